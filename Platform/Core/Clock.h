@@ -1,0 +1,33 @@
+#pragma once
+
+namespace base {
+
+// Seconds on a monotonic time line. The program runs on the steady clock; tests drive a
+// ManualClock so that long intervals pass without waiting.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual double now() const = 0;
+    virtual bool isManual() const { return false; }
+};
+
+class SteadyClock final : public Clock {
+public:
+    double now() const override;
+    static SteadyClock& shared();
+};
+
+class ManualClock final : public Clock {
+public:
+    explicit ManualClock(double start = 1000.0) : m_now(start) {}
+
+    double now() const override { return m_now; }
+    bool isManual() const override { return true; }
+    // Only the run loop moves the time forward, so that due timers fire in order on the way.
+    void set(double t) { if (t > m_now) m_now = t; }
+
+private:
+    double m_now;
+};
+
+} // namespace base

@@ -1,0 +1,234 @@
+#include "Core/RunLoop.h"
+
+#include "Core/Clock.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace base {
+
+namespace {
+constexpr double kMinimumInterval = 0.0001;
+}
+
+RunLoop& RunLoop::main()
+{
+    static RunLoop loop;
+    return loop;
+}
+
+RunLoop::RunLoop() : m_clock(&SteadyClock::shared()) {}
+
+RunLoop::RunLoop(Clock& clock) : m_clock(&clock) {}
+
+void RunLoop::setClock(Clock& clock)
+{
+    m_clock = &clock;
+}
+
+double RunLoop::now() const
+{
+    return m_clock->now();
+}
+
+TimerPtr RunLoop::scheduleTimer(double interval, bool repeats, Timer::Callback callback)
+{
+    interval = std::max(interval, kMinimumInterval);
+    auto timer = std::make_shared<Timer>(interval, repeats, now() + interval, ++m_sequence,
+                                         std::move(callback));
+    m_timers.push_back(timer);
+    return timer;
+}
+
+TimerPtr RunLoop::afterDelay(double delay, std::function<void()> work)
+{
+    return scheduleTimer(delay, false, [work = std::move(work)](Timer&) { work(); });
+}
+
+void RunLoop::post(std::function<void()> work)
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(m_mutex);
+        m_posts.push_back(std::move(work));
+        hook = m_wakeHook;
+    }
+    m_wake.notify_one();
+    if (hook)
+        hook();
+}
+
+int RunLoop::addPassObserver(std::function<void()> observer)
+{
+    m_passObservers.emplace_back(m_nextObserverToken, std::move(observer));
+    return m_nextObserverToken++;
+}
+
+void RunLoop::removePassObserver(int token)
+{
+    std::erase_if(m_passObservers, [token](const auto& entry) { return entry.first == token; });
+}
+
+void RunLoop::setWakeHook(std::function<void()> hook)
+{
+    std::lock_guard lock(m_mutex);
+    m_wakeHook = std::move(hook);
+}
+
+bool RunLoop::drainPosts()
+{
+    // One batch per call, so work that posts more work cannot starve the timers.
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard lock(m_mutex);
+        batch.swap(m_posts);
+    }
+    for (auto& work : batch)
+        work();
+    return !batch.empty();
+}
+
+Timer* RunLoop::nextTimer() const
+{
+    Timer* best = nullptr;
+    for (const auto& timer : m_timers) {
+        if (!timer->isValid())
+            continue;
+        if (!best || timer->fireDate() < best->fireDate()
+            || (timer->fireDate() == best->fireDate() && timer->identity() < best->identity()))
+            best = timer.get();
+    }
+    return best;
+}
+
+void RunLoop::prune()
+{
+    std::erase_if(m_timers, [](const TimerPtr& timer) { return !timer->isValid(); });
+}
+
+bool RunLoop::runPass()
+{
+    bool didWork = drainPosts();
+    const double passTime = now();
+    // Each due timer fires once a pass: a repeating one moves past passTime when it fires.
+    while (Timer* timer = nextTimer()) {
+        if (timer->fireDate() > passTime)
+            break;
+        TimerPtr keep = *std::find_if(m_timers.begin(), m_timers.end(),
+                                      [timer](const TimerPtr& t) { return t.get() == timer; });
+        keep->fireScheduled(passTime);
+        didWork = true;
+    }
+    prune();
+    auto observers = m_passObservers;
+    for (auto& [token, observer] : observers)
+        observer();
+    return didWork;
+}
+
+bool RunLoop::runOnce()
+{
+    return runPass();
+}
+
+void RunLoop::runFor(double seconds)
+{
+    const double end = now() + std::max(seconds, 0.0);
+    if (m_clock->isManual()) {
+        auto& manual = static_cast<ManualClock&>(*m_clock);
+        runPass();
+        while (Timer* timer = nextTimer()) {
+            if (timer->fireDate() > end)
+                break;
+            manual.set(timer->fireDate());
+            runPass();
+        }
+        manual.set(end);
+        runPass();
+        return;
+    }
+    while (!m_stop) {
+        runPass();
+        double left = end - now();
+        if (left <= 0)
+            break;
+        double next = secondsToNextTimer();
+        waitForWork(next >= 0 ? std::min(next, left) : left);
+    }
+    m_stop = false;
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& done, double timeout)
+{
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + duration_cast<steady_clock::duration>(duration<double>(timeout));
+    while (!m_stop) {
+        runPass();
+        if (done()) {
+            m_stop = false;
+            return true;
+        }
+        double left = duration<double>(deadline - steady_clock::now()).count();
+        if (left <= 0)
+            break;
+        double wait = left;
+        if (!m_clock->isManual()) {
+            double next = secondsToNextTimer();
+            if (next >= 0)
+                wait = std::min(wait, next);
+        }
+        waitForWork(std::min(wait, 0.05));
+    }
+    m_stop = false;
+    return done();
+}
+
+void RunLoop::run()
+{
+    while (!m_stop) {
+        runPass();
+        if (m_stop)
+            break;
+        double next = m_clock->isManual() ? -1 : secondsToNextTimer();
+        waitForWork(next >= 0 ? next : 3600.0);
+    }
+    m_stop = false;
+}
+
+void RunLoop::stop()
+{
+    m_stop = true;
+    m_wake.notify_all();
+}
+
+void RunLoop::waitForWork(double seconds)
+{
+    std::unique_lock lock(m_mutex);
+    m_wake.wait_for(lock, std::chrono::duration<double>(std::max(seconds, 0.0)),
+                    [this] { return !m_posts.empty() || m_stop; });
+}
+
+double RunLoop::secondsToNextTimer() const
+{
+    Timer* timer = nextTimer();
+    if (!timer)
+        return -1;
+    return std::max(0.0, timer->fireDate() - now());
+}
+
+size_t RunLoop::timerCount() const
+{
+    return std::count_if(m_timers.begin(), m_timers.end(), [](const TimerPtr& t) { return t->isValid(); });
+}
+
+void RunLoop::reset()
+{
+    for (auto& timer : m_timers)
+        timer->invalidate();
+    m_timers.clear();
+    std::lock_guard lock(m_mutex);
+    m_posts.clear();
+    m_stop = false;
+}
+
+} // namespace base

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "Core/Timer.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+namespace base {
+
+class Clock;
+
+// The main thread's loop: posted work in FIFO order (from any thread) and timers (main thread
+// only), on a Clock that tests replace with a ManualClock. On a manual clock time moves only in
+// runFor(), which fires every timer due on the way in time order.
+class RunLoop {
+public:
+    static RunLoop& main();
+
+    RunLoop();
+    explicit RunLoop(Clock& clock);
+    RunLoop(const RunLoop&) = delete;
+    RunLoop& operator=(const RunLoop&) = delete;
+
+    void setClock(Clock& clock);
+    Clock& clock() const { return *m_clock; }
+    double now() const;
+
+    // Intervals of zero or less are clamped to a tenth of a millisecond.
+    TimerPtr scheduleTimer(double interval, bool repeats, Timer::Callback callback);
+    TimerPtr afterDelay(double delay, std::function<void()> work);
+
+    // Any thread. Wakes a waiting loop.
+    void post(std::function<void()> work);
+
+    // Called after every pass, once posted work and due timers have run (the display pass).
+    int addPassObserver(std::function<void()> observer);
+    void removePassObserver(int token);
+    // Called from post() on the posting thread, for a host that waits on its own events.
+    void setWakeHook(std::function<void()> hook);
+
+    // Runs what is ready now without waiting; true when anything ran.
+    bool runOnce();
+    void runFor(double seconds);
+    // Runs until done() holds or timeout seconds of real time pass; on a manual clock timers
+    // fire only when already due, and the wait is for posted work.
+    bool runUntil(const std::function<bool()>& done, double timeout);
+    void run();
+    void stop();
+
+    // Seconds until the earliest valid timer is due (0 when overdue), or -1 when there is none.
+    double secondsToNextTimer() const;
+    size_t timerCount() const;
+    // Drops every timer and posted work (between tests).
+    void reset();
+
+private:
+    bool runPass();
+    bool drainPosts();
+    Timer* nextTimer() const;
+    void waitForWork(double seconds);
+    void prune();
+
+    Clock* m_clock;
+    std::vector<TimerPtr> m_timers;
+    uint64_t m_sequence { 0 };
+    std::vector<std::pair<int, std::function<void()>>> m_passObservers;
+    int m_nextObserverToken { 1 };
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_posts;
+    std::function<void()> m_wakeHook;
+    std::atomic<bool> m_stop { false };
+};
+
+} // namespace base

@@ -1,0 +1,177 @@
+#include "Core/Clock.h"
+#include "Core/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+using base::ManualClock;
+using base::RunLoop;
+using base::Timer;
+
+namespace {
+
+struct ManualLoop : ::testing::Test {
+    ManualClock clock { 100.0 };
+    RunLoop loop { clock };
+    std::vector<std::string> fired;
+
+    void record(double interval, bool repeats, std::string name)
+    {
+        loop.scheduleTimer(interval, repeats, [this, name](Timer&) { fired.push_back(name); });
+    }
+};
+
+} // namespace
+
+TEST_F(ManualLoop, DueTimersFireInTimeOrderWithTheClockAtTheirDate)
+{
+    std::vector<double> times;
+    loop.scheduleTimer(2.3, true, [&](Timer&) { times.push_back(clock.now() - 100.0); });
+    record(5.0, false, "once");
+    record(1.0, false, "first");
+    loop.runFor(5.0);
+    ASSERT_EQ(times.size(), 2u);
+    EXPECT_NEAR(times[0], 2.3, 1e-9);
+    EXPECT_NEAR(times[1], 4.6, 1e-9);
+    EXPECT_EQ(fired, (std::vector<std::string> { "first", "once" }));
+    EXPECT_DOUBLE_EQ(clock.now(), 105.0);
+}
+
+TEST_F(ManualLoop, TimersDueAtTheSameMomentFireInOrderOfCreation)
+{
+    record(1.0, false, "a");
+    record(1.0, false, "b");
+    record(1.0, false, "c");
+    loop.runFor(1.0);
+    EXPECT_EQ(fired, (std::vector<std::string> { "a", "b", "c" }));
+}
+
+TEST_F(ManualLoop, OneShotFiresOnceAndRepeatingKeepsFiring)
+{
+    int once = 0, repeating = 0;
+    auto oneShot = loop.scheduleTimer(1.0, false, [&](Timer&) { ++once; });
+    auto repeat = loop.scheduleTimer(1.0, true, [&](Timer&) { ++repeating; });
+    loop.runFor(10.0);
+    EXPECT_EQ(once, 1);
+    EXPECT_FALSE(oneShot->isValid());
+    EXPECT_EQ(repeating, 10);
+    EXPECT_TRUE(repeat->isValid());
+}
+
+TEST_F(ManualLoop, TimerInvalidatedInsideAnotherCallbackNeverFires)
+{
+    base::TimerPtr victim;
+    loop.scheduleTimer(1.0, false, [&](Timer&) { victim->invalidate(); fired.push_back("killer"); });
+    victim = loop.scheduleTimer(1.0, false, [&](Timer&) { fired.push_back("victim"); });
+    loop.runFor(3.0);
+    EXPECT_EQ(fired, (std::vector<std::string> { "killer" }));
+    EXPECT_EQ(loop.timerCount(), 0u);
+}
+
+TEST_F(ManualLoop, RepeatingTimerInvalidatingItselfStops)
+{
+    int count = 0;
+    loop.scheduleTimer(0.5, true, [&](Timer& t) { if (++count == 3) t.invalidate(); });
+    loop.runFor(10.0);
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(ManualLoop, ZeroIntervalIsClampedAndDoesNotSpin)
+{
+    int count = 0;
+    loop.scheduleTimer(0.0, true, [&](Timer&) { ++count; });
+    loop.runFor(0.00105);
+    EXPECT_EQ(count, 10);
+}
+
+TEST_F(ManualLoop, HandleInvalidatesWhenItsOwnerGoes)
+{
+    int count = 0;
+    {
+        base::TimerHandle handle = loop.scheduleTimer(1.0, true, [&](Timer&) { ++count; });
+        loop.runFor(2.0);
+    }
+    loop.runFor(5.0);
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(ManualLoop, TimerScheduledInsideACallbackCountsFromThatMoment)
+{
+    std::vector<double> times;
+    loop.scheduleTimer(1.0, false, [&](Timer&) {
+        loop.scheduleTimer(2.0, false, [&](Timer&) { times.push_back(clock.now() - 100.0); });
+    });
+    loop.runFor(10.0);
+    ASSERT_EQ(times.size(), 1u);
+    EXPECT_DOUBLE_EQ(times[0], 3.0);
+}
+
+TEST_F(ManualLoop, FireNowSpendsAOneShot)
+{
+    int count = 0;
+    auto t = loop.scheduleTimer(30.0, false, [&](Timer&) { ++count; });
+    t->fire();
+    loop.runFor(60.0);
+    EXPECT_EQ(count, 1);
+}
+
+TEST_F(ManualLoop, PostsRunInOrderBeforeTimersOfTheSamePass)
+{
+    record(1.0, false, "timer");
+    loop.post([&] { fired.push_back("post1"); });
+    loop.post([&] { fired.push_back("post2"); });
+    loop.runFor(1.0);
+    EXPECT_EQ(fired, (std::vector<std::string> { "post1", "post2", "timer" }));
+}
+
+TEST_F(ManualLoop, PostsFromAnotherThreadArriveInOrderAndWakeABlockedLoop)
+{
+    std::vector<int> seen;
+    std::thread producer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 0; i < 100; ++i)
+            loop.post([&seen, i] { seen.push_back(i); });
+    });
+    bool done = loop.runUntil([&] { return seen.size() == 100; }, 10.0);
+    producer.join();
+    ASSERT_TRUE(done);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(seen[i], i);
+    EXPECT_DOUBLE_EQ(clock.now(), 100.0);  // waiting for posts does not move a manual clock
+}
+
+TEST_F(ManualLoop, PassObserversRunAfterEveryPass)
+{
+    int passes = 0;
+    int token = loop.addPassObserver([&] { ++passes; });
+    loop.runOnce();
+    EXPECT_EQ(passes, 1);
+    loop.removePassObserver(token);
+    loop.runOnce();
+    EXPECT_EQ(passes, 1);
+}
+
+TEST(RealLoop, StopFromAnotherThreadEndsRun)
+{
+    RunLoop loop;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        loop.post([&] { loop.stop(); });
+    });
+    loop.run();
+    stopper.join();
+    SUCCEED();
+}
+
+TEST(RealLoop, TimerFiresAfterItsIntervalOfRealTime)
+{
+    RunLoop loop;
+    bool fired = false;
+    double start = loop.now();
+    loop.scheduleTimer(0.05, false, [&](Timer&) { fired = true; });
+    ASSERT_TRUE(loop.runUntil([&] { return fired; }, 5.0));
+    EXPECT_GE(loop.now() - start, 0.05);
+}
