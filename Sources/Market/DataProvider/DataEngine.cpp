@@ -1,0 +1,325 @@
+#include "Market/DataProvider/DataEngine.h"
+
+#include "Core/Log.h"
+#include "Core/NotificationCenter.h"
+#include "Core/RunLoop.h"
+#include "Foundation/Text.h"
+
+#include <algorithm>
+#include <cstring>
+
+const char* const kRequestNotification = "kRequestNotification";
+const char* const kResponseNotification = "kResponseNotification";
+
+namespace {
+
+constexpr int kSpecTagType = 2939;
+constexpr int kSessionType = 2925;
+constexpr uint8_t kSessionTag = 0x7B;
+constexpr int kMaxInitialTries = 11;
+constexpr int kAskNumLimit = 10;
+constexpr double kRequestLifetime = 17.0;
+constexpr double kPageLoadLifetime = 23.0;
+constexpr double kWatchdogServerList = 30.0;
+constexpr double kWatchdogStartup = 25.0;
+
+int dataTypeOf(const uint8_t* packet)
+{
+    return packet[1] | (packet[2] << 8);
+}
+
+const std::string& requestName()
+{
+    static const std::string name = kRequestNotification;
+    return name;
+}
+
+const std::string& responseName()
+{
+    static const std::string name = kResponseNotification;
+    return name;
+}
+
+} // namespace
+
+DataEngine& DataEngine::Instance()
+{
+    static DataEngine engine;
+    return engine;
+}
+
+DataEngine::DataEngine()
+{
+    auto& center = base::NotificationCenter::defaultCenter();
+    center.addObserver(this, requestName(), [this](const base::Notification& n) { requsetCallBack(n); });
+    center.addObserver(this, responseName(), [this](const base::Notification& n) { responseCallback(n); });
+}
+
+DataEngine::~DataEngine()
+{
+    base::NotificationCenter::defaultCenter().removeObserver(this);
+    if (timeout)
+        timeout->invalidate();
+}
+
+void DataEngine::setHeader(uint8_t* buffer, int datatype, int length)
+{
+    buffer[0] = 0x7B;
+    buffer[1] = static_cast<uint8_t>(datatype);
+    buffer[2] = static_cast<uint8_t>(datatype >> 8);
+    buffer[3] = 0;
+    buffer[4] = 0;
+    buffer[5] = static_cast<uint8_t>(length);
+    buffer[6] = static_cast<uint8_t>(length >> 8);
+}
+
+int DataEngine::writeString(const char* text, uint8_t* buffer)
+{
+    size_t n = text ? std::strlen(text) : 0;
+    // The length field has 16 bits: a longer text is cut rather than written with a wrong length.
+    n = std::min<size_t>(n, 0xFFFF);
+    if (buffer) {
+        buffer[0] = static_cast<uint8_t>(n);
+        buffer[1] = static_cast<uint8_t>(n >> 8);
+        if (n)
+            std::memcpy(buffer + 2, text, n);
+    }
+    return static_cast<int>(n) + 2;
+}
+
+void DataEngine::builderTag(int tagkind, int /*datatype*/)
+{
+    __ctag = static_cast<uint8_t>((__ctag & 0x3F) | ((tagkind & 0x03) << 6));
+}
+
+void DataEngine::builderSpecTag()
+{
+    int t = (__ctag & 0x3F) + 1;
+    if (t > 60)
+        t = 3;
+    // The server treats 0x7D and 0x48 as markers, so no tag byte may take those values.
+    for (int kind = 1; kind <= 3; ++kind) {
+        int byte = t | (kind << 6);
+        if (byte == 0x7D || byte == 0x48)
+            t = 3;
+    }
+    __ctag = static_cast<uint8_t>(t);
+}
+
+void DataEngine::appendSessionPrefix(std::vector<uint8_t>& out) const
+{
+    uint8_t prefix[kSessionPrefixSize];
+    setHeader(prefix, kSessionType, 8);
+    prefix[0] = kSessionTag;
+    for (int i = 0; i < 8; ++i)
+        prefix[kHeaderSize + i] = static_cast<uint8_t>(cur_sessionid >> (8 * i));
+    out.insert(out.end(), prefix, prefix + kSessionPrefixSize);
+}
+
+void DataEngine::sendRequest(const uint8_t* data, int length, void*, int, int)
+{
+    if (!data || length < kHeaderSize) {
+        base::log::system("--忽略请求: 长度%d--", length);
+        return;
+    }
+    isbusy = true;
+    base::NotificationCenter::defaultCenter().post(requestName());
+
+    const int datatype = dataTypeOf(data);
+    RequestData request { datatype, base::RunLoop::main().now() };
+
+    if (isgrouppack) {
+        bool added = addRequestObserver(request);
+        if (datatype == kSpecTagType && added)
+            builderSpecTag();
+        if (firstgrouppack) {
+            if (!added && netcalls.getAskNum() > 0)
+                cancelgrouppack = true;
+            groupdata.data.assign(data, data + length);
+            groupdata.data[0] = __ctag;
+            firstgrouppack = false;
+        } else {
+            if (cancelgrouppack && added)
+                cancelgrouppack = false;
+            size_t at = groupdata.data.size();
+            groupdata.data.insert(groupdata.data.end(), data, data + length);
+            groupdata.data[at] = __ctag;
+        }
+        return;
+    }
+
+    if (datatype == kSpecTagType)
+        builderSpecTag();
+    DataBlock block;
+    block.data.reserve(length + (cur_sessionid ? kSessionPrefixSize : 0));
+    if (cur_sessionid)
+        appendSessionPrefix(block.data);
+    size_t at = block.data.size();
+    block.data.insert(block.data.end(), data, data + length);
+    block.data[at] = __ctag;
+
+    addRequestObserver(request);
+    requestQueue.push_back(std::move(block));
+    doSendRequest();
+}
+
+void DataEngine::beginGroupPack()
+{
+    isgrouppack = true;
+    firstgrouppack = true;
+    cancelgrouppack = false;
+    groupdata.data.clear();
+}
+
+void DataEngine::endGroupPack()
+{
+    if (!isgrouppack)
+        return;
+    if (!groupdata.data.empty()) {
+        if (cur_sessionid) {
+            std::vector<uint8_t> joined;
+            joined.reserve(groupdata.data.size() + kSessionPrefixSize);
+            appendSessionPrefix(joined);
+            joined.insert(joined.end(), groupdata.data.begin(), groupdata.data.end());
+            groupdata.data = std::move(joined);
+        }
+        if (cancelgrouppack) {
+            base::log::system("cancelgrouppack");
+        } else {
+            requestQueue.push_back(std::move(groupdata));
+            doSendRequest();
+        }
+        groupdata = DataBlock {};
+    }
+    isgrouppack = false;
+    firstgrouppack = false;
+    cancelgrouppack = false;
+}
+
+void DataEngine::doSendRequest()
+{
+    bool ok = true;
+    if (isCreatNewSockCtx || netcalls.getThreadStatus() != 1) {
+        netcalls.EndInstance();
+        netcalls.pauseMs(100);
+        int retries = 0;
+        bool started = false;
+        for (int attempt = 0; attempt < kMaxInitialTries; ++attempt) {
+            // A previous thread may still be ending; its context goes with it.
+            if (netcalls.InitialInstance(serverAddr, static_cast<uint16_t>(serverPort), &DataEngine::recvDataFunc, 0)) {
+                started = true;
+                break;
+            }
+            if (attempt + 1 < kMaxInitialTries) {
+                netcalls.pauseMs(100);
+                ++retries;
+            }
+        }
+        base::log::system("initialinstance times:%d maxConnNum:%d", retries, kMaxInitialTries - 1);
+        if (started) {
+            std::string addr = netcalls.getServerAddr();
+            if (!addr.empty())
+                fnd::safeCopy(serverAddr, addr, fnd::Charset::UTF8);
+            if (uint16_t port = netcalls.getServerPort())
+                serverPort = port;
+        } else {
+            ok = false;
+            isCreatNewSockCtx = true;
+            netcalls.EndInstance();
+            base::log::system("InitialInstance socket error");
+        }
+    }
+
+    if (ok && !requestQueue.empty()) {
+        if (netcalls.getAskNum() > kAskNumLimit) {
+            base::log::system("getAskNum() oversize");
+        } else {
+            const DataBlock& head = requestQueue.front();
+            int16_t datatype = head.length() >= 3 ? static_cast<int16_t>(dataTypeOf(head.data.data())) : 0;
+            if (datatype < 1)
+                base::log::system("datatype error");
+            else
+                netcalls.SendNetAsk(head.data.data(), head.length());
+            requestQueue.pop_front();
+        }
+    }
+    isCreatNewSockCtx = !ok;
+
+    if (bInitStatus || bInit) {
+        // Each drain moves the deadline; the replaced watchdog could never act, so it goes.
+        if (timeout)
+            timeout->invalidate();
+        timeout = base::RunLoop::main().scheduleTimer(bInitStatus ? kWatchdogServerList : kWatchdogStartup, false,
+                                                      [this](base::Timer& timer) { timerouttimer(timer); });
+    }
+}
+
+void DataEngine::clearRequestQueue(int)
+{
+    netcalls.CancleNetData();
+    requestQueue.clear();
+    requestObserver.clear();
+    base::NotificationCenter::defaultCenter().post(responseName());
+}
+
+bool DataEngine::addRequestObserver(const RequestData& request)
+{
+    for (auto& entry : requestObserver) {
+        if (entry.reqId == request.reqId) {
+            entry.curDistance = request.curDistance;
+            return false;
+        }
+    }
+    requestObserver.push_back(request);
+    return true;
+}
+
+void DataEngine::clearRequestObserver(int datatype)
+{
+    const double now = base::RunLoop::main().now();
+    if (datatype == -1) {
+        std::erase_if(requestObserver, [now](const RequestData& entry) {
+            double age = now - entry.curDistance;
+            return entry.reqId != 0 ? age >= kRequestLifetime : age >= kPageLoadLifetime;
+        });
+    } else {
+        std::erase_if(requestObserver, [datatype](const RequestData& entry) { return entry.reqId == datatype; });
+    }
+    base::NotificationCenter::defaultCenter().post(responseName());
+}
+
+void DataEngine::timerListening(base::Timer& timer)
+{
+    if (timer.isValid())
+        clearRequestObserver(-1);
+}
+
+void DataEngine::requsetCallBack(const base::Notification&)
+{
+    if (!networkActivityIndicatorVisible)
+        networkActivityIndicatorVisible = true;
+}
+
+void DataEngine::responseCallback(const base::Notification&)
+{
+    if (requestObserver.empty())
+        networkActivityIndicatorVisible = false;
+    if (isbusy && netcalls.getAskNum() < 1)
+        isbusy = false;
+}
+
+void DataEngine::timerouttimer(base::Timer& timer)
+{
+    if (&timer != timeout.get() || !bInit)
+        return;
+    base::RunLoop::main().post([this] { initialRequest(); });
+}
+
+void DataEngine::initialRequest()
+{
+    base::log::system("initialRequest again");
+    isbusy = false;
+    base::NotificationCenter::defaultCenter().post(responseName(), this);
+    if (repeatStartupStep)
+        repeatStartupStep();
+}

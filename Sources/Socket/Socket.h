@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The market connection: one detached thread that connects to a server of the list, hands every
+// received block to the callback and sends the packets of a 16-slot ring. Plain functions over
+// the layer's own state; public ones are called on the main thread.
+
+// Called on the socket thread: (bytes, count) for received data, (nullptr, notify code) else.
+// The bytes are valid only during the call.
+using NetCallback = void (*)(const uint8_t* data, uint32_t length);
+
+enum NetNotify : uint32_t {
+    NET_NOTIFY_DONOTCON = 1,    // 10 connection attempts failed; the thread has ended
+    NET_NOTIFY_CONTIMEOUT = 2,  // idle a second time; the thread has ended
+    NET_NOTIFY_PROXYFAIL = 3,   // proxy unreachable; the thread goes on
+    NET_NOTIFY_CONLOST = 4,     // connection lost; the thread reconnects
+};
+
+constexpr int kNetRingSlots = 16;
+constexpr int kNetServerMax = 24;
+// Longest host name a server entry holds (DNS names are at most 253 characters).
+constexpr size_t kNetHostMax = 255;
+
+int InitialInstance(const char* serverAddr, uint16_t port, NetCallback callback, uint8_t useGivenAddr);
+void EndInstance();
+int SendNetAsk(const uint8_t* data, int size);
+void CancleNetData();
+int getAskNum();
+uint8_t getThreadStatus();
+
+int AddServerInfo(const char* serverAddr, uint16_t port);
+int ClearServerInfo();
+int getCurSerInfoIndex();
+int getServerCount();
+// The current connection's server; empty / 0 when no thread exists. A copy, never a pointer
+// into the thread's state.
+std::string getServerAddr();
+uint16_t getServerPort();
+
+// Pacing of the thread; tests shorten it. Defaults: 400 idle passes (about 40 s), 200 ms between
+// connection attempts, 10 s connect time-out.
+struct NetPacing {
+    int idlePasses { 400 };
+    int retryPauseMs { 200 };
+    int connectTimeoutSec { 10 };
+};
+void setNetPacing(const NetPacing& pacing);
+NetPacing netPacing();
+
+// The engine reaches the layer through this table, so that tests can stand in for the thread.
+struct NetSocketCalls {
+    int (*InitialInstance)(const char*, uint16_t, NetCallback, uint8_t);
+    void (*EndInstance)();
+    int (*SendNetAsk)(const uint8_t*, int);
+    void (*CancleNetData)();
+    int (*getAskNum)();
+    uint8_t (*getThreadStatus)();
+    std::string (*getServerAddr)();
+    uint16_t (*getServerPort)();
+    void (*pauseMs)(int milliseconds);
+};
+const NetSocketCalls& defaultNetSocketCalls();
