@@ -1,0 +1,161 @@
+#include "Foundation/Dates.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace fnd {
+
+namespace {
+
+constexpr int64_t kSecondsPerDay = 86400;
+
+int64_t floorDiv(int64_t a, int64_t b)
+{
+    int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+// Days since 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's algorithms).
+int64_t daysFromCivil(int64_t y, int64_t m, int64_t d)
+{
+    y -= m <= 2;
+    int64_t era = floorDiv(y, 400);
+    int64_t yoe = y - era * 400;
+    int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+void civilFromDays(int64_t z, int& year, int& month, int& day)
+{
+    z += 719468;
+    int64_t era = floorDiv(z, 146097);
+    int64_t doe = z - era * 146097;
+    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int64_t mp = (5 * doy + 2) / 153;
+    day = int(doy - (153 * mp + 2) / 5 + 1);
+    month = int(mp < 10 ? mp + 3 : mp - 9);
+    year = int(yoe + era * 400 + (month <= 2));
+}
+
+int daysInMonth(int year, int month)
+{
+    static const int days[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+void appendNumber(std::string& out, int64_t value, int width)
+{
+    char text[32];
+    int n = std::snprintf(text, sizeof text, "%0*lld", width, static_cast<long long>(value));
+    if (n > 0)
+        out.append(text, size_t(n));
+}
+
+} // namespace
+
+double Dates::now()
+{
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+DateComponents Dates::components(double seconds, int utcOffset)
+{
+    // About ±290,000 years; beyond that (or NaN) is no date the system can mean.
+    if (!(std::fabs(seconds) < 9e12))
+        seconds = 0;
+    int64_t local = static_cast<int64_t>(std::floor(seconds)) + utcOffset;
+    int64_t days = floorDiv(local, kSecondsPerDay);
+    int64_t rest = local - days * kSecondsPerDay;
+    DateComponents c;
+    civilFromDays(days, c.year, c.month, c.day);
+    c.hour = int(rest / 3600);
+    c.minute = int(rest / 60 % 60);
+    c.second = int(rest % 60);
+    // 1970-01-01 was a Thursday (5 when Sunday is 1).
+    c.weekday = int(days + 4 - floorDiv(days + 4, 7) * 7) + 1;
+    return c;
+}
+
+double Dates::fromComponents(const DateComponents& c, int utcOffset)
+{
+    int64_t months = int64_t(c.year) * 12 + (c.month - 1);
+    int64_t year = floorDiv(months, 12);
+    int64_t month = months - year * 12 + 1;
+    int64_t days = daysFromCivil(year, month, 1) + (c.day - 1);
+    int64_t local = days * kSecondsPerDay + int64_t(c.hour) * 3600 + int64_t(c.minute) * 60 + c.second;
+    return double(local - utcOffset);
+}
+
+std::string Dates::format(double seconds, std::string_view pattern, int utcOffset)
+{
+    DateComponents c = components(seconds, utcOffset);
+    int millis = std::isfinite(seconds) ? int((seconds - std::floor(seconds)) * 1000) : 0;
+    std::string out;
+    out.reserve(pattern.size() + 8);
+    size_t i = 0;
+    while (i < pattern.size()) {
+        char ch = pattern[i];
+        if (ch == '\'') {
+            size_t close = pattern.find('\'', i + 1);
+            if (close == i + 1)
+                out += '\'';  // '' is a quote
+            else
+                out.append(pattern.substr(i + 1, (close == std::string_view::npos ? pattern.size() : close) - i - 1));
+            i = close == std::string_view::npos ? pattern.size() : close + 1;
+            continue;
+        }
+        size_t run = 1;
+        while (i + run < pattern.size() && pattern[i + run] == ch)
+            ++run;
+        switch (ch) {
+        case 'y':
+            if (run == 2)
+                appendNumber(out, ((c.year % 100) + 100) % 100, 2);
+            else
+                appendNumber(out, c.year, int(run));
+            break;
+        case 'M': appendNumber(out, c.month, int(std::min<size_t>(run, 2))); break;
+        case 'd': appendNumber(out, c.day, int(std::min<size_t>(run, 2))); break;
+        case 'H': appendNumber(out, c.hour, int(std::min<size_t>(run, 2))); break;
+        case 'm': appendNumber(out, c.minute, int(std::min<size_t>(run, 2))); break;
+        case 's': appendNumber(out, c.second, int(std::min<size_t>(run, 2))); break;
+        case 'S': appendNumber(out, millis, 3); break;
+        default: out.append(pattern.substr(i, run)); break;
+        }
+        i += run;
+    }
+    return out;
+}
+
+std::optional<double> Dates::parseYmd(std::string_view text, int utcOffset)
+{
+    if (text.size() != 8)
+        return std::nullopt;
+    int value = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9')
+            return std::nullopt;
+        value = value * 10 + (ch - '0');
+    }
+    DateComponents c;
+    c.year = value / 10000;
+    c.month = value / 100 % 100;
+    c.day = value % 100;
+    if (c.year < 1 || c.month < 1 || c.month > 12 || c.day < 1 || c.day > daysInMonth(c.year, c.month))
+        return std::nullopt;
+    return fromComponents(c, utcOffset);
+}
+
+int Dates::ymd(double seconds, int utcOffset)
+{
+    DateComponents c = components(seconds, utcOffset);
+    return c.year * 10000 + c.month * 100 + c.day;
+}
+
+} // namespace fnd

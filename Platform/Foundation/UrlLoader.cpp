@@ -1,0 +1,310 @@
+#include "Foundation/UrlLoader.h"
+
+#include "Core/RunLoop.h"
+
+#include <algorithm>
+#include <atomic>
+#include <curl/curl.h>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace fnd {
+
+namespace {
+
+using CancelFlag = std::shared_ptr<std::atomic<bool>>;
+
+// Cancel flags of the requests whose completion has not run yet; shared with the completions
+// posted to the loop, which may outlive the loader.
+struct Registry {
+    std::mutex mutex;
+    std::unordered_map<UrlLoader::RequestId, CancelFlag> live;
+
+    void forget(UrlLoader::RequestId id)
+    {
+        std::lock_guard lock(mutex);
+        live.erase(id);
+    }
+};
+
+struct Transfer {
+    UrlLoader::RequestId id { 0 };
+    UrlRequest request;
+    UrlLoader::Completion completion;
+    CancelFlag cancelled;
+    UrlResponse response;
+    CURL* easy { nullptr };
+    curl_slist* headers { nullptr };
+    char error[CURL_ERROR_SIZE] {};
+    bool tooLarge { false };
+
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer()
+    {
+        if (easy)
+            curl_easy_cleanup(easy);
+        if (headers)
+            curl_slist_free_all(headers);
+    }
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    if (n > transfer->request.maxBodyBytes - std::min(transfer->request.maxBodyBytes, transfer->response.body.size())) {
+        transfer->tooLarge = true;
+        return 0;
+    }
+    transfer->response.body.append(data, n);
+    return n;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    std::string_view line(data, n);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.remove_suffix(1);
+    if (line.starts_with("HTTP/")) {
+        transfer->response.headers.clear();  // a new answer: after a redirect or "100 Continue"
+    } else if (size_t colon = line.find(':'); colon != std::string_view::npos) {
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+            value.remove_prefix(1);
+        transfer->response.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+    }
+    return n;
+}
+
+bool hasLineBreak(const std::string& text)
+{
+    return text.find_first_of("\r\n") != std::string::npos || text.find('\0') != std::string::npos;
+}
+
+bool configure(Transfer& t)
+{
+    t.easy = curl_easy_init();
+    if (!t.easy)
+        return false;
+    CURL* e = t.easy;
+    const UrlRequest& r = t.request;
+    long timeoutMs = std::max(1L, static_cast<long>(std::min(r.timeout, 86400.0) * 1000));
+    bool ok = curl_easy_setopt(e, CURLOPT_URL, r.url.c_str()) == CURLE_OK
+        && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
+        && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    // Loopback never goes through a proxy from the environment.
+    curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+
+    if (r.method == "HEAD") {
+        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else if (r.method != "GET" || !r.body.empty()) {
+        if (hasLineBreak(r.method) || r.method.empty())
+            return false;
+        if (r.method != "POST")
+            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
+    }
+    for (const auto& [name, value] : r.headers) {
+        if (name.empty() || hasLineBreak(name) || hasLineBreak(value) || name.find(':') != std::string::npos)
+            return false;  // would smuggle another header line into the request
+        std::string line = name + ": " + value;
+        curl_slist* grown = curl_slist_append(t.headers, line.c_str());
+        if (!grown)
+            return false;
+        t.headers = grown;
+    }
+    if (t.headers)
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    return ok;
+}
+
+} // namespace
+
+struct UrlLoader::Worker {
+    explicit Worker(base::RunLoop& runLoop) : loop(runLoop)
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+        multi = curl_multi_init();
+        thread = std::thread([this] { run(); });
+    }
+
+    ~Worker()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        curl_multi_wakeup(multi);
+        thread.join();
+        for (auto& [easy, transfer] : active)
+            curl_multi_remove_handle(multi, easy);
+        active.clear();
+        curl_multi_cleanup(multi);
+    }
+
+    void wake() { curl_multi_wakeup(multi); }
+
+    void run()
+    {
+        for (;;) {
+            std::vector<std::unique_ptr<Transfer>> starting;
+            std::vector<RequestId> dropping;
+            {
+                std::lock_guard lock(mutex);
+                if (stopping)
+                    return;
+                starting.swap(incoming);
+                dropping.swap(cancels);
+            }
+            for (auto& transfer : starting)
+                start(std::move(transfer));
+            for (RequestId id : dropping)
+                drop(id);
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            finishDone();
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+    }
+
+    void start(std::unique_ptr<Transfer> transfer)
+    {
+        if (!configure(*transfer) || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+            transfer->response.error = "request could not be started";
+            deliver(*transfer);
+            return;
+        }
+        CURL* easy = transfer->easy;
+        active.emplace(easy, std::move(transfer));
+    }
+
+    void drop(RequestId id)
+    {
+        for (auto it = active.begin(); it != active.end(); ++it) {
+            if (it->second->id == id) {
+                curl_multi_remove_handle(multi, it->first);
+                active.erase(it);
+                return;
+            }
+        }
+    }
+
+    void finishDone()
+    {
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            CURL* easy = message->easy_handle;
+            CURLcode code = message->data.result;
+            auto it = active.find(easy);
+            if (it == active.end())
+                continue;
+            std::unique_ptr<Transfer> transfer = std::move(it->second);
+            active.erase(it);
+            curl_multi_remove_handle(multi, easy);
+            UrlResponse& response = transfer->response;
+            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+            char* url = nullptr;
+            if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url)
+                response.url = url;
+            if (code != CURLE_OK) {
+                if (transfer->tooLarge)
+                    response.error = "response too large";
+                else
+                    response.error = transfer->error[0] ? transfer->error : curl_easy_strerror(code);
+            }
+            deliver(*transfer);
+        }
+    }
+
+    void deliver(Transfer& transfer)
+    {
+        loop.post([registry = registry, id = transfer.id, cancelled = transfer.cancelled,
+                   completion = std::move(transfer.completion), response = std::move(transfer.response)] {
+            registry->forget(id);
+            if (!cancelled->load() && completion)
+                completion(response);
+        });
+    }
+
+    base::RunLoop& loop;
+    std::shared_ptr<Registry> registry { std::make_shared<Registry>() };
+    std::atomic<RequestId> nextId { 1 };
+    CURLM* multi { nullptr };
+
+    std::mutex mutex;
+    std::vector<std::unique_ptr<Transfer>> incoming;
+    std::vector<RequestId> cancels;
+    bool stopping { false };
+
+    // The worker thread's own.
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
+    std::thread thread;
+};
+
+UrlLoader& UrlLoader::Instance()
+{
+    static UrlLoader loader(base::RunLoop::main());
+    return loader;
+}
+
+UrlLoader::UrlLoader(base::RunLoop& loop) : m_worker(std::make_unique<Worker>(loop)) {}
+
+UrlLoader::~UrlLoader() = default;
+
+UrlLoader::RequestId UrlLoader::load(UrlRequest request, Completion completion)
+{
+    auto transfer = std::make_unique<Transfer>();
+    transfer->id = m_worker->nextId++;
+    transfer->request = std::move(request);
+    transfer->completion = std::move(completion);
+    transfer->cancelled = std::make_shared<std::atomic<bool>>(false);
+    RequestId id = transfer->id;
+    {
+        std::lock_guard lock(m_worker->registry->mutex);
+        m_worker->registry->live.emplace(id, transfer->cancelled);
+    }
+    {
+        std::lock_guard lock(m_worker->mutex);
+        m_worker->incoming.push_back(std::move(transfer));
+    }
+    m_worker->wake();
+    return id;
+}
+
+void UrlLoader::cancel(RequestId id)
+{
+    {
+        std::lock_guard lock(m_worker->registry->mutex);
+        auto it = m_worker->registry->live.find(id);
+        if (it == m_worker->registry->live.end())
+            return;
+        it->second->store(true);
+        m_worker->registry->live.erase(it);
+    }
+    {
+        std::lock_guard lock(m_worker->mutex);
+        m_worker->cancels.push_back(id);
+    }
+    m_worker->wake();
+}
+
+} // namespace fnd

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Foundation/UrlRequest.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace base {
+class RunLoop;
+}
+
+namespace fnd {
+
+// Loads URLs with libcurl on one worker thread (many transfers at once) and delivers each
+// completion on a run loop, the main loop for the shared instance. load and cancel may be called
+// from any thread; completions run on the loop, exactly once unless cancelled first.
+class UrlLoader {
+public:
+    using RequestId = uint64_t;
+    using Completion = std::function<void(const UrlResponse&)>;
+
+    static UrlLoader& Instance();
+
+    explicit UrlLoader(base::RunLoop& loop);
+    ~UrlLoader();
+    UrlLoader(const UrlLoader&) = delete;
+    UrlLoader& operator=(const UrlLoader&) = delete;
+
+    RequestId load(UrlRequest request, Completion completion);
+    // The completion will not run, even when the answer is already on its way to the loop.
+    void cancel(RequestId id);
+
+private:
+    struct Worker;
+    std::unique_ptr<Worker> m_worker;
+};
+
+} // namespace fnd
