@@ -1,4 +1,146 @@
-int main()
+#include "Simulator/EventLoop.h"
+#include "Simulator/Listener.h"
+#include "Simulator/LogOnlyService.h"
+#include "Simulator/MarketData.h"
+#include "Simulator/SimLog.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/epoll.h>
+#include <sys/signalfd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Options {
+    int dispatchPort { 12346 };
+    int marketPort { 0 };
+    int tradePort { 0 };
+    std::string portFile;
+    uint64_t seed { 1 };
+};
+
+bool parseNumber(const char* text, unsigned long long max, unsigned long long& out)
 {
+    if (!text || !*text || *text == '-')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long value = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value > max)
+        return false;
+    out = value;
+    return true;
+}
+
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        unsigned long long number = 0;
+        bool ok = value != nullptr;
+        if (arg == "--port-file" && ok)
+            options.portFile = value;
+        else if (arg == "--seed" && ok && parseNumber(value, UINT64_MAX, number))
+            options.seed = number;
+        else if (ok && parseNumber(value, 65535, number) && arg == "--dispatch-port")
+            options.dispatchPort = int(number);
+        else if (ok && parseNumber(value, 65535, number) && arg == "--market-port")
+            options.marketPort = int(number);
+        else if (ok && parseNumber(value, 65535, number) && arg == "--trade-port")
+            options.tradePort = int(number);
+        else {
+            std::fprintf(stderr, "usage: qel-sim [--dispatch-port N] [--market-port N] [--trade-port N]"
+                                 " [--port-file FILE] [--seed N]\n");
+            return false;
+        }
+        ++i;
+    }
+    return true;
+}
+
+// Written next to the target and renamed over it, so a reader never sees half a file.
+bool writePortFile(const std::string& path, int dispatch, int market, int trade)
+{
+    std::string temporary = path + ".XXXXXX";
+    int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    char text[128];
+    int n = std::snprintf(text, sizeof text, "dispatch=%d\nmarket=%d\ntrade=%d\n", dispatch, market, trade);
+    bool ok = n > 0 && ::write(fd, text, size_t(n)) == n;
+    ok = ::fchmod(fd, 0644) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    ::unlink(temporary.c_str());
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parseOptions(argc, argv, options))
+        return 2;
+    std::signal(SIGPIPE, SIG_IGN);
+
+    // SIGINT and SIGTERM arrive as a readable descriptor in the loop, not in a handler.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+    int signals = signalfd(-1, &stopSignals, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (signals < 0) {
+        std::fprintf(stderr, "qel-sim: signalfd: %s\n", std::strerror(errno));
+        return 1;
+    }
+
+    sim::MarketData market(options.seed);
+    sim::EventLoop loop;
+    sim::LogOnlyService dispatchService("dispatch");
+    sim::LogOnlyService marketService("market");
+    sim::LogOnlyService tradeService("trade");
+    sim::Listener dispatch(loop, dispatchService);
+    sim::Listener quotes(loop, marketService);
+    sim::Listener trade(loop, tradeService);
+    if (!loop.ok() || !dispatch.listen(uint16_t(options.dispatchPort))
+        || !quotes.listen(uint16_t(options.marketPort)) || !trade.listen(uint16_t(options.tradePort))) {
+        ::close(signals);
+        return 1;
+    }
+    loop.watch(signals, EPOLLIN, [&](uint32_t) {
+        signalfd_siginfo info {};
+        while (::read(signals, &info, sizeof info) == ssize_t(sizeof info))
+            sim::simLog("qel-sim: signal %u, stopping", info.ssi_signo);
+        loop.stop();
+    });
+
+    if (!options.portFile.empty()
+        && !writePortFile(options.portFile, dispatch.port(), quotes.port(), trade.port())) {
+        std::fprintf(stderr, "qel-sim: cannot write %s: %s\n", options.portFile.c_str(), std::strerror(errno));
+        ::close(signals);
+        return 1;
+    }
+    sim::simLog("qel-sim: seed %llu, %zu securities; dispatch %u, market %u, trade %u",
+                (unsigned long long)options.seed, market.size(), unsigned(dispatch.port()),
+                unsigned(quotes.port()), unsigned(trade.port()));
+
+    loop.run();
+
+    dispatch.close();
+    quotes.close();
+    trade.close();
+    loop.unwatch(signals);
+    ::close(signals);
+    sim::simLog("qel-sim: stopped");
     return 0;
 }

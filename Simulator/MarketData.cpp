@@ -1,0 +1,367 @@
+#include "Simulator/MarketData.h"
+
+#include "Simulator/Random.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace sim {
+
+namespace {
+
+struct Listing {
+    const char* code;
+    const char* name;
+    SecurityKind kind;
+    int32_t basePrice; // in price units, before the seed moves it
+    int32_t step;
+    int32_t contractSize;
+    int limitPercent;
+};
+
+constexpr SecurityKind I = SecurityKind::Index;
+constexpr SecurityKind S = SecurityKind::Stock;
+constexpr SecurityKind F = SecurityKind::Fund;
+constexpr SecurityKind U = SecurityKind::Future;
+
+// The indices keep their public names; every company and fund name is made up.
+constexpr Listing kUniverse[] = {
+    { "SH000001", "上证指数", I, 320000, 1, 1, 0 },
+    { "SZ399001", "深证成指", I, 1050000, 1, 1, 0 },
+    { "SH000300", "沪深300", I, 390000, 1, 1, 0 },
+    { "SZ399006", "创业板指", I, 215000, 1, 1, 0 },
+    { "SH000016", "上证50", I, 270000, 1, 1, 0 },
+    { "SH000905", "中证500", I, 580000, 1, 1, 0 },
+
+    { "SH600103", "东方科技", S, 1235, 1, 1, 10 },
+    { "SH600217", "华瑞银行", S, 682, 1, 1, 10 },
+    { "SH600309", "北辰化工", S, 2450, 1, 1, 10 },
+    { "SH600426", "江南重工", S, 876, 1, 1, 10 },
+    { "SH600518", "金桥医药", S, 1890, 1, 1, 10 },
+    { "SH600611", "南山能源", S, 1032, 1, 1, 10 },
+    { "SH600702", "天元酒业", S, 15800, 1, 1, 10 },
+    { "SH600835", "海川物流", S, 745, 1, 1, 10 },
+    { "SH601012", "恒远证券", S, 1460, 1, 1, 10 },
+    { "SH601177", "兴和银行", S, 1720, 1, 1, 10 },
+    { "SH601318", "安泰保险", S, 4630, 1, 1, 10 },
+    { "SH601688", "瑞丰证券", S, 1580, 1, 1, 10 },
+    { "SH601899", "紫岳矿业", S, 1560, 1, 1, 10 },
+    { "SH603259", "康达生物", S, 6240, 1, 1, 10 },
+    { "SH603501", "芯源半导体", S, 9870, 1, 1, 10 },
+    { "SH688012", "微纳光电", S, 11250, 1, 1, 20 },
+    { "SH688111", "云图软件", S, 28700, 1, 1, 20 },
+    { "SH688599", "阳辉新能", S, 3120, 1, 1, 20 },
+    { "SZ000017", "深华实业", S, 523, 1, 1, 10 },
+    { "SZ000158", "常青纺织", S, 689, 1, 1, 10 },
+    { "SZ000333", "美嘉电器", S, 5930, 1, 1, 10 },
+    { "SZ000538", "云岭药业", S, 5410, 1, 1, 10 },
+    { "SZ000651", "格瑞电器", S, 3870, 1, 1, 10 },
+    { "SZ000725", "京华显示", S, 412, 1, 1, 10 },
+    { "SZ000858", "五峰酒业", S, 14350, 1, 1, 10 },
+    { "SZ002027", "众合传媒", S, 702, 1, 1, 10 },
+    { "SZ002142", "宁海银行", S, 2480, 1, 1, 10 },
+    { "SZ002230", "科讯智能", S, 4760, 1, 1, 10 },
+    { "SZ002415", "海视科技", S, 3290, 1, 1, 10 },
+    { "SZ002594", "比远汽车", S, 23600, 1, 1, 10 },
+    { "SZ002714", "牧新农牧", S, 4150, 1, 1, 10 },
+    { "SZ300059", "东财网络", S, 1750, 1, 1, 20 },
+    { "SZ300124", "汇创技术", S, 5880, 1, 1, 20 },
+    { "SZ300274", "阳能电源", S, 7420, 1, 1, 20 },
+    { "SZ300750", "宁德新能", S, 19850, 1, 1, 20 },
+    { "SZ300760", "迈康医疗", S, 28600, 1, 1, 20 },
+
+    { "SH510990", "蓝筹精选ETF", F, 3952, 1, 1, 10 },
+    { "SH588990", "科创成长ETF", F, 1034, 1, 1, 10 },
+    { "SZ159990", "科技龙头ETF", F, 876, 1, 1, 10 },
+    { "SZ160990", "稳健双债LOF", F, 1215, 1, 1, 10 },
+
+    { "IF2612", "沪深300期货2612", U, 390000, 20, 300, 10 },
+    { "IH2612", "上证50期货2612", U, 270000, 20, 300, 10 },
+    { "IC2612", "中证500期货2612", U, 580000, 20, 200, 10 },
+    { "AU2612", "黄金2612", U, 56000, 2, 1000, 8 },
+    { "CU2612", "沪铜2612", U, 7000000, 1000, 5, 8 },
+};
+
+// The random walks run in ten-thousandths of a price unit so that small moves add up instead of
+// rounding away at every step.
+constexpr int64_t kFine = 10000;
+
+int decimalsOf(SecurityKind kind)
+{
+    return kind == SecurityKind::Fund ? 3 : 2;
+}
+
+int64_t pow10(int n)
+{
+    int64_t p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+// Daily standard deviation in basis points.
+int64_t dailySpread(const Security& s)
+{
+    switch (s.kind) {
+    case SecurityKind::Index: return 110;
+    case SecurityKind::Fund: return 120;
+    case SecurityKind::Future: return 130;
+    case SecurityKind::Stock: break;
+    }
+    return s.limitUp - s.prevClose > s.prevClose / 7 ? 260 : 180; // 20% boards move more
+}
+
+int32_t toStep(int64_t fine, int32_t step)
+{
+    int64_t units = (fine + kFine / 2) / kFine;
+    int64_t rounded = (units + step / 2) / step * step;
+    return int32_t(std::max<int64_t>(rounded, step));
+}
+
+// Moves a price by bp basis points (may be negative), in fine units.
+int64_t moved(int64_t fine, int64_t bp)
+{
+    return fine + fine * bp / 10000;
+}
+
+int64_t lotOf(const Security& s)
+{
+    return s.kind == SecurityKind::Future ? 1 : 100;
+}
+
+int64_t amountOf(const Security& s, int64_t volume, int64_t price)
+{
+    return int64_t((__int128)volume * price * s.contractSize / pow10(s.decimals));
+}
+
+// A day's volume around which the minutes and history scatter.
+int64_t typicalVolume(const Security& s, Random& random)
+{
+    switch (s.kind) {
+    case SecurityKind::Index: return 15'000'000'000 / 100 * random.between(70, 130);
+    case SecurityKind::Fund: return random.between(20'000'000, 200'000'000);
+    case SecurityKind::Future: return random.between(30'000, 150'000);
+    case SecurityKind::Stock: break;
+    }
+    return s.floatShares / 10000 * random.between(40, 300);
+}
+
+int64_t roundToLot(int64_t volume, int64_t lot)
+{
+    return std::max<int64_t>(lot, volume / lot * lot);
+}
+
+} // namespace
+
+MarketData::MarketData(uint64_t seed, int32_t tradingDay) : m_seed(seed), m_tradingDay(tradingDay)
+{
+    for (const Listing& listing : kUniverse) {
+        Random random = Random::forName(seed, listing.code);
+        Security s;
+        s.code = listing.code;
+        s.name = listing.name;
+        s.kind = listing.kind;
+        s.decimals = decimalsOf(listing.kind);
+        s.priceStep = listing.step;
+        s.contractSize = listing.contractSize;
+        s.prevClose = toStep(moved(int64_t(listing.basePrice) * kFine, random.bell(800)), s.priceStep);
+        if (listing.limitPercent > 0) {
+            int64_t up = (int64_t(s.prevClose) * (100 + listing.limitPercent) + 50) / 100;
+            int64_t down = (int64_t(s.prevClose) * (100 - listing.limitPercent) + 50) / 100;
+            // Limits on the price grid, inside the percentage.
+            s.limitUp = int32_t(up / s.priceStep * s.priceStep);
+            s.limitDown = int32_t((down + s.priceStep - 1) / s.priceStep * s.priceStep);
+        }
+        if (s.kind == SecurityKind::Stock)
+            s.floatShares = random.between(20'000, 1'000'000) * 10'000;
+        m_securities.push_back(std::move(s));
+    }
+    m_series.resize(m_securities.size());
+    for (size_t i = 0; i < m_securities.size(); ++i)
+        generate(i);
+}
+
+int MarketData::indexOf(std::string_view code) const
+{
+    for (size_t i = 0; i < m_securities.size(); ++i) {
+        if (m_securities[i].code == code)
+            return int(i);
+    }
+    return -1;
+}
+
+DayBar MarketData::today(size_t index) const
+{
+    const Quote& q = m_series[index].quote;
+    return DayBar { m_tradingDay, q.open, q.high, q.low, q.last, q.volume, q.amount };
+}
+
+void MarketData::generate(size_t index)
+{
+    const Security& s = m_securities[index];
+    Series& out = m_series[index];
+    // Streams of their own, so that the history's length does not move today's numbers.
+    Random history = Random::forName(m_seed, s.code + "/days");
+    Random intraday = Random::forName(m_seed, s.code + "/minutes");
+    Random trades = Random::forName(m_seed, s.code + "/ticks");
+    Random book = Random::forName(m_seed, s.code + "/book");
+    const int64_t spread = dailySpread(s);
+    const int64_t limitBp = s.limitUp ? int64_t(s.limitUp - s.prevClose) * 10000 / s.prevClose : 2000;
+    const int64_t lot = lotOf(s);
+    const int64_t floor = int64_t(s.priceStep) * kFine;
+
+    // History, walked backwards from yesterday's close.
+    std::vector<int32_t> dates;
+    for (int64_t day = dayNumber(m_tradingDay) - 1; int(dates.size()) < kHistoryDays; --day) {
+        int32_t date = dateOf(day);
+        if (isWeekday(date))
+            dates.push_back(date);
+    }
+    std::reverse(dates.begin(), dates.end());
+    std::vector<int64_t> closes(kHistoryDays);
+    closes[kHistoryDays - 1] = int64_t(s.prevClose) * kFine;
+    for (int i = kHistoryDays - 1; i > 0; --i) {
+        int64_t bp = std::clamp(history.bell(spread), -limitBp + 10, limitBp - 10);
+        closes[i - 1] = std::max(floor * 20, closes[i] * 10000 / (10000 + bp));
+    }
+    int64_t volumeBase = typicalVolume(s, history);
+    out.days.reserve(kHistoryDays);
+    for (int i = 0; i < kHistoryDays; ++i) {
+        int64_t previous = closes[i > 0 ? i - 1 : 0];
+        int64_t up = s.limitUp ? moved(previous, limitBp) : previous * 2;
+        int64_t down = s.limitUp ? moved(previous, -limitBp) : floor;
+        int32_t close = toStep(closes[i], s.priceStep);
+        int32_t open = toStep(std::clamp(moved(previous, history.bell(spread / 3)), down, up), s.priceStep);
+        int64_t top = moved(std::max<int64_t>(open, close) * kFine, std::abs(history.bell(spread / 2)));
+        int64_t bottom = moved(std::min<int64_t>(open, close) * kFine, -std::abs(history.bell(spread / 2)));
+        int32_t high = std::max({ toStep(std::min(top, up), s.priceStep), open, close });
+        int32_t low = std::min({ toStep(std::max(bottom, down), s.priceStep), open, close });
+        int64_t volume = roundToLot(volumeBase * history.between(50, 160) / 100, lot);
+        int64_t typical = (int64_t(open) + high + low + close) / 4;
+        out.days.push_back(DayBar { dates[size_t(i)], open, high, low, close, volume, amountOf(s, volume, typical) });
+    }
+
+    // Today's minutes: a walk from the open, held inside the daily limits.
+    const int64_t up = s.limitUp ? int64_t(s.limitUp) * kFine : int64_t(s.prevClose) * kFine * 2;
+    const int64_t down = s.limitUp ? int64_t(s.limitDown) * kFine : floor;
+    const int64_t minuteSpread = std::max<int64_t>(1, spread * 10 / 155); // spread / sqrt(241)
+    int64_t dayVolume = typicalVolume(s, intraday);
+    int64_t price = std::clamp(moved(int64_t(s.prevClose) * kFine, intraday.bell(spread / 3)), down, up);
+    __int128 sumPriceVolume = 0;
+    int64_t sumVolume = 0;
+    int64_t sumAmount = 0;
+    out.minutes.reserve(kMinutes);
+    for (int m = 0; m < kMinutes; ++m) {
+        if (m > 0)
+            price = std::clamp(moved(price, intraday.bell(minuteSpread)), down, up);
+        int32_t time = m <= 120 ? 930 + (m + 30) / 60 * 100 + (m + 30) % 60 - 30
+                                : 1300 + (m - 120) / 60 * 100 + (m - 120) % 60;
+        // Busy at the open and before each session ends; the opening auction busiest.
+        int distance = m <= 120 ? std::min(m, 120 - m) : std::min(m - 121, 240 - m);
+        int64_t weight = m == 0 ? 300 : 100 + std::max(0, 30 - distance) * 5;
+        int64_t volume = roundToLot(dayVolume * weight / 100 * intraday.between(50, 150) / 100 / kMinutes, lot);
+        int32_t shown = toStep(price, s.priceStep);
+        sumPriceVolume += (__int128)volume * shown;
+        sumVolume += volume;
+        int64_t amount = amountOf(s, volume, shown);
+        sumAmount += amount;
+        int32_t average = int32_t(sumPriceVolume / sumVolume);
+        out.minutes.push_back(MinuteBar { time, shown, average, volume, amount });
+    }
+
+    Quote& q = out.quote;
+    q.prevClose = s.prevClose;
+    q.open = out.minutes.front().price;
+    q.last = out.minutes.back().price;
+    q.high = q.low = q.open;
+    for (const MinuteBar& bar : out.minutes) {
+        q.high = std::max(q.high, bar.price);
+        q.low = std::min(q.low, bar.price);
+    }
+    q.average = out.minutes.back().average;
+    q.volume = sumVolume;
+    q.amount = sumAmount;
+
+    if (s.kind == SecurityKind::Index)
+        return; // an index has no trades and no book
+
+    // Ticks: each minute's volume split into a few trades stepping from the last price to the
+    // minute's, so they stay inside the day's range.
+    int32_t lastPrice = q.open;
+    for (int m = 0; m < kMinutes; ++m) {
+        const MinuteBar& bar = out.minutes[size_t(m)];
+        int64_t lots = bar.volume / lot;
+        int count = m == 0 ? 1 : int(std::min<int64_t>(lots, trades.between(1, 4)));
+        int32_t minute = m == 0 ? 925 : (bar.time % 100 == 0 ? bar.time - 41 : bar.time - 1);
+        int64_t left = lots;
+        for (int j = 0; j < count; ++j) {
+            int64_t take = j + 1 == count ? left : trades.between(1, left - (count - 1 - j));
+            left -= take;
+            int second = m == 0 ? 0 : j * 60 / count + int(trades.below(uint64_t(60 / count)));
+            int64_t target = lastPrice + int64_t(bar.price - lastPrice) * (j + 1) / count;
+            int32_t tickPrice = j + 1 == count ? bar.price : toStep(target * kFine, s.priceStep);
+            TickSide side = m == 0 ? TickSide::Neutral
+                : tickPrice > lastPrice ? TickSide::Buy
+                : tickPrice < lastPrice ? TickSide::Sell
+                : trades.chance(50) ? TickSide::Buy : TickSide::Sell;
+            out.ticks.push_back(Tick { minute * 100 + second, tickPrice, take * lot, side });
+            lastPrice = tickPrice;
+        }
+    }
+
+    // The book around the last price; levels past a daily limit stay empty.
+    int32_t step = s.priceStep;
+    int32_t ask = q.last + (book.chance(50) ? step : 0);
+    if (s.limitUp && ask > s.limitUp)
+        ask = s.limitUp;
+    int32_t bid = ask - step;
+    if (s.limitUp && q.last >= s.limitUp)
+        bid = s.limitUp, ask = 0; // sealed at the limit: buyers only
+    if (s.limitUp && q.last <= s.limitDown)
+        ask = s.limitDown, bid = 0;
+    for (int k = 0; k < OrderBook::kLevels; ++k) {
+        int32_t b = bid > 0 ? bid - k * step : 0;
+        int32_t a = ask > 0 ? ask + k * step : 0;
+        bool bidOk = b >= step && (!s.limitUp || b >= s.limitDown);
+        bool askOk = a >= step && (!s.limitUp || a <= s.limitUp);
+        int64_t most = s.kind == SecurityKind::Future ? 80 : 800;
+        out.book.bids[size_t(k)] = bidOk ? BookLevel { b, book.between(1, most) * lot } : BookLevel { 0, 0 };
+        out.book.asks[size_t(k)] = askOk ? BookLevel { a, book.between(1, most) * lot } : BookLevel { 0, 0 };
+    }
+}
+
+// Days since 1970-01-01 (the civil-from-days algorithm in integers).
+int64_t MarketData::dayNumber(int32_t date)
+{
+    int64_t y = date / 10000;
+    int64_t m = date / 100 % 100;
+    int64_t d = date % 100;
+    y -= m <= 2;
+    int64_t era = (y >= 0 ? y : y - 399) / 400;
+    int64_t yoe = y - era * 400;
+    int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+int32_t MarketData::dateOf(int64_t dayNumber)
+{
+    int64_t z = dayNumber + 719468;
+    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    int64_t doe = z - era * 146097;
+    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int64_t mp = (5 * doy + 2) / 153;
+    int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    int64_t m = mp < 10 ? mp + 3 : mp - 9;
+    int64_t y = yoe + era * 400 + (m <= 2);
+    return int32_t(y * 10000 + m * 100 + d);
+}
+
+bool MarketData::isWeekday(int32_t date)
+{
+    int64_t weekday = (dayNumber(date) % 7 + 7 + 4) % 7; // 1970-01-01 was a Thursday; 0 = Sunday
+    return weekday >= 1 && weekday <= 5;
+}
+
+} // namespace sim

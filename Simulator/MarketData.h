@@ -1,0 +1,127 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+// Prices are integers with the security's implied decimals (2 for stocks, indices and futures,
+// 3 for funds): 1234 is 12.34 yuan for a stock. Volumes are shares (contracts for futures),
+// amounts whole yuan. Times are hhmm for minutes, hhmmss for ticks; dates yyyymmdd.
+
+enum class SecurityKind : uint8_t { Index, Stock, Fund, Future };
+
+struct Security {
+    std::string code; // market prefix and number: "SH600000", "SZ399001"; futures "IF2612"
+    std::string name; // UTF-8
+    SecurityKind kind { SecurityKind::Stock };
+    int decimals { 2 };
+    int32_t priceStep { 1 };  // the smallest move, in price units
+    int32_t contractSize { 1 }; // yuan per price unit and share: the futures' multiplier
+    int32_t prevClose { 0 };
+    int32_t limitUp { 0 };   // 0: no daily limit (indices)
+    int32_t limitDown { 0 };
+    int64_t floatShares { 0 }; // stocks only, for turnover
+};
+
+struct MinuteBar {
+    int32_t time; // 930, 931 … 1130, 1301 … 1500
+    int32_t price;
+    int32_t average; // of the day so far, weighted by volume
+    int64_t volume;
+    int64_t amount;
+};
+
+struct DayBar {
+    int32_t date;
+    int32_t open, high, low, close;
+    int64_t volume;
+    int64_t amount;
+};
+
+struct BookLevel {
+    int32_t price; // 0 with volume 0: no order at this level (past a daily limit)
+    int64_t volume;
+};
+
+struct OrderBook {
+    static constexpr int kLevels = 10; // the five-level book is the first five
+    std::array<BookLevel, kLevels> bids {}; // best first
+    std::array<BookLevel, kLevels> asks {};
+};
+
+enum class TickSide : uint8_t { Neutral, Buy, Sell };
+
+struct Tick {
+    int32_t time; // hhmmss; the opening auction at 92500
+    int32_t price;
+    int64_t volume;
+    TickSide side;
+};
+
+struct Quote {
+    int32_t prevClose, open, high, low, last, average;
+    int64_t volume, amount;
+};
+
+// The simulator's whole market, generated at once from a seed: the same seed gives the same
+// numbers on every machine. Each security draws from a stream of its own, so adding one to
+// the universe leaves the others' numbers unchanged.
+class MarketData {
+public:
+    static constexpr int kMinutes = 241;
+    static constexpr int kHistoryDays = 600;
+    static constexpr int32_t kDefaultTradingDay = 20261211;
+
+    explicit MarketData(uint64_t seed, int32_t tradingDay = kDefaultTradingDay);
+
+    uint64_t seed() const { return m_seed; }
+    // Today; the history ends on the weekday before it.
+    int32_t tradingDay() const { return m_tradingDay; }
+
+    size_t size() const { return m_securities.size(); }
+    const std::vector<Security>& securities() const { return m_securities; }
+    // Index into securities(), or -1 for an unknown code.
+    int indexOf(std::string_view code) const;
+
+    // Every accessor below wants index < size().
+    const Security& security(size_t index) const { return m_securities[index]; }
+    // Today's 241 minutes, 09:30 to 15:00.
+    const std::vector<MinuteBar>& minutes(size_t index) const { return m_series[index].minutes; }
+    // kHistoryDays finished days, oldest first; the last close is prevClose.
+    const std::vector<DayBar>& days(size_t index) const { return m_series[index].days; }
+    // After the last minute; all zeros for indices.
+    const OrderBook& book(size_t index) const { return m_series[index].book; }
+    // Today's trades in time order; their volumes add up to the day's.
+    const std::vector<Tick>& ticks(size_t index) const { return m_series[index].ticks; }
+    const Quote& quote(size_t index) const { return m_series[index].quote; }
+    // Today as a K-line bar.
+    DayBar today(size_t index) const;
+
+    // yyyymmdd helpers on the proleptic Gregorian calendar.
+    static int64_t dayNumber(int32_t date);
+    static int32_t dateOf(int64_t dayNumber);
+    static bool isWeekday(int32_t date);
+
+private:
+    struct Series {
+        std::vector<MinuteBar> minutes;
+        std::vector<DayBar> days;
+        OrderBook book;
+        std::vector<Tick> ticks;
+        Quote quote {};
+    };
+
+    void generate(size_t index);
+
+    uint64_t m_seed;
+    int32_t m_tradingDay;
+    std::vector<Security> m_securities;
+    std::vector<Series> m_series;
+};
+
+} // namespace sim
