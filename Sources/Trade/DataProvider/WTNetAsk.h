@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The trade connection's socket layer: one detached thread owning one TCP connection to a
+// trade server, directly or through a proxy, a ring of waiting packets and one callback.
+// It only moves bytes; framing and encryption belong to the trade engine.
+
+// callback(data, n) with received bytes (valid only during the call), or
+// callback(nullptr, code) with one of the notify codes below; both on the socket thread.
+using WT_NetCallback = std::function<void(const char* data, int length)>;
+
+enum {
+    WT_NET_NOTIFY_DONOTCON = 1,    // 10 connection attempts failed; the thread has ended
+    WT_NET_NOTIFY_CONTIMEOUT = 2,  // idle a second time; the thread has ended
+    WT_NET_NOTIFY_PROXYFAIL = 3,   // proxy unreachable; the connect loop goes on
+    WT_NET_NOTIFY_CONLOST = 4,     // connection lost or handshake refused; reconnects
+};
+
+enum WT_ProxyType {
+    WT_PROXY_NONE = 0,
+    WT_PROXY_HTTP = 1,
+    WT_PROXY_SOCKS4 = 2,
+    WT_PROXY_SOCKS4A = 3,
+    WT_PROXY_SOCKS5 = 4,
+};
+
+constexpr int WT_MAX_SERVERS = 24;
+constexpr int WT_RING_SLOTS = 16;
+constexpr int WT_RECV_BUFFER = 16384;
+
+int WT_AddServerInfo(const char* address, int port);
+void WT_ClearServerInfo();
+int WT_getServerCount();
+int WT_getCurSerInfoIndex();
+
+int WT_InitialInstance(const char* address, int port, WT_NetCallback callback, int useGiven);
+void WT_EndInstance();
+int WT_SendNetAsk(const void* data, int size);
+void WT_CancleNetData();
+int WT_getAskNum();
+int WT_getThreadStatus();
+std::string WT_getServerAddr();
+int WT_getServerPort();
+
+void WT_setProxyInfo();
+int WT_AddProxyInfo(const char* host, int port, int authenticated, const char* user,
+                    const char* password, int type);
+void WT_clearProxyInfo();
+// The proxy type of the current record, WT_PROXY_NONE without one.
+int WT_getProxyType();
+
+std::string WT_Curl_base64_encode(std::string_view bytes);
+
+// The layer's waits and counts. The defaults are the connection's; tests shorten them. A thread
+// keeps the values in force when it started.
+struct WT_Timing {
+    int waitMs { 100 };             // one read or write wait of a connected pass
+    int idlePassLimit { 400 };      // passes without received data before an idle close
+    int retryDelayMs { 200 };       // between failed connection attempts
+    int connectAttempts { 10 };
+    int proxyAttempts { 10 };
+    int connectTimeoutMs { 10000 }; // one TCP connect
+    int handshakeTimeoutMs { 10000 };
+};
+void WT_setTiming(const WT_Timing& timing);
+WT_Timing WT_getTiming();

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Trade/DataProvider/WTNetAsk.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// State shared by the socket thread (WTNetAsk.cpp) and the proxy handshakes (WTProxy.cpp).
+
+struct WT_ProxyInfo {
+    std::string host;
+    std::string user;
+    std::string password;
+    uint16_t port { 0 };
+    bool authenticated { false };
+    int type { WT_PROXY_NONE };
+
+    // Credentials are wiped, not just dropped.
+    void wipe();
+    ~WT_ProxyInfo() { wipe(); }
+};
+
+struct WT_NetAskData {
+    WT_NetCallback callback;
+    std::string serverAddr;
+    uint16_t port { 0 };
+    int ringCount { 0 };
+    int ringHead { 0 };
+    uint32_t targetIPv4 { 0 }; // network order; set when the server address is dotted
+    std::array<std::vector<uint8_t>, WT_RING_SLOTS> ring;
+    WT_Timing timing;
+    bool hasProxy { false };
+    WT_ProxyInfo proxy;        // the thread's own copy of the record taken at start
+};
+
+extern std::atomic<bool> WT_gbStart;
+// The layer's one mutex and the proxy record it guards.
+std::mutex& WT_mutex();
+std::unique_ptr<WT_ProxyInfo>& WT_proxyRecord();
+// WT_setProxyInfo with the mutex already held.
+void WT_setProxyInfoLocked();
+
+// Milliseconds on the monotonic clock.
+int64_t WT_nowMs();
+int WT_SetNoBlockMode(int fd);
+// Waits for readability or writability: 1 ready, 0 time-out, -1 error.
+int WT_CanRead(int fd, int seconds, int milliseconds);
+int WT_CanWrite(int fd, int seconds, int milliseconds);
+// TCP connect to host:port within timeoutMs, giving up early when the thread is asked to end.
+int WT_Connect(const std::string& host, uint16_t port, int timeoutMs);
+void WT_closeSocket(int& fd);
+
+// Whole-buffer I/O on a non-blocking socket until deadlineMs (WT_nowMs() time line); false on
+// error, close, time-out or when the thread is asked to end.
+bool WT_Send(int fd, const void* data, size_t size, int64_t deadlineMs);
+bool WT_Recv(int fd, void* data, size_t size, int64_t deadlineMs);
+
+// One proxied connection attempt: the tunnel to ctx's server, or -1. Bytes the proxy sent past
+// its reply are left in surplus as the first trade data.
+int WT_ConnectProxyServer(WT_NetAskData& ctx);
+int WT_ConnectViaProxy(WT_NetAskData& ctx, std::vector<uint8_t>& surplus);

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Trade/DataProvider/WTNetAsk.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace trade_test {
+
+// A listening socket on 127.0.0.1 with an ephemeral port, for scripted peers (fake trade
+// servers and fake proxies) that run on a thread of the test.
+class Listener {
+public:
+    Listener();
+    ~Listener();
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    int port() const { return m_port; }
+    // A connected socket, or -1 after timeoutMs.
+    int accept(int timeoutMs = 5000);
+
+private:
+    int m_fd { -1 };
+    int m_port { 0 };
+};
+
+// Blocking helpers with time-outs for the scripted side.
+bool readExact(int fd, void* out, size_t size, int timeoutMs = 5000);
+std::string readExact(int fd, size_t size, int timeoutMs = 5000);
+// Bytes up to and including the marker; empty on time-out or close.
+std::string readUntil(int fd, const std::string& marker, int timeoutMs = 5000);
+// Whatever arrives until the peer closes or timeoutMs pass.
+std::string readAll(int fd, int timeoutMs);
+bool writeAll(int fd, const void* data, size_t size);
+bool writeAll(int fd, const std::string& bytes);
+// True when the peer closed the connection within timeoutMs.
+bool waitClosed(int fd, int timeoutMs);
+void closeFd(int& fd);
+// A loopback port on which nothing listens.
+int unusedPort();
+
+// Collects what the socket layer's callback delivers.
+class Events {
+public:
+    WT_NetCallback callback();
+
+    bool waitData(size_t size, int timeoutMs = 5000);
+    bool waitCode(int code, int timeoutMs = 5000);
+    std::string data();
+    std::vector<int> codes();
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::string m_data;
+    std::vector<int> m_codes;
+};
+
+// Ends the layer's thread (if any) and waits until its state is gone.
+void stopLayer(int timeoutMs = 5000);
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// Timing for tests: short waits, few attempts.
+WT_Timing fastTiming();
+
+} // namespace trade_test

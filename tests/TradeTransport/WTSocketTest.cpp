@@ -1,0 +1,258 @@
+#include "tests/TradeTransport/LoopbackPeer.h"
+
+#include "Trade/DataProvider/WTNetAsk.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+using namespace trade_test;
+
+namespace {
+
+void clearProxyEnvironment()
+{
+    for (const char* name : { "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY" })
+        unsetenv(name);
+}
+
+class WTSocketTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        clearProxyEnvironment();
+        stopLayer();
+        WT_ClearServerInfo();
+        WT_setTiming(fastTiming());
+    }
+    void TearDown() override
+    {
+        stopLayer();
+        WT_ClearServerInfo();
+        WT_setTiming(WT_Timing {});
+        clearProxyEnvironment();
+    }
+
+    // Starts the thread on the one listed server.
+    void start(int port, const char* address = "127.0.0.1")
+    {
+        ASSERT_EQ(1, WT_AddServerInfo(address, port));
+        ASSERT_EQ(1, WT_InitialInstance(nullptr, 0, events.callback(), 0));
+    }
+
+    Events events;
+};
+
+TEST_F(WTSocketTest, ServerListHoldsTwentyFourEntries)
+{
+    EXPECT_EQ(-1, WT_getCurSerInfoIndex());
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(1, WT_AddServerInfo("127.0.0.1", 2000 + i));
+    EXPECT_EQ(0, WT_AddServerInfo("127.0.0.1", 3000));
+    EXPECT_EQ(24, WT_getServerCount());
+    for (int i = 0; i < 50; ++i) {
+        int index = WT_getCurSerInfoIndex();
+        EXPECT_GE(index, 0);
+        EXPECT_LT(index, 24);
+    }
+    WT_ClearServerInfo();
+    EXPECT_EQ(0, WT_getServerCount());
+}
+
+TEST_F(WTSocketTest, NothingStartsWithoutServers)
+{
+    EXPECT_EQ(0, WT_InitialInstance(nullptr, 0, events.callback(), 0));
+    EXPECT_EQ(0, WT_getThreadStatus());
+    EXPECT_EQ(0, WT_SendNetAsk("x", 1));
+    EXPECT_EQ(0, WT_getAskNum());
+    EXPECT_EQ("", WT_getServerAddr());
+    EXPECT_EQ(0, WT_getServerPort());
+}
+
+TEST_F(WTSocketTest, DirectConnectionCarriesBytesBothWays)
+{
+    Listener server;
+    start(server.port());
+    EXPECT_EQ(1, WT_getThreadStatus());
+    // A second start leaves the running thread and its server alone.
+    EXPECT_EQ(0, WT_InitialInstance("127.0.0.1", 1, events.callback(), 1));
+    EXPECT_EQ("127.0.0.1", WT_getServerAddr());
+    EXPECT_EQ(server.port(), WT_getServerPort());
+    EXPECT_EQ(0, WT_SendNetAsk("x", 0));
+
+    int fd = server.accept();
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(1, WT_SendNetAsk("one", 3));
+    EXPECT_EQ(1, WT_SendNetAsk("two", 3));
+    EXPECT_EQ("onetwo", readExact(fd, 6));
+    ASSERT_TRUE(writeAll(fd, "reply"));
+    ASSERT_TRUE(events.waitData(5));
+    EXPECT_EQ("reply", events.data());
+    EXPECT_TRUE(events.codes().empty());
+    closeFd(fd);
+}
+
+TEST_F(WTSocketTest, LargePacketIsWrittenWhole)
+{
+    Listener server;
+    start(server.port());
+    int fd = server.accept();
+    ASSERT_GE(fd, 0);
+    std::string big(3 * 1024 * 1024, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7);
+    ASSERT_EQ(1, WT_SendNetAsk(big.data(), int(big.size())));
+    EXPECT_EQ(big, readExact(fd, big.size(), 10000));
+    closeFd(fd);
+}
+
+TEST_F(WTSocketTest, PeerCloseReportsLostAndReconnectsToTheSameServer)
+{
+    Listener first;
+    Listener second;
+    ASSERT_EQ(1, WT_AddServerInfo("127.0.0.1", first.port()));
+    ASSERT_EQ(1, WT_AddServerInfo("127.0.0.1", second.port()));
+    ASSERT_EQ(1, WT_InitialInstance(nullptr, 0, events.callback(), 0));
+    Listener& chosen = WT_getServerPort() == first.port() ? first : second;
+    Listener& other = &chosen == &first ? second : first;
+
+    int fd = chosen.accept();
+    ASSERT_GE(fd, 0);
+    closeFd(fd);
+    ASSERT_TRUE(events.waitCode(WT_NET_NOTIFY_CONLOST));
+    fd = chosen.accept();
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(-1, other.accept(100));
+    closeFd(fd);
+}
+
+TEST_F(WTSocketTest, TenFailedAttemptsEndTheThread)
+{
+    WT_Timing timing = fastTiming();
+    timing.connectAttempts = 10;
+    timing.retryDelayMs = 1;
+    WT_setTiming(timing);
+    start(unusedPort());
+    ASSERT_TRUE(events.waitCode(WT_NET_NOTIFY_DONOTCON));
+    ASSERT_TRUE(waitFor([] { return WT_getServerAddr().empty(); }));
+    EXPECT_EQ(std::vector<int> { WT_NET_NOTIFY_DONOTCON }, events.codes());
+    EXPECT_EQ(0, WT_getThreadStatus());
+
+    // A later start runs a fresh thread.
+    Listener server;
+    WT_ClearServerInfo();
+    start(server.port());
+    int fd = server.accept();
+    EXPECT_GE(fd, 0);
+    closeFd(fd);
+}
+
+class WTIdleTest : public WTSocketTest {
+protected:
+    void SetUp() override
+    {
+        WTSocketTest::SetUp();
+        WT_Timing timing = fastTiming();
+        timing.idlePassLimit = 5;
+        WT_setTiming(timing);
+    }
+};
+
+TEST_F(WTIdleTest, SecondIdlePeriodEndsTheThread)
+{
+    Listener server;
+    start(server.port());
+    int fd = server.accept();
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(waitClosed(fd, 3000));
+    closeFd(fd);
+    fd = server.accept();
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(waitClosed(fd, 3000));
+    closeFd(fd);
+    ASSERT_TRUE(events.waitCode(WT_NET_NOTIFY_CONTIMEOUT));
+    EXPECT_TRUE(waitFor([] { return WT_getServerAddr().empty(); }));
+    EXPECT_EQ(std::vector<int> { WT_NET_NOTIFY_CONTIMEOUT }, events.codes());
+    EXPECT_EQ(-1, server.accept(100));
+}
+
+TEST_F(WTIdleTest, DataAfterReopeningResetsTheIdleCount)
+{
+    Listener server;
+    start(server.port());
+    int fd = server.accept();
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(waitClosed(fd, 3000));
+    closeFd(fd);
+    fd = server.accept();
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(writeAll(fd, "x"));
+    ASSERT_TRUE(events.waitData(1));
+    EXPECT_TRUE(waitClosed(fd, 3000));
+    closeFd(fd);
+    // Data came between the two idle closes, so the thread reconnects instead of ending.
+    fd = server.accept();
+    EXPECT_GE(fd, 0);
+    closeFd(fd);
+    EXPECT_TRUE(events.codes().empty() || events.codes().front() != WT_NET_NOTIFY_CONTIMEOUT);
+}
+
+// A fake HTTP proxy holds the connection in its handshake so that packets stay in the ring.
+class WTRingTest : public WTSocketTest {
+protected:
+    void SetUp() override
+    {
+        WTSocketTest::SetUp();
+        setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+        start(4321);
+    }
+    // Accepts the tunnel and lets it through; returns the tunnel's socket.
+    int openGate()
+    {
+        int fd = proxy.accept();
+        if (fd >= 0 && readUntil(fd, "\r\n\r\n").empty())
+            closeFd(fd);
+        if (fd >= 0)
+            writeAll(fd, "HTTP/1.1 200 OK\r\n\r\n");
+        return fd;
+    }
+
+    Listener proxy;
+};
+
+TEST_F(WTRingTest, SeventeenthPacketDropsTheOldest)
+{
+    char name[8];
+    for (int i = 1; i <= 17; ++i) {
+        std::snprintf(name, sizeof name, "p%02d", i);
+        ASSERT_EQ(1, WT_SendNetAsk(name, 3));
+    }
+    EXPECT_EQ(16, WT_getAskNum());
+    int fd = openGate();
+    ASSERT_GE(fd, 0);
+    std::string expected;
+    for (int i = 2; i <= 17; ++i) {
+        std::snprintf(name, sizeof name, "p%02d", i);
+        expected += name;
+    }
+    EXPECT_EQ(expected, readExact(fd, expected.size()));
+    EXPECT_TRUE(waitFor([] { return WT_getAskNum() == 0; }));
+    closeFd(fd);
+}
+
+TEST_F(WTRingTest, CancelDropsEveryWaitingPacket)
+{
+    WT_SendNetAsk("aaa", 3);
+    WT_SendNetAsk("bbb", 3);
+    WT_CancleNetData();
+    EXPECT_EQ(0, WT_getAskNum());
+    WT_SendNetAsk("z", 1);
+    int fd = openGate();
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ("z", readExact(fd, 1));
+    EXPECT_EQ("", readAll(fd, 100));
+    closeFd(fd);
+}
+
+} // namespace
