@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Graphics/Geometry.h"
+
+#include <string>
+#include <string_view>
+
+namespace gfx {
+
+enum class LineBreakMode { WordWrap, CharacterWrap, Clip, HeadTruncation, TailTruncation, MiddleTruncation };
+enum class TextAlignment { Left, Center, Right };
+
+// A face at a point size. The metrics are fixed proportions, not what the installed face
+// reports, so every layout rule gives the same result on every machine; the glyphs come from a
+// metric-compatible Latin face with a CJK fallback.
+class Font {
+public:
+    Font() = default;
+    Font(std::string name, double pointSize);
+    static Font systemFont(double size) { return { "system", size }; }
+    static Font boldSystemFont(double size) { return { "bold system", size }; }
+    static double systemFontSize() { return 14; }
+    static double labelFontSize() { return 17; }
+    static double smallSystemFontSize() { return 12; }
+
+    bool operator==(const Font&) const = default;
+    const std::string& name() const { return m_name; }
+    double pointSize() const { return m_size; }
+    bool isBold() const;
+    Font withSize(double size) const { return { m_name, size }; }
+
+    double ascender() const { return m_size * 0.77; }
+    double descender() const { return -m_size * 0.23; }
+    double lineHeight() const { return m_size * 1.2; }
+    double xHeight() const { return m_size * 0.523; }
+    double capHeight() const { return m_size * 0.718; }
+
+    // One line, no wrapping.
+    double widthOf(std::string_view text) const;
+    Size sizeOf(std::string_view text) const;
+    // Wrapped at word boundaries (any character for Chinese) within width.
+    Size sizeOf(std::string_view text, double width, LineBreakMode mode = LineBreakMode::WordWrap) const;
+    int lineCount(std::string_view text, double width) const;
+
+private:
+    std::string m_name { "Helvetica" };
+    double m_size { 17 };
+};
+
+} // namespace gfx

@@ -1,0 +1,101 @@
+#include "Graphics/TextEngine.h"
+
+#include <cmath>
+
+namespace gfx::text {
+
+namespace {
+
+const char* familiesFor(const Font& font)
+{
+    (void)font;
+    // Liberation Sans and Nimbus Sans share Helvetica's metrics; the CJK faces fill in Chinese.
+    return "Liberation Sans,Nimbus Sans,Arimo,WenQuanYi Micro Hei,Noto Sans CJK SC,sans-serif";
+}
+
+struct Measuring {
+    PangoContext* context { nullptr };
+    PangoLayout* layout { nullptr };
+    Measuring()
+    {
+        PangoFontMap* map = pango_cairo_font_map_get_default();
+        context = pango_font_map_create_context(map);
+        prepareContext(context);
+        layout = pango_layout_new(context);
+    }
+};
+
+} // namespace
+
+void prepareContext(PangoContext* context)
+{
+    cairo_font_options_t* options = cairo_font_options_create();
+    // Unhinted metrics keep widths identical at every scale.
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+}
+
+PangoLayout* measuringLayout()
+{
+    static Measuring measuring;
+    return measuring.layout;
+}
+
+void configure(PangoLayout* layout, std::string_view text, const Font& font, double width, LineBreakMode mode,
+               bool singleLine)
+{
+    PangoFontDescription* desc = pango_font_description_new();
+    pango_font_description_set_family(desc, familiesFor(font));
+    pango_font_description_set_weight(desc, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(desc, font.pointSize() * PANGO_SCALE);
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+    pango_layout_set_text(layout, text.data(), int(text.size()));
+    pango_layout_set_single_paragraph_mode(layout, singleLine);
+    pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+    pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+    if (width < 0) {
+        pango_layout_set_width(layout, -1);
+        return;
+    }
+    pango_layout_set_width(layout, int(std::floor(width * PANGO_SCALE)));
+    switch (mode) {
+    case LineBreakMode::WordWrap:
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        break;
+    case LineBreakMode::CharacterWrap:
+        pango_layout_set_wrap(layout, PANGO_WRAP_CHAR);
+        break;
+    case LineBreakMode::Clip:
+        pango_layout_set_width(layout, -1);
+        break;
+    case LineBreakMode::HeadTruncation:
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_START);
+        break;
+    case LineBreakMode::TailTruncation:
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        break;
+    case LineBreakMode::MiddleTruncation:
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_MIDDLE);
+        break;
+    }
+}
+
+double logicalWidth(PangoLayout* layout)
+{
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    return double(logical.width) / PANGO_SCALE;
+}
+
+} // namespace gfx::text
+
+// Fontconfig keeps its configuration for the life of the process; that is not our leak.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}

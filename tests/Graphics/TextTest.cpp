@@ -1,0 +1,102 @@
+#include "Graphics/Context.h"
+#include "Graphics/Font.h"
+
+#include <gtest/gtest.h>
+
+using namespace gfx;
+
+TEST(Font, CalibratedMetrics)
+{
+    Font list("Helvetica", 16);
+    EXPECT_EQ(int(list.xHeight() + list.capHeight()), 19);
+    EXPECT_EQ(int(Font("Helvetica-Bold", 16).xHeight() + Font("Helvetica-Bold", 16).capHeight()), 19);
+    EXPECT_EQ(Font::systemFontSize(), 14);
+    EXPECT_EQ(Font::labelFontSize(), 17);
+    EXPECT_TRUE(Font("Helvetica-Bold", 12).isBold());
+    EXPECT_TRUE(Font::boldSystemFont(12).isBold());
+    EXPECT_FALSE(Font::systemFont(12).isBold());
+}
+
+TEST(Font, WidthsFollowHelveticaMetrics)
+{
+    Font font("Helvetica", 20);
+    // Helvetica's digits are 0.556 em wide, whatever compatible face draws them.
+    EXPECT_NEAR(font.widthOf("0000000000"), 10 * 0.556 * 20, 1.0);
+    EXPECT_GT(Font("Helvetica-Bold", 20).widthOf("Wide"), font.widthOf("Wide"));
+    EXPECT_EQ(font.widthOf(""), 0);
+    // Chinese falls back to the CJK face: about one em per character.
+    EXPECT_NEAR(font.widthOf("证券行情"), 80, 8);
+}
+
+TEST(Font, WrappedSizeOfLongChineseText)
+{
+    Font font("Helvetica", 14);
+    std::string text;
+    for (int i = 0; i < 30; ++i)
+        text += "沪深股市今日大幅上涨";
+    Size size = font.sizeOf(text, 300);
+    EXPECT_LE(size.width, 300);
+    int lines = font.lineCount(text, 300);
+    EXPECT_GE(lines, 14);  // 300 characters of 14 points in 300-point lines
+    EXPECT_EQ(size.height, std::ceil(lines * font.lineHeight()));
+    EXPECT_EQ(font.lineCount("one two three four five six seven", 60), 4);
+}
+
+TEST(Text, TailTruncationStaysInsideTheRectangle)
+{
+    Context c({ 200, 30 }, 1);
+    c.setFillColor(Color::whiteColor());
+    Size used = c.drawText("A rather long line that cannot fit in sixty points", Rect { 10, 5, 60, 20 },
+                           Font::systemFont(14), TextAlignment::Left, LineBreakMode::TailTruncation);
+    EXPECT_LE(used.width, 60);
+    bool inked = false;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (c.pixel(x, y).a > 0.05) {
+                EXPECT_GE(x, 10);
+                EXPECT_LT(x, 71);
+                inked = true;
+            }
+    EXPECT_TRUE(inked);
+}
+
+TEST(Text, AlignmentPlacesTheLine)
+{
+    struct Case {
+        TextAlignment alignment;
+        int minX, maxX;
+    };
+    Font font = Font::boldSystemFont(14);
+    double w = font.widthOf("88");
+    for (Case tc : { Case { TextAlignment::Left, 0, int(w) + 1 }, Case { TextAlignment::Right, int(100 - w) - 1, 100 },
+                     Case { TextAlignment::Center, int(50 - w / 2) - 1, int(50 + w / 2) + 1 } }) {
+        Context c({ 100, 20 }, 1);
+        c.setFillColor(Color::whiteColor());
+        c.drawText("88", Rect { 0, 0, 100, 20 }, font, tc.alignment);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (c.pixel(x, y).a > 0.1) {
+                    EXPECT_GE(x, tc.minX) << int(tc.alignment);
+                    EXPECT_LE(x, tc.maxX) << int(tc.alignment);
+                }
+    }
+}
+
+TEST(Text, GlyphsSitOnTheCalibratedBaseline)
+{
+    Context c({ 60, 40 }, 1);
+    c.setFillColor(Color::whiteColor());
+    Font font("Helvetica", 20);
+    c.drawText("H", Point { 5, 5 }, font);
+    // Cap height 0.718 em above the baseline at 5 + 0.77 em.
+    const double baseline = 5 + font.ascender();
+    int top = 99, bottom = -1;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (c.pixel(x, y).a > 0.5) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_NEAR(bottom + 1, baseline, 1.0);
+    EXPECT_NEAR(top, baseline - font.capHeight(), 1.0);
+}
