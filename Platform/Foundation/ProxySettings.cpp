@@ -175,6 +175,7 @@ ProxySettings::Proxy ProxySettings::parse(std::string_view value, bool socks)
     if (hasPort && !parsePort(port, proxy.port))
         return none;
     proxy.host = std::string(host);
+    proxy.scheme = !scheme.empty() ? scheme : socks ? "socks5" : "http";
     proxy.enabled = true;
     return proxy;
 }

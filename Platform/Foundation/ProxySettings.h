@@ -20,6 +20,9 @@ struct ProxySettings {
 
     struct Proxy {
         bool enabled { false };
+        // The scheme as given, lower case ("socks4", "socks4a", "socks5", "socks5h"); "http" or
+        // "socks5" when the value names none.
+        std::string scheme;
         std::string host;
         int port { 0 };
         bool authenticated { false };
