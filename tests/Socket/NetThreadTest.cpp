@@ -1,0 +1,289 @@
+#include "Socket/Socket.h"
+#include "tests/Support/ScriptedServer.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using testing_support::ScriptedServer;
+
+namespace {
+
+// What the socket thread handed to the callback: the bytes received and the notify codes.
+struct Recorder {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> codes;
+
+    void reset()
+    {
+        std::lock_guard lock(mutex);
+        bytes.clear();
+        codes.clear();
+    }
+    bool waitFor(const std::function<bool()>& done, double seconds = 5)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::duration<double>(seconds), done);
+    }
+};
+
+Recorder recorder;
+
+void record(const uint8_t* data, uint32_t length)
+{
+    std::lock_guard lock(recorder.mutex);
+    if (data)
+        recorder.bytes.insert(recorder.bytes.end(), data, data + length);
+    else
+        recorder.codes.push_back(length);
+    recorder.changed.notify_all();
+}
+
+bool waitThreadEnd(double seconds = 5)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (getThreadStatus() != 0 || getServerPort() != 0) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+uint16_t closedPort()
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t length = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+std::vector<uint8_t> bytesOf(std::initializer_list<int> values)
+{
+    std::vector<uint8_t> out;
+    for (int v : values)
+        out.push_back(uint8_t(v));
+    return out;
+}
+
+class NetThread : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        recorder.reset();
+        ClearServerInfo();
+        setNetPacing(NetPacing {});
+    }
+    void TearDown() override
+    {
+        EndInstance();
+        EXPECT_TRUE(waitThreadEnd());
+        ClearServerInfo();
+        setNetPacing(NetPacing {});
+    }
+    size_t codeCount(uint32_t code)
+    {
+        std::lock_guard lock(recorder.mutex);
+        return std::count(recorder.codes.begin(), recorder.codes.end(), code);
+    }
+};
+
+TEST_F(NetThread, SendsQueuedPacketsInOrderAndHandsReceivedChunksToTheCallback)
+{
+    ScriptedServer server;
+    ASSERT_EQ(AddServerInfo("127.0.0.1", server.port()), 1);
+    ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
+    EXPECT_EQ(getThreadStatus(), 1);
+    EXPECT_EQ(getServerAddr(), "127.0.0.1");
+    EXPECT_EQ(getServerPort(), server.port());
+
+    auto first = bytesOf({ 0x7B, 0x7C, 0x0B, 0, 0, 0, 0 });
+    auto second = bytesOf({ 0x3C, 0x7B, 0x0B, 0, 0, 2, 0, 0x41, 0x42 });
+    EXPECT_EQ(SendNetAsk(first.data(), int(first.size())), 1);
+    EXPECT_EQ(SendNetAsk(second.data(), int(second.size())), 1);
+    ASSERT_TRUE(server.waitForBytes(first.size() + second.size(), 5));
+    auto expected = first;
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(server.received(), expected);
+
+    std::vector<uint8_t> answer(40000);
+    for (size_t i = 0; i < answer.size(); ++i)
+        answer[i] = uint8_t(i * 7);
+    server.sendChunks(answer, 9000, 5);
+    ASSERT_TRUE(recorder.waitFor([&] { return recorder.bytes.size() >= answer.size(); }));
+    std::lock_guard lock(recorder.mutex);
+    EXPECT_EQ(recorder.bytes, answer);
+    EXPECT_TRUE(recorder.codes.empty());
+}
+
+TEST_F(NetThread, PartialSendsContinueFromTheFirstUnsentByte)
+{
+    ScriptedServer server;
+    server.setReading(false);
+    AddServerInfo("127.0.0.1", server.port());
+    ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
+    ASSERT_TRUE(server.waitForAccepts(1, 5));
+
+    // Far more than the loopback buffers hold, so the send stops part way.
+    std::vector<uint8_t> big(4 << 20);
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = uint8_t(i ^ (i >> 8) ^ (i >> 16));
+    auto small = bytesOf({ 1, 2, 3 });
+    SendNetAsk(big.data(), int(big.size()));
+    SendNetAsk(small.data(), 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    server.setReading(true);
+
+    ASSERT_TRUE(server.waitForBytes(big.size() + 3, 20));
+    auto got = server.received();
+    ASSERT_EQ(got.size(), big.size() + 3);
+    EXPECT_TRUE(std::equal(big.begin(), big.end(), got.begin()));
+    EXPECT_EQ(std::vector<uint8_t>(got.end() - 3, got.end()), small);
+}
+
+TEST_F(NetThread, PeerCloseGivesNotifyFourAndReconnects)
+{
+    ScriptedServer server;
+    AddServerInfo("127.0.0.1", server.port());
+    ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
+    ASSERT_TRUE(server.waitForAccepts(1, 5));
+    server.closeConnection();
+    ASSERT_TRUE(recorder.waitFor([] { return !recorder.codes.empty(); }));
+    ASSERT_TRUE(server.waitForAccepts(2, 5));
+    EXPECT_EQ(codeCount(NET_NOTIFY_CONLOST), 1u);
+    EXPECT_EQ(getThreadStatus(), 1);
+
+    // The new connection works.
+    auto packet = bytesOf({ 0x7B, 0xD0, 0x07, 0, 0, 0, 0 });
+    SendNetAsk(packet.data(), int(packet.size()));
+    ASSERT_TRUE(server.waitForBytes(packet.size(), 5));
+    EXPECT_EQ(server.received(), packet);
+}
+
+TEST_F(NetThread, SilentServerIsRedialledOnceThenNotifyTwoEndsTheThread)
+{
+    setNetPacing(NetPacing { 3, 200, 10 });
+    ScriptedServer server;
+    AddServerInfo("127.0.0.1", server.port());
+    ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
+    ASSERT_TRUE(recorder.waitFor([] { return !recorder.codes.empty(); }));
+    EXPECT_TRUE(waitThreadEnd());
+    std::lock_guard lock(recorder.mutex);
+    EXPECT_EQ(recorder.codes, std::vector<uint32_t> { NET_NOTIFY_CONTIMEOUT });
+    EXPECT_EQ(server.acceptCount(), 2);
+}
+
+TEST_F(NetThread, DataBetweenIdlePeriodsResetsTheStrikes)
+{
+    setNetPacing(NetPacing { 4, 200, 10 });
+    ScriptedServer server;
+    AddServerInfo("127.0.0.1", server.port());
+    ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
+    // Idle once (silent redial), then data on the second connection, then idle twice more.
+    ASSERT_TRUE(server.waitForAccepts(2, 5));
+    server.send(bytesOf({ 9 }));
+    ASSERT_TRUE(recorder.waitFor([] { return !recorder.bytes.empty(); }));
+    ASSERT_TRUE(recorder.waitFor([] { return !recorder.codes.empty(); }));
+    EXPECT_EQ(server.acceptCount(), 3);
+    EXPECT_EQ(codeCount(NET_NOTIFY_CONTIMEOUT), 1u);
+}
+
+TEST_F(NetThread, TenFailedAttemptsGiveNotifyOneAndFreeEverything)
+{
+    setNetPacing(NetPacing { 400, 30, 10 });
+    AddServerInfo("127.0.0.1", closedPort());
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
+    auto packet = bytesOf({ 0x7B, 0xD0, 0x07, 0, 0, 0, 0 });
+    SendNetAsk(packet.data(), int(packet.size()));
+    ASSERT_TRUE(recorder.waitFor([] { return !recorder.codes.empty(); }));
+    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(waitThreadEnd());
+    EXPECT_GE(elapsed, 10 * 0.030);
+    std::lock_guard lock(recorder.mutex);
+    EXPECT_EQ(recorder.codes, std::vector<uint32_t> { NET_NOTIFY_DONOTCON });
+    EXPECT_EQ(getAskNum(), 0);
+    EXPECT_EQ(getThreadStatus(), 0);
+}
+
+TEST_F(NetThread, SecondInstanceIsRefusedWhileAContextExists)
+{
+    ScriptedServer server;
+    AddServerInfo("127.0.0.1", server.port());
+    ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
+    EXPECT_EQ(InitialInstance("127.0.0.1", server.port(), record, 1), 0);
+    EndInstance();
+    // Until the thread lets go of its context, a new start is refused too.
+    EXPECT_EQ(getThreadStatus(), 0);
+    ASSERT_TRUE(waitThreadEnd());
+    EXPECT_EQ(InitialInstance("127.0.0.1", server.port(), record, 1), 1);
+}
+
+TEST_F(NetThread, HostNamesConnectAndLongNamesAreKeptWhole)
+{
+    ScriptedServer server;
+    ASSERT_EQ(InitialInstance("localhost", server.port(), record, 1), 1);
+    EXPECT_TRUE(server.waitForAccepts(1, 5));
+    EXPECT_EQ(getServerAddr(), "localhost");
+    EndInstance();
+    ASSERT_TRUE(waitThreadEnd());
+
+    // Longer than the old 23-character entries (a resolver-only spelling of 127.0.0.1): held
+    // whole and looked up as given.
+    std::string longName = "0x00000000000000000000007f000001";
+    ASSERT_EQ(AddServerInfo(longName.c_str(), server.port()), 1);
+    ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
+    EXPECT_EQ(getServerAddr(), longName);
+    EXPECT_EQ(getServerPort(), server.port());
+    EXPECT_TRUE(server.waitForAccepts(2, 5));
+}
+
+TEST_F(NetThread, WithoutAContextNothingIsQueued)
+{
+    uint8_t byte = 1;
+    EXPECT_EQ(SendNetAsk(&byte, 1), 0);
+    EXPECT_EQ(getAskNum(), 0);
+    EXPECT_EQ(getServerAddr(), "");
+    EXPECT_EQ(getServerPort(), 0);
+    EXPECT_EQ(InitialInstance(nullptr, 0, record, 0), 0);  // empty list
+}
+
+TEST(NetServerList, HoldsTwentyFourAndRefusesOverlongNames)
+{
+    ClearServerInfo();
+    EXPECT_EQ(getCurSerInfoIndex(), -1);
+    ASSERT_EQ(AddServerInfo("10.0.0.1", 80), 1);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(getCurSerInfoIndex(), 0);
+    for (int i = 1; i < 24; ++i)
+        ASSERT_EQ(AddServerInfo("10.0.0.2", 80), 1);
+    EXPECT_EQ(AddServerInfo("10.0.0.3", 80), 0);
+    EXPECT_EQ(getServerCount(), 24);
+    for (int i = 0; i < 50; ++i) {
+        int index = getCurSerInfoIndex();
+        EXPECT_GE(index, 0);
+        EXPECT_LT(index, 24);
+    }
+    ClearServerInfo();
+    EXPECT_EQ(AddServerInfo(std::string(256, 'a').c_str(), 80), 0);
+    EXPECT_EQ(AddServerInfo(std::string(255, 'a').c_str(), 80), 1);
+    EXPECT_EQ(AddServerInfo("", 80), 0);
+    ClearServerInfo();
+    EXPECT_EQ(getCurSerInfoIndex(), -1);
+}
+
+} // namespace
