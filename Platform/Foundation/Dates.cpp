@@ -102,12 +102,23 @@ std::string Dates::format(double seconds, std::string_view pattern, int utcOffse
     while (i < pattern.size()) {
         char ch = pattern[i];
         if (ch == '\'') {
-            size_t close = pattern.find('\'', i + 1);
-            if (close == i + 1)
-                out += '\'';  // '' is a quote
-            else
-                out.append(pattern.substr(i + 1, (close == std::string_view::npos ? pattern.size() : close) - i - 1));
-            i = close == std::string_view::npos ? pattern.size() : close + 1;
+            // Quoted text is literal; a doubled quote, inside or outside, is one quote.
+            if (i + 1 < pattern.size() && pattern[i + 1] == '\'') {
+                out += '\'';
+                i += 2;
+                continue;
+            }
+            for (++i; i < pattern.size(); ++i) {
+                if (pattern[i] != '\'') {
+                    out += pattern[i];
+                } else if (i + 1 < pattern.size() && pattern[i + 1] == '\'') {
+                    out += '\'';
+                    ++i;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
             continue;
         }
         size_t run = 1;
