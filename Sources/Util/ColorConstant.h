@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Util/ColorRGBA.h"
+#include "Graphics/Color.h"
 
 #include <array>
 #include <string_view>
@@ -12,10 +12,14 @@ public:
 
     // The colour under the key (case-sensitive), the same object on every call; null when the
     // table holds no such key.
-    const ColorRGBA* getColorWith(std::string_view key) const;
+    const gfx::Color* getColorWith(std::string_view key) const;
 
     // The four components of a colour; a null colour gives 0, 0, 0, 0 (nothing visible).
-    static void getCGColorFloat(const ColorRGBA* color, float* red, float* green, float* blue, float* alpha);
+    static void getCGColorFloat(const gfx::Color* color, float* red, float* green, float* blue, float* alpha);
+
+    // The platform's own colours that some screens paint with beside the table's.
+    static const gfx::Color* grayColor();
+    static const gfx::Color* blackColor();
 
     static constexpr size_t kColorCount = 39;
 
@@ -24,7 +28,7 @@ private:
 
     struct Entry {
         std::string_view key;
-        ColorRGBA color;
+        gfx::Color color;
     };
     // Kept sorted by key for lookup; never changed after construction.
     std::array<Entry, kColorCount> m_colors;

@@ -1,6 +1,7 @@
 #include "Util/Util.h"
 
 #include "Foundation/Paths.h"
+#include "Graphics/Font.h"
 #include "Util/ColorConstant.h"
 
 #include <algorithm>
@@ -59,7 +60,7 @@ FormatText tenThousands(int32_t value, std::string_view unit)
     return t;
 }
 
-const ColorRGBA* tableColor(std::string_view key) { return ColorConstant::Instance().getColorWith(key); }
+const gfx::Color* tableColor(std::string_view key) { return ColorConstant::Instance().getColorWith(key); }
 
 } // namespace
 
@@ -90,11 +91,11 @@ int Util::GetLenCount(int type)
     }
 }
 
-const ColorRGBA* Util::getColorFromPrice(int32_t price, int32_t twoPrice)
+const gfx::Color* Util::getColorFromPrice(int32_t price, int32_t twoPrice)
 {
-    static const ColorRGBA* rise = tableColor("clrRise");
-    static const ColorRGBA* fall = tableColor("clrFall");
-    static const ColorRGBA* plane = tableColor("clrPlane");
+    static const gfx::Color* rise = tableColor("clrRise");
+    static const gfx::Color* fall = tableColor("clrFall");
+    static const gfx::Color* plane = tableColor("clrPlane");
     if (price == 0)
         return plane;
     if (price > twoPrice)
@@ -104,11 +105,11 @@ const ColorRGBA* Util::getColorFromPrice(int32_t price, int32_t twoPrice)
     return plane;
 }
 
-const ColorRGBA* Util::getColorFromPriceEx(int32_t price, int32_t twoPrice)
+const gfx::Color* Util::getColorFromPriceEx(int32_t price, int32_t twoPrice)
 {
-    static const ColorRGBA* rise = tableColor("clrRiseEx");
-    static const ColorRGBA* fall = tableColor("clrFallEx");
-    static const ColorRGBA* plane = tableColor("clrPlane");
+    static const gfx::Color* rise = tableColor("clrRiseEx");
+    static const gfx::Color* fall = tableColor("clrFallEx");
+    static const gfx::Color* plane = tableColor("clrPlane");
     if (price > twoPrice)
         return rise;
     if (price < twoPrice)
@@ -190,18 +191,21 @@ FormatText Util::FormatAmount(int32_t value)
 
 FormatText Util::FormatAmount2(int32_t value) { return FromInteger(value); }
 
-Util::Font Util::GetSysFont() { return { "Helvetica", 16 }; }
-Util::Font Util::GetSysFont2(int size) { return { "Helvetica", static_cast<float>(size) }; }
-Util::Font Util::GetBoldSysFont() { return { "Helvetica-Bold", 16 }; }
-Util::Font Util::GetBoldSysFont2(int size) { return { "Helvetica-Bold", static_cast<float>(size) }; }
+gfx::Font Util::GetSysFont() { return GetSysFont2(16); }
+gfx::Font Util::GetSysFont2(int size) { return gfx::Font("Helvetica", size); }
+gfx::Font Util::GetBoldSysFont() { return GetBoldSysFont2(16); }
+gfx::Font Util::GetBoldSysFont2(int size) { return gfx::Font("Helvetica-Bold", size); }
 
-// x-height plus cap height per point of the list font (calibrated: 19 at 16 points).
-static constexpr float kTextHeightPerPoint = 1.24f;
+namespace {
 
-int Util::GetSysFontHeight() { return GetSysFontHeight2(16); }
-int Util::GetSysFontHeight2(int size) { return static_cast<int>(kTextHeightPerPoint * static_cast<float>(size)); }
-int Util::GetSysFontWidth() { return 16; }
-int Util::GetSysFontWidth(int size) { return size; }
+int textHeight(const gfx::Font& font) { return static_cast<int>(font.xHeight() + font.capHeight()); }
+
+} // namespace
+
+int Util::GetSysFontHeight() { return textHeight(GetSysFont()); }
+int Util::GetSysFontHeight2(int size) { return textHeight(gfx::Font::systemFont(size)); }
+int Util::GetSysFontWidth() { return static_cast<int>(GetSysFont().pointSize()); }
+int Util::GetSysFontWidth(int size) { return static_cast<int>(gfx::Font::systemFont(size).pointSize()); }
 
 int Util::getMinLen(int market) { return market == 3 ? 301 : 241; }
 

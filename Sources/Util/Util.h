@@ -6,7 +6,10 @@
 #include <string>
 #include <string_view>
 
-struct ColorRGBA;
+namespace gfx {
+struct Color;
+class Font;
+}
 
 // The system's number, date and market helpers. No state: every operation is a class operation.
 // Texts come back as FormatText, held in place, so a formatter allocates nothing.
@@ -19,8 +22,8 @@ public:
     static int GetLenCount(int type);
 
     // Price colours against a reference.
-    static const ColorRGBA* getColorFromPrice(int32_t price, int32_t twoPrice);
-    static const ColorRGBA* getColorFromPriceEx(int32_t price, int32_t twoPrice);
+    static const gfx::Color* getColorFromPrice(int32_t price, int32_t twoPrice);
+    static const gfx::Color* getColorFromPriceEx(int32_t price, int32_t twoPrice);
 
     // Number texts: printed with dig decimals, then the fraction cut to len characters.
     static FormatText FormatDStr(float value, int len, int dig);
@@ -35,16 +38,11 @@ public:
     static FormatText FormatAmount(int32_t value);
     static FormatText FormatAmount2(int32_t value);
 
-    // Fonts the views lay out with (names and point sizes) and their text metrics.
-    struct Font {
-        std::string_view name;
-        float pointSize { 0 };
-        bool operator==(const Font&) const = default;
-    };
-    static Font GetSysFont();
-    static Font GetSysFont2(int size);
-    static Font GetBoldSysFont();
-    static Font GetBoldSysFont2(int size);
+    // Fonts the views lay out with and their text metrics.
+    static gfx::Font GetSysFont();
+    static gfx::Font GetSysFont2(int size);
+    static gfx::Font GetBoldSysFont();
+    static gfx::Font GetBoldSysFont2(int size);
     static int GetSysFontHeight();
     static int GetSysFontHeight2(int size);
     static int GetSysFontWidth();

@@ -59,7 +59,7 @@ TEST(ColorConstant, EveryKeyHasItsExactComponents)
     static_assert(sizeof kColors / sizeof kColors[0] == ColorConstant::kColorCount);
     for (const ColorCase& c : kColors) {
         SCOPED_TRACE(c.key);
-        const ColorRGBA* color = ColorConstant::Instance().getColorWith(c.key);
+        const gfx::Color* color = ColorConstant::Instance().getColorWith(c.key);
         ASSERT_NE(color, nullptr);
         float r = -1, g = -1, b = -1, a = -1;
         ColorConstant::getCGColorFloat(color, &r, &g, &b, &a);
@@ -93,12 +93,12 @@ TEST(ColorConstant, TransparentKeyPaintsNothing)
 TEST(ColorConstant, ComponentsOfPlatformGreyAndNoColour)
 {
     float r = -1, g = -1, b = -1, a = -1;
-    ColorConstant::getCGColorFloat(ColorRGBA::grayColor(), &r, &g, &b, &a);
-    EXPECT_EQ((ColorRGBA { r, g, b, a }), (ColorRGBA { 0.5f, 0.5f, 0.5f, 1 }));
-    ColorConstant::getCGColorFloat(ColorRGBA::blackColor(), &r, &g, &b, &a);
-    EXPECT_EQ((ColorRGBA { r, g, b, a }), (ColorRGBA { 0, 0, 0, 1 }));
+    ColorConstant::getCGColorFloat(ColorConstant::grayColor(), &r, &g, &b, &a);
+    EXPECT_EQ((gfx::Color { r, g, b, a }), (gfx::Color { 0.5f, 0.5f, 0.5f, 1 }));
+    ColorConstant::getCGColorFloat(ColorConstant::blackColor(), &r, &g, &b, &a);
+    EXPECT_EQ((gfx::Color { r, g, b, a }), (gfx::Color { 0, 0, 0, 1 }));
     ColorConstant::getCGColorFloat(nullptr, &r, &g, &b, &a);
-    EXPECT_EQ((ColorRGBA { r, g, b, a }), (ColorRGBA { 0, 0, 0, 0 }));
+    EXPECT_EQ((gfx::Color { r, g, b, a }), (gfx::Color { 0, 0, 0, 0 }));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Util/Util.h"
 
 #include "Foundation/Paths.h"
+#include "Graphics/Font.h"
 #include "tests/Support/TempDir.h"
 #include "Util/ColorConstant.h"
 
@@ -276,13 +277,14 @@ TEST(UtilDates, FormatDateAndPowerDateRange)
 
 TEST(UtilFonts, ListFontAndItsMetrics)
 {
-    EXPECT_EQ(Util::GetSysFont(), (Util::Font { "Helvetica", 16 }));
-    EXPECT_EQ(Util::GetBoldSysFont(), (Util::Font { "Helvetica-Bold", 16 }));
-    EXPECT_EQ(Util::GetSysFont2(12), (Util::Font { "Helvetica", 12 }));
-    EXPECT_EQ(Util::GetBoldSysFont2(20), (Util::Font { "Helvetica-Bold", 20 }));
+    EXPECT_EQ(Util::GetSysFont(), gfx::Font("Helvetica", 16));
+    EXPECT_EQ(Util::GetBoldSysFont(), gfx::Font("Helvetica-Bold", 16));
+    EXPECT_EQ(Util::GetSysFont2(12), gfx::Font("Helvetica", 12));
+    EXPECT_EQ(Util::GetBoldSysFont2(20), gfx::Font("Helvetica-Bold", 20));
     EXPECT_EQ(Util::GetSysFontHeight(), 19);
     EXPECT_EQ(Util::GetSysFontWidth(), 16);
     EXPECT_EQ(Util::GetSysFontWidth(13), 13);
+    EXPECT_EQ(Util::GetSysFontHeight2(20), 24);
 }
 
 TEST(UtilFiles, PathsStayInTheDocumentsFolder)
