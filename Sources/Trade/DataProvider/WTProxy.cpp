@@ -1,7 +1,7 @@
 #include "Trade/DataProvider/WTNetAskPrivate.h"
-#include "Trade/DataProvider/WTSystemProxy.h"
 
 #include "Core/Log.h"
+#include "Foundation/ProxySettings.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -256,16 +256,36 @@ bool WT_ConnectSock5(int fd, WT_NetAskData& ctx)
     return true;
 }
 
+int proxyTypeOfScheme(const std::string& scheme)
+{
+    if (scheme == "socks4")
+        return WT_PROXY_SOCKS4;
+    if (scheme == "socks4a")
+        return WT_PROXY_SOCKS4A;
+    return WT_PROXY_SOCKS5;
+}
+
 } // namespace
 
+// The system's HTTP proxy first, as the system reads it; else its SOCKS proxy.
 void WT_setProxyInfoLocked()
 {
     WT_proxyRecord().reset();
-    WT_SystemProxy system;
-    if (!WT_readSystemProxy(system) || system.host.empty())
-        return;
-    addProxyInfoLocked(system.host.c_str(), system.port, system.authenticated, system.user.c_str(),
-                       system.password.c_str(), system.type);
+    fnd::ProxySettings settings = fnd::ProxySettings::fromEnvironment();
+    const fnd::ProxySettings::Proxy* proxy = nullptr;
+    int type = WT_PROXY_NONE;
+    if (settings.http.enabled && !settings.http.host.empty()) {
+        proxy = &settings.http;
+        type = WT_PROXY_HTTP;
+    } else if (settings.socks.enabled && !settings.socks.host.empty()) {
+        proxy = &settings.socks;
+        type = proxyTypeOfScheme(settings.socks.scheme);
+    }
+    if (proxy)
+        addProxyInfoLocked(proxy->host.c_str(), proxy->port, proxy->authenticated, proxy->user.c_str(),
+                           proxy->password.c_str(), type);
+    for (fnd::ProxySettings::Proxy* p : { &settings.http, &settings.socks })
+        wipe(p->password);
 }
 
 void WT_setProxyInfo()
