@@ -1,0 +1,179 @@
+#pragma once
+
+#include "Decompression/BitStream.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+// One prefix code: `len` stream bits equal to `code` (read LSB first), then `databits` of data
+// turned into a value by `method`.
+struct BitCode {
+    uint8_t code;
+    uint8_t len;
+    uint8_t databits;
+    char method;
+    int32_t value;
+    int32_t base;
+};
+
+// A code table in its order of trial, with a precomputed lookup of the first matching entry by
+// the next 5 stream bits (every code here is at most 5 bits long).
+struct CodeTable {
+    static constexpr int kMaxEntries = 8;
+    static constexpr int kLookupBits = 5;
+    static constexpr uint8_t kNone = 0xFF;
+
+    BitCode entry[kMaxEntries] {};
+    int32_t size { 0 };
+    uint8_t match[1 << kLookupBits] {};
+
+    constexpr CodeTable(std::initializer_list<BitCode> codes)
+    {
+        for (const BitCode& c : codes)
+            entry[size++] = c;
+        for (uint32_t bits = 0; bits < (1u << kLookupBits); ++bits) {
+            match[bits] = kNone;
+            for (int i = 0; i < size; ++i) {
+                if ((bits & ((1u << entry[i].len) - 1)) == entry[i].code) {
+                    match[bits] = static_cast<uint8_t>(i);
+                    break;
+                }
+            }
+        }
+    }
+};
+
+// The six tables of the compressed minute and K-line answers; the values are the wire format.
+inline constexpr CodeTable ZSpriceCode {
+    { 0, 1, 0, 'E', 0, 0 },
+    { 1, 2, 2, 'b', 2, 0 },
+    { 3, 3, 4, 'b', 4, 1 },
+    { 7, 4, 8, 'b', 8, 9 },
+    { 15, 5, 16, 'b', 16, 137 },
+    { 31, 5, 32, 'D', 0, 0 },
+};
+inline constexpr CodeTable ZSvolumeCode {
+    { 1, 2, 4, 'B', 4, 0 },
+    { 0, 1, 8, 'B', 8, 16 },
+    { 3, 3, 12, 'B', 12, 272 },
+    { 7, 4, 16, 'B', 16, 4368 },
+    { 15, 5, 24, 'B', 24, 69904 },
+    { 31, 5, 32, 'D', 0, 0 },
+};
+inline constexpr CodeTable KLineOpenpriceCode {
+    { 1, 2, 8, 'b', 8, 0 },
+    { 0, 1, 16, 'b', 16, 128 },
+    { 3, 3, 24, 'b', 24, 32896 },
+    { 7, 3, 32, 'D', 0, 0 },
+};
+inline constexpr CodeTable KLinepriceCode {
+    { 1, 2, 8, 'B', 8, 0 },
+    { 0, 1, 16, 'B', 16, 256 },
+    { 3, 3, 24, 'B', 24, 65792 },
+    { 7, 3, 32, 'D', 0, 0 },
+};
+inline constexpr CodeTable KLinevolCode {
+    { 1, 2, 12, 'b', 12, 0 },
+    { 0, 1, 16, 'b', 16, 2048 },
+    { 3, 3, 24, 'b', 24, 34816 },
+    { 7, 3, 32, 'D', 0, 0 },
+};
+inline constexpr CodeTable KLamountCode {
+    { 3, 3, 12, 'b', 12, 0 },
+    { 1, 2, 16, 'b', 16, 2048 },
+    { 0, 1, 24, 'b', 24, 34816 },
+    { 7, 3, 32, 'D', 0, 0 },
+};
+
+inline bool IsOriginalData(const BitCode* entry)
+{
+    return entry && (entry->method == 'D' || entry->method == 'M');
+}
+
+// Raw data bits to the entry's value; unsigned arithmetic, so lying streams wrap instead of overflowing.
+inline int32_t ApplyBitCodeMethod(const BitCode& e, uint32_t raw)
+{
+    const uint32_t n = e.databits;
+    const uint32_t base = static_cast<uint32_t>(e.base);
+    const uint32_t high = n >= 32 ? 0 : ~((uint32_t { 1 } << n) - 1);
+    switch (e.method) {
+    case 'b': {
+        uint32_t v = raw;
+        if (n > 0 && n < 32 && (raw >> (n - 1)) & 1)
+            v |= high;
+        return static_cast<int32_t>(static_cast<int32_t>(v) < 0 ? v - base : v + base);
+    }
+    case 'D':
+    case 'M':
+    case 's':
+        return static_cast<int32_t>(raw);
+    case 'E':
+        return static_cast<int32_t>(static_cast<uint32_t>(e.value) + base);
+    case 'm':
+        return static_cast<int32_t>((raw | high) - base);
+    case 'S': {
+        const uint32_t shift = static_cast<uint32_t>(e.value) >> 16;
+        return static_cast<int32_t>((shift >= 32 ? 0 : raw << shift) + base);
+    }
+    case 'P':
+        return static_cast<int32_t>((raw >= 32 ? 0 : uint32_t { 1 } << raw) + base);
+    case 'Z': {
+        uint32_t v = (raw >> 2) + base;
+        for (uint32_t i = 0; i <= (raw & 3); ++i)
+            v *= 10;
+        return static_cast<int32_t>(v);
+    }
+    default: // 'B'
+        return static_cast<int32_t>(raw + base);
+    }
+}
+
+// The entry matching the next bits, with its value in `value`; null (value 0) on any failure,
+// including data bits cut short by the end of the stream (status 2).
+inline const BitCode* DecodeFindMatch(BitStream& stream, int32_t& value)
+{
+    value = 0;
+    const CodeTable* table = stream.bitcode;
+    if (!table)
+        return nullptr;
+    if (stream.pos < 0 || stream.pos >= stream.bitlen) {
+        stream.status = kStatusPosRange;
+        return nullptr;
+    }
+    const int32_t left = stream.bitlen - stream.pos;
+    const uint64_t word = PeekWord(stream, stream.pos);
+    const uint8_t index = table->match[word & ((1u << CodeTable::kLookupBits) - 1)];
+    if (index == CodeTable::kNone || index >= stream.codecount) {
+        stream.status = kStatusNoMatch;
+        return nullptr;
+    }
+    const BitCode& e = table->entry[index];
+    const int32_t need = e.len + e.databits;
+    if (need > left) {
+        stream.status = e.len > left ? kStatusMoveRange : kStatusPosRange;
+        return nullptr;
+    }
+    const uint32_t raw = e.databits == 0 ? 0
+        : static_cast<uint32_t>((word >> e.len) & ((uint64_t { 1 } << e.databits) - 1));
+    stream.pos += need;
+    value = ApplyBitCodeMethod(e, raw);
+    return &e;
+}
+
+// The decoded value against a reference: reference ± value unless the code is absolute or the
+// reference is 0.
+inline int32_t DecodeData(BitStream& stream, int32_t reference, int negate)
+{
+    int32_t value = 0;
+    const BitCode* e = DecodeFindMatch(stream, value);
+    if (!e || IsOriginalData(e) || reference == 0)
+        return value;
+    const uint32_t ref = static_cast<uint32_t>(reference);
+    const uint32_t v = static_cast<uint32_t>(value);
+    return static_cast<int32_t>(negate ? ref - v : ref + v);
+}
+
+// Next bar dates. Minute dates keep the minute in bits 0-5 and the hour in bits 6-10; day dates
+// are YYYYMMDD numbers. A bad code or the end of the stream gives 0 and a status.
+int32_t ExpandMinKLDate(BitStream& stream, int32_t previous, int32_t step);
+int32_t ExpandDayKLDate(BitStream& stream, int32_t previous, int32_t step);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Expanders of the compressed market answers 2201 (minutes), 2942 (security minute values) and
+// 2944 (K-lines). `packet` is the whole answer, header included, `length` the bytes received;
+// `out` holds `capacity` bytes and receives a plain packet of the same data type. The result is
+// the number of records written, 0 on failure. A capacity too small gets the needed size
+// (at most 65535) and the result 0. Nothing is ever read past `length` or written past `capacity`.
+uint16_t ExpandMinData(const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity);
+uint16_t NewExpandMinData(const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity);
+uint16_t NewExpandKLineData(const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity);
