@@ -1,13 +1,16 @@
 #pragma once
 
 #include "Core/Timer.h"
+#include "Foundation/Text.h"
 #include "Market/DataProvider/DataBlock.h"
+#include "Market/DataProvider/DataEngineObserver.h"
 #include "Market/DataProvider/RequestData.h"
 #include "Socket/Socket.h"
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace base {
@@ -67,6 +70,160 @@ public:
     void setNetSocketCalls(const NetSocketCalls& calls) { netcalls = calls; }
 
     // ==== answer intake, dispatch and observer registry (added by the intake work) ====
+    // Everybody registers here for the parsed answers.
+    DataEngineObserver observer;
+
+    // Socket thread: bytes are appended under the guard and one parse pass goes to the main loop;
+    // a notify code (no data, the code in length) hands all its follow-up work to the main loop,
+    // in order.
+    void recvData(const uint8_t* data, uint32_t length);
+    // The engine recvDataFunc feeds: Instance() unless a test names another.
+    static void setReceivingEngine(DataEngine* engine);
+    void doProcResponse();
+    void parserData();
+    // Length of the longest prefix made of whole packets.
+    static int getTheEndPackage(const uint8_t* buffer, int length);
+    void procResponse(const uint8_t* bytes, int length, void* userdata);
+    // One market string into a fixed buffer, bounded by the payload and the buffer; returns the
+    // bytes consumed, or 0 (buffer emptied) when the string runs past the payload.
+    static int readStringtoBuffer(const uint8_t* position, size_t available, char* buffer, size_t capacity,
+                                  fnd::Charset charset = fnd::Charset::GB18030);
+    template <size_t N>
+    static int readStringtoBuffer(const uint8_t* position, size_t available, char (&buffer)[N],
+                                  fnd::Charset charset = fnd::Charset::GB18030)
+    {
+        return readStringtoBuffer(position, available, buffer, N, charset);
+    }
+    size_t receivedByteCount();
+
+    // The network alert (shown after failures, dismissed by a parsed batch).
+    void showNetWorkTip();
+    void dismissNetWorkTip();
+
+    // Parse operations, one per answer kind: payload behind the header and its length.
+    void parseServerlistData(const uint8_t* payload, int length);
+    void parseDelegateInfo(const uint8_t* payload, int length);
+    void parseComPws(const uint8_t* payload, int length);
+    void parseCrmSelfStock(const uint8_t* payload, int length);
+    void parseComService(const uint8_t* payload, int length);
+    void parseKeyQuery(const uint8_t* payload, int length);
+    void parseMinute(const uint8_t* payload, int length);
+    void parseMargMinute(const uint8_t* payload, int length);
+    void parseDynamic(const uint8_t* payload, int length);
+    void parseBuySell(const uint8_t* payload, int length);
+    void parseReport(const uint8_t* payload, int length);
+    void parseUpDown(const uint8_t* payload, int length);
+    void parseIndex(const uint8_t* payload, int length);
+    void parseOpenFundList(const uint8_t* payload, int length);
+    void parseOpenFundMoneyList(const uint8_t* payload, int length);
+    void parseOpenFundInfo(const uint8_t* payload, int length);
+    void parseOpenFundTrend(const uint8_t* payload, int length);
+    void parseOpenFundHolderStock(const uint8_t* payload, int length);
+    void parseOpenFundShares(const uint8_t* payload, int length);
+    void parseOpenFundStruct(const uint8_t* payload, int length);
+    void parseOpenFundDetail(const uint8_t* payload, int length);
+    void parseOpenNewsList(const uint8_t* payload, int length);
+    void parseOpenNewsCentent(const uint8_t* payload, int length);
+    void parseRMBRate(const uint8_t* payload, int length);
+    void parseStockRelInfo(const uint8_t* payload, int length);
+    void parseImageAd(const uint8_t* payload, int length);
+    void parseUserReg(const uint8_t* payload, int length);
+    void parseValidReg(const uint8_t* payload, int length);
+    void parsePcUserLogiin(const uint8_t* payload, int length);
+    void parseMobilePhone(const uint8_t* payload, int length);
+    void parseUserLevel(const uint8_t* payload, int length);
+    void parseSelStock(const uint8_t* payload, int length, int type);
+    void parseScrollText(const uint8_t* payload, int length);
+    void parseHomePage(const uint8_t* payload, int length);
+    void parseLevel2BuySellInfo(const uint8_t* payload, int length);
+    void parseDelegateQueue(const uint8_t* payload, int length);
+    void parseLevel2DDX(const uint8_t* payload, int length);
+    void parseMargLevel2DDX(const uint8_t* payload, int length);
+    void parseLevel2DDY(const uint8_t* payload, int length);
+    void parseMargLevel2DDY(const uint8_t* payload, int length);
+    void parseLevel2DDZ(const uint8_t* payload, int length);
+    void parseMargLevel2DDZ(const uint8_t* payload, int length);
+    void parseLevel2Scatter(const uint8_t* payload, int length);
+    void parseLevel2MinDDX(const uint8_t* payload, int length);
+    void parseMargLevel2MinDDX(const uint8_t* payload, int length);
+    void parseLevel2MinDiffer(const uint8_t* payload, int length);
+    void parseMargLevel2MinDiffer(const uint8_t* payload, int length);
+    void parseLevel2BuySellVol(const uint8_t* payload, int length);
+    void parseMargLevel2BuySellVol(const uint8_t* payload, int length);
+    void parseStockScatter(const uint8_t* payload, int length);
+    void parseCapitalLine(const uint8_t* payload, int length);
+    void parseMargCapitalLine(const uint8_t* payload, int length);
+    void parseIndexGX(const uint8_t* payload, int length);
+    void parseCapitalInfo(const uint8_t* payload, int length);
+    void parseIndexBigInfo(const uint8_t* payload, int length);
+    void parseBSPoint(const uint8_t* payload, int length);
+    void parseMargeBSPoint(const uint8_t* payload, int length, int type);
+    void parseNewMobileLogin(const uint8_t* payload, int length);
+    void parseProductCategory(const uint8_t* payload, int length);
+    void parseProductList(const uint8_t* payload, int length);
+    void parseSecuritySData(const uint8_t* payload, int length);
+    void parseSecurityDData(const uint8_t* payload, int length);
+    void parseSecurityMinTrade(const uint8_t* payload, int length, int type);
+    void parseSecurityMinValue(const uint8_t* payload, int length, int type);
+    void parseSecurityQuery(const uint8_t* payload, int length);
+    // period: "0", "1" or "2" from the answer's tag kind, or empty for kind 3.
+    void parseKline(const uint8_t* payload, int length, const char* period);
+    void parseMargKline(const uint8_t* payload, int length, const char* period);
+    void parseScrollWml(const uint8_t* payload, int length);
+    void parsePopBulletin(const uint8_t* payload, int length);
+    void parsePromptText(const uint8_t* payload, int length);
+    void parseLoginId(const uint8_t* payload, int length);
+    void parseSPoolConfig(const uint8_t* payload, int length);
+    void parseSPoolStockList(const uint8_t* payload, int length);
+    void parseSPoolList(const uint8_t* payload, int length);
+    void parseSPoolNewer(const uint8_t* payload, int length);
+    void parseSPoolMessageNote(const uint8_t* payload, int length);
+    void parseUITextInfo(const uint8_t* payload, int length);
+    void parseStockList(const uint8_t* payload, int length, int type);
+    void parseSelfStockList(const uint8_t* payload, int length);
+    void parseInfoMinTime(const uint8_t* payload, int length);
+    void parseStockEXRight(const uint8_t* payload, int length);
+    void parseAttentionTrendStock(const uint8_t* payload, int length);
+    void parseAttentionTrendPlate(const uint8_t* payload, int length);
+
+    // What the dispatch rules ask of the held series, and the ladder that follows an order book.
+    bool hasMinuteData() const;       // stk_minute exists and holds a minute
+    bool hasKlineData() const;        // stk_kline exists
+    bool hasKlineBars() const;        // stk_kline holds bars
+    bool hasLevel2MinBuySellVol() const; // level2minbuysellvollist exists and is not empty
+    void makeL2EXbuySellInfo();
+
+    int nNetWorkStatus { 0 };
+    int requestFailureCount { 0 };
+    int requestMaxFailCount { 1 };
+    int regresult { 0 };
+    int vaild_uservaild { 0 };
+    int bUserStatus { 1 };
+    int nLoginStatus { 2 };
+    int mindiffer_count { 0 };
+
+private:
+    struct Answer;
+    using ParseOp = void (DataEngine::*)(const uint8_t*, int);
+    using FireOp = void (DataEngineObserver::*)(void*);
+    enum class OnEmpty { Skip, Broadcast, NoData };
+
+    void handleNotify(uint32_t code);
+    void dispatchAnswer(const Answer& answer, int currentId);
+    void dispatchPlain(const Answer& answer, ParseOp parse, FireOp fire, OnEmpty onEmpty = OnEmpty::Skip);
+    bool isStale(const Answer& answer, int currentId) const;
+    bool expandAnswer(const Answer& answer, const uint8_t*& payload, int& length);
+    // The expander of a compressed answer's type: records written, 0 on failure (capacity then
+    // tells the size it needed when that was the cause).
+    static int expandPacket(int datatype, const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity);
+    void dropCorruptStream();
+
+    std::mutex rcvdLock;
+    std::vector<uint8_t> _rcvdBytes;  // guarded by rcvdLock: the socket thread appends
+    std::vector<uint8_t> parseBytes;  // main thread: the whole packets of the running pass
+    std::vector<uint8_t> expandBuffer;
+
+public:
     // ==== end of answer intake block ====
 
     uint8_t __ctag { 0x7B };

@@ -1,0 +1,463 @@
+#include "Market/DataProvider/DataEngine.h"
+
+#include "Core/Log.h"
+
+#if __has_include("Decompression/Expand.h")
+#include "Decompression/Expand.h"
+#define QEL_HAS_EXPANDERS 1
+#else
+#define QEL_HAS_EXPANDERS 0
+#endif
+
+#include <algorithm>
+
+struct DataEngine::Answer {
+    const uint8_t* packet;   // header included
+    const uint8_t* payload;
+    int length;              // payload bytes
+    int datatype;
+    int id;                  // request id, bits 0-5 of the tag
+    int kind;                // tag kind, bits 6-7
+    int compressed;          // attribute byte 3 is 2
+    void* userdata;
+};
+
+namespace {
+
+constexpr int kCompressedAttribute = 2;
+constexpr int kExpandCapacity = 10240;
+
+// Their pending entries are cleared by their own rules, not on arrival.
+bool clearedByRule(int datatype)
+{
+    switch (datatype) {
+    case 2201: case 2203: case 2204: case 2206: case 2939: case 2940: case 2941: case 2942: case 2955:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Answers that belong to the security of the request id they carry; the text names them in the log.
+const char* staleCheckedKind(int datatype)
+{
+    switch (datatype) {
+    case 2201: return "分时数据";
+    case 2203: return "动态数据";
+    case 2204: return "买卖盘数据";
+    case 2206: return "涨跌数据";
+    case 2939: return "证券静态数据";
+    case 2940: return "证券动态数据";
+    case 2941: return "分笔成交数据";
+    case 2942: return "证券分时数据";
+    case 2944: return "K线数据";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+void DataEngine::procResponse(const uint8_t* bytes, int length, void* userdata)
+{
+    if (!bytes || length <= 0)
+        return;
+    if (bytes[0] == 0) {
+        base::log::system("--忽略应答: 首字节为0, 丢弃%d字节--", length);
+        return;
+    }
+    const int currentId = __ctag & 0x3F;
+    int position = 0;
+    while (position + kHeaderSize <= length) {
+        const uint8_t* packet = bytes + position;
+        const int payloadLength = packet[5] | (packet[6] << 8);
+        if (payloadLength > length - position - kHeaderSize) {
+            base::log::system("--忽略残缺应答: 类型%d--", packet[1] | (packet[2] << 8));
+            break;
+        }
+        Answer answer { packet, packet + kHeaderSize, payloadLength, packet[1] | (packet[2] << 8), packet[0] & 0x3F,
+                        packet[0] >> 6, packet[3] == kCompressedAttribute, userdata };
+        dispatchAnswer(answer, currentId);
+        position += kHeaderSize + payloadLength;
+    }
+}
+
+bool DataEngine::isStale(const Answer& answer, int currentId) const
+{
+    if (answer.id == currentId)
+        return false;
+    base::log::system("--忽略%s--", staleCheckedKind(answer.datatype));
+    return true;
+}
+
+// An expander that fails leaves an incomplete packet, which is never parsed. One that reports a
+// larger need gets one more try with a buffer of that size.
+bool DataEngine::expandAnswer(const Answer& answer, const uint8_t*& payload, int& length)
+{
+    payload = answer.payload;
+    length = answer.length;
+    if (!answer.compressed)
+        return true;
+    if (expandBuffer.size() < size_t(kExpandCapacity))
+        expandBuffer.resize(kExpandCapacity);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        uint16_t capacity = static_cast<uint16_t>(std::min<size_t>(expandBuffer.size(), 0xFFFF));
+        const uint16_t given = capacity;
+        const int records = expandPacket(answer.datatype, answer.packet, size_t(kHeaderSize + answer.length),
+                                         expandBuffer.data(), capacity);
+        if (records > 0) {
+            const int expanded = expandBuffer[5] | (expandBuffer[6] << 8);
+            if (expanded + kHeaderSize > given)
+                break;
+            payload = expandBuffer.data() + kHeaderSize;
+            length = expanded;
+            return true;
+        }
+        if (capacity <= given)
+            break;
+        expandBuffer.resize(capacity);
+    }
+    base::log::system("--忽略%s: 解压失败--", staleCheckedKind(answer.datatype));
+    return false;
+}
+
+void DataEngine::dispatchPlain(const Answer& answer, ParseOp parse, FireOp fire, OnEmpty onEmpty)
+{
+    if (answer.length == 0) {
+        if (onEmpty == OnEmpty::Broadcast)
+            (observer.*fire)(nullptr);
+        else if (onEmpty == OnEmpty::NoData)
+            observer.fireNoData();
+        return;
+    }
+    (this->*parse)(answer.payload, answer.length);
+    (observer.*fire)(nullptr);
+}
+
+void DataEngine::dispatchAnswer(const Answer& a, int currentId)
+{
+    using O = DataEngineObserver;
+    const int type = a.datatype;
+    if (!clearedByRule(type))
+        clearRequestObserver(type);
+
+    const uint8_t* payload = a.payload;
+    int length = a.length;
+
+    switch (type) {
+    case 1000: dispatchPlain(a, &DataEngine::parseServerlistData, &O::fireServerList); break;
+    case 1001: dispatchPlain(a, &DataEngine::parseDelegateInfo, &O::fireDelegateInfo); break;
+    case 1904: dispatchPlain(a, &DataEngine::parseComPws, &O::fireComPws); break;
+    case 1902: dispatchPlain(a, &DataEngine::parseCrmSelfStock, &O::fireCrmSelfStock); break;
+    case 1903: dispatchPlain(a, &DataEngine::parseComService, &O::fireComService); break;
+    case 2000: dispatchPlain(a, &DataEngine::parseKeyQuery, &O::fireKeyQuery); break;
+
+    case 2201:
+        if (a.length == 0 || (a.kind != 0 && a.kind != 1))
+            break;
+        // An increment needs minutes to extend; without them the entry waits for the sweep.
+        if (a.kind == 1 && !hasMinuteData())
+            break;
+        if (isStale(a, currentId))
+            break;
+        if (!expandAnswer(a, payload, length)) {
+            clearRequestObserver(type);
+            break;
+        }
+        // A compressed increment carries the whole series.
+        if (a.kind == 1 && !a.compressed)
+            parseMargMinute(payload, length);
+        else
+            parseMinute(payload, length);
+        clearRequestObserver(type);
+        observer.fireMinute(a.kind);
+        break;
+
+    case 2203:
+    case 2206:
+        if (a.length == 0 || isStale(a, currentId))
+            break;
+        if (type == 2203)
+            parseDynamic(payload, length);
+        else
+            parseUpDown(payload, length);
+        clearRequestObserver(type);
+        if (type == 2203)
+            observer.fireDynamic();
+        else
+            observer.fireUpDown();
+        break;
+
+    case 2204:
+        if (a.length == 0 || isStale(a, currentId))
+            break;
+        parseBuySell(payload, length);
+        makeL2EXbuySellInfo();
+        clearRequestObserver(type);
+        observer.fireBuySell();
+        break;
+
+    case 2205: dispatchPlain(a, &DataEngine::parseReport, &O::fireReport); break;
+    case 2207: dispatchPlain(a, &DataEngine::parseIndex, &O::fireIndex); break;
+    case 2300: dispatchPlain(a, &DataEngine::parseOpenFundList, &O::fireOpenFundStockList); break;
+    case 2301: dispatchPlain(a, &DataEngine::parseOpenFundMoneyList, &O::fireOpenFundMemList); break;
+    case 2310: dispatchPlain(a, &DataEngine::parseOpenFundInfo, &O::fireOpenFundInfo, OnEmpty::Broadcast); break;
+    case 2311: dispatchPlain(a, &DataEngine::parseOpenFundTrend, &O::fireOpenFundTrend, OnEmpty::Broadcast); break;
+    case 2312:
+        dispatchPlain(a, &DataEngine::parseOpenFundHolderStock, &O::fireOpenFundHolderStock, OnEmpty::Broadcast);
+        break;
+    case 2313: dispatchPlain(a, &DataEngine::parseOpenFundShares, &O::fireOpenFundShares); break;
+    case 2314: dispatchPlain(a, &DataEngine::parseOpenFundStruct, &O::fireOpenFundStruct); break;
+    case 2315: dispatchPlain(a, &DataEngine::parseOpenFundDetail, &O::fireOpenFundDetail); break;
+    case 2320: dispatchPlain(a, &DataEngine::parseOpenNewsList, &O::fireOpenNewsList); break;
+    case 2321: dispatchPlain(a, &DataEngine::parseOpenNewsCentent, &O::fireOpenNewsCentent); break;
+    case 2500: dispatchPlain(a, &DataEngine::parseRMBRate, &O::fireRMBRate); break;
+
+    case 2600: {
+        if (a.length == 0)
+            break;
+        parseStockRelInfo(payload, length);
+        char marker = a.kind == 0 ? '#' : '$';
+        observer.fireStockRelInfo(&marker);
+        break;
+    }
+
+    case 2902: dispatchPlain(a, &DataEngine::parseImageAd, &O::fireImageAd); break;
+    case 2903:
+        if (a.length == 0)
+            break;
+        parseUserReg(payload, length);
+        observer.fireUserReg(&regresult);
+        break;
+    case 2904:
+        if (a.length == 0)
+            break;
+        parseValidReg(payload, length);
+        observer.fireValidReg(&vaild_uservaild);
+        break;
+    case 2906:
+        if (a.length != 0)
+            parsePcUserLogiin(payload, length);
+        break;
+    case 2907:
+        // Said once: later account errors stay quiet until the status changes.
+        if (bUserStatus != 2) {
+            bUserStatus = 2;
+            observer.fireACCOUNTERR();
+        }
+        break;
+    case 2908: dispatchPlain(a, &DataEngine::parseMobilePhone, &O::fireMobilePhone); break;
+    case 2910: dispatchPlain(a, &DataEngine::parseUserLevel, &O::fireUserLevel); break;
+    case 2911:
+    case 2912:
+        if (a.length == 0)
+            break;
+        parseSelStock(payload, length, a.kind);
+        if (type == 2911)
+            observer.fireMobileSelfSel(a.kind);
+        else
+            observer.fireNameSelfSel(a.kind);
+        break;
+    case 2913: dispatchPlain(a, &DataEngine::parseScrollText, &O::fireScrollText); break;
+    case 2914: dispatchPlain(a, &DataEngine::parseHomePage, &O::fireHomePage); break;
+    case 2915: dispatchPlain(a, &DataEngine::parseLevel2BuySellInfo, &O::fireLevel2BuySellInfo); break;
+    case 2917: dispatchPlain(a, &DataEngine::parseDelegateQueue, &O::fireDelegateQueue); break;
+
+    case 2918:
+    case 2919:
+    case 2920: {
+        if (a.length == 0 || !hasKlineData())
+            break;
+        const bool marg = hasKlineBars();
+        if (type == 2918) {
+            marg ? parseMargLevel2DDX(payload, length) : parseLevel2DDX(payload, length);
+            observer.fireLevel2DDX();
+        } else if (type == 2919) {
+            marg ? parseMargLevel2DDY(payload, length) : parseLevel2DDY(payload, length);
+            observer.fireLevel2DDY();
+        } else {
+            marg ? parseMargLevel2DDZ(payload, length) : parseLevel2DDZ(payload, length);
+            observer.fireLevel2DDZ();
+        }
+        break;
+    }
+
+    case 2931: dispatchPlain(a, &DataEngine::parseLevel2Scatter, &O::fireLevel2Scatter, OnEmpty::Broadcast); break;
+    case 2922:
+        dispatchPlain(a, a.kind == 1 ? &DataEngine::parseMargLevel2MinDDX : &DataEngine::parseLevel2MinDDX,
+                      &O::fireLevel2MinDDX, OnEmpty::Broadcast);
+        break;
+    case 2923:
+        dispatchPlain(a, mindiffer_count > 0 ? &DataEngine::parseMargLevel2MinDiffer : &DataEngine::parseLevel2MinDiffer,
+                      &O::fireLevel2MinDiffer, OnEmpty::Broadcast);
+        break;
+    case 2924:
+        dispatchPlain(a,
+                      hasLevel2MinBuySellVol() ? &DataEngine::parseMargLevel2BuySellVol
+                                               : &DataEngine::parseLevel2BuySellVol,
+                      &O::fireLevel2BuySellVol, OnEmpty::Broadcast);
+        break;
+    case 2927: dispatchPlain(a, &DataEngine::parseStockScatter, &O::fireStockScatter); break;
+    case 2928:
+        if (a.length == 0)
+            break;
+        if (hasKlineData())
+            hasKlineBars() ? parseMargCapitalLine(payload, length) : parseCapitalLine(payload, length);
+        observer.fireCapitalLine();
+        break;
+    case 2929: dispatchPlain(a, &DataEngine::parseIndexGX, &O::fireIndexGX, OnEmpty::NoData); break;
+    case 2930: dispatchPlain(a, &DataEngine::parseCapitalInfo, &O::fireCapitalInfo); break;
+    case 2932: dispatchPlain(a, &DataEngine::parseIndexBigInfo, &O::fireIndexBigInfo); break;
+    case 2933:
+        if (a.length == 0)
+            break;
+        if (a.kind == 0)
+            parseBSPoint(payload, length);
+        else if (a.kind == 1 || a.kind == 2)
+            parseMargeBSPoint(payload, length, a.kind - 1);
+        observer.fireBSPoint();
+        break;
+    case 2936:
+        // The subscriber login screen gave up waiting; a late answer must not log in behind it.
+        if (nLoginStatus == 1)
+            break;
+        dispatchPlain(a, &DataEngine::parseNewMobileLogin, &O::fireNewMobileLogin);
+        break;
+    case 2937: dispatchPlain(a, &DataEngine::parseProductCategory, &O::fireProductCategroy); break;
+    case 2938:
+        if (a.length == 0)
+            break;
+        parseProductList(payload, length);
+        observer.fireProductList(a.userdata);
+        break;
+
+    case 2939:
+    case 2940:
+        if (a.length == 0 || isStale(a, currentId))
+            break;
+        if (type == 2939)
+            parseSecuritySData(payload, length);
+        else
+            parseSecurityDData(payload, length);
+        clearRequestObserver(type);
+        if (type == 2939) {
+            observer.fireSecurityStatic(a.userdata);
+            observer.fireSwitchMin();
+        } else {
+            observer.fireSecurityDynamic(a.userdata);
+        }
+        break;
+
+    case 2941:
+        if (a.length == 0) {
+            observer.fireNoData();
+            break;
+        }
+        if (isStale(a, currentId))
+            break;
+        parseSecurityMinTrade(payload, length, a.kind);
+        observer.fireSecurityMin(a.userdata);
+        clearRequestObserver(type);
+        break;
+
+    case 2942:
+        if (a.length == 0 || isStale(a, currentId))
+            break;
+        if (!expandAnswer(a, payload, length)) {
+            clearRequestObserver(type);
+            break;
+        }
+        parseSecurityMinValue(payload, length, a.kind == 1 ? 1 : 0);
+        clearRequestObserver(type);
+        observer.fireSecurityMinVal(a.userdata);
+        break;
+
+    case 2943:
+        if (a.length == 0)
+            break;
+        parseSecurityQuery(payload, length);
+        observer.fireSecurityQuery(a.userdata);
+        break;
+
+    case 2944: {
+        if (a.length == 0 || isStale(a, currentId))
+            break;
+        static const char* const periods[4] = { "0", "1", "2", "" };
+        const char* period = periods[a.kind & 3];
+        if (!expandAnswer(a, payload, length))
+            break;
+        if (hasKlineBars())
+            parseMargKline(payload, length, period);
+        else
+            parseKline(payload, length, period);
+        observer.fireKline();
+        break;
+    }
+
+    case 2945: dispatchPlain(a, &DataEngine::parseScrollWml, &O::fireScrollWML, OnEmpty::NoData); break;
+    case 2946: dispatchPlain(a, &DataEngine::parsePopBulletin, &O::fireBulletin); break;
+    case 2947: dispatchPlain(a, &DataEngine::parsePromptText, &O::firePrompt); break;
+    case 2948: dispatchPlain(a, &DataEngine::parseLoginId, &O::fireLoginId); break;
+    case 2949: dispatchPlain(a, &DataEngine::parseSPoolConfig, &O::fireSPoolConfig); break;
+    case 2950: dispatchPlain(a, &DataEngine::parseSPoolStockList, &O::fireSPoolStockList, OnEmpty::NoData); break;
+    case 2951: dispatchPlain(a, &DataEngine::parseSPoolList, &O::fireSPoolList); break;
+    case 2952: dispatchPlain(a, &DataEngine::parseSPoolNewer, &O::fireSPoolNewer); break;
+    case 2953: dispatchPlain(a, &DataEngine::parseSPoolMessageNote, &O::fireSPoolMessageNote); break;
+    case 2954: dispatchPlain(a, &DataEngine::parseUITextInfo, &O::fireUITextInfo); break;
+
+    case 2955:
+        if (a.length == 0) {
+            clearRequestObserver(type);
+            observer.fireNoData();
+            break;
+        }
+        if (a.kind == 0) {
+            clearRequestObserver(type);
+            if (a.length < 2) {
+                base::log::system("--忽略列表数据: 长度%d--", a.length);
+                break;
+            }
+            const int16_t row = static_cast<int16_t>(payload[0] | (payload[1] << 8));
+            parseStockList(payload, length, 0);
+            if (row > 200)
+                observer.firePlaneList();
+            else
+                observer.fireList();
+        } else if (a.kind == 1) {
+            // A middle page of a long watch or history list: the last page tells.
+            parseStockList(payload, length, 0);
+        } else if (a.kind == 3) {
+            parseStockList(payload, length, 1);
+        } else {
+            clearRequestObserver(type);
+            parseSelfStockList(payload, length);
+            observer.fireSelfStock();
+        }
+        break;
+
+    case 2957: dispatchPlain(a, &DataEngine::parseInfoMinTime, &O::fireInfoMineTime); break;
+    case 2958: dispatchPlain(a, &DataEngine::parseStockEXRight, &O::fireStockEXRight); break;
+    case 2960: dispatchPlain(a, &DataEngine::parseAttentionTrendStock, &O::fireAttentionTrendStock, OnEmpty::NoData); break;
+    case 2962: dispatchPlain(a, &DataEngine::parseAttentionTrendPlate, &O::fireAttentionTrendPlate, OnEmpty::NoData); break;
+    default:
+        break;
+    }
+
+    if (type == 0 && a.length == 0)
+        observer.fireNoData();
+}
+
+int DataEngine::expandPacket(int datatype, const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity)
+{
+#if QEL_HAS_EXPANDERS
+    switch (datatype) {
+    case 2201: return ExpandMinData(packet, length, out, capacity);
+    case 2942: return NewExpandMinData(packet, length, out, capacity);
+    case 2944: return NewExpandKLineData(packet, length, out, capacity);
+    default: return 0;
+    }
+#else
+    (void)packet, (void)length, (void)out, (void)capacity;
+    base::log::system("--无解压程序: 类型%d--", datatype);
+    return 0;
+#endif
+}

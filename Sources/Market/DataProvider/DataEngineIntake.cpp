@@ -1,0 +1,163 @@
+#include "Market/DataProvider/DataEngine.h"
+
+#include "Core/Log.h"
+#include "Core/NotificationCenter.h"
+#include "Core/RunLoop.h"
+
+#include <atomic>
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::atomic<DataEngine*> receivingEngine { nullptr };
+
+const std::string& responseNotificationName()
+{
+    static const std::string name = kResponseNotification;
+    return name;
+}
+
+int16_t payloadLengthAt(const uint8_t* header)
+{
+    return static_cast<int16_t>(header[5] | (header[6] << 8));
+}
+
+} // namespace
+
+void DataEngine::setReceivingEngine(DataEngine* engine)
+{
+    receivingEngine.store(engine);
+}
+
+void DataEngine::recvDataFunc(const uint8_t* data, uint32_t length)
+{
+    DataEngine* engine = receivingEngine.load();
+    (engine ? *engine : Instance()).recvData(data, length);
+}
+
+void DataEngine::recvData(const uint8_t* data, uint32_t length)
+{
+    if (!data) {
+        handleNotify(length);
+        return;
+    }
+    {
+        std::lock_guard lock(rcvdLock);
+        _rcvdBytes.insert(_rcvdBytes.end(), data, data + length);
+    }
+    // The failure counts belong to the main thread like the alert that reads them.
+    base::RunLoop::main().post([this] {
+        requestFailureCount = 0;
+        requestMaxFailCount = 1;
+    });
+    doProcResponse();
+}
+
+void DataEngine::handleNotify(uint32_t code)
+{
+    base::log::system("error:%d requestFailureCount:%d", int(code), requestFailureCount);
+    if (code < NET_NOTIFY_DONOTCON || code > NET_NOTIFY_CONLOST)
+        return;
+    {
+        // The tail of a packet cut off by the failure would spoil the framing of the next
+        // connection's bytes; whole packets already here are still good answers and stay for the
+        // parse pass that their receive posted.
+        std::lock_guard lock(rcvdLock);
+        _rcvdBytes.resize(getTheEndPackage(_rcvdBytes.data(), static_cast<int>(_rcvdBytes.size())));
+    }
+    base::RunLoop::main().post([this, code] {
+        if (code != NET_NOTIFY_CONLOST)
+            isCreatNewSockCtx = true;
+        nNetWorkStatus = static_cast<int>(code);
+        showNetWorkTip();
+        if (bInit) {
+            base::log::system("get Err in recvDataFiumc");
+            initialRequest();
+        } else {
+            base::log::system("clearRequestQueue in showNetWorkTip");
+            clearRequestQueue(true);
+        }
+    });
+}
+
+void DataEngine::doProcResponse()
+{
+    base::RunLoop::main().post([this] { parserData(); });
+}
+
+void DataEngine::parserData()
+{
+    bool corrupt = false;
+    {
+        std::lock_guard lock(rcvdLock);
+        const int size = static_cast<int>(_rcvdBytes.size());
+        const int n = getTheEndPackage(_rcvdBytes.data(), size);
+        base::log::system("packageLen:%d", n);
+        // A header whose length reads negative can never complete: nothing behind it would
+        // ever be parsed again.
+        corrupt = n + kHeaderSize <= size && payloadLengthAt(_rcvdBytes.data() + n) < 0;
+        parseBytes.assign(_rcvdBytes.begin(), _rcvdBytes.begin() + n);
+        _rcvdBytes.erase(_rcvdBytes.begin(), _rcvdBytes.begin() + n);
+        if (corrupt)
+            _rcvdBytes.clear();
+    }
+    if (!parseBytes.empty()) {
+        base::log::system("parser Data");
+        procResponse(parseBytes.data(), static_cast<int>(parseBytes.size()), nullptr);
+        base::NotificationCenter::defaultCenter().post(responseNotificationName());
+        nNetWorkStatus = 0;
+        dismissNetWorkTip();
+    }
+    if (corrupt)
+        dropCorruptStream();
+}
+
+void DataEngine::dropCorruptStream()
+{
+    base::log::system("--数据流错误, 重新连接--");
+    isCreatNewSockCtx = true;
+    netcalls.EndInstance();
+    clearRequestQueue(true);
+}
+
+size_t DataEngine::receivedByteCount()
+{
+    std::lock_guard lock(rcvdLock);
+    return _rcvdBytes.size();
+}
+
+int DataEngine::getTheEndPackage(const uint8_t* buffer, int length)
+{
+    int p = 0;
+    while (buffer && p + kHeaderSize <= length) {
+        const int payload = payloadLengthAt(buffer + p);
+        if (payload < 0 || payload > length - p - kHeaderSize)
+            break;
+        p += kHeaderSize + payload;
+    }
+    return p;
+}
+
+int DataEngine::readStringtoBuffer(const uint8_t* position, size_t available, char* buffer, size_t capacity,
+                                   fnd::Charset charset)
+{
+    if (buffer && capacity)
+        buffer[0] = '\0';
+    if (!position || available < 2)
+        return 0;
+    const int16_t n = static_cast<int16_t>(position[0] | (position[1] << 8));
+    if (n < 0 || size_t(n) > available - 2)
+        return 0;
+    if (buffer && capacity) {
+        const char* text = reinterpret_cast<const char*>(position + 2);
+        const void* zero = std::memchr(text, 0, size_t(n));
+        size_t textLength = zero ? size_t(static_cast<const char*>(zero) - text) : size_t(n);
+        size_t copied = fnd::safeCopy(buffer, capacity, std::string_view(text, textLength), charset);
+        size_t fill = std::min(capacity, size_t(n) + 1);
+        if (copied < fill)
+            std::memset(buffer + copied, 0, fill - copied);
+    }
+    return n + 2;
+}

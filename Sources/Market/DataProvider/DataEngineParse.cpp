@@ -1,0 +1,463 @@
+#include "Market/DataProvider/DataEngine.h"
+
+#include "Core/Log.h"
+#include "Foundation/ByteReader.h"
+
+// Parse operations of the answer kinds whose records the engine does not hold yet: each answer
+// is dispatched and broadcast as usual, its payload is logged and left alone.
+
+namespace {
+
+void notParsedYet(const char* operation)
+{
+    base::log::system("--忽略应答: %s 未实现--", operation);
+}
+
+} // namespace
+
+void DataEngine::parseUserReg(const uint8_t* payload, int length)
+{
+    fnd::ByteReader r(payload, length > 0 ? size_t(length) : 0);
+    int8_t result = r.i8();
+    if (!r.ok()) {
+        base::log::system("--忽略注册结果--");
+        return;
+    }
+    regresult = result;
+    base::log::system("--解析注册结果--");
+}
+
+bool DataEngine::hasMinuteData() const
+{
+    return false;
+}
+
+bool DataEngine::hasKlineData() const
+{
+    return false;
+}
+
+bool DataEngine::hasKlineBars() const
+{
+    return false;
+}
+
+bool DataEngine::hasLevel2MinBuySellVol() const
+{
+    return false;
+}
+
+void DataEngine::makeL2EXbuySellInfo()
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseServerlistData(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseDelegateInfo(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseComPws(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseCrmSelfStock(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseComService(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseKeyQuery(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseMinute(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseMargMinute(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseDynamic(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseBuySell(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseReport(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseUpDown(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseIndex(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseOpenFundList(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseOpenFundMoneyList(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseOpenFundInfo(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseOpenFundTrend(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseOpenFundHolderStock(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseOpenFundShares(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseOpenFundStruct(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseOpenFundDetail(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseOpenNewsList(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseOpenNewsCentent(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseRMBRate(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseStockRelInfo(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseImageAd(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseValidReg(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parsePcUserLogiin(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseMobilePhone(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseUserLevel(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseSelStock(const uint8_t*, int, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseScrollText(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseHomePage(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseLevel2BuySellInfo(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseDelegateQueue(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseLevel2DDX(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseMargLevel2DDX(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseLevel2DDY(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseMargLevel2DDY(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseLevel2DDZ(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseMargLevel2DDZ(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseLevel2Scatter(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseLevel2MinDDX(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseMargLevel2MinDDX(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseLevel2MinDiffer(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseMargLevel2MinDiffer(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseLevel2BuySellVol(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseMargLevel2BuySellVol(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseStockScatter(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseCapitalLine(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseMargCapitalLine(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseIndexGX(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseCapitalInfo(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseIndexBigInfo(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseBSPoint(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseMargeBSPoint(const uint8_t*, int, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseNewMobileLogin(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseProductCategory(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseProductList(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseSecuritySData(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseSecurityDData(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseSecurityMinTrade(const uint8_t*, int, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseSecurityMinValue(const uint8_t*, int, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseSecurityQuery(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseKline(const uint8_t*, int, const char*)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseMargKline(const uint8_t*, int, const char*)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseScrollWml(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parsePopBulletin(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parsePromptText(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseLoginId(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseSPoolConfig(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseSPoolStockList(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseSPoolList(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseSPoolNewer(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseSPoolMessageNote(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseUITextInfo(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseStockList(const uint8_t*, int, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseSelfStockList(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseInfoMinTime(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseStockEXRight(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseAttentionTrendStock(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
+
+void DataEngine::parseAttentionTrendPlate(const uint8_t*, int)
+{
+    notParsedYet(__func__);
+}
