@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <string>
 #include <sys/epoll.h>
 #include <sys/socket.h>
@@ -99,6 +100,9 @@ void Listener::acceptAll()
                 simLog("qel-sim: %s: accept: %s", m_service.name(), std::strerror(errno));
             return;
         }
+        // Replies go out whole from the write queue; waiting for more only adds latency.
+        int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         char host[INET_ADDRSTRLEN] = "?";
         ::inet_ntop(AF_INET, &address.sin_addr, host, sizeof host);
         std::string peer = std::string(host) + ":" + std::to_string(ntohs(address.sin_port));

@@ -26,6 +26,7 @@ struct Security {
     int32_t limitUp { 0 };   // 0: no daily limit (indices)
     int32_t limitDown { 0 };
     int64_t floatShares { 0 }; // stocks only, for turnover
+    bool operator==(const Security&) const = default;
 };
 
 struct MinuteBar {
@@ -34,6 +35,7 @@ struct MinuteBar {
     int32_t average; // of the day so far, weighted by volume
     int64_t volume;
     int64_t amount;
+    bool operator==(const MinuteBar&) const = default;
 };
 
 struct DayBar {
@@ -41,17 +43,20 @@ struct DayBar {
     int32_t open, high, low, close;
     int64_t volume;
     int64_t amount;
+    bool operator==(const DayBar&) const = default;
 };
 
 struct BookLevel {
     int32_t price; // 0 with volume 0: no order at this level (past a daily limit)
     int64_t volume;
+    bool operator==(const BookLevel&) const = default;
 };
 
 struct OrderBook {
     static constexpr int kLevels = 10; // the five-level book is the first five
     std::array<BookLevel, kLevels> bids {}; // best first
     std::array<BookLevel, kLevels> asks {};
+    bool operator==(const OrderBook&) const = default;
 };
 
 enum class TickSide : uint8_t { Neutral, Buy, Sell };
@@ -61,11 +66,13 @@ struct Tick {
     int32_t price;
     int64_t volume;
     TickSide side;
+    bool operator==(const Tick&) const = default;
 };
 
 struct Quote {
     int32_t prevClose, open, high, low, last, average;
     int64_t volume, amount;
+    bool operator==(const Quote&) const = default;
 };
 
 // The simulator's whole market, generated at once from a seed: the same seed gives the same

@@ -1,0 +1,253 @@
+#include "Simulator/MarketData.h"
+#include "Simulator/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+using sim::MarketData;
+using sim::SecurityKind;
+
+TEST(SimulatorRandom, SplitMixGivesTheReferenceSequence)
+{
+    sim::Random random(0);
+    EXPECT_EQ(random.next(), 0xE220A8397B1DCDAFull);
+    EXPECT_EQ(random.next(), 0x6E789E6AA1B965F4ull);
+    EXPECT_EQ(random.next(), 0x06C45D188009454Full);
+}
+
+TEST(SimulatorRandom, BoundedDrawsStayInRange)
+{
+    sim::Random random(3);
+    for (int i = 0; i < 10000; ++i) {
+        int64_t v = random.between(-5, 5);
+        ASSERT_GE(v, -5);
+        ASSERT_LE(v, 5);
+        ASSERT_LT(random.below(7), 7u);
+    }
+    EXPECT_EQ(random.below(0), 0u);
+    EXPECT_EQ(random.between(4, 4), 4);
+}
+
+TEST(SimulatorMarketData, SameSeedSameMarketOtherSeedAnother)
+{
+    MarketData a(7), b(7), c(8);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_EQ(a.size(), c.size());
+    size_t differentCloses = 0, differentMinutes = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(a.security(i).code);
+        EXPECT_EQ(a.security(i), b.security(i));
+        EXPECT_EQ(a.minutes(i), b.minutes(i));
+        EXPECT_EQ(a.days(i), b.days(i));
+        EXPECT_EQ(a.book(i), b.book(i));
+        EXPECT_EQ(a.ticks(i), b.ticks(i));
+        EXPECT_EQ(a.quote(i), b.quote(i));
+        differentCloses += a.security(i).prevClose != c.security(i).prevClose;
+        differentMinutes += a.minutes(i) != c.minutes(i);
+    }
+    EXPECT_GT(differentCloses, a.size() * 9 / 10);
+    EXPECT_EQ(differentMinutes, a.size());
+}
+
+TEST(SimulatorMarketData, UniverseHasIndicesSharesFundsAndFutures)
+{
+    MarketData market(1);
+    struct Known {
+        const char* code;
+        const char* name;
+    };
+    for (Known known : { Known { "SH000001", "上证指数" }, Known { "SZ399001", "深证成指" },
+                         Known { "SH000300", "沪深300" } }) {
+        int index = market.indexOf(known.code);
+        ASSERT_GE(index, 0) << known.code;
+        EXPECT_EQ(market.security(size_t(index)).name, known.name);
+        EXPECT_EQ(market.security(size_t(index)).kind, SecurityKind::Index);
+    }
+    EXPECT_EQ(market.indexOf("SH999999"), -1);
+    EXPECT_EQ(market.indexOf(""), -1);
+
+    std::set<std::string> codes;
+    int count[4] = {};
+    for (const auto& s : market.securities()) {
+        EXPECT_TRUE(codes.insert(s.code).second) << "duplicate " << s.code;
+        EXPECT_FALSE(s.name.empty());
+        count[int(s.kind)]++;
+        EXPECT_EQ(s.decimals, s.kind == SecurityKind::Fund ? 3 : 2) << s.code;
+    }
+    EXPECT_GE(count[int(SecurityKind::Index)], 3);
+    EXPECT_GE(count[int(SecurityKind::Stock)], 30);
+    EXPECT_GE(count[int(SecurityKind::Fund)], 3);
+    EXPECT_GE(count[int(SecurityKind::Future)], 3);
+}
+
+TEST(SimulatorMarketData, CalendarHelpers)
+{
+    struct Case {
+        int32_t date;
+        int64_t dayNumber;
+        bool weekday;
+    };
+    for (Case c : { Case { 19700101, 0, true }, Case { 20000229, 11016, true },
+                    Case { 20261211, 20798, true }, Case { 20261212, 20799, false },
+                    Case { 20261213, 20800, false }, Case { 20240101, 19723, true } }) {
+        SCOPED_TRACE(c.date);
+        EXPECT_EQ(MarketData::dayNumber(c.date), c.dayNumber);
+        EXPECT_EQ(MarketData::dateOf(c.dayNumber), c.date);
+        EXPECT_EQ(MarketData::isWeekday(c.date), c.weekday);
+    }
+}
+
+namespace {
+
+class GeneratedMarket : public ::testing::TestWithParam<uint64_t> {
+protected:
+    MarketData market { GetParam() };
+};
+
+bool withinLimits(const sim::Security& s, int32_t price)
+{
+    return price > 0 && (!s.limitUp || (price >= s.limitDown && price <= s.limitUp));
+}
+
+} // namespace
+
+TEST_P(GeneratedMarket, HistoryBarsAreWellFormedAndEndYesterday)
+{
+    for (size_t i = 0; i < market.size(); ++i) {
+        const auto& s = market.security(i);
+        SCOPED_TRACE(s.code);
+        ASSERT_GT(s.prevClose, 0);
+        if (s.kind != SecurityKind::Index) {
+            EXPECT_GT(s.limitUp, s.prevClose);
+            EXPECT_LT(s.limitDown, s.prevClose);
+        }
+        const auto& days = market.days(i);
+        ASSERT_EQ(days.size(), size_t(MarketData::kHistoryDays));
+        EXPECT_EQ(days.back().close, s.prevClose);
+        EXPECT_EQ(days.back().date, 20261210);
+        for (size_t d = 0; d < days.size(); ++d) {
+            const auto& bar = days[d];
+            ASSERT_TRUE(MarketData::isWeekday(bar.date)) << bar.date;
+            if (d > 0) {
+                ASSERT_GT(bar.date, days[d - 1].date);
+            }
+            ASSERT_GT(bar.low, 0) << bar.date;
+            ASSERT_GE(bar.high, std::max(bar.open, bar.close)) << bar.date;
+            ASSERT_LE(bar.low, std::min(bar.open, bar.close)) << bar.date;
+            ASSERT_EQ(bar.open % s.priceStep, 0);
+            ASSERT_GT(bar.volume, 0);
+            ASSERT_GT(bar.amount, 0);
+        }
+    }
+}
+
+TEST_P(GeneratedMarket, TodaysMinutesQuoteAndBarAgree)
+{
+    for (size_t i = 0; i < market.size(); ++i) {
+        const auto& s = market.security(i);
+        SCOPED_TRACE(s.code);
+        const auto& minutes = market.minutes(i);
+        ASSERT_EQ(minutes.size(), size_t(MarketData::kMinutes));
+        EXPECT_EQ(minutes[0].time, 930);
+        EXPECT_EQ(minutes[30].time, 1000);
+        EXPECT_EQ(minutes[120].time, 1130);
+        EXPECT_EQ(minutes[121].time, 1301);
+        EXPECT_EQ(minutes[180].time, 1400);
+        EXPECT_EQ(minutes[240].time, 1500);
+        const auto& q = market.quote(i);
+        int64_t volume = 0, amount = 0;
+        for (const auto& bar : minutes) {
+            ASSERT_TRUE(withinLimits(s, bar.price)) << bar.time << " " << bar.price;
+            ASSERT_EQ(bar.price % s.priceStep, 0);
+            ASSERT_GE(bar.price, q.low);
+            ASSERT_LE(bar.price, q.high);
+            ASSERT_GE(bar.average, q.low);
+            ASSERT_LE(bar.average, q.high);
+            ASSERT_GT(bar.volume, 0);
+            volume += bar.volume;
+            amount += bar.amount;
+        }
+        EXPECT_EQ(q.prevClose, s.prevClose);
+        EXPECT_EQ(q.open, minutes.front().price);
+        EXPECT_EQ(q.last, minutes.back().price);
+        EXPECT_EQ(q.volume, volume);
+        EXPECT_EQ(q.amount, amount);
+        sim::DayBar today = market.today(i);
+        EXPECT_EQ(today.date, market.tradingDay());
+        EXPECT_GE(today.high, std::max(today.open, today.close));
+        EXPECT_LE(today.low, std::min(today.open, today.close));
+    }
+}
+
+TEST_P(GeneratedMarket, TicksAddUpToTheDayInTimeOrder)
+{
+    for (size_t i = 0; i < market.size(); ++i) {
+        const auto& s = market.security(i);
+        SCOPED_TRACE(s.code);
+        const auto& ticks = market.ticks(i);
+        if (s.kind == SecurityKind::Index) {
+            EXPECT_TRUE(ticks.empty());
+            continue;
+        }
+        ASSERT_FALSE(ticks.empty());
+        const auto& q = market.quote(i);
+        EXPECT_EQ(ticks.front().time, 92500);
+        EXPECT_EQ(ticks.front().price, q.open);
+        EXPECT_EQ(ticks.back().price, q.last);
+        EXPECT_LT(ticks.back().time, 150000);
+        int64_t volume = 0;
+        for (size_t t = 0; t < ticks.size(); ++t) {
+            if (t > 0) {
+                ASSERT_GE(ticks[t].time, ticks[t - 1].time);
+            }
+            ASSERT_GE(ticks[t].price, q.low);
+            ASSERT_LE(ticks[t].price, q.high);
+            ASSERT_GT(ticks[t].volume, 0);
+            ASSERT_LT(ticks[t].time % 100, 60);
+            ASSERT_LT(ticks[t].time / 100 % 100, 60);
+            volume += ticks[t].volume;
+        }
+        EXPECT_EQ(volume, q.volume);
+    }
+}
+
+TEST_P(GeneratedMarket, BookSurroundsTheLastPrice)
+{
+    for (size_t i = 0; i < market.size(); ++i) {
+        const auto& s = market.security(i);
+        SCOPED_TRACE(s.code);
+        const auto& book = market.book(i);
+        if (s.kind == SecurityKind::Index) {
+            EXPECT_EQ(book, sim::OrderBook {});
+            continue;
+        }
+        int64_t lot = s.kind == SecurityKind::Future ? 1 : 100;
+        const int32_t last = market.quote(i).last;
+        for (const auto* side : { &book.bids, &book.asks }) {
+            bool bids = side == &book.bids;
+            for (size_t k = 0; k < side->size(); ++k) {
+                const auto& level = (*side)[k];
+                if (level.price == 0) {
+                    ASSERT_EQ(level.volume, 0);
+                    continue;
+                }
+                ASSERT_TRUE(withinLimits(s, level.price));
+                ASSERT_GT(level.volume, 0);
+                ASSERT_EQ(level.volume % lot, 0);
+                ASSERT_EQ(bids ? level.price <= last : level.price >= last, true) << level.price;
+                if (k > 0 && (*side)[k - 1].price != 0) {
+                    ASSERT_EQ((*side)[k - 1].price - level.price, bids ? s.priceStep : -s.priceStep);
+                }
+            }
+        }
+        if (book.bids[0].price && book.asks[0].price)
+            EXPECT_EQ(book.asks[0].price - book.bids[0].price, s.priceStep);
+        else
+            EXPECT_TRUE(last == s.limitUp || last == s.limitDown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedMarket, ::testing::Values(1u, 2u, 3u, 12345u, 0xFFFFFFFFFFFFFFFFull));

@@ -1,0 +1,205 @@
+#include "tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The qel-sim binary with its standard error in a file; killed if a test leaves it running.
+class SimProcess {
+public:
+    SimProcess(const std::vector<std::string>& arguments, const std::string& errorFile)
+    {
+        std::vector<std::string> all { QEL_SIM_PATH };
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& argument : all)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~SimProcess()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    bool started() const { return m_pid > 0; }
+    void signal(int number) { ::kill(m_pid, number); }
+
+    // The exit code, or -1 when it has not exited normally within the time.
+    int waitForExit(std::chrono::milliseconds limit)
+    {
+        auto deadline = Clock::now() + limit;
+        while (m_pid > 0) {
+            int status = 0;
+            pid_t done = ::waitpid(m_pid, &status, WNOHANG);
+            if (done == m_pid) {
+                m_pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            if (Clock::now() > deadline)
+                return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return -1;
+    }
+
+private:
+    pid_t m_pid { -1 };
+};
+
+// Polls, for a program just started under sanitizers: up to ten seconds.
+bool waitFor(const std::function<bool()>& done)
+{
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+int connectTo(int port)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::map<std::string, int> parsePorts(const std::string& text)
+{
+    std::map<std::string, int> ports;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        size_t equals = line.find('=');
+        if (equals != std::string::npos)
+            ports[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+    }
+    return ports;
+}
+
+class SimulatorProgram : public ::testing::TestWithParam<int> {};
+
+} // namespace
+
+TEST_P(SimulatorProgram, PublishesItsPortsServesThemAndStopsCleanlyOnTheSignal)
+{
+    testing_support::TempDir folder;
+    std::string portFile = folder.file("ports");
+    std::string errors = folder.file("stderr");
+    SimProcess sim({ "--dispatch-port", "0", "--market-port", "0", "--trade-port", "0",
+                     "--port-file", portFile, "--seed", "7" }, errors);
+    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(waitFor([&] { return !readFile(portFile).empty(); })) << readFile(errors);
+
+    std::string text = readFile(portFile);
+    std::map<std::string, int> ports = parsePorts(text);
+    ASSERT_EQ(ports.size(), 3u) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+    for (const char* name : { "dispatch", "market", "trade" }) {
+        SCOPED_TRACE(name);
+        int port = ports[name];
+        ASSERT_GT(port, 0);
+        int fd = connectTo(port);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::send(fd, "\x01\x02garbage", 9, MSG_NOSIGNAL), 9);
+        std::string expected = std::string("qel-sim: ") + name + " connection from 127.0.0.1:";
+        EXPECT_TRUE(waitFor([&] { return readFile(errors).find(expected) != std::string::npos; }))
+            << readFile(errors);
+        ::close(fd);
+    }
+
+    sim.signal(GetParam());
+    EXPECT_EQ(sim.waitForExit(std::chrono::seconds(1)), 0) << readFile(errors);
+    EXPECT_EQ(readFile(portFile), text) << "stopping leaves the port file alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SimulatorProgram, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
+
+TEST(SimulatorProgramOptions, BadArgumentsExitWithUsage)
+{
+    const std::vector<std::vector<std::string>> cases {
+        { "--market-port", "70000" },
+        { "--trade-port", "-1" },
+        { "--dispatch-port", "12x" },
+        { "--seed", "seven" },
+        { "--port-file" },
+        { "--verbose" },
+    };
+    testing_support::TempDir folder;
+    for (const auto& arguments : cases) {
+        SCOPED_TRACE(arguments[0]);
+        SimProcess sim(arguments, folder.file("stderr"));
+        ASSERT_TRUE(sim.started());
+        EXPECT_EQ(sim.waitForExit(std::chrono::seconds(10)), 2);
+        EXPECT_NE(readFile(folder.file("stderr")).find("usage: qel-sim"), std::string::npos);
+    }
+}
+
+TEST(SimulatorProgramOptions, BusyPortFailsWithoutWritingThePortFile)
+{
+    int busy = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(busy, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(busy, 1), 0);
+    ASSERT_EQ(::getsockname(busy, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    testing_support::TempDir folder;
+    SimProcess sim({ "--dispatch-port", "0", "--trade-port", std::to_string(ntohs(address.sin_port)),
+                     "--port-file", folder.file("ports") }, folder.file("stderr"));
+    ASSERT_TRUE(sim.started());
+    EXPECT_EQ(sim.waitForExit(std::chrono::seconds(10)), 1);
+    EXPECT_NE(readFile(folder.file("stderr")).find("cannot listen"), std::string::npos);
+    EXPECT_EQ(::access(folder.file("ports").c_str(), F_OK), -1);
+    ::close(busy);
+}
