@@ -4,6 +4,7 @@
 #include "Foundation/Text.h"
 #include "Market/DataProvider/DataBlock.h"
 #include "Market/DataProvider/DataEngineObserver.h"
+#include "Market/DataProvider/KLineItem.h"
 #include "Market/DataProvider/RequestData.h"
 #include "Socket/Socket.h"
 
@@ -16,6 +17,13 @@
 namespace base {
 struct Notification;
 }
+class CMA;
+class CCCI;
+class CBIAS;
+class CRSI;
+class CKDJ;
+class CMACD;
+class CVolume;
 
 extern const char* const kRequestNotification;
 extern const char* const kResponseNotification;
@@ -225,6 +233,23 @@ private:
 
 public:
     // ==== end of answer intake block ====
+
+    // ==== K-line series and indicators ====
+    KLineSeries stk_kline;
+    int kline_type { 0 };
+    int margKLineType { 0 };
+    int stockERType { 2 };  // 0 forward, 1 backward, 2 none
+    int stk_type { 0 };     // security type of the open security, set by the screens
+    std::shared_ptr<CMA> m_ma;
+    std::shared_ptr<CCCI> m_cci;
+    std::shared_ptr<CBIAS> m_bias;
+    std::shared_ptr<CRSI> m_rsi;
+    std::shared_ptr<CKDJ> m_kdj;
+    std::shared_ptr<CMACD> m_macd;
+    std::shared_ptr<CVolume> m_vol;
+    // Recomputes the seven indicators over stk_kline (defined with the indicators).
+    void _calcKTech(int cycle);
+    // ==== end of K-line block ====
 
     uint8_t __ctag { 0x7B };
     std::deque<DataBlock> requestQueue;

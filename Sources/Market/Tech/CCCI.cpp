@@ -1,0 +1,64 @@
+#include "Market/Tech/CCCI.h"
+
+#include "Market/DataProvider/KLineItem.h"
+#include "Market/Tech/TechWindow.h"
+
+#include <cmath>
+
+void CCCI::calculate(int cycle)
+{
+    const int count = barCount();
+    m_cciValue.assign(count, CCI_VALUE {});
+    if (count == 0)
+        return;
+    const bool er = useExRightsPrices(cycle);
+    int KLineItem::*high = er ? &KLineItem::erhigh : &KLineItem::high;
+    int KLineItem::*low = er ? &KLineItem::erlow : &KLineItem::low;
+    int KLineItem::*close = er ? &KLineItem::erclose : &KLineItem::close;
+    const KLineSeries& bars = *m_klines;
+    // The typical price is an integer division, as the server's charts compute it.
+    auto tp = [&](int i) {
+        const KLineItem& b = bars[i];
+        return static_cast<float>((b.*high + b.*low + b.*close) / 3);
+    };
+    const int days = static_cast<int>(m_nDays);
+    float sum = 0;
+    for (int j = 0; j < count; ++j) {
+        const float t = tp(j);
+        sum += t;
+        if (static_cast<float>(j) >= m_nDays)
+            sum -= tp(j - days);
+        const float ma = j < days ? sum / static_cast<float>(j + 1) : sum / m_nDays;
+        float deviation = 0;
+        int taken = 0;
+        for (int k = j; k >= 0 && taken < days; --k, ++taken)
+            deviation += std::fabs(tp(k) - ma);
+        const float md = deviation / static_cast<float>(taken);
+        // No deviation (always so on the first bar) gives 0 rather than a division by zero.
+        const float divisor = m_dQuotiety * md;
+        m_cciValue[j].dCCI = divisor == 0.0f ? 0.0f : (t - ma) / divisor;
+    }
+}
+
+const CCI_VALUE* CCCI::getValue(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_cciValue.size()) ? &m_cciValue[index] : nullptr;
+}
+
+bool CCCI::getMaxMinInfo(int num, int offset, float& max, float& min) const
+{
+    int first, last;
+    if (!techWindow(static_cast<int>(m_cciValue.size()), num, offset, first, last))
+        return false;
+    float hi = -9999999.0f, lo = 9999999.0f;
+    for (int i = first; i <= last; ++i) {
+        const float x = m_cciValue[i].dCCI;
+        if (x > hi)
+            hi = x;
+        if (x < lo)
+            lo = x;
+    }
+    max = hi;
+    min = lo;
+    return true;
+}

@@ -1,0 +1,43 @@
+#include "Market/Tech/CKDJ.h"
+
+#include "Market/DataProvider/KLineItem.h"
+
+#include <algorithm>
+
+void CKDJ::calculate(int cycle)
+{
+    const int count = barCount();
+    m_kdjValue.assign(count, KDJ_VALUE {});
+    if (count == 0)
+        return;
+    const bool er = useExRightsPrices(cycle);
+    int KLineItem::*high = er ? &KLineItem::erhigh : &KLineItem::high;
+    int KLineItem::*low = er ? &KLineItem::erlow : &KLineItem::low;
+    int KLineItem::*close = er ? &KLineItem::erclose : &KLineItem::close;
+    const KLineSeries& bars = *m_klines;
+    const int lookBackDays = static_cast<int>(m_nRSVDays) - 1;
+    float k = 50.0f, d = 50.0f;
+    for (int i = 0; i < count; ++i) {
+        const int lookBack = static_cast<float>(i) >= m_nRSVDays ? lookBackDays : i;
+        const int from = std::max(0, i - lookBack);
+        float h = 0.0f;
+        float l = static_cast<float>(bars[from].*low) / 1000.0f;
+        for (int n = from; n <= i; ++n) {
+            h = std::max(h, static_cast<float>(bars[n].*high) / 1000.0f);
+            l = std::min(l, static_cast<float>(bars[n].*low) / 1000.0f);
+        }
+        const float c = static_cast<float>(bars[i].*close) / 1000.0f;
+        const float rsv = static_cast<double>(h - l) < 0.0001 ? 100.0f : (c - l) * 100 / (h - l);
+        k = (m_nKDays - 1) * k / m_nKDays + rsv / m_nKDays;
+        d = (m_nDDays - 1) * d / m_nDDays + k / m_nDDays;
+        KDJ_VALUE& v = m_kdjValue[i];
+        v.K = k;
+        v.D = d;
+        v.J = 3 * k - 2 * d;
+    }
+}
+
+const KDJ_VALUE* CKDJ::getValue(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_kdjValue.size()) ? &m_kdjValue[index] : nullptr;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Market/Tech/TechLine.h"
+
+#include <string>
+#include <vector>
+
+struct KDJ_VALUE {
+    float K { 0 }, D { 0 }, J { 0 };
+    std::string strk, strd, strj;
+};
+
+// KDJ over the last 9 bars (all bars so far at the start); K and D start at 50.
+class CKDJ : public TechLine {
+public:
+    void calculate(int cycle) override;
+    const KDJ_VALUE* getValue(int index) const;
+
+    float m_nRSVDays { 9.0f }, m_nKDays { 3.0f }, m_nDDays { 3.0f };
+    std::vector<KDJ_VALUE> m_kdjValue;
+};

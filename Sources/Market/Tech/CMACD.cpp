@@ -1,0 +1,58 @@
+#include "Market/Tech/CMACD.h"
+
+#include "Market/DataProvider/KLineItem.h"
+#include "Market/Tech/TechWindow.h"
+
+void CMACD::calculate(int cycle)
+{
+    const int count = barCount();
+    m_macdValue.assign(count, MACD_VALUE {});
+    if (count == 0)
+        return;
+    int KLineItem::*close = useExRightsPrices(cycle) ? &KLineItem::erclose : &KLineItem::close;
+    const KLineSeries& bars = *m_klines;
+    const float n1 = static_cast<float>(m_nEMA1Days), n2 = static_cast<float>(m_nEMA2Days),
+                n3 = static_cast<float>(m_nDIFDays);
+    float ema1 = 0, ema2 = 0, dea = 0;
+    for (int i = 0; i < count; ++i) {
+        const float p = static_cast<float>(bars[i].*close) / 1000.0f;
+        float dif = 0;
+        if (i == 0) {
+            ema1 = ema2 = p;
+            dea = 0;
+        } else {
+            ema1 = ema1 * (n1 - 1) / (n1 + 1) + 2 * p / (n1 + 1);
+            ema2 = ema2 * (n2 - 1) / (n2 + 1) + 2 * p / (n2 + 1);
+            dif = ema1 - ema2;
+            dea = dea * (n3 - 1) / (n3 + 1) + 2 * dif / (n3 + 1);
+        }
+        MACD_VALUE& v = m_macdValue[i];
+        v.dEMA1 = ema1;
+        v.dEMA2 = ema2;
+        v.dDIF = dif;
+        v.dDEA = dea;
+    }
+}
+
+const MACD_VALUE* CMACD::getValue(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_macdValue.size()) ? &m_macdValue[index] : nullptr;
+}
+
+bool CMACD::getMaxMinInfo(int num, int offset, float& max, float& min) const
+{
+    int first, last;
+    if (!techWindow(static_cast<int>(m_macdValue.size()), num, offset, first, last))
+        return false;
+    float hi = m_macdValue[first].dDIF, lo = hi;
+    for (int i = first; i <= last; ++i) {
+        const MACD_VALUE& v = m_macdValue[i];
+        for (float x : { v.dDIF, v.dDEA, 2 * (v.dDIF - v.dDEA) }) {
+            hi = std::max(hi, x);
+            lo = std::min(lo, x);
+        }
+    }
+    max = hi;
+    min = lo;
+    return true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Market/Tech/TechLine.h"
+
+#include <string>
+#include <vector>
+
+struct RSI_VALUE {
+    float dRSI1 { 0 }, dRSI2 { 0 }, dRSI3 { 0 };
+    std::string strrsi1, strrsi2, strrsi3;
+};
+
+// RSI over 6, 12 and 24 differences, as plain sums without smoothing.
+class CRSI : public TechLine {
+public:
+    void calculate(int cycle) override;
+    const RSI_VALUE* getValue(int index) const;
+
+    int m_nRSI1 { 6 }, m_nRSI2 { 12 }, m_nRSI3 { 24 };
+    std::vector<RSI_VALUE> m_rsiValue;
+};
