@@ -131,6 +131,9 @@ int64_t lotOf(const Security& s)
 
 int64_t amountOf(const Security& s, int64_t volume, int64_t price)
 {
+    // An index's volume is the shares traded in it; points times shares would mean nothing.
+    if (s.kind == SecurityKind::Index)
+        return volume / 2 * 23; // at 11.50 yuan a share
     return int64_t((__int128)volume * price * s.contractSize / pow10(s.decimals));
 }
 
