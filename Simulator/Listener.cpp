@@ -21,10 +21,7 @@ Listener::Listener(EventLoop& loop, Service& service) : m_loop(loop), m_service(
 Listener::~Listener()
 {
     *m_alive = false;
-    if (m_fd >= 0) {
-        m_loop.unwatch(m_fd);
-        ::close(m_fd);
-    }
+    close();
 }
 
 bool Listener::listen(uint16_t port)

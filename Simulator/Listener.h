@@ -13,7 +13,7 @@ class EventLoop;
 class Service;
 
 // A listening socket on 127.0.0.1 that accepts into Connections speaking its Service, and owns
-// them until they close.
+// them until they close. The loop and the service outlive it: its end closes what is left.
 class Listener {
 public:
     Listener(EventLoop& loop, Service& service);
