@@ -175,6 +175,56 @@ TEST_F(Dispatch, CompressedAnswerThatFailsToExpandIsNotBroadcast)
     }
 }
 
+// Bits go out least significant first, as the expanders read them.
+struct BitWriter {
+    std::vector<uint8_t> bytes;
+    size_t bits = 0;
+    void put(uint32_t value, int count)
+    {
+        for (int i = 0; i < count; ++i, ++bits) {
+            if (bits % 8 == 0)
+                bytes.push_back(0);
+            if ((value >> i) & 1)
+                bytes.back() |= uint8_t(1 << (bits % 8));
+        }
+    }
+};
+
+// A compressed 2944 answer of daily bars, every value written absolute (code 111 and 32 bits;
+// the date with code 11).
+std::vector<uint8_t> compressedDailyBars(int count)
+{
+    BitWriter w;
+    for (int i = 0; i < count; ++i) {
+        w.put(0b11, 2);
+        w.put(20100115 + i, 32);
+        for (int field = 0; field < 6; ++field) {
+            w.put(0b111, 3);
+            w.put(1000 + field, 32);
+        }
+    }
+    std::vector<uint8_t> payload = { 0x00, 0x00, 0x00, uint8_t(count), uint8_t(count >> 8), 0x07 };
+    payload.insert(payload.end(), w.bytes.begin(), w.bytes.end());
+    std::vector<uint8_t> p = { 60, 0x80, 0x0B, 0x02, 0x00, uint8_t(payload.size()), uint8_t(payload.size() >> 8) };
+    p.insert(p.end(), payload.begin(), payload.end());
+    return p;
+}
+
+TEST_F(Dispatch, CompressedKlinesAreExpandedAndBroadcast)
+{
+    pend(2944);
+    deliver(compressedDailyBars(3));
+    EXPECT_EQ(heard(), Names { "responseKline" });
+    EXPECT_FALSE(pending(2944));
+}
+
+// 400 bars need more than the usual 10240 bytes: the expander says how much, and gets it.
+TEST_F(Dispatch, ExpansionLargerThanTheUsualBufferIsRetried)
+{
+    deliver(compressedDailyBars(400));
+    EXPECT_EQ(heard(), Names { "responseKline" });
+}
+
 TEST_F(Dispatch, PacketLongerThanItsBatchStopsTheWalk)
 {
     std::vector<uint8_t> bytes = packet(60, 2205, { 1 }) + packet(60, 2205, { 1, 2, 3 });
