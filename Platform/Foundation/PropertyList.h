@@ -23,6 +23,8 @@ public:
     Value(bool v) : m_value(v) {}
     Value(int v) : m_value(int64_t { v }) {}
     Value(int64_t v) : m_value(v) {}
+    Value(unsigned v) : m_value(int64_t { v }) {}
+    Value(uint64_t v) : m_value(static_cast<int64_t>(v)) {}
     Value(double v) : m_value(v) {}
     Value(const char* v) : m_value(std::string(v ? v : "")) {}
     Value(std::string v) : m_value(std::move(v)) {}

@@ -263,6 +263,20 @@ TEST_F(UrlLoaderTest, ProbeReportsWhetherAServerAnswered)
     EXPECT_FALSE(*answered);
 }
 
+TEST(Reachability, ProbeOfTheSharedLoaderCompletesOnTheMainLoop)
+{
+    LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+    std::optional<bool> answered;
+    std::thread::id ranOn;
+    Reachability::probe(server.url("/check"), [&](bool ok, const UrlResponse&) {
+        answered = ok;
+        ranOn = std::this_thread::get_id();
+    });
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return answered.has_value(); }, 10));
+    EXPECT_TRUE(*answered);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
 TEST(Reachability, RouteTables)
 {
     const char* header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
