@@ -8,6 +8,10 @@
 struct BIAS_VALUE {
     float dBIAS1 { 0 }, dBIAS2 { 0 }, dBIAS3 { 0 };
     std::string strbias1, strbias2, strbias3;
+
+    const std::string& getBias1String();
+    const std::string& getBias2String();
+    const std::string& getBias3String();
 };
 
 // Distance of the close from its 6-, 12- and 24-bar averages, in percent.

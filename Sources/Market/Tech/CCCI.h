@@ -8,6 +8,8 @@
 struct CCI_VALUE {
     float dCCI { 0 };
     std::string strcci;
+
+    const std::string& getCCIString();
 };
 
 // Commodity channel index over 14 bars of the typical price.

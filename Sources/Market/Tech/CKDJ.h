@@ -8,6 +8,10 @@
 struct KDJ_VALUE {
     float K { 0 }, D { 0 }, J { 0 };
     std::string strk, strd, strj;
+
+    const std::string& getKString();
+    const std::string& getDString();
+    const std::string& getJString();
 };
 
 // KDJ over the last 9 bars (all bars so far at the start); K and D start at 50.

@@ -5,9 +5,27 @@
 #include <string>
 #include <vector>
 
+namespace gfx {
+struct Color;
+}
+
 struct MA_VALUE {
     float dMA1 { 0 }, dMA2 { 0 }, dMA3 { 0 }, dMA4 { 0 };
     std::string strma1, strma2, strma3, strma4;
+
+    // The average rounded to a whole price integer, shown as a price of the open security.
+    const std::string& getMa1String();
+    const std::string& getMa2String();
+    const std::string& getMa3String();
+    const std::string& getMa4String();
+    const std::string& getSecurityMa1String() { return getMa1String(); }
+    const std::string& getSecurityMa2String() { return getMa2String(); }
+    const std::string& getSecurityMa3String() { return getMa3String(); }
+    const std::string& getSecurityMa4String() { return getMa4String(); }
+    const gfx::Color* getMa1Color() const;
+    const gfx::Color* getMa2Color() const;
+    const gfx::Color* getMa3Color() const;
+    const gfx::Color* getMa4Color() const;
 };
 
 // Moving averages of the close over 5, 10, 20 and 30 bars.

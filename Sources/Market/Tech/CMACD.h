@@ -9,6 +9,9 @@
 struct MACD_VALUE {
     float dEMA1 { 0 }, dEMA2 { 0 }, dDIF { 0 }, dDEA { 0 };
     std::string strdif, strdea;
+
+    const std::string& getDifString();
+    const std::string& getDeaString();
 };
 
 class CMACD : public TechLine {

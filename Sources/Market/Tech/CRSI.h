@@ -8,6 +8,10 @@
 struct RSI_VALUE {
     float dRSI1 { 0 }, dRSI2 { 0 }, dRSI3 { 0 };
     std::string strrsi1, strrsi2, strrsi3;
+
+    const std::string& getRsi1String();
+    const std::string& getRsi2String();
+    const std::string& getRsi3String();
 };
 
 // RSI over 6, 12 and 24 differences, as plain sums without smoothing.
