@@ -32,14 +32,15 @@ bool DataEngine::hasMinuteData() const
     return false;
 }
 
+// The series is an object of the engine from the start; only its bars come and go.
 bool DataEngine::hasKlineData() const
 {
-    return false;
+    return true;
 }
 
 bool DataEngine::hasKlineBars() const
 {
-    return false;
+    return !stk_kline.empty();
 }
 
 bool DataEngine::hasLevel2MinBuySellVol() const
