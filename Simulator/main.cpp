@@ -2,6 +2,7 @@
 #include "Simulator/Listener.h"
 #include "Simulator/LogOnlyService.h"
 #include "Simulator/MarketData.h"
+#include "Simulator/MarketService.h"
 #include "Simulator/SimLog.h"
 
 #include <cerrno>
@@ -107,7 +108,7 @@ int main(int argc, char** argv)
     sim::MarketData market(options.seed);
     sim::EventLoop loop;
     sim::LogOnlyService dispatchService("dispatch");
-    sim::LogOnlyService marketService("market");
+    sim::MarketService marketService("market");
     sim::LogOnlyService tradeService("trade");
     sim::Listener dispatch(loop, dispatchService);
     sim::Listener quotes(loop, marketService);

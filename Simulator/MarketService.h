@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Simulator/Service.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <span>
+#include <vector>
+
+namespace sim {
+
+// The market server's side of the market wire. A client writes packets of a 7-byte header (tag,
+// data type, two attribute bytes, payload length) and payload, a whole group pack in one write,
+// maybe behind a session packet (type 2925). Each request goes to the handler of its data type;
+// a type without a handler is logged and left unanswered.
+class MarketService final : public Service {
+public:
+    static constexpr size_t kHeaderSize = 7;
+    static constexpr uint16_t kSessionType = 2925;
+    // The client reads an answer's payload length as a signed 16-bit number.
+    static constexpr size_t kMaxAnswerPayload = 32767;
+
+    struct Request {
+        uint8_t tag { 0 };        // request id in bits 0-5, tag kind in bits 6-7
+        uint16_t datatype { 0 };
+        uint8_t attribute { 0 };  // 2: the client accepts a compressed answer
+        std::span<const uint8_t> payload;
+        uint64_t sessionId { 0 }; // of the last session packet on this connection, 0 for none
+    };
+    using Handler = std::function<void(Connection&, const Request&)>;
+
+    explicit MarketService(const char* name = "market") : m_name(name) {}
+
+    const char* name() const override { return m_name; }
+    void handle(uint16_t datatype, Handler handler);
+
+    // An answer packet carrying the request's tag byte back; empty (and logged) when the payload
+    // is longer than the client can read.
+    static std::vector<uint8_t> frameAnswer(uint8_t tag, uint16_t datatype, std::span<const uint8_t> payload,
+                                            bool compressed = false);
+    static void answer(Connection& connection, const Request& request, std::span<const uint8_t> payload,
+                       bool compressed = false);
+
+    uint64_t requestCount() const { return m_requests; }
+
+    void onConnect(Connection& connection) override;
+    size_t onReceive(Connection& connection, std::span<const uint8_t> input) override;
+    void onClose(Connection& connection) override;
+
+private:
+    const char* m_name;
+    std::map<uint16_t, Handler> m_handlers;
+    uint64_t m_requests { 0 };
+};
+
+} // namespace sim
