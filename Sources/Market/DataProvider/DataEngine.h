@@ -6,11 +6,17 @@
 #include "Market/DataProvider/DataEngineObserver.h"
 #include "Market/DataProvider/KLineItem.h"
 #include "Market/DataProvider/RequestData.h"
+#include "Market/DataProvider/BuySellData.h"
+#include "Market/DataProvider/ReportData.h"
+#include "Market/DataProvider/SecurityStatic.h"
+#include "Market/DataProvider/StkMinute.h"
+#include "Market/DataProvider/Stkdynamic.h"
 #include "Socket/Socket.h"
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -233,6 +239,16 @@ private:
 
 public:
     // ==== end of answer intake block ====
+
+    // ==== records held by the engine (added by the records work) ====
+    // Each is replaced whole by the next answer of its kind; null while none is held. The
+    // records' formatters read their reference prices and decimals from here at call time.
+    std::unique_ptr<Stkdynamic> stk_dynamic;
+    std::unique_ptr<StkMinute> stk_minute;
+    std::unique_ptr<BuySellData> buyselldata;
+    std::unique_ptr<ReportData> reportdata;
+    std::unique_ptr<SecurityStatic> securitystaticlist;
+    // ==== end of records block ====
 
     // ==== K-line series and indicators ====
     KLineSeries stk_kline;
