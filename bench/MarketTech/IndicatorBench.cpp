@@ -60,3 +60,25 @@ void BM_SevenIndicators(benchmark::State& state)
 BENCHMARK(BM_SevenIndicators)->Arg(1000)->Arg(10000);
 
 } // namespace
+
+namespace {
+
+template <typename T>
+void BM_One(benchmark::State& state)
+{
+    const KLineSeries bars = randomWalk(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        run<T>(bars);
+    state.counters["ns_per_bar"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * state.range(0),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK_TEMPLATE(BM_One, CMA)->Arg(10000);
+BENCHMARK_TEMPLATE(BM_One, CCCI)->Arg(10000);
+BENCHMARK_TEMPLATE(BM_One, CBIAS)->Arg(10000);
+BENCHMARK_TEMPLATE(BM_One, CRSI)->Arg(10000);
+BENCHMARK_TEMPLATE(BM_One, CKDJ)->Arg(10000);
+BENCHMARK_TEMPLATE(BM_One, CMACD)->Arg(10000);
+BENCHMARK_TEMPLATE(BM_One, CVolume)->Arg(10000);
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "Market/Tech/TechWindow.h"
 
 #include <cmath>
+#include <vector>
 
 void CCCI::calculate(int cycle)
 {
@@ -17,10 +18,12 @@ void CCCI::calculate(int cycle)
     int KLineItem::*close = er ? &KLineItem::erclose : &KLineItem::close;
     const KLineSeries& bars = *m_klines;
     // The typical price is an integer division, as the server's charts compute it.
-    auto tp = [&](int i) {
+    std::vector<float> typical(count);
+    for (int i = 0; i < count; ++i) {
         const KLineItem& b = bars[i];
-        return static_cast<float>((b.*high + b.*low + b.*close) / 3);
-    };
+        typical[i] = static_cast<float>((b.*high + b.*low + b.*close) / 3);
+    }
+    auto tp = [&](int i) { return typical[i]; };
     const int days = static_cast<int>(m_nDays);
     float sum = 0;
     for (int j = 0; j < count; ++j) {

@@ -20,12 +20,14 @@ void CKDJ::calculate(int cycle)
     for (int i = 0; i < count; ++i) {
         const int lookBack = static_cast<float>(i) >= m_nRSVDays ? lookBackDays : i;
         const int from = std::max(0, i - lookBack);
-        float h = 0.0f;
-        float l = static_cast<float>(bars[from].*low) / 1000.0f;
+        // Dividing by 1000 keeps the order of prices, so the extremes are taken on the integers.
+        int highest = 0, lowest = bars[from].*low;
         for (int n = from; n <= i; ++n) {
-            h = std::max(h, static_cast<float>(bars[n].*high) / 1000.0f);
-            l = std::min(l, static_cast<float>(bars[n].*low) / 1000.0f);
+            highest = std::max(highest, bars[n].*high);
+            lowest = std::min(lowest, bars[n].*low);
         }
+        const float h = static_cast<float>(highest) / 1000.0f;
+        const float l = static_cast<float>(lowest) / 1000.0f;
         const float c = static_cast<float>(bars[i].*close) / 1000.0f;
         const float rsv = static_cast<double>(h - l) < 0.0001 ? 100.0f : (c - l) * 100 / (h - l);
         k = (m_nKDays - 1) * k / m_nKDays + rsv / m_nKDays;
