@@ -1,9 +1,10 @@
 // Texts that come from the environment, the kernel or the user: proxy variables, routing tables,
-// typed dates, and the character-boundary copy that every record buffer goes through.
+// typed dates, the notice XML, and the character-boundary copy that every record buffer goes through.
 #include "Foundation/Dates.h"
 #include "Foundation/ProxySettings.h"
 #include "Foundation/Reachability.h"
 #include "Foundation/Text.h"
+#include "Foundation/XmlParser.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,5 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)fnd::characterBoundary(text, size / 2, charset);
     }
     (void)fnd::gb18030ToUtf8(fnd::utf8ToGB18030(text));
+    fnd::XmlParserDelegate ignoring;
+    fnd::XmlParser parser(text);
+    parser.setDelegate(&ignoring);
+    (void)parser.parse();
     return 0;
 }

@@ -1,0 +1,104 @@
+#include "Foundation/XmlParser.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Writes the events as one line of text: "<tlt t=1>" "[text]" "</tlt>" "!error".
+class Recorder : public fnd::XmlParserDelegate {
+public:
+    void didStartElement(std::string_view name, const fnd::XmlAttributes& attributes) override
+    {
+        log += "<" + std::string(name);
+        for (const char* key : { "t", "s", "c" })
+            if (auto value = attributes.value(key))
+                log += " " + std::string(key) + "=" + std::string(*value);
+        log += ">";
+        if (name == stopAt)
+            parser->abortParsing();
+    }
+    void didEndElement(std::string_view name) override { log += "</" + std::string(name) + ">"; }
+    void foundCharacters(std::string_view text) override { log += "[" + std::string(text) + "]"; }
+    void parseErrorOccurred(std::string_view) override { log += "!error"; }
+
+    std::string log;
+    std::string stopAt;
+    fnd::XmlParser* parser { nullptr };
+};
+
+std::string run(std::string_view document, bool* ok = nullptr, std::string stopAt = {})
+{
+    fnd::XmlParser parser(document);
+    Recorder recorder;
+    recorder.stopAt = std::move(stopAt);
+    recorder.parser = &parser;
+    parser.setDelegate(&recorder);
+    bool result = parser.parse();
+    if (ok)
+        *ok = result;
+    return recorder.log;
+}
+
+} // namespace
+
+TEST(XmlParser, NoticeDocumentEvents)
+{
+    bool ok = false;
+    EXPECT_EQ(run("<?xml version=\"1.0\" encoding=\"UTF-8\"?><wml><tlt t=\"1\" s=\"2\" c=\"FF0000\">欢迎&amp;光临</tlt>"
+                  "<tlt c=\"00FF00\">第二条</tlt></wml>",
+                  &ok),
+              "<wml><tlt t=1 s=2 c=FF0000>[欢迎][&][光临]</tlt><tlt c=00FF00>[第二条]</tlt></wml>");
+    EXPECT_TRUE(ok);
+}
+
+TEST(XmlParser, GbDeclaredDocumentArrivesAsUtf8)
+{
+    // "上证" in GB18030 bytes.
+    EXPECT_EQ(run("<?xml version=\"1.0\" encoding=\"GB2312\"?><wml><tlt>\xC9\xCF\xD6\xA4</tlt></wml>"),
+              "<wml><tlt>[上证]</tlt></wml>");
+}
+
+TEST(XmlParser, MalformedDocumentKeepsEarlierEventsAndReportsTheFault)
+{
+    struct Case {
+        const char* document;
+        const char* events;
+    };
+    const Case cases[] = {
+        { "<wml><tlt>one</tlt><tlt>two", "<wml><tlt>[one]</tlt><tlt>[two]!error" },
+        { "<wml><tlt>one</wml>", "<wml><tlt>[one]!error" },
+        { "", "!error" },
+        { "not xml", "!error" },
+        { "<wml>\xff\xfe</wml>", "<wml>!error" },
+    };
+    for (const Case& c : cases) {
+        bool ok = true;
+        EXPECT_EQ(run(c.document, &ok), c.events) << c.document;
+        EXPECT_FALSE(ok) << c.document;
+    }
+}
+
+TEST(XmlParser, EntityDeclarationsAndExternalFilesAreRefused)
+{
+    const char* laughs = "<?xml version=\"1.0\"?><!DOCTYPE wml [<!ENTITY a \"aaaaaaaaaa\">"
+                         "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><wml>&b;</wml>";
+    const char* external = "<?xml version=\"1.0\"?><!DOCTYPE wml [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+                           "<wml>&x;</wml>";
+    for (const char* document : { laughs, external }) {
+        bool ok = true;
+        std::string events = run(document, &ok);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(events, "!error") << document;
+    }
+    bool ok = false;
+    EXPECT_EQ(run("<!DOCTYPE wml SYSTEM \"http://127.0.0.1:1/wml.dtd\"><wml>x</wml>", &ok), "<wml>[x]</wml>")
+        << "an external DTD is not fetched";
+    EXPECT_TRUE(ok);
+}
+
+TEST(XmlParser, AbortStopsTheEvents)
+{
+    bool ok = true;
+    EXPECT_EQ(run("<wml><tlt>a</tlt><stop/><tlt>b</tlt></wml>", &ok, "stop"), "<wml><tlt>[a]</tlt><stop>");
+    EXPECT_FALSE(ok);
+}
