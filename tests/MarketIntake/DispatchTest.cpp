@@ -311,6 +311,26 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase { 2962, 0, one("responseAttentionTrendPlate"), one("responseNoData") },
         RowCase { 2925, 0, none, none }, RowCase { 1234, 0, none, none }));
 
+// A screen that closes a view inside its handler: the view hears nothing more of the batch, and a
+// view opened there hears from the next answer on, before the screens.
+TEST_F(Dispatch, ObserversChangedInsideAHandlerTakeEffectBetweenAnswers)
+{
+    RecordingObserver oldView(&log, true), newView(&log, true);
+    engine.observer.attachObserver(&oldView);
+    recorder.onCall = [&](const std::string& name) {
+        if (name == "responseDynamic") {
+            engine.observer.deatchObserver(&oldView);
+            engine.observer.attachObserver(&newView);
+        }
+    };
+    deliver(packet(60, 2203, { 1 }) + packet(60, 2205, { 1 }));
+    std::vector<const RecordingObserver*> who;
+    for (const auto& call : log)
+        who.push_back(call.who);
+    EXPECT_EQ(heard(), (Names { "responseDynamic", "responseDynamic", "responseReport", "responseReport" }));
+    EXPECT_EQ(who, (std::vector<const RecordingObserver*> { &oldView, &recorder, &newView, &recorder }));
+}
+
 TEST_F(Dispatch, TypesWithoutARowOnlyLeaveThePendingList)
 {
     pend(2925);

@@ -57,7 +57,10 @@ void DataEngine::recvData(const uint8_t* data, uint32_t length)
 
 void DataEngine::handleNotify(uint32_t code)
 {
-    base::log::system("error:%d requestFailureCount:%d", int(code), requestFailureCount);
+    // The count is the main thread's: read it there.
+    base::RunLoop::main().post([this, code] {
+        base::log::system("error:%d requestFailureCount:%d", int(code), requestFailureCount);
+    });
     if (code < NET_NOTIFY_DONOTCON || code > NET_NOTIFY_CONLOST)
         return;
     {
