@@ -11,7 +11,7 @@ namespace fnd::plist {
 
 // A property-list value: dictionary, array, string, integer, real, bool, data, date or none.
 // Dates are seconds since 1970-01-01 UTC (the unit of fnd::Dates); the file format's own epoch
-// (2001-01-01) stays inside the reader and writer.
+// (2001-01-01) stays inside the reader and writer, and XML keeps whole seconds only.
 class Value {
 public:
     enum class Type { None, Dictionary, Array, String, Integer, Real, Boolean, Data, Date };
