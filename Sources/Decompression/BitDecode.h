@@ -22,20 +22,44 @@ struct CodeTable {
     static constexpr int kMaxEntries = 8;
     static constexpr int kLookupBits = 5;
     static constexpr uint8_t kNone = 0xFF;
+    // How an entry turns its data bits into a value on the fast path.
+    enum Kind : uint8_t { kPlus, kSigned, kOther };
+
+    // The first matching entry for each value of the next 5 bits, with the bits it takes.
+    struct Match {
+        uint8_t index { kNone };
+        uint8_t len { 0 };
+        uint8_t databits { 0 };
+        uint8_t need { 0 };
+    };
 
     BitCode entry[kMaxEntries] {};
     int32_t size { 0 };
-    uint8_t match[1 << kLookupBits] {};
+    Match match[1 << kLookupBits] {};
+    Kind kind[kMaxEntries] {};
+    uint32_t addend[kMaxEntries] {};
+    uint8_t signShift[kMaxEntries] {};  // 32 - data bits for signed codes, else 0
+    uint32_t signMask[kMaxEntries] {};  // all ones for signed codes
 
     constexpr CodeTable(std::initializer_list<BitCode> codes)
     {
-        for (const BitCode& c : codes)
+        for (const BitCode& c : codes) {
+            const uint32_t base = static_cast<uint32_t>(c.base);
+            kind[size] = c.method == 'b' && c.databits > 0 && c.databits < 32 ? kSigned
+                : c.method == 'B' || c.method == 'E' || c.method == 'D' || c.method == 'M' || c.method == 's' ? kPlus
+                : kOther;
+            addend[size] = c.method == 'E' ? static_cast<uint32_t>(c.value) + base
+                : c.method == 'B' || c.method == 'b' ? base
+                : 0;
+            signShift[size] = kind[size] == kSigned ? static_cast<uint8_t>(32 - c.databits) : 0;
+            signMask[size] = kind[size] == kSigned ? ~uint32_t { 0 } : 0;
             entry[size++] = c;
+        }
         for (uint32_t bits = 0; bits < (1u << kLookupBits); ++bits) {
-            match[bits] = kNone;
             for (int i = 0; i < size; ++i) {
                 if ((bits & ((1u << entry[i].len) - 1)) == entry[i].code) {
-                    match[bits] = static_cast<uint8_t>(i);
+                    match[bits] = { static_cast<uint8_t>(i), entry[i].len, entry[i].databits,
+                        static_cast<uint8_t>(entry[i].len + entry[i].databits) };
                     break;
                 }
             }
@@ -142,21 +166,29 @@ inline const BitCode* DecodeFindMatch(BitStream& stream, int32_t& value)
     }
     const int32_t left = stream.bitlen - stream.pos;
     const uint64_t word = PeekWord(stream, stream.pos);
-    const uint8_t index = table->match[word & ((1u << CodeTable::kLookupBits) - 1)];
+    const CodeTable::Match m = table->match[word & ((1u << CodeTable::kLookupBits) - 1)];
+    const uint8_t index = m.index;
     if (index == CodeTable::kNone || index >= stream.codecount) {
         stream.status = kStatusNoMatch;
         return nullptr;
     }
-    const BitCode& e = table->entry[index];
-    const int32_t need = e.len + e.databits;
-    if (need > left) {
-        stream.status = e.len > left ? kStatusMoveRange : kStatusPosRange;
+    if (m.need > left) {
+        stream.status = m.len > left ? kStatusMoveRange : kStatusPosRange;
         return nullptr;
     }
-    const uint32_t raw = e.databits == 0 ? 0
-        : static_cast<uint32_t>((word >> e.len) & ((uint64_t { 1 } << e.databits) - 1));
-    stream.pos += need;
-    value = ApplyBitCodeMethod(e, raw);
+    stream.pos += m.need;
+    const BitCode& e = table->entry[index];
+    const uint32_t raw = static_cast<uint32_t>((word >> m.len) & ((uint64_t { 1 } << m.databits) - 1));
+    if (table->kind[index] == CodeTable::kOther) {
+        value = ApplyBitCodeMethod(e, raw);
+        return &e;
+    }
+    // Without branches, as E and b codes follow each other unpredictably: sign-extend signed
+    // codes from their data bits, then move away from zero by the base.
+    const uint32_t shift = table->signShift[index];
+    const uint32_t v = static_cast<uint32_t>(static_cast<int32_t>(raw << shift) >> shift);
+    const uint32_t sign = static_cast<uint32_t>(static_cast<int32_t>(v) >> 31) & table->signMask[index];
+    value = static_cast<int32_t>(v + ((table->addend[index] ^ sign) - sign));
     return &e;
 }
 

@@ -26,12 +26,6 @@ void InitialBitStream(BitStream& stream, const uint8_t* data, int32_t length)
     stream.status = kStatusOk;
 }
 
-void SetBitCode(BitStream& stream, const CodeTable* table, int32_t count)
-{
-    stream.bitcode = table;
-    stream.codecount = count;
-}
-
 const char* GetStatusDesc(int32_t status)
 {
     if (status < 0 || status >= static_cast<int32_t>(sizeof StatusDesc / sizeof StatusDesc[0]))

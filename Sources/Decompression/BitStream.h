@@ -30,7 +30,11 @@ struct BitStream {
 };
 
 void InitialBitStream(BitStream& stream, const uint8_t* data, int32_t length);
-void SetBitCode(BitStream& stream, const CodeTable* table, int32_t count);
+inline void SetBitCode(BitStream& stream, const CodeTable* table, int32_t count)
+{
+    stream.bitcode = table;
+    stream.codecount = count;
+}
 inline int32_t GetCurPos(const BitStream& stream) { return stream.pos; }
 inline int32_t GetStatus(const BitStream& stream) { return stream.status; }
 inline void SetStatus(BitStream& stream, int32_t status) { stream.status = status; }

@@ -35,19 +35,6 @@ void MakeCumulativeMinutes(TradePeriods& periods)
         // The table is 16-bit on the wire's side too; a lying period wraps rather than overflows.
         total = static_cast<int16_t>(i == 0 ? length + 1 : length + total);
         periods.cumulative[i] = static_cast<int16_t>(total);
+        periods.start[i] = openHour * 60 + openMinute;
     }
-}
-
-int32_t GetZsTime(uint16_t index, const TradePeriods& periods)
-{
-    for (int i = 0; i < periods.count && i < TradePeriods::kMaxPeriods; ++i) {
-        if (periods.cumulative[i] <= index)
-            continue;
-        const int32_t m = i == 0 ? index : index - periods.cumulative[i - 1] + 1;
-        const int32_t h = periods.open[i] / 100, mm = periods.open[i] % 100;
-        const int32_t minute = (mm + m % 60) % 60;
-        const int32_t hour = (h + (mm + m % 60) / 60 + m / 60) % 24;
-        return hour * 100 + minute;
-    }
-    return 0;
 }

@@ -12,6 +12,7 @@ struct TradePeriods {
     uint16_t open[kMaxPeriods] {};   // HHMM
     uint16_t close[kMaxPeriods] {};  // HHMM
     int16_t cumulative[kMaxPeriods] {};
+    int32_t start[kMaxPeriods] {};   // opening time in minutes: hour × 60 + minute
 };
 
 // Reads the table (u16 unread, u16 count, count × (u16 open, u16 close)); only the first 8
@@ -22,4 +23,14 @@ bool ReadTradePeriods(const uint8_t* data, size_t length, TradePeriods& periods)
 void MakeCumulativeMinutes(TradePeriods& periods);
 
 // The time (HHMM) of a minute index, 0 past the last period.
-int32_t GetZsTime(uint16_t index, const TradePeriods& periods);
+inline int32_t GetZsTime(uint16_t index, const TradePeriods& periods)
+{
+    for (int i = 0; i < periods.count && i < TradePeriods::kMaxPeriods; ++i) {
+        if (periods.cumulative[i] <= index)
+            continue;
+        const int32_t m = i == 0 ? index : index - periods.cumulative[i - 1] + 1;
+        const int32_t t = periods.start[i] + m;
+        return t / 60 % 24 * 100 + t % 60;
+    }
+    return 0;
+}

@@ -1,0 +1,13 @@
+#include "ExpandFuzz.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QuietStandardOutput();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzExpander(NewExpandMinData, 2942, data, size);
+    return 0;
+}
