@@ -3,6 +3,7 @@
 #include "Core/Clock.h"
 #include "Core/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -97,9 +98,12 @@ int EventLoop::waitMilliseconds(double maxWait) const
     if (!m_deferred.empty() || maxWait <= 0)
         return 0;
     double wait = maxWait;
+    double untilTimer = m_timers.empty() ? wait : m_timers.begin()->first.first - now();
+    if (untilTimer <= 0)
+        return 0;
     // A manual clock does not move while we sleep, so its timers do not shorten the wait.
-    if (!m_timers.empty() && !m_clock->isManual())
-        wait = std::min(wait, std::max(0.0, m_timers.begin()->first.first - now()));
+    if (!m_clock->isManual())
+        wait = std::min(wait, untilTimer);
     return int(std::min(std::ceil(wait * 1000.0), 1e9));
 }
 

@@ -445,3 +445,13 @@ TEST_F(ManualEventLoop, EventOfAnUnwatchedDescriptorIsDroppedEvenWhenItsNumberIs
     ASSERT_EQ(fired.size(), 1u);
     EXPECT_NE(fired[0], "stale");
 }
+
+TEST_F(ManualEventLoop, DueTimerEndsTheWaitAtOnce)
+{
+    loop.after(1.0, [&] { fired.push_back("due"); });
+    clock.set(clock.now() + 1.0);
+    auto start = std::chrono::steady_clock::now();
+    loop.runOnce(30.0);
+    EXPECT_EQ(fired, (std::vector<std::string> { "due" }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
