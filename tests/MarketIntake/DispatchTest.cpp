@@ -143,6 +143,17 @@ TEST_F(Dispatch, IncrementWithoutHeldMinutesIsLeftAlone)
     EXPECT_TRUE(pending(2201));
 }
 
+TEST_F(Dispatch, IncrementWithHeldMinutesIsBroadcastAsIncrement)
+{
+    engine.stk_minute = std::make_unique<StkMinute>();
+    engine.stk_minute->mins.resize(1);
+    pend(2201);
+    deliver(packet(0x40 | 60, 2201, { 1, 2, 3, 4 }));
+    ASSERT_EQ(heard(), Names { "responseMinute" });
+    EXPECT_EQ(log[0].value, 1);
+    EXPECT_FALSE(pending(2201));
+}
+
 TEST_F(Dispatch, LateSubscriberLoginIsIgnored)
 {
     engine.nLoginStatus = 1;

@@ -29,7 +29,7 @@ void DataEngine::parseUserReg(const uint8_t* payload, int length)
 
 bool DataEngine::hasMinuteData() const
 {
-    return false;
+    return stk_minute && !stk_minute->mins.empty();
 }
 
 // The series is an object of the engine from the start; only its bars come and go.
