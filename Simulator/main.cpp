@@ -41,7 +41,8 @@ bool parseNumber(const char* text, unsigned long long max, unsigned long long& o
 
 bool parseOptions(int argc, char** argv, Options& options)
 {
-    for (int i = 1; i < argc; ++i) {
+    // Every option takes a value.
+    for (int i = 1; i < argc; i += 2) {
         std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         unsigned long long number = 0;
@@ -61,7 +62,6 @@ bool parseOptions(int argc, char** argv, Options& options)
                                  " [--port-file FILE] [--seed N]\n");
             return false;
         }
-        ++i;
     }
     return true;
 }
