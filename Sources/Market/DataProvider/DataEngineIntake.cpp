@@ -101,8 +101,15 @@ void DataEngine::parserData()
         // A header whose length reads negative can never complete: nothing behind it would
         // ever be parsed again.
         corrupt = n + kHeaderSize <= size && payloadLengthAt(_rcvdBytes.data() + n) < 0;
-        parseBytes.assign(_rcvdBytes.begin(), _rcvdBytes.begin() + n);
-        _rcvdBytes.erase(_rcvdBytes.begin(), _rcvdBytes.begin() + n);
+        // The packets leave the guarded buffer so that a long broadcast never holds up the socket
+        // thread; when the buffer holds nothing but whole packets they leave without a copy.
+        if (n == size) {
+            parseBytes.swap(_rcvdBytes);
+            _rcvdBytes.clear();
+        } else {
+            parseBytes.assign(_rcvdBytes.begin(), _rcvdBytes.begin() + n);
+            _rcvdBytes.erase(_rcvdBytes.begin(), _rcvdBytes.begin() + n);
+        }
         if (corrupt)
             _rcvdBytes.clear();
     }
