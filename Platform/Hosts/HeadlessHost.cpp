@@ -1,0 +1,275 @@
+#include "Hosts/HeadlessHost.h"
+
+#include "Core/Clock.h"
+#include "Core/RunLoop.h"
+#include "Resources/ImageLibrary.h"
+#include "UI/AlertView.h"
+#include "UI/Animator.h"
+#include "UI/Application.h"
+#include "UI/Button.h"
+#include "UI/Label.h"
+#include "UI/NavigationController.h"
+#include "UI/Window.h"
+
+namespace ui {
+
+struct HeadlessHost::Impl {
+    base::ManualClock clock;
+    std::unique_ptr<Window> window;
+};
+
+HeadlessHost::HeadlessHost() : m_impl(std::make_unique<Impl>())
+{
+    res::installImages();
+    base::RunLoop& loop = base::RunLoop::main();
+    loop.reset();
+    loop.setClock(m_impl->clock);
+    Application::Instance().reset();
+    Animator::shared().reset();
+    m_impl->window = std::make_unique<Window>(Rect { 0, 0, 320, 480 });
+    m_impl->window->setBackgroundColor(Color::black());
+    m_impl->window->makeKeyAndVisible();
+}
+
+HeadlessHost::~HeadlessHost()
+{
+    Animator::shared().reset();
+    m_impl->window.reset();
+    Application::Instance().reset();
+    base::RunLoop& loop = base::RunLoop::main();
+    loop.reset();
+    loop.setClock(base::SteadyClock::shared());
+}
+
+base::ManualClock& HeadlessHost::clock()
+{
+    return m_impl->clock;
+}
+
+Window& HeadlessHost::window()
+{
+    return *m_impl->window;
+}
+
+void HeadlessHost::launch(ApplicationDelegate* delegate)
+{
+    Application::Instance().setDelegate(delegate);
+    Application::Instance().launch();
+    step();
+}
+
+void HeadlessHost::step(double seconds)
+{
+    base::RunLoop::main().runFor(seconds);
+}
+
+void HeadlessHost::finishAnimations()
+{
+    step();
+    Animator::shared().finishAll();
+    step();
+}
+
+void HeadlessHost::setInstantAnimations(bool instant)
+{
+    Animator::shared().setInstant(instant);
+}
+
+void HeadlessHost::touches(TouchPhase phase, const std::vector<std::pair<int, Point>>& fingers)
+{
+    window().sendTouches(phase, fingers);
+    step();
+}
+
+void HeadlessHost::touchDown(Point point, int finger) { touches(TouchPhase::Began, { { finger, point } }); }
+void HeadlessHost::touchMove(Point point, int finger) { touches(TouchPhase::Moved, { { finger, point } }); }
+void HeadlessHost::touchUp(Point point, int finger) { touches(TouchPhase::Ended, { { finger, point } }); }
+
+void HeadlessHost::tap(Point point)
+{
+    touchDown(point);
+    touchUp(point);
+}
+
+void HeadlessHost::tap(View* view)
+{
+    if (!view)
+        return;
+    Rect b = view->bounds();
+    tap(view->convertPointTo(b.center(), nullptr));
+}
+
+void HeadlessHost::drag(Point from, Point to, double seconds, int steps)
+{
+    steps = std::max(1, steps);
+    touchDown(from);
+    for (int i = 1; i <= steps; ++i) {
+        step(seconds / steps);
+        double t = double(i) / steps;
+        touchMove({ from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t });
+    }
+    touchUp(to);
+}
+
+void HeadlessHost::typeText(const std::string& text)
+{
+    Application::Instance().sendText(text);
+    step();
+}
+
+void HeadlessHost::pressKey(Key key)
+{
+    Application::Instance().sendKey(key);
+    step();
+}
+
+void HeadlessHost::rotate(int orientation)
+{
+    Application::Instance().deviceDidRotate(orientation);
+    step();
+}
+
+void HeadlessHost::resignActive()
+{
+    Application::Instance().resignActive();
+    step();
+}
+
+void HeadlessHost::becomeActive()
+{
+    Application::Instance().becomeActive();
+    step();
+}
+
+void HeadlessHost::terminate()
+{
+    Application::Instance().terminate();
+    step();
+}
+
+NavigationController* HeadlessHost::navigationController()
+{
+    if (auto* navigation = dynamic_cast<NavigationController*>(window().rootViewController()))
+        return navigation;
+    for (View* view : allViews())
+        if (auto* navigation = dynamic_cast<NavigationController*>(view->viewController()))
+            return navigation;
+    return nullptr;
+}
+
+std::vector<ViewController*> HeadlessHost::navigationStack()
+{
+    NavigationController* navigation = navigationController();
+    return navigation ? navigation->viewControllers() : std::vector<ViewController*> {};
+}
+
+ViewController* HeadlessHost::topViewController()
+{
+    NavigationController* navigation = navigationController();
+    return navigation ? navigation->topViewController() : nullptr;
+}
+
+std::vector<HeadlessHost::ShownAlert> HeadlessHost::alerts()
+{
+    std::vector<ShownAlert> out;
+    for (AlertView* alert : AlertView::shownAlerts()) {
+        ShownAlert shown { alert->title(), alert->message(), {}, alert };
+        for (int i = 0; i < alert->numberOfButtons(); ++i)
+            shown.buttons.push_back(alert->buttonTitleAtIndex(i));
+        out.push_back(std::move(shown));
+    }
+    return out;
+}
+
+bool HeadlessHost::pressAlertButton(int index)
+{
+    auto shown = AlertView::shownAlerts();
+    if (shown.empty())
+        return false;
+    step();  // laid out before it is tapped
+    Button* button = shown.back()->buttonAtIndex(index);
+    if (!button)
+        return false;
+    tap(button);
+    return true;
+}
+
+bool HeadlessHost::pressAlertButton(std::string_view title)
+{
+    auto shown = AlertView::shownAlerts();
+    if (shown.empty())
+        return false;
+    AlertView* alert = shown.back();
+    for (int i = 0; i < alert->numberOfButtons(); ++i)
+        if (alert->buttonTitleAtIndex(i) == title)
+            return pressAlertButton(i);
+    return false;
+}
+
+std::vector<View*> HeadlessHost::allViews(View* root)
+{
+    std::vector<View*> out;
+    std::vector<View*> stack;
+    if (root) {
+        stack.push_back(root);
+    } else {
+        for (View* modal : window().modals())
+            stack.push_back(modal);
+        stack.push_back(&window());
+    }
+    while (!stack.empty()) {
+        View* view = stack.back();
+        stack.pop_back();
+        out.push_back(view);
+        auto children = view->subviews();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            stack.push_back(*it);
+    }
+    return out;
+}
+
+View* HeadlessHost::findViewWithTag(int tag)
+{
+    for (View* view : allViews())
+        if (view->tag() == tag)
+            return view;
+    return nullptr;
+}
+
+View* HeadlessHost::findViewWithText(std::string_view text)
+{
+    for (View* view : allViews()) {
+        bool shown = true;
+        for (View* v = view; v; v = v->superview())
+            shown &= !v->isHidden();
+        if (!shown)
+            continue;
+        if (auto* label = dynamic_cast<Label*>(view); label && label->text() == text) {
+            if (auto* button = dynamic_cast<Button*>(label->superview()))
+                return button;
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+bool HeadlessHost::renderPNG(const std::string& path, double scale)
+{
+    step();
+    return window().writePNG(path, scale);
+}
+
+gfx::Recording HeadlessHost::record()
+{
+    step();
+    gfx::Recording recording;
+    window().record(recording);
+    return recording;
+}
+
+const std::vector<std::string>& HeadlessHost::openedURLs() const
+{
+    return Application::Instance().openedURLs();
+}
+
+} // namespace ui

@@ -1,0 +1,285 @@
+#include "UI/AlertView.h"
+
+#include "Core/Log.h"
+#include "Graphics/Context.h"
+#include "UI/Button.h"
+#include "UI/Label.h"
+#include "UI/Window.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+constexpr double kWidth = 284;
+constexpr double kPadding = 16;
+constexpr double kButtonHeight = 43;
+constexpr double kButtonGap = 8;
+const Font kTitleFont = Font::boldSystemFont(18);
+const Font kMessageFont = Font::systemFont(16);
+
+std::vector<AlertView*>& liveAlerts()
+{
+    static std::vector<AlertView*> alerts;
+    return alerts;
+}
+
+} // namespace
+
+AlertViewDelegate::~AlertViewDelegate()
+{
+    AlertView::delegateGone(this);
+}
+
+void AlertView::delegateGone(AlertViewDelegate* delegate)
+{
+    for (AlertView* alert : liveAlerts())
+        if (alert->m_delegate == delegate)
+            alert->m_delegate = nullptr;
+}
+
+AlertView::AlertView(std::string title, std::string message, AlertViewDelegate* delegate, std::string cancelButtonTitle,
+                     std::vector<std::string> otherButtonTitles)
+    : View(Rect { 0, 0, kWidth, 120 }), m_title(std::move(title)), m_message(std::move(message)), m_delegate(delegate)
+{
+    liveAlerts().push_back(this);
+    setOpaque(false);
+    auto label = [](const Font& font) {
+        auto l = std::make_unique<Label>();
+        l->setBackgroundColor(Color::clear());
+        l->setTextColor(Color::whiteColor());
+        l->setFont(font);
+        l->setTextAlignment(TextAlignment::Center);
+        l->setNumberOfLines(0);
+        l->setShadowColor(Color::black().withAlpha(0.6));
+        return l;
+    };
+    m_titleLabel = addSubview(label(kTitleFont));
+    m_titleLabel->setText(m_title);
+    m_messageLabel = addSubview(label(kMessageFont));
+    m_messageLabel->setText(m_message);
+    if (!cancelButtonTitle.empty()) {
+        m_cancelIndex = 0;
+        m_buttonTitles.push_back(std::move(cancelButtonTitle));
+    }
+    for (auto& other : otherButtonTitles)
+        m_buttonTitles.push_back(std::move(other));
+    rebuildButtons();
+}
+
+AlertView::~AlertView()
+{
+    std::erase(liveAlerts(), this);
+}
+
+AlertView* AlertView::show(std::unique_ptr<AlertView> alert)
+{
+    Window* window = Window::keyWindow();
+    if (!alert || !window) {
+        base::log::system("alert not shown: no window");
+        return nullptr;
+    }
+    AlertView* raw = alert.get();
+    DeletionGuard guard;
+    Weak<View> alive(raw);
+    if (raw->m_delegate)
+        raw->m_delegate->willPresentAlertView(*raw);
+    raw->setNeedsLayout();
+    raw->layoutIfNeeded();
+    Rect wb = window->bounds();
+    raw->setCenter({ wb.midX(), wb.midY() });
+    raw->m_visible = true;
+    window->presentModal(std::move(alert));
+    if (alive && raw->m_delegate)
+        raw->m_delegate->didPresentAlertView(*raw);
+    return alive ? raw : nullptr;
+}
+
+std::vector<AlertView*> AlertView::shownAlerts()
+{
+    std::vector<AlertView*> out;
+    if (Window* window = Window::keyWindow())
+        for (View* view : window->modals())
+            if (auto* alert = dynamic_cast<AlertView*>(view); alert && alert->m_visible)
+                out.push_back(alert);
+    return out;
+}
+
+void AlertView::setTitle(const std::string& title)
+{
+    m_title = title;
+    m_titleLabel->setText(title);
+    setNeedsLayout();
+}
+
+void AlertView::setMessage(const std::string& message)
+{
+    m_message = message;
+    m_messageLabel->setText(message);
+    setNeedsLayout();
+}
+
+int AlertView::addButtonWithTitle(const std::string& title)
+{
+    m_buttonTitles.push_back(title);
+    rebuildButtons();
+    return int(m_buttonTitles.size()) - 1;
+}
+
+std::string AlertView::buttonTitleAtIndex(int index) const
+{
+    return index >= 0 && index < numberOfButtons() ? m_buttonTitles[size_t(index)] : std::string();
+}
+
+int AlertView::firstOtherButtonIndex() const
+{
+    int first = m_cancelIndex == 0 ? 1 : 0;
+    return first < numberOfButtons() ? first : -1;
+}
+
+Button* AlertView::buttonAtIndex(int index) const
+{
+    return index >= 0 && size_t(index) < m_buttons.size() ? m_buttons[size_t(index)] : nullptr;
+}
+
+void AlertView::rebuildButtons()
+{
+    for (Button* button : m_buttons)
+        button->removeFromSuperview();
+    m_buttons.clear();
+    for (int i = 0; i < numberOfButtons(); ++i) {
+        auto button = std::make_unique<Button>(ButtonType::Custom);
+        button->setTitle(m_buttonTitles[size_t(i)]);
+        button->setFont(Font::boldSystemFont(17));
+        button->setTag(i + 1);
+        button->addTarget(this, [this, i](Control&) { userClickedButton(i); }, ControlEventTouchUpInside);
+        m_buttons.push_back(addSubview(std::move(button)));
+    }
+    setNeedsLayout();
+}
+
+double AlertView::contentHeight() const
+{
+    const double inner = kWidth - 2 * kPadding;
+    double h = kPadding;
+    if (!m_title.empty())
+        h += kTitleFont.sizeOf(m_title, inner).height + 6;
+    if (!m_message.empty())
+        h += kMessageFont.sizeOf(m_message, inner).height + 6;
+    h += 8;
+    const bool sideBySide = m_buttons.size() == 2;
+    size_t rows = sideBySide ? 1 : m_buttons.size();
+    h += rows * (kButtonHeight + kButtonGap) + kPadding - kButtonGap;
+    return std::ceil(h);
+}
+
+void AlertView::layoutSubviews()
+{
+    const double inner = kWidth - 2 * kPadding;
+    const double height = contentHeight();
+    if (std::abs(bounds().height() - height) > 0.5 || bounds().width() != kWidth) {
+        Point c = center();
+        setBounds({ 0, 0, kWidth, height });
+        setCenter(c);
+    }
+    double y = kPadding;
+    if (!m_title.empty()) {
+        double h = kTitleFont.sizeOf(m_title, inner).height;
+        m_titleLabel->setFrame({ kPadding, y, inner, h });
+        y += h + 6;
+    }
+    m_titleLabel->setHidden(m_title.empty());
+    if (!m_message.empty()) {
+        double h = kMessageFont.sizeOf(m_message, inner).height;
+        m_messageLabel->setFrame({ kPadding, y, inner, h });
+        y += h + 6;
+    }
+    m_messageLabel->setHidden(m_message.empty());
+    double by = height - kPadding - kButtonHeight;
+    if (m_buttons.size() == 2) {
+        double w = (inner - kButtonGap) / 2;
+        m_buttons[0]->setFrame({ kPadding, by, w, kButtonHeight });
+        m_buttons[1]->setFrame({ kPadding + w + kButtonGap, by, w, kButtonHeight });
+    } else {
+        // Stacked, the cancel button last.
+        std::vector<Button*> order = m_buttons;
+        if (m_cancelIndex == 0 && order.size() > 1)
+            std::rotate(order.begin(), order.begin() + 1, order.end());
+        for (size_t i = order.size(); i-- > 0;) {
+            order[i]->setFrame({ kPadding, by, inner, kButtonHeight });
+            by -= kButtonHeight + kButtonGap;
+        }
+    }
+    setNeedsDisplay();
+}
+
+void AlertView::drawRect(const Rect&)
+{
+    gfx::Context* c = gfx::Context::current();
+    if (!c)
+        return;
+    const Rect box = bounds().insetBy(1, 1);
+    c->save();
+    c->beginPath();
+    c->addRoundedRect(box, 10);
+    c->clipToPath();
+    const std::array<gfx::GradientStop, 2> stops { { { 0, Color::rgba(0.16, 0.22, 0.38, 0.94) },
+                                                     { 1, Color::rgba(0.05, 0.08, 0.18, 0.94) } } };
+    c->drawLinearGradient(stops, { 0, box.minY() }, { 0, box.maxY() });
+    c->restore();
+    c->setStrokeColor(Color::white(1, 0.8));
+    c->setLineWidth(2);
+    c->beginPath();
+    c->addRoundedRect(box, 10);
+    c->strokePath();
+    for (size_t i = 0; i < m_buttons.size(); ++i) {
+        Rect f = m_buttons[i]->frame().insetBy(0.5, 0.5);
+        c->beginPath();
+        c->addRoundedRect(f, 6);
+        const bool cancel = int(i) == m_cancelIndex && m_buttons.size() > 1;
+        c->setFillColor(cancel ? Color::white(0.25, 0.6) : Color::white(1, 0.22));
+        c->setStrokeColor(Color::white(1, 0.45));
+        c->setLineWidth(1);
+        c->fillAndStrokePath();
+    }
+}
+
+void AlertView::userClickedButton(int index)
+{
+    close(index, true);
+}
+
+void AlertView::dismissWithClickedButtonIndex(int index, bool)
+{
+    close(index, false);
+}
+
+void AlertView::close(int index, bool clicked)
+{
+    if (!m_visible || m_closing)
+        return;
+    m_closing = true;
+    DeletionGuard guard;
+    ViewPtr keep;
+    if (Window* w = Window::keyWindow())
+        keep = w->dismissModal(this);
+    m_visible = false;
+    if (clicked) {
+        if (m_delegate)
+            m_delegate->clickedButtonAtIndex(*this, index);
+        if (onClick)
+            onClick(*this, index);
+    }
+    if (m_delegate)
+        m_delegate->willDismissWithButtonIndex(*this, index);
+    if (m_delegate)
+        m_delegate->didDismissWithButtonIndex(*this, index);
+    if (onDismiss)
+        onDismiss(*this, index);
+    m_closing = false;
+}
+
+} // namespace ui

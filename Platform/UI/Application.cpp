@@ -1,0 +1,211 @@
+#include "UI/Application.h"
+
+#include "Core/Log.h"
+#include "Core/NotificationCenter.h"
+#include "UI/NavigationController.h"
+#include "UI/Screen.h"
+#include "UI/View.h"
+#include "UI/ViewController.h"
+#include "UI/Window.h"
+
+#include <cmath>
+
+namespace ui {
+
+const char* const kDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
+const char* const kDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+const char* const kWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+const char* const kDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+const char* const kWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+const char* const kWillTerminateNotification = "UIApplicationWillTerminateNotification";
+const char* const kDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
+
+Application& Application::Instance()
+{
+    static Application application;
+    return application;
+}
+
+template <class F>
+void Application::broadcast(const char* name, F call)
+{
+    DeletionGuard guard;
+    // The delegate first, then the observers.
+    if (m_delegate)
+        call(*m_delegate);
+    base::NotificationCenter::defaultCenter().post(name, this);
+}
+
+void Application::launch()
+{
+    if (m_launched)
+        return;
+    m_launched = true;
+    m_active = true;
+    broadcast(kDidFinishLaunchingNotification, [this](ApplicationDelegate& d) { d.applicationDidFinishLaunching(*this); });
+    broadcast(kDidBecomeActiveNotification, [this](ApplicationDelegate& d) { d.applicationDidBecomeActive(*this); });
+}
+
+void Application::resignActive()
+{
+    if (!m_active || m_terminated)
+        return;
+    m_active = false;
+    broadcast(kWillResignActiveNotification, [this](ApplicationDelegate& d) { d.applicationWillResignActive(*this); });
+    broadcast(kDidEnterBackgroundNotification, [this](ApplicationDelegate& d) { d.applicationDidEnterBackground(*this); });
+}
+
+void Application::becomeActive()
+{
+    if (m_active || !m_launched || m_terminated)
+        return;
+    m_active = true;
+    broadcast(kWillEnterForegroundNotification, [this](ApplicationDelegate& d) { d.applicationWillEnterForeground(*this); });
+    broadcast(kDidBecomeActiveNotification, [this](ApplicationDelegate& d) { d.applicationDidBecomeActive(*this); });
+}
+
+void Application::terminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    m_active = false;
+    broadcast(kWillTerminateNotification, [this](ApplicationDelegate& d) { d.applicationWillTerminate(*this); });
+}
+
+void Application::setStatusBarStyle(StatusBarStyle style, bool)
+{
+    m_statusBarStyle = style;
+}
+
+void Application::setStatusBarHidden(bool hidden, bool)
+{
+    m_statusBarHidden = hidden;
+    if (Window* window = Window::keyWindow())
+        window->setNeedsDisplay();
+}
+
+void Application::setStatusBarOrientation(int orientation, bool)
+{
+    if (orientation < InterfaceOrientationPortrait || orientation > InterfaceOrientationLandscapeLeft)
+        return;
+    m_orientation = orientation;
+}
+
+namespace {
+
+ViewController* topController()
+{
+    Window* window = Window::keyWindow();
+    ViewController* root = window ? window->rootViewController() : nullptr;
+    if (auto* navigation = dynamic_cast<NavigationController*>(root))
+        return navigation->topViewController() ? navigation->topViewController() : root;
+    return root;
+}
+
+double angleFor(int orientation)
+{
+    switch (orientation) {
+    case InterfaceOrientationLandscapeRight: return M_PI / 2;
+    case InterfaceOrientationLandscapeLeft: return -M_PI / 2;
+    case InterfaceOrientationPortraitUpsideDown: return M_PI;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+void Application::deviceDidRotate(int orientation)
+{
+    if (orientation < InterfaceOrientationPortrait || orientation > InterfaceOrientationLandscapeLeft)
+        return;
+    DeletionGuard guard;
+    m_deviceOrientation = orientation;
+    base::NotificationCenter::defaultCenter().post(kDeviceOrientationDidChangeNotification, this);
+    ViewController* top = topController();
+    if (!top || orientation == m_orientation || !top->shouldAutorotateToInterfaceOrientation(orientation))
+        return;
+    const double duration = 0.3;
+    const int old = m_orientation;
+    top->willRotateToInterfaceOrientation(orientation, duration);
+    setStatusBarOrientation(orientation);
+    Window* window = Window::keyWindow();
+    ViewController* root = window ? window->rootViewController() : nullptr;
+    if (root && root->isViewLoaded()) {
+        // The window stays a portrait surface; the root view turns inside it.
+        View* view = root->view();
+        Rect app = Screen::applicationFrame();
+        Rect wb = window->bounds();
+        double bar = m_statusBarHidden ? 0 : Screen::kStatusBarHeight;
+        Point center { wb.midX(), wb.midY() + bar / 2 };
+        if (orientation == InterfaceOrientationLandscapeRight)
+            center = { wb.midX() - bar / 2, wb.midY() };
+        else if (orientation == InterfaceOrientationLandscapeLeft)
+            center = { wb.midX() + bar / 2, wb.midY() };
+        else if (orientation == InterfaceOrientationPortraitUpsideDown)
+            center = { wb.midX(), wb.midY() - bar / 2 };
+        view->setTransform(Transform::rotation(angleFor(orientation)));
+        view->setBounds({ 0, 0, app.width(), app.height() });
+        view->setCenter(center);
+    }
+    top->didRotateFromInterfaceOrientation(old);
+}
+
+bool Application::canOpenURL(const std::string& url)
+{
+    for (const char* scheme : { "tel:", "sms:", "http://", "https://" })
+        if (url.rfind(scheme, 0) == 0)
+            return url.size() > std::char_traits<char>::length(scheme);
+    return false;
+}
+
+bool Application::openURL(const std::string& url)
+{
+    if (!canOpenURL(url)) {
+        base::log::system("openURL refused: %s", url.c_str());
+        return false;
+    }
+    m_openedURLs.push_back(url);
+    if (m_opener)
+        return m_opener(url);
+    return true;
+}
+
+void Application::sendText(const std::string& text)
+{
+    DeletionGuard guard;
+    Responder* responder = firstResponder();
+    if (!responder)
+        return;
+    // Return arrives as a line feed, as the phone's keyboard sends it.
+    responder->insertText(text);
+}
+
+void Application::sendKey(Key key)
+{
+    DeletionGuard guard;
+    Responder* responder = firstResponder();
+    if (!responder)
+        return;
+    if (key == Key::Backspace)
+        responder->deleteBackward();
+    else if (key == Key::Return)
+        responder->insertText("\n");
+    else
+        responder->keyPressed(key);
+}
+
+void Application::reset()
+{
+    m_delegate = nullptr;
+    m_launched = m_active = m_terminated = false;
+    m_statusBarStyle = StatusBarStyle::Default;
+    m_statusBarHidden = false;
+    m_orientation = m_deviceOrientation = InterfaceOrientationPortrait;
+    m_idleTimerDisabled = m_networkActivity = false;
+    m_opener = nullptr;
+    m_openedURLs.clear();
+    m_firstResponder = nullptr;
+}
+
+} // namespace ui

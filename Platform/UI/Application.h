@@ -1,0 +1,113 @@
+#pragma once
+
+#include "UI/Responder.h"
+#include "UI/Weak.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class Window;
+
+enum InterfaceOrientation {
+    InterfaceOrientationPortrait = 1,
+    InterfaceOrientationPortraitUpsideDown = 2,
+    InterfaceOrientationLandscapeRight = 3,
+    InterfaceOrientationLandscapeLeft = 4,
+};
+
+enum class StatusBarStyle { Default, BlackTranslucent, BlackOpaque };
+
+extern const char* const kDidFinishLaunchingNotification;
+extern const char* const kDidBecomeActiveNotification;
+extern const char* const kWillResignActiveNotification;
+extern const char* const kDidEnterBackgroundNotification;
+extern const char* const kWillEnterForegroundNotification;
+extern const char* const kWillTerminateNotification;
+extern const char* const kDeviceOrientationDidChangeNotification;
+
+class Application;
+
+class ApplicationDelegate {
+public:
+    virtual ~ApplicationDelegate() = default;
+    virtual void applicationDidFinishLaunching(Application&) {}
+    virtual void applicationDidBecomeActive(Application&) {}
+    virtual void applicationWillResignActive(Application&) {}
+    virtual void applicationDidEnterBackground(Application&) {}
+    virtual void applicationWillEnterForeground(Application&) {}
+    virtual void applicationWillTerminate(Application&) {}
+};
+
+// The one application: life-cycle (driven by the host), status bar, orientation, flags, the
+// first responder and outside addresses.
+class Application : public Responder {
+public:
+    static Application& Instance();
+
+    void setDelegate(ApplicationDelegate* delegate) { m_delegate = delegate; }
+    ApplicationDelegate* delegate() const { return m_delegate; }
+
+    // Host side: did-finish-launching then did-become-active; the others once per change.
+    void launch();
+    void resignActive();
+    void becomeActive();
+    void terminate();
+    bool isActive() const { return m_active; }
+    bool isLaunched() const { return m_launched; }
+    bool isTerminated() const { return m_terminated; }
+
+    StatusBarStyle statusBarStyle() const { return m_statusBarStyle; }
+    void setStatusBarStyle(StatusBarStyle style, bool animated = false);
+    bool isStatusBarHidden() const { return m_statusBarHidden; }
+    void setStatusBarHidden(bool hidden, bool animated = false);
+    int statusBarOrientation() const { return m_orientation; }
+    void setStatusBarOrientation(int orientation, bool animated = false);
+    bool isIdleTimerDisabled() const { return m_idleTimerDisabled; }
+    void setIdleTimerDisabled(bool disabled) { m_idleTimerDisabled = disabled; }
+    bool isNetworkActivityIndicatorVisible() const { return m_networkActivity; }
+    void setNetworkActivityIndicatorVisible(bool visible) { m_networkActivity = visible; }
+
+    // The device turned (host): asks the top controller, rotates when it agrees.
+    void deviceDidRotate(int orientation);
+    int deviceOrientation() const { return m_deviceOrientation; }
+
+    // "tel:", "sms:", "http:" and "https:" only; others are refused with a log line.
+    bool openURL(const std::string& url);
+    static bool canOpenURL(const std::string& url);
+    // The host opens them; without one they are only recorded.
+    void setURLOpener(std::function<bool(const std::string&)> opener) { m_opener = std::move(opener); }
+    const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
+
+    Responder* firstResponder() const { return m_firstResponder.get(); }
+    void setFirstResponder(Responder* responder) { m_firstResponder = responder; }
+    // Typed text and keys go to the first responder.
+    void sendText(const std::string& text);
+    void sendKey(Key key);
+
+    // Back to a fresh state (between tests).
+    void reset();
+
+private:
+    Application() = default;
+    template <class F>
+    void broadcast(const char* name, F call);
+
+    ApplicationDelegate* m_delegate { nullptr };
+    bool m_launched { false };
+    bool m_active { false };
+    bool m_terminated { false };
+    StatusBarStyle m_statusBarStyle { StatusBarStyle::Default };
+    bool m_statusBarHidden { false };
+    int m_orientation { InterfaceOrientationPortrait };
+    int m_deviceOrientation { InterfaceOrientationPortrait };
+    bool m_idleTimerDisabled { false };
+    bool m_networkActivity { false };
+    std::function<bool(const std::string&)> m_opener;
+    std::vector<std::string> m_openedURLs;
+    Weak<Responder> m_firstResponder;
+};
+
+} // namespace ui

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "UI/ViewController.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ui {
+
+class NavigationBar;
+
+// The one stack of screens. Controllers are not owned. Only the outgoing top gets
+// will/did-disappear and only the new top will/did-appear, whatever the stack change.
+class NavigationController : public ViewController {
+public:
+    static constexpr double kTransitionDuration = 0.35;
+
+    explicit NavigationController(ViewController* root = nullptr);
+    ~NavigationController() override;
+
+    // Refused (with a log line) for a controller already on the stack.
+    bool pushViewController(ViewController* controller, bool animated);
+    ViewController* popViewControllerAnimated(bool animated);
+    std::vector<ViewController*> popToViewController(ViewController* controller, bool animated);
+    std::vector<ViewController*> popToRootViewControllerAnimated(bool animated);
+    void setViewControllers(std::vector<ViewController*> controllers, bool animated = false);
+    const std::vector<ViewController*>& viewControllers() const { return m_stack; }
+    ViewController* topViewController() const { return m_stack.empty() ? nullptr : m_stack.back(); }
+
+    NavigationBar* navigationBar();
+    bool isNavigationBarHidden() const { return m_barHidden; }
+    void setNavigationBarHidden(bool hidden, bool animated = false);
+    // The frame the top controller's view gets.
+    Rect contentFrame();
+
+    bool isTransitioning() const { return m_transition.active; }
+    // Ends a running push or pop at once (did-appear and did-disappear included).
+    void finishTransition();
+
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+    bool shouldAutorotateToInterfaceOrientation(int orientation) override;
+    void willRotateToInterfaceOrientation(int orientation, double duration) override;
+    void didRotateFromInterfaceOrientation(int from) override;
+
+protected:
+    void loadView() override;
+
+private:
+    friend class ViewController;
+    void controllerGone(ViewController* controller);
+    void transition(std::vector<ViewController*> stack, bool animated, int direction);
+    void completeTransition(uint64_t id);
+    void updateBar();
+    void layout();
+
+    class Container;
+    std::vector<ViewController*> m_stack;
+    NavigationBar* m_bar { nullptr };
+    View* m_content { nullptr };
+    bool m_barHidden { false };
+    struct Transition {
+        bool active { false };
+        uint64_t id { 0 };
+        bool animated { false };
+        Weak<ViewController> from;
+        Weak<ViewController> to;
+    } m_transition;
+};
+
+} // namespace ui

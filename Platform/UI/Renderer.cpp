@@ -1,0 +1,250 @@
+#include "UI/Renderer.h"
+
+#include "Core/RunLoop.h"
+#include "Graphics/Context.h"
+#include "Graphics/Recording.h"
+#include "UI/View.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+namespace ui {
+
+namespace {
+bool g_scheduled = false;
+uint64_t g_changes = 1;
+constexpr int kLayoutRounds = 4;
+} // namespace
+
+void Renderer::schedule()
+{
+    g_changes++;
+    if (g_scheduled)
+        return;
+    g_scheduled = true;
+    base::RunLoop::main().post([] {});
+}
+
+void Renderer::passStarted()
+{
+    g_scheduled = false;
+}
+
+void Renderer::markChanged()
+{
+    g_changes++;
+}
+
+uint64_t Renderer::changeCount()
+{
+    return g_changes;
+}
+
+bool Renderer::layoutAndDisplay(View& root, double scale)
+{
+    DeletionGuard guard;
+    bool any = false;
+    for (int round = 0; round < kLayoutRounds; ++round) {
+        if (!layoutPass(root))
+            break;
+        any = true;
+    }
+    any |= displayPass(root, scale);
+    return any;
+}
+
+bool Renderer::layoutPass(View& root)
+{
+    std::vector<Weak<View>> pending;
+    std::vector<View*> stack { &root };
+    while (!stack.empty()) {
+        View* view = stack.back();
+        stack.pop_back();
+        if (view->m_needsLayout)
+            pending.emplace_back(view);
+        for (auto& child : view->m_subviews)
+            stack.push_back(child.get());
+    }
+    for (auto& ref : pending)
+        if (View* view = ref.get())
+            view->layoutIfNeeded();
+    return !pending.empty();
+}
+
+bool Renderer::displayPass(View& root, double scale)
+{
+    // Collected first: a view may change the tree while it draws; what it dirties waits for the next pass.
+    std::vector<Weak<View>> pending;
+    std::vector<View*> stack { &root };
+    while (!stack.empty()) {
+        View* view = stack.back();
+        stack.pop_back();
+        if (view->m_hidden)
+            continue;
+        if (view->m_needsDisplay)
+            pending.emplace_back(view);
+        for (auto& child : view->m_subviews)
+            stack.push_back(child.get());
+    }
+    for (auto& ref : pending)
+        if (View* view = ref.get())
+            drawLayer(*view, scale);
+    if (!pending.empty())
+        markChanged();
+    return !pending.empty();
+}
+
+void Renderer::drawLayer(View& view, double scale)
+{
+    const Rect bounds = view.m_bounds;
+    const int w = int(std::ceil(bounds.width() * scale)), h = int(std::ceil(bounds.height() * scale));
+    bool full = view.m_dirtyAll;
+    Rect dirty = full ? bounds : view.m_dirty;
+    view.m_needsDisplay = false;
+    view.m_dirtyAll = false;
+    view.m_dirty = Rect::null();
+    if (w <= 0 || h <= 0) {
+        view.m_layer.reset();
+        return;
+    }
+    if (!view.m_layer || view.m_layer->pixelWidth() != w || view.m_layer->pixelHeight() != h
+        || view.m_layer->scale() != scale) {
+        view.m_layer = std::make_unique<gfx::Context>(bounds.size, scale);
+        full = true;
+        dirty = bounds;
+    }
+    gfx::Context& context = *view.m_layer;
+    context.save();
+    context.translate(-bounds.x(), -bounds.y());
+    context.clipToRect(dirty);
+    if (view.m_clearsContext)
+        context.clearRect(dirty);
+    view.m_baseDrawCalled = false;
+    {
+        gfx::Context::CurrentScope scope(context);
+        view.drawRect(dirty);
+    }
+    context.restore();
+    // A view that only has the default drawing keeps no layer.
+    if (full && view.m_baseDrawCalled)
+        view.m_layer.reset();
+}
+
+namespace {
+
+Transform presentationToSuperview(const View& view, Point center, Size size, const Transform& transform)
+{
+    (void)view;
+    Transform t = Transform::translation(-size.width / 2, -size.height / 2);
+    t = t.concat(transform);
+    return t.concat(Transform::translation(center.x, center.y));
+}
+
+} // namespace
+
+void Renderer::composite(View& root, gfx::Context& context)
+{
+    cairo_t* cr = context.native();
+    cairo_save(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    for (auto& child : root.m_subviews)
+        compositeView(*child, context);
+    cairo_restore(cr);
+}
+
+void Renderer::compositeView(View& view, gfx::Context& context)
+{
+    const auto& p = view.m_presentation;
+    const double alpha = p.active ? p.alpha : view.m_alpha;
+    if (view.m_hidden || alpha <= 0.001)
+        return;
+    const Point center = p.active ? p.center : view.m_center;
+    const Size size = p.active ? p.size : view.m_bounds.size;
+    const Transform transform = p.active ? p.transform : view.m_transform;
+
+    cairo_t* cr = context.native();
+    cairo_save(cr);
+    Transform t = presentationToSuperview(view, center, size, transform);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_transform(cr, &m);
+    const bool group = alpha < 0.999;
+    if (group)
+        cairo_push_group(cr);
+    if (!view.m_backgroundColor.isClear()) {
+        const Color& c = view.m_backgroundColor;
+        cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+        cairo_rectangle(cr, 0, 0, size.width, size.height);
+        cairo_fill(cr);
+    }
+    if (view.m_layer) {
+        cairo_save(cr);
+        const double s = view.m_layer->scale();
+        // Stretched while a size animation runs; the model size redraws at the end.
+        cairo_scale(cr, size.width / view.m_bounds.width() / s, size.height / view.m_bounds.height() / s);
+        cairo_set_source_surface(cr, cairo_get_target(view.m_layer->native()), 0, 0);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    if (view.m_clipsToBounds) {
+        cairo_rectangle(cr, 0, 0, size.width, size.height);
+        cairo_clip(cr);
+    }
+    cairo_translate(cr, -view.m_bounds.x(), -view.m_bounds.y());
+    for (auto& child : view.m_subviews)
+        compositeView(*child, context);
+    if (group) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+    cairo_restore(cr);
+}
+
+void Renderer::drawTree(View& root, gfx::Context& context)
+{
+    DeletionGuard guard;
+    std::vector<Weak<View>> children;
+    for (auto& child : root.m_subviews)
+        children.emplace_back(child.get());
+    for (auto& ref : children)
+        if (View* child = ref.get())
+            drawTreeView(*child, context);
+}
+
+void Renderer::drawTreeView(View& view, gfx::Context& context)
+{
+    if (view.m_hidden || view.m_alpha <= 0.001)
+        return;
+    context.save();
+    context.concat(view.toSuperview());
+    context.translate(view.m_bounds.x(), view.m_bounds.y());
+    gfx::Recording* recording = context.recording();
+    if (recording)
+        context.setRecordingOwner(&view);
+    const Rect local { 0, 0, view.m_bounds.width(), view.m_bounds.height() };
+    if (!view.m_backgroundColor.isClear()) {
+        context.setFillColor(view.m_backgroundColor);
+        context.fillRect(local);
+    }
+    context.save();
+    context.translate(-view.m_bounds.x(), -view.m_bounds.y());
+    context.clipToRect(view.m_bounds);
+    {
+        gfx::Context::CurrentScope scope(context);
+        view.drawRect(view.m_bounds);
+    }
+    context.restore();
+    if (view.m_clipsToBounds)
+        context.clipToRect(local);
+    context.translate(-view.m_bounds.x(), -view.m_bounds.y());
+    std::vector<Weak<View>> children;
+    for (auto& child : view.m_subviews)
+        children.emplace_back(child.get());
+    for (auto& ref : children)
+        if (View* child = ref.get())
+            drawTreeView(*child, context);
+    context.restore();
+}
+
+} // namespace ui

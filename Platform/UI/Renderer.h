@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+namespace gfx {
+class Context;
+class Recording;
+}
+
+namespace ui {
+
+class View;
+
+// The display machinery: coalesces requests into the next run-loop pass, lays out and draws
+// dirty views into their own layers, and composites layers into a frame.
+class Renderer {
+public:
+    // Wakes the run loop once for the next pass.
+    static void schedule();
+    static void passStarted();
+    // Bumped by every change that shows on screen.
+    static void markChanged();
+    static uint64_t changeCount();
+
+    // Lays out and draws what is pending under root; true when anything was drawn or laid out.
+    static bool layoutAndDisplay(View& root, double scale);
+    static void composite(View& root, gfx::Context& context);
+    // Draws every visible view in full into context (window coordinates), for snapshots.
+    static void drawTree(View& root, gfx::Context& context);
+
+private:
+    static bool layoutPass(View& root);
+    static bool displayPass(View& root, double scale);
+    static void drawLayer(View& view, double scale);
+    static void compositeView(View& view, gfx::Context& context);
+    static void drawTreeView(View& view, gfx::Context& context);
+};
+
+} // namespace ui

@@ -1,0 +1,315 @@
+#include "UI/Window.h"
+
+#include "Core/RunLoop.h"
+#include "Graphics/Context.h"
+#include "Graphics/Recording.h"
+#include "UI/Renderer.h"
+#include "UI/Screen.h"
+#include "UI/ViewController.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+Window* g_keyWindow = nullptr;
+constexpr double kMultiTapInterval = 0.35;
+constexpr double kMultiTapDistance = 20;
+} // namespace
+
+Window::Window(const Rect& frame) : View(frame)
+{
+    m_overlay = std::make_unique<View>(bounds());
+    m_overlay->m_superview = this;
+    m_overlay->setUserInteractionEnabled(true);
+    m_passToken = base::RunLoop::main().addPassObserver([this] {
+        Renderer::passStarted();
+        displayIfNeeded();
+    });
+}
+
+Window::~Window()
+{
+    base::RunLoop::main().removePassObserver(m_passToken);
+    if (g_keyWindow == this)
+        g_keyWindow = nullptr;
+    m_touches.clear();
+    m_overlay.reset();
+}
+
+Window* Window::keyWindow()
+{
+    return g_keyWindow;
+}
+
+void Window::makeKeyAndVisible()
+{
+    g_keyWindow = this;
+    setHidden(false);
+    setNeedsDisplay();
+}
+
+void Window::setRootViewController(ViewController* controller)
+{
+    if (ViewController* old = m_root.get()) {
+        if (old == controller)
+            return;
+        old->viewWillDisappear(false);
+        old->removeViewFromSuperview();
+        old->viewDidDisappear(false);
+    }
+    m_root = controller;
+    if (!controller)
+        return;
+    View* view = controller->view();
+    view->setFrame(Screen::applicationFrame());
+    controller->viewWillAppear(false);
+    addSubview(controller->takeView());
+    controller->viewDidAppear(false);
+}
+
+ViewController* Window::rootViewController() const
+{
+    return m_root.get();
+}
+
+void Window::setScale(double scale)
+{
+    m_scale = scale;
+    setNeedsComposite();
+}
+
+bool Window::displayIfNeeded()
+{
+    bool any = Renderer::layoutAndDisplay(*this, m_scale);
+    any |= Renderer::layoutAndDisplay(*m_overlay, m_scale);
+    return any;
+}
+
+bool Window::needsFrame() const
+{
+    return Renderer::changeCount() != m_renderedChanges;
+}
+
+void Window::render(gfx::Context& context)
+{
+    m_renderedChanges = Renderer::changeCount();
+    cairo_t* cr = context.native();
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    Renderer::composite(*this, context);
+    if (topModal()) {
+        cairo_save(cr);
+        cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        Renderer::composite(*m_overlay, context);
+    }
+}
+
+std::unique_ptr<gfx::Context> Window::snapshot(double scale)
+{
+    displayIfNeeded();
+    const double saved = m_scale;
+    if (scale != m_scale) {
+        // Layers are redrawn at the snapshot's scale, then again at the window's on the next pass.
+        m_scale = scale;
+        std::vector<View*> stack { this, m_overlay.get() };
+        while (!stack.empty()) {
+            View* v = stack.back();
+            stack.pop_back();
+            v->setNeedsDisplay();
+            for (auto& child : v->m_subviews)
+                stack.push_back(child.get());
+        }
+        displayIfNeeded();
+    }
+    auto context = std::make_unique<gfx::Context>(bounds().size, scale);
+    render(*context);
+    if (scale != saved) {
+        m_scale = saved;
+        std::vector<View*> stack { this, m_overlay.get() };
+        while (!stack.empty()) {
+            View* v = stack.back();
+            stack.pop_back();
+            v->setNeedsDisplay();
+            for (auto& child : v->m_subviews)
+                stack.push_back(child.get());
+        }
+    }
+    return context;
+}
+
+bool Window::writePNG(const std::string& path, double scale)
+{
+    return snapshot(scale)->writePNG(path);
+}
+
+void Window::record(gfx::Recording& recording)
+{
+    displayIfNeeded();
+    gfx::Context context(bounds().size, 1);
+    context.setRecording(&recording);
+    Renderer::drawTree(*this, context);
+    if (topModal())
+        Renderer::drawTree(*m_overlay, context);
+}
+
+void Window::layoutSubviews()
+{
+    m_overlay->setFrame(bounds());
+}
+
+View* Window::presentModal(ViewPtr view)
+{
+    if (!view)
+        return nullptr;
+    for (auto& child : m_overlay->m_subviews)
+        child->setHidden(true);
+    cancelAllTouches();
+    View* raw = m_overlay->addSubview(std::move(view));
+    raw->setHidden(false);
+    setNeedsComposite();
+    return raw;
+}
+
+ViewPtr Window::dismissModal(View* view)
+{
+    if (!view || view->superview() != m_overlay.get())
+        return nullptr;
+    ViewPtr owned = view->removeFromSuperview();
+    if (!m_overlay->m_subviews.empty())
+        m_overlay->m_subviews.back()->setHidden(false);
+    setNeedsComposite();
+    return owned;
+}
+
+std::vector<View*> Window::modals() const
+{
+    return m_overlay->subviews();
+}
+
+View* Window::topModal() const
+{
+    return m_overlay->m_subviews.empty() ? nullptr : m_overlay->m_subviews.back().get();
+}
+
+View* Window::hitTest(Point point, const Event* event)
+{
+    if (View* modal = topModal()) {
+        // Modal: only the newest alert takes touches; elsewhere they are swallowed.
+        Point local = modal->toSuperview().inverted().apply(point);
+        return modal->hitTest(local, event);
+    }
+    return View::hitTest(point, event);
+}
+
+Event Window::makeEvent() const
+{
+    Event event;
+    for (auto& touch : m_touches)
+        event.m_all.push_back(touch.get());
+    event.m_timestamp = base::RunLoop::main().now();
+    return event;
+}
+
+void Window::deliver(TouchPhase phase, const Touches& changed, const Event& event)
+{
+    // Each view gets its own changed touches in one call.
+    std::vector<std::pair<Weak<View>, Touches>> byView;
+    for (Touch* touch : changed) {
+        View* view = touch->view();
+        if (!view)
+            continue;
+        auto it = std::find_if(byView.begin(), byView.end(), [view](auto& e) { return e.first.get() == view; });
+        if (it == byView.end())
+            byView.push_back({ Weak<View>(view), { touch } });
+        else
+            it->second.push_back(touch);
+    }
+    for (auto& [ref, touches] : byView) {
+        View* view = ref.get();
+        if (!view)
+            continue;
+        switch (phase) {
+        case TouchPhase::Began: view->touchesBegan(touches, event); break;
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary: view->touchesMoved(touches, event); break;
+        case TouchPhase::Ended: view->touchesEnded(touches, event); break;
+        case TouchPhase::Cancelled: view->touchesCancelled(touches, event); break;
+        }
+    }
+}
+
+void Window::sendTouches(TouchPhase phase, const std::vector<std::pair<int, Point>>& fingers)
+{
+    DeletionGuard guard;
+    const double now = base::RunLoop::main().now();
+    Touches changed;
+    if (phase == TouchPhase::Began) {
+        for (auto& [finger, point] : fingers) {
+            if (std::any_of(m_touches.begin(), m_touches.end(), [f = finger](auto& t) { return t->m_finger == f; }))
+                continue;
+            auto touch = std::make_unique<Touch>();
+            touch->m_finger = finger;
+            touch->m_location = touch->m_previous = point;
+            touch->m_phase = TouchPhase::Began;
+            touch->m_timestamp = now;
+            touch->m_window = this;
+            View* hit = hitTest(point, nullptr);
+            if (hit && !hit->isMultipleTouchEnabled()
+                && std::any_of(m_touches.begin(), m_touches.end(), [hit](auto& t) { return t->view() == hit; }))
+                hit = nullptr;  // a second finger on a single-touch view is not delivered
+            touch->m_view = hit;
+            bool near = std::hypot(point.x - m_lastTapPoint.x, point.y - m_lastTapPoint.y) < kMultiTapDistance;
+            touch->m_tapCount = (now - m_lastTapTime < kMultiTapInterval && near) ? m_lastTapCount + 1 : 1;
+            changed.push_back(touch.get());
+            m_touches.push_back(std::move(touch));
+        }
+        Event event = makeEvent();
+        deliver(phase, changed, event);
+        return;
+    }
+    for (auto& [finger, point] : fingers) {
+        auto it = std::find_if(m_touches.begin(), m_touches.end(), [f = finger](auto& t) { return t->m_finger == f; });
+        if (it == m_touches.end())
+            continue;
+        Touch* touch = it->get();
+        touch->m_previous = touch->m_location;
+        touch->m_location = point;
+        touch->m_phase = phase;
+        touch->m_timestamp = now;
+        changed.push_back(touch);
+    }
+    if (changed.empty())
+        return;
+    Event event = makeEvent();
+    deliver(phase, changed, event);
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+        for (Touch* touch : changed) {
+            if (phase == TouchPhase::Ended) {
+                m_lastTapPoint = touch->m_location;
+                m_lastTapTime = now;
+                m_lastTapCount = touch->m_tapCount;
+            }
+            std::erase_if(m_touches, [touch](auto& t) { return t.get() == touch; });
+        }
+    }
+}
+
+void Window::cancelAllTouches()
+{
+    if (m_touches.empty())
+        return;
+    std::vector<std::pair<int, Point>> fingers;
+    for (auto& touch : m_touches)
+        fingers.push_back({ touch->m_finger, touch->m_location });
+    sendTouches(TouchPhase::Cancelled, fingers);
+}
+
+} // namespace ui

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "UI/View.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace gfx {
+class Recording;
+}
+
+namespace ui {
+
+class ViewController;
+
+// The screen's root view. It runs the display pass on every run-loop pass, turns a host's
+// finger events into touches, and keeps modal views (alerts) above everything else.
+class Window : public View {
+public:
+    explicit Window(const Rect& frame = { 0, 0, 320, 480 });
+    ~Window() override;
+
+    static Window* keyWindow();
+    void makeKeyAndVisible();
+    bool isKeyWindow() const { return keyWindow() == this; }
+
+    // Its view fills the application frame; the controller is not owned.
+    void setRootViewController(ViewController* controller);
+    ViewController* rootViewController() const;
+
+    double scale() const { return m_scale; }
+    void setScale(double scale);
+
+    // Lays out and draws what is pending; true when anything changed.
+    bool displayIfNeeded();
+    // Something changed on screen since the last render().
+    bool needsFrame() const;
+    // Composites the whole window (black behind it) into context, sized bounds × scale.
+    void render(gfx::Context& context);
+    std::unique_ptr<gfx::Context> snapshot(double scale);
+    bool writePNG(const std::string& path, double scale = 1);
+    // Every visible view drawn in full into a recording, in window coordinates.
+    void record(gfx::Recording& recording);
+
+    // Host input, window coordinates. One call may carry several fingers (a pinch's move).
+    void sendTouches(TouchPhase phase, const std::vector<std::pair<int, Point>>& fingers);
+    void cancelAllTouches();
+    size_t activeTouchCount() const { return m_touches.size(); }
+
+    // Modal views float above everything; only the newest shows and takes touches.
+    View* presentModal(ViewPtr view);
+    ViewPtr dismissModal(View* view);
+    std::vector<View*> modals() const;
+    View* topModal() const;
+
+    View* hitTest(Point point, const Event* event) override;
+
+protected:
+    void layoutSubviews() override;
+
+private:
+    Event makeEvent() const;
+    void deliver(TouchPhase phase, const Touches& changed, const Event& event);
+
+    int m_passToken { 0 };
+    double m_scale { 1 };
+    uint64_t m_renderedChanges { 0 };
+    ViewPtr m_overlay;
+    Weak<ViewController> m_root;
+    std::vector<std::unique_ptr<Touch>> m_touches;
+    Point m_lastTapPoint;
+    double m_lastTapTime { -100 };
+    int m_lastTapCount { 0 };
+};
+
+} // namespace ui

@@ -1,0 +1,134 @@
+#include "Hosts/HeadlessHost.h"
+#include "UI/AlertView.h"
+#include "UI/Button.h"
+#include "UI/Label.h"
+#include "Core/RunLoop.h"
+#include "UI/Window.h"
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+
+class Recorder : public AlertViewDelegate {
+public:
+    std::vector<std::string> calls;
+    void clickedButtonAtIndex(AlertView& a, int i) override { calls.push_back(a.title() + " clicked " + std::to_string(i)); }
+    void didDismissWithButtonIndex(AlertView& a, int i) override { calls.push_back(a.title() + " dismissed " + std::to_string(i)); }
+};
+
+AlertView* showAlert(const std::string& title, AlertViewDelegate* delegate, std::vector<std::string> others = { "OK" })
+{
+    return AlertView::show(std::make_unique<AlertView>(title, "message", delegate, "Cancel", std::move(others)));
+}
+
+} // namespace
+
+TEST(Alert, ButtonIndicesAndExactTexts)
+{
+    HeadlessHost host;
+    const std::string message = "  第一行\n\u3000第二行  ";
+    AlertView* alert = AlertView::show(std::make_unique<AlertView>("", message, nullptr, "取消", std::vector<std::string> { "确定", "重试" }));
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->numberOfButtons(), 3);
+    EXPECT_EQ(alert->cancelButtonIndex(), 0);
+    EXPECT_EQ(alert->firstOtherButtonIndex(), 1);
+    EXPECT_EQ(alert->buttonTitleAtIndex(2), "重试");
+    EXPECT_EQ(alert->messageLabel()->text(), message);
+    alert->messageLabel()->setTextAlignment(TextAlignment::Left);
+    auto shown = host.alerts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "");
+    EXPECT_EQ(shown[0].message, message);
+    EXPECT_EQ(shown[0].buttons, (std::vector<std::string> { "取消", "确定", "重试" }));
+}
+
+TEST(Alert, UserTapCallsClickedThenDismissed)
+{
+    HeadlessHost host;
+    Recorder recorder;
+    showAlert("A", &recorder);
+    EXPECT_TRUE(host.pressAlertButton("OK"));
+    EXPECT_EQ(recorder.calls, (std::vector<std::string> { "A clicked 1", "A dismissed 1" }));
+    EXPECT_TRUE(host.alerts().empty());
+}
+
+TEST(Alert, ProgrammaticDismissSkipsTheButtonHandler)
+{
+    HeadlessHost host;
+    Recorder recorder;
+    AlertView* alert = showAlert("A", &recorder);
+    int handler = 0;
+    alert->onClick = [&handler](AlertView&, int) { ++handler; };
+    alert->dismissWithClickedButtonIndex(0, true);
+    host.step();
+    EXPECT_EQ(recorder.calls, (std::vector<std::string> { "A dismissed 0" }));
+    EXPECT_EQ(handler, 0);
+    EXPECT_TRUE(host.alerts().empty());
+}
+
+TEST(Alert, AlertsStackNewestOnTopAndTheOlderReturns)
+{
+    HeadlessHost host;
+    Recorder recorder;
+    AlertView* first = showAlert("first", &recorder);
+    AlertView* second = showAlert("second", &recorder);
+    auto shown = host.alerts();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown.back().alert, second);
+    EXPECT_TRUE(first->isHidden());
+    EXPECT_FALSE(second->isHidden());
+    host.pressAlertButton(0);
+    EXPECT_EQ(recorder.calls, (std::vector<std::string> { "second clicked 0", "second dismissed 0" }));
+    ASSERT_EQ(host.alerts().size(), 1u);
+    EXPECT_FALSE(first->isHidden());
+    host.pressAlertButton(1);
+    EXPECT_EQ(recorder.calls.back(), "first dismissed 1");
+}
+
+TEST(Alert, ModalForTouchesButNotForTimers)
+{
+    HeadlessHost host;
+    auto* button = host.window().addSubview(std::make_unique<Button>(ButtonType::RoundedRect, Rect { 0, 400, 320, 80 }));
+    int presses = 0;
+    button->addTarget(nullptr, [&presses](Control&) { ++presses; }, ControlEventTouchUpInside);
+    int fired = 0;
+    base::TimerHandle timer = base::RunLoop::main().afterDelay(1, [&fired] { ++fired; });
+    showAlert("modal", nullptr);
+    host.tap({ 160, 440 });
+    host.step(1.5);
+    EXPECT_EQ(presses, 0);
+    EXPECT_EQ(fired, 1);
+    host.pressAlertButton(0);
+    host.tap({ 160, 440 });
+    EXPECT_EQ(presses, 1);
+}
+
+TEST(Alert, ShownAlertOutlivesItsCreatorAndDelegate)
+{
+    HeadlessHost host;
+    {
+        auto recorder = std::make_unique<Recorder>();
+        auto alert = std::make_unique<AlertView>("orphan", "", recorder.get(), "OK");
+        AlertView::show(std::move(alert));
+    }
+    ASSERT_EQ(host.alerts().size(), 1u);
+    EXPECT_EQ(host.alerts()[0].alert->delegate(), nullptr);
+    EXPECT_TRUE(host.pressAlertButton(0));
+    EXPECT_TRUE(host.alerts().empty());
+}
+
+TEST(Alert, SubviewsPlacedInsideAndAboveEverything)
+{
+    HeadlessHost host;
+    AlertView* alert = AlertView::show(std::make_unique<AlertView>("输入密码", "\n\n", nullptr, "取消", std::vector<std::string> { "确定" }));
+    View* field = alert->addSubview(std::make_unique<View>(Rect { 12, 45, 260, 25 }));
+    host.step();
+    EXPECT_EQ(field->window(), &host.window());
+    Point p = field->convertPointTo({ 5, 5 }, nullptr);
+    EXPECT_EQ(host.window().hitTest(p, nullptr), field);
+    // Content added to the window later still sits below the alert.
+    host.window().addSubview(std::make_unique<View>(Rect { 0, 0, 320, 480 }));
+    EXPECT_EQ(host.window().hitTest(p, nullptr), field);
+}

@@ -1,0 +1,185 @@
+#include "Core/RunLoop.h"
+#include "Graphics/Context.h"
+#include "Hosts/HeadlessHost.h"
+#include "UI/Window.h"
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+
+// Logs each drawRect with the rectangle it got and the clip in force.
+class ProbeView : public View {
+public:
+    using View::View;
+    struct Draw {
+        Rect rect;
+        Rect clip;
+    };
+    std::vector<Draw> draws;
+    int depth { 0 };
+    int maxDepth { 0 };
+    std::function<void(ProbeView&)> onDraw;
+
+protected:
+    void drawRect(const Rect& rect) override
+    {
+        ++depth;
+        maxDepth = std::max(maxDepth, depth);
+        gfx::Context* c = gfx::Context::current();
+        draws.push_back({ rect, c ? c->clipBounds() : Rect::null() });
+        if (c) {
+            c->setFillColor(Color::red());
+            c->fillRect(rect);
+        }
+        if (onDraw)
+            onDraw(*this);
+        --depth;
+    }
+};
+
+class DisplayTest : public ::testing::Test {
+protected:
+    HeadlessHost host;
+    ProbeView* probe { nullptr };
+
+    void SetUp() override
+    {
+        probe = host.window().addSubview(std::make_unique<ProbeView>(Rect { 10, 10, 100, 50 }));
+        host.step();
+        probe->draws.clear();
+    }
+};
+
+} // namespace
+
+TEST_F(DisplayTest, FirstShowDrawsTheWholeBounds)
+{
+    auto* fresh = host.window().addSubview(std::make_unique<ProbeView>(Rect { 0, 0, 40, 30 }));
+    EXPECT_TRUE(fresh->draws.empty());  // not before the next pass
+    host.step();
+    ASSERT_EQ(fresh->draws.size(), 1u);
+    EXPECT_EQ(fresh->draws[0].rect, (Rect { 0, 0, 40, 30 }));
+}
+
+TEST_F(DisplayTest, RequestsAreCoalescedIntoOneDrawOnTheNextPass)
+{
+    probe->setNeedsDisplay();
+    probe->setNeedsDisplay();
+    EXPECT_TRUE(probe->draws.empty());
+    host.step();
+    ASSERT_EQ(probe->draws.size(), 1u);
+    EXPECT_EQ(probe->draws[0].rect, probe->bounds());
+    host.step();
+    EXPECT_EQ(probe->draws.size(), 1u);
+}
+
+TEST_F(DisplayTest, DirtyRectangleIsDrawnAndClipped)
+{
+    probe->setNeedsDisplayInRect({ 5, 5, 10, 10 });
+    probe->setNeedsDisplayInRect({ 20, 5, 10, 10 });
+    host.step();
+    ASSERT_EQ(probe->draws.size(), 1u);
+    EXPECT_EQ(probe->draws[0].rect, (Rect { 5, 5, 25, 10 }));
+    EXPECT_EQ(probe->draws[0].clip, (Rect { 5, 5, 25, 10 }));
+}
+
+TEST_F(DisplayTest, FullRequestWinsOverADirtyRectangle)
+{
+    probe->setNeedsDisplayInRect({ 5, 5, 10, 10 });
+    probe->setNeedsDisplay();
+    probe->setNeedsDisplayInRect({ 20, 5, 10, 10 });
+    host.step();
+    ASSERT_EQ(probe->draws.size(), 1u);
+    EXPECT_EQ(probe->draws[0].rect, probe->bounds());
+}
+
+TEST_F(DisplayTest, PartialRedrawKeepsTheRestOfTheLayer)
+{
+    probe->setBackgroundColor(Color::clear());
+    probe->onDraw = [](ProbeView&) {};
+    probe->setNeedsDisplayInRect({ 0, 0, 10, 10 });
+    host.step();
+    auto shot = host.window().snapshot(1);
+    // The untouched part still shows the first full drawing.
+    EXPECT_EQ(shot->pixel(10 + 50, 10 + 25).hex(), 0xff0000u);
+}
+
+TEST_F(DisplayTest, ViewMayRelayoutWhileDrawing)
+{
+    int round = 0;
+    probe->onDraw = [&round](ProbeView& v) {
+        if (round++ == 0) {
+            v.setFrame({ 10, 10, 200, 80 });
+            v.addSubview(std::make_unique<ProbeView>(Rect { 0, 0, 20, 20 }));
+            v.setNeedsDisplay();
+        }
+    };
+    probe->setNeedsDisplay();
+    base::RunLoop::main().runOnce();
+    ASSERT_EQ(probe->draws.size(), 1u);
+    EXPECT_EQ(probe->maxDepth, 1);
+    auto* child = dynamic_cast<ProbeView*>(probe->subviewAt(0));
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->draws.empty());
+    base::RunLoop::main().runOnce();
+    ASSERT_EQ(probe->draws.size(), 2u);
+    EXPECT_EQ(probe->draws[1].rect, (Rect { 0, 0, 200, 80 }));
+    EXPECT_EQ(child->draws.size(), 1u);
+    EXPECT_EQ(probe->maxDepth, 1);
+}
+
+TEST_F(DisplayTest, NoCurrentContextOutsideADrawPass)
+{
+    EXPECT_EQ(gfx::Context::current(), nullptr);
+    bool sawContext = false;
+    probe->onDraw = [&sawContext](ProbeView&) { sawContext = gfx::Context::current() != nullptr; };
+    probe->setNeedsDisplay();
+    host.step();
+    EXPECT_TRUE(sawContext);
+    EXPECT_EQ(gfx::Context::current(), nullptr);
+}
+
+TEST_F(DisplayTest, HiddenViewsDrawWhenShown)
+{
+    probe->setHidden(true);
+    probe->setNeedsDisplay();
+    host.step();
+    EXPECT_TRUE(probe->draws.empty());
+    probe->setHidden(false);
+    host.step();
+    EXPECT_EQ(probe->draws.size(), 1u);
+}
+
+TEST_F(DisplayTest, DashSetInOneViewDoesNotReachTheNext)
+{
+    struct Dashed : View {
+        using View::View;
+        void drawRect(const Rect&) override
+        {
+            auto* c = gfx::Context::current();
+            const double dash[] = { 2, 3 };
+            c->setLineDash(0, dash);
+            c->setStrokeColor(Color::whiteColor());
+            c->strokeLine({ 0, 0.5 }, { 50, 0.5 });
+        }
+    };
+    struct Solid : View {
+        using View::View;
+        void drawRect(const Rect&) override
+        {
+            auto* c = gfx::Context::current();
+            c->setStrokeColor(Color::whiteColor());
+            c->strokeLine({ 0, 0.5 }, { 50, 0.5 });
+        }
+    };
+    host.window().addSubview(std::make_unique<Dashed>(Rect { 0, 100, 50, 1 }));
+    host.window().addSubview(std::make_unique<Solid>(Rect { 0, 110, 50, 1 }));
+    gfx::Recording recording = host.record();
+    auto strokes = recording.ofKind(gfx::DrawOp::Kind::StrokePath);
+    ASSERT_EQ(strokes.size(), 2u);
+    EXPECT_FALSE(strokes[0]->dash.empty());
+    EXPECT_TRUE(strokes[1]->dash.empty());
+    EXPECT_EQ(strokes[1]->points[0], (Point { 0, 110.5 }));
+}

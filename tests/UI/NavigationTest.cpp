@@ -1,0 +1,190 @@
+#include "Hosts/HeadlessHost.h"
+#include "UI/Button.h"
+#include "UI/Label.h"
+#include "UI/NavigationBar.h"
+#include "UI/NavigationController.h"
+#include "UI/NavigationItem.h"
+#include "UI/Window.h"
+
+#include <gtest/gtest.h>
+
+using namespace ui;
+
+namespace {
+
+std::vector<std::string> g_events;
+
+class Screen : public ViewController {
+public:
+    explicit Screen(std::string name) : m_name(std::move(name)) { setTitle(m_name); }
+    int loads { 0 };
+    bool onStackAtDidDisappear { true };
+
+    void viewWillAppear(bool) override { g_events.push_back(m_name + " willAppear"); }
+    void viewDidAppear(bool) override { g_events.push_back(m_name + " didAppear"); }
+    void viewWillDisappear(bool) override { g_events.push_back(m_name + " willDisappear"); }
+    void viewDidDisappear(bool) override
+    {
+        g_events.push_back(m_name + " didDisappear");
+        onStackAtDidDisappear = isOnNavigationStack();
+    }
+
+protected:
+    void loadView() override { ++loads; }  // sets nothing: the platform gives an empty view
+
+private:
+    std::string m_name;
+};
+
+class NavigationTest : public ::testing::Test {
+protected:
+    HeadlessHost host;
+    Screen a { "A" }, b { "B" }, c { "C" }, d { "D" };
+    NavigationController navigation { &a };
+
+    void SetUp() override
+    {
+        host.window().setRootViewController(&navigation);
+        host.step();
+        g_events.clear();
+    }
+    void TearDown() override { host.window().setRootViewController(nullptr); }
+};
+
+} // namespace
+
+TEST_F(NavigationTest, PushLoadsTheViewOnceAndSignalsOnlyTheTwoTops)
+{
+    navigation.pushViewController(&b, false);
+    EXPECT_EQ(b.loads, 1);
+    ASSERT_NE(b.view(), nullptr);
+    EXPECT_EQ(b.loads, 1);
+    EXPECT_EQ(b.view()->superview() != nullptr, true);
+    EXPECT_EQ(g_events, (std::vector<std::string> { "A willDisappear", "B willAppear", "A didDisappear", "B didAppear" }));
+    EXPECT_TRUE(a.onStackAtDidDisappear);
+    EXPECT_EQ(host.navigationStack(), (std::vector<ViewController*> { &a, &b }));
+}
+
+TEST_F(NavigationTest, AnimatedPushSeparatesWillAndDidAppearInClockTime)
+{
+    navigation.pushViewController(&b, true);
+    EXPECT_EQ(g_events, (std::vector<std::string> { "A willDisappear", "B willAppear" }));
+    host.step(0.2);
+    EXPECT_EQ(g_events.size(), 2u);
+    EXPECT_TRUE(navigation.isTransitioning());
+    host.step(0.2);
+    EXPECT_EQ(g_events, (std::vector<std::string> { "A willDisappear", "B willAppear", "A didDisappear", "B didAppear" }));
+    EXPECT_EQ(b.view()->frame(), navigation.contentFrame());
+    EXPECT_EQ(a.view()->superview(), nullptr);
+}
+
+TEST_F(NavigationTest, TestsCanFinishATransitionAtOnce)
+{
+    navigation.pushViewController(&b, true);
+    host.finishAnimations();
+    EXPECT_FALSE(navigation.isTransitioning());
+    EXPECT_EQ(g_events.back(), "B didAppear");
+}
+
+TEST_F(NavigationTest, PopToRootSkipsTheControllersInBetween)
+{
+    navigation.setViewControllers({ &a, &b, &c, &d });
+    g_events.clear();
+    auto popped = navigation.popToRootViewControllerAnimated(false);
+    EXPECT_EQ(popped, (std::vector<ViewController*> { &b, &c, &d }));
+    EXPECT_EQ(g_events, (std::vector<std::string> { "D willDisappear", "A willAppear", "D didDisappear", "A didAppear" }));
+    EXPECT_FALSE(d.onStackAtDidDisappear);
+}
+
+TEST_F(NavigationTest, StackRebuildIsOneTransition)
+{
+    navigation.pushViewController(&b, false);
+    g_events.clear();
+    navigation.setViewControllers({ &c, &d });
+    EXPECT_EQ(g_events, (std::vector<std::string> { "B willDisappear", "D willAppear", "B didDisappear", "D didAppear" }));
+    EXPECT_EQ(host.navigationStack(), (std::vector<ViewController*> { &c, &d }));
+    EXPECT_FALSE(a.isOnNavigationStack());
+    EXPECT_FALSE(b.isOnNavigationStack());
+    EXPECT_FALSE(b.onStackAtDidDisappear);
+    EXPECT_TRUE(c.isOnNavigationStack());
+}
+
+TEST_F(NavigationTest, PopSignalsOnlyTheOutgoingAndIncomingTops)
+{
+    navigation.setViewControllers({ &a, &b, &c });
+    g_events.clear();
+    EXPECT_EQ(navigation.popViewControllerAnimated(false), &c);
+    EXPECT_EQ(g_events, (std::vector<std::string> { "C willDisappear", "B willAppear", "C didDisappear", "B didAppear" }));
+    g_events.clear();
+    navigation.popToViewController(&a, false);
+    EXPECT_EQ(g_events, (std::vector<std::string> { "B willDisappear", "A willAppear", "B didDisappear", "A didAppear" }));
+    EXPECT_EQ(navigation.popViewControllerAnimated(false), nullptr);  // the root stays
+}
+
+TEST_F(NavigationTest, PushingAControllerAlreadyOnTheStackIsRefused)
+{
+    navigation.pushViewController(&b, false);
+    g_events.clear();
+    EXPECT_FALSE(navigation.pushViewController(&a, false));
+    EXPECT_FALSE(navigation.pushViewController(&b, true));
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_EQ(host.navigationStack(), (std::vector<ViewController*> { &a, &b }));
+}
+
+TEST_F(NavigationTest, BackButtonShowsTheTitleBeneathAsItWasAtPushAndPops)
+{
+    navigation.pushViewController(&b, false);
+    a.setTitle("Renamed");
+    host.step();
+    Button* back = navigation.navigationBar()->backButton();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->currentTitle(), "A");
+    EXPECT_EQ(navigation.navigationBar()->titleLabel()->text(), "B");
+    host.tap(back);
+    EXPECT_TRUE(navigation.isTransitioning());  // popped animated
+    host.finishAnimations();
+    EXPECT_EQ(host.navigationStack(), (std::vector<ViewController*> { &a }));
+    EXPECT_EQ(navigation.navigationBar()->backButton(), nullptr);
+    EXPECT_EQ(navigation.navigationBar()->titleLabel()->text(), "Renamed");
+}
+
+TEST_F(NavigationTest, BarButtonItemsAndTitleViewsShowAndGoBack)
+{
+    int taps = 0;
+    b.navigationItem().setRightBarButtonItem(
+        std::make_unique<BarButtonItem>("Edit", BarButtonItemStyle::Bordered, [&taps](BarButtonItem&) { ++taps; }));
+    View* titleView = b.navigationItem().setTitleView(std::make_unique<View>(Rect { 0, 0, 100, 30 }));
+    navigation.pushViewController(&b, false);
+    host.step();
+    EXPECT_EQ(titleView->superview(), navigation.navigationBar());
+    EXPECT_EQ(titleView->center(), (Point { 160, 22 }));
+    Button* right = navigation.navigationBar()->rightButton();
+    ASSERT_NE(right, nullptr);
+    host.tap(right);
+    EXPECT_EQ(taps, 1);
+    navigation.popViewControllerAnimated(false);
+    EXPECT_EQ(titleView->superview(), nullptr);
+    EXPECT_EQ(b.navigationItem().titleView(), titleView);
+}
+
+TEST_F(NavigationTest, HiddenBarGivesTheWholeHeight)
+{
+    EXPECT_EQ(navigation.contentFrame(), (Rect { 0, 0, 320, 416 }));
+    navigation.setNavigationBarHidden(true, false);
+    EXPECT_TRUE(navigation.navigationBar()->isHidden());
+    EXPECT_EQ(navigation.contentFrame(), (Rect { 0, 0, 320, 460 }));
+    EXPECT_EQ(a.view()->frame(), (Rect { 0, 0, 320, 460 }));
+}
+
+TEST_F(NavigationTest, ADestroyedControllerLeavesTheStack)
+{
+    {
+        Screen temporary("T");
+        navigation.pushViewController(&temporary, false);
+    }
+    EXPECT_EQ(host.navigationStack(), (std::vector<ViewController*> { &a }));
+    host.step();
+    navigation.pushViewController(&b, true);
+    host.finishAnimations();
+    EXPECT_EQ(host.topViewController(), &b);
+}
