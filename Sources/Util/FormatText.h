@@ -17,13 +17,15 @@ public:
     void assign(std::string_view text)
     {
         m_size = text.size() < kCapacity ? text.size() : kCapacity;
-        std::memcpy(m_text, text.data(), m_size);
+        if (m_size > 0)  // an empty view may carry no pointer at all
+            std::memcpy(m_text, text.data(), m_size);
         m_text[m_size] = '\0';
     }
     void append(std::string_view text)
     {
         size_t n = text.size() < kCapacity - m_size ? text.size() : kCapacity - m_size;
-        std::memcpy(m_text + m_size, text.data(), n);
+        if (n > 0)
+            std::memcpy(m_text + m_size, text.data(), n);
         m_size += n;
         m_text[m_size] = '\0';
     }
