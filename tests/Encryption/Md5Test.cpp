@@ -43,7 +43,7 @@ TEST(Md5, Rfc1321TestSuite)
         EXPECT_EQ(Md5Of(text), digest) << '"' << text << '"';
 }
 
-TEST(Md5, PiecesEqualOneCall)
+TEST(Md5, ChunksEqualOneCall)
 {
     std::vector<uint8_t> data(1000);
     for (size_t i = 0; i < data.size(); ++i)
@@ -51,16 +51,16 @@ TEST(Md5, PiecesEqualOneCall)
     uint8_t whole[16];
     md5(data.data(), static_cast<int>(data.size()), whole);
 
-    for (int piece : { 1, 63, 64, 65 }) {
+    for (int chunk : { 1, 63, 64, 65 }) {
         md5_context ctx;
         md5_starts(ctx);
-        for (size_t at = 0; at < data.size(); at += piece)
-            md5_update(ctx, data.data() + at, static_cast<int>(std::min<size_t>(piece, data.size() - at)));
+        for (size_t at = 0; at < data.size(); at += chunk)
+            md5_update(ctx, data.data() + at, static_cast<int>(std::min<size_t>(chunk, data.size() - at)));
         md5_update(ctx, data.data(), 0);
         md5_update(ctx, data.data(), -5);
         uint8_t digest[16];
         md5_finish(ctx, digest);
-        EXPECT_EQ(Hex(digest), Hex(whole)) << "pieces of " << piece;
+        EXPECT_EQ(Hex(digest), Hex(whole)) << "chunks of " << chunk;
     }
 }
 
