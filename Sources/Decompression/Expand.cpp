@@ -49,8 +49,10 @@ void writeHeader(uint8_t* out, uint8_t tag, uint16_t type, uint32_t payload)
 }
 
 // Stores the needed size when the buffer is too small; sizes past 16 bits can never fit.
-bool fits(uint32_t needed, uint16_t& capacity)
+bool fits(uint32_t needed, uint16_t& capacity, const uint8_t* out)
 {
+    if (!out)
+        return false;
     if (needed <= capacity)
         return true;
     capacity = static_cast<uint16_t>(needed > 0xFFFF ? 0xFFFF : needed);
@@ -151,7 +153,7 @@ uint16_t ExpandMinData(const uint8_t* packet, size_t length, uint8_t* out, uint1
     if (!readMinuteBody(r, h.payload - 20u, body))
         return 0;
     const uint32_t records = uint32_t { body.n1 } + body.n2;
-    if (!fits(records * 16 + 27, capacity))
+    if (!fits(records * 16 + 27, capacity, out))
         return 0;
     writeHeader(out, h.tag, kMinType, records * 16 + 20);
     std::memcpy(out + kHeaderSize, head, 20);
@@ -172,7 +174,7 @@ uint16_t NewExpandMinData(const uint8_t* packet, size_t length, uint8_t* out, ui
         return 0;
     const uint32_t records = uint32_t { body.n1 } + body.n2;
     const uint32_t size = interest ? 20 : 16;
-    if (!fits(records * size + 14, capacity))
+    if (!fits(records * size + 14, capacity, out))
         return 0;
     writeHeader(out, h.tag, kMinValueType, records * size + 7);
     std::memcpy(out + kHeaderSize, head, 7);
@@ -191,7 +193,7 @@ uint16_t NewExpandKLineData(const uint8_t* packet, size_t length, uint8_t* out, 
     const uint16_t n = r.u16();
     const uint8_t period = r.u8();
     const uint32_t barSize = interest ? 32 : 28;
-    if (!r.ok() || !fits(n * barSize + 10, capacity))
+    if (!r.ok() || !fits(n * barSize + 10, capacity, out))
         return 0;
 
     int32_t step = 0;
