@@ -5,11 +5,15 @@ namespace {
 using Names = std::vector<std::string>;
 
 struct Dispatch : IntakeFixture {
-    // The engine's request id is 60, as after one 2939 request from a fresh engine.
+    // One 2939 request moves a fresh engine's request id from 59 to 60.
     void SetUp() override
     {
         IntakeFixture::SetUp();
-        engine.__ctag = 60;
+        engine.bInitStatus = false;
+        const uint8_t staticRequest[] = { 0x7B, 0x7B, 0x0B, 0x00, 0x00, 0x00, 0x00 };
+        engine.sendRequest(staticRequest, sizeof staticRequest);
+        ASSERT_EQ(engine.__ctag & 0x3F, 60);
+        engine.clearRequestObserver(2939);
     }
 };
 
