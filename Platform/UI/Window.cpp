@@ -3,6 +3,7 @@
 #include "Core/RunLoop.h"
 #include "Graphics/Context.h"
 #include "Graphics/Recording.h"
+#include "UI/Application.h"
 #include "UI/Renderer.h"
 #include "UI/Screen.h"
 #include "UI/ViewController.h"
@@ -10,6 +11,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ui {
@@ -103,6 +105,7 @@ void Window::render(gfx::Context& context)
     cairo_paint(cr);
     cairo_restore(cr);
     Renderer::composite(*this, context);
+    drawStatusBar(context);
     if (topModal()) {
         cairo_save(cr);
         cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
@@ -158,6 +161,60 @@ void Window::record(gfx::Recording& recording)
     Renderer::drawTree(*this, context);
     if (topModal())
         Renderer::drawTree(*m_overlay, context);
+}
+
+void Window::drawStatusBar(gfx::Context& context)
+{
+    Application& app = Application::Instance();
+    if (app.isStatusBarHidden())
+        return;
+    const Rect b = bounds();
+    context.save();
+    // Along the top edge of the screen as the user holds it.
+    switch (app.statusBarOrientation()) {
+    case InterfaceOrientationLandscapeRight:
+        context.translate(b.width(), 0);
+        context.rotate(M_PI / 2);
+        break;
+    case InterfaceOrientationLandscapeLeft:
+        context.translate(0, b.height());
+        context.rotate(-M_PI / 2);
+        break;
+    case InterfaceOrientationPortraitUpsideDown:
+        context.translate(b.width(), b.height());
+        context.rotate(M_PI);
+        break;
+    default: break;
+    }
+    const bool landscape = Screen::isLandscape();
+    const double width = landscape ? b.height() : b.width();
+    const Rect bar { 0, 0, width, Screen::kStatusBarHeight };
+    if (app.statusBarStyle() == StatusBarStyle::Default) {
+        const std::array<gfx::GradientStop, 2> stops { { { 0, Color::white(0.85) }, { 1, Color::white(0.62) } } };
+        context.clipToRect(bar);
+        context.drawLinearGradient(stops, { 0, 0 }, { 0, bar.height() });
+    } else {
+        context.setFillColor(app.statusBarStyle() == StatusBarStyle::BlackTranslucent ? Color::black().withAlpha(0.5)
+                                                                                      : Color::black());
+        context.fillRect(bar);
+    }
+    const Color ink = app.statusBarStyle() == StatusBarStyle::Default ? Color::white(0.15) : Color::white(0.9);
+    context.setFillColor(ink);
+    gfx::Font font = gfx::Font::boldSystemFont(12);
+    context.drawText("qel", Rect { 6, (bar.height() - font.lineHeight()) / 2, 60, font.lineHeight() }, font);
+    // The battery: an outline, its tip and a full charge.
+    Rect battery { width - 32, 5, 24, 10 };
+    context.setStrokeColor(ink);
+    context.setLineWidth(1);
+    context.strokeRect(battery.insetBy(0.5, 0.5));
+    context.fillRect({ battery.maxX(), battery.y() + 3, 2, 4 });
+    context.fillRect(battery.insetBy(2, 2));
+    if (app.isNetworkActivityIndicatorVisible()) {
+        context.setStrokeColor(ink);
+        context.setLineWidth(1.5);
+        context.strokeEllipse({ 40, 5, 10, 10 });
+    }
+    context.restore();
 }
 
 void Window::layoutSubviews()
@@ -265,6 +322,12 @@ void Window::sendTouches(TouchPhase phase, const std::vector<std::pair<int, Poin
             if (hit && !hit->isMultipleTouchEnabled()
                 && std::any_of(m_touches.begin(), m_touches.end(), [hit](auto& t) { return t->view() == hit; }))
                 hit = nullptr;  // a second finger on a single-touch view is not delivered
+            // An exclusive-touch view takes no second finger and lets none go elsewhere.
+            for (auto& other : m_touches) {
+                View* busy = other->view();
+                if (hit && busy && busy != hit && (busy->isExclusiveTouch() || hit->isExclusiveTouch()))
+                    hit = nullptr;
+            }
             touch->m_view = hit;
             bool near = std::hypot(point.x - m_lastTapPoint.x, point.y - m_lastTapPoint.y) < kMultiTapDistance;
             touch->m_tapCount = (now - m_lastTapTime < kMultiTapInterval && near) ? m_lastTapCount + 1 : 1;

@@ -60,6 +60,7 @@ protected:
     void layoutSubviews() override;
 
 private:
+    void drawStatusBar(gfx::Context& context);
     Event makeEvent() const;
     void deliver(TouchPhase phase, const Touches& changed, const Event& event);
 

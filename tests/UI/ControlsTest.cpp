@@ -1,7 +1,10 @@
 #include "Graphics/Context.h"
 #include "Graphics/Recording.h"
 #include "Hosts/HeadlessHost.h"
+#include "UI/AlertView.h"
 #include "UI/Button.h"
+#include "UI/NavigationBar.h"
+#include "UI/NavigationController.h"
 #include "UI/ImageView.h"
 #include "UI/Label.h"
 #include "UI/ProgressView.h"
@@ -140,4 +143,37 @@ TEST(Render, RecordedDrawingOfASampleView)
         host.renderPNG(std::string(dir) + "/sample@1x.png", 1);
         host.renderPNG(std::string(dir) + "/sample@2x.png", 2);
     }
+}
+
+TEST(Render, NavigationScreenWithAnAlert)
+{
+    HeadlessHost host;
+    struct Quote : ViewController {
+        void loadView() override
+        {
+            auto root = std::make_unique<View>(Rect { 0, 0, 320, 416 });
+            root->setBackgroundColor(Color::black());
+            auto label = std::make_unique<Label>(Rect { 10, 10, 300, 60 });
+            label->setText("上证指数 3012.45 +0.85%  a long wrapped line of text to check wrapping");
+            label->setNumberOfLines(0);
+            label->setTextColor(Color::rgb(0xff3b30));
+            label->setBackgroundColor(Color::clear());
+            root->addSubview(std::move(label));
+            setView(std::move(root));
+        }
+    } home, detail;
+    home.setTitle("首页");
+    detail.setTitle("行情");
+    NavigationController navigation(&home);
+    navigation.navigationBar()->setBarStyle(BarStyle::Black);
+    host.window().setRootViewController(&navigation);
+    navigation.pushViewController(&detail, false);
+    AlertView::show(std::make_unique<AlertView>("提示", "网络连接失败，请检查网络设置。", nullptr, "取消",
+                                                std::vector<std::string> { "重试" }));
+    host.step();
+    EXPECT_NE(host.findViewWithText("取消"), nullptr);
+    EXPECT_NE(host.findViewWithText("首页"), nullptr);  // the back button
+    if (const char* dir = std::getenv("QEL_RENDER_DIR"))
+        host.renderPNG(std::string(dir) + "/navigation@2x.png", 2);
+    host.window().setRootViewController(nullptr);
 }

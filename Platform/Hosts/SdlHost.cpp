@@ -1,0 +1,322 @@
+#include "Hosts/SdlHost.h"
+
+#include "Core/Log.h"
+#include "Core/RunLoop.h"
+#include "Graphics/Context.h"
+#include "Resources/ImageLibrary.h"
+#include "UI/Application.h"
+#include "UI/Window.h"
+
+#include <SDL.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+extern char** environ;
+
+namespace ui {
+
+namespace {
+
+constexpr double kScale = 2;
+constexpr int kPortraitWidth = 320;
+constexpr int kPortraitHeight = 480;
+
+double degreesFor(int deviceOrientation)
+{
+    // The portrait surface as the user sees it once the phone is turned.
+    switch (deviceOrientation) {
+    case InterfaceOrientationLandscapeRight: return -90;
+    case InterfaceOrientationLandscapeLeft: return 90;
+    case InterfaceOrientationPortraitUpsideDown: return 180;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+struct SdlHost::Impl {
+    SDL_Window* sdlWindow { nullptr };
+    SDL_Renderer* renderer { nullptr };
+    SDL_Texture* texture { nullptr };
+    Uint32 wakeEvent { 0 };
+    std::unique_ptr<Window> window;
+    std::unique_ptr<gfx::Context> frame;
+    bool quit { false };
+    bool forceFrame { true };
+    bool mouseDown { false };
+    bool secondFinger { false };
+    int frames { 0 };
+    std::vector<pid_t> children;
+
+    ~Impl()
+    {
+        base::RunLoop::main().setWakeHook(nullptr);
+        window.reset();
+        if (texture)
+            SDL_DestroyTexture(texture);
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (sdlWindow)
+            SDL_DestroyWindow(sdlWindow);
+        if (sdlWindow)
+            SDL_Quit();
+    }
+
+    int deviceOrientation() const { return Application::Instance().deviceOrientation(); }
+    bool landscape() const
+    {
+        int o = deviceOrientation();
+        return o == InterfaceOrientationLandscapeLeft || o == InterfaceOrientationLandscapeRight;
+    }
+
+    Point toWindowPoint(int x, int y) const
+    {
+        int w, h;
+        SDL_GetWindowSize(sdlWindow, &w, &h);
+        const double a = degreesFor(deviceOrientation()) * M_PI / 180;
+        double dx = x - w / 2.0, dy = y - h / 2.0;
+        double px = dx * std::cos(a) + dy * std::sin(a);
+        double py = -dx * std::sin(a) + dy * std::cos(a);
+        return { (px + kPortraitWidth * kScale / 2) / kScale, (py + kPortraitHeight * kScale / 2) / kScale };
+    }
+
+    static Point mirrored(Point p) { return { kPortraitWidth - p.x, kPortraitHeight - p.y }; }
+
+    void present()
+    {
+        if (!frame)
+            frame = std::make_unique<gfx::Context>(window->bounds().size, kScale);
+        window->render(*frame);
+        SDL_UpdateTexture(texture, nullptr, frame->pixels(), frame->stride());
+        int w, h;
+        SDL_GetWindowSize(sdlWindow, &w, &h);
+        const int tw = int(kPortraitWidth * kScale), th = int(kPortraitHeight * kScale);
+        SDL_Rect target { (w - tw) / 2, (h - th) / 2, tw, th };
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopyEx(renderer, texture, nullptr, &target, degreesFor(deviceOrientation()), nullptr, SDL_FLIP_NONE);
+        SDL_RenderPresent(renderer);
+        forceFrame = false;
+        ++frames;
+    }
+
+    void rotate()
+    {
+        int next = landscape() ? InterfaceOrientationPortrait : InterfaceOrientationLandscapeRight;
+        Application::Instance().deviceDidRotate(next);
+        if (landscape())
+            SDL_SetWindowSize(sdlWindow, int(kPortraitHeight * kScale), int(kPortraitWidth * kScale));
+        else
+            SDL_SetWindowSize(sdlWindow, int(kPortraitWidth * kScale), int(kPortraitHeight * kScale));
+        forceFrame = true;
+    }
+
+    void key(const SDL_KeyboardEvent& e)
+    {
+        const bool ctrl = e.keysym.mod & KMOD_CTRL;
+        switch (e.keysym.sym) {
+        case SDLK_r:
+            if (ctrl)
+                rotate();
+            return;
+        case SDLK_BACKSPACE: Application::Instance().sendKey(Key::Backspace); return;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: Application::Instance().sendKey(Key::Return); return;
+        case SDLK_TAB: Application::Instance().sendKey(Key::Tab); return;
+        case SDLK_ESCAPE: Application::Instance().sendKey(Key::Escape); return;
+        case SDLK_LEFT: Application::Instance().sendKey(Key::Left); return;
+        case SDLK_RIGHT: Application::Instance().sendKey(Key::Right); return;
+        case SDLK_UP: Application::Instance().sendKey(Key::Up); return;
+        case SDLK_DOWN: Application::Instance().sendKey(Key::Down); return;
+        case SDLK_DELETE: Application::Instance().sendKey(Key::Delete); return;
+        case SDLK_HOME: Application::Instance().sendKey(Key::Home); return;
+        case SDLK_END: Application::Instance().sendKey(Key::End); return;
+        default: return;
+        }
+    }
+
+    void mouse(TouchPhase phase, int x, int y, bool shift)
+    {
+        Point p = toWindowPoint(x, y);
+        std::vector<std::pair<int, Point>> fingers { { 0, p } };
+        if (phase == TouchPhase::Began)
+            secondFinger = shift;
+        if (secondFinger)
+            fingers.push_back({ 1, mirrored(p) });
+        window->sendTouches(phase, fingers);
+    }
+
+    void handle(const SDL_Event& e)
+    {
+        switch (e.type) {
+        case SDL_QUIT:
+            Application::Instance().terminate();
+            quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_CLOSE:
+                Application::Instance().terminate();
+                quit = true;
+                break;
+            // Only minimising or hiding resigns; a focus change does not.
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN: Application::Instance().resignActive(); break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+                Application::Instance().becomeActive();
+                forceFrame = true;
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED: forceFrame = true; break;
+            default: break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                mouseDown = true;
+                mouse(TouchPhase::Began, e.button.x, e.button.y, SDL_GetModState() & KMOD_SHIFT);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (mouseDown)
+                mouse(TouchPhase::Moved, e.motion.x, e.motion.y, false);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && mouseDown) {
+                mouseDown = false;
+                mouse(TouchPhase::Ended, e.button.x, e.button.y, false);
+            }
+            break;
+        case SDL_TEXTINPUT: Application::Instance().sendText(e.text.text); break;
+        case SDL_KEYDOWN: key(e.key); break;
+        default: break;
+        }
+    }
+
+    bool spawnOpener(const std::string& url)
+    {
+        // An argument vector, never a shell.
+        std::string program = "xdg-open";
+        std::vector<char*> argv { program.data(), const_cast<char*>(url.c_str()), nullptr };
+        pid_t pid = 0;
+        if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+            base::log::system("openURL: no desktop opener");
+            return false;
+        }
+        children.push_back(pid);
+        return true;
+    }
+
+    void reapChildren()
+    {
+        std::erase_if(children, [](pid_t pid) {
+            int status = 0;
+            return waitpid(pid, &status, WNOHANG) != 0;
+        });
+    }
+};
+
+SdlHost::SdlHost() : m_impl(std::make_unique<Impl>())
+{
+    res::installImages();
+    m_impl->window = std::make_unique<Window>(Rect { 0, 0, kPortraitWidth, kPortraitHeight });
+    m_impl->window->setBackgroundColor(Color::black());
+    m_impl->window->setScale(kScale);
+    m_impl->window->makeKeyAndVisible();
+}
+
+SdlHost::~SdlHost() = default;
+
+Window& SdlHost::window()
+{
+    return *m_impl->window;
+}
+
+bool SdlHost::open(const std::string& title)
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        base::log::system("no display: %s", SDL_GetError());
+        return false;
+    }
+    Impl& d = *m_impl;
+    d.sdlWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   int(kPortraitWidth * kScale), int(kPortraitHeight * kScale), SDL_WINDOW_SHOWN);
+    if (!d.sdlWindow) {
+        base::log::system("no window: %s", SDL_GetError());
+        SDL_Quit();
+        return false;
+    }
+    d.renderer = SDL_CreateRenderer(d.sdlWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!d.renderer)
+        d.renderer = SDL_CreateRenderer(d.sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (!d.renderer) {
+        base::log::system("no renderer: %s", SDL_GetError());
+        return false;
+    }
+    d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  int(kPortraitWidth * kScale), int(kPortraitHeight * kScale));
+    d.wakeEvent = SDL_RegisterEvents(1);
+    const Uint32 wake = d.wakeEvent;
+    base::RunLoop::main().setWakeHook([wake] {
+        SDL_Event e {};
+        e.type = wake;
+        SDL_PushEvent(&e);
+    });
+    Application::Instance().setURLOpener([this](const std::string& url) { return m_impl->spawnOpener(url); });
+    SDL_StartTextInput();
+    return true;
+}
+
+void SdlHost::pump(double waitSeconds)
+{
+    Impl& d = *m_impl;
+    base::RunLoop& loop = base::RunLoop::main();
+    loop.runOnce();
+    if (d.renderer && (d.forceFrame || d.window->needsFrame()))
+        d.present();
+    d.reapChildren();
+    double next = loop.secondsToNextTimer();
+    double wait = next < 0 ? waitSeconds : std::min(next, waitSeconds);
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, int(std::ceil(std::max(0.0, wait) * 1000)))) {
+        d.handle(e);
+        while (SDL_PollEvent(&e))
+            d.handle(e);
+    }
+}
+
+int SdlHost::run(ApplicationDelegate* delegate)
+{
+    Application::Instance().setDelegate(delegate);
+    Application::Instance().launch();
+    while (!m_impl->quit)
+        pump(1.0);
+    base::RunLoop::main().runOnce();
+    return 0;
+}
+
+void SdlHost::stop()
+{
+    m_impl->quit = true;
+    SDL_Event e {};
+    e.type = m_impl->wakeEvent;
+    SDL_PushEvent(&e);
+}
+
+int SdlHost::framesDrawn() const
+{
+    return m_impl->frames;
+}
+
+bool SdlHost::writeFrame(const std::string& path)
+{
+    return m_impl->frame && m_impl->frame->writePNG(path);
+}
+
+} // namespace ui

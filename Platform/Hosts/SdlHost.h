@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace ui {
+
+class ApplicationDelegate;
+class Window;
+
+// The application in a desktop window at 2×: the mouse is one finger (Shift adds a mirrored
+// second one for pinches), typed text goes to the first responder, Ctrl+R turns the phone,
+// minimising resigns, closing terminates. Frames are drawn only when something changed.
+class SdlHost {
+public:
+    SdlHost();
+    ~SdlHost();
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
+
+    // False (with a log line) when no display can be opened.
+    bool open(const std::string& title = "qel");
+    Window& window();
+
+    // Launches the application and runs until the window closes or stop().
+    int run(ApplicationDelegate* delegate);
+    void stop();
+    // One round: run-loop work, a frame if needed, events waited for at most waitSeconds.
+    void pump(double waitSeconds);
+    int framesDrawn() const;
+    // Writes what the window shows now (the 2× frame) to a PNG.
+    bool writeFrame(const std::string& path);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace ui
