@@ -306,6 +306,16 @@ void Window::deliver(TouchPhase phase, const Touches& changed, const Event& even
 void Window::sendTouches(TouchPhase phase, const std::vector<std::pair<int, Point>>& fingers)
 {
     DeletionGuard guard;
+    ++m_dispatchDepth;
+    dispatch(phase, fingers);
+    if (--m_dispatchDepth == 0 && m_cancelPending) {
+        m_cancelPending = false;
+        cancelAllTouches();
+    }
+}
+
+void Window::dispatch(TouchPhase phase, const std::vector<std::pair<int, Point>>& fingers)
+{
     const double now = base::RunLoop::main().now();
     Touches changed;
     if (phase == TouchPhase::Began) {
@@ -369,6 +379,11 @@ void Window::cancelAllTouches()
 {
     if (m_touches.empty())
         return;
+    if (m_dispatchDepth > 0) {
+        // Not under the feet of the delivery in progress: right after it.
+        m_cancelPending = true;
+        return;
+    }
     std::vector<std::pair<int, Point>> fingers;
     for (auto& touch : m_touches)
         fingers.push_back({ touch->m_finger, touch->m_location });

@@ -61,6 +61,7 @@ protected:
 
 private:
     void drawStatusBar(gfx::Context& context);
+    void dispatch(TouchPhase phase, const std::vector<std::pair<int, Point>>& fingers);
     Event makeEvent() const;
     void deliver(TouchPhase phase, const Touches& changed, const Event& event);
 
@@ -70,6 +71,8 @@ private:
     ViewPtr m_overlay;
     Weak<ViewController> m_root;
     std::vector<std::unique_ptr<Touch>> m_touches;
+    int m_dispatchDepth { 0 };
+    bool m_cancelPending { false };
     Point m_lastTapPoint;
     double m_lastTapTime { -100 };
     int m_lastTapCount { 0 };

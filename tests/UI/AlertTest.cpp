@@ -132,3 +132,21 @@ TEST(Alert, SubviewsPlacedInsideAndAboveEverything)
     host.window().addSubview(std::make_unique<View>(Rect { 0, 0, 320, 480 }));
     EXPECT_EQ(host.window().hitTest(p, nullptr), field);
 }
+
+TEST(Alert, ShownFromAButtonActionCancelsOtherFingersSafely)
+{
+    HeadlessHost host;
+    auto* button = host.window().addSubview(std::make_unique<Button>(ButtonType::RoundedRect, Rect { 0, 0, 320, 100 }));
+    auto* other = host.window().addSubview(std::make_unique<Button>(ButtonType::RoundedRect, Rect { 0, 300, 320, 100 }));
+    std::vector<std::string> events;
+    button->addTarget(nullptr, [](Control&) { showAlert("from action", nullptr); }, ControlEventTouchUpInside);
+    other->addTarget(nullptr, [&events](Control&) { events.push_back("other cancelled"); }, ControlEventTouchCancel);
+    host.touchDown({ 160, 350 }, 1);
+    host.touchDown({ 160, 50 }, 0);
+    host.touchUp({ 160, 50 }, 0);
+    EXPECT_EQ(events, (std::vector<std::string> { "other cancelled" }));
+    EXPECT_EQ(host.window().activeTouchCount(), 0u);
+    ASSERT_EQ(host.alerts().size(), 1u);
+    EXPECT_TRUE(host.pressAlertButton(0));
+    EXPECT_TRUE(host.alerts().empty());
+}
