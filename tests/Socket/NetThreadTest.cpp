@@ -189,7 +189,7 @@ TEST_F(NetThread, SilentServerIsRedialledOnceThenNotifyTwoEndsTheThread)
 
 TEST_F(NetThread, DataBetweenIdlePeriodsResetsTheStrikes)
 {
-    setNetPacing(NetPacing { 4, 200, 10 });
+    setNetPacing(NetPacing { 6, 200, 10 });
     ScriptedServer server;
     AddServerInfo("127.0.0.1", server.port());
     ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
