@@ -12,13 +12,19 @@ namespace ui {
 
 class NavigationController::Container : public View {
 public:
-    Container(const Rect& frame, NavigationController& owner) : View(frame), m_owner(owner) {}
+    Container(const Rect& frame, NavigationController& owner) : View(frame), m_owner(&owner) {}
+    // The view may outlive its controller inside a window.
+    void ownerGone() { m_owner = nullptr; }
 
 protected:
-    void layoutSubviews() override { m_owner.layout(); }
+    void layoutSubviews() override
+    {
+        if (m_owner)
+            m_owner->layout();
+    }
 
 private:
-    NavigationController& m_owner;
+    NavigationController* m_owner;
 };
 
 NavigationController::NavigationController(ViewController* root)
@@ -29,6 +35,10 @@ NavigationController::NavigationController(ViewController* root)
 
 NavigationController::~NavigationController()
 {
+    if (auto* container = dynamic_cast<Container*>(m_container.get()))
+        container->ownerGone();
+    if (m_bar)
+        m_bar->setBackAction(nullptr);
     for (ViewController* controller : m_stack)
         controller->m_navigation = nullptr;
     m_stack.clear();
@@ -46,13 +56,14 @@ void NavigationController::loadView()
     auto bar = std::make_unique<NavigationBar>(Rect { 0, 0, b.width(), Screen::kNavigationBarHeight });
     m_bar = container->addSubview(std::move(bar));
     m_bar->setBackAction([this] { popViewControllerAnimated(true); });
+    m_container = static_cast<View*>(container.get());
     setView(std::move(container));
 }
 
 NavigationBar* NavigationController::navigationBar()
 {
     view();
-    return m_bar;
+    return m_bar.get();
 }
 
 Rect NavigationController::contentFrame()

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "UI/NavigationBar.h"
 #include "UI/ViewController.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace ui {
-
-class NavigationBar;
 
 // The one stack of screens. Controllers are not owned. Only the outgoing top gets
 // will/did-disappear and only the new top will/did-appear, whatever the stack change.
@@ -58,8 +57,10 @@ private:
 
     class Container;
     std::vector<ViewController*> m_stack;
-    NavigationBar* m_bar { nullptr };
-    View* m_content { nullptr };
+    // Weak: the container may go with a window while this controller lives on.
+    Weak<NavigationBar> m_bar;
+    Weak<View> m_content;
+    Weak<View> m_container;
     bool m_barHidden { false };
     struct Transition {
         bool active { false };

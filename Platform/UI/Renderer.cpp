@@ -212,6 +212,12 @@ void Renderer::drawTree(View& root, gfx::Context& context)
             drawTreeView(*child, context);
 }
 
+void Renderer::drawView(View& view, gfx::Context& context)
+{
+    DeletionGuard guard;
+    drawTreeView(view, context);
+}
+
 void Renderer::drawTreeView(View& view, gfx::Context& context)
 {
     if (view.m_hidden || view.m_alpha <= 0.001)

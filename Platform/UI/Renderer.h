@@ -27,6 +27,8 @@ public:
     static void composite(View& root, gfx::Context& context);
     // Draws every visible view in full into context (window coordinates), for snapshots.
     static void drawTree(View& root, gfx::Context& context);
+    // The view itself and its subtree, placed by its frame.
+    static void drawView(View& view, gfx::Context& context);
 
 private:
     static bool layoutPass(View& root);

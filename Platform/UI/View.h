@@ -143,6 +143,9 @@ public:
 
     virtual View* hitTest(Point point, const Event* event);
     virtual bool pointInside(Point point, const Event* event) const;
+    // A scroller sees the touches bound for views inside it before they do, and may take one
+    // over with Window::claimTouch (the view it was bound for is then cancelled).
+    virtual void interceptTouch(Touch& touch, TouchPhase phase, const Event& event) { (void)touch, (void)phase, (void)event; }
 
     Responder* nextResponder() const override;
 

@@ -6,6 +6,7 @@
 #include "UI/Application.h"
 #include "UI/Renderer.h"
 #include "UI/Screen.h"
+#include "UI/ScrollView.h"
 #include "UI/ViewController.h"
 
 #include <cairo.h>
@@ -161,6 +162,17 @@ void Window::record(gfx::Recording& recording)
     Renderer::drawTree(*this, context);
     if (topModal())
         Renderer::drawTree(*m_overlay, context);
+}
+
+std::unique_ptr<gfx::Context> Window::renderView(View& view, double scale, gfx::Recording* recording)
+{
+    const Rect frame = view.frame();
+    auto context = std::make_unique<gfx::Context>(frame.size, scale);
+    if (recording)
+        context->setRecording(recording);
+    context->translate(-frame.x(), -frame.y());
+    Renderer::drawView(view, *context);
+    return context;
 }
 
 void Window::drawStatusBar(gfx::Context& context)
@@ -345,6 +357,7 @@ void Window::dispatch(TouchPhase phase, const std::vector<std::pair<int, Point>>
             m_touches.push_back(std::move(touch));
         }
         Event event = makeEvent();
+        intercept(phase, changed, event);
         deliver(phase, changed, event);
         return;
     }
@@ -362,9 +375,13 @@ void Window::dispatch(TouchPhase phase, const std::vector<std::pair<int, Point>>
     if (changed.empty())
         return;
     Event event = makeEvent();
+    intercept(phase, changed, event);
     deliver(phase, changed, event);
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
         for (Touch* touch : changed) {
+            if (phase == TouchPhase::Ended && touch->view() == this && touch->m_location.y < Screen::kStatusBarHeight
+                && !Application::Instance().isStatusBarHidden() && !Screen::isLandscape())
+                tapStatusBar();
             if (phase == TouchPhase::Ended) {
                 m_lastTapPoint = touch->m_location;
                 m_lastTapTime = now;
@@ -373,6 +390,45 @@ void Window::dispatch(TouchPhase phase, const std::vector<std::pair<int, Point>>
             std::erase_if(m_touches, [touch](auto& t) { return t.get() == touch; });
         }
     }
+}
+
+void Window::intercept(TouchPhase phase, const Touches& changed, const Event& event)
+{
+    for (Touch* touch : changed) {
+        View* target = touch->view();
+        if (!target)
+            continue;
+        // Innermost first; once one takes the touch the outer ones no longer see it.
+        std::vector<Weak<View>> chain;
+        for (View* v = target->superview(); v; v = v->superview())
+            chain.emplace_back(v);
+        for (auto& ref : chain) {
+            View* v = ref.get();
+            if (!v || touch->view() != target)
+                break;
+            v->interceptTouch(*touch, phase, event);
+        }
+    }
+}
+
+void Window::claimTouch(Touch& touch, View* view)
+{
+    View* old = touch.view();
+    if (old == view)
+        return;
+    touch.m_view = view;
+    if (old) {
+        Event event = makeEvent();
+        TouchPhase phase = touch.m_phase;
+        touch.m_phase = TouchPhase::Cancelled;
+        old->touchesCancelled({ &touch }, event);
+        touch.m_phase = phase;
+    }
+}
+
+void Window::tapStatusBar()
+{
+    ScrollView::scrollToTopIn(*this);
 }
 
 void Window::cancelAllTouches()

@@ -42,10 +42,16 @@ public:
     bool writePNG(const std::string& path, double scale = 1);
     // Every visible view drawn in full into a recording, in window coordinates.
     void record(gfx::Recording& recording);
+    // Any view tree drawn in full at its own origin (a view need not be in a window).
+    static std::unique_ptr<gfx::Context> renderView(View& view, double scale, gfx::Recording* recording = nullptr);
 
     // Host input, window coordinates. One call may carry several fingers (a pinch's move).
     void sendTouches(TouchPhase phase, const std::vector<std::pair<int, Point>>& fingers);
     void cancelAllTouches();
+    // Moves a touch to view; the view it was bound for gets touchesCancelled.
+    void claimTouch(Touch& touch, View* view);
+    // A tap on the status bar: the one scroll view that allows it scrolls to its top.
+    void tapStatusBar();
     size_t activeTouchCount() const { return m_touches.size(); }
 
     // Modal views float above everything; only the newest shows and takes touches.
@@ -64,6 +70,7 @@ private:
     void dispatch(TouchPhase phase, const std::vector<std::pair<int, Point>>& fingers);
     Event makeEvent() const;
     void deliver(TouchPhase phase, const Touches& changed, const Event& event);
+    void intercept(TouchPhase phase, const Touches& changed, const Event& event);
 
     int m_passToken { 0 };
     double m_scale { 1 };

@@ -177,3 +177,33 @@ TEST(Render, NavigationScreenWithAnAlert)
         host.renderPNG(std::string(dir) + "/navigation@2x.png", 2);
     host.window().setRootViewController(nullptr);
 }
+
+TEST(Render, AnyViewTreeRendersAtItsOwnOrigin)
+{
+    View panel({ 50, 60, 40, 20 });
+    panel.setBackgroundColor(Color::blue());
+    auto* label = panel.addSubview(std::make_unique<Label>(Rect { 0, 0, 40, 20 }));
+    label->setText("8");
+    label->setBackgroundColor(Color::clear());
+    gfx::Recording recording;
+    auto image = Window::renderView(panel, 2, &recording);
+    EXPECT_EQ(image->pixelWidth(), 80);
+    EXPECT_EQ(image->pixel(1, 1).hex(), 0x0000ffu);
+    const gfx::DrawOp* text = recording.findText("8");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->rect.x(), 0);
+}
+
+TEST(Navigation, ControllerGoneWhileItsViewStaysInTheWindow)
+{
+    HeadlessHost host;
+    ViewController screen;
+    auto navigation = std::make_unique<NavigationController>(&screen);
+    host.window().setRootViewController(navigation.get());
+    host.step();
+    navigation.reset();
+    host.window().setNeedsLayout();
+    host.step();
+    EXPECT_FALSE(screen.isOnNavigationStack());
+    host.tap({ 30, 40 });
+}
