@@ -1,6 +1,7 @@
 #include "Graphics/Image.h"
 
 #include "Core/Log.h"
+#include "Foundation/ByteReader.h"
 #include "Graphics/Context.h"
 
 #include <cairo.h>
@@ -66,8 +67,18 @@ struct ByteSource {
     size_t at;
 };
 
+// Larger pictures are refused before anything is allocated for them.
+constexpr uint32_t kMaxSide = 4096;
+
 cairo_surface_t* decodePNG(const uint8_t* data, size_t length)
 {
+    fnd::ByteReader header(data, length);
+    header.skip(8);
+    header.skip(4);
+    std::string_view chunk = header.take(4);
+    const uint32_t width = header.u32be(), height = header.u32be();
+    if (!header.ok() || chunk != "IHDR" || width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)
+        return nullptr;
     ByteSource source { data, length, 0 };
     return cairo_image_surface_create_from_png_stream(
         [](void* closure, unsigned char* out, unsigned int n) {
@@ -107,7 +118,7 @@ cairo_surface_t* decodeJPEG(const uint8_t* data, size_t length)
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     const int w = int(info.output_width), h = int(info.output_height);
-    if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
+    if (w <= 0 || h <= 0 || w > int(kMaxSide) || h > int(kMaxSide)) {
         jpeg_destroy_decompress(&info);
         return nullptr;
     }
@@ -124,7 +135,12 @@ cairo_surface_t* decodeJPEG(const uint8_t* data, size_t length)
             out[x] = 0xff000000u | (uint32_t(row[x * 3]) << 16) | (uint32_t(row[x * 3 + 1]) << 8) | row[x * 3 + 2];
     }
     jpeg_finish_decompress(&info);
+    const bool damaged = error.manager.num_warnings > 0;  // e.g. cut short: libjpeg pads it grey
     jpeg_destroy_decompress(&info);
+    if (damaged) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
     cairo_surface_mark_dirty(surface);
     return surface;
 }
@@ -214,6 +230,15 @@ Image Image::fromBytes(const uint8_t* data, size_t length)
     if (!image.m_impl)
         base::log::system("image bytes not decoded (%zu bytes)", length);
     return image;
+}
+
+bool Image::supportsJPEG()
+{
+#if QEL_HAVE_JPEG
+    return true;
+#else
+    return false;
+#endif
 }
 
 Image Image::fromFile(const std::string& path)

@@ -27,6 +27,7 @@ public:
     static bool isRegistered(std::string_view name);
     static Image fromBytes(const uint8_t* data, size_t length);
     static Image fromFile(const std::string& path);
+    static bool supportsJPEG();
 
     bool isNull() const { return !m_impl; }
     explicit operator bool() const { return !isNull(); }
