@@ -498,7 +498,7 @@ Size Context::drawText(std::string_view text, const Rect& rect, const Font& font
     pango_cairo_update_layout(cr, layout);
     bool wraps = mode == LineBreakMode::WordWrap || mode == LineBreakMode::CharacterWrap;
     Rect box = rect.standardized();
-    text::configure(layout, text, font, box.width(), mode, !wraps);
+    text::configure(layout, text, font, box.width(), mode);
 
     cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);

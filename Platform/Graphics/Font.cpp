@@ -18,7 +18,7 @@ double Font::widthOf(std::string_view text) const
     if (text.empty())
         return 0;
     PangoLayout* layout = text::measuringLayout();
-    text::configure(layout, text, *this, -1, LineBreakMode::Clip, true);
+    text::configure(layout, text, *this, -1, LineBreakMode::Clip);
     return text::logicalWidth(layout);
 }
 
@@ -32,7 +32,7 @@ int Font::lineCount(std::string_view text, double width) const
     if (text.empty())
         return 0;
     PangoLayout* layout = text::measuringLayout();
-    text::configure(layout, text, *this, width, LineBreakMode::WordWrap, false);
+    text::configure(layout, text, *this, width, LineBreakMode::WordWrap);
     return pango_layout_get_line_count(layout);
 }
 
@@ -42,7 +42,7 @@ Size Font::sizeOf(std::string_view text, double width, LineBreakMode mode) const
         return { 0, 0 };
     PangoLayout* layout = text::measuringLayout();
     bool wraps = mode == LineBreakMode::WordWrap || mode == LineBreakMode::CharacterWrap;
-    text::configure(layout, text, *this, width, mode, !wraps);
+    text::configure(layout, text, *this, width, mode);
     int lines = wraps ? pango_layout_get_line_count(layout) : 1;
     double w = std::fmin(text::logicalWidth(layout), width);
     return { std::ceil(w), std::ceil(lines * lineHeight()) };

@@ -45,17 +45,27 @@ PangoLayout* measuringLayout()
     return measuring.layout;
 }
 
-void configure(PangoLayout* layout, std::string_view text, const Font& font, double width, LineBreakMode mode,
-               bool singleLine)
+void configure(PangoLayout* layout, std::string_view text, const Font& font, double width, LineBreakMode mode)
 {
-    PangoFontDescription* desc = pango_font_description_new();
-    pango_font_description_set_family(desc, familiesFor(font));
-    pango_font_description_set_weight(desc, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-    pango_font_description_set_absolute_size(desc, font.pointSize() * PANGO_SCALE);
+    // The last face is kept: drawing a column of prices reuses one description.
+    static PangoFontDescription* desc = nullptr;
+    static bool lastBold = false;
+    static double lastSize = -1;
+    const bool bold = font.isBold();
+    if (!desc || bold != lastBold || font.pointSize() != lastSize) {
+        if (!desc) {
+            desc = pango_font_description_new();
+            pango_font_description_set_family(desc, familiesFor(font));
+        }
+        pango_font_description_set_weight(desc, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+        pango_font_description_set_absolute_size(desc, font.pointSize() * PANGO_SCALE);
+        lastBold = bold;
+        lastSize = font.pointSize();
+    }
     pango_layout_set_font_description(layout, desc);
-    pango_font_description_free(desc);
     pango_layout_set_text(layout, text.data(), int(text.size()));
-    pango_layout_set_single_paragraph_mode(layout, singleLine);
+    // Line feeds always break: a one-line box shows the first line, as the phone does.
+    pango_layout_set_single_paragraph_mode(layout, FALSE);
     pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
     pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
     if (width < 0) {

@@ -11,8 +11,7 @@ namespace gfx::text {
 // A layout on the shared measuring context (no surface), reused between calls.
 PangoLayout* measuringLayout();
 // Text, face and wrapping on a layout; width < 0 means one unbounded line.
-void configure(PangoLayout* layout, std::string_view text, const Font& font, double width, LineBreakMode mode,
-               bool singleLine);
+void configure(PangoLayout* layout, std::string_view text, const Font& font, double width, LineBreakMode mode);
 void prepareContext(PangoContext* context);
 double logicalWidth(PangoLayout* layout);
 

@@ -100,3 +100,15 @@ TEST(Text, GlyphsSitOnTheCalibratedBaseline)
     EXPECT_NEAR(bottom + 1, baseline, 1.0);
     EXPECT_NEAR(top, baseline - font.capHeight(), 1.0);
 }
+
+TEST(Text, OneLineBoxShowsTheFirstLineOfSeveral)
+{
+    Context c({ 100, 60 }, 1);
+    c.setFillColor(Color::whiteColor());
+    Font font = Font::systemFont(14);
+    Size one = c.drawText("AB\nCD", Rect { 0, 0, 100, font.lineHeight() }, font);
+    EXPECT_EQ(one.height, std::ceil(font.lineHeight()));
+    Size two = c.drawText("AB\nCD", Rect { 0, 20, 100, 40 }, font, TextAlignment::Left, LineBreakMode::WordWrap);
+    EXPECT_EQ(two.height, std::ceil(2 * font.lineHeight()));
+    EXPECT_EQ(font.sizeOf("AB\nCD", 100).height, std::ceil(2 * font.lineHeight()));
+}
