@@ -3,6 +3,7 @@
 #include "Simulator/LogOnlyService.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/MarketService.h"
+#include "Simulator/QuoteAnswers.h"
 #include "Simulator/SimLog.h"
 
 #include <cerrno>
@@ -109,6 +110,7 @@ int main(int argc, char** argv)
     sim::EventLoop loop;
     sim::LogOnlyService dispatchService("dispatch");
     sim::MarketService marketService("market");
+    sim::addQuoteAnswers(marketService, market, loop);
     sim::LogOnlyService tradeService("trade");
     sim::Listener dispatch(loop, dispatchService);
     sim::Listener quotes(loop, marketService);

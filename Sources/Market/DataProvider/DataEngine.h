@@ -11,6 +11,8 @@
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/DataProvider/Stkdynamic.h"
+#include "Market/DataProvider/L2EXbuySellInfo.h"
+#include "Market/DataProvider/UpDownInfo.h"
 #include "Socket/Socket.h"
 
 #include <cstdint>
@@ -249,6 +251,25 @@ public:
     std::unique_ptr<ReportData> reportdata;
     std::unique_ptr<SecurityStatic> securitystaticlist;
     // ==== end of records block ====
+
+    // ==== quotes and intraday ====
+    // Requests that follow the open stock or index. The minute requests accept a compressed
+    // answer; a full one empties stk_minute until its answer comes.
+    void requestMinute(const char* code);
+    void requestMargMinute();
+    void requestDynamic(const char* code);
+    void requestBuySell(const char* code);
+    void requestReport(const char* code, int32_t pos, int16_t len);
+    void requestUpDown(const char* code);
+    // type 0 or 1, sent as the tag kind; other types send nothing.
+    void requestStockRelInfo(const char* code, int16_t type, int32_t idd);
+
+    std::unique_ptr<UpDownInfo> updowninfo;
+    // Rebuilt after every accepted order book; completed by the ten-level answer.
+    std::unique_ptr<L2EXbuySellInfo> l2exbuysellinfo;
+    int32_t stk_sid { 0 };
+    std::string stk_scontent;
+    // ==== end of quotes and intraday ====
 
     // ==== K-line series and indicators ====
     KLineSeries stk_kline;

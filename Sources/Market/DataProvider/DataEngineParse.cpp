@@ -48,11 +48,6 @@ bool DataEngine::hasLevel2MinBuySellVol() const
     return false;
 }
 
-void DataEngine::makeL2EXbuySellInfo()
-{
-    notParsedYet(__func__);
-}
-
 void DataEngine::parseServerlistData(const uint8_t*, int)
 {
     notParsedYet(__func__);
@@ -79,36 +74,6 @@ void DataEngine::parseComService(const uint8_t*, int)
 }
 
 void DataEngine::parseKeyQuery(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseMinute(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseMargMinute(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseDynamic(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseBuySell(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseReport(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseUpDown(const uint8_t*, int)
 {
     notParsedYet(__func__);
 }
@@ -169,11 +134,6 @@ void DataEngine::parseOpenNewsCentent(const uint8_t*, int)
 }
 
 void DataEngine::parseRMBRate(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseStockRelInfo(const uint8_t*, int)
 {
     notParsedYet(__func__);
 }

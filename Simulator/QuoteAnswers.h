@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+class EventLoop;
+class MarketData;
+class MarketService;
+
+// How far today's session has run: the number of today's minutes that have happened, from
+// startMinutes at the first call on, one more every secondsPerMinute, at most the whole day.
+class SessionClock {
+public:
+    static constexpr int kStartMinutes = 100;
+    static constexpr double kSecondsPerMinute = 5.0;
+
+    explicit SessionClock(std::function<double()> now, int startMinutes = kStartMinutes,
+                          double secondsPerMinute = kSecondsPerMinute);
+    int minutesOpen() const;
+
+private:
+    std::function<double()> m_now;
+    int m_start;
+    double m_secondsPerMinute;
+    mutable double m_origin { -1 };
+};
+
+// The quote answers of one security after `open` of today's minutes (1 to 241). Volumes go out
+// in lots, amounts in units of 万; payloads only, without the packet header.
+class QuotePayloads {
+public:
+    QuotePayloads(const MarketData& market, size_t index, int open);
+    int open() const { return m_open; }
+
+    // Plain 2201: minutes [from, open).
+    std::vector<uint8_t> minutes(int from) const;
+    // Compressed 2201 of the whole series so far, its last plainTail minutes as plain records.
+    std::vector<uint8_t> compressedMinutes(int plainTail = 0) const;
+    std::vector<uint8_t> dynamic() const;
+    std::vector<uint8_t> book() const;
+    // Trades so far: from pos, or the last len when pos is negative.
+    std::vector<uint8_t> ticks(int32_t pos, int16_t len) const;
+    std::vector<uint8_t> upDown() const;
+    // Related information: idd 0 is the newest item.
+    std::vector<uint8_t> relatedInfo(int32_t idd) const;
+
+    // What the client should hold after these answers: lots and 万.
+    int32_t cumulativeLots(int minute) const;
+    int32_t priceAt(int minute) const;
+
+private:
+    int32_t lotsOf(int64_t volume) const;
+    int32_t tickCount() const;
+
+    const MarketData& m_market;
+    size_t m_index;
+    int m_open;
+};
+
+// Serves 2201 (plain and compressed), 2203, 2204, 2205, 2206 and 2600 for every security of the
+// market, as they stand on the clock.
+void addQuoteAnswers(MarketService& service, const MarketData& market, std::shared_ptr<SessionClock> clock);
+void addQuoteAnswers(MarketService& service, const MarketData& market, EventLoop& loop);
+
+} // namespace sim

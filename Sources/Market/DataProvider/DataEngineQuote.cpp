@@ -1,0 +1,350 @@
+#include "Market/DataProvider/DataEngine.h"
+
+#include "Core/Log.h"
+#include "Foundation/ByteReader.h"
+#include "Foundation/Text.h"
+
+#include <cstring>
+
+// Requests and answers that follow one open stock or index: minutes, dynamic quote, order book
+// and its Level-2 ladder, trade ticks, index breadth and the related-information text.
+
+namespace {
+
+constexpr int kMinuteType = 2201;
+constexpr int kDynamicType = 2203;
+constexpr int kBuySellType = 2204;
+constexpr int kReportType = 2205;
+constexpr int kUpDownType = 2206;
+constexpr int kRelInfoType = 2600;
+
+// Each request is built in a buffer of this size, so a payload is at most 256 bytes.
+constexpr int kRequestBuffer = 263;
+constexpr uint8_t kAcceptCompressed = 2;
+
+constexpr size_t kMinuteHeadSize = 20;
+constexpr size_t kMinuteRecordSize = 16;
+constexpr size_t kDynamicSize = 64;
+constexpr size_t kBookRecordSize = 8;
+constexpr size_t kTickRecordSize = 12;
+constexpr size_t kUpDownSize = 22;
+constexpr size_t kRelInfoTextMax = 24639;
+
+// A request payload: integers little-endian, strings with their 16-bit length. A code that does
+// not fit the buffer is refused rather than written past it.
+class RequestBuilder {
+public:
+    bool code(const char* text)
+    {
+        size_t n = text ? std::strlen(text) : 0;
+        if (n + 2 > size_t(kRequestBuffer - m_at)) {
+            m_ok = false;
+            return false;
+        }
+        m_at += DataEngine::writeString(text, m_buffer + m_at);
+        return true;
+    }
+    void i16(int16_t v) { put(uint32_t(uint16_t(v)), 2); }
+    void i32(int32_t v) { put(uint32_t(v), 4); }
+
+    bool ok() const { return m_ok; }
+    // Frames and sends the payload; attribute goes into header byte 3.
+    void send(DataEngine& engine, int datatype, int tagkind, uint8_t attribute = 0)
+    {
+        if (!m_ok) {
+            base::log::system("--忽略请求: 类型%d 代码过长--", datatype);
+            return;
+        }
+        const int length = m_at - DataEngine::kHeaderSize;
+        DataEngine::setHeader(m_buffer, datatype, length);
+        m_buffer[3] = attribute;
+        engine.builderTag(tagkind, datatype);
+        engine.sendRequest(m_buffer, m_at);
+    }
+
+private:
+    void put(uint32_t v, int bytes)
+    {
+        if (!m_ok || m_at + bytes > kRequestBuffer) {
+            m_ok = false;
+            return;
+        }
+        for (int i = 0; i < bytes; ++i)
+            m_buffer[m_at++] = uint8_t(v >> (8 * i));
+    }
+
+    uint8_t m_buffer[kRequestBuffer] {};
+    int m_at { DataEngine::kHeaderSize };
+    bool m_ok { true };
+};
+
+size_t available(int length)
+{
+    return length > 0 ? size_t(length) : 0;
+}
+
+// True when count records of the size follow; a count of 0 or below is no records.
+bool recordsFit(const fnd::ByteReader& r, int count, size_t recordSize)
+{
+    return r.ok() && (count <= 0 || size_t(count) * recordSize <= r.remaining());
+}
+
+void readMinuteHead(fnd::ByteReader& r, StkMinute& m)
+{
+    m.closeprice = r.i32();
+    m.vol = r.i32();
+    m.amount = r.i32();
+    m.isbomb = r.u8() == 1;
+    m.star = r.i8();
+    m.pos = r.i32();
+}
+
+void readMinute(fnd::ByteReader& r, StkMinuteItem& item)
+{
+    item.time = r.i32();
+    item.price = r.i32();
+    item.vol = r.i32();
+    item.ave = r.i32();
+}
+
+} // namespace
+
+void DataEngine::requestMinute(const char* code)
+{
+    stk_minute.reset();
+    RequestBuilder b;
+    b.code(code);
+    b.i32(0);
+    b.send(*this, kMinuteType, 0, kAcceptCompressed);
+}
+
+void DataEngine::requestMargMinute()
+{
+    if (!securitystaticlist || !stk_minute)
+        return;
+    RequestBuilder b;
+    b.code(securitystaticlist->code.c_str());
+    b.i32(int32_t(stk_minute->mins.size()));
+    b.send(*this, kMinuteType, 1, kAcceptCompressed);
+}
+
+void DataEngine::requestDynamic(const char* code)
+{
+    RequestBuilder b;
+    b.code(code);
+    b.send(*this, kDynamicType, 0);
+}
+
+void DataEngine::requestBuySell(const char* code)
+{
+    RequestBuilder b;
+    b.code(code);
+    b.send(*this, kBuySellType, 0);
+}
+
+void DataEngine::requestReport(const char* code, int32_t pos, int16_t len)
+{
+    RequestBuilder b;
+    b.code(code);
+    b.i32(pos);
+    b.i16(len);
+    b.send(*this, kReportType, 0);
+}
+
+void DataEngine::requestUpDown(const char* code)
+{
+    RequestBuilder b;
+    b.code(code);
+    b.send(*this, kUpDownType, 0);
+}
+
+void DataEngine::requestStockRelInfo(const char* code, int16_t type, int32_t idd)
+{
+    if (type != 0 && type != 1)
+        return;
+    RequestBuilder b;
+    b.code(code);
+    b.i16(type);
+    b.i32(idd);
+    b.send(*this, kRelInfoType, type);
+}
+
+// Every parse reads into a fresh record and replaces the held one only when the whole answer
+// was there: a short answer, or counts running past it, leave the held record as it was.
+
+void DataEngine::parseMinute(const uint8_t* payload, int length)
+{
+    fnd::ByteReader r(payload, available(length));
+    auto minute = std::make_unique<StkMinute>();
+    readMinuteHead(r, *minute);
+    minute->count = r.i16();
+    if (!recordsFit(r, minute->count, kMinuteRecordSize)) {
+        base::log::system("--忽略全量分钟线--");
+        return;
+    }
+    if (minute->count > 0) {
+        minute->mins.resize(size_t(minute->count));
+        for (StkMinuteItem& item : minute->mins)
+            readMinute(r, item);
+    }
+    stk_minute = std::move(minute);
+    base::log::system("--解析全量分钟线--");
+}
+
+void DataEngine::parseMargMinute(const uint8_t* payload, int length)
+{
+    if (!stk_minute)
+        return;
+    fnd::ByteReader r(payload, available(length));
+    StkMinute head;
+    readMinuteHead(r, head);
+    const int16_t count = r.i16();
+    if (!recordsFit(r, count, kMinuteRecordSize)) {
+        base::log::system("--忽略增量分钟线--");
+        return;
+    }
+    StkMinute& held = *stk_minute;
+    held.closeprice = head.closeprice;
+    held.vol = head.vol;
+    held.amount = head.amount;
+    held.isbomb = head.isbomb;
+    held.star = head.star;
+    held.pos = head.pos;
+    if (count > 0) {
+        // The first record rewrites the last held minute, which may have been incomplete.
+        const size_t h = held.mins.empty() ? 0 : held.mins.size() - 1;
+        held.mins.reserve(h + size_t(count));
+        for (int i = 0; i < count; ++i) {
+            if (i == 0 && h < held.mins.size()) {
+                readMinute(r, held.mins[h]);
+            } else {
+                readMinute(r, held.mins.emplace_back());
+            }
+        }
+    }
+    base::log::system("--解析增量分钟线--");
+}
+
+void DataEngine::parseDynamic(const uint8_t* payload, int length)
+{
+    fnd::ByteReader r(payload, available(length));
+    if (r.remaining() < kDynamicSize) {
+        base::log::system("--忽略动态数据--");
+        return;
+    }
+    auto d = std::make_unique<Stkdynamic>();
+    d->newprice = r.i32();
+    d->vol = r.i32();
+    d->amount = r.i32();
+    d->high = r.i32();
+    d->low = r.i32();
+    d->open = r.i32();
+    d->lastclose = r.i32();
+    d->gb = r.i32();
+    d->wb = r.i32();
+    d->lb = r.i32();
+    d->shindex = r.i32();
+    d->shindexlast = r.i32();
+    d->szindex = r.i32();
+    d->szindexlast = r.i32();
+    d->innervol = r.i32();
+    d->xs = r.i32();
+    stk_dynamic = std::move(d);
+    base::log::system("--解析动态数据--");
+}
+
+void DataEngine::parseBuySell(const uint8_t* payload, int length)
+{
+    fnd::ByteReader r(payload, available(length));
+    auto book = std::make_unique<BuySellData>();
+    book->lastclose = r.i32();
+    book->count = r.i16();
+    if (!recordsFit(r, book->count, kBookRecordSize)) {
+        base::log::system("--忽略买卖盘数据--");
+        return;
+    }
+    if (book->count > 0) {
+        book->buysellitem.resize(size_t(book->count));
+        for (BuySellItem& item : book->buysellitem) {
+            item.price = r.i32();
+            item.vol = r.i32();
+        }
+    }
+    buyselldata = std::move(book);
+    base::log::system("--解析买卖盘数据--");
+}
+
+void DataEngine::makeL2EXbuySellInfo()
+{
+    auto ladder = std::make_unique<L2EXbuySellInfo>();
+    if (buyselldata && buyselldata->count == 10 && buyselldata->buysellitem.size() == 10) {
+        // Sell 5 to sell 1 and buy 1 to buy 5 in the middle; the ten-level answer fills the ends.
+        ladder->L2Exbuyselllist.resize(L2EXbuySellInfo::kSlots);
+        for (int i = 5; i < 15; ++i) {
+            const BuySellItem& level = buyselldata->buysellitem[size_t(i - 5)];
+            ladder->L2Exbuyselllist[size_t(i)].price = level.price;
+            ladder->L2Exbuyselllist[size_t(i)].vol = level.vol;
+        }
+    }
+    l2exbuysellinfo = std::move(ladder);
+}
+
+void DataEngine::parseReport(const uint8_t* payload, int length)
+{
+    fnd::ByteReader r(payload, available(length));
+    auto page = std::make_unique<ReportData>();
+    page->lastclose = r.i32();
+    page->pos = r.i32();
+    page->count = r.i16();
+    if (!recordsFit(r, page->count, kTickRecordSize)) {
+        base::log::system("--忽略成交明细--");
+        return;
+    }
+    if (page->count > 0) {
+        page->reportlist.resize(size_t(page->count));
+        for (ReportItem& item : page->reportlist) {
+            item.time = r.i32();
+            item.price = r.i32();
+            item.vol = r.i32();
+        }
+    }
+    reportdata = std::move(page);
+    base::log::system("--解析成交明细--");
+}
+
+void DataEngine::parseUpDown(const uint8_t* payload, int length)
+{
+    fnd::ByteReader r(payload, available(length));
+    if (r.remaining() < kUpDownSize) {
+        base::log::system("--忽略涨跌家数--");
+        return;
+    }
+    auto info = std::make_unique<UpDownInfo>();
+    info->uprise = r.i16();
+    info->pin = r.i16();
+    info->downfall = r.i16();
+    info->ave = r.i32();
+    info->qave = r.i32();
+    info->marketamount = r.i32();
+    info->qmarketamount = r.i32();
+    updowninfo = std::move(info);
+    base::log::system("--解析涨跌家数--");
+}
+
+void DataEngine::parseStockRelInfo(const uint8_t* payload, int length)
+{
+    if (length <= 4)
+        return;
+    fnd::ByteReader r(payload, available(length));
+    const int32_t sid = r.i32();
+    std::string_view text = r.strView();
+    if (!r.ok()) {
+        base::log::system("--忽略个股相关信息--");
+        return;
+    }
+    // A longer text is cut on a character boundary to what the page ever held.
+    text = text.substr(0, fnd::characterBoundary(text, kRelInfoTextMax, fnd::Charset::UTF8));
+    stk_sid = sid;
+    stk_scontent.assign(text);
+    base::log::system("--解析个股相关信息--");
+}
