@@ -145,6 +145,18 @@ void closeFd(int& fd)
     fd = -1;
 }
 
+bool canConnect(int port)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(uint16_t(port));
+    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    closeFd(fd);
+    return ok;
+}
+
 int unusedPort()
 {
     Listener listener;

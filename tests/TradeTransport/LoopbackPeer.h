@@ -40,6 +40,8 @@ bool writeAll(int fd, const std::string& bytes);
 // True when the peer closed the connection within timeoutMs.
 bool waitClosed(int fd, int timeoutMs);
 void closeFd(int& fd);
+// True when something accepts connections on the loopback port.
+bool canConnect(int port);
 // A loopback port on which nothing listens.
 int unusedPort();
 
