@@ -178,7 +178,7 @@ void Renderer::compositeView(View& view, gfx::Context& context)
         cairo_rectangle(cr, 0, 0, size.width, size.height);
         cairo_fill(cr);
     }
-    if (view.m_layer) {
+    if (view.m_layer && size.width > 0 && size.height > 0 && view.m_bounds.width() > 0 && view.m_bounds.height() > 0) {
         cairo_save(cr);
         const double s = view.m_layer->scale();
         // Stretched while a size animation runs; the model size redraws at the end.

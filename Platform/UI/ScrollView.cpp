@@ -126,6 +126,7 @@ void ScrollView::moveTo(Point offset)
     b.origin = offset;
     setBounds(b);
     ++m_changes;
+    offsetChanged();
     if (m_inCallback || !m_delegate)
         return;
     Weak<View> self(this);

@@ -90,6 +90,8 @@ protected:
     Point maxOffset() const;
     // Whether a drag along (dx, dy) would move this scroller.
     bool wouldDrag(double dx, double dy) const;
+    // The offset moved (before the delegate hears of it).
+    virtual void offsetChanged() {}
 
 private:
     void track(Touch& touch, TouchPhase phase);

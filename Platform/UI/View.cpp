@@ -102,7 +102,8 @@ void View::setFrame(const Rect& frame)
 
 void View::setBounds(const Rect& bounds)
 {
-    Rect b = bounds.standardized();
+    // Standardizing a proper rectangle would round its size once the origin is fractional.
+    Rect b = bounds.width() < 0 || bounds.height() < 0 ? bounds.standardized() : bounds;
     Animator::shared().willChange(*this);
     Size old = m_bounds.size;
     m_bounds = b;

@@ -3,6 +3,7 @@
 #include "UI/Animator.h"
 #include "UI/Window.h"
 #include "Core/RunLoop.h"
+#include "Graphics/Context.h"
 
 #include <gtest/gtest.h>
 
@@ -103,4 +104,32 @@ TEST(Animation, NothingFiresOnDestroyedObjects)
     }
     host.step(2);  // the sanitizers catch any call on freed memory
     EXPECT_EQ(base::RunLoop::main().timerCount(), 0u);
+}
+
+TEST(Animation, GrowingFromNothingCompositesCleanly)
+{
+    HeadlessHost host;
+    struct Box : View {
+        using View::View;
+        void drawRect(const Rect& r) override
+        {
+            gfx::Context::current()->setFillColor(Color::red());
+            gfx::Context::current()->fillRect(r);
+        }
+    };
+    View* box = host.window().addSubview(std::make_unique<Box>(Rect { 10, 30, 100, 100 }));
+    host.step();
+    View::beginAnimations("grow");
+    View::setAnimationDuration(1);
+    box->setBounds({ 0, 0, 0, 0 });
+    View::commitAnimations();
+    View::beginAnimations("grow");
+    View::setAnimationDuration(1);
+    box->setBounds({ 0, 0, 100, 100 });
+    View::commitAnimations();
+    host.step(0.02);
+    auto frame = host.window().snapshot(1);
+    host.step(1.5);
+    frame = host.window().snapshot(1);
+    EXPECT_EQ(frame->pixel(60, 80).hex(), 0xff0000u);
 }
