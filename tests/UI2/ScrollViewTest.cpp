@@ -1,0 +1,249 @@
+#include "Hosts/HeadlessHost.h"
+#include "UI/ScrollView.h"
+#include "UI/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace ui;
+
+namespace {
+
+// The pull-to-page list: a pull more than 44 points past an edge loads a page while the list
+// is held there.
+struct PagingList : ScrollViewDelegate {
+    int state = 0;
+    std::vector<double> offsets;
+    int endDecelerating = 0;
+    int willBegin = 0;
+    std::vector<bool> endDragging;
+
+    double limit(ScrollView& s) const { return s.contentSize().height + 44 - s.bounds().height(); }
+    void scrollViewDidScroll(ScrollView& s) override
+    {
+        offsets.push_back(s.contentOffset().y);
+        if (state == 2)
+            s.setContentOffset({ 0, limit(s) });
+        else if (state == 1)
+            s.setContentOffset({ 0, -44 });
+    }
+    void scrollViewWillBeginDragging(ScrollView&) override { ++willBegin; }
+    void scrollViewDidEndDragging(ScrollView& s, bool decelerate) override
+    {
+        endDragging.push_back(decelerate);
+        double y = s.contentOffset().y;
+        if (y > limit(s)) {
+            s.setContentOffset({ 0, limit(s) });
+            state = 2;
+        } else if (y < -44) {
+            s.setContentOffset({ 0, -44 });
+            state = 1;
+        } else {
+            state = 0;
+        }
+    }
+    void scrollViewDidEndDecelerating(ScrollView&) override { ++endDecelerating; }
+};
+
+// Content that records what its touches did.
+struct Pad : View {
+    using View::View;
+    std::vector<std::string> events;
+    void touchesBegan(const Touches&, const Event&) override { events.push_back("began"); }
+    void touchesMoved(const Touches&, const Event&) override { events.push_back("moved"); }
+    void touchesEnded(const Touches&, const Event&) override { events.push_back("ended"); }
+    void touchesCancelled(const Touches&, const Event&) override { events.push_back("cancelled"); }
+};
+
+struct ScrollFixture : ::testing::Test {
+    HeadlessHost host;
+    PagingList list;
+    ScrollView* scroll = nullptr;
+
+    void SetUp() override
+    {
+        scroll = host.window().addSubview(std::make_unique<ScrollView>(Rect { 0, 20, 320, 400 }));
+        scroll->setContentSize({ 320, 1000 });
+        scroll->setDelegate(&list);
+        host.step();
+    }
+};
+
+} // namespace
+
+TEST_F(ScrollFixture, PullPastBottomReportsOverscrollAndHoldsWhileLoading)
+{
+    scroll->setContentOffset({ 0, 600 });  // the bottom
+    list.offsets.clear();
+    host.drag({ 160, 380 }, { 160, 100 }, 0.5, 10);
+    ASSERT_FALSE(list.offsets.empty());
+    EXPECT_GT(*std::max_element(list.offsets.begin(), list.offsets.end()), 644);  // rubber band past content − frame
+    EXPECT_EQ(list.state, 2);
+    EXPECT_EQ(scroll->contentOffset().y, 644);
+    host.step(3);
+    // The hold wins over the bounce back.
+    EXPECT_EQ(scroll->contentOffset().y, 644);
+}
+
+TEST_F(ScrollFixture, PullPastTopIsReportedBelowZero)
+{
+    host.drag({ 160, 60 }, { 160, 300 }, 0.5, 10);
+    EXPECT_LT(*std::min_element(list.offsets.begin(), list.offsets.end()), -44);
+    EXPECT_EQ(list.state, 1);
+    host.step(3);
+    EXPECT_EQ(scroll->contentOffset().y, -44);
+}
+
+TEST_F(ScrollFixture, ShortPullBouncesBackAndSettlesOnce)
+{
+    host.drag({ 160, 60 }, { 160, 120 }, 1.0, 10);  // 25 points past the top, slowly
+    EXPECT_EQ(list.state, 0);
+    EXPECT_LT(scroll->contentOffset().y, 0);
+    host.step(3);
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    EXPECT_EQ(list.endDecelerating, 1);
+}
+
+TEST_F(ScrollFixture, SwipeEndsDeceleratingExactlyOnceAndCodeNever)
+{
+    host.drag({ 160, 350 }, { 160, 150 }, 0.1, 5);
+    ASSERT_EQ(list.endDragging, (std::vector<bool> { true }));
+    EXPECT_EQ(list.willBegin, 1);
+    EXPECT_TRUE(scroll->isDecelerating());
+    const double released = scroll->contentOffset().y;
+    host.step(6);
+    EXPECT_FALSE(scroll->isDecelerating());
+    EXPECT_GT(scroll->contentOffset().y, released);
+    EXPECT_LE(scroll->contentOffset().y, 600);
+    EXPECT_EQ(scroll->bounds().height(), 400);
+    EXPECT_EQ(list.endDecelerating, 1);
+
+    list.offsets.clear();
+    scroll->setContentOffset({ 0, 100 });
+    scroll->setContentOffset({ 0, 100 });  // no change, no callback
+    scroll->setContentOffset({ 0, 300 }, true);
+    host.step(1);
+    EXPECT_EQ(list.offsets.front(), 100);
+    EXPECT_EQ(std::count(list.offsets.begin(), list.offsets.end(), 100.0), 1);
+    EXPECT_EQ(list.offsets.back(), 300);
+    EXPECT_EQ(list.endDecelerating, 1);
+}
+
+TEST_F(ScrollFixture, SlowDragThatStopsDoesNotDecelerate)
+{
+    host.touchDown({ 160, 300 });
+    for (int i = 1; i <= 5; ++i) {
+        host.step(0.05);
+        host.touchMove({ 160, 300 - 20.0 * i });
+    }
+    host.step(0.5);  // the finger rests before it lifts
+    host.touchUp({ 160, 200 });
+    EXPECT_EQ(list.endDragging, (std::vector<bool> { false }));
+    host.step(2);
+    EXPECT_EQ(list.endDecelerating, 0);
+    EXPECT_EQ(scroll->contentOffset().y, 100);
+}
+
+TEST(ScrollView, PagingSettlesOnAWholePage)
+{
+    HeadlessHost host;
+    auto* pager = host.window().addSubview(std::make_unique<ScrollView>(Rect { 0, 20, 320, 200 }));
+    pager->setContentSize({ 320 * 5, 200 });
+    pager->setPagingEnabled(true);
+    PagingList d;
+    pager->setDelegate(&d);
+    host.drag({ 250, 100 }, { 150, 100 }, 0.1, 4);
+    host.step(2);
+    EXPECT_EQ(pager->contentOffset().x, 320);
+    EXPECT_EQ(d.endDecelerating, 1);
+    host.drag({ 150, 100 }, { 110, 100 }, 1.0, 4);  // slow and short: back to the same page
+    host.step(2);
+    EXPECT_EQ(pager->contentOffset().x, 320);
+    EXPECT_EQ(d.endDecelerating, 2);
+}
+
+TEST_F(ScrollFixture, StillPressStaysWithTheContentAndADragCancelsIt)
+{
+    auto* pad = scroll->addSubview(std::make_unique<Pad>(Rect { 0, 0, 320, 1000 }));
+    host.touchDown({ 160, 200 });
+    host.touchMove({ 163, 204 });  // within the threshold: the chart keeps its cursor
+    host.step(1);
+    host.touchUp({ 163, 204 });
+    EXPECT_EQ(pad->events, (std::vector<std::string> { "began", "moved", "ended" }));
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+
+    pad->events.clear();
+    host.drag({ 160, 300 }, { 160, 200 }, 0.3, 6);
+    ASSERT_GE(pad->events.size(), 2u);
+    EXPECT_EQ(pad->events.front(), "began");
+    EXPECT_EQ(pad->events.back(), "cancelled");
+    EXPECT_GT(scroll->contentOffset().y, 50);
+}
+
+TEST_F(ScrollFixture, UncancellableContentKeepsItsTouch)
+{
+    scroll->setCanCancelContentTouches(false);
+    auto* pad = scroll->addSubview(std::make_unique<Pad>(Rect { 0, 0, 320, 1000 }));
+    host.drag({ 160, 300 }, { 160, 200 }, 0.3, 6);
+    EXPECT_EQ(pad->events.back(), "ended");
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+}
+
+TEST(ScrollView, NestedHorizontalScrollerWithDirectionalLock)
+{
+    HeadlessHost host;
+    auto* outer = host.window().addSubview(std::make_unique<ScrollView>(Rect { 0, 20, 320, 400 }));
+    outer->setContentSize({ 320, 1200 });
+    auto* inner = outer->addSubview(std::make_unique<ScrollView>(Rect { 0, 0, 320, 200 }));
+    inner->setContentSize({ 960, 200 });
+    inner->setDirectionalLockEnabled(true);
+    auto* pad = inner->addSubview(std::make_unique<Pad>(Rect { 0, 0, 960, 200 }));
+
+    host.drag({ 300, 100 }, { 100, 110 }, 1.0, 8);
+    EXPECT_GT(inner->contentOffset().x, 150);
+    EXPECT_EQ(inner->contentOffset().y, 0);  // locked to the axis
+    EXPECT_EQ(outer->contentOffset().y, 0);
+    EXPECT_EQ(pad->events.back(), "cancelled");
+
+    host.step(3);
+    const double x = inner->contentOffset().x;
+    host.drag({ 160, 200 }, { 170, 50 }, 1.0, 8);
+    EXPECT_GT(outer->contentOffset().y, 100);
+    EXPECT_EQ(inner->contentOffset().x, x);
+}
+
+TEST(ScrollView, StatusBarTapScrollsTheOneScrollerThatAllowsIt)
+{
+    HeadlessHost host;
+    auto* a = host.window().addSubview(std::make_unique<ScrollView>(Rect { 0, 20, 320, 200 }));
+    auto* b = host.window().addSubview(std::make_unique<ScrollView>(Rect { 0, 220, 320, 200 }));
+    a->setContentSize({ 320, 800 });
+    b->setContentSize({ 320, 800 });
+    a->setContentOffset({ 0, 300 });
+    b->setContentOffset({ 0, 300 });
+    host.tap({ 160, 10 });
+    host.step(1);
+    EXPECT_EQ(a->contentOffset().y, 300);  // two allow it: neither moves
+    b->setScrollsToTop(false);
+    host.tap({ 160, 10 });
+    host.step(1);
+    EXPECT_EQ(a->contentOffset().y, 0);
+    EXPECT_EQ(b->contentOffset().y, 300);
+}
+
+TEST(ScrollView, NoBounceClampsTheDrag)
+{
+    HeadlessHost host;
+    auto* s = host.window().addSubview(std::make_unique<ScrollView>(Rect { 0, 20, 320, 400 }));
+    s->setContentSize({ 320, 800 });
+    s->setBounces(false);
+    PagingList d;
+    s->setDelegate(&d);
+    host.drag({ 160, 60 }, { 160, 300 }, 0.3, 6);
+    EXPECT_TRUE(std::all_of(d.offsets.begin(), d.offsets.end(), [](double y) { return y >= 0; }));
+    EXPECT_EQ(s->contentOffset().y, 0);
+    host.drag({ 160, 300 }, { 160, 60 }, 0.3, 6);
+    EXPECT_EQ(s->contentOffset().y, 240);
+}
