@@ -184,6 +184,104 @@ void installArrows()
     }
 }
 
+// An arrow to an edge: a triangle with a bar on the side it points to.
+void edgeArrow(Context& c, const Rect& r, char direction)
+{
+    Rect box = centredSquare(r, 0.5);
+    const double bar = std::max(1.5, box.height() * 0.16);
+    c.setFillColor(kAccent);
+    if (direction == 'u') {
+        c.fillRect({ box.x(), box.y(), box.width(), bar });
+        triangle(c, { box.x(), box.y() + bar * 2, box.width(), box.height() - bar * 2 }, 'u', kAccent);
+    } else {
+        c.fillRect({ box.x(), box.maxY() - bar, box.width(), bar });
+        triangle(c, { box.x(), box.y(), box.width(), box.height() - bar * 2 }, 'd', kAccent);
+    }
+}
+
+void installNavigation()
+{
+    struct Move {
+        const char* name;
+        char direction;
+        bool edge;
+    };
+    for (Move m : { Move { "toFirst.png", 'u', true }, Move { "toUp.png", 'u', false }, Move { "toDown.png", 'd', false },
+                    Move { "toLast.png", 'd', true } }) {
+        gfx::Image::registerNamed(m.name, { 27, 27 }, [m](Context& c, const Rect& r, const gfx::Image&) {
+            roundedButton(c, r, Color::rgb(0x4a4a4a), Color::rgb(0x1e1e1e));
+            if (m.edge)
+                edgeArrow(c, r, m.direction);
+            else
+                triangle(c, centredSquare(r, 0.42), m.direction, kAccent);
+        });
+    }
+    for (auto [name, direction] : { std::pair { "upArrow.png", 'u' }, std::pair { "downArrow.png", 'd' } }) {
+        // The pull-to-refresh arrow: a shaft and a head, at the left of a 44-point strip.
+        gfx::Image::registerNamed(name, { 320, 44 }, [direction](Context& c, const Rect& r, const gfx::Image&) {
+            const double h = std::min(r.height(), 44.0);
+            Rect box { r.x() + 20, r.midY() - h * 0.35, h * 0.4, h * 0.7 };
+            c.setFillColor(kText);
+            c.fillRect({ box.midX() - box.width() * 0.15, box.y() + (direction == 'u' ? box.height() * 0.4 : 0),
+                         box.width() * 0.3, box.height() * 0.6 });
+            Rect head = direction == 'u' ? Rect { box.x(), box.y(), box.width(), box.height() * 0.45 }
+                                         : Rect { box.x(), box.maxY() - box.height() * 0.45, box.width(), box.height() * 0.45 };
+            triangle(c, head, direction, kText);
+        });
+    }
+    for (auto [name, direction] : { std::pair { "PrevK.png", 'l' }, std::pair { "NextK.png", 'r' } }) {
+        gfx::Image::registerNamed(name, { 40, 40 }, [direction](Context& c, const Rect& r, const gfx::Image&) {
+            Rect disc = centredSquare(r, 0.8);
+            c.setFillColor(Color::black().withAlpha(0.5));
+            c.fillEllipse(disc);
+            c.setStrokeColor(kText.withAlpha(0.8));
+            c.setLineWidth(1.5);
+            c.strokeEllipse(disc.insetBy(0.75, 0.75));
+            triangle(c, centredSquare(r, 0.32).offsetBy(direction == 'l' ? -1 : 1, 0), direction, kText);
+        });
+    }
+    gfx::Image::registerNamed("menuIcon.png", { 80, 8 }, [](Context& c, const Rect& r, const gfx::Image&) {
+        Rect grip { r.midX() - r.width() * 0.2, r.y() + r.height() * 0.25, r.width() * 0.4, r.height() * 0.5 };
+        c.setFillColor(kAccent);
+        c.beginPath();
+        c.addRoundedRect(grip, grip.height() / 2);
+        c.fillPath();
+    });
+}
+
+void installBackgrounds()
+{
+    gfx::Image::registerNamed("BG_ScrollView.png", { 320, 27 }, [](Context& c, const Rect& r, const gfx::Image&) {
+        barGradient(c, r, Color::rgb(0x202020), Color::rgb(0x080808));
+    });
+    gfx::Image::registerNamed("BG_W55H32.png", { 55, 32 }, [](Context& c, const Rect& r, const gfx::Image&) {
+        roundedButton(c, r, Color::rgb(0x3c3c3c), Color::rgb(0x141414));
+    });
+    gfx::Image::registerNamed("Btn_W45H32.png", { 45, 32 }, [](Context& c, const Rect& r, const gfx::Image&) {
+        roundedButton(c, r, Color::rgb(0x5a4a2a), Color::rgb(0x2a200e));
+        // Two opposed arrows: switch.
+        Rect a = centredSquare(r, 0.5);
+        triangle(c, { a.x(), a.y(), a.width() * 0.45, a.height() }, 'l', kAccent);
+        triangle(c, { a.maxX() - a.width() * 0.45, a.y(), a.width() * 0.45, a.height() }, 'r', kAccent);
+    });
+    gfx::Image::registerNamed("Edit_H20.png", { 51, 27 }, [](Context& c, const Rect& r, const gfx::Image&) {
+        toolButton(c, r, "编辑");
+    });
+    gfx::Image::registerNamed("UP-86.png", { 315, 86 }, [](Context& c, const Rect& r, const gfx::Image&) {
+        c.save();
+        c.beginPath();
+        c.addRoundedRect(r.insetBy(1, 1), 8);
+        c.clipToPath();
+        barGradient(c, r, Color::rgb(0x34302a), Color::rgb(0x141210));
+        c.restore();
+        c.setStrokeColor(kAccent.withAlpha(0.6));
+        c.setLineWidth(1);
+        c.beginPath();
+        c.addRoundedRect(r.insetBy(1.5, 1.5), 8);
+        c.strokePath();
+    });
+}
+
 } // namespace
 
 void installImages()
@@ -195,6 +293,8 @@ void installImages()
     installBars();
     installButtons();
     installArrows();
+    installNavigation();
+    installBackgrounds();
 }
 
 } // namespace res

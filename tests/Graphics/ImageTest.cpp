@@ -126,3 +126,31 @@ TEST(Image, DecodesJpegBytesAndRefusesTruncatedOnes)
     EXPECT_TRUE(Image::fromBytes(kJpeg, sizeof kJpeg - 40).isNull());
     EXPECT_TRUE(Image::fromBytes(kJpeg, 4).isNull());
 }
+
+TEST(Image, EveryInstalledImageDrawsSomethingInsideItsRectangle)
+{
+    res::installImages();
+    for (const char* name : { "seperator.png", "BG_32H.png", "refresh_H20.png", "zx_H20.png", "addSelect_H20.png",
+                              "delSelect_H20.png", "Left_TR.png", "Right_TR.png", "pageUp.png", "pageDown.png",
+                              "close.png", "checkon.png", "checkoff.png", "toFirst.png", "toUp.png", "toDown.png",
+                              "toLast.png", "upArrow.png", "downArrow.png", "PrevK.png", "NextK.png", "menuIcon.png",
+                              "BG_ScrollView.png", "BG_W55H32.png", "Btn_W45H32.png", "Edit_H20.png", "UP-86.png" }) {
+        Image image = Image::named(name);
+        ASSERT_FALSE(image.isNull()) << name;
+        Size s = image.size();
+        for (double scale : { 1.0, 2.0 }) {
+            Context c({ s.width + 20, s.height + 20 }, scale);
+            image.draw(c, Rect { 10, 10, s.width, s.height });
+            int inked = 0, outside = 0;
+            for (int y = 0; y < c.pixelHeight(); ++y)
+                for (int x = 0; x < c.pixelWidth(); ++x)
+                    if (c.pixel(x, y).a > 0.02) {
+                        ++inked;
+                        double px = x / scale, py = y / scale;
+                        outside += px < 9 || py < 9 || px > s.width + 11 || py > s.height + 11;
+                    }
+            EXPECT_GT(inked, 0) << name;
+            EXPECT_EQ(outside, 0) << name;
+        }
+    }
+}
