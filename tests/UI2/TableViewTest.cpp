@@ -1,0 +1,227 @@
+#include "Hosts/HeadlessHost.h"
+#include "UI/Button.h"
+#include "UI/Label.h"
+#include "UI/NavigationController.h"
+#include "UI/TableViewController.h"
+#include "UI/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace ui;
+
+namespace {
+
+// A watch list: one section of codes, editable, movable.
+struct WatchList : TableViewController {
+    std::vector<std::string> codes;
+    int made = 0;
+    size_t cellsAtDidAppear = 0;
+    std::vector<IndexPath> selected;
+    std::vector<IndexPath> accessories;
+    std::vector<std::string> edits;
+
+    WatchList()
+    {
+        for (int i = 0; i < 30; ++i)
+            codes.push_back("6000" + std::to_string(10 + i));
+    }
+    void viewDidAppear(bool) override { cellsAtDidAppear = tableView()->visibleCells().size(); }
+    int numberOfRowsInSection(TableView&, int) override { return int(codes.size()); }
+    TableViewCellPtr cellForRowAtIndexPath(TableView& table, IndexPath path) override
+    {
+        TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier("code");
+        if (!cell) {
+            cell = std::make_unique<TableViewCell>(TableViewCellStyle::Subtitle, "code");
+            ++made;
+        }
+        cell->textLabel()->setText(codes[size_t(path.row)]);
+        cell->setAccessoryType(path.row == 2 ? TableViewCellAccessoryType::DetailDisclosureButton
+                                             : TableViewCellAccessoryType::DisclosureIndicator);
+        return cell;
+    }
+    bool canMoveRowAtIndexPath(TableView&, IndexPath) override { return true; }
+    void commitEditingStyle(TableView& table, TableViewCellEditingStyle style, IndexPath path) override
+    {
+        if (style != TableViewCellEditingStyle::Delete)
+            return;
+        edits.push_back("delete " + codes[size_t(path.row)]);
+        codes.erase(codes.begin() + path.row);
+        table.deleteRowsAtIndexPaths({ path }, TableViewRowAnimation::Fade);
+    }
+    void moveRowAtIndexPath(TableView&, IndexPath from, IndexPath to) override
+    {
+        edits.push_back("move " + std::to_string(from.row) + "->" + std::to_string(to.row));
+        std::string code = codes[size_t(from.row)];
+        codes.erase(codes.begin() + from.row);
+        codes.insert(codes.begin() + to.row, code);
+    }
+    void didSelectRowAtIndexPath(TableView&, IndexPath path) override { selected.push_back(path); }
+    void accessoryButtonTappedForRowWithIndexPath(TableView&, IndexPath path) override { accessories.push_back(path); }
+};
+
+struct TableFixture : ::testing::Test {
+    HeadlessHost host;
+    WatchList list;
+    void SetUp() override
+    {
+        host.window().setRootViewController(&list);
+        host.step();
+    }
+    TableView& table() { return *list.tableView(); }
+    Point onScreen(IndexPath path)
+    {
+        Rect r = table().rectForRowAtIndexPath(path);
+        return table().convertPointTo({ r.midX() - 60, r.midY() }, nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(TableFixture, CellsAreBuiltBeforeViewDidAppear)
+{
+    EXPECT_EQ(list.cellsAtDidAppear, 11u);  // 460 points of 44-point rows
+    EXPECT_EQ(table().visibleCells().front()->textLabel()->text(), "600010");
+}
+
+TEST(TableView, PushedTableHasCellsBeforeViewDidAppear)
+{
+    HeadlessHost host;
+    ViewController root;
+    NavigationController navigation(&root);
+    host.window().setRootViewController(&navigation);
+    host.setInstantAnimations(true);
+    WatchList list;
+    navigation.pushViewController(&list, false);
+    host.finishAnimations();
+    EXPECT_GT(list.cellsAtDidAppear, 8u);
+}
+
+TEST_F(TableFixture, TapSelectsAndCodeSelectionIsSilent)
+{
+    host.tap(onScreen({ 0, 3 }));
+    ASSERT_EQ(list.selected, (std::vector<IndexPath> { { 0, 3 } }));
+    EXPECT_EQ(table().indexPathForSelectedRow(), (IndexPath { 0, 3 }));
+    EXPECT_TRUE(table().cellForRowAtIndexPath({ 0, 3 })->isSelected());
+
+    table().selectRowAtIndexPath({ 0, 5 }, true);
+    EXPECT_EQ(list.selected.size(), 1u);
+    EXPECT_FALSE(table().cellForRowAtIndexPath({ 0, 3 })->isSelected());
+    EXPECT_EQ(table().contentOffset().y, 0);  // no scrolling
+    table().deselectRowAtIndexPath({ 0, 5 }, true);
+    EXPECT_FALSE(table().indexPathForSelectedRow());
+}
+
+TEST_F(TableFixture, DragAcrossRowsSelectsNothing)
+{
+    host.drag(onScreen({ 0, 6 }), onScreen({ 0, 2 }), 0.3, 6);
+    EXPECT_TRUE(list.selected.empty());
+    EXPECT_GT(table().contentOffset().y, 100);
+}
+
+TEST_F(TableFixture, ScrollingReusesCellsAndFindsRowsByPoint)
+{
+    table().scrollToRowAtIndexPath({ 0, 29 }, TableViewScrollPosition::Bottom, false);
+    EXPECT_EQ(table().contentOffset().y, 30 * 44 - 460);
+    auto cells = table().visibleCells();
+    EXPECT_EQ(cells.back()->textLabel()->text(), "600039");
+    EXPECT_LE(list.made, 13);
+    EXPECT_EQ(table().indexPathForRowAtPoint({ 10, 44 * 20 + 5 }), (IndexPath { 0, 20 }));
+    EXPECT_FALSE(table().indexPathForRowAtPoint({ 10, 44 * 40 }));
+    table().scrollToRowAtIndexPath({ 0, 99 }, TableViewScrollPosition::Top, false);  // harmless
+    table().scrollToRowAtIndexPath({ 3, 0 }, TableViewScrollPosition::Top, true);
+    EXPECT_EQ(table().contentOffset().y, 30 * 44 - 460);
+}
+
+TEST_F(TableFixture, AccessoryButtonReportsItsRow)
+{
+    auto* cell = table().cellForRowAtIndexPath({ 0, 2 });
+    ASSERT_TRUE(cell && cell->accessoryView());
+    host.tap(cell->accessoryView());
+    EXPECT_EQ(list.accessories, (std::vector<IndexPath> { { 0, 2 } }));
+    EXPECT_TRUE(list.selected.empty());
+}
+
+TEST_F(TableFixture, EditingDeletesThroughTheConfirmation)
+{
+    table().setEditing(true, true);
+    host.step();
+    auto* cell = table().cellForRowAtIndexPath({ 0, 1 });
+    ASSERT_TRUE(cell->editingControl());
+    host.tap(cell->editingControl());
+    ASSERT_TRUE(cell->showingDeleteConfirmation());
+    EXPECT_TRUE(list.edits.empty());
+    host.tap(cell->deleteConfirmationButton());
+    EXPECT_EQ(list.edits, (std::vector<std::string> { "delete 600011" }));
+    EXPECT_EQ(table().numberOfRowsInSection(0), 29);
+    EXPECT_EQ(table().cellForRowAtIndexPath({ 0, 1 })->textLabel()->text(), "600012");
+    host.tap(onScreen({ 0, 4 }));
+    EXPECT_TRUE(list.selected.empty());  // rows are not selected while editing
+}
+
+TEST_F(TableFixture, ReorderGripMovesTheRow)
+{
+    table().setEditing(true);
+    host.step();
+    auto* cell = table().cellForRowAtIndexPath({ 0, 0 });
+    ASSERT_TRUE(cell->reorderControl());
+    Point grip = cell->reorderControl()->convertPointTo(cell->reorderControl()->bounds().center(), nullptr);
+    host.drag(grip, { grip.x, grip.y + 3 * 44 }, 0.5, 10);
+    EXPECT_EQ(list.edits, (std::vector<std::string> { "move 0->3" }));
+    EXPECT_EQ(table().contentOffset().y, 0);
+    EXPECT_EQ(table().cellForRowAtIndexPath({ 0, 3 })->textLabel()->text(), "600010");
+    table().setEditing(false);
+    EXPECT_FALSE(table().cellForRowAtIndexPath({ 0, 3 })->reorderControl());
+}
+
+namespace {
+
+struct Settings : TableViewDataSource, TableViewDelegate {
+    int numberOfSectionsInTableView(TableView&) override { return 2; }
+    int numberOfRowsInSection(TableView&, int section) override { return section == 0 ? 2 : 3; }
+    TableViewCellPtr cellForRowAtIndexPath(TableView&, IndexPath path) override
+    {
+        auto cell = std::make_unique<TableViewCell>(TableViewCellStyle::Value1);
+        cell->textLabel()->setText("row " + std::to_string(path.section) + "." + std::to_string(path.row));
+        if (path.row == 0)
+            cell->setAccessoryType(TableViewCellAccessoryType::Checkmark);
+        return cell;
+    }
+    std::string titleForHeaderInSection(TableView&, int section) override { return section == 0 ? "行情" : "交易"; }
+    double heightForRowAtIndexPath(TableView&, IndexPath path) override { return path.section == 1 ? 60 : -1; }
+};
+
+} // namespace
+
+TEST(TableView, GroupedSectionsWithHeadersAndRowHeights)
+{
+    HeadlessHost host;
+    Settings settings;
+    auto* table = host.window().addSubview(std::make_unique<TableView>(Rect { 0, 20, 320, 460 }, TableViewStyle::Grouped));
+    table->setDataSource(&settings);
+    table->setDelegate(&settings);
+    host.step();
+    // 36 header, two 44 rows, 10 gap, 36 header, three 60 rows, 10 gap.
+    EXPECT_EQ(table->contentSize().height, 36 + 88 + 10 + 36 + 180 + 10);
+    EXPECT_EQ(table->rectForRowAtIndexPath({ 1, 1 }), (Rect { 10, 36 + 88 + 10 + 36 + 60, 300, 60 }));
+    EXPECT_EQ(table->visibleCells().size(), 5u);
+    EXPECT_TRUE(host.findViewWithText("交易"));
+    EXPECT_EQ(table->indexPathForRowAtPoint({ 100, 36 + 50 }), (IndexPath { 0, 1 }));
+}
+
+TEST(TableView, ControllerViewMayBeReplaced)
+{
+    HeadlessHost host;
+    WatchList list;
+    TableView* table = list.tableView();
+    ASSERT_TRUE(table);
+    list.setView(std::make_unique<View>(Rect { 0, 0, 320, 460 }));
+    EXPECT_EQ(list.tableView(), nullptr);  // the table went with the view
+    auto replacement = std::make_unique<TableView>(Rect { 0, 0, 320, 460 });
+    TableView* raw = replacement.get();
+    list.setTableView(std::move(replacement));
+    EXPECT_EQ(list.tableView(), raw);
+}
