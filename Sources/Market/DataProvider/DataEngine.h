@@ -2,6 +2,8 @@
 
 #include "Core/Timer.h"
 #include "Foundation/Text.h"
+#include "Foundation/PropertyList.h"
+#include "Graphics/Image.h"
 #include "Market/DataProvider/DataBlock.h"
 #include "Market/DataProvider/DataEngineObserver.h"
 #include "Market/DataProvider/KLineItem.h"
@@ -11,6 +13,7 @@
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/DataProvider/Stkdynamic.h"
+#include "Market/DataProvider/TradeUserData.h"
 #include "Market/DataProvider/L2EXbuySellInfo.h"
 #include "Market/DataProvider/UpDownInfo.h"
 #include "Socket/Socket.h"
@@ -287,6 +290,77 @@ public:
     // Recomputes the seven indicators over stk_kline (defined with the indicators).
     void _calcKTech(int cycle);
     // ==== end of K-line block ====
+
+    // ==== user data (settings, list columns, watch list, history, saved trade files) ====
+    // Construction brings them in: loadUserData, then InitUserInfo and InitFieldSettings.
+    void loadUserData();
+    // Watch list, history and the five trade files, each rewritten whole.
+    void saveUserData();
+    // "user.plist" with every default when it cannot be read; an existing one is left alone.
+    void InitUserInfo();
+    // Field masks from "FieldSettings.plist", or the default columns written to it.
+    void InitFieldSettings();
+    void setRankField(const fnd::plist::Value& columns);
+    void setSelfSelField(const fnd::plist::Value& columns);
+    void setHistoryField(const fnd::plist::Value& columns);
+    static int16_t getFieldPropertyVal(const fnd::plist::Value& names, const fnd::plist::Value& shown);
+    // Restarts updatetimer1..4 (the one given) with a new interval and saves it.
+    void changeTimertime(base::Timer* timer, int seconds);
+    std::string setDeviceID();
+    // For the other owners of "user.plist" keys: one key changed, the whole file written back.
+    bool setUserInfoValue(const std::string& key, const fnd::plist::Value& value);
+    // The refresh tick of updatetimer1..6: broadcasts responseUpdate with the ticking timer.
+    void updatehandleTimer(base::Timer& timer);
+    static std::string defaultPwdKey();
+
+    std::string QSSX { "ZQ8" };      // broker file prefix: "ZQ" + the broker code
+    std::string strCurVerNo { "1.0.0" };
+    std::string strPwdKey { defaultPwdKey() };  // key of the saved "Pwd" (a setting)
+    bool bAnnouncement { false };    // announcement pending, for the application delegate
+    char reg_mobilephone[64] {};
+    char reg_username[64] {};
+    char reg_userpws[64] {};
+    int vaild_userid { 0 };
+    bool bSaveUserName { true };
+    bool bAutoLogin { true };
+    int t1 { 15 };
+    int t2 { 6 };
+    int t3 { 15 };
+    float t4 { 30.5f };
+    float t5 { 1801.5f };
+    float t6 { 61.5f };
+    base::TimerHandle updatetimer1, updatetimer2, updatetimer3, updatetimer4, updatetimer5, updatetimer6;
+    int nSuperSPool1 { 1 };
+    int nSuperSPool2 { 1 };
+    int nSuperSPoolNewer { 1 };
+    int nMsgSuperSPool { 0 };
+    int16_t nCrcText { 0 };
+    bool isEntureAlert { false };
+    int spNewerStatusId { 0 };
+    std::string strStartUpTitle;
+    bool isEnableRealInfo { false };
+    int nHomePageIndex { 0 };
+    int nF10InfoIndex { 1 };
+    bool isShowF10Alert { true };
+    bool isDisAutoLockScreen { true };
+    int imageid { -1 };
+    std::vector<uint8_t> login_image_data;
+    gfx::Image login_image;
+    std::vector<std::string> selfselstocklist;
+    std::vector<std::string> selfselstocklisttmp;
+    std::vector<std::string> historystocklist;
+    int16_t nRankField { 509 };
+    int16_t nSelfSelField { 509 };
+    int16_t nHistoryField { 509 };
+    // The trade engine's saved values; tests point it at their own.
+    TradeUserData* tradeUserData { &TradeUserData::Instance() };
+
+private:
+    void loadMobileAccounts();
+    void saveMobileAccounts();
+
+public:
+    // ==== end of user data block ====
 
     uint8_t __ctag { 0x7B };
     std::deque<DataBlock> requestQueue;

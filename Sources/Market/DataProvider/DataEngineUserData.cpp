@@ -1,0 +1,484 @@
+#include "Market/DataProvider/DataEngine.h"
+
+#include "Core/Log.h"
+#include "Core/RunLoop.h"
+#include "Encryption/Des/Des.h"
+#include "Foundation/DeviceId.h"
+#include "Market/DataProvider/AccountCipher.h"
+#include "Market/DataProvider/SavedPassword.h"
+#include "UI/Application.h"
+#include "Util/Util.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <cmath>
+#include <random>
+
+using fnd::plist::Value;
+
+namespace {
+
+constexpr const char* kUserInfoFile = "user.plist";
+constexpr const char* kFieldSettingsFile = "FieldSettings.plist";
+constexpr const char* kImageAdFile = "ad.ad";
+constexpr const char* kSelfSelFile = "selfselfile.stk";
+constexpr const char* kHistoryFile = "Histroyfile.stk";
+constexpr const char* kMobileAccountFile = "mobileaccount.qel";
+constexpr const char* kBrokerNameFile = "qsname.qel";
+constexpr const char* kMineBrokersFile = "mineqs.qel";
+constexpr const char* kProtectorFile = "protectortime.qel";
+constexpr const char* kRiskTipFile = "ristkTip.qel";
+// The install's own key for the saved communication passwords.
+constexpr const char* kAccountKeyFile = "mobileaccount.key";
+
+// The watch list holds at most 100 codes, 101 after a merge with the server copy.
+constexpr size_t kMaxSelfSel = 101;
+constexpr size_t kMaxHistory = 50;
+// Refresh intervals from the file outside this range keep their defaults.
+constexpr int64_t kMaxIntervalSeconds = 24 * 3600;
+
+constexpr int16_t kDefaultFieldMask = 509;
+
+struct Column {
+    const char* name;
+    int sort;
+};
+// The default columns of the ranking, watch and history lists, all shown.
+constexpr Column kDefaultColumns[] = {
+    { "最新", 4 }, { "涨幅", 1 }, { "涨跌", -1 }, { "昨收", -1 }, { "成交量", 2 },
+    { "成交额", 3 }, { "最高", -1 }, { "最低", -1 }, { "振幅", 22 }, { "涨速", 25 },
+    { "换手", 21 }, { "量比", 20 }, { "委比", 26 }, { "市盈", 23 }, { "市净", 24 },
+};
+
+struct FieldBit {
+    const char* name;
+    int16_t bit;
+};
+constexpr FieldBit kFieldBits[] = {
+    { "现手", 4 }, { "量比", 8 }, { "换手", 16 }, { "涨速", 32 }, { "委比", 64 },
+};
+constexpr int16_t kRatioBit = 256;
+
+int toIntField(const Value& value, int fallback)
+{
+    int64_t v = value.toInt(fallback);
+    return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
+}
+
+// An array of texts; a file that is missing, unreadable or no array reads as none.
+std::vector<std::string> readCodes(const std::string& path, size_t limit)
+{
+    std::vector<std::string> codes;
+    Value file = fnd::plist::readFile(path);
+    if (const Value::Array* items = file.array()) {
+        for (const Value& item : *items) {
+            if (codes.size() == limit)
+                break;
+            if (item.type() == Value::Type::String && !item.toString().empty())
+                codes.push_back(item.toString());
+        }
+    }
+    if (codes.empty())
+        codes = { "SH000001", "SZ399001" };
+    return codes;
+}
+
+Value textArray(const std::vector<std::string>& texts)
+{
+    Value::Array items;
+    items.reserve(texts.size());
+    for (const std::string& text : texts)
+        items.emplace_back(text);
+    return Value(std::move(items));
+}
+
+void writeIfPath(const std::string& path, const Value& value)
+{
+    if (!path.empty())
+        fnd::plist::writeFile(path, value);
+}
+
+Value defaultColumns()
+{
+    Value::Array names;
+    Value::Array shown;
+    Value::Array sorts;
+    for (const Column& column : kDefaultColumns) {
+        names.emplace_back(column.name);
+        shown.emplace_back(1);
+        sorts.emplace_back(column.sort);
+    }
+    Value columns = Value::makeDictionary();
+    for (const char* list : { "rank", "sel", "history" }) {
+        std::string prefix(list);
+        columns.set(prefix + "Name", Value(names));
+        columns.set(prefix + "DspType", Value(shown));
+        columns.set(prefix + "Sort", Value(sorts));
+    }
+    return columns;
+}
+
+void copyText(char* buffer, size_t capacity, const std::string& text)
+{
+    fnd::safeCopy(buffer, capacity, text, fnd::Charset::UTF8);
+}
+
+} // namespace
+
+std::string DataEngine::defaultPwdKey()
+{
+    return std::string(defaultDesKey());
+}
+
+void DataEngine::loadUserData()
+{
+    TradeUserData& trade = *tradeUserData;
+
+    selfselstocklist = readCodes(Util::getFilePath(QSSX + kSelfSelFile), kMaxSelfSel);
+    historystocklist = readCodes(Util::getFilePath(QSSX + kHistoryFile), kMaxHistory);
+
+    Value ad = fnd::plist::readFile(Util::getFilePath(kImageAdFile));
+    if (const Value::Array* items = ad.array(); items && !items->empty()) {
+        imageid = toIntField(items->front(), imageid);
+        if (items->size() == 2) {
+            if (const Value::Bytes* bytes = items->at(1).data()) {
+                login_image_data = *bytes;
+                login_image = gfx::Image::fromBytes(bytes->data(), bytes->size());
+            }
+        }
+    }
+
+    loadMobileAccounts();
+
+    Value broker = fnd::plist::readFile(Util::getFilePath(QSSX + kBrokerNameFile));
+    if (broker.size() > 0 && broker.array())
+        trade.entrustName = broker.at(0).toString();
+
+    Value mine = fnd::plist::readFile(Util::getFilePath(QSSX + kMineBrokersFile));
+    if (const Value::Array* items = mine.array()) {
+        std::vector<std::string> brokers;
+        for (const Value& item : *items)
+            brokers.push_back(item.toString());
+        trade.MineQSArray = std::move(brokers);
+    } else {
+        trade.MineQSArray.reset();
+    }
+    base::log::system("读取我的券商 :%d", trade.MineQSArray ? static_cast<int>(trade.MineQSArray->size()) : 0);
+
+    Value protector = fnd::plist::readFile(Util::getFilePath(QSSX + kProtectorFile));
+    if (protector.array() && protector.size() == 2) {
+        copyText(trade.PROTECTOR.minutes, sizeof trade.PROTECTOR.minutes, protector.at(0).toString());
+        copyText(trade.PROTECTOR.row, sizeof trade.PROTECTOR.row, protector.at(1).toString());
+    }
+
+    Value risk = fnd::plist::readFile(Util::getFilePath(QSSX + kRiskTipFile));
+    trade.bRiskTip = risk.array() && risk.size() == 1 ? risk.at(0).toString() : std::string("NO");
+
+    std::string infoPath = Util::getFilePath(kUserInfoFile);
+    Value info = fnd::plist::readFile(infoPath);
+    if (!info.dict()) {
+        bAnnouncement = true;
+    } else {
+        copyText(reg_mobilephone, sizeof reg_mobilephone, info.getString("Phone"));
+        bSaveUserName = info.getBool("SaveUserName", true);
+        bAutoLogin = info.getBool("AutoLogin", true);
+        bool remembered = bSaveUserName && bAutoLogin;
+        copyText(reg_username, sizeof reg_username, remembered ? info.getString("Name") : std::string());
+        std::string password = remembered ? SavedPassword::decode(info.getString("Pwd"), strPwdKey) : std::string();
+        copyText(reg_userpws, sizeof reg_userpws, password);
+        std::fill(password.begin(), password.end(), '\0');
+        bAnnouncement = info.getString("DeviceID").empty();
+        vaild_userid = toIntField(info.get("userid"), vaild_userid);
+
+        const std::pair<const char*, int*> intervals[] = { { "Timer1", &t1 }, { "Timer2", &t2 }, { "Timer3", &t3 } };
+        for (auto [key, field] : intervals) {
+            int64_t seconds = info.getInt(key, 0);
+            if (seconds >= 1 && seconds <= kMaxIntervalSeconds)
+                *field = static_cast<int>(seconds);
+        }
+        nSuperSPool1 = toIntField(info.get("SuperSPool1"), nSuperSPool1);
+        nSuperSPool2 = toIntField(info.get("SuperSPool2"), nSuperSPool2);
+        nSuperSPoolNewer = toIntField(info.get("SuperSPoolNewer"), nSuperSPoolNewer);
+        nMsgSuperSPool = toIntField(info.get("MsgSuperSPool"), nMsgSuperSPool);
+        if (info.has("UI_CRC")) {
+            int crc = toIntField(info.get("UI_CRC"), 0);
+            nCrcText = static_cast<int16_t>(crc);
+            isEntureAlert = crc != 0;
+        }
+        spNewerStatusId = toIntField(info.get("spNewerId"), 0);
+        bUserStatus = info.getBool("ChargeTag", false) ? 0 : 1;
+        strStartUpTitle = info.getString("startUpTitle");
+        isEnableRealInfo = info.getBool("EnableRealInfo", false);
+        nHomePageIndex = toIntField(info.get("HomePageID"), 0);
+        nF10InfoIndex = toIntField(info.get("F10Settings"), 1);
+        isShowF10Alert = info.getBool("F10SettingAlert", true);
+        isDisAutoLockScreen = info.getBool("DisAutoLockScreen", true);
+
+        // A new version starts from the build's home-screen interval; the same version keeps
+        // the user's.
+        if (info.getString("verNo") == strCurVerNo) {
+            double saved = info.getReal("Timer4", 0);
+            if (info.has("Timer4") && std::isfinite(saved) && saved >= 1 && saved <= kMaxIntervalSeconds)
+                t4 = static_cast<float>(saved);
+        } else {
+            info.set("Timer4", Value(static_cast<double>(t4)));
+            info.set("verNo", Value(strCurVerNo));
+            if (!fnd::plist::writeFile(infoPath, info))
+                base::log::system("--保存用户信息到plist文件失败\n--");
+        }
+    }
+
+    ui::Application::Instance().setIdleTimerDisabled(isDisAutoLockScreen);
+}
+
+void DataEngine::loadMobileAccounts()
+{
+    Value file = fnd::plist::readFile(Util::getFilePath(QSSX + kMobileAccountFile));
+    const Value::Array* items = file.array();
+    if (!items)
+        return;
+    std::optional<AccountCipher::Key> key = AccountCipher::loadKey(Util::getFilePath(kAccountKeyFile), false);
+    std::vector<MobileAccountList> accounts;
+    bool clearFound = false;
+    int tampered = 0;
+    for (size_t i = 0; i + 3 <= items->size(); i += 3) {
+        MobileAccountList account;
+        account.setMobile((*items)[i].toString());
+        AccountCipher::Opened opened = AccountCipher::open((*items)[i + 1].toString(), key ? &*key : nullptr);
+        if (opened.kind == AccountCipher::Kind::Clear && !opened.text.empty())
+            clearFound = true;
+        if (opened.kind == AccountCipher::Kind::Tampered)
+            ++tampered;
+        account.setPassword(std::move(opened.text));
+        account.setQsname((*items)[i + 2].toString());
+        accounts.push_back(std::move(account));
+    }
+    tradeUserData->MobileAccountArray = std::move(accounts);
+    if (tampered > 0)
+        base::log::system("--通讯密码无法读取:%d--", tampered);
+    // An older file kept the passwords in clear: they are sealed now, once.
+    if (clearFound)
+        saveMobileAccounts();
+}
+
+void DataEngine::saveMobileAccounts()
+{
+    std::string path = Util::getFilePath(QSSX + kMobileAccountFile);
+    if (path.empty())
+        return;
+    const std::vector<MobileAccountList>& accounts = tradeUserData->MobileAccountArray;
+    std::optional<AccountCipher::Key> key;
+    bool needKey = std::any_of(accounts.begin(), accounts.end(),
+                               [](const MobileAccountList& a) { return !a.password.empty(); });
+    if (needKey)
+        key = AccountCipher::loadKey(Util::getFilePath(kAccountKeyFile), true);
+    Value::Array items;
+    for (const MobileAccountList& account : accounts) {
+        items.emplace_back(account.mobile);
+        // Without a key the password is not kept rather than kept in clear.
+        items.emplace_back(key ? AccountCipher::seal(account.password, *key) : std::string());
+        items.emplace_back(account.qsname);
+    }
+    fnd::plist::writeFile(path, Value(std::move(items)));
+}
+
+void DataEngine::saveUserData()
+{
+    const TradeUserData& trade = *tradeUserData;
+
+    writeIfPath(Util::getFilePath(QSSX + kSelfSelFile), textArray(selfselstocklist));
+    writeIfPath(Util::getFilePath(QSSX + kHistoryFile), textArray(historystocklist));
+    saveMobileAccounts();
+
+    Value broker = Value::makeArray();
+    if (trade.entrustName)
+        broker.append(Value(*trade.entrustName));
+    writeIfPath(Util::getFilePath(QSSX + kBrokerNameFile), broker);
+
+    if (trade.MineQSArray)
+        writeIfPath(Util::getFilePath(QSSX + kMineBrokersFile), textArray(*trade.MineQSArray));
+
+    Value protector = Value::makeArray();
+    protector.append(Value(std::string(trade.PROTECTOR.minutes, strnlen(trade.PROTECTOR.minutes, 20))));
+    protector.append(Value(std::string(trade.PROTECTOR.row, strnlen(trade.PROTECTOR.row, 20))));
+    writeIfPath(Util::getFilePath(QSSX + kProtectorFile), protector);
+
+    Value risk = Value::makeArray();
+    if (!trade.bRiskTip.empty())
+        risk.append(Value(trade.bRiskTip));
+    writeIfPath(Util::getFilePath(QSSX + kRiskTipFile), risk);
+}
+
+void DataEngine::InitUserInfo()
+{
+    std::string path = Util::getFilePath(kUserInfoFile);
+    if (path.empty() || fnd::plist::readFile(path).dict())
+        return;
+    Value info = Value::makeDictionary();
+    info.set("Phone", Value(""));
+    info.set("Name", Value(""));
+    info.set("Pwd", Value(""));
+    info.set("DeviceID", Value(""));
+    info.set("userid", Value(0));
+    info.set("Timer1", Value(15));
+    info.set("Timer2", Value(6));
+    info.set("Timer3", Value(15));
+    // The engine's home-screen interval, so that field and file agree.
+    info.set("Timer4", Value(30.5));
+    info.set("SuperSPool1", Value(1));
+    info.set("SuperSPool2", Value(1));
+    info.set("SuperSPoolNewer", Value(1));
+    info.set("MsgSuperSPool", Value(0));
+    info.set("UI_CRC", Value(0));
+    info.set("spNewerId", Value(0));
+    info.set("SaveUserName", Value(true));
+    info.set("AutoLogin", Value(true));
+    info.set("ChargeTag", Value(false));
+    info.set("startUpTitle", Value(""));
+    info.set("EnableRealInfo", Value(false));
+    info.set("HomePageID", Value(0));
+    info.set("F10Settings", Value(0));
+    info.set("F10SettingAlert", Value(true));
+    info.set("verNo", Value(strCurVerNo));
+    info.set("DisAutoLockScreen", Value(true));
+    if (!fnd::plist::writeFile(path, info))
+        base::log::system("--保存用户信息到plist文件失败\n--");
+}
+
+void DataEngine::InitFieldSettings()
+{
+    std::string path = Util::getFilePath(kFieldSettingsFile);
+    Value columns = fnd::plist::readFile(path);
+    if (columns.dict()) {
+        setRankField(columns);
+        setSelfSelField(columns);
+        setHistoryField(columns);
+        return;
+    }
+    writeIfPath(path, defaultColumns());
+}
+
+// A list whose titles are missing keeps its mask: an absent column list hides nothing.
+void DataEngine::setRankField(const Value& columns)
+{
+    if (columns.get("rankName").array())
+        nRankField = getFieldPropertyVal(columns.get("rankName"), columns.get("rankDspType"));
+}
+
+void DataEngine::setSelfSelField(const Value& columns)
+{
+    if (columns.get("selName").array())
+        nSelfSelField = getFieldPropertyVal(columns.get("selName"), columns.get("selDspType"));
+}
+
+void DataEngine::setHistoryField(const Value& columns)
+{
+    if (columns.get("historyName").array())
+        nHistoryField = getFieldPropertyVal(columns.get("historyName"), columns.get("historyDspType"));
+}
+
+int16_t DataEngine::getFieldPropertyVal(const Value& names, const Value& shown)
+{
+    int16_t mask = kDefaultFieldMask;
+    bool ratioShown = false;
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string title = names.at(i).toString();
+        // A column without its flag counts as shown, as every default column is.
+        bool visible = shown.at(i).toBool(true);
+        for (const FieldBit& field : kFieldBits) {
+            if (title == field.name && !visible)
+                mask = static_cast<int16_t>(mask & ~field.bit);
+        }
+        if ((title == "市盈" || title == "市净") && visible)
+            ratioShown = true;
+    }
+    if (!ratioShown)
+        mask = static_cast<int16_t>(mask & ~kRatioBit);
+    return mask;
+}
+
+void DataEngine::changeTimertime(base::Timer* timer, int seconds)
+{
+    if (!timer || seconds < 1)
+        return;
+    std::string path = Util::getFilePath(kUserInfoFile);
+    Value info = fnd::plist::readFile(path);
+    if (!info.dict())
+        info = Value::makeDictionary();
+    const int64_t saved1 = info.getInt("Timer1", -1);
+    const int64_t saved2 = info.getInt("Timer2", -1);
+    const int64_t saved3 = info.getInt("Timer3", -1);
+    const double saved4 = info.getReal("Timer4", -1);
+
+    struct Slot {
+        base::TimerHandle& handle;
+        const char* key;
+    };
+    Slot slots[] = { { updatetimer1, "Timer1" }, { updatetimer2, "Timer2" }, { updatetimer3, "Timer3" },
+                     { updatetimer4, "Timer4" } };
+    for (size_t i = 0; i < std::size(slots); ++i) {
+        if (slots[i].handle.get() != timer)
+            continue;
+        info.set(slots[i].key, Value(seconds));
+        // The field follows the timer here too, so that the change is saved whichever the
+        // settings screen updates first.
+        switch (i) {
+        case 0: t1 = seconds; break;
+        case 1: t2 = seconds; break;
+        case 2: t3 = seconds; break;
+        default: t4 = static_cast<float>(seconds); break;
+        }
+        slots[i].handle = base::RunLoop::main().scheduleTimer(seconds, true,
+                                                              [this](base::Timer& t) { updatehandleTimer(t); });
+        break;
+    }
+
+    if (t1 == saved1 && t2 == saved2 && t3 == saved3 && static_cast<double>(t4) == saved4)
+        return;
+    if (path.empty() || !fnd::plist::writeFile(path, info))
+        base::log::system("--保存刷新时间到plist文件失败--");
+}
+
+void DataEngine::updatehandleTimer(base::Timer& timer)
+{
+    observer.fireUpdate(&timer);
+}
+
+std::string DataEngine::setDeviceID()
+{
+    std::string path = Util::getFilePath(kUserInfoFile);
+    if (path.empty())
+        return {};
+    Value info = fnd::plist::readFile(path);
+    if (!info.dict())
+        info = Value::makeDictionary();
+    std::string id = info.getString("DeviceID");
+    if (!id.empty())
+        return id;
+
+    id = "213" + fnd::DeviceId::value().substr(0, 11);
+    // One generator for all the digits: seeding per digit within a second repeated one digit.
+    std::random_device seed;
+    std::mt19937 generator(seed());
+    std::uniform_int_distribution<int> digit(0, 9);
+    while (id.size() < 19)
+        id.push_back(static_cast<char>('0' + digit(generator)));
+
+    info.set("DeviceID", Value(id));
+    if (!fnd::plist::writeFile(path, info))
+        base::log::system("--保存用户ID到plist文件失败\n--");
+    return id;
+}
+
+bool DataEngine::setUserInfoValue(const std::string& key, const Value& value)
+{
+    std::string path = Util::getFilePath(kUserInfoFile);
+    if (path.empty())
+        return false;
+    Value info = fnd::plist::readFile(path);
+    if (!info.dict())
+        info = Value::makeDictionary();
+    info.set(key, value);
+    return fnd::plist::writeFile(path, info);
+}

@@ -1,0 +1,75 @@
+// Any bytes as one of the saved files, then the engine's loading: no crash, no read past a
+// buffer, the fixed texts always terminated, the lists within their limits. The same bytes go
+// through the two password readers.
+#include "Core/Log.h"
+#include "Foundation/Files.h"
+#include "Foundation/Paths.h"
+#include "Market/DataProvider/AccountCipher.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/SavedPassword.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const char* const kFiles[] = { "user.plist", "FieldSettings.plist", "ad.ad", "ZQ8selfselfile.stk",
+                               "ZQ8Histroyfile.stk", "ZQ8mobileaccount.qel", "ZQ8qsname.qel", "ZQ8mineqs.qel",
+                               "ZQ8protectortime.qel", "ZQ8ristkTip.qel" };
+
+const std::string& folder()
+{
+    static const std::string path = [] {
+        char name[] = "/tmp/qel-fuzz-userdata-XXXXXX";
+        const char* made = mkdtemp(name);
+        if (!made)
+            std::abort();
+        base::log::setSystemEnabled(false);
+        fnd::Paths::setDocumentsFolder(made);
+        return std::string(made);
+    }();
+    return path;
+}
+
+void checkTerminated(const char* text, size_t capacity)
+{
+    if (!std::memchr(text, 0, capacity))
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string& dir = folder();
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+
+    std::string decoded = SavedPassword::decode(input, DataEngine::defaultPwdKey());
+    if (decoded.size() >= SavedPassword::kBufferSize + 1)
+        std::abort();
+    AccountCipher::Key key {};
+    AccountCipher::open(input, &key);
+
+    if (size == 0)
+        return 0;
+    for (const char* name : kFiles)
+        unlink((dir + "/" + name).c_str());
+    const char* target = kFiles[data[0] % std::size(kFiles)];
+    fnd::writeData(dir + "/" + target, input.substr(1));
+
+    TradeUserData trade;
+    DataEngine engine;
+    engine.tradeUserData = &trade;
+    engine.loadUserData();
+    engine.InitFieldSettings();
+    checkTerminated(engine.reg_mobilephone, sizeof engine.reg_mobilephone);
+    checkTerminated(engine.reg_username, sizeof engine.reg_username);
+    checkTerminated(engine.reg_userpws, sizeof engine.reg_userpws);
+    checkTerminated(trade.PROTECTOR.row, sizeof trade.PROTECTOR.row);
+    checkTerminated(trade.PROTECTOR.minutes, sizeof trade.PROTECTOR.minutes);
+    if (engine.selfselstocklist.size() > 101 || engine.historystocklist.size() > 50)
+        std::abort();
+    return 0;
+}
