@@ -176,6 +176,9 @@ View* View::insertSubview(ViewPtr view, size_t index)
         return nullptr;
     View* raw = view.get();
     Window* oldWindow = raw->window();
+    raw->willMoveToSuperview(this);
+    if (window() != oldWindow)
+        raw->notifyWillMoveToWindow(window());
     raw->m_superview = this;
     index = std::min(index, m_subviews.size());
     m_subviews.insert(m_subviews.begin() + std::ptrdiff_t(index), std::move(view));
@@ -212,6 +215,9 @@ ViewPtr View::removeFromSuperview()
     if (auto* view = dynamic_cast<View*>(first); view && view->isDescendantOf(this))
         view->resignFirstResponder();
     Window* oldWindow = window();
+    willMoveToSuperview(nullptr);
+    if (oldWindow)
+        notifyWillMoveToWindow(nullptr);
     parent->willRemoveSubview(this);
     auto it = std::find_if(parent->m_subviews.begin(), parent->m_subviews.end(),
                            [this](const ViewPtr& child) { return child.get() == this; });
@@ -433,6 +439,13 @@ void View::resizeSubviews(Size old)
               old.height - f.maxY(), top, height);
         child->setFrame({ f.x() + left, f.y() + top, std::max(0.0, f.width() + width), std::max(0.0, f.height() + height) });
     }
+}
+
+void View::notifyWillMoveToWindow(Window* window)
+{
+    willMoveToWindow(window);
+    for (size_t i = 0; i < m_subviews.size(); ++i)
+        m_subviews[i]->notifyWillMoveToWindow(window);
 }
 
 void View::notifyMovedToWindow()

@@ -68,9 +68,9 @@ public:
     ~View() override;
 
     Rect frame() const;
-    void setFrame(const Rect& frame);
+    virtual void setFrame(const Rect& frame);
     Rect bounds() const { return m_bounds; }
-    void setBounds(const Rect& bounds);
+    virtual void setBounds(const Rect& bounds);
     Point center() const { return m_center; }
     void setCenter(Point center);
     Transform transform() const { return m_transform; }
@@ -79,7 +79,7 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
     bool isHidden() const { return m_hidden; }
-    void setHidden(bool hidden);
+    virtual void setHidden(bool hidden);
     double alpha() const { return m_alpha; }
     void setAlpha(double alpha);
     Color backgroundColor() const { return m_backgroundColor; }
@@ -118,7 +118,7 @@ public:
     View* insertSubviewBelow(ViewPtr view, View* sibling);
     View* insertSubviewAbove(ViewPtr view, View* sibling);
     // Hands the view back to the caller; dropping it destroys the view and its children.
-    ViewPtr removeFromSuperview();
+    virtual ViewPtr removeFromSuperview();
     void bringSubviewToFront(View* view);
     void sendSubviewToBack(View* view);
     bool isDescendantOf(const View* view) const;
@@ -169,7 +169,9 @@ protected:
     virtual void layoutSubviews() {}
     virtual void didAddSubview(View* view) { (void)view; }
     virtual void willRemoveSubview(View* view) { (void)view; }
+    virtual void willMoveToSuperview(View* superview) { (void)superview; }
     virtual void didMoveToSuperview() {}
+    virtual void willMoveToWindow(Window* window) { (void)window; }
     virtual void didMoveToWindow() {}
     // Changes of the whole view's look that need a redraw and a new frame on screen.
     void setNeedsComposite();
@@ -189,6 +191,7 @@ private:
     };
 
     void resizeSubviews(Size oldSize);
+    void notifyWillMoveToWindow(Window* window);
     void notifyMovedToWindow();
     Transform toSuperview() const;
 
