@@ -170,3 +170,18 @@ TEST(View, ControlRemovingItsOwnParentFromItsActionIsSafe)
     host.tap({ 50, 50 });
     EXPECT_EQ(host.window().subviewCount(), 0u);
 }
+
+TEST(View, ExclusiveTouchViewKeepsOtherFingersAway)
+{
+    HeadlessHost host;
+    auto* exclusive = host.window().addSubview(std::make_unique<TouchLog>(Rect { 0, 0, 160, 480 }));
+    exclusive->setExclusiveTouch(true);
+    auto* other = host.window().addSubview(std::make_unique<TouchLog>(Rect { 160, 0, 160, 480 }));
+    host.touchDown({ 10, 10 }, 0);
+    host.touchDown({ 200, 10 }, 1);
+    host.touchUp({ 200, 10 }, 1);
+    host.touchUp({ 10, 10 }, 0);
+    host.tap({ 200, 10 });
+    EXPECT_EQ(exclusive->events, (std::vector<std::string> { "began", "ended" }));
+    EXPECT_EQ(other->events, (std::vector<std::string> { "began", "ended" }));  // only the later, lone tap
+}
