@@ -183,3 +183,16 @@ TEST_F(DisplayTest, DashSetInOneViewDoesNotReachTheNext)
     EXPECT_TRUE(strokes[1]->dash.empty());
     EXPECT_EQ(strokes[1]->points[0], (Point { 0, 110.5 }));
 }
+
+TEST_F(DisplayTest, ViewRemovingItselfWhileDrawingIsDeletedAfterThePass)
+{
+    auto* sibling = host.window().addSubview(std::make_unique<ProbeView>(Rect { 0, 200, 10, 10 }));
+    probe->onDraw = [sibling](ProbeView& v) {
+        (void)sibling->removeFromSuperview();  // dropped: deleted once the pass ends
+        (void)v.removeFromSuperview();
+    };
+    probe->setNeedsDisplay();
+    host.step();
+    EXPECT_EQ(host.window().subviewCount(), 0u);
+    host.step();
+}
