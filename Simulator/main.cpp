@@ -1,3 +1,4 @@
+#include "Simulator/DispatchService.h"
 #include "Simulator/EventLoop.h"
 #include "Simulator/Listener.h"
 #include "Simulator/LogOnlyService.h"
@@ -25,6 +26,7 @@ struct Options {
     int tradePort { 0 };
     std::string portFile;
     uint64_t seed { 1 };
+    sim::DispatchService::Answer dispatch;
 };
 
 bool parseNumber(const char* text, unsigned long long max, unsigned long long& out)
@@ -58,9 +60,20 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.marketPort = int(number);
         else if (ok && parseNumber(value, 65535, number) && arg == "--trade-port")
             options.tradePort = int(number);
+        else if (arg == "--login-notice" && ok)
+            options.dispatch.notice = value;
+        else if (arg == "--version" && ok)
+            options.dispatch.version = value;
+        else if (arg == "--download" && ok)
+            options.dispatch.download = value;
+        else if (ok && parseNumber(value, 1, number) && arg == "--upgrade")
+            options.dispatch.upgrade = number == 1;
+        else if (ok && parseNumber(value, 1, number) && arg == "--force-upgrade")
+            options.dispatch.forceUpgrade = number == 1;
         else {
             std::fprintf(stderr, "usage: qel-sim [--dispatch-port N] [--market-port N] [--trade-port N]"
-                                 " [--port-file FILE] [--seed N]\n");
+                                 " [--port-file FILE] [--seed N] [--login-notice TEXT] [--version TEXT]"
+                                 " [--download URL] [--upgrade 0|1] [--force-upgrade 0|1]\n");
             return false;
         }
     }
@@ -108,7 +121,8 @@ int main(int argc, char** argv)
 
     sim::MarketData market(options.seed);
     sim::EventLoop loop;
-    sim::LogOnlyService dispatchService("dispatch");
+    sim::DispatchService dispatchService;
+    dispatchService.answer() = options.dispatch;
     sim::MarketService marketService("market");
     sim::addQuoteAnswers(marketService, market, loop);
     sim::LogOnlyService tradeService("trade");
@@ -120,6 +134,9 @@ int main(int argc, char** argv)
         ::close(signals);
         return 1;
     }
+    // The dispatch answer names the ports really listened on.
+    dispatchService.answer().marketServers = { "127.0.0.1:" + std::to_string(quotes.port()) };
+    dispatchService.answer().tradeServers = { "127.0.0.1:" + std::to_string(trade.port()) };
     loop.watch(signals, EPOLLIN, [&](uint32_t) {
         signalfd_siginfo info {};
         while (::read(signals, &info, sizeof info) == ssize_t(sizeof info))

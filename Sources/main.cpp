@@ -1,5 +1,7 @@
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "ServerListStartup.h"
 
 #include <csignal>
 #include <cstdio>
@@ -60,9 +62,14 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     if (!options.documents.empty())
         setenv("QEL_HOME", options.documents.c_str(), 1);
+    // Overrides the dispatch-server setting for this run.
+    if (!options.dispatch.empty())
+        setenv("QEL_DISPATCH", options.dispatch.c_str(), 1);
     stopOnSignals();
 
     base::log::system("qel: starting%s", options.headless ? " headless" : "");
+    ServerListStartup startup(DataEngine::Instance());
+    startup.start();
     base::RunLoop::main().run();
     base::log::system("qel: stopped");
     return 0;

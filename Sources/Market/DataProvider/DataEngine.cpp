@@ -45,6 +45,8 @@ const std::string& responseName()
 DataEngine& DataEngine::Instance()
 {
     static DataEngine engine;
+    // Only the program's engine puts the dispatch servers into the process-wide list.
+    [[maybe_unused]] static const bool dispatchLoaded = (engine.InitSockMangeServerList(), true);
     return engine;
 }
 
@@ -53,11 +55,13 @@ DataEngine::DataEngine()
     auto& center = base::NotificationCenter::defaultCenter();
     center.addObserver(this, requestName(), [this](const base::Notification& n) { requsetCallBack(n); });
     center.addObserver(this, responseName(), [this](const base::Notification& n) { responseCallback(n); });
+    initLifecycle();
 }
 
 DataEngine::~DataEngine()
 {
     base::NotificationCenter::defaultCenter().removeObserver(this);
+    dealloc();
     if (timeout)
         timeout->invalidate();
 }

@@ -7,7 +7,9 @@
 #include "Market/DataProvider/DataBlock.h"
 #include "Market/DataProvider/DataEngineObserver.h"
 #include "Market/DataProvider/KLineItem.h"
+#include "Market/DataProvider/NetworkAlert.h"
 #include "Market/DataProvider/RequestData.h"
+#include "Market/DataProvider/ServerInfo.h"
 #include "Market/DataProvider/BuySellData.h"
 #include "Market/DataProvider/ReportData.h"
 #include "Market/DataProvider/SecurityStatic.h"
@@ -23,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace base {
@@ -290,6 +293,89 @@ public:
     // Recomputes the seven indicators over stk_kline (defined with the indicators).
     void _calcKTech(int cycle);
     // ==== end of K-line block ====
+
+    // ==== lifecycle and server list ====
+    // Construction defaults, refresh timers, start-up progress and network status
+    // (DataEngineLifecycle.cpp, DataEngineNetworkTip.cpp); dispatch servers and the server lists
+    // (DataEngineServerList.cpp).
+    void initLifecycle();
+    // Teardown: queues emptied, alert and timers stopped, user data saved.
+    void dealloc();
+    void InitTimer();
+    void setProgressBarValue(int step);
+    // networkType: 1 unless the route is a transient connection. Unreadable flags count as
+    // reachable; the HTTP probe only has to start.
+    bool checkNetworkStatus(int& networkType);
+    // The network alert's button ("关闭").
+    void alertView(NetworkAlert& alert, int buttonIndex);
+    // Tests and hosts replace the alert; the engine keeps the one it is given.
+    void setNetworkAlert(std::unique_ptr<NetworkAlert> alert);
+    // Hands downloadaddrs to the desktop's web opener when it is an http or https address; it
+    // comes from an unauthenticated answer, so nothing is ever downloaded or run from it.
+    bool openDownloadAddress() const;
+    static bool isWebAddress(const std::string& address);
+
+    void requestServerlist(int mode);
+    // "address:port" split at the last colon into two buffers; false (both emptied) when a part
+    // does not fit its buffer.
+    static bool readStringAddress(const char* text, char* address, size_t addressCapacity, char* port,
+                                  size_t portCapacity);
+    void InitSockMangeServerList();
+    void InitSockServerList();
+    // The four dispatch servers: the "QEL_DISPATCH" setting ("host:port", comma-separated) when
+    // given, else the built-in table; the fourth repeats the first.
+    static std::vector<ServerInfo> dispatchServerList();
+
+    // Broker constants of this build.
+    std::string ProName;
+    std::string QSName;
+    char charQS[32] {};
+    std::string flag;
+    std::string QSHome;
+    std::string QSHelp;
+
+    base::TimerHandle listeningTimer;  // the 2.3 s pending sweep
+
+    // The application delegate's start-up progress step until the shell holds it.
+    int progFlag { 0 };
+    bool isRequestIndexInfo { false };
+    std::unique_ptr<NetworkAlert> alertNetwork;
+    // The reachability check's sources; tests replace them.
+    std::function<std::optional<uint32_t>()> reachabilityFlags;
+    std::string probeURL;
+
+    // Server-list answer.
+    std::vector<ServerInfo> serverAddrlist;
+    std::vector<ServerInfo> wtserverAddrlist;
+    std::string loginnews;
+    std::string newverno;
+    std::string downloadaddrs;
+    bool isupdate { false };
+    bool isforceupdate { false };
+    bool isonce { true };
+    int iptype { 0 };
+
+    // Chart, home and notice defaults.
+    int kline_cycleIndex { 5 };
+    int kline_indIndex { 0 };
+    int kline_ddeIndex { -1 };
+    int futuersKline_cycleIndex { 5 };
+    int futureskline_indIndex { 0 };
+    bool isMinShowTag { true };
+    bool isKlineShowTag { true };
+    int nMainScreenPageNumber { 0 };
+    int nMinViewPageNumber { 0 };
+    int nFuturesMinViewPageNumber { 0 };
+    bool isGetTitleFromStaicData { false };
+    int curRealInfoId { -1 };
+    int bultn_newid { 0 };
+    bool isBulletinAlert { false };
+    int infoMineTime { 0 };
+    bool list_infoMine { false };
+
+    // Texts of the list and information views.
+    std::string planename;
+    // ==== end of lifecycle and server list ====
 
     // ==== user data (settings, list columns, watch list, history, saved trade files) ====
     // Construction brings them in: loadUserData, then InitUserInfo and InitFieldSettings.

@@ -48,11 +48,6 @@ bool DataEngine::hasLevel2MinBuySellVol() const
     return false;
 }
 
-void DataEngine::parseServerlistData(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
 void DataEngine::parseDelegateInfo(const uint8_t*, int)
 {
     notParsedYet(__func__);
