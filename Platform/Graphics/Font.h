@@ -10,7 +10,7 @@ namespace gfx {
 enum class LineBreakMode { WordWrap, CharacterWrap, Clip, HeadTruncation, TailTruncation, MiddleTruncation };
 enum class TextAlignment { Left, Center, Right };
 
-// A face at a point size. The metrics are fixed proportions, not what the installed face
+// A face at a point size (measured on the main thread only). The metrics are fixed proportions, not what the installed face
 // reports, so every layout rule gives the same result on every machine; the glyphs come from a
 // metric-compatible Latin face with a CJK fallback.
 class Font {

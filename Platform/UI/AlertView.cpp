@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Graphics/Context.h"
+#include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
 #include "UI/Window.h"
@@ -91,6 +92,13 @@ AlertView* AlertView::show(std::unique_ptr<AlertView> alert)
     raw->layoutIfNeeded();
     Rect wb = window->bounds();
     raw->setCenter({ wb.midX(), wb.midY() });
+    // Upright for the user whichever way the interface is turned.
+    switch (Application::Instance().statusBarOrientation()) {
+    case InterfaceOrientationLandscapeRight: raw->setTransform(Transform::rotation(M_PI / 2)); break;
+    case InterfaceOrientationLandscapeLeft: raw->setTransform(Transform::rotation(-M_PI / 2)); break;
+    case InterfaceOrientationPortraitUpsideDown: raw->setTransform(Transform::rotation(M_PI)); break;
+    default: raw->setTransform(Transform::identity()); break;
+    }
     raw->m_visible = true;
     window->presentModal(std::move(alert));
     if (alive && raw->m_delegate)

@@ -1,11 +1,14 @@
 #include "Hosts/HeadlessHost.h"
 #include "UI/AlertView.h"
+#include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
 #include "Core/RunLoop.h"
 #include "UI/Window.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace ui;
 
@@ -148,5 +151,17 @@ TEST(Alert, ShownFromAButtonActionCancelsOtherFingersSafely)
     EXPECT_EQ(host.window().activeTouchCount(), 0u);
     ASSERT_EQ(host.alerts().size(), 1u);
     EXPECT_TRUE(host.pressAlertButton(0));
+    EXPECT_TRUE(host.alerts().empty());
+}
+
+TEST(Alert, TurnsWithTheInterface)
+{
+    HeadlessHost host;
+    Application::Instance().setStatusBarOrientation(InterfaceOrientationLandscapeRight);
+    AlertView* alert = showAlert("landscape", nullptr);
+    host.step();
+    EXPECT_EQ(alert->transform(), Transform::rotation(M_PI / 2));
+    // Still tappable through the rotation.
+    EXPECT_TRUE(host.pressAlertButton(1));
     EXPECT_TRUE(host.alerts().empty());
 }
