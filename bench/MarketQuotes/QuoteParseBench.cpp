@@ -52,21 +52,19 @@ void BM_ExpandAndParseMinuteFullDay(benchmark::State& state)
 }
 BENCHMARK(BM_ExpandAndParseMinuteFullDay);
 
-// An increment of five minutes merged into a held day.
+// The refresh of a held day: one record rewriting the last minute in place.
 void BM_ParseMargMinute(benchmark::State& state)
 {
     DataEngine engine;
-    const sim::QuotePayloads day = fullDay("SH600103");
-    const std::vector<uint8_t> full = sim::QuotePayloads(market(), size_t(market().indexOf("SH600103")), 236).minutes(0);
+    const sim::QuotePayloads day(market(), size_t(market().indexOf("SH600103")), 236);
+    const std::vector<uint8_t> full = day.minutes(0);
     const std::vector<uint8_t> increment = day.minutes(235);
     engine.parseMinute(full.data(), int(full.size()));
     for (auto _ : state) {
         engine.parseMargMinute(increment.data(), int(increment.size()));
-        state.PauseTiming();
-        engine.stk_minute->mins.resize(236);
-        state.ResumeTiming();
+        benchmark::DoNotOptimize(engine.stk_minute->mins.back().vol);
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * 6);
+    state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_ParseMargMinute);
 
