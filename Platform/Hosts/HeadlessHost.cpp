@@ -9,6 +9,7 @@
 #include "UI/Button.h"
 #include "UI/Label.h"
 #include "UI/NavigationController.h"
+#include "UI/TextField.h"
 #include "UI/Window.h"
 
 namespace ui {
@@ -18,12 +19,13 @@ struct HeadlessHost::Impl {
     std::unique_ptr<Window> window;
 };
 
-HeadlessHost::HeadlessHost() : m_impl(std::make_unique<Impl>())
+HeadlessHost::HeadlessHost(Time time) : m_impl(std::make_unique<Impl>())
 {
     res::installImages();
     base::RunLoop& loop = base::RunLoop::main();
     loop.reset();
-    loop.setClock(m_impl->clock);
+    if (time == Time::Manual)
+        loop.setClock(m_impl->clock);
     Application::Instance().reset();
     Animator::shared().reset();
     m_impl->window = std::make_unique<Window>(Rect { 0, 0, 320, 480 });
@@ -56,6 +58,20 @@ void HeadlessHost::launch(ApplicationDelegate* delegate)
     Application::Instance().setDelegate(delegate);
     Application::Instance().launch();
     step();
+}
+
+int HeadlessHost::run(ApplicationDelegate* delegate)
+{
+    Application::Instance().setDelegate(delegate);
+    Application::Instance().launch();
+    base::RunLoop::main().run();
+    Application::Instance().terminate();
+    return 0;
+}
+
+void HeadlessHost::stop()
+{
+    base::RunLoop::main().stop();
 }
 
 void HeadlessHost::step(double seconds)
@@ -113,7 +129,23 @@ void HeadlessHost::drag(Point from, Point to, double seconds, int steps)
 
 void HeadlessHost::typeText(const std::string& text)
 {
-    Application::Instance().sendText(text);
+    for (size_t i = 0; i < text.size();) {
+        size_t next = i + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xc0) == 0x80)
+            ++next;
+        Application::Instance().sendText(text.substr(i, next - i));
+        i = next;
+    }
+    step();
+}
+
+void HeadlessHost::paste(const std::string& text)
+{
+    Responder* responder = Application::Instance().firstResponder();
+    if (auto* field = dynamic_cast<TextField*>(responder))
+        field->paste(text);
+    else
+        Application::Instance().sendText(text);
     step();
 }
 

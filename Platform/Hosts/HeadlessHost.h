@@ -34,14 +34,21 @@ public:
         AlertView* alert;
     };
 
-    HeadlessHost();
+    enum class Time { Manual, Real };
+
+    // Tests run on a manual clock; `qel --headless` runs the program on the real one.
+    explicit HeadlessHost(Time time = Time::Manual);
     ~HeadlessHost();
     HeadlessHost(const HeadlessHost&) = delete;
     HeadlessHost& operator=(const HeadlessHost&) = delete;
 
+    // Manual time only.
     base::ManualClock& clock();
     Window& window();
     void launch(ApplicationDelegate* delegate = nullptr);
+    // Launches and runs the main loop until stop() (real time).
+    int run(ApplicationDelegate* delegate);
+    void stop();
 
     // Moves the manual clock on, firing timers and running passes on the way.
     void step(double seconds = 0);
@@ -57,7 +64,10 @@ public:
     void touches(TouchPhase phase, const std::vector<std::pair<int, Point>>& fingers);
     // A one-finger drag over seconds in steps, so its speed is distance / seconds.
     void drag(Point from, Point to, double seconds = 0.2, int steps = 8);
+    // One key press per character, as a user types.
     void typeText(const std::string& text);
+    // The whole text as one edit.
+    void paste(const std::string& text);
     void pressKey(Key key);
 
     void rotate(int orientation);

@@ -57,6 +57,15 @@ bool Responder::resignFirstResponder()
     return true;
 }
 
+void Responder::forceResignFirstResponder()
+{
+    Application& app = Application::Instance();
+    if (app.firstResponder() != this)
+        return;
+    app.setFirstResponder(nullptr);
+    didResignFirstResponder();
+}
+
 bool Responder::isFirstResponder() const
 {
     return Application::Instance().firstResponder() == this;

@@ -29,6 +29,8 @@ public:
     bool becomeFirstResponder();
     bool resignFirstResponder();
     bool isFirstResponder() const;
+    // Gives up first responder without asking canResignFirstResponder (ending editing by force).
+    void forceResignFirstResponder();
 
     // Typed text and keys for the first responder.
     virtual void insertText(std::string_view text) { (void)text; }

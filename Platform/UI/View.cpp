@@ -405,6 +405,17 @@ Responder* View::nextResponder() const
     return m_superview;
 }
 
+bool View::endEditing(bool force)
+{
+    auto* view = dynamic_cast<View*>(Application::Instance().firstResponder());
+    if (!view || !view->isDescendantOf(this))
+        return true;
+    if (!force)
+        return view->resignFirstResponder();
+    view->forceResignFirstResponder();
+    return true;
+}
+
 void View::drawRect(const Rect&)
 {
     m_baseDrawCalled = true;

@@ -148,6 +148,8 @@ public:
     virtual void interceptTouch(Touch& touch, TouchPhase phase, const Event& event) { (void)touch, (void)phase, (void)event; }
 
     Responder* nextResponder() const override;
+    // Ends editing in this view or below; force skips the field's should-end-editing answer.
+    bool endEditing(bool force);
 
     // Animation blocks: the model value changes at once, the screen follows over the duration.
     static void beginAnimations(const std::string& name = {}, void* context = nullptr);
