@@ -4,6 +4,7 @@
 #include "Core/Log.h"
 #include "Foundation/Files.h"
 #include "Foundation/Paths.h"
+#include "Foundation/PropertyList.h"
 #include "Market/DataProvider/AccountCipher.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SavedPassword.h"
@@ -15,9 +16,10 @@
 
 namespace {
 
-const char* const kFiles[] = { "user.plist", "FieldSettings.plist", "ad.ad", "ZQ8selfselfile.stk",
-                               "ZQ8Histroyfile.stk", "ZQ8mobileaccount.qel", "ZQ8qsname.qel", "ZQ8mineqs.qel",
-                               "ZQ8protectortime.qel", "ZQ8ristkTip.qel" };
+// "+" stands for the broker file prefix.
+const char* const kFiles[] = { "user.plist", "FieldSettings.plist", "ad.ad", "+selfselfile.stk",
+                               "+Histroyfile.stk", "+mobileaccount.qel", "+qsname.qel", "+mineqs.qel",
+                               "+protectortime.qel", "+ristkTip.qel" };
 
 const std::string& folder()
 {
@@ -54,16 +56,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (size == 0)
         return 0;
-    for (const char* name : kFiles)
-        unlink((dir + "/" + name).c_str());
-    const char* target = kFiles[data[0] % std::size(kFiles)];
-    fnd::writeData(dir + "/" + target, input.substr(1));
+    // The column readers straight from memory: no file needed.
+    fnd::plist::Value columns = fnd::plist::Value::fromMemory(input.substr(1));
+    DataEngine::getFieldPropertyVal(columns.get("rankName"), columns.get("rankDspType"));
+    DataEngine::getFieldPropertyVal(columns, columns);
 
-    TradeUserData trade;
-    DataEngine engine;
+    // One engine for the run: its construction writes the settings files once.
+    static TradeUserData trade;  // outlives the engine, whose teardown saves
+    static DataEngine engine;
     engine.tradeUserData = &trade;
+    trade = TradeUserData {};
+    for (const char* file : kFiles)
+        unlink((dir + "/" + (file[0] == '+' ? engine.QSSX + (file + 1) : std::string(file))).c_str());
+    const char* target = kFiles[data[0] % std::size(kFiles)];
+    std::string name = target[0] == '+' ? engine.QSSX + (target + 1) : std::string(target);
+    fnd::writeData(dir + "/" + name, input.substr(1));
+
     engine.loadUserData();
-    engine.InitFieldSettings();
+    engine.setRankField(columns);
+    engine.setSelfSelField(columns);
+    engine.setHistoryField(columns);
     checkTerminated(engine.reg_mobilephone, sizeof engine.reg_mobilephone);
     checkTerminated(engine.reg_username, sizeof engine.reg_username);
     checkTerminated(engine.reg_userpws, sizeof engine.reg_userpws);
