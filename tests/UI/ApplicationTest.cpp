@@ -1,4 +1,5 @@
 #include "Core/NotificationCenter.h"
+#include "Core/RunLoop.h"
 #include "Hosts/HeadlessHost.h"
 #include "UI/Application.h"
 #include "UI/NavigationController.h"
@@ -121,4 +122,14 @@ TEST(Application, TypedTextGoesToTheFirstResponder)
     EXPECT_EQ(field->text, "60003\n");
     field->removeFromSuperview();
     EXPECT_EQ(Application::Instance().firstResponder(), nullptr);
+}
+
+TEST(Application, HeadlessProgramRunsOnRealTimeUntilStopped)
+{
+    HeadlessHost host(HeadlessHost::Time::Real);
+    Delegate delegate;
+    g_calls.clear();
+    base::RunLoop::main().afterDelay(0.01, [&host] { host.stop(); });
+    EXPECT_EQ(host.run(&delegate), 0);
+    EXPECT_EQ(g_calls, (std::vector<std::string> { "launched", "active", "terminate" }));
 }
