@@ -74,20 +74,6 @@ void HeadlessHost::stop()
     base::RunLoop::main().stop();
 }
 
-int HeadlessHost::run(ApplicationDelegate* delegate)
-{
-    Application::Instance().setDelegate(delegate);
-    Application::Instance().launch();
-    base::RunLoop::main().run();
-    Application::Instance().terminate();
-    return 0;
-}
-
-void HeadlessHost::stop()
-{
-    base::RunLoop::main().stop();
-}
-
 void HeadlessHost::step(double seconds)
 {
     base::RunLoop::main().runFor(seconds);

@@ -43,13 +43,9 @@ public:
     HeadlessHost& operator=(const HeadlessHost&) = delete;
 
     // Manual time only.
-    // Manual time only.
     base::ManualClock& clock();
     Window& window();
     void launch(ApplicationDelegate* delegate = nullptr);
-    // Launches and runs the main loop until stop() (real time).
-    int run(ApplicationDelegate* delegate);
-    void stop();
     // Launches and runs the main loop until stop() (real time).
     int run(ApplicationDelegate* delegate);
     void stop();
