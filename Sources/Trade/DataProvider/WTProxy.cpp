@@ -137,21 +137,25 @@ uint32_t socks4Address(const WT_NetAskData& ctx)
 
 bool WT_ConnectSock4or4A(int fd, WT_NetAskData& ctx)
 {
-    std::vector<uint8_t> request { 4, 1, uint8_t(ctx.port >> 8), uint8_t(ctx.port & 0xFF) };
+    uint8_t request[4 + 4 + 1 + 255 + 1] = { 4, 1, uint8_t(ctx.port >> 8), uint8_t(ctx.port & 0xFF) };
+    size_t n = 4;
     uint32_t address = socks4Address(ctx);
     if (address != 0) {
-        const auto* a = reinterpret_cast<const uint8_t*>(&address);
-        request.insert(request.end(), a, a + 4);
-        request.push_back(0);
+        std::memcpy(request + n, &address, 4);
+        n += 4;
+        request[n++] = 0;
     } else {
         if (ctx.serverAddr.size() > 255)
             return false;
-        request.insert(request.end(), { 0, 0, 0, 1, 0 });
-        request.insert(request.end(), ctx.serverAddr.begin(), ctx.serverAddr.end());
-        request.push_back(0);
+        const uint8_t marker[] = { 0, 0, 0, 1, 0 };
+        std::memcpy(request + n, marker, sizeof marker);
+        n += sizeof marker;
+        std::memcpy(request + n, ctx.serverAddr.data(), ctx.serverAddr.size());
+        n += ctx.serverAddr.size();
+        request[n++] = 0;
     }
     int64_t deadline = WT_nowMs() + ctx.timing.handshakeTimeoutMs;
-    if (!WT_Send(fd, request.data(), request.size(), deadline)) {
+    if (!WT_Send(fd, request, n, deadline)) {
         QEL_TRACE("Sock4往代理服务器发送数据失败！");
         return false;
     }
@@ -207,21 +211,23 @@ bool WT_ConnectSock5(int fd, WT_NetAskData& ctx)
         return false;
     }
 
-    std::vector<uint8_t> request { 5, 1, 0 };
+    uint8_t request[4 + 1 + 255 + 2] = { 5, 1, 0 };
+    size_t n = 3;
     if (ctx.targetIPv4 != 0) {
-        request.push_back(1);
-        const auto* a = reinterpret_cast<const uint8_t*>(&ctx.targetIPv4);
-        request.insert(request.end(), a, a + 4);
+        request[n++] = 1;
+        std::memcpy(request + n, &ctx.targetIPv4, 4);
+        n += 4;
     } else {
         if (ctx.serverAddr.empty() || ctx.serverAddr.size() > 255)
             return false;
-        request.push_back(3);
-        request.push_back(uint8_t(ctx.serverAddr.size()));
-        request.insert(request.end(), ctx.serverAddr.begin(), ctx.serverAddr.end());
+        request[n++] = 3;
+        request[n++] = uint8_t(ctx.serverAddr.size());
+        std::memcpy(request + n, ctx.serverAddr.data(), ctx.serverAddr.size());
+        n += ctx.serverAddr.size();
     }
-    request.push_back(uint8_t(ctx.port >> 8));
-    request.push_back(uint8_t(ctx.port & 0xFF));
-    if (!WT_Send(fd, request.data(), request.size(), deadline)) {
+    request[n++] = uint8_t(ctx.port >> 8);
+    request[n++] = uint8_t(ctx.port & 0xFF);
+    if (!WT_Send(fd, request, n, deadline)) {
         QEL_TRACE("Sock5往代理服务器发送数据失败！");
         return false;
     }
