@@ -22,7 +22,6 @@ constexpr int kRelInfoType = 2600;
 constexpr int kRequestBuffer = 263;
 constexpr uint8_t kAcceptCompressed = 2;
 
-constexpr size_t kMinuteHeadSize = 20;
 constexpr size_t kMinuteRecordSize = 16;
 constexpr size_t kDynamicSize = 64;
 constexpr size_t kBookRecordSize = 8;
