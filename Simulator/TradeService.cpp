@@ -1,0 +1,338 @@
+#include "Simulator/TradeService.h"
+
+#include "Encryption/crypto/Aes.h"
+#include "Encryption/crypto/Md5.h"
+#include "Foundation/ByteReader.h"
+#include "Foundation/Text.h"
+#include "Simulator/Connection.h"
+#include "Simulator/SimLog.h"
+
+#include <cstring>
+#include <zlib.h>
+
+namespace sim {
+
+namespace {
+
+constexpr size_t kHeader = 22;
+constexpr size_t kInner = 29;
+constexpr uint32_t kMaxBody = 1u << 20;
+constexpr uint8_t kCommand = 12;
+constexpr uint8_t kKeyExchange = 13;
+constexpr uint8_t kPlain = 15;
+constexpr uint32_t kFirstSequence = 1000;
+
+void put32(std::vector<uint8_t>& out, uint32_t value)
+{
+    uint8_t raw[4];
+    std::memcpy(raw, &value, 4);
+    out.insert(out.end(), raw, raw + 4);
+}
+
+uint32_t crcOf(const uint8_t* bytes, size_t size)
+{
+    return uint32_t(::crc32(0, bytes, uInt(size)));
+}
+
+std::vector<uint8_t> deflate(const uint8_t* bytes, size_t size)
+{
+    uLongf bound = ::compressBound(uLong(size));
+    std::vector<uint8_t> out(bound);
+    if (::compress(out.data(), &bound, bytes, uLong(size)) != Z_OK)
+        return {};
+    out.resize(bound);
+    return out;
+}
+
+bool inflate(const uint8_t* bytes, size_t size, size_t expected, std::vector<uint8_t>& out)
+{
+    if (expected > kMaxBody)
+        return false;
+    out.resize(expected);
+    uLongf produced = uLongf(expected);
+    uint8_t none = 0;
+    return ::uncompress(expected ? out.data() : &none, &produced, bytes, uLong(size)) == Z_OK
+        && produced == expected;
+}
+
+// Header and body, the body compressed when asked and worth it.
+std::vector<uint8_t> framePacket(uint8_t type, uint32_t cookie, const std::vector<uint8_t>& body, bool compress)
+{
+    std::vector<uint8_t> carried = compress ? deflate(body.data(), body.size()) : body;
+    bool compressed = compress && !carried.empty();
+    if (!compressed)
+        carried = body;
+    std::vector<uint8_t> packet(4, 0);
+    packet.push_back(compressed ? 1 : 0);
+    packet.push_back(type);
+    put32(packet, cookie);
+    put32(packet, 0);
+    put32(packet, uint32_t(body.size()));
+    put32(packet, uint32_t(carried.size()));
+    packet.insert(packet.end(), carried.begin(), carried.end());
+    uint32_t crc = crcOf(packet.data() + 4, packet.size() - 4);
+    std::memcpy(packet.data(), &crc, 4);
+    return packet;
+}
+
+std::string fieldText(const uint8_t* field, size_t size)
+{
+    return std::string(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), size));
+}
+
+} // namespace
+
+struct TradeService::Session : Connection::Context {
+    bool agreed { false };
+    uint8_t key[16] {};
+    uint32_t cookie { 0 };
+    uint32_t sequence { 0 };
+    ~Session() override { explicit_bzero(key, sizeof key); }
+};
+
+TradeService::TradeService(uint64_t seed)
+    : m_random(seed ^ 0x7472616465ull)
+{
+    m_accounts.push_back({ "云岫证券", "13800138000", "123456" });
+}
+
+void TradeService::addAccount(Account account)
+{
+    m_accounts.push_back(std::move(account));
+}
+
+void TradeService::onConnect(Connection& connection)
+{
+    connection.setContext(std::make_unique<Session>());
+    simLog("qel-sim: trade connection from %s", connection.peer().c_str());
+}
+
+void TradeService::onClose(Connection& connection)
+{
+    simLog("qel-sim: trade connection from %s closed", connection.peer().c_str());
+}
+
+size_t TradeService::onReceive(Connection& connection, std::span<const uint8_t> input)
+{
+    if (input.size() < kHeader)
+        return 0;
+    fnd::ByteReader r(input.data(), kHeader);
+    uint32_t crc = r.u32();
+    uint8_t compressed = r.u8();
+    uint8_t type = r.u8();
+    uint32_t cookie = r.u32();
+    r.u32();
+    uint32_t rawLength = r.u32();
+    uint32_t bodyLength = r.u32();
+    if (bodyLength > kMaxBody) {
+        simLog("qel-sim: trade: body length %u from %s, closing", bodyLength, connection.peer().c_str());
+        connection.close();
+        return input.size();
+    }
+    if (input.size() - kHeader < bodyLength)
+        return 0;
+    size_t consumed = kHeader + bodyLength;
+    if (crcOf(input.data() + 4, consumed - 4) != crc) {
+        simLog("qel-sim: trade: CRC mismatch, %u bytes dropped", bodyLength);
+        return consumed;
+    }
+    const uint8_t* body = input.data() + kHeader;
+    size_t size = bodyLength;
+    std::vector<uint8_t> expanded;
+    if (compressed) {
+        if (!inflate(body, size, rawLength, expanded)) {
+            simLog("qel-sim: trade: body does not expand, dropped");
+            return consumed;
+        }
+        body = expanded.data();
+        size = expanded.size();
+    }
+    Session* session = connection.context<Session>();
+    if (!session)
+        return consumed;
+    if (type == kKeyExchange) {
+        keyExchange(connection, *session, body, size);
+    } else if (type == kCommand) {
+        if (session->agreed && cookie != session->cookie)
+            simLog("qel-sim: trade: command with cookie %u, session has %u", cookie, session->cookie);
+        command(connection, *session, body, size);
+    } else if (type == kPlain) {
+        plain(connection, body, size);
+    } else {
+        simLog("qel-sim: trade: packet type %d dropped", int(type));
+    }
+    return consumed;
+}
+
+void TradeService::keyExchange(Connection& connection, Session& session, const uint8_t* body, size_t size)
+{
+    fnd::ByteReader r(body, size);
+    uint8_t broker[20];
+    uint8_t mobile[20];
+    uint8_t clientRandom[16];
+    r.bytes(broker, sizeof broker);
+    r.u32();
+    r.bytes(mobile, sizeof mobile);
+    r.bytes(clientRandom, sizeof clientRandom);
+    if (!r.ok()) {
+        simLog("qel-sim: trade: short key exchange (%zu bytes) dropped", size);
+        return;
+    }
+    std::string number = fieldText(mobile, sizeof mobile);
+    const Account* account = nullptr;
+    for (const Account& a : m_accounts)
+        if (a.mobile == number)
+            account = &a;
+
+    session.agreed = false;
+    explicit_bzero(session.key, sizeof session.key);
+    std::vector<uint8_t> reply;
+    if (!account) {
+        simLog("qel-sim: trade: key exchange for an unknown mobile number refused");
+        reply.assign(37, 0);
+        std::string text = "8=QEL1.0\x01" "21009=该手机号码尚未登记\x01";
+        reply.insert(reply.end(), text.begin(), text.end());
+        reply.push_back(0);
+        connection.send(framePacket(kKeyExchange, 0, reply, false));
+        return;
+    }
+
+    uint8_t serverRandom[16];
+    for (int i = 0; i < 16; i += 8) {
+        uint64_t v = m_random.next();
+        std::memcpy(serverRandom + i, &v, 8);
+    }
+    // The key: MD5 of the server random, the password in GB18030 and the client random.
+    std::string password = fnd::utf8ToGB18030(account->password);
+    md5_context md5ctx;
+    md5_starts(md5ctx);
+    md5_update(md5ctx, serverRandom, 16);
+    md5_update(md5ctx, reinterpret_cast<const uint8_t*>(password.data()), int(password.size()));
+    md5_update(md5ctx, clientRandom, 16);
+    md5_finish(md5ctx, session.key);
+    explicit_bzero(password.data(), password.size());
+    uint8_t proof[16];
+    enc_aes(serverRandom, 16, session.key, 16, proof, sizeof proof);
+
+    session.agreed = true;
+    session.cookie = uint32_t(m_random.next() | 1);
+    session.sequence = kFirstSequence;
+    reply.push_back(1);
+    reply.insert(reply.end(), serverRandom, serverRandom + 16);
+    reply.insert(reply.end(), proof, proof + 16);
+    put32(reply, session.sequence);
+    reply.push_back(0);
+    simLog("qel-sim: trade: key exchange agreed for a known account, cookie %u", session.cookie);
+    connection.send(framePacket(kKeyExchange, session.cookie, reply, false));
+}
+
+void TradeService::command(Connection& connection, Session& session, const uint8_t* body, size_t size)
+{
+    if (!session.agreed || size < kInner || size % 16 != 0) {
+        simLog("qel-sim: trade: command of %zu bytes without a key dropped", size);
+        return;
+    }
+    std::vector<uint8_t> plainBody(size);
+    dec_aes(body, uint32_t(size), session.key, 16, plainBody.data(), plainBody.size());
+    uint8_t digest[16];
+    md5(plainBody.data() + 16, int(size - 16), digest);
+    if (std::memcmp(digest, plainBody.data(), 16) != 0) {
+        simLog("qel-sim: trade: command digest mismatch, dropped");
+        return;
+    }
+    fnd::ByteReader r(plainBody.data() + 16, size - 16);
+    uint32_t sequence = r.u32();
+    uint8_t compressed = r.u8();
+    uint32_t expandedLength = r.u32();
+    uint32_t carried = r.u32();
+    if (!r.ok() || carried > size - kInner) {
+        simLog("qel-sim: trade: command lengths do not fit, dropped");
+        return;
+    }
+    std::string text;
+    if (compressed) {
+        std::vector<uint8_t> out;
+        if (!inflate(plainBody.data() + kInner, carried, expandedLength, out))
+            return;
+        text.assign(out.begin(), out.end());
+    } else {
+        text.assign(reinterpret_cast<const char*>(plainBody.data()) + kInner, carried);
+    }
+    if (sequence != session.sequence)
+        simLog("qel-sim: trade: sequence %u, expected %u", sequence, session.sequence);
+    session.sequence = sequence + 1;
+
+    int function = functionNumber(text);
+    simLog("qel-sim: trade: command %d, %zu bytes", function, text.size());
+    m_received.push_back(text);
+    if (function == 10) // heartbeat: nothing to answer
+        return;
+    std::string answer = m_replyHook ? m_replyHook(function, text) : echoReply(function, text);
+    if (!answer.empty())
+        reply(connection, session, answer);
+}
+
+void TradeService::plain(Connection& connection, const uint8_t* body, size_t size)
+{
+    std::string text(reinterpret_cast<const char*>(body), size);
+    int function = functionNumber(text);
+    simLog("qel-sim: trade: plain request %d, %zu bytes", function, size);
+    m_received.push_back(text);
+    std::string answer = m_replyHook ? m_replyHook(function, text) : echoReply(function, text);
+    if (answer.empty())
+        return;
+    std::vector<uint8_t> out(answer.begin(), answer.end());
+    connection.send(framePacket(kPlain, 0, out, m_compression == Compression::Outer));
+}
+
+void TradeService::reply(Connection& connection, Session& session, const std::string& text)
+{
+    std::vector<uint8_t> carried(text.begin(), text.end());
+    bool inner = m_compression == Compression::Inner;
+    if (inner)
+        carried = deflate(carried.data(), carried.size());
+    std::vector<uint8_t> plainBody(16, 0);
+    put32(plainBody, session.sequence);
+    plainBody.push_back(inner ? 1 : 0);
+    put32(plainBody, uint32_t(text.size()));
+    put32(plainBody, uint32_t(carried.size()));
+    plainBody.insert(plainBody.end(), carried.begin(), carried.end());
+    plainBody.resize((plainBody.size() + 15) / 16 * 16, 0);
+    md5(plainBody.data() + 16, int(plainBody.size() - 16), plainBody.data());
+    std::vector<uint8_t> sealed(plainBody.size());
+    enc_aes(plainBody.data(), uint32_t(plainBody.size()), session.key, 16, sealed.data(), sealed.size());
+    connection.send(framePacket(kCommand, session.cookie, sealed, m_compression == Compression::Outer));
+}
+
+int TradeService::functionNumber(const std::string& text)
+{
+    size_t at = 0;
+    while (at < text.size()) {
+        if (text.compare(at, 6, "21004=") == 0)
+            return std::atoi(text.c_str() + at + 6);
+        size_t soh = text.find('\x01', at);
+        if (soh == std::string::npos)
+            break;
+        at = soh + 1;
+    }
+    return 0;
+}
+
+// The request's fields back under the reply's number.
+std::string TradeService::echoReply(int function, const std::string& text)
+{
+    std::string out = "8=QEL1.0\x01" "21004=" + std::to_string(function + 1) + "\x01";
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t soh = text.find('\x01', at);
+        std::string field = text.substr(at, soh == std::string::npos ? std::string::npos : soh - at);
+        if (!field.empty() && field.compare(0, 2, "8=") != 0 && field.compare(0, 6, "21004=") != 0)
+            out += field + "\x01";
+        if (soh == std::string::npos)
+            break;
+        at = soh + 1;
+    }
+    return out;
+}
+
+} // namespace sim
