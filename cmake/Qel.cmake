@@ -36,12 +36,13 @@ function(qel_library name)
   endif()
 endfunction()
 
-# qel_test(NAME LIBS targets...): one GoogleTest program of the *.cpp files in the current folder.
+# qel_test(NAME LIBS targets...): one GoogleTest program of the *.cpp files in the current folder;
+# its main (tests/Support/TestMain.cpp) gives the program a documents folder of its own.
 function(qel_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main TestSupport)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest TestSupport)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 

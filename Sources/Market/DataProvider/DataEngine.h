@@ -26,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace base {
@@ -283,6 +284,12 @@ public:
     int margKLineType { 0 };
     int stockERType { 2 };  // 0 forward, 1 backward, 2 none
     int stk_type { 0 };     // security type of the open security, set by the screens
+    // First and last held bar dates that received server values (DDX, DDY, DDZ, main-capital
+    // line, buy/sell points); 0 = none.
+    int ddxBeginDate { 0 }, ddxEndDate { 0 }, ddyBeginDate { 0 }, ddyEndDate { 0 };
+    int ddzBeginDate { 0 }, ddzEndDate { 0 }, capLineBeginDate { 0 }, capLineEndDate { 0 };
+    int bsInfoBeginDate { 0 }, bsInfoEndDate { 0 }, requestDate { 0 };
+    std::string strBSInfo;
     std::shared_ptr<CMA> m_ma;
     std::shared_ptr<CCCI> m_cci;
     std::shared_ptr<CBIAS> m_bias;
@@ -292,6 +299,11 @@ public:
     std::shared_ptr<CVolume> m_vol;
     // Recomputes the seven indicators over stk_kline (defined with the indicators).
     void _calcKTech(int cycle);
+    void requestKline(const char* code, int8_t type, int32_t enddate, uint16_t num);
+    void requestMargKline(int margType, int num);
+    void requestFuturesMargKLine(int margType, int num);
+    static bool generateNewKline(int period, int prevDate, int curDate);
+    void clearKlineData();
     // ==== end of K-line block ====
 
     // ==== lifecycle and server list ====

@@ -328,16 +328,6 @@ void DataEngine::parseSecurityQuery(const uint8_t*, int)
     notParsedYet(__func__);
 }
 
-void DataEngine::parseKline(const uint8_t*, int, const char*)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseMargKline(const uint8_t*, int, const char*)
-{
-    notParsedYet(__func__);
-}
-
 void DataEngine::parseScrollWml(const uint8_t*, int)
 {
     notParsedYet(__func__);

@@ -1,0 +1,179 @@
+#include "Simulator/KlineAnswers.h"
+
+#include "Foundation/ByteReader.h"
+#include "Foundation/ByteWriter.h"
+#include "Simulator/MarketData.h"
+#include "Simulator/MarketService.h"
+#include "Simulator/SimLog.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+namespace {
+
+constexpr uint16_t kKlineType = 2944;
+constexpr size_t kBarBytes = 28;
+constexpr size_t kPositionBytes = 4;
+
+// One bar as the client reads it: date (YYYYMMDD or packed minute time), prices, volume in lots
+// (contracts for futures), amount in units of 10 000 yuan.
+struct WireBar {
+    int32_t date, open, high, low, close, vol, amount, position;
+};
+
+int32_t lots(const Security& s, int64_t volume)
+{
+    int64_t v = s.kind == SecurityKind::Future ? volume : volume / 100;
+    return int32_t(std::min<int64_t>(v, INT32_MAX));
+}
+
+int32_t tenThousands(int64_t amount)
+{
+    return int32_t(std::min<int64_t>(amount / 10000, INT32_MAX));
+}
+
+// Open interest is not part of the generated market: a stable figure derived from the volume.
+int32_t openInterest(const Security& s, int64_t volume)
+{
+    return s.kind == SecurityKind::Future ? int32_t(20000 + volume % 50000) : 0;
+}
+
+WireBar wire(const Security& s, int32_t date, const DayBar& d)
+{
+    return { date, d.open, d.high, d.low, d.close, lots(s, d.volume), tenThousands(d.amount),
+             openInterest(s, d.volume) };
+}
+
+void merge(DayBar& into, const DayBar& next)
+{
+    into.high = std::max(into.high, next.high);
+    into.low = std::min(into.low, next.low);
+    into.close = next.close;
+    into.volume += next.volume;
+    into.amount += next.amount;
+    into.date = next.date;
+}
+
+// Day bars grouped into weeks (Monday first) or months; each group dated by its last day.
+std::vector<DayBar> grouped(const std::vector<DayBar>& days, bool months)
+{
+    std::vector<DayBar> out;
+    int64_t group = -1;
+    for (const DayBar& d : days) {
+        int64_t g = months ? d.date / 100 : (MarketData::dayNumber(d.date) + 3) / 7;
+        if (out.empty() || g != group)
+            out.push_back(d);
+        else
+            merge(out.back(), d);
+        group = g;
+    }
+    return out;
+}
+
+int32_t packedMinute(int32_t tradingDay, int32_t hhmm)
+{
+    int month = tradingDay / 100 % 100, day = tradingDay % 100;
+    return (month << 16) | (day << 11) | ((hhmm / 100) << 6) | (hhmm % 100);
+}
+
+// Today's minutes in bars of n minutes; the opening minute joins the first bar.
+std::vector<WireBar> minuteBars(const Security& s, const std::vector<MinuteBar>& minutes, int32_t tradingDay, int n)
+{
+    std::vector<WireBar> out;
+    int last = -1;
+    int32_t previousPrice = s.prevClose;
+    for (size_t k = 0; k < minutes.size(); ++k) {
+        const MinuteBar& m = minutes[k];
+        int bucket = n == 1 ? int(k) : k == 0 ? 0 : int(k - 1) / n;
+        int32_t open = k == 0 ? previousPrice : minutes[k - 1].price;
+        DayBar d { packedMinute(tradingDay, m.time), open, std::max(open, m.price), std::min(open, m.price),
+                   m.price, m.volume, m.amount };
+        if (bucket != last) {
+            out.push_back(wire(s, d.date, d));
+        } else {
+            WireBar& b = out.back();
+            b.high = std::max(b.high, d.high);
+            b.low = std::min(b.low, d.low);
+            b.close = d.close;
+            b.vol += lots(s, d.volume);
+            b.amount += tenThousands(d.amount);
+            b.date = d.date;
+            b.position = openInterest(s, d.volume);
+        }
+        last = bucket;
+        previousPrice = m.price;
+    }
+    return out;
+}
+
+std::vector<WireBar> series(const MarketData& market, size_t index, int period)
+{
+    const Security& s = market.security(index);
+    std::vector<DayBar> days = market.days(index);
+    days.push_back(market.today(index));
+    std::vector<WireBar> out;
+    switch (period) {
+    case 7:
+        for (const DayBar& d : days)
+            out.push_back(wire(s, d.date, d));
+        return out;
+    case 8:
+    case 9:
+        for (const DayBar& d : grouped(days, period == 9))
+            out.push_back(wire(s, d.date, d));
+        return out;
+    default: {
+        static const int minutesPerBar[] = { 0, 1, 5, 15, 30, 60, 240 };
+        int n = period >= 1 && period <= 6 ? minutesPerBar[period] : 1;
+        return minuteBars(s, market.minutes(index), market.tradingDay(), n);
+    }
+    }
+}
+
+void answerKline(const MarketData& market, Connection& connection, const MarketService::Request& request)
+{
+    fnd::ByteReader r(request.payload.data(), request.payload.size());
+    std::string code = r.str();
+    int8_t period = r.i8();
+    int32_t date = r.i32();
+    uint16_t wanted = r.u16();
+    int index = market.indexOf(code);
+    if (!r.ok() || index < 0) {
+        simLog("qel-sim: market: 2944 for %s refused", r.ok() ? code.c_str() : "a short request");
+        return;
+    }
+    const Security& security = market.security(size_t(index));
+    std::vector<WireBar> bars = series(market, size_t(index), period);
+    // A date asks for the bars before it (older history); 0 for the newest.
+    auto end = date == 0 ? bars.end()
+                         : std::lower_bound(bars.begin(), bars.end(), date,
+                                            [](const WireBar& b, int32_t d) { return b.date < d; });
+    const bool withPosition = security.kind == SecurityKind::Future;
+    const size_t barBytes = kBarBytes + (withPosition ? kPositionBytes : 0);
+    const size_t fits = (MarketService::kMaxAnswerPayload - 3) / barBytes;
+    size_t count = std::min({ size_t(wanted), size_t(end - bars.begin()), fits });
+    fnd::ByteWriter w(3 + count * barBytes);
+    w.i8(withPosition ? 1 : 0);
+    w.i16(int16_t(count));
+    for (auto it = end - ptrdiff_t(count); it != end; ++it) {
+        for (int32_t v : { it->date, it->open, it->high, it->low, it->close, it->vol, it->amount })
+            w.i32(v);
+        if (withPosition)
+            w.i32(it->position);
+    }
+    MarketService::answer(connection, request, w.buffer());
+}
+
+} // namespace
+
+void addKlineAnswers(MarketService& service, const MarketData& market)
+{
+    service.handle(kKlineType, [&market](Connection& connection, const MarketService::Request& request) {
+        answerKline(market, connection, request);
+    });
+}
+
+} // namespace sim

@@ -1,0 +1,120 @@
+#include "Core/RunLoop.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/SecurityStatic.h"
+#include "Market/Tech/CMA.h"
+#include "Simulator/EventLoop.h"
+#include "Simulator/KlineAnswers.h"
+#include "Simulator/Listener.h"
+#include "Simulator/MarketData.h"
+#include "Simulator/MarketService.h"
+#include "Simulator/SimLog.h"
+#include "Socket/Socket.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// qel-sim's market server on its own thread, the engine on the main loop, through the real
+// socket thread.
+class KlineEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim::setSimLogQuiet(true);
+        sim::addKlineAnswers(service, market);
+        ASSERT_TRUE(listener.listen(0));
+        server = std::thread([this] {
+            while (!stopping)
+                loop.runOnce(0.01);
+        });
+        ClearServerInfo();
+        ASSERT_EQ(AddServerInfo("127.0.0.1", listener.port()), 1);
+        DataEngine::setReceivingEngine(&engine);
+        engine.bInitStatus = false;
+        for (size_t i = 0; i < market.size(); ++i)
+            if (market.security(i).kind == sim::SecurityKind::Stock) {
+                stock = i;
+                break;
+            }
+    }
+    void TearDown() override
+    {
+        // The thread's last notify must reach this engine, not the next test's.
+        EndInstance();
+        for (int i = 0; i < 500 && (getThreadStatus() != 0 || getServerPort() != 0); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        base::RunLoop::main().runFor(0.05);
+        DataEngine::setReceivingEngine(nullptr);
+        stopping = true;
+        server.join();
+        listener.close();
+        ClearServerInfo();
+        base::RunLoop::main().reset();
+        sim::setSimLogQuiet(false);
+    }
+
+    bool waitForBars(size_t count)
+    {
+        return base::RunLoop::main().runUntil([&] { return engine.stk_kline.size() >= count; }, 10.0);
+    }
+
+    sim::MarketData market { 1 };
+    sim::EventLoop loop;
+    sim::MarketService service;
+    sim::Listener listener { loop, service };
+    std::thread server;
+    std::atomic<bool> stopping { false };
+    DataEngine engine;
+    size_t stock { 0 };
+};
+
+} // namespace
+
+TEST_F(KlineEndToEnd, DayBarsThenOlderHistoryThenARefresh)
+{
+    const std::string code = market.security(stock).code;
+    engine.requestKline(code.c_str(), 7, 0, 100);
+    ASSERT_TRUE(waitForBars(100));
+    ASSERT_EQ(engine.stk_kline.size(), 100u);
+    // The newest bar is today's; the 99 before it are the last days of the history.
+    const auto& days = market.days(stock);
+    EXPECT_EQ(engine.stk_kline.back().date, market.tradingDay());
+    EXPECT_EQ(engine.stk_kline.back().close, market.quote(stock).last);
+    EXPECT_EQ(engine.stk_kline[98].date, days.back().date);
+    EXPECT_EQ(engine.stk_kline[98].close, days.back().close);
+    EXPECT_EQ(engine.stk_kline[98].vol, int(days.back().volume / 100));
+    EXPECT_EQ(engine.stk_kline[0].date, days[days.size() - 99].date);
+    ASSERT_TRUE(engine.m_ma && engine.m_ma->getValue(99));
+
+    engine.securitystaticlist = std::make_unique<SecurityStatic>();
+    engine.securitystaticlist->code = code;
+    const int oldest = engine.stk_kline.front().date;
+    engine.requestMargKline(0, 50);
+    ASSERT_TRUE(waitForBars(150));
+    EXPECT_EQ(engine.stk_kline.size(), 150u);
+    EXPECT_EQ(engine.stk_kline[50].date, oldest);
+    EXPECT_EQ(engine.stk_kline[49].date, days[days.size() - 100].date);
+    EXPECT_EQ(engine.stk_kline[50].preKItem, &engine.stk_kline[49]);
+
+    engine.requestMargKline(1, 1);
+    base::RunLoop::main().runUntil([&] { return engine.requestObserver.empty(); }, 10.0);
+    EXPECT_EQ(engine.stk_kline.size(), 150u) << "today's bar is replaced, not added";
+    EXPECT_EQ(engine.stk_kline.back().date, market.tradingDay());
+}
+
+TEST_F(KlineEndToEnd, FiveMinuteBarsOfToday)
+{
+    const std::string code = market.security(stock).code;
+    engine.requestKline(code.c_str(), 2, 0, 100);
+    ASSERT_TRUE(waitForBars(48));
+    // 240 minutes after the opening one make 48 bars of 5 minutes, 09:35 to 15:00.
+    ASSERT_EQ(engine.stk_kline.size(), 48u);
+    EXPECT_EQ(engine.stk_kline.front().ktype, 1);
+    EXPECT_EQ(engine.stk_kline.front().date & 0x7FF, (9 << 6) | 35);
+    EXPECT_EQ(engine.stk_kline.back().date & 0x7FF, (15 << 6) | 0);
+    EXPECT_EQ(engine.stk_kline.back().close, market.minutes(stock).back().price);
+}

@@ -1,0 +1,23 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+// Every test program keeps its saved files in a folder of its own, so no test reads or writes
+// the user's documents folder and parallel test programs do not share files.
+int main(int argc, char** argv)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "qel-home-XXXXXX").string();
+    const char* home = mkdtemp(pattern.data());
+    if (home)
+        setenv("QEL_HOME", home, 1);
+    ::testing::InitGoogleTest(&argc, argv);
+    int result = RUN_ALL_TESTS();
+    if (home) {
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+    }
+    return result;
+}
