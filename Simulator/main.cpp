@@ -6,6 +6,7 @@
 #include "Simulator/MarketService.h"
 #include "Simulator/QuoteAnswers.h"
 #include "Simulator/SimLog.h"
+#include "Simulator/TradeService.h"
 
 #include <cerrno>
 #include <csignal>
@@ -125,7 +126,7 @@ int main(int argc, char** argv)
     dispatchService.answer() = options.dispatch;
     sim::MarketService marketService("market");
     sim::addQuoteAnswers(marketService, market, loop);
-    sim::LogOnlyService tradeService("trade");
+    sim::TradeService tradeService(options.seed);
     sim::Listener dispatch(loop, dispatchService);
     sim::Listener quotes(loop, marketService);
     sim::Listener trade(loop, tradeService);
