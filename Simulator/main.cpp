@@ -3,6 +3,7 @@
 #include "Simulator/Listener.h"
 #include "Simulator/LogOnlyService.h"
 #include "Simulator/MarketData.h"
+#include "Simulator/KlineAnswers.h"
 #include "Simulator/MarketService.h"
 #include "Simulator/QuoteAnswers.h"
 #include "Simulator/SimLog.h"
@@ -126,6 +127,7 @@ int main(int argc, char** argv)
     dispatchService.answer() = options.dispatch;
     sim::MarketService marketService("market");
     sim::addQuoteAnswers(marketService, market, loop);
+    sim::addKlineAnswers(marketService, market);
     sim::TradeService tradeService(options.seed);
     sim::Listener dispatch(loop, dispatchService);
     sim::Listener quotes(loop, marketService);
