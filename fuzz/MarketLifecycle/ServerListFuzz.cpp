@@ -1,0 +1,60 @@
+// The server-list answer from a dispatch server: arbitrary payloads into the parser, the
+// "address:port" splitter and the loading of the socket layer's list.
+
+#include "Foundation/Paths.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Socket/Socket.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+NetSocketCalls quietNet()
+{
+    NetSocketCalls c {};
+    c.InitialInstance = [](const char*, uint16_t, NetCallback, uint8_t) { return 1; };
+    c.EndInstance = [] {};
+    c.SendNetAsk = [](const uint8_t*, int) { return 1; };
+    c.CancleNetData = [] {};
+    c.getAskNum = [] { return 0; };
+    c.getThreadStatus = []() -> uint8_t { return 1; };
+    c.getServerAddr = [] { return std::string(); };
+    c.getServerPort = []() -> uint16_t { return 0; };
+    c.pauseMs = [](int) {};
+    return c;
+}
+
+DataEngine& engine()
+{
+    static DataEngine* held = [] {
+        // The engine's user data goes to a folder of its own, never the user's.
+        char folder[] = "/tmp/qel-fuzz-serverlist-XXXXXX";
+        if (mkdtemp(folder))
+            fnd::Paths::setDocumentsFolder(folder);
+        static DataEngine e;
+        e.setNetSocketCalls(quietNet());
+        return &e;
+    }();
+    return *held;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    DataEngine& e = engine();
+    e.bInitStatus = size % 2;
+    e.parseServerlistData(data, static_cast<int>(size));
+    e.InitSockServerList();
+    ClearServerInfo();
+
+    std::string text(reinterpret_cast<const char*>(data), size);
+    char address[50];
+    char port[50];
+    DataEngine::readStringAddress(text.c_str(), address, sizeof address, port, sizeof port);
+    DataEngine::isWebAddress(text);
+    return 0;
+}
