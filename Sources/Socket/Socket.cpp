@@ -1,6 +1,7 @@
 #include "Socket/Socket.h"
 
 #include "Core/Log.h"
+#include "Socket/NetAskPrivate.h"
 #include "Socket/SendRing.h"
 
 #include <arpa/inet.h>
@@ -56,6 +57,7 @@ struct NetState {
     std::atomic<int> idlePasses { 400 };
     std::atomic<int> retryPauseMs { 200 };
     std::atomic<int> connectTimeoutSec { 10 };
+    std::atomic<int> handshakeTimeoutMs { 10000 };
 };
 
 // Never destroyed: a detached thread may still be ending while the process exits.
@@ -65,6 +67,10 @@ NetState& state()
     static NetState* s = ::new (storage) NetState();
     return *s;
 }
+
+} // namespace
+
+namespace netsock {
 
 void traceError(const char* function, int line, int code)
 {
@@ -77,7 +83,7 @@ bool wouldBlock(int code)
 }
 
 // The wait itself; poll rather than select, so that any descriptor number is safe.
-int Select(int fd, short events, int seconds, int milliseconds)
+static int Select(int fd, short events, int seconds, int milliseconds)
 {
     pollfd p { fd, events, 0 };
     int result = -1;
@@ -109,7 +115,7 @@ bool SetNoBlockMode(int fd, bool on)
     return was;
 }
 
-bool ConnectTimeOut(int fd, const sockaddr* addr, socklen_t length, int timeout)
+static bool ConnectTimeOut(int fd, const sockaddr* addr, socklen_t length, int timeout)
 {
     bool wasNonBlocking = SetNoBlockMode(fd, true);
     bool connected = false;
@@ -134,7 +140,7 @@ bool ConnectTimeOut(int fd, const sockaddr* addr, socklen_t length, int timeout)
     return connected;
 }
 
-int connectAddress(const sockaddr_in& addr, int timeout)
+static int connectAddress(const sockaddr_in& addr, int timeout)
 {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
@@ -178,11 +184,26 @@ int Connect(const std::string& host, uint16_t port, int timeout)
     return -1;
 }
 
-int ConnectServer(const NetAskData& context)
+std::mutex& mutex()
 {
-    QEL_TRACE("Connect Server do not use proxy");
-    return Connect(context.serverAddr, context.serverPort, state().connectTimeoutSec.load());
+    return state().gMutexNetAsk;
 }
+
+bool started()
+{
+    return state().gbStart.load() == 1;
+}
+
+bool hasContextLocked()
+{
+    return state().gpNetAskData != nullptr;
+}
+
+} // namespace netsock
+
+namespace {
+
+using namespace netsock;
 
 void notify(const NetAskData& context, uint32_t code)
 {
@@ -203,6 +224,7 @@ void* NetThreadProc(void*)
         context = s.gpNetAskData.get();
     }
     std::vector<uint8_t> recvBuffer(kRecvBufferSize);
+    std::vector<uint8_t> early;  // what a proxy sent behind its reply
     std::vector<uint8_t> current;
     bool hasCurrent = false;
     size_t sent = 0;
@@ -212,14 +234,18 @@ void* NetThreadProc(void*)
 
     while (context && s.gbStart.load() == 1) {
         if (fd < 0) {
-            for (int i = 0; i < kConnectAttempts; ++i) {
-                fd = ConnectServer(*context);
+            // A stop ends the attempts too, so that an ending thread neither dials on nor
+            // reports a failure nobody waits for.
+            for (int i = 0; i < kConnectAttempts && s.gbStart.load() == 1; ++i) {
+                fd = ConnectServer(context->serverAddr, context->serverPort, context->callback, early);
                 if (fd >= 0) {
                     QEL_TRACE("connect ok i:%d", i);
                     break;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(s.retryPauseMs.load()));
             }
+            if (fd < 0 && s.gbStart.load() != 1)
+                break;
             if (fd < 0) {
                 QEL_TRACE("connect NET_NOTIFY_DONOTCON");
                 notify(*context, NET_NOTIFY_DONOTCON);
@@ -228,6 +254,12 @@ void* NetThreadProc(void*)
             SetNoBlockMode(fd, true);
             idle = 0;
             sent = 0;
+            if (!early.empty()) {
+                if (context->callback)
+                    context->callback(early.data(), static_cast<uint32_t>(early.size()));
+                early.clear();
+                strikes = 0;
+            }
         }
 
         if (CanRead(fd, 0, kWaitMs) > 0) {
@@ -303,6 +335,7 @@ void* NetThreadProc(void*)
     {
         std::lock_guard lock(s.gMutexNetAsk);
         s.gpNetAskData.reset();
+        clearProxyInfoLocked();
         s.gbStart.store(0);
     }
     QEL_TRACE("Thread end");
@@ -336,6 +369,7 @@ int InitialInstance(const char* serverAddr, uint16_t port, NetCallback callback,
     std::lock_guard lock(s.gMutexNetAsk);
     if (s.gpNetAskData)
         return 0;
+    setProxyInfoLocked();
     auto context = std::make_unique<NetAskData>();
     context->callback = callback;
     context->serverAddr = std::move(host);
@@ -359,6 +393,7 @@ int InitialInstance(const char* serverAddr, uint16_t port, NetCallback callback,
     pthread_attr_destroy(&attr);
     if (result != 0) {
         s.gpNetAskData.reset();
+        clearProxyInfoLocked();
         s.gbStart.store(0);
         return 0;
     }
@@ -473,12 +508,14 @@ void setNetPacing(const NetPacing& pacing)
     s.idlePasses.store(pacing.idlePasses);
     s.retryPauseMs.store(pacing.retryPauseMs);
     s.connectTimeoutSec.store(pacing.connectTimeoutSec);
+    s.handshakeTimeoutMs.store(pacing.handshakeTimeoutMs);
 }
 
 NetPacing netPacing()
 {
     NetState& s = state();
-    return NetPacing { s.idlePasses.load(), s.retryPauseMs.load(), s.connectTimeoutSec.load() };
+    return NetPacing { s.idlePasses.load(), s.retryPauseMs.load(), s.connectTimeoutSec.load(),
+                       s.handshakeTimeoutMs.load() };
 }
 
 const NetSocketCalls& defaultNetSocketCalls()

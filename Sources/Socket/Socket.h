@@ -41,11 +41,12 @@ std::string getServerAddr();
 uint16_t getServerPort();
 
 // Pacing of the thread; tests shorten it. Defaults: 400 idle passes (about 40 s), 200 ms between
-// connection attempts, 10 s connect time-out.
+// connection attempts, 10 s connect time-out, 10 s for a proxy's CONNECT exchange.
 struct NetPacing {
     int idlePasses { 400 };
     int retryPauseMs { 200 };
     int connectTimeoutSec { 10 };
+    int handshakeTimeoutMs { 10000 };
 };
 void setNetPacing(const NetPacing& pacing);
 NetPacing netPacing();
