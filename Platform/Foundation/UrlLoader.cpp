@@ -81,6 +81,27 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
     return n;
 }
 
+int urlErrorCode(CURLcode code)
+{
+    switch (code) {
+    case CURLE_OK: return 0;
+    case CURLE_OPERATION_TIMEDOUT: return -1001;
+    case CURLE_UNSUPPORTED_PROTOCOL: return -1002;
+    case CURLE_URL_MALFORMAT: return -1000;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return -1003;
+    case CURLE_COULDNT_CONNECT: return -1004;
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE: return -1005;
+    case CURLE_TOO_MANY_REDIRECTS: return -1007;
+    case CURLE_PEER_FAILED_VERIFICATION: return -1202;
+    case CURLE_SSL_CONNECT_ERROR: return -1200;
+    default: return -1;
+    }
+}
+
 bool hasLineBreak(const std::string& text)
 {
     return text.find_first_of("\r\n") != std::string::npos || text.find('\0') != std::string::npos;
@@ -188,6 +209,7 @@ struct UrlLoader::Worker {
     {
         if (!configure(*transfer) || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
             transfer->response.error = "request could not be started";
+            transfer->response.errorCode = -1000;
             deliver(*transfer);
             return;
         }
@@ -230,6 +252,7 @@ struct UrlLoader::Worker {
                     response.error = "response too large";
                 else
                     response.error = transfer->error[0] ? transfer->error : curl_easy_strerror(code);
+                response.errorCode = transfer->tooLarge ? -1103 : urlErrorCode(code);
             }
             deliver(*transfer);
         }

@@ -17,6 +17,7 @@ struct UrlRequest {
     HeaderList headers;
     std::string body;
     double timeout { 60 };  // seconds for the whole transfer
+    int cachePolicy { 0 };  // the protocol's default; nothing is cached here
     bool followRedirects { false };
     size_t maxBodyBytes { 16u << 20 };  // a longer answer fails rather than filling memory
 };
@@ -27,6 +28,9 @@ struct UrlResponse {
     HeaderList headers;
     std::string body;
     std::string error;
+    // With error: the phone's URL error code (-1001 timed out, -1003 host not found, -1004
+    // refused, -1002 unsupported URL, -1103 too large, -1 other).
+    int errorCode { 0 };
     std::string url;  // after redirects
 
     bool ok() const { return error.empty(); }
