@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graphics/Image.h"
 #include "UI/View.h"
 
 #include <functional>
@@ -16,6 +17,10 @@ public:
 
     BarButtonItem(std::string title, BarButtonItemStyle style, Action action);
     explicit BarButtonItem(ViewPtr customView);
+    BarButtonItem(gfx::Image image, BarButtonItemStyle style, Action action);
+    // Toolbar spacers: a flexible one shares the free width, a fixed one takes its width.
+    static std::unique_ptr<BarButtonItem> flexibleSpace();
+    static std::unique_ptr<BarButtonItem> fixedSpace(double width);
     ~BarButtonItem();
     BarButtonItem(const BarButtonItem&) = delete;
     BarButtonItem& operator=(const BarButtonItem&) = delete;
@@ -32,11 +37,18 @@ public:
     void setWidth(double width) { m_width = width; }
     void setAction(Action action) { m_action = std::move(action); }
     View* customView() const { return m_customRaw; }
+    const gfx::Image& image() const { return m_image; }
+    void setImage(const gfx::Image& image);
+    bool isFlexibleSpace() const { return m_space == Space::Flexible; }
+    bool isFixedSpace() const { return m_space == Space::Fixed; }
 
     void trigger();
 
 private:
     friend class NavigationBar;
+    friend class Toolbar;
+    enum class Space { None, Flexible, Fixed };
+    void changed();
 
     std::string m_title;
     BarButtonItemStyle m_style { BarButtonItemStyle::Bordered };
@@ -47,6 +59,9 @@ private:
     ViewPtr m_customView;   // here while not on a bar
     View* m_customRaw { nullptr };
     class NavigationBar* m_bar { nullptr };
+    class Toolbar* m_toolbar { nullptr };
+    gfx::Image m_image;
+    Space m_space { Space::None };
 };
 
 } // namespace ui

@@ -108,8 +108,9 @@ TEST_F(FieldFixture, TextChangeIsPostedOnlyForAcceptedUserEdits)
     host.pressKey(Key::Backspace);
     ASSERT_EQ(recorder.count(kTextFieldTextDidChangeNotification), 2);
     for (size_t i = 0; i < recorder.names.size(); ++i) {
-        if (recorder.names[i] == kTextFieldTextDidChangeNotification)
+        if (recorder.names[i] == kTextFieldTextDidChangeNotification) {
             EXPECT_EQ(recorder.objects[i], field);
+        }
     }
     field->setText("");
     EXPECT_EQ(recorder.count(kTextFieldTextDidChangeNotification), 2);
