@@ -1,7 +1,9 @@
 #include "UI/Animator.h"
 
 #include "Core/RunLoop.h"
+#include "Graphics/Context.h"
 #include "UI/Renderer.h"
+#include "UI/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,11 +62,24 @@ void Animator::setCompletion(std::function<void(bool)> completion)
         m_open.back().completion = std::move(completion);
 }
 
-void Animator::setTransition(AnimationTransition, View* view)
+void Animator::setTransition(AnimationTransition transition, View* view)
 {
-    // The flip and curl are shown as a plain redraw of the container at the end.
-    if (view)
-        view->setNeedsDisplay();
+    if (!view || !inBlock() || transition == AnimationTransition::None || m_instant || !m_enabled)
+        return;
+    PendingTransition pending { view, Weak<View>(view), {} };
+    pending.state.kind = transition;
+    Window* window = view->window();
+    pending.state.before = Renderer::snapshot(*view, window ? window->scale() : 1);
+    m_open.back().transitions.push_back(std::move(pending));
+}
+
+const Animator::Transition* Animator::transitionFor(const View* view) const
+{
+    for (auto& group : m_running)
+        for (auto& t : group->transitions)
+            if (t.view == view && t.alive.get())
+                return &t.state;
+    return nullptr;
 }
 
 Animator::Values Animator::model(const View& view)
@@ -102,6 +117,9 @@ void Animator::commit()
         for (auto& track : group->tracks)
             m_open.back().tracks.push_back(track);
         group->tracks.clear();
+        for (auto& transition : group->transitions)
+            m_open.back().transitions.push_back(std::move(transition));
+        group->transitions.clear();
     }
     for (auto& track : group->tracks)
         if (View* view = track.alive.get())
@@ -114,6 +132,7 @@ void Animator::commit()
             if (View* view = track.alive.get())
                 view->m_presentation.active = false;
         group->tracks.clear();
+        group->transitions.clear();
         group->done = true;
     } else {
         apply(*group, group->start);
@@ -152,6 +171,8 @@ void Animator::apply(Group& group, double now)
             in = 1 - in;
         progress = ease(group.curve, in);
     }
+    for (auto& transition : group.transitions)
+        transition.state.progress = group.done ? 1 : progress;
     for (auto& track : group.tracks) {
         View* view = track.alive.get();
         if (!view)
@@ -201,6 +222,7 @@ void Animator::tick()
 
 void Animator::finish(Group& group, bool finished)
 {
+    group.transitions.clear();
     if (group.delegate)
         group.delegate->animationDidStop(group.name, finished, group.context);
     if (group.completion)
@@ -227,6 +249,10 @@ void Animator::finishAll()
 
 void Animator::viewGone(View* view)
 {
+    for (auto& group : m_open)
+        std::erase_if(group.transitions, [view](const PendingTransition& t) { return t.view == view; });
+    for (auto& group : m_running)
+        std::erase_if(group->transitions, [view](const PendingTransition& t) { return t.view == view; });
     for (auto& group : m_open)
         std::erase_if(group.tracks, [view](const Track& t) { return t.view == view; });
     for (auto& group : m_running)

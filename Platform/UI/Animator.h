@@ -4,8 +4,13 @@
 #include "UI/View.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace gfx {
+class Context;
+}
 
 namespace ui {
 
@@ -46,6 +51,15 @@ public:
     bool isAnimating() const { return !m_running.empty(); }
     size_t runningCount() const { return m_running.size(); }
 
+    // A view transition under way: the view's old look (captured when the block set it up)
+    // gives way to the live view.
+    struct Transition {
+        AnimationTransition kind { AnimationTransition::None };
+        std::shared_ptr<gfx::Context> before;
+        double progress { 0 };  // eased, 0…1
+    };
+    const Transition* transitionFor(const View* view) const;
+
     // Called by views before a change of an animatable value, and when they go.
     void willChange(View& view);
     void viewGone(View* view);
@@ -66,6 +80,11 @@ private:
         Values from;
         Values to;
     };
+    struct PendingTransition {
+        View* view;
+        Weak<View> alive;
+        Transition state;
+    };
     struct Group {
         std::string name;
         void* context { nullptr };
@@ -77,6 +96,7 @@ private:
         AnimationDelegate* delegate { nullptr };
         std::function<void(bool)> completion;
         std::vector<Track> tracks;
+        std::vector<PendingTransition> transitions;
         double start { 0 };
         bool done { false };
     };

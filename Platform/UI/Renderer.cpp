@@ -3,10 +3,12 @@
 #include "Core/RunLoop.h"
 #include "Graphics/Context.h"
 #include "Graphics/Recording.h"
+#include "UI/Animator.h"
 #include "UI/View.h"
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -153,7 +155,23 @@ void Renderer::composite(View& root, gfx::Context& context)
     cairo_restore(cr);
 }
 
-void Renderer::compositeView(View& view, gfx::Context& context)
+std::shared_ptr<gfx::Context> Renderer::snapshot(View& view, double scale)
+{
+    const Size size = view.m_bounds.size;
+    auto context = std::make_shared<gfx::Context>(size, scale);
+    cairo_t* cr = context->native();
+    // Undo the view's own placement so that it lands at the origin.
+    const auto& p = view.m_presentation;
+    Transform t = presentationToSuperview(view, p.active ? p.center : view.m_center, p.active ? p.size : size,
+                                          p.active ? p.transform : view.m_transform).inverted();
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_transform(cr, &m);
+    compositeView(view, *context, false);
+    return context;
+}
+
+void Renderer::compositeView(View& view, gfx::Context& context, bool transitions)
 {
     const auto& p = view.m_presentation;
     const double alpha = p.active ? p.alpha : view.m_alpha;
@@ -169,6 +187,32 @@ void Renderer::compositeView(View& view, gfx::Context& context)
     cairo_matrix_t m;
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
     cairo_transform(cr, &m);
+    const Animator::Transition* transition = transitions ? Animator::shared().transitionFor(&view) : nullptr;
+    if (transition && transition->before) {
+        const double p = transition->progress;
+        const bool flip = transition->kind == AnimationTransition::FlipFromLeft
+            || transition->kind == AnimationTransition::FlipFromRight;
+        auto paintBefore = [&](double alphaBefore) {
+            cairo_save(cr);
+            const double s = transition->before->scale();
+            cairo_scale(cr, 1 / s, 1 / s);
+            cairo_set_source_surface(cr, cairo_get_target(transition->before->native()), 0, 0);
+            cairo_paint_with_alpha(cr, alphaBefore);
+            cairo_restore(cr);
+        };
+        if (flip) {
+            // The old face turns away edge-on, then the new one turns in.
+            const double sx = p < 0.5 ? 1 - 2 * p : 2 * p - 1;
+            cairo_translate(cr, size.width / 2, 0);
+            cairo_scale(cr, std::max(sx, 0.001), 1);
+            cairo_translate(cr, -size.width / 2, 0);
+            if (p < 0.5) {
+                paintBefore(alpha);
+                cairo_restore(cr);
+                return;
+            }
+        }
+    }
     const bool group = alpha < 0.999;
     if (group)
         cairo_push_group(cr);
@@ -193,10 +237,24 @@ void Renderer::compositeView(View& view, gfx::Context& context)
     }
     cairo_translate(cr, -view.m_bounds.x(), -view.m_bounds.y());
     for (auto& child : view.m_subviews)
-        compositeView(*child, context);
+        compositeView(*child, context, transitions);
     if (group) {
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, alpha);
+    }
+    if (transition && transition->before && (transition->kind == AnimationTransition::CurlUp
+                                             || transition->kind == AnimationTransition::CurlDown)) {
+        // A curl lifts the old page off (up or down) over the new one.
+        const double p = transition->progress;
+        const double dy = (transition->kind == AnimationTransition::CurlUp ? -1 : 1) * p * size.height;
+        cairo_translate(cr, view.m_bounds.x(), view.m_bounds.y());
+        cairo_rectangle(cr, 0, 0, size.width, size.height);
+        cairo_clip(cr);
+        cairo_translate(cr, 0, dy);
+        const double s = transition->before->scale();
+        cairo_scale(cr, 1 / s, 1 / s);
+        cairo_set_source_surface(cr, cairo_get_target(transition->before->native()), 0, 0);
+        cairo_paint_with_alpha(cr, alpha * (1 - p));
     }
     cairo_restore(cr);
 }

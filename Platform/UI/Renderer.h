@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace gfx {
 class Context;
@@ -25,6 +26,8 @@ public:
     // Lays out and draws what is pending under root; true when anything was drawn or laid out.
     static bool layoutAndDisplay(View& root, double scale);
     static void composite(View& root, gfx::Context& context);
+    // The view and its subtree as they show now, from their layers, at the view's own origin.
+    static std::shared_ptr<gfx::Context> snapshot(View& view, double scale);
     // Draws every visible view in full into context (window coordinates), for snapshots.
     static void drawTree(View& root, gfx::Context& context);
     // The view itself and its subtree, placed by its frame.
@@ -34,7 +37,7 @@ private:
     static bool layoutPass(View& root);
     static bool displayPass(View& root, double scale);
     static void drawLayer(View& view, double scale);
-    static void compositeView(View& view, gfx::Context& context);
+    static void compositeView(View& view, gfx::Context& context, bool transitions = true);
     static void drawTreeView(View& view, gfx::Context& context);
 };
 

@@ -147,6 +147,9 @@ public:
     // over with Window::claimTouch (the view it was bound for is then cancelled).
     virtual void interceptTouch(Touch& touch, TouchPhase phase, const Event& event) { (void)touch, (void)phase, (void)event; }
 
+    // A mouse wheel over the view, in its coordinates; false passes it to the superview.
+    virtual bool scrollWheel(Point point, double steps) { (void)point, (void)steps; return false; }
+
     Responder* nextResponder() const override;
     // Ends editing in this view or below; force skips the field's should-end-editing answer.
     bool endEditing(bool force);

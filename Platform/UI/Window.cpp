@@ -426,6 +426,15 @@ void Window::claimTouch(Touch& touch, View* view)
     }
 }
 
+bool Window::sendScrollWheel(Point point, double steps)
+{
+    DeletionGuard guard;
+    for (View* view = hitTest(point, nullptr); view; view = view->superview())
+        if (view->scrollWheel(view->convertPointFrom(point, nullptr), steps))
+            return true;
+    return false;
+}
+
 void Window::tapStatusBar()
 {
     ScrollView::scrollToTopIn(*this);

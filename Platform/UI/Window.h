@@ -50,6 +50,8 @@ public:
     void cancelAllTouches();
     // Moves a touch to view; the view it was bound for gets touchesCancelled.
     void claimTouch(Touch& touch, View* view);
+    // A host's mouse wheel at a window point (steps up are negative).
+    bool sendScrollWheel(Point point, double steps);
     // A tap on the status bar: the one scroll view that allows it scrolls to its top.
     void tapStatusBar();
     size_t activeTouchCount() const { return m_touches.size(); }

@@ -133,3 +133,34 @@ TEST(Animation, GrowingFromNothingCompositesCleanly)
     frame = host.window().snapshot(1);
     EXPECT_EQ(frame->pixel(60, 80).hex(), 0xff0000u);
 }
+
+TEST(Animation, FlipTransitionShowsTheOldFaceThenTheNew)
+{
+    HeadlessHost host;
+    struct Panel : View {
+        using View::View;
+        Color color { Color::red() };
+        void drawRect(const Rect& r) override
+        {
+            gfx::Context::current()->setFillColor(color);
+            gfx::Context::current()->fillRect(r);
+        }
+    };
+    auto* panel = host.window().addSubview(std::make_unique<Panel>(Rect { 0, 100, 320, 200 }));
+    host.step();
+    View::beginAnimations("animationID");
+    View::setAnimationDuration(0.6);
+    View::setAnimationCurve(AnimationCurve::EaseInOut);
+    View::setAnimationTransition(AnimationTransition::FlipFromLeft, panel, true);
+    panel->color = Color::blue();
+    panel->setNeedsDisplay();
+    View::commitAnimations();
+    host.step(0.1);
+    auto early = host.window().snapshot(1);
+    EXPECT_EQ(early->pixel(160, 200).hex(), 0xff0000u);  // the old face, narrowing
+    EXPECT_EQ(early->pixel(2, 200).hex(), 0x000000u);
+    host.step(0.6);
+    auto late = host.window().snapshot(1);
+    EXPECT_EQ(late->pixel(2, 200).hex(), 0x0000ffu);
+    EXPECT_FALSE(Animator::shared().isAnimating());
+}
