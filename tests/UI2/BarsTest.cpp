@@ -66,7 +66,14 @@ TEST(Toolbar, CustomViewItemIsPlacedOnTheBar)
 {
     HeadlessHost host;
     auto* bar = host.window().addSubview(std::make_unique<Toolbar>(Rect { 0, 440, 320, 40 }));
-    auto custom = std::make_unique<View>(Rect { 0, 0, 120, 30 });
+    // The item owns its custom view: dropping the item takes the view off the bar and frees it.
+    struct Custom : View {
+        bool* gone;
+        Custom(bool* g) : View(Rect { 0, 0, 120, 30 }), gone(g) {}
+        ~Custom() override { *gone = true; }
+    };
+    bool gone = false;
+    auto custom = std::make_unique<Custom>(&gone);
     View* raw = custom.get();
     std::vector<std::unique_ptr<BarButtonItem>> items;
     items.push_back(BarButtonItem::fixedSpace(50));
@@ -75,8 +82,10 @@ TEST(Toolbar, CustomViewItemIsPlacedOnTheBar)
     host.step();
     EXPECT_EQ(raw->superview(), bar);
     EXPECT_EQ(raw->frame(), (Rect { 6 + 50 + 8, 5, 120, 30 }));
+    const size_t before = bar->subviews().size();
     bar->setItems({});
-    EXPECT_EQ(raw->superview(), nullptr);
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(bar->subviews().size(), before - 1);
 }
 
 namespace {
