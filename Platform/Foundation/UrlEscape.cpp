@@ -46,6 +46,13 @@ std::string percentEscape(std::string_view text)
     return out;
 }
 
+std::optional<std::string> urlFromText(std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    return percentEscape(text);
+}
+
 std::string percentUnescape(std::string_view text)
 {
     std::string out;

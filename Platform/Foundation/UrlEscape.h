@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@ namespace fnd {
 // starts no escape) becomes %XX; letters, digits, "-._~" and the reserved delimiters stay, and so
 // does an existing escape ("%" and two hex digits).
 std::string percentEscape(std::string_view text);
+
+// The URL of an address given as text (percentEscape of its UTF-8), or none for an empty text:
+// a page request is made only when there is a URL.
+std::optional<std::string> urlFromText(std::string_view text);
 
 // "%XX" back to bytes; malformed escapes stay as they are.
 std::string percentUnescape(std::string_view text);

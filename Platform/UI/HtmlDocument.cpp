@@ -167,6 +167,7 @@ private:
         case GUMBO_TAG_BASE:
             if (const char* href = attribute(e, "href"); href && !m_baseSet) {
                 m_base = fnd::Url::resolve(m_base, href);
+                m_doc.m_baseUrl = m_base;
                 m_baseSet = true;
             }
             return false;
@@ -431,6 +432,8 @@ std::string HtmlDocument::plainText() const
 {
     std::string out;
     for (const Block& block : m_blocks) {
+        if (block.kind == BlockKind::Frame)
+            continue;  // a frame not loaded shows nothing
         if (!out.empty())
             out += '\n';
         for (const Run& run : block.runs)

@@ -38,6 +38,7 @@ public:
     static std::string decodeBody(std::string_view body, std::string_view contentType);
 
     const std::string& title() const { return m_title; }
+    // What relative links resolve against: the page's address, or its <base href>.
     const std::string& baseUrl() const { return m_baseUrl; }
     std::optional<gfx::Color> background() const { return m_background; }
     std::optional<gfx::Color> textColor() const { return m_textColor; }

@@ -83,6 +83,7 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseUrl
     m_document = std::make_unique<HtmlDocument>(HtmlDocument::parse(html, baseUrl));
     m_request = {};
     m_request.url = baseUrl;
+    m_shown = m_request;
     m_page->setDocument(m_document.get());
     if (m_delegate)
         m_delegate->webViewDidStartLoad(*this);
@@ -118,8 +119,10 @@ void WebView::goForward()
 
 void WebView::followLink(const std::string& href)
 {
+    // Relative to the page on display (its <base> included), not to a load under way.
+    std::string base = m_document ? m_document->baseUrl() : m_request.url;
     fnd::UrlRequest request;
-    request.url = m_request.url.empty() ? href : fnd::Url::resolve(m_request.url, href);
+    request.url = base.empty() ? href : fnd::Url::resolve(base, href);
     navigate(std::move(request), WebViewNavigationType::LinkClicked, -1);
 }
 
@@ -346,6 +349,9 @@ void WebView::commit()
     if (target >= 0 && size_t(target) < m_history.size()) {
         m_index = target;
         m_history[size_t(target)] = m_request;
+    } else if (m_index >= 0 && m_history[size_t(m_index)].url == m_request.url) {
+        // The page shown, loaded again (a refresh): no new history entry.
+        m_history[size_t(m_index)] = m_request;
     } else {
         m_history.resize(size_t(m_index + 1));
         m_history.push_back(m_request);
@@ -353,6 +359,7 @@ void WebView::commit()
             m_history.erase(m_history.begin());
         m_index = int(m_history.size()) - 1;
     }
+    m_shown = m_request;
     m_page->setDocument(m_document.get());
     if (m_delegate)
         m_delegate->webViewDidFinishLoad(*this);
@@ -363,6 +370,8 @@ void WebView::fail(WebError error)
     if (m_load) {
         std::unique_ptr<Load> load = std::move(m_load);
         cancelFetches(*load);
+        if (m_shown)
+            m_request = *m_shown;
     }
     report(error);
 }

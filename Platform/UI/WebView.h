@@ -61,7 +61,8 @@ public:
     bool canGoForward() const { return m_index >= 0 && size_t(m_index) + 1 < m_history.size(); }
     bool isLoading() const { return m_load != nullptr; }
 
-    // The request being loaded, else the page shown (after its redirects).
+    // The request being loaded, else the page shown (after its redirects); after a failed load
+    // the page still shown, or the failed request when none was ever shown.
     const fnd::UrlRequest& request() const { return m_request; }
     std::string absoluteURL() const { return m_request.url; }
     const std::string& pageTitle() const;
@@ -69,7 +70,7 @@ public:
     std::string pageText() const;
     WebPageView& pageView() const { return *m_page; }
 
-    // Follows a link of the page as a tap would (href resolved against the page).
+    // Follows a link of the page as a tap would (href resolved against the page shown).
     void followLink(const std::string& href);
 
 private:
@@ -95,6 +96,7 @@ private:
     WebPageView* m_page { nullptr };
     std::unique_ptr<HtmlDocument> m_document;
     fnd::UrlRequest m_request;
+    std::optional<fnd::UrlRequest> m_shown;  // the page on display
     std::vector<fnd::UrlRequest> m_history;
     int m_index { -1 };
     std::unique_ptr<Load> m_load;
