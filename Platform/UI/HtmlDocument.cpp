@@ -408,6 +408,28 @@ HtmlDocument HtmlDocument::parse(std::string_view html, std::string_view baseUrl
     return doc;
 }
 
+HtmlDocument HtmlDocument::fromBody(std::string_view body, std::string_view contentType, std::string_view url)
+{
+    std::string type = lower(trim(contentType.substr(0, contentType.find(';'))));
+    if (type.empty() || type.find("html") != std::string::npos || type.find("xml") != std::string::npos)
+        return parse(decodeBody(body, contentType), url);
+    if (!type.starts_with("text/"))
+        return parse({}, url);
+    const std::string text = decodeBody(body, contentType);
+    std::string html = "<pre>";
+    html.reserve(text.size() + 16);
+    for (char c : text) {
+        switch (c) {
+        case '&': html += "&amp;"; break;
+        case '<': html += "&lt;"; break;
+        case '>': html += "&gt;"; break;
+        default: html += c;
+        }
+    }
+    html += "</pre>";
+    return parse(html, url);
+}
+
 std::string HtmlDocument::decodeBody(std::string_view body, std::string_view contentType)
 {
     std::string type = lower(contentType);

@@ -34,6 +34,9 @@ public:
 
     // html is UTF-8 (invalid bytes become replacement characters); baseUrl resolves the links.
     static HtmlDocument parse(std::string_view html, std::string_view baseUrl);
+    // A fetched body as the web view shows it: HTML (or XHTML) parsed, plain text kept as it is,
+    // anything else (images, downloads) shown as an empty page.
+    static HtmlDocument fromBody(std::string_view body, std::string_view contentType, std::string_view url);
     // The body after a page's charset: GB 2312/GBK/GB 18030 pages (by header or meta) become UTF-8.
     static std::string decodeBody(std::string_view body, std::string_view contentType);
 

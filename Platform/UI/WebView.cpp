@@ -276,7 +276,7 @@ void WebView::answered(uint64_t serial, size_t index, const WebResponse& respons
         pageArrived(response);
         return;
     }
-    const HtmlDocument child = HtmlDocument::parse(HtmlDocument::decodeBody(response.body, response.contentType), f.request.url);
+    const HtmlDocument child = HtmlDocument::fromBody(response.body, response.contentType, f.request.url);
     m_load->document->insertFrame(f.frame, child);
     frameDone(index);
 }
@@ -299,8 +299,7 @@ void WebView::pageArrived(const WebResponse& response)
 {
     const uint64_t serial = m_load->serial;
     const fnd::UrlRequest& page = m_load->fetches[0].request;
-    const std::string html = HtmlDocument::decodeBody(response.body, response.contentType);
-    m_load->document = std::make_unique<HtmlDocument>(HtmlDocument::parse(html, page.url));
+    m_load->document = std::make_unique<HtmlDocument>(HtmlDocument::fromBody(response.body, response.contentType, page.url));
     const std::vector<std::string> frames = m_load->document->frames();
     const double timeout = page.timeout;
     Weak<View> self(this);

@@ -101,6 +101,11 @@ TEST_F(WebViewLoading, NetworkFailuresWithTheirCodes)
     ASSERT_TRUE(settle());
     EXPECT_EQ(recorder.take().back(), "fail NSURLErrorDomain -1004");
 
+    // Names under ".invalid" never resolve.
+    web->loadRequest(pageRequest("http://nohost.invalid/", 10));
+    ASSERT_TRUE(settle(15));
+    EXPECT_EQ(recorder.take().back(), "fail NSURLErrorDomain -1003");
+
     // A page that is not there is still a page (the server's own "not found").
     web->loadRequest(pageRequest(server.url("/missing")));
     ASSERT_TRUE(settle());

@@ -5,6 +5,8 @@
 #include "Foundation/Text.h"
 #include "Hosts/HeadlessHost.h"
 #include "UI/FakeWebBackend.h"
+#include "UI/NavigationController.h"
+#include "UI/ViewController.h"
 #include "UI/WebPageView.h"
 #include "UI/Window.h"
 
@@ -352,4 +354,77 @@ TEST_F(WebViewFake, DelegateMayDropTheWebViewFromItsCallbacks)
     second->removeFromSuperview();
     EXPECT_EQ(backend->openCount(), 0u);
     host.step(120);
+}
+
+namespace {
+
+// A browser screen as the program builds one: its web view fills the screen, and it answers
+// the module link "/7" by opening a screen of the program instead of loading a page.
+class BrowserScreen : public ViewController, public WebViewDelegate {
+public:
+    ViewController settings;
+    WebView* web { nullptr };
+    std::vector<std::string> asked;
+
+    bool shouldStartLoadWithRequest(WebView&, const fnd::UrlRequest& request, WebViewNavigationType type) override
+    {
+        asked.push_back(request.url);
+        if (type == WebViewNavigationType::LinkClicked && request.url.ends_with("/7")) {
+            navigationController()->pushViewController(&settings, false);
+            return false;
+        }
+        return true;
+    }
+
+protected:
+    void loadView() override
+    {
+        auto root = std::make_unique<View>(Rect { 0, 0, 320, 416 });
+        web = root->addSubview(std::make_unique<WebView>(root->bounds()));
+        web->setDelegate(this);
+        setView(std::move(root));
+    }
+};
+
+} // namespace
+
+TEST_F(WebViewFake, NativeLinkOpensTheProgramsOwnScreen)
+{
+    BrowserScreen browser;
+    NavigationController navigation { &browser };
+    host.window().setRootViewController(&navigation);
+    host.step();
+    ASSERT_NE(browser.web, nullptr);
+    browser.web->loadRequest(pageRequest("http://news.test/wap/index.html"));
+    backend->finish(R"(<p><a href="7">系统设置</a></p>)");
+    host.step();
+    const HtmlLayout::Fragment* link = nullptr;
+    for (const auto& f : browser.web->pageView().layout().fragments())
+        if (f.text == "系统设置")
+            link = &f;
+    ASSERT_NE(link, nullptr);
+    host.tap(browser.web->pageView().convertPointTo(link->rect.center(), nullptr));
+    host.step(1);
+    EXPECT_EQ(host.topViewController(), &browser.settings);
+    EXPECT_EQ(browser.asked.back(), "http://news.test/wap/7");
+    EXPECT_EQ(backend->loads().size(), 1u);
+
+    // Back on the page it is as it was.
+    navigation.popViewControllerAnimated(false);
+    host.step(1);
+    EXPECT_EQ(host.topViewController(), static_cast<ViewController*>(&browser));
+    EXPECT_EQ(browser.web->pageText(), "系统设置");
+    EXPECT_EQ(browser.web->absoluteURL(), "http://news.test/wap/index.html");
+    host.window().setRootViewController(nullptr);
+}
+
+TEST_F(WebViewFake, OnlyTextIsShown)
+{
+    web->loadRequest(pageRequest("http://news.test/logo.png"));
+    backend->finish(std::string("\x89PNG\r\n\x1a\n<p>not text</p>", 22), 200, "image/png");
+    EXPECT_EQ(recorder.take().back(), "finish");
+    EXPECT_EQ(web->pageText(), "");
+    web->loadRequest(pageRequest("http://news.test/notice.txt"));
+    backend->finish("公告 <b>一</b>", 200, "text/plain; charset=utf-8");
+    EXPECT_EQ(web->pageText(), "公告 <b>一</b>");
 }
