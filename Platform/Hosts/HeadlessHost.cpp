@@ -3,6 +3,7 @@
 #include "Core/Clock.h"
 #include "Core/RunLoop.h"
 #include "Resources/ImageLibrary.h"
+#include "UI/ActionSheet.h"
 #include "UI/AlertView.h"
 #include "UI/Animator.h"
 #include "UI/Application.h"
@@ -113,6 +114,13 @@ void HeadlessHost::tap(View* view)
         return;
     Rect b = view->bounds();
     tap(view->convertPointTo(b.center(), nullptr));
+}
+
+bool HeadlessHost::scrollWheel(Point point, double steps)
+{
+    const bool taken = window().sendScrollWheel(point, steps);
+    step();
+    return taken;
 }
 
 void HeadlessHost::drag(Point from, Point to, double seconds, int steps)
@@ -235,6 +243,21 @@ bool HeadlessHost::pressAlertButton(std::string_view title)
     for (int i = 0; i < alert->numberOfButtons(); ++i)
         if (alert->buttonTitleAtIndex(i) == title)
             return pressAlertButton(i);
+    return false;
+}
+
+bool HeadlessHost::pressActionSheetButton(std::string_view title)
+{
+    auto shown = ActionSheet::shownSheets();
+    if (shown.empty())
+        return false;
+    step();  // laid out before it is tapped
+    ActionSheet* sheet = shown.back();
+    for (int i = 0; i < sheet->numberOfButtons(); ++i)
+        if (sheet->buttonTitleAtIndex(i) == title) {
+            tap(sheet->buttonAtIndex(i));
+            return true;
+        }
     return false;
 }
 

@@ -69,6 +69,8 @@ public:
     // The whole text as one edit.
     void paste(const std::string& text);
     void pressKey(Key key);
+    // The mouse wheel at a window point; steps up are negative.
+    bool scrollWheel(Point point, double steps);
 
     void rotate(int orientation);
     void resignActive();
@@ -83,6 +85,8 @@ public:
     // Taps the top alert's button as a user would.
     bool pressAlertButton(int index);
     bool pressAlertButton(std::string_view title);
+    // Taps a button of the top action sheet as a user would.
+    bool pressActionSheetButton(std::string_view title);
 
     template <class T>
     std::vector<T*> findViews(View* root = nullptr)

@@ -120,13 +120,17 @@ void Application::deviceDidRotate(int orientation)
     if (orientation < InterfaceOrientationPortrait || orientation > InterfaceOrientationLandscapeLeft)
         return;
     DeletionGuard guard;
+    const bool turned = orientation != m_deviceOrientation;
     m_deviceOrientation = orientation;
-    base::NotificationCenter::defaultCenter().post(kDeviceOrientationDidChangeNotification, this);
+    if (turned && isGeneratingDeviceOrientationNotifications())
+        base::NotificationCenter::defaultCenter().post(kDeviceOrientationDidChangeNotification, this);
     ViewController* top = topController();
     if (!top || orientation == m_orientation || !top->shouldAutorotateToInterfaceOrientation(orientation))
         return;
     const double duration = 0.3;
     const int old = m_orientation;
+    // It may push or pop inside, and its owner may let it go.
+    Weak<ViewController> asked(top);
     top->willRotateToInterfaceOrientation(orientation, duration);
     setStatusBarOrientation(orientation);
     Window* window = Window::keyWindow();
@@ -148,7 +152,14 @@ void Application::deviceDidRotate(int orientation)
         view->setBounds({ 0, 0, app.width(), app.height() });
         view->setCenter(center);
     }
-    top->didRotateFromInterfaceOrientation(old);
+    if (ViewController* still = asked.get())
+        still->didRotateFromInterfaceOrientation(old);
+}
+
+void Application::endGeneratingDeviceOrientationNotifications()
+{
+    if (m_orientationNotifications > 0)
+        --m_orientationNotifications;
 }
 
 bool Application::canOpenURL(const std::string& url)
@@ -202,6 +213,7 @@ void Application::reset()
     m_statusBarStyle = StatusBarStyle::Default;
     m_statusBarHidden = false;
     m_orientation = m_deviceOrientation = InterfaceOrientationPortrait;
+    m_orientationNotifications = 0;
     m_idleTimerDisabled = m_networkActivity = false;
     m_opener = nullptr;
     m_openedURLs.clear();

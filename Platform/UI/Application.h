@@ -70,9 +70,15 @@ public:
     bool isNetworkActivityIndicatorVisible() const { return m_networkActivity; }
     void setNetworkActivityIndicatorVisible(bool visible) { m_networkActivity = visible; }
 
-    // The device turned (host): asks the top controller, rotates when it agrees.
+    // The device turned (host): posts the device notification while they are generated, then
+    // asks the top controller and rotates the interface when it agrees.
     void deviceDidRotate(int orientation);
     int deviceOrientation() const { return m_deviceOrientation; }
+    // Device orientation notifications are posted between begin and end (calls nest); the
+    // interface turns with the controllers either way.
+    void beginGeneratingDeviceOrientationNotifications() { ++m_orientationNotifications; }
+    void endGeneratingDeviceOrientationNotifications();
+    bool isGeneratingDeviceOrientationNotifications() const { return m_orientationNotifications > 0; }
 
     // "tel:", "sms:", "http:" and "https:" only; others are refused with a log line.
     bool openURL(const std::string& url);
@@ -103,6 +109,7 @@ private:
     bool m_statusBarHidden { false };
     int m_orientation { InterfaceOrientationPortrait };
     int m_deviceOrientation { InterfaceOrientationPortrait };
+    int m_orientationNotifications { 0 };
     bool m_idleTimerDisabled { false };
     bool m_networkActivity { false };
     std::function<bool(const std::string&)> m_opener;
