@@ -4,6 +4,7 @@
 #include "Simulator/LogOnlyService.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/KlineAnswers.h"
+#include "Simulator/ContentAnswers.h"
 #include "Simulator/MarketService.h"
 #include "Simulator/QuoteAnswers.h"
 #include "Simulator/SimLog.h"
@@ -128,6 +129,7 @@ int main(int argc, char** argv)
     sim::MarketService marketService("market");
     sim::addQuoteAnswers(marketService, market, loop);
     sim::addKlineAnswers(marketService, market);
+    sim::addContentAnswers(marketService, market, loop);
     sim::TradeService tradeService(options.seed);
     sim::Listener dispatch(loop, dispatchService);
     sim::Listener quotes(loop, marketService);

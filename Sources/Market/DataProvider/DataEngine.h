@@ -18,6 +18,9 @@
 #include "Market/DataProvider/TradeUserData.h"
 #include "Market/DataProvider/L2EXbuySellInfo.h"
 #include "Market/DataProvider/UpDownInfo.h"
+// account, pools and funds records
+#include "Market/DataProvider/IndexItem.h"
+#include "Socket/Socket.h"
 #include "Socket/Socket.h"
 
 #include <cstdint>
@@ -459,6 +462,49 @@ private:
 
 public:
     // ==== end of user data block ====
+
+    // ==== account, start-up content, notices, open funds and stock pools ====
+    // Registration and the server watch list (DataEngineAccount.cpp). Texts arrive as UTF-8 and
+    // go out unchanged; every request buffer is sized from what it carries.
+    void requestUserReg(const char* mobile);
+    void requestValidReg(const char* mobile, int32_t code);
+    void requestPcUserLogiin(const char* name, const char* password);
+    void requestMobilePhone(const std::vector<std::string>& numbers, const char* username);
+    void requestUserLevel();
+    // operation: 0 fetch into the watch list, 1 store it, 2 fetch into selfselstocklisttmp.
+    void requestSelStockByMobilePhone(int operation, int32_t userid, const char* mobileno);
+    void requestSelStockByUserName(int operation, const char* username, const char* userpwd);
+
+    std::string bindMobileNoTmp;  // the number being bound, set by the binding screen
+    int userscores { 0 };
+    int userlevel { 0 };
+    int selStk_Result { 0 };
+
+    // Index quotes, the image advert, scrolling texts and the home-page text
+    // (DataEngineStartup.cpp).
+    void requestIndex();
+    void requestImageAd();
+    void requestScrollText();
+    void requestHomePage(int value);
+
+    static constexpr size_t kHomePageTextSize = 10240;
+    std::vector<IndexItem> indexlist;
+    char homepagetext[kHomePageTextSize] {};
+
+    // Scrolling notice, bulletin, prompt texts, login id and user-interface texts.
+    void requestScrollWml();
+    void requestPopBulletin(int32_t id);
+    void requestPromptText();
+    void requestLoginId(int kind, const char* name);
+    void requestUITextInfo(int textKind, int crcText);
+
+    std::vector<uint8_t> scrolldata;  // the notice as the WML document the ticker parses
+    std::string bultn_data;
+    int prmpt_infonum { 0 };
+    std::string mobileno;
+    int login_userid { 0 };
+    std::string uiTextString;
+    // ==== end of account block ====
 
     uint8_t __ctag { 0x7B };
     std::deque<DataBlock> requestQueue;

@@ -15,18 +15,6 @@ void notParsedYet(const char* operation)
 
 } // namespace
 
-void DataEngine::parseUserReg(const uint8_t* payload, int length)
-{
-    fnd::ByteReader r(payload, length > 0 ? size_t(length) : 0);
-    int8_t result = r.i8();
-    if (!r.ok()) {
-        base::log::system("--忽略注册结果--");
-        return;
-    }
-    regresult = result;
-    base::log::system("--解析注册结果--");
-}
-
 bool DataEngine::hasMinuteData() const
 {
     return stk_minute && !stk_minute->mins.empty();
@@ -69,11 +57,6 @@ void DataEngine::parseComService(const uint8_t*, int)
 }
 
 void DataEngine::parseKeyQuery(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseIndex(const uint8_t*, int)
 {
     notParsedYet(__func__);
 }
@@ -133,42 +116,7 @@ void DataEngine::parseRMBRate(const uint8_t*, int)
     notParsedYet(__func__);
 }
 
-void DataEngine::parseImageAd(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseValidReg(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parsePcUserLogiin(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseMobilePhone(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseUserLevel(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseSelStock(const uint8_t*, int, int)
-{
-    notParsedYet(__func__);
-}
-
 void DataEngine::parseScrollText(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseHomePage(const uint8_t*, int)
 {
     notParsedYet(__func__);
 }
@@ -328,22 +276,7 @@ void DataEngine::parseSecurityQuery(const uint8_t*, int)
     notParsedYet(__func__);
 }
 
-void DataEngine::parseScrollWml(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parsePopBulletin(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
 void DataEngine::parsePromptText(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseLoginId(const uint8_t*, int)
 {
     notParsedYet(__func__);
 }
@@ -369,11 +302,6 @@ void DataEngine::parseSPoolNewer(const uint8_t*, int)
 }
 
 void DataEngine::parseSPoolMessageNote(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseUITextInfo(const uint8_t*, int)
 {
     notParsedYet(__func__);
 }
