@@ -1,0 +1,29 @@
+#include "Market/CustomClasses/ViewBase.h"
+
+#include "Market/DataProvider/DataEngine.h"
+#include "Util/ColorConstant.h"
+#include "Util/Gdip.h"
+
+ViewBase::ViewBase(const gfx::Rect& frame, ui::ViewController* controller)
+    : ui::ScrollView(frame)
+    , ownerController(controller)
+{
+    if (const gfx::Color* background = ColorConstant::Instance().getColorWith("clrBK"))
+        setBackgroundColor(*background);
+    setMultipleTouchEnabled(true);
+    setClearsContextBeforeDrawing(true);
+    setOpaque(false);
+    setAlpha(1.0);
+    DataEngine::Instance().observer.attachObserver(this, false);
+}
+
+ViewBase::~ViewBase()
+{
+    DataEngine::Instance().observer.deatchObserver(this);
+}
+
+void ViewBase::drawnoDatatext(gfx::Context*, const gfx::Rect& rect)
+{
+    Gdip::drawStringInRect2(false, 20, true, "暂无数据!", rect, gfx::TextAlignment::Left,
+                            ColorConstant::Instance().getColorWith("clrListTitleText"));
+}

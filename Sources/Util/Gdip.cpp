@@ -1,0 +1,320 @@
+#include "Util/Gdip.h"
+
+#include "UI/Screen.h"
+#include "Util/ColorConstant.h"
+#include "Util/Util.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr double kMeasureWidth = 300;
+constexpr double kWideMeasureWidth = 30000;
+constexpr int kListFontSize = 16;
+constexpr int kSmallestShrinkSize = 9;
+constexpr std::string_view kEllipsis = "…";
+
+gfx::Color colorOf(const gfx::Color* clr)
+{
+    float r, g, b, a;
+    ColorConstant::getCGColorFloat(clr, &r, &g, &b, &a);
+    return { r, g, b, a };
+}
+
+gfx::Point midpoint(gfx::Point a, gfx::Point b)
+{
+    return { (a.x + b.x) / 2, (a.y + b.y) / 2 };
+}
+
+// Control point i, end at the midpoint of i and i + 1; then straight on to the last point.
+void addSmoothedCurve(gfx::Context& context, const gfx::Point* pts, int count)
+{
+    for (int i = 0; i + 1 < count; ++i)
+        context.quadTo(pts[i], midpoint(pts[i], pts[i + 1]));
+    if (count > 1)
+        context.lineTo(pts[count - 1]);
+}
+
+void strokePolyline(gfx::Context& context, const gfx::Point* pts, int count)
+{
+    context.beginPath();
+    context.moveTo(pts[0]);
+    for (int i = 1; i < count; ++i)
+        context.lineTo(pts[i]);
+    context.strokePath();
+}
+
+bool isAscii(std::string_view str)
+{
+    for (unsigned char c : str)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+// Byte length of the first n characters (UTF-8 code points).
+size_t prefixBytes(std::string_view str, size_t n)
+{
+    size_t i = 0;
+    while (i < str.size() && n > 0) {
+        ++i;
+        while (i < str.size() && (static_cast<unsigned char>(str[i]) & 0xC0) == 0x80)
+            ++i;
+        --n;
+    }
+    return i;
+}
+
+size_t characterCount(std::string_view str)
+{
+    size_t n = 0;
+    for (unsigned char c : str)
+        if ((c & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
+double measuredWidth(std::string_view str, const gfx::Font& font, double box)
+{
+    return font.sizeOf(str, box, gfx::LineBreakMode::WordWrap).width;
+}
+
+// The longest prefix of fewer characters than the text that fits; 0 when not even one does.
+size_t fittingPrefix(std::string_view str, size_t characters, const gfx::Font& font, double width)
+{
+    for (size_t n = characters - 1; n >= 1; --n) {
+        size_t bytes = prefixBytes(str, n);
+        if (measuredWidth(str.substr(0, bytes), font, kMeasureWidth) <= width)
+            return bytes;
+    }
+    return 0;
+}
+
+gfx::Font cellFont(bool bold, int fontsize)
+{
+    int size = fontsize > 0 ? fontsize : kListFontSize;
+    return bold ? Util::GetBoldSysFont2(size) : Util::GetSysFont2(size);
+}
+
+} // namespace
+
+void Gdip::fillRect(gfx::Context* context, const gfx::Rect& rt, const gfx::Color* clr)
+{
+    if (!context)
+        return;
+    context->save();
+    context->setAntialias(false);
+    context->setFillColor(colorOf(clr));
+    context->fillRect(rt);
+    context->restore();
+    context->setAntialias(true);
+}
+
+void Gdip::drawRect(gfx::Context* context, const gfx::Rect& rt, const gfx::Color* clr)
+{
+    drawRect2(context, rt, clr, 1);
+}
+
+void Gdip::drawRect2(gfx::Context* context, const gfx::Rect& rt, const gfx::Color* clr, int width)
+{
+    if (!context)
+        return;
+    context->setAntialias(false);
+    context->setStrokeColor(colorOf(clr));
+    context->setLineWidth(width);
+    context->strokeRect(rt);
+    context->setAntialias(true);
+}
+
+void Gdip::drawLine(gfx::Context* context, const gfx::Point* pts, int count, const gfx::Color* clr, float width)
+{
+    if (!context)
+        return;
+    context->setAntialias(false);
+    context->setStrokeColor(colorOf(clr));
+    context->setLineWidth(width);
+    if (pts && count > 0)
+        strokePolyline(*context, pts, count);
+    context->setAntialias(true);
+}
+
+void Gdip::drawDashLine(gfx::Context* context, const gfx::Point* pts, int count, const gfx::Color* clr, float width)
+{
+    if (!context)
+        return;
+    static constexpr std::array<double, 2> kDash { 2, 3 };
+    context->save();
+    context->setAntialias(false);
+    context->setStrokeColor(colorOf(clr));
+    context->setLineWidth(width);
+    context->setLineDash(0, kDash);
+    if (pts && count > 0)
+        strokePolyline(*context, pts, count);
+    context->restore();
+    context->setAntialias(true);
+}
+
+void Gdip::drawCurveLine(gfx::Context* context, const gfx::Point* pts, int count, const gfx::Color* clr, float width,
+                         bool allowsAntialiasing)
+{
+    if (!context)
+        return;
+    context->setAntialias(allowsAntialiasing);
+    context->setStrokeColor(colorOf(clr));
+    context->setLineWidth(width);
+    if (pts && count > 0) {
+        context->beginPath();
+        context->moveTo(pts[0]);
+        addSmoothedCurve(*context, pts, count);
+        context->strokePath();
+    }
+    context->setAntialias(true);
+}
+
+void Gdip::fillPolygon(gfx::Context* context, const gfx::Point* pts, int count, const gfx::Color* clr)
+{
+    // The callers always hand a context; a null one must still not crash.
+    if (!context)
+        return;
+    context->save();
+    context->setAntialias(false);
+    context->setFillColor(colorOf(clr));
+    if (pts && count > 0) {
+        context->beginPath();
+        context->moveTo(pts[0]);
+        for (int i = 1; i < count; ++i)
+            context->lineTo(pts[i]);
+        context->closePath();
+        context->fillPath();
+    }
+    context->restore();
+    context->setAntialias(true);
+}
+
+Gdip::CGGradient Gdip::buildCGGradient(const gfx::Color* const* colors, int clrNum)
+{
+    CGGradient stops;
+    if (!colors || clrNum <= 0)
+        return stops;
+    stops.reserve(static_cast<size_t>(clrNum));
+    for (int i = 0; i < clrNum; ++i) {
+        double location = clrNum > 1 ? double(i) / (clrNum - 1) : 0;
+        stops.push_back({ location, colorOf(colors[i]) });
+    }
+    return stops;
+}
+
+void Gdip::fillGradientRect(gfx::Context* context, const gfx::Rect& rt, const gfx::Color* const* colors, int clrNum)
+{
+    if (!context)
+        return;
+    CGGradient gradient = buildCGGradient(colors, clrNum);
+    if (gradient.empty())
+        return;
+    context->save();
+    context->clipToRect(rt);
+    context->drawLinearGradient(gradient, { rt.x(), rt.y() }, { rt.x(), rt.y() + rt.height() });
+    context->restore();
+}
+
+void Gdip::fillGradientPolygon(gfx::Context* context, const gfx::Rect& rt, const gfx::Point* pts, int count,
+                               const gfx::Color* const* colors, int clrNum)
+{
+    if (!context || !pts || count <= 0)
+        return;
+    CGGradient gradient = buildCGGradient(colors, clrNum);
+    if (gradient.empty())
+        return;
+    const double bottom = rt.y() + rt.height();
+    context->save();
+    context->beginPath();
+    context->moveTo({ pts[0].x, bottom });
+    context->lineTo(pts[0]);
+    addSmoothedCurve(*context, pts, count);
+    context->lineTo({ pts[count - 1].x, bottom });
+    context->lineTo({ pts[0].x, bottom });
+    context->closePath();
+    context->clipToPath();
+    context->drawLinearGradient(gradient, { rt.x(), rt.y() }, { rt.x(), bottom });
+    context->restore();
+}
+
+void Gdip::drawStringInRect2(bool bold, int fontsize, bool isvercenter, const char* str, const gfx::Rect& rect,
+                             gfx::TextAlignment alignment, const gfx::Color* clr)
+{
+    gfx::Context* context = gfx::Context::current();
+    if (!str || !context || !clr)
+        return;
+    gfx::Font font = cellFont(bold, fontsize);
+    gfx::Rect box = rect;
+    if (isvercenter) {
+        double lineHeight = font.xHeight() + font.capHeight();
+        box = { rect.x(), rect.y() + (rect.height() - lineHeight) / 2, rect.width(), lineHeight };
+    }
+    std::string text = getDspString(str, font, rect);
+    context->setFillColor(*clr);
+    context->drawText(text, box, font, alignment, gfx::LineBreakMode::WordWrap);
+}
+
+void Gdip::drawStringInRect(int shrink, const char* str, const gfx::Rect& rect, gfx::TextAlignment alignment,
+                            const gfx::Color* clr)
+{
+    gfx::Context* context = gfx::Context::current();
+    if (!str || !context || !clr)
+        return;
+    gfx::Font font = Util::GetSysFont();
+    if (shrink == 1) {
+        // The metrics are proportional to the size, so the fitting size is one division.
+        double width = font.widthOf(str);
+        double size = kListFontSize;
+        if (width > rect.width() && width > 0)
+            size = std::max<double>(kSmallestShrinkSize, kListFontSize * rect.width() / width);
+        font = Util::GetSysFont2(static_cast<int>(size));
+    }
+    context->setFillColor(*clr);
+    context->drawText(str, rect, font, alignment, gfx::LineBreakMode::WordWrap);
+}
+
+std::string Gdip::getDspString(std::string_view str, const gfx::Font& font, const gfx::Rect& dspRect)
+{
+    if (str.empty() || !isAscii(str))
+        return std::string(str);
+    if (measuredWidth(str, font, kMeasureWidth) <= dspRect.width())
+        return std::string(str);
+    size_t bytes = fittingPrefix(str, str.size(), font, dspRect.width());
+    return std::string(str.substr(0, bytes > 0 ? bytes : 1));
+}
+
+std::string Gdip::getDspStringEX(std::string_view str, const gfx::Font& font, int dspwidth)
+{
+    if (str.empty() || measuredWidth(str, font, kMeasureWidth) <= dspwidth)
+        return std::string(str);
+    size_t bytes = fittingPrefix(str, characterCount(str), font, dspwidth);
+    if (bytes == 0)
+        return std::string(str.substr(0, prefixBytes(str, 1)));
+    std::string out(str.substr(0, bytes));
+    out += kEllipsis;
+    return out;
+}
+
+gfx::Size Gdip::getDspStringSize(std::string_view str, const gfx::Font& font)
+{
+    return font.sizeOf(str, kMeasureWidth, gfx::LineBreakMode::WordWrap);
+}
+
+int Gdip::getCenterIndex(std::string_view str, const gfx::Font& font)
+{
+    size_t characters = characterCount(str);
+    int half = static_cast<int>(measuredWidth(str, font, kWideMeasureWidth) / 2);
+    for (size_t i = 1; i < characters; ++i)
+        if (measuredWidth(str.substr(0, prefixBytes(str, i)), font, kWideMeasureWidth) >= half)
+            return static_cast<int>(i);
+    return 1;
+}
+
+int Gdip::getCenterX(std::string_view str, const gfx::Font& font)
+{
+    int screenWidth = static_cast<int>(ui::Screen::bounds().width());
+    return static_cast<int>((screenWidth - measuredWidth(str, font, kWideMeasureWidth)) / 2);
+}
