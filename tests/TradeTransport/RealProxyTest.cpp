@@ -1,81 +1,16 @@
 #include "tests/TradeTransport/LoopbackPeer.h"
 
 #include "Trade/DataProvider/WTNetAsk.h"
+#include "tests/Support/ProxyProcess.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
 #include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 using namespace trade_test;
 
 namespace {
-
-std::string findProgram(const char* name)
-{
-    for (const char* folder : { "/usr/bin", "/usr/sbin", "/usr/local/bin", "/usr/local/sbin", "/bin", "/sbin" }) {
-        std::string path = std::string(folder) + "/" + name;
-        if (::access(path.c_str(), X_OK) == 0)
-            return path;
-    }
-    return {};
-}
-
-// A proxy server run for one test in its own process group, its output in the test's folder.
-class ProxyProcess {
-public:
-    ~ProxyProcess() { stop(); }
-
-    bool start(const std::vector<std::string>& args, int port, const std::string& output)
-    {
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        int result = posix_spawn(&m_pid, argv[0], &actions, &attributes, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-        if (result != 0) {
-            m_pid = -1;
-            return false;
-        }
-        return waitFor([&] { return canConnect(port); }, 5000);
-    }
-
-    void stop()
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(-m_pid, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 200 && ::waitpid(m_pid, &status, WNOHANG) == 0; ++i)
-            ::usleep(10000);
-        if (::waitpid(m_pid, &status, WNOHANG) == 0) {
-            ::kill(-m_pid, SIGKILL);
-            ::waitpid(m_pid, &status, 0);
-        }
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid { -1 };
-};
 
 void clearProxyEnvironment()
 {
@@ -104,23 +39,20 @@ protected:
 
     void startTinyproxy(bool basicAuth)
     {
-        std::string program = findProgram("tinyproxy");
-        if (program.empty())
+        testing_support::TinyproxyConfig config { folder.path(), proxyPort, "", "" };
+        if (basicAuth) {
+            config.user = "trader";
+            config.password = "s3cret";
+        }
+        bool started = false;
+        if (testing_support::startTinyproxy(proxy, config, started).empty())
             GTEST_SKIP() << "tinyproxy is not installed";
-        std::ofstream config(folder.file("tinyproxy.conf"));
-        config << "Port " << proxyPort << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\n"
-               << "Allow 127.0.0.1\nLogLevel Info\nLogFile \"" << folder.file("tinyproxy.log") << "\"\n"
-               << "PidFile \"" << folder.file("tinyproxy.pid") << "\"\n";
-        if (basicAuth)
-            config << "BasicAuth trader s3cret\n";
-        config.close();
-        ASSERT_TRUE(proxy.start({ program, "-d", "-c", folder.file("tinyproxy.conf") }, proxyPort,
-                                folder.file("tinyproxy.out")));
+        ASSERT_TRUE(started);
     }
 
     void startDante()
     {
-        std::string program = findProgram("danted");
+        std::string program = testing_support::findProgram("danted");
         if (program.empty())
             GTEST_SKIP() << "danted is not installed";
         std::ofstream config(folder.file("danted.conf"));
@@ -162,7 +94,7 @@ protected:
 
     testing_support::TempDir folder;
     int proxyPort { unusedPort() };
-    ProxyProcess proxy;
+    testing_support::ProxyProcess proxy;
     Listener server;
     Events events;
 };

@@ -1,0 +1,163 @@
+#include "tests/SocketProxy/NetRecorder.h"
+
+#include "Core/RunLoop.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Simulator/EventLoop.h"
+#include "Simulator/KlineAnswers.h"
+#include "Simulator/Listener.h"
+#include "Simulator/MarketData.h"
+#include "Simulator/MarketService.h"
+#include "Simulator/SimLog.h"
+#include "Socket/NetProxy.h"
+#include "Socket/Socket.h"
+#include "tests/Support/ProxyProcess.h"
+#include "tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using namespace proxy_test;
+
+void clearProxyEnvironment()
+{
+    for (const char* name : { "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY" })
+        unsetenv(name);
+}
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The engine on the main loop reaches qel-sim's market server (on a thread of the test) through
+// a tinyproxy on loopback that the system's proxy setting (http_proxy) names.
+class ProxyEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clearProxyEnvironment();
+        setProxySettingsQuery({});
+        NetRecorder::instance().reset();
+        sim::setSimLogQuiet(true);
+        sim::addKlineAnswers(service, market);
+        ASSERT_TRUE(listener.listen(0));
+        server = std::thread([this] {
+            while (!stopping)
+                loop.runOnce(0.01);
+        });
+        ClearServerInfo();
+        ASSERT_EQ(AddServerInfo("127.0.0.1", listener.port()), 1);
+        for (size_t i = 0; i < market.size(); ++i)
+            if (market.security(i).kind == sim::SecurityKind::Stock) {
+                stock = i;
+                break;
+            }
+    }
+    void TearDown() override
+    {
+        EndInstance();
+        EXPECT_TRUE(waitThreadEnd());
+        base::RunLoop::main().runFor(0.05);
+        DataEngine::setReceivingEngine(nullptr);
+        stopping = true;
+        if (server.joinable())
+            server.join();
+        listener.close();
+        ClearServerInfo();
+        base::RunLoop::main().reset();
+        sim::setSimLogQuiet(false);
+        proxy.stop();
+        clearProxyEnvironment();
+    }
+
+    // False without tinyproxy (the test is skipped) or when it did not come up (a failure).
+    bool startProxy(const std::string& user = "", const std::string& password = "")
+    {
+        bool started = false;
+        if (testing_support::startTinyproxy(proxy, { folder.path(), proxyPort, user, password }, started).empty())
+            return false;
+        EXPECT_TRUE(started) << fileText(folder.file("tinyproxy.out"));
+        return started;
+    }
+    void setSystemProxy(const std::string& credentials = "")
+    {
+        setenv("http_proxy", ("http://" + credentials + "127.0.0.1:" + std::to_string(proxyPort)).c_str(), 1);
+    }
+
+    // Day bars asked for by the engine, answered by the market server through the tunnel.
+    void expectKlinesThroughTheProxy()
+    {
+        DataEngine engine;
+        engine.bInitStatus = false;
+        DataEngine::setReceivingEngine(&engine);
+        const std::string code = market.security(stock).code;
+        engine.requestKline(code.c_str(), 7, 0, 100);
+        EXPECT_EQ(getProxyType(), NET_PROXY_HTTP11);
+        EXPECT_EQ(getProxyPort(), proxyPort);
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return engine.stk_kline.size() >= 100; }, 10.0));
+        EXPECT_EQ(engine.stk_kline.back().date, market.tradingDay());
+        EXPECT_EQ(engine.stk_kline.back().close, market.quote(stock).last);
+        EXPECT_EQ(engine.nNetWorkStatus, 0);
+        // The proxy, not the client, opened the connection to the market server.
+        const std::string log = fileText(folder.file("tinyproxy.log"));
+        EXPECT_NE(log.find("127.0.0.1:" + std::to_string(listener.port())), std::string::npos) << log;
+        EndInstance();
+        EXPECT_TRUE(waitThreadEnd());
+        base::RunLoop::main().runFor(0.05);
+        DataEngine::setReceivingEngine(nullptr);
+    }
+
+    testing_support::TempDir folder;
+    int proxyPort { closedPort() };
+    testing_support::ProxyProcess proxy;
+    sim::MarketData market { 1 };
+    sim::EventLoop loop;
+    sim::MarketService service;
+    sim::Listener listener { loop, service };
+    std::thread server;
+    std::atomic<bool> stopping { false };
+    size_t stock { 0 };
+};
+
+TEST_F(ProxyEndToEnd, OpenTinyproxy)
+{
+    if (!startProxy())
+        GTEST_SKIP() << "no tinyproxy";
+    setSystemProxy();
+    expectKlinesThroughTheProxy();
+}
+
+TEST_F(ProxyEndToEnd, TinyproxyWithBasicAuthorisationAndNothingSecretLogged)
+{
+    if (!startProxy("trader", "s3cret"))
+        GTEST_SKIP() << "no tinyproxy";
+    setSystemProxy("trader:s3cret@");
+    testing::internal::CaptureStderr();
+    expectKlinesThroughTheProxy();
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(logged.find("s3cret"), std::string::npos);
+    EXPECT_EQ(logged.find("dHJhZGVyOnMzY3JldA"), std::string::npos);
+    EXPECT_NE(logged.find("proxy 127.0.0.1"), std::string::npos) << "the proxy in use is logged";
+}
+
+TEST_F(ProxyEndToEnd, TinyproxyRefusesAWrongPassword)
+{
+    if (!startProxy("trader", "s3cret"))
+        GTEST_SKIP() << "no tinyproxy";
+    setSystemProxy("trader:wrong@");
+    NetRecorder& events = NetRecorder::instance();
+    ASSERT_EQ(InitialInstance(nullptr, 0, &NetRecorder::callback, 0), 1);
+    EXPECT_TRUE(events.waitCode(NET_NOTIFY_CONLOST));
+    EXPECT_TRUE(events.bytesSeen().empty());
+}
+
+} // namespace
