@@ -193,6 +193,15 @@ struct SdlHost::Impl {
                 mouse(TouchPhase::Ended, e.button.x, e.button.y, false);
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            // Turns a picker's wheel under the pointer; SDL counts away from the user as positive.
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            const int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y;
+            if (steps != 0)
+                window->sendScrollWheel(toWindowPoint(x, y), steps);
+            break;
+        }
         case SDL_TEXTINPUT: Application::Instance().sendText(e.text.text); break;
         case SDL_KEYDOWN: key(e.key); break;
         default: break;

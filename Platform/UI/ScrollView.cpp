@@ -86,6 +86,18 @@ bool ScrollView::wouldDrag(double dx, double dy) const
     return (std::abs(dx) >= kDragThreshold && canScrollX()) || (std::abs(dy) >= kDragThreshold && canScrollY());
 }
 
+bool ScrollView::scrollWheel(Point, double steps)
+{
+    if (!canScrollY() || m_touch || steps == 0)
+        return false;
+    const double step = m_paging ? bounds().height() * (steps > 0 ? 1 : -1) : steps * 40;
+    const Point target = clamped({ contentOffset().x, contentOffset().y + step });
+    if (target == contentOffset())
+        return false;  // at the edge: an outer scroller may take it
+    setContentOffset(target, false);
+    return true;
+}
+
 void ScrollView::setContentOffset(Point offset, bool animated)
 {
     if (m_inCallback) {

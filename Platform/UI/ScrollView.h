@@ -84,6 +84,8 @@ public:
     void touchesMoved(const Touches& touches, const Event& event) override;
     void touchesEnded(const Touches& touches, const Event& event) override;
     void touchesCancelled(const Touches& touches, const Event& event) override;
+    // The desktop's mouse wheel scrolls like code does: did-scroll, no dragging or decelerating.
+    bool scrollWheel(Point point, double steps) override;
 
 protected:
     Point minOffset() const;

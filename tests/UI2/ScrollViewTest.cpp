@@ -247,3 +247,19 @@ TEST(ScrollView, NoBounceClampsTheDrag)
     host.drag({ 160, 300 }, { 160, 60 }, 0.3, 6);
     EXPECT_EQ(s->contentOffset().y, 240);
 }
+
+TEST_F(ScrollFixture, MouseWheelScrollsLikeCodeAndStopsAtTheEdges)
+{
+    EXPECT_TRUE(host.scrollWheel({ 160, 200 }, 3));
+    EXPECT_EQ(scroll->contentOffset().y, 120);
+    EXPECT_TRUE(host.scrollWheel({ 160, 200 }, 100));
+    EXPECT_EQ(scroll->contentOffset().y, 600);  // content 1000 less the 400 shown
+    EXPECT_FALSE(host.scrollWheel({ 160, 200 }, 1));
+    EXPECT_TRUE(host.scrollWheel({ 160, 200 }, -2));
+    host.step(2);
+    EXPECT_EQ(list.offsets, (std::vector<double> { 120, 600, 520 }));
+    EXPECT_EQ(list.endDecelerating, 0);
+    EXPECT_EQ(list.willBegin, 0);
+    scroll->setScrollEnabled(false);
+    EXPECT_FALSE(host.scrollWheel({ 160, 200 }, 1));
+}
