@@ -75,13 +75,46 @@ ProxyState& proxyState()
     return *s;
 }
 
-fnd::plist::Value platformProxySettings()
+// The system's HTTP proxy as the settings name it. The password is wiped with it.
+struct SystemProxy {
+    bool enabled { false };
+    std::string host;
+    int64_t port { 0 };
+    bool bAuth { false };
+    std::string user;
+    std::string password;
+
+    SystemProxy() = default;
+    SystemProxy(const SystemProxy&) = delete;
+    SystemProxy& operator=(const SystemProxy&) = delete;
+    ~SystemProxy() { wipe(password); }
+};
+
+void readDictionary(const fnd::plist::Value& settings, SystemProxy& out)
+{
+    out.enabled = settings.dict() && settings.getBool("HTTPEnable");
+    if (!out.enabled)
+        return;
+    out.host = settings.getString("HTTPProxy");
+    out.port = settings.getInt("HTTPPort", 0);
+    out.bAuth = settings.getBool("HTTPProxyAuthenticated", false);
+    out.user = settings.getString("HTTPProxyUsername");
+    out.password = settings.getString("HTTPProxyPassword");
+}
+
+// Straight from the platform's settings rather than through a dictionary, so that the password
+// leaves no copy behind.
+void readPlatform(SystemProxy& out)
 {
     fnd::ProxySettings settings = fnd::ProxySettings::fromEnvironment();
-    fnd::plist::Value dictionary = settings.toDictionary();
+    out.enabled = settings.http.enabled;
+    out.host = settings.http.host;
+    out.port = settings.http.port;
+    out.bAuth = settings.http.authenticated;
+    out.user = settings.http.user;
+    out.password = settings.http.password;
     wipe(settings.http.password);
     wipe(settings.socks.password);
-    return dictionary;
 }
 
 int addProxyInfoLocked(const char* host, uint16_t port, uint8_t bAuth, const char* user, const char* password,
@@ -298,22 +331,20 @@ void setProxyInfoLocked()
 {
     clearProxyInfoLocked();
     ProxyState& p = proxyState();
-    fnd::plist::Value settings = p.query ? p.query() : platformProxySettings();
-    if (!settings.dict() || !settings.getBool("HTTPEnable"))
+    SystemProxy proxy;
+    if (p.query)
+        readDictionary(p.query(), proxy);
+    else
+        readPlatform(proxy);
+    if (!proxy.enabled)
         return;
-    std::string host = settings.getString("HTTPProxy");
-    int64_t port = settings.getInt("HTTPPort", 0);
-    bool bAuth = settings.getBool("HTTPProxyAuthenticated", false);
-    std::string user = settings.getString("HTTPProxyUsername");
-    std::string password = settings.getString("HTTPProxyPassword");
-    if (port < 0 || port > 65535) {
-        QEL_TRACE("proxy port refused:%lld", static_cast<long long>(port));
-    } else if (!host.empty()
-               && addProxyInfoLocked(host.c_str(), uint16_t(port), bAuth, user.c_str(), password.c_str(),
-                                     NET_PROXY_HTTP11)) {
-        QEL_TRACE("proxy %s:%d%s", host.c_str(), int(port), bAuth ? " (authenticated)" : "");
+    if (proxy.port < 0 || proxy.port > 65535) {
+        QEL_TRACE("proxy port refused:%lld", static_cast<long long>(proxy.port));
+    } else if (!proxy.host.empty()
+               && addProxyInfoLocked(proxy.host.c_str(), uint16_t(proxy.port), proxy.bAuth, proxy.user.c_str(),
+                                     proxy.password.c_str(), NET_PROXY_HTTP11)) {
+        QEL_TRACE("proxy %s:%d%s", proxy.host.c_str(), int(proxy.port), proxy.bAuth ? " (authenticated)" : "");
     }
-    wipe(password);
 }
 
 int ConnectServer(const std::string& addr, uint16_t port, NetCallback callback, std::vector<uint8_t>& early)
