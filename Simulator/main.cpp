@@ -4,10 +4,12 @@
 #include "Simulator/LogOnlyService.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/KlineAnswers.h"
+#include "Simulator/Level2Answers.h"
 #include "Simulator/ContentAnswers.h"
 #include "Simulator/MarketService.h"
 #include "Simulator/QuoteAnswers.h"
 #include "Simulator/SimLog.h"
+#include "Simulator/SubscriberSessions.h"
 #include "Simulator/TradeService.h"
 
 #include <cerrno>
@@ -30,6 +32,7 @@ struct Options {
     std::string portFile;
     uint64_t seed { 1 };
     sim::DispatchService::Answer dispatch;
+    uint64_t level2Session { 0 };  // a subscriber session opened with every right
 };
 
 bool parseNumber(const char* text, unsigned long long max, unsigned long long& out)
@@ -57,6 +60,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.portFile = value;
         else if (arg == "--seed" && ok && parseNumber(value, UINT64_MAX, number))
             options.seed = number;
+        else if (arg == "--level2-session" && ok && parseNumber(value, UINT64_MAX, number) && number != 0)
+            options.level2Session = number;
         else if (ok && parseNumber(value, 65535, number) && arg == "--dispatch-port")
             options.dispatchPort = int(number);
         else if (ok && parseNumber(value, 65535, number) && arg == "--market-port")
@@ -76,7 +81,7 @@ bool parseOptions(int argc, char** argv, Options& options)
         else {
             std::fprintf(stderr, "usage: qel-sim [--dispatch-port N] [--market-port N] [--trade-port N]"
                                  " [--port-file FILE] [--seed N] [--login-notice TEXT] [--version TEXT]"
-                                 " [--download URL] [--upgrade 0|1] [--force-upgrade 0|1]\n");
+                                 " [--download URL] [--upgrade 0|1] [--force-upgrade 0|1] [--level2-session ID]\n");
             return false;
         }
     }
@@ -127,7 +132,14 @@ int main(int argc, char** argv)
     sim::DispatchService dispatchService;
     dispatchService.answer() = options.dispatch;
     sim::MarketService marketService("market");
-    sim::addQuoteAnswers(marketService, market, loop);
+    // One session clock, so that quotes and Level-2 data stand at the same minute.
+    auto sessionClock = std::make_shared<sim::SessionClock>([&loop] { return loop.now(); });
+    sim::SubscriberSessions subscribers;
+    if (options.level2Session)
+        subscribers.grant(options.level2Session, ~uint64_t(0));
+    sim::addQuoteAnswers(marketService, market, sessionClock);
+    sim::addLevel2Answers(marketService, market, sessionClock,
+                          [&subscribers](uint64_t session) { return subscribers.rights(session); });
     sim::addKlineAnswers(marketService, market);
     sim::addContentAnswers(marketService, market, loop);
     sim::TradeService tradeService(options.seed);

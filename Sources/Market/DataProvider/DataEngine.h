@@ -18,6 +18,13 @@
 #include "Market/DataProvider/TradeUserData.h"
 #include "Market/DataProvider/L2EXbuySellInfo.h"
 #include "Market/DataProvider/UpDownInfo.h"
+#include "Market/DataProvider/CapitalInfoItem.h"
+#include "Market/DataProvider/IndexBigItem.h"
+#include "Market/DataProvider/IndexGXItem.h"
+#include "Market/DataProvider/Level2Catter.h"
+#include "Market/DataProvider/Level2MinBuySellVolItem.h"
+#include "Market/DataProvider/StockScatterItem.h"
+#include "Market/DataProvider/stockERListItem.h"
 // account, pools and funds records
 #include "Market/DataProvider/IndexItem.h"
 #include "Socket/Socket.h"
@@ -280,6 +287,74 @@ public:
     int32_t stk_sid { 0 };
     std::string stk_scontent;
     // ==== end of quotes and intraday ====
+
+    // ==== Level-2, capital flow, information time and ex-rights ====
+    // Requests go out in the wire's 107-byte buffer; the "Marg" forms ask from the last held
+    // minute or bar on and send nothing without the open security or held data.
+    void requestLevel2BuySellInfo(const char* code);
+    void requestDelegateQueue(const char* code, int32_t tag);
+    void requestLevel2DDX(const char* code, int32_t date, int16_t len);
+    void requestLevel2DDY(const char* code, int32_t date, int16_t len);
+    void requestLevel2DDZ(const char* code, int32_t date, int16_t len);
+    void requestMargLevel2DDX(int32_t date, int16_t len);
+    void requestMargLevel2DDY(int32_t date, int16_t len);
+    void requestMargLevel2DDZ(int32_t date, int16_t len);
+    void requestLevel2MinDDX(const char* code);
+    void requestMargLevel2MinDDX();
+    void requestLevel2MinDiffer(const char* code);
+    void requestMargLevel2MinDiffer();
+    void requestLevel2BuySellVol(const char* code);
+    void requestMargLevel2BuySellVol();
+    void requestLevel2Scatter(const char* code, int16_t pos, int16_t len);
+    void requestStockScatter(const char* code);
+    void requestCapitalLine(const char* code, int32_t date, int16_t len);
+    void requestMargCapitalLine(int32_t date, int16_t len);
+    void requestIndexGX(const char* code, uint8_t type, uint16_t pos, uint16_t len);
+    void requestCapitalInfo(const char* code);
+    void requestIndexBigInfo(const char* code, int16_t pos, int16_t len);
+    void requestBSPoint(const char* code, int32_t date, int16_t len);
+    // type 0 asks for older bars (tag kind 1), any other for newer ones (tag kind 2).
+    void requestMargeBSPoint(int32_t date, int16_t len, int type);
+    void requestInfoMinTime(const char* code, int32_t time);
+    void requestStockEXRight(const char* code, uint8_t type, bool bChange);
+    void requestAttentionTrendStock(const char* code, int16_t Num);
+    void requestAttentionTrendPlate(const char* code, int16_t Num);
+
+    // Order queues: the first queue ("_sell") and, when two came, the second ("_buy").
+    int32_t wtqueryid { 0 };
+    int32_t wttype1_sell { 0 };  // number of queues in the last answer
+    int32_t wttype2_sell { 0 };  // side of the first queue: 0 bid, 1 ask
+    int32_t wtprice_sell { 0 }, wtbuysells_sell { 0 };
+    std::vector<int32_t> wtarray_sell;
+    int32_t wtarray_sellcount { 0 };
+    int32_t wttype1_buy { 0 };   // side of the second queue
+    int32_t wtprice_buy { 0 }, wtbuysells_buy { 0 };
+    std::vector<int32_t> wtarray_buy;
+    int32_t wtarray_buycount { 0 };
+
+    // Intraday Level-2 series, one entry per minute of the day.
+    int32_t minddx_count { 0 };
+    std::vector<float> minddx_ddx;
+    std::vector<int32_t> mindiffer_value;
+    std::vector<Level2MinBuySellVolItem> level2minbuysellvollist;
+    std::unique_ptr<Level2Catter> level2catter;
+
+    std::unique_ptr<StockScatterItem> stockscatteritem;
+    char indexmarkettypel[10] {};
+    int32_t list_bDirect { 0 }, list_wPos { 0 }, list_wNum { 0 };
+    std::vector<IndexGXItem> indexgxlist;
+    std::unique_ptr<CapitalInfoItem> capitalinfoitem;
+    std::vector<IndexBigItem> indexbiglist;  // the answer's rows, last first
+
+    std::vector<stockERListItem> stockERList;
+
+private:
+    // The running DDX totals of the intraday series as they came, so that an increment yields
+    // the same per-minute values as a full answer.
+    std::vector<int16_t> minddxTotals;
+
+public:
+    // ==== end of Level-2, capital flow, information time and ex-rights ====
 
     // ==== K-line series and indicators ====
     KLineSeries stk_kline;

@@ -212,6 +212,7 @@ void DataEngine::clearKlineData()
     m_macd.reset();
     m_rsi.reset();
     strBSInfo.clear();
+    stockERList.clear();
     ddxBeginDate = ddxEndDate = ddyBeginDate = ddyEndDate = ddzBeginDate = ddzEndDate = 0;
     capLineBeginDate = capLineEndDate = bsInfoBeginDate = bsInfoEndDate = requestDate = 0;
 }

@@ -31,10 +31,6 @@ bool DataEngine::hasKlineBars() const
     return !stk_kline.empty();
 }
 
-bool DataEngine::hasLevel2MinBuySellVol() const
-{
-    return false;
-}
 
 void DataEngine::parseDelegateInfo(const uint8_t*, int)
 {
@@ -121,120 +117,28 @@ void DataEngine::parseScrollText(const uint8_t*, int)
     notParsedYet(__func__);
 }
 
-void DataEngine::parseLevel2BuySellInfo(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseDelegateQueue(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseLevel2DDX(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseMargLevel2DDX(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseLevel2DDY(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseMargLevel2DDY(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseLevel2DDZ(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseMargLevel2DDZ(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseLevel2Scatter(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseLevel2MinDDX(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseMargLevel2MinDDX(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseLevel2MinDiffer(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseMargLevel2MinDiffer(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseLevel2BuySellVol(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseMargLevel2BuySellVol(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseStockScatter(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseCapitalLine(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseMargCapitalLine(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseIndexGX(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseCapitalInfo(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseIndexBigInfo(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseBSPoint(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseMargeBSPoint(const uint8_t*, int, int)
-{
-    notParsedYet(__func__);
-}
 
 void DataEngine::parseNewMobileLogin(const uint8_t*, int)
 {
@@ -316,15 +220,7 @@ void DataEngine::parseSelfStockList(const uint8_t*, int)
     notParsedYet(__func__);
 }
 
-void DataEngine::parseInfoMinTime(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseStockEXRight(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
 void DataEngine::parseAttentionTrendStock(const uint8_t*, int)
 {

@@ -1,4 +1,5 @@
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketRequest.h"
 
 #include "Core/Log.h"
 #include "Foundation/ByteReader.h"
@@ -29,53 +30,7 @@ constexpr size_t kTickRecordSize = 12;
 constexpr size_t kUpDownSize = 22;
 constexpr size_t kRelInfoTextMax = 24639;
 
-// A request payload: integers little-endian, strings with their 16-bit length. A code that does
-// not fit the buffer is refused rather than written past it.
-class RequestBuilder {
-public:
-    bool code(const char* text)
-    {
-        size_t n = text ? std::strlen(text) : 0;
-        if (n + 2 > size_t(kRequestBuffer - m_at)) {
-            m_ok = false;
-            return false;
-        }
-        m_at += DataEngine::writeString(text, m_buffer + m_at);
-        return true;
-    }
-    void i16(int16_t v) { put(uint32_t(uint16_t(v)), 2); }
-    void i32(int32_t v) { put(uint32_t(v), 4); }
-
-    bool ok() const { return m_ok; }
-    // Frames and sends the payload; attribute goes into header byte 3.
-    void send(DataEngine& engine, int datatype, int tagkind, uint8_t attribute = 0)
-    {
-        if (!m_ok) {
-            base::log::system("--忽略请求: 类型%d 代码过长--", datatype);
-            return;
-        }
-        const int length = m_at - DataEngine::kHeaderSize;
-        DataEngine::setHeader(m_buffer, datatype, length);
-        m_buffer[3] = attribute;
-        engine.builderTag(tagkind, datatype);
-        engine.sendRequest(m_buffer, m_at);
-    }
-
-private:
-    void put(uint32_t v, int bytes)
-    {
-        if (!m_ok || m_at + bytes > kRequestBuffer) {
-            m_ok = false;
-            return;
-        }
-        for (int i = 0; i < bytes; ++i)
-            m_buffer[m_at++] = uint8_t(v >> (8 * i));
-    }
-
-    uint8_t m_buffer[kRequestBuffer] {};
-    int m_at { DataEngine::kHeaderSize };
-    bool m_ok { true };
-};
+using RequestBuilder = MarketRequest<kRequestBuffer>;
 
 size_t available(int length)
 {
