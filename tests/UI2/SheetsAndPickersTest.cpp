@@ -2,6 +2,7 @@
 #include "Foundation/Dates.h"
 #include "Hosts/HeadlessHost.h"
 #include "UI/ActionSheet.h"
+#include "UI/AlertView.h"
 #include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/DatePicker.h"
@@ -121,6 +122,15 @@ TEST(ActionSheet, ButtonIndicesOutlivedDelegateAndStackingWithAlerts)
     EXPECT_LT(sheet->buttonAtIndex(1)->frame().minY(), sheet->buttonAtIndex(2)->frame().minY());
     EXPECT_LT(sheet->buttonAtIndex(4)->frame().minY(), sheet->buttonAtIndex(0)->frame().minY());
     form.reset();  // the creator goes; the shown sheet stays and calls nobody gone
+
+    // An alert over the sheet takes the touches; when it closes the sheet is back.
+    AlertView::show(std::make_unique<AlertView>("提示信息", "委托提交中", nullptr, "返回"));
+    host.step();
+    EXPECT_TRUE(sheet->isHidden());
+    host.tap(sheet->buttonAtIndex(3));
+    EXPECT_EQ(clicked, -1);
+    EXPECT_TRUE(host.pressAlertButton("返回"));
+    EXPECT_FALSE(sheet->isHidden());
     host.tap(host.findViewWithText("卖出"));
     EXPECT_EQ(clicked, 3);
     EXPECT_TRUE(ActionSheet::shownSheets().empty());
