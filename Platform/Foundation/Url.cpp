@@ -105,7 +105,7 @@ Url Url::resolve(const Url& base, const Url& ref)
     Url t = resolveParts(base, ref);
     // "http://host" is the server's root page.
     if (t.isHttp() && t.hasAuthority && t.path.empty())
-        t.path = "/";
+        t.path.push_back('/');
     return t;
 }
 
