@@ -354,3 +354,33 @@ TEST(Orientation, TurnsAskTheTopScreenWhichMayPushOrPopInside)
     center.removeObserver(&notes);
     host.window().setRootViewController(nullptr);
 }
+
+TEST(DatePicker, TimeWheelsAndTheEarliestDay)
+{
+    HeadlessHost host;
+    auto* picker = host.window().addSubview(std::make_unique<DatePicker>());
+    picker->setFrame({ 0, 200, 320, 216 });
+    picker->setMinimumDate(shanghai(2026, 1, 5, 9, 30));
+    picker->setDate(shanghai(2026, 1, 6, 8, 15));
+    EXPECT_EQ(picker->datePickerMode(), DatePickerMode::DateAndTime);
+    EXPECT_EQ(picker->shownTitles(), (std::vector<std::string> { "2026年", "1月", "6日", "08", "15" }));
+    int changes = 0;
+    picker->addTarget(&changes, [&](Control&) { ++changes; }, ControlEventValueChanged);
+    host.step();
+    PickerView& wheels = picker->wheels();
+    auto wheel = [&](int component) { return wheels.convertRectTo(wheels.rectForComponent(component), nullptr).center(); };
+    host.scrollWheel(wheel(2), -3);  // three days back: before the earliest moment
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(picker->date(), shanghai(2026, 1, 5, 9, 30));
+    host.scrollWheel(wheel(3), 2);  // two hours on
+    EXPECT_EQ(picker->date(), shanghai(2026, 1, 5, 11, 30));
+    EXPECT_EQ(changes, 2);
+
+    picker->setDatePickerMode(DatePickerMode::Time);
+    picker->setMinuteInterval(15);
+    EXPECT_EQ(picker->shownTitles(), (std::vector<std::string> { "11", "30" }));
+    EXPECT_EQ(wheels.numberOfRowsInComponent(1), 4);
+    host.scrollWheel(wheel(1), 1);
+    EXPECT_EQ(picker->date(), shanghai(2026, 1, 5, 11, 45));
+    EXPECT_EQ(changes, 3);
+}
