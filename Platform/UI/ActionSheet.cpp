@@ -2,7 +2,6 @@
 
 #include "Core/Log.h"
 #include "Graphics/Context.h"
-#include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
 #include "UI/Screen.h"
@@ -27,16 +26,6 @@ std::vector<ActionSheet*>& liveSheets()
 {
     static std::vector<ActionSheet*> sheets;
     return sheets;
-}
-
-double angleFor(int orientation)
-{
-    switch (orientation) {
-    case InterfaceOrientationLandscapeRight: return M_PI / 2;
-    case InterfaceOrientationLandscapeLeft: return -M_PI / 2;
-    case InterfaceOrientationPortraitUpsideDown: return M_PI;
-    default: return 0;
-    }
 }
 
 } // namespace
@@ -122,16 +111,9 @@ void ActionSheet::place()
 {
     // Along the bottom of the interface, which may be turned inside the portrait window.
     const Rect screen = Screen::bounds();
+    setBounds({ 0, 0, screen.width(), bounds().height() });  // the title wraps in this width
     const double height = contentHeight();
-    setTransform(Transform::identity());
-    setBounds({ 0, 0, screen.width(), height });
-    const Transform turn = Transform::rotation(angleFor(Application::Instance().statusBarOrientation()));
-    const Point offset = turn.apply(Point { 0, screen.height() / 2 - height / 2 });
-    const Window* window = Window::keyWindow();
-    const Rect wb = window ? window->bounds() : Rect { 0, 0, Screen::kWidth, Screen::kHeight };
-    const Point middle { wb.midX(), wb.midY() };
-    setCenter({ middle.x + offset.x, middle.y + offset.y });
-    setTransform(turn);
+    Screen::placeInInterface(*this, { 0, screen.height() - height, screen.width(), height });
     setNeedsLayout();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Core/NotificationCenter.h"
+#include "UI/Keyboard.h"
 #include "UI/NavigationController.h"
 #include "UI/Screen.h"
 #include "UI/View.h"
@@ -152,6 +153,7 @@ void Application::deviceDidRotate(int orientation)
         view->setBounds({ 0, 0, app.width(), app.height() });
         view->setCenter(center);
     }
+    Keyboard::Instance().interfaceTurned();
     if (ViewController* still = asked.get())
         still->didRotateFromInterfaceOrientation(old);
 }

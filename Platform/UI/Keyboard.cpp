@@ -2,7 +2,9 @@
 
 #include "Core/NotificationCenter.h"
 #include "Core/RunLoop.h"
+#include "UI/Application.h"
 #include "UI/KeyboardView.h"
+#include "UI/Screen.h"
 #include "UI/Window.h"
 
 namespace ui {
@@ -28,21 +30,32 @@ bool Keyboard::isVisible() const
     return view() != nullptr;
 }
 
-Rect Keyboard::frame() const
+Rect Keyboard::interfaceFrame() const
 {
     Window* window = Window::keyWindow();
+    if (Application::Instance().statusBarOrientation() != InterfaceOrientationPortrait) {
+        const Rect b = Screen::bounds();
+        return { 0, b.height() - kHeight, b.width(), kHeight };
+    }
     const Rect b = window ? window->bounds() : Rect { 0, 0, 320, 480 };
     return { 0, b.height() - kHeight, b.width(), kHeight };
 }
 
+Rect Keyboard::frame() const
+{
+    // Along the bottom of the interface, which may be turned inside the portrait window.
+    return Screen::interfaceToWindow().applyToRect(interfaceFrame());
+}
+
 KeyboardInfo Keyboard::info(bool showing) const
 {
+    const Rect inside = interfaceFrame();
     const Rect up = frame();
-    const Rect down = up.offsetBy(0, kHeight);
+    const Rect down = Screen::interfaceToWindow().applyToRect(inside.offsetBy(0, kHeight));
     KeyboardInfo i;
     i.frameBegin = showing ? down : up;
     i.frameEnd = showing ? up : down;
-    i.bounds = { 0, 0, up.width(), up.height() };
+    i.bounds = { 0, 0, inside.width(), inside.height() };
     i.centerBegin = i.frameBegin.center();
     i.centerEnd = i.frameEnd.center();
     i.duration = kAnimationDuration;
@@ -64,7 +77,7 @@ void Keyboard::show(KeyboardType type)
     const KeyboardInfo shown = info(true);
     center.post(kKeyboardWillShowNotification, nullptr, shown);
     auto keys = std::make_unique<KeyboardView>(type);
-    keys->setFrame(shown.frameEnd);
+    Screen::placeInInterface(*keys, interfaceFrame());
     m_view = window->addSubview(std::move(keys));
     m_didShow = base::RunLoop::main().afterDelay(kAnimationDuration, [shown] {
         base::NotificationCenter::defaultCenter().post(kKeyboardDidShowNotification, nullptr, shown);
@@ -81,6 +94,12 @@ void Keyboard::hide()
         if (m_hidePending && serial == m_hideSerial)
             hideNow();
     });
+}
+
+void Keyboard::interfaceTurned()
+{
+    if (KeyboardView* keys = view())
+        Screen::placeInInterface(*keys, interfaceFrame());
 }
 
 void Keyboard::hideNow()

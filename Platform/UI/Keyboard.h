@@ -42,11 +42,14 @@ public:
     KeyboardType type() const { return m_type; }
     KeyboardView* view() const;
     Rect frame() const;
+    // The interface turned: the keys move to its new bottom edge.
+    void interfaceTurned();
 
 private:
     Keyboard() = default;
     void hideNow();
     KeyboardInfo info(bool showing) const;
+    Rect interfaceFrame() const;
 
     Weak<View> m_view;
     KeyboardType m_type { KeyboardType::Default };

@@ -1,8 +1,10 @@
 #include "Core/NotificationCenter.h"
 #include "Hosts/HeadlessHost.h"
+#include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/Keyboard.h"
 #include "UI/KeyboardView.h"
+#include "UI/NavigationController.h"
 #include "UI/TextField.h"
 #include "UI/TextView.h"
 #include "UI/Window.h"
@@ -253,4 +255,39 @@ TEST(TextView, ReadOnlyTextScrollsWhenTaller)
     view->setContentOffset({ 0, 0 });
     host.drag({ 160, 110 }, { 160, 40 }, 0.5, 5);
     EXPECT_EQ(view->contentOffset().y, 0);
+}
+
+TEST(Keyboard, LiesAlongTheBottomOfTheTurnedInterface)
+{
+    HeadlessHost host;
+    struct Turnable : ViewController {
+        bool shouldAutorotateToInterfaceOrientation(int) override { return true; }
+    } screen;
+    NavigationController navigation(&screen);
+    host.window().setRootViewController(&navigation);
+    auto* field = screen.view()->addSubview(std::make_unique<TextField>(Rect { 10, 10, 200, 30 }));
+    host.step();
+    host.rotate(InterfaceOrientationLandscapeRight);
+    Recorder recorder;
+    host.tap(field);
+    ASSERT_TRUE(Keyboard::Instance().isVisible());
+    KeyboardView* keys = Keyboard::Instance().view();
+    host.step(0.3);
+    ASSERT_EQ(recorder.infos.size(), 2u);
+    // Frames in window coordinates, bounds in the interface's.
+    EXPECT_EQ(recorder.infos[1].frameEnd, (Rect { 0, 0, 216, 480 }));
+    EXPECT_EQ(recorder.infos[1].bounds, (Rect { 0, 0, 480, 216 }));
+    const Rect inInterface = keys->convertRectTo(keys->bounds(), navigation.view());
+    EXPECT_NEAR(inInterface.maxY(), 300, 0.01);
+    EXPECT_NEAR(inInterface.width(), 480, 0.01);
+    host.tap(keys->keyWithTitle("q"));
+    EXPECT_EQ(field->text(), "q");
+
+    // Turned back while up: the keys follow.
+    host.rotate(InterfaceOrientationPortrait);
+    host.step();
+    EXPECT_EQ(keys->frame(), (Rect { 0, 264, 320, 216 }));
+    host.tap(keys->keyWithTitle("w"));
+    EXPECT_EQ(field->text(), "qw");
+    host.window().setRootViewController(nullptr);
 }
