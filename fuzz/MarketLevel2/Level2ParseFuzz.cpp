@@ -1,0 +1,76 @@
+// The Level-2, capital-flow, information-time and ex-rights answers through the dispatcher into
+// their parse operations, against held K-line bars, ladders and intraday series of any size, so
+// merges, increments and placements meet every state.
+
+#include "Market/DataProvider/DataEngine.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+NetSocketCalls quietNet()
+{
+    NetSocketCalls c {};
+    c.InitialInstance = [](const char*, uint16_t, NetCallback, uint8_t) { return 1; };
+    c.EndInstance = [] {};
+    c.SendNetAsk = [](const uint8_t*, int) { return 1; };
+    c.CancleNetData = [] {};
+    c.getAskNum = [] { return 0; };
+    c.getThreadStatus = []() -> uint8_t { return 1; };
+    c.getServerAddr = [] { return std::string(); };
+    c.getServerPort = []() -> uint16_t { return 0; };
+    c.pauseMs = [](int) {};
+    return c;
+}
+
+constexpr uint16_t kTypes[] = { 2915, 2917, 2918, 2919, 2920, 2922, 2923, 2924, 2927, 2928,
+                                2929, 2930, 2931, 2932, 2933, 2957, 2958 };
+constexpr size_t kTypeCount = sizeof kTypes / sizeof kTypes[0];
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static DataEngine& engine = [] () -> DataEngine& {
+        static DataEngine e;
+        e.setNetSocketCalls(quietNet());
+        e.bInitStatus = false;
+        e.securitystaticlist = std::make_unique<SecurityStatic>();
+        e.securitystaticlist->median = 2;
+        return e;
+    }();
+    if (size < 3)
+        return 0;
+    // Byte 0: data type and tag kind; byte 1: what is held first; byte 2: how much of it.
+    const uint16_t type = kTypes[data[0] % kTypeCount];
+    const uint8_t kind = data[0] >> 6;
+    const uint8_t held = data[1];
+    const size_t amount = data[2];
+    if (held & 0x01) {
+        engine.stk_kline.assign(amount, KLineItem {});
+        for (size_t i = 0; i < amount; ++i) {
+            engine.stk_kline[i].date = int(20250000 + i);
+            engine.stk_kline[i].ktype = (held & 0x02) && i % 3 == 0 ? 8 : 7;
+        }
+        engine.requestDate = (held & 0x04) && amount ? int(20250000 + amount / 2) : 0;
+    }
+    if (held & 0x08) {
+        engine.l2exbuysellinfo = std::make_unique<L2EXbuySellInfo>();
+        engine.l2exbuysellinfo->L2Exbuyselllist.resize((held & 0x10) ? L2EXbuySellInfo::kSlots : amount % 25);
+    }
+    if (held & 0x20)
+        engine.l2exbuysellinfo.reset();
+    const size_t length = std::min<size_t>(size - 3, 32767);
+    std::vector<uint8_t> packet { uint8_t((engine.__ctag & 0x3F) | (kind << 6)), uint8_t(type), uint8_t(type >> 8),
+                                  0, 0, uint8_t(length), uint8_t(length >> 8) };
+    packet.insert(packet.end(), data + 3, data + 3 + length);
+    engine.procResponse(packet.data(), int(packet.size()), nullptr);
+    if (size_t(engine.minddx_count) != engine.minddx_ddx.size() || size_t(engine.mindiffer_count) > engine.mindiffer_value.size())
+        __builtin_trap();
+    if (engine.l2exbuysellinfo && engine.l2exbuysellinfo->L2Exbuyselllist.size() > size_t(L2EXbuySellInfo::kSlots))
+        __builtin_trap();
+    return 0;
+}

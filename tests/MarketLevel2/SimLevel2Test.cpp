@@ -1,0 +1,222 @@
+#include "Level2Fixture.h"
+
+#include "Market/DataProvider/BSItem.h"
+#include "Simulator/EventLoop.h"
+#include "Simulator/KlineAnswers.h"
+#include "Simulator/Level2Answers.h"
+#include "Simulator/Listener.h"
+#include "Simulator/MarketData.h"
+#include "Simulator/MarketService.h"
+#include "Simulator/QuoteAnswers.h"
+#include "Simulator/SimLog.h"
+#include "Simulator/SubscriberSessions.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <numeric>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The engine's own requests go to qel-sim's market service over loopback and its answers come
+// back through the dispatcher, so both sides of every message meet: what the engine holds must
+// be what the simulator generated, at the minute its clock stands.
+class SimLevel2 : public Level2Test {
+protected:
+    static constexpr uint64_t kSession = 42;
+    static constexpr const char* kCode = "SH600103";
+
+    void SetUp() override
+    {
+        Level2Test::SetUp();
+        engine.stk_kline.clear();
+        engine.securitystaticlist->code = kCode;
+        sim::setSimLogQuiet(true);
+        subscribers.grant(kSession, uint64_t(1) << sim::Level2Payloads::kRightShanghaiLevel2);
+        sim::addQuoteAnswers(service, market, clock);
+        sim::addKlineAnswers(service, market);
+        sim::addLevel2Answers(service, market, clock, [this](uint64_t id) { return subscribers.rights(id); });
+        ASSERT_TRUE(listener.listen(0));
+        client = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(listener.port());
+        ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    }
+    void TearDown() override
+    {
+        ::close(client);
+        listener.close();
+        sim::setSimLogQuiet(false);
+        Level2Test::TearDown();
+    }
+
+    // Sends what the engine queued and hands every answer to its dispatcher.
+    void exchange()
+    {
+        size_t requests = 0;
+        for (const Bytes& buffer : sent()) {
+            for (size_t at = 0; at + 7 <= buffer.size(); at += 7 + size_t(buffer[at + 5] | buffer[at + 6] << 8))
+                requests += (buffer[at + 1] | buffer[at + 2] << 8) != 2925;
+            ASSERT_EQ(::send(client, buffer.data(), buffer.size(), 0), ssize_t(buffer.size()));
+        }
+        CapturedNet::sent.clear();
+        Bytes got;
+        uint8_t chunk[65536];
+        size_t answers = 0, parsed = 0;
+        for (int i = 0; i < 1000 && answers < requests; ++i) {
+            loop.runOnce(0.01);
+            ssize_t n = ::recv(client, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n > 0)
+                got.insert(got.end(), chunk, chunk + n);
+            while (parsed + 7 <= got.size() && parsed + 7 + size_t(got[parsed + 5] | got[parsed + 6] << 8) <= got.size()) {
+                parsed += 7 + size_t(got[parsed + 5] | got[parsed + 6] << 8);
+                ++answers;
+            }
+        }
+        ASSERT_EQ(answers, requests);
+        engine.procResponse(got.data(), int(parsed), nullptr);
+    }
+
+    size_t stock() const { return size_t(market.indexOf(kCode)); }
+    sim::Level2Payloads payloads() const { return sim::Level2Payloads(market, stock(), clock->minutesOpen()); }
+
+    double now { 0 };
+    std::shared_ptr<sim::SessionClock> clock { std::make_shared<sim::SessionClock>([this] { return now; }, 60, 60.0) };
+    sim::MarketData market { 1 };
+    sim::SubscriberSessions subscribers;
+    sim::EventLoop loop;
+    sim::MarketService service;
+    sim::Listener listener { loop, service };
+    int client { -1 };
+};
+
+void askEverything(DataEngine& e, const char* code)
+{
+    e.requestKline(code, 7, 0, 120);
+    e.beginGroupPack();
+    e.requestBuySell(code);
+    e.requestLevel2BuySellInfo(code);
+    e.requestMinute(code);
+    e.requestLevel2MinDDX(code);
+    e.requestLevel2MinDiffer(code);
+    e.requestLevel2BuySellVol(code);
+    e.requestCapitalInfo(code);
+    e.requestDelegateQueue(code, 0);
+    e.requestLevel2Scatter(code, 0, 16);
+    e.endGroupPack();
+}
+
+void askDaily(DataEngine& e, const char* code)
+{
+    e.beginGroupPack();
+    e.requestLevel2DDX(code, 0, 120);
+    e.requestLevel2DDY(code, 0, 120);
+    e.requestLevel2DDZ(code, 0, 120);
+    e.requestCapitalLine(code, 0, 120);
+    e.requestBSPoint(code, 0, 120);
+    e.endGroupPack();
+}
+
+TEST_F(SimLevel2, WithoutTheRightLevel2AnswersAreEmpty)
+{
+    askEverything(engine, kCode);
+    exchange();
+    askDaily(engine, kCode);
+    exchange();
+    ASSERT_TRUE(engine.l2exbuysellinfo);
+    EXPECT_EQ(engine.l2exbuysellinfo->count, 0);
+    EXPECT_EQ(engine.minddx_count, 0);
+    EXPECT_EQ(engine.capitalinfoitem, nullptr);
+    ASSERT_EQ(engine.stk_kline.size(), 120u);
+    EXPECT_EQ(engine.ddxBeginDate, 0);
+    EXPECT_EQ(engine.stk_kline.back().bsitem, nullptr);
+    // The quotes themselves are everybody's.
+    ASSERT_TRUE(engine.stk_minute);
+    EXPECT_EQ(engine.stk_minute->mins.size(), 60u);
+}
+
+TEST_F(SimLevel2, EngineHoldsWhatTheSimulatorGenerated)
+{
+    engine.cur_sessionid = kSession;
+    askEverything(engine, kCode);
+    exchange();
+    askDaily(engine, kCode);
+    exchange();
+    const sim::Level2Payloads day = payloads();
+
+    // The ten-level answer closes the ladder around the five-level book: prices fall all the way.
+    const auto& ladder = engine.l2exbuysellinfo->L2Exbuyselllist;
+    ASSERT_EQ(ladder.size(), 20u);
+    EXPECT_EQ(engine.l2exbuysellinfo->count, 10);
+    for (size_t i = 1; i < ladder.size(); ++i) {
+        if (ladder[i].price && ladder[i - 1].price) {
+            EXPECT_GT(ladder[i - 1].price, ladder[i].price) << i;
+        }
+    }
+
+    // One entry per minute held by the intraday chart, and the day's figures add up.
+    ASSERT_TRUE(engine.stk_minute);
+    const int minutes = int(engine.stk_minute->mins.size());
+    EXPECT_EQ(engine.minddx_count, minutes);
+    EXPECT_EQ(engine.mindiffer_count, minutes);
+    ASSERT_EQ(int(engine.level2minbuysellvollist.size()), minutes);
+    ASSERT_TRUE(engine.capitalinfoitem);
+    const CapitalInfoItem& capital = *engine.capitalinfoitem;
+    EXPECT_EQ(capital.ddx, day.ddxTotalAt(minutes - 1));
+    EXPECT_EQ(std::accumulate(engine.mindiffer_value.begin(), engine.mindiffer_value.end(), 0), capital.dc);
+    int64_t bought = 0, sold = 0;
+    for (const auto& m : engine.level2minbuysellvollist)
+        bought += m.numbuy, sold += m.numsell;
+    EXPECT_EQ(bought, capital.buycount);
+    EXPECT_EQ(sold, capital.sellcount);
+    EXPECT_EQ(engine.wttype1_sell, 2);
+    EXPECT_EQ(engine.wtprice_sell, ladder[9].price);
+    EXPECT_EQ(engine.wtprice_buy, ladder[10].price);
+    ASSERT_TRUE(engine.level2catter);
+    EXPECT_FALSE(engine.level2catter->items.empty());
+    EXPECT_TRUE(std::any_of(engine.minddx_ddx.begin(), engine.minddx_ddx.end(), [](float v) { return v != 0; }));
+    EXPECT_GT(capital.big_buy + capital.big_sell, 0);
+
+    // The daily values land on the simulator's own days, all 120 bars of them.
+    ASSERT_EQ(engine.stk_kline.size(), 120u);
+    const size_t days = market.days(stock()).size() + 1;
+    EXPECT_EQ(engine.ddxBeginDate, engine.stk_kline.front().date);
+    EXPECT_EQ(engine.ddxEndDate, engine.stk_kline.back().date);
+    EXPECT_EQ(engine.capLineEndDate, engine.stk_kline.back().date);
+    EXPECT_EQ(engine.bsInfoBeginDate, engine.stk_kline.front().date);
+    for (size_t i = 0; i < 120; ++i) {
+        const KLineItem& bar = engine.stk_kline[i];
+        EXPECT_FLOAT_EQ(bar.ddxvalue, float(day.dailyDDX(days - 120 + i)) / 1000.0f) << i;
+        ASSERT_TRUE(bar.bsitem) << i;
+        EXPECT_EQ(bar.bsitem->bit, 2);
+    }
+
+    // Five minutes later the increments bring every series to the same minute as a full answer.
+    now += 5 * 60.0;
+    engine.beginGroupPack();
+    engine.requestMargMinute();
+    engine.requestMargLevel2MinDDX();
+    engine.requestMargLevel2MinDiffer();
+    engine.requestMargLevel2BuySellVol();
+    engine.endGroupPack();
+    exchange();
+    const std::vector<float> ddx = engine.minddx_ddx;
+    const std::vector<int32_t> differ = engine.mindiffer_value;
+    const int later = int(engine.stk_minute->mins.size());
+    EXPECT_EQ(later, minutes + 5);
+    EXPECT_EQ(engine.minddx_count, later);
+    EXPECT_EQ(int(engine.level2minbuysellvollist.size()), later);
+    engine.beginGroupPack();
+    engine.requestLevel2MinDDX(kCode);
+    engine.requestLevel2MinDiffer(kCode);
+    engine.endGroupPack();
+    exchange();
+    EXPECT_EQ(engine.minddx_ddx, ddx);
+    EXPECT_EQ(engine.mindiffer_value, differ);
+}
+
+} // namespace
