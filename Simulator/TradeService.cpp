@@ -5,6 +5,7 @@
 #include "Foundation/ByteReader.h"
 #include "Foundation/Text.h"
 #include "Simulator/Connection.h"
+#include "Simulator/EventLoop.h"
 #include "Simulator/SimLog.h"
 
 #include <cstring>
@@ -265,8 +266,16 @@ void TradeService::command(Connection& connection, Session& session, const uint8
     int function = functionNumber(text);
     simLog("qel-sim: trade: command %d, %zu bytes", function, text.size());
     m_received.push_back(text);
-    if (function == 10) // heartbeat: nothing to answer
+    if (function == 10 && text.compare(0, 10, "8=CTRL1.0\x01") == 0) {
+        ++m_heartbeats;
+        reply(connection, session, "8=CTRL1.0\x01" "21004=11\x01");
         return;
+    }
+    if (m_script) {
+        Script script(*this, connection, &session);
+        m_script(script, function, text);
+        return;
+    }
     std::string answer = m_replyHook ? m_replyHook(function, text) : echoReply(function, text);
     if (!answer.empty())
         reply(connection, session, answer);
@@ -278,6 +287,11 @@ void TradeService::plain(Connection& connection, const uint8_t* body, size_t siz
     int function = functionNumber(text);
     simLog("qel-sim: trade: plain request %d, %zu bytes", function, size);
     m_received.push_back(text);
+    if (m_script) {
+        Script script(*this, connection, connection.context<Session>());
+        m_script(script, function, text);
+        return;
+    }
     std::string answer = m_replyHook ? m_replyHook(function, text) : echoReply(function, text);
     if (answer.empty())
         return;
@@ -286,6 +300,11 @@ void TradeService::plain(Connection& connection, const uint8_t* body, size_t siz
 }
 
 void TradeService::reply(Connection& connection, Session& session, const std::string& text)
+{
+    connection.send(sealReply(session, text));
+}
+
+std::vector<uint8_t> TradeService::sealReply(Session& session, const std::string& text)
 {
     std::vector<uint8_t> carried(text.begin(), text.end());
     bool inner = m_compression == Compression::Inner;
@@ -301,7 +320,55 @@ void TradeService::reply(Connection& connection, Session& session, const std::st
     md5(plainBody.data() + 16, int(plainBody.size() - 16), plainBody.data());
     std::vector<uint8_t> sealed(plainBody.size());
     enc_aes(plainBody.data(), uint32_t(plainBody.size()), session.key, 16, sealed.data(), sealed.size());
-    connection.send(framePacket(kCommand, session.cookie, sealed, m_compression == Compression::Outer));
+    return framePacket(kCommand, session.cookie, sealed, m_compression == Compression::Outer);
+}
+
+TradeService::Script::Script(TradeService& service, Connection& connection, Session* session)
+    : m_service(service)
+    , m_connection(connection)
+    , m_session(session)
+{
+}
+
+std::vector<uint8_t> TradeService::Script::sealed(const std::string& text)
+{
+    Session* session = m_session;
+    if (!session)
+        return {};
+    return m_service.sealReply(*session, text);
+}
+
+std::vector<uint8_t> TradeService::Script::plainPacket(const std::string& text)
+{
+    std::vector<uint8_t> body(text.begin(), text.end());
+    return framePacket(kPlain, 0, body, m_service.m_compression == Compression::Outer);
+}
+
+std::vector<uint8_t> TradeService::Script::packet(uint8_t type, const std::vector<uint8_t>& body, bool brokenCrc)
+{
+    Session* session = m_session;
+    std::vector<uint8_t> out = framePacket(type, session ? session->cookie : 0, body, false);
+    if (brokenCrc)
+        out[0] ^= 0xFF;
+    return out;
+}
+
+void TradeService::Script::write(const std::vector<uint8_t>& bytes)
+{
+    m_connection.send(bytes.data(), bytes.size());
+}
+
+void TradeService::Script::writeAfter(double seconds, const std::vector<uint8_t>& bytes)
+{
+    if (!m_service.m_loop) {
+        write(bytes);
+        return;
+    }
+    std::weak_ptr<Connection> weak = m_connection.weak();
+    m_service.m_loop->after(seconds, [weak, bytes] {
+        if (auto connection = weak.lock(); connection && connection->isOpen())
+            connection->send(bytes.data(), bytes.size());
+    });
 }
 
 int TradeService::functionNumber(const std::string& text)

@@ -15,7 +15,11 @@ namespace sim {
 // command packets (type 12) behind an MD5-checked inner header, and plain packets (type 15).
 // Replies come from the reply hook; without one a command is echoed back under its function
 // number plus one.
+class EventLoop;
+
 class TradeService final : public Service {
+    struct Session;
+
 public:
     struct Account {
         std::string qsname;   // broker name, UTF-8
@@ -25,7 +29,36 @@ public:
     // A reply text for a request text of the function, or empty for no reply.
     using ReplyHook = std::function<std::string(int function, const std::string& text)>;
 
+    // Scripted mode: what a test sends back for one request, packet by packet, built with the
+    // connection's session key.
+    class Script {
+    public:
+        // A command reply sealed under the session key, compressed as the service is set.
+        std::vector<uint8_t> sealed(const std::string& text);
+        std::vector<uint8_t> plainPacket(const std::string& text);
+        // Any body under a header with a right CRC (or a broken one).
+        std::vector<uint8_t> packet(uint8_t type, const std::vector<uint8_t>& body, bool brokenCrc = false);
+        void write(const std::vector<uint8_t>& bytes);
+        // Written seconds from now (the service needs its event loop for this).
+        void writeAfter(double seconds, const std::vector<uint8_t>& bytes);
+
+    private:
+        friend class TradeService;
+        Script(TradeService& service, Connection& connection, Session* session);
+        TradeService& m_service;
+        Connection& m_connection;
+        Session* m_session;
+    };
+    using ScriptHook = std::function<void(Script& script, int function, const std::string& text)>;
+
     explicit TradeService(uint64_t seed = 1);
+
+    // When set, requests (commands and plain ones, not heartbeats) go to the script instead of
+    // the reply hook.
+    void setScript(ScriptHook script) { m_script = std::move(script); }
+    void setEventLoop(EventLoop* loop) { m_loop = loop; }
+    // Heartbeats received (each answered with "8=CTRL1.0" SOH "21004=11" SOH).
+    int heartbeats() const { return m_heartbeats; }
 
     void addAccount(Account account);
     void setReplyHook(ReplyHook hook) { m_replyHook = std::move(hook); }
@@ -45,18 +78,20 @@ public:
     static std::string echoReply(int function, const std::string& text);
 
 private:
-    struct Session;
-
     void keyExchange(Connection& connection, Session& session, const uint8_t* body, size_t size);
     void command(Connection& connection, Session& session, const uint8_t* body, size_t size);
     void plain(Connection& connection, const uint8_t* body, size_t size);
     void reply(Connection& connection, Session& session, const std::string& text);
+    std::vector<uint8_t> sealReply(Session& session, const std::string& text);
 
     std::vector<Account> m_accounts;
     ReplyHook m_replyHook;
     Compression m_compression { Compression::None };
     Random m_random;
     std::vector<std::string> m_received;
+    ScriptHook m_script;
+    EventLoop* m_loop { nullptr };
+    int m_heartbeats { 0 };
 };
 
 } // namespace sim

@@ -139,7 +139,7 @@ TEST_F(TradeConnectionTest, LostConnectionDropsAPartialReply)
     ASSERT_TRUE(writeAll(fd, reply.substr(0, 25)));
     ASSERT_TRUE(waitFor([&] { return engine->receivedBytesWaiting() == 25; }));
     closeFd(fd);
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return engine->nNetWorkStatus.load() == WT_NET_NOTIFY_CONLOST; }, 5.0));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return engine->nNetWorkStatus == WT_NET_NOTIFY_CONLOST; }, 5.0));
     EXPECT_EQ(0u, engine->receivedBytesWaiting());
     // The layer reconnects by itself; a whole reply on the new connection is handled.
     fd = server.accept();

@@ -311,10 +311,10 @@ TEST_F(TradePacketTest, SequenceRisesWithEveryCommandAndHeartbeat)
     EXPECT_EQ(2u, engine.requestQueue.size());
     engine.protecttime = 30;
     engine.requestheart();
-    EXPECT_EQ(30, engine.protecttime.load());
+    EXPECT_EQ(30, engine.protecttime);
     engine.requestCBase("8=QEL1.0\x01" "21004=11102\x01");
     EXPECT_EQ(1u, engine.requestQueue.size());
-    EXPECT_EQ(0, engine.protecttime.load());
+    EXPECT_EQ(0, engine.protecttime);
     EXPECT_EQ(104u, engine.m_seq);
 
     std::vector<uint8_t> scratch;

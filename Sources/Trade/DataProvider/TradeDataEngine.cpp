@@ -6,6 +6,10 @@
 #include "Foundation/ByteReader.h"
 #include "Foundation/Text.h"
 #include "Trade/DataProvider/TradePacket.h"
+#include "Trade/DataProvider/TradeReceiveBuffer.h"
+#include "Trade/DataProvider/TradeSession.h"
+#include "Market/DataProvider/NetworkAlertView.h"
+#include "Core/NotificationCenter.h"
 
 #include <chrono>
 #include <cstdio>
@@ -15,15 +19,6 @@
 #include <random>
 #include <sys/random.h>
 #include <thread>
-
-// Received bytes cross from the socket thread to the main thread here. The socket layer's
-// callback keeps it alive; the engine pointer is cleared when the engine goes.
-struct TradeReceiveBuffer {
-    std::mutex mutex;
-    std::vector<uint8_t> bytes;
-    bool passScheduled { false };
-    TradeDataEngine* engine { nullptr }; // main thread only
-};
 
 namespace {
 
@@ -79,28 +74,55 @@ bool hasFieldBreak(std::string_view value)
 
 } // namespace
 
+const char* const WT_kRequestNotification = "WT_kRequestNotification";
+const char* const WT_kResponseNotification = "WT_kResponseNotification";
+
 TradeDataEngine& TradeDataEngine::Instance()
 {
     static TradeDataEngine engine;
+    // Only the program's engine has an alert on screen; tests give theirs.
+    [[maybe_unused]] static const bool withAlert = (engine.setNetworkAlert(std::make_unique<NetworkAlertView>()), true);
     return engine;
 }
 
 TradeDataEngine::TradeDataEngine()
-    : m_receive(std::make_shared<TradeReceiveBuffer>())
+    : MobileAccountArray(TradeUserData::Instance().MobileAccountArray)
+    , m_receive(std::make_shared<TradeReceiveBuffer>())
     , m_random(kernelRandom)
 {
     m_receive->engine = this;
+    auto& center = base::NotificationCenter::defaultCenter();
+    center.addObserver(this, WT_kRequestNotification, [this](const base::Notification&) {
+        if (!networkActivityIndicatorVisible)
+            networkActivityIndicatorVisible = true;
+    });
+    center.addObserver(this, WT_kResponseNotification, [this](const base::Notification&) {
+        if (requestObserver.empty())
+            networkActivityIndicatorVisible = false;
+    });
 }
 
 TradeDataEngine::~TradeDataEngine()
 {
+    base::NotificationCenter::defaultCenter().removeObserver(this);
     {
         std::lock_guard lock(m_receive->mutex);
         m_receive->engine = nullptr;
     }
+    m_heartTimer.invalidate();
+    m_protectTimer.invalidate();
+    m_replyTimer.invalidate();
+    setNetworkAlert(nullptr);
     WT_EndInstance();
     wipeSessionKey();
     explicit_bzero(pws, sizeof pws);
+}
+
+const MobileAccountList* TradeDataEngine::selectedAccount() const
+{
+    if (entrustIndex < 0 || size_t(entrustIndex) >= MobileAccountArray.size())
+        return nullptr;
+    return &MobileAccountArray[size_t(entrustIndex)];
 }
 
 void TradeDataEngine::setRandomSource(RandomSource source)
@@ -125,14 +147,17 @@ void TradeDataEngine::fillCommPackHeader(uint8_t* packet, uint8_t type, uint32_t
     writeCommPackHeader(packet, header);
 }
 
-void TradeDataEngine::sendRequest(const uint8_t* body, uint32_t length, uint8_t type, void*)
+void TradeDataEngine::sendRequest(const uint8_t* body, uint32_t length, uint8_t type, void*, int function)
 {
+    base::NotificationCenter::defaultCenter().post(WT_kRequestNotification);
     WTDataBlock block;
+    block.function = function;
     block.data.assign(kCommPackHeaderSize + length, 0);
     if (length)
         std::memcpy(block.data.data() + kCommPackHeaderSize, body, length);
     fillCommPackHeader(block.data.data(), type, length);
     requestQueue.push_back(std::move(block));
+    addRequestObserver({ kRequestId, base::RunLoop::main().now() });
     doSendRequest();
 }
 
@@ -142,7 +167,11 @@ void TradeDataEngine::requestD(const char* qsname, int version, const char* mobi
     m_cookie = 0;
     m_synID = 0;
 
-    std::string password = selectedAccountPassword ? selectedAccountPassword() : std::string();
+    std::string password;
+    if (selectedAccountPassword)
+        password = selectedAccountPassword();
+    else if (const MobileAccountList* account = selectedAccount())
+        password = account->password;
     std::string gb = fnd::utf8ToGB18030(password);
     explicit_bzero(pws, sizeof pws);
     fnd::safeCopy(pws, gb, fnd::Charset::GB18030);
@@ -160,6 +189,7 @@ void TradeDataEngine::requestD(const char* qsname, int version, const char* mobi
     m_keyExchangePending = true;
     QEL_TRACE("WT_requestD kind:%d", kind);
     sendRequest(body, sizeof body, TRADE_PACK_KEY, nullptr);
+    awaitReply(kKeyExchangeReply);
 }
 
 uint32_t TradeDataEngine::fillCHeader(uint8_t* buffer, uint8_t compressed, uint32_t textLength, size_t capacity)
@@ -175,16 +205,26 @@ bool TradeDataEngine::requestCBase(const char* text)
         QEL_TRACE("WT_command refused, length:%zu", length);
         return false;
     }
-    clearRequestQueue();
-    protecttime = 0;
     int function = tradeFunctionNumber(std::string_view(text, length));
+    // Only the newest command stays outstanding; one not yet written is reported as not sent.
+    std::vector<int> dropped;
+    for (const WTDataBlock& block : requestQueue)
+        dropped.push_back(block.function);
+    int inRing = WT_CancleNetData();
+    for (int i = 0; i < inRing && i < int(m_handed.size()); ++i)
+        dropped.push_back(m_handed[m_handed.size() - 1 - size_t(i)]);
+    clearRequestQueue();
+    reportDropped(dropped);
+    protecttime = 0;
     notePlainForm(function, false);
 
     uint8_t buffer[kCommandBufferSize] {};
     std::memcpy(buffer + kCHeaderSize, text, length);
     uint32_t padded = fillCHeader(buffer, 0, uint32_t(length), sizeof buffer);
-    if (padded)
-        sendRequest(buffer, padded, TRADE_PACK_COMMAND, nullptr);
+    if (padded) {
+        sendRequest(buffer, padded, TRADE_PACK_COMMAND, nullptr, function);
+        awaitReply(function);
+    }
     explicit_bzero(buffer, sizeof buffer);
     return padded != 0;
 }
@@ -196,7 +236,7 @@ void TradeDataEngine::requestheart()
     std::memcpy(buffer + kCHeaderSize, kHeartText, length);
     uint32_t padded = fillCHeader(buffer, 0, uint32_t(length), sizeof buffer);
     if (padded)
-        sendRequest(buffer, padded, TRADE_PACK_COMMAND, nullptr);
+        sendRequest(buffer, padded, TRADE_PACK_COMMAND, nullptr, 10);
 }
 
 bool TradeDataEngine::request13028(const char* mobile, const char* typeTag)
@@ -218,7 +258,8 @@ bool TradeDataEngine::requestPlain(const char* text, int function)
     if (length == 0 || length >= kPlainBufferSize)
         return false;
     notePlainForm(function, true);
-    sendRequest(reinterpret_cast<const uint8_t*>(text), uint32_t(length), TRADE_PACK_PLAIN, nullptr);
+    sendRequest(reinterpret_cast<const uint8_t*>(text), uint32_t(length), TRADE_PACK_PLAIN, nullptr, function);
+    awaitReply(function);
     return true;
 }
 
@@ -251,6 +292,7 @@ bool TradeDataEngine::plainReplyAllowed(int function) const
 
 void TradeDataEngine::procResponse(const uint8_t* data, size_t length, void* userdata)
 {
+    clearRequestObserver(0);
     size_t at = 0;
     while (length - at >= kCommPackHeaderSize) {
         CommPackHeader header;
@@ -284,6 +326,7 @@ void TradeDataEngine::procResponse(const uint8_t* data, size_t length, void* use
                 continue;
             }
             m_cookie = header.cookie;
+            replyArrived(kKeyExchangeReply);
             procD(body, size, userdata);
             observer.fireD(0, nullptr);
         } else if (header.type == TRADE_PACK_COMMAND) {
@@ -365,132 +408,3 @@ void TradeDataEngine::parseC(const char* text, size_t length, void* userdata)
     ExplanFixString(text, length, userdata);
 }
 
-void TradeDataEngine::ExplanFixString(const char* text, size_t length, void*)
-{
-    int function = tradeFunctionNumber(std::string_view(text, length));
-    observer.fireC(function, nullptr);
-}
-
-void TradeDataEngine::clearRequestQueue(bool)
-{
-    WT_CancleNetData();
-    requestQueue.clear();
-    QEL_TRACE("WT_clear requestQ & Observer all items");
-}
-
-void TradeDataEngine::doSendRequest()
-{
-    if (isCreatNewSockCtx.load() || !WT_getThreadStatus()) {
-        WT_EndInstance();
-        WT_NetCallback callback = [buffer = m_receive](const char* data, int length) {
-            WT_recvDataFunc(buffer, data, length);
-        };
-        int tries = 0;
-        bool started = false;
-        for (; tries < 11 && WT_getServerCount() > 0; ++tries) {
-            if (WT_InitialInstance(nullptr, 0, callback, 0)) {
-                started = true;
-                break;
-            }
-            // The ending thread still holds its context; it lets go within a pass.
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        QEL_TRACE("WT_InitialInstance times:%d maxConnNum:%d", tries, 10);
-        if (started) {
-            QEL_TRACE("WT_InitialInstance socket ok sverAddr:%s port:%d", WT_getServerAddr().c_str(), WT_getServerPort());
-        } else {
-            isCreatNewSockCtx = true;
-            WT_EndInstance();
-            QEL_TRACE("WT_InitialInstance socket error");
-        }
-    }
-    bool running = WT_getThreadStatus() != 0;
-    if (running && !requestQueue.empty()) {
-        if (WT_getAskNum() > 10) {
-            QEL_TRACE("WT_getAskNum() oversize");
-        } else {
-            WTDataBlock& head = requestQueue.front();
-            WT_SendNetAsk(head.data.data(), int(head.length()));
-            requestQueue.pop_front();
-        }
-    }
-    isCreatNewSockCtx = !running;
-}
-
-void TradeDataEngine::WT_recvDataFunc(const std::shared_ptr<TradeReceiveBuffer>& buffer, const char* data, int length)
-{
-    if (!data) {
-        QEL_TRACE("WT_error:%d", length);
-        bool ends = length >= WT_NET_NOTIFY_DONOTCON && length <= WT_NET_NOTIFY_PROXYFAIL;
-        std::lock_guard lock(buffer->mutex);
-        if (length >= WT_NET_NOTIFY_DONOTCON && length <= WT_NET_NOTIFY_CONLOST)
-            buffer->bytes.clear();
-        std::weak_ptr<TradeReceiveBuffer> weak = buffer;
-        base::RunLoop::main().post([weak, length, ends] {
-            auto b = weak.lock();
-            if (!b || !b->engine)
-                return;
-            if (ends)
-                b->engine->isCreatNewSockCtx = true;
-            if (length >= WT_NET_NOTIFY_DONOTCON && length <= WT_NET_NOTIFY_CONLOST)
-                b->engine->nNetWorkStatus = length;
-        });
-        return;
-    }
-    std::lock_guard lock(buffer->mutex);
-    buffer->bytes.insert(buffer->bytes.end(), data, data + length);
-    if (buffer->passScheduled)
-        return;
-    buffer->passScheduled = true;
-    std::weak_ptr<TradeReceiveBuffer> weak = buffer;
-    base::RunLoop::main().post([weak] {
-        auto b = weak.lock();
-        if (b && b->engine)
-            b->engine->WT_parserData();
-    });
-}
-
-void TradeDataEngine::WT_parserData()
-{
-    std::vector<uint8_t> packets;
-    bool corrupt = false;
-    {
-        std::lock_guard lock(m_receive->mutex);
-        m_receive->passScheduled = false;
-        std::vector<uint8_t>& bytes = m_receive->bytes;
-        size_t prefix = 0;
-        CommPackHeader header;
-        while (readCommPackHeader(bytes.data() + prefix, bytes.size() - prefix, header)) {
-            if (header.bodyLength > kMaxTradeBody || header.rawLength > kMaxTradeBody) {
-                corrupt = true;
-                break;
-            }
-            if (header.bodyLength > bytes.size() - prefix - kCommPackHeaderSize)
-                break;
-            prefix += kCommPackHeaderSize + header.bodyLength;
-        }
-        QEL_TRACE("WT_packageLen:%zu", prefix);
-        packets.assign(bytes.begin(), bytes.begin() + long(prefix));
-        if (corrupt)
-            bytes.clear();
-        else
-            bytes.erase(bytes.begin(), bytes.begin() + long(prefix));
-    }
-    if (corrupt) {
-        // A length no packet has: the stream is out of step; start over on a new connection.
-        QEL_TRACE("WT_stream corrupt, reconnecting");
-        WT_EndInstance();
-        isCreatNewSockCtx = true;
-    }
-    if (packets.empty())
-        return;
-    QEL_TRACE("WT_parser Data");
-    procResponse(packets.data(), packets.size(), nullptr);
-    nNetWorkStatus = 0;
-}
-
-size_t TradeDataEngine::receivedBytesWaiting() const
-{
-    std::lock_guard lock(m_receive->mutex);
-    return m_receive->bytes.size();
-}

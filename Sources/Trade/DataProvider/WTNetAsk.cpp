@@ -478,16 +478,18 @@ int WT_SendNetAsk(const void* data, int size)
     return 1;
 }
 
-void WT_CancleNetData()
+int WT_CancleNetData()
 {
     std::lock_guard lock(WT_gMutexNetAsk);
     WT_NetAskData* ctx = WT_gpNetAskData.get();
     if (!ctx)
-        return;
+        return 0;
+    int dropped = ctx->ringCount;
     for (auto& slot : ctx->ring)
         slot = {};
     ctx->ringCount = 0;
     ctx->ringHead = 0;
+    return dropped;
 }
 
 int WT_getAskNum()

@@ -40,7 +40,8 @@ int WT_getCurSerInfoIndex();
 int WT_InitialInstance(const char* address, int port, WT_NetCallback callback, int useGiven);
 void WT_EndInstance();
 int WT_SendNetAsk(const void* data, int size);
-void WT_CancleNetData();
+// The number of waiting packets dropped.
+int WT_CancleNetData();
 int WT_getAskNum();
 int WT_getThreadStatus();
 std::string WT_getServerAddr();

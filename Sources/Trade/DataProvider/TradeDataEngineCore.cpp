@@ -1,0 +1,362 @@
+#include "Trade/DataProvider/TradeDataEngine.h"
+
+#include "Core/Log.h"
+#include "Core/NotificationCenter.h"
+#include "Core/RunLoop.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Trade/DataProvider/TradePacket.h"
+#include "Trade/DataProvider/TradeReceiveBuffer.h"
+#include "Trade/DataProvider/TradeSession.h"
+
+#include <chrono>
+#include <climits>
+#include <thread>
+
+namespace {
+
+constexpr int kNavigateTimeOut = 2000;
+constexpr size_t kHandedHistory = WT_RING_SLOTS;
+constexpr const char kNotSent[] = "请求未发送：已被新的请求取代";
+
+const char* networkMessage(int status)
+{
+    switch (status) {
+    case WT_NET_NOTIFY_DONOTCON: return "似乎无法连接到服务器，正在尝试切换服务器，请检查网络是否畅通";
+    case WT_NET_NOTIFY_PROXYFAIL: return "似乎代理服务器无法连接，程序正在尝试重新连接,请检查网络代理设置是否正确.";
+    default: return "似乎网络无法链接，数据通信失败，客户端将重新与服务器建立连接...";
+    }
+}
+
+} // namespace
+
+void TradeDataEngine::InitSockServerList()
+{
+    InitSockServerList(DataEngine::Instance().wtserverAddrlist);
+}
+
+void TradeDataEngine::InitSockServerList(const std::vector<ServerInfo>& servers)
+{
+    if (servers.empty()) {
+        base::log::system("委托未获取到行情服务器列表信息");
+        return;
+    }
+    for (const ServerInfo& server : servers) {
+        if (!WT_AddServerInfo(server.seraddress.c_str(), server.port)) {
+            base::log::system("委托初始化socket通讯行情服务器列表失败");
+            return;
+        }
+    }
+}
+
+void TradeDataEngine::clearRequestQueue(bool)
+{
+    WT_CancleNetData();
+    requestQueue.clear();
+    m_handed.clear();
+    requestObserver.clear();
+    QEL_TRACE("WT_clear requestQ & Observer all items");
+    base::NotificationCenter::defaultCenter().post(WT_kResponseNotification);
+}
+
+bool TradeDataEngine::addRequestObserver(const WTRequestData& request)
+{
+    for (WTRequestData& entry : requestObserver) {
+        if (entry.reqId == request.reqId) {
+            entry.curDistance = request.curDistance;
+            return false;
+        }
+    }
+    requestObserver.push_back(request);
+    return true;
+}
+
+void TradeDataEngine::clearRequestObserver(int)
+{
+    double now = base::RunLoop::main().now();
+    for (const WTRequestData& entry : requestObserver)
+        QEL_TRACE("reqData->reqId:%d %f", entry.reqId, now - entry.curDistance);
+    requestObserver.clear();
+    base::NotificationCenter::defaultCenter().post(WT_kResponseNotification);
+}
+
+void TradeDataEngine::doSendRequest()
+{
+    if (isCreatNewSockCtx.load() || !WT_getThreadStatus()) {
+        WT_EndInstance();
+        WT_NetCallback callback = [buffer = m_receive](const char* data, int length) {
+            WT_recvDataFunc(buffer, data, length);
+        };
+        int tries = 0;
+        bool started = false;
+        for (; tries < 11 && WT_getServerCount() > 0; ++tries) {
+            if (WT_InitialInstance(nullptr, 0, callback, 0)) {
+                started = true;
+                break;
+            }
+            // The ending thread still holds its context; it lets go within a pass.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        QEL_TRACE("WT_InitialInstance times:%d maxConnNum:%d", tries, 10);
+        if (started) {
+            m_handed.clear();
+            QEL_TRACE("WT_InitialInstance socket ok sverAddr:%s port:%d", WT_getServerAddr().c_str(), WT_getServerPort());
+        } else {
+            isCreatNewSockCtx = true;
+            WT_EndInstance();
+            QEL_TRACE("WT_InitialInstance socket error");
+        }
+    }
+    bool running = WT_getThreadStatus() != 0;
+    if (running && !requestQueue.empty()) {
+        if (WT_getAskNum() > 10) {
+            QEL_TRACE("WT_getAskNum() oversize");
+        } else {
+            WTDataBlock& head = requestQueue.front();
+            if (WT_SendNetAsk(head.data.data(), int(head.length()))) {
+                m_handed.push_back(head.function);
+                if (m_handed.size() > kHandedHistory)
+                    m_handed.pop_front();
+            }
+            requestQueue.pop_front();
+        }
+    }
+    isCreatNewSockCtx = !running;
+    startSessionTimers();
+}
+
+void TradeDataEngine::startSessionTimers()
+{
+    if (!hasTradeSession()) {
+        stopHeart();
+        return;
+    }
+    if (!m_heartTimer.isValid())
+        m_heartTimer = base::RunLoop::main().scheduleTimer(kHeartInterval, true, [this](base::Timer&) { doHeart(); });
+    if (protectorMinutes() != 0 && !m_protectTimer.isValid())
+        m_protectTimer = base::RunLoop::main().scheduleTimer(1.0, true, [this](base::Timer&) { protectTick(); });
+}
+
+void TradeDataEngine::stopHeart()
+{
+    m_heartTimer.invalidate();
+}
+
+void TradeDataEngine::stopProtector()
+{
+    m_protectTimer.invalidate();
+}
+
+void TradeDataEngine::doHeart()
+{
+    // No heartbeat outlives its session.
+    if (!hasTradeSession()) {
+        stopHeart();
+        return;
+    }
+    QEL_TRACE("heart");
+    requestheart();
+}
+
+void TradeDataEngine::protectTick()
+{
+    int minutes = protectorMinutes();
+    if (minutes == 0) {
+        stopProtector();
+        return;
+    }
+    if (++protecttime < minutes * 60)
+        return;
+    stopProtector();
+    doSome();
+    protecttime = 0;
+}
+
+void TradeDataEngine::doSome()
+{
+    stopHeart();
+    clearTradeSession();
+    base::log::system("交易超时，已退出交易");
+    if (screenRegistry)
+        screenRegistry->switchCurView(kNavigateTimeOut, nullptr);
+}
+
+void TradeDataEngine::awaitReply(int function)
+{
+    m_awaiting = function;
+    m_replyTimer = base::RunLoop::main().scheduleTimer(kReplyTimeout, false, [this](base::Timer&) { replyTimedOut(); });
+}
+
+void TradeDataEngine::replyArrived(int function)
+{
+    if (m_awaiting == 0)
+        return;
+    bool answers = function == kKeyExchangeReply ? m_awaiting == kKeyExchangeReply
+                                                 : (function == m_awaiting || function == m_awaiting + 1);
+    if (answers) {
+        m_awaiting = 0;
+        m_replyTimer.invalidate();
+    }
+}
+
+// No reply in time: the activity indicator goes and the user sees why nothing came.
+void TradeDataEngine::replyTimedOut()
+{
+    if (m_awaiting == 0)
+        return;
+    QEL_TRACE("WT_no reply to %d within %.0f s", m_awaiting, kReplyTimeout);
+    m_awaiting = 0;
+    clearRequestObserver(0);
+    if (alertNetwork)
+        alertNetwork->show("提示", networkMessage(WT_NET_NOTIFY_CONLOST));
+}
+
+void TradeDataEngine::reportLocalFailure(int function, const char* reason)
+{
+    std::weak_ptr<TradeReceiveBuffer> weak = m_receive;
+    std::string text = reason;
+    base::RunLoop::main().post([weak, function, text] {
+        auto b = weak.lock();
+        if (!b || !b->engine)
+            return;
+        b->engine->Str21009 = text;
+        b->engine->observer.fireC(function, nullptr);
+    });
+}
+
+void TradeDataEngine::reportDropped(const std::vector<int>& functions)
+{
+    for (int function : functions) {
+        // Heartbeats and key exchanges have no screen waiting on them.
+        if (function > 10) {
+            QEL_TRACE("WT_request %d dropped unsent", function);
+            reportLocalFailure(function, kNotSent);
+        }
+    }
+}
+
+void TradeDataEngine::WT_recvDataFunc(const std::shared_ptr<TradeReceiveBuffer>& buffer, const char* data, int length)
+{
+    std::weak_ptr<TradeReceiveBuffer> weak = buffer;
+    if (!data) {
+        QEL_TRACE("WT_error:%d", length);
+        if (length < WT_NET_NOTIFY_DONOTCON || length > WT_NET_NOTIFY_CONLOST)
+            return;
+        {
+            // A partly received packet is lost with the connection.
+            std::lock_guard lock(buffer->mutex);
+            buffer->bytes.clear();
+        }
+        base::RunLoop::main().post([weak, length] {
+            auto b = weak.lock();
+            if (b && b->engine)
+                b->engine->netNotify(length);
+        });
+        return;
+    }
+    std::lock_guard lock(buffer->mutex);
+    buffer->bytes.insert(buffer->bytes.end(), data, data + length);
+    buffer->dataArrived = true;
+    if (buffer->passScheduled)
+        return;
+    buffer->passScheduled = true;
+    base::RunLoop::main().post([weak] {
+        auto b = weak.lock();
+        if (b && b->engine)
+            b->engine->WT_parserData();
+    });
+}
+
+void TradeDataEngine::netNotify(int code)
+{
+    QEL_TRACE("WT_error:%d WT_requestFailureCount:%d", code, requestFailureCount);
+    if (code != WT_NET_NOTIFY_CONLOST)
+        isCreatNewSockCtx = true;
+    nNetWorkStatus = code;
+    showNetWorkTip();
+}
+
+void TradeDataEngine::WT_parserData()
+{
+    std::vector<uint8_t> packets;
+    bool corrupt = false;
+    bool arrived = false;
+    {
+        std::lock_guard lock(m_receive->mutex);
+        m_receive->passScheduled = false;
+        arrived = m_receive->dataArrived;
+        m_receive->dataArrived = false;
+        std::vector<uint8_t>& bytes = m_receive->bytes;
+        size_t prefix = 0;
+        CommPackHeader header;
+        while (readCommPackHeader(bytes.data() + prefix, bytes.size() - prefix, header)) {
+            if (header.bodyLength > kMaxTradeBody || header.rawLength > kMaxTradeBody) {
+                corrupt = true;
+                break;
+            }
+            if (header.bodyLength > bytes.size() - prefix - kCommPackHeaderSize)
+                break;
+            prefix += kCommPackHeaderSize + header.bodyLength;
+        }
+        QEL_TRACE("WT_packageLen:%zu", prefix);
+        packets.assign(bytes.begin(), bytes.begin() + long(prefix));
+        if (corrupt)
+            bytes.clear();
+        else
+            bytes.erase(bytes.begin(), bytes.begin() + long(prefix));
+    }
+    if (arrived) {
+        requestFailureCount = 0;
+        requestMaxFailCount = 1;
+    }
+    if (corrupt) {
+        // A length no packet has: the stream is out of step; start over on a new connection.
+        QEL_TRACE("WT_stream corrupt, reconnecting");
+        WT_EndInstance();
+        isCreatNewSockCtx = true;
+    }
+    if (packets.empty())
+        return;
+    QEL_TRACE("WT_parser Data");
+    procResponse(packets.data(), packets.size(), nullptr);
+    base::NotificationCenter::defaultCenter().post(WT_kResponseNotification);
+    nNetWorkStatus = 0;
+    if (alertNetwork && alertNetwork->isVisible())
+        alertNetwork->dismiss();
+}
+
+size_t TradeDataEngine::receivedBytesWaiting() const
+{
+    std::lock_guard lock(m_receive->mutex);
+    return m_receive->bytes.size();
+}
+
+// Counts a failure; the alert shows once the count reaches the limit, so a broken connection
+// does not flood the user.
+void TradeDataEngine::showNetWorkTip()
+{
+    QEL_TRACE("WT_de->nNetWorkStatus:%d", nNetWorkStatus);
+    if (nNetWorkStatus == 0)
+        return;
+    if (requestFailureCount >= requestMaxFailCount) {
+        if (alertNetwork)
+            alertNetwork->show("提示", networkMessage(nNetWorkStatus));
+        requestFailureCount = 0;
+    }
+    ++requestFailureCount;
+    QEL_TRACE("WT_requestFailureCount:%d", requestFailureCount);
+}
+
+void TradeDataEngine::alertView(NetworkAlert&, int)
+{
+    requestFailureCount = 0;
+    requestMaxFailCount = requestMaxFailCount > INT_MAX / 3 ? INT_MAX : requestMaxFailCount * 3;
+}
+
+void TradeDataEngine::setNetworkAlert(std::unique_ptr<NetworkAlert> alert)
+{
+    if (alertNetwork)
+        alertNetwork->dismiss();
+    alertNetwork = std::move(alert);
+    if (alertNetwork)
+        alertNetwork->onButton = [this](NetworkAlert& shown, int index) { alertView(shown, index); };
+}

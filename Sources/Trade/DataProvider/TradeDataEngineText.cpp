@@ -1,0 +1,214 @@
+#include "Trade/DataProvider/TradeDataEngine.h"
+
+#include "Core/Log.h"
+#include "Foundation/Text.h"
+#include "Trade/DataProvider/TradePacket.h"
+#include "Trade/DataProvider/TradeSession.h"
+#include "Trade/DataProvider/TradeText.h"
+
+#include <charconv>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+constexpr size_t kHeadBuffer = 512;
+constexpr const char kBadValue[] = "输入内容含有非法字符，请求未发送";
+constexpr const char kTooLong[] = "输入内容过长，请求未发送";
+constexpr const char kGenericFailure[] = "交易请求失败，请稍后重试";
+
+// The replies the dispatcher routes to a parser of their own; every other number, requests
+// included, is a failure.
+constexpr int kDispatchedReplies[] = {
+    11101, 11103, 11105, 11107, 11109, 11111, 11115, 11117, 11123, 11125, 11127, 11131, 11133,
+    11135, 11137, 11141, 11143, 11147, 11149, 11151, 11155, 11901, 11903, 11905, 11907, 11909,
+    11913, 11915, 11917, 11919, 11925, 11927, 12011, 12019, 12021, 12053, 12057, 12059, 12065,
+    12073, 12075, 12093, 12095, 12097, 12099, 12101, 13009, 13029, 13055, 13057, 13065,
+};
+
+// Copies a value into a slot when it fits whole; a session value is never cut.
+bool putSlot(char* slot, size_t size, std::string_view value)
+{
+    if (value.size() >= size)
+        return false;
+    std::memcpy(slot, value.data(), value.size());
+    return true;
+}
+
+} // namespace
+
+bool TradeDataEngine::isDispatchedReply(int function)
+{
+    for (int reply : kDispatchedReplies)
+        if (reply == function)
+            return true;
+    return false;
+}
+
+TradeDataEngine::Parser TradeDataEngine::parserOf(int function)
+{
+    switch (function) {
+    default:
+        return nullptr;
+    }
+}
+
+bool TradeDataEngine::getDataHead(std::string_view token, std::string_view t1205, std::string_view t1207,
+                                  std::string_view mobile, std::string_view branch, std::string_view account,
+                                  std::string_view password, std::string& out)
+{
+    out.clear();
+    TradeTextBuilder head(kHeadBuffer);
+    head.soh()
+        .field(21010, token)
+        .field(1205, t1205)
+        .field(1207, t1207)
+        .field(1203, mobile)
+        .field(1005, branch)
+        .field(1016, account)
+        .field(1030, password);
+    if (!head.ok())
+        return false;
+    out = head.text();
+    return true;
+}
+
+bool TradeDataEngine::loginhead(std::string& out) const
+{
+    return getDataHead(headSlot(head::token), headSlot(head::tag1205), headSlot(head::tag1207),
+                       headSlot(head::mobile), headSlot(head::branch), headSlot(head::account),
+                       headSlot(head::password), out);
+}
+
+size_t TradeDataEngine::getHead(std::string_view text, std::string_view tagText, char* out, size_t size)
+{
+    if (!out || size == 0)
+        return 0;
+    std::string_view value = findTagValue(text, tagText);
+    size_t n = value.size() < size ? value.size() : size - 1;
+    std::memcpy(out, value.data(), n);
+    out[n] = 0;
+    return n;
+}
+
+void TradeDataEngine::getDataChars(std::string_view reply)
+{
+    std::string mobile;
+    if (const MobileAccountList* account = selectedAccount())
+        mobile = fnd::utf8ToGB18030(account->mobile);
+    std::string_view token = findTagValue(reply, "21010=");
+    std::string_view t1207 = findTagValue(reply, "1207=");
+    std::string_view branch = findTagValue(reply, "1005=");
+    std::string_view accountNo = findTagValue(reply, "1016=");
+    str1291 = std::string(findTagValue(reply, "1291="));
+    str1292 = std::string(findTagValue(reply, "1292="));
+    str1416 = std::string(findTagValue(reply, "1416="));
+
+    explicit_bzero(g_head, sizeof g_head);
+    std::string_view password(TRADEPASS, strnlen(TRADEPASS, sizeof TRADEPASS));
+    bool whole = putSlot(g_head + head::token, head::tokenSize, token)
+        && putSlot(g_head + head::tag1205, head::slotSize, "10")
+        && putSlot(g_head + head::tag1207, head::slotSize, t1207)
+        && putSlot(g_head + head::mobile, head::slotSize, mobile)
+        && putSlot(g_head + head::branch, head::slotSize, branch)
+        && putSlot(g_head + head::account, head::slotSize, accountNo)
+        && putSlot(g_head + head::password, head::slotSize, password);
+    if (!whole) {
+        // A value that does not fit its slot would make a wrong head: no session instead.
+        explicit_bzero(g_head, sizeof g_head);
+        QEL_TRACE("WT_login reply values too long, no session");
+    }
+    explicit_bzero(TRADELOGIN, sizeof TRADELOGIN);
+    fnd::safeCopy(TRADELOGIN, 20, accountNo, fnd::Charset::UTF8);
+    fnd::safeCopy(TRADELOGIN + 20, 20, branch, fnd::Charset::UTF8);
+    wipeTradePass();
+}
+
+void TradeDataEngine::PreProcessResponse(char* text, size_t length)
+{
+    for (size_t i = 0; i < length && text[i]; ++i)
+        if (text[i] == kSOH)
+            text[i] = 0;
+}
+
+bool TradeDataEngine::beginSessionText(TradeTextBuilder& text, int function, bool sohBeforeHead) const
+{
+    text.begin(function);
+    if (sohBeforeHead)
+        text.soh();
+    std::string headText;
+    if (loginhead(headText))
+        text.raw(headText);
+    else
+        text.fail(TradeTextBuilder::Fault::BadValue);
+    if (!headText.empty())
+        explicit_bzero(headText.data(), headText.size());
+    return text.ok();
+}
+
+bool TradeDataEngine::sendCommandText(TradeTextBuilder& text, int function)
+{
+    if (!text.ok()) {
+        QEL_TRACE("WT_request %d refused: %s", function,
+                  text.fault() == TradeTextBuilder::Fault::TooLong ? "too long" : "bad value");
+        reportLocalFailure(function, text.fault() == TradeTextBuilder::Fault::TooLong ? kTooLong : kBadValue);
+        return false;
+    }
+    bool sent = requestCBase(text.text().c_str());
+    if (!sent)
+        reportLocalFailure(function, kTooLong);
+    text.wipe();
+    return sent;
+}
+
+bool TradeDataEngine::sendPlainText(TradeTextBuilder& text, int function)
+{
+    if (!text.ok()) {
+        reportLocalFailure(function, text.fault() == TradeTextBuilder::Fault::TooLong ? kTooLong : kBadValue);
+        return false;
+    }
+    bool sent = requestPlain(text.text().c_str(), function);
+    if (!sent)
+        reportLocalFailure(function, kTooLong);
+    text.wipe();
+    return sent;
+}
+
+void TradeDataEngine::ExplanFixString(const char* text, size_t length, void*)
+{
+    if (!text || length <= 16)
+        return;
+    std::string_view reply(text, length);
+    // The function number stands right after "8=QEL1.0" SOH; a heartbeat reply is one byte
+    // longer there and ends here.
+    if (reply.compare(9, 6, "21004=") != 0) {
+        if (reply.compare(9, 6, "21008=") == 0) {
+            std::string_view code = fieldValue(reply.substr(9, reply.find(kSOH, 9) - 9));
+            QEL_TRACE("WT_reply without function, error code %.*s", int(code.size()), code.data());
+        }
+        return;
+    }
+    size_t end = reply.find(kSOH, 15);
+    std::string_view digits = reply.substr(15, end == std::string_view::npos ? std::string_view::npos : end - 15);
+    int function = 0;
+    auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), function);
+    if (error != std::errc() || stop != digits.data() + digits.size())
+        function = 0;
+    std::string_view fields = end == std::string_view::npos ? std::string_view() : reply.substr(end + 1);
+    replyArrived(function);
+
+    if (isDispatchedReply(function)) {
+        QEL_TRACE("--解析交易应答%d开始--", function);
+        if (function == 11101)
+            getDataChars(reply);
+        if (const Parser parse = parserOf(function))
+            (this->*parse)(function == 13057 || function == 13065 ? reply : fields);
+        QEL_TRACE("--解析交易应答%d结束--", function);
+    } else {
+        // A failure carries its text in 21009; without one the screen still gets a text of its
+        // own, never an earlier failure's.
+        std::string_view reason = findTagValue(fields, "21009=");
+        Str21009 = reason.empty() ? std::string(kGenericFailure) : std::string(reason);
+    }
+    observer.fireC(function, nullptr);
+}

@@ -1,0 +1,254 @@
+#include "tests/TradeEngine/TradeEngineFixture.h"
+
+using namespace trade_engine_test;
+
+namespace {
+
+using TradeSessionKeeping = EngineOnManualClock;
+using TradeNetworkAlert = EngineOnManualClock;
+using TradeCommands = EngineOnManualClock;
+
+int heartbeatsQueued(const std::vector<std::string>& texts)
+{
+    int n = 0;
+    for (const std::string& text : texts)
+        n += text == soh("8=CTRL1.0|21004=10|");
+    return n;
+}
+
+TEST_F(TradeSessionKeeping, HeartbeatEveryNinetySecondsWhileATokenExists)
+{
+    fillSession();
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
+    EXPECT_TRUE(engine.isHeartRunning());
+    advance(89.5);
+    EXPECT_EQ(0, heartbeatsQueued(queuedTexts()));
+    advance(1);
+    EXPECT_EQ(1, heartbeatsQueued(queuedTexts()));
+    advance(180);
+    EXPECT_EQ(3, heartbeatsQueued(queuedTexts()));
+    // Heartbeats take sequence numbers like any command.
+    EXPECT_EQ(104u, engine.m_seq);
+
+    // A logout empties the token: no further heartbeat.
+    clearTradeSession();
+    advance(90);
+    EXPECT_EQ(3, heartbeatsQueued(queuedTexts()));
+    EXPECT_FALSE(engine.isHeartRunning());
+}
+
+TEST_F(TradeSessionKeeping, NoHeartbeatWithoutASession)
+{
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=13008|").c_str()));
+    EXPECT_FALSE(engine.isHeartRunning());
+    EXPECT_FALSE(engine.isProtectorRunning());
+}
+
+TEST_F(TradeSessionKeeping, TimeOutClearsTheSessionAndNavigatesOnce)
+{
+    fillSession();
+    std::strcpy(PROTECTOR.minutes, "5");
+    std::strcpy(TRADELOGIN, "880001");
+    std::strcpy(PARAM12057, "0101");
+    std::strcpy(R11103, "SH");
+    std::strcpy(TRADE_ACCOUNT, "1");
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
+    ASSERT_TRUE(engine.isProtectorRunning());
+
+    // Heartbeats at 90, 180 and 270 s do not restart the count.
+    advance(299.5);
+    EXPECT_TRUE(hasTradeSession());
+    EXPECT_TRUE(registry.commands.empty());
+    advance(1);
+    EXPECT_FALSE(hasTradeSession());
+    EXPECT_EQ(std::vector<int> { 2000 }, registry.commands);
+    const char zeros[kHeadSize] {};
+    EXPECT_EQ(0, std::memcmp(g_head, zeros, sizeof g_head));
+    EXPECT_EQ(0, std::memcmp(R11103, zeros, sizeof R11103));
+    EXPECT_EQ(0, std::memcmp(TRADE_ACCOUNT, zeros, sizeof TRADE_ACCOUNT));
+    EXPECT_EQ(0, std::memcmp(TRADEPASS, zeros, sizeof TRADEPASS));
+    // Not part of the session: kept.
+    EXPECT_STREQ("880001", TRADELOGIN);
+    EXPECT_STREQ("0101", PARAM12057);
+
+    advance(600);
+    EXPECT_EQ(std::vector<int> { 2000 }, registry.commands);
+    EXPECT_FALSE(engine.isHeartRunning());
+    EXPECT_FALSE(engine.isProtectorRunning());
+}
+
+TEST_F(TradeSessionKeeping, EveryCommandRestartsTheCount)
+{
+    fillSession();
+    std::strcpy(PROTECTOR.minutes, "1");
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
+    advance(50);
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11146|").c_str()));
+    advance(50);
+    EXPECT_TRUE(hasTradeSession());
+    advance(10.5);
+    EXPECT_FALSE(hasTradeSession());
+    EXPECT_EQ(std::vector<int> { 2000 }, registry.commands);
+}
+
+TEST_F(TradeSessionKeeping, MinutesZeroStartsNothingAndStopsARunningCount)
+{
+    fillSession();
+    std::strcpy(PROTECTOR.minutes, "0");
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
+    EXPECT_FALSE(engine.isProtectorRunning());
+
+    std::strcpy(PROTECTOR.minutes, "");
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
+    EXPECT_FALSE(engine.isProtectorRunning());
+
+    std::strcpy(PROTECTOR.minutes, "2");
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
+    EXPECT_TRUE(engine.isProtectorRunning());
+    advance(30);
+    std::strcpy(PROTECTOR.minutes, "0");
+    advance(1);
+    EXPECT_FALSE(engine.isProtectorRunning());
+    advance(600);
+    EXPECT_TRUE(hasTradeSession());
+    EXPECT_TRUE(registry.commands.empty());
+}
+
+// Failures counted towards the alert: the first after data shows nothing, then each one; after
+// "关闭" the fourth further one, then every third; received data closes it.
+TEST_F(TradeNetworkAlert, CounterSequence)
+{
+    std::vector<int> shownAfter;
+    auto fail = [&](int code) {
+        engine.netNotify(code);
+        shownAfter.push_back(alert->shown);
+    };
+    fail(WT_NET_NOTIFY_CONLOST);
+    fail(WT_NET_NOTIFY_CONLOST);
+    fail(WT_NET_NOTIFY_CONLOST);
+    EXPECT_EQ((std::vector<int> { 0, 1, 2 }), shownAfter);
+    EXPECT_EQ("似乎网络无法链接，数据通信失败，客户端将重新与服务器建立连接...", alert->messages.back());
+
+    alert->tapClose();
+    EXPECT_EQ(3, engine.requestMaxFailCount);
+    shownAfter.clear();
+    for (int i = 0; i < 7; ++i)
+        fail(WT_NET_NOTIFY_DONOTCON);
+    EXPECT_EQ((std::vector<int> { 2, 2, 2, 3, 3, 3, 4 }), shownAfter);
+    EXPECT_EQ("似乎无法连接到服务器，正在尝试切换服务器，请检查网络是否畅通", alert->messages.back());
+    EXPECT_TRUE(engine.isCreatNewSockCtx.load());
+
+    // Data (even a partial packet) resets the counts and dismisses the alert once whole.
+    std::string partial(10, '\0');
+    engine.receive(partial.data(), int(partial.size()));
+    advance(0.01);
+    EXPECT_EQ(0, engine.requestFailureCount);
+    EXPECT_EQ(1, engine.requestMaxFailCount);
+    fail(WT_NET_NOTIFY_PROXYFAIL);
+    EXPECT_EQ(4, alert->shown);
+    fail(WT_NET_NOTIFY_PROXYFAIL);
+    EXPECT_EQ(5, alert->shown);
+    EXPECT_EQ("似乎代理服务器无法连接，程序正在尝试重新连接,请检查网络代理设置是否正确.", alert->messages.back());
+}
+
+TEST_F(TradeNetworkAlert, WholePacketDismissesTheAlert)
+{
+    engine.netNotify(WT_NET_NOTIFY_CONLOST);
+    engine.netNotify(WT_NET_NOTIFY_CONLOST);
+    ASSERT_TRUE(alert->visible);
+    EXPECT_EQ(WT_NET_NOTIFY_CONLOST, engine.nNetWorkStatus);
+    std::string packet(22, '\0'); // an empty body, CRC wrong: dropped, but a whole packet
+    engine.receive(packet.data(), int(packet.size()));
+    advance(0.01);
+    EXPECT_FALSE(alert->visible);
+    EXPECT_EQ(0, engine.nNetWorkStatus);
+}
+
+TEST_F(TradeCommands, ReplyThatNeverComesShowsTheAlertAfterThirtySeconds)
+{
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11116|").c_str()));
+    EXPECT_TRUE(engine.networkActivityIndicatorVisible);
+    advance(29.5);
+    EXPECT_EQ(0, alert->shown);
+    advance(1);
+    EXPECT_EQ(1, alert->shown);
+    EXPECT_FALSE(engine.networkActivityIndicatorVisible);
+    EXPECT_TRUE(engine.requestObserver.empty());
+}
+
+TEST_F(TradeCommands, ReplyInTimeCancelsTheTimeOut)
+{
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11116|").c_str()));
+    advance(10);
+    std::string reply = soh("8=QEL1.0|21004=11117|21000=1|21002=0|1042=5|21003=|");
+    engine.ExplanFixString(reply.c_str(), reply.size(), nullptr);
+    advance(60);
+    EXPECT_EQ(0, alert->shown);
+    // A failure reply answers the request too.
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11114|").c_str()));
+    reply = soh("8=QEL1.0|21004=11114|21008=-1|21009=无此委托|");
+    engine.ExplanFixString(reply.c_str(), reply.size(), nullptr);
+    advance(60);
+    EXPECT_EQ(0, alert->shown);
+}
+
+TEST_F(TradeCommands, NewerCommandReportsTheUnsentOneToItsScreen)
+{
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11146|").c_str()));
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11116|").c_str()));
+    EXPECT_EQ((std::vector<std::string> { soh("8=QEL1.0|21004=11116|") }), queuedTexts());
+    EXPECT_TRUE(recorder.functions.empty()); // told after the call, not inside it
+    advance(0.01);
+    ASSERT_EQ(std::vector<int> { 11146 }, recorder.functions);
+    EXPECT_EQ("请求未发送：已被新的请求取代", recorder.errors[0]);
+}
+
+TEST_F(TradeCommands, ValueWithSohIsRefusedAndTheScreenTold)
+{
+    fillSession();
+    TradeTextBuilder text;
+    engine.beginSessionText(text, 11116, true);
+    text.field(1036, "600000").field(1041, soh("10|1030=999999"));
+    uint32_t seq = engine.m_seq;
+    EXPECT_FALSE(engine.sendCommandText(text, 11116));
+    EXPECT_TRUE(engine.requestQueue.empty());
+    EXPECT_EQ(seq, engine.m_seq);
+    advance(0.01);
+    ASSERT_EQ(std::vector<int> { 11116 }, recorder.functions);
+    EXPECT_EQ("输入内容含有非法字符，请求未发送", recorder.errors[0]);
+
+    // The typed password is a value like any other.
+    std::strcpy(g_head + head::password, soh("1|2").c_str());
+    TradeTextBuilder second;
+    EXPECT_FALSE(engine.beginSessionText(second, 11104, true));
+    EXPECT_FALSE(engine.sendCommandText(second, 11104));
+    EXPECT_TRUE(engine.requestQueue.empty());
+}
+
+TEST_F(TradeCommands, TooLongTextIsRefused)
+{
+    fillSession();
+    TradeTextBuilder text(1024);
+    engine.beginSessionText(text, 11116, true);
+    text.field(1036, std::string(1000, '6'));
+    EXPECT_FALSE(engine.sendCommandText(text, 11116));
+    EXPECT_TRUE(engine.requestQueue.empty());
+    advance(0.01);
+    ASSERT_EQ(std::vector<int> { 11116 }, recorder.functions);
+    EXPECT_EQ("输入内容过长，请求未发送", recorder.errors[0]);
+}
+
+TEST_F(TradeCommands, PendingListDrivesTheActivityIndicator)
+{
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
+    ASSERT_EQ(1u, engine.requestObserver.size());
+    EXPECT_EQ(TradeDataEngine::kRequestId, engine.requestObserver[0].reqId);
+    EXPECT_TRUE(engine.networkActivityIndicatorVisible);
+    engine.requestheart();
+    EXPECT_EQ(1u, engine.requestObserver.size());
+    engine.clearRequestQueue();
+    EXPECT_FALSE(engine.networkActivityIndicatorVisible);
+    EXPECT_TRUE(engine.requestQueue.empty());
+}
+
+} // namespace
