@@ -2,6 +2,7 @@
 
 #include "Socket/Socket.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -13,8 +14,10 @@ using Bytes = std::vector<uint8_t>;
 // A market string: 16-bit little-endian length, then the bytes.
 Bytes s(const std::string& text)
 {
-    Bytes out { uint8_t(text.size()), uint8_t(text.size() >> 8) };
-    out.insert(out.end(), text.begin(), text.end());
+    Bytes out(2 + text.size());
+    out[0] = uint8_t(text.size());
+    out[1] = uint8_t(text.size() >> 8);
+    std::copy(text.begin(), text.end(), out.begin() + 2);
     return out;
 }
 

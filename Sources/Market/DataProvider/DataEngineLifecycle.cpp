@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kBrokerCode = "8";
+constexpr std::string_view kBrokerCode = "8";
 constexpr const char* kBundleVersion = "1.0.0";
 constexpr double kSweepInterval = 2.3;
 
@@ -32,7 +32,7 @@ void DataEngine::initLifecycle()
     ProName = "中国云岫证券";
     QSName = "云岫证券";
     fnd::safeCopy(charQS, QSName, fnd::Charset::UTF8);
-    flag = kBrokerCode;
+    flag = std::string(kBrokerCode);
     QSSX = "ZQ" + flag;
     const std::string news = setting("QEL_NEWS_HOST", "127.0.0.1");
     QSHome = "http://" + news + "/wap/html/1/qs/" + flag + "/index.html";
