@@ -5,6 +5,7 @@
 // part of the engine they read as absent, and the bars show what the Part gives for that case.
 
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/SecurityDynamic.h"
 
 #include <optional>
 #include <string>
