@@ -18,6 +18,7 @@
 #include "Market/DataProvider/TradeUserData.h"
 #include "Market/DataProvider/L2EXbuySellInfo.h"
 #include "Market/DataProvider/UpDownInfo.h"
+#include "Market/DataProvider/DataEngineListRecords.h"
 #include "Market/DataProvider/CapitalInfoItem.h"
 #include "Market/DataProvider/IndexBigItem.h"
 #include "Market/DataProvider/IndexGXItem.h"
@@ -33,6 +34,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -537,6 +539,106 @@ private:
 
 public:
     // ==== end of user data block ====
+
+    // ==== watch list, history, broker information, quote lists and product markets ====
+    // Watch list and history (DataEngineSelfSel.cpp). Each change of the watch list broadcasts
+    // its outcome: 0 added, 1 deleted (once per entry), 2 already there, 3 full.
+    void addSelfSelStock(const char* code);
+    void delSelfSelStock(const char* code);
+    bool isExistSelStock(const char* code) const;
+    bool isExistSelStock(const std::string& code) const { return isExistSelStock(code.c_str()); }
+    // Merges the server copy (selfselstocklisttmp) into the watch list and uploads the result.
+    void syncSelfStock();
+    void addHistoryStock(const char* code);
+
+    // The trade login's watch-list exchange (1902), communication password (1904) and customer
+    // service (1903). cint is the caller's operation (1 merge, 2 upload, 3 download, 0 after a
+    // verification); it is not sent, and each answer is read with the operation of the request
+    // it answers.
+    void requestCrmSelfStock(const char* user, const char* pws, int type, const std::vector<std::string>& codes,
+                             int cint);
+    void requestComPws(const char* mobile, int type);
+    void requestComService(const char* mobile, const char* pws);
+
+    int SEND1902COUNT { 0 };
+    int synchResult { 0 };
+    std::vector<std::string> stkarray;
+    int commpwstype { 0 };
+    int tradeLoginResult { 0 };
+    char commpws[124] {};
+    std::string tLoginStr;
+    char commser[2000] {};
+    std::string ServiceInfo;
+
+    // Broker order-entry information (1001) and the key query (2000) (DataEngineBroker.cpp).
+    void requestDelegageInfo(uint8_t kind, int16_t cid);
+    void requestKeyQuery(const char* keys);
+
+    int securitiysend { 0 };
+    std::vector<std::string> securitiesTrader;
+    bool delegateDic { false };
+    std::vector<DelegateInfoList> delegateInfo;
+    std::vector<DelegateInfoList> hangqingInfo;
+    std::vector<StockID> selstockeditlist;
+    std::vector<StockID> keyquery;
+
+    // Quote lists of data type 2955 (DataEngineStockList.cpp): ranking and sector lists, sector
+    // members (row id above 200), the history (106) and watch list (107) by code, and the names
+    // of the watch-list codes. list_bDirect, list_wPos and list_wNum are declared with the Level-2
+    // block.
+    // A page never starts before the first row: a negative Pos asks from row 0.
+    void requestStockList(uint16_t row, uint16_t Field, uint16_t TypeId, uint8_t Direction, int Pos, uint16_t Num);
+    void requestSelfStockList(uint16_t Pos, uint16_t Num);
+
+    std::vector<StockList> stocklistlist;
+    std::vector<StockList> responseselfsellist;
+    std::vector<StockList> responsehistorylist;
+    std::vector<PlantList> planklist;
+    int32_t list_wRow { 0 }, list_wField { 0 }, list_wTypeid { 0 };
+    int32_t stocklistcount { 0 };
+    int32_t pk_wRow { 0 }, pk_wField { 0 }, pk_wTypeid { 0 }, pk_bDirect { 0 }, pk_wPos { 0 }, pk_wNum { 0 };
+    int32_t stocklistcountpk { 0 };
+    int32_t parentPlantItemIndex { -1 };
+    // Decimals of the attention trend prices (answers 2960 and 2962).
+    int32_t attenBitStock { 0 };
+    int32_t attentionBit { 0 };
+
+    // Product categories and lists, and any security's static, dynamic, trade and minute data
+    // and search (DataEngineSecurity.cpp).
+    void requestProductCategory();
+    void requestProductList(int32_t classId, int16_t TypeId, uint8_t Direction, int Pos, int16_t Num);
+    void requestSecuritySData(const char* code);
+    void requestSecurityDData(const char* code);
+    void requestSecurityMinTrade(const char* code, int32_t Pos, int16_t Num);
+    void requestIncrementalMinTrade(const char* code, int32_t Pos, int16_t Num);
+    void requestSecurityMinValue(const char* code, int16_t Pos);
+    void requestSecurityQuery(const char* text);
+
+    // Keys "Name", "DspType", "KindID", "NodeType", "ClassID", one entry per category.
+    std::map<std::string, std::vector<std::string>> dicProductCategory;
+    std::vector<ProductListItem> productlist;
+    int32_t productlistcount { 0 };
+    int32_t pdt_wRow { 0 }, pdt_wTypeid { 0 }, pdt_bDirect { 0 }, pdt_wPos { 0 }, pdt_wNum { 0 };
+    std::unique_ptr<SecurityDynamic> securitydynamiclist;
+    std::unique_ptr<SecurityMinData> securitymindatalist;
+    std::vector<SecurityMinDataItem> pricevolumeList;
+    int32_t pricevolumelistcount { 0 };
+    std::unique_ptr<SecurityMinData> securitymindatalistex;
+    // The running window of the latest trades, newest first.
+    std::vector<SecurityMinDataItem> mintradelistex;
+    int32_t pvl_wRow { 0 }, pvl_wPos { 0 }, pvl_wNum { 0 };
+    std::unique_ptr<SecurityMinVal> securityminvallist;
+    std::vector<QueryDataID> securityQueryData;
+
+    // The open fund's base data; the trend formatters read its decimals and width.
+    std::unique_ptr<OpenFundStatic> openfund_static;
+
+private:
+    // Operations of the 1902 requests still waiting for their answers, with their send times.
+    std::deque<std::pair<int, double>> crmOperations;
+
+public:
+    // ==== end of watch list, quote lists and product markets ====
 
     // ==== account, start-up content, notices, open funds and stock pools ====
     // Registration and the server watch list (DataEngineAccount.cpp). Texts arrive as UTF-8 and

@@ -32,31 +32,6 @@ bool DataEngine::hasKlineBars() const
 }
 
 
-void DataEngine::parseDelegateInfo(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseComPws(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseCrmSelfStock(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseComService(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseKeyQuery(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
 void DataEngine::parseOpenFundList(const uint8_t*, int)
 {
     notParsedYet(__func__);
@@ -145,41 +120,6 @@ void DataEngine::parseNewMobileLogin(const uint8_t*, int)
     notParsedYet(__func__);
 }
 
-void DataEngine::parseProductCategory(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseProductList(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseSecuritySData(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseSecurityDData(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseSecurityMinTrade(const uint8_t*, int, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseSecurityMinValue(const uint8_t*, int, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseSecurityQuery(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
 void DataEngine::parsePromptText(const uint8_t*, int)
 {
     notParsedYet(__func__);
@@ -206,16 +146,6 @@ void DataEngine::parseSPoolNewer(const uint8_t*, int)
 }
 
 void DataEngine::parseSPoolMessageNote(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseStockList(const uint8_t*, int, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseSelfStockList(const uint8_t*, int)
 {
     notParsedYet(__func__);
 }

@@ -1,0 +1,117 @@
+#include "Market/DataProvider/DataEngine.h"
+
+#include "Core/Log.h"
+#include "Market/DataProvider/ListRequest.h"
+
+// Broker names and order-entry addresses (1001), and the keyboard search (2000).
+
+namespace {
+
+constexpr int kDelegateInfoType = 1001;
+constexpr int kKeyQueryType = 2000;
+constexpr size_t kSmallPayload = 256;
+constexpr size_t kTextLimit = 255;
+// Smallest record: an empty address and its port.
+constexpr size_t kAddressRecord = 4;
+
+// count records of address and port; false when the answer runs short.
+bool readAddresses(fnd::ByteReader& r, std::vector<DelegateInfoList>& out)
+{
+    const int16_t count = r.i16();
+    if (!listCountFits(r, count, kAddressRecord))
+        return false;
+    out.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        DelegateInfoList& entry = out.emplace_back();
+        entry.Addr = readListText(r, kTextLimit);
+        entry.port = r.u16();
+    }
+    return r.ok();
+}
+
+} // namespace
+
+void DataEngine::requestDelegageInfo(uint8_t kind, int16_t cid)
+{
+    ListRequest request(kSmallPayload);
+    request.u8(4);
+    request.u8(kind);
+    request.i16(cid);
+    request.send(*this, kDelegateInfoType, 0);
+}
+
+void DataEngine::requestKeyQuery(const char* keys)
+{
+    ListRequest request(kSmallPayload);
+    request.str(keys);
+    request.send(*this, kKeyQueryType, 0);
+}
+
+// A short or lying answer changes nothing: the held lists stay as they were.
+void DataEngine::parseDelegateInfo(const uint8_t* payload, int length)
+{
+    fnd::ByteReader r(payload, length > 0 ? size_t(length) : 0);
+    const int8_t kind = r.i8();
+    if (!r.ok()) {
+        base::log::system("--忽略委托地址或电话信息--");
+        return;
+    }
+    if (kind == 0) {
+        const int16_t count = r.i16();
+        if (!listCountFits(r, count, 2)) {
+            base::log::system("--忽略券商列表: 数目%d--", count);
+            return;
+        }
+        std::vector<std::string> names;
+        names.reserve(size_t(count));
+        for (int i = 0; i < count; ++i)
+            names.push_back(readListText(r, kTextLimit));
+        if (!r.ok()) {
+            base::log::system("--忽略券商列表: 残缺--");
+            return;
+        }
+        securitiysend = kind;
+        securitiesTrader = std::move(names);
+        base::log::system("--券商列表--");
+        return;
+    }
+    const uint8_t second = r.u8();
+    const bool dic = r.u8() != 0;
+    std::vector<DelegateInfoList> addresses;
+    std::vector<DelegateInfoList> more;
+    bool ok = readAddresses(r, addresses);
+    if (ok && second == 1)
+        ok = readAddresses(r, more);
+    if (!ok) {
+        base::log::system("--忽略委托地址或电话信息: 残缺--");
+        return;
+    }
+    securitiysend = kind;
+    delegateDic = dic;
+    delegateInfo = std::move(addresses);
+    hangqingInfo = std::move(more);
+    base::log::system("--委托地址或电话信息--");
+}
+
+void DataEngine::parseKeyQuery(const uint8_t* payload, int length)
+{
+    fnd::ByteReader r(payload, length > 0 ? size_t(length) : 0);
+    const int16_t count = r.i16();
+    if (!listCountFits(r, count, 4)) {
+        base::log::system("--忽略键盘精灵数据--");
+        return;
+    }
+    std::vector<StockID> results;
+    results.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        StockID& id = results.emplace_back();
+        id.code = readListText(r, kTextLimit);
+        id.name = readListText(r, kTextLimit);
+    }
+    if (!r.ok()) {
+        base::log::system("--忽略键盘精灵数据: 残缺--");
+        return;
+    }
+    keyquery = std::move(results);
+    base::log::system("--解析键盘精灵数据--");
+}

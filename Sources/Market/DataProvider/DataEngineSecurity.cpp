@@ -1,0 +1,367 @@
+#include "Market/DataProvider/DataEngine.h"
+
+#include "Core/Log.h"
+#include "Market/DataProvider/ListRequest.h"
+#include "Util/Util.h"
+
+#include <algorithm>
+
+// Product categories and lists, and the static, dynamic, trade and minute data and search of
+// any security, futures included.
+
+namespace {
+
+constexpr int kCategoryType = 2937;
+constexpr int kProductListType = 2938;
+constexpr int kStaticType = 2939;
+constexpr int kDynamicType = 2940;
+constexpr int kTradeType = 2941;
+constexpr int kMinuteType = 2942;
+constexpr int kQueryType = 2943;
+
+constexpr size_t kRequestPayload = 256;
+constexpr uint8_t kAcceptCompressed = 2;
+// Codes and names of product rows and static data fit 100-byte buffers, the others 256.
+constexpr size_t kShortText = 99;
+constexpr size_t kLongText = 255;
+constexpr size_t kWindow = 20;
+constexpr int32_t kTradesRow = 211;
+
+size_t available(int length) { return length > 0 ? size_t(length) : 0; }
+
+int32_t marketOf(const std::string& code) { return Util::converMarket(code.substr(0, 2).c_str()); }
+
+template <typename T>
+std::string decimal(T v) { return std::to_string(int(v)); }
+
+bool readTrade(fnd::ByteReader& r, bool product, SecurityMinDataItem& item)
+{
+    item.dtime = r.i32();
+    item.price = r.i32();
+    item.volume = r.i32();
+    if (product)
+        item.position = r.i32();
+    return r.ok();
+}
+
+bool readMinute(fnd::ByteReader& r, bool product, SecurityMinValItem& item)
+{
+    item.dtime = r.i32();
+    item.newprice = r.i32();
+    item.volume = r.i32();
+    item.avgprice = r.i32();
+    item.position = product ? r.i32() : 0;
+    item.xs = 0;
+    return r.ok();
+}
+
+} // namespace
+
+void DataEngine::requestProductCategory()
+{
+    ListRequest request(kRequestPayload);
+    request.send(*this, kCategoryType, -1);
+}
+
+void DataEngine::requestProductList(int32_t classId, int16_t TypeId, uint8_t Direction, int Pos, int16_t Num)
+{
+    Pos = std::clamp(Pos, 0, 0xFFFF);
+    pdt_wRow = classId;
+    pdt_wTypeid = TypeId;
+    pdt_bDirect = Direction;
+    pdt_wPos = Pos;
+    pdt_wNum = Num;
+    ListRequest request(kRequestPayload);
+    request.u16(uint16_t(classId));
+    request.u8(Direction);
+    request.u8(uint8_t(TypeId));
+    request.u16(uint16_t(Pos));
+    request.u16(uint16_t(Num));
+    request.send(*this, kProductListType, 2);
+}
+
+void DataEngine::requestSecuritySData(const char* code)
+{
+    ListRequest request(kRequestPayload);
+    request.str(code);
+    request.send(*this, kStaticType, 0);
+}
+
+void DataEngine::requestSecurityDData(const char* code)
+{
+    ListRequest request(kRequestPayload);
+    request.str(code);
+    request.send(*this, kDynamicType, 0);
+}
+
+void DataEngine::requestSecurityMinTrade(const char* code, int32_t Pos, int16_t Num)
+{
+    pvl_wRow = kTradesRow;
+    pvl_wPos = Pos;
+    pvl_wNum = Num;
+    ListRequest request(kRequestPayload);
+    request.str(code);
+    request.i32(Pos);
+    request.i16(Num);
+    request.send(*this, kTradeType, 0);
+}
+
+void DataEngine::requestIncrementalMinTrade(const char* code, int32_t Pos, int16_t Num)
+{
+    pvl_wRow = kTradesRow;
+    pvl_wPos = Pos;
+    pvl_wNum = Num;
+    if (Pos == -1) {
+        mintradelistex.clear();
+        securitymindatalistex.reset();
+    }
+    ListRequest request(kRequestPayload);
+    request.str(code);
+    request.i32(Pos);
+    request.i16(Num);
+    request.send(*this, kTradeType, 1);
+}
+
+void DataEngine::requestSecurityMinValue(const char* code, int16_t Pos)
+{
+    ListRequest request(kRequestPayload);
+    request.str(code);
+    request.i16(Pos);
+    request.setAttribute(kAcceptCompressed);
+    request.send(*this, kMinuteType, Pos != 0 ? 1 : 0);
+}
+
+void DataEngine::requestSecurityQuery(const char* text)
+{
+    ListRequest request(kRequestPayload);
+    request.str(text);
+    request.send(*this, kQueryType, 0);
+}
+
+// Categories are read while whole ones remain; a cut one ends the list.
+void DataEngine::parseProductCategory(const uint8_t* payload, int length)
+{
+    fnd::ByteReader r(payload, available(length));
+    r.i16();
+    std::map<std::string, std::vector<std::string>> categories;
+    auto& names = categories["Name"];
+    auto& dsp = categories["DspType"];
+    auto& kind = categories["KindID"];
+    auto& node = categories["NodeType"];
+    auto& cls = categories["ClassID"];
+    while (r.ok() && !r.atEnd()) {
+        std::string name = readListText(r, kLongText);
+        const int8_t d = r.i8();
+        const int8_t k = r.i8();
+        const int8_t n = r.i8();
+        const int16_t c = r.i16();
+        if (!r.ok())
+            break;
+        names.push_back(std::move(name));
+        dsp.push_back(decimal(d));
+        kind.push_back(decimal(k));
+        node.push_back(decimal(n));
+        cls.push_back(decimal(c));
+    }
+    dicProductCategory = std::move(categories);
+    base::log::system("--解析产品分类--");
+}
+
+void DataEngine::parseProductList(const uint8_t* payload, int length)
+{
+    fnd::ByteReader r(payload, available(length));
+    const int16_t total = r.i16();
+    const int16_t rows = r.i16();
+    if (!r.ok()) {
+        base::log::system("--忽略产品列表--");
+        return;
+    }
+    std::vector<ProductListItem> list;
+    list.reserve(size_t(std::clamp<int>(rows, 0, int(r.remaining() / 51))));
+    for (int i = 0; i < rows; ++i) {
+        ProductListItem item;
+        item.code = readListText(r, kShortText);
+        item.name = readListText(r, kShortText);
+        item.medain = r.i8();
+        item.unit = r.i16();
+        item.newprice = r.i32();
+        item.lastclose = r.i32();
+        item.volume = r.i32();
+        item.highprice = r.i32();
+        item.lowprice = r.i32();
+        item.openprice = r.i32();
+        item.amount = r.i32();
+        item.settlement = r.i32();
+        item.ysettlement = r.i32();
+        item.position = r.i32();
+        item.yposition = r.i32();
+        if (!r.ok()) {
+            base::log::system("--产品列表残缺: %d/%d行--", i, int(rows));
+            break;
+        }
+        item.market = marketOf(item.code);
+        list.push_back(std::move(item));
+    }
+    productlistcount = total;
+    productlist = std::move(list);
+    base::log::system("--解析产品列表--");
+}
+
+void DataEngine::parseSecuritySData(const uint8_t* payload, int length)
+{
+    fnd::ByteReader r(payload, available(length));
+    auto s = std::make_unique<SecurityStatic>();
+    s->code = readListText(r, kShortText);
+    s->name = readListText(r, kShortText);
+    s->type = r.i8();
+    s->median = r.i8();
+    s->unit = r.i16();
+    s->lastclose = r.i32();
+    s->stopprice = r.i32();
+    s->stopfall = r.i32();
+    s->yposition = r.i32();
+    s->totalequity = r.i32();
+    if (!r.ok()) {
+        base::log::system("--忽略证券静态数据: 残缺--");
+        return;
+    }
+    s->market = marketOf(s->code);
+    securitystaticlist = std::move(s);
+    addHistoryStock(securitystaticlist->code.c_str());
+    base::log::system("--解析证券静态数据--");
+}
+
+void DataEngine::parseSecurityDData(const uint8_t* payload, int length)
+{
+    fnd::ByteReader r(payload, available(length));
+    auto d = std::make_unique<SecurityDynamic>();
+    const bool product = r.u8() == 1;
+    d->newprice = r.i32();
+    d->openprice = r.i32();
+    d->highprice = r.i32();
+    d->lowprice = r.i32();
+    d->volume = r.i32();
+    d->total = r.i32();
+    d->sell = r.i32();
+    d->curvol = r.i32();
+    d->avgprice = r.i32();
+    if (product) {
+        d->settlement = r.i32();
+        d->position = r.i32();
+        d->incstock = r.i32();
+    }
+    d->ratio = r.i16();
+    d->num = r.i16();
+    if (!listCountFits(r, d->num, 8)) {
+        base::log::system("--忽略证券动态数据: 残缺--");
+        return;
+    }
+    d->buysellitems.resize(size_t(d->num));
+    for (SecurityDynamicItem& level : d->buysellitems) {
+        level.price = r.i32();
+        level.num = r.i32();
+    }
+    securitydynamiclist = std::move(d);
+    base::log::system("--解析证券动态数据--");
+}
+
+void DataEngine::parseSecurityMinTrade(const uint8_t* payload, int length, int type)
+{
+    fnd::ByteReader r(payload, available(length));
+    const bool product = r.u8() == 1;
+    const int32_t p = r.i32();
+    const int16_t n = r.i16();
+    if (!listCountFits(r, n, product ? 16 : 12)) {
+        base::log::system("--忽略证券分时成交数据: 残缺--");
+        return;
+    }
+    std::vector<SecurityMinDataItem> trades(static_cast<size_t>(n));
+    for (SecurityMinDataItem& t : trades)
+        readTrade(r, product, t);
+
+    if (type == 0) {
+        auto page = std::make_unique<SecurityMinData>();
+        page->pos = p;
+        page->num = n;
+        securitymindatalist = std::move(page);
+        pricevolumelistcount = n;
+        pricevolumeList = std::move(trades);
+        base::log::system("--解析证券分时成交数据--");
+        return;
+    }
+
+    auto window = std::make_unique<SecurityMinData>();
+    window->pos = p;
+    window->num = n;
+    const size_t c = mintradelistex.size();
+    if (size_t(n) < kWindow && p != 0) {
+        if (c + size_t(n) > kWindow) {
+            mintradelistex.resize(kWindow - size_t(n));  // the oldest are at the end
+            window->num = int32_t(kWindow);
+            window->pos = p + n - int32_t(kWindow);
+        } else {
+            window->num = int32_t(c) + n;
+            window->pos = p - int32_t(c);
+        }
+    } else {
+        mintradelistex.clear();
+    }
+    // Newest first: the answer's last trade ends up at the front.
+    std::reverse(trades.begin(), trades.end());
+    mintradelistex.insert(mintradelistex.begin(), trades.begin(), trades.end());
+    securitymindatalistex = std::move(window);
+    base::log::system("--解析证券分时成交增量--");
+}
+
+void DataEngine::parseSecurityMinValue(const uint8_t* payload, int length, int type)
+{
+    if (type == 1 && !securityminvallist) {
+        base::log::system("--忽略证券增量分钟线--");
+        return;
+    }
+    fnd::ByteReader r(payload, available(length));
+    const bool product = r.u8() == 1;
+    r.skip(2);
+    const int16_t pos = r.i16();
+    const int16_t num = r.i16();
+    if (!listCountFits(r, num, product ? 20 : 16)) {
+        base::log::system("--忽略证券分钟线: 残缺--");
+        return;
+    }
+    std::vector<SecurityMinValItem> minutes(static_cast<size_t>(num));
+    for (SecurityMinValItem& m : minutes)
+        readMinute(r, product, m);
+
+    if (type != 1) {
+        auto series = std::make_unique<SecurityMinVal>();
+        series->minvallist = std::move(minutes);
+        securityminvallist = std::move(series);
+    } else {
+        // The first minute rewrites the last one held, which may have been incomplete.
+        auto& held = securityminvallist->minvallist;
+        auto from = minutes.begin();
+        if (!held.empty() && from != minutes.end())
+            held.back() = *from++;
+        held.insert(held.end(), from, minutes.end());
+    }
+    securityminvallist->pos = pos;
+    securityminvallist->num = num;
+    base::log::system("--解析证券分钟线--");
+}
+
+void DataEngine::parseSecurityQuery(const uint8_t* payload, int length)
+{
+    fnd::ByteReader r(payload, available(length));
+    const int16_t count = r.i16();
+    std::vector<QueryDataID> results;
+    for (int i = 0; i < count && r.ok(); ++i) {
+        QueryDataID id;
+        id.code = readListText(r, kLongText);
+        id.name = readListText(r, kLongText);
+        id.type = r.i8();
+        if (r.ok())
+            results.push_back(std::move(id));
+    }
+    securityQueryData = std::move(results);
+    base::log::system("--解析证券查询--");
+}
