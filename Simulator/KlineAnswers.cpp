@@ -2,6 +2,7 @@
 
 #include "Foundation/ByteReader.h"
 #include "Foundation/ByteWriter.h"
+#include "Simulator/KlineCoder.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/MarketService.h"
 #include "Simulator/SimLog.h"
@@ -17,6 +18,9 @@ namespace {
 constexpr uint16_t kKlineType = 2944;
 constexpr size_t kBarBytes = 28;
 constexpr size_t kPositionBytes = 4;
+// The client expands a compressed answer into a buffer of this size.
+constexpr size_t kClientExpandBytes = 10240;
+constexpr uint8_t kCompressed = 2;
 
 // One bar as the client reads it: date (YYYYMMDD or packed minute time), prices, volume in lots
 // (contracts for futures), amount in units of 10 000 yuan.
@@ -155,10 +159,26 @@ void answerKline(const MarketData& market, Connection& connection, const MarketS
     const size_t barBytes = kBarBytes + (withPosition ? kPositionBytes : 0);
     const size_t fits = (MarketService::kMaxAnswerPayload - 3) / barBytes;
     size_t count = std::min({ size_t(wanted), size_t(end - bars.begin()), fits });
+    const auto first = end - ptrdiff_t(count);
+    // Compressed when the client asks for it and the bars fit its expansion buffer.
+    if (request.attribute == kCompressed && count * barBytes + 10 <= kClientExpandBytes) {
+        KlineCoder coder(period, withPosition);
+        for (auto it = first; it != end; ++it)
+            coder.add({ it->date, it->open, it->high, it->low, it->close, it->vol, it->amount, it->position });
+        std::vector<uint8_t> stream = coder.finish();
+        fnd::ByteWriter w(6 + stream.size());
+        w.u8(withPosition ? 1 : 0);
+        w.u16(0);
+        w.u16(uint16_t(count));
+        w.u8(uint8_t(period));
+        w.bytes(stream.data(), stream.size());
+        MarketService::answer(connection, request, w.buffer(), true);
+        return;
+    }
     fnd::ByteWriter w(3 + count * barBytes);
     w.i8(withPosition ? 1 : 0);
     w.i16(int16_t(count));
-    for (auto it = end - ptrdiff_t(count); it != end; ++it) {
+    for (auto it = first; it != end; ++it) {
         for (int32_t v : { it->date, it->open, it->high, it->low, it->close, it->vol, it->amount })
             w.i32(v);
         if (withPosition)

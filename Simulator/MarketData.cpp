@@ -243,6 +243,7 @@ void MarketData::generate(size_t index)
         int64_t typical = (int64_t(open) + high + low + close) / 4;
         out.days.push_back(DayBar { dates[size_t(i)], open, high, low, close, volume, amountOf(s, volume, typical) });
     }
+    addExRights(index);
 
     // Today's minutes: a walk from the open, held inside the daily limits.
     const int64_t up = s.limitUp ? int64_t(s.limitUp) * kFine : int64_t(s.prevClose) * kFine * 2;
@@ -330,6 +331,39 @@ void MarketData::generate(size_t index)
         int64_t most = s.kind == SecurityKind::Future ? 80 : 800;
         out.book.bids[size_t(k)] = bidOk ? BookLevel { b, book.between(1, most) * lot } : BookLevel { 0, 0 };
         out.book.asks[size_t(k)] = askOk ? BookLevel { a, book.between(1, most) * lot } : BookLevel { 0, 0 };
+    }
+}
+
+// Bonus issues: before its day a share was worth 1 / factor of one after it, and fewer traded.
+void MarketData::addExRights(size_t index)
+{
+    const Security& s = m_securities[index];
+    Series& out = m_series[index];
+    Random random = Random::forName(m_seed, s.code + "/exrights");
+    if (s.kind != SecurityKind::Stock || !random.chance(30))
+        return;
+    static constexpr int32_t kFactors[] = { 5000, 8000, 9091 }; // 10 for 10, 2.5 for 10, 1 for 10
+    const int events = int(random.between(1, 2));
+    std::vector<std::pair<int, int32_t>> picked; // day index, factor
+    for (int e = 0; e < events; ++e)
+        picked.emplace_back(int(random.between(60, kHistoryDays - 20)), kFactors[random.below(3)]);
+    std::sort(picked.begin(), picked.end());
+    if (picked.size() == 2 && picked[0].first == picked[1].first)
+        picked.pop_back();
+    const int64_t lot = lotOf(s);
+    for (auto [day, factor] : picked) {
+        for (int i = 0; i < day; ++i) {
+            DayBar& d = out.days[size_t(i)];
+            for (int32_t* price : { &d.open, &d.high, &d.low, &d.close })
+                *price = toStep(int64_t(*price) * 10000 * kFine / factor, s.priceStep);
+            d.volume = std::max(lot, roundToLot(d.volume * factor / 10000, lot));
+        }
+    }
+    int64_t cumulative = 10000;
+    out.exRights.resize(picked.size());
+    for (size_t k = picked.size(); k-- > 0;) {
+        cumulative = cumulative * picked[k].second / 10000;
+        out.exRights[k] = { out.days[size_t(picked[k].first)].date, int32_t(cumulative), 0 };
     }
 }
 

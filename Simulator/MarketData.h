@@ -46,6 +46,16 @@ struct DayBar {
     bool operator==(const DayBar&) const = default;
 };
 
+// An ex-rights event as the client adjusts with it: bars before `date` are multiplied by
+// multiplier / 10000 and moved by addend / 100 price units, to line up with today's prices
+// (forward adjustment; each event's factor already holds those of the later events).
+struct ExRight {
+    int32_t date;
+    int32_t multiplier;
+    int32_t addend;
+    bool operator==(const ExRight&) const = default;
+};
+
 struct BookLevel {
     int32_t price; // 0 with volume 0: no order at this level (past a daily limit)
     int64_t volume;
@@ -101,6 +111,9 @@ public:
     const std::vector<MinuteBar>& minutes(size_t index) const { return m_series[index].minutes; }
     // kHistoryDays finished days, oldest first; the last close is prevClose.
     const std::vector<DayBar>& days(size_t index) const { return m_series[index].days; }
+    // Oldest first; a few stocks have one or two bonus issues in their history, whose bars show
+    // the prices as they were traded.
+    const std::vector<ExRight>& exRights(size_t index) const { return m_series[index].exRights; }
     // After the last minute; all zeros for indices.
     const OrderBook& book(size_t index) const { return m_series[index].book; }
     // Today's trades in time order; their volumes add up to the day's.
@@ -118,12 +131,14 @@ private:
     struct Series {
         std::vector<MinuteBar> minutes;
         std::vector<DayBar> days;
+        std::vector<ExRight> exRights;
         OrderBook book;
         std::vector<Tick> ticks;
         Quote quote {};
     };
 
     void generate(size_t index);
+    void addExRights(size_t index);
 
     uint64_t m_seed;
     int32_t m_tradingDay;

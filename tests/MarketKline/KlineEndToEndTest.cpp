@@ -118,3 +118,25 @@ TEST_F(KlineEndToEnd, FiveMinuteBarsOfToday)
     EXPECT_EQ(engine.stk_kline.back().date & 0x7FF, (15 << 6) | 0);
     EXPECT_EQ(engine.stk_kline.back().close, market.minutes(stock).back().price);
 }
+
+// 100 bars come compressed, 500 do not fit the client's expansion buffer and come plain: both
+// give the simulator's bars.
+TEST_F(KlineEndToEnd, CompressedAndPlainAnswersGiveTheSameBars)
+{
+    const std::string code = market.security(stock).code;
+    engine.requestKline(code.c_str(), 7, 0, 500);
+    ASSERT_TRUE(waitForBars(500));
+    const std::vector<KLineItem> plain(engine.stk_kline.begin() + 400, engine.stk_kline.end());
+    engine.requestKline(code.c_str(), 7, 0, 100);
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return engine.stk_kline.size() == 100; }, 10.0));
+    for (size_t i = 0; i < 100; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(engine.stk_kline[i].date, plain[i].date);
+        EXPECT_EQ(engine.stk_kline[i].open, plain[i].open);
+        EXPECT_EQ(engine.stk_kline[i].high, plain[i].high);
+        EXPECT_EQ(engine.stk_kline[i].low, plain[i].low);
+        EXPECT_EQ(engine.stk_kline[i].close, plain[i].close);
+        EXPECT_EQ(engine.stk_kline[i].vol, plain[i].vol);
+        EXPECT_EQ(engine.stk_kline[i].amount, plain[i].amount);
+    }
+}

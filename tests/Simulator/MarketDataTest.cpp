@@ -144,6 +144,42 @@ TEST_P(GeneratedMarket, HistoryBarsAreWellFormedAndEndYesterday)
     }
 }
 
+// Adjusted with the event factors, the history runs on without the bonus-issue gaps; unadjusted,
+// the day before an event closes well above the event day's open.
+TEST_P(GeneratedMarket, ExRightsEventsLineUpTheHistory)
+{
+    size_t withEvents = 0;
+    for (size_t i = 0; i < market.size(); ++i) {
+        const auto& s = market.security(i);
+        const auto& events = market.exRights(i);
+        SCOPED_TRACE(s.code);
+        if (events.empty())
+            continue;
+        ++withEvents;
+        ASSERT_EQ(s.kind, SecurityKind::Stock);
+        ASSERT_LE(events.size(), 2u);
+        const auto& days = market.days(i);
+        int32_t later = 10000;
+        for (size_t k = events.size(); k-- > 0;) {
+            const auto& e = events[k];
+            EXPECT_EQ(e.addend, 0);
+            EXPECT_LT(e.multiplier, later) << "each factor holds the later ones";
+            later = e.multiplier;
+            auto at = std::find_if(days.begin(), days.end(), [&](const sim::DayBar& d) { return d.date == e.date; });
+            ASSERT_NE(at, days.end());
+            ASSERT_NE(at, days.begin());
+            const int64_t before = std::prev(at)->close;
+            // This event's own factor: its multiplier over the next event's.
+            const int64_t own = k + 1 < events.size() ? int64_t(e.multiplier) * 10000 / events[k + 1].multiplier
+                                                      : e.multiplier;
+            const int64_t adjusted = before * own / 10000;
+            EXPECT_GT(before, at->open * 21 / 20) << "the raw close before the event stands above";
+            EXPECT_LT(std::abs(adjusted - at->open), at->open / 8) << "adjusted, the gap closes";
+        }
+    }
+    EXPECT_GT(withEvents, 0u) << "a few stocks have events";
+}
+
 TEST_P(GeneratedMarket, TodaysMinutesQuoteAndBarAgree)
 {
     for (size_t i = 0; i < market.size(); ++i) {
