@@ -3,6 +3,7 @@
 #include "Simulator/Random.h"
 #include "Simulator/Service.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -58,7 +59,7 @@ public:
     void setScript(ScriptHook script) { m_script = std::move(script); }
     void setEventLoop(EventLoop* loop) { m_loop = loop; }
     // Heartbeats received (each answered with "8=CTRL1.0" SOH "21004=11" SOH).
-    int heartbeats() const { return m_heartbeats; }
+    int heartbeats() const { return m_heartbeats.load(); }
 
     void addAccount(Account account);
     void setReplyHook(ReplyHook hook) { m_replyHook = std::move(hook); }
@@ -91,7 +92,7 @@ private:
     std::vector<std::string> m_received;
     ScriptHook m_script;
     EventLoop* m_loop { nullptr };
-    int m_heartbeats { 0 };
+    std::atomic<int> m_heartbeats { 0 };
 };
 
 } // namespace sim

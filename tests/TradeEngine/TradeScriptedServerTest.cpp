@@ -1,0 +1,187 @@
+#include "tests/TradeEngine/TradeEngineFixture.h"
+
+#include "Simulator/EventLoop.h"
+#include "Simulator/Listener.h"
+#include "Simulator/SimLog.h"
+#include "Simulator/TradeService.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace trade_engine_test;
+
+namespace {
+
+const std::string kHoldings = "8=QEL1.0|21004=11147|1289=1|21000=1|21002=0|1036=600000|21003=|";
+const std::string kAssets = "8=QEL1.0|21004=11105|21000=1|21002=0|1042=1|21003=|";
+
+// The engine over the real socket layer against qel-sim's trade service in scripted mode, on
+// loopback; the main run loop's clock is manual so that the heartbeat comes when told.
+class TradeScriptedServer : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : { "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY" })
+            unsetenv(name);
+        sim::setSimLogQuiet(true);
+        base::RunLoop::main().reset();
+        base::RunLoop::main().setClock(clock);
+        WT_EndInstance();
+        WT_ClearServerInfo();
+        clearTradeSession();
+        std::strcpy(PROTECTOR.minutes, "0");
+        service.addAccount({ "云岫证券", "13900000000", "通讯密码8" });
+        service.setEventLoop(&loop);
+        ASSERT_TRUE(listener.listen(0));
+        engine.InitSockServerList({ { "127.0.0.1", listener.port() } });
+        engine.observer.attachObserver(&recorder);
+        engine.selectedAccountPassword = [] { return std::string("通讯密码8"); };
+    }
+    void TearDown() override
+    {
+        WT_EndInstance();
+        waitLayerGone();
+        stopping = true;
+        if (serverThread.joinable())
+            serverThread.join();
+        listener.close();
+        engine.observer.deatchObserver(&recorder);
+        clearTradeSession();
+        base::RunLoop::main().reset();
+        base::RunLoop::main().setClock(base::SteadyClock::shared());
+        WT_ClearServerInfo();
+    }
+
+    static void waitLayerGone()
+    {
+        for (int i = 0; i < 500 && (WT_getThreadStatus() || WT_getServerAddr().size()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    // The script is set before the server thread starts; from then on only that thread uses it.
+    void start(sim::TradeService::ScriptHook script)
+    {
+        service.setScript(std::move(script));
+        serverThread = std::thread([this] {
+            while (!stopping.load())
+                loop.runOnce(0.01);
+        });
+        engine.requestD("云岫证券", 0, "13900000000", 2);
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return recorder.keyReplies > 0; }, 5.0));
+        ASSERT_EQ(1, engine.Judgekey);
+    }
+    bool waitReplies(size_t count, double seconds = 5.0)
+    {
+        return base::RunLoop::main().runUntil([&] { return recorder.functions.size() >= count; }, seconds);
+    }
+
+    base::ManualClock clock { 1000.0 };
+    sim::EventLoop loop;
+    sim::TradeService service { 11 };
+    sim::Listener listener { loop, service };
+    std::thread serverThread;
+    std::atomic<bool> stopping { false };
+    TradeDataEngine engine;
+    Recorder recorder;
+};
+
+TEST_F(TradeScriptedServer, ReplySplitOverThreeWritesIsDispatchedOnce)
+{
+    start([](sim::TradeService::Script& s, int, const std::string&) {
+        std::vector<uint8_t> packet = s.sealed(soh(kHoldings));
+        size_t a = 5, b = 40; // inside the header, then inside the body
+        s.write({ packet.begin(), packet.begin() + long(a) });
+        s.writeAfter(0.05, { packet.begin() + long(a), packet.begin() + long(b) });
+        s.writeAfter(0.10, { packet.begin() + long(b), packet.end() });
+    });
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11146|").c_str()));
+    ASSERT_TRUE(waitReplies(1));
+    base::RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(std::vector<int> { 11147 }, recorder.functions);
+    EXPECT_EQ(0u, engine.receivedBytesWaiting());
+}
+
+TEST_F(TradeScriptedServer, MergedRepliesAreBothDispatchedInOrder)
+{
+    start([](sim::TradeService::Script& s, int, const std::string&) {
+        std::vector<uint8_t> both = s.sealed(soh(kAssets));
+        std::vector<uint8_t> second = s.sealed(soh(kHoldings));
+        both.insert(both.end(), second.begin(), second.end());
+        s.write(both);
+    });
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
+    ASSERT_TRUE(waitReplies(2));
+    EXPECT_EQ((std::vector<int> { 11105, 11147 }), recorder.functions);
+}
+
+TEST_F(TradeScriptedServer, StrayPacketsAreDroppedAndTheGoodOneStillHandled)
+{
+    start([](sim::TradeService::Script& s, int, const std::string&) {
+        std::vector<uint8_t> bytes;
+        auto add = [&](const std::vector<uint8_t>& p) { bytes.insert(bytes.end(), p.begin(), p.end()); };
+        add(s.packet(12, std::vector<uint8_t>(32, 7), true));           // CRC broken
+        add(s.packet(12, std::vector<uint8_t>(32, 7)));                 // not sealed under the key
+        add(s.plainPacket(soh("8=QEL1.0|21004=11147|1289=0|")));          // plain reply to a sealed function
+        add(s.packet(13, std::vector<uint8_t>(40, 1)));                 // key exchange nobody asked for
+        add(s.packet(99, std::vector<uint8_t>(3, 0)));                  // unknown type
+        add(s.sealed(soh(kHoldings)));
+        s.write(bytes);
+    });
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11146|").c_str()));
+    ASSERT_TRUE(waitReplies(1));
+    base::RunLoop::main().runUntil([] { return false; }, 0.2);
+    EXPECT_EQ(std::vector<int> { 11147 }, recorder.functions);
+    EXPECT_EQ(1, recorder.keyReplies);
+    EXPECT_EQ(1, engine.Judgekey);
+}
+
+TEST_F(TradeScriptedServer, RepliesCompressedInsideTheCommandHeader)
+{
+    service.setCompression(sim::TradeService::Compression::Inner);
+    start([](sim::TradeService::Script& s, int function, const std::string&) {
+        std::string text = "8=QEL1.0|21004=" + std::to_string(function + 1) + "|1208=" + std::string(300, 'z') + "|";
+        s.write(s.sealed(soh(text)));
+    });
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11106|").c_str()));
+    ASSERT_TRUE(waitReplies(1));
+    EXPECT_EQ(std::vector<int> { 11107 }, recorder.functions);
+}
+
+TEST_F(TradeScriptedServer, RepliesCompressedInTheOuterHeader)
+{
+    service.setCompression(sim::TradeService::Compression::Outer);
+    start([](sim::TradeService::Script& s, int function, const std::string&) {
+        std::string text = "8=QEL1.0|21004=" + std::to_string(function + 1) + "|1208=" + std::string(300, 'z') + "|";
+        s.write(s.sealed(soh(text)));
+    });
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11108|").c_str()));
+    ASSERT_TRUE(waitReplies(1));
+    EXPECT_EQ(std::vector<int> { 11109 }, recorder.functions);
+}
+
+TEST_F(TradeScriptedServer, FailureReplyCarriesTheServersText)
+{
+    start([](sim::TradeService::Script& s, int function, const std::string&) {
+        s.write(s.sealed(soh("8=QEL1.0|21004=" + std::to_string(function) + "|21008=-3|21009=委托数量超限|")));
+    });
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11116|").c_str()));
+    ASSERT_TRUE(waitReplies(1));
+    EXPECT_EQ(std::vector<int> { 11116 }, recorder.functions);
+    EXPECT_EQ("委托数量超限", engine.Str21009);
+}
+
+TEST_F(TradeScriptedServer, HeartbeatReachesTheServerAndItsReplyIsNotBroadcast)
+{
+    fillSession();
+    start([](sim::TradeService::Script& s, int, const std::string&) { s.write(s.sealed(soh(kAssets))); });
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
+    ASSERT_TRUE(waitReplies(1));
+    base::RunLoop::main().runFor(90);
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return service.heartbeats() == 1; }, 5.0));
+    // The heartbeat's reply arrives and is opened, but no screen hears of it.
+    base::RunLoop::main().runUntil([&] { return false; }, 0.3);
+    EXPECT_EQ(std::vector<int> { 11105 }, recorder.functions);
+    EXPECT_EQ(0u, engine.receivedBytesWaiting());
+}
+
+} // namespace
