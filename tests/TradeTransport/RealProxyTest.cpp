@@ -66,6 +66,16 @@ protected:
                                 proxyPort, folder.file("danted.out")));
     }
 
+    // SOCKS5 with RFC 1929 user name and password.
+    void startMicrosocks(const std::string& user, const std::string& password)
+    {
+        std::string program = testing_support::findProgram("microsocks");
+        if (program.empty())
+            GTEST_SKIP() << "microsocks is not installed";
+        ASSERT_TRUE(proxy.start({ program, "-i", "127.0.0.1", "-p", std::to_string(proxyPort), "-u", user, "-P", password },
+                                proxyPort, folder.file("microsocks.out")));
+    }
+
     void startTrade(const std::string& proxyUrl, const char* variable)
     {
         setenv(variable, proxyUrl.c_str(), 1);
@@ -133,6 +143,31 @@ TEST_F(RealProxyTest, DanteSocks4)
     startDante();
     startTrade(local("socks4"), "all_proxy");
     expectTunnel();
+}
+
+// dante speaks no SOCKS4A; the scripted proxy of WTProxyTest checks that form.
+
+TEST_F(RealProxyTest, MicrosocksSocks5WithUserNameAndPassword)
+{
+    startMicrosocks("trader", "s3cret");
+    startTrade(local("socks5", "trader:s3cret@"), "all_proxy");
+    expectTunnel();
+}
+
+TEST_F(RealProxyTest, MicrosocksRefusesAWrongPassword)
+{
+    startMicrosocks("trader", "s3cret");
+    startTrade(local("socks5", "trader:wrong@"), "all_proxy");
+    EXPECT_TRUE(events.waitCode(WT_NET_NOTIFY_CONLOST));
+    EXPECT_EQ(-1, server.accept(100));
+}
+
+TEST_F(RealProxyTest, MicrosocksRefusesAClientWithoutCredentials)
+{
+    startMicrosocks("trader", "s3cret");
+    startTrade(local("socks5"), "all_proxy");
+    EXPECT_TRUE(events.waitCode(WT_NET_NOTIFY_CONLOST));
+    EXPECT_EQ(-1, server.accept(100));
 }
 
 } // namespace
