@@ -219,4 +219,44 @@ TEST_F(SimLevel2, EngineHoldsWhatTheSimulatorGenerated)
     EXPECT_EQ(engine.mindiffer_value, differ);
 }
 
+TEST_F(SimLevel2, IndexListsInformationTimeAndExRights)
+{
+    engine.cur_sessionid = kSession;
+    now = 100 * 60.0;  // 160 minutes open
+    engine.beginGroupPack();
+    engine.requestIndexGX("SH000001", 1, 0, 30);
+    engine.requestIndexBigInfo("SH000001", 0, 16);
+    engine.requestInfoMinTime(kCode, 0);
+    engine.requestStockEXRight(kCode, 0, true);
+    engine.endGroupPack();
+    exchange();
+
+    // Constituents of the Shanghai market, biggest contribution first.
+    ASSERT_FALSE(engine.indexgxlist.empty());
+    for (size_t i = 0; i < engine.indexgxlist.size(); ++i) {
+        EXPECT_EQ(engine.indexgxlist[i].code.substr(0, 2), "SH");
+        EXPECT_EQ(engine.indexgxlist[i].name, market.security(size_t(market.indexOf(engine.indexgxlist[i].code))).name);
+        if (i > 0) {
+            EXPECT_GE(engine.indexgxlist[i - 1].bit, engine.indexgxlist[i].bit);
+        }
+    }
+    // The newest big orders, last first.
+    ASSERT_FALSE(engine.indexbiglist.empty());
+    EXPECT_LE(engine.indexbiglist.size(), 16u);
+    for (size_t i = 1; i < engine.indexbiglist.size(); ++i)
+        EXPECT_GE(engine.indexbiglist[i - 1].time, engine.indexbiglist[i].time);
+    for (const IndexBigItem& row : engine.indexbiglist) {
+        EXPECT_GE(row.type, 0);
+        EXPECT_LE(row.type, 3);
+    }
+
+    // The note's time is a minute of the day that has already happened, or 0.
+    const auto& minutes = market.minutes(stock());
+    const bool known = engine.infoMineTime == 0
+        || std::any_of(minutes.begin(), minutes.begin() + 160, [&](const sim::MinuteBar& m) { return m.time == engine.infoMineTime; });
+    EXPECT_TRUE(known) << engine.infoMineTime;
+    EXPECT_TRUE(engine.stockERList.empty());
+    EXPECT_EQ(engine.stockERType, 0);
+}
+
 } // namespace
