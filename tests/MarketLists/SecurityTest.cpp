@@ -1,0 +1,248 @@
+#include "ListsFixture.h"
+
+namespace {
+
+using Securities = ListsTest;
+
+Bytes tradesAnswer(bool product, int32_t pos, int count, int32_t firstTime)
+{
+    Bytes b;
+    put8(b, product ? 1 : 0);
+    put32(b, pos);
+    put16(b, count);
+    for (int i = 0; i < count; ++i) {
+        put32(b, firstTime + i);
+        put32(b, 1000 + i);
+        put32(b, 10 * (i + 1));
+        if (product)
+            put32(b, 5000 + i);
+    }
+    return b;
+}
+
+Bytes minutesAnswer(int16_t pos, int count, int32_t firstTime, bool product = false)
+{
+    Bytes b;
+    put8(b, product ? 1 : 0);
+    put16(b, 0);
+    put16(b, pos);
+    put16(b, count);
+    for (int i = 0; i < count; ++i) {
+        put32(b, firstTime + i);
+        put32(b, 2000 + i);
+        put32(b, 100 * (i + 1));
+        put32(b, 1990);
+        if (product)
+            put32(b, 77);
+    }
+    return b;
+}
+
+TEST_F(Securities, RequestBytes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(DataEngine&)> send;
+        int datatype;
+        uint8_t tag;
+        uint8_t attribute;
+        Bytes payload;
+    };
+    auto code = [](const char* c, Bytes tail = {}) {
+        Bytes b;
+        putString(b, c);
+        b.insert(b.end(), tail.begin(), tail.end());
+        return b;
+    };
+    const Case cases[] = {
+        { "product list", [](DataEngine& e) { e.requestProductList(0x0102, 0x0203, 1, 40, 20); }, 2938, 0xBB, 0,
+          { 2, 1, 1, 3, 40, 0, 20, 0 } },
+        { "product list from before the start", [](DataEngine& e) { e.requestProductList(7, 1, 0, -20, 20); }, 2938,
+          0xBB, 0, { 7, 0, 0, 1, 0, 0, 20, 0 } },
+        { "static", [](DataEngine& e) { e.requestSecuritySData("IF2612"); }, 2939, 0x3C, 0, code("IF2612") },
+        { "dynamic", [](DataEngine& e) { e.requestSecurityDData("IF2612"); }, 2940, 0x3B, 0, code("IF2612") },
+        { "trades", [](DataEngine& e) { e.requestSecurityMinTrade("IF2612", -1, -14); }, 2941, 0x3B, 0,
+          code("IF2612", { 0xFF, 0xFF, 0xFF, 0xFF, 0xF2, 0xFF }) },
+        { "window", [](DataEngine& e) { e.requestIncrementalMinTrade("IF2612", 300, 20); }, 2941, 0x7B, 0,
+          code("IF2612", { 0x2C, 1, 0, 0, 20, 0 }) },
+        { "minutes", [](DataEngine& e) { e.requestSecurityMinValue("IF2612", 0); }, 2942, 0x3B, 2,
+          code("IF2612", { 0, 0 }) },
+        { "more minutes", [](DataEngine& e) { e.requestSecurityMinValue("IF2612", 120); }, 2942, 0x7B, 2,
+          code("IF2612", { 120, 0 }) },
+        { "search", [](DataEngine& e) { e.requestSecurityQuery("IF"); }, 2943, 0x3B, 0, code("IF") },
+    };
+    for (const Case& c : cases) {
+        CapturedNet::sent.clear();
+        engine->__ctag = 0x3B;
+        c.send(*engine);
+        ASSERT_EQ(sent().size(), 1u) << c.name;
+        EXPECT_EQ(sent()[0][3], c.attribute) << c.name;
+        EXPECT_EQ(onlyPayload(c.datatype, c.tag), c.payload) << c.name;
+    }
+    EXPECT_EQ(engine->pdt_wPos, 0);
+    EXPECT_EQ(engine->pvl_wRow, 211);
+
+    // Categories keep the tag kind of the request before.
+    CapturedNet::sent.clear();
+    engine->__ctag = 0xBB;
+    engine->requestProductCategory();
+    EXPECT_EQ(onlyPayload(2937, 0xBB), Bytes {});
+}
+
+TEST_F(Securities, RunningTradeWindow)
+{
+    auto window = [&](int32_t pos, int count, int32_t firstTime) {
+        deliver(answer(0x7B, 2941, tradesAnswer(false, pos, count, firstTime)));
+    };
+    window(100, 20, 1);  // 20 trades: replaces
+    ASSERT_EQ(engine->mintradelistex.size(), 20u);
+    EXPECT_EQ(engine->mintradelistex.front().dtime, 20);  // newest first
+    EXPECT_EQ(engine->mintradelistex.back().dtime, 1);
+
+    window(120, 5, 21);
+    ASSERT_EQ(engine->mintradelistex.size(), 20u);
+    EXPECT_EQ(engine->mintradelistex.front().dtime, 25);
+    EXPECT_EQ(engine->mintradelistex[4].dtime, 21);
+    EXPECT_EQ(engine->mintradelistex.back().dtime, 6);
+    EXPECT_EQ(engine->securitymindatalistex->num, 20);
+    EXPECT_EQ(engine->securitymindatalistex->pos, 120 - 15);
+
+    // 5 held and 18 new: the 3 oldest held go.
+    window(0, 5, 1);  // position 0 replaces
+    ASSERT_EQ(engine->mintradelistex.size(), 5u);
+    window(200, 18, 6);
+    ASSERT_EQ(engine->mintradelistex.size(), 20u);
+    EXPECT_EQ(engine->mintradelistex.back().dtime, 4);
+    EXPECT_EQ(engine->mintradelistex.front().dtime, 23);
+
+    // Few held, few new: both stay.
+    window(0, 3, 1);
+    window(50, 4, 4);
+    EXPECT_EQ(engine->mintradelistex.size(), 7u);
+    EXPECT_EQ(engine->securitymindatalistex->num, 7);
+    EXPECT_EQ(engine->securitymindatalistex->pos, 47);
+
+    // Starting over empties the window before the answer comes.
+    engine->requestIncrementalMinTrade("IF2612", -1, -20);
+    EXPECT_TRUE(engine->mintradelistex.empty());
+
+    // A full page goes to the price-volume list; a product carries open interest.
+    deliver(answer(0x3B, 2941, tradesAnswer(true, 7, 3, 930)));
+    ASSERT_EQ(engine->pricevolumeList.size(), 3u);
+    EXPECT_EQ(engine->pricevolumelistcount, 3);
+    EXPECT_EQ(engine->pricevolumeList[2].position, 5002);
+    EXPECT_EQ(engine->securitymindatalist->pos, 7);
+    // A lying count changes nothing.
+    Bytes lying = tradesAnswer(false, 7, 2, 1);
+    lying[5] = 9;
+    deliver(answer(0x3B, 2941, lying));
+    EXPECT_EQ(engine->pricevolumeList.size(), 3u);
+}
+
+TEST_F(Securities, MinuteSeriesMerges)
+{
+    deliver(answer(0x7B, 2942, minutesAnswer(0, 3, 931)));
+    EXPECT_EQ(engine->securityminvallist, nullptr);  // no series to extend
+
+    deliver(answer(0x3B, 2942, minutesAnswer(0, 100, 930)));
+    ASSERT_TRUE(engine->securityminvallist);
+    ASSERT_EQ(engine->securityminvallist->minvallist.size(), 100u);
+    deliver(answer(0x7B, 2942, minutesAnswer(99, 3, 1029)));
+    // Minute 99 rewritten, two appended.
+    const auto& mins = engine->securityminvallist->minvallist;
+    ASSERT_EQ(mins.size(), 102u);
+    EXPECT_EQ(mins[98].dtime, 1028);
+    EXPECT_EQ(mins[99].dtime, 1029);
+    EXPECT_EQ(mins[99].newprice, 2000);
+    EXPECT_EQ(mins[101].dtime, 1031);
+    EXPECT_EQ(mins[101].xs, 0);
+    EXPECT_EQ(engine->securityminvallist->pos, 99);
+    EXPECT_EQ(engine->securityminvallist->num, 3);
+
+    deliver(answer(0x3B, 2942, minutesAnswer(0, 2, 930, true)));
+    EXPECT_EQ(engine->securityminvallist->minvallist.size(), 2u);
+    EXPECT_EQ(engine->securityminvallist->minvallist[1].position, 77);
+}
+
+TEST_F(Securities, StaticDynamicCategoriesListAndSearch)
+{
+    engine->historystocklist = { "SH600000" };
+    Bytes s;
+    putString(s, "IF2612");
+    putString(s, "沪深300期货2612");
+    put8(s, 9);
+    put8(s, 1);
+    put16(s, 300);
+    for (int v : { 390000, 429000, 351000, 12345, 389800 })
+        put32(s, v);
+    deliver(answer(0x3C, 2939, s));  // the request id moved with the request
+    EXPECT_TRUE(engine->securitystaticlist == nullptr);  // stale: not the current id
+    engine->__ctag = 0x3C;
+    deliver(answer(0x3C, 2939, s));
+    ASSERT_TRUE(engine->securitystaticlist);
+    EXPECT_EQ(engine->securitystaticlist->name, "沪深300期货2612");
+    EXPECT_EQ(engine->securitystaticlist->totalequity, 389800);
+    EXPECT_EQ(engine->securitystaticlist->unit, 300);
+    EXPECT_EQ(engine->historystocklist, (std::vector<std::string> { "IF2612", "SH600000" }));
+
+    Bytes d;
+    put8(d, 0);
+    for (int i = 0; i < 9; ++i)
+        put32(d, 100 + i);
+    put16(d, 150);
+    put16(d, 2);
+    for (int v : { 10, 11, 12, 13 })
+        put32(d, v);
+    deliver(answer(0x3C, 2940, d));
+    ASSERT_TRUE(engine->securitydynamiclist);
+    EXPECT_EQ(engine->securitydynamiclist->avgprice, 108);
+    EXPECT_EQ(engine->securitydynamiclist->settlement, 0);
+    EXPECT_EQ(engine->securitydynamiclist->ratio, 150);
+    ASSERT_EQ(engine->securitydynamiclist->buysellitems.size(), 2u);
+    EXPECT_EQ(engine->securitydynamiclist->buysellitems[1].num, 13);
+
+    Bytes c;
+    put16(c, 2);
+    for (auto [name, cls] : { std::pair { "股指期货", 1 }, std::pair { "商品期货", 2 } }) {
+        putString(c, name);
+        put8(c, 1);
+        put8(c, 2);
+        put8(c, 3);
+        put16(c, cls);
+    }
+    put8(c, 0);  // a cut category is no category
+    deliver(answer(0x3B, 2937, c));
+    EXPECT_EQ(engine->dicProductCategory["Name"], (std::vector<std::string> { "股指期货", "商品期货" }));
+    EXPECT_EQ(engine->dicProductCategory["ClassID"], (std::vector<std::string> { "1", "2" }));
+    EXPECT_EQ(engine->dicProductCategory["NodeType"], (std::vector<std::string> { "3", "3" }));
+
+    Bytes l;
+    put16(l, 40);
+    put16(l, 2);
+    for (const char* code : { "IF2612", "IH2612" }) {
+        putString(l, code);
+        putString(l, "期货");
+        put8(l, 1);
+        put16(l, 300);
+        for (int i = 0; i < 11; ++i)
+            put32(l, 1000 * (i + 1));
+    }
+    l.resize(l.size() - 1);
+    deliver(answer(0x3B, 2938, l));
+    ASSERT_EQ(engine->productlist.size(), 1u);  // the cut row ends the list
+    EXPECT_EQ(engine->productlistcount, 40);
+    EXPECT_EQ(engine->productlist[0].yposition, 11000);
+    EXPECT_EQ(engine->productlist[0].ysettlement, 9000);
+
+    Bytes q;
+    put16(q, 1);
+    putString(q, "IF2612");
+    putString(q, "沪深300期货2612");
+    put8(q, 9);
+    deliver(answer(0x3B, 2943, q));
+    ASSERT_EQ(engine->securityQueryData.size(), 1u);
+    EXPECT_EQ(engine->securityQueryData[0].type, 9);
+    EXPECT_EQ(listener.heard, (std::vector<std::string> { "static", "dynamic", "category", "product", "query" }));
+}
+
+} // namespace
