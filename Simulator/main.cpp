@@ -4,6 +4,8 @@
 #include "Simulator/LogOnlyService.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/KlineAnswers.h"
+#include "Simulator/AccountAnswers.h"
+#include "Simulator/FundPoolAnswers.h"
 #include "Simulator/Level2Answers.h"
 #include "Simulator/ContentAnswers.h"
 #include "Simulator/MarketService.h"
@@ -142,6 +144,9 @@ int main(int argc, char** argv)
                           [&subscribers](uint64_t session) { return subscribers.rights(session); });
     sim::addKlineAnswers(marketService, market);
     sim::addContentAnswers(marketService, market, loop);
+    sim::addAccountAnswers(marketService, subscribers, market.tradingDay());
+    sim::addFundAnswers(marketService, market);
+    sim::addPoolAnswers(marketService, market, [&subscribers](uint64_t s) { return subscribers.rights(s); });
     sim::TradeService tradeService(options.seed);
     sim::Listener dispatch(loop, dispatchService);
     sim::Listener quotes(loop, marketService);

@@ -251,3 +251,45 @@ TEST_F(StartupContent, UserInterfaceTextWithoutSettingsFileWritesNothing)
 }
 
 } // namespace
+
+namespace {
+
+using StartupTexts = AccountTest;
+
+Bytes textRows(const std::vector<std::pair<int, std::string>>& rows, int count = -1)
+{
+    Bytes b;
+    put16(b, count < 0 ? int(rows.size()) : count);
+    for (const auto& [id, text] : rows) {
+        put8(b, id);
+        putString(b, text);
+    }
+    return b;
+}
+
+TEST_F(StartupTexts, ScrollingTextsAreAppended)
+{
+    deliver(2913, textRows({ { 0, "a" }, { -1, "b" }, { 2, std::string(1200, 'c') } }));
+    deliver(2913, textRows({ { 3, "d" }, { 4, "e" }, { 5, "f" } }));
+    ASSERT_EQ(engine->scrolltext.size(), 6u);
+    EXPECT_EQ(engine->scrolltext[1].scroll_type, -1);
+    EXPECT_EQ(engine->scrolltext[2].text.size(), 999u);
+    EXPECT_EQ(engine->scrolltext[5].text, "f");
+    deliver(2913, textRows({ { 1, "x" } }, 2));  // lying count: nothing appended
+    EXPECT_EQ(engine->scrolltext.size(), 6u);
+}
+
+TEST_F(StartupTexts, PromptTextsReplaceTheList)
+{
+    deliver(2947, textRows({ { 1, "一" }, { 2, "二" } }));
+    ASSERT_EQ(engine->prompttextlist.size(), 2u);
+    EXPECT_EQ(engine->prmpt_infonum, 2);
+    EXPECT_EQ(engine->prompttextlist[1].prmpt_infoid, 2);
+    EXPECT_EQ(engine->prompttextlist[1].prmpt_data, "二");
+    deliver(2947, textRows({}));
+    EXPECT_TRUE(engine->prompttextlist.empty());
+    EXPECT_EQ(engine->prmpt_infonum, 0);
+    EXPECT_EQ(listener.heard, (std::vector<std::string> { "prompt", "prompt" }));
+}
+
+} // namespace

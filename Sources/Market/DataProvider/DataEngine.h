@@ -28,7 +28,21 @@
 #include "Market/DataProvider/stockERListItem.h"
 // account, pools and funds records
 #include "Market/DataProvider/IndexItem.h"
-#include "Socket/Socket.h"
+#include "Market/DataProvider/OpenFundHoldItem.h"
+#include "Market/DataProvider/OpenFundList_Memory.h"
+#include "Market/DataProvider/OpenFundList_Stock.h"
+#include "Market/DataProvider/OpenFundNewsItem.h"
+#include "Market/DataProvider/OpenFundSharesItem.h"
+#include "Market/DataProvider/OpenFundStructItem.h"
+#include "Market/DataProvider/OpenFundTrendItem.h"
+#include "Market/DataProvider/PromptTextItem.h"
+#include "Market/DataProvider/RMBRateItem.h"
+#include "Market/DataProvider/SPoolNewerInfo.h"
+#include "Market/DataProvider/SPoolPoolInfo.h"
+#include "Market/DataProvider/SPoolStockList.h"
+#include "Market/DataProvider/ScrollTextItem.h"
+#include "Market/DataProvider/UserPower.h"
+#include <map>
 #include "Socket/Socket.h"
 
 #include <cstdint>
@@ -681,6 +695,68 @@ public:
     std::string mobileno;
     int login_userid { 0 };
     std::string uiTextString;
+    std::vector<ScrollTextItem> scrolltext;  // only ever appended to
+    std::vector<PromptTextItem> prompttextlist;
+
+    // Subscriber (Level-2) login and rights (DataEngineLogin.cpp). The credentials are never
+    // logged; "Pwd" keeps its stored DES form under strPwdKey.
+    void requestUserL2Login(int32_t userid, const char* mobile, const char* username, const char* pws);
+    std::unique_ptr<UserPower> userpower;
+    int32_t power_datavalue[64] {};
+
+    // Stock pools (DataEnginePools.cpp).
+    void requestSPoolConfig();
+    void requestSPoolStockList(int poolId, int pos, int num);
+    void requestSPoolList(int poolId, int pos, int num, int minuteorkline, int kline);
+    void requestSPoolNewer(int32_t statusId);
+    void requestSPoolMessageNote(int32_t choices);
+    // Tests and hosts replace the alert that reports an SMS-alert setting; title and message.
+    std::function<void(const std::string&, const std::string&)> showPoolAlert;
+
+    // Keys "poolName", "poolDesc", "poolId", "poolNum" (one entry per pool) and "spoolName",
+    // "spoolDesc", "spoolId", "dspType", "rgbVal" (one per sub-pool); numbers as "%d" texts.
+    std::map<std::string, std::vector<std::string>> dicStockPoolList;
+    std::unique_ptr<SPoolStockList> spStockList;
+    int32_t spl_wId { 0 }, spl_wPos { 0 }, spl_wNum { 0 }, spl_wTotalnum { 0 };
+    std::unique_ptr<SPoolPoolInfo> spPoolList;
+    int32_t splp_wId { 0 }, splp_wPos { 0 }, splp_wNum { 0 }, splp_wTotalnum { 0 };
+    uint8_t splp_minOrKline { 0 };
+    std::unique_ptr<SPoolNewerInfo> spNewerInfo;
+    int32_t sp_MsgNoteStatus { 0 };
+    int32_t tmpMsg { 0 };  // SMS-alert choices being sent, one bit per row
+
+    // Open funds and exchange rates (DataEngineFunds.cpp); openfund_static is declared with the
+    // quote lists.
+    void requestOpenFundList(int typeId, int direction, int pos, int num);
+    void requestOpenFundMoneyList(int typeId, int direction, int pos, int num);
+    void requestOpenFundInfo(const char* code);
+    void requestOpenFundTrend(const char* code);
+    void requestOpenFundHolderStock(const char* code);
+    void requestOpenFundShares(const char* code);
+    void requestOpenFundStruct(const char* code);
+    void requestOpenFundDetail(const char* code);
+    void requestOpenNewsList(const char* code);
+    void requestOpenNewsCentent(int32_t newsId);
+    void requestRMBRate();
+
+    std::vector<OpenFundList_Stock> openfundstocklist;
+    int32_t stockfunc_curIndex { 0 };
+    int32_t stockfundlistcount { 0 };
+    int32_t stockfund_wTypeid { 0 }, stockfund_bDirect { 0 }, stockfund_wPos { 0 }, stockfund_wNum { 0 };
+    int32_t stockfund_wRow { 0 };
+    std::vector<OpenFundList_Memory> openfundmoneylist;
+    int32_t moneyfundlistcount { 0 };
+    int32_t moneyfund_wTypeid { 0 }, moneyfund_bDirect { 0 }, moneyfund_wPos { 0 }, moneyfund_wNum { 0 };
+    int32_t moneyfund_wRow { 0 };
+    std::vector<OpenFundTrendItem> openfundtrendlist;
+    std::vector<OpenFundHoldItem> openfundholdlist;
+    std::vector<OpenFundSharesItem> openfundshareslist;
+    std::vector<OpenFundStructItem> openfundstructlist;
+    std::string openfunddetail;
+    std::vector<OpenFundNewsItem> openfundnewslist;
+    std::string news_title, news_content;
+    int32_t rmbratedate { 0 };
+    std::vector<RMBRateItem> rmbratelist;
     // ==== end of account block ====
 
     uint8_t __ctag { 0x7B };

@@ -32,65 +32,6 @@ bool DataEngine::hasKlineBars() const
 }
 
 
-void DataEngine::parseOpenFundList(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseOpenFundMoneyList(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseOpenFundInfo(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseOpenFundTrend(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseOpenFundHolderStock(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseOpenFundShares(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseOpenFundStruct(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseOpenFundDetail(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseOpenNewsList(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseOpenNewsCentent(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseRMBRate(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseScrollText(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
 
 
@@ -113,42 +54,6 @@ void DataEngine::parseScrollText(const uint8_t*, int)
 
 
 
-
-
-void DataEngine::parseNewMobileLogin(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parsePromptText(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseSPoolConfig(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseSPoolStockList(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseSPoolList(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseSPoolNewer(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
-
-void DataEngine::parseSPoolMessageNote(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
 
 

@@ -31,6 +31,7 @@ constexpr int kUITextType = 2954;
 constexpr size_t kIndexNameBytes = 255;
 constexpr size_t kNoticeTextBytes = 2047;
 constexpr size_t kMobileBytes = 255;
+constexpr size_t kScrollTextBytes = 999;
 
 // name, decimals, last, previous close, turnover
 constexpr size_t kIndexRowMin = 2 + 1 + 12;
@@ -152,6 +153,27 @@ void DataEngine::parseImageAd(const uint8_t* payload, int length)
         base::log::system("ad save ok");
 }
 
+void DataEngine::parseScrollText(const uint8_t* payload, int length)
+{
+    fnd::ByteReader r(payload, marketwire::available(length));
+    const int16_t n = r.i16();
+    if (!marketwire::countFits(r, n, 3)) {
+        base::log::system("--忽略滚动文本: 个数%d--", n);
+        return;
+    }
+    std::vector<ScrollTextItem> rows(static_cast<size_t>(n));
+    for (ScrollTextItem& row : rows) {
+        row.scroll_type = r.i8();
+        row.text = marketwire::text(r, kScrollTextBytes);
+    }
+    if (!r.ok()) {
+        base::log::system("--忽略滚动文本: 残缺--");
+        return;
+    }
+    scrolltext.insert(scrolltext.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    base::log::system("--取滚动文本--");
+}
+
 void DataEngine::parseHomePage(const uint8_t* payload, int length)
 {
     std::memset(homepagetext, 0, sizeof homepagetext);
@@ -180,6 +202,28 @@ void DataEngine::parsePopBulletin(const uint8_t* payload, int length)
     bultn_newid = id;
     bultn_data = std::move(text);
     base::log::system("--解析弹出公告数据--");
+}
+
+void DataEngine::parsePromptText(const uint8_t* payload, int length)
+{
+    fnd::ByteReader r(payload, marketwire::available(length));
+    const int16_t n = r.i16();
+    if (!marketwire::countFits(r, n, 3)) {
+        base::log::system("--忽略提示文字信息: 个数%d--", n);
+        return;
+    }
+    std::vector<PromptTextItem> rows(static_cast<size_t>(n));
+    for (PromptTextItem& row : rows) {
+        row.prmpt_infoid = r.i8();
+        row.prmpt_data = marketwire::text(r, kNoticeTextBytes);
+    }
+    if (!r.ok()) {
+        base::log::system("--忽略提示文字信息: 残缺--");
+        return;
+    }
+    prmpt_infonum = n;
+    prompttextlist = std::move(rows);
+    base::log::system("--解析提示文字信息--");
 }
 
 void DataEngine::parseLoginId(const uint8_t* payload, int length)

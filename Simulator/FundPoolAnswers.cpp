@@ -1,0 +1,495 @@
+#include "Simulator/FundPoolAnswers.h"
+
+#include "Foundation/ByteReader.h"
+#include "Foundation/ByteWriter.h"
+#include "Simulator/MarketData.h"
+#include "Simulator/MarketService.h"
+#include "Simulator/Random.h"
+#include "Simulator/SimLog.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace sim {
+
+namespace funds {
+
+namespace {
+
+struct Template {
+    const char* code;
+    const char* name;
+    bool money;
+};
+
+constexpr Template kFunds[] = {
+    { "OF110011", "易达中小盘混合", false }, { "OF161005", "富源天惠成长", false },
+    { "OF163402", "兴和趋势投资", false },   { "OF260108", "景行长城新兴", false },
+    { "OF000001", "华夏成长混合", false },   { "OF519068", "汇通焦点成长", false },
+    { "OF040008", "华安策略优选", false },   { "OF270002", "广发稳健增长", false },
+    { "OF202003", "南方绩优成长", false },   { "OF110022", "易达消费行业", false },
+    { "OF003003", "华夏现金增利", true },    { "OF000009", "易达天天理财", true },
+    { "OF050003", "博远现金收益", true },    { "OF482002", "工商货币市场", true },
+};
+
+constexpr int kHistoryDays = 250;
+
+} // namespace
+
+std::vector<Fund> generate(uint64_t seed, int32_t lastDate)
+{
+    std::vector<int32_t> dates;
+    for (int64_t d = MarketData::dayNumber(lastDate); int(dates.size()) < kHistoryDays; --d) {
+        const int32_t date = MarketData::dateOf(d);
+        if (MarketData::isWeekday(date))
+            dates.push_back(date);
+    }
+    std::reverse(dates.begin(), dates.end());
+
+    std::vector<Fund> out;
+    for (const Template& t : kFunds) {
+        Random random = Random::forName(seed, t.code);
+        Fund f;
+        f.code = t.code;
+        f.name = t.name;
+        f.money = t.money;
+        f.decimals = 4;
+        int64_t value = t.money ? random.between(6000, 9000) : random.between(8000, 30000);
+        int64_t accumulated = value + random.between(0, 15000);
+        for (int32_t date : dates) {
+            if (t.money) {
+                // Income per 10 000 units (in ten-thousandths of a yuan) and the seven-day yield.
+                value = std::clamp<int64_t>(value + random.bell(150), 3000, 15000);
+                accumulated = value * 365 / 100;
+            } else {
+                const int64_t move = random.bell(value / 80 + 1);
+                value = std::max<int64_t>(value + move, 1000);
+                accumulated = std::max<int64_t>(accumulated + move, value);
+            }
+            f.history.push_back({ date, int32_t(value), int32_t(accumulated) });
+        }
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+} // namespace funds
+
+namespace pools {
+
+std::vector<int> subPoolIds()
+{
+    return { 11, 12, 21, 22, 23 };
+}
+
+} // namespace pools
+
+namespace {
+
+using Request = MarketService::Request;
+
+constexpr size_t kNoticeTextMax = 99;
+
+const funds::Fund* findFund(const std::vector<funds::Fund>& all, std::string_view code)
+{
+    for (const funds::Fund& f : all)
+        if (f.code == code)
+            return &f;
+    return nullptr;
+}
+
+void answer(Connection& c, const Request& q, const fnd::ByteWriter& w)
+{
+    MarketService::answer(c, q, w.buffer());
+}
+
+std::vector<uint8_t> fundList(const std::vector<funds::Fund>& all, bool money, int typeId, int direction, int pos,
+                              int num)
+{
+    std::vector<const funds::Fund*> rows;
+    for (const funds::Fund& f : all)
+        if (f.money == money)
+            rows.push_back(&f);
+    auto key = [typeId](const funds::Fund* f) -> int64_t {
+        const auto& last = f->history.back();
+        const auto& before = f->history[f->history.size() - 2];
+        // Sort id 9: the day's change; any other: the net value (income for money funds).
+        if (typeId == 9)
+            return int64_t(last.value - before.value) * 100000 / std::max(before.value, 1);
+        return last.value;
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const funds::Fund* a, const funds::Fund* b) {
+        return direction == 1 ? key(a) < key(b) : key(a) > key(b);
+    });
+    const int total = int(rows.size());
+    const int from = std::clamp(pos, 0, total);
+    const int count = std::clamp(num, 0, total - from);
+    fnd::ByteWriter w(64 + size_t(count) * 48);
+    w.i16(int16_t(count));
+    for (int i = from; i < from + count; ++i) {
+        const funds::Fund& f = *rows[size_t(i)];
+        const auto& last = f.history.back();
+        const auto& before = f.history[f.history.size() - 2];
+        w.str(f.code);
+        w.str(f.name);
+        w.i8(int8_t(f.decimals));
+        w.i32(last.value);
+        if (money) {
+            w.i32(last.accumulated);
+            w.i32(before.value);
+            w.i32(before.accumulated);
+        } else {
+            w.i32(before.value);
+            w.i32(last.accumulated);
+        }
+        w.i32(last.date);
+    }
+    w.i16(int16_t(total));
+    return w.take();
+}
+
+// The stocks of a sub-pool: a stable choice among the market's stocks.
+std::vector<size_t> members(const MarketData& market, int subPool)
+{
+    std::vector<size_t> out;
+    for (size_t i = 0; i < market.size() && out.size() < 12; ++i) {
+        const Security& s = market.security(i);
+        if (s.kind != SecurityKind::Stock)
+            continue;
+        Random pick = Random::forName(uint64_t(subPool), s.code);
+        if (pick.below(3) == 0)
+            out.push_back(i);
+    }
+    return out;
+}
+
+struct Entry {
+    int32_t time;
+    int32_t price;
+};
+
+// When and at what price a stock entered a sub-pool: a past weekday at 10:00 to 14:00.
+Entry entryOf(const MarketData& market, size_t index, int subPool)
+{
+    Random r = Random::forName(uint64_t(subPool) * 7919, market.security(index).code);
+    const auto& days = market.days(index);
+    const size_t back = size_t(r.between(1, 20));
+    const DayBar& day = days[days.size() - std::min(back, days.size())];
+    const int year = day.date / 10000, month = day.date / 100 % 100, dayOfMonth = day.date % 100;
+    const int hour = int(r.between(10, 14));
+    const int minute = int(r.between(0, 59));
+    const int32_t packed = int32_t((uint32_t(year & 0xFFF) << 20) | (uint32_t(month) << 16)
+                                   | (uint32_t(dayOfMonth) << 11) | (uint32_t(hour) << 6) | uint32_t(minute));
+    return { packed, day.close };
+}
+
+void writeFixed(fnd::ByteWriter& w, const Security& s, const Quote& quote)
+{
+    w.str(s.code);
+    w.str(s.name);
+    w.i8(1);
+    w.i8(int8_t(s.decimals));
+    w.i16(100);
+    w.i32(s.prevClose);
+    w.i32(s.limitUp);
+    w.i32(s.limitDown);
+    w.i32(0);
+    w.i32(0);
+    w.i32(quote.last);
+}
+
+} // namespace
+
+void addFundAnswers(MarketService& service, const MarketData& market)
+{
+    auto all = std::make_shared<std::vector<funds::Fund>>(funds::generate(market.seed(), market.tradingDay()));
+
+    for (const auto& [type, money] : { std::pair { 2300, false }, std::pair { 2301, true } }) {
+        service.handle(uint16_t(type), [all, money = money](Connection& c, const Request& q) {
+            fnd::ByteReader r(q.payload.data(), q.payload.size());
+            const int typeId = r.u8();
+            const int direction = r.u8();
+            const int pos = r.u16();
+            const int num = r.u16();
+            if (!r.ok()) {
+                MarketService::answer(c, q, {});
+                return;
+            }
+            MarketService::answer(c, q, fundList(*all, money, typeId, direction, pos, num));
+        });
+    }
+
+    // The fund pages: an unknown code is answered empty.
+    auto page = [&service, all, &market](uint16_t type, auto write) {
+        service.handle(type, [all, &market, write](Connection& c, const Request& q) {
+            fnd::ByteReader r(q.payload.data(), q.payload.size());
+            const std::string code = r.str();
+            const funds::Fund* f = r.ok() ? findFund(*all, code) : nullptr;
+            if (!f) {
+                simLog("qel-sim: market: fund page %u for unknown \"%s\"", unsigned(q.datatype), code.c_str());
+                MarketService::answer(c, q, {});
+                return;
+            }
+            fnd::ByteWriter w(256);
+            write(w, *f, market);
+            answer(c, q, w);
+        });
+    };
+    page(2310, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData&) {
+        w.str(f.code);
+        w.str(f.name);
+        w.i8(f.money ? 1 : 0);
+        w.i8(int8_t(f.decimals));
+    });
+    page(2311, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData&) {
+        w.i16(int16_t(f.history.size()));
+        for (const auto& day : f.history) {
+            w.i32(day.date);
+            w.i32(day.value);
+            w.i32(day.accumulated);
+        }
+    });
+    page(2312, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData& m) {
+        Random r = Random::forName(m.seed(), f.code + "/hold");
+        std::vector<size_t> stocks;
+        for (size_t i = 0; i < m.size(); ++i)
+            if (m.security(i).kind == SecurityKind::Stock && r.below(4) == 0 && stocks.size() < 8)
+                stocks.push_back(i);
+        w.i16(int16_t(stocks.size()));
+        for (size_t i : stocks) {
+            w.str(m.security(i).code);
+            w.str(m.security(i).name);
+            const int32_t before = int32_t(r.between(100, 5000));
+            w.i32(before);
+            w.i32(before + int32_t(r.between(-90, 900)));
+            w.i32(int32_t(r.between(50, 900)));
+            w.i32(int32_t(r.between(10, 500)));
+        }
+    });
+    page(2313, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData& m) {
+        Random r = Random::forName(m.seed(), f.code + "/shares");
+        w.i16(4);
+        for (int32_t date : { 20251231, 20260331, 20260630, 20260930 }) {
+            w.i32(date);
+            w.i32(int32_t(r.between(50000, 900000)));
+            w.i32(int32_t(r.between(1000, 90000)));
+            w.i32(int32_t(r.between(1000, 90000)));
+        }
+    });
+    page(2314, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData& m) {
+        Random r = Random::forName(m.seed(), f.code + "/struct");
+        w.i16(2);
+        for (int32_t date : { 20251231, 20260630 }) {
+            const int32_t institutions = int32_t(r.between(10000, 400000));
+            w.i32(date);
+            w.i32(int32_t(r.between(20000, 900000)));
+            w.i32(int32_t(r.between(1000, 90000)));
+            w.i32(institutions);
+            w.i32(institutions * 2);
+        }
+    });
+    page(2315, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData&) {
+        w.str(f.name + (f.money ? " 为货币市场基金，风险低于股票型与债券型基金。"
+                                : " 为混合型基金，主要投资于成长性良好的上市公司股票。"));
+    });
+    page(2320, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData&) {
+        w.i16(3);
+        const char* titles[] = { "季度报告", "分红公告", "基金经理变更公告" };
+        for (int i = 0; i < 3; ++i) {
+            w.i32(int32_t(std::hash<std::string> {}(f.code) % 90000 * 10 + i));
+            w.str(f.name + titles[i]);
+        }
+    });
+    service.handle(2321, [](Connection& c, const Request& q) {
+        fnd::ByteReader r(q.payload.data(), q.payload.size());
+        const int32_t id = r.i32();
+        fnd::ByteWriter w(128);
+        w.str(std::string("基金公告 ") + std::to_string(id));
+        const std::string text = "本基金运作平稳，详情请查阅公告全文。";
+        w.str(text.substr(0, std::min(text.size(), kNoticeTextMax)));
+        answer(c, q, w);
+    });
+    service.handle(2500, [&market](Connection& c, const Request& q) {
+        Random r = Random::forName(market.seed(), "rmbrate");
+        struct Rate {
+            const char* name;
+            int32_t base;
+        };
+        const Rate rates[] = { { "美元", 71230 }, { "欧元", 77810 }, { "日元", 478 },
+                               { "港币", 9120 },  { "英镑", 90540 }, { "澳元", 46910 } };
+        fnd::ByteWriter w(128);
+        w.i32(market.tradingDay());
+        w.i16(int16_t(std::size(rates)));
+        for (const Rate& rate : rates) {
+            w.str(rate.name);
+            w.i8(4);
+            w.i32(rate.base + int32_t(r.bell(rate.base / 500 + 1)));
+        }
+        answer(c, q, w);
+    });
+}
+
+void addPoolAnswers(MarketService& service, const MarketData& market, std::function<uint64_t(uint64_t)> rightsOf)
+{
+    constexpr uint64_t kPoolRight = uint64_t(1) << 11;
+    auto hasRight = [rightsOf](const Request& q) { return q.sessionId != 0 && (rightsOf(q.sessionId) & kPoolRight); };
+
+    service.handle(2949, [](Connection& c, const Request& q) {
+        struct Sub {
+            const char* name;
+            int id;
+            int display;
+            int32_t colour;
+        };
+        struct Pool {
+            const char* name;
+            const char* desc;
+            int id;
+            std::vector<Sub> subs;
+        };
+        const Pool pools[] = {
+            { "短线精选", "短线强势个股", 1, { { "强势突破", 11, 1, 0xFF3333 }, { "量价齐升", 12, 2, 0xFFCC00 } } },
+            { "中线掘金", "中线价值个股", 2,
+              { { "价值低估", 21, 1, 0x33CC33 }, { "业绩预增", 22, 2, 0x3399FF }, { "机构增持", 23, 2, 0xCC66FF } } },
+        };
+        fnd::ByteWriter w(256);
+        w.i16(int16_t(std::size(pools)));
+        for (const Pool& p : pools) {
+            w.str(p.name);
+            w.str(p.desc);
+            w.i16(int16_t(p.id));
+            w.i16(int16_t(p.subs.size()));
+            for (const Sub& s : p.subs) {
+                w.str(s.name);
+                w.str(std::string(s.name) + "说明");
+                w.i16(int16_t(s.id));
+                w.i8(int8_t(s.display));
+                w.i32(s.colour);
+            }
+        }
+        answer(c, q, w);
+    });
+    service.handle(2950, [&market, hasRight](Connection& c, const Request& q) {
+        fnd::ByteReader r(q.payload.data(), q.payload.size());
+        const int16_t poolId = r.i16();
+        const int16_t pos = r.i16();
+        const int16_t num = r.i16();
+        if (!r.ok() || !hasRight(q)) {
+            MarketService::answer(c, q, {});
+            return;
+        }
+        const std::vector<size_t> stocks = members(market, poolId);
+        const int total = int(stocks.size());
+        const int from = std::clamp<int>(pos, 0, total);
+        const int count = std::clamp<int>(num, 0, total - from);
+        fnd::ByteWriter w(512);
+        w.i16(poolId);
+        w.i16(int16_t(total));
+        w.i32(market.tradingDay());
+        w.i16(int16_t(count));
+        for (int i = from; i < from + count; ++i) {
+            const size_t index = stocks[size_t(i)];
+            writeFixed(w, market.security(index), market.quote(index));
+            const Entry e = entryOf(market, index, poolId);
+            w.i32(e.time);
+            w.i32(e.price);
+        }
+        answer(c, q, w);
+    });
+    service.handle(2951, [&market, hasRight](Connection& c, const Request& q) {
+        fnd::ByteReader r(q.payload.data(), q.payload.size());
+        const int16_t poolId = r.i16();
+        const int16_t pos = r.i16();
+        const int16_t num = r.i16();
+        const uint8_t chart = r.u8();
+        const int points = std::clamp<int>(r.u8(), 1, 60);
+        if (!r.ok() || !hasRight(q)) {
+            MarketService::answer(c, q, {});
+            return;
+        }
+        const std::vector<size_t> stocks = members(market, poolId);
+        const int total = int(stocks.size());
+        const int from = std::clamp<int>(pos, 0, total);
+        const int count = std::clamp<int>(num, 0, total - from);
+        fnd::ByteWriter w(1024);
+        w.i16(poolId);
+        w.i16(int16_t(total));
+        w.i16(int16_t(count));
+        w.i32(market.tradingDay());
+        w.u8(chart ? 1 : 0);
+        for (int i = from; i < from + count; ++i) {
+            const size_t index = stocks[size_t(i)];
+            writeFixed(w, market.security(index), market.quote(index));
+            w.i32(market.quote(index).high);
+            std::vector<int> memberOf;
+            for (int sub : pools::subPoolIds()) {
+                const auto m = members(market, sub);
+                if (std::find(m.begin(), m.end(), index) != m.end())
+                    memberOf.push_back(sub);
+            }
+            w.i16(int16_t(memberOf.size()));
+            for (int sub : memberOf) {
+                const Entry e = entryOf(market, index, sub);
+                w.i16(int16_t(sub));
+                w.i32(e.time);
+                w.i32(e.price);
+            }
+            if (!chart)
+                continue;
+            if (chart == 2) {
+                // K-line points, sent with their count.
+                const auto& days = market.days(index);
+                const int n = std::min<int>(points, int(days.size()));
+                w.u8(0x82);
+                w.i16(int16_t(n));
+                for (size_t d = days.size() - size_t(n); d < days.size(); ++d) {
+                    w.i32(days[d].date);
+                    w.i32(days[d].open);
+                    w.i32(days[d].high);
+                    w.i32(days[d].low);
+                    w.i32(days[d].close);
+                }
+            } else {
+                // Minute points, sent with their size in bytes.
+                const auto& minutes = market.minutes(index);
+                w.u8(0x01);
+                w.i16(int16_t(points * 8));
+                for (int p = 0; p < points; ++p) {
+                    const MinuteBar& m = minutes[size_t(p) * (minutes.size() - 1) / size_t(std::max(points - 1, 1))];
+                    w.i32(m.time);
+                    w.i32(m.price);
+                }
+            }
+        }
+        answer(c, q, w);
+    });
+    service.handle(2952, [&market, hasRight](Connection& c, const Request& q) {
+        fnd::ByteReader r(q.payload.data(), q.payload.size());
+        const int32_t held = r.i32();
+        // Nothing newer than what the client holds: nothing to say.
+        if (!r.ok() || !hasRight(q) || held >= pools::kFirstNoticeId) {
+            MarketService::answer(c, q, {});
+            return;
+        }
+        const std::vector<size_t> stocks = members(market, 11);
+        const Security& s = market.security(stocks.empty() ? 0 : stocks.front());
+        fnd::ByteWriter w(128);
+        w.i32(pools::kFirstNoticeId);
+        w.str(s.code);
+        w.i16(11);
+        w.str(s.name + " 新进入强势突破池");
+        answer(c, q, w);
+    });
+    service.handle(2953, [rightsOf](Connection& c, const Request& q) {
+        fnd::ByteWriter w(1);
+        if (q.sessionId == 0)
+            w.u8(1);
+        else if (!(rightsOf(q.sessionId) & kPoolRight))
+            w.u8(2);
+        else
+            w.u8(0);
+        answer(c, q, w);
+    });
+}
+
+} // namespace sim

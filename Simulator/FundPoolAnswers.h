@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class MarketData;
+class MarketService;
+
+// Open funds (2300 to 2321) with a net-value history each, the exchange rates (2500) and the
+// stock pools (2949 to 2953), generated from the seed.
+namespace funds {
+
+struct Fund {
+    std::string code;  // "OF" and six digits
+    std::string name;
+    bool money { false };
+    int decimals { 4 };
+    // Oldest first: date, net value, accumulated net value (money funds: income per 10 000
+    // units and the seven-day yield in ten-thousandths).
+    struct Day {
+        int32_t date, value, accumulated;
+    };
+    std::vector<Day> history;
+};
+
+std::vector<Fund> generate(uint64_t seed, int32_t lastDate);
+
+} // namespace funds
+
+namespace pools {
+
+constexpr int32_t kFirstNoticeId = 801;
+// Sub-pool ids: 11 and 12 in pool 1, 21 to 23 in pool 2; 11 and 21 show as stock lists.
+std::vector<int> subPoolIds();
+
+} // namespace pools
+
+void addFundAnswers(MarketService& service, const MarketData& market);
+// rightsOf: the rights of a session id (bit 11: stock pools); 0 for none.
+void addPoolAnswers(MarketService& service, const MarketData& market,
+                    std::function<uint64_t(uint64_t)> rightsOf);
+
+} // namespace sim
