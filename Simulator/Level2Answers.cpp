@@ -464,11 +464,17 @@ std::vector<uint8_t> Level2Payloads::infoTime() const
     return w.take();
 }
 
-// The generated history has no splits or dividends, so no ex-rights events.
+// The bonus issues of the generated history, with the factors the K-line bars are adjusted by.
 std::vector<uint8_t> Level2Payloads::exRights() const
 {
-    fnd::ByteWriter w(2);
-    w.i16(0);
+    const auto& events = m_market.exRights(m_index);
+    fnd::ByteWriter w(2 + events.size() * 12);
+    w.i16(int16_t(events.size()));
+    for (const ExRight& e : events) {
+        w.i32(e.date);
+        w.i32(e.multiplier);
+        w.i32(e.addend);
+    }
     return w.take();
 }
 

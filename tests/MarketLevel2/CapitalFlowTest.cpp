@@ -1,5 +1,7 @@
 #include "Level2Fixture.h"
 
+#include <array>
+
 namespace {
 
 using CapitalFlow = Level2Test;
@@ -120,6 +122,53 @@ TEST_F(CapitalFlow, InformationTimeAndExRights)
     deliver(answer(kFull, 2957, {}));
     deliver(answer(kFull, 2958, {}));
     EXPECT_EQ(level2.heard, (std::vector<std::string> { "infotime", "infotime", "exright", "exright", "exright" }));
+}
+
+Bytes points(const std::vector<std::array<int32_t, 3>>& days)
+{
+    Bytes p;
+    put16(p, int(days.size()));
+    for (const auto& d : days)
+        for (int32_t v : d)
+            put32(p, v);
+    return p;
+}
+
+TEST_F(CapitalFlow, AttentionTrendsOfTheStockAndItsSector)
+{
+    Bytes stock { 3 };
+    put16(stock, 17);
+    const Bytes days = points({ { 20251208, 120, 12345 }, { 20251209, 140, 12400 } });
+    stock.insert(stock.end(), days.begin(), days.end());
+    deliver(answer(kFull, 2960, stock));
+    EXPECT_EQ(engine.attenBitStock, 3);
+    EXPECT_EQ(engine.attenSortId, 17);
+    ASSERT_EQ(engine.stockAttentionTrendList.size(), 2u);
+    EXPECT_EQ(engine.stockAttentionTrendList[1].date, 20251209);
+    EXPECT_EQ(engine.stockAttentionTrendList[1].attention, 140);
+    EXPECT_EQ(engine.stockAttentionTrendList[1].price, 12400);
+
+    Bytes sector;
+    putString(sector, "SH000001");
+    putString(sector, std::string(300, 'x'));  // cut to 255 bytes, the fields behind it in place
+    sector.push_back(2);
+    sector.insert(sector.end(), days.begin(), days.end());
+    deliver(answer(kFull, 2962, sector));
+    EXPECT_EQ(engine.attentionPlantCode, "SH000001");
+    EXPECT_EQ(engine.attentionPlantName, std::string(255, 'x'));
+    EXPECT_EQ(engine.attentionBit, 2);
+    ASSERT_EQ(engine.plantAttentionTrendList.size(), 2u);
+    EXPECT_EQ(engine.plantAttentionTrendList[0].price, 12345);
+
+    // Empty answers tell "no data" and keep the trends; lying ones keep them too.
+    Bytes lying = stock;
+    lying.pop_back();
+    deliver(answer(kFull, 2960, lying));
+    deliver(answer(kFull, 2960, {}));
+    deliver(answer(kFull, 2962, {}));
+    EXPECT_EQ(engine.stockAttentionTrendList.size(), 2u);
+    EXPECT_EQ(engine.plantAttentionTrendList.size(), 2u);
+    EXPECT_EQ(engine.attenSortId, 17);
 }
 
 } // namespace

@@ -255,8 +255,39 @@ TEST_F(SimLevel2, IndexListsInformationTimeAndExRights)
     const bool known = engine.infoMineTime == 0
         || std::any_of(minutes.begin(), minutes.begin() + 160, [&](const sim::MinuteBar& m) { return m.time == engine.infoMineTime; });
     EXPECT_TRUE(known) << engine.infoMineTime;
-    EXPECT_TRUE(engine.stockERList.empty());
+    const auto& events = market.exRights(stock());
+    ASSERT_EQ(engine.stockERList.size(), events.size());
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(engine.stockERList[i].date, events[i].date);
+        EXPECT_EQ(engine.stockERList[i].mutiplier, events[i].multiplier);
+        EXPECT_EQ(engine.stockERList[i].addnumber, events[i].addend);
+    }
     EXPECT_EQ(engine.stockERType, 0);
+
+    // Attention of the stock and of its market's composite index, day by day.
+    engine.beginGroupPack();
+    engine.requestAttentionTrendStock(kCode, 6);
+    engine.requestAttentionTrendPlate(kCode, 5);
+    engine.endGroupPack();
+    exchange();
+    const auto& days = market.days(stock());
+    ASSERT_EQ(engine.stockAttentionTrendList.size(), 6u);
+    EXPECT_EQ(engine.stockAttentionTrendList.back().date, market.tradingDay());
+    EXPECT_EQ(engine.stockAttentionTrendList[4].date, days.back().date);
+    EXPECT_EQ(engine.stockAttentionTrendList[4].price, days.back().close);
+    EXPECT_EQ(engine.attenBitStock, market.security(stock()).decimals);
+    EXPECT_EQ(engine.attentionPlantCode, "SH000001");
+    EXPECT_EQ(engine.plantAttentionTrendList.size(), 5u);
+
+    // A stock with bonus issues in its history gets them.
+    size_t withEvents = 0;
+    while (withEvents < market.size() && market.exRights(withEvents).empty())
+        ++withEvents;
+    ASSERT_LT(withEvents, market.size());
+    engine.requestStockEXRight(market.security(withEvents).code.c_str(), 0, false);
+    exchange();
+    EXPECT_EQ(engine.stockERList.size(), market.exRights(withEvents).size());
+    EXPECT_EQ(engine.stockERList.back().date, market.exRights(withEvents).back().date);
 }
 
 } // namespace

@@ -364,6 +364,12 @@ public:
 
     std::vector<stockERListItem> stockERList;
 
+    // Attention trends; their price decimals are attenBitStock and attentionBit.
+    int16_t attenSortId { 0 };
+    std::vector<AttentionTrendListItem> stockAttentionTrendList;
+    std::string attentionPlantCode, attentionPlantName;
+    std::vector<AttentionTrendListItem> plantAttentionTrendList;
+
 private:
     // The running DDX totals of the intraday series as they came, so that an increment yields
     // the same per-minute values as a full answer.

@@ -222,7 +222,7 @@ void DataEngine::parseIndexGX(const uint8_t* payload, int length)
     fnd::ByteReader r(payload, available(length));
     const int16_t n = r.i16();
     std::vector<IndexGXItem> rows;
-    rows.reserve(size_t(std::clamp<int16_t>(n, 0, int16_t(r.remaining() / 10))));
+    rows.reserve(std::min(size_t(std::max<int16_t>(n, 0)), r.remaining() / 10));
     for (int i = 0; i < n && r.ok(); ++i) {
         IndexGXItem row;
         row.code = listText(r);
@@ -270,7 +270,7 @@ void DataEngine::parseIndexBigInfo(const uint8_t* payload, int length)
     r.i16();
     const int16_t n = r.i16();
     std::vector<IndexBigItem> rows;
-    rows.reserve(size_t(std::clamp<int16_t>(n, 0, int16_t(r.remaining() / 11))));
+    rows.reserve(std::min(size_t(std::max<int16_t>(n, 0)), r.remaining() / 11));
     for (int i = 0; i < n && r.ok(); ++i) {
         IndexBigItem row;
         row.code = listText(r);

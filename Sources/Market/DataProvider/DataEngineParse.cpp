@@ -57,12 +57,4 @@ bool DataEngine::hasKlineBars() const
 
 
 
-void DataEngine::parseAttentionTrendStock(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
 
-void DataEngine::parseAttentionTrendPlate(const uint8_t*, int)
-{
-    notParsedYet(__func__);
-}
