@@ -32,7 +32,7 @@ std::vector<std::string> titles(int n)
 {
     std::vector<std::string> out;
     for (int i = 0; i < n; ++i)
-        out.push_back("项" + std::to_string(i));
+        out.push_back(std::to_string(i));
     return out;
 }
 
@@ -44,7 +44,7 @@ TEST_F(MenuTest, CellsFillRowByRowWithGridLinesBetween)
     ASSERT_EQ(menu->buttons().size(), 7u);
     EXPECT_EQ(menu->buttons()[0]->frame(), (Rect { 0, 0, 80, 44 }));
     EXPECT_EQ(menu->buttons()[6]->frame(), (Rect { 160, 44, 80, 44 }));
-    EXPECT_EQ(menu->buttons()[6]->title(), "项6");
+    EXPECT_EQ(menu->buttons()[6]->title(), "6");
     EXPECT_EQ(menu->buttons()[6]->tag(), 6);
     EXPECT_EQ(menu->backgroundColor(), (gfx::Color { 0.059, 0.059, 0.059, 0.9 }));
 

@@ -20,7 +20,7 @@ ToolBarGroup group(const char* title, int itemBegin, int btnBegin, int items)
     g.ItemBeginTag = itemBegin;
     g.BtnBeginTag = btnBegin;
     for (int i = 0; i < items; ++i)
-        g.ScrollItems.push_back("I" + std::to_string(i));
+        g.ScrollItems.push_back(std::to_string(i));
     return g;
 }
 
