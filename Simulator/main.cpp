@@ -4,6 +4,7 @@
 #include "Simulator/LogOnlyService.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/KlineAnswers.h"
+#include "Simulator/ListAnswers.h"
 #include "Simulator/AccountAnswers.h"
 #include "Simulator/FundPoolAnswers.h"
 #include "Simulator/Level2Answers.h"
@@ -147,10 +148,12 @@ int main(int argc, char** argv)
     sim::addAccountAnswers(marketService, subscribers, market.tradingDay());
     sim::addFundAnswers(marketService, market);
     sim::addPoolAnswers(marketService, market, [&subscribers](uint64_t s) { return subscribers.rights(s); });
+    sim::addListAnswers(marketService, market, sessionClock);
     sim::TradeService tradeService(options.seed);
     sim::Listener dispatch(loop, dispatchService);
     sim::Listener quotes(loop, marketService);
     sim::Listener trade(loop, tradeService);
+    sim::addBrokerAnswers(marketService, [&trade] { return trade.port(); });
     if (!loop.ok() || !dispatch.listen(uint16_t(options.dispatchPort))
         || !quotes.listen(uint16_t(options.marketPort)) || !trade.listen(uint16_t(options.tradePort))) {
         ::close(signals);

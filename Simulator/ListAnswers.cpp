@@ -1,0 +1,802 @@
+#include "Simulator/ListAnswers.h"
+
+#include "Foundation/ByteReader.h"
+#include "Foundation/ByteWriter.h"
+#include "Simulator/Connection.h"
+#include "Simulator/EventLoop.h"
+#include "Simulator/MarketData.h"
+#include "Simulator/MarketService.h"
+#include "Simulator/QuoteAnswers.h"
+#include "Simulator/SimLog.h"
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+
+namespace sim {
+
+namespace {
+
+struct Sector {
+    const char* code;
+    const char* name;
+    std::vector<std::string_view> words;  // a stock whose name holds one of them is a member
+};
+
+const std::vector<Sector>& sectors()
+{
+    static const std::vector<Sector> list = {
+        { "BI000001", "银行板块", { "银行", "证券", "保险" } },
+        { "BI000002", "医药板块", { "医药", "医疗", "生物", "药业" } },
+        { "BI000003", "科技板块", { "科技", "半导体", "软件", "光电", "智能", "显示", "技术", "网络" } },
+        { "BI000004", "能源板块", { "能源", "新能", "电源", "矿业", "化工" } },
+    };
+    return list;
+}
+
+struct Category {
+    const char* name;
+    int8_t dspType, kindId, nodeType;
+    int16_t classId;
+    std::vector<std::string_view> prefixes;
+};
+
+const std::vector<Category>& categories()
+{
+    static const std::vector<Category> list = {
+        { "股指期货", 1, 1, 1, 1, { "IF", "IH", "IC" } },
+        { "商品期货", 1, 2, 1, 2, { "AU", "CU" } },
+    };
+    return list;
+}
+
+const char* const kBrokers[] = { "华瑞证券", "东方证券", "南山证券" };
+
+int8_t typeOf(SecurityKind kind)
+{
+    switch (kind) {
+    case SecurityKind::Index: return 0;
+    case SecurityKind::Stock: return 7;
+    case SecurityKind::Fund: return 1;
+    case SecurityKind::Future: return 17;
+    }
+    return 0;
+}
+
+int64_t lotOf(const Security& s) { return s.kind == SecurityKind::Future ? 1 : 100; }
+
+template <typename T>
+T clampTo(int64_t v)
+{
+    return T(std::clamp<int64_t>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+}
+
+int32_t ratioOf(int64_t part, int64_t whole)
+{
+    return whole == 0 ? 0 : clampTo<int32_t>(part * 10000 / whole);
+}
+
+bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+void putText(fnd::ByteWriter& w, std::string_view s) { w.str(s); }
+
+std::vector<std::string> codesOf(fnd::ByteReader& r)
+{
+    std::vector<std::string> codes;
+    while (r.ok() && !r.atEnd()) {
+        std::string code = r.str();
+        if (r.ok())
+            codes.push_back(std::move(code));
+    }
+    return codes;
+}
+
+} // namespace
+
+int32_t ListRow::change() const { return lastclose > 0 && price > 0 ? ratioOf(int64_t(price) - lastclose, lastclose) : 0; }
+
+int64_t ListRow::key(int column) const
+{
+    switch (column) {
+    case 1: return change();
+    case 2: return vol;
+    case 3: return amount;
+    case 4: return price;
+    case 5: return zf7;
+    case 6: return hs7;
+    case 7: return zf30;
+    case 8: return hs30;
+    case 10: return ddx;
+    case 11: return ddy;
+    case 12: return ddz;
+    case 13: return ddx60;
+    case 14: return ddy60;
+    case 15: return redDays;
+    case 16: return redRun;
+    case 20: return ratio;
+    case 21: return hs;
+    case 22: return low > 0 ? ratioOf(int64_t(high) - low, low) : 0;
+    case 23: return pe;
+    case 24: return pb;
+    case 25: return speedUp;
+    case 26: return wb;
+    default: return 0;
+    }
+}
+
+ListPayloads::ListPayloads(const MarketData& market, int open)
+    : m_market(market), m_open(std::clamp(open, 1, MarketData::kMinutes))
+{
+}
+
+std::vector<size_t> ListPayloads::members(int row) const
+{
+    std::vector<size_t> out;
+    for (size_t i = 0; i < m_market.size(); ++i) {
+        const Security& s = m_market.security(i);
+        const bool stock = s.kind == SecurityKind::Stock;
+        const bool fund = s.kind == SecurityKind::Fund;
+        bool in = false;
+        switch (row) {
+        case 0: in = stock; break;
+        case 1: in = stock && startsWith(s.code, "SZ002"); break;
+        case 11: in = stock && startsWith(s.code, "SH"); break;
+        case 14: in = fund && startsWith(s.code, "SH"); break;
+        case 21: in = stock && startsWith(s.code, "SZ"); break;
+        case 24: in = fund && startsWith(s.code, "SZ"); break;
+        case 25: in = stock && startsWith(s.code, "SZ30"); break;
+        case 101: in = s.kind == SecurityKind::Index; break;
+        case 103: in = s.kind == SecurityKind::Future; break;
+        default:
+            if (row >= kFirstMemberList && row < kFirstMemberList + int(sectors().size())) {
+                for (std::string_view word : sectors()[size_t(row - kFirstMemberList)].words)
+                    in = in || (stock && s.name.find(word) != std::string::npos);
+            }
+            break;
+        }
+        if (in)
+            out.push_back(i);
+    }
+    return out;
+}
+
+ListRow ListPayloads::row(size_t index) const
+{
+    const Security& s = m_market.security(index);
+    const auto& bars = m_market.minutes(index);
+    const int open = std::min(m_open, int(bars.size()));
+    const int64_t lot = lotOf(s);
+    ListRow r;
+    r.code = s.code;
+    r.name = s.name;
+    r.bit = int8_t(s.decimals);
+    r.type = typeOf(s.kind);
+    r.lastclose = s.prevClose;
+    r.unit = int16_t(lot);
+    if (open <= 0)
+        return r;
+    int64_t shares = 0, money = 0;
+    r.open = bars[0].price;
+    r.high = r.low = bars[0].price;
+    for (int m = 0; m < open; ++m) {
+        const MinuteBar& b = bars[size_t(m)];
+        r.high = std::max(r.high, b.price);
+        r.low = std::min(r.low, b.price);
+        shares += b.volume;
+        money += b.amount;
+    }
+    r.price = bars[size_t(open - 1)].price;
+    r.amount = clampTo<int32_t>(money / 10000);
+    r.vol = clampTo<int32_t>(shares / lot);
+    r.sellvol = clampTo<int32_t>(int64_t(r.vol) * (40 + int64_t(index % 20)) / 100);
+    r.xs = clampTo<int32_t>(bars[size_t(open - 1)].volume / lot);
+
+    const auto& days = m_market.days(index);
+    if (days.size() >= 5) {
+        int64_t five = 0;
+        for (size_t d = days.size() - 5; d < days.size(); ++d)
+            five += days[d].volume;
+        const int64_t perMinute = five / 5 / MarketData::kMinutes;
+        r.ratio = perMinute > 0 ? clampTo<int16_t>(shares * 100 / open / perMinute) : 0;
+    }
+    if (s.kind == SecurityKind::Stock && s.floatShares > 0)
+        r.hs = clampTo<int16_t>(shares * 10000 / s.floatShares);
+    const int32_t before = bars[size_t(std::max(0, open - 6))].price;
+    r.speedUp = clampTo<int16_t>(ratioOf(int64_t(r.price) - before, before));
+    const OrderBook& book = m_market.book(index);
+    int64_t bids = 0, asks = 0;
+    for (int l = 0; l < 5; ++l) {
+        bids += book.bids[size_t(l)].volume;
+        asks += book.asks[size_t(l)].volume;
+    }
+    r.wb = clampTo<int16_t>(ratioOf(bids - asks, bids + asks));
+    r.sellone = clampTo<int32_t>(book.asks[0].volume / lot);
+    r.buyone = clampTo<int32_t>(book.bids[0].volume / lot);
+    r.notes = int8_t(index % 3);
+    if (s.kind == SecurityKind::Stock) {
+        // Some earnings ratios above 327.67 on purpose: they travel in 32 bits.
+        r.pe = int32_t(index % 7 == 0 ? 35000 + index * 311 : 800 + (index * 1373) % 6000);
+        r.pb = int32_t(90 + (index * 577) % 900);
+    }
+    auto dayChange = [&](size_t back) {
+        if (days.size() < back)
+            return 0;
+        const int32_t then = days[days.size() - back].close;
+        return ratioOf(int64_t(r.price) - then, then);
+    };
+    auto dayTurnover = [&](size_t back) {
+        if (s.kind != SecurityKind::Stock || s.floatShares <= 0 || days.size() < back)
+            return 0;
+        int64_t v = shares;
+        for (size_t d = days.size() - back; d < days.size(); ++d)
+            v += days[d].volume;
+        return clampTo<int32_t>(v * 10000 / s.floatShares);
+    };
+    r.zf7 = dayChange(7);
+    r.hs7 = dayTurnover(7);
+    r.zf30 = dayChange(30);
+    r.hs30 = dayTurnover(30);
+    r.ddx = clampTo<int16_t>(r.change() / 4);
+    r.ddy = int16_t(int(index * 37 % 2000) - 1000);
+    r.ddz = r.change() * 3;
+    r.ddx60 = r.zf30 / 5;
+    r.ddy60 = int32_t(index * 53 % 3000) - 1500;
+    r.redDays = int8_t(index % 11);
+    r.redRun = int8_t(index % 4);
+    return r;
+}
+
+std::vector<ListRow> ListPayloads::sectorRows() const
+{
+    std::vector<ListRow> out;
+    for (size_t k = 0; k < sectors().size(); ++k) {
+        const Sector& sector = sectors()[k];
+        ListRow r;
+        r.code = sector.code;
+        r.name = sector.name;
+        r.bit = 2;
+        r.type = 0;
+        r.lastclose = 100000;
+        r.pid = int16_t(kFirstMemberList + int(k));
+        int64_t change = 0, up = 0, down = 0;
+        const auto list = members(r.pid);
+        for (size_t i : list) {
+            ListRow m = row(i);
+            change += m.change();
+            up = std::max<int64_t>(up, m.lastclose > 0 ? ratioOf(int64_t(m.high) - m.lastclose, m.lastclose) : 0);
+            down = std::min<int64_t>(down, m.lastclose > 0 ? ratioOf(int64_t(m.low) - m.lastclose, m.lastclose) : 0);
+            r.vol += m.vol;
+            r.amount += m.amount;
+            r.notes = int8_t(std::max<int>(r.notes, m.notes));
+        }
+        const int64_t avg = list.empty() ? 0 : change / int64_t(list.size());
+        r.price = int32_t(r.lastclose + r.lastclose * avg / 10000);
+        r.open = r.lastclose;
+        r.high = int32_t(r.lastclose + r.lastclose * up / 10000);
+        r.low = int32_t(r.lastclose + r.lastclose * down / 10000);
+        r.high = std::max(r.high, r.price);
+        r.low = std::min(r.low, r.price);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+void ListPayloads::writeRow(std::vector<uint8_t>& out, const ListRow& r, int mask, bool sector) const
+{
+    fnd::ByteWriter w(160);
+    putText(w, r.code);
+    putText(w, r.name);
+    w.i8(r.bit);
+    w.i8(r.type);
+    w.i32(r.lastclose);
+    w.i32(r.open);
+    w.i32(r.price);
+    w.i32(r.high);
+    w.i32(r.low);
+    w.i32(r.amount);
+    if (sector)
+        w.i16(r.pid);
+    if (mask & 1) {
+        w.i16(r.unit);
+        w.i32(r.vol);
+    }
+    if (mask & 2)
+        w.i32(r.sellvol);
+    if (mask & 4)
+        w.i32(r.xs);
+    if (mask & 8)
+        w.i16(r.ratio);
+    if (mask & 16)
+        w.i16(r.hs);
+    if (mask & 32)
+        w.i16(r.speedUp);
+    if (mask & 64)
+        w.i16(r.wb);
+    if (mask & 128)
+        w.i8(r.notes);
+    if (mask & 256) {
+        w.i32(r.pe);
+        w.i32(r.pb);
+    }
+    if (mask & 512) {
+        w.i32(r.sellone);
+        w.i32(r.buyone);
+    }
+    if (mask & 1024) {
+        w.i32(r.zf7);
+        w.i32(r.hs7);
+        w.i32(r.zf30);
+        w.i32(r.hs30);
+    }
+    if (mask & 2048) {
+        w.i16(r.ddx);
+        w.i16(r.ddy);
+        w.i32(r.ddz);
+        w.i32(r.ddx60);
+        w.i32(r.ddy60);
+        w.i8(r.redDays);
+        w.i8(r.redRun);
+    }
+    out.insert(out.end(), w.data(), w.data() + w.size());
+}
+
+namespace {
+
+void sortRows(std::vector<ListRow>& rows, int column, int direction)
+{
+    std::stable_sort(rows.begin(), rows.end(), [column, direction](const ListRow& a, const ListRow& b) {
+        const int64_t ka = a.key(column), kb = b.key(column);
+        if (ka != kb)
+            return direction == 0 ? ka > kb : ka < kb;
+        return direction == 0 ? a.code > b.code : a.code < b.code;
+    });
+}
+
+} // namespace
+
+std::vector<uint8_t> ListPayloads::stockList(int row, int mask, int column, int direction, int pos, int num) const
+{
+    std::vector<ListRow> rows;
+    if (row == kSectorList) {
+        rows = sectorRows();
+    } else {
+        for (size_t i : members(row))
+            rows.push_back(this->row(i));
+    }
+    sortRows(rows, column, direction);
+    const size_t from = std::min(size_t(std::max(pos, 0)), rows.size());
+    const size_t to = std::min(rows.size(), from + size_t(std::clamp(num, 0, 100)));
+    fnd::ByteWriter head(8);
+    head.i16(int16_t(row));
+    head.i16(int16_t(mask));
+    head.i16(int16_t(rows.size()));
+    head.i16(int16_t(to - from));
+    std::vector<uint8_t> out = head.take();
+    for (size_t i = from; i < to; ++i)
+        writeRow(out, rows[i], mask, row == kSectorList);
+    return out;
+}
+
+std::vector<uint8_t> ListPayloads::codeList(int row, int mask, int total, const std::vector<std::string>& codes) const
+{
+    fnd::ByteWriter head(8);
+    head.i16(int16_t(row));
+    head.i16(int16_t(mask));
+    head.i16(int16_t(total));
+    head.i16(int16_t(codes.size()));
+    std::vector<uint8_t> out = head.take();
+    for (const std::string& code : codes) {
+        const int index = m_market.indexOf(code);
+        ListRow r;
+        if (index >= 0)
+            r = this->row(size_t(index));
+        else
+            r.code = code;
+        writeRow(out, r, mask, false);
+    }
+    return out;
+}
+
+std::vector<uint8_t> ListPayloads::names(int total, const std::vector<std::string>& codes) const
+{
+    fnd::ByteWriter w(64);
+    w.i16(107);
+    w.i16(0);
+    w.i16(int16_t(total));
+    w.i16(int16_t(codes.size()));
+    for (const std::string& code : codes) {
+        const int index = m_market.indexOf(code);
+        putText(w, code);
+        putText(w, index >= 0 ? m_market.security(size_t(index)).name : std::string());
+        w.zeros(26);
+    }
+    return w.take();
+}
+
+std::vector<uint8_t> ListPayloads::categories() const
+{
+    fnd::ByteWriter w(64);
+    w.i16(int16_t(sim::categories().size()));
+    for (const Category& c : sim::categories()) {
+        putText(w, c.name);
+        w.i8(c.dspType);
+        w.i8(c.kindId);
+        w.i8(c.nodeType);
+        w.i16(c.classId);
+    }
+    return w.take();
+}
+
+namespace {
+
+int32_t openInterest(size_t index, int open) { return int32_t(50000 + index * 1000 + size_t(open) * 10); }
+
+} // namespace
+
+std::vector<uint8_t> ListPayloads::productList(int classId, int column, int direction, int pos, int num) const
+{
+    std::vector<ListRow> rows;
+    for (size_t i = 0; i < m_market.size(); ++i) {
+        const Security& s = m_market.security(i);
+        if (s.kind != SecurityKind::Future)
+            continue;
+        bool in = classId == 0;
+        for (const Category& c : sim::categories())
+            for (std::string_view p : c.prefixes)
+                in = in || (c.classId == classId && startsWith(s.code, p));
+        if (in)
+            rows.push_back(row(i));
+    }
+    sortRows(rows, column, direction);
+    const size_t from = std::min(size_t(std::max(pos, 0)), rows.size());
+    const size_t to = std::min(rows.size(), from + size_t(std::clamp(num, 0, 100)));
+    fnd::ByteWriter w(64);
+    w.i16(int16_t(rows.size()));
+    w.i16(int16_t(to - from));
+    for (size_t k = from; k < to; ++k) {
+        const ListRow& r = rows[k];
+        const size_t index = size_t(m_market.indexOf(r.code));
+        putText(w, r.code);
+        putText(w, r.name);
+        w.i8(r.bit);
+        w.i16(r.unit);
+        w.i32(r.price);
+        w.i32(r.lastclose);
+        w.i32(r.vol);
+        w.i32(r.high);
+        w.i32(r.low);
+        w.i32(r.open);
+        w.i32(r.amount);
+        w.i32(m_market.minutes(index)[size_t(m_open - 1)].average);
+        w.i32(r.lastclose);
+        w.i32(openInterest(index, m_open));
+        w.i32(openInterest(index, 0));
+    }
+    return w.take();
+}
+
+std::vector<uint8_t> ListPayloads::staticData(size_t index) const
+{
+    const Security& s = m_market.security(index);
+    fnd::ByteWriter w(64);
+    putText(w, s.code);
+    putText(w, s.name);
+    w.i8(typeOf(s.kind));
+    w.i8(int8_t(s.decimals));
+    w.i16(int16_t(lotOf(s)));
+    w.i32(s.prevClose);
+    w.i32(s.limitUp);
+    w.i32(s.limitDown);
+    w.i32(s.kind == SecurityKind::Future ? openInterest(index, 0) : 0);
+    w.i32(s.prevClose);
+    return w.take();
+}
+
+std::vector<uint8_t> ListPayloads::dynamicData(size_t index) const
+{
+    const Security& s = m_market.security(index);
+    const bool product = s.kind == SecurityKind::Future;
+    const ListRow r = row(index);
+    const auto& bars = m_market.minutes(index);
+    fnd::ByteWriter w(128);
+    w.u8(product ? 1 : 0);
+    w.i32(r.price);
+    w.i32(r.open);
+    w.i32(r.high);
+    w.i32(r.low);
+    w.i32(r.vol);
+    w.i32(r.amount);
+    w.i32(r.sellvol);
+    w.i32(r.xs);
+    w.i32(bars[size_t(m_open - 1)].average);
+    if (product) {
+        w.i32(bars[size_t(m_open - 1)].average);
+        w.i32(openInterest(index, m_open));
+        w.i32(openInterest(index, m_open) - openInterest(index, 0));
+    }
+    w.i16(r.ratio);
+    w.i16(10);
+    const OrderBook& book = m_market.book(index);
+    for (int l = 4; l >= 0; --l) {
+        w.i32(book.asks[size_t(l)].price);
+        w.i32(int32_t(book.asks[size_t(l)].volume / lotOf(s)));
+    }
+    for (int l = 0; l < 5; ++l) {
+        w.i32(book.bids[size_t(l)].price);
+        w.i32(int32_t(book.bids[size_t(l)].volume / lotOf(s)));
+    }
+    return w.take();
+}
+
+std::vector<uint8_t> ListPayloads::trades(size_t index, int32_t pos, int16_t num) const
+{
+    const Security& s = m_market.security(index);
+    const bool product = s.kind == SecurityKind::Future;
+    const auto& bars = m_market.minutes(index);
+    const int32_t now = bars[size_t(m_open - 1)].time;
+    const auto& tape = m_market.ticks(index);
+    int32_t done = 0;
+    while (size_t(done) < tape.size() && tape[size_t(done)].time / 100 <= now)
+        ++done;
+    int32_t from = 0, to = 0;
+    const int32_t n = std::abs(int32_t(num));
+    if (pos < 0) {
+        from = std::max(0, done - n);
+        to = done;
+    } else if (num >= 0) {
+        from = std::min(pos, done);
+        to = std::min(done, from + n);
+    } else {
+        to = std::min(pos, done);
+        from = std::max(0, to - n);
+    }
+    fnd::ByteWriter w(16 + size_t(to - from) * 16);
+    w.u8(product ? 1 : 0);
+    w.i32(from);
+    w.i16(int16_t(to - from));
+    for (int32_t i = from; i < to; ++i) {
+        const Tick& t = tape[size_t(i)];
+        w.i32(t.time / 100);
+        w.i32(int32_t(uint32_t(t.price) | (t.side == TickSide::Buy ? 0x80000000u : 0)));
+        w.i32(int32_t(t.volume / lotOf(s)));
+        if (product)
+            w.i32(openInterest(index, 0) + i);
+    }
+    return w.take();
+}
+
+std::vector<uint8_t> ListPayloads::minuteValues(size_t index, int from) const
+{
+    const Security& s = m_market.security(index);
+    const bool product = s.kind == SecurityKind::Future;
+    const auto& bars = m_market.minutes(index);
+    from = std::clamp(from, 0, m_open - 1);
+    fnd::ByteWriter w(16 + size_t(m_open - from) * 20);
+    w.u8(product ? 1 : 0);
+    w.u16(0);
+    w.i16(int16_t(from));
+    w.i16(int16_t(m_open - from));
+    int64_t shares = 0;
+    for (int m = 0; m < m_open; ++m) {
+        shares += bars[size_t(m)].volume;
+        if (m < from)
+            continue;
+        w.i32(bars[size_t(m)].time);
+        w.i32(bars[size_t(m)].price);
+        w.i32(int32_t(shares / lotOf(s)));
+        w.i32(bars[size_t(m)].average);
+        if (product)
+            w.i32(openInterest(index, m + 1));
+    }
+    return w.take();
+}
+
+std::vector<uint8_t> ListPayloads::search(std::string_view text) const
+{
+    std::vector<size_t> found;
+    for (size_t i = 0; i < m_market.size() && found.size() < 20; ++i) {
+        const Security& s = m_market.security(i);
+        if (!text.empty() && (s.code.find(text) != std::string::npos || s.name.find(text) != std::string::npos))
+            found.push_back(i);
+    }
+    fnd::ByteWriter w(64);
+    w.i16(int16_t(found.size()));
+    for (size_t i : found) {
+        putText(w, m_market.security(i).code);
+        putText(w, m_market.security(i).name);
+        w.i8(typeOf(m_market.security(i).kind));
+    }
+    return w.take();
+}
+
+void addListAnswers(MarketService& service, const MarketData& market, std::shared_ptr<SessionClock> clock)
+{
+    using Request = MarketService::Request;
+    auto payloads = [&market, clock] { return ListPayloads(market, clock->minutesOpen()); };
+
+    service.handle(2955, [payloads](Connection& c, const Request& q) {
+        fnd::ByteReader r(q.payload.data(), q.payload.size());
+        const int row = r.u16();
+        const int mask = r.u16();
+        const int kind = q.tag >> 6;
+        if (kind == 2 || row == 106 || row == 107) {
+            const int total = r.u16();
+            std::vector<std::string> codes = codesOf(r);
+            if (!r.ok()) {
+                simLog("qel-sim: market: 2955 with a broken code list, answered empty");
+                MarketService::answer(c, q, {});
+                return;
+            }
+            const ListPayloads p = payloads();
+            MarketService::answer(c, q, kind == 2 ? p.names(total, codes) : p.codeList(row, mask, total, codes));
+            return;
+        }
+        const int column = r.u8();
+        const int direction = r.u8();
+        const int pos = r.u16();
+        const int num = r.u16();
+        if (!r.ok()) {
+            MarketService::answer(c, q, {});
+            return;
+        }
+        MarketService::answer(c, q, payloads().stockList(row, mask, column, direction, pos, num));
+    });
+
+    service.handle(2937, [payloads](Connection& c, const Request& q) {
+        MarketService::answer(c, q, payloads().categories());
+    });
+    service.handle(2938, [payloads](Connection& c, const Request& q) {
+        fnd::ByteReader r(q.payload.data(), q.payload.size());
+        const int classId = r.u16();
+        const int direction = r.u8();
+        const int column = r.u8();
+        const int pos = r.u16();
+        const int num = r.u16();
+        MarketService::answer(c, q, r.ok() ? payloads().productList(classId, column, direction, pos, num)
+                                           : std::vector<uint8_t>());
+    });
+
+    // The security requests start with a code; an unknown one is answered empty.
+    auto bySecurity = [&service, &market, payloads](uint16_t type, auto answerFor) {
+        service.handle(type, [&market, payloads, type, answerFor](Connection& c, const Request& q) {
+            fnd::ByteReader r(q.payload.data(), q.payload.size());
+            std::string_view code = r.strView();
+            const int index = r.ok() ? market.indexOf(code) : -1;
+            if (index < 0) {
+                simLog("qel-sim: market: %u for unknown code \"%.*s\", answered empty", unsigned(type),
+                       int(code.size()), code.data());
+                MarketService::answer(c, q, {});
+                return;
+            }
+            MarketService::answer(c, q, answerFor(r, payloads(), size_t(index)));
+        });
+    };
+    bySecurity(2939, [](fnd::ByteReader&, const ListPayloads& p, size_t i) { return p.staticData(i); });
+    bySecurity(2940, [](fnd::ByteReader&, const ListPayloads& p, size_t i) { return p.dynamicData(i); });
+    bySecurity(2941, [](fnd::ByteReader& r, const ListPayloads& p, size_t i) {
+        const int32_t pos = r.i32();
+        const int16_t num = r.i16();
+        return p.trades(i, pos, num);
+    });
+    bySecurity(2942, [](fnd::ByteReader& r, const ListPayloads& p, size_t i) {
+        const int16_t held = r.i16();
+        return p.minuteValues(i, held > 0 ? held - 1 : 0);
+    });
+    service.handle(2943, [payloads](Connection& c, const Request& q) {
+        fnd::ByteReader r(q.payload.data(), q.payload.size());
+        std::string_view text = r.strView();
+        MarketService::answer(c, q, payloads().search(r.ok() ? text : std::string_view()));
+    });
+    service.handle(2000, [&market](Connection& c, const Request& q) {
+        fnd::ByteReader r(q.payload.data(), q.payload.size());
+        std::string_view keys = r.strView();
+        fnd::ByteWriter w(64);
+        std::vector<size_t> found;
+        for (size_t i = 0; r.ok() && !keys.empty() && i < market.size() && found.size() < 20; ++i)
+            if (market.security(i).code.find(keys) != std::string::npos)
+                found.push_back(i);
+        w.i16(int16_t(found.size()));
+        for (size_t i : found) {
+            w.str(market.security(i).code);
+            w.str(market.security(i).name);
+        }
+        MarketService::answer(c, q, w.buffer());
+    });
+}
+
+void addBrokerAnswers(MarketService& service, std::function<uint16_t()> tradePort)
+{
+    using Request = MarketService::Request;
+    service.handle(1001, [tradePort](Connection& c, const Request& q) {
+        fnd::ByteReader r(q.payload.data(), q.payload.size());
+        r.u8();
+        const uint8_t kind = r.u8();
+        const int16_t cid = r.i16();
+        fnd::ByteWriter w(64);
+        if (!r.ok()) {
+            MarketService::answer(c, q, {});
+            return;
+        }
+        if (kind == 0) {
+            w.u8(0);
+            w.i16(int16_t(std::size(kBrokers)));
+            for (const char* name : kBrokers)
+                w.str(name);
+        } else {
+            const bool known = cid >= 0 && size_t(cid) < std::size(kBrokers);
+            w.u8(1);
+            w.u8(known ? 1 : 0);
+            w.u8(1);
+            w.i16(known ? 2 : 0);
+            if (known) {
+                w.str("127.0.0.1");
+                w.u16(tradePort ? tradePort() : 0);
+                w.str("95555");
+                w.u16(0);
+                w.i16(1);
+                w.str("127.0.0.1");
+                w.u16(uint16_t(50000 + cid));
+            }
+        }
+        MarketService::answer(c, q, w.buffer());
+    });
+
+    // The watch lists the trade login keeps on the server, by user.
+    auto copies = std::make_shared<std::map<std::string, std::vector<std::string>>>();
+    service.handle(1902, [copies](Connection& c, const Request& q) {
+        fnd::ByteReader r(q.payload.data(), q.payload.size());
+        const std::string user = r.str();
+        const std::string pws = r.str();
+        const uint8_t type = r.u8();
+        const int16_t count = r.i16();
+        std::vector<std::string> codes;
+        for (int i = 0; i < count && r.ok(); ++i)
+            codes.push_back(r.str());
+        fnd::ByteWriter w(64);
+        if (!r.ok() || user.empty() || pws.empty()) {
+            w.u8(0);
+            MarketService::answer(c, q, w.buffer());
+            return;
+        }
+        std::vector<std::string>& held = (*copies)[user];
+        if (type == 2) {
+            held = codes;
+            w.u8(1);
+            MarketService::answer(c, q, w.buffer());
+            return;
+        }
+        if (type == 1)
+            for (const std::string& code : codes)
+                if (held.size() < 100 && std::find(held.begin(), held.end(), code) == held.end())
+                    held.push_back(code);
+        w.u8(1);
+        w.i16(int16_t(held.size()));
+        for (const std::string& code : held)
+            w.str(code);
+        MarketService::answer(c, q, w.buffer());
+    });
+    service.handle(1903, [](Connection& c, const Request& q) {
+        fnd::ByteReader r(q.payload.data(), q.payload.size());
+        const std::string mobile = r.str();
+        fnd::ByteWriter w(64);
+        w.str(r.ok() && !mobile.empty() ? "客服专员: 李明 电话: 95555-8 工作时间: 9:00-17:00" : "");
+        MarketService::answer(c, q, w.buffer());
+    });
+    service.handle(1904, [](Connection& c, const Request& q) {
+        fnd::ByteReader r(q.payload.data(), q.payload.size());
+        const std::string mobile = r.str();
+        const bool ok = r.ok() && mobile.size() == 11
+            && std::all_of(mobile.begin(), mobile.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+        fnd::ByteWriter w(64);
+        w.u8(ok ? 1 : 0);
+        w.str(ok ? "通讯密码已通过短信发送至" + mobile.substr(0, 3) + "****" + mobile.substr(7) : "手机号码有误");
+        MarketService::answer(c, q, w.buffer());
+    });
+}
+
+void addListAnswers(MarketService& service, const MarketData& market, EventLoop& loop)
+{
+    addListAnswers(service, market, std::make_shared<SessionClock>([&loop] { return loop.now(); }));
+}
+
+} // namespace sim
