@@ -39,6 +39,29 @@ bool holdProductQuote(Engine& engine, int32_t newprice)
     }
 }
 
+// Likewise the open-fund list: rows of net values with 4 decimals; false while there is none.
+template <class Engine>
+bool holdFunds(Engine& engine, std::vector<int32_t> values, int32_t current)
+{
+    if constexpr (requires {
+                      engine.openfundstocklist.emplace_back();
+                      engine.openfundstocklist.back().value = 1;
+                      engine.openfundstocklist.back().bit = 4;
+                      engine.stockfunc_curIndex = 0;
+                  }) {
+        engine.openfundstocklist.clear();
+        for (int32_t value : values) {
+            engine.openfundstocklist.emplace_back();
+            engine.openfundstocklist.back().value = value;
+            engine.openfundstocklist.back().bit = 4;
+        }
+        engine.stockfunc_curIndex = current;
+        return true;
+    } else {
+        return false;
+    }
+}
+
 struct ClickLog : InfoBarOperation {
     std::vector<std::tuple<int, int, int>> clicks;
     void InfoBarClick(ui::Button* sender, int buttonIndex, int button2Index) override
@@ -268,8 +291,22 @@ TEST_F(InfoBarTest, FundBarShowsTheNetValueAloneOrNothing)
     EXPECT_TRUE(contains(bar->infoBarView, bar->BTN1));
 
     bar->newPrice->setText("1.0250");
-    engine().observer.fireOpenFundTrend();  // no list held (or the index outside it)
+    engine().observer.fireOpenFundTrend();  // no list held
     EXPECT_EQ(bar->newPrice->text(), "");
     EXPECT_EQ(bar->newPrice->backgroundColor(), gfx::Color::clear());
     EXPECT_TRUE(arrowOf(bar).empty());
+
+    if (holdFunds(engine(), { 10250, 9870 }, 1)) {
+        engine().observer.fireOpenFundTrend();
+        EXPECT_EQ(bar->newPrice->text(), "0.9870");
+        EXPECT_TRUE(arrowOf(bar).empty());
+        for (int32_t outside : { 2, -1 }) {
+            holdFunds(engine(), { 10250, 9870 }, outside);
+            engine().observer.fireOpenFundTrend();
+            EXPECT_EQ(bar->newPrice->text(), "") << outside;
+        }
+        holdFunds(engine(), {}, 0);
+        bar->clearViewData();
+        EXPECT_EQ(bar->newPrice->backgroundColor(), gfx::Color::clear());
+    }
 }
