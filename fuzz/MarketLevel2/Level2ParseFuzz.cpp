@@ -63,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (held & 0x20)
         engine.l2exbuysellinfo.reset();
+    const size_t slots = engine.l2exbuysellinfo ? engine.l2exbuysellinfo->L2Exbuyselllist.size() : 0;
     const size_t length = std::min<size_t>(size - 3, 32767);
     std::vector<uint8_t> packet { uint8_t((engine.__ctag & 0x3F) | (kind << 6)), uint8_t(type), uint8_t(type >> 8),
                                   0, 0, uint8_t(length), uint8_t(length >> 8) };
@@ -70,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     engine.procResponse(packet.data(), int(packet.size()), nullptr);
     if (size_t(engine.minddx_count) != engine.minddx_ddx.size() || size_t(engine.mindiffer_count) > engine.mindiffer_value.size())
         __builtin_trap();
-    if (engine.l2exbuysellinfo && engine.l2exbuysellinfo->L2Exbuyselllist.size() > size_t(L2EXbuySellInfo::kSlots))
+    // The ten-level answer writes into the ladder it finds and never resizes it.
+    if (engine.l2exbuysellinfo && engine.l2exbuysellinfo->L2Exbuyselllist.size() != slots)
         __builtin_trap();
     return 0;
 }

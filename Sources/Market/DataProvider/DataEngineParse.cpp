@@ -1,19 +1,6 @@
 #include "Market/DataProvider/DataEngine.h"
 
-#include "Core/Log.h"
-#include "Foundation/ByteReader.h"
-
-// Parse operations of the answer kinds whose records the engine does not hold yet: each answer
-// is dispatched and broadcast as usual, its payload is logged and left alone.
-
-namespace {
-
-void notParsedYet(const char* operation)
-{
-    base::log::system("--忽略应答: %s 未实现--", operation);
-}
-
-} // namespace
+// What the dispatch rules ask of the held series.
 
 bool DataEngine::hasMinuteData() const
 {
@@ -30,31 +17,3 @@ bool DataEngine::hasKlineBars() const
 {
     return !stk_kline.empty();
 }
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
-
