@@ -280,6 +280,11 @@ void installBackgrounds()
         c.addRoundedRect(r.insetBy(1.5, 1.5), 8);
         c.strokePath();
     });
+    // The number badge of the illustrated market menus.
+    gfx::Image::registerNamed("Number.png", { 40, 40 }, [](Context& c, const Rect& r, const gfx::Image&) {
+        c.setFillColor(kRise);
+        c.fillEllipse(centredSquare(r, 0.8));
+    });
 }
 
 } // namespace

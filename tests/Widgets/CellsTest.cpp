@@ -65,6 +65,8 @@ TEST_F(ImageLabelCellTest, PartsAreStackedInTheirFixedFrames)
     EXPECT_EQ(parts[2], cell.labelText());
     EXPECT_EQ(parts[4], cell.labelNumber());
     EXPECT_EQ(parts[0]->alpha(), 0.75);
+    EXPECT_FALSE(static_cast<ui::ImageView*>(parts[3])->image().isNull());  // the badge
+    EXPECT_EQ(parts[3]->frame(), (Rect { 270, 5, 40, 40 }));
     EXPECT_EQ(cell.imageVLogo()->frame(), (Rect { 5, 5, 66, 75 }));
     const double t = Util::GetSysFontHeight2(14);
     EXPECT_EQ(cell.labelNumber()->frame(), (Rect { 282, 18, t, t }));
