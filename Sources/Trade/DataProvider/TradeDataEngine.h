@@ -4,9 +4,11 @@
 #include "Market/DataProvider/MobileAccountList.h"
 #include "Market/DataProvider/NetworkAlert.h"
 #include "Market/DataProvider/ServerInfo.h"
+#include "Trade/DataProvider/TradeRecords.h"
 #include "Trade/DataProvider/WTDataEngineObserver.h"
 #include "Trade/DataProvider/WTNetAsk.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -133,6 +135,69 @@ public:
     void alertView(NetworkAlert& alert, int buttonIndex);
     void setNetworkAlert(std::unique_ptr<NetworkAlert> alert);
 
+    // Login, column dictionaries, shareholder accounts. Text arguments are in the wire encoding
+    // the screen chose. The long form carries the dictionary list, 1329 and 1330; a
+    // communication password of "-1" leaves 1324 out.
+    bool request11100(const char* password, const char* branch, const char* account, const char* t1205,
+                      const char* mobile, const char* kind, const char* shareholder, const char* commPassword,
+                      const char* t1329, const char* t1330, int type);
+    bool request11100(const char* password, const char* branch, const char* account, const char* t1205,
+                      const char* mobile, const char* kind, const char* shareholder, const char* commPassword,
+                      int type);
+    bool request12064();
+    bool request11154(const char* start, const char* count, int type);
+    void ExplanFix11101String(std::string_view text);
+    void ExplanFix12065String(std::string_view text);
+    void ExplanFix11155String(std::string_view text);
+
+    // The column dictionary of a list reply: titles and field tags, parallel.
+    struct ColumnDictionary {
+        std::vector<std::string> Headers;
+        std::vector<std::string> fields;
+    };
+    static constexpr std::array<int, 21> kDictionaryReplies { 11105, 11133, 11135, 11141, 11143, 11137, 11147,
+                                                              11151, 11153, 12025, 11125, 12075, 11149, 11917,
+                                                              11909, 11913, 11907, 11927, 12097, 12099, 12093 };
+    // The dictionary of reply N, nothing for a number outside the table.
+    const ColumnDictionary* dictionary(int reply) const;
+    // Present and not empty: the list parsers of that reply work in dictionary mode.
+    bool hasDictionary(int reply) const;
+
+    // A list reply into records: paged layout, dictionary or fixed mode by the reply's dictionary.
+    template <typename Record>
+    void parseTableList(std::string_view text, int reply, std::vector<Record>& list, int* count);
+    void ExplanFix11147String(std::string_view text);
+
+    // Mobile-account binding and verification.
+    bool request13008(const char* t1205, const char* mobile, const char* commPassword, const char* t32003, int type);
+    bool request12010(const char* t1208, const char* t1205, int type);
+    bool request13006(const char* mobile, const char* commPassword, const char* kind, const char* account,
+                      const char* shareholder, const char* branch);
+    bool request13010(const char* mobile, const char* commPassword, const char* kind, const char* account,
+                      const char* shareholder, const char* branch);
+    bool request13054(const char* mobile);
+    bool request13056();
+    bool request13064(const char* t1205);
+    void ExplanFix13009String(std::string_view text);
+    void ExplanFix12011String(std::string_view text);
+    void ExplanFix13029String(std::string_view text);
+    void ExplanFix13055String(std::string_view text);
+    void ExplanFix13057String(std::string_view text);
+    void ExplanFix13065String(std::string_view text);
+    // The encoded communication passwords of 13055 and 13065 are held only until the
+    // verification screen has used them.
+    void clearVerificationSecrets();
+
+    // Passwords, regions and branches.
+    bool request11106(const char* newPassword);
+    bool request11108(const char* t1349, const char* oldPassword, const char* newPassword);
+    bool request12058(const char* start, const char* count, const char* mobile);
+    bool request12056(const char* start, const char* count, const char* mobile, const char* region);
+    void ExplanFix11107String(std::string_view text);
+    void ExplanFix11109String(std::string_view text);
+    void ExplanFix12059String(std::string_view text);
+    void ExplanFix12057String(std::string_view text);
+
     // Session keeping: heartbeat every 90 s while a token exists, time-out after the PROTECTOR
     // minutes without a command. Both run as timers on the main run loop.
     void setprotecttime(int seconds) { protecttime = seconds; }
@@ -164,6 +229,40 @@ public:
     std::string str1291;
     std::string str1292;
     std::string str1416;
+
+    // Login and dictionaries.
+    int LoginWTType { 0 };
+    int GDSearchType { 0 };
+    std::vector<std::string> GDYD1019;
+    std::vector<std::string> GDYD1021;
+    std::array<ColumnDictionary, 21> columnDictionaries;
+    std::vector<HoldingTableList> CGMX11146;
+    int CGMXCOUNT { 0 };
+
+    // Bound accounts and verification. The Array lists hold one entry per row.
+    std::vector<TradeAccountList> ACCO13008;
+    std::vector<std::string> Array1021;
+    std::vector<std::string> Array1016;
+    std::vector<std::string> Array1005;
+    std::vector<JudgeNewAccountList> JUDGE13008;
+    int AccoMsgType { 0 };
+    std::vector<std::string> NSMA12011;
+    int TYPE12011 { 0 };
+    std::string NSS13029;
+    std::string STR13055;
+    std::string STR13057;
+    std::vector<std::string> name13057array;
+    std::vector<std::string> value13057array;
+    std::string STRSJHM;
+    std::string STR13065;
+
+    // Passwords, regions and branches; codes and names paired row by row.
+    std::string XGMM1208;
+    std::string STR11109;
+    std::vector<std::string> Array1295;
+    std::vector<std::string> Array1296;
+    std::vector<std::string> DepartArray1005;
+    std::vector<std::string> Array1006;
 
     // Saved mobile accounts (kept by the user data) and the selected one.
     std::vector<MobileAccountList>& MobileAccountArray;
@@ -201,6 +300,8 @@ private:
     // Tells the screens, after the current call, that a request of function failed locally.
     void reportLocalFailure(int function, const char* reason);
     void reportDropped(const std::vector<int>& functions);
+    void readDictionaryRows(std::string_view text);
+    void addDictionaryField(std::string_view value);
 
     std::shared_ptr<TradeReceiveBuffer> m_receive;
     RandomSource m_random;

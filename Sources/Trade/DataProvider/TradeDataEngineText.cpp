@@ -31,7 +31,8 @@ bool putSlot(char* slot, size_t size, std::string_view value)
 {
     if (value.size() >= size)
         return false;
-    std::memcpy(slot, value.data(), value.size());
+    if (!value.empty())
+        std::memcpy(slot, value.data(), value.size());
     return true;
 }
 
@@ -48,8 +49,21 @@ bool TradeDataEngine::isDispatchedReply(int function)
 TradeDataEngine::Parser TradeDataEngine::parserOf(int function)
 {
     switch (function) {
-    default:
-        return nullptr;
+    case 11101: return &TradeDataEngine::ExplanFix11101String;
+    case 11107: return &TradeDataEngine::ExplanFix11107String;
+    case 11109: return &TradeDataEngine::ExplanFix11109String;
+    case 11147: return &TradeDataEngine::ExplanFix11147String;
+    case 11155: return &TradeDataEngine::ExplanFix11155String;
+    case 12011: return &TradeDataEngine::ExplanFix12011String;
+    case 12057: return &TradeDataEngine::ExplanFix12057String;
+    case 12059: return &TradeDataEngine::ExplanFix12059String;
+    case 12065: return &TradeDataEngine::ExplanFix12065String;
+    case 13009: return &TradeDataEngine::ExplanFix13009String;
+    case 13029: return &TradeDataEngine::ExplanFix13029String;
+    case 13055: return &TradeDataEngine::ExplanFix13055String;
+    case 13057: return &TradeDataEngine::ExplanFix13057String;
+    case 13065: return &TradeDataEngine::ExplanFix13065String;
+    default: return nullptr;
     }
 }
 
@@ -86,7 +100,8 @@ size_t TradeDataEngine::getHead(std::string_view text, std::string_view tagText,
         return 0;
     std::string_view value = findTagValue(text, tagText);
     size_t n = value.size() < size ? value.size() : size - 1;
-    std::memcpy(out, value.data(), n);
+    if (n)
+        std::memcpy(out, value.data(), n);
     out[n] = 0;
     return n;
 }
@@ -119,8 +134,10 @@ void TradeDataEngine::getDataChars(std::string_view reply)
         QEL_TRACE("WT_login reply values too long, no session");
     }
     explicit_bzero(TRADELOGIN, sizeof TRADELOGIN);
-    fnd::safeCopy(TRADELOGIN, 20, accountNo, fnd::Charset::UTF8);
-    fnd::safeCopy(TRADELOGIN + 20, 20, branch, fnd::Charset::UTF8);
+    if (!accountNo.empty())
+        fnd::safeCopy(TRADELOGIN, 20, accountNo, fnd::Charset::UTF8);
+    if (!branch.empty())
+        fnd::safeCopy(TRADELOGIN + 20, 20, branch, fnd::Charset::UTF8);
     wipeTradePass();
 }
 

@@ -49,6 +49,8 @@ private:
 
 // True when a value can stand in a field: no SOH, no NUL.
 bool isFieldValue(std::string_view value);
+// Well-formed UTF-8 (reply values are stored only as such).
+bool isValidUtf8(std::string_view text);
 
 // A field's tag: the decimal number before its '=', -1 when the field has none.
 int fieldTag(std::string_view field);
