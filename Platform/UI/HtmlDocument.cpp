@@ -392,10 +392,70 @@ private:
     std::string m_scratch;
 };
 
+size_t HtmlDocument::boundedLength(std::string_view html)
+{
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    size_t tags = 0;
+    size_t i = 0;
+    const size_t n = html.size();
+    while (i < n) {
+        if (html[i] != '<' || i + 1 >= n) {
+            ++i;
+            continue;
+        }
+        if (html.substr(i, 4) == "<!--") {
+            const size_t end = html.find("-->", i + 4);
+            i = end == std::string_view::npos ? n : end + 3;
+            continue;
+        }
+        if (!letter(html[i + 1])) {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        if (++tags > kMaxTags)
+            return start;
+        // Over the tag's name, then its attributes: a name, maybe "=" and a quoted or bare value.
+        i += 2;
+        while (i < n && !isSpace(html[i]) && html[i] != '>' && html[i] != '/')
+            ++i;
+        size_t attributes = 0;
+        while (i < n && html[i] != '>') {
+            if (isSpace(html[i]) || html[i] == '/') {
+                ++i;
+                continue;
+            }
+            if (++attributes > kMaxAttributes)
+                return start;
+            while (i < n && !isSpace(html[i]) && html[i] != '>' && html[i] != '=' && html[i] != '/')
+                ++i;
+            while (i < n && isSpace(html[i]))
+                ++i;
+            if (i >= n || html[i] != '=')
+                continue;
+            ++i;
+            while (i < n && isSpace(html[i]))
+                ++i;
+            if (i < n && (html[i] == '"' || html[i] == '\'')) {
+                const size_t close = html.find(html[i], i + 1);
+                i = close == std::string_view::npos ? n : close + 1;
+            } else {
+                while (i < n && !isSpace(html[i]) && html[i] != '>')
+                    ++i;
+            }
+        }
+    }
+    return n;
+}
+
 HtmlDocument HtmlDocument::parse(std::string_view html, std::string_view baseUrl)
 {
     HtmlDocument doc;
     doc.m_baseUrl = baseUrl;
+    if (const size_t length = boundedLength(html); length < html.size()) {
+        base::log::system("web: page cut after %zu of %zu bytes (too many tags or attributes)", length, html.size());
+        html = html.substr(0, length);
+    }
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0;
     GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());

@@ -59,6 +59,12 @@ public:
     static std::optional<gfx::Color> parseColor(std::string_view text);
 
     static constexpr size_t kMaxFrames = 8;
+    // The parser's time grows with the square of the nesting depth and of a tag's attributes:
+    // markup past these limits is cut off rather than freezing the screen.
+    static constexpr size_t kMaxTags = 10000;
+    static constexpr size_t kMaxAttributes = 64;
+    // How much of html is parsed under those limits.
+    static size_t boundedLength(std::string_view html);
 
 private:
     friend class HtmlBuilder;

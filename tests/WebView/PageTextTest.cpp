@@ -170,3 +170,29 @@ TEST(HtmlLayout, WrapsWordsAtSpacesAndChineseAnywhere)
     EXPECT_EQ(layout.linkAt(f[0].rect.center()), -1);
     EXPECT_LE(f[4].rect.maxY() + HtmlLayout::kMargin, layout.height() + 1e-6);
 }
+
+TEST(HtmlDocument, MarkupPastTheParsersLimitsIsCutOff)
+{
+    // Real pages pass whole: comments, quoted values with spaces and ">" do not count.
+    const std::string page = R"(<!-- <a><b><c> --><p class="x" title="a > b c d" data-x='1 2 3' checked>text</p>)";
+    EXPECT_EQ(HtmlDocument::boundedLength(page), page.size());
+
+    std::string deep = "<p>before</p>";
+    for (size_t i = 0; i < 300000; ++i)
+        deep += "<div>";
+    const size_t cut = HtmlDocument::boundedLength(deep);
+    EXPECT_EQ(cut, std::string("<p>before</p>").size() + (HtmlDocument::kMaxTags - 1) * 5);
+    EXPECT_EQ(HtmlDocument::parse(deep + "after", "http://h.test/").plainText(), "before");
+
+    std::string wide = "<p>kept</p><p";
+    for (size_t i = 0; i < 100000; ++i)
+        wide += " a" + std::to_string(i) + "=\"v\"";
+    wide += ">lost</p>";
+    EXPECT_EQ(HtmlDocument::boundedLength(wide), std::string("<p>kept</p>").size());
+    EXPECT_EQ(HtmlDocument::parse(wide, "http://h.test/").plainText(), "kept");
+    std::string some = "<p";
+    for (size_t i = 0; i < HtmlDocument::kMaxAttributes; ++i)
+        some += " a" + std::to_string(i);
+    some += ">all</p>";
+    EXPECT_EQ(HtmlDocument::boundedLength(some), some.size());
+}

@@ -142,11 +142,16 @@ TEST_F(WebViewFake, TimesOutOnTheRunLoopClock)
     EXPECT_EQ(backend->openCount(), 0u);
     EXPECT_FALSE(backend->finish());
 
-    // The time-out covers the whole load, redirects included; an answer in time stops the clock.
+    // Each hop of a redirect has the request's time-out; an answer in time stops the clock.
     web->loadRequest(pageRequest("http://news.test/r", 5));
     host.step(3);
     backend->redirect("/r2");
+    host.step(4);
+    EXPECT_EQ(recorder.calls.back(), "should other http://news.test/r2");
     host.step(1.5);
+    EXPECT_EQ(recorder.take().back(), "fail NSURLErrorDomain -1001");
+    web->loadRequest(pageRequest("http://news.test/s", 5));
+    host.step(4.9);
     backend->finish("<p>in time</p>");
     host.step(10);
     EXPECT_EQ(recorder.take().back(), "finish");
