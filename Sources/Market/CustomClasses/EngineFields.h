@@ -2,7 +2,7 @@
 
 // The engine fields the quote info bars read that the product-market and open-fund answers
 // bring (securitydynamiclist, openfundstocklist, stockfunc_curIndex). Until those answers are
-// part of the engine they read as absent, and the bars show what the Part gives for that case.
+// part of the engine they read as absent, and the bars show what they show without a quote.
 
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityDynamic.h"
