@@ -1,0 +1,82 @@
+// The list, watch-list, broker, product and security answers (1001, 1902 to 1904, 2000, 2937 to
+// 2943, 2955 of every tag kind) through the dispatcher into their parse operations, over held
+// lists, sector rows, trade windows and minute series of any size.
+
+#include "Market/DataProvider/DataEngine.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+NetSocketCalls quietNet()
+{
+    NetSocketCalls c {};
+    c.InitialInstance = [](const char*, uint16_t, NetCallback, uint8_t) { return 1; };
+    c.EndInstance = [] {};
+    c.SendNetAsk = [](const uint8_t*, int) { return 1; };
+    c.CancleNetData = [] {};
+    c.getAskNum = [] { return 0; };
+    c.getThreadStatus = []() -> uint8_t { return 1; };
+    c.getServerAddr = [] { return std::string(); };
+    c.getServerPort = []() -> uint16_t { return 0; };
+    c.pauseMs = [](int) {};
+    return c;
+}
+
+constexpr uint16_t kTypes[] = { 1001, 1902, 1903, 1904, 2000, 2937, 2938, 2939, 2940, 2941, 2942, 2943, 2955, 2955, 2955, 2955 };
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static DataEngine& engine = [] () -> DataEngine& {
+        static DataEngine e;
+        e.setNetSocketCalls(quietNet());
+        e.bInitStatus = false;
+        return e;
+    }();
+    if (size < 3)
+        return 0;
+    // Byte 0: data type and tag kind; byte 1: what is held before; byte 2: sizes.
+    const uint8_t control = data[0];
+    const uint16_t type = kTypes[control & 0x0F];
+    const uint8_t kind = (control >> 4) & 0x03;
+    const uint8_t held = data[1];
+    if (held & 1) {
+        engine.stocklistlist.resize(data[2] % 40);
+        engine.parentPlantItemIndex = int(data[2] % 45) - 2;
+    }
+    if (held & 2)
+        engine.mintradelistex.resize(data[2] % 30);
+    if (held & 4) {
+        engine.securityminvallist = std::make_unique<SecurityMinVal>();
+        engine.securityminvallist->minvallist.resize(data[2] % 250);
+    } else if (held & 8) {
+        engine.securityminvallist.reset();
+    }
+    if (held & 16)
+        engine.selfselstocklist.assign(data[2] % 120, "SH600000");
+    if (held & 32)
+        engine.requestCrmSelfStock("u", "p", 0, {}, held >> 6);
+    const size_t length = std::min<size_t>(size - 3, 32767);
+    std::vector<uint8_t> packet { uint8_t((engine.__ctag & 0x3F) | (kind << 6)), uint8_t(type), uint8_t(type >> 8),
+                                  0, 0, uint8_t(length), uint8_t(length >> 8) };
+    packet.insert(packet.end(), data + 3, data + 3 + length);
+    engine.procResponse(packet.data(), int(packet.size()), nullptr);
+    // Nothing grows past what a payload can say.
+    if (engine.mintradelistex.size() > 40000 || engine.planklist.size() > 40000 || engine.stocklistlist.size() > 40000
+        || engine.responseselfsellist.size() > 40000 || engine.responsehistorylist.size() > 40000
+        || (engine.securityminvallist && engine.securityminvallist->minvallist.size() > 100000))
+        __builtin_trap();
+    // Lists by code keep appending pages; start over now and then.
+    if (engine.responseselfsellist.size() > 20000)
+        engine.responseselfsellist.clear();
+    if (engine.responsehistorylist.size() > 20000)
+        engine.responsehistorylist.clear();
+    if (engine.planklist.size() > 20000)
+        engine.planklist.clear();
+    return 0;
+}
