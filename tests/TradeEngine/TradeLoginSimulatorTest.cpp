@@ -1,0 +1,152 @@
+#include "tests/TradeEngine/TradeEngineFixture.h"
+
+#include "Simulator/EventLoop.h"
+#include "Simulator/Listener.h"
+#include "Simulator/SimLog.h"
+#include "Simulator/TradeService.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace trade_engine_test;
+
+namespace {
+
+// A customer's way in against qel-sim's trade back end: key exchange, bound accounts, login,
+// shareholder accounts and dictionaries, a password change.
+class TradeLoginAgainstSimulator : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : { "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY" })
+            unsetenv(name);
+        sim::setSimLogQuiet(true);
+        base::RunLoop::main().reset();
+        WT_EndInstance();
+        WT_ClearServerInfo();
+        clearTradeSession();
+        std::strcpy(PROTECTOR.minutes, "0");
+        ASSERT_TRUE(listener.listen(0));
+        engine.InitSockServerList({ { "127.0.0.1", listener.port() } });
+        engine.observer.attachObserver(&recorder);
+        recorder.engine = &engine;
+        saved = engine.MobileAccountArray;
+        engine.MobileAccountArray.clear();
+        engine.MobileAccountArray.push_back({});
+        engine.MobileAccountArray.back().mobile = "13800138000";
+        engine.MobileAccountArray.back().password = "123456";
+        engine.MobileAccountArray.back().qsname = "云岫证券";
+        engine.entrustIndex = 0;
+        serverThread = std::thread([this] {
+            while (!stopping.load())
+                loop.runOnce(0.01);
+        });
+    }
+    void TearDown() override
+    {
+        WT_EndInstance();
+        for (int i = 0; i < 500 && (WT_getThreadStatus() || !WT_getServerAddr().empty()); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        stopping = true;
+        serverThread.join();
+        listener.close();
+        engine.observer.deatchObserver(&recorder);
+        engine.MobileAccountArray = saved;
+        clearTradeSession();
+        base::RunLoop::main().reset();
+        WT_ClearServerInfo();
+    }
+
+    // Runs until the reply of function (or its failure) has been broadcast.
+    bool answered(int function)
+    {
+        return base::RunLoop::main().runUntil(
+            [&] {
+                for (int f : recorder.functions)
+                    if (f == function || f == function + 1)
+                        return true;
+                return false;
+            },
+            5.0);
+    }
+    int last() const { return recorder.functions.empty() ? 0 : recorder.functions.back(); }
+
+    sim::EventLoop loop;
+    sim::TradeService service { 3 };
+    sim::Listener listener { loop, service };
+    std::thread serverThread;
+    std::atomic<bool> stopping { false };
+    TradeDataEngine engine;
+    Recorder recorder;
+    std::vector<MobileAccountList> saved;
+};
+
+TEST_F(TradeLoginAgainstSimulator, KeyExchangeLoginAccountsAndPasswordChange)
+{
+    engine.requestD("云岫证券", 0, "13800138000", 2);
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return recorder.keyReplies > 0; }, 5.0));
+    ASSERT_EQ(1, engine.Judgekey);
+
+    ASSERT_TRUE(engine.request13008("10", "13800138000", "123456", "-1", 2));
+    ASSERT_TRUE(answered(13008));
+    ASSERT_EQ(13009, last());
+    ASSERT_EQ(2u, engine.ACCO13008.size());
+    EXPECT_EQ((std::vector<std::string> { "880001", "880002" }), engine.Array1016);
+    EXPECT_EQ("0", *engine.JUDGE13008.at(0).get32003String());
+
+    ASSERT_TRUE(engine.request12010("0", "10", 2));
+    ASSERT_TRUE(answered(12010));
+    EXPECT_EQ((std::vector<std::string> { "0", "3", "2" }), engine.NSMA12011);
+
+    std::strcpy(TRADEPASS, "135790");
+    ASSERT_TRUE(engine.request11100("135790", "0101", "880001", "10", "13800138000", "0", "880001", "-1", "", "1", 1));
+    ASSERT_TRUE(answered(11100));
+    ASSERT_EQ(11101, last());
+    EXPECT_TRUE(hasTradeSession());
+    EXPECT_EQ("880001", headSlot(head::account));
+    EXPECT_EQ(0, TRADEPASS[0]);
+    EXPECT_EQ((std::vector<std::string> { "A100000001", "0100000001" }), engine.GDYD1019);
+    EXPECT_EQ((std::vector<std::string> { "3", "2" }), engine.GDYD1021);
+    EXPECT_EQ(3u, engine.dictionary(11147)->Headers.size());
+
+    recorder.functions.clear();
+    ASSERT_TRUE(engine.request11154("0", "40", 1));
+    ASSERT_TRUE(answered(11154));
+    EXPECT_EQ(2u, engine.GDYD1019.size());
+
+    recorder.functions.clear();
+    ASSERT_TRUE(engine.request11106("999999"));
+    ASSERT_TRUE(answered(11106));
+    ASSERT_EQ(11107, last());
+    EXPECT_EQ("交易密码修改成功", engine.XGMM1208);
+
+    // The old password no longer logs in.
+    recorder.functions.clear();
+    ASSERT_TRUE(engine.request11100("135790", "0101", "880001", "10", "13800138000", "0", "880001", "-1", "", "1", 1));
+    ASSERT_TRUE(answered(11100));
+    EXPECT_EQ(11100, last());
+    EXPECT_EQ("交易密码错误", engine.Str21009);
+}
+
+TEST_F(TradeLoginAgainstSimulator, RegionsBranchesAndPlainVerification)
+{
+    ASSERT_TRUE(engine.request13054("13800138000"));
+    ASSERT_TRUE(answered(13054));
+    EXPECT_EQ("123456", engine.STR13055);
+    engine.clearVerificationSecrets();
+
+    ASSERT_TRUE(engine.request13056());
+    ASSERT_TRUE(answered(13056));
+    EXPECT_EQ((std::vector<std::string> { "移动", "联通" }), engine.name13057array);
+
+    engine.requestD("云岫证券", 0, "13800138000", 0);
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return recorder.keyReplies > 0; }, 5.0));
+    ASSERT_TRUE(engine.request12058("0", "50", "13800138000"));
+    ASSERT_TRUE(answered(12058));
+    EXPECT_EQ((std::vector<std::string> { "11", "31", "44" }), engine.Array1295);
+    ASSERT_TRUE(engine.request12056("0", "50", "13800138000", "31"));
+    ASSERT_TRUE(answered(12056));
+    EXPECT_EQ((std::vector<std::string> { "3101", "3102" }), engine.DepartArray1005);
+}
+
+} // namespace
