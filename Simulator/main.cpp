@@ -13,6 +13,7 @@
 #include "Simulator/QuoteAnswers.h"
 #include "Simulator/SimLog.h"
 #include "Simulator/SubscriberSessions.h"
+#include "Simulator/TradeBackOffice.h"
 #include "Simulator/TradeService.h"
 
 #include <cerrno>
@@ -150,6 +151,8 @@ int main(int argc, char** argv)
     sim::addPoolAnswers(marketService, market, [&subscribers](uint64_t s) { return subscribers.rights(s); });
     sim::addListAnswers(marketService, market, sessionClock);
     sim::TradeService tradeService(options.seed);
+    sim::TradeBackOffice backOffice(market, options.seed, [sessionClock] { return sessionClock->minutesOpen(); });
+    backOffice.install(tradeService);
     sim::Listener dispatch(loop, dispatchService);
     sim::Listener quotes(loop, marketService);
     sim::Listener trade(loop, tradeService);

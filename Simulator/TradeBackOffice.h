@@ -1,0 +1,148 @@
+#pragma once
+
+#include "Simulator/FundPoolAnswers.h"
+#include "Simulator/Random.h"
+#include "Simulator/TradeAccounts.h"
+#include "Simulator/TradeTexts.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class MarketData;
+class TradeService;
+
+// The simulated broker behind the trade wire: it answers every trade function for the test
+// customers of TradeAccounts, keeps their cash, holdings, orders, deals, statements, fund
+// orders, transfers and allocations, and fills stock orders against the generated minutes.
+// Deterministic from the seed and the minute the clock gives; it never logs a password.
+class TradeBackOffice {
+public:
+    // minuteNow: the minutes of today's session open so far (1 to 241), as the quotes see it.
+    TradeBackOffice(const MarketData& market, uint64_t seed, std::function<int()> minuteNow);
+    ~TradeBackOffice();
+
+    // Adds the mobile numbers to the wire and answers its requests.
+    void install(TradeService& service);
+    // A reply text for a request text, or empty for none.
+    std::string answer(int function, const std::string& text);
+
+    trade::Directory& directory() { return m_directory; }
+    // Today's NAV (four decimals) of a six-digit fund code, 0 when unknown.
+    int64_t fundValue(const std::string& code) const;
+
+    struct Order;
+    struct Deal;
+    struct Entry;
+    struct Transfer;
+    struct Allocation;
+    struct FundOrder;
+    struct Session {
+        std::string account;
+        std::string mobile;
+    };
+
+private:
+    using Handler = std::string (TradeBackOffice::*)(const trade::Request&, trade::TradeAccount&);
+    using OpenHandler = std::string (TradeBackOffice::*)(const trade::Request&);
+
+    int minute() const;
+    int32_t timeOf(int minute) const;
+    void advance();
+    void fillOrders(int now);
+    void settleFunds();
+    int findSecurity(const std::string& code, const std::string& market) const;
+    int32_t priceAt(size_t index, int minute) const;
+    std::string contract();
+    void addEntry(trade::TradeAccount& account, int currency, const std::string& business, const std::string& code,
+                  int64_t quantity, int64_t amount);
+    void seedHistory();
+
+    // Login side, no session.
+    std::string login(const trade::Request&);
+    std::string boundAccounts(const trade::Request&);
+    std::string accountKinds(const trade::Request&);
+    std::string bind(const trade::Request&);
+    std::string unbind(const trade::Request&);
+    std::string mobileMessage(const trade::Request&);
+    std::string registeredCheck(const trade::Request&);
+    std::string registration(const trade::Request&);
+    std::string registerNumber(const trade::Request&);
+    std::string regions(const trade::Request&);
+    std::string branches(const trade::Request&);
+    std::string fundCompanies(const trade::Request&);
+    std::string fundInformation(const trade::Request&);
+
+    // Session functions.
+    std::string dictionaries(const trade::Request&, trade::TradeAccount&);
+    std::string shareholders(const trade::Request&, trade::TradeAccount&);
+    std::string changeTradePassword(const trade::Request&, trade::TradeAccount&);
+    std::string changeFundPassword(const trade::Request&, trade::TradeAccount&);
+    std::string lookup(const trade::Request&, trade::TradeAccount&);
+    std::string maxQuantity(const trade::Request&, trade::TradeAccount&);
+    std::string order(const trade::Request&, trade::TradeAccount&);
+    std::string cancel(const trade::Request&, trade::TradeAccount&);
+    std::string exercise(const trade::Request&, trade::TradeAccount&);
+    std::string assets(const trade::Request&, trade::TradeAccount&);
+    std::string cancellable(const trade::Request&, trade::TradeAccount&);
+    std::string todaysOrders(const trade::Request&, trade::TradeAccount&);
+    std::string orderHistory(const trade::Request&, trade::TradeAccount&);
+    std::string todaysDeals(const trade::Request&, trade::TradeAccount&);
+    std::string dealHistory(const trade::Request&, trade::TradeAccount&);
+    std::string holdings(const trade::Request&, trade::TradeAccount&);
+    std::string allotments(const trade::Request&, trade::TradeAccount&);
+    std::string statement(const trade::Request&, trade::TradeAccount&);
+    std::string transferOrder(const trade::Request&, trade::TradeAccount&);
+    std::string transferQuotes(const trade::Request&, trade::TradeAccount&);
+    std::string fundOrder(const trade::Request&, trade::TradeAccount&);
+    std::string fundCancel(const trade::Request&, trade::TradeAccount&);
+    std::string fundConversion(const trade::Request&, trade::TradeAccount&);
+    std::string dividendMode(const trade::Request&, trade::TradeAccount&);
+    std::string openFundAccount(const trade::Request&, trade::TradeAccount&);
+    std::string listedFundOrder(const trade::Request&, trade::TradeAccount&);
+    std::string profile(const trade::Request&, trade::TradeAccount&);
+    std::string fundHoldings(const trade::Request&, trade::TradeAccount&);
+    std::string fundOrders(const trade::Request&, trade::TradeAccount&);
+    std::string fundDeals(const trade::Request&, trade::TradeAccount&);
+    std::string fundAccounts(const trade::Request&, trade::TradeAccount&);
+    std::string banks(const trade::Request&, trade::TradeAccount&);
+    std::string bankTransfer(const trade::Request&, trade::TradeAccount&);
+    std::string transferHistory(const trade::Request&, trade::TradeAccount&);
+    std::string bankBalance(const trade::Request&, trade::TradeAccount&);
+    std::string cashAccounts(const trade::Request&, trade::TradeAccount&);
+    std::string allocate(const trade::Request&, trade::TradeAccount&);
+    std::string collect(const trade::Request&, trade::TradeAccount&);
+    std::string allocationHistory(const trade::Request&, trade::TradeAccount&);
+    std::string todaysAllocations(const trade::Request&, trade::TradeAccount&);
+    std::string fundCompaniesInSession(const trade::Request&, trade::TradeAccount&);
+    std::string fundInformationInSession(const trade::Request&, trade::TradeAccount&);
+
+    std::string placeFundOrder(int function, trade::TradeAccount& account, int kind, const std::string& code,
+                               int64_t amount, int64_t shares, const std::string& target);
+    std::string fundInformationReply(int function, const trade::Request&, bool plain);
+
+    const MarketData& m_market;
+    std::function<int()> m_minuteNow;
+    Random m_random;
+    trade::Directory m_directory;
+    std::vector<funds::Fund> m_funds;
+    std::map<std::string, Session> m_sessions; // by token
+    std::vector<Order> m_orders;
+    std::vector<Deal> m_deals;
+    std::vector<Entry> m_entries;
+    std::vector<Transfer> m_transfers;
+    std::vector<Allocation> m_allocations;
+    std::vector<FundOrder> m_fundOrders;
+    std::vector<trade::Row> m_board; // share-transfer intention quotes
+    std::vector<std::string> m_boardAccounts;
+    int m_contract { 0 };
+    int m_registered { 0 };
+    TradeService* m_service { nullptr };
+    std::map<int, Handler> m_handlers;
+    std::map<int, OpenHandler> m_open;
+};
+
+} // namespace sim

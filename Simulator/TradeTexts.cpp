@@ -1,0 +1,221 @@
+#include "Simulator/TradeTexts.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace sim::trade {
+
+namespace {
+
+constexpr char kSoh = '\x01';
+
+int tagOf(std::string_view field, size_t& equals)
+{
+    equals = field.find('=');
+    if (equals == std::string_view::npos || equals == 0 || equals > 6)
+        return 0;
+    int tag = 0;
+    auto [end, ec] = std::from_chars(field.data(), field.data() + equals, tag);
+    return ec == std::errc() && end == field.data() + equals ? tag : 0;
+}
+
+const std::string kEmpty;
+
+} // namespace
+
+Request Request::parse(const std::string& text)
+{
+    Request request;
+    size_t at = 0;
+    int index = 0;
+    while (at < text.size()) {
+        size_t soh = text.find(kSoh, at);
+        size_t end = soh == std::string::npos ? text.size() : soh;
+        std::string_view field(text.data() + at, end - at);
+        size_t equals = 0;
+        int tag = tagOf(field, equals);
+        if (index == 1 && tag == 21004) {
+            std::from_chars(field.data() + equals + 1, field.data() + field.size(), request.m_function);
+        } else if (index >= 1) {
+            Field f;
+            f.tag = tag;
+            if (tag)
+                f.value.assign(field.substr(equals + 1));
+            request.m_fields.push_back(std::move(f));
+        }
+        ++index;
+        if (soh == std::string::npos)
+            break;
+        at = soh + 1;
+    }
+    return request;
+}
+
+bool Request::has(int tag) const
+{
+    return std::any_of(m_fields.begin(), m_fields.end(), [tag](const Field& f) { return f.tag == tag; });
+}
+
+const std::string& Request::value(int tag) const
+{
+    for (const Field& f : m_fields)
+        if (f.tag == tag)
+            return f.value;
+    return kEmpty;
+}
+
+int Request::firstTag() const
+{
+    for (const Field& f : m_fields)
+        if (f.tag)
+            return f.tag;
+    return 0;
+}
+
+bool Request::hasHead() const
+{
+    return firstTag() == 21010;
+}
+
+std::string Reply::head(int function)
+{
+    return "8=QEL1.0\x01" "21004=" + std::to_string(function) + "\x01";
+}
+
+void Reply::field(std::string& out, int tag, std::string_view value)
+{
+    out += std::to_string(tag);
+    out += '=';
+    for (char c : value)
+        out += (c == kSoh || c == '\0') ? ' ' : c;
+    out += kSoh;
+}
+
+void Reply::rows(std::string& out, const std::vector<Row>& rows)
+{
+    for (size_t i = 0; i < rows.size(); ++i) {
+        field(out, 21002, std::to_string(i));
+        for (const Field& f : rows[i])
+            field(out, f.tag, f.value);
+        field(out, 21003, "");
+    }
+    // Also keeps the last 21003 readable: the client reads a field only with 8 bytes to go.
+    field(out, 21001, "");
+}
+
+std::string Reply::failure(int function, int code, std::string_view text)
+{
+    std::string out = head(function);
+    field(out, 21008, std::to_string(code));
+    field(out, 21009, text);
+    return out;
+}
+
+std::string Reply::indexed(int function, const std::vector<Row>& list)
+{
+    std::string out = head(function + 1);
+    field(out, 21000, std::to_string(list.size()));
+    rows(out, list);
+    return out;
+}
+
+std::string Reply::paged(int function, size_t total, const std::vector<Row>& list)
+{
+    std::string out = head(function + 1);
+    field(out, 1289, std::to_string(total));
+    field(out, 21000, std::to_string(list.size()));
+    rows(out, list);
+    return out;
+}
+
+std::string Reply::counted(int function, const std::vector<Row>& list)
+{
+    std::string out = head(function + 1);
+    field(out, 21000, std::to_string(list.size()));
+    rows(out, list);
+    return out;
+}
+
+Page Page::of(const Request& request, size_t defaultCount)
+{
+    Page page;
+    page.count = defaultCount;
+    int64_t v = 0;
+    if (parseDecimal(request.value(1206), 0, v))
+        page.start = size_t(std::min<int64_t>(v, 1000000));
+    if (parseDecimal(request.value(1277), 0, v) && v > 0)
+        page.count = size_t(std::min<int64_t>(v, int64_t(kMaxRows)));
+    return page;
+}
+
+bool parseDecimal(std::string_view text, int decimals, int64_t& out)
+{
+    if (text.empty() || text.size() > 24)
+        return false;
+    int64_t whole = 0;
+    int64_t fraction = 0;
+    int fractionDigits = 0;
+    bool point = false;
+    bool digits = false;
+    for (char c : text) {
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9')
+            return false;
+        digits = true;
+        int d = c - '0';
+        if (!point) {
+            whole = whole * 10 + d;
+            if (whole > 1000000000000000ll)
+                return false;
+        } else if (fractionDigits < decimals) {
+            fraction = fraction * 10 + d;
+            ++fractionDigits;
+        } else if (d != 0) {
+            return false;
+        }
+    }
+    if (!digits)
+        return false;
+    for (; fractionDigits < decimals; ++fractionDigits)
+        fraction *= 10;
+    int64_t scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    out = whole * scale + fraction;
+    return true;
+}
+
+std::string formatDecimal(int64_t value, int decimals)
+{
+    bool negative = value < 0;
+    uint64_t v = negative ? uint64_t(-(value + 1)) + 1 : uint64_t(value);
+    uint64_t scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    std::string out = negative ? "-" : "";
+    out += std::to_string(v / scale);
+    if (decimals > 0) {
+        std::string fraction = std::to_string(v % scale);
+        out += '.';
+        out += std::string(size_t(decimals) - fraction.size(), '0') + fraction;
+    }
+    return out;
+}
+
+bool parseDate(std::string_view text, int32_t& out)
+{
+    int64_t v = 0;
+    if (text.size() != 8 || !parseDecimal(text, 0, v))
+        return false;
+    int month = int(v / 100 % 100);
+    int day = int(v % 100);
+    if (v < 19000101 || v > 29991231 || month < 1 || month > 12 || day < 1 || day > 31)
+        return false;
+    out = int32_t(v);
+    return true;
+}
+
+} // namespace sim::trade
