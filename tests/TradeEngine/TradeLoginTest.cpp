@@ -117,6 +117,15 @@ TEST_F(TradeLogin, HoldingsInFixedAndDictionaryMode)
     EXPECT_EQ((std::vector<std::string> { "1036", "1061", "1061", "9999" }), *byDictionary.getWTHead());
     EXPECT_EQ((std::vector<std::string> { "600000", "300", "200", "x" }), *byDictionary.getWTField());
 
+    // Rows announced and absent are made up only to the count asked for.
+    fillSession();
+    TradeTextBuilder ask;
+    engine.beginSessionText(ask, 11146, true);
+    ask.field(1206, "0").field(1277, "3");
+    ASSERT_TRUE(engine.sendCommandText(ask, 11146));
+    dispatch("8=QEL1.0|21004=11147|1289=500|21000=500|1036=1|21003=|");
+    EXPECT_EQ(3u, engine.CGMX11146.size());
+
     // A malformed reply still replaces the list.
     dispatch("8=QEL1.0|21004=11147|21000=1|1036=1|21003=|");
     EXPECT_TRUE(engine.CGMX11146.empty());

@@ -130,6 +130,18 @@ TEST(PagedReply, RowsTable)
     }
 }
 
+TEST(PagedReply, MissingRowsOnlyUpToTheRequestedCount)
+{
+    std::string text = soh("1289=900|21000=900|1036=a|21003=|1036=b|21003=|");
+    int total = 0;
+    TradeRows rows;
+    ASSERT_TRUE(readPagedReply(text, total, rows, 5));
+    EXPECT_EQ(5u, rows.size());
+    ASSERT_TRUE(readPagedReply(text, total, rows, 1));
+    EXPECT_EQ(2u, rows.size()); // the rows present, more than asked for
+    EXPECT_EQ(900, total);
+}
+
 TEST(PagedReply, LyingRowCountIsCapped)
 {
     int total = 0;

@@ -311,6 +311,9 @@ private:
     // Functions of the packets handed to the socket layer's ring, newest last.
     std::deque<int> m_handed;
     int m_awaiting { 0 };
+    // Row count (1277) of the last request that asked for one.
+    int m_requestedRows { kMaxRequestedRows };
+    static constexpr int kMaxRequestedRows = 1000;
     std::vector<uint8_t> m_expanded;
     std::vector<uint8_t> m_scratch;
     std::string m_text;

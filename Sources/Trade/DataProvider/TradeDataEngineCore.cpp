@@ -41,6 +41,8 @@ void TradeDataEngine::InitSockServerList(const std::vector<ServerInfo>& servers)
         return;
     }
     for (const ServerInfo& server : servers) {
+        if (server.seraddress.empty() || server.port <= 0 || server.port > 65535)
+            continue;
         if (!WT_AddServerInfo(server.seraddress.c_str(), server.port)) {
             base::log::system("委托初始化socket通讯行情服务器列表失败");
             return;

@@ -240,7 +240,7 @@ void TradeDataEngine::parseTableList(std::string_view text, int reply, std::vect
     list.clear();
     TradeRows rows;
     int total = count ? *count : 0;
-    if (!readPagedReply(text, total, rows))
+    if (!readPagedReply(text, total, rows, m_requestedRows))
         return;
     if (count)
         *count = total;

@@ -172,8 +172,14 @@ bool TradeDataEngine::sendCommandText(TradeTextBuilder& text, int function)
         return false;
     }
     bool sent = requestCBase(text.text().c_str());
-    if (!sent)
+    if (!sent) {
         reportLocalFailure(function, kTooLong);
+    } else {
+        std::string_view rows = findTagValue(text.text(), "1277=");
+        int count = 0;
+        std::from_chars(rows.data(), rows.data() + rows.size(), count);
+        m_requestedRows = rows.empty() ? kMaxRequestedRows : count;
+    }
     text.wipe();
     return sent;
 }

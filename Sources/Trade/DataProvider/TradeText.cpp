@@ -195,7 +195,7 @@ std::string_view TradeRows::value(size_t i, int tag) const
     return found;
 }
 
-bool readPagedReply(std::string_view text, int& total, TradeRows& rows)
+bool readPagedReply(std::string_view text, int& total, TradeRows& rows, int requested)
 {
     rows.clear();
     TradeFieldCursor cursor(text);
@@ -211,6 +211,8 @@ bool readPagedReply(std::string_view text, int& total, TradeRows& rows)
 
     bool endOfData = false;
     for (int i = 0; i < announced && !endOfData; ++i) {
+        if (cursor.atEnd() && i >= requested)
+            break;
         size_t first = rows.fields.size();
         while (cursor.next(field)) {
             int tag = fieldTag(field);

@@ -101,8 +101,9 @@ constexpr int kMaxTradeRows = 1000;
 // Paged layout ("1289=" total, "21000=" rows, rows of fields ended by 21003, 21001 ends the
 // data). text starts at the first field after the function number. total is set only when the
 // reply carries it. Announced rows absent from the text are empty rows. False when the reply
-// does not have the layout (rows is then empty).
-bool readPagedReply(std::string_view text, int& total, TradeRows& rows);
+// does not have the layout (rows is then empty). Rows announced but absent are made up only to
+// the requested count: a lying count does not become thousands of empty rows.
+bool readPagedReply(std::string_view text, int& total, TradeRows& rows, int requested = kMaxTradeRows);
 
 // Indexed layout (the row count at the seventh byte of the first field, each row opened by
 // "21002=" and its index, ended by 21003). Reading stops at the first row marker out of order;
