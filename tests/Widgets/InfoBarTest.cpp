@@ -18,48 +18,23 @@ using gfx::Rect;
 
 namespace {
 
-// The product quote field comes with the product-market answers; until then these are no-ops.
-template <class Engine>
-void dropProductQuote(Engine& engine)
+void holdProductQuote(DataEngine& engine, int32_t newprice)
 {
-    if constexpr (requires { engine.securitydynamiclist.reset(); })
-        engine.securitydynamiclist.reset();
+    auto q = std::make_unique<SecurityDynamic>();
+    q->newprice = newprice;
+    engine.securitydynamiclist = std::move(q);
 }
 
-template <class Engine>
-bool holdProductQuote(Engine& engine, int32_t newprice)
+// Rows of net values with 4 decimals.
+void holdFunds(DataEngine& engine, std::vector<int32_t> values, int32_t current)
 {
-    if constexpr (requires { engine.securitydynamiclist = std::make_unique<SecurityDynamic>(); }) {
-        auto q = std::make_unique<SecurityDynamic>();
-        q->newprice = newprice;
-        engine.securitydynamiclist = std::move(q);
-        return true;
-    } else {
-        return false;
+    engine.openfundstocklist.clear();
+    for (int32_t value : values) {
+        engine.openfundstocklist.emplace_back();
+        engine.openfundstocklist.back().value = value;
+        engine.openfundstocklist.back().bit = 4;
     }
-}
-
-// Likewise the open-fund list: rows of net values with 4 decimals; false while there is none.
-template <class Engine>
-bool holdFunds(Engine& engine, std::vector<int32_t> values, int32_t current)
-{
-    if constexpr (requires {
-                      engine.openfundstocklist.emplace_back();
-                      engine.openfundstocklist.back().value = 1;
-                      engine.openfundstocklist.back().bit = 4;
-                      engine.stockfunc_curIndex = 0;
-                  }) {
-        engine.openfundstocklist.clear();
-        for (int32_t value : values) {
-            engine.openfundstocklist.emplace_back();
-            engine.openfundstocklist.back().value = value;
-            engine.openfundstocklist.back().bit = 4;
-        }
-        engine.stockfunc_curIndex = current;
-        return true;
-    } else {
-        return false;
-    }
+    engine.stockfunc_curIndex = current;
 }
 
 struct ClickLog : InfoBarOperation {
@@ -80,7 +55,9 @@ protected:
     {
         engine().stk_dynamic.reset();
         engine().securitystaticlist.reset();
-        dropProductQuote(engine());
+        engine().securitydynamiclist.reset();
+        engine().openfundstocklist.clear();
+        engine().stockfunc_curIndex = 0;
     }
     static void holdStatic()
     {
@@ -271,12 +248,15 @@ TEST_F(InfoBarTest, FuturesBarReadsTheProductQuote)
     engine().observer.fireSecurityDynamic();  // no product quote held
     EXPECT_EQ(bar->newPrice->zfVal(), 0);
     EXPECT_EQ(bar->newPrice->text(), "");
-    if (holdProductQuote(engine(), 990)) {
-        engine().observer.fireSecurityDynamic();
-        EXPECT_EQ(bar->newPrice->text(), "9.90");
-        EXPECT_EQ(bar->newPrice->backgroundColor(), colour("clrFallEx"));
-        EXPECT_LT(bar->newPrice->zfVal(), 0);
-    }
+    holdProductQuote(engine(), 990);
+    engine().observer.fireSecurityDynamic();
+    EXPECT_EQ(bar->newPrice->text(), "9.90");
+    EXPECT_EQ(bar->newPrice->backgroundColor(), colour("clrFallEx"));
+    EXPECT_LT(bar->newPrice->zfVal(), 0);
+    EXPECT_EQ(bar->zdVal->text(), "0.10");  // the record marks only a rise; the colour tells the fall
+    EXPECT_EQ(bar->zdVal->textColor(), colour("clrFallEx"));
+    engine().observer.fireDynamic();  // no stock quote held: the futures figures stay
+    EXPECT_EQ(bar->newPrice->text(), "9.90");
 }
 
 TEST_F(InfoBarTest, FundBarShowsTheNetValueAloneOrNothing)
@@ -296,17 +276,17 @@ TEST_F(InfoBarTest, FundBarShowsTheNetValueAloneOrNothing)
     EXPECT_EQ(bar->newPrice->backgroundColor(), gfx::Color::clear());
     EXPECT_TRUE(arrowOf(bar).empty());
 
-    if (holdFunds(engine(), { 10250, 9870 }, 1)) {
+    holdFunds(engine(), { 10250, 9870 }, 1);
+    engine().observer.fireOpenFundTrend();
+    EXPECT_EQ(bar->newPrice->text(), "0.9870");
+    EXPECT_TRUE(arrowOf(bar).empty());
+    for (int32_t outside : { 2, -1 }) {
+        holdFunds(engine(), { 10250, 9870 }, outside);
         engine().observer.fireOpenFundTrend();
-        EXPECT_EQ(bar->newPrice->text(), "0.9870");
-        EXPECT_TRUE(arrowOf(bar).empty());
-        for (int32_t outside : { 2, -1 }) {
-            holdFunds(engine(), { 10250, 9870 }, outside);
-            engine().observer.fireOpenFundTrend();
-            EXPECT_EQ(bar->newPrice->text(), "") << outside;
-        }
-        holdFunds(engine(), {}, 0);
-        bar->clearViewData();
-        EXPECT_EQ(bar->newPrice->backgroundColor(), gfx::Color::clear());
+        EXPECT_EQ(bar->newPrice->text(), "") << outside;
     }
+    bar->newPrice->setText("1.0250");
+    bar->clearViewData();
+    EXPECT_EQ(bar->newPrice->text(), "");
+    EXPECT_EQ(bar->newPrice->backgroundColor(), gfx::Color::clear());
 }

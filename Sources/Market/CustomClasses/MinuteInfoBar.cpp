@@ -1,10 +1,10 @@
 #include "Market/CustomClasses/MinuteInfoBar.h"
 
 #include "Graphics/Image.h"
-#include "Market/CustomClasses/EngineFields.h"
 #include "Market/CustomClasses/InfoBarOperation.h"
 #include "Market/CustomClasses/MinuteInfoPriceLabel.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/OpenFundList_Stock.h"
 #include "Market/DataProvider/SecurityDynamic.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/Stkdynamic.h"
@@ -230,9 +230,8 @@ void FutureMinuteInfoBar::responseSecurityDynamic(void*)
 void FutureMinuteInfoBar::displayInfoCnts()
 {
     DataEngine& engine = DataEngine::Instance();
-    SecurityDynamic* quote = engine_fields::securityDynamic(engine);
-    if (engine.securitystaticlist && quote)
-        showQuote(*quote);
+    if (engine.securitystaticlist && engine.securitydynamiclist)
+        showQuote(*engine.securitydynamiclist);
     else
         newPrice->setZFVal(0);
     newPrice->setNeedsDisplay();
@@ -253,6 +252,11 @@ void FundMinuteInfoBar::clearViewData()
 
 void FundMinuteInfoBar::responseOpenFundTrend(void*)
 {
-    std::optional<std::string> value = engine_fields::currentFundValue(DataEngine::Instance());
-    setPriceBox(gfx::Color::clear(), value.value_or(std::string()), 0);
+    DataEngine& engine = DataEngine::Instance();
+    std::vector<OpenFundList_Stock>& funds = engine.openfundstocklist;
+    const int32_t index = engine.stockfunc_curIndex;
+    std::string text;
+    if (index >= 0 && static_cast<size_t>(index) < funds.size())
+        text = funds[static_cast<size_t>(index)].getValueString();
+    setPriceBox(gfx::Color::clear(), text, 0);
 }
