@@ -270,3 +270,26 @@ TEST_F(StockPool, SmsAlertSettingIsConfirmedOnlyOnSuccess)
 }
 
 } // namespace
+
+#include "Hosts/HeadlessHost.h"
+#include "UI/AlertView.h"
+
+namespace {
+
+using StockPoolOnScreen = AccountTest;
+
+TEST_F(StockPoolOnScreen, SmsAlertOutcomeIsShownAsASystemAlert)
+{
+    ui::HeadlessHost host;
+    deliver(2953, { 2 });
+    auto shown = ui::AlertView::shownAlerts();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->title(), "系统提示");
+    EXPECT_EQ(shown[0]->message(), "短信预警提示设置失败!\n错误原因:用户无此权限.");
+    EXPECT_EQ(shown[0]->numberOfButtons(), 1);
+    EXPECT_EQ(shown[0]->buttonTitleAtIndex(0), "确定");
+    EXPECT_TRUE(host.pressAlertButton("确定"));
+    EXPECT_TRUE(ui::AlertView::shownAlerts().empty());
+}
+
+} // namespace
