@@ -433,3 +433,20 @@ TEST_F(WebViewFake, OnlyTextIsShown)
     backend->finish("公告 <b>一</b>", 200, "text/plain; charset=utf-8");
     EXPECT_EQ(web->pageText(), "公告 <b>一</b>");
 }
+
+TEST_F(WebViewFake, PageFlowsAgainInANewWidth)
+{
+    std::string html = "<p>";
+    for (int i = 0; i < 40; ++i)
+        html += "涨";
+    show("http://news.test/", html + "</p>");
+    host.step();
+    const size_t portraitLines = web->pageView().layout().fragments().size();
+    const double portraitHeight = web->pageView().contentSize().height;
+    web->setFrame({ 0, 0, 480, 244 });
+    host.step();
+    EXPECT_EQ(web->pageView().bounds().width(), 480);
+    EXPECT_LT(web->pageView().layout().fragments().size(), portraitLines);
+    EXPECT_LT(web->pageView().contentSize().height, portraitHeight);
+    EXPECT_EQ(web->pageView().contentSize().width, 480);
+}
