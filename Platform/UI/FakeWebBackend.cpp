@@ -46,12 +46,12 @@ std::string FakeWebBackend::pendingURL() const
     return {};
 }
 
-bool FakeWebBackend::answer(const WebResponse& response)
+bool FakeWebBackend::answer(const WebResponse& response, size_t which)
 {
-    if (m_pending.empty())
+    if (which >= m_pending.size())
         return false;
-    Pending p = std::move(m_pending.front());
-    m_pending.erase(m_pending.begin());
+    Pending p = std::move(m_pending[which]);
+    m_pending.erase(m_pending.begin() + std::ptrdiff_t(which));
     for (Load& load : m_loads)
         if (load.id == p.id)
             load.open = false;
@@ -67,6 +67,22 @@ bool FakeWebBackend::finish(const std::string& html, long status, const std::str
     r.body = html;
     r.contentType = contentType;
     return answer(r);
+}
+
+bool FakeWebBackend::finishFor(const std::string& part, const std::string& html, long status)
+{
+    for (size_t i = 0; i < m_pending.size(); ++i) {
+        for (const Load& load : m_loads) {
+            if (load.id == m_pending[i].id && load.request.url.find(part) != std::string::npos) {
+                WebResponse r;
+                r.status = status;
+                r.body = html;
+                r.contentType = "text/html; charset=utf-8";
+                return answer(r, i);
+            }
+        }
+    }
+    return false;
 }
 
 bool FakeWebBackend::redirect(const std::string& location, long status)

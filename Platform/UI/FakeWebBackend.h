@@ -33,13 +33,15 @@ public:
     // Answer the oldest open fetch; false when none is open.
     bool finish(const std::string& html = "<html><body></body></html>", long status = 200,
                 const std::string& contentType = "text/html; charset=utf-8");
+    // Answer the oldest open fetch whose address contains part (pages of several web views).
+    bool finishFor(const std::string& part, const std::string& html, long status = 200);
     bool redirect(const std::string& location, long status = 302);
     bool fail(const std::string& domain, int code);
     // A tap on a link to url in the web view that asked last (still alive); false without one.
     bool navigate(const std::string& url);
 
 private:
-    bool answer(const WebResponse& response);
+    bool answer(const WebResponse& response, size_t which = 0);
 
     struct Pending {
         FetchId id;

@@ -450,3 +450,18 @@ TEST_F(WebViewFake, PageFlowsAgainInANewWidth)
     EXPECT_LT(web->pageView().contentSize().height, portraitHeight);
     EXPECT_EQ(web->pageView().contentSize().width, 480);
 }
+
+TEST_F(WebViewFake, TwoPagesAnsweredByAddress)
+{
+    auto* f10 = host.window().addSubview(std::make_unique<WebView>(Rect { 0, 300, 320, 100 }));
+    webtest::Recorder other;
+    f10->setDelegate(&other);
+    web->loadRequest(pageRequest("http://news.test/info/600000"));
+    f10->loadRequest(pageRequest("http://news.test/f10/600000"));
+    EXPECT_FALSE(backend->finishFor("/nothing/", "<p>x</p>"));
+    EXPECT_TRUE(backend->finishFor("/f10/", "<p>公司资料</p>"));
+    EXPECT_EQ(f10->pageText(), "公司资料");
+    EXPECT_TRUE(web->isLoading());
+    EXPECT_EQ(backend->pendingURL(), "http://news.test/info/600000");
+    EXPECT_EQ(other.take().back(), "finish");
+}
