@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace ui {
 
@@ -208,6 +209,9 @@ size_t HtmlLayout::firstBelow(double y) const
 {
     auto it = std::partition_point(m_fragments.begin(), m_fragments.end(),
                                    [&](const Fragment& f) { return f.rect.maxY() <= y; });
+    // Fonts of one line may end a fraction apart: take in the whole line.
+    while (it != m_fragments.begin() && std::prev(it)->rect.maxY() > y)
+        --it;
     return size_t(it - m_fragments.begin());
 }
 
