@@ -208,9 +208,14 @@ private:
             append(mark, true);
             break;
         }
+        case GUMBO_TAG_TABLE:
+            m_rows = 0;
+            break;
         case GUMBO_TAG_TR:
+            // Rows follow each other line by line; the table as a whole is a paragraph.
             m_cells = 0;
-            m_gap = false;
+            if (m_rows++ > 0)
+                m_gap = false;
             break;
         case GUMBO_TAG_TD:
             if (m_cells++ > 0)
@@ -385,6 +390,7 @@ private:
     Style m_style;
     std::vector<int> m_lists;  // per open list: -1 bullets, else the last number given
     int m_cells { 0 };
+    int m_rows { 0 };
     HtmlDocument::Block m_current;
     bool m_block { false };
     bool m_space { true };

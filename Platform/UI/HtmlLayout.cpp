@@ -27,6 +27,19 @@ size_t decode(std::string_view text, size_t i, uint32_t& cp)
     return n;
 }
 
+// Closing punctuation never starts a line: it hangs at the end of the one before.
+bool hangs(uint32_t cp)
+{
+    switch (cp) {
+    case 0x3001: case 0x3002: case 0xFF0C: case 0xFF0E: case 0xFF1A: case 0xFF1B: case 0xFF01: case 0xFF1F:
+    case 0xFF09: case 0x300D: case 0x300F: case 0x300B: case 0x3009: case 0x3011: case 0x201D: case 0x2019:
+    case 0xFF3D: case 0xFF5D:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Chinese, Japanese and full-width forms break between any two characters.
 bool breaksAnywhere(uint32_t cp)
 {
@@ -122,6 +135,7 @@ void HtmlLayout::place(std::string_view piece, bool space, const gfx::Font& font
 {
     const double right = std::max(m_width - kMargin, m_left + 1);
     double w = widthOf(piece, font);
+    bool hanging = false;
     if (space) {
         if (line.empty)
             return;
@@ -130,9 +144,12 @@ void HtmlLayout::place(std::string_view piece, bool space, const gfx::Font& font
             return;
         }
     } else if (line.x + w > right && !line.empty) {
-        endLine(line);
+        uint32_t cp = 0;
+        hanging = decode(piece, 0, cp) == piece.size() && hangs(cp) && line.x + w <= m_width;
+        if (!hanging)
+            endLine(line);
     }
-    if (!space && line.x + w > right && piece.size() > 1) {
+    if (!space && !hanging && line.x + w > right && piece.size() > 1) {
         // Longer than a whole line: cut it between characters.
         size_t start = 0, i = 0;
         double used = 0;

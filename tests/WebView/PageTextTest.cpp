@@ -169,6 +169,15 @@ TEST(HtmlLayout, WrapsWordsAtSpacesAndChineseAnywhere)
     EXPECT_EQ(layout.linkAt(f[3].rect.center()), 0);
     EXPECT_EQ(layout.linkAt(f[0].rect.center()), -1);
     EXPECT_LE(f[4].rect.maxY() + HtmlLayout::kMargin, layout.height() + 1e-6);
+
+    // A comma that would start a line hangs at the end of the one before.
+    std::string comma = "<p>" + std::string(29 * 3, '\0') + "，跌</p>";
+    for (size_t i = 0; i < 29; ++i)
+        comma.replace(3 + i * 3, 3, "涨");
+    layout.layout(HtmlDocument::parse(comma, ""), 310);
+    ASSERT_EQ(layout.fragments().size(), 2u);
+    EXPECT_TRUE(layout.fragments()[0].text.ends_with("，"));
+    EXPECT_EQ(layout.fragments()[1].text, "跌");
 }
 
 TEST(HtmlDocument, MarkupPastTheParsersLimitsIsCutOff)
