@@ -734,8 +734,8 @@ std::string TradeBackOffice::registration(const Request&)
 
 std::string TradeBackOffice::registerNumber(const Request&)
 {
-    char number[16];
-    std::snprintf(number, sizeof number, "137001%05d", ++m_registered);
+    char number[24];
+    std::snprintf(number, sizeof number, "137001%05d", ++m_registered % 100000);
     std::string password;
     for (int i = 0; i < 6; ++i)
         password += char('0' + m_random.below(10));

@@ -1,0 +1,181 @@
+#include "Encryption/crypto/Aes.h"
+#include "Encryption/crypto/Md5.h"
+#include "Simulator/EventLoop.h"
+#include "Simulator/Listener.h"
+#include "Simulator/MarketData.h"
+#include "Simulator/SimLog.h"
+#include "Simulator/TradeBackOffice.h"
+#include "Simulator/TradeService.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <cstring>
+#include <functional>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void put32(Bytes& out, uint32_t v)
+{
+    uint8_t raw[4];
+    std::memcpy(raw, &v, 4);
+    out.insert(out.end(), raw, raw + 4);
+}
+
+uint32_t get32(const uint8_t* p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+
+Bytes packet(uint8_t type, uint32_t cookie, const Bytes& body)
+{
+    Bytes out(4, 0);
+    out.push_back(0);
+    out.push_back(type);
+    put32(out, cookie);
+    put32(out, 0);
+    put32(out, uint32_t(body.size()));
+    put32(out, uint32_t(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    uint32_t crc = uint32_t(::crc32(0, out.data() + 4, uInt(out.size() - 4)));
+    std::memcpy(out.data(), &crc, 4);
+    return out;
+}
+
+// A client that speaks the trade wire by hand: key exchange for a mobile number, then sealed
+// commands, so the back office is reached exactly as the installed hook is.
+class Wire : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim::setSimLogQuiet(true);
+        office.install(service);
+        ASSERT_TRUE(listener.listen(0));
+        client = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(listener.port());
+        ASSERT_EQ(0, ::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+    }
+    void TearDown() override
+    {
+        ::close(client);
+        listener.close();
+        sim::setSimLogQuiet(false);
+    }
+
+    void write(const Bytes& bytes) { ASSERT_EQ(ssize_t(bytes.size()), ::send(client, bytes.data(), bytes.size(), 0)); }
+    // One whole packet: its type and body.
+    std::pair<uint8_t, Bytes> readPacket()
+    {
+        for (int i = 0; i < 500; ++i) {
+            uint8_t buffer[4096];
+            ssize_t n = ::recv(client, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0)
+                pending.insert(pending.end(), buffer, buffer + n);
+            if (pending.size() >= 22 && pending.size() >= 22 + get32(pending.data() + 18)) {
+                size_t length = get32(pending.data() + 18);
+                std::pair<uint8_t, Bytes> out { pending[5], Bytes(pending.begin() + 22, pending.begin() + 22 + long(length)) };
+                lastCookie = get32(pending.data() + 6);
+                pending.erase(pending.begin(), pending.begin() + 22 + long(length));
+                return out;
+            }
+            loop.runOnce(0.01);
+        }
+        return { 0, {} };
+    }
+
+    bool exchangeKeys(const std::string& mobile, const std::string& password)
+    {
+        Bytes body(20, 0);
+        put32(body, 0);
+        Bytes number(20, 0);
+        std::memcpy(number.data(), mobile.data(), mobile.size());
+        body.insert(body.end(), number.begin(), number.end());
+        uint8_t clientRandom[16];
+        for (int i = 0; i < 16; ++i)
+            clientRandom[i] = uint8_t(i * 7 + 1);
+        body.insert(body.end(), clientRandom, clientRandom + 16);
+        write(packet(13, 0, body));
+        auto [type, reply] = readPacket();
+        if (type != 13 || reply.size() < 37 || reply[0] != 1)
+            return false;
+        md5_context ctx;
+        md5_starts(ctx);
+        md5_update(ctx, reply.data() + 1, 16);
+        md5_update(ctx, reinterpret_cast<const uint8_t*>(password.data()), int(password.size()));
+        md5_update(ctx, clientRandom, 16);
+        md5_finish(ctx, key);
+        sequence = get32(reply.data() + 33);
+        cookie = lastCookie;
+        return true;
+    }
+
+    std::string command(const std::string& text)
+    {
+        Bytes plain(16, 0);
+        put32(plain, sequence++);
+        plain.push_back(0);
+        put32(plain, uint32_t(text.size()));
+        put32(plain, uint32_t(text.size()));
+        plain.insert(plain.end(), text.begin(), text.end());
+        plain.resize((plain.size() + 15) / 16 * 16, 0);
+        md5(plain.data() + 16, int(plain.size() - 16), plain.data());
+        Bytes sealed(plain.size());
+        enc_aes(plain.data(), uint32_t(plain.size()), key, 16, sealed.data(), uint32_t(sealed.size()));
+        write(packet(12, cookie, sealed));
+        auto [type, reply] = readPacket();
+        if (type != 12 || reply.empty() || reply.size() % 16)
+            return "";
+        Bytes opened(reply.size());
+        dec_aes(reply.data(), uint32_t(reply.size()), key, 16, opened.data(), uint32_t(opened.size()));
+        uint32_t carried = get32(opened.data() + 25);
+        if (29 + size_t(carried) > opened.size())
+            return "";
+        std::string out(reinterpret_cast<const char*>(opened.data()) + 29, carried);
+        for (char& c : out)
+            if (c == '\x01')
+                c = '|';
+        return out;
+    }
+
+    sim::MarketData market { 1 };
+    sim::TradeBackOffice office { market, 1, [] { return 120; } };
+    sim::TradeService service { 1 };
+    sim::EventLoop loop;
+    sim::Listener listener { loop, service };
+    int client { -1 };
+    Bytes pending;
+    uint8_t key[16] {};
+    uint32_t sequence { 0 };
+    uint32_t cookie { 0 };
+    uint32_t lastCookie { 0 };
+};
+
+TEST_F(Wire, SecondMobileNumberExchangesKeysAndLogsIn)
+{
+    ASSERT_TRUE(exchangeKeys("13900139000", "654321"));
+    std::string accounts = command("8=QEL1.0\x01" "21004=13008\x01\x01" "1205=10\x01" "2002=13900139000\x01"
+                                   "2007=654321\x01" "32003=-1\x01");
+    EXPECT_EQ("8=QEL1.0|21004=13009|21000=1|21002=0|1005=0201|1016=20017001|1021=0|21003=|21001=|32003=0|32002=|",
+              accounts);
+    std::string login = command("8=QEL1.0\x01" "21004=11100\x01" "1030=444444\x01" "1005=0201\x01" "1016=20017001\x01"
+                                "1205=10\x01" "1203=13900139000\x01" "1021=0\x01" "1019=20017001\x01");
+    EXPECT_EQ(0u, login.find("8=QEL1.0|21004=11101|21000=1|21002=0|21010=")) << login;
+}
+
+TEST_F(Wire, UnknownNumberIsRefusedAtTheKeyExchange)
+{
+    EXPECT_FALSE(exchangeKeys("13012345678", "000000"));
+}
+
+} // namespace
