@@ -130,6 +130,11 @@ TEST_F(TradeLoginAgainstSimulator, KeyExchangeLoginAccountsAndPasswordChange)
 
 TEST_F(TradeLoginAgainstSimulator, RegionsBranchesAndPlainVerification)
 {
+    ASSERT_TRUE(engine.request13028("13800138000", "7"));
+    ASSERT_TRUE(answered(13028));
+    EXPECT_EQ(7, engine.TYPE13028);
+    EXPECT_EQ("该手机号码已登记", engine.NSS13029);
+
     ASSERT_TRUE(engine.request13054("13800138000"));
     ASSERT_TRUE(answered(13054));
     EXPECT_EQ("123456", engine.STR13055);

@@ -8,6 +8,7 @@
 #include "Trade/DataProvider/TradePacket.h"
 #include "Trade/DataProvider/TradeReceiveBuffer.h"
 #include "Trade/DataProvider/TradeSession.h"
+#include "Trade/DataProvider/TradeText.h"
 #include "Market/DataProvider/NetworkAlertView.h"
 #include "Core/NotificationCenter.h"
 
@@ -65,11 +66,6 @@ std::string refusalReason(std::string_view text)
         at = soh + 1;
     }
     return std::string(text.substr(0, text.find('\x01')));
-}
-
-bool hasFieldBreak(std::string_view value)
-{
-    return value.find('\x01') != std::string_view::npos;
 }
 
 } // namespace
@@ -242,14 +238,9 @@ void TradeDataEngine::requestheart()
 bool TradeDataEngine::request13028(const char* mobile, const char* typeTag)
 {
     TYPE13028 = typeTag ? std::atoi(typeTag) : 0;
-    std::string_view number = mobile ? mobile : "";
-    if (hasFieldBreak(number))
-        return false;
-    char text[kPlainBufferSize] {};
-    int n = std::snprintf(text, sizeof text, "8=QEL1.0\x01" "21004=13028\x01" "2002=%s\x01", mobile ? mobile : "");
-    if (n < 0 || size_t(n) >= sizeof text)
-        return false;
-    return requestPlain(text, 13028);
+    TradeTextBuilder text(kPlainBufferSize);
+    text.begin(13028).soh().field(2002, mobile ? mobile : "");
+    return sendPlainText(text, 13028);
 }
 
 bool TradeDataEngine::requestPlain(const char* text, int function)
