@@ -75,6 +75,8 @@ namespace {
 constexpr int kFailed = -1;
 constexpr int kNoSession = -100;
 constexpr int kRefused = -2;
+// Bounds that keep every amount of price times quantity inside 64 bits.
+constexpr int64_t kMaxPrice = 10000000;
 
 const char* const kFundKinds[] = { "认购", "申购", "赎回", "转换" };
 const char* const kFundStatus[] = { "已报", "已确认", "已撤单" };
@@ -820,8 +822,19 @@ std::string TradeBackOffice::lookup(const Request& r, TradeAccount&)
                                              { 1172, formatDecimal(b.price * 13 / 10, 2) },
                                              { 1173, formatDecimal(b.price * 7 / 10, 2) } } });
     int index = findSecurity(code, "");
-    if (index < 0)
+    if (index < 0) {
+        // The fund forms look up fund codes the same way.
+        for (const funds::Fund& f : m_funds) {
+            if (six(f.code) != code || f.history.size() < 2)
+                continue;
+            int64_t value = f.money ? 10000 : f.history.back().value;
+            int64_t before = f.money ? 10000 : f.history[f.history.size() - 2].value;
+            return Reply::indexed(11102, { { { 1021, "3" }, { 1003, "1" }, { 1181, formatDecimal(value, 4) },
+                                             { 1178, formatDecimal(before, 4) }, { 1037, f.name }, { 1172, "" },
+                                             { 1173, "" } } });
+        }
         return Reply::failure(11102, kRefused, "证券代码不存在");
+    }
     const Security& s = m_market.security(size_t(index));
     bool sh = s.code.compare(0, 2, "SH") == 0;
     return Reply::indexed(11102, { { { 1021, sh ? "3" : "2" }, { 1003, sh ? "1" : "2" },
@@ -847,7 +860,7 @@ std::string TradeBackOffice::maxQuantity(const Request& r, TradeAccount& a)
         return Reply::indexed(f, { { { 1061, text(h ? h->available : 0) } } });
     }
     int64_t price = 0;
-    if (!parseDecimal(r.value(1041), decimals, price) || price <= 0) {
+    if (!parseDecimal(r.value(1041), decimals, price) || price <= 0 || price > kMaxPrice) {
         if (index < 0)
             return Reply::failure(f, kRefused, "请输入委托价格");
         price = priceAt(size_t(index), minute());
@@ -872,7 +885,7 @@ std::string TradeBackOffice::order(const Request& r, TradeAccount& a)
     if (!holder || (!r.value(1019).empty() && r.value(1019) != holder->account))
         return Reply::failure(f, kRefused, "股东账号与证券市场不符");
     int64_t price = 0;
-    if (!parseDecimal(r.value(1041), s.decimals, price) || price <= 0 || price > INT32_MAX)
+    if (!parseDecimal(r.value(1041), s.decimals, price) || price <= 0 || price > kMaxPrice)
         return Reply::failure(f, kRefused, "委托价格错误");
     if ((s.limitUp && price > s.limitUp) || (s.limitDown && price < s.limitDown))
         return Reply::failure(f, kRefused, "委托价格超出涨跌停限制");
@@ -977,7 +990,8 @@ std::string TradeBackOffice::assets(const Request& r, TradeAccount& a)
     for (const auto& [code, h] : a.funds)
         value += h.shares * fundValue(code) / 10000;
     std::vector<Row> rows;
-    for (int c = 0; c < kCurrencies; ++c) {
+    // Yuan last: the fund forms take the available money from the last row.
+    for (int c : { kDollar, kHkDollar, kYuan }) {
         if (currency >= 0 && c != currency)
             continue;
         int64_t mv = c == kYuan ? value : 0;
@@ -1085,6 +1099,13 @@ std::string TradeBackOffice::holdings(const Request& r, TradeAccount& a)
                          { 1181, formatDecimal(price, s.decimals) }, { 1065, money(value) }, { 1064, money(profit) },
                          { 1320, formatDecimal(h.costFen ? profit * 10000 / h.costFen : 0, 2) }, { 1019, account } });
     }
+    // Asked for one fund code, the forms learn its redeemable shares here too.
+    if (auto fund = a.funds.find(r.value(1036)); fund != a.funds.end())
+        for (const funds::Fund& f : m_funds)
+            if (six(f.code) == fund->first)
+                rows.push_back({ { 1036, fund->first }, { 1037, f.name }, { 1091, f.name },
+                                 { 1060, text(fund->second.shares / 100) }, { 1061, text(fund->second.available / 100) },
+                                 { 1181, formatDecimal(fundValue(fund->first), 4) }, { 1019, r.value(1019) } });
     return Reply::paged(11146, rows.size(), Page::of(r).slice(rows));
 }
 

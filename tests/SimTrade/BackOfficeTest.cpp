@@ -219,7 +219,10 @@ TEST_F(BackOffice, BuyRestsUntilThePriceCrossesThenHoldsAndDeals)
                   + "|1037=" + s.name + "|1172=" + price(s.limitUp) + "|1173=" + price(s.limitDown) + "|21003=|21001=|",
               lookup);
 
-    std::string before = command(11104, "1028=|1234=1|");
+    std::string all = command(11104, "1028=|1234=1|");
+    EXPECT_EQ(0u, all.find("8=QEL1.0|21004=11105|21000=3|21002=0|1028=1|"));
+    EXPECT_NE(std::string::npos, all.find("|21002=2|1028=0|1077="));
+    std::string before = command(11104, "1028=0|1234=1|");
     std::string placed = command(11116, "1026=0|1021=3|1019=A08600101|1003=1|1036=" + code + "|1041=" + price(limit)
                                             + "|1029=1|1040=300|");
     std::string contract = valueOf(placed, "1042");
@@ -375,6 +378,13 @@ TEST_F(BackOffice, FundPurchaseAndRedemptionSettleAtTheClose)
     ASSERT_GT(value, 0);
     int64_t shares = account.funds.begin()->second.shares;
 
+    // The forms look the fund up and ask its redeemable shares first.
+    std::string lookup = command(11102, "1003=0|1036=" + held + "|");
+    EXPECT_EQ(0u, lookup.find("8=QEL1.0|21004=11103|21000=1|21002=0|1021=3|1003=1|1181="
+                              + sim::trade::formatDecimal(value, 4) + "|"));
+    std::string redeemable = command(11146, "1019=A08600101|1036=" + held + "|1206=0|1277=1|");
+    EXPECT_EQ(std::to_string(shares / 100), valueOf(redeemable, "1061"));
+
     std::string placed = command(11900, "1088=1|1090=" + held + "|1093=10000.00|1092=|1097=|");
     std::string contract = valueOf(placed, "1042");
     EXPECT_EQ("8=QEL1.0|21004=11901|21000=1|21002=0|1042=" + contract + "|21003=|21001=|", placed);
@@ -525,6 +535,67 @@ TEST_F(BackOffice, FundsAccountsAllocateAndCollect)
     std::string today = rowsOf(command(12098, "1028=9|1206=0|1277=10|", false)).at(0);
     EXPECT_EQ("资金调拨", valueOf(today, "1083"));
     EXPECT_EQ("3", valueOf(command(12098, "1028=9|1206=0|1277=10|", false), "1289"));
+}
+
+TEST_F(BackOffice, HistoryKeepsToItsDateRange)
+{
+    logIn();
+    int32_t today = market.tradingDay();
+    std::string from = std::to_string(sim::MarketData::dateOf(sim::MarketData::dayNumber(today) - 30));
+    std::string to = std::to_string(sim::MarketData::dateOf(sim::MarketData::dayNumber(today) - 10));
+    for (int function : { 11142, 11136 }) {
+        std::string reply = command(function, "1022=" + from + "|1023=" + to + "|1206=0|1277=200|", function == 11142);
+        std::vector<std::string> rows = rowsOf(reply);
+        EXPECT_EQ(std::to_string(rows.size()), valueOf(reply, "1289")) << function;
+        for (const std::string& row : rows) {
+            std::string date = valueOf(row, function == 11142 ? "1045" : "1038");
+            EXPECT_GE(date, from) << function;
+            EXPECT_LE(date, to) << function;
+        }
+        EXPECT_EQ(0u, command(function, "1022=" + to + "|1023=" + from + "|1206=0|1277=10|", function == 11142)
+                          .find("8=QEL1.0|21004=" + std::to_string(function) + "|21008=-2|21009=查询日期错误|"));
+        EXPECT_EQ(0u, command(function, "1022=2026-1-1|1023=" + to + "|1206=0|1277=10|", function == 11142)
+                          .find("8=QEL1.0|21004=" + std::to_string(function) + "|21008="));
+    }
+    // The whole history pages ten rows at a time.
+    std::string first = command(11136, "1022=20000101|1023=" + std::to_string(today) + "|1206=0|1277=10|", false);
+    int64_t total = 0;
+    ASSERT_TRUE(sim::trade::parseDecimal(valueOf(first, "1289"), 0, total));
+    EXPECT_GT(total, 10);
+    EXPECT_EQ(10u, rowsOf(first).size());
+    std::string second = command(11136, "1022=20000101|1023=" + std::to_string(today) + "|1206=10|1277=10|", false);
+    EXPECT_EQ(size_t(total - 10), rowsOf(second).size());
+}
+
+TEST_F(BackOffice, ShareTransferOrdersAndQuotes)
+{
+    logIn();
+    std::string board = command(12074, "1206=0|1277=10|1036=|1026=|");
+    EXPECT_EQ(0u, board.find("8=QEL1.0|21004=12075|1289=3|21000=3|21002=0|1346=1|1036=430017|1037=星河科技|"));
+    EXPECT_EQ("8=QEL1.0|21004=12072|21008=-2|21009=成交确认委托须填写对方席位和约定号|",
+              command(12072, "1026=68|1021=9|1019=A08600101|1036=430017|1041=3.50|1040=1000|1059=|1347=|"));
+    std::string placed = command(12072, "1026=65|1021=9|1019=A08600101|1036=430125|1041=2.20|1040=2000|1059=|1347=|");
+    EXPECT_EQ(0u, placed.find("8=QEL1.0|21004=12073|21000=1|21002=0|1042="));
+    std::string mine = command(12074, "1206=0|1277=10|1036=430125|1026=65|");
+    std::vector<std::string> rows = rowsOf(mine);
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_EQ("2000", valueOf(rows[1], "1040"));
+    EXPECT_EQ("林晓舟", valueOf(rows[1], "1018"));
+    EXPECT_EQ("意向卖出", valueOf(command(11134, "1206=0|1277=10|1036=|1026=|"), "1027"));
+    EXPECT_EQ(0u, command(12072, "1026=63|1021=9|1019=A|1036=430017|1041=3.50|1040=1000|1059=|1347=|")
+                      .find("8=QEL1.0|21004=12072|21008="));
+}
+
+TEST_F(BackOffice, DictionariesAndShareholdersOnTheirOwn)
+{
+    logIn();
+    std::string dictionaries = command(12064, "1325=18,11105,11133,11135,11141,11143,11137,11147,11151,11153,12025,"
+                                              "11125,12075,11149,11917,11909,11913,11907,11927|");
+    EXPECT_EQ(0u, dictionaries.find("8=QEL1.0|21004=12065|21000=16|21002=0|1325=11105,5,"));
+    EXPECT_EQ(std::string::npos, dictionaries.find("1325=12097,"));
+    EXPECT_EQ("8=QEL1.0|21004=11155|1289=2|21000=2|21002=0|1019=A08600101|1020=林晓舟|1021=3|21003=|"
+              "21002=1|1019=010860010|1020=林晓舟|1021=2|21003=|21001=|",
+              command(11154, "1206=0|1277=40|", false));
 }
 
 TEST(TradeTexts, RequestsSplitIntoFieldsAndRepliesStaySingleFields)
