@@ -201,7 +201,9 @@ void WebView::startFetch(size_t index)
     f.request.maxBodyBytes = std::min(f.request.maxBodyBytes, kMaxPageBytes);
     const uint64_t serial = m_load->serial;
     Weak<View> self(this);
-    const double timeout = f.request.timeout > 0 ? f.request.timeout : 60;
+    if (!(f.request.timeout > 0))
+        f.request.timeout = 60;  // no time-out given: the platform's default, for the fetch too
+    const double timeout = f.request.timeout;
     f.timer = base::RunLoop::main().afterDelay(timeout, [self, serial, index] {
         if (auto* view = static_cast<WebView*>(self.get()))
             view->timedOut(serial, index);

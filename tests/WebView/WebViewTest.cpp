@@ -150,6 +150,11 @@ TEST_F(WebViewFake, TimesOutOnTheRunLoopClock)
     EXPECT_EQ(recorder.calls.back(), "should other http://news.test/r2");
     host.step(1.5);
     EXPECT_EQ(recorder.take().back(), "fail NSURLErrorDomain -1001");
+    // Without a time-out of its own a request has the default one.
+    web->loadRequest(pageRequest("http://news.test/none", 0));
+    EXPECT_EQ(backend->loads().back().request.timeout, 60);
+    host.step(60.5);
+    EXPECT_EQ(recorder.take().back(), "fail NSURLErrorDomain -1001");
     web->loadRequest(pageRequest("http://news.test/s", 5));
     host.step(4.9);
     backend->finish("<p>in time</p>");
