@@ -93,7 +93,6 @@ struct TradeService::Session : Connection::Context {
 
 TradeService::TradeService(uint64_t seed)
     : m_random(seed ^ 0x7472616465ull)
-    , m_backend(seed)
 {
     m_accounts.push_back({ "云岫证券", "13800138000", "123456" });
 }
@@ -277,9 +276,7 @@ void TradeService::command(Connection& connection, Session& session, const uint8
         m_script(script, function, text);
         return;
     }
-    std::string answer = m_replyHook ? m_replyHook(function, text) : m_backend.answer(function, text);
-    if (!m_replyHook && answer.empty())
-        answer = echoReply(function, text);
+    std::string answer = m_replyHook ? m_replyHook(function, text) : echoReply(function, text);
     if (!answer.empty())
         reply(connection, session, answer);
 }
@@ -295,9 +292,7 @@ void TradeService::plain(Connection& connection, const uint8_t* body, size_t siz
         m_script(script, function, text);
         return;
     }
-    std::string answer = m_replyHook ? m_replyHook(function, text) : m_backend.answer(function, text);
-    if (!m_replyHook && answer.empty())
-        answer = echoReply(function, text);
+    std::string answer = m_replyHook ? m_replyHook(function, text) : echoReply(function, text);
     if (answer.empty())
         return;
     std::vector<uint8_t> out(answer.begin(), answer.end());

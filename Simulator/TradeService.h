@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Simulator/Random.h"
-#include "Simulator/TradeBackend.h"
 #include "Simulator/Service.h"
 
 #include <atomic>
@@ -63,8 +62,6 @@ public:
     int heartbeats() const { return m_heartbeats.load(); }
 
     void addAccount(Account account);
-    // The trade accounts, logins and lists answered when no hook or script is set.
-    TradeBackend& backend() { return m_backend; }
     void setReplyHook(ReplyHook hook) { m_replyHook = std::move(hook); }
     // Replies compressed inside the command header, the outer header, or not at all.
     enum class Compression { None, Inner, Outer };
@@ -94,7 +91,6 @@ private:
     Random m_random;
     std::vector<std::string> m_received;
     ScriptHook m_script;
-    TradeBackend m_backend;
     EventLoop* m_loop { nullptr };
     std::atomic<int> m_heartbeats { 0 };
 };
