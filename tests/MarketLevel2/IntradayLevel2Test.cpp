@@ -52,10 +52,13 @@ TEST_F(IntradayLevel2, IncrementalMinuteDDXEdgeCases)
 {
     deliver(answer(kFull, 2922, totals16(std::vector<int>(10, 7))));
     const std::vector<float> held = engine.minddx_ddx;
-    deliver(answer(kIncrement, 2922, totals16({ 9 })));
     deliver(answer(kIncrement, 2922, totals16({})));
     EXPECT_EQ(engine.minddx_count, 10);
     EXPECT_EQ(engine.minddx_ddx, held);
+    // One entry rewrites the last minute, as a full answer of the same totals would have it.
+    deliver(answer(kIncrement, 2922, totals16({ 8 })));
+    EXPECT_EQ(engine.minddx_count, 10);
+    EXPECT_FLOAT_EQ(engine.minddx_ddx[9], 0.001f);
     // Three entries over ten minutes: minute 9 rewritten, 10 and 11 added.
     deliver(answer(kIncrement, 2922, totals16({ 9, 20, 50 })));
     EXPECT_EQ(engine.minddx_count, 12);

@@ -306,8 +306,9 @@ void DataEngine::parseLevel2MinDDX(const uint8_t* payload, int length)
     minddx_count = int32_t(count);
 }
 
-// The first entry rewrites the last held minute; each minute is the difference of the raw
-// totals, exactly as in the full form, so the series does not depend on how it arrived.
+// The first entry rewrites the last held minute (a single entry too, or that minute would stay
+// behind); each minute is the difference of the raw totals, exactly as in the full form, so the
+// series does not depend on how it arrived.
 void DataEngine::parseMargLevel2MinDDX(const uint8_t* payload, int length)
 {
     const size_t held = std::min({ size_t(std::max(minddx_count, 0)), minddx_ddx.size(), minddxTotals.size() });
@@ -322,7 +323,7 @@ void DataEngine::parseMargLevel2MinDDX(const uint8_t* payload, int length)
         return;
     }
     base::log::system("--差量Level2分时DDX--");
-    if (n <= 1)
+    if (n <= 0)
         return;
     const size_t start = held - 1;
     const size_t total = start + size_t(n);
