@@ -192,6 +192,17 @@ int64_t amountOf(int32_t price, int decimals, int64_t quantity)
     return int64_t(price) * quantity * 100 / power10(decimals);
 }
 
+// The order form keeps each lookup value in a 20-byte slot: cut whole characters to 19 bytes.
+std::string slot(const std::string& value)
+{
+    if (value.size() <= 19)
+        return value;
+    size_t end = 19;
+    while (end > 0 && (uint8_t(value[end]) & 0xC0) == 0x80)
+        --end;
+    return value.substr(0, end);
+}
+
 std::string six(const std::string& code) { return code.size() > 2 ? code.substr(2) : code; }
 
 // Passwords as the scrambled hex text the verification screens turn back into digits: each
@@ -830,7 +841,7 @@ std::string TradeBackOffice::lookup(const Request& r, TradeAccount&)
             int64_t value = f.money ? 10000 : f.history.back().value;
             int64_t before = f.money ? 10000 : f.history[f.history.size() - 2].value;
             return Reply::indexed(11102, { { { 1021, "3" }, { 1003, "1" }, { 1181, formatDecimal(value, 4) },
-                                             { 1178, formatDecimal(before, 4) }, { 1037, f.name }, { 1172, "" },
+                                             { 1178, formatDecimal(before, 4) }, { 1037, slot(f.name) }, { 1172, "" },
                                              { 1173, "" } } });
         }
         return Reply::failure(11102, kRefused, "证券代码不存在");
@@ -839,7 +850,7 @@ std::string TradeBackOffice::lookup(const Request& r, TradeAccount&)
     bool sh = s.code.compare(0, 2, "SH") == 0;
     return Reply::indexed(11102, { { { 1021, sh ? "3" : "2" }, { 1003, sh ? "1" : "2" },
                                      { 1181, formatDecimal(priceAt(size_t(index), minute()), s.decimals) },
-                                     { 1178, formatDecimal(s.prevClose, s.decimals) }, { 1037, s.name },
+                                     { 1178, formatDecimal(s.prevClose, s.decimals) }, { 1037, slot(s.name) },
                                      { 1172, formatDecimal(s.limitUp, s.decimals) },
                                      { 1173, formatDecimal(s.limitDown, s.decimals) } } });
 }
@@ -1455,11 +1466,6 @@ std::string TradeBackOffice::fundCompaniesInSession(const Request& r, TradeAccou
 std::string TradeBackOffice::fundInformationInSession(const Request& r, TradeAccount&)
 {
     return fundInformationReply(11916, r, false);
-}
-
-std::string TradeBackOffice::fundInformation(const Request& r)
-{
-    return fundInformationReply(11916, r, true);
 }
 
 std::string TradeBackOffice::fundInformationReply(int f, const Request& r, bool plain)

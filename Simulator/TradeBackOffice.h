@@ -74,7 +74,6 @@ private:
     std::string regions(const trade::Request&);
     std::string branches(const trade::Request&);
     std::string fundCompanies(const trade::Request&);
-    std::string fundInformation(const trade::Request&);
 
     // Session functions.
     std::string dictionaries(const trade::Request&, trade::TradeAccount&);

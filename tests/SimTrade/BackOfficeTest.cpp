@@ -328,6 +328,8 @@ TEST_F(BackOffice, OrdersOutsideTheRulesAreRefused)
     for (const Case& c : cases)
         EXPECT_EQ("8=QEL1.0|21004=11116|21008=-2|21009=" + std::string(c.error) + "|", c.reply) << c.name;
     EXPECT_EQ("8=QEL1.0|21004=11102|21008=-2|21009=证券代码不存在|", command(11102, "1003=0|1036=999999|"));
+    // A name longer than the form's 19-byte slot loses whole characters only.
+    EXPECT_EQ("易达中小盘混", valueOf(command(11102, "1003=0|1036=110011|"), "1037"));
 }
 
 TEST_F(BackOffice, BankTransfersMoveMoneyBothWays)
