@@ -22,12 +22,6 @@ constexpr double kButtonGap = 8;
 // 13 lines of it (twelve line breaks) give the 216 points a picker needs.
 const Font kTitleFont = Font::systemFont(13);
 
-std::vector<ActionSheet*>& liveSheets()
-{
-    static std::vector<ActionSheet*> sheets;
-    return sheets;
-}
-
 } // namespace
 
 ActionSheetDelegate::~ActionSheetDelegate()
@@ -35,18 +29,10 @@ ActionSheetDelegate::~ActionSheetDelegate()
     ActionSheet::delegateGone(this);
 }
 
-void ActionSheet::delegateGone(ActionSheetDelegate* delegate)
-{
-    for (ActionSheet* sheet : liveSheets())
-        if (sheet->m_delegate == delegate)
-            sheet->m_delegate = nullptr;
-}
-
 ActionSheet::ActionSheet(std::string title, ActionSheetDelegate* delegate, std::string cancelButtonTitle,
                          std::string destructiveButtonTitle, std::vector<std::string> otherButtonTitles)
-    : View(Rect { 0, 0, Screen::kWidth, 100 }), m_title(std::move(title)), m_delegate(delegate)
+    : ButtonPanel(Rect { 0, 0, Screen::kWidth, 100 }, delegate), m_title(std::move(title))
 {
-    liveSheets().push_back(this);
     setOpaque(false);
     auto label = std::make_unique<Label>();
     label->setBackgroundColor(Color::clear());
@@ -69,10 +55,7 @@ ActionSheet::ActionSheet(std::string title, ActionSheetDelegate* delegate, std::
     rebuildButtons();
 }
 
-ActionSheet::~ActionSheet()
-{
-    std::erase(liveSheets(), this);
-}
+ActionSheet::~ActionSheet() = default;
 
 ActionSheet* ActionSheet::showInView(std::unique_ptr<ActionSheet> sheet, View* view)
 {
@@ -95,16 +78,6 @@ ActionSheet* ActionSheet::showInView(std::unique_ptr<ActionSheet> sheet, View* v
     if (alive && raw->m_delegate)
         raw->m_delegate->didPresentActionSheet(*raw);
     return alive ? raw : nullptr;
-}
-
-std::vector<ActionSheet*> ActionSheet::shownSheets()
-{
-    std::vector<ActionSheet*> out;
-    if (Window* window = Window::keyWindow())
-        for (View* view : window->modals())
-            if (auto* sheet = dynamic_cast<ActionSheet*>(view); sheet && sheet->m_visible)
-                out.push_back(sheet);
-    return out;
 }
 
 void ActionSheet::place()
@@ -132,46 +105,16 @@ void ActionSheet::setActionSheetStyle(ActionSheetStyle style)
     setNeedsDisplay();
 }
 
-int ActionSheet::addButtonWithTitle(const std::string& title)
-{
-    m_buttonTitles.push_back(title);
-    rebuildButtons();
-    if (m_visible)
-        place();
-    return int(m_buttonTitles.size()) - 1;
-}
-
-std::string ActionSheet::buttonTitleAtIndex(int index) const
-{
-    return index >= 0 && index < numberOfButtons() ? m_buttonTitles[size_t(index)] : std::string();
-}
-
 int ActionSheet::firstOtherButtonIndex() const
 {
     int first = std::max(m_cancelIndex, m_destructiveIndex) + 1;
     return first < numberOfButtons() ? first : -1;
 }
 
-Button* ActionSheet::buttonAtIndex(int index) const
+void ActionSheet::styleButton(Button& button, int index)
 {
-    return index >= 0 && size_t(index) < m_buttons.size() ? m_buttons[size_t(index)] : nullptr;
-}
-
-void ActionSheet::rebuildButtons()
-{
-    for (Button* button : m_buttons)
-        (void)button->removeFromSuperview();
-    m_buttons.clear();
-    for (int i = 0; i < numberOfButtons(); ++i) {
-        auto button = std::make_unique<Button>(ButtonType::Custom);
-        button->setTitle(m_buttonTitles[size_t(i)]);
-        button->setFont(Font::boldSystemFont(19));
-        button->setTitleColor(i == m_cancelIndex || i == m_destructiveIndex ? Color::whiteColor() : Color::black());
-        button->setTag(i + 1);
-        button->addTarget(this, [this, i](Control&) { userClickedButton(i); }, ControlEventTouchUpInside);
-        m_buttons.push_back(addSubview(std::move(button)));
-    }
-    setNeedsLayout();
+    button.setFont(Font::boldSystemFont(19));
+    button.setTitleColor(index == m_cancelIndex || index == m_destructiveIndex ? Color::whiteColor() : Color::black());
 }
 
 double ActionSheet::titleBottom() const
@@ -250,42 +193,6 @@ void ActionSheet::drawRect(const Rect&)
         c->setStrokeColor(Color::black().withAlpha(0.7));
         c->fillAndStrokePath();
     }
-}
-
-void ActionSheet::userClickedButton(int index)
-{
-    close(index, true);
-}
-
-void ActionSheet::dismissWithClickedButtonIndex(int index, bool)
-{
-    close(index, false);
-}
-
-void ActionSheet::close(int index, bool clicked)
-{
-    if (!m_visible || m_closing)
-        return;
-    m_closing = true;
-    DeletionGuard guard;
-    // Kept alive through the callbacks; freed when this function returns.
-    ViewPtr keep;
-    if (Window* w = Window::keyWindow())
-        keep = w->dismissModal(this);
-    m_visible = false;
-    if (clicked) {
-        if (m_delegate)
-            m_delegate->clickedButtonAtIndex(*this, index);
-        if (onClick)
-            onClick(*this, index);
-    }
-    if (m_delegate)
-        m_delegate->willDismissWithButtonIndex(*this, index);
-    if (m_delegate)
-        m_delegate->didDismissWithButtonIndex(*this, index);
-    if (onDismiss)
-        onDismiss(*this, index);
-    m_closing = false;
 }
 
 } // namespace ui

@@ -22,12 +22,6 @@ constexpr double kButtonGap = 8;
 const Font kTitleFont = Font::boldSystemFont(18);
 const Font kMessageFont = Font::systemFont(16);
 
-std::vector<AlertView*>& liveAlerts()
-{
-    static std::vector<AlertView*> alerts;
-    return alerts;
-}
-
 } // namespace
 
 AlertViewDelegate::~AlertViewDelegate()
@@ -35,18 +29,10 @@ AlertViewDelegate::~AlertViewDelegate()
     AlertView::delegateGone(this);
 }
 
-void AlertView::delegateGone(AlertViewDelegate* delegate)
-{
-    for (AlertView* alert : liveAlerts())
-        if (alert->m_delegate == delegate)
-            alert->m_delegate = nullptr;
-}
-
 AlertView::AlertView(std::string title, std::string message, AlertViewDelegate* delegate, std::string cancelButtonTitle,
                      std::vector<std::string> otherButtonTitles)
-    : View(Rect { 0, 0, kWidth, 120 }), m_title(std::move(title)), m_message(std::move(message)), m_delegate(delegate)
+    : ButtonPanel(Rect { 0, 0, kWidth, 120 }, delegate), m_title(std::move(title)), m_message(std::move(message))
 {
-    liveAlerts().push_back(this);
     setOpaque(false);
     auto label = [](const Font& font) {
         auto l = std::make_unique<Label>();
@@ -71,10 +57,7 @@ AlertView::AlertView(std::string title, std::string message, AlertViewDelegate* 
     rebuildButtons();
 }
 
-AlertView::~AlertView()
-{
-    std::erase(liveAlerts(), this);
-}
+AlertView::~AlertView() = default;
 
 AlertView* AlertView::show(std::unique_ptr<AlertView> alert)
 {
@@ -106,16 +89,6 @@ AlertView* AlertView::show(std::unique_ptr<AlertView> alert)
     return alive ? raw : nullptr;
 }
 
-std::vector<AlertView*> AlertView::shownAlerts()
-{
-    std::vector<AlertView*> out;
-    if (Window* window = Window::keyWindow())
-        for (View* view : window->modals())
-            if (auto* alert = dynamic_cast<AlertView*>(view); alert && alert->m_visible)
-                out.push_back(alert);
-    return out;
-}
-
 void AlertView::setTitle(const std::string& title)
 {
     m_title = title;
@@ -130,43 +103,15 @@ void AlertView::setMessage(const std::string& message)
     setNeedsLayout();
 }
 
-int AlertView::addButtonWithTitle(const std::string& title)
-{
-    m_buttonTitles.push_back(title);
-    rebuildButtons();
-    return int(m_buttonTitles.size()) - 1;
-}
-
-std::string AlertView::buttonTitleAtIndex(int index) const
-{
-    return index >= 0 && index < numberOfButtons() ? m_buttonTitles[size_t(index)] : std::string();
-}
-
 int AlertView::firstOtherButtonIndex() const
 {
     int first = m_cancelIndex == 0 ? 1 : 0;
     return first < numberOfButtons() ? first : -1;
 }
 
-Button* AlertView::buttonAtIndex(int index) const
+void AlertView::styleButton(Button& button, int)
 {
-    return index >= 0 && size_t(index) < m_buttons.size() ? m_buttons[size_t(index)] : nullptr;
-}
-
-void AlertView::rebuildButtons()
-{
-    for (Button* button : m_buttons)
-        button->removeFromSuperview();
-    m_buttons.clear();
-    for (int i = 0; i < numberOfButtons(); ++i) {
-        auto button = std::make_unique<Button>(ButtonType::Custom);
-        button->setTitle(m_buttonTitles[size_t(i)]);
-        button->setFont(Font::boldSystemFont(17));
-        button->setTag(i + 1);
-        button->addTarget(this, [this, i](Control&) { userClickedButton(i); }, ControlEventTouchUpInside);
-        m_buttons.push_back(addSubview(std::move(button)));
-    }
-    setNeedsLayout();
+    button.setFont(Font::boldSystemFont(17));
 }
 
 double AlertView::contentHeight() const
@@ -253,41 +198,6 @@ void AlertView::drawRect(const Rect&)
         c->setLineWidth(1);
         c->fillAndStrokePath();
     }
-}
-
-void AlertView::userClickedButton(int index)
-{
-    close(index, true);
-}
-
-void AlertView::dismissWithClickedButtonIndex(int index, bool)
-{
-    close(index, false);
-}
-
-void AlertView::close(int index, bool clicked)
-{
-    if (!m_visible || m_closing)
-        return;
-    m_closing = true;
-    DeletionGuard guard;
-    ViewPtr keep;
-    if (Window* w = Window::keyWindow())
-        keep = w->dismissModal(this);
-    m_visible = false;
-    if (clicked) {
-        if (m_delegate)
-            m_delegate->clickedButtonAtIndex(*this, index);
-        if (onClick)
-            onClick(*this, index);
-    }
-    if (m_delegate)
-        m_delegate->willDismissWithButtonIndex(*this, index);
-    if (m_delegate)
-        m_delegate->didDismissWithButtonIndex(*this, index);
-    if (onDismiss)
-        onDismiss(*this, index);
-    m_closing = false;
 }
 
 } // namespace ui
