@@ -201,13 +201,12 @@ TEST_F(IntradayLevel2, TenLevelBookFillsTheEndsOfTheLadder)
 
 TEST_F(IntradayLevel2, TenLevelBookWithoutALadderWritesOnlyItsTotals)
 {
-    deliver(answer(kFull, 2915, tenLevel(10)));  // no five-level book yet
-    ASSERT_TRUE(engine.l2exbuysellinfo);
-    EXPECT_TRUE(engine.l2exbuysellinfo->L2Exbuyselllist.empty());
-    EXPECT_EQ(engine.l2exbuysellinfo->buyvol, 5000);
+    deliver(answer(kFull, 2915, tenLevel(10)));  // no five-level book yet: nothing to complete
+    EXPECT_EQ(engine.l2exbuysellinfo, nullptr);
     deliver(answer(kFull, 2204, bookOf(5, 1510)));  // five records: no ladder
     deliver(answer(kFull, 2915, tenLevel(10)));
     EXPECT_TRUE(engine.l2exbuysellinfo->L2Exbuyselllist.empty());
+    EXPECT_EQ(engine.l2exbuysellinfo->buyvol, 5000);
     EXPECT_EQ(engine.l2exbuysellinfo->count, 10);
     Bytes lying = tenLevel(10);
     lying.pop_back();

@@ -167,8 +167,9 @@ bool DataEngine::hasLevel2MinBuySellVol() const
     return !level2minbuysellvollist.empty();
 }
 
-// Totals and count always; each entry only into a slot the ladder has, so a book answer without
-// the twenty slots, or with more than ten levels, never writes outside it.
+// Totals and count into the book the last five-level answer made (none before it); each entry
+// only into a slot the ladder has, so an answer without the twenty slots, or with more than ten
+// levels, never writes outside it.
 void DataEngine::parseLevel2BuySellInfo(const uint8_t* payload, int length)
 {
     fnd::ByteReader r(payload, available(length));
@@ -181,9 +182,11 @@ void DataEngine::parseLevel2BuySellInfo(const uint8_t* payload, int length)
         base::log::system("--忽略L2扩展买卖盘--");
         return;
     }
+    if (!l2exbuysellinfo) {
+        base::log::system("--忽略L2扩展买卖盘: 无五档买卖盘--");
+        return;
+    }
     base::log::system("--L2扩展买卖盘--");
-    if (!l2exbuysellinfo)
-        l2exbuysellinfo = std::make_unique<L2EXbuySellInfo>();
     L2EXbuySellInfo& book = *l2exbuysellinfo;
     book.qavebuyprice = qavebuyprice;
     book.buyvol = buyvol;
