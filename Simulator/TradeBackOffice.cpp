@@ -647,13 +647,10 @@ std::string TradeBackOffice::login(const Request& r)
     for (const Shareholder& s : account->shareholders)
         holders.push_back({ { 1019, s.account }, { 1020, account->customer }, { 1021, s.kind } });
     std::string out = Reply::head(f + 1);
-    Reply::field(out, 21000, text(int64_t(head.size())));
     Reply::rows(out, head);
-    Reply::field(out, 21000, text(int64_t(holders.size())));
     Reply::rows(out, holders);
     std::vector<Row> dicts = dictionaryRows(r.value(1325));
     if (!dicts.empty()) {
-        Reply::field(out, 21000, text(int64_t(dicts.size())));
         Reply::rows(out, dicts);
     }
     return out;

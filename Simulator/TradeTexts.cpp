@@ -91,16 +91,44 @@ void Reply::field(std::string& out, int tag, std::string_view value)
     out += kSoh;
 }
 
+namespace {
+
+// The rows that fit the text below the client's reply buffer, as text, and how many they are.
+size_t rowsWithin(std::string& out, const std::vector<Row>& rows, size_t used)
+{
+    size_t count = 0;
+    std::string text;
+    for (const Row& row : rows) {
+        std::string one;
+        Reply::field(one, 21002, std::to_string(count));
+        for (const Field& f : row)
+            Reply::field(one, f.tag, f.value);
+        Reply::field(one, 21003, "");
+        if (used + text.size() + one.size() + 32 > Reply::kMaxText)
+            break;
+        text += one;
+        ++count;
+    }
+    out += text;
+    return count;
+}
+
+std::string withRows(std::string out, const std::vector<Row>& rows)
+{
+    std::string body;
+    size_t count = rowsWithin(body, rows, out.size());
+    Reply::field(out, 21000, std::to_string(count));
+    out += body;
+    // Also keeps the last 21003 readable: the client reads a field only with 8 bytes to go.
+    Reply::field(out, 21001, "");
+    return out;
+}
+
+} // namespace
+
 void Reply::rows(std::string& out, const std::vector<Row>& rows)
 {
-    for (size_t i = 0; i < rows.size(); ++i) {
-        field(out, 21002, std::to_string(i));
-        for (const Field& f : rows[i])
-            field(out, f.tag, f.value);
-        field(out, 21003, "");
-    }
-    // Also keeps the last 21003 readable: the client reads a field only with 8 bytes to go.
-    field(out, 21001, "");
+    out = withRows(out, rows);
 }
 
 std::string Reply::failure(int function, int code, std::string_view text)
@@ -113,27 +141,19 @@ std::string Reply::failure(int function, int code, std::string_view text)
 
 std::string Reply::indexed(int function, const std::vector<Row>& list)
 {
-    std::string out = head(function + 1);
-    field(out, 21000, std::to_string(list.size()));
-    rows(out, list);
-    return out;
+    return withRows(head(function + 1), list);
 }
 
 std::string Reply::paged(int function, size_t total, const std::vector<Row>& list)
 {
     std::string out = head(function + 1);
     field(out, 1289, std::to_string(total));
-    field(out, 21000, std::to_string(list.size()));
-    rows(out, list);
-    return out;
+    return withRows(out, list);
 }
 
 std::string Reply::counted(int function, const std::vector<Row>& list)
 {
-    std::string out = head(function + 1);
-    field(out, 21000, std::to_string(list.size()));
-    rows(out, list);
-    return out;
+    return withRows(head(function + 1), list);
 }
 
 Page Page::of(const Request& request, size_t defaultCount)

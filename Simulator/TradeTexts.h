@@ -49,8 +49,13 @@ public:
     // Counted layout (no total): "21000=" count, the rows, "21001=".
     static std::string counted(int function, const std::vector<Row>& rows);
 
+    // Rows that would take a text past this stay out (21000 tells how many came); the client
+    // copies a reply into 10,240 bytes.
+    static constexpr size_t kMaxText = 10000;
+
     static std::string head(int function);
     static void field(std::string& out, int tag, std::string_view value);
+    // "21000=" count, the rows that fit, "21001=".
     static void rows(std::string& out, const std::vector<Row>& rows);
 };
 

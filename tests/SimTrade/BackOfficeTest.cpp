@@ -633,6 +633,18 @@ TEST(TradeTexts, RequestsSplitIntoFieldsAndRepliesStaySingleFields)
         }
     }
     EXPECT_EQ("-0.05", sim::trade::formatDecimal(-5, 2));
+}
+
+TEST(TradeTexts, LongPagesCarryWhatFitsTheClientBuffer)
+{
+    std::vector<sim::trade::Row> rows(200, sim::trade::Row { { 1037, std::string(100, 'n') } });
+    std::string reply = bars(Reply::paged(11146, 200, rows));
+    EXPECT_LT(reply.size(), 10240u);
+    std::vector<std::string> carried = rowsOf(reply);
+    EXPECT_GT(carried.size(), 50u);
+    EXPECT_LT(carried.size(), 200u);
+    EXPECT_EQ(0u, reply.find("8=QEL1.0|21004=11147|1289=200|21000=" + std::to_string(carried.size()) + "|21002=0|"));
+    EXPECT_EQ("|21003=|21001=|", reply.substr(reply.size() - 15));
     EXPECT_EQ("1.0000", sim::trade::formatDecimal(10000, 4));
 }
 
