@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Socket/Socket.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/WTNetAsk.h"
 
 ServerListStartup::ServerListStartup(DataEngine& engine) : m_engine(engine)
@@ -35,12 +36,7 @@ void ServerListStartup::responseServerList(void*)
     m_engine.bInitStatus = false;
 
     WT_ClearServerInfo();
-    for (const ServerInfo& server : m_engine.wtserverAddrlist) {
-        if (server.seraddress.empty() || server.port <= 0 || server.port > 65535)
-            continue;
-        if (!WT_AddServerInfo(server.seraddress.c_str(), server.port))
-            break;
-    }
+    TradeDataEngine::Instance().InitSockServerList(m_engine.wtserverAddrlist);
 
     // Opens the market connection now. Start-up has no later steps yet, so it ends here and the
     // refresh timers start.

@@ -92,7 +92,8 @@ size_t safeCopy(char* buffer, size_t capacity, std::string_view text, Charset ch
     if (!buffer || capacity == 0)
         return 0;
     size_t n = characterBoundary(text, capacity - 1, charset);
-    std::memcpy(buffer, text.data(), n);
+    if (n > 0)  // an empty view may carry no pointer at all
+        std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
     return n;
 }
