@@ -13,6 +13,7 @@
 
 #include <arpa/inet.h>
 #include <cstring>
+#include <ctime>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -162,24 +163,36 @@ TEST_F(SimAccount, BindingWithTheSmsCode)
     EXPECT_EQ(engine->regresult, 1);
 }
 
+// Noon in Shanghai on the simulator's trading day.
+double tradingNoon(int32_t date)
+{
+    std::tm t {};
+    t.tm_year = date / 10000 - 1900;
+    t.tm_mon = date / 100 % 100 - 1;
+    t.tm_mday = date % 100;
+    t.tm_hour = 4;
+    return double(timegm(&t));
+}
+
 TEST_F(SimAccount, SubscribersWithEveryRightNoneAndExpired)
 {
+    const double today = tradingNoon(market.tradingDay());
     login("vip", "vip888");
     ASSERT_TRUE(engine->userpower);
     EXPECT_EQ(engine->userpower->login_result, 0);
     EXPECT_NE(engine->cur_sessionid, 0u);
     for (int right = 0; right < 14; ++right)
-        EXPECT_TRUE(engine->userpower->isPowerValid(right)) << right;
+        EXPECT_TRUE(engine->userpower->isPowerValidAt(right, today)) << right;
     EXPECT_EQ(engine->userpower->powerlist[11].strprompt, "股票池 已开通");
     EXPECT_EQ(engine->bUserStatus, 0);
 
     login("basic", "basic888");
     for (int right = 0; right < 14; ++right)
-        EXPECT_FALSE(engine->userpower->isPowerValid(right)) << right;
+        EXPECT_FALSE(engine->userpower->isPowerValidAt(right, today)) << right;
 
     login("expired", "expired888");
     EXPECT_EQ(engine->userpower->login_power, (1u << 7) | (1u << 8) | (1u << 11) | (1u << 12));
-    EXPECT_FALSE(engine->userpower->isPowerValid(8));
+    EXPECT_FALSE(engine->userpower->isPowerValidAt(8, today));
     EXPECT_EQ(engine->userpower->powerlist[8].endyaer, 2025);
 
     const uint64_t session = engine->cur_sessionid;
