@@ -65,7 +65,7 @@ struct FundAccount {
 struct FundHolding {
     int64_t shares { 0 }; // hundredths
     int64_t available { 0 };
-    std::string dividendMode { "1" };
+    std::string dividendMode { "0" }; // "0" cash, "1" reinvested
 };
 
 struct TradeAccount {

@@ -1338,7 +1338,8 @@ std::string TradeBackOffice::dividendMode(const Request& r, TradeAccount& a)
     if (mode != "0" && mode != "1")
         return Reply::failure(11914, kRefused, "分红方式错误");
     held->second.dividendMode = mode;
-    return Reply::indexed(11914, { { { 1208, mode == "0" ? "分红方式已设为红利再投资" : "分红方式已设为现金分红" } } });
+    // The codes follow the form's rows: 0 cash, 1 reinvested.
+    return Reply::indexed(11914, { { { 1208, mode == "0" ? "分红方式已设为现金分红" : "分红方式已设为红利再投资" } } });
 }
 
 std::string TradeBackOffice::openFundAccount(const Request& r, TradeAccount& a)

@@ -411,8 +411,46 @@ TEST_F(BackOffice, FundPurchaseAndRedemptionSettleAtTheClose)
     EXPECT_EQ(cashBefore + 10000 * value / 10000, account.cash[sim::trade::kYuan]);
     EXPECT_EQ(sim::trade::formatDecimal(shares + bought - 10000, 2),
               valueOf(command(11906, "1090=" + held + "|1206=0|1277=1|"), "1092"));
+    EXPECT_EQ("8=QEL1.0|21004=11915|21000=1|21002=0|1208=分红方式已设为红利再投资|21003=|21001=|",
+              command(11914, "1090=" + held + "|1096=1|", false));
+    EXPECT_EQ("1", valueOf(command(11906, "1090=" + held + "|1206=0|1277=1|"), "1096"));
+    EXPECT_EQ("8=QEL1.0|21004=11914|21008=-2|21009=分红方式错误|", command(11914, "1090=" + held + "|1096=4|", false));
     EXPECT_EQ("8=QEL1.0|21004=11900|21008=-2|21009=可用份额不足|",
               command(11900, "1088=2|1090=" + held + "|1093=|1092=99999999.00|1097=|"));
+}
+
+TEST_F(BackOffice, FundConversionCancelsWhilePendingAndSettlesAtTheClose)
+{
+    logIn();
+    sim::trade::TradeAccount& account = *office.directory().account("10086001");
+    const std::string from = account.funds.begin()->first;
+    // A fund of the same company, by the information list.
+    std::string company, into;
+    for (const std::string& row : rowsOf(command(11916, "1090=|1206=0|1277=20|")))
+        if (valueOf(row, "1090") == from)
+            company = valueOf(row, "1115");
+    for (const std::string& row : rowsOf(command(11916, "1090=|1206=0|1277=20|")))
+        if (valueOf(row, "1115") == company && valueOf(row, "1090") != from)
+            into = valueOf(row, "1090");
+    ASSERT_FALSE(into.empty());
+    int64_t held = account.funds[from].shares;
+    int64_t heldInto = account.funds.count(into) ? account.funds[into].shares : 0;
+
+    std::string first = command(11904, "1090=" + from + "|1095=" + into + "|1093=50.00|1092=50.00|", false);
+    EXPECT_EQ(0u, first.find("8=QEL1.0|21004=11905|21000=1|21002=0|1208=转换申请已受理"));
+    EXPECT_EQ(held - 5000, account.funds[from].available);
+    std::string today = std::to_string(market.tradingDay());
+    std::string contract = valueOf(command(11908, "1022=" + today + "|1023=" + today + "|1206=0|1277=10|"), "1042");
+    EXPECT_EQ("8=QEL1.0|21004=11903|21000=1|21002=0|1208=撤单成功|21003=|21001=|",
+              command(11902, "1090=" + from + "|1042=" + contract + "|1038=|1092=50.00|", false));
+    EXPECT_EQ(held, account.funds[from].available);
+
+    command(11904, "1090=" + from + "|1095=" + into + "|1093=50.00|1092=50.00|", false);
+    now = 241;
+    command(11104, "1028=0|1234=1|");
+    EXPECT_EQ(held - 5000, account.funds[from].shares);
+    int64_t gained = 5000 * office.fundValue(from) / 10000 * 10000 / office.fundValue(into);
+    EXPECT_EQ(heldInto + gained, account.funds[into].shares);
 }
 
 TEST_F(BackOffice, FundOrderAtACompanyWithoutAccountIsRefusedUntilOpened)
