@@ -4,6 +4,7 @@
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/DataEngineOberverInterface.h"
+#include "tests/Support/StubNet.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,21 +12,6 @@
 #include <vector>
 
 namespace {
-
-NetSocketCalls quietNet()
-{
-    NetSocketCalls c {};
-    c.InitialInstance = [](const char*, uint16_t, NetCallback, uint8_t) { return 1; };
-    c.EndInstance = [] {};
-    c.SendNetAsk = [](const uint8_t*, int) { return 1; };
-    c.CancleNetData = [] {};
-    c.getAskNum = [] { return 0; };
-    c.getThreadStatus = []() -> uint8_t { return 1; };
-    c.getServerAddr = [] { return std::string(); };
-    c.getServerPort = []() -> uint16_t { return 0; };
-    c.pauseMs = [](int) {};
-    return c;
-}
 
 class Counter : public DataEngineOberverInterface {
 public:
@@ -69,7 +55,7 @@ struct Bench {
 
     Bench()
     {
-        engine.setNetSocketCalls(quietNet());
+        engine.setNetSocketCalls(StubNet::quiet());
         engine.isCreatNewSockCtx = false;
         for (auto& o : observers)
             engine.observer.attachObserver(&o);

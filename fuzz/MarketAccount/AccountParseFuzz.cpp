@@ -4,6 +4,7 @@
 #include "Core/Log.h"
 #include "Foundation/Paths.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "tests/Support/StubNet.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,21 +15,6 @@
 #include <vector>
 
 namespace {
-
-NetSocketCalls quietNet()
-{
-    NetSocketCalls c {};
-    c.InitialInstance = [](const char*, uint16_t, NetCallback, uint8_t) { return 1; };
-    c.EndInstance = [] {};
-    c.SendNetAsk = [](const uint8_t*, int) { return 1; };
-    c.CancleNetData = [] {};
-    c.getAskNum = [] { return 0; };
-    c.getThreadStatus = []() -> uint8_t { return 1; };
-    c.getServerAddr = [] { return std::string(); };
-    c.getServerPort = []() -> uint16_t { return 0; };
-    c.pauseMs = [](int) {};
-    return c;
-}
 
 constexpr uint16_t kTypes[] = { 2207, 2300, 2301, 2310, 2311, 2312, 2313, 2314, 2315, 2320, 2321, 2500,
                                 2902, 2903, 2904, 2906, 2907, 2908, 2910, 2911, 2912, 2913, 2914, 2936,
@@ -52,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         base::log::setSystemEnabled(false);
         fnd::Paths::setDocumentsFolder(name);
         static DataEngine e;
-        e.setNetSocketCalls(quietNet());
+        e.setNetSocketCalls(StubNet::quiet());
         e.bInitStatus = false;
         e.showPoolAlert = [](const std::string&, const std::string&) {};
         return e;

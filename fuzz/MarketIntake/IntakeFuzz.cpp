@@ -4,27 +4,13 @@
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/DataEngineOberverInterface.h"
+#include "tests/Support/StubNet.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace {
-
-NetSocketCalls quietNet()
-{
-    NetSocketCalls c {};
-    c.InitialInstance = [](const char*, uint16_t, NetCallback, uint8_t) { return 1; };
-    c.EndInstance = [] {};
-    c.SendNetAsk = [](const uint8_t*, int) { return 1; };
-    c.CancleNetData = [] {};
-    c.getAskNum = [] { return 0; };
-    c.getThreadStatus = []() -> uint8_t { return 1; };
-    c.getServerAddr = [] { return std::string(); };
-    c.getServerPort = []() -> uint16_t { return 0; };
-    c.pauseMs = [](int) {};
-    return c;
-}
 
 // Detaches and re-attaches its partner on some callbacks, so broadcasts see the list change.
 class Churner : public DataEngineOberverInterface {
@@ -58,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     DataEngine engine;
-    engine.setNetSocketCalls(quietNet());
+    engine.setNetSocketCalls(StubNet::quiet());
     engine.isCreatNewSockCtx = false;
     engine.__ctag = data[0];
     DataEngine::setReceivingEngine(&engine);

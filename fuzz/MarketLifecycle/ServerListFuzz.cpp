@@ -4,6 +4,7 @@
 #include "Foundation/Paths.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Socket/Socket.h"
+#include "tests/Support/StubNet.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,21 +12,6 @@
 #include <string>
 
 namespace {
-
-NetSocketCalls quietNet()
-{
-    NetSocketCalls c {};
-    c.InitialInstance = [](const char*, uint16_t, NetCallback, uint8_t) { return 1; };
-    c.EndInstance = [] {};
-    c.SendNetAsk = [](const uint8_t*, int) { return 1; };
-    c.CancleNetData = [] {};
-    c.getAskNum = [] { return 0; };
-    c.getThreadStatus = []() -> uint8_t { return 1; };
-    c.getServerAddr = [] { return std::string(); };
-    c.getServerPort = []() -> uint16_t { return 0; };
-    c.pauseMs = [](int) {};
-    return c;
-}
 
 DataEngine& engine()
 {
@@ -35,7 +21,7 @@ DataEngine& engine()
         if (mkdtemp(folder))
             fnd::Paths::setDocumentsFolder(folder);
         static DataEngine e;
-        e.setNetSocketCalls(quietNet());
+        e.setNetSocketCalls(StubNet::quiet());
         return &e;
     }();
     return *held;

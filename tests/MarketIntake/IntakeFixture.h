@@ -4,6 +4,7 @@
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "RecordingObserver.h"
+#include "tests/Support/StubNet.h"
 
 #include <gtest/gtest.h>
 
@@ -11,26 +12,7 @@
 #include <string>
 #include <vector>
 
-// A socket layer that only counts what the engine asks of it.
-struct FakeNet {
-    static inline int endCalls = 0;
-    static inline int cancelCalls = 0;
-
-    static NetSocketCalls calls()
-    {
-        NetSocketCalls c {};
-        c.InitialInstance = [](const char*, uint16_t, NetCallback, uint8_t) { return 1; };
-        c.EndInstance = [] { ++endCalls; };
-        c.SendNetAsk = [](const uint8_t*, int) { return 1; };
-        c.CancleNetData = [] { ++cancelCalls; };
-        c.getAskNum = [] { return 0; };
-        c.getThreadStatus = []() -> uint8_t { return 1; };
-        c.getServerAddr = [] { return std::string(); };
-        c.getServerPort = []() -> uint16_t { return 0; };
-        c.pauseMs = [](int) {};
-        return c;
-    }
-};
+using FakeNet = StubNet;
 
 // An engine of its own fed through the socket callback, a manual clock on the main loop and a
 // recording observer.

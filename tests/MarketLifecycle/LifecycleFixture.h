@@ -5,6 +5,7 @@
 #include "Foundation/Paths.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/NetworkAlert.h"
+#include "tests/Support/StubNet.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -43,29 +44,7 @@ public:
     }
 };
 
-// Stands in for the socket thread: keeps what the engine sends.
-struct LifecycleNet {
-    static inline std::vector<std::vector<uint8_t>> sent;
-    static inline int endCalls = 0;
-
-    static NetSocketCalls calls()
-    {
-        NetSocketCalls c {};
-        c.InitialInstance = [](const char*, uint16_t, NetCallback, uint8_t) { return 1; };
-        c.EndInstance = [] { ++endCalls; };
-        c.SendNetAsk = [](const uint8_t* data, int size) {
-            sent.emplace_back(data, data + size);
-            return 1;
-        };
-        c.CancleNetData = [] {};
-        c.getAskNum = [] { return 0; };
-        c.getThreadStatus = []() -> uint8_t { return 1; };
-        c.getServerAddr = [] { return std::string(); };
-        c.getServerPort = []() -> uint16_t { return 0; };
-        c.pauseMs = [](int) {};
-        return c;
-    }
-};
+using LifecycleNet = StubNet;
 
 // Documents in a fresh folder (the engine loads and saves its user data there), a manual clock,
 // a fake socket layer and a recording alert.

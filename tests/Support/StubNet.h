@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Socket/Socket.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Stands in for the market socket thread: every call succeeds at once. What the engine sends,
+// and how often it ends or cancels the connection, is kept for tests to read.
+struct StubNet {
+    static inline std::vector<std::vector<uint8_t>> sent;
+    static inline int endCalls = 0;
+    static inline int cancelCalls = 0;
+
+    static void reset()
+    {
+        sent.clear();
+        endCalls = 0;
+        cancelCalls = 0;
+    }
+
+    static NetSocketCalls calls()
+    {
+        NetSocketCalls c = quiet();
+        c.EndInstance = [] { ++endCalls; };
+        c.SendNetAsk = [](const uint8_t* data, int size) {
+            sent.emplace_back(data, data + size);
+            return 1;
+        };
+        c.CancleNetData = [] { ++cancelCalls; };
+        return c;
+    }
+
+    // Keeps nothing: for fuzz targets and benchmarks.
+    static NetSocketCalls quiet()
+    {
+        NetSocketCalls c {};
+        c.InitialInstance = [](const char*, uint16_t, NetCallback, uint8_t) { return 1; };
+        c.EndInstance = [] {};
+        c.SendNetAsk = [](const uint8_t*, int) { return 1; };
+        c.CancleNetData = [] {};
+        c.getAskNum = [] { return 0; };
+        c.getThreadStatus = []() -> uint8_t { return 1; };
+        c.getServerAddr = [] { return std::string(); };
+        c.getServerPort = []() -> uint16_t { return 0; };
+        c.pauseMs = [](int) {};
+        return c;
+    }
+};
