@@ -198,6 +198,211 @@ public:
     void ExplanFix12059String(std::string_view text);
     void ExplanFix12057String(std::string_view text);
 
+    // --- Business functions: stock orders and queries, share transfer, funds, bank transfers and
+    // fund accounts. Arguments are texts in the wire encoding the screen chose, copied unchanged;
+    // a request type tag is kept before sending so a local failure reaches the asking screen.
+    // Stock orders.
+    bool request11102(const char* t1003, const char* t1036, int type);
+    bool request11110(const char* t1021, const char* t1019, const char* t1003, const char* t1036, const char* t1041,
+                      const char* t1078, const char* t1247, int type);
+    bool request11110(const char* t1026, const char* index1021, const char* index1019, const char* index1003,
+                      const char* index1036, const char* index1041, const char* index1078, const char* index1247,
+                      int type);
+    bool request11116(const char* t1026, const char* t1021, const char* t1019, const char* t1003, const char* t1036,
+                      const char* t1041, const char* t1029, const char* t1040, int type);
+    bool request11114(const char* t1212, const char* t1036, const char* t1037, const char* t1026, const char* t1042,
+                      const char* t1019, const char* t1003);
+    bool request12020(const char* t1021, const char* t1019, const char* t1003, const char* t1036, const char* t1041,
+                      const char* t1040);
+    bool request11104(const char* t1028, const char* t1234, int type);
+    void ExplanFix11103String(std::string_view text);
+    void ExplanFix11111String(std::string_view text);
+    void ExplanFix11117String(std::string_view text);
+    void ExplanFix11115String(std::string_view text);
+    void ExplanFix12021String(std::string_view text);
+    void ExplanFix11105String(std::string_view text);
+
+    // Stock queries, one page each.
+    bool request11132(const char* t1206, const char* t1277, const char* t1036, const char* t1026);
+    bool request11134(const char* t1206, const char* t1277, const char* t1036, const char* t1026);
+    bool request11140(const char* t1206, const char* t1277, const char* t1217, const char* t1036, const char* t1026);
+    bool request11142(const char* t1022, const char* t1023, const char* t1206, const char* t1277, const char* t1217,
+                      const char* t1036, const char* t1026);
+    bool request11146(const char* t1019, const char* t1036, const char* t1206, const char* t1277, int type);
+    bool request11148(const char* t1022, const char* t1023, const char* t1206, const char* t1277);
+    bool request11150(const char* t1022, const char* t1023, const char* t1028, const char* t1206, const char* t1277);
+    bool request11136(const char* t1022, const char* t1023, const char* t1206, const char* t1277);
+    void ExplanFix11133String(std::string_view text);
+    void ExplanFix11135String(std::string_view text);
+    void ExplanFix11141String(std::string_view text);
+    void ExplanFix11143String(std::string_view text);
+    void ExplanFix11149String(std::string_view text);
+    void ExplanFix11151String(std::string_view text);
+    void ExplanFix11137String(std::string_view text);
+    // Amounts of the funds screen: two decimals below 10000, else 万 or 亿 with the digits cut.
+    static std::string getAmountString(std::string_view text);
+    static std::string FormatNum(float value);
+
+    // Share transfer.
+    bool request12072(const char* t1026, const char* index1021, const char* index1019, const char* index1036,
+                      const char* index1041, const char* index1040, const char* index1059, const char* index1347);
+    bool request12074(const char* t1206, const char* t1277, const char* t1036, const char* t1026);
+    void ExplanFix12073String(std::string_view text);
+    void ExplanFix12075String(std::string_view text);
+
+    // Fund orders and companies. The plain 11924 needs no session: it always sends 1030 and
+    // 21010 empty, so no password or token travels unencrypted.
+    bool request11900(const char* kind, const char* t1090, const char* t1093, const char* t1092, const char* t1097);
+    bool request11902(const char* t1090, const char* t1042, const char* t1038, const char* t1092);
+    bool request11904(const char* t1090, const char* t1095, const char* t1093, const char* t1092);
+    bool request11914(const char* t1090, const char* t1096);
+    bool request11918(const char* t1115, const char* t1031, const char* t1182, const char* t1185, const char* t1290,
+                      const char* t2002, const char* t1025, const char* t1293, const char* t1114, const char* t1018,
+                      const char* t1184, const char* t1183);
+    bool request11924(const char* t1011, const char* t1206, const char* t1277, int type);
+    bool request11924(const char* t1206, const char* t1277, const char* t1011, const char* t1207, const char* t1205,
+                      const char* t1203, const char* t1005, const char* t1016, int type);
+    bool request12018(const char* t1026, const char* t1021, const char* t1019, const char* t1003, const char* t1036,
+                      const char* t1041, const char* t1040, int type);
+    bool request12052();
+    void ExplanFix11901String(std::string_view text);
+    void ExplanFix11903String(std::string_view text);
+    void ExplanFix11905String(std::string_view text);
+    void ExplanFix11915String(std::string_view text);
+    void ExplanFix11919String(std::string_view text);
+    void ExplanFix12019String(std::string_view text);
+    void ExplanFix12053String(std::string_view text);
+    void ExplanFix11925String(std::string_view text);
+
+    // Fund queries. A fund code of "-1" leaves 1090 out of 11906. The plain 11916 sends 1030 and
+    // 21010 empty, like the plain 11924.
+    bool request11906(const char* t1090, const char* t1206, const char* t1277, int type);
+    bool request11908(const char* t1022, const char* t1023, const char* t1206, const char* t1277, int type);
+    bool request11912(const char* t1022, const char* t1023, const char* t1206, const char* t1277);
+    bool request11916(const char* t1090, const char* t1206, const char* t1277, int type);
+    bool request11916(const char* t1090, const char* index1206, const char* index1277, const char* index1321, int type);
+    bool request11916(const char* t1090, const char* t1115, const char* t1206, const char* t1277, const char* t1207,
+                      const char* t1205, const char* t1203, const char* t1005, const char* t1016, int type);
+    bool request11926(const char* t1206, const char* t1277);
+    void ExplanFix11907String(std::string_view text);
+    void ExplanFix11909String(std::string_view text);
+    void ExplanFix11913String(std::string_view text);
+    void ExplanFix11917String(std::string_view text);
+    void ExplanFix11927String(std::string_view text);
+
+    // Bank transfers and fund accounts.
+    bool request11130(int type);
+    bool request11122(const char* direction, const char* t1186, const char* t1031, const char* t1189,
+                      const char* t1192, const char* t1028, int type);
+    bool request11124(const char* t1186, const char* t1022, const char* t1023, const char* t1206, const char* t1277,
+                      const char* t1028);
+    bool request11126(const char* t1186, const char* t1031, const char* t1189, const char* t1028);
+    bool request12092();
+    bool request12094(const char* t1405, const char* t1406, const char* t1192, const char* t1028);
+    bool request12100(const char* t1406, const char* t1028);
+    bool request12096(const char* t1028, const char* t1022, const char* t1023, const char* t1206, const char* t1277);
+    bool request12098(const char* t1028, const char* t1206, const char* t1277);
+    void ExplanFix11131String(std::string_view text);
+    void ExplanFix11123String(std::string_view text);
+    void ExplanFix11125String(std::string_view text);
+    void ExplanFix11127String(std::string_view text);
+    void ExplanFix12093String(std::string_view text);
+    void ExplanFix12095String(std::string_view text);
+    void ExplanFix12097String(std::string_view text);
+    void ExplanFix12099String(std::string_view text);
+    void ExplanFix12101String(std::string_view text);
+    // The parser of a business reply, none for any other number.
+    static Parser businessParserOf(int function);
+
+    // Stock orders: request type tags, one-value replies, the funds rows.
+    int SearchHQType { 0 };
+    int TYPE11110 { 0 };
+    int TYPE11116 { 0 };
+    int TYPE11104 { 0 };
+    std::string Str1061;
+    std::string GPWT1042;
+    std::string WTCD1208;
+    std::string QZXQ1042;
+    std::vector<CapitalTableList> ZCCX11104;
+    std::string ZJYE1078;
+
+    // Stock queries (the holdings list is above); counts are the server's totals (1289).
+    int TYPE11146 { 0 };
+    std::string GFCX1061;
+    std::string GFCX1019;
+    std::vector<CancelTableList> JYCD11132;
+    int JYCDCOUNT { 0 };
+    std::vector<EntrustTableList> DRWT11134;
+    int DRWTCOUNT { 0 };
+    std::vector<BargainTableList> DRCJ11140;
+    int DRCJCOUNT { 0 };
+    std::vector<BargainTableHList> LSCJ11142;
+    int LSCJCOUNT { 0 };
+    std::vector<LuckyTableList> XGPH11148;
+    int COUNT11149 { 0 };
+    std::vector<CheckingTableList> ZJLS11150;
+    int ZJLSCOUNT { 0 };
+    std::vector<HistoryBargainTableHList> LSWT11136;
+    int LSWTCOUNT { 0 };
+
+    // Share transfer.
+    std::string GFZRWT1042;
+    std::vector<MarketInquiryList> GFZR12074;
+    int GFZRCOUNT { 0 };
+
+    // Fund orders and companies. Array1089 and Array1115 hold one entry per row.
+    std::string KFJJ1042;
+    std::string NSS11903;
+    std::string JJZH1208;
+    std::string FHFS1208;
+    std::string JJKH1042;
+    std::string CNJJ1042;
+    std::string KHZL1018, KHZL1025, KHZL1182, KHZL1183, KHZL1184, KHZL1185, KHZL1290, KHZL2002;
+    std::vector<std::string> Array1089;
+    std::vector<std::string> Array1115;
+    std::vector<FundMarketTableList> JJHQ11925;
+    int JJHQCOUNT { 0 };
+    int FundEntrustType { 0 };
+    int TYPE11924 { 0 };
+    int TYPE12018 { 0 };
+
+    // Fund queries.
+    int TYPE11906 { 0 };
+    int TYPE11908 { 0 };
+    int SFundCodeType { 0 };
+    std::vector<FundHoldingTableList> FUHO11906;
+    int COUNT11907 { 0 };
+    std::vector<FundEntrustTableList> JJDR11908;
+    int COUNT11909 { 0 };
+    std::vector<FundBargainTableList> JJCJ11912;
+    int JJLSCOUNT { 0 };
+    std::vector<FundMessageTableList> JJXX11917;
+    int JJXXCOUNT { 0 };
+    std::string Str1091, Str1094, Str1089, Str1123, Str1043;
+    std::vector<FundOpenTableList> KHCX11926;
+    int KHCXCOUNT { 0 };
+
+    // Bank transfers and fund accounts. The six Array lists of 11131 hold one entry per bank, an
+    // empty text where the bank lacks the tag, so index i always describes bank i.
+    std::vector<TransferList> CXBA11130;
+    std::vector<std::string> Array1186, Array1187, Array1303, Array1339, Array1340, Array1028;
+    std::string YZZZ1208;
+    std::string YHYE1194;
+    std::vector<TransferTableList> ZZCX11124;
+    int ZZCXCOUNT { 0 };
+    std::vector<FundsFlittingList> ZJDB12093;
+    int COUNT12093 { 0 };
+    std::string ZJDB1208;
+    std::string ZJGJ1208;
+    std::vector<MarketInquiryList> LSZJ12097;
+    int COUNT12097 { 0 };
+    std::vector<FundsInquiryTableList> DRDB12099;
+    int COUNT12099 { 0 };
+    int TYPE11130 { 0 };
+    int TYPE11122 { 0 };
+    int TransferType { 0 };
+    // --- End of business functions.
+
     // Session keeping: heartbeat every 90 s while a token exists, time-out after the PROTECTOR
     // minutes without a command. Both run as timers on the main run loop.
     void setprotecttime(int seconds) { protecttime = seconds; }

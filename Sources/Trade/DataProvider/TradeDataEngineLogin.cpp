@@ -264,8 +264,3 @@ void TradeDataEngine::parseTableList(std::string_view text, int reply, std::vect
         list.push_back(std::move(record));
     }
 }
-
-void TradeDataEngine::ExplanFix11147String(std::string_view text)
-{
-    parseTableList(text, 11147, CGMX11146, &CGMXCOUNT);
-}

@@ -63,7 +63,7 @@ TradeDataEngine::Parser TradeDataEngine::parserOf(int function)
     case 13055: return &TradeDataEngine::ExplanFix13055String;
     case 13057: return &TradeDataEngine::ExplanFix13057String;
     case 13065: return &TradeDataEngine::ExplanFix13065String;
-    default: return nullptr;
+    default: return businessParserOf(function);
     }
 }
 

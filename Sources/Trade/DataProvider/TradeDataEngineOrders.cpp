@@ -1,0 +1,184 @@
+#include "Trade/DataProvider/TradeDataEngine.h"
+
+#include "Trade/DataProvider/TradeBusinessRows.h"
+#include "Trade/DataProvider/TradeSession.h"
+#include "Trade/DataProvider/TradeText.h"
+
+#include <cstring>
+
+using trade_rows::arg;
+
+namespace {
+
+constexpr size_t kSlot = 20;
+
+// A lookup value into its 20-byte slot of R11103. A name too long is cut at a character; any
+// other value too long (a price, a limit) is left out rather than cut into a wrong number.
+void putLookupSlot(int slot, int tag, std::string_view value)
+{
+    char* at = R11103 + slot * kSlot;
+    std::memset(at, 0, kSlot);
+    if (!isValidUtf8(value))
+        return;
+    if (value.size() < kSlot) {
+        std::memcpy(at, value.data(), value.size());
+        return;
+    }
+    if (tag != 1037)
+        return;
+    size_t n = kSlot - 1;
+    while (n > 0 && (uint8_t(value[n]) & 0xC0) == 0x80)
+        --n;
+    std::memcpy(at, value.data(), n);
+}
+
+} // namespace
+
+bool TradeDataEngine::request11102(const char* t1003, const char* t1036, int type)
+{
+    SearchHQType = type;
+    TradeTextBuilder text;
+    beginSessionText(text, 11102, true);
+    text.field(1003, arg(t1003)).field(1036, arg(t1036));
+    return sendCommandText(text, 11102);
+}
+
+bool TradeDataEngine::request11110(const char* t1021, const char* t1019, const char* t1003, const char* t1036,
+                                   const char* t1041, const char* t1078, const char* t1247, int type)
+{
+    TYPE11110 = type;
+    TradeTextBuilder text;
+    beginSessionText(text, 11110, true);
+    text.field(1021, arg(t1021)).field(1019, arg(t1019)).field(1003, arg(t1003)).field(1036, arg(t1036))
+        .field(1041, arg(t1041)).field(1078, arg(t1078)).field(1247, arg(t1247));
+    return sendCommandText(text, 11110);
+}
+
+bool TradeDataEngine::request11110(const char* t1026, const char* index1021, const char* index1019,
+                                   const char* index1003, const char* index1036, const char* index1041,
+                                   const char* index1078, const char* index1247, int type)
+{
+    TYPE11110 = type;
+    TradeTextBuilder text;
+    beginSessionText(text, 11110, true);
+    text.field(1026, arg(t1026)).field(1021, arg(index1021)).field(1019, arg(index1019))
+        .field(1003, arg(index1003)).field(1036, arg(index1036)).field(1041, arg(index1041))
+        .field(1078, arg(index1078)).field(1247, arg(index1247));
+    return sendCommandText(text, 11110);
+}
+
+bool TradeDataEngine::request11116(const char* t1026, const char* t1021, const char* t1019, const char* t1003,
+                                   const char* t1036, const char* t1041, const char* t1029, const char* t1040,
+                                   int type)
+{
+    TYPE11116 = type;
+    TradeTextBuilder text;
+    beginSessionText(text, 11116, true);
+    text.field(1026, arg(t1026)).field(1021, arg(t1021)).field(1019, arg(t1019)).field(1003, arg(t1003))
+        .field(1036, arg(t1036)).field(1041, arg(t1041)).field(1029, arg(t1029)).field(1040, arg(t1040));
+    return sendCommandText(text, 11116);
+}
+
+bool TradeDataEngine::request11114(const char* t1212, const char* t1036, const char* t1037, const char* t1026,
+                                   const char* t1042, const char* t1019, const char* t1003)
+{
+    TradeTextBuilder text;
+    beginSessionText(text, 11114, false);
+    text.field(1212, arg(t1212)).field(1036, arg(t1036)).field(1037, arg(t1037)).field(1026, arg(t1026))
+        .field(1042, arg(t1042)).field(1019, arg(t1019)).field(1003, arg(t1003));
+    return sendCommandText(text, 11114);
+}
+
+bool TradeDataEngine::request12020(const char* t1021, const char* t1019, const char* t1003, const char* t1036,
+                                   const char* t1041, const char* t1040)
+{
+    TradeTextBuilder text;
+    beginSessionText(text, 12020, false);
+    text.field(1021, arg(t1021)).field(1019, arg(t1019)).field(1003, arg(t1003)).field(1036, arg(t1036))
+        .field(1041, arg(t1041)).field(1040, arg(t1040));
+    return sendCommandText(text, 12020);
+}
+
+bool TradeDataEngine::request11104(const char* t1028, const char* t1234, int type)
+{
+    TYPE11104 = type;
+    TradeTextBuilder text;
+    beginSessionText(text, 11104, true);
+    text.field(1028, arg(t1028)).field(1234, arg(t1234));
+    return sendCommandText(text, 11104);
+}
+
+void TradeDataEngine::ExplanFix11103String(std::string_view text)
+{
+    static constexpr int kSlots[] = { 1021, 1003, 1181, 1178, 1037, 1172, 1173 };
+    std::memset(R11103, 0, sizeof R11103);
+    TradeRows rows;
+    readIndexedReply(text, rows);
+    for (int slot = 0; slot < 7; ++slot) {
+        std::string_view value;
+        if (trade_rows::lastValue(rows, kSlots[slot], value))
+            putLookupSlot(slot, kSlots[slot], value);
+    }
+}
+
+void TradeDataEngine::ExplanFix11111String(std::string_view text) { trade_rows::oneValue(text, 1061, Str1061); }
+void TradeDataEngine::ExplanFix11117String(std::string_view text) { trade_rows::oneValue(text, 1042, GPWT1042); }
+void TradeDataEngine::ExplanFix11115String(std::string_view text) { trade_rows::oneValue(text, 1208, WTCD1208); }
+void TradeDataEngine::ExplanFix12021String(std::string_view text) { trade_rows::oneValue(text, 1042, QZXQ1042); }
+
+void TradeDataEngine::ExplanFix11105String(std::string_view text)
+{
+    ZCCX11104.clear();
+    ZJYE1078.clear();
+    TradeRows rows;
+    readIndexedReply(text, rows);
+    bool byDictionary = hasDictionary(11105);
+    trade_rows::fillRecords(rows, byDictionary, ZCCX11104);
+    std::string_view available;
+    if (!byDictionary && trade_rows::lastValue(rows, 1078, available))
+        ZJYE1078 = trade_rows::utf8Or(available);
+}
+
+TradeDataEngine::Parser TradeDataEngine::businessParserOf(int function)
+{
+    switch (function) {
+    case 11103: return &TradeDataEngine::ExplanFix11103String;
+    case 11105: return &TradeDataEngine::ExplanFix11105String;
+    case 11111: return &TradeDataEngine::ExplanFix11111String;
+    case 11115: return &TradeDataEngine::ExplanFix11115String;
+    case 11117: return &TradeDataEngine::ExplanFix11117String;
+    case 12021: return &TradeDataEngine::ExplanFix12021String;
+    case 11133: return &TradeDataEngine::ExplanFix11133String;
+    case 11135: return &TradeDataEngine::ExplanFix11135String;
+    case 11137: return &TradeDataEngine::ExplanFix11137String;
+    case 11141: return &TradeDataEngine::ExplanFix11141String;
+    case 11143: return &TradeDataEngine::ExplanFix11143String;
+    case 11149: return &TradeDataEngine::ExplanFix11149String;
+    case 11151: return &TradeDataEngine::ExplanFix11151String;
+    case 12073: return &TradeDataEngine::ExplanFix12073String;
+    case 12075: return &TradeDataEngine::ExplanFix12075String;
+    case 11901: return &TradeDataEngine::ExplanFix11901String;
+    case 11903: return &TradeDataEngine::ExplanFix11903String;
+    case 11905: return &TradeDataEngine::ExplanFix11905String;
+    case 11915: return &TradeDataEngine::ExplanFix11915String;
+    case 11919: return &TradeDataEngine::ExplanFix11919String;
+    case 12019: return &TradeDataEngine::ExplanFix12019String;
+    case 12053: return &TradeDataEngine::ExplanFix12053String;
+    case 11925: return &TradeDataEngine::ExplanFix11925String;
+    case 11907: return &TradeDataEngine::ExplanFix11907String;
+    case 11909: return &TradeDataEngine::ExplanFix11909String;
+    case 11913: return &TradeDataEngine::ExplanFix11913String;
+    case 11917: return &TradeDataEngine::ExplanFix11917String;
+    case 11927: return &TradeDataEngine::ExplanFix11927String;
+    case 11131: return &TradeDataEngine::ExplanFix11131String;
+    case 11123: return &TradeDataEngine::ExplanFix11123String;
+    case 11125: return &TradeDataEngine::ExplanFix11125String;
+    case 11127: return &TradeDataEngine::ExplanFix11127String;
+    case 12093: return &TradeDataEngine::ExplanFix12093String;
+    case 12095: return &TradeDataEngine::ExplanFix12095String;
+    case 12097: return &TradeDataEngine::ExplanFix12097String;
+    case 12099: return &TradeDataEngine::ExplanFix12099String;
+    case 12101: return &TradeDataEngine::ExplanFix12101String;
+    default: return nullptr;
+    }
+}

@@ -1,0 +1,186 @@
+#include "Trade/DataProvider/TradeDataEngine.h"
+
+#include "Trade/DataProvider/TradeBusinessRows.h"
+#include "Trade/DataProvider/TradeText.h"
+#include "Util/Util.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using trade_rows::arg;
+
+namespace {
+
+// A list page request: the session text, the fields in order, sent as a command.
+template <size_t N>
+bool pageRequest(TradeDataEngine& engine, int function, bool sohBeforeHead, const int (&tags)[N],
+                 const char* const (&values)[N])
+{
+    TradeTextBuilder text;
+    engine.beginSessionText(text, function, sohBeforeHead);
+    for (size_t i = 0; i < N; ++i)
+        text.field(tags[i], arg(values[i]));
+    return engine.sendCommandText(text, function);
+}
+
+// The leading decimal number of an amount text; 0 when it holds none (or none a float can hold).
+float amountOf(std::string_view text)
+{
+    size_t at = 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+        ++at;
+    if (at < text.size() && text[at] == '+')
+        ++at;
+    float value = 0;
+    auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value, std::chars_format::fixed);
+    (void)end;
+    if (error != std::errc() || !std::isfinite(value))
+        return 0;
+    return value;
+}
+
+} // namespace
+
+bool TradeDataEngine::request11132(const char* t1206, const char* t1277, const char* t1036, const char* t1026)
+{
+    return pageRequest(*this, 11132, true, { 1206, 1277, 1036, 1026 }, { t1206, t1277, t1036, t1026 });
+}
+
+bool TradeDataEngine::request11134(const char* t1206, const char* t1277, const char* t1036, const char* t1026)
+{
+    return pageRequest(*this, 11134, true, { 1206, 1277, 1036, 1026 }, { t1206, t1277, t1036, t1026 });
+}
+
+bool TradeDataEngine::request11140(const char* t1206, const char* t1277, const char* t1217, const char* t1036,
+                                   const char* t1026)
+{
+    return pageRequest(*this, 11140, true, { 1206, 1277, 1217, 1036, 1026 }, { t1206, t1277, t1217, t1036, t1026 });
+}
+
+bool TradeDataEngine::request11142(const char* t1022, const char* t1023, const char* t1206, const char* t1277,
+                                   const char* t1217, const char* t1036, const char* t1026)
+{
+    return pageRequest(*this, 11142, true, { 1022, 1023, 1206, 1277, 1217, 1036, 1026 },
+                       { t1022, t1023, t1206, t1277, t1217, t1036, t1026 });
+}
+
+bool TradeDataEngine::request11146(const char* t1019, const char* t1036, const char* t1206, const char* t1277,
+                                   int type)
+{
+    TYPE11146 = type;
+    return pageRequest(*this, 11146, true, { 1019, 1036, 1206, 1277 }, { t1019, t1036, t1206, t1277 });
+}
+
+bool TradeDataEngine::request11148(const char* t1022, const char* t1023, const char* t1206, const char* t1277)
+{
+    return pageRequest(*this, 11148, true, { 1022, 1023, 1206, 1277 }, { t1022, t1023, t1206, t1277 });
+}
+
+bool TradeDataEngine::request11150(const char* t1022, const char* t1023, const char* t1028, const char* t1206,
+                                   const char* t1277)
+{
+    return pageRequest(*this, 11150, false, { 1022, 1023, 1028, 1206, 1277 }, { t1022, t1023, t1028, t1206, t1277 });
+}
+
+bool TradeDataEngine::request11136(const char* t1022, const char* t1023, const char* t1206, const char* t1277)
+{
+    return pageRequest(*this, 11136, false, { 1022, 1023, 1206, 1277 }, { t1022, t1023, t1206, t1277 });
+}
+
+bool TradeDataEngine::request12072(const char* t1026, const char* index1021, const char* index1019,
+                                   const char* index1036, const char* index1041, const char* index1040,
+                                   const char* index1059, const char* index1347)
+{
+    return pageRequest(*this, 12072, true, { 1026, 1021, 1019, 1036, 1041, 1040, 1059, 1347 },
+                       { t1026, index1021, index1019, index1036, index1041, index1040, index1059, index1347 });
+}
+
+bool TradeDataEngine::request12074(const char* t1206, const char* t1277, const char* t1036, const char* t1026)
+{
+    return pageRequest(*this, 12074, true, { 1206, 1277, 1036, 1026 }, { t1206, t1277, t1036, t1026 });
+}
+
+#define QEL_LIST_REPLY(reply, list, count)                                                   \
+    void TradeDataEngine::ExplanFix##reply##String(std::string_view text)                     \
+    {                                                                                        \
+        list.clear();                                                                        \
+        TradeRows rows;                                                                      \
+        if (trade_rows::readRows(text, {}, count, rows, m_requestedRows))                    \
+            trade_rows::fillRecords(rows, hasDictionary(reply), list);                       \
+    }
+
+QEL_LIST_REPLY(11133, JYCD11132, JYCDCOUNT)
+QEL_LIST_REPLY(11135, DRWT11134, DRWTCOUNT)
+QEL_LIST_REPLY(11141, DRCJ11140, DRCJCOUNT)
+QEL_LIST_REPLY(11143, LSCJ11142, LSCJCOUNT)
+QEL_LIST_REPLY(11149, XGPH11148, COUNT11149)
+QEL_LIST_REPLY(11151, ZJLS11150, ZJLSCOUNT)
+QEL_LIST_REPLY(11137, LSWT11136, LSWTCOUNT)
+QEL_LIST_REPLY(12075, GFZR12074, GFZRCOUNT)
+QEL_LIST_REPLY(11907, FUHO11906, COUNT11907)
+QEL_LIST_REPLY(11909, JJDR11908, COUNT11909)
+QEL_LIST_REPLY(11913, JJCJ11912, JJLSCOUNT)
+QEL_LIST_REPLY(11927, KHCX11926, KHCXCOUNT)
+QEL_LIST_REPLY(11125, ZZCX11124, ZZCXCOUNT)
+
+#undef QEL_LIST_REPLY
+
+// The sell forms read the available quantity and the account of a one-row query from
+// GFCX1061 and GFCX1019 (fixed mode only).
+void TradeDataEngine::ExplanFix11147String(std::string_view text)
+{
+    CGMX11146.clear();
+    GFCX1061.clear();
+    GFCX1019.clear();
+    TradeRows rows;
+    if (!trade_rows::readRows(text, {}, CGMXCOUNT, rows, m_requestedRows))
+        return;
+    bool byDictionary = hasDictionary(11147);
+    trade_rows::fillRecords(rows, byDictionary, CGMX11146);
+    if (byDictionary)
+        return;
+    std::string_view value;
+    if (trade_rows::lastValue(rows, 1061, value))
+        GFCX1061 = trade_rows::utf8Or(value);
+    if (trade_rows::lastValue(rows, 1019, value))
+        GFCX1019 = trade_rows::utf8Or(value);
+}
+
+void TradeDataEngine::ExplanFix12073String(std::string_view text) { trade_rows::oneValue(text, 1042, GFZRWT1042); }
+
+std::string TradeDataEngine::getAmountString(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    float value = amountOf(text);
+    if (value == 0)
+        return std::string(text);
+    if (value < 10000)
+        return Util::FormatDStr(value, 7, 2).str();
+    return FormatNum(value);
+}
+
+std::string TradeDataEngine::FormatNum(float value)
+{
+    if (!(value > 0) || !std::isfinite(value))
+        return "--";
+    if (value < 10000)
+        return Util::FormatDStr(value, 7, 2).str();
+    char printed[64];
+    std::snprintf(printed, sizeof printed, "%f", double(value));
+    size_t digits = 0;
+    while (printed[digits] >= '0' && printed[digits] <= '9')
+        ++digits;
+    bool yi = value >= 100000000.0f;
+    size_t whole = digits - (yi ? 8 : 4);
+    // The digits past the unit are dropped, not rounded: 129999 is 12.99万.
+    std::string cut(printed, whole);
+    cut.push_back('.');
+    cut.append(printed + whole, 2);
+    std::string result = Util::FormatDStr(std::strtof(cut.c_str(), nullptr), 7, 2).str();
+    result += yi ? "亿" : "万";
+    return result;
+}
