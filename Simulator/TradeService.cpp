@@ -190,10 +190,10 @@ void TradeService::keyExchange(Connection& connection, Session& session, const u
     std::vector<uint8_t> reply;
     if (!account) {
         simLog("qel-sim: trade: key exchange for an unknown mobile number refused");
-        reply.assign(37, 0);
-        std::string text = "8=QEL1.0\x01" "21009=该手机号码尚未登记\x01";
-        reply.insert(reply.end(), text.begin(), text.end());
-        reply.push_back(0);
+        // 37 zero bytes where the key material would stand, then the refusal text and its NUL.
+        static constexpr char kText[] = "8=QEL1.0\x01" "21009=该手机号码尚未登记\x01";
+        reply.resize(37 + sizeof kText);
+        std::memcpy(reply.data() + 37, kText, sizeof kText);
         connection.send(framePacket(kKeyExchange, 0, reply, false));
         return;
     }
