@@ -5,6 +5,7 @@
 #include "Simulator/KlineCoder.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/MarketService.h"
+#include "Simulator/QuoteAnswers.h"
 #include "Simulator/SimLog.h"
 
 #include <algorithm>
@@ -113,11 +114,30 @@ std::vector<WireBar> minuteBars(const Security& s, const std::vector<MinuteBar>&
     return out;
 }
 
-std::vector<WireBar> series(const MarketData& market, size_t index, int period)
+// Today so far: the first `open` minutes as one bar.
+DayBar todaySoFar(const MarketData& market, size_t index, int open)
+{
+    DayBar day = market.today(index);
+    const auto& minutes = market.minutes(index);
+    if (open >= int(minutes.size()))
+        return day;
+    day.high = day.low = day.open;
+    day.volume = day.amount = 0;
+    for (int m = 0; m < open; ++m) {
+        day.high = std::max(day.high, minutes[size_t(m)].price);
+        day.low = std::min(day.low, minutes[size_t(m)].price);
+        day.volume += minutes[size_t(m)].volume;
+        day.amount += minutes[size_t(m)].amount;
+    }
+    day.close = minutes[size_t(open - 1)].price;
+    return day;
+}
+
+std::vector<WireBar> series(const MarketData& market, size_t index, int period, int open)
 {
     const Security& s = market.security(index);
     std::vector<DayBar> days = market.days(index);
-    days.push_back(market.today(index));
+    days.push_back(todaySoFar(market, index, open));
     std::vector<WireBar> out;
     switch (period) {
     case 7:
@@ -132,12 +152,14 @@ std::vector<WireBar> series(const MarketData& market, size_t index, int period)
     default: {
         static const int minutesPerBar[] = { 0, 1, 5, 15, 30, 60, 240 };
         int n = period >= 1 && period <= 6 ? minutesPerBar[period] : 1;
-        return minuteBars(s, market.minutes(index), market.tradingDay(), n);
+        const auto& all = market.minutes(index);
+        const std::vector<MinuteBar> minutes(all.begin(), all.begin() + std::min<ptrdiff_t>(open, ptrdiff_t(all.size())));
+        return minuteBars(s, minutes, market.tradingDay(), n);
     }
     }
 }
 
-void answerKline(const MarketData& market, Connection& connection, const MarketService::Request& request)
+void answerKline(const MarketData& market, int open, Connection& connection, const MarketService::Request& request)
 {
     fnd::ByteReader r(request.payload.data(), request.payload.size());
     std::string code = r.str();
@@ -150,7 +172,7 @@ void answerKline(const MarketData& market, Connection& connection, const MarketS
         return;
     }
     const Security& security = market.security(size_t(index));
-    std::vector<WireBar> bars = series(market, size_t(index), period);
+    std::vector<WireBar> bars = series(market, size_t(index), period, open);
     // A date asks for the bars before it (older history); 0 for the newest.
     auto end = date == 0 ? bars.end()
                          : std::lower_bound(bars.begin(), bars.end(), date,
@@ -189,10 +211,10 @@ void answerKline(const MarketData& market, Connection& connection, const MarketS
 
 } // namespace
 
-void addKlineAnswers(MarketService& service, const MarketData& market)
+void addKlineAnswers(MarketService& service, const MarketData& market, std::shared_ptr<SessionClock> clock)
 {
-    service.handle(kKlineType, [&market](Connection& connection, const MarketService::Request& request) {
-        answerKline(market, connection, request);
+    service.handle(kKlineType, [&market, clock](Connection& connection, const MarketService::Request& request) {
+        answerKline(market, clock ? clock->minutesOpen() : MarketData::kMinutes, connection, request);
     });
 }
 

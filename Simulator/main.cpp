@@ -144,7 +144,7 @@ int main(int argc, char** argv)
     sim::addQuoteAnswers(marketService, market, sessionClock);
     sim::addLevel2Answers(marketService, market, sessionClock,
                           [&subscribers](uint64_t session) { return subscribers.rights(session); });
-    sim::addKlineAnswers(marketService, market);
+    sim::addKlineAnswers(marketService, market, sessionClock);
     sim::addContentAnswers(marketService, market, loop);
     sim::addAccountAnswers(marketService, subscribers, market.tradingDay());
     sim::addFundAnswers(marketService, market);

@@ -45,4 +45,6 @@ void ServerListStartup::responseServerList(void*)
                       m_engine.serverPort, WT_getServerCount());
     m_engine.bInit = false;
     m_engine.InitTimer();
+    if (onStarted)
+        onStarted();
 }

@@ -2,6 +2,8 @@
 
 #include "Market/DataProvider/DataEngineOberverInterface.h"
 
+#include <functional>
+
 class DataEngine;
 
 // What the start-up view does with the server-list answer until the shell's start-up screen
@@ -16,6 +18,9 @@ public:
     void start();
 
     void responseServerList(void* data) override;
+
+    // Called once the market connection is open and the refresh timers run.
+    std::function<void()> onStarted;
 
 private:
     DataEngine& m_engine;

@@ -1,6 +1,7 @@
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "HeadlessTour.h"
 #include "ServerListStartup.h"
 
 #include <csignal>
@@ -69,6 +70,9 @@ int main(int argc, char** argv)
 
     base::log::system("qel: starting%s", options.headless ? " headless" : "");
     ServerListStartup startup(DataEngine::Instance());
+    HeadlessTour tour(DataEngine::Instance(), "SH600103");
+    if (options.headless)
+        startup.onStarted = [&tour] { tour.start(); };
     startup.start();
     base::RunLoop::main().run();
     base::log::system("qel: stopped");

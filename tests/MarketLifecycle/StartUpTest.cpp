@@ -50,6 +50,7 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, 2, 1);  // what it prints goes with its log
         if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -143,6 +144,13 @@ TEST(StartUp, HeadlessClientReachesTheMarketServerNamedByTheDispatchAnswer)
     EXPECT_TRUE(contains(simLog, "R 1.0.0 on iphone (logged in 0)")) << simLog;
     EXPECT_TRUE(contains(readFile(qelErrors), "port:" + market)) << "the socket layer connects to the market port";
     (void)trade;
+
+    // The headless tour asks the market server in turn and prints each answer.
+    EXPECT_TRUE(waitFor([&] { return contains(readFile(qelErrors), "tour: done"); })) << readFile(qelErrors);
+    const std::string printed = readFile(qelErrors);
+    for (const char* line : { "index: 上证指数 ", "quote: SH600103 last ", "intraday: ", "day bars: 60, last ",
+                              "ranking: " })
+        EXPECT_TRUE(contains(printed, line)) << line;
 
     EXPECT_EQ(qel.stop(), 0) << readFile(qelErrors);
     EXPECT_EQ(sim.stop(), 0) << readFile(simErrors);
