@@ -94,12 +94,13 @@ TEST_F(BusinessReplies, LookupFillsItsSevenSlots)
 
 TEST_F(BusinessReplies, FundsRowsInBothModes)
 {
-    reply(11105, "21000=2|21002=0|1028=0|1077=1000.00|1078=900.00|1065=50.00|1087=950.00|9999=x|21003=|"
+    reply(11105, "21000=2|21002=0|1028=0|1077=1000.00|1078=900.00|1065=50.00|1087=950.00|1064=7|9999=x|21003=|"
                  "21002=1|1028=1|1078=80.00|21003=|");
     ASSERT_EQ(2u, engine.ZCCX11104.size());
     EXPECT_EQ("900.00", *engine.ZCCX11104[0].get1078String());
     EXPECT_EQ("950.00", *engine.ZCCX11104[0].get1087String());
     EXPECT_EQ(nullptr, engine.ZCCX11104[0].getWTHead());
+    EXPECT_EQ(nullptr, engine.ZCCX11104[0].get1064String());
     EXPECT_EQ("1", *engine.ZCCX11104[1].get1028String());
     EXPECT_EQ("80.00", engine.ZJYE1078);
 
@@ -354,7 +355,9 @@ TEST(AmountString, FormatsAsTheFundsScreenShowsIt)
         { "12345678.90", "1234.56万" },
         { "99999999", "1.00亿" },
         { "inf", "inf" },
-        { "1e400", "1.00" },
+        { "1e400", "1e400" },
+        { "2.5e4", "2.50万" },
+        { " 25000元", "2.50万" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.out, TradeDataEngine::getAmountString(c.in)) << c.in;

@@ -402,3 +402,31 @@ TEST_F(TradeBusinessAgainstSimulator, FundAccountsAllocateAndCollect)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TradeBusinessAgainstSimulator, ListsByDictionaryAfterTheLongLogin)
+{
+    std::strcpy(TRADEPASS, "111111");
+    ASSERT_TRUE(ask(11100, [&] {
+        return engine.request11100("111111", "0101", "10086001", "10", "13800138000", "0", "10086001", "-1", "", "1",
+                                   1);
+    }));
+    ASSERT_TRUE(engine.hasDictionary(11147));
+    ASSERT_TRUE(ask(11146, [&] { return engine.request11146("", "", "0", "10", 2); }));
+    ASSERT_FALSE(engine.CGMX11146.empty());
+    EXPECT_EQ("", engine.GFCX1061);
+    const HoldingTableList& row = engine.CGMX11146[0];
+    ASSERT_NE(nullptr, row.getWTHead());
+    EXPECT_EQ(nullptr, row.get1061String());
+    const std::vector<std::string>& tags = *row.getWTHead();
+    auto at = std::find(tags.begin(), tags.end(), "1061");
+    ASSERT_NE(tags.end(), at);
+    EXPECT_FALSE(row.getWTField()->at(size_t(at - tags.begin())).empty());
+    // Every column the dictionary names is found in the row.
+    ASSERT_FALSE(engine.dictionary(11147)->fields.empty());
+    for (const std::string& field : engine.dictionary(11147)->fields)
+        EXPECT_NE(tags.end(), std::find(tags.begin(), tags.end(), field)) << field;
+}
+
+} // namespace

@@ -132,11 +132,23 @@ void TradeDataEngine::ExplanFix11105String(std::string_view text)
     ZJYE1078.clear();
     TradeRows rows;
     readIndexedReply(text, rows);
-    bool byDictionary = hasDictionary(11105);
-    trade_rows::fillRecords(rows, byDictionary, ZCCX11104);
-    std::string_view available;
-    if (!byDictionary && trade_rows::lastValue(rows, 1078, available))
-        ZJYE1078 = trade_rows::utf8Or(available);
+    if (hasDictionary(11105)) {
+        trade_rows::fillRecords(rows, true, ZCCX11104);
+        return;
+    }
+    ZCCX11104.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        CapitalTableList record;
+        for (const TradeField& f : rows.row(i)) {
+            // 1064 is declared by the record but not a funds column.
+            if (f.tag == 1064 || !isValidUtf8(f.value))
+                continue;
+            record.set(f.tag, f.value);
+            if (f.tag == 1078)
+                ZJYE1078 = std::string(f.value);
+        }
+        ZCCX11104.push_back(std::move(record));
+    }
 }
 
 TradeDataEngine::Parser TradeDataEngine::businessParserOf(int function)

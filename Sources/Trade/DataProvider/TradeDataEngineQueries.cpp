@@ -26,7 +26,7 @@ bool pageRequest(TradeDataEngine& engine, int function, bool sohBeforeHead, cons
     return engine.sendCommandText(text, function);
 }
 
-// The leading decimal number of an amount text; 0 when it holds none (or none a float can hold).
+// The leading number of an amount text; 0 when it holds none, or none a float can hold.
 float amountOf(std::string_view text)
 {
     size_t at = 0;
@@ -35,7 +35,7 @@ float amountOf(std::string_view text)
     if (at < text.size() && text[at] == '+')
         ++at;
     float value = 0;
-    auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value, std::chars_format::fixed);
+    auto [end, error] = std::from_chars(text.data() + at, text.data() + text.size(), value);
     (void)end;
     if (error != std::errc() || !std::isfinite(value))
         return 0;
