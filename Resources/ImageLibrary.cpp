@@ -142,7 +142,7 @@ void installArrows()
         triangle(c, centredSquare(r, 0.45), 'r', kText);
     });
     for (auto [name, direction] : { std::pair { "pageUp.png", 'u' }, std::pair { "pageDown.png", 'd' } }) {
-        gfx::Image::registerNamed(name, { 32, 32 }, [direction](Context& c, const Rect& r, const gfx::Image&) {
+        gfx::Image::registerNamed(name, { 32, 32 }, [direction = direction](Context& c, const Rect& r, const gfx::Image&) {
             Rect disc = centredSquare(r, 0.9);
             c.setFillColor(Color::black().withAlpha(0.55));
             c.fillEllipse(disc);
@@ -164,7 +164,7 @@ void installArrows()
         c.strokeLine({ x.maxX(), x.minY() }, { x.minX(), x.maxY() });
     });
     for (auto [name, on] : { std::pair { "checkon.png", true }, std::pair { "checkoff.png", false } }) {
-        gfx::Image::registerNamed(name, { 20, 20 }, [on](Context& c, const Rect& r, const gfx::Image&) {
+        gfx::Image::registerNamed(name, { 20, 20 }, [on = on](Context& c, const Rect& r, const gfx::Image&) {
             Rect box = centredSquare(r, 0.8);
             c.setStrokeColor(kText);
             c.setLineWidth(1.5);
@@ -218,7 +218,7 @@ void installNavigation()
     }
     for (auto [name, direction] : { std::pair { "upArrow.png", 'u' }, std::pair { "downArrow.png", 'd' } }) {
         // The pull-to-refresh arrow: a shaft and a head, at the left of a 44-point strip.
-        gfx::Image::registerNamed(name, { 320, 44 }, [direction](Context& c, const Rect& r, const gfx::Image&) {
+        gfx::Image::registerNamed(name, { 320, 44 }, [direction = direction](Context& c, const Rect& r, const gfx::Image&) {
             const double h = std::min(r.height(), 44.0);
             Rect box { r.x() + 20, r.midY() - h * 0.35, h * 0.4, h * 0.7 };
             c.setFillColor(kText);
@@ -230,7 +230,7 @@ void installNavigation()
         });
     }
     for (auto [name, direction] : { std::pair { "PrevK.png", 'l' }, std::pair { "NextK.png", 'r' } }) {
-        gfx::Image::registerNamed(name, { 40, 40 }, [direction](Context& c, const Rect& r, const gfx::Image&) {
+        gfx::Image::registerNamed(name, { 40, 40 }, [direction = direction](Context& c, const Rect& r, const gfx::Image&) {
             Rect disc = centredSquare(r, 0.8);
             c.setFillColor(Color::black().withAlpha(0.5));
             c.fillEllipse(disc);

@@ -18,7 +18,7 @@ const Color kDetailBlue = Color::rgb(0x385487);
 // The round red control left of a row in editing mode.
 class DeleteControl : public View {
 public:
-    explicit DeleteControl(TableViewCell& cell) : View({ 0, 0, TableViewCell::kEditControlWidth, 44 }), m_cell(&cell) {}
+    DeleteControl() : View({ 0, 0, TableViewCell::kEditControlWidth, 44 }) {}
     std::function<void()> onTap;
     void touchesBegan(const Touches&, const Event&) override {}
     void touchesEnded(const Touches& touches, const Event&) override
@@ -40,9 +40,6 @@ protected:
         c->setFillColor(Color::whiteColor());
         c->fillRect({ dot.x() + 5, dot.midY() - 2, 12, 4 });
     }
-
-private:
-    TableViewCell* m_cell;
 };
 
 // The grip right of a movable row: dragging it moves the row.
@@ -189,7 +186,7 @@ void TableViewCell::setEditing(bool editing, bool)
         return;
     m_editing = editing;
     if (editing && !m_editControl) {
-        auto control = std::make_unique<DeleteControl>(*this);
+        auto control = std::make_unique<DeleteControl>();
         control->onTap = [this] { editControlTapped(); };
         m_editControl = addSubview(std::move(control));
     } else if (!editing) {
