@@ -15,6 +15,7 @@
 #include "Simulator/SubscriberSessions.h"
 #include "Simulator/TradeBackOffice.h"
 #include "Simulator/TradeService.h"
+#include "Simulator/WebService.h"
 
 #include <cerrno>
 #include <csignal>
@@ -33,6 +34,7 @@ struct Options {
     int dispatchPort { 12346 };
     int marketPort { 0 };
     int tradePort { 0 };
+    int webPort { 0 };  // the news server's pages
     std::string portFile;
     uint64_t seed { 1 };
     sim::DispatchService::Answer dispatch;
@@ -72,6 +74,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.marketPort = int(number);
         else if (ok && parseNumber(value, 65535, number) && arg == "--trade-port")
             options.tradePort = int(number);
+        else if (ok && parseNumber(value, 65535, number) && arg == "--web-port")
+            options.webPort = int(number);
         else if (arg == "--login-notice" && ok)
             options.dispatch.notice = value;
         else if (arg == "--version" && ok)
@@ -84,7 +88,7 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.dispatch.forceUpgrade = number == 1;
         else {
             std::fprintf(stderr, "usage: qel-sim [--dispatch-port N] [--market-port N] [--trade-port N]"
-                                 " [--port-file FILE] [--seed N] [--login-notice TEXT] [--version TEXT]"
+                                 " [--web-port N] [--port-file FILE] [--seed N] [--login-notice TEXT] [--version TEXT]"
                                  " [--download URL] [--upgrade 0|1] [--force-upgrade 0|1] [--level2-session ID]\n");
             return false;
         }
@@ -93,14 +97,15 @@ bool parseOptions(int argc, char** argv, Options& options)
 }
 
 // Written next to the target and renamed over it, so a reader never sees half a file.
-bool writePortFile(const std::string& path, int dispatch, int market, int trade)
+bool writePortFile(const std::string& path, int dispatch, int market, int trade, int web)
 {
     std::string temporary = path + ".XXXXXX";
     int fd = mkstemp(temporary.data());
     if (fd < 0)
         return false;
     char text[128];
-    int n = std::snprintf(text, sizeof text, "dispatch=%d\nmarket=%d\ntrade=%d\n", dispatch, market, trade);
+    int n = std::snprintf(text, sizeof text, "dispatch=%d\nmarket=%d\ntrade=%d\nweb=%d\n", dispatch, market,
+                          trade, web);
     bool ok = n > 0 && ::write(fd, text, size_t(n)) == n;
     ok = ::fchmod(fd, 0644) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
@@ -157,8 +162,12 @@ int main(int argc, char** argv)
     sim::Listener quotes(loop, marketService);
     sim::Listener trade(loop, tradeService);
     sim::addBrokerAnswers(marketService, [&trade] { return trade.port(); });
+    sim::WebService webService(loop, market);
+    sim::Listener web(loop, webService);
+    web.setLimits(64u << 10, 4u << 20);  // requests are small; past the head is never read
     if (!loop.ok() || !dispatch.listen(uint16_t(options.dispatchPort))
-        || !quotes.listen(uint16_t(options.marketPort)) || !trade.listen(uint16_t(options.tradePort))) {
+        || !quotes.listen(uint16_t(options.marketPort)) || !trade.listen(uint16_t(options.tradePort))
+        || !web.listen(uint16_t(options.webPort))) {
         ::close(signals);
         return 1;
     }
@@ -173,20 +182,21 @@ int main(int argc, char** argv)
     });
 
     if (!options.portFile.empty()
-        && !writePortFile(options.portFile, dispatch.port(), quotes.port(), trade.port())) {
+        && !writePortFile(options.portFile, dispatch.port(), quotes.port(), trade.port(), web.port())) {
         std::fprintf(stderr, "qel-sim: cannot write %s: %s\n", options.portFile.c_str(), std::strerror(errno));
         ::close(signals);
         return 1;
     }
-    sim::simLog("qel-sim: seed %llu, %zu securities; dispatch %u, market %u, trade %u",
+    sim::simLog("qel-sim: seed %llu, %zu securities; dispatch %u, market %u, trade %u, web %u",
                 (unsigned long long)options.seed, market.size(), unsigned(dispatch.port()),
-                unsigned(quotes.port()), unsigned(trade.port()));
+                unsigned(quotes.port()), unsigned(trade.port()), unsigned(web.port()));
 
     loop.run();
 
     dispatch.close();
     quotes.close();
     trade.close();
+    web.close();
     loop.unwatch(signals);
     ::close(signals);
     sim::simLog("qel-sim: stopped");

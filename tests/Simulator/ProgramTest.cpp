@@ -140,9 +140,9 @@ TEST_P(SimulatorProgram, PublishesItsPortsServesThemAndStopsCleanlyOnTheSignal)
 
     std::string text = readFile(portFile);
     std::map<std::string, int> ports = parsePorts(text);
-    ASSERT_EQ(ports.size(), 3u) << text;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
-    for (const char* name : { "dispatch", "market", "trade" }) {
+    ASSERT_EQ(ports.size(), 4u) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
+    for (const char* name : { "dispatch", "market", "trade", "web" }) {
         SCOPED_TRACE(name);
         int port = ports[name];
         ASSERT_GT(port, 0);
@@ -168,6 +168,7 @@ TEST(SimulatorProgramOptions, BadArgumentsExitWithUsage)
     const std::vector<std::vector<std::string>> cases {
         { "--market-port", "70000" },
         { "--trade-port", "-1" },
+        { "--web-port", "65536" },
         { "--dispatch-port", "12x" },
         { "--seed", "seven" },
         { "--port-file" },

@@ -24,6 +24,14 @@ std::string setting(const char* name, const char* fallback)
     return value && *value ? value : fallback;
 }
 
+// "host:port" or "[v6]:port" less its port: the help page lives on another port of that host.
+std::string withoutPort(const std::string& host)
+{
+    if (host.starts_with('['))
+        return host.substr(0, host.find(']') == std::string::npos ? host.size() : host.find(']') + 1);
+    return host.find(':') == host.rfind(':') ? host.substr(0, host.find(':')) : host;
+}
+
 } // namespace
 
 // Construction after the field defaults: the order matters, saved values replace defaults.
@@ -36,7 +44,8 @@ void DataEngine::initLifecycle()
     QSSX = "ZQ" + flag;
     const std::string news = setting("QEL_NEWS_HOST", "127.0.0.1");
     QSHome = "http://" + news + "/wap/html/1/qs/" + flag + "/index.html";
-    QSHelp = "http://" + news + ":12345/wap/html/1/qs/" + flag + "/iphon/index.html";
+    QSHelp = "http://" + withoutPort(news) + ":" + setting("QEL_HELP_PORT", "12345") + "/wap/html/1/qs/" + flag
+        + "/iphon/index.html";
     probeURL = setting("QEL_PROBE_URL", "http://127.0.0.1:12345/");
     reachabilityFlags = [] { return fnd::Reachability::defaultRouteFlags(); };
     fnd::safeCopy(tradeUserData->PROTECTOR.minutes, "15", fnd::Charset::GB18030);

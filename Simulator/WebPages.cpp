@@ -1,0 +1,532 @@
+#include "Simulator/WebPages.h"
+
+#include "Foundation/Text.h"
+#include "Simulator/MarketData.h"
+#include "Simulator/Random.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace sim {
+
+namespace {
+
+constexpr std::string_view kGbType = "text/html; charset=gb2312";
+constexpr std::string_view kUtf8Type = "text/html; charset=utf-8";
+constexpr size_t kMaxEchoed = 32;  // characters of a query value shown back
+
+bool consume(std::string_view& text, std::string_view prefix)
+{
+    if (!text.starts_with(prefix))
+        return false;
+    text.remove_prefix(prefix.size());
+    return true;
+}
+
+// A whole number from low to high written without sign or leading zero, else -1.
+int number(std::string_view text, int low, int high)
+{
+    if (text.empty() || text.size() > 4 || text.front() == '0')
+        return -1;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value >= low && value <= high ? value : -1;
+}
+
+std::string decimal(int64_t value, int decimals)
+{
+    const bool negative = value < 0;
+    std::string digits = std::to_string(negative ? uint64_t(-(value + 1)) + 1 : uint64_t(value));
+    if (decimals > 0) {
+        if (digits.size() <= size_t(decimals))
+            digits.insert(0, size_t(decimals) + 1 - digits.size(), '0');
+        digits.insert(digits.size() - size_t(decimals), 1, '.');
+    }
+    return negative ? "-" + digits : digits;
+}
+
+// Hundredths of a percent, rounded half away from zero.
+int64_t changeBasisPoints(int32_t last, int32_t previous)
+{
+    if (previous <= 0)
+        return 0;
+    const int64_t scaled = (int64_t(last) - previous) * 10000;
+    return scaled >= 0 ? (scaled + previous / 2) / previous : -((-scaled + previous / 2) / previous);
+}
+
+std::string percent(int64_t basisPoints)
+{
+    return decimal(basisPoints < 0 ? -basisPoints : basisPoints, 2) + "%";
+}
+
+std::string date(int32_t yyyymmdd)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", yyyymmdd / 10000, yyyymmdd / 100 % 100, yyyymmdd % 100);
+    return text;
+}
+
+// A whole page in its charset: the meta line names it too, for readers that lose the header.
+WebPages::Page document(const std::string& title, const std::string& body, bool gb)
+{
+    std::string html;
+    html.reserve(body.size() + 400);
+    html += "<!DOCTYPE html>\n<html><head><meta http-equiv=\"Content-Type\" content=\"";
+    html += gb ? kGbType : kUtf8Type;
+    html += "\">\n<title>";
+    html += WebPages::escape(title);
+    html += "</title></head>\n<body bgcolor=\"#101418\" text=\"#E8E8E8\" link=\"#FFCC33\">\n";
+    html += body;
+    html += "\n<hr><p>云岫证券 版权所有</p>\n</body></html>\n";
+    if (gb)
+        return { std::string(kGbType), fnd::utf8ToGB18030(html) };
+    return { std::string(kUtf8Type), std::move(html) };
+}
+
+std::string link(std::string_view href, std::string_view text)
+{
+    return "<a href=\"" + WebPages::escape(href) + "\">" + WebPages::escape(text) + "</a>";
+}
+
+std::string item(std::string_view href, std::string_view text)
+{
+    return "<li>" + link(href, text) + "</li>\n";
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The value of name in a query ("u=abc&m=1"), percent escapes and '+' undone; bad escapes kept.
+std::string queryValue(std::string_view query, std::string_view name)
+{
+    while (!query.empty()) {
+        const size_t end = query.find('&');
+        std::string_view pair = query.substr(0, end);
+        query = end == std::string_view::npos ? std::string_view() : query.substr(end + 1);
+        if (!pair.starts_with(name) || pair.size() <= name.size() || pair[name.size()] != '=')
+            continue;
+        std::string_view raw = pair.substr(name.size() + 1);
+        std::string value;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '+') {
+                value += ' ';
+            } else if (raw[i] == '%' && i + 2 < raw.size() && hexDigit(raw[i + 1]) >= 0 && hexDigit(raw[i + 2]) >= 0) {
+                value += char(hexDigit(raw[i + 1]) * 16 + hexDigit(raw[i + 2]));
+                i += 2;
+            } else {
+                value += raw[i];
+            }
+        }
+        return value;
+    }
+    return {};
+}
+
+// At most limit characters of the text as UTF-8; bytes that are no character are dropped.
+std::string shortText(std::string_view text, size_t limit)
+{
+    const std::string clean = fnd::gb18030ToUtf8(fnd::utf8ToGB18030(text));
+    size_t characters = 0;
+    size_t end = 0;
+    while (end < clean.size() && characters < limit) {
+        ++end;
+        while (end < clean.size() && (static_cast<unsigned char>(clean[end]) & 0xC0) == 0x80)
+            ++end;
+        ++characters;
+    }
+    return clean.substr(0, end);
+}
+
+struct Movement {
+    std::string name;
+    std::string code;      // "SH600103"
+    std::string price;     // "12.35"
+    int64_t change;        // basis points
+    std::string volume;    // lots of 100 shares
+    std::string amount;    // ten thousands of yuan
+};
+
+Movement movement(const MarketData& market, size_t index)
+{
+    const Security& s = market.security(index);
+    const Quote& q = market.quote(index);
+    return { s.name, s.code, decimal(q.last, s.decimals), changeBasisPoints(q.last, q.prevClose),
+             decimal(q.volume / 100, 0), decimal(q.amount / 100, 2) };
+}
+
+std::vector<size_t> stocks(const MarketData& market)
+{
+    std::vector<size_t> out;
+    for (size_t i = 0; i < market.size(); ++i)
+        if (market.security(i).kind == SecurityKind::Stock)
+            out.push_back(i);
+    return out;
+}
+
+const char* const kRiseTitles[] = { "%s放量上涨%s，成交额%s万元", "%s盘中走强，全天涨%s", "资金流入%s，收盘上涨%s" };
+const char* const kFallTitles[] = { "%s震荡走低，收跌%s", "%s午后回落，全天跌%s", "%s遭遇抛压，下跌%s" };
+const char* const kComments[] = {
+    "分析人士认为，短期均线仍有支撑，投资者可关注成交量的变化。",
+    "盘面上资金分歧加大，建议投资者控制仓位，谨慎追高。",
+    "从技术面看，股价仍处于上升通道之中，但需警惕获利回吐压力。",
+    "该股近期换手率明显放大，市场关注度有所提升。",
+};
+
+std::string headline(const Movement& m, Random& random)
+{
+    char text[256];
+    if (m.change >= 0) {
+        const char* form = kRiseTitles[random.below(3)];
+        std::snprintf(text, sizeof text, form, m.name.c_str(), percent(m.change).c_str(), m.amount.c_str());
+    } else {
+        const char* form = kFallTitles[random.below(3)];
+        std::snprintf(text, sizeof text, form, m.name.c_str(), percent(m.change).c_str());
+    }
+    return text;
+}
+
+// The module numbers the client acts on, with what each opens.
+const char* moduleName(int number)
+{
+    switch (number) {
+    case 1: return "板块监测";
+    case 2: return "沪深行情";
+    case 5: return "涨跌排行";
+    case 6: return "全球指数";
+    case 8: return "自选股";
+    case 9: return "重要指数";
+    case 11: return "外汇行情";
+    case 13: return "人民币汇率";
+    case 14: return "委托交易";
+    case 20: return "股指期货";
+    case 21: return "期货行情";
+    case 24: return "商品期货";
+    case 27: return "我的页面";
+    case 28: return "账户中心";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+std::string WebPages::escape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<WebPages::Page> WebPages::page(std::string_view path, std::string_view query, std::string_view host) const
+{
+    std::string_view rest = path;
+    if (consume(rest, "/wap/html/1/qs/")) {
+        const size_t slash = rest.find('/');
+        std::string_view flag = rest.substr(0, slash);
+        if (slash == std::string_view::npos || number(flag, 1, 9999) < 0)
+            return std::nullopt;
+        rest.remove_prefix(slash + 1);
+        if (rest == "index.html")
+            return home();
+        if (rest == "iphon/index.html")
+            return help();
+        return std::nullopt;
+    }
+    if (path == "/wap/html/1/links.html")
+        return links(host);
+    if (consume(rest, "/wap/html/1/market/"))
+        return marketPage(rest);
+    if (path == "/wap/news/news/gaoduan/index.html")
+        return marketNews(false);
+    if (path == "/wap/html/1/f/hjnc.html")
+        return introduction(true);
+    if (path == "/wap/news/ztjk/ztjk.html")
+        return introduction(false);
+    if (consume(rest, "/wap/html/1/m/")) {
+        if (rest == "27/")
+            return module(27, query);
+        const int n = number(rest, 1, 28);
+        return n > 0 ? std::optional(module(n, {})) : std::nullopt;
+    }
+    rest = path;
+    if (consume(rest, "/wap/html/1/stock/") || consume(rest, "/wap/news/stock/")) {
+        const size_t first = rest.find('/');
+        if (first == std::string_view::npos)
+            return std::nullopt;
+        const size_t second = rest.find('/', first + 1);
+        if (second == std::string_view::npos)
+            return std::nullopt;
+        std::string_view marketCode = rest.substr(0, first);
+        std::string_view code = rest.substr(first + 1, second - first - 1);
+        std::string_view tail = rest.substr(second + 1);
+        if (path.starts_with("/wap/news/"))
+            return tail == "index_gaoduan.html" ? stockPage(marketCode, code, "news/index.html") : std::nullopt;
+        return stockPage(marketCode, code, tail);
+    }
+    return std::nullopt;
+}
+
+std::optional<WebPages::Page> WebPages::marketPage(std::string_view rest) const
+{
+    if (rest == "index.html")
+        return marketNews(true);
+    if (rest == "zbxw/1.html")
+        return expertComment();
+    if (rest == "ztjk/index.html")
+        return themeMonitor();
+    if (consume(rest, "news/") && rest.ends_with(".html")) {
+        const int n = number(rest.substr(0, rest.size() - 5), 1, kMarketNews);
+        if (n > 0)
+            return marketArticle(n);
+    }
+    return std::nullopt;
+}
+
+std::optional<WebPages::Page> WebPages::stockPage(std::string_view marketCode, std::string_view code,
+                                                  std::string_view rest) const
+{
+    if (marketCode.size() != 2)
+        return std::nullopt;
+    const int index = m_market.indexOf(std::string(marketCode) + std::string(code));
+    if (index < 0)
+        return std::nullopt;
+    if (rest == "news/index.html")
+        return stockNews(size_t(index));
+    if (consume(rest, "news/") && rest.ends_with(".html")) {
+        const int n = number(rest.substr(0, rest.size() - 5), 1, kStockNews);
+        if (n > 0)
+            return stockArticle(size_t(index), n);
+    }
+    return std::nullopt;
+}
+
+WebPages::Page WebPages::home() const
+{
+    const Movement index = movement(m_market, 0);
+    std::string body;
+    body += "<h1>云岫证券</h1>\n<p>欢迎使用云岫证券手机行情交易系统。交易日 " + date(m_market.tradingDay()) + "</p>\n";
+    body += "<p>" + escape(index.name) + " " + index.price + "（" + (index.change >= 0 ? "+" : "-") + percent(index.change)
+        + "）" + link("@min=" + index.code, "分时") + " " + link("@kline=" + index.code, "K线") + "</p>\n";
+    body += "<h3>快速入口</h3>\n<ul>\n";
+    body += item("../../market/index.html", "财经资讯");
+    body += item("/wap/html/1/m/5", "涨跌排行");
+    body += item("/wap/html/1/m/8", "自选股");
+    body += item("/wap/html/1/m/14", "委托交易");
+    body += item("/wap/html/1/m/24", "商品期货");
+    body += item("iphon/index.html", "使用帮助");
+    body += item("/wap/html/1/links.html", "全部链接");
+    body += "</ul>\n<p>客服热线：" + link("tel:4008208820", "400-820-8820") + "</p>\n";
+    return document("云岫证券", body, false);
+}
+
+WebPages::Page WebPages::help() const
+{
+    std::string body;
+    body += "<h1>使用帮助</h1>\n";
+    body += "<h3>一、行情</h3>\n<p>首页下方的工具栏可进入自选股、委托交易、资讯和设置。在行情列表中点击表头可按该列排序，"
+            "上下拖动列表可翻页。点击个股进入分时走势，再点击“K线”查看日K线及技术指标。</p>\n";
+    body += "<h3>二、交易</h3>\n<p>首次使用交易功能需验证手机号码，然后使用资金账号和交易密码登录。"
+            "长时间无操作将自动退出交易，可在“设置”中修改自动退出时间。</p>\n";
+    body += "<h3>三、资讯</h3>\n<p>资讯页面中的链接可直接打开行情、K线和交易等功能。</p>\n";
+    body += "<h3>四、联系我们</h3>\n<p>客服热线：" + link("tel:4008208820", "400-820-8820") + "，短信查询："
+        + link("sms:10658888", "10658888") + "</p>\n";
+    body += "<p>" + link("../index.html", "返回首页") + "</p>\n";
+    return document("使用帮助", body, true);
+}
+
+WebPages::Page WebPages::links(std::string_view host) const
+{
+    const std::vector<size_t> list = stocks(m_market);
+    const Security& stock = m_market.security(list.empty() ? 0 : list.front());
+    const Security& index = m_market.security(0);
+    std::string body;
+    body += "<h1>链接一览</h1>\n<p>本页包含客户端可识别的每一种链接。</p>\n";
+    body += "<h3>收费功能</h3>\n<ul>\n";
+    body += item("l=1024&market/zbxw/1.html", "黄金内参（相对地址）");
+    body += item("l=8192&http://" + std::string(host) + "/wap/html/1/market/ztjk/index.html", "主题监控（完整地址）");
+    body += "</ul>\n<h3>行情</h3>\n<ul>\n";
+    body += item("@min=" + index.code, index.name + " 分时");
+    body += item("@min=" + stock.code, stock.name + " 分时");
+    body += item("@kline=" + stock.code, stock.name + " K线");
+    body += item("@view=" + stock.code, stock.name + " 个股关注");
+    body += "</ul>\n<h3>功能模块</h3>\n<ul>\n";
+    for (int n = 1; n <= 28; ++n) {
+        const char* name = moduleName(n);
+        body += item("m/" + std::to_string(n), "/" + std::to_string(n) + (name ? std::string(" ") + name : std::string(" 页面")));
+    }
+    body += "</ul>\n<h3>外部链接</h3>\n<ul>\n";
+    body += item("itunes/download.html", "下载新版本");
+    body += item("tel:4008208820", "拨打客服热线");
+    body += item("sms:10658888?body=CX", "发送短信");
+    body += "</ul>\n<h3>普通页面</h3>\n<ul>\n";
+    body += item("qs/8/index.html", "券商首页");
+    body += item("qs/8/iphon/index.html", "使用帮助");
+    body += item("market/index.html", "财经资讯");
+    body += item("/wap/html/1/stock/" + stock.code.substr(0, 2) + "/" + stock.code.substr(2) + "/news/index.html",
+                 stock.name + " 个股新闻");
+    body += "</ul>\n";
+    return document("链接一览", body, false);
+}
+
+size_t WebPages::articleStock(int number) const
+{
+    // The stocks in an order of the seed's, so that the articles are about different ones.
+    std::vector<size_t> list = stocks(m_market);
+    if (list.empty())
+        return 0;
+    Random random = Random::forName(m_market.seed(), "news");
+    for (size_t i = list.size() - 1; i > 0; --i)
+        std::swap(list[i], list[random.below(i + 1)]);
+    return list[size_t(std::max(number - 2, 0)) % list.size()];
+}
+
+WebPages::Page WebPages::marketNews(bool gb) const
+{
+    std::string body = "<h1>财经资讯</h1>\n<p>" + date(m_market.tradingDay()) + "</p>\n<ul>\n";
+    for (int n = 1; n <= kMarketNews; ++n) {
+        const size_t index = n == 1 ? 0 : articleStock(n);
+        Random random = Random::forName(m_market.seed(), "title" + std::to_string(n));
+        const Movement m = movement(m_market, index);
+        const std::string title = n == 1 ? "两市收盘：" + m.name + "收于" + m.price + "点" : headline(m, random);
+        body += item("/wap/html/1/market/news/" + std::to_string(n) + ".html", title);
+    }
+    body += "</ul>\n";
+    return document("财经资讯", body, gb);
+}
+
+WebPages::Page WebPages::marketArticle(int number) const
+{
+    const size_t index = number == 1 ? 0 : articleStock(number);
+    Random random = Random::forName(m_market.seed(), "title" + std::to_string(number));
+    const Security& s = m_market.security(index);
+    const Quote& q = m_market.quote(index);
+    const Movement m = movement(m_market, index);
+    const std::string title = number == 1 ? "两市收盘：" + m.name + "收于" + m.price + "点" : headline(m, random);
+    const std::string direction = m.change >= 0 ? "上涨" : "下跌";
+    const std::string unit = s.kind == SecurityKind::Index ? "点" : "元";
+    std::string body;
+    body += "<h2>" + escape(title) + "</h2>\n<p>" + date(m_market.tradingDay()) + " 15:0" + std::to_string(number % 10)
+        + " 来源：云岫证券资讯中心</p>\n";
+    body += "<p>" + escape(s.name) + "（" + escape(s.code.substr(2)) + "）今日开盘" + decimal(q.open, s.decimals) + unit
+        + "，最高" + decimal(q.high, s.decimals) + unit + "，最低" + decimal(q.low, s.decimals) + unit + "，收盘" + m.price
+        + unit + "，较上一交易日" + direction + percent(m.change) + "。</p>\n";
+    body += "<p>全天成交" + m.volume + "手，成交金额" + m.amount + "万元。</p>\n";
+    body += "<p>" + std::string(kComments[random.below(std::size(kComments))]) + "</p>\n";
+    body += "<p>" + link("@min=" + s.code, "分时走势") + " " + link("@kline=" + s.code, "K线图") + "</p>\n";
+    body += "<p>" + link("../index.html", "返回资讯列表") + "</p>\n";
+    // Odd articles come in GB2312, even ones in UTF-8, as the news server mixes them.
+    return document(title, body, number % 2 == 1);
+}
+
+WebPages::Page WebPages::stockNews(size_t index) const
+{
+    const Security& s = m_market.security(index);
+    const std::vector<DayBar>& days = m_market.days(index);
+    const std::string folder = "/wap/html/1/stock/" + s.code.substr(0, 2) + "/" + s.code.substr(2) + "/news/";
+    static const char* const kTopics[] = { "公告摘要", "交易异动提示", "机构评级", "股东大会决议", "业绩预告" };
+    std::string body = "<h1>" + escape(s.name) + " 新闻</h1>\n<ul>\n";
+    for (int n = 1; n <= kStockNews; ++n) {
+        const int32_t day = days.size() >= size_t(n) ? days[days.size() - size_t(n)].date : m_market.tradingDay();
+        body += item(folder + std::to_string(n) + ".html", date(day) + " " + s.name + kTopics[n - 1]);
+    }
+    body += "</ul>\n<p>" + link("@min=" + s.code, "分时走势") + " " + link("@kline=" + s.code, "K线图") + "</p>\n";
+    return document(s.name + " 新闻", body, false);
+}
+
+WebPages::Page WebPages::stockArticle(size_t index, int number) const
+{
+    const Security& s = m_market.security(index);
+    const std::vector<DayBar>& days = m_market.days(index);
+    Random random = Random::forName(m_market.seed(), s.code + "/news" + std::to_string(number));
+    std::string body = "<h2>" + escape(s.name) + "（" + escape(s.code.substr(2)) + "）</h2>\n";
+    if (days.size() >= size_t(number)) {
+        const DayBar& bar = days[days.size() - size_t(number)];
+        const int32_t before = days.size() > size_t(number) ? days[days.size() - size_t(number) - 1].close : bar.open;
+        const int64_t change = changeBasisPoints(bar.close, before);
+        body += "<p>" + date(bar.date) + "，" + escape(s.name) + "收报" + decimal(bar.close, s.decimals) + "，"
+            + (change >= 0 ? "上涨" : "下跌") + percent(change) + "，成交" + decimal(bar.volume / 100, 0) + "手。</p>\n";
+    }
+    body += "<p>" + std::string(kComments[random.below(std::size(kComments))]) + "</p>\n";
+    body += "<p>" + link("index.html", "返回") + "</p>\n";
+    return document(s.name, body, false);
+}
+
+WebPages::Page WebPages::expertComment() const
+{
+    const Movement index = movement(m_market, 0);
+    Random random = Random::forName(m_market.seed(), "expert");
+    std::string body = "<h1>黄金内参</h1>\n<h3>" + date(m_market.tradingDay()) + " 收盘点评</h3>\n";
+    body += "<p>今日" + escape(index.name) + "收于" + index.price + "点，" + (index.change >= 0 ? "上涨" : "下跌")
+        + percent(index.change) + "。" + kComments[random.below(std::size(kComments))] + "</p>\n";
+    const size_t pick = articleStock(1);
+    body += "<p>重点关注：" + link("@min=" + m_market.security(pick).code, m_market.security(pick).name) + "</p>\n";
+    return document("黄金内参", body, true);
+}
+
+WebPages::Page WebPages::themeMonitor() const
+{
+    std::vector<size_t> list = stocks(m_market);
+    std::vector<std::pair<int64_t, size_t>> ranked;
+    for (size_t i : list)
+        ranked.push_back({ -changeBasisPoints(m_market.quote(i).last, m_market.quote(i).prevClose), i });
+    std::sort(ranked.begin(), ranked.end());
+    std::string body = "<h1>主题监控</h1>\n<p>今日涨幅居前：</p>\n<ol>\n";
+    for (size_t k = 0; k < ranked.size() && k < 5; ++k) {
+        const Movement m = movement(m_market, ranked[k].second);
+        body += "<li>" + link("@min=" + m.code, m.name) + " " + m.price + " " + (m.change >= 0 ? "+" : "-")
+            + percent(m.change) + "</li>\n";
+    }
+    body += "</ol>\n";
+    return document("主题监控", body, false);
+}
+
+WebPages::Page WebPages::introduction(bool gold) const
+{
+    std::string body = gold ? "<h1>黄金内参</h1>\n<p>黄金内参为收费功能，每日收盘后提供市场点评和重点个股。</p>\n"
+                            : "<h1>主题投资</h1>\n<p>主题监控为收费功能，实时跟踪市场热点主题和领涨个股。</p>\n";
+    body += "<p>开通方法：请登录后在“设置”中订阅，或拨打客服热线 " + link("tel:4008208820", "400-820-8820") + "。</p>\n";
+    return document(gold ? "黄金内参" : "主题投资", body, true);
+}
+
+WebPages::Page WebPages::module(int number, std::string_view query) const
+{
+    std::string body;
+    if (number == 27) {
+        // The signed page: the user and mobile number of the query, or "-1" for none.
+        const std::string user = shortText(queryValue(query, "u"), kMaxEchoed);
+        const std::string mobile = shortText(queryValue(query, "m"), kMaxEchoed);
+        body += "<h1>我的页面</h1>\n";
+        body += "<p>用户：" + escape(user.empty() || user == "-1" ? "未注册" : user) + "</p>\n";
+        body += "<p>手机：" + escape(mobile.empty() || mobile == "-1" ? "未绑定" : mobile) + "</p>\n";
+        return document("我的页面", body, false);
+    }
+    const char* name = moduleName(number);
+    body += "<h1>/" + std::to_string(number) + (name ? std::string(" ") + name : std::string()) + "</h1>\n";
+    body += "<p>此链接由客户端直接打开对应功能。</p>\n";
+    return document(name ? name : "页面", body, false);
+}
+
+} // namespace sim

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sim {
+
+class MarketData;
+
+// The news server's pages for the in-app browser, made in memory from the generated market:
+// the broker's home page, the use-help page, the market and per-security news lists with their
+// articles, the feature pages and a page holding a link of every native form the client acts on.
+// Nothing is read from disk; the same seed gives the same bytes.
+class WebPages {
+public:
+    struct Page {
+        std::string contentType;  // with its charset
+        std::string body;         // in that charset
+    };
+
+    static constexpr int kMarketNews = 12;
+    static constexpr int kStockNews = 5;
+
+    explicit WebPages(const MarketData& market) : m_market(market) {}
+
+    // path is decoded and holds no "." or ".." segment; query is as sent. host is what the
+    // client called this server ("127.0.0.1:8080"), for the one link that must be absolute.
+    // No value: no such page.
+    std::optional<Page> page(std::string_view path, std::string_view query, std::string_view host) const;
+
+    // Text for HTML content and attribute values.
+    static std::string escape(std::string_view text);
+
+private:
+    std::optional<Page> marketPage(std::string_view rest) const;
+    std::optional<Page> stockPage(std::string_view market, std::string_view code, std::string_view rest) const;
+
+    Page home() const;
+    Page help() const;
+    Page links(std::string_view host) const;
+    Page marketNews(bool gb) const;
+    Page marketArticle(int number) const;
+    Page stockNews(size_t index) const;
+    Page stockArticle(size_t index, int number) const;
+    Page expertComment() const;
+    Page themeMonitor() const;
+    Page introduction(bool gold) const;
+    Page module(int number, std::string_view query) const;
+
+    // The stock a market article is about, chosen by the seed.
+    size_t articleStock(int number) const;
+
+    const MarketData& m_market;
+};
+
+} // namespace sim
