@@ -3,6 +3,7 @@
 // merges, increments and placements meet every state.
 
 #include "Market/DataProvider/DataEngine.h"
+#include "tests/Support/StubNet.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,21 +11,6 @@
 #include <vector>
 
 namespace {
-
-NetSocketCalls quietNet()
-{
-    NetSocketCalls c {};
-    c.InitialInstance = [](const char*, uint16_t, NetCallback, uint8_t) { return 1; };
-    c.EndInstance = [] {};
-    c.SendNetAsk = [](const uint8_t*, int) { return 1; };
-    c.CancleNetData = [] {};
-    c.getAskNum = [] { return 0; };
-    c.getThreadStatus = []() -> uint8_t { return 1; };
-    c.getServerAddr = [] { return std::string(); };
-    c.getServerPort = []() -> uint16_t { return 0; };
-    c.pauseMs = [](int) {};
-    return c;
-}
 
 constexpr uint16_t kTypes[] = { 2915, 2917, 2918, 2919, 2920, 2922, 2923, 2924, 2927, 2928,
                                 2929, 2930, 2931, 2932, 2933, 2957, 2958 };
@@ -36,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static DataEngine& engine = [] () -> DataEngine& {
         static DataEngine e;
-        e.setNetSocketCalls(quietNet());
+        e.setNetSocketCalls(StubNet::quiet());
         e.bInitStatus = false;
         e.securitystaticlist = std::make_unique<SecurityStatic>();
         e.securitystaticlist->median = 2;

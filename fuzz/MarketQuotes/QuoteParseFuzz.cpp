@@ -3,6 +3,7 @@
 // minutes held or not, so increments meet series of any length.
 
 #include "Market/DataProvider/DataEngine.h"
+#include "tests/Support/StubNet.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,21 +11,6 @@
 #include <vector>
 
 namespace {
-
-NetSocketCalls quietNet()
-{
-    NetSocketCalls c {};
-    c.InitialInstance = [](const char*, uint16_t, NetCallback, uint8_t) { return 1; };
-    c.EndInstance = [] {};
-    c.SendNetAsk = [](const uint8_t*, int) { return 1; };
-    c.CancleNetData = [] {};
-    c.getAskNum = [] { return 0; };
-    c.getThreadStatus = []() -> uint8_t { return 1; };
-    c.getServerAddr = [] { return std::string(); };
-    c.getServerPort = []() -> uint16_t { return 0; };
-    c.pauseMs = [](int) {};
-    return c;
-}
 
 constexpr uint16_t kTypes[] = { 2201, 2203, 2204, 2205, 2206, 2600 };
 
@@ -34,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static DataEngine& engine = [] () -> DataEngine& {
         static DataEngine e;
-        e.setNetSocketCalls(quietNet());
+        e.setNetSocketCalls(StubNet::quiet());
         e.bInitStatus = false;
         return e;
     }();

@@ -3,80 +3,22 @@
 #include "Core/RunLoop.h"
 #include "Simulator/MarketData.h"
 #include "Socket/Socket.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/TempDir.h"
 
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
-#include <fstream>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
 #include <thread>
 
-extern char** environ;
-
 namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The qel-sim program with a subscriber session holding every right, on ephemeral ports.
-class Level2Sim {
-public:
-    Level2Sim(const testing_support::TempDir& folder, uint64_t session)
-        : m_ports(folder.file("ports")), m_errors(folder.file("stderr"))
-    {
-        std::vector<std::string> args { QEL_SIM_PATH, "--dispatch-port", "0", "--market-port", "0", "--trade-port", "0",
-                                        "--port-file", m_ports, "--seed", "1", "--level2-session", std::to_string(session) };
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, m_errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Level2Sim()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    int marketPort() const
-    {
-        for (int i = 0; i < 1000 && m_pid > 0; ++i) {
-            const std::string text = readFile(m_ports);
-            const size_t at = text.find("market=");
-            if (at != std::string::npos && text.find('\n', at) != std::string::npos)
-                return std::atoi(text.c_str() + at + 7);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return 0;
-    }
-    std::string errors() const { return readFile(m_errors); }
-
-private:
-    std::string m_ports, m_errors;
-    pid_t m_pid { -1 };
-};
 
 // The engine, through the socket thread and the intake, behind its session prefix: the Level-2
 // answers stand at the same minute as the intraday chart.
 TEST(Level2EndToEnd, SessionWithTheRightFollowsAStock)
 {
     testing_support::TempDir folder;
-    Level2Sim simulator(folder, 77);
-    const int port = simulator.marketPort();
+    // A subscriber session holding every right.
+    testing_support::SimProcess simulator(QEL_SIM_PATH, folder, { "--seed", "1", "--level2-session", "77" });
+    const int port = simulator.port("market");
     ASSERT_GT(port, 0) << simulator.errors();
     const char* code = "SH600103";
     auto& loop = base::RunLoop::main();

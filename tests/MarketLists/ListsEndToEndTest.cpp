@@ -1,74 +1,15 @@
 #include "Core/RunLoop.h"
 #include "ListsFixture.h"
 #include "Socket/Socket.h"
+#include "tests/Support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
-#include <fcntl.h>
-#include <fstream>
 #include <set>
-#include <spawn.h>
-#include <sstream>
-#include <sys/wait.h>
 #include <thread>
 
-extern char** environ;
-
 namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// qel-sim on ephemeral ports, stopped at the end.
-class Sim {
-public:
-    explicit Sim(const testing_support::TempDir& folder) : m_ports(folder.file("ports")), m_errors(folder.file("stderr"))
-    {
-        std::vector<std::string> args { QEL_SIM_PATH, "--dispatch-port", "0", "--market-port", "0",
-                                        "--trade-port", "0", "--port-file", m_ports, "--seed", "1" };
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, m_errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Sim()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    int port(const char* which) const
-    {
-        const std::string key = std::string(which) + "=";
-        for (int i = 0; i < 1000 && m_pid > 0; ++i) {
-            std::string text = readFile(m_ports);
-            size_t at = text.find(key);
-            if (at != std::string::npos && text.find('\n', at) != std::string::npos)
-                return std::atoi(text.c_str() + at + key.size());
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return 0;
-    }
-    std::string errors() const { return readFile(m_errors); }
-
-private:
-    std::string m_ports, m_errors;
-    pid_t m_pid { -1 };
-};
 
 int64_t changeOf(const StockList& row)
 {
@@ -82,7 +23,7 @@ TEST(ListsEndToEnd, EngineBrowsesListsAndProductsFromTheSimulator)
 {
     testing_support::TempDir folder;
     fnd::Paths::setDocumentsFolder(folder.path());
-    Sim simulator(folder);
+    testing_support::SimProcess simulator(QEL_SIM_PATH, folder, { "--seed", "1" });
     const int port = simulator.port("market");
     const int tradePort = simulator.port("trade");
     ASSERT_GT(port, 0) << simulator.errors();

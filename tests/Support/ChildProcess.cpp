@@ -1,0 +1,136 @@
+#include "tests/Support/ChildProcess.h"
+
+#include "tests/Support/TempDir.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace testing_support {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The exit code once the program has ended within the time, else -2 (still running).
+int waitExit(pid_t pid, double seconds)
+{
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    do {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (Clock::now() < deadline);
+    return -2;
+}
+
+} // namespace
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool waitFor(const std::function<bool()>& done, double seconds)
+{
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (Clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+ChildProcess::ChildProcess(std::vector<std::string> arguments, std::string outputFile,
+                           const std::vector<std::string>& extraEnvironment)
+    : m_output(std::move(outputFile))
+{
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables = extraEnvironment;
+    for (char** e = environ; *e; ++e)
+        variables.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, m_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 2, 1);
+    if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        m_pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+ChildProcess::~ChildProcess()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGTERM);
+    if (waitExit(m_pid, 5) == -2) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+}
+
+int ChildProcess::stop()
+{
+    if (m_pid <= 0)
+        return -1;
+    ::kill(m_pid, SIGTERM);
+    const int code = waitExit(m_pid, 10);
+    if (code == -2)
+        return -1;
+    m_pid = -1;
+    return code;
+}
+
+namespace {
+
+std::vector<std::string> simArguments(const std::string& program, const std::string& portFile,
+                                      const std::vector<std::string>& extra)
+{
+    std::vector<std::string> args { program, "--dispatch-port", "0", "--market-port", "0", "--trade-port", "0",
+                                    "--port-file", portFile };
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+}
+
+} // namespace
+
+SimProcess::SimProcess(const std::string& program, const TempDir& folder, const std::vector<std::string>& extraArguments)
+    : ChildProcess(simArguments(program, folder.file("ports"), extraArguments), folder.file("sim.output"))
+    , m_portFile(folder.file("ports"))
+{
+}
+
+int SimProcess::port(const std::string& service) const
+{
+    const std::string key = service + "=";
+    for (int i = 0; i < 1000 && started(); ++i) {
+        const std::string text = readFile(m_portFile);
+        const size_t at = text.find(key);
+        if (at != std::string::npos && (at == 0 || text[at - 1] == '\n') && text.find('\n', at) != std::string::npos)
+            return std::atoi(text.c_str() + at + key.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
+} // namespace testing_support

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace testing_support {
+
+class TempDir;
+
+std::string readFile(const std::string& path);
+// Polls until done or the time is up; programs just started under sanitizers need a while.
+bool waitFor(const std::function<bool()>& done, double seconds = 20);
+
+// A program with its standard output and error in one file. A program still running when the
+// test is done with it is stopped, asked first, then killed.
+class ChildProcess {
+public:
+    ChildProcess(std::vector<std::string> arguments, std::string outputFile,
+                 const std::vector<std::string>& extraEnvironment = {});
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return m_pid > 0; }
+    // Asks for a clean stop (SIGTERM) and waits up to ten seconds: the exit code, or -1.
+    int stop();
+    std::string output() const { return readFile(m_output); }
+
+private:
+    pid_t m_pid { -1 };
+    std::string m_output;
+};
+
+// The qel-sim program on ephemeral ports, its port file and output in folder.
+class SimProcess : public ChildProcess {
+public:
+    SimProcess(const std::string& program, const TempDir& folder, const std::vector<std::string>& extraArguments = {});
+
+    // The port of a service ("dispatch", "market", "trade", …) from the port file; 0 when it did
+    // not appear within ten seconds.
+    int port(const std::string& service) const;
+    std::string errors() const { return output(); }
+
+private:
+    std::string m_portFile;
+};
+
+} // namespace testing_support
