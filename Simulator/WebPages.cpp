@@ -158,6 +158,7 @@ struct Movement {
     int64_t change;        // basis points
     std::string volume;    // lots of 100 shares
     std::string amount;    // ten thousands of yuan
+    std::string turnover;  // hundreds of millions of yuan
 };
 
 Movement movement(const MarketData& market, size_t index)
@@ -165,7 +166,7 @@ Movement movement(const MarketData& market, size_t index)
     const Security& s = market.security(index);
     const Quote& q = market.quote(index);
     return { s.name, s.code, decimal(q.last, s.decimals), changeBasisPoints(q.last, q.prevClose),
-             decimal(q.volume / 100, 0), decimal(q.amount / 100, 2) };
+             decimal(q.volume / 100, 0), decimal(q.amount / 100, 2), decimal(q.amount / 1000000, 2) };
 }
 
 std::vector<size_t> stocks(const MarketData& market)
@@ -177,7 +178,7 @@ std::vector<size_t> stocks(const MarketData& market)
     return out;
 }
 
-const char* const kRiseTitles[] = { "%s放量上涨%s，成交额%s万元", "%s盘中走强，全天涨%s", "资金流入%s，收盘上涨%s" };
+const char* const kRiseTitles[] = { "%s放量上涨%s，成交额%s亿元", "%s盘中走强，全天涨%s", "资金流入%s，收盘上涨%s" };
 const char* const kFallTitles[] = { "%s震荡走低，收跌%s", "%s午后回落，全天跌%s", "%s遭遇抛压，下跌%s" };
 const char* const kComments[] = {
     "分析人士认为，短期均线仍有支撑，投资者可关注成交量的变化。",
@@ -191,7 +192,7 @@ std::string headline(const Movement& m, Random& random)
     char text[256];
     if (m.change >= 0) {
         const char* form = kRiseTitles[random.below(3)];
-        std::snprintf(text, sizeof text, form, m.name.c_str(), percent(m.change).c_str(), m.amount.c_str());
+        std::snprintf(text, sizeof text, form, m.name.c_str(), percent(m.change).c_str(), m.turnover.c_str());
     } else {
         const char* form = kFallTitles[random.below(3)];
         std::snprintf(text, sizeof text, form, m.name.c_str(), percent(m.change).c_str());
@@ -375,7 +376,12 @@ WebPages::Page WebPages::links(std::string_view host) const
     body += "</ul>\n<h3>功能模块</h3>\n<ul>\n";
     for (int n = 1; n <= 28; ++n) {
         const char* name = moduleName(n);
-        body += item("m/" + std::to_string(n), "/" + std::to_string(n) + (name ? std::string(" ") + name : std::string(" 页面")));
+        const std::string number = std::to_string(n);
+        std::string label = "/";
+        label += number;
+        label += ' ';
+        label += name ? name : "页面";
+        body += item("m/" + number, label);
     }
     body += "</ul>\n<h3>外部链接</h3>\n<ul>\n";
     body += item("itunes/download.html", "下载新版本");
