@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t capacity = data[1] % 80;
     const std::string_view key(reinterpret_cast<const char*>(data + 2), 10);
     std::vector<uint8_t> buffer(capacity);
-    std::memcpy(buffer.data(), data + 12, std::min(capacity, size - 12));
+    if (capacity > 0)  // an empty vector may hold no pointer at all
+        std::memcpy(buffer.data(), data + 12, std::min(capacity, size - 12));
     const std::vector<uint8_t> saved = buffer;
     if (Ddes(buffer.data(), buffer.size(), key, length) != 0) {
         if (buffer != saved)

@@ -5,11 +5,18 @@
 #include "Util/Util.h"
 
 #include <algorithm>
+#include <cstdint>
 
 // Product categories and lists, and the static, dynamic, trade and minute data and search of
 // any security, futures included.
 
 namespace {
+
+// A window start from a lying position stays a number instead of overflowing.
+int32_t clampedPos(int64_t pos)
+{
+    return int32_t(std::clamp<int64_t>(pos, INT32_MIN, INT32_MAX));
+}
 
 constexpr int kCategoryType = 2937;
 constexpr int kProductListType = 2938;
@@ -298,10 +305,10 @@ void DataEngine::parseSecurityMinTrade(const uint8_t* payload, int length, int t
         if (c + size_t(n) > kWindow) {
             mintradelistex.resize(kWindow - size_t(n));  // the oldest are at the end
             window->num = int32_t(kWindow);
-            window->pos = p + n - int32_t(kWindow);
+            window->pos = clampedPos(int64_t(p) + n - int64_t(kWindow));
         } else {
             window->num = int32_t(c) + n;
-            window->pos = p - int32_t(c);
+            window->pos = clampedPos(int64_t(p) - int64_t(c));
         }
     } else {
         mintradelistex.clear();
