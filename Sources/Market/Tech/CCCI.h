@@ -7,7 +7,7 @@
 
 struct CCI_VALUE {
     float dCCI { 0 };
-    std::string strcci;
+    LazyText strcci;
 
     const std::string& getCCIString();
 };

@@ -7,7 +7,7 @@
 
 struct KDJ_VALUE {
     float K { 0 }, D { 0 }, J { 0 };
-    std::string strk, strd, strj;
+    LazyText strk, strd, strj;
 
     const std::string& getKString();
     const std::string& getDString();

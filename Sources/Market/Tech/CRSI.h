@@ -7,7 +7,7 @@
 
 struct RSI_VALUE {
     float dRSI1 { 0 }, dRSI2 { 0 }, dRSI3 { 0 };
-    std::string strrsi1, strrsi2, strrsi3;
+    LazyText strrsi1, strrsi2, strrsi3;
 
     const std::string& getRsi1String();
     const std::string& getRsi2String();

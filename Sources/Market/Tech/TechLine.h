@@ -2,6 +2,34 @@
 
 #include "Market/DataProvider/KLineItem.h"
 
+#include <memory>
+#include <string>
+
+// A value record's caption, made on first use: most computed bars are never shown, and an
+// empty pointer is all an unshown one costs when the whole series is recomputed.
+class LazyText {
+public:
+    LazyText() = default;
+    LazyText(const LazyText& other) : m_text(other.m_text ? std::make_unique<std::string>(*other.m_text) : nullptr) {}
+    LazyText& operator=(const LazyText& other)
+    {
+        m_text = other.m_text ? std::make_unique<std::string>(*other.m_text) : nullptr;
+        return *this;
+    }
+    LazyText(LazyText&&) noexcept = default;
+    LazyText& operator=(LazyText&&) noexcept = default;
+
+    std::string& text()
+    {
+        if (!m_text)
+            m_text = std::make_unique<std::string>();
+        return *m_text;
+    }
+
+private:
+    std::unique_ptr<std::string> m_text;
+};
+
 // Base of the indicator computations redone over the held K-line bars after every answer.
 class TechLine {
 public:

@@ -9,15 +9,15 @@
 
 namespace {
 
-const std::string& maText(std::string& cache, float average)
+const std::string& maText(LazyText& cache, float average)
 {
-    return RecordFormat::keep(cache, RecordFormat::securityPrice(static_cast<int32_t>(average + 0.5f)));
+    return RecordFormat::keep(cache.text(), RecordFormat::securityPrice(static_cast<int32_t>(average + 0.5f)));
 }
 
 // The indicator panes' captions: five characters with two decimals.
-const std::string& value(std::string& cache, float v)
+const std::string& value(LazyText& cache, float v)
 {
-    return RecordFormat::keep(cache, Util::FormatDStr2(v, 5, 2));
+    return RecordFormat::keep(cache.text(), Util::FormatDStr2(v, 5, 2));
 }
 
 } // namespace
