@@ -193,8 +193,12 @@ size_t WebService::onReceive(Connection& connection, std::span<const uint8_t> in
         end = text.size();
     }
     const std::string reply = respond(text.substr(0, std::min(end, kMaxHead + 1)));
-    const std::string_view line = text.substr(0, std::min({ text.find('\r'), text.find('\n'), size_t(200) }));
-    simLog("qel-sim: web %s: %.*s -> %.3s", connection.peer().c_str(), int(line.size()), line.data(), reply.c_str() + 9);
+    // The request line as the log shows it: short, and nothing that could fake another line.
+    std::string line(text.substr(0, std::min({ text.find('\r'), text.find('\n'), size_t(200) })));
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < ' ' || c == 0x7F)
+            c = '?';
+    simLog("qel-sim: web %s: %s -> %.3s", connection.peer().c_str(), line.c_str(), reply.c_str() + 9);
     connection.send(reply.data(), reply.size());
     connection.closeWhenFlushed();
     return input.size();
