@@ -1,6 +1,7 @@
 // qel-sim's news pages over loopback: every page through the platform's URL loader in its
 // charset, refusals (unknown pages, climbing paths, over-long or malformed requests, other
 // methods), the signed page's echo, and the pages in the real web view with a native link tap.
+#include "Core/Clock.h"
 #include "Core/RunLoop.h"
 #include "Foundation/Text.h"
 #include "Foundation/UrlLoader.h"
@@ -328,4 +329,39 @@ TEST_F(SimWeb, HomePageInTheWebViewWithANativeLinkTapped)
     ASSERT_TRUE(tap("400-820-8820"));
     EXPECT_EQ(delegate.asked.back(), "tel:4008208820");
     EXPECT_EQ(screen.openedURLs(), std::vector<std::string> { "tel:4008208820" });
+}
+
+// A peer that opens a connection and never finishes its request is let go after a while.
+TEST(SimWebTimeouts, UnfinishedRequestIsDroppedOnTheClock)
+{
+    sim::setSimLogQuiet(true);
+    base::ManualClock clock;
+    sim::MarketData market(1);
+    sim::EventLoop loop(clock);
+    sim::WebService service(loop, market);
+    sim::Listener listener(loop, service);
+    ASSERT_TRUE(listener.listen(0));
+
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(listener.port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::send(fd, "GET /wap", 8, MSG_NOSIGNAL), 8);
+    for (int i = 0; i < 50 && listener.connectionCount() == 0; ++i)
+        loop.runOnce(0.01);
+    for (int i = 0; i < 10; ++i)
+        loop.runOnce(0.01);
+    EXPECT_EQ(listener.connectionCount(), 1u) << "an incomplete head is waited for";
+
+    clock.set(clock.now() + sim::WebService::kRequestSeconds + 0.1);
+    loop.runOnce(0);
+    for (int i = 0; i < 10 && listener.connectionCount() > 0; ++i)
+        loop.runOnce(0.01);
+    EXPECT_EQ(listener.connectionCount(), 0u);
+    char byte = 0;
+    EXPECT_EQ(::recv(fd, &byte, 1, 0), 0) << "closed without an answer";
+    ::close(fd);
+    sim::setSimLogQuiet(false);
 }
