@@ -70,9 +70,9 @@ int main(int argc, char** argv)
 
     base::log::system("qel: starting%s", options.headless ? " headless" : "");
     ServerListStartup startup(DataEngine::Instance());
+    // No screens yet, window or not: the tour shows what the engine does.
     HeadlessTour tour(DataEngine::Instance(), "SH600103");
-    if (options.headless)
-        startup.onStarted = [&tour] { tour.start(); };
+    startup.onStarted = [&tour] { tour.start(); };
     startup.start();
     base::RunLoop::main().run();
     base::log::system("qel: stopped");
