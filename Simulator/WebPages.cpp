@@ -1,6 +1,7 @@
 #include "Simulator/WebPages.h"
 
 #include "Foundation/Text.h"
+#include "Foundation/UrlEscape.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/Random.h"
 
@@ -99,17 +100,6 @@ std::string item(std::string_view href, std::string_view text)
     return "<li>" + link(href, text) + "</li>\n";
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The value of name in a query ("u=abc&m=1"), percent escapes and '+' undone; bad escapes kept.
 std::string queryValue(std::string_view query, std::string_view name)
 {
@@ -120,17 +110,10 @@ std::string queryValue(std::string_view query, std::string_view name)
         if (!pair.starts_with(name) || pair.size() <= name.size() || pair[name.size()] != '=')
             continue;
         std::string_view raw = pair.substr(name.size() + 1);
-        std::string value;
-        for (size_t i = 0; i < raw.size(); ++i) {
-            if (raw[i] == '+') {
-                value += ' ';
-            } else if (raw[i] == '%' && i + 2 < raw.size() && hexDigit(raw[i + 1]) >= 0 && hexDigit(raw[i + 2]) >= 0) {
-                value += char(hexDigit(raw[i + 1]) * 16 + hexDigit(raw[i + 2]));
-                i += 2;
-            } else {
-                value += raw[i];
-            }
-        }
+        // A form value: "+" is a space, then the escapes.
+        std::string spaced(raw);
+        std::replace(spaced.begin(), spaced.end(), '+', ' ');
+        std::string value = fnd::percentUnescape(spaced);
         return value;
     }
     return {};

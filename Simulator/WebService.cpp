@@ -1,5 +1,6 @@
 #include "Simulator/WebService.h"
 
+#include "Foundation/UrlEscape.h"
 #include "Simulator/Connection.h"
 #include "Simulator/EventLoop.h"
 #include "Simulator/SimLog.h"
@@ -54,33 +55,13 @@ std::string failure(int status)
     return answer(status, "text/html; charset=utf-8", body, status == 405);
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Percent escapes undone; false for a broken escape or a decoded NUL.
 bool decodePath(std::string_view raw, std::string& out)
 {
-    out.clear();
-    for (size_t i = 0; i < raw.size(); ++i) {
-        char c = raw[i];
-        if (c == '%') {
-            if (i + 2 >= raw.size() || hexDigit(raw[i + 1]) < 0 || hexDigit(raw[i + 2]) < 0)
-                return false;
-            c = char(hexDigit(raw[i + 1]) * 16 + hexDigit(raw[i + 2]));
-            i += 2;
-        }
-        if (c == '\0')
-            return false;
-        out += c;
-    }
+    std::optional<std::string> decoded = fnd::percentDecode(raw);
+    if (!decoded || decoded->find('\0') != std::string::npos)
+        return false;
+    out = std::move(*decoded);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Foundation/PropertyList.h"
+#include "Foundation/UrlEscape.h"
 
 #include <cstdlib>
 
@@ -24,38 +25,17 @@ std::string lowercase(std::string_view text)
     return out;
 }
 
-int hexDigit(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
-}
-
 // Percent-decoding; false on a broken escape or a control character, which would otherwise end
 // up inside the proxy handshake's header lines.
 bool percentDecode(std::string_view text, std::string& out)
 {
-    out.clear();
-    for (size_t i = 0; i < text.size(); ++i) {
-        unsigned char ch = static_cast<unsigned char>(text[i]);
-        if (ch == '%') {
-            if (i + 2 >= text.size())
-                return false;
-            int hi = hexDigit(text[i + 1]);
-            int lo = hexDigit(text[i + 2]);
-            if (hi < 0 || lo < 0)
-                return false;
-            ch = static_cast<unsigned char>(hi * 16 + lo);
-            i += 2;
-        }
-        if (ch < 0x20 || ch == 0x7F)
+    std::optional<std::string> decoded = fnd::percentDecode(text);
+    if (!decoded)
+        return false;
+    for (char ch : *decoded)
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
             return false;
-        out += static_cast<char>(ch);
-    }
+    out = std::move(*decoded);
     return true;
 }
 

@@ -18,5 +18,10 @@ std::optional<std::string> urlFromText(std::string_view text);
 
 // "%XX" back to bytes; malformed escapes stay as they are.
 std::string percentUnescape(std::string_view text);
+// "%XX" back to bytes, strictly: none when an escape is broken.
+std::optional<std::string> percentDecode(std::string_view text);
+
+// The value of a hex digit, -1 for any other character.
+int hexDigit(char c);
 
 } // namespace fnd

@@ -3,6 +3,7 @@
 #include "Encryption/crypto/Aes.h"
 #include "Encryption/crypto/Md5.h"
 #include "Foundation/Files.h"
+#include "Foundation/UrlEscape.h"
 
 #include <cerrno>
 #include <cstring>
@@ -62,25 +63,14 @@ std::string toHex(const std::vector<uint8_t>& bytes)
     return text;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool fromHex(std::string_view text, std::vector<uint8_t>& bytes)
 {
     if (text.size() % 2 != 0)
         return false;
     bytes.resize(text.size() / 2);
     for (size_t i = 0; i < bytes.size(); ++i) {
-        int hi = hexDigit(text[2 * i]);
-        int lo = hexDigit(text[2 * i + 1]);
+        int hi = fnd::hexDigit(text[2 * i]);
+        int lo = fnd::hexDigit(text[2 * i + 1]);
         if (hi < 0 || lo < 0)
             return false;
         bytes[i] = static_cast<uint8_t>(hi << 4 | lo);
