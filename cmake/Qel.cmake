@@ -46,18 +46,21 @@ function(qel_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 
+# Benchmarks and fuzz targets keep their saved files in a scratch folder of their own.
+set(QEL_SCRATCH_HOME ${CMAKE_CURRENT_LIST_DIR}/../tests/Support/Scratch/ScratchHome.cpp)
+
 # qel_bench(NAME LIBS targets...): one Google Benchmark program of the *.cpp files in the folder.
 function(qel_bench name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_executable(${name} ${sources})
+  add_executable(${name} ${sources} ${QEL_SCRATCH_HOME})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
 # qel_fuzz(NAME SOURCE LIBS targets...): one libFuzzer target.
 function(qel_fuzz name source)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  add_executable(${name} ${source})
+  add_executable(${name} ${source} ${QEL_SCRATCH_HOME})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()

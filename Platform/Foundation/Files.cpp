@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +12,17 @@
 namespace fnd {
 
 namespace {
+
+// Saved files reach the disk before they replace the old ones. Benchmarks and fuzz targets,
+// which write into a scratch folder thousands of times, turn that off with QEL_SCRATCH=1.
+bool durable()
+{
+    static const bool scratch = [] {
+        const char* value = std::getenv("QEL_SCRATCH");
+        return value && std::string_view(value) == "1";
+    }();
+    return !scratch;
+}
 
 class FileDescriptor {
 public:
@@ -60,6 +72,8 @@ std::string folderOf(const std::string& path)
 
 void syncFolder(const std::string& path)
 {
+    if (!durable())
+        return;
     FileDescriptor dir(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.valid())
         ::fsync(dir.get());
@@ -72,7 +86,7 @@ std::string writeTemporary(const std::string& path, std::string_view bytes)
     FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (!fd.valid())
         return {};
-    bool ok = ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    bool ok = ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), bytes) && (!durable() || ::fsync(fd.get()) == 0);
     ok = fd.close() && ok;
     if (!ok) {
         int error = errno;
