@@ -46,9 +46,14 @@ void HeadlessTour::next()
     std::fflush(stdout);
 }
 
-void HeadlessTour::answered(const char* answer)
+bool HeadlessTour::expecting(std::string_view answer) const
 {
-    if (!m_started || finished() || std::string_view(m_steps[m_step].answer) != answer)
+    return m_started && !finished() && answer == m_steps[m_step].answer;
+}
+
+void HeadlessTour::answered(std::string_view answer)
+{
+    if (!expecting(answer))
         return;
     ++m_step;
     next();
@@ -56,7 +61,7 @@ void HeadlessTour::answered(const char* answer)
 
 void HeadlessTour::responseIndex(void*)
 {
-    if (m_started && !finished() && std::string_view(m_steps[m_step].answer) == "index") {
+    if (expecting("index")) {
         for (IndexItem& item : m_engine.indexlist)
             std::printf("index: %s %s %s\n", item.getIndexNameString().c_str(), item.getPriceString().c_str(),
                         item.getZFString().c_str());
@@ -66,7 +71,7 @@ void HeadlessTour::responseIndex(void*)
 
 void HeadlessTour::responseDynamic(void*)
 {
-    if (m_started && !finished() && std::string_view(m_steps[m_step].answer) == "dynamic" && m_engine.stk_dynamic) {
+    if (expecting("dynamic") && m_engine.stk_dynamic) {
         Stkdynamic& d = *m_engine.stk_dynamic;
         std::printf("quote: %s last %s change %s (%s) volume %s\n", m_code.c_str(), d.getNewPriceString().c_str(),
                     d.getZDString().c_str(), d.getZFString().c_str(), d.getVolString().c_str());
@@ -76,7 +81,7 @@ void HeadlessTour::responseDynamic(void*)
 
 void HeadlessTour::responseMinute(int32_t)
 {
-    if (m_started && !finished() && std::string_view(m_steps[m_step].answer) == "minute" && m_engine.hasMinuteData()) {
+    if (expecting("minute") && m_engine.hasMinuteData()) {
         auto& mins = m_engine.stk_minute->mins;
         std::printf("intraday: %zu minutes, %s at %s\n", mins.size(), mins.back().getPriceString().c_str(),
                     mins.back().getTimeString().c_str());
@@ -86,7 +91,7 @@ void HeadlessTour::responseMinute(int32_t)
 
 void HeadlessTour::responseKline(void*)
 {
-    if (m_started && !finished() && std::string_view(m_steps[m_step].answer) == "kline" && !m_engine.stk_kline.empty()) {
+    if (expecting("kline") && !m_engine.stk_kline.empty()) {
         const int last = int(m_engine.stk_kline.size()) - 1;
         KLineItem& bar = m_engine.stk_kline.back();
         std::printf("day bars: %d, last %s close %s", last + 1, bar.getDateString().c_str(), bar.getCloseString().c_str());
@@ -107,7 +112,7 @@ void HeadlessTour::responseKline(void*)
 
 void HeadlessTour::responseList(void*)
 {
-    if (m_started && !finished() && std::string_view(m_steps[m_step].answer) == "list") {
+    if (expecting("list")) {
         for (StockList& row : m_engine.stocklistlist)
             std::printf("ranking: %s %s %s %s\n", row.getStockCodeString().c_str(), row.getStockNameString().c_str(),
                         row.getNewPriceString().c_str(), row.getZFString().c_str());

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class DataEngine;
@@ -30,7 +31,8 @@ private:
         const char* answer;  // the callback that ends the step
         std::function<void()> ask;
     };
-    void answered(const char* answer);
+    bool expecting(std::string_view answer) const;
+    void answered(std::string_view answer);
     void next();
 
     DataEngine& m_engine;
