@@ -232,6 +232,25 @@ TEST_F(BusinessReplies, FundCompaniesByRequestType)
     EXPECT_TRUE(engine.Array1089.empty());
 }
 
+// A list sent in the clear asks for its own page: rows it announces but does not carry are still
+// made up to that page, whatever the command before it asked for.
+TEST_F(BusinessReplies, PlainListsAnnounceRowsOfTheirOwnPage)
+{
+    fillSession();
+    ASSERT_TRUE(engine.request11146("A1", "600000", "0", "1", 0));
+    ASSERT_TRUE(engine.request11924("0", "10", "", "", "", "", "", "", 1));
+    reply(11925, "21000=3|1115=C1|1089=华夏|21003=|");
+    EXPECT_EQ(3, engine.JJHQCOUNT);
+    ASSERT_EQ(3u, engine.JJHQ11925.size());
+    EXPECT_EQ(nullptr, engine.JJHQ11925[2].get1089String());
+
+    ASSERT_TRUE(engine.request11146("A1", "600000", "0", "1", 0));
+    ASSERT_TRUE(engine.request11916("QJLC", "", "0", "10", "", "", "", "", "", 7));
+    reply(11917, "21000=3|1091=稳健理财|21003=|");
+    EXPECT_EQ(3, engine.JJXXCOUNT);
+    EXPECT_EQ(3u, engine.JJXX11917.size());
+}
+
 TEST_F(BusinessReplies, FundInformationByRequestType)
 {
     engine.SFundCodeType = 7;

@@ -26,6 +26,15 @@ constexpr int kDispatchedReplies[] = {
     12073, 12075, 12093, 12095, 12097, 12099, 12101, 13009, 13029, 13055, 13057, 13065,
 };
 
+// The page size a list request asks for (its 1277), the most a page may hold without one.
+int requestedRowsOf(std::string_view text, int most)
+{
+    std::string_view rows = findTagValue(text, "1277=");
+    int count = 0;
+    std::from_chars(rows.data(), rows.data() + rows.size(), count);
+    return rows.empty() ? most : count;
+}
+
 // Copies a value into a slot when it fits whole; a session value is never cut.
 bool putSlot(char* slot, size_t size, std::string_view value)
 {
@@ -175,10 +184,7 @@ bool TradeDataEngine::sendCommandText(TradeTextBuilder& text, int function)
     if (!sent) {
         reportLocalFailure(function, kTooLong);
     } else {
-        std::string_view rows = findTagValue(text.text(), "1277=");
-        int count = 0;
-        std::from_chars(rows.data(), rows.data() + rows.size(), count);
-        m_requestedRows = rows.empty() ? kMaxRequestedRows : count;
+        m_requestedRows = requestedRowsOf(text.text(), kMaxRequestedRows);
     }
     text.wipe();
     return sent;
@@ -193,6 +199,8 @@ bool TradeDataEngine::sendPlainText(TradeTextBuilder& text, int function)
     bool sent = requestPlain(text.text().c_str(), function);
     if (!sent)
         reportLocalFailure(function, kTooLong);
+    else
+        m_requestedRows = requestedRowsOf(text.text(), kMaxRequestedRows);
     text.wipe();
     return sent;
 }
