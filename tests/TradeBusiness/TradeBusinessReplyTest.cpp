@@ -230,6 +230,10 @@ TEST_F(BusinessReplies, FundCompaniesByRequestType)
     EXPECT_TRUE(engine.JJHQ11925.empty());
     reply(11925, "21000=1|1089=A|21003=|");
     EXPECT_TRUE(engine.Array1089.empty());
+    // Rows announced but absent, or naming no company, add nothing to either list.
+    reply(11925, "1289=4|21000=4|1089=A|1115=a|21003=|9999=x|21003=|");
+    EXPECT_EQ(std::vector<std::string> { "A" }, engine.Array1089);
+    EXPECT_EQ(std::vector<std::string> { "a" }, engine.Array1115);
 }
 
 // A list sent in the clear asks for its own page: rows it announces but does not carry are still

@@ -208,7 +208,8 @@ void TradeDataEngine::ExplanFix12053String(std::string_view text)
 }
 
 // Type 1 (the plain company list) fills records; any other type the two parallel lists, one
-// entry per row each (an empty text where the row lacks the tag), so row i names company i.
+// entry per row that names a company in each (an empty text where the row lacks one of the two
+// tags), so row i names company i. A row announced but absent names none and adds nothing.
 void TradeDataEngine::ExplanFix11925String(std::string_view text)
 {
     TradeRows rows;
@@ -229,6 +230,11 @@ void TradeDataEngine::ExplanFix11925String(std::string_view text)
     if (!trade_rows::readRows(text, rules, total, rows, m_requestedRows))
         return;
     for (size_t i = 0; i < rows.size(); ++i) {
+        bool named = false;
+        for (const TradeField& f : rows.row(i))
+            named = named || f.tag == 1089 || f.tag == 1115;
+        if (!named)
+            continue;
         Array1089.push_back(trade_rows::utf8Or(rows.value(i, 1089)));
         Array1115.push_back(trade_rows::utf8Or(rows.value(i, 1115)));
     }
