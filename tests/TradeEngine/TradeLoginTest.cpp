@@ -199,6 +199,10 @@ TEST_F(TradeLogin, PasswordMessagesRegionsAndBranches)
     dispatch(branches);
     EXPECT_EQ(100u, engine.DepartArray1005.size());
     EXPECT_EQ(100u, engine.Array1006.size());
+    // The branch list reads on past its total: the closing 21001 is no branch.
+    dispatch("8=QEL1.0|21004=12057|1289=2|21000=2|1005=B0|1006=甲|21003=|1005=B1|1006=乙|21003=|21001=|");
+    EXPECT_EQ((std::vector<std::string> { "B0", "B1" }), engine.DepartArray1005);
+    EXPECT_EQ((std::vector<std::string> { "甲", "乙" }), engine.Array1006);
 
     // A row without its code keeps the lists paired.
     dispatch("8=QEL1.0|21004=12059|1289=2|21000=2|1296=无代码|21003=|1295=R1|1296=有|21003=|");

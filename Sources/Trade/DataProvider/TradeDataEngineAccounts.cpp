@@ -68,7 +68,8 @@ bool readIndexedRows(TradeFieldCursor& cursor, std::string_view text, Field onFi
 }
 
 // Region and branch lists: a paged reply, maybe behind a 21000 field; a code and a name per
-// row, paired (an empty text for a missing one).
+// row, paired (an empty text for a missing one). A row with neither (the closing 21001 read as
+// a row of the branch list) adds nothing.
 void readCodeNameRows(std::string_view text, int codeTag, int nameTag, bool rowsByTotal,
                       std::vector<std::string>& codes, std::vector<std::string>& names)
 {
@@ -94,6 +95,7 @@ void readCodeNameRows(std::string_view text, int codeTag, int nameTag, bool rows
     rows = rows > kMaxTradeRows ? kMaxTradeRows : rows;
     for (int i = 0; i < rows && !cursor.atEnd(); ++i) {
         std::string code, name;
+        bool named = false;
         while (cursor.next(field)) {
             int tag = fieldTag(field);
             if (tag == 21003)
@@ -102,7 +104,10 @@ void readCodeNameRows(std::string_view text, int codeTag, int nameTag, bool rows
                 code = utf8Or(fieldValue(field));
             else if (tag == nameTag)
                 name = utf8Or(fieldValue(field));
+            named = named || tag == codeTag || tag == nameTag;
         }
+        if (!named)
+            continue;
         codes.push_back(std::move(code));
         names.push_back(std::move(name));
     }
