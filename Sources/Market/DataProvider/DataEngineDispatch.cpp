@@ -48,8 +48,8 @@ const char* staleCheckedKind(int datatype)
     case 2206: return "涨跌数据";
     case 2939: return "证券静态数据";
     case 2940: return "证券动态数据";
-    case 2941: return "分笔成交数据";
-    case 2942: return "证券分时数据";
+    case 2941: return "证券分时成交数据";
+    case 2942: return "分钟走势数据";
     case 2944: return "K线数据";
     default: return nullptr;
     }
@@ -85,7 +85,9 @@ bool DataEngine::isStale(const Answer& answer, int currentId) const
 {
     if (answer.id == currentId)
         return false;
-    base::log::system("--忽略%s--", staleCheckedKind(answer.datatype));
+    // A stale increment of the minute series has a text of its own.
+    const bool minuteIncrement = answer.datatype == 2942 && answer.kind == 1;
+    base::log::system("--忽略%s--", minuteIncrement ? "证券增量分钟线" : staleCheckedKind(answer.datatype));
     return true;
 }
 
@@ -252,6 +254,7 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         if (a.length == 0)
             break;
         parseSelStock(payload, length, a.kind);
+        base::log::system(type == 2911 ? "--手机号码存取自选股--" : "--用户名字存取自选股--");
         if (type == 2911)
             observer.fireMobileSelfSel(a.kind);
         else
@@ -410,6 +413,7 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
             observer.fireNoData();
             break;
         }
+        base::log::system("行情列表 tagtype:%d", a.kind);
         if (a.kind == 0) {
             clearRequestObserver(type);
             if (a.length < 2) {

@@ -206,6 +206,7 @@ void DataEngine::parseStockList(const uint8_t* payload, int length, int type)
     }
 
     if (id > kMemberListFrom) {
+        base::log::system("--解析板块列表--");
         pk_wRow = id;
         pk_wField = mask;
         stocklistcountpk = total;
@@ -228,6 +229,7 @@ void DataEngine::parseStockList(const uint8_t* payload, int length, int type)
         return;
     }
 
+    base::log::system("--解析行情列表--");
     list_wRow = id;
     list_wField = mask;
     const bool byCode = id == kHistoryList || id == kSelfSelList;
