@@ -257,10 +257,13 @@ struct RowCase {
 class Rows : public Dispatch, public ::testing::WithParamInterface<RowCase> {};
 
 // Every row of the table reaches its broadcast; an empty payload follows the row's empty rule.
+// A K-line answer without bars comes first, so that the rows hanging on the series find one.
 TEST_P(Rows, RouteToTheirBroadcast)
 {
     const RowCase& c = GetParam();
     const uint8_t tag = uint8_t(60 | (c.kind << 6));
+    deliver(packet(60, 2944, { 0x00, 0x00, 0x00 }));
+    log.clear();
     pend(c.datatype);
     deliver(packet(tag, c.datatype, { 0x01, 0x00 }));
     EXPECT_EQ(heard(), c.withPayload) << c.datatype;

@@ -107,9 +107,15 @@ TEST_F(DailyMerge, IncrementsWidenTheRangeBothWays)
     }
 }
 
+// A K-line answer without bars leaves an empty series: the full forms run on it and are heard.
 TEST_F(DailyMerge, WithoutBarsTheFullFormMatchesNothingAndIsBroadcast)
 {
-    engine.stk_kline.clear();
+    engine.clearKlineData();
+    Bytes noBars;
+    noBars.push_back(0);
+    put16(noBars, 0);
+    deliver(answer(kFull, 2944, noBars));
+    ASSERT_TRUE(engine.stk_kline.empty());
     deliver(answer(kFull, 2918, dailyPayload(2918, { { dateOf(1), 5 } })));
     deliver(answer(kFull, 2928, dailyPayload(2928, { { dateOf(1), 5 } })));
     EXPECT_EQ(engine.ddxBeginDate, 0);
@@ -117,6 +123,29 @@ TEST_F(DailyMerge, WithoutBarsTheFullFormMatchesNothingAndIsBroadcast)
     // An empty answer is not broadcast.
     deliver(answer(kFull, 2919, {}));
     EXPECT_EQ(level2.heard, (std::vector<std::string> { "ddx", "capline" }));
+}
+
+// No series at all (before the first K-line answer, after a full request or a clear): the daily
+// DDX, DDY and DDZ answers are not heard; the main-capital line is heard without being parsed.
+TEST_F(DailyMerge, WithoutASeriesOnlyTheCapitalLineIsHeard)
+{
+    auto deliverAll = [&] {
+        for (int type : { 2918, 2919, 2920, 2928 })
+            deliver(answer(kFull, type, dailyPayload(type, { { dateOf(1), 5 } })));
+    };
+    engine.clearKlineData();
+    deliverAll();
+    EXPECT_EQ(level2.heard, (std::vector<std::string> { "capline" }));
+
+    DataEngine fresh;
+    EXPECT_FALSE(fresh.hasKlineData());
+
+    holdBars(kBars);
+    engine.requestKline("SZ000017", 7, 0, 100);
+    level2.heard.clear();
+    deliverAll();
+    EXPECT_EQ(level2.heard, (std::vector<std::string> { "capline" }));
+    EXPECT_EQ(engine.capLineBeginDate, 0);
 }
 
 TEST_F(DailyMerge, EntriesRunningPastThePayloadChangeNothing)

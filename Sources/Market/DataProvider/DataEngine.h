@@ -380,6 +380,9 @@ public:
 
     // ==== K-line series and indicators ====
     KLineSeries stk_kline;
+    // Whether a series is held at all: none before the first answer and after a full request or
+    // a clear, while an answer without bars holds an empty one.
+    bool stk_klineHeld { false };
     int kline_type { 0 };
     int margKLineType { 0 };
     int stockERType { 2 };  // 0 forward, 1 backward, 2 none

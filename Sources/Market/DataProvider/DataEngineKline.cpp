@@ -76,6 +76,7 @@ void DataEngine::requestKline(const char* code, int8_t type, int32_t enddate, ui
 {
     kline_type = type;
     stk_kline.clear();
+    stk_klineHeld = false;
     ddxBeginDate = ddxEndDate = ddyBeginDate = ddyEndDate = ddzBeginDate = ddzEndDate = 0;
 
     const int codeSize = writeString(code, nullptr);
@@ -138,6 +139,7 @@ void DataEngine::parseKline(const uint8_t* payload, int length, const char* peri
     }
     base::log::system("--解析全量K线--");
     stk_kline = std::move(bars);
+    stk_klineHeld = true;
     relink(stk_kline);
     _calcKTech(0);
 }
@@ -205,6 +207,7 @@ bool DataEngine::generateNewKline(int period, int prevDate, int curDate)
 void DataEngine::clearKlineData()
 {
     stk_kline.clear();
+    stk_klineHeld = false;
     m_ma.reset();
     m_bias.reset();
     m_cci.reset();

@@ -7,10 +7,10 @@ bool DataEngine::hasMinuteData() const
     return stk_minute && !stk_minute->mins.empty();
 }
 
-// The series is an object of the engine from the start; only its bars come and go.
+// Bars put in place by other means count as a held series too.
 bool DataEngine::hasKlineData() const
 {
-    return true;
+    return stk_klineHeld || !stk_kline.empty();
 }
 
 bool DataEngine::hasKlineBars() const
