@@ -1,5 +1,7 @@
 #include "IntakeFixture.h"
 
+#include "Core/Log.h"
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -77,6 +79,38 @@ TEST_F(Dispatch, AccountErrorIsBroadcastOnce)
     deliver(accountError);
     EXPECT_EQ(heard(), Names { "responseACCOUNTERR" });
     EXPECT_EQ(engine.bUserStatus, 2);
+}
+
+// The log names each dropped stale answer of the open stock; the minutes by their form.
+TEST_F(Dispatch, StaleStockAnswersNameThemselvesInTheLog)
+{
+    // Minutes held (one, 09:30), so that a stale increment reaches the stale check.
+    deliver(packet(60, 2201,
+                   { 0xE8, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, 0x00,
+                     0xA2, 0x03, 0, 0, 0xE8, 0x03, 0, 0, 0x05, 0, 0, 0, 0xE8, 0x03, 0, 0 }));
+    ASSERT_TRUE(engine.stk_minute);
+    ASSERT_EQ(engine.stk_minute->mins.size(), 1u);
+    log.clear();
+    struct Case {
+        uint8_t tag;
+        uint16_t datatype;
+        const char* line;
+    };
+    const Case cases[] = {
+        { 59, 2201, "--忽略全量分钟线--" },
+        { 59 | 0x40, 2201, "--忽略增量分钟线--" },
+        { 59, 2203, "--忽略动态数据--" },
+        { 59, 2204, "--忽略买卖盘数据--" },
+    };
+    for (const Case& c : cases) {
+        base::log::setSystemEnabled(true);
+        testing::internal::CaptureStderr();
+        deliver(packet(c.tag, c.datatype, { 0x01, 0x00 }));
+        const std::string out = testing::internal::GetCapturedStderr();
+        base::log::setSystemEnabled(false);
+        EXPECT_NE(out.find(c.line), std::string::npos) << c.datatype << " " << out;
+    }
+    EXPECT_TRUE(heard().empty());
 }
 
 struct ListCase {

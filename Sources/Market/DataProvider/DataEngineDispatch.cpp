@@ -87,7 +87,11 @@ bool DataEngine::isStale(const Answer& answer, int currentId) const
         return false;
     // A stale increment of the minute series has a text of its own.
     const bool minuteIncrement = answer.datatype == 2942 && answer.kind == 1;
-    base::log::system("--忽略%s--", minuteIncrement ? "证券增量分钟线" : staleCheckedKind(answer.datatype));
+    const char* what = minuteIncrement ? "证券增量分钟线" : staleCheckedKind(answer.datatype);
+    // The stock's minutes name their full and incremental forms.
+    if (answer.datatype == 2201)
+        what = answer.kind == 1 ? "增量分钟线" : "全量分钟线";
+    base::log::system("--忽略%s--", what);
     return true;
 }
 
