@@ -1,4 +1,5 @@
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketWire.h"
 
 #include "Core/Log.h"
 #include "Foundation/ByteReader.h"
@@ -8,16 +9,13 @@
 
 // The attention trends of the open stock (2960) and of its sector (2962).
 
+using marketwire::available;
+
 namespace {
 
 constexpr size_t kPointSize = 12;
 // The sector's code and name went through 256-byte buffers.
 constexpr size_t kSectorTextMax = 255;
-
-size_t available(int length)
-{
-    return length > 0 ? size_t(length) : 0;
-}
 
 std::string sectorText(fnd::ByteReader& r)
 {

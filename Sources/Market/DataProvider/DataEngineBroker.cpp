@@ -1,7 +1,7 @@
 #include "Market/DataProvider/DataEngine.h"
 
 #include "Core/Log.h"
-#include "Market/DataProvider/ListRequest.h"
+#include "Market/DataProvider/MarketWire.h"
 
 // Broker names and order-entry addresses (1001), and the keyboard search (2000).
 
@@ -18,12 +18,12 @@ constexpr size_t kAddressRecord = 4;
 bool readAddresses(fnd::ByteReader& r, std::vector<DelegateInfoList>& out)
 {
     const int16_t count = r.i16();
-    if (!listCountFits(r, count, kAddressRecord))
+    if (!marketwire::countFits(r, count, kAddressRecord))
         return false;
     out.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         DelegateInfoList& entry = out.emplace_back();
-        entry.Addr = readListText(r, kTextLimit);
+        entry.Addr = marketwire::text(r, kTextLimit);
         entry.port = r.u16();
     }
     return r.ok();
@@ -33,7 +33,7 @@ bool readAddresses(fnd::ByteReader& r, std::vector<DelegateInfoList>& out)
 
 void DataEngine::requestDelegageInfo(uint8_t kind, int16_t cid)
 {
-    ListRequest request(kSmallPayload);
+    marketwire::Request request(kSmallPayload);
     request.u8(4);
     request.u8(kind);
     request.i16(cid);
@@ -42,7 +42,7 @@ void DataEngine::requestDelegageInfo(uint8_t kind, int16_t cid)
 
 void DataEngine::requestKeyQuery(const char* keys)
 {
-    ListRequest request(kSmallPayload);
+    marketwire::Request request(kSmallPayload);
     request.str(keys);
     request.send(*this, kKeyQueryType, 0);
 }
@@ -58,14 +58,14 @@ void DataEngine::parseDelegateInfo(const uint8_t* payload, int length)
     }
     if (kind == 0) {
         const int16_t count = r.i16();
-        if (!listCountFits(r, count, 2)) {
+        if (!marketwire::countFits(r, count, 2)) {
             base::log::system("--忽略券商列表: 数目%d--", count);
             return;
         }
         std::vector<std::string> names;
         names.reserve(size_t(count));
         for (int i = 0; i < count; ++i)
-            names.push_back(readListText(r, kTextLimit));
+            names.push_back(marketwire::text(r, kTextLimit));
         if (!r.ok()) {
             base::log::system("--忽略券商列表: 残缺--");
             return;
@@ -97,7 +97,7 @@ void DataEngine::parseKeyQuery(const uint8_t* payload, int length)
 {
     fnd::ByteReader r(payload, length > 0 ? size_t(length) : 0);
     const int16_t count = r.i16();
-    if (!listCountFits(r, count, 4)) {
+    if (!marketwire::countFits(r, count, 4)) {
         base::log::system("--忽略键盘精灵数据--");
         return;
     }
@@ -105,8 +105,8 @@ void DataEngine::parseKeyQuery(const uint8_t* payload, int length)
     results.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         StockID& id = results.emplace_back();
-        id.code = readListText(r, kTextLimit);
-        id.name = readListText(r, kTextLimit);
+        id.code = marketwire::text(r, kTextLimit);
+        id.name = marketwire::text(r, kTextLimit);
     }
     if (!r.ok()) {
         base::log::system("--忽略键盘精灵数据: 残缺--");

@@ -1,7 +1,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/BSItem.h"
 #include "Market/DataProvider/DailyValueMerge.h"
-#include "Market/DataProvider/MarketRequest.h"
+#include "Market/DataProvider/MarketWire.h"
 
 #include "Core/Log.h"
 #include "Foundation/ByteReader.h"
@@ -13,28 +13,16 @@
 // The capital-flow family: order-size shares, the daily main-capital line and buy/sell points
 // merged into the held bars, index contribution, capital-flow figures and index big orders.
 
+using marketwire::available;
+using marketwire::entriesFit;
+
 namespace {
 
-using CapitalRequest = MarketRequest<107>;
+using CapitalRequest = marketwire::FixedRequest<107>;
 
 // Codes and names of the index lists went through 100-byte buffers.
 constexpr size_t kListTextMax = 99;
 constexpr size_t kBSEntrySize = 19;
-
-size_t available(int length)
-{
-    return length > 0 ? size_t(length) : 0;
-}
-
-bool entriesFit(const fnd::ByteReader& r, int count, size_t entrySize)
-{
-    return r.ok() && (count <= 0 || size_t(count) * entrySize <= r.remaining());
-}
-
-const char* codeOf(const DataEngine& engine)
-{
-    return engine.securitystaticlist ? engine.securitystaticlist->code.c_str() : nullptr;
-}
 
 // Always consumes the whole string, so a long one cannot shift the fields behind it.
 std::string listText(fnd::ByteReader& r)
@@ -127,8 +115,8 @@ void DataEngine::requestCapitalLine(const char* code, int32_t date, int16_t len)
 
 void DataEngine::requestMargCapitalLine(int32_t date, int16_t len)
 {
-    if (codeOf(*this) && !stk_kline.empty())
-        requestCapitalLine(codeOf(*this), date, len);
+    if (marketwire::openCode(*this) && !stk_kline.empty())
+        requestCapitalLine(marketwire::openCode(*this), date, len);
 }
 
 void DataEngine::requestIndexGX(const char* code, uint8_t type, uint16_t pos, uint16_t len)
@@ -177,11 +165,11 @@ void DataEngine::requestBSPoint(const char* code, int32_t date, int16_t len)
 
 void DataEngine::requestMargeBSPoint(int32_t date, int16_t len, int type)
 {
-    if (!codeOf(*this) || stk_kline.empty())
+    if (!marketwire::openCode(*this) || stk_kline.empty())
         return;
     requestDate = date;
     CapitalRequest q;
-    q.code(codeOf(*this));
+    q.code(marketwire::openCode(*this));
     q.i32(date);
     q.i16(len);
     q.send(*this, 2933, type == 0 ? 1 : 2);

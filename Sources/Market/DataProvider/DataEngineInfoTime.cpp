@@ -1,5 +1,5 @@
 #include "Market/DataProvider/DataEngine.h"
-#include "Market/DataProvider/MarketRequest.h"
+#include "Market/DataProvider/MarketWire.h"
 
 #include "Core/Log.h"
 #include "Foundation/ByteReader.h"
@@ -9,16 +9,13 @@
 // Small per-security messages: the time of the newest information note, the ex-rights factors
 // and the attention trends of a stock and of its sector.
 
+using marketwire::available;
+
 namespace {
 
-using InfoRequest = MarketRequest<263>;
+using InfoRequest = marketwire::FixedRequest<263>;
 
 constexpr size_t kExRightSize = 12;
-
-size_t available(int length)
-{
-    return length > 0 ? size_t(length) : 0;
-}
 
 void sendCodeNumber16(DataEngine& engine, int datatype, const char* code, int16_t number)
 {

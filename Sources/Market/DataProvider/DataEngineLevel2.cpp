@@ -1,6 +1,6 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/DailyValueMerge.h"
-#include "Market/DataProvider/MarketRequest.h"
+#include "Market/DataProvider/MarketWire.h"
 
 #include "Core/Log.h"
 #include "Foundation/ByteReader.h"
@@ -10,25 +10,13 @@
 // The Level-2 family: ten-level book, order queues, daily DDX/DDY/DDZ merged into the held bars,
 // the intraday DDX, order-count difference and bid/ask volume series, order-size distribution.
 
+using marketwire::available;
+using marketwire::entriesFit;
+
 namespace {
 
 // Every request of this family is built in a 107-byte packet buffer.
-using Level2Request = MarketRequest<107>;
-
-size_t available(int length)
-{
-    return length > 0 ? size_t(length) : 0;
-}
-
-bool entriesFit(const fnd::ByteReader& r, int count, size_t entrySize)
-{
-    return r.ok() && (count <= 0 || size_t(count) * entrySize <= r.remaining());
-}
-
-const char* codeOf(const DataEngine& engine)
-{
-    return engine.securitystaticlist ? engine.securitystaticlist->code.c_str() : nullptr;
-}
+using Level2Request = marketwire::FixedRequest<107>;
 
 void sendCodeDateCount(DataEngine& engine, int datatype, const char* code, int32_t date, int16_t len)
 {
@@ -98,20 +86,20 @@ void DataEngine::requestLevel2DDZ(const char* code, int32_t date, int16_t len)
 
 void DataEngine::requestMargLevel2DDX(int32_t date, int16_t len)
 {
-    if (codeOf(*this) && !stk_kline.empty())
-        sendCodeDateCount(*this, 2918, codeOf(*this), date, len);
+    if (marketwire::openCode(*this) && !stk_kline.empty())
+        sendCodeDateCount(*this, 2918, marketwire::openCode(*this), date, len);
 }
 
 void DataEngine::requestMargLevel2DDY(int32_t date, int16_t len)
 {
-    if (codeOf(*this) && !stk_kline.empty())
-        sendCodeDateCount(*this, 2919, codeOf(*this), date, len);
+    if (marketwire::openCode(*this) && !stk_kline.empty())
+        sendCodeDateCount(*this, 2919, marketwire::openCode(*this), date, len);
 }
 
 void DataEngine::requestMargLevel2DDZ(int32_t date, int16_t len)
 {
-    if (codeOf(*this) && !stk_kline.empty())
-        sendCodeDateCount(*this, 2920, codeOf(*this), date, len);
+    if (marketwire::openCode(*this) && !stk_kline.empty())
+        sendCodeDateCount(*this, 2920, marketwire::openCode(*this), date, len);
 }
 
 void DataEngine::requestLevel2MinDDX(const char* code)
@@ -123,10 +111,10 @@ void DataEngine::requestLevel2MinDDX(const char* code)
 
 void DataEngine::requestMargLevel2MinDDX()
 {
-    if (!codeOf(*this) || minddx_ddx.empty() || minddx_count < 1)
+    if (!marketwire::openCode(*this) || minddx_ddx.empty() || minddx_count < 1)
         return;
     base::log::system("请求差量MINDDX pos:%d", minddx_count);
-    sendCodeNumber(*this, 2922, 1, codeOf(*this), minddx_count);
+    sendCodeNumber(*this, 2922, 1, marketwire::openCode(*this), minddx_count);
 }
 
 void DataEngine::requestLevel2MinDiffer(const char* code)
@@ -137,8 +125,8 @@ void DataEngine::requestLevel2MinDiffer(const char* code)
 
 void DataEngine::requestMargLevel2MinDiffer()
 {
-    if (codeOf(*this) && mindiffer_count >= 1)
-        sendCodeNumber(*this, 2923, 0, codeOf(*this), mindiffer_count);
+    if (marketwire::openCode(*this) && mindiffer_count >= 1)
+        sendCodeNumber(*this, 2923, 0, marketwire::openCode(*this), mindiffer_count);
 }
 
 void DataEngine::requestLevel2BuySellVol(const char* code)
@@ -149,8 +137,8 @@ void DataEngine::requestLevel2BuySellVol(const char* code)
 
 void DataEngine::requestMargLevel2BuySellVol()
 {
-    if (codeOf(*this) && !level2minbuysellvollist.empty())
-        sendCodeNumber(*this, 2924, 0, codeOf(*this), int32_t(level2minbuysellvollist.size()));
+    if (marketwire::openCode(*this) && !level2minbuysellvollist.empty())
+        sendCodeNumber(*this, 2924, 0, marketwire::openCode(*this), int32_t(level2minbuysellvollist.size()));
 }
 
 void DataEngine::requestLevel2Scatter(const char* code, int16_t pos, int16_t len)

@@ -1,5 +1,5 @@
 #include "Market/DataProvider/DataEngine.h"
-#include "Market/DataProvider/MarketRequest.h"
+#include "Market/DataProvider/MarketWire.h"
 
 #include "Core/Log.h"
 #include "Foundation/ByteReader.h"
@@ -9,6 +9,9 @@
 
 // Requests and answers that follow one open stock or index: minutes, dynamic quote, order book
 // and its Level-2 ladder, trade ticks, index breadth and the related-information text.
+
+using marketwire::available;
+using marketwire::entriesFit;
 
 namespace {
 
@@ -30,18 +33,7 @@ constexpr size_t kTickRecordSize = 12;
 constexpr size_t kUpDownSize = 22;
 constexpr size_t kRelInfoTextMax = 24639;
 
-using RequestBuilder = MarketRequest<kRequestBuffer>;
-
-size_t available(int length)
-{
-    return length > 0 ? size_t(length) : 0;
-}
-
-// True when count records of the size follow; a count of 0 or below is no records.
-bool recordsFit(const fnd::ByteReader& r, int count, size_t recordSize)
-{
-    return r.ok() && (count <= 0 || size_t(count) * recordSize <= r.remaining());
-}
+using RequestBuilder = marketwire::FixedRequest<kRequestBuffer>;
 
 void readMinuteHead(fnd::ByteReader& r, StkMinute& m)
 {
@@ -132,7 +124,7 @@ void DataEngine::parseMinute(const uint8_t* payload, int length)
     auto minute = std::make_unique<StkMinute>();
     readMinuteHead(r, *minute);
     minute->count = r.i16();
-    if (!recordsFit(r, minute->count, kMinuteRecordSize)) {
+    if (!entriesFit(r, minute->count, kMinuteRecordSize)) {
         base::log::system("--忽略全量分钟线--");
         return;
     }
@@ -153,7 +145,7 @@ void DataEngine::parseMargMinute(const uint8_t* payload, int length)
     StkMinute head;
     readMinuteHead(r, head);
     const int16_t count = r.i16();
-    if (!recordsFit(r, count, kMinuteRecordSize)) {
+    if (!entriesFit(r, count, kMinuteRecordSize)) {
         base::log::system("--忽略增量分钟线--");
         return;
     }
@@ -213,7 +205,7 @@ void DataEngine::parseBuySell(const uint8_t* payload, int length)
     auto book = std::make_unique<BuySellData>();
     book->lastclose = r.i32();
     book->count = r.i16();
-    if (!recordsFit(r, book->count, kBookRecordSize)) {
+    if (!entriesFit(r, book->count, kBookRecordSize)) {
         base::log::system("--忽略买卖盘数据--");
         return;
     }
@@ -250,7 +242,7 @@ void DataEngine::parseReport(const uint8_t* payload, int length)
     page->lastclose = r.i32();
     page->pos = r.i32();
     page->count = r.i16();
-    if (!recordsFit(r, page->count, kTickRecordSize)) {
+    if (!entriesFit(r, page->count, kTickRecordSize)) {
         base::log::system("--忽略成交明细--");
         return;
     }

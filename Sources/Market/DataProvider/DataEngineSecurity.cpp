@@ -1,7 +1,7 @@
 #include "Market/DataProvider/DataEngine.h"
 
 #include "Core/Log.h"
-#include "Market/DataProvider/ListRequest.h"
+#include "Market/DataProvider/MarketWire.h"
 #include "Util/Util.h"
 
 #include <algorithm>
@@ -9,6 +9,8 @@
 
 // Product categories and lists, and the static, dynamic, trade and minute data and search of
 // any security, futures included.
+
+using marketwire::available;
 
 namespace {
 
@@ -33,8 +35,6 @@ constexpr size_t kShortText = 99;
 constexpr size_t kLongText = 255;
 constexpr size_t kWindow = 20;
 constexpr int32_t kTradesRow = 211;
-
-size_t available(int length) { return length > 0 ? size_t(length) : 0; }
 
 int32_t marketOf(const std::string& code) { return Util::converMarket(code.substr(0, 2).c_str()); }
 
@@ -66,7 +66,7 @@ bool readMinute(fnd::ByteReader& r, bool product, SecurityMinValItem& item)
 
 void DataEngine::requestProductCategory()
 {
-    ListRequest request(kRequestPayload);
+    marketwire::Request request(kRequestPayload);
     request.send(*this, kCategoryType, -1);
 }
 
@@ -78,7 +78,7 @@ void DataEngine::requestProductList(int32_t classId, int16_t TypeId, uint8_t Dir
     pdt_bDirect = Direction;
     pdt_wPos = Pos;
     pdt_wNum = Num;
-    ListRequest request(kRequestPayload);
+    marketwire::Request request(kRequestPayload);
     request.u16(uint16_t(classId));
     request.u8(Direction);
     request.u8(uint8_t(TypeId));
@@ -89,14 +89,14 @@ void DataEngine::requestProductList(int32_t classId, int16_t TypeId, uint8_t Dir
 
 void DataEngine::requestSecuritySData(const char* code)
 {
-    ListRequest request(kRequestPayload);
+    marketwire::Request request(kRequestPayload);
     request.str(code);
     request.send(*this, kStaticType, 0);
 }
 
 void DataEngine::requestSecurityDData(const char* code)
 {
-    ListRequest request(kRequestPayload);
+    marketwire::Request request(kRequestPayload);
     request.str(code);
     request.send(*this, kDynamicType, 0);
 }
@@ -106,7 +106,7 @@ void DataEngine::requestSecurityMinTrade(const char* code, int32_t Pos, int16_t 
     pvl_wRow = kTradesRow;
     pvl_wPos = Pos;
     pvl_wNum = Num;
-    ListRequest request(kRequestPayload);
+    marketwire::Request request(kRequestPayload);
     request.str(code);
     request.i32(Pos);
     request.i16(Num);
@@ -122,7 +122,7 @@ void DataEngine::requestIncrementalMinTrade(const char* code, int32_t Pos, int16
         mintradelistex.clear();
         securitymindatalistex.reset();
     }
-    ListRequest request(kRequestPayload);
+    marketwire::Request request(kRequestPayload);
     request.str(code);
     request.i32(Pos);
     request.i16(Num);
@@ -131,7 +131,7 @@ void DataEngine::requestIncrementalMinTrade(const char* code, int32_t Pos, int16
 
 void DataEngine::requestSecurityMinValue(const char* code, int16_t Pos)
 {
-    ListRequest request(kRequestPayload);
+    marketwire::Request request(kRequestPayload);
     request.str(code);
     request.i16(Pos);
     request.setAttribute(kAcceptCompressed);
@@ -140,7 +140,7 @@ void DataEngine::requestSecurityMinValue(const char* code, int16_t Pos)
 
 void DataEngine::requestSecurityQuery(const char* text)
 {
-    ListRequest request(kRequestPayload);
+    marketwire::Request request(kRequestPayload);
     request.str(text);
     request.send(*this, kQueryType, 0);
 }
@@ -157,7 +157,7 @@ void DataEngine::parseProductCategory(const uint8_t* payload, int length)
     auto& node = categories["NodeType"];
     auto& cls = categories["ClassID"];
     while (r.ok() && !r.atEnd()) {
-        std::string name = readListText(r, kLongText);
+        std::string name = marketwire::text(r, kLongText);
         const int8_t d = r.i8();
         const int8_t k = r.i8();
         const int8_t n = r.i8();
@@ -187,8 +187,8 @@ void DataEngine::parseProductList(const uint8_t* payload, int length)
     list.reserve(size_t(std::clamp<int>(rows, 0, int(r.remaining() / 51))));
     for (int i = 0; i < rows; ++i) {
         ProductListItem item;
-        item.code = readListText(r, kShortText);
-        item.name = readListText(r, kShortText);
+        item.code = marketwire::text(r, kShortText);
+        item.name = marketwire::text(r, kShortText);
         item.medain = r.i8();
         item.unit = r.i16();
         item.newprice = r.i32();
@@ -218,8 +218,8 @@ void DataEngine::parseSecuritySData(const uint8_t* payload, int length)
 {
     fnd::ByteReader r(payload, available(length));
     auto s = std::make_unique<SecurityStatic>();
-    s->code = readListText(r, kShortText);
-    s->name = readListText(r, kShortText);
+    s->code = marketwire::text(r, kShortText);
+    s->name = marketwire::text(r, kShortText);
     s->type = r.i8();
     s->median = r.i8();
     s->unit = r.i16();
@@ -259,7 +259,7 @@ void DataEngine::parseSecurityDData(const uint8_t* payload, int length)
     }
     d->ratio = r.i16();
     d->num = r.i16();
-    if (!listCountFits(r, d->num, 8)) {
+    if (!marketwire::countFits(r, d->num, 8)) {
         base::log::system("--忽略证券动态数据: 残缺--");
         return;
     }
@@ -278,7 +278,7 @@ void DataEngine::parseSecurityMinTrade(const uint8_t* payload, int length, int t
     const bool product = r.u8() == 1;
     const int32_t p = r.i32();
     const int16_t n = r.i16();
-    if (!listCountFits(r, n, product ? 16 : 12)) {
+    if (!marketwire::countFits(r, n, product ? 16 : 12)) {
         base::log::system("--忽略证券分时成交数据: 残缺--");
         return;
     }
@@ -331,7 +331,7 @@ void DataEngine::parseSecurityMinValue(const uint8_t* payload, int length, int t
     r.skip(2);
     const int16_t pos = r.i16();
     const int16_t num = r.i16();
-    if (!listCountFits(r, num, product ? 20 : 16)) {
+    if (!marketwire::countFits(r, num, product ? 20 : 16)) {
         base::log::system("--忽略证券分钟线: 残缺--");
         return;
     }
@@ -363,8 +363,8 @@ void DataEngine::parseSecurityQuery(const uint8_t* payload, int length)
     std::vector<QueryDataID> results;
     for (int i = 0; i < count && r.ok(); ++i) {
         QueryDataID id;
-        id.code = readListText(r, kLongText);
-        id.name = readListText(r, kLongText);
+        id.code = marketwire::text(r, kLongText);
+        id.name = marketwire::text(r, kLongText);
         id.type = r.i8();
         if (r.ok())
             results.push_back(std::move(id));

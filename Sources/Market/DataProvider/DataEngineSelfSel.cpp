@@ -2,7 +2,7 @@
 
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
-#include "Market/DataProvider/ListRequest.h"
+#include "Market/DataProvider/MarketWire.h"
 
 #include <algorithm>
 #include <cstring>
@@ -101,7 +101,7 @@ void DataEngine::addHistoryStock(const char* code)
 void DataEngine::requestCrmSelfStock(const char* user, const char* pws, int type,
                                      const std::vector<std::string>& codes, int cint)
 {
-    ListRequest request(kCrmPayload);
+    marketwire::Request request(kCrmPayload);
     request.str(user);
     request.str(pws);
     request.u8(uint8_t(type));
@@ -127,14 +127,14 @@ void DataEngine::requestCrmSelfStock(const char* user, const char* pws, int type
 void DataEngine::requestComPws(const char* mobile, int type)
 {
     commpwstype = type;
-    ListRequest request(kSmallPayload);
+    marketwire::Request request(kSmallPayload);
     request.str(mobile);
     request.send(*this, kComPwsType, -1);
 }
 
 void DataEngine::requestComService(const char* mobile, const char* pws)
 {
-    ListRequest request(kSmallPayload);
+    marketwire::Request request(kSmallPayload);
     request.str(mobile);
     request.str(pws);
     request.send(*this, kComServiceType, -1);
@@ -164,14 +164,14 @@ void DataEngine::parseCrmSelfStock(const uint8_t* payload, int length)
     if (result != 1 || operation == 2)
         return;
     const int16_t count = r.i16();
-    if (!listCountFits(r, count, 2)) {
+    if (!marketwire::countFits(r, count, 2)) {
         base::log::system("--忽略同步自选股: 代码数%d--", count);
         return;
     }
     std::vector<std::string> codes;
     codes.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
-        codes.push_back(readListText(r, kCodeLimit));
+        codes.push_back(marketwire::text(r, kCodeLimit));
     if (!r.ok()) {
         base::log::system("--忽略同步自选股: 残缺--");
         return;
@@ -183,7 +183,7 @@ void DataEngine::parseComPws(const uint8_t* payload, int length)
 {
     fnd::ByteReader r(payload, length > 0 ? size_t(length) : 0);
     const int8_t result = r.i8();
-    std::string text = readListText(r, sizeof commpws - 1);
+    std::string text = marketwire::text(r, sizeof commpws - 1);
     if (!r.ok()) {
         base::log::system("--忽略通讯密码--");
         return;
@@ -198,7 +198,7 @@ void DataEngine::parseComPws(const uint8_t* payload, int length)
 void DataEngine::parseComService(const uint8_t* payload, int length)
 {
     fnd::ByteReader r(payload, length > 0 ? size_t(length) : 0);
-    std::string text = readListText(r, sizeof commser - 1);
+    std::string text = marketwire::text(r, sizeof commser - 1);
     if (!r.ok()) {
         base::log::system("--忽略客服专员数据--");
         return;

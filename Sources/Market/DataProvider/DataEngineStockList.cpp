@@ -1,7 +1,7 @@
 #include "Market/DataProvider/DataEngine.h"
 
 #include "Core/Log.h"
-#include "Market/DataProvider/ListRequest.h"
+#include "Market/DataProvider/MarketWire.h"
 #include "Util/Util.h"
 
 #include <algorithm>
@@ -28,8 +28,8 @@ constexpr size_t kSkippedHead = 26;
 // row that does not fit; what it wrote then is dropped by the caller.
 void readRow(fnd::ByteReader& r, int mask, bool sector, StockList& row)
 {
-    row.code = readListText(r, kRowText);
-    row.name = readListText(r, kRowText);
+    row.code = marketwire::text(r, kRowText);
+    row.name = marketwire::text(r, kRowText);
     row.bit = r.i8();
     row.nType = r.i8();
     row.lastcloseprice = r.i32();
@@ -123,7 +123,7 @@ void DataEngine::requestStockList(uint16_t row, uint16_t Field, uint16_t TypeId,
 {
     const uint16_t pos = uint16_t(std::clamp(Pos, 0, 0xFFFF));
     auto tenBytes = [&](int tagkind) {
-        ListRequest request(kMaxPayload);
+        marketwire::Request request(kMaxPayload);
         request.u16(row);
         request.u16(Field);
         request.u8(uint8_t(TypeId));
@@ -164,7 +164,7 @@ void DataEngine::requestStockList(uint16_t row, uint16_t Field, uint16_t TypeId,
     if (ownGroup)
         beginGroupPack();
     for (int j = 0; j < pages; ++j) {
-        ListRequest request(kMaxPayload);
+        marketwire::Request request(kMaxPayload);
         request.u16(row);
         request.u16(Field);
         request.u16(uint16_t(n));
@@ -181,7 +181,7 @@ void DataEngine::requestStockList(uint16_t row, uint16_t Field, uint16_t TypeId,
 
 void DataEngine::requestSelfStockList(uint16_t Pos, uint16_t Num)
 {
-    ListRequest request(kMaxPayload);
+    marketwire::Request request(kMaxPayload);
     request.u16(kSelfSelList);
     request.u16(0);
     request.u16(uint16_t(selfselstocklist.size()));
@@ -273,8 +273,8 @@ void DataEngine::parseSelfStockList(const uint8_t* payload, int length)
     names.reserve(rowsToReserve(r, count));
     for (int i = 0; i < count && r.ok(); ++i) {
         StockID id;
-        id.code = readListText(r, kNameText);
-        id.name = readListText(r, kNameText);
+        id.code = marketwire::text(r, kNameText);
+        id.name = marketwire::text(r, kNameText);
         r.skip(kSkippedHead);
         if (r.ok())
             names.push_back(std::move(id));

@@ -1,61 +1,68 @@
 #pragma once
 
-#include "Core/Log.h"
 #include "Foundation/ByteReader.h"
 #include "Foundation/ByteWriter.h"
 #include "Foundation/Text.h"
-#include "Market/DataProvider/DataEngine.h"
 
-#include <cstring>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-// Small helpers of the account, start-up, notice, fund and pool messages.
+class DataEngine;
+
+// The market engine's requests and the small readers its parse operations share.
 namespace marketwire {
 
 // The client reads a payload length as a signed 16-bit number.
 constexpr size_t kMaxPayload = 32767;
+constexpr size_t kHeaderSize = 7;
 
-// A request payload built in a buffer sized from what it carries, behind the 7-byte header.
+// A request payload built behind the 7-byte header in a buffer sized from what it carries, and
+// refused whole (nothing sent) when it outgrows the wire's buffer for its type.
 class Request {
 public:
-    Request() { m_w.zeros(DataEngine::kHeaderSize); }
+    explicit Request(size_t maxPayload = kMaxPayload);
 
     void u8(uint8_t v) { m_w.u8(v); }
     void i16(int16_t v) { m_w.i16(v); }
     void u16(uint16_t v) { m_w.u16(v); }
     void i32(int32_t v) { m_w.i32(v); }
-    // A market string; a null text goes out empty. Longer than a string can say: refused.
+    // A market string (16-bit length, then the bytes); a null text goes out empty.
+    void str(std::string_view text);
     void str(const char* text) { str(std::string_view(text ? text : "")); }
-    void str(std::string_view text)
-    {
-        if (text.size() > 0xFFFF) {
-            m_ok = false;
-            return;
-        }
-        m_w.str(text);
-    }
+    void code(const char* text) { str(text); }
+    void raw(const void* bytes, size_t n) { m_w.bytes(bytes, n); }
 
-    // Frames and sends; false (nothing sent) when the payload is longer than a packet carries.
-    bool send(DataEngine& engine, int datatype, int tagkind)
+    size_t payloadSize() const;
+    bool fits(size_t more) const { return payloadSize() + more <= m_max; }
+    // Header byte 3: 2 says a compressed answer is welcome.
+    void setAttribute(uint8_t attribute) { m_attribute = attribute; }
+
+    // Frames and sends; tagkind -1 keeps the kind of the previous request. False (nothing sent)
+    // when the payload is longer than the type's buffer.
+    bool send(DataEngine& engine, int datatype, int tagkind);
+    bool send(DataEngine& engine, int datatype, int tagkind, uint8_t attribute)
     {
-        const size_t length = m_w.size() - DataEngine::kHeaderSize;
-        if (!m_ok || length > kMaxPayload) {
-            base::log::system("--忽略请求: 类型%d 长度%zu--", datatype, length);
-            return false;
-        }
-        std::vector<uint8_t> packet = m_w.take();
-        DataEngine::setHeader(packet.data(), datatype, int(length));
-        engine.builderTag(tagkind, datatype);
-        engine.sendRequest(packet.data(), int(packet.size()));
-        return true;
+        setAttribute(attribute);
+        return send(engine, datatype, tagkind);
     }
 
 private:
     fnd::ByteWriter m_w { 64 };
+    size_t m_max;
+    uint8_t m_attribute { 0 };
     bool m_ok { true };
 };
 
+// A request of a type whose wire buffer holds Capacity bytes, header included.
+template <size_t Capacity>
+class FixedRequest : public Request {
+public:
+    FixedRequest() : Request(Capacity - kHeaderSize) {}
+};
+
+// The bytes a parse operation may read of a payload whose length came as a signed number.
 inline size_t available(int length)
 {
     return length > 0 ? size_t(length) : 0;
@@ -63,23 +70,22 @@ inline size_t available(int length)
 
 // A market string kept to at most limit bytes, cut on a UTF-8 character boundary and at a zero
 // byte; the reader always moves past the whole string, so the fields behind stay in place.
-inline std::string text(fnd::ByteReader& r, size_t limit)
-{
-    std::string_view v = r.strView();
-    if (v.empty())
-        return {};
-    if (const void* nul = std::memchr(v.data(), 0, v.size()))
-        v = v.substr(0, size_t(static_cast<const char*>(nul) - v.data()));
-    if (v.size() > limit)
-        v = v.substr(0, fnd::characterBoundary(v, limit, fnd::Charset::UTF8));
-    return std::string(v);
-}
+std::string text(fnd::ByteReader& r, size_t limit);
 
-// True when count records of at least minSize bytes can still follow; a lying count fails here
-// before anything is reserved for it.
+// True when count records of at least minSize bytes can still follow; a negative count is a
+// lie and fails here before anything is reserved for it.
 inline bool countFits(const fnd::ByteReader& r, int count, size_t minSize)
 {
     return r.ok() && count >= 0 && size_t(count) * minSize <= r.remaining();
 }
+
+// The same for answers where a count of 0 or below means no records.
+inline bool entriesFit(const fnd::ByteReader& r, int count, size_t entrySize)
+{
+    return r.ok() && (count <= 0 || size_t(count) * entrySize <= r.remaining());
+}
+
+// The code of the open security, or null while none is open.
+const char* openCode(const DataEngine& engine);
 
 } // namespace marketwire
