@@ -9,17 +9,8 @@
 // Row reading shared by the business replies (orders, queries, funds, transfers).
 namespace trade_rows {
 
-// How a reply's rows differ from the plain paged layout.
-struct RowRules {
-    bool countFirst { false }; // "21000=" opens the reply, no "1289=" total
-    bool skip21000 { false };  // a 21000 field inside a row is not data
-    bool endMarker { true };   // 21001 ends the data and drops its row
-};
-
-// Reads the rows of a list reply. count takes the "1289=" total (paged) or the "21000=" count
-// (countFirst) as soon as the reply carries it. Rows announced but absent are made up only to
-// requested. False when the reply does not have the layout (rows is then empty).
-bool readRows(std::string_view text, const RowRules& rules, int& count, TradeRows& rows, int requested);
+using RowRules = TradeRowRules;
+using ::readRows;
 
 // The value of the last field tagged tag in any row; false when no row has one.
 bool lastValue(const TradeRows& rows, int tag, std::string_view& value);

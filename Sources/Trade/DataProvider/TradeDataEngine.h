@@ -163,9 +163,6 @@ public:
     // Present and not empty: the list parsers of that reply work in dictionary mode.
     bool hasDictionary(int reply) const;
 
-    // A list reply into records: paged layout, dictionary or fixed mode by the reply's dictionary.
-    template <typename Record>
-    void parseTableList(std::string_view text, int reply, std::vector<Record>& list, int* count);
     void ExplanFix11147String(std::string_view text);
 
     // Mobile-account binding and verification.

@@ -233,34 +233,3 @@ void TradeDataEngine::ExplanFix11155String(std::string_view text)
         return;
     readAccountRows(cursor, rowCountOf(field), GDYD1019, GDYD1021);
 }
-
-template <typename Record>
-void TradeDataEngine::parseTableList(std::string_view text, int reply, std::vector<Record>& list, int* count)
-{
-    list.clear();
-    TradeRows rows;
-    int total = count ? *count : 0;
-    if (!readPagedReply(text, total, rows, m_requestedRows))
-        return;
-    if (count)
-        *count = total;
-    bool byDictionary = hasDictionary(reply);
-    list.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        Record record;
-        if (byDictionary) {
-            record.WTHead.emplace();
-            record.WTField.emplace();
-            for (const TradeField& f : rows.row(i)) {
-                record.WTHead->push_back(std::to_string(f.tag));
-                // The two lists stay parallel: a broken value is kept as an empty text.
-                record.WTField->emplace_back(isValidUtf8(f.value) ? f.value : std::string_view());
-            }
-        } else {
-            for (const TradeField& f : rows.row(i))
-                if (isValidUtf8(f.value))
-                    record.set(f.tag, f.value);
-        }
-        list.push_back(std::move(record));
-    }
-}

@@ -1,5 +1,6 @@
 #include "Trade/DataProvider/TradeText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <strings.h>
@@ -195,19 +196,25 @@ std::string_view TradeRows::value(size_t i, int tag) const
     return found;
 }
 
-bool readPagedReply(std::string_view text, int& total, TradeRows& rows, int requested)
+bool readRows(std::string_view text, const TradeRowRules& rules, int& count, TradeRows& rows, int requested)
 {
     rows.clear();
     TradeFieldCursor cursor(text);
     std::string_view field;
-    if (text.size() <= 6 || !startsWith(text, "1289=") || !cursor.next(field))
-        return false;
-    total = leadingNumber(fieldValue(field));
-    if (text.size() - cursor.offset() <= 7 || !cursor.next(field) || !startsWith(field, "21000="))
-        return false;
-    int announced = leadingNumber(fieldValue(field));
-    if (announced > kMaxTradeRows)
-        announced = kMaxTradeRows;
+    // A count or total below zero is a lie: no rows.
+    auto leadingCount = [](std::string_view f) { return std::max(0, leadingNumber(fieldValue(f))); };
+    if (rules.countFirst) {
+        if (text.size() <= 7 || !startsWith(text, "21000=") || !cursor.next(field))
+            return false;
+        count = leadingCount(field);
+    } else {
+        if (text.size() <= 6 || !startsWith(text, "1289=") || !cursor.next(field))
+            return false;
+        count = leadingCount(field);
+        if (text.size() - cursor.offset() <= 7 || !cursor.next(field) || !startsWith(field, "21000="))
+            return false;
+    }
+    const int announced = std::min(leadingCount(field), kMaxTradeRows);
 
     bool endOfData = false;
     for (int i = 0; i < announced && !endOfData; ++i) {
@@ -218,10 +225,11 @@ bool readPagedReply(std::string_view text, int& total, TradeRows& rows, int requ
             int tag = fieldTag(field);
             if (tag == 21003)
                 break;
-            if (tag == 21002 || tag < 0)
+            if (tag < 0 || tag == 21002 || (tag == 21000 && rules.skip21000))
                 continue;
             if (tag == 21001) {
-                endOfData = true;
+                if (rules.endMarker)
+                    endOfData = true;
                 continue;
             }
             if (!endOfData)

@@ -103,7 +103,20 @@ constexpr int kMaxTradeRows = 1000;
 // reply carries it. Announced rows absent from the text are empty rows. False when the reply
 // does not have the layout (rows is then empty). Rows announced but absent are made up only to
 // the requested count: a lying count does not become thousands of empty rows.
-bool readPagedReply(std::string_view text, int& total, TradeRows& rows, int requested = kMaxTradeRows);
+// How a list reply's rows differ from the plain paged layout.
+struct TradeRowRules {
+    bool countFirst { false }; // "21000=" opens the reply, no "1289=" total
+    bool skip21000 { false };  // a 21000 field inside a row is not data
+    bool endMarker { true };   // 21001 ends the data and drops its row
+};
+// The paged layout with those differences; count takes the "1289=" total, or the "21000=" count
+// when it comes first.
+bool readRows(std::string_view text, const TradeRowRules& rules, int& count, TradeRows& rows,
+              int requested = kMaxTradeRows);
+inline bool readPagedReply(std::string_view text, int& total, TradeRows& rows, int requested = kMaxTradeRows)
+{
+    return readRows(text, {}, total, rows, requested);
+}
 
 // Indexed layout (the row count at the seventh byte of the first field, each row opened by
 // "21002=" and its index, ended by 21003). Reading stops at the first row marker out of order;
