@@ -1,16 +1,8 @@
-#include "tests/TradeEngine/TradeEngineFixture.h"
+#include "tests/TradeEngine/BackOfficeFixture.h"
 
-#include "Simulator/EventLoop.h"
-#include "Simulator/Listener.h"
-#include "Simulator/MarketData.h"
-#include "Simulator/SimLog.h"
-#include "Simulator/TradeBackOffice.h"
-#include "Simulator/TradeService.h"
 #include "Simulator/TradeTexts.h"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 using namespace trade_engine_test;
 
@@ -18,49 +10,12 @@ namespace {
 
 // The business functions of a logged-in customer against qel-sim's back office over loopback:
 // the engine builds every request and parses every reply as a screen would read them.
-class TradeBusinessAgainstSimulator : public testing::Test {
+class TradeBusinessAgainstSimulator : public BackOfficeFixture {
 protected:
     void SetUp() override
     {
-        for (const char* name : { "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY" })
-            unsetenv(name);
-        sim::setSimLogQuiet(true);
-        base::RunLoop::main().reset();
-        WT_EndInstance();
-        WT_ClearServerInfo();
-        clearTradeSession();
-        std::strcpy(PROTECTOR.minutes, "0");
-        office.install(service);
-        ASSERT_TRUE(listener.listen(0));
-        engine.InitSockServerList({ { "127.0.0.1", listener.port() } });
-        engine.observer.attachObserver(&recorder);
-        recorder.engine = &engine;
-        saved = engine.MobileAccountArray;
-        engine.MobileAccountArray.clear();
-        engine.MobileAccountArray.push_back({});
-        engine.MobileAccountArray.back().mobile = "13800138000";
-        engine.MobileAccountArray.back().password = "123456";
-        engine.MobileAccountArray.back().qsname = "云岫证券";
-        engine.entrustIndex = 0;
-        serverThread = std::thread([this] {
-            while (!stopping.load())
-                loop.runOnce(0.01);
-        });
+        BackOfficeFixture::SetUp();
         logIn();
-    }
-    void TearDown() override
-    {
-        WT_EndInstance();
-        for (int i = 0; i < 500 && (WT_getThreadStatus() || !WT_getServerAddr().empty()); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        stopping = true;
-        serverThread.join();
-        listener.close();
-        engine.observer.deatchObserver(&recorder);
-        engine.MobileAccountArray = saved;
-        clearTradeSession();
-        base::RunLoop::main().reset();
-        WT_ClearServerInfo();
     }
 
     // Key exchange, then the short login form (no column dictionaries: the lists fill their
@@ -111,18 +66,6 @@ protected:
     }
     std::string price(int32_t value) const { return sim::trade::formatDecimal(value, 2); }
     std::string today() const { return std::to_string(market.tradingDay()); }
-
-    sim::EventLoop loop;
-    sim::MarketData market { 1 };
-    std::atomic<int> now { 100 };
-    sim::TradeBackOffice office { market, 1, [this] { return now.load(); } };
-    sim::TradeService service { 3 };
-    sim::Listener listener { loop, service };
-    std::thread serverThread;
-    std::atomic<bool> stopping { false };
-    TradeDataEngine engine;
-    Recorder recorder;
-    std::vector<MobileAccountList> saved;
 };
 
 template <typename Record>
