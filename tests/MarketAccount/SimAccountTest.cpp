@@ -10,11 +10,10 @@
 #include "Simulator/QuoteAnswers.h"
 #include "Simulator/SimLog.h"
 #include "Simulator/SubscriberSessions.h"
+#include "tests/Support/Loopback.h"
 
-#include <arpa/inet.h>
 #include <cstring>
 #include <ctime>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -49,12 +48,8 @@ protected:
 
     int connectClient()
     {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(server.port());
-        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        int fd = testing_support::connectLoopback(server.port());
+        EXPECT_GE(fd, 0);
         return fd;
     }
 

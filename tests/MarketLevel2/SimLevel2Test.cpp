@@ -10,10 +10,9 @@
 #include "Simulator/QuoteAnswers.h"
 #include "Simulator/SimLog.h"
 #include "Simulator/SubscriberSessions.h"
+#include "tests/Support/Loopback.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <numeric>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -39,12 +38,8 @@ protected:
         sim::addKlineAnswers(service, market);
         sim::addLevel2Answers(service, market, clock, [this](uint64_t id) { return subscribers.rights(id); });
         ASSERT_TRUE(listener.listen(0));
-        client = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(listener.port());
-        ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        client = testing_support::connectLoopback(listener.port());
+        ASSERT_GE(client, 0);
     }
     void TearDown() override
     {

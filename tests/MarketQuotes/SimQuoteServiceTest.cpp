@@ -5,13 +5,12 @@
 #include "Simulator/MarketService.h"
 #include "Simulator/QuoteAnswers.h"
 #include "Simulator/SimLog.h"
+#include "tests/Support/Loopback.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <functional>
 #include <memory>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,12 +24,8 @@ protected:
         sim::setSimLogQuiet(true);
         sim::addQuoteAnswers(service, market, std::make_shared<sim::SessionClock>([this] { return now; }, 10, 60.0));
         ASSERT_TRUE(listener.listen(0));
-        client = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(listener.port());
-        ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        client = testing_support::connectLoopback(listener.port());
+        ASSERT_GE(client, 0);
     }
     void TearDown() override
     {

@@ -5,12 +5,11 @@
 #include "Simulator/MarketService.h"
 #include "Simulator/SimLog.h"
 #include "Socket/Socket.h"
+#include "tests/Support/Loopback.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <chrono>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -53,12 +52,8 @@ protected:
 
     void connectClient()
     {
-        client = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(listener.port());
-        ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        client = testing_support::connectLoopback(listener.port());
+        ASSERT_GE(client, 0);
     }
     void write(const Bytes& bytes) { ASSERT_EQ(::send(client, bytes.data(), bytes.size(), 0), ssize_t(bytes.size())); }
     void pumpUntil(const std::function<bool()>& done)

@@ -6,13 +6,12 @@
 #include "Simulator/SimLog.h"
 #include "Simulator/TradeBackOffice.h"
 #include "Simulator/TradeService.h"
+#include "tests/Support/Loopback.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <cstring>
 #include <functional>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -59,12 +58,8 @@ protected:
         sim::setSimLogQuiet(true);
         office.install(service);
         ASSERT_TRUE(listener.listen(0));
-        client = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(listener.port());
-        ASSERT_EQ(0, ::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr));
+        client = testing_support::connectLoopback(listener.port());
+        ASSERT_GE(client, 0);
     }
     void TearDown() override
     {

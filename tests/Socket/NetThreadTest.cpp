@@ -1,13 +1,12 @@
 #include "Socket/Socket.h"
 #include "tests/Support/ScriptedServer.h"
+#include "tests/Support/Loopback.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -57,19 +56,6 @@ bool waitThreadEnd(double seconds = 5)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
-}
-
-uint16_t closedPort()
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t length = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-    ::close(fd);
-    return ntohs(addr.sin_port);
 }
 
 std::vector<uint8_t> bytesOf(std::initializer_list<int> values)
@@ -205,7 +191,7 @@ TEST_F(NetThread, DataBetweenIdlePeriodsResetsTheStrikes)
 TEST_F(NetThread, TenFailedAttemptsGiveNotifyOneAndFreeEverything)
 {
     setNetPacing(NetPacing { 400, 30, 10 });
-    AddServerInfo("127.0.0.1", closedPort());
+    AddServerInfo("127.0.0.1", testing_support::closedLoopbackPort());
     auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
     auto packet = bytesOf({ 0x7B, 0xD0, 0x07, 0, 0, 0, 0 });

@@ -3,32 +3,18 @@
 #include "Socket/NetProxy.h"
 #include "Socket/Socket.h"
 #include "tests/Support/ScriptedServer.h"
+#include "tests/Support/Loopback.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdlib>
-#include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
 namespace proxy_test {
-
-uint16_t closedPort()
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof addr;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 } // namespace proxy_test
 
@@ -222,7 +208,7 @@ TEST_F(StubProxy, SilentProxyTimesOutAndNeverHoldsAnEndingThread)
 
 TEST_F(StubProxy, UnreachableProxyReportsProxyFailure)
 {
-    useProxy(httpProxy("127.0.0.1", closedPort()));
+    useProxy(httpProxy("127.0.0.1", testing_support::closedLoopbackPort()));
     start();
     EXPECT_TRUE(events.waitCode(NET_NOTIFY_PROXYFAIL));
     EXPECT_TRUE(events.bytesSeen().empty());

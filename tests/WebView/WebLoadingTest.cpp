@@ -6,11 +6,10 @@
 #include "Foundation/Text.h"
 #include "Hosts/HeadlessHost.h"
 #include "UI/Window.h"
+#include "tests/Support/Loopback.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -40,19 +39,6 @@ protected:
     HeadlessHost host;
     WebView* web { nullptr };
 };
-
-uint16_t closedPort()
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t length = sizeof addr;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-    ::close(fd);
-    return ntohs(addr.sin_port);
-}
 
 } // namespace
 
@@ -97,7 +83,7 @@ TEST_F(WebViewLoading, NetworkFailuresWithTheirCodes)
     ASSERT_TRUE(settle());
     EXPECT_EQ(recorder.take().back(), "fail NSURLErrorDomain -1001");
 
-    web->loadRequest(pageRequest("http://127.0.0.1:" + std::to_string(closedPort()) + "/"));
+    web->loadRequest(pageRequest("http://127.0.0.1:" + std::to_string(testing_support::closedLoopbackPort()) + "/"));
     ASSERT_TRUE(settle());
     EXPECT_EQ(recorder.take().back(), "fail NSURLErrorDomain -1004");
 

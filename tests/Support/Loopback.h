@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+namespace testing_support {
+
+// A client socket connected to 127.0.0.1:port, or -1.
+int connectLoopback(uint16_t port);
+// A loopback port nobody listens on (bound for a moment, then released).
+uint16_t closedLoopbackPort();
+
+} // namespace testing_support
