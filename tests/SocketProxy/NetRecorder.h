@@ -92,7 +92,4 @@ inline fnd::plist::Value httpProxy(const std::string& host, int port, bool authe
     return d;
 }
 
-// A loopback port nobody listens on.
-uint16_t closedPort();
-
 } // namespace proxy_test

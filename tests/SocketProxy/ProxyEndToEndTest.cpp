@@ -10,6 +10,7 @@
 #include "Simulator/SimLog.h"
 #include "Socket/NetProxy.h"
 #include "Socket/Socket.h"
+#include "tests/Support/Loopback.h"
 #include "tests/Support/ProxyProcess.h"
 #include "tests/Support/TempDir.h"
 
@@ -117,7 +118,7 @@ protected:
     }
 
     testing_support::TempDir folder;
-    int proxyPort { closedPort() };
+    int proxyPort { testing_support::closedLoopbackPort() };
     testing_support::ProxyProcess proxy;
     sim::MarketData market { 1 };
     sim::EventLoop loop;
