@@ -39,11 +39,11 @@ void HeadlessTour::start()
 
 void HeadlessTour::next()
 {
+    std::fflush(stdout);
     if (!finished())
         m_steps[m_step].ask();
-    else
-        std::printf("tour: done\n");
-    std::fflush(stdout);
+    else if (onFinished)
+        onFinished();
 }
 
 bool HeadlessTour::expecting(std::string_view answer) const

@@ -19,6 +19,8 @@ public:
 
     void start();
     bool finished() const { return m_step >= m_steps.size(); }
+    // Called once the last answer has been printed.
+    std::function<void()> onFinished;
 
     void responseIndex(void*) override;
     void responseDynamic(void*) override;

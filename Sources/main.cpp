@@ -1,11 +1,14 @@
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
 #include "HeadlessTour.h"
+#include "HeadlessTrade.h"
 #include "ServerListStartup.h"
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <pthread.h>
 #include <string>
@@ -70,8 +73,17 @@ int main(int argc, char** argv)
 
     base::log::system("qel: starting%s", options.headless ? " headless" : "");
     ServerListStartup startup(DataEngine::Instance());
-    // No screens yet, window or not: the tour shows what the engine does.
+    // No screens yet, window or not: the tour shows what the engines do. The trading half needs
+    // a demo account (QEL_DEMO_TRADE); without one it is skipped.
     HeadlessTour tour(DataEngine::Instance(), "SH600103");
+    const char* demoAccount = std::getenv("QEL_DEMO_TRADE");
+    HeadlessTrade trade(TradeDataEngine::Instance(), demoAccount ? demoAccount : "");
+    tour.onFinished = [&trade] {
+        trade.start([] {
+            std::printf("tour: done\n");
+            std::fflush(stdout);
+        });
+    };
     startup.onStarted = [&tour] { tour.start(); };
     startup.start();
     base::RunLoop::main().run();

@@ -48,7 +48,7 @@ TEST(StartUp, HeadlessClientReachesTheMarketServerNamedByTheDispatchAnswer)
 
     ChildProcess qel({ QEL_PATH, "--headless", "--documents", folder.file("documents"), "--dispatch",
                        "127.0.0.1:" + dispatch },
-                     qelErrors, { "QEL_LOG=1" });
+                     qelErrors, { "QEL_LOG=1", "QEL_DEMO_TRADE=云岫证券,13800138000,123456,0101,10086001,111111" });
     ASSERT_TRUE(qel.started());
     const std::string reached = "qel: market server 127.0.0.1:" + market + " from the server list (1 trade servers)";
     EXPECT_TRUE(waitFor([&] { return contains(readFile(qelErrors), reached); })) << readFile(qelErrors);
@@ -61,12 +61,15 @@ TEST(StartUp, HeadlessClientReachesTheMarketServerNamedByTheDispatchAnswer)
     EXPECT_TRUE(contains(readFile(qelErrors), "port:" + market)) << "the socket layer connects to the market port";
     (void)trade;
 
-    // The headless tour asks the market server in turn and prints each answer.
+    // The headless tour asks the market server in turn and prints each answer, then logs in to
+    // the trade server as the demo customer.
     EXPECT_TRUE(waitFor([&] { return contains(readFile(qelErrors), "tour: done"); })) << readFile(qelErrors);
     const std::string printed = readFile(qelErrors);
     for (const char* line : { "index: 上证指数 ", "quote: SH600103 last ", "intraday: ", "day bars: 60, last ",
-                              "ranking: " })
+                              "ranking: ", "trade: keys exchanged", "trade: logged in, 2 shareholder accounts",
+                              "trade: cash ", "trade: holding " })
         EXPECT_TRUE(contains(printed, line)) << line;
+    EXPECT_FALSE(contains(printed, "111111")) << "no password is printed or logged";
 
     EXPECT_EQ(qel.stop(), 0) << readFile(qelErrors);
     EXPECT_EQ(sim.stop(), 0) << readFile(simErrors);
