@@ -47,12 +47,12 @@ void HeadlessTrade::start(std::function<void()> done)
     m_engine.entrustIndex = 0;
     fnd::safeCopy(TRADEPASS, m_fields[kTradePassword], fnd::Charset::UTF8);
 
-    const std::string& account = m_fields[kAccount];
     m_steps = {
         { 11101,
-          [this, &account] {
-              return m_engine.request11100(m_fields[kTradePassword].c_str(), m_fields[kBranch].c_str(), account.c_str(),
-                                           "10", m_fields[kMobile].c_str(), "0", account.c_str(), "-1", 1);
+          [this] {
+              const char* account = m_fields[kAccount].c_str();
+              return m_engine.request11100(m_fields[kTradePassword].c_str(), m_fields[kBranch].c_str(), account, "10",
+                                           m_fields[kMobile].c_str(), "0", account, "-1", 1);
           },
           [this] { std::printf("trade: logged in, %zu shareholder accounts\n", m_engine.GDYD1019.size()); } },
         { 11105, [this] { return m_engine.request11104("0", "1", 0); },
