@@ -43,7 +43,8 @@ function(qel_test name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest TestSupport)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  # Parameterised cases are named by their generators or index, not by a dump of their bytes.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES TRUE PROPERTIES TIMEOUT 120)
 endfunction()
 
 # Benchmarks and fuzz targets keep their saved files in a scratch folder of their own.

@@ -2,6 +2,10 @@
 
 #include "Core/Log.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 namespace {
 
 using Names = std::vector<std::string>;
@@ -52,7 +56,10 @@ INSTANTIATE_TEST_SUITE_P(Types, Stale,
                                            StaleCase { 2940, 0, "responseSecurityDynamic", false },
                                            StaleCase { 2941, 0, "responseSecurityMin", false },
                                            StaleCase { 2942, 0, "responseSecurityMinVal", false },
-                                           StaleCase { 2944, 0, "responseKline", true }));
+                                           StaleCase { 2944, 0, "responseKline", true }),
+                         [](const auto& info) {
+                             return "Type" + std::to_string(info.param.datatype) + "Kind" + std::to_string(info.param.kind);
+                         });
 
 TEST_F(Dispatch, TypesOutsideTheStaleListIgnoreTheRequestId)
 {
@@ -142,7 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase { "middle page", { 0x7C, 0x8B, 0x0B, 0x00, 0x00, 0x02, 0x00, 0x6B, 0x00 }, {}, true },
         ListCase { "last page", { 0xFC, 0x8B, 0x0B, 0x00, 0x00, 0x02, 0x00, 0x6B, 0x00 }, {}, true },
         ListCase { "edit list", { 0xBC, 0x8B, 0x0B, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00 }, { "responseSelfStock" }, false },
-        ListCase { "row id cut short", { 0x3C, 0x8B, 0x0B, 0x00, 0x00, 0x01, 0x00, 0x2D }, {}, false }));
+        ListCase { "row id cut short", { 0x3C, 0x8B, 0x0B, 0x00, 0x00, 0x01, 0x00, 0x2D }, {}, false }),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
 
 // Rule Q: the related-information marker follows the tag kind.
 TEST_F(Dispatch, RelatedInfoCarriesTheKindMarker)
@@ -361,7 +373,11 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase { 2957, 0, one("responseInfoMineTime"), none }, RowCase { 2958, 0, one("responseStockEXRight"), none },
         RowCase { 2960, 0, one("responseAttentionTrendStock"), one("responseNoData") },
         RowCase { 2962, 0, one("responseAttentionTrendPlate"), one("responseNoData") },
-        RowCase { 2925, 0, none, none }, RowCase { 1234, 0, none, none }));
+        RowCase { 2925, 0, none, none }, RowCase { 1234, 0, none, none }),
+    [](const auto& info) {
+        return "Type" + std::to_string(info.param.datatype) + "Kind" + std::to_string(info.param.kind) + "_"
+            + std::to_string(info.index);
+    });
 
 // A screen that closes a view inside its handler: the view hears nothing more of the batch, and a
 // view opened there hears from the next answer on, before the screens.

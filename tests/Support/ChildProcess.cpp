@@ -89,12 +89,12 @@ ChildProcess::~ChildProcess()
     }
 }
 
-int ChildProcess::stop()
+int ChildProcess::stop(double seconds)
 {
     if (m_pid <= 0)
         return -1;
     ::kill(m_pid, SIGTERM);
-    const int code = waitExit(m_pid, 10);
+    const int code = waitExit(m_pid, seconds);
     if (code == -2)
         return -1;
     m_pid = -1;

@@ -24,8 +24,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return m_pid > 0; }
-    // Asks for a clean stop (SIGTERM) and waits up to ten seconds: the exit code, or -1.
-    int stop();
+    // Asks for a clean stop (SIGTERM) and waits up to `seconds`: the exit code, or -1.
+    int stop(double seconds = 30);
     std::string output() const { return readFile(m_output); }
 
 private:

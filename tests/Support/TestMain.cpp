@@ -11,8 +11,12 @@ int main(int argc, char** argv)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "qel-home-XXXXXX").string();
     const char* home = mkdtemp(pattern.data());
-    if (home)
+    if (home) {
         setenv("QEL_HOME", home, 1);
+        // Scratch data: saves skip the flush to disk, which on a busy machine can take seconds
+        // (the programs a test starts inherit both settings).
+        setenv("QEL_SCRATCH", "1", 1);
+    }
     ::testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();
     if (home) {
