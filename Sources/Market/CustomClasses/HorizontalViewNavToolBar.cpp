@@ -40,13 +40,6 @@ std::unique_ptr<ui::Label> makeLabel(const gfx::Rect& frame, const gfx::Font& fo
     return label;
 }
 
-void setColoredText(ui::Label* label, const std::string& text, const gfx::Color* clr)
-{
-    if (clr)
-        label->setTextColor(*clr);
-    label->setText(text);
-}
-
 } // namespace
 
 std::function<double()> HorizontalViewNavToolBar::wallClock = [] { return fnd::Dates::now(); };

@@ -30,13 +30,6 @@ std::unique_ptr<ui::Label> figureLabel()
     return label;
 }
 
-void setColoredText(ui::Label* label, const std::string& text, const gfx::Color* clr)
-{
-    if (clr)
-        label->setTextColor(*clr);
-    label->setText(text);
-}
-
 } // namespace
 
 MinuteInfoBar::MinuteInfoBar(const gfx::Rect& frame, ui::ViewController* controller)

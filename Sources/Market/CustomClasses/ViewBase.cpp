@@ -1,6 +1,7 @@
 #include "Market/CustomClasses/ViewBase.h"
 
 #include "Market/DataProvider/DataEngine.h"
+#include "UI/Label.h"
 #include "Util/ColorConstant.h"
 #include "Util/Gdip.h"
 
@@ -26,4 +27,11 @@ void ViewBase::drawnoDatatext(gfx::Context*, const gfx::Rect& rect)
 {
     Gdip::drawStringInRect2(false, 20, true, "暂无数据!", rect, gfx::TextAlignment::Left,
                             ColorConstant::Instance().getColorWith("clrListTitleText"));
+}
+
+void ViewBase::setColoredText(ui::Label* label, const std::string& text, const gfx::Color* clr)
+{
+    if (clr)
+        label->setTextColor(*clr);
+    label->setText(text);
 }

@@ -9,6 +9,7 @@ namespace gfx {
 class Context;
 }
 namespace ui {
+class Label;
 class ViewController;
 }
 
@@ -37,6 +38,9 @@ public:
 
     // "暂无数据!" in the rect of the drawing pass under way.
     void drawnoDatatext(gfx::Context* context, const gfx::Rect& rect);
+
+    // A record's text and colour on a label; no colour keeps the label's.
+    static void setColoredText(ui::Label* label, const std::string& text, const gfx::Color* clr);
 
     // The n-th direct subview of the container that is a T, counting from 0.
     template <class T>
