@@ -36,6 +36,23 @@ std::string number(int value)
     return std::to_string(value);
 }
 
+// The quote both row kinds of a pool start with.
+template <class Row>
+void readQuoteHead(fnd::ByteReader& r, Row& item)
+{
+    item.code = marketwire::text(r, kPoolTextBytes);
+    item.name = marketwire::text(r, kPoolTextBytes);
+    item.nType = r.i8();
+    item.median = r.i8();
+    item.unit = r.i16();
+    item.lastclose = r.i32();
+    item.stopprice = r.i32();
+    item.stopfall = r.i32();
+    item.yposition = r.i32();
+    item.totalequity = r.i32();
+    item.newprice = r.i32();
+}
+
 } // namespace
 
 void DataEngine::requestSPoolConfig()
@@ -138,17 +155,7 @@ void DataEngine::parseSPoolStockList(const uint8_t* payload, int length)
     }
     list->listItems.resize(size_t(list->num));
     for (SPoolStockListItem& item : list->listItems) {
-        item.code = marketwire::text(r, kPoolTextBytes);
-        item.name = marketwire::text(r, kPoolTextBytes);
-        item.nType = r.i8();
-        item.median = r.i8();
-        item.unit = r.i16();
-        item.lastclose = r.i32();
-        item.stopprice = r.i32();
-        item.stopfall = r.i32();
-        item.yposition = r.i32();
-        item.totalequity = r.i32();
-        item.newprice = r.i32();
+        readQuoteHead(r, item);
         item.in_time = r.i32();
         item.in_price = r.i32();
     }
@@ -177,17 +184,7 @@ void DataEngine::parseSPoolList(const uint8_t* payload, int length)
     page->listItems.reserve(size_t(page->num));
     for (int i = 0; i < page->num && r.ok(); ++i) {
         SPoolPoolInfoItem& item = page->listItems.emplace_back();
-        item.code = marketwire::text(r, kPoolTextBytes);
-        item.name = marketwire::text(r, kPoolTextBytes);
-        item.nType = r.i8();
-        item.median = r.i8();
-        item.unit = r.i16();
-        item.lastclose = r.i32();
-        item.stopprice = r.i32();
-        item.stopfall = r.i32();
-        item.yposition = r.i32();
-        item.totalequity = r.i32();
-        item.newprice = r.i32();
+        readQuoteHead(r, item);
         item.highprice = r.i32();
         item.poolnum = r.i16();
         if (!marketwire::countFits(r, item.poolnum, kMembershipSize)) {
