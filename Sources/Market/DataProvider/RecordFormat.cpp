@@ -50,6 +50,14 @@ FormatText RecordFormat::change(int32_t v, int32_t r, int len, int dig, bool plu
     return text;
 }
 
+FormatText RecordFormat::amplitude(int32_t high, int32_t low)
+{
+    float ratio = 0;
+    if (low >= 1)
+        ratio = static_cast<float>(std::llabs(static_cast<int64_t>(high) - low)) / static_cast<float>(low);
+    return Util::FormatPer(ratio);
+}
+
 FormatText RecordFormat::hourMinute(int32_t hhmm)
 {
     auto twoDigits = [](FormatText& out, int32_t n) {

@@ -23,6 +23,8 @@ public:
     static FormatText percentChange(int32_t v, int32_t r, bool plus, bool magnitude = false);
     // Change of v against r as a price: "--" for v 0, "0.00" when equal; "+" for a rise when plus.
     static FormatText change(int32_t v, int32_t r, int len, int dig, bool plus);
+    // Amplitude |high - low| / low without "%"; 0 when there is no low.
+    static FormatText amplitude(int32_t high, int32_t low);
     // An HHMM time as two-digit hours, ":" and two-digit minutes.
     static FormatText hourMinute(int32_t hhmm);
 

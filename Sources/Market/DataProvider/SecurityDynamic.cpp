@@ -108,13 +108,7 @@ const std::string& SecurityDynamic::getZDStringEx()
 }
 const gfx::Color* SecurityDynamic::getZDColorEx() const { return getZFColorEx(); }
 
-const std::string& SecurityDynamic::getZFFString()
-{
-    float ratioValue = 0;
-    if (lowprice > 0)
-        ratioValue = static_cast<float>(std::llabs(static_cast<int64_t>(highprice) - lowprice)) / static_cast<float>(lowprice);
-    return RF::keep(strzff, Util::FormatPer(ratioValue));
-}
+const std::string& SecurityDynamic::getZFFString() { return RF::keep(strzff, RF::amplitude(highprice, lowprice)); }
 const gfx::Color* SecurityDynamic::getZFFColor() const { return RF::color("clrWhiteText"); }
 
 int32_t SecurityDynamic::getZFVal() const { return RF::difference(newprice, ysettle()); }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 using RF = RecordFormat;
 
@@ -62,13 +61,7 @@ const std::string& Stkdynamic::getZDStringEx()
 }
 const gfx::Color* Stkdynamic::getZDColorEx() const { return getZFColorEx(); }
 
-const std::string& Stkdynamic::getZFFString()
-{
-    float ratio = 0;
-    if (low >= 1)
-        ratio = static_cast<float>(std::llabs(static_cast<int64_t>(high) - low)) / static_cast<float>(low);
-    return RF::keep(strzff, Util::FormatPer(ratio));
-}
+const std::string& Stkdynamic::getZFFString() { return RF::keep(strzff, RF::amplitude(high, low)); }
 const gfx::Color* Stkdynamic::getZFFColor() const { return getZFColor(); }
 
 bool Stkdynamic::averagePrice(float& ave) const
