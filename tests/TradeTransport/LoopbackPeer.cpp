@@ -1,9 +1,10 @@
 #include "tests/TradeTransport/LoopbackPeer.h"
 
-#include <arpa/inet.h>
+#include "tests/Support/Loopback.h"
+
 #include <cerrno>
 #include <chrono>
-#include <netinet/in.h>
+#include <cstdlib>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -32,17 +33,9 @@ bool waitReadable(int fd, int64_t deadline)
 
 Listener::Listener()
 {
-    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    ::setsockopt(m_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(m_fd, 16);
-    socklen_t size = sizeof address;
-    ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size);
-    m_port = ntohs(address.sin_port);
+    uint16_t port = 0;
+    m_fd = testing_support::listenLoopback(port, 16);
+    m_port = port;
 }
 
 Listener::~Listener()
@@ -147,12 +140,8 @@ void closeFd(int& fd)
 
 bool canConnect(int port)
 {
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(uint16_t(port));
-    bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    int fd = testing_support::connectLoopback(uint16_t(port));
+    const bool ok = fd >= 0;
     closeFd(fd);
     return ok;
 }
@@ -233,6 +222,28 @@ WT_Timing fastTiming()
     t.connectTimeoutMs = 2000;
     t.handshakeTimeoutMs = 2000;
     return t;
+}
+
+void clearProxyEnvironment()
+{
+    for (const char* name : { "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY" })
+        unsetenv(name);
+}
+
+void LayerTest::SetUp()
+{
+    clearProxyEnvironment();
+    stopLayer();
+    WT_ClearServerInfo();
+    WT_setTiming(fastTiming());
+}
+
+void LayerTest::TearDown()
+{
+    stopLayer();
+    WT_ClearServerInfo();
+    WT_setTiming(WT_Timing {});
+    clearProxyEnvironment();
 }
 
 } // namespace trade_test

@@ -2,6 +2,8 @@
 
 #include "Trade/DataProvider/WTNetAsk.h"
 
+#include <gtest/gtest.h>
+
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -68,5 +70,16 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 
 // Timing for tests: short waits, few attempts.
 WT_Timing fastTiming();
+
+// Unsets the proxy variables the layer reads, so the machine's own settings stay out.
+void clearProxyEnvironment();
+
+// A fixture that starts and ends with no layer thread, no listed server, no proxy variable and
+// fast timing (restored to the default afterwards).
+class LayerTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
 
 } // namespace trade_test

@@ -12,28 +12,12 @@ using namespace trade_test;
 
 namespace {
 
-void clearProxyEnvironment()
-{
-    for (const char* name : { "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY" })
-        unsetenv(name);
-}
-
 // The trade connection reaches a loopback trade server through a real proxy program.
-class RealProxyTest : public testing::Test {
+class RealProxyTest : public LayerTest {
 protected:
-    void SetUp() override
-    {
-        clearProxyEnvironment();
-        stopLayer();
-        WT_ClearServerInfo();
-        WT_setTiming(fastTiming());
-    }
     void TearDown() override
     {
-        stopLayer();
-        WT_ClearServerInfo();
-        WT_setTiming(WT_Timing {});
-        clearProxyEnvironment();
+        LayerTest::TearDown();
         proxy.stop();
     }
 

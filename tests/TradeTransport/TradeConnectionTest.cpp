@@ -44,8 +44,7 @@ class TradeConnectionTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : { "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY" })
-            unsetenv(name);
+        clearProxyEnvironment();
         stopLayer();
         WT_ClearServerInfo();
         WT_setTiming(fastTiming());

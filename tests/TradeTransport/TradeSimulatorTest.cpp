@@ -30,8 +30,7 @@ class TradeSimulatorTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : { "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY" })
-            unsetenv(name);
+        clearProxyEnvironment();
         sim::setSimLogQuiet(true);
         stopLayer();
         WT_ClearServerInfo();

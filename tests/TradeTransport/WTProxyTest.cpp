@@ -12,12 +12,6 @@ using namespace trade_test;
 
 namespace {
 
-void clearProxyEnvironment()
-{
-    for (const char* name : { "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY" })
-        unsetenv(name);
-}
-
 std::string bytes(std::initializer_list<int> values)
 {
     std::string out;
@@ -28,23 +22,8 @@ std::string bytes(std::initializer_list<int> values)
 
 // The fake proxies below are the tunnel's far end too: after the handshake they speak for
 // the trade server.
-class WTProxyTest : public testing::Test {
+class WTProxyTest : public LayerTest {
 protected:
-    void SetUp() override
-    {
-        clearProxyEnvironment();
-        stopLayer();
-        WT_ClearServerInfo();
-        WT_setTiming(fastTiming());
-    }
-    void TearDown() override
-    {
-        stopLayer();
-        WT_ClearServerInfo();
-        WT_setTiming(WT_Timing {});
-        clearProxyEnvironment();
-    }
-
     void useProxy(const char* variable, const std::string& url) { setenv(variable, url.c_str(), 1); }
     std::string proxyAt(const std::string& scheme, const std::string& credentials = "")
     {

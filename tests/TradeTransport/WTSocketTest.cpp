@@ -11,29 +11,8 @@ using namespace trade_test;
 
 namespace {
 
-void clearProxyEnvironment()
-{
-    for (const char* name : { "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY" })
-        unsetenv(name);
-}
-
-class WTSocketTest : public testing::Test {
+class WTSocketTest : public LayerTest {
 protected:
-    void SetUp() override
-    {
-        clearProxyEnvironment();
-        stopLayer();
-        WT_ClearServerInfo();
-        WT_setTiming(fastTiming());
-    }
-    void TearDown() override
-    {
-        stopLayer();
-        WT_ClearServerInfo();
-        WT_setTiming(WT_Timing {});
-        clearProxyEnvironment();
-    }
-
     // Starts the thread on the one listed server.
     void start(int port, const char* address = "127.0.0.1")
     {
