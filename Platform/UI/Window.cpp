@@ -120,9 +120,7 @@ std::unique_ptr<gfx::Context> Window::snapshot(double scale)
 {
     displayIfNeeded();
     const double saved = m_scale;
-    if (scale != m_scale) {
-        // Layers are redrawn at the snapshot's scale, then again at the window's on the next pass.
-        m_scale = scale;
+    const auto invalidateAll = [this] {
         std::vector<View*> stack { this, m_overlay.get() };
         while (!stack.empty()) {
             View* v = stack.back();
@@ -131,20 +129,18 @@ std::unique_ptr<gfx::Context> Window::snapshot(double scale)
             for (auto& child : v->m_subviews)
                 stack.push_back(child.get());
         }
+    };
+    if (scale != m_scale) {
+        // Layers are redrawn at the snapshot's scale, then again at the window's on the next pass.
+        m_scale = scale;
+        invalidateAll();
         displayIfNeeded();
     }
     auto context = std::make_unique<gfx::Context>(bounds().size, scale);
     render(*context);
     if (scale != saved) {
         m_scale = saved;
-        std::vector<View*> stack { this, m_overlay.get() };
-        while (!stack.empty()) {
-            View* v = stack.back();
-            stack.pop_back();
-            v->setNeedsDisplay();
-            for (auto& child : v->m_subviews)
-                stack.push_back(child.get());
-        }
+        invalidateAll();
     }
     return context;
 }
