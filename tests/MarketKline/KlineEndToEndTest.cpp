@@ -9,11 +9,11 @@
 #include "Simulator/MarketService.h"
 #include "Simulator/SimLog.h"
 #include "Socket/Socket.h"
+#include "tests/Support/NetThread.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace {
@@ -43,11 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        // The thread's last notify must reach this engine, not the next test's.
-        EndInstance();
-        for (int i = 0; i < 500 && (getThreadStatus() != 0 || getServerPort() != 0); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        base::RunLoop::main().runFor(0.05);
+        testing_support::endNetThread();
         DataEngine::setReceivingEngine(nullptr);
         stopping = true;
         server.join();

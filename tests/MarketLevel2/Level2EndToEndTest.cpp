@@ -4,10 +4,8 @@
 #include "Simulator/MarketData.h"
 #include "Socket/Socket.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/NetThread.h"
 #include "tests/Support/TempDir.h"
-
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -63,10 +61,7 @@ TEST(Level2EndToEnd, SessionWithTheRightFollowsAStock)
 
         engine.observer.deatchObserver(&level2);
         engine.observer.deatchObserver(&quotes);
-        EndInstance();
-        for (int i = 0; i < 500 && (getThreadStatus() != 0 || getServerPort() != 0); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        loop.runFor(0.05);
+        testing_support::endNetThread();
         DataEngine::setReceivingEngine(nullptr);
     }
     ClearServerInfo();

@@ -2,12 +2,11 @@
 #include "ListsFixture.h"
 #include "Socket/Socket.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/NetThread.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <set>
-#include <thread>
 
 namespace {
 
@@ -157,10 +156,7 @@ TEST(ListsEndToEnd, EngineBrowsesListsAndProductsFromTheSimulator)
         EXPECT_FALSE(engine.ServiceInfo.empty());
 
         engine.observer.deatchObserver(&listener);
-        EndInstance();
-        for (int i = 0; i < 500 && (getThreadStatus() != 0 || getServerPort() != 0); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        loop.runFor(0.05);
+        testing_support::endNetThread();
         DataEngine::setReceivingEngine(nullptr);
     }
     ClearServerInfo();

@@ -4,13 +4,12 @@
 #include "Simulator/MarketData.h"
 #include "Socket/Socket.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/NetThread.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -138,10 +137,7 @@ TEST(QuotesEndToEnd, EngineFollowsAStockFromTheSimulator)
         EXPECT_NE(engine.stk_scontent.find("东方科技"), std::string::npos);
 
         engine.observer.deatchObserver(&listener);
-        EndInstance();
-        for (int i = 0; i < 500 && (getThreadStatus() != 0 || getServerPort() != 0); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        loop.runFor(0.05);
+        testing_support::endNetThread();
         DataEngine::setReceivingEngine(nullptr);
     }
     ClearServerInfo();

@@ -1,11 +1,11 @@
 #include "Socket/Socket.h"
 #include "tests/Support/ScriptedServer.h"
 #include "tests/Support/Loopback.h"
+#include "tests/Support/NetThread.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <sys/socket.h>
 #include <thread>
@@ -15,48 +15,11 @@ using testing_support::ScriptedServer;
 
 namespace {
 
-// What the socket thread handed to the callback: the bytes received and the notify codes.
-struct Recorder {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<uint8_t> bytes;
-    std::vector<uint32_t> codes;
+using testing_support::NetRecorder;
+using testing_support::waitThreadEnd;
 
-    void reset()
-    {
-        std::lock_guard lock(mutex);
-        bytes.clear();
-        codes.clear();
-    }
-    bool waitFor(const std::function<bool()>& done, double seconds = 5)
-    {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, std::chrono::duration<double>(seconds), done);
-    }
-};
-
-Recorder recorder;
-
-void record(const uint8_t* data, uint32_t length)
-{
-    std::lock_guard lock(recorder.mutex);
-    if (data)
-        recorder.bytes.insert(recorder.bytes.end(), data, data + length);
-    else
-        recorder.codes.push_back(length);
-    recorder.changed.notify_all();
-}
-
-bool waitThreadEnd(double seconds = 5)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (getThreadStatus() != 0 || getServerPort() != 0) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+NetRecorder& recorder = NetRecorder::instance();
+constexpr NetCallback record = &NetRecorder::callback;
 
 std::vector<uint8_t> bytesOf(std::initializer_list<int> values)
 {

@@ -65,9 +65,7 @@ protected:
     }
     void TearDown() override
     {
-        EndInstance();
-        EXPECT_TRUE(waitThreadEnd());
-        base::RunLoop::main().runFor(0.05);
+        EXPECT_TRUE(testing_support::endNetThread());
         DataEngine::setReceivingEngine(nullptr);
         stopping = true;
         if (server.joinable())
@@ -111,9 +109,7 @@ protected:
         // The proxy, not the client, opened the connection to the market server.
         const std::string log = fileText(folder.file("tinyproxy.log"));
         EXPECT_NE(log.find("127.0.0.1:" + std::to_string(listener.port())), std::string::npos) << log;
-        EndInstance();
-        EXPECT_TRUE(waitThreadEnd());
-        base::RunLoop::main().runFor(0.05);
+        EXPECT_TRUE(testing_support::endNetThread());
         DataEngine::setReceivingEngine(nullptr);
     }
 
