@@ -20,7 +20,7 @@ void CBIAS::calculate(int cycle)
     m_biasValue.assign(count, BIAS_VALUE {});
     if (count == 0)
         return;
-    int KLineItem::*close = useExRightsPrices(cycle) ? &KLineItem::erclose : &KLineItem::close;
+    int KLineItem::*close = priceFields(cycle).close;
     const KLineSeries& bars = *m_klines;
     RunningAverage a1(m_nBIAS1), a2(m_nBIAS2), a3(m_nBIAS3);
     auto at = [&](int i) { return i >= 0 ? static_cast<float>(bars[i].*close) : 0.0f; };

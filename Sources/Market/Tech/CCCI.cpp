@@ -12,10 +12,7 @@ void CCCI::calculate(int cycle)
     m_cciValue.assign(count, CCI_VALUE {});
     if (count == 0)
         return;
-    const bool er = useExRightsPrices(cycle);
-    int KLineItem::*high = er ? &KLineItem::erhigh : &KLineItem::high;
-    int KLineItem::*low = er ? &KLineItem::erlow : &KLineItem::low;
-    int KLineItem::*close = er ? &KLineItem::erclose : &KLineItem::close;
+    const auto [high, low, close] = priceFields(cycle);
     const KLineSeries& bars = *m_klines;
     // The typical price is an integer division, as the server's charts compute it.
     std::vector<float> typical(count);

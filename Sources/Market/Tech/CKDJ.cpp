@@ -10,10 +10,7 @@ void CKDJ::calculate(int cycle)
     m_kdjValue.assign(count, KDJ_VALUE {});
     if (count == 0)
         return;
-    const bool er = useExRightsPrices(cycle);
-    int KLineItem::*high = er ? &KLineItem::erhigh : &KLineItem::high;
-    int KLineItem::*low = er ? &KLineItem::erlow : &KLineItem::low;
-    int KLineItem::*close = er ? &KLineItem::erclose : &KLineItem::close;
+    const auto [high, low, close] = priceFields(cycle);
     const KLineSeries& bars = *m_klines;
     const int lookBackDays = static_cast<int>(m_nRSVDays) - 1;
     float k = 50.0f, d = 50.0f;

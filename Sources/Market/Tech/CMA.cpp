@@ -9,7 +9,7 @@ void CMA::calculate(int cycle)
     m_maValue.assign(count, MA_VALUE {});
     if (count == 0)
         return;
-    int KLineItem::*close = useExRightsPrices(cycle) ? &KLineItem::erclose : &KLineItem::close;
+    int KLineItem::*close = priceFields(cycle).close;
     const KLineSeries& bars = *m_klines;
     RunningAverage a1(m_nMADays1), a2(m_nMADays2), a3(m_nMADays3), a4(m_nMADays4);
     auto at = [&](int i) { return i >= 0 ? static_cast<float>(bars[i].*close) : 0.0f; };

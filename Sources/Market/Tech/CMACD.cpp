@@ -9,7 +9,7 @@ void CMACD::calculate(int cycle)
     m_macdValue.assign(count, MACD_VALUE {});
     if (count == 0)
         return;
-    int KLineItem::*close = useExRightsPrices(cycle) ? &KLineItem::erclose : &KLineItem::close;
+    int KLineItem::*close = priceFields(cycle).close;
     const KLineSeries& bars = *m_klines;
     const float n1 = static_cast<float>(m_nEMA1Days), n2 = static_cast<float>(m_nEMA2Days),
                 n3 = static_cast<float>(m_nDIFDays);

@@ -10,7 +10,7 @@ void CRSI::calculate(int cycle)
     m_rsiValue.assign(count, RSI_VALUE {});
     if (count == 0)
         return;
-    int KLineItem::*close = useExRightsPrices(cycle) ? &KLineItem::erclose : &KLineItem::close;
+    int KLineItem::*close = priceFields(cycle).close;
     const KLineSeries& bars = *m_klines;
     // Each difference is split once into its rise and its fall, so the walk back over the last
     // 24 differences adds the same floats in the same order without a branch per step.

@@ -49,4 +49,17 @@ protected:
         return cycle == 7 && stockERType != 2 && stkType != 0 && stkType != 8;
     }
     static bool useExRightsPrices(int cycle);
+
+    // The bar prices a computation reads for this cycle.
+    struct PriceFields {
+        int KLineItem::*high;
+        int KLineItem::*low;
+        int KLineItem::*close;
+    };
+    static PriceFields priceFields(int cycle)
+    {
+        if (useExRightsPrices(cycle))
+            return { &KLineItem::erhigh, &KLineItem::erlow, &KLineItem::erclose };
+        return { &KLineItem::high, &KLineItem::low, &KLineItem::close };
+    }
 };
