@@ -1,14 +1,17 @@
 #pragma once
 
+#include "Simulator/BitWriter.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace sim {
 
-// Writes the bit stream of a compressed K-line answer: bits least significant first; each bar's
-// date from the previous one, its prices, volume, amount and open interest each coded with the
-// shortest entry of its table against its reference, or as 32 absolute bits.
+// Writes the bit stream of a compressed K-line answer: each bar's date from the previous one, its
+// prices, volume, amount and open interest each coded with the shortest entry of its table against
+// its reference, or as 32 absolute bits.
 class KlineCoder {
 public:
     struct Bar {
@@ -22,26 +25,17 @@ public:
     // The stream, padded so that the reader's look-ahead never runs past it.
     std::vector<uint8_t> finish();
 
-    struct Entry {
-        uint8_t code;
-        uint8_t length;
-        uint8_t dataBits;
-        bool isSigned;
-        bool absolute;
-        int32_t base;
-    };
-
 private:
-    void bits(uint32_t value, int count);
+    using Entry = BitWriter::Entry;
+
     void date(int32_t value);
-    void value(const Entry* table, size_t entries, int32_t value, int32_t reference, bool negate);
+    void value(std::span<const Entry> table, int32_t value, int32_t reference, bool negate);
 
     int m_step;
     bool m_minuteDates;
     bool m_withInterest;
     Bar m_ref {};
-    std::vector<uint8_t> m_bytes;
-    size_t m_count { 0 };
+    BitWriter m_out;
 };
 
 } // namespace sim
