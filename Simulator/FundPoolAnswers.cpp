@@ -98,6 +98,17 @@ const funds::Fund* findFund(const std::vector<funds::Fund>& all, std::string_vie
     return nullptr;
 }
 
+// The rows [from, from + count) of `total` that a request's position and count ask for.
+struct Page {
+    int from, count;
+};
+
+Page pageOf(int total, int pos, int num)
+{
+    const int from = std::clamp(pos, 0, total);
+    return { from, std::clamp(num, 0, total - from) };
+}
+
 void answer(Connection& c, const Request& q, const fnd::ByteWriter& w)
 {
     MarketService::answer(c, q, w.buffer());
@@ -122,8 +133,7 @@ std::vector<uint8_t> fundList(const std::vector<funds::Fund>& all, bool money, i
         return direction == 1 ? key(a) < key(b) : key(a) > key(b);
     });
     const int total = int(rows.size());
-    const int from = std::clamp(pos, 0, total);
-    const int count = std::clamp(num, 0, total - from);
+    const auto [from, count] = pageOf(total, pos, num);
     fnd::ByteWriter w(64 + size_t(count) * 48);
     w.i16(int16_t(count));
     for (int i = from; i < from + count; ++i) {
@@ -380,8 +390,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
         }
         const std::vector<size_t> stocks = members(market, poolId);
         const int total = int(stocks.size());
-        const int from = std::clamp<int>(pos, 0, total);
-        const int count = std::clamp<int>(num, 0, total - from);
+        const auto [from, count] = pageOf(total, pos, num);
         fnd::ByteWriter w(512);
         w.i16(poolId);
         w.i16(int16_t(total));
@@ -409,8 +418,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
         }
         const std::vector<size_t> stocks = members(market, poolId);
         const int total = int(stocks.size());
-        const int from = std::clamp<int>(pos, 0, total);
-        const int count = std::clamp<int>(num, 0, total - from);
+        const auto [from, count] = pageOf(total, pos, num);
         fnd::ByteWriter w(1024);
         w.i16(poolId);
         w.i16(int16_t(total));
