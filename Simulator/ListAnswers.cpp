@@ -658,18 +658,10 @@ void addListAnswers(MarketService& service, const MarketData& market, std::share
 
     // The security requests start with a code; an unknown one is answered empty.
     auto bySecurity = [&service, &market, payloads](uint16_t type, auto answerFor) {
-        service.handle(type, [&market, payloads, type, answerFor](Connection& c, const Request& q) {
-            fnd::ByteReader r(q.payload.data(), q.payload.size());
-            std::string_view code = r.strView();
-            const int index = r.ok() ? market.indexOf(code) : -1;
-            if (index < 0) {
-                simLog("qel-sim: market: %u for unknown code \"%.*s\", answered empty", unsigned(type),
-                       int(code.size()), code.data());
-                MarketService::answer(c, q, {});
-                return;
-            }
-            MarketService::answer(c, q, answerFor(r, payloads(), size_t(index)));
-        });
+        serveBySecurity(service, market, type,
+                        [payloads, answerFor](Connection& c, const Request& q, fnd::ByteReader& r, size_t index) {
+                            MarketService::answer(c, q, answerFor(r, payloads(), index));
+                        });
     };
     bySecurity(2939, [](fnd::ByteReader&, const ListPayloads& p, size_t i) { return p.staticData(i); });
     bySecurity(2940, [](fnd::ByteReader&, const ListPayloads& p, size_t i) { return p.dynamicData(i); });

@@ -2,6 +2,7 @@
 
 #include "Foundation/ByteReader.h"
 #include "Simulator/Connection.h"
+#include "Simulator/MarketData.h"
 #include "Simulator/SimLog.h"
 
 #include <memory>
@@ -104,6 +105,25 @@ size_t MarketService::onReceive(Connection& connection, std::span<const uint8_t>
 void MarketService::onClose(Connection& connection)
 {
     simLog("qel-sim: %s connection from %s closed", m_name, connection.peer().c_str());
+}
+
+void serveBySecurity(
+    MarketService& service, const MarketData& market, uint16_t type,
+    std::function<void(Connection&, const MarketService::Request&, fnd::ByteReader&, size_t index)> answerFor)
+{
+    service.handle(type, [&market, type, answerFor = std::move(answerFor)](Connection& connection,
+                                                                           const MarketService::Request& request) {
+        fnd::ByteReader r(request.payload.data(), request.payload.size());
+        const std::string_view code = r.strView();
+        const int index = r.ok() ? market.indexOf(code) : -1;
+        if (index < 0) {
+            simLog("qel-sim: market: %u for unknown code \"%.*s\", answered empty", unsigned(type),
+                   int(code.size()), code.data());
+            MarketService::answer(connection, request, {});
+            return;
+        }
+        answerFor(connection, request, r, size_t(index));
+    });
 }
 
 } // namespace sim

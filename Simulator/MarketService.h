@@ -8,7 +8,13 @@
 #include <span>
 #include <vector>
 
+namespace fnd {
+class ByteReader;
+}
+
 namespace sim {
+
+class MarketData;
 
 // The market server's side of the market wire. A client writes packets of a 7-byte header (tag,
 // data type, two attribute bytes, payload length) and payload, a whole group pack in one write,
@@ -53,5 +59,11 @@ private:
     std::map<uint16_t, Handler> m_handlers;
     uint64_t m_requests { 0 };
 };
+
+// Handles `type`, whose requests start with a security code: an unknown code is logged and
+// answered empty; a known one goes to `answerFor` with the reader past the code.
+void serveBySecurity(
+    MarketService& service, const MarketData& market, uint16_t type,
+    std::function<void(Connection&, const MarketService::Request&, fnd::ByteReader&, size_t index)> answerFor);
 
 } // namespace sim

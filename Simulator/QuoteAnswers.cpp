@@ -7,7 +7,6 @@
 #include "Simulator/MarketData.h"
 #include "Simulator/MarketService.h"
 #include "Simulator/MinuteCoder.h"
-#include "Simulator/SimLog.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -345,20 +344,11 @@ void addQuoteAnswers(MarketService& service, const MarketData& market, std::shar
 {
     // Every request starts with the security code; the rest is the handler's.
     auto serve = [&service, &market, clock](uint16_t type, auto answerFor) {
-        service.handle(type, [&market, clock, type, answerFor](Connection& connection,
-                                                               const MarketService::Request& request) {
-            fnd::ByteReader r(request.payload.data(), request.payload.size());
-            std::string_view code = r.strView();
-            const int index = r.ok() ? market.indexOf(code) : -1;
-            if (index < 0) {
-                simLog("qel-sim: market: %u for unknown code \"%.*s\", answered empty", unsigned(type),
-                       int(code.size()), code.data());
-                MarketService::answer(connection, request, {});
-                return;
-            }
-            QuotePayloads payloads(market, size_t(index), clock->minutesOpen());
-            answerFor(connection, request, r, payloads);
-        });
+        serveBySecurity(service, market, type,
+                        [&market, clock, answerFor](Connection& c, const MarketService::Request& q,
+                                                    fnd::ByteReader& r, size_t index) {
+                            answerFor(c, q, r, QuotePayloads(market, index, clock->minutesOpen()));
+                        });
     };
     using Request = MarketService::Request;
 
