@@ -1,24 +1,18 @@
 #include "Trade/DataProvider/TradeDataEngine.h"
 
+#include "Trade/DataProvider/TradeBusinessRows.h"
 #include "Trade/DataProvider/TradeText.h"
 
 #include <charconv>
 #include <cstring>
 
+using trade_rows::arg;
+using trade_rows::utf8Or;
+
 namespace {
 
 constexpr size_t kShortBuffer = 512;
 constexpr int kBranchRows = 100;
-
-std::string_view orEmpty(const char* text)
-{
-    return text ? std::string_view(text) : std::string_view();
-}
-
-std::string utf8Or(std::string_view value)
-{
-    return isValidUtf8(value) ? std::string(value) : std::string();
-}
 
 void wipe(std::string& secret)
 {
@@ -119,8 +113,8 @@ bool TradeDataEngine::request13008(const char* t1205, const char* mobile, const 
                                    const char* t32003, int type)
 {
     TradeTextBuilder text(kShortBuffer);
-    text.begin(13008).soh().field(1205, orEmpty(t1205)).field(2002, orEmpty(mobile))
-        .field(2007, orEmpty(commPassword)).field(32003, orEmpty(t32003));
+    text.begin(13008).soh().field(1205, arg(t1205)).field(2002, arg(mobile))
+        .field(2007, arg(commPassword)).field(32003, arg(t32003));
     bool sent = sendCommandText(text, 13008);
     AccoMsgType = type;
     return sent;
@@ -130,7 +124,7 @@ bool TradeDataEngine::request12010(const char* t1208, const char* t1205, int typ
 {
     TradeTextBuilder text;
     beginSessionText(text, 12010, true);
-    text.field(1208, orEmpty(t1208)).field(1205, orEmpty(t1205));
+    text.field(1208, arg(t1208)).field(1205, arg(t1205));
     bool sent = sendCommandText(text, 12010);
     TYPE12011 = type;
     return sent;
@@ -140,9 +134,9 @@ bool TradeDataEngine::request13006(const char* mobile, const char* commPassword,
                                    const char* account, const char* shareholder, const char* branch)
 {
     TradeTextBuilder text(kShortBuffer);
-    text.begin(13006).soh().field(2002, orEmpty(mobile)).field(2007, orEmpty(commPassword))
-        .field(1021, orEmpty(kind)).field(1016, orEmpty(account)).field(1019, orEmpty(shareholder))
-        .field(1005, orEmpty(branch));
+    text.begin(13006).soh().field(2002, arg(mobile)).field(2007, arg(commPassword))
+        .field(1021, arg(kind)).field(1016, arg(account)).field(1019, arg(shareholder))
+        .field(1005, arg(branch));
     return sendCommandText(text, 13006);
 }
 
@@ -150,16 +144,16 @@ bool TradeDataEngine::request13010(const char* mobile, const char* commPassword,
                                    const char* account, const char* shareholder, const char* branch)
 {
     TradeTextBuilder text;
-    text.begin(13010).soh().field(2002, orEmpty(mobile)).field(2007, orEmpty(commPassword))
-        .field(1021, orEmpty(kind)).field(1016, orEmpty(account)).field(1019, orEmpty(shareholder))
-        .field(1005, orEmpty(branch));
+    text.begin(13010).soh().field(2002, arg(mobile)).field(2007, arg(commPassword))
+        .field(1021, arg(kind)).field(1016, arg(account)).field(1019, arg(shareholder))
+        .field(1005, arg(branch));
     return sendCommandText(text, 13010);
 }
 
 bool TradeDataEngine::request13054(const char* mobile)
 {
     TradeTextBuilder text(kShortBuffer);
-    text.begin(13054).soh().field(2002, orEmpty(mobile));
+    text.begin(13054).soh().field(2002, arg(mobile));
     return sendPlainText(text, 13054);
 }
 
@@ -173,7 +167,7 @@ bool TradeDataEngine::request13056()
 bool TradeDataEngine::request13064(const char* t1205)
 {
     TradeTextBuilder text(kShortBuffer);
-    text.begin(13064).soh().field(1205, orEmpty(t1205));
+    text.begin(13064).soh().field(1205, arg(t1205));
     return sendPlainText(text, 13064);
 }
 
@@ -305,7 +299,7 @@ bool TradeDataEngine::request11106(const char* newPassword)
 {
     TradeTextBuilder text;
     beginSessionText(text, 11106, false);
-    text.field(1032, orEmpty(newPassword));
+    text.field(1032, arg(newPassword));
     return sendCommandText(text, 11106);
 }
 
@@ -313,22 +307,22 @@ bool TradeDataEngine::request11108(const char* t1349, const char* oldPassword, c
 {
     TradeTextBuilder text;
     beginSessionText(text, 11108, false);
-    text.field(1349, orEmpty(t1349)).field(1031, orEmpty(oldPassword)).field(1033, orEmpty(newPassword));
+    text.field(1349, arg(t1349)).field(1031, arg(oldPassword)).field(1033, arg(newPassword));
     return sendCommandText(text, 11108);
 }
 
 bool TradeDataEngine::request12058(const char* start, const char* count, const char* mobile)
 {
     TradeTextBuilder text(kShortBuffer);
-    text.begin(12058).soh().field(1206, orEmpty(start)).field(1277, orEmpty(count)).field(1203, orEmpty(mobile));
+    text.begin(12058).soh().field(1206, arg(start)).field(1277, arg(count)).field(1203, arg(mobile));
     return sendCommandText(text, 12058);
 }
 
 bool TradeDataEngine::request12056(const char* start, const char* count, const char* mobile, const char* region)
 {
     TradeTextBuilder text(kShortBuffer);
-    text.begin(12056).soh().field(1206, orEmpty(start)).field(1277, orEmpty(count)).field(1203, orEmpty(mobile))
-        .field(1295, orEmpty(region));
+    text.begin(12056).soh().field(1206, arg(start)).field(1277, arg(count)).field(1203, arg(mobile))
+        .field(1295, arg(region));
     return sendCommandText(text, 12056);
 }
 

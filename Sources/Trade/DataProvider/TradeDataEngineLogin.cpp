@@ -1,9 +1,12 @@
 #include "Trade/DataProvider/TradeDataEngine.h"
 
 #include "Core/Log.h"
+#include "Trade/DataProvider/TradeBusinessRows.h"
 #include "Trade/DataProvider/TradeText.h"
 
 #include <charconv>
+
+using trade_rows::arg;
 
 namespace {
 
@@ -12,11 +15,6 @@ constexpr const char kDictionaryList[] = "21,11105,11133,11135,11141,11143,11137
                                          "11149,11917,11909,11913,11907,11927,12097,12099,12093";
 constexpr const char kDictionaryList12064[] = "18,11105,11133,11135,11141,11143,11137,11147,11151,11153,12025,11125,"
                                               "12075,11149,11917,11909,11913,11907,11927";
-
-std::string_view orEmpty(const char* text)
-{
-    return text ? std::string_view(text) : std::string_view();
-}
 
 int leadingNumber(std::string_view text)
 {
@@ -79,13 +77,13 @@ bool TradeDataEngine::request11100(const char* password, const char* branch, con
                                    const char* commPassword, const char* t1329, const char* t1330, int type)
 {
     TradeTextBuilder text(kLoginBuffer);
-    text.begin(11100).soh().field(1030, orEmpty(password)).field(1005, orEmpty(branch)).field(1016, orEmpty(account))
-        .field(1205, orEmpty(t1205)).field(1203, orEmpty(mobile)).field(1021, orEmpty(kind))
-        .field(1019, orEmpty(shareholder));
-    if (orEmpty(commPassword) != "-1")
-        text.field(1324, orEmpty(commPassword));
+    text.begin(11100).soh().field(1030, arg(password)).field(1005, arg(branch)).field(1016, arg(account))
+        .field(1205, arg(t1205)).field(1203, arg(mobile)).field(1021, arg(kind))
+        .field(1019, arg(shareholder));
+    if (arg(commPassword) != "-1")
+        text.field(1324, arg(commPassword));
     if (t1329 || t1330)
-        text.field(1325, kDictionaryList).field(1329, orEmpty(t1329)).field(1330, orEmpty(t1330));
+        text.field(1325, kDictionaryList).field(1329, arg(t1329)).field(1330, arg(t1330));
     bool sent = sendCommandText(text, 11100);
     LoginWTType = type;
     return sent;
@@ -111,7 +109,7 @@ bool TradeDataEngine::request11154(const char* start, const char* count, int typ
 {
     TradeTextBuilder text;
     beginSessionText(text, 11154, false);
-    text.field(1206, orEmpty(start)).field(1277, orEmpty(count));
+    text.field(1206, arg(start)).field(1277, arg(count));
     bool sent = sendCommandText(text, 11154);
     GDSearchType = type;
     return sent;
