@@ -2,6 +2,7 @@
 
 #include "Trade/DataProvider/TradeText.h"
 
+#include <charconv>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,15 @@ void fillRecords(const TradeRows& rows, bool byDictionary, std::vector<Record>& 
 inline std::string_view arg(const char* text)
 {
     return text ? std::string_view(text) : std::string_view();
+}
+
+// The leading number of a caller's argument; 0 when it holds none.
+inline int numberOf(const char* text)
+{
+    std::string_view value = arg(text);
+    int n = 0;
+    std::from_chars(value.data(), value.data() + value.size(), n);
+    return n;
 }
 
 } // namespace trade_rows

@@ -3,8 +3,6 @@
 #include "Trade/DataProvider/TradeBusinessRows.h"
 #include "Trade/DataProvider/TradeText.h"
 
-#include <charconv>
-
 using trade_rows::arg;
 
 bool TradeDataEngine::request11130(int type)
@@ -20,13 +18,10 @@ bool TradeDataEngine::request11122(const char* direction, const char* t1186, con
                                    const char* t1192, const char* t1028, int type)
 {
     TYPE11122 = type;
-    std::string_view way = arg(direction);
-    int number = 0;
-    std::from_chars(way.data(), way.data() + way.size(), number);
-    TransferType = number;
+    TransferType = trade_rows::numberOf(direction);
     TradeTextBuilder text;
     beginSessionText(text, 11122, true);
-    text.field(1193, way).field(1186, arg(t1186)).field(1031, arg(t1031)).field(1189, arg(t1189))
+    text.field(1193, arg(direction)).field(1186, arg(t1186)).field(1031, arg(t1031)).field(1189, arg(t1189))
         .field(1192, arg(t1192)).field(1028, arg(t1028));
     return sendCommandText(text, 11122);
 }

@@ -6,18 +6,11 @@
 #include <charconv>
 
 using trade_rows::arg;
+using trade_rows::numberOf;
 
 namespace {
 
 constexpr size_t kPlainBuffer = 512;
-
-int numberOf(const char* text)
-{
-    std::string_view value = arg(text);
-    int n = 0;
-    std::from_chars(value.data(), value.data() + value.size(), n);
-    return n;
-}
 
 } // namespace
 
