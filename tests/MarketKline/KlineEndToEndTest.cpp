@@ -2,55 +2,33 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/Tech/CMA.h"
-#include "Simulator/EventLoop.h"
-#include "Simulator/KlineAnswers.h"
-#include "Simulator/Listener.h"
-#include "Simulator/MarketData.h"
-#include "Simulator/MarketService.h"
-#include "Simulator/SimLog.h"
 #include "Socket/Socket.h"
+#include "tests/Support/KlineServerThread.h"
 #include "tests/Support/NetThread.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <thread>
 
 namespace {
 
 // qel-sim's market server on its own thread, the engine on the main loop, through the real
 // socket thread.
-class KlineEndToEnd : public ::testing::Test {
+class KlineEndToEnd : public ::testing::Test, protected testing_support::KlineServerThread {
 protected:
     void SetUp() override
     {
-        sim::setSimLogQuiet(true);
-        sim::addKlineAnswers(service, market);
-        ASSERT_TRUE(listener.listen(0));
-        server = std::thread([this] {
-            while (!stopping)
-                loop.runOnce(0.01);
-        });
+        ASSERT_TRUE(start());
         ClearServerInfo();
-        ASSERT_EQ(AddServerInfo("127.0.0.1", listener.port()), 1);
+        ASSERT_EQ(AddServerInfo("127.0.0.1", port()), 1);
         DataEngine::setReceivingEngine(&engine);
         engine.bInitStatus = false;
-        for (size_t i = 0; i < market.size(); ++i)
-            if (market.security(i).kind == sim::SecurityKind::Stock) {
-                stock = i;
-                break;
-            }
     }
     void TearDown() override
     {
         testing_support::endNetThread();
         DataEngine::setReceivingEngine(nullptr);
-        stopping = true;
-        server.join();
-        listener.close();
+        stop();
         ClearServerInfo();
         base::RunLoop::main().reset();
-        sim::setSimLogQuiet(false);
     }
 
     bool waitForBars(size_t count)
@@ -58,14 +36,7 @@ protected:
         return base::RunLoop::main().runUntil([&] { return engine.stk_kline.size() >= count; }, 10.0);
     }
 
-    sim::MarketData market { 1 };
-    sim::EventLoop loop;
-    sim::MarketService service;
-    sim::Listener listener { loop, service };
-    std::thread server;
-    std::atomic<bool> stopping { false };
     DataEngine engine;
-    size_t stock { 0 };
 };
 
 } // namespace

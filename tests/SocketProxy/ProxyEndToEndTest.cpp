@@ -2,24 +2,17 @@
 
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/DataEngine.h"
-#include "Simulator/EventLoop.h"
-#include "Simulator/KlineAnswers.h"
-#include "Simulator/Listener.h"
-#include "Simulator/MarketData.h"
-#include "Simulator/MarketService.h"
-#include "Simulator/SimLog.h"
 #include "Socket/NetProxy.h"
 #include "Socket/Socket.h"
+#include "tests/Support/KlineServerThread.h"
 #include "tests/Support/Loopback.h"
 #include "tests/Support/ProxyProcess.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -41,39 +34,24 @@ std::string fileText(const std::string& path)
 
 // The engine on the main loop reaches qel-sim's market server (on a thread of the test) through
 // a tinyproxy on loopback that the system's proxy setting (http_proxy) names.
-class ProxyEndToEnd : public ::testing::Test {
+class ProxyEndToEnd : public ::testing::Test, protected testing_support::KlineServerThread {
 protected:
     void SetUp() override
     {
         clearProxyEnvironment();
         setProxySettingsQuery({});
         NetRecorder::instance().reset();
-        sim::setSimLogQuiet(true);
-        sim::addKlineAnswers(service, market);
-        ASSERT_TRUE(listener.listen(0));
-        server = std::thread([this] {
-            while (!stopping)
-                loop.runOnce(0.01);
-        });
+        ASSERT_TRUE(start());
         ClearServerInfo();
-        ASSERT_EQ(AddServerInfo("127.0.0.1", listener.port()), 1);
-        for (size_t i = 0; i < market.size(); ++i)
-            if (market.security(i).kind == sim::SecurityKind::Stock) {
-                stock = i;
-                break;
-            }
+        ASSERT_EQ(AddServerInfo("127.0.0.1", port()), 1);
     }
     void TearDown() override
     {
         EXPECT_TRUE(testing_support::endNetThread());
         DataEngine::setReceivingEngine(nullptr);
-        stopping = true;
-        if (server.joinable())
-            server.join();
-        listener.close();
+        stop();
         ClearServerInfo();
         base::RunLoop::main().reset();
-        sim::setSimLogQuiet(false);
         proxy.stop();
         clearProxyEnvironment();
     }
@@ -108,7 +86,7 @@ protected:
         EXPECT_EQ(engine.nNetWorkStatus, 0);
         // The proxy, not the client, opened the connection to the market server.
         const std::string log = fileText(folder.file("tinyproxy.log"));
-        EXPECT_NE(log.find("127.0.0.1:" + std::to_string(listener.port())), std::string::npos) << log;
+        EXPECT_NE(log.find("127.0.0.1:" + std::to_string(port())), std::string::npos) << log;
         EXPECT_TRUE(testing_support::endNetThread());
         DataEngine::setReceivingEngine(nullptr);
     }
@@ -116,13 +94,6 @@ protected:
     testing_support::TempDir folder;
     int proxyPort { testing_support::closedLoopbackPort() };
     testing_support::ProxyProcess proxy;
-    sim::MarketData market { 1 };
-    sim::EventLoop loop;
-    sim::MarketService service;
-    sim::Listener listener { loop, service };
-    std::thread server;
-    std::atomic<bool> stopping { false };
-    size_t stock { 0 };
 };
 
 TEST_F(ProxyEndToEnd, OpenTinyproxy)

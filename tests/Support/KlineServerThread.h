@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Simulator/EventLoop.h"
+#include "Simulator/KlineAnswers.h"
+#include "Simulator/Listener.h"
+#include "Simulator/MarketData.h"
+#include "Simulator/MarketService.h"
+#include "Simulator/SimLog.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <thread>
+
+namespace testing_support {
+
+// qel-sim's market server with its K-line answers, quiet, on a thread of the test: the engine
+// on the main loop reaches it at 127.0.0.1:port().
+class KlineServerThread {
+public:
+    ~KlineServerThread() { stop(); }
+
+    // False when it could not listen.
+    bool start()
+    {
+        sim::setSimLogQuiet(true);
+        sim::addKlineAnswers(service, market);
+        if (!listener.listen(0))
+            return false;
+        server = std::thread([this] {
+            while (!stopping)
+                loop.runOnce(0.01);
+        });
+        for (size_t i = 0; i < market.size(); ++i)
+            if (market.security(i).kind == sim::SecurityKind::Stock) {
+                stock = i;
+                break;
+            }
+        return true;
+    }
+    void stop()
+    {
+        stopping = true;
+        if (server.joinable())
+            server.join();
+        listener.close();
+        sim::setSimLogQuiet(false);
+    }
+    uint16_t port() const { return listener.port(); }
+
+    sim::MarketData market { 1 };
+    // The first stock of the market.
+    size_t stock { 0 };
+
+private:
+    sim::EventLoop loop;
+    sim::MarketService service;
+    sim::Listener listener { loop, service };
+    std::thread server;
+    std::atomic<bool> stopping { false };
+};
+
+} // namespace testing_support
