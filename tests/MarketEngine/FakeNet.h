@@ -1,6 +1,11 @@
 #pragma once
 
+#include "Core/Clock.h"
+#include "Core/RunLoop.h"
+#include "Market/DataProvider/DataEngine.h"
 #include "Socket/Socket.h"
+
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -17,4 +22,24 @@ struct FakeNet {
 
     static FakeNet& current();
     static NetSocketCalls calls();
+};
+
+// A fixture: the engine on a fresh FakeNet, the main loop on a manual clock.
+class FakeNetEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FakeNet::current() = FakeNet {};
+        base::RunLoop::main().setClock(clock);
+        engine.setNetSocketCalls(FakeNet::calls());
+        engine.bInitStatus = false;
+    }
+    void TearDown() override
+    {
+        base::RunLoop::main().reset();
+        base::RunLoop::main().setClock(base::SteadyClock::shared());
+    }
+
+    base::ManualClock clock { 5000.0 };
+    DataEngine engine;
 };

@@ -18,21 +18,8 @@ Bytes request(int datatype, const Bytes& payload = {})
     return packet;
 }
 
-class Outbound : public ::testing::Test {
+class Outbound : public FakeNetEngineTest {
 protected:
-    void SetUp() override
-    {
-        FakeNet::current() = FakeNet {};
-        base::RunLoop::main().setClock(clock);
-        engine.setNetSocketCalls(FakeNet::calls());
-        engine.bInitStatus = false;
-    }
-    void TearDown() override
-    {
-        base::RunLoop::main().reset();
-        base::RunLoop::main().setClock(base::SteadyClock::shared());
-    }
-
     void send(const Bytes& packet) { engine.sendRequest(packet.data(), int(packet.size())); }
     void advance(double seconds) { base::RunLoop::main().runFor(seconds); }
     FakeNet& net() { return FakeNet::current(); }
@@ -43,9 +30,6 @@ protected:
             types.push_back(entry.reqId);
         return types;
     }
-
-    base::ManualClock clock { 5000.0 };
-    DataEngine engine;
 };
 
 TEST(Framing, SetHeaderWritesTagTypeAttributesAndLength)

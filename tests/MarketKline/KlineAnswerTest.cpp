@@ -34,21 +34,8 @@ int packed(int hour, int minute)
     return (12 << 16) | (11 << 11) | (hour << 6) | minute;
 }
 
-class Kline : public ::testing::Test {
+class Kline : public FakeNetEngineTest {
 protected:
-    void SetUp() override
-    {
-        FakeNet::current() = FakeNet {};
-        base::RunLoop::main().setClock(clock);
-        engine.setNetSocketCalls(FakeNet::calls());
-        engine.bInitStatus = false;
-    }
-    void TearDown() override
-    {
-        base::RunLoop::main().reset();
-        base::RunLoop::main().setClock(base::SteadyClock::shared());
-    }
-
     void full(const Bytes& payload, const char* period = "0")
     {
         engine.parseKline(payload.data(), int(payload.size()), period);
@@ -77,9 +64,6 @@ protected:
         engine.securitystaticlist = std::make_unique<SecurityStatic>();
         engine.securitystaticlist->code = code;
     }
-
-    base::ManualClock clock { 5000.0 };
-    DataEngine engine;
 };
 
 } // namespace
