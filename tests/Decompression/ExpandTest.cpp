@@ -92,6 +92,21 @@ void SetU16(std::vector<uint8_t>& p, size_t at, uint16_t v)
     p[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
+// Every prefix of `packet` fails, also with a payload length that agrees with the cut.
+template <size_t N>
+void ExpectEveryCutFails(Expander expander, const uint8_t (&packet)[N])
+{
+    for (size_t cut = 0; cut < N; ++cut) {
+        SCOPED_TRACE(cut);
+        std::vector<uint8_t> p(packet, packet + cut);
+        EXPECT_EQ(Expand(expander, p).result, 0);
+        if (cut > 7) {
+            SetU16(p, 5, static_cast<uint16_t>(cut - 7));
+            EXPECT_EQ(Expand(expander, p).result, 0);
+        }
+    }
+}
+
 TEST(ExpandMinData, HandBuiltAnswer)
 {
     Expansion run = Expand(ExpandMinData, Packet(kMin2201));
@@ -156,15 +171,7 @@ TEST(ExpandMinData, CapacityNeededForLargeAnswers)
 
 TEST(ExpandMinData, TruncatedAtEveryOffset)
 {
-    for (size_t cut = 0; cut < sizeof kMin2201; ++cut) {
-        SCOPED_TRACE(cut);
-        std::vector<uint8_t> p(kMin2201, kMin2201 + cut);
-        EXPECT_EQ(Expand(ExpandMinData, p).result, 0);
-        if (cut > 7) { // the same cut with a payload length that agrees
-            SetU16(p, 5, static_cast<uint16_t>(cut - 7));
-            EXPECT_EQ(Expand(ExpandMinData, p).result, 0);
-        }
-    }
+    ExpectEveryCutFails(ExpandMinData, kMin2201);
 }
 
 TEST(ExpandMinData, LyingCounts)
@@ -231,14 +238,7 @@ TEST(NewExpandMinData, CapacityBoundaryAndTruncation)
     EXPECT_EQ(small.result, 0);
     EXPECT_EQ(small.capacity, needed);
     testing::internal::CaptureStdout();
-    for (size_t cut = 0; cut < sizeof kMinValue2942; ++cut) {
-        std::vector<uint8_t> p(kMinValue2942, kMinValue2942 + cut);
-        EXPECT_EQ(Expand(NewExpandMinData, p).result, 0) << cut;
-        if (cut > 7) {
-            SetU16(p, 5, static_cast<uint16_t>(cut - 7));
-            EXPECT_EQ(Expand(NewExpandMinData, p).result, 0) << cut;
-        }
-    }
+    ExpectEveryCutFails(NewExpandMinData, kMinValue2942);
     testing::internal::GetCapturedStdout();
 }
 
@@ -294,14 +294,7 @@ TEST(NewExpandKLineData, CapacityBoundaryTruncationAndLyingCount)
     EXPECT_EQ(small.capacity, needed);
 
     testing::internal::CaptureStdout();
-    for (size_t cut = 0; cut < sizeof kKLine2944; ++cut) {
-        std::vector<uint8_t> p(kKLine2944, kKLine2944 + cut);
-        EXPECT_EQ(Expand(NewExpandKLineData, p).result, 0) << cut;
-        if (cut > 7) {
-            SetU16(p, 5, static_cast<uint16_t>(cut - 7));
-            EXPECT_EQ(Expand(NewExpandKLineData, p).result, 0) << cut;
-        }
-    }
+    ExpectEveryCutFails(NewExpandKLineData, kKLine2944);
     std::vector<uint8_t> p = Packet(kKLine2944);
     SetU16(p, 10, 3);
     EXPECT_EQ(Expand(NewExpandKLineData, p).result, 0);
