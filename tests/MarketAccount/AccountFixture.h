@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,24 @@ protected:
         const size_t length = size_t(p[5] | (p[6] << 8));
         EXPECT_EQ(length, p.size() - 7);
         return Bytes(p.begin() + 7, p.end());
+    }
+    // Each case sends exactly one packet of its data type and tag kind, carrying its payload.
+    struct RequestCase {
+        const char* name;
+        std::function<void(DataEngine&)> send;
+        int datatype;
+        Bytes payload;
+        int kind = 0;
+    };
+    void expectRequests(std::span<const RequestCase> cases)
+    {
+        for (const RequestCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            CapturedNet::sent.clear();
+            c.send(*engine);
+            ASSERT_EQ(CapturedNet::sent.size(), 1u);
+            EXPECT_EQ(lastPayload(c.datatype, c.kind), c.payload);
+        }
     }
 
     std::string file(const std::string& name) const { return dir.file(name); }

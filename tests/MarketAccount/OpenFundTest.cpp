@@ -1,21 +1,13 @@
 #include "AccountFixture.h"
 
-#include <functional>
-
 namespace {
 
 using OpenFund = AccountTest;
 
 TEST_F(OpenFund, RequestsCarryTheirPayloads)
 {
-    struct Case {
-        const char* name;
-        std::function<void(DataEngine&)> send;
-        int datatype;
-        Bytes payload;
-    };
     const Bytes code { 8, 0, 'O', 'F', '1', '6', '1', '0', '0', '5' };
-    const Case cases[] = {
+    const RequestCase cases[] = {
         { "stock funds", [](DataEngine& e) { e.requestOpenFundList(9, 0, 0, 20); }, 2300, { 9, 0, 0, 0, 20, 0 } },
         { "money funds", [](DataEngine& e) { e.requestOpenFundMoneyList(2, 1, 0x0102, 20); }, 2301,
           { 2, 1, 2, 1, 20, 0 } },
@@ -29,13 +21,7 @@ TEST_F(OpenFund, RequestsCarryTheirPayloads)
         { "news", [](DataEngine& e) { e.requestOpenNewsCentent(7); }, 2321, { 7, 0, 0, 0 } },
         { "rates", [](DataEngine& e) { e.requestRMBRate(); }, 2500, { 0 } },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CapturedNet::sent.clear();
-        c.send(*engine);
-        ASSERT_EQ(CapturedNet::sent.size(), 1u);
-        EXPECT_EQ(lastPayload(c.datatype), c.payload);
-    }
+    expectRequests(cases);
     EXPECT_EQ(engine->moneyfund_wTypeid, 2);
     EXPECT_EQ(engine->moneyfund_bDirect, 1);
     EXPECT_EQ(engine->moneyfund_wPos, 0x0102);

@@ -1,7 +1,5 @@
 #include "AccountFixture.h"
 
-#include <functional>
-
 namespace {
 
 using fnd::plist::Value;
@@ -17,13 +15,6 @@ std::vector<std::string> codes(int from, int count)
 
 TEST_F(Registration, RequestsCarryTheirPayloads)
 {
-    struct Case {
-        const char* name;
-        std::function<void(DataEngine&)> send;
-        int datatype;
-        int kind;
-        Bytes payload;
-    };
     auto str = [](const std::string& s) {
         Bytes b;
         putString(b, s);
@@ -34,26 +25,20 @@ TEST_F(Registration, RequestsCarryTheirPayloads)
     putString(valid, "13912345678");
     Bytes pc = str("alice");
     putString(pc, "pw");
-    const Case cases[] = {
-        { "bind", [](DataEngine& e) { e.requestUserReg("13912345678"); }, 2903, 0, str("13912345678") },
-        { "verify", [](DataEngine& e) { e.requestValidReg("13912345678", 123456); }, 2904, 0, valid },
-        { "pc login", [](DataEngine& e) { e.requestPcUserLogiin("alice", "pw"); }, 2906, 0, pc },
+    const RequestCase cases[] = {
+        { "bind", [](DataEngine& e) { e.requestUserReg("13912345678"); }, 2903, str("13912345678") },
+        { "verify", [](DataEngine& e) { e.requestValidReg("13912345678", 123456); }, 2904, valid },
+        { "pc login", [](DataEngine& e) { e.requestPcUserLogiin("alice", "pw"); }, 2906, pc },
         // An empty user name, one number.
-        { "recommend", [](DataEngine& e) { e.requestMobilePhone({ "13800000000" }, ""); }, 2908, 0,
+        { "recommend", [](DataEngine& e) { e.requestMobilePhone({ "13800000000" }, ""); }, 2908,
           { 0, 0, 1, 0, 11, 0, '1', '3', '8', '0', '0', '0', '0', '0', '0', '0', '0' } },
-        { "level", [](DataEngine& e) { e.requestUserLevel(); }, 2910, 0, {} },
-        { "fetch by mobile", [](DataEngine& e) { e.requestSelStockByMobilePhone(0, 0x01020304, "139"); }, 2911, 0,
+        { "level", [](DataEngine& e) { e.requestUserLevel(); }, 2910, {} },
+        { "fetch by mobile", [](DataEngine& e) { e.requestSelStockByMobilePhone(0, 0x01020304, "139"); }, 2911,
           { 0, 4, 3, 2, 1, 3, 0, '1', '3', '9' } },
-        { "copy by name", [](DataEngine& e) { e.requestSelStockByUserName(2, "bob", "x"); }, 2912, 2,
-          { 2, 1, 0, 'x', 3, 0, 'b', 'o', 'b' } },
+        { "copy by name", [](DataEngine& e) { e.requestSelStockByUserName(2, "bob", "x"); }, 2912,
+          { 2, 1, 0, 'x', 3, 0, 'b', 'o', 'b' }, 2 },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CapturedNet::sent.clear();
-        c.send(*engine);
-        ASSERT_EQ(CapturedNet::sent.size(), 1u);
-        EXPECT_EQ(lastPayload(c.datatype, c.kind), c.payload);
-    }
+    expectRequests(cases);
 }
 
 // The store sends the first 100 codes however many are held and however long the credentials:

@@ -3,7 +3,6 @@
 #include "Simulator/ContentAnswers.h"
 
 #include <cstring>
-#include <functional>
 
 namespace {
 
@@ -12,13 +11,7 @@ using StartupContent = AccountTest;
 
 TEST_F(StartupContent, RequestsCarryTheirPayloads)
 {
-    struct Case {
-        const char* name;
-        std::function<void(DataEngine&)> send;
-        int datatype;
-        Bytes payload;
-    };
-    const Case cases[] = {
+    const RequestCase cases[] = {
         { "index", [](DataEngine& e) { e.requestIndex(); }, 2207, {} },
         { "advert none", [](DataEngine& e) { e.imageid = -1, e.requestImageAd(); }, 2902, { 0, 0, 0, 0 } },
         { "advert held", [](DataEngine& e) { e.imageid = 0x0203, e.requestImageAd(); }, 2902, { 3, 2, 0, 0 } },
@@ -30,13 +23,7 @@ TEST_F(StartupContent, RequestsCarryTheirPayloads)
         { "login id", [](DataEngine& e) { e.requestLoginId(0x105, "ab"); }, 2948, { 5, 2, 0, 'a', 'b' } },
         { "ui texts", [](DataEngine& e) { e.requestUITextInfo(1, 300); }, 2954, { 1, 0, 0x2C, 0x01 } },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CapturedNet::sent.clear();
-        c.send(*engine);
-        ASSERT_EQ(CapturedNet::sent.size(), 1u);
-        EXPECT_EQ(lastPayload(c.datatype), c.payload);
-    }
+    expectRequests(cases);
 }
 
 Bytes indexRow(const std::string& name, int bit, int32_t price, int32_t close, int32_t amount)

@@ -1,7 +1,5 @@
 #include "AccountFixture.h"
 
-#include <functional>
-
 namespace {
 
 using fnd::plist::Value;
@@ -20,26 +18,14 @@ protected:
 
 TEST_F(StockPool, RequestsCarryTheirPayloadsAndRememberTheirArguments)
 {
-    struct Case {
-        const char* name;
-        std::function<void(DataEngine&)> send;
-        int datatype;
-        Bytes payload;
-    };
-    const Case cases[] = {
+    const RequestCase cases[] = {
         { "config", [](DataEngine& e) { e.requestSPoolConfig(); }, 2949, {} },
         { "stock list", [](DataEngine& e) { e.requestSPoolStockList(0x0102, 0, 20); }, 2950, { 2, 1, 0, 0, 20, 0 } },
         { "pool page", [](DataEngine& e) { e.requestSPoolList(7, 0, 3, 1, 8); }, 2951, { 7, 0, 0, 0, 3, 0, 1, 8 } },
         { "newer", [](DataEngine& e) { e.requestSPoolNewer(0x0A0B0C0D); }, 2952, { 0x0D, 0x0C, 0x0B, 0x0A } },
         { "sms", [](DataEngine& e) { e.requestSPoolMessageNote(5); }, 2953, { 5, 0, 0, 0 } },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CapturedNet::sent.clear();
-        c.send(*engine);
-        ASSERT_EQ(CapturedNet::sent.size(), 1u);
-        EXPECT_EQ(lastPayload(c.datatype), c.payload);
-    }
+    expectRequests(cases);
     EXPECT_EQ(engine->spl_wId, 0x0102);
     EXPECT_EQ(engine->spl_wNum, 20);
     EXPECT_EQ(engine->splp_wId, 7);
