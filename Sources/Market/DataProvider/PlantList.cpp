@@ -3,8 +3,6 @@
 #include "Market/DataProvider/RecordFormat.h"
 #include "Util/Util.h"
 
-#include <cstdlib>
-
 using RF = RecordFormat;
 
 namespace {
@@ -24,15 +22,7 @@ const gfx::Color* PlantList::getNewPriceColor() const { return Util::getColorFro
 
 const std::string& PlantList::getZFString()
 {
-    if (newprice == 0)
-        return RF::keep(strzf, FormatText("--"));
-    if (newprice == lastcloseprice)
-        return RF::keep(strzf, FormatText("0.00"));
-    float r = 0;
-    if (lastcloseprice >= 1 && newprice >= 1)
-        r = static_cast<float>(std::llabs(static_cast<int64_t>(newprice) - lastcloseprice))
-            / static_cast<float>(lastcloseprice);
-    return RF::keep(strzf, Util::FormatPer(r));
+    return RF::keep(strzf, RF::percentChangeNoUnit(newprice, lastcloseprice, true));
 }
 const gfx::Color* PlantList::getZFColor() const { return Util::getColorFromPrice(newprice, lastcloseprice); }
 

@@ -24,18 +24,7 @@ const std::string& ProductListItem::getZDString()
 }
 const gfx::Color* ProductListItem::getZDColor() const { return getZFColor(); }
 
-const std::string& ProductListItem::getZFString()
-{
-    int32_t f = reference();
-    if (newprice == 0)
-        return RF::keep(strzf, FormatText("--"));
-    if (newprice == f)
-        return RF::keep(strzf, FormatText("0.00"));
-    float ratio = 0;
-    if (f > 0 && newprice > 0)
-        ratio = static_cast<float>(static_cast<int64_t>(newprice) - f) / static_cast<float>(f);
-    return RF::keep(strzf, Util::FormatPer(ratio));
-}
+const std::string& ProductListItem::getZFString() { return RF::keep(strzf, RF::percentChangeNoUnit(newprice, reference())); }
 const gfx::Color* ProductListItem::getZFColor() const { return Util::getColorFromPrice(newprice, reference()); }
 
 const std::string& ProductListItem::getDayDiffString()

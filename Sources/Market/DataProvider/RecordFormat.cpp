@@ -18,24 +18,41 @@ int32_t RecordFormat::difference(int32_t v, int32_t r)
     return static_cast<int32_t>(std::clamp<int64_t>(d, INT32_MIN, INT32_MAX));
 }
 
+namespace {
+
+// (v - r) / r, 0 unless both are positive.
+float changeRatio(int32_t v, int32_t r, bool magnitude)
+{
+    if (r < 1 || v < 1)
+        return 0;
+    int64_t d = static_cast<int64_t>(v) - r;
+    if (magnitude)
+        d = std::llabs(d);
+    return static_cast<float>(d) / static_cast<float>(r);
+}
+
+} // namespace
+
 FormatText RecordFormat::percentChange(int32_t v, int32_t r, bool plus, bool magnitude)
 {
     if (v == 0)
         return FormatText("--");
     if (v == r)
         return FormatText("0.00%");
-    float ratio = 0;
-    if (r >= 1 && v >= 1) {
-        int64_t d = static_cast<int64_t>(v) - r;
-        if (magnitude)
-            d = std::llabs(d);
-        ratio = static_cast<float>(d) / static_cast<float>(r);
-    }
-    FormatText text = Util::FormatPerWithUnit(ratio);
+    FormatText text = Util::FormatPerWithUnit(changeRatio(v, r, magnitude));
     // No reference gives "--" alone: a sign in front of it would read as a value.
     if (plus && v > r && text != "--")
         text.prepend('+');
     return text;
+}
+
+FormatText RecordFormat::percentChangeNoUnit(int32_t v, int32_t r, bool magnitude)
+{
+    if (v == 0)
+        return FormatText("--");
+    if (v == r)
+        return FormatText("0.00");
+    return Util::FormatPer(changeRatio(v, r, magnitude));
 }
 
 FormatText RecordFormat::change(int32_t v, int32_t r, int len, int dig, bool plus)

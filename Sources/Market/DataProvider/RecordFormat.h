@@ -21,6 +21,8 @@ public:
     // Percent change of v against r: "--" for v 0, "0.00%" when equal; "+" in front of a rise
     // when plus is set. With magnitude the difference loses its sign.
     static FormatText percentChange(int32_t v, int32_t r, bool plus, bool magnitude = false);
+    // The same percent change without "%": "--" for v 0, "0.00" when equal.
+    static FormatText percentChangeNoUnit(int32_t v, int32_t r, bool magnitude = false);
     // Change of v against r as a price: "--" for v 0, "0.00" when equal; "+" for a rise when plus.
     static FormatText change(int32_t v, int32_t r, int len, int dig, bool plus);
     // Amplitude |high - low| / low without "%"; 0 when there is no low.

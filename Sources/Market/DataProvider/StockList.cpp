@@ -41,17 +41,7 @@ const std::string& StockList::getNewPriceString()
 }
 const gfx::Color* StockList::getNewPriceColor() const { return Util::getColorFromPrice(newprice, lastcloseprice); }
 
-const std::string& StockList::getZFString()
-{
-    if (newprice == 0)
-        return RF::keep(strzf, FormatText("--"));
-    if (newprice == lastcloseprice)
-        return RF::keep(strzf, FormatText("0.00"));
-    float r = 0;
-    if (lastcloseprice > 0 && newprice > 0)
-        r = static_cast<float>(static_cast<int64_t>(newprice) - lastcloseprice) / static_cast<float>(lastcloseprice);
-    return RF::keep(strzf, Util::FormatPer(r));
-}
+const std::string& StockList::getZFString() { return RF::keep(strzf, RF::percentChangeNoUnit(newprice, lastcloseprice)); }
 const gfx::Color* StockList::getZFColor() const { return Util::getColorFromPrice(newprice, lastcloseprice); }
 
 const std::string& StockList::getZDString()
