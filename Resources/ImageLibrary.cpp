@@ -3,6 +3,7 @@
 #include "Graphics/Context.h"
 #include "Graphics/Image.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -246,6 +247,23 @@ void installNavigation()
         c.beginPath();
         c.addRoundedRect(grip, grip.height() / 2);
         c.fillPath();
+    });
+    // The home screen's title mark: a gold badge with a rising line.
+    gfx::Image::registerNamed("only.png", { 22, 22 }, [](Context& c, const Rect& r, const gfx::Image&) {
+        Rect badge = centredSquare(r, 0.92);
+        c.setFillColor(kAccent);
+        c.beginPath();
+        c.addRoundedRect(badge, badge.width() * 0.22);
+        c.fillPath();
+        const double u = badge.width() / 10;
+        c.setStrokeColor(Color::rgb(0x1a1a1a));
+        c.setLineWidth(std::max(1.0, u * 1.2));
+        c.beginPath();
+        c.moveTo({ badge.x() + 2 * u, badge.y() + 7 * u });
+        c.lineTo({ badge.x() + 4 * u, badge.y() + 5 * u });
+        c.lineTo({ badge.x() + 6 * u, badge.y() + 6 * u });
+        c.lineTo({ badge.x() + 8 * u, badge.y() + 3 * u });
+        c.strokePath();
     });
 }
 

@@ -4,12 +4,19 @@
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "HeadlessTour.h"
 #include "HeadlessTrade.h"
+#include "Hosts/HeadlessHost.h"
+#include "Hosts/SdlHost.h"
+#include "QelViewControllerMgr.h"
+#include "Qel_IphoneAppDelegate.h"
 #include "ServerListStartup.h"
 
+#include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <pthread.h>
 #include <string>
 #include <thread>
@@ -20,7 +27,32 @@ struct Options {
     bool headless { false };
     std::string documents;
     std::string dispatch;
+    std::string screen;  // ID[:VALUE]
 };
+
+// "ID" or "ID:VALUE", both whole numbers.
+bool parseScreen(const std::string& text, int& screen, std::optional<int>& value)
+{
+    auto number = [](const std::string& part, int& out) {
+        char* end = nullptr;
+        errno = 0;
+        long n = std::strtol(part.c_str(), &end, 10);
+        if (part.empty() || *end != '\0' || errno != 0 || n < INT_MIN || n > INT_MAX)
+            return false;
+        out = int(n);
+        return true;
+    };
+    const size_t colon = text.find(':');
+    if (!number(text.substr(0, colon), screen))
+        return false;
+    if (colon == std::string::npos)
+        return true;
+    int v = 0;
+    if (!number(text.substr(colon + 1), v))
+        return false;
+    value = v;
+    return true;
+}
 
 bool parseOptions(int argc, char** argv, Options& options)
 {
@@ -32,8 +64,10 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.documents = argv[++i];
         else if (arg == "--dispatch" && i + 1 < argc)
             options.dispatch = argv[++i];
+        else if (arg == "--screen" && i + 1 < argc)
+            options.screen = argv[++i];
         else {
-            std::fprintf(stderr, "usage: qel [--headless] [--documents DIR] [--dispatch HOST:PORT]\n");
+            std::fprintf(stderr, "usage: qel [--headless] [--documents DIR] [--dispatch HOST:PORT] [--screen ID[:VALUE]]\n");
             return false;
         }
     }
@@ -56,6 +90,20 @@ void stopOnSignals()
     }).detach();
 }
 
+// The screens, in the window or headless: the first screen, then the asked one on top of it.
+template <class Host>
+int runScreens(Host& host, int screen, std::optional<int> value)
+{
+    int status = 0;
+    {
+        Qel_IphoneAppDelegate app(host.window());
+        app.onFirstScreenShown = [screen, value] { QelViewControllerMgr::Instance().switchCurView(screen, value); };
+        status = host.run(&app);
+    }
+    QelViewControllerMgr::releaseInstance();
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,8 +119,26 @@ int main(int argc, char** argv)
         setenv("QEL_DISPATCH", options.dispatch.c_str(), 1);
     stopOnSignals();
 
+    int screen = 0;
+    std::optional<int> screenValue;
+    if (!options.screen.empty() && !parseScreen(options.screen, screen, screenValue)) {
+        std::fprintf(stderr, "qel: --screen takes ID or ID:VALUE (whole numbers)\n");
+        return 2;
+    }
+
     base::log::system("qel: starting%s", options.headless ? " headless" : "");
     ServerListStartup startup(DataEngine::Instance());
+    if (!options.screen.empty()) {
+        startup.start();
+        if (options.headless) {
+            ui::HeadlessHost host(ui::HeadlessHost::Time::Real);
+            return runScreens(host, screen, screenValue);
+        }
+        ui::SdlHost host;
+        if (!host.open())
+            return 1;
+        return runScreens(host, screen, screenValue);
+    }
     // No screens yet, window or not: the tour shows what the engines do. The trading half needs
     // a demo account (QEL_DEMO_TRADE); without one it is skipped.
     HeadlessTour tour(DataEngine::Instance(), "SH600103");

@@ -1,3 +1,4 @@
+#include "Core/Clock.h"
 #include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/CustomClasses/ViewBase.h"
 #include "Market/CustomClasses/ViewBaseController.h"
@@ -96,7 +97,7 @@ TEST_F(BasesTest, VisibilityFlagAndStampFollowAppearance)
     EXPECT_FALSE(screen.isviewupdate);
     screen.viewWillAppear(false);
     EXPECT_TRUE(screen.isviewupdate);
-    EXPECT_GT(screen.savDistance, 1e9);
+    EXPECT_EQ(screen.savDistance, host.clock().now());  // stamps follow the run loop's clock
     screen.viewWillDisappear(false);
     EXPECT_FALSE(screen.isviewupdate);
     screen.viewDidDisappear(false);

@@ -1,6 +1,7 @@
 #include "Market/CustomClasses/ViewBase.h"
 
 #include "Market/DataProvider/DataEngine.h"
+#include "UI/AlertView.h"
 #include "UI/Label.h"
 #include "Util/ColorConstant.h"
 #include "Util/Gdip.h"
@@ -34,4 +35,12 @@ void ViewBase::setColoredText(ui::Label* label, const std::string& text, const g
     if (clr)
         label->setTextColor(*clr);
     label->setText(text);
+}
+
+void ViewBase::setTextAlignment(gfx::TextAlignment alignment, ui::AlertView* alert, int n)
+{
+    if (!alert)
+        return;
+    if (ui::Label* label = findSubViewIn<ui::Label>(alert, n))
+        label->setTextAlignment(alignment);
 }

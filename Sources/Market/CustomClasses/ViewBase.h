@@ -9,6 +9,7 @@ namespace gfx {
 class Context;
 }
 namespace ui {
+class AlertView;
 class Label;
 class ViewController;
 }
@@ -41,6 +42,9 @@ public:
 
     // A record's text and colour on a label; no colour keeps the label's.
     static void setColoredText(ui::Label* label, const std::string& text, const gfx::Color* clr);
+
+    // Text label n of the alert (0 its title, 1 its message) gets the alignment; none, nothing.
+    static void setTextAlignment(gfx::TextAlignment alignment, ui::AlertView* alert, int n);
 
     // The n-th direct subview of the container that is a T, counting from 0.
     template <class T>

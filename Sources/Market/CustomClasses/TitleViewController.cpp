@@ -1,0 +1,78 @@
+#include "Market/CustomClasses/TitleViewController.h"
+
+#include "Market/CustomClasses/MenuButtonOperation.h"
+#include "UI/Button.h"
+#include "UI/ImageView.h"
+#include "UI/Label.h"
+#include "Util/Gdip.h"
+
+#include <cmath>
+
+namespace {
+// The band the title is centred in, short of the view's width by the icon's share.
+constexpr double kTitleBand = 165;
+}
+
+TitleViewController::TitleViewController(std::string title) : m_titleStr(std::move(title)) {}
+
+TitleViewController::~TitleViewController() = default;
+
+void TitleViewController::loadView()
+{
+    auto view = std::make_unique<ui::View>(gfx::Rect { 0, 0, kWidth, kHeight });
+    auto image = std::make_unique<ui::ImageView>(gfx::Rect { 20, 10, 22, 22 });
+    auto label = std::make_unique<ui::Label>(gfx::Rect { 45, 5, 152, 30 });
+    auto button = std::make_unique<ui::Button>(ui::ButtonType::Custom, gfx::Rect { 45, 0, 100, 44 });
+    button->setBackgroundColor(gfx::Color::clear());
+    button->addTarget(this, [this](ui::Control& sender) { menuBtnAction(&sender); }, ui::ControlEventTouchDown);
+    image->setImage(gfx::Image::named("only.png"));
+    image->setHidden(true);
+    label->setBackgroundColor(gfx::Color::clear());
+    label->setText(m_titleStr);
+    label->setTextColor(gfx::Color::whiteColor());
+    titleL = view->addSubview(std::move(label));
+    icon = view->addSubview(std::move(image));
+    menuButton = view->addSubview(std::move(button));
+    titleView = view.get();
+    setView(std::move(view));
+}
+
+void TitleViewController::setTitleText(const std::string& text)
+{
+    resizeViewsPos(text);
+    m_titleStr = text;
+    if (titleL)
+        titleL->setText(text);
+}
+
+void TitleViewController::resizeView()
+{
+    if (!m_titleStr.empty())
+        resizeViewsPos(m_titleStr);
+}
+
+void TitleViewController::resizeViewsPos(const std::string& text)
+{
+    if (!titleL)
+        return;
+    const double w = Gdip::getDspStringSize(text, gfx::Font::systemFont(gfx::Font::systemFontSize())).width;
+    if (std::trunc(w) == 0)
+        return;
+    const double x0 = std::trunc((kTitleBand - w) * 0.5);
+    titleL->setFrame({ x0 + 5, 5, 152, 30 });
+    icon->setFrame({ x0 - 20, 10, 22, 22 });
+    menuButton->setFrame({ x0 + 5, 0, 100, 44 });
+}
+
+void TitleViewController::menuBtnAction(ui::View* sender)
+{
+    if (operation)
+        operation->menuButtonClick(sender);
+}
+
+void TitleViewController::hideTitleIcon(bool hidden)
+{
+    view();
+    if (icon)
+        icon->setHidden(hidden);
+}

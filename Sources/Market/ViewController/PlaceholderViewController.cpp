@@ -1,0 +1,47 @@
+#include "Market/ViewController/PlaceholderViewController.h"
+
+#include "Market/CustomClasses/TitleViewController.h"
+#include "UI/Label.h"
+#include "UI/Screen.h"
+#include "Util/ColorConstant.h"
+
+namespace {
+constexpr double kNoteHeight = 24;
+}
+
+PlaceholderViewController::PlaceholderViewController(int screenId, std::string className)
+    : m_screenId(screenId)
+    , m_className(std::move(className))
+{
+}
+
+std::string PlaceholderViewController::titleText() const
+{
+    return std::to_string(m_screenId) + " " + m_className;
+}
+
+void PlaceholderViewController::loadSelfView()
+{
+    const gfx::Rect frame = ui::Screen::applicationFrame();
+    auto content = std::make_unique<ui::View>(
+        gfx::Rect { 0, 0, frame.width(), frame.height() - ui::Screen::kNavigationBarHeight });
+    content->setBackgroundColor(gfx::Color::black());
+
+    const gfx::Color* text = ColorConstant::Instance().getColorWith("clrListTitleText");
+    const double middle = content->bounds().midY();
+    const std::string lines[] = { "屏幕 " + std::to_string(m_screenId), m_className };
+    for (int i = 0; i < 2; ++i) {
+        auto label = std::make_unique<ui::Label>(
+            gfx::Rect { 10, middle - kNoteHeight + i * kNoteHeight, frame.width() - 20, kNoteHeight });
+        label->setBackgroundColor(gfx::Color::clear());
+        label->setTextAlignment(gfx::TextAlignment::Center);
+        label->setTextColor(text ? *text : gfx::Color::whiteColor());
+        label->setText(lines[i]);
+        content->addSubview(std::move(label));
+    }
+    ui::View* area = content.get();
+    setView(std::move(content));
+    titleC->setTitleText(titleText());
+    showNavRightBtn();
+    addToolbar2(area);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Market/CustomClasses/ViewBaseController.h"
+#include "Market/ViewController/ScreenSetters.h"
+
+#include <string>
+
+namespace ui {
+class Label;
+}
+
+// Stands in for a screen whose class is not built yet: a black screen titled with its id and
+// class name, the search button and, when the shell provides it, the bottom toolbar. It takes
+// every setter and ignores the value.
+class PlaceholderViewController : public ViewBaseController, public ScreenSetters {
+public:
+    PlaceholderViewController(int screenId, std::string className);
+
+    int screenId() const { return m_screenId; }
+    const std::string& className() const { return m_className; }
+    // "12 MinuteViewController"
+    std::string titleText() const;
+
+    void loadSelfView() override;
+
+private:
+    int m_screenId;
+    std::string m_className;
+};

@@ -1,0 +1,311 @@
+#include "QelViewControllerMgr.h"
+
+#include "Market/CustomClasses/ViewBase.h"
+#include "Market/CustomClasses/ViewBaseController.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/ViewController/PlaceholderViewController.h"
+#include "Qel_IphoneAppDelegate.h"
+#include "UI/NavigationController.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+// Kept for the life of the process (never destroyed at exit, after the engines it talks to).
+QelViewControllerMgr* s_instance = nullptr;
+
+constexpr std::array<std::string_view, QelViewControllerMgr::kScreenCount> kClassNames { {
+    "QelMainScreenController", "QelFindStockController", "StockListViewController", "HistoryController",
+    "GlobalMarketTVContorller", "HKMarketTVController", "SystemSettingsController", "SelfSelListViewController",
+    "KeypadController", "RecommandController", "StockListLV2ViewController", "StockListExViewController",
+    "MinuteViewController", "MinuteDPViewController", "KlineViewController", "PlantListViewController",
+    "StockRelInfoViewController", "PanKouViewController", "OpenFundStockViewController",
+    "OpenFundMemoryViewController", "OpenFundController", "OpenFundMinuteViewController",
+    "IndexGXListViewController", "QelIconMScreenController", "OpenFundDetailViewController",
+    "OpenFundNewsContentViewController", "OpenFundSharesViewController", "OpenFundStructViewController",
+    "OpenFundHolderStockViewController", "OpenFundNewsListViewController", "AccountInfoController",
+    "RegistController", "VerifyCodeController", "SubscriberLoginC", "StkAddBatController",
+    "ProductMarketController", "ProductListViewController", "PriceVolumeListController",
+    "FuturesMinuteViewController", "FuturesKLineViewController", "QelSecurityQueryController",
+    "DecisionMakingTVController", "StockPoolViewController", "FieldsSettingController", "BroPageController",
+    "SecuritiesTraderListController", "RefreshRateSettings", "MultipleListTableViewC", "MultipleListTableViewC",
+    "StockAttentionViewController", "BindPhoneOKController", "MinuteHorizontalViewController",
+    "KLineHorizontalViewControlller", "FutureMinuteHViewController", "FuturesKLineHViewController",
+    "SimpleListTableViewC", "SimpleListTableViewC", "SimpleListTableViewC", "SimpleListTableViewC",
+    "AboutPageController", "SoftwareInfomation", "ErrViewController",
+} };
+
+// The settings lists, made first, in this order.
+constexpr std::array kListOrder { 48, 47, 57, 55, 56, 58 };
+
+// Then the screens; this is also their order on the market observer list.
+constexpr std::array kCreationOrder { 0, 1, 8, 2, 10, 11, 4, 5, 7, 3, 9, 12, 13, 14, 15, 16, 17, 18, 19,
+                                      20, 21, 22, 23, 24, 28, 25, 29, 26, 27, 30, 31, 32, 33, 34, 35, 36,
+                                      37, 38, 39, 40, 41, 42, 43, 44, 45, 6, 46, 49, 50, 51, 52, 53, 54,
+                                      59, 60, 61 };
+static_assert(kListOrder.size() + kCreationOrder.size() == QelViewControllerMgr::kScreenCount);
+
+// Screens not built yet are placeholders; a built screen takes its id's case here.
+std::unique_ptr<ui::ViewController> makeScreen(int screen)
+{
+    return std::make_unique<PlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
+}
+
+// The user value a typed screen takes, by id; null for the others.
+using Setter = void (ScreenSetters::*)(int);
+Setter typedSetter(int screen)
+{
+    switch (screen) {
+    case 6: return &ScreenSetters::setNType;
+    case 8: return &ScreenSetters::setQueryType;
+    case 14: return &ScreenSetters::setKlineType;
+    case 42: return &ScreenSetters::setPoolType;
+    case 43: return &ScreenSetters::setSettingType;
+    case 52: return &ScreenSetters::setKlineType;
+    case 60: return &ScreenSetters::setNType;
+    default: return nullptr;
+    }
+}
+
+bool isListMenu(int id)
+{
+    return id >= QelViewControllerMgr::kFirstListMenu && id <= QelViewControllerMgr::kLastListMenu;
+}
+
+constexpr int kListScreen = 2;
+constexpr int kBrokerList = 45;
+constexpr int kKlineScreen = 14;
+
+} // namespace
+
+QelViewControllerMgr& QelViewControllerMgr::Instance()
+{
+    if (!s_instance) {
+        s_instance = new QelViewControllerMgr();
+        DataEngine::Instance().observer.attachObserver(s_instance, false);
+    }
+    return *s_instance;
+}
+
+void QelViewControllerMgr::releaseInstance()
+{
+    delete std::exchange(s_instance, nullptr);
+}
+
+QelViewControllerMgr::QelViewControllerMgr() : view_array(kScreenCount, nullptr)
+{
+    SystemConfigBuilder();
+    isneedautoswitch = false;
+    for (int screen : kCreationOrder) {
+        m_screens.push_back(makeScreen(screen));
+        view_array[screen] = m_screens.back().get();
+    }
+    DataEngine::Instance().setProgressBarValue(2);
+}
+
+QelViewControllerMgr::~QelViewControllerMgr()
+{
+    DataEngine::Instance().observer.deatchObserver(this);
+    while (!m_screens.empty())
+        m_screens.pop_back();
+}
+
+void QelViewControllerMgr::SystemConfigBuilder()
+{
+    for (int list : kListOrder) {
+        m_screens.push_back(makeScreen(list));
+        view_array[list] = m_screens.back().get();
+    }
+}
+
+std::string_view QelViewControllerMgr::screenClassName(int screen)
+{
+    return screen >= 0 && screen < kScreenCount ? kClassNames[size_t(screen)] : std::string_view();
+}
+
+ui::NavigationController* QelViewControllerMgr::navigation() const
+{
+    Qel_IphoneAppDelegate* app = Qel_IphoneAppDelegate::shared();
+    return app ? app->NavController() : nullptr;
+}
+
+ui::ViewController* QelViewControllerMgr::screenAt(int screen) const
+{
+    return screen >= 0 && screen < kScreenCount ? view_array[size_t(screen)] : nullptr;
+}
+
+void QelViewControllerMgr::switchCurView(int screen, UserInfo userInfo)
+{
+    if (screen == kBrokerList) {
+        if (ScreenSetters* list = settersOf(kBrokerList); list && userInfo)
+            list->setListType(*userInfo);
+        if (!popViewEx(false, kBrokerList))
+            push(kBrokerList, true);
+        return;
+    }
+    if (isListMenu(screen)) {
+        openList(screen, userInfo, true);
+        return;
+    }
+    if (Setter setter = typedSetter(screen)) {
+        if (ScreenSetters* typed = settersOf(screen); typed && userInfo)
+            (typed->*setter)(*userInfo);
+        showScreen(screen, true);
+        return;
+    }
+    if (!screenAt(screen))
+        return;
+    if (screen == kListScreen) {
+        if (userInfo)
+            openList(kListScreen, userInfo, true);
+        return;
+    }
+    if (isExistView(screen))
+        return;
+    push(screen, true);
+    clearShowViews(screenAt(screen));
+}
+
+void QelViewControllerMgr::switchCurView(int screen, UserInfo userInfo, bool animated)
+{
+    if (isListMenu(screen)) {
+        openList(screen, userInfo, animated);
+        return;
+    }
+    const bool typed = screen == kKlineScreen || screen == 42 || screen == 43 || screen == 6 || screen == 60;
+    if (typed) {
+        if (ScreenSetters* setters = settersOf(screen); setters && userInfo)
+            (setters->*typedSetter(screen))(*userInfo);
+        showScreen(screen, screen == kKlineScreen || animated);
+        return;
+    }
+    if (!screenAt(screen))
+        return;
+    if (screen == kListScreen) {
+        if (userInfo)
+            openList(kListScreen, userInfo, animated);
+        return;
+    }
+    if (!isExistView(screen))
+        push(screen, animated);
+}
+
+void QelViewControllerMgr::openList(int menuType, UserInfo listType, bool animated)
+{
+    if (ScreenSetters* list = settersOf(kListScreen)) {
+        if (listType)
+            list->setListType(*listType);
+        list->setMenuType(menuType);
+    }
+    showScreen(kListScreen, animated);
+}
+
+ScreenSetters* QelViewControllerMgr::settersOf(int screen) const
+{
+    return dynamic_cast<ScreenSetters*>(screenAt(screen));
+}
+
+void QelViewControllerMgr::showScreen(int screen, bool animated)
+{
+    if (!popViewEx(animated, screen))
+        push(screen, animated);
+}
+
+void QelViewControllerMgr::push(int screen, bool animated)
+{
+    ui::NavigationController* stack = navigation();
+    ui::ViewController* controller = screenAt(screen);
+    if (stack && controller)
+        stack->pushViewController(controller, animated);
+}
+
+void QelViewControllerMgr::clearShowViews(ui::ViewController* screen)
+{
+    auto* market = dynamic_cast<ViewBaseController*>(screen);
+    if (!market)
+        return;
+    for (ui::View* view : market->getShowViews())
+        if (auto* shown = dynamic_cast<ViewBase*>(view))
+            shown->clearViewData();
+}
+
+bool QelViewControllerMgr::isExistView(int screen)
+{
+    ui::ViewController* controller = screenAt(screen);
+    return controller && ViewBaseController::_isfindVBCinNav(navigation(), controller);
+}
+
+void QelViewControllerMgr::switchExistView(int screen)
+{
+    ui::NavigationController* stack = navigation();
+    if (!stack || !isExistView(screen)) {
+        popToRootView();
+        return;
+    }
+    const auto& controllers = stack->viewControllers();
+    const auto at = std::find(controllers.begin(), controllers.end(), screenAt(screen));
+    const long pops = controllers.end() - at - 1;
+    for (long i = 0; i < pops; ++i)
+        stack->popViewControllerAnimated(i == pops - 1);
+}
+
+ui::ViewController* QelViewControllerMgr::getUIControllerByIndex(int index)
+{
+    ui::NavigationController* stack = navigation();
+    if (!stack || index < 0 || size_t(index) >= stack->viewControllers().size())
+        return nullptr;
+    return stack->viewControllers()[size_t(index)];
+}
+
+int QelViewControllerMgr::getControllerCount()
+{
+    ui::NavigationController* stack = navigation();
+    return stack ? int(stack->viewControllers().size()) : 0;
+}
+
+void QelViewControllerMgr::popView(bool animated)
+{
+    if (ui::NavigationController* stack = navigation())
+        stack->popViewControllerAnimated(animated);
+}
+
+bool QelViewControllerMgr::popViewEx(bool animated, int screen)
+{
+    if (!isExistView(screen))
+        return false;
+    navigation()->popToViewController(screenAt(screen), animated);
+    return true;
+}
+
+void QelViewControllerMgr::popToRootView()
+{
+    ui::NavigationController* stack = navigation();
+    if (!stack)
+        return;
+    const std::vector<ui::ViewController*> controllers = stack->viewControllers();
+    for (size_t i = 1; i < controllers.size(); ++i)
+        if (auto* screen = dynamic_cast<ViewBaseController*>(controllers[i]))
+            screen->dropSelfView();
+    stack->popToRootViewControllerAnimated(false);
+}
+
+void QelViewControllerMgr::popToRootView(bool showBar)
+{
+    ui::NavigationController* stack = navigation();
+    if (!stack)
+        return;
+    stack->setNavigationBarHidden(!showBar);
+    stack->popToRootViewControllerAnimated(false);
+}
+
+void QelViewControllerMgr::switchViewAnimation(ui::View* view, ui::AnimationTransition transition)
+{
+    ui::View::beginAnimations("animationID");
+    ui::View::setAnimationDuration(0.6);
+    ui::View::setAnimationCurve(ui::AnimationCurve::EaseInOut);
+    ui::View::setAnimationRepeatAutoreverses(false);
+    ui::View::setAnimationTransition(transition, view, true);
+    ui::View::commitAnimations();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Market/DataProvider/DataEngineOberverInterface.h"
+#include "UI/View.h"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+class NavigationController;
+class ViewController;
+}
+
+// The market screen registry and navigator: creates every market screen once, keeps them by
+// screen id (0 to 61) and opens them by id on the application's one navigation stack, handing
+// typed screens their user value through ScreenSetters first. List menu ids 1001 to 1006 open
+// screen 2 with that menu type; larger ids are ignored.
+//
+// Interfaces the shell builds on: Instance() at launch creates the screens (progress step 2)
+// and joins the observer list last; the stack is Qel_IphoneAppDelegate's NavController.
+class ScreenSetters;
+
+class QelViewControllerMgr : public DataEngineOberverInterface {
+public:
+    static constexpr int kScreenCount = 62;
+    static constexpr int kFirstListMenu = 1001;
+    static constexpr int kLastListMenu = 1006;
+    using UserInfo = std::optional<int>;
+
+    static QelViewControllerMgr& Instance();
+    // Drops the registry and its screens (tests; the end of the program).
+    static void releaseInstance();
+    ~QelViewControllerMgr() override;
+
+    void switchCurView(int screen, UserInfo userInfo = std::nullopt);
+    // For stepping between securities and turning the phone.
+    void switchCurView(int screen, UserInfo userInfo, bool animated);
+    bool isExistView(int screen);
+    void switchExistView(int screen);
+    // None outside the stack.
+    ui::ViewController* getUIControllerByIndex(int index);
+    int getControllerCount();
+    void popView(bool animated);
+    bool popViewEx(bool animated, int screen);
+    void popToRootView();
+    void popToRootView(bool showBar);
+    static void switchViewAnimation(ui::View* view, ui::AnimationTransition transition);
+
+    // The class of each id in the screen table ("" outside it).
+    static std::string_view screenClassName(int screen);
+
+    // Index = screen id; read by screens to preset a screen before switching to it.
+    std::vector<ui::ViewController*> view_array;
+    // A looked-up security's static data is awaited to open its chart.
+    bool isneedautoswitch { false };
+
+private:
+    QelViewControllerMgr();
+    void SystemConfigBuilder();
+    ui::NavigationController* navigation() const;
+    ui::ViewController* screenAt(int screen) const;
+    // Pops back to the screen when stacked, else pushes it: a screen is never pushed twice.
+    void showScreen(int screen, bool animated);
+    // Screen 2 with its menu type (2, or a list menu id) and, when given, its list type.
+    void openList(int menuType, UserInfo listType, bool animated);
+    ScreenSetters* settersOf(int screen) const;
+    void push(int screen, bool animated);
+    void clearShowViews(ui::ViewController* screen);
+
+    std::vector<std::unique_ptr<ui::ViewController>> m_screens;  // in creation order
+};

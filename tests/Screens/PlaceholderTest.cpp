@@ -1,0 +1,116 @@
+#include "ScreenFixture.h"
+
+#include "Graphics/Context.h"
+#include "Market/CustomClasses/TitleViewController.h"
+#include "Market/ViewController/PlaceholderViewController.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "UI/Button.h"
+#include "UI/Label.h"
+#include "UI/NavigationBar.h"
+#include "UI/Window.h"
+#include "Util/Gdip.h"
+
+#include <cmath>
+
+class PlaceholderTest : public ScreenTest {
+protected:
+    // The placeholder on top, checked to name its id and class.
+    void expectTopNames(int id, const std::string& className)
+    {
+        auto* top = dynamic_cast<PlaceholderViewController*>(navigation().topViewController());
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->screenId(), id);
+        EXPECT_EQ(top->titleC->titleStr(), std::to_string(id) + " " + className);
+        EXPECT_NE(host.findViewWithText("屏幕 " + std::to_string(id)), nullptr);
+        EXPECT_NE(host.findViewWithText(className), nullptr);
+    }
+};
+
+TEST_F(PlaceholderTest, EveryMarketIdAndListMenuOpensAPlaceholderNamingIt)
+{
+    expectTopNames(0, "QelMainScreenController");
+    for (int id = 1; id < QelViewControllerMgr::kScreenCount; ++id) {
+        SCOPED_TRACE(id);
+        registry().switchCurView(id, id == 2 ? std::optional<int>(1) : std::nullopt);
+        settle();
+        expectTopNames(id, std::string(QelViewControllerMgr::screenClassName(id)));
+        EXPECT_EQ(registry().getControllerCount(), 2);
+        registry().popToRootView();
+        settle();
+    }
+    for (int menu = QelViewControllerMgr::kFirstListMenu; menu <= QelViewControllerMgr::kLastListMenu; ++menu) {
+        SCOPED_TRACE(menu);
+        registry().switchCurView(menu, 3);
+        settle();
+        expectTopNames(2, "StockListViewController");
+        registry().popToRootView();
+        settle();
+    }
+}
+
+TEST_F(PlaceholderTest, TradeIdsOpenPlaceholdersOnTheSameStack)
+{
+    WTScreenRegistry* trade = TradeDataEngine::Instance().screenRegistry;
+    ASSERT_NE(trade, nullptr);
+    for (int id : { 0, 6, 44, 79 }) {
+        SCOPED_TRACE(id);
+        trade->switchCurView(id, nullptr);
+        settle();
+        expectTopNames(id, "交易屏幕");
+    }
+    EXPECT_EQ(registry().getControllerCount(), 5);
+    trade->switchCurView(6, nullptr);  // already stacked: popped back to, never pushed twice
+    settle();
+    EXPECT_EQ(registry().getControllerCount(), 3);
+    trade->switchCurView(100, nullptr);  // navigation commands come with the trade registry
+    trade->switchCurView(80, nullptr);
+    settle();
+    EXPECT_EQ(registry().getControllerCount(), 3);
+}
+
+TEST_F(PlaceholderTest, SearchButtonOpensTheKeypadOrPopsBackToIt)
+{
+    registry().switchCurView(12);
+    settle();
+    ui::Button* search = navigation().navigationBar()->rightButton();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->title(), "查询");
+    host.tap(search);
+    settle();
+    expectTopNames(8, "KeypadController");
+    registry().switchCurView(13);
+    settle();
+    host.tap(navigation().navigationBar()->rightButton());
+    settle();
+    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 12, 8 }));
+}
+
+TEST_F(PlaceholderTest, RendersTitleSearchButtonAndBlackContent)
+{
+    registry().switchCurView(12);
+    settle();
+    const std::string png = testing::TempDir() + "placeholder-12.png";
+    ASSERT_TRUE(host.renderPNG(png, 2));
+    std::printf("rendered %s\n", png.c_str());
+
+    const std::string title = "12 MinuteViewController";
+    gfx::Recording recording = host.record();
+    const gfx::DrawOp* text = recording.findText("12 Minute", true);
+    ASSERT_NE(text, nullptr);
+    // The 190-point title view sits centred on the bar, the label x0 + 5 into it.
+    const double w = Gdip::getDspStringSize(title, gfx::Font::systemFont(14)).width;
+    const double x0 = std::trunc((165 - w) * 0.5);
+    EXPECT_NEAR(text->rect.x(), (320 - 190) / 2 + x0 + 5, 0.5);
+    EXPECT_EQ(text->color, gfx::Color::whiteColor());
+    const gfx::DrawOp* search = recording.findText("查询");
+    ASSERT_NE(search, nullptr);
+    EXPECT_GT(search->rect.x(), 250);
+    EXPECT_LT(search->rect.maxY(), 20 + 44);
+
+    // The content is black from under the bar to the bottom of the window.
+    auto snapshot = host.window().snapshot(1);
+    for (gfx::Point p : { gfx::Point { 5, 70 }, gfx::Point { 315, 470 }, gfx::Point { 160, 120 } }) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        EXPECT_EQ(snapshot->pixel(int(p.x), int(p.y)), gfx::Color::black());
+    }
+}

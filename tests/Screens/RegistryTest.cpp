@@ -1,0 +1,205 @@
+#include "ScreenFixture.h"
+
+#include "Market/ViewController/ScreenSetters.h"
+
+#include <optional>
+
+namespace {
+
+// Stands in a table slot to show which setters the registry called and how it appeared.
+struct RecordingScreen : ViewBaseController, ScreenSetters {
+    explicit RecordingScreen(std::vector<std::string>& log, std::string name = {}) : log(&log), name(std::move(name)) {}
+    void record(const char* setter, int value) { log->push_back(std::string(setter) + "(" + std::to_string(value) + ")"); }
+    void setListType(int v) override { record("setListType", v); }
+    void setMenuType(int v) override { record("setMenuType", v); }
+    void setQueryType(int v) override { record("setQueryType", v); }
+    void setKlineType(int v) override { record("setKlineType", v); }
+    void setPoolType(int v) override { record("setPoolType", v); }
+    void setSettingType(int v) override { record("setSettingType", v); }
+    void setNType(int v) override { record("setNType", v); }
+    void viewWillAppear(bool animated) override
+    {
+        ViewBaseController::viewWillAppear(animated);
+        if (!name.empty())
+            log->push_back(name + (animated ? " appears animated" : " appears"));
+    }
+    std::vector<std::string>* log;
+    std::string name;
+};
+
+using Ids = std::vector<int>;
+using Log = std::vector<std::string>;
+
+struct SwitchCase {
+    const char* name;
+    Ids before;                 // screen ids from the root up
+    int screen;
+    std::optional<int> value;
+    std::optional<bool> animated;  // the overload with the animation flag when set
+    Ids after;
+    Log setters;                // on the slot the request is about (screen 2 for list menus)
+    bool pushedAnimated { true };
+};
+
+} // namespace
+
+class RegistryTest : public ScreenTest {
+protected:
+    // Puts a recorder into the slot for the rest of the test (the registry keeps its own screen).
+    RecordingScreen& record(int id, Log& log, std::string name = {})
+    {
+        recorders.push_back(std::make_unique<RecordingScreen>(log, std::move(name)));
+        registry().view_array[size_t(id)] = recorders.back().get();
+        return *recorders.back();
+    }
+    void stack(const Ids& ids)
+    {
+        std::vector<ui::ViewController*> controllers;
+        for (int id : ids)
+            controllers.push_back(screen(id));
+        navigation().setViewControllers(controllers, false);
+        settle();
+    }
+
+    std::vector<std::unique_ptr<RecordingScreen>> recorders;
+};
+
+TEST_F(RegistryTest, SwitchCurViewOpensEachKindOfIdByItsRule)
+{
+    const std::vector<SwitchCase> cases {
+        { "settings with a value", { 0 }, 6, 3, {}, { 0, 6 }, { "setNType(3)" } },
+        { "keypad with a value", { 0 }, 8, 0, {}, { 0, 8 }, { "setQueryType(0)" } },
+        { "K-line without a value", { 0 }, 14, {}, {}, { 0, 14 }, {} },
+        { "stock pool", { 0 }, 42, 2, {}, { 0, 42 }, { "setPoolType(2)" } },
+        { "column settings", { 0 }, 43, 1, {}, { 0, 43 }, { "setSettingType(1)" } },
+        { "landscape K-line", { 0 }, 52, 5, {}, { 0, 52 }, { "setKlineType(5)" } },
+        { "software information", { 0 }, 60, 1, {}, { 0, 60 }, { "setNType(1)" } },
+        { "typed screen lower in the stack is popped back to", { 0, 14, 7 }, 14, 2, {}, { 0, 14 }, { "setKlineType(2)" } },
+        { "typed screen on top stays", { 0, 8 }, 8, 0, {}, { 0, 8 }, { "setQueryType(0)" } },
+        { "broker list", { 0 }, 45, 1, {}, { 0, 45 }, { "setListType(1)" } },
+        { "broker list stacked is popped back to unanimated", { 0, 45, 7 }, 45, {}, {}, { 0, 45 }, {}, false },
+        { "list menu with a value", { 0 }, 1003, 101, {}, { 0, 2 }, { "setListType(101)", "setMenuType(1003)" } },
+        { "list menu without a value", { 0 }, 1006, {}, {}, { 0, 2 }, { "setMenuType(1006)" } },
+        { "list menu with the list stacked", { 0, 2, 12 }, 1001, 4, {}, { 0, 2 }, { "setListType(4)", "setMenuType(1001)" } },
+        { "list screen with a value", { 0 }, 2, 7, {}, { 0, 2 }, { "setListType(7)", "setMenuType(2)" } },
+        { "list screen without a value does nothing", { 0 }, 2, {}, {}, { 0 }, {} },
+        { "id above 61 is ignored", { 0 }, 62, 1, {}, { 0 }, {} },
+        { "negative id is ignored", { 0 }, -1, {}, {}, { 0 }, {} },
+        { "generic id absent is pushed", { 0 }, 12, 9, {}, { 0, 12 }, {} },
+        { "generic id on top stays", { 0, 12 }, 12, {}, {}, { 0, 12 }, {} },
+        { "generic id lower in the stack is not popped to", { 0, 12, 7 }, 12, {}, {}, { 0, 12, 7 }, {} },
+        // The overload for stepping and turning.
+        { "list menu unanimated", { 0 }, 1004, 3, false, { 0, 2 }, { "setListType(3)", "setMenuType(1004)" }, false },
+        { "K-line is always animated", { 0 }, 14, 1, false, { 0, 14 }, { "setKlineType(1)" } },
+        { "stock pool unanimated", { 0 }, 42, 1, false, { 0, 42 }, { "setPoolType(1)" }, false },
+        { "settings page stacked is popped back to", { 0, 6, 7 }, 6, 2, true, { 0, 6 }, { "setNType(2)" } },
+        { "keypad gets no setter here", { 0 }, 8, 1, false, { 0, 8 }, {}, false },
+        { "landscape K-line gets no setter here", { 0 }, 52, 1, true, { 0, 52 }, {} },
+        { "list screen without a value does nothing either", { 0 }, 2, {}, true, { 0 }, {} },
+        { "generic id lower in the stack stays put", { 0, 12, 7 }, 12, {}, false, { 0, 12, 7 }, {} },
+        { "id above 61 is ignored here too", { 0 }, 99, {}, false, { 0 }, {} },
+    };
+    for (const SwitchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log log;
+        const int slot = c.screen >= QelViewControllerMgr::kFirstListMenu ? 2 : c.screen;
+        if (slot >= 0 && slot < QelViewControllerMgr::kScreenCount)
+            record(slot, log);
+        stack(c.before);
+        if (c.animated)
+            registry().switchCurView(c.screen, c.value, *c.animated);
+        else
+            registry().switchCurView(c.screen, c.value);
+        const bool moved = c.after != c.before;
+        EXPECT_EQ(navigation().isTransitioning(), moved && c.pushedAnimated);
+        settle();
+        EXPECT_EQ(stackIds(), c.after);
+        EXPECT_EQ(log, c.setters);
+    }
+}
+
+TEST_F(RegistryTest, GenericPushClearsTheShownViewsOnlyWhenTheScreenWasAbsent)
+{
+    Log log;
+    ProbeScreen probe(log);
+    registry().view_array[12] = &probe;
+    registry().switchCurView(12);
+    settle();
+    EXPECT_EQ(log, (Log { "a.clear", "b.clear" }));  // no reset, plain views skipped
+    log.clear();
+    registry().switchCurView(12);
+    registry().switchCurView(12, std::nullopt, true);  // the stepping overload clears nothing
+    settle();
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(RegistryTest, SwitchExistViewPopsOneAtATimeAnimatingOnlyTheLast)
+{
+    Log log;
+    record(7, log, "7");
+    record(12, log, "12");
+    record(13, log, "13");
+    stack({ 0, 7, 12, 13, 14 });
+    log.clear();
+    registry().switchExistView(7);
+    settle();
+    EXPECT_EQ(log, (Log { "13 appears", "12 appears", "7 appears animated" }));
+    EXPECT_EQ(stackIds(), (Ids { 0, 7 }));
+
+    registry().switchExistView(40);  // not stacked: back to the root
+    settle();
+    EXPECT_EQ(stackIds(), Ids { 0 });
+}
+
+TEST_F(RegistryTest, StackQueriesAnswerNoneOutsideTheStack)
+{
+    stack({ 0, 7, 12 });
+    EXPECT_EQ(registry().getControllerCount(), 3);
+    EXPECT_EQ(registry().getUIControllerByIndex(0), screen(0));
+    EXPECT_EQ(registry().getUIControllerByIndex(2), screen(12));
+    EXPECT_EQ(registry().getUIControllerByIndex(3), nullptr);
+    EXPECT_EQ(registry().getUIControllerByIndex(-1), nullptr);
+    EXPECT_TRUE(registry().isExistView(7));
+    EXPECT_FALSE(registry().isExistView(8));
+    EXPECT_FALSE(registry().isExistView(62));
+
+    EXPECT_FALSE(registry().popViewEx(true, 8));
+    EXPECT_EQ(stackIds(), (Ids { 0, 7, 12 }));
+    EXPECT_TRUE(registry().popViewEx(false, 7));
+    EXPECT_EQ(stackIds(), (Ids { 0, 7 }));
+    registry().popView(false);
+    EXPECT_EQ(stackIds(), Ids { 0 });
+    registry().popView(false);  // the root stays
+    EXPECT_EQ(stackIds(), Ids { 0 });
+}
+
+TEST_F(RegistryTest, PopToRootWithTheBarFlagHidesOrShowsTheBar)
+{
+    registry().popToRootView(false);
+    EXPECT_TRUE(navigation().isNavigationBarHidden());
+    registry().popToRootView(true);
+    EXPECT_FALSE(navigation().isNavigationBarHidden());
+    registry().popToRootView(false);
+    stack({ 0, 7 });  // a market screen shows the bar as it appears
+    EXPECT_FALSE(navigation().isNavigationBarHidden());
+    registry().popToRootView(false);
+    settle();
+    EXPECT_EQ(stackIds(), Ids { 0 });
+}
+
+TEST_F(RegistryTest, ScreensAreMadeOnceInTheirOrderAndStep2IsSet)
+{
+    EXPECT_EQ(DataEngine::Instance().progFlag, 2);
+    DataEngineObserver& observers = DataEngine::Instance().observer;
+    std::vector<int> order;
+    for (size_t i = 0; i < observers.count(); ++i)
+        for (int id = 0; id < QelViewControllerMgr::kScreenCount; ++id)
+            if (observers.observerAt(i) == dynamic_cast<DataEngineOberverInterface*>(screen(id)))
+                order.push_back(id);
+    const std::vector<int> expected { 48, 47, 57, 55, 56, 58, 0, 1, 8, 2, 10, 11, 4, 5, 7, 3, 9, 12, 13, 14, 15,
+                                      16, 17, 18, 19, 20, 21, 22, 23, 24, 28, 25, 29, 26, 27, 30, 31, 32, 33, 34,
+                                      35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 6, 46, 49, 50, 51, 52, 53, 54,
+                                      59, 60, 61 };
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(observers.observerAt(observers.count() - 1), &registry());
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Core/Clock.h"
+#include "Hosts/HeadlessHost.h"
+#include "Market/CustomClasses/ViewBase.h"
+#include "Market/CustomClasses/ViewBaseController.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "QelViewControllerMgr.h"
+#include "Qel_IphoneAppDelegate.h"
+#include "UI/NavigationController.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// A market view that writes what is done to it into a shared log.
+struct ProbeView : ViewBase {
+    ProbeView(std::string name, std::vector<std::string>& log) : ViewBase({ 0, 0, 10, 10 }, nullptr), name(std::move(name)), log(&log) {}
+    void reset() override { log->push_back(name + ".reset"); }
+    void clearViewData() override { log->push_back(name + ".clear"); }
+    void responseIndex(void*) override { log->push_back(name + ".index"); }
+    std::string name;
+    std::vector<std::string>* log;
+};
+
+// A screen that lists two market views and one plain view, and counts its removals.
+struct ProbeScreen : ViewBaseController {
+    explicit ProbeScreen(std::vector<std::string>& log) : log(&log), first("a", log), second("b", log) {}
+    std::vector<ui::View*> getShowViews() override { return { &first, &plain, &second }; }
+    void removeSelfView() override { ++removals; log->push_back("removeSelfView"); }
+    void responseIndex(void*) override { log->push_back("screen.index"); }
+    std::vector<std::string>* log;
+    ProbeView first;
+    ProbeView second;
+    ui::View plain;
+    int removals { 0 };
+};
+
+// The program's shell headless on the manual clock: the delegate launched, so the registry
+// holds every screen and the navigation stack starts on screen 0.
+class ScreenTest : public testing::Test {
+protected:
+    ScreenTest() : app(host.window())
+    {
+        host.setInstantAnimations(true);
+        host.launch(&app);
+        settle();
+    }
+    ~ScreenTest() override { QelViewControllerMgr::releaseInstance(); }
+
+    void settle() { host.finishAnimations(); }
+    QelViewControllerMgr& registry() { return QelViewControllerMgr::Instance(); }
+    ui::NavigationController& navigation() { return *app.NavController(); }
+    ui::ViewController* screen(int id) { return registry().view_array[size_t(id)]; }
+    // The stack as screen ids (-1 for a controller outside the table).
+    std::vector<int> stackIds()
+    {
+        std::vector<int> ids;
+        for (ui::ViewController* controller : navigation().viewControllers()) {
+            int id = -1;
+            for (int i = 0; i < QelViewControllerMgr::kScreenCount; ++i)
+                if (screen(i) == controller)
+                    id = i;
+            ids.push_back(id);
+        }
+        return ids;
+    }
+
+    ui::HeadlessHost host;
+    Qel_IphoneAppDelegate app;
+};
