@@ -1,6 +1,12 @@
 #include "ScreenFixture.h"
 
+#include "Core/NotificationCenter.h"
 #include "Core/RunLoop.h"
+#include "Market/CustomClasses/TitleViewController.h"
+#include "UI/Application.h"
+#include "UI/Keyboard.h"
+#include "UI/NavigationBar.h"
+#include "UI/NavigationItem.h"
 #include "tests/Support/MarketWire.h"
 #include "tests/Support/StubNet.h"
 
@@ -147,4 +153,47 @@ TEST_F(LifecycleTest, RefreshGateOpensOnlyForAShownIdleScreenPastItsInterval)
     EXPECT_EQ(probe.refreshes, 2);
     host.step(15);
     EXPECT_EQ(probe.refreshes, 3);
+}
+
+TEST_F(LifecycleTest, LoadingTheViewPutsTitleAndHiddenMarkerIntoTheBar)
+{
+    registry().switchCurView(12);
+    settle();
+    auto* shown = dynamic_cast<ViewBaseController*>(screen(12));
+    ASSERT_NE(shown->menuIconView, nullptr);
+    EXPECT_EQ(shown->menuIconView->superview(), navigation().navigationBar());
+    EXPECT_EQ(shown->menuIconView->frame(), gfx::Rect(120, 36, 80, 8));
+    EXPECT_TRUE(shown->menuIconView->isHidden());
+    EXPECT_EQ(shown->navigationItem().titleView(), shown->titleC->view());
+    EXPECT_FALSE(ui::Application::Instance().isStatusBarHidden());
+
+    // A screen that builds its whole view itself gets none of this.
+    struct OwnView : ViewBaseController {
+        void loadView() override { setView(std::make_unique<ui::View>(gfx::Rect { 0, 0, 320, 416 })); }
+    } own;
+    navigation().pushViewController(&own, false);
+    settle();
+    EXPECT_EQ(own.navigationItem().titleView(), nullptr);
+    EXPECT_EQ(own.menuIconView, nullptr);
+}
+
+TEST_F(LifecycleTest, KeyboardAndActivationNoticesReachTheirHooks)
+{
+    struct Listening : ViewBaseController {
+        std::vector<std::string> heard;
+        void showCloseKeyBoard(const base::Notification&) override { heard.push_back("keyboard shown"); }
+        void hideCloseKeyBoard(const base::Notification&) override { heard.push_back("keyboard hiding"); }
+        void didBecomeActive(const base::Notification&) override { heard.push_back("active"); }
+        void willResignActive(const base::Notification&) override { heard.push_back("resigning"); }
+    };
+    auto screen = std::make_unique<Listening>();
+    base::NotificationCenter& center = base::NotificationCenter::defaultCenter();
+    center.post(ui::kKeyboardWillShowNotification);  // not one of the four
+    center.post(ui::kKeyboardDidShowNotification);
+    center.post(ui::kKeyboardWillHideNotification);
+    host.resignActive();
+    host.becomeActive();
+    EXPECT_EQ(screen->heard, (std::vector<std::string> { "keyboard shown", "keyboard hiding", "resigning", "active" }));
+    screen.reset();
+    center.post(ui::kKeyboardDidShowNotification);  // a gone screen hears nothing
 }

@@ -3,6 +3,7 @@
 #include "Market/CustomClasses/ViewBase.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "UI/AlertView.h"
 #include "UI/Label.h"
 #include "WidgetFixture.h"
 
@@ -106,4 +107,16 @@ TEST_F(BasesTest, VisibilityFlagAndStampFollowAppearance)
     const double stamp = screen.savDistance;
     screen.viewWillAppear(false);
     EXPECT_EQ(screen.savDistance, stamp);
+}
+
+TEST_F(BasesTest, AlertLabelsAreReachedByTheirIndex)
+{
+    ui::AlertView alert("实时解盘提示", "大盘震荡", nullptr, "更多", { "关闭" });
+    ViewBase::setTextAlignment(gfx::TextAlignment::Left, &alert, 1);
+    EXPECT_EQ(alert.messageLabel()->textAlignment(), gfx::TextAlignment::Left);
+    EXPECT_NE(alert.titleLabel()->textAlignment(), gfx::TextAlignment::Left);
+    ViewBase::setTextAlignment(gfx::TextAlignment::Right, &alert, 0);
+    EXPECT_EQ(alert.titleLabel()->textAlignment(), gfx::TextAlignment::Right);
+    ViewBase::setTextAlignment(gfx::TextAlignment::Right, &alert, 2);  // no third label: nothing
+    EXPECT_EQ(alert.messageLabel()->textAlignment(), gfx::TextAlignment::Left);
 }
