@@ -4,6 +4,8 @@
 #include "Market/Tech/RunningAverage.h"
 #include "Market/Tech/TechWindow.h"
 
+#include <algorithm>
+
 namespace {
 
 // An average of 0 (a series of zero prices) gives 0 rather than a division by zero.
@@ -17,19 +19,31 @@ float bias(float close, float ma)
 void CBIAS::calculate(int cycle)
 {
     const int count = barCount();
-    m_biasValue.assign(count, BIAS_VALUE {});
+    m_biasValue.clear();
+    m_biasValue.resize(count);
     if (count == 0)
         return;
     int KLineItem::*close = priceFields(cycle).close;
     const KLineSeries& bars = *m_klines;
-    RunningAverage a1(m_nBIAS1), a2(m_nBIAS2), a3(m_nBIAS3);
-    auto at = [&](int i) { return i >= 0 ? static_cast<float>(bars[i].*close) : 0.0f; };
-    for (int i = 0; i < count; ++i) {
-        const float c = at(i);
-        BIAS_VALUE& v = m_biasValue[i];
-        v.dBIAS1 = bias(c, a1.next(i, c, at(i - m_nBIAS1)));
-        v.dBIAS2 = bias(c, a2.next(i, c, at(i - m_nBIAS2)));
-        v.dBIAS3 = bias(c, a3.next(i, c, at(i - m_nBIAS3)));
+    const int days[3] = { m_nBIAS1, m_nBIAS2, m_nBIAS3 };
+    RunningAverages<3, kBlock> averages(close, days);
+    float closes[kBlock];
+    for (int start = 0; start < count; start += kBlock) {
+        const int end = std::min(count, start + kBlock);
+        averages.next(bars, start, end);
+        for (int i = start; i < end; ++i)
+            closes[i - start] = static_cast<float>(bars[i].*close);
+        for (int p = 0; p < 3; ++p) {
+            float* values = averages.average(p);
+            for (int i = 0; i < end - start; ++i)
+                values[i] = bias(closes[i], values[i]);
+        }
+        for (int i = start; i < end; ++i) {
+            BIAS_VALUE& v = m_biasValue[i];
+            v.dBIAS1 = averages.average(0)[i - start];
+            v.dBIAS2 = averages.average(1)[i - start];
+            v.dBIAS3 = averages.average(2)[i - start];
+        }
     }
 }
 

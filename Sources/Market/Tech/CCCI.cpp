@@ -3,13 +3,15 @@
 #include "Market/DataProvider/KLineItem.h"
 #include "Market/Tech/TechWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 void CCCI::calculate(int cycle)
 {
     const int count = barCount();
-    m_cciValue.assign(count, CCI_VALUE {});
+    m_cciValue.clear();
+    m_cciValue.resize(count);
     if (count == 0)
         return;
     const auto [high, low, close] = priceFields(cycle);
@@ -20,23 +22,30 @@ void CCCI::calculate(int cycle)
         const KLineItem& b = bars[i];
         typical[i] = static_cast<float>((b.*high + b.*low + b.*close) / 3);
     }
-    auto tp = [&](int i) { return typical[i]; };
+    const float* tp = typical.data();
     const int days = static_cast<int>(m_nDays);
-    float sum = 0;
-    for (int j = 0; j < count; ++j) {
-        const float t = tp(j);
-        sum += t;
-        if (static_cast<float>(j) >= m_nDays)
-            sum -= tp(j - days);
-        const float ma = j < days ? sum / static_cast<float>(j + 1) : sum / m_nDays;
-        float deviation = 0;
-        int taken = 0;
-        for (int k = j; k >= 0 && taken < days; --k, ++taken)
-            deviation += std::fabs(tp(k) - ma);
-        const float md = deviation / static_cast<float>(taken);
-        // No deviation (always so on the first bar) gives 0 rather than a division by zero.
-        const float divisor = m_dQuotiety * md;
-        m_cciValue[j].dCCI = divisor == 0.0f ? 0.0f : (t - ma) / divisor;
+    float sum = 0, ma[kBlock], deviation[kBlock];
+    for (int start = 0; start < count; start += kBlock) {
+        const int end = std::min(count, start + kBlock);
+        for (int j = start; j < end; ++j) {
+            sum += tp[j];
+            if (static_cast<float>(j) >= m_nDays)
+                sum -= tp[j - days];
+            ma[j - start] = j < days ? sum / static_cast<float>(j + 1) : sum / m_nDays;
+        }
+        // Each bar's deviation walks back from itself; the bars of the block walk side by side.
+        std::fill(deviation, deviation + (end - start), 0.0f);
+        for (int k = 0; k < days; ++k) {
+            for (int j = std::max(start, k); j < end; ++j)
+                deviation[j - start] += std::fabs(tp[j - k] - ma[j - start]);
+        }
+        for (int j = start; j < end; ++j) {
+            const float taken = static_cast<float>(std::max(0, std::min(days, j + 1)));
+            const float md = deviation[j - start] / taken;
+            // No deviation (always so on the first bar) gives 0 rather than a division by zero.
+            const float divisor = m_dQuotiety * md;
+            m_cciValue[j].dCCI = divisor == 0.0f ? 0.0f : (tp[j] - ma[j - start]) / divisor;
+        }
     }
 }
 

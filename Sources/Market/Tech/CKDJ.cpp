@@ -3,36 +3,80 @@
 #include "Market/DataProvider/KLineItem.h"
 
 #include <algorithm>
+#include <vector>
 
 void CKDJ::calculate(int cycle)
 {
     const int count = barCount();
-    m_kdjValue.assign(count, KDJ_VALUE {});
+    m_kdjValue.clear();
+    m_kdjValue.resize(count);
     if (count == 0)
         return;
     const auto [high, low, close] = priceFields(cycle);
     const KLineSeries& bars = *m_klines;
-    const int lookBackDays = static_cast<int>(m_nRSVDays) - 1;
-    float k = 50.0f, d = 50.0f;
+    const int lookBackDays = std::max(static_cast<int>(m_nRSVDays) - 1, 0);
+    // As floats: the conversion keeps the order, so the float of the highest integer is the
+    // highest float, and the extremes compare without a branch.
+    std::vector<float> prices(3 * static_cast<size_t>(count));
+    float* highs = prices.data();
+    float* lows = highs + count;
+    float* closes = lows + count;
     for (int i = 0; i < count; ++i) {
-        const int lookBack = static_cast<float>(i) >= m_nRSVDays ? lookBackDays : i;
-        const int from = std::max(0, i - lookBack);
-        // Dividing by 1000 keeps the order of prices, so the extremes are taken on the integers.
-        int highest = 0, lowest = bars[from].*low;
-        for (int n = from; n <= i; ++n) {
-            highest = std::max(highest, bars[n].*high);
-            lowest = std::min(lowest, bars[n].*low);
+        highs[i] = static_cast<float>(bars[i].*high);
+        lows[i] = static_cast<float>(bars[i].*low);
+        closes[i] = static_cast<float>(bars[i].*close);
+    }
+    // Up to this bar the window holds all bars so far; from it on, the last lookBackDays + 1.
+    int firstFull = 0;
+    while (firstFull < count && static_cast<float>(firstFull) < m_nRSVDays)
+        ++firstFull;
+    float highest[kBlock], lowest[kBlock];
+    float rsvPart[kBlock];
+    float k = 50.0f, d = 50.0f;
+    for (int start = 0; start < count; start += kBlock) {
+        const int end = std::min(count, start + kBlock);
+        const int n = end - start;
+        // The highest starts from 0.
+        const int full = std::max(start, firstFull);
+        for (int i = start; i < full; ++i) {
+            highest[i - start] = std::max(0.0f, *std::max_element(highs, highs + i + 1));
+            lowest[i - start] = *std::min_element(lows, lows + i + 1);
         }
-        const float h = static_cast<float>(highest) / 1000.0f;
-        const float l = static_cast<float>(lowest) / 1000.0f;
-        const float c = static_cast<float>(bars[i].*close) / 1000.0f;
-        const float rsv = static_cast<double>(h - l) < 0.0001 ? 100.0f : (c - l) * 100 / (h - l);
-        k = (m_nKDays - 1) * k / m_nKDays + rsv / m_nKDays;
-        d = (m_nDDays - 1) * d / m_nDDays + k / m_nDDays;
-        KDJ_VALUE& v = m_kdjValue[i];
-        v.K = k;
-        v.D = d;
-        v.J = 3 * k - 2 * d;
+        // Full windows: the bars of the block look back side by side, one step at a time.
+        for (int i = full; i < end; ++i) {
+            highest[i - start] = std::max(0.0f, highs[i]);
+            lowest[i - start] = lows[i];
+        }
+        for (int back = 1; back <= lookBackDays; ++back) {
+            const float* highsBack = highs + full - back;
+            const float* lowsBack = lows + full - back;
+            float* hi = highest + (full - start);
+            float* lo = lowest + (full - start);
+            for (int i = 0; i < end - full; ++i) {
+                const float h = highsBack[i], l = lowsBack[i];
+                hi[i] = hi[i] < h ? h : hi[i];
+                lo[i] = lo[i] > l ? l : lo[i];
+            }
+        }
+        for (int i = 0; i < n; ++i) {
+            const float h = highest[i] / 1000.0f;
+            const float l = lowest[i] / 1000.0f;
+            const float c = closes[start + i] / 1000.0f;
+            const float range = h - l;
+            const bool flat = belowTenThousandth(range);
+            // Both sides are computed so the block divides without a branch.
+            const float rsv = (c - l) * 100 / (flat ? 1.0f : range);
+            rsvPart[i] = (flat ? 100.0f : rsv) / m_nKDays;
+        }
+        // Only the smoothing depends on the bar before; its rounding order is kept.
+        for (int i = start; i < end; ++i) {
+            k = (m_nKDays - 1) * k / m_nKDays + rsvPart[i - start];
+            d = (m_nDDays - 1) * d / m_nDDays + k / m_nDDays;
+            KDJ_VALUE& v = m_kdjValue[i];
+            v.K = k;
+            v.D = d;
+            v.J = 3 * k - 2 * d;
+        }
     }
 }
 

@@ -3,23 +3,27 @@
 #include "Market/DataProvider/KLineItem.h"
 #include "Market/Tech/RunningAverage.h"
 
+#include <algorithm>
+
 void CMA::calculate(int cycle)
 {
     const int count = barCount();
-    m_maValue.assign(count, MA_VALUE {});
+    m_maValue.clear();
+    m_maValue.resize(count);
     if (count == 0)
         return;
-    int KLineItem::*close = priceFields(cycle).close;
-    const KLineSeries& bars = *m_klines;
-    RunningAverage a1(m_nMADays1), a2(m_nMADays2), a3(m_nMADays3), a4(m_nMADays4);
-    auto at = [&](int i) { return i >= 0 ? static_cast<float>(bars[i].*close) : 0.0f; };
-    for (int i = 0; i < count; ++i) {
-        const float c = at(i);
-        MA_VALUE& v = m_maValue[i];
-        v.dMA1 = a1.next(i, c, at(i - m_nMADays1));
-        v.dMA2 = a2.next(i, c, at(i - m_nMADays2));
-        v.dMA3 = a3.next(i, c, at(i - m_nMADays3));
-        v.dMA4 = a4.next(i, c, at(i - m_nMADays4));
+    const int days[4] = { m_nMADays1, m_nMADays2, m_nMADays3, m_nMADays4 };
+    RunningAverages<4, kBlock> averages(priceFields(cycle).close, days);
+    for (int start = 0; start < count; start += kBlock) {
+        const int end = std::min(count, start + kBlock);
+        averages.next(*m_klines, start, end);
+        for (int i = start; i < end; ++i) {
+            MA_VALUE& v = m_maValue[i];
+            v.dMA1 = averages.average(0)[i - start];
+            v.dMA2 = averages.average(1)[i - start];
+            v.dMA3 = averages.average(2)[i - start];
+            v.dMA4 = averages.average(3)[i - start];
+        }
     }
 }
 

@@ -3,34 +3,48 @@
 #include "Market/DataProvider/KLineItem.h"
 #include "Market/Tech/TechWindow.h"
 
+#include <algorithm>
+
 void CMACD::calculate(int cycle)
 {
     const int count = barCount();
-    m_macdValue.assign(count, MACD_VALUE {});
+    m_macdValue.clear();
+    m_macdValue.resize(count);
     if (count == 0)
         return;
     int KLineItem::*close = priceFields(cycle).close;
     const KLineSeries& bars = *m_klines;
     const float n1 = static_cast<float>(m_nEMA1Days), n2 = static_cast<float>(m_nEMA2Days),
                 n3 = static_cast<float>(m_nDIFDays);
+    float first = 0, part1[kBlock], part2[kBlock];
     float ema1 = 0, ema2 = 0, dea = 0;
-    for (int i = 0; i < count; ++i) {
-        const float p = static_cast<float>(bars[i].*close) / 1000.0f;
-        float dif = 0;
-        if (i == 0) {
-            ema1 = ema2 = p;
-            dea = 0;
-        } else {
-            ema1 = ema1 * (n1 - 1) / (n1 + 1) + 2 * p / (n1 + 1);
-            ema2 = ema2 * (n2 - 1) / (n2 + 1) + 2 * p / (n2 + 1);
-            dif = ema1 - ema2;
-            dea = dea * (n3 - 1) / (n3 + 1) + 2 * dif / (n3 + 1);
+    for (int start = 0; start < count; start += kBlock) {
+        const int end = std::min(count, start + kBlock);
+        // The price terms do not depend on the bar before: computed for the whole block at once.
+        for (int i = start; i < end; ++i) {
+            const float p = static_cast<float>(bars[i].*close) / 1000.0f;
+            part1[i - start] = 2 * p / (n1 + 1);
+            part2[i - start] = 2 * p / (n2 + 1);
+            if (i == 0)
+                first = p;
         }
-        MACD_VALUE& v = m_macdValue[i];
-        v.dEMA1 = ema1;
-        v.dEMA2 = ema2;
-        v.dDIF = dif;
-        v.dDEA = dea;
+        for (int i = start; i < end; ++i) {
+            float dif = 0;
+            if (i == 0) {
+                ema1 = ema2 = first;
+                dea = 0;
+            } else {
+                ema1 = ema1 * (n1 - 1) / (n1 + 1) + part1[i - start];
+                ema2 = ema2 * (n2 - 1) / (n2 + 1) + part2[i - start];
+                dif = ema1 - ema2;
+                dea = dea * (n3 - 1) / (n3 + 1) + 2 * dif / (n3 + 1);
+            }
+            MACD_VALUE& v = m_macdValue[i];
+            v.dEMA1 = ema1;
+            v.dEMA2 = ema2;
+            v.dDIF = dif;
+            v.dDEA = dea;
+        }
     }
 }
 

@@ -7,19 +7,22 @@
 void CVolume::calculate(int)
 {
     const int count = barCount();
-    m_VolValue.assign(count, VOL_VALUE {});
+    m_VolValue.clear();
+    m_VolValue.resize(count);
     if (count == 0)
         return;
-    const KLineSeries& bars = *m_klines;
-    RunningAverage a1(m_nVolDays1), a2(m_nVolDays2), a3(m_nVolDays3), a4(m_nVolDays4);
-    auto at = [&](int i) { return i >= 0 ? static_cast<float>(bars[i].vol) : 0.0f; };
-    for (int i = 0; i < count; ++i) {
-        const float v = at(i);
-        VOL_VALUE& r = m_VolValue[i];
-        r.dVol1 = a1.next(i, v, at(i - m_nVolDays1));
-        r.dVol2 = a2.next(i, v, at(i - m_nVolDays2));
-        r.dVol3 = a3.next(i, v, at(i - m_nVolDays3));
-        r.dVol4 = a4.next(i, v, at(i - m_nVolDays4));
+    const int days[4] = { m_nVolDays1, m_nVolDays2, m_nVolDays3, m_nVolDays4 };
+    RunningAverages<4, kBlock> averages(&KLineItem::vol, days);
+    for (int start = 0; start < count; start += kBlock) {
+        const int end = std::min(count, start + kBlock);
+        averages.next(*m_klines, start, end);
+        for (int i = start; i < end; ++i) {
+            VOL_VALUE& r = m_VolValue[i];
+            r.dVol1 = averages.average(0)[i - start];
+            r.dVol2 = averages.average(1)[i - start];
+            r.dVol3 = averages.average(2)[i - start];
+            r.dVol4 = averages.average(3)[i - start];
+        }
     }
 }
 

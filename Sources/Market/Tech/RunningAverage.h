@@ -1,20 +1,42 @@
 #pragma once
 
-// The indicators' moving average: while fewer than n values were seen it averages all of them.
-class RunningAverage {
-public:
-    explicit RunningAverage(int n) : m_n(n) {}
+#include "Market/DataProvider/KLineItem.h"
 
-    // value is bar i's, oldest bar (i - n)'s, read only once i reaches n.
-    float next(int i, float value, float oldest)
+// The indicators' moving averages of one bar field over several periods: while fewer than n
+// values were seen an average takes all of them. The sums run bar after bar, all periods side by
+// side; the divisions, independent of each other, then go a block of bars at once.
+template <int Periods, int Block>
+class RunningAverages {
+public:
+    RunningAverages(int KLineItem::*field, const int (&days)[Periods]) : m_field(field)
     {
-        m_sum += value;
-        if (i >= m_n)
-            m_sum -= oldest;
-        return i < m_n ? m_sum / static_cast<float>(i + 1) : m_sum / static_cast<float>(m_n);
+        for (int p = 0; p < Periods; ++p)
+            m_days[p] = days[p];
     }
 
+    // Bars [start, end), at most Block of them and following the previous call's; period p's
+    // average of bar i lands in average(p, i - start).
+    void next(const KLineSeries& bars, int start, int end)
+    {
+        for (int i = start; i < end; ++i) {
+            const float value = static_cast<float>(bars[i].*m_field);
+            for (int p = 0; p < Periods; ++p) {
+                m_sums[p] += value;
+                if (i >= m_days[p])
+                    m_sums[p] -= static_cast<float>(bars[i - m_days[p]].*m_field);
+                m_out[p][i - start] = m_sums[p];
+            }
+        }
+        for (int p = 0; p < Periods; ++p)
+            for (int i = start; i < end; ++i)
+                m_out[p][i - start] /= i < m_days[p] ? static_cast<float>(i + 1) : static_cast<float>(m_days[p]);
+    }
+
+    float* average(int p) { return m_out[p]; }
+
 private:
-    int m_n;
-    float m_sum { 0.0f };
+    int KLineItem::*m_field;
+    int m_days[Periods] {};
+    float m_sums[Periods] {};
+    float m_out[Periods][Block];
 };

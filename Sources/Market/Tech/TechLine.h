@@ -42,6 +42,11 @@ public:
     const KLineSeries* m_klines { nullptr };
 
 protected:
+    // Bars per block of the computations that work across bars; their scratch lives on the stack.
+    static constexpr int kBlock = 256;
+    // x < 0.0001 taken as a double, in floats: 0.0001f is the largest float below 0.0001.
+    static bool belowTenThousandth(float x) { return x <= 0.0001f; }
+
     int barCount() const { return m_klines ? static_cast<int>(m_klines->size()) : 0; }
     // Day bars of an adjusted stock use the ex-rights prices; everything else the raw ones.
     static bool useExRightsPrices(int cycle, int stockERType, int stkType)
