@@ -4,6 +4,7 @@
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "HeadlessTour.h"
 #include "HeadlessTrade.h"
+#include "ProgramEnd.h"
 #include "Hosts/HeadlessHost.h"
 #include "Hosts/SdlHost.h"
 #include "QelViewControllerMgr.h"
@@ -17,9 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <pthread.h>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -74,22 +73,6 @@ bool parseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
-// SIGINT and SIGTERM are taken by one thread with sigwait and turned into a stop of the main
-// loop, so no work happens inside a signal handler.
-void stopOnSignals()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    std::thread([set] {
-        int signal = 0;
-        sigwait(&set, &signal);
-        base::RunLoop::main().post([] { base::RunLoop::main().stop(); });
-    }).detach();
-}
-
 // The screens, in the window or headless: the first screen, then the asked one on top of it.
 template <class Host>
 int runScreens(Host& host, int screen, std::optional<int> value)
@@ -98,7 +81,8 @@ int runScreens(Host& host, int screen, std::optional<int> value)
     {
         Qel_IphoneAppDelegate app(host.window());
         app.onFirstScreenShown = [screen, value] { QelViewControllerMgr::Instance().switchCurView(screen, value); };
-        status = host.run(&app);
+        // The connections end before the screens that observe their engines go.
+        status = ProgramEnd::finish(host.run(&app), &DataEngine::Instance());
     }
     QelViewControllerMgr::releaseInstance();
     return status;
@@ -117,7 +101,7 @@ int main(int argc, char** argv)
     // Overrides the dispatch-server setting for this run.
     if (!options.dispatch.empty())
         setenv("QEL_DISPATCH", options.dispatch.c_str(), 1);
-    stopOnSignals();
+    ProgramEnd::catchStopSignals();
 
     int screen = 0;
     std::optional<int> screenValue;
@@ -136,7 +120,7 @@ int main(int argc, char** argv)
         }
         ui::SdlHost host;
         if (!host.open())
-            return 1;
+            return ProgramEnd::finish(1, &DataEngine::Instance());
         return runScreens(host, screen, screenValue);
     }
     // No screens yet, window or not: the tour shows what the engines do. The trading half needs
@@ -153,6 +137,5 @@ int main(int argc, char** argv)
     startup.onStarted = [&tour] { tour.start(); };
     startup.start();
     base::RunLoop::main().run();
-    base::log::system("qel: stopped");
-    return 0;
+    return ProgramEnd::finish(0, &DataEngine::Instance());
 }

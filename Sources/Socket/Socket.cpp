@@ -1,6 +1,7 @@
 #include "Socket/Socket.h"
 
 #include "Core/Log.h"
+#include "Core/SocketThread.h"
 #include "Socket/NetAskPrivate.h"
 #include "Socket/SendRing.h"
 
@@ -29,7 +30,6 @@ namespace {
 
 constexpr int kRecvBufferSize = 16384;
 constexpr int kConnectAttempts = 10;
-constexpr int kWaitMs = 100;
 // Host-name lookup needs far more than the phone's 32 KB on Linux.
 constexpr size_t kThreadStack = 256 * 1024;
 
@@ -54,7 +54,8 @@ struct NetState {
     std::vector<ServerEntry> gpServerInfoList;  // main thread only
     std::minstd_rand random;
     bool seeded { false };
-    std::atomic<int> idlePasses { 400 };
+    base::SocketThread thread;
+    std::atomic<int> idleSpanMs { 40000 };
     std::atomic<int> retryPauseMs { 200 };
     std::atomic<int> connectTimeoutSec { 10 };
     std::atomic<int> handshakeTimeoutMs { 10000 };
@@ -82,28 +83,20 @@ bool wouldBlock(int code)
     return code == EAGAIN || code == EWOULDBLOCK || code == EINTR;
 }
 
-// The wait itself; poll rather than select, so that any descriptor number is safe.
-static int Select(int fd, short events, int seconds, int milliseconds)
+static bool keepGoing()
 {
-    pollfd p { fd, events, 0 };
-    int result = -1;
-    for (int tries = 0; tries < 3; ++tries) {
-        result = ::poll(&p, 1, seconds * 1000 + milliseconds);
-        if (result >= 0 || errno != EINTR)
-            break;
-    }
-    // An error or hang-up counts as ready: the next receive or send reports it.
-    return result;
+    return started();
 }
 
+// Waits for the socket, or for a stop: an ending thread is not held by a wait.
 int CanRead(int fd, int seconds, int milliseconds)
 {
-    return Select(fd, POLLIN, seconds, milliseconds);
+    return state().thread.waitReady(fd, POLLIN, seconds * 1000 + milliseconds, keepGoing);
 }
 
 int CanWrite(int fd, int seconds, int milliseconds)
 {
-    return Select(fd, POLLOUT, seconds, milliseconds);
+    return state().thread.waitReady(fd, POLLOUT, seconds * 1000 + milliseconds, keepGoing);
 }
 
 bool SetNoBlockMode(int fd, bool on)
@@ -205,12 +198,71 @@ namespace {
 
 using namespace netsock;
 
+using Steady = std::chrono::steady_clock;
+
 void notify(const NetAskData& context, uint32_t code)
 {
     if (context.callback)
         context.callback(nullptr, code);
 }
 
+// Received bytes go to the engine only while the layer runs: once an end has begun nothing more
+// reaches it.
+bool deliver(const NetAskData& context, const uint8_t* data, size_t length)
+{
+    if (!started())
+        return false;
+    if (context.callback)
+        context.callback(data, static_cast<uint32_t>(length));
+    return true;
+}
+
+// The packet the thread is sending, taken from the ring, with how much of it went out.
+struct CurrentPacket {
+    std::vector<uint8_t> bytes;
+    size_t sent { 0 };
+    bool taken { false };
+};
+
+// One write opportunity: the drop rule, the take from the ring, one send. False when the
+// connection failed.
+bool sendStep(NetState& s, NetAskData& context, int fd, CurrentPacket& current)
+{
+    {
+        std::lock_guard lock(s.gMutexNetAsk);
+        if (current.taken && SendRing::dropsUnstarted(current.sent, context.ring.count()))
+            current.taken = false;
+        if (!current.taken) {
+            current.taken = context.ring.take(current.bytes);
+            current.sent = 0;
+        }
+    }
+    if (!current.taken)
+        return true;
+    QEL_TRACE("send begin");
+    ssize_t n = ::send(fd, current.bytes.data() + current.sent, current.bytes.size() - current.sent, MSG_NOSIGNAL);
+    int error = errno;
+    QEL_TRACE("send end :%d", int(n));
+    if (n >= 0) {
+        current.sent += static_cast<size_t>(n);
+        if (current.sent >= current.bytes.size()) {
+            current.taken = false;
+            current.sent = 0;
+            current.bytes.clear();
+        }
+        return true;
+    }
+    if (wouldBlock(error))
+        return true;
+    traceError(__func__, __LINE__, error);
+    QEL_TRACE("send fail NET_NOTIFY_CONTIMEOUT");
+    notify(context, NET_NOTIFY_CONLOST);
+    current.sent = 0;  // the packet goes again whole on the next connection
+    return false;
+}
+
+// The thread sleeps in one wait on its socket and its wake-up: data, a queued packet, a stop or
+// the idle deadline end it; nothing wakes it on a period.
 void* NetThreadProc(void*)
 {
     QEL_TRACE("Thread begin");
@@ -225,26 +277,25 @@ void* NetThreadProc(void*)
     }
     std::vector<uint8_t> recvBuffer(kRecvBufferSize);
     std::vector<uint8_t> early;  // what a proxy sent behind its reply
-    std::vector<uint8_t> current;
-    bool hasCurrent = false;
-    size_t sent = 0;
+    CurrentPacket current;
     int fd = -1;
-    int idle = 0;
     int strikes = 0;
+    Steady::time_point idleDeadline;
+    auto idleSpan = [&s] { return std::chrono::milliseconds(s.idleSpanMs.load()); };
 
-    while (context && s.gbStart.load() == 1) {
+    while (context && started()) {
         if (fd < 0) {
             // A stop ends the attempts too, so that an ending thread neither dials on nor
             // reports a failure nobody waits for.
-            for (int i = 0; i < kConnectAttempts && s.gbStart.load() == 1; ++i) {
+            for (int i = 0; i < kConnectAttempts && started(); ++i) {
                 fd = ConnectServer(context->serverAddr, context->serverPort, context->callback, early);
                 if (fd >= 0) {
                     QEL_TRACE("connect ok i:%d", i);
                     break;
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(s.retryPauseMs.load()));
+                s.thread.pause(s.retryPauseMs.load(), keepGoing);
             }
-            if (fd < 0 && s.gbStart.load() != 1)
+            if (fd < 0 && !started())
                 break;
             if (fd < 0) {
                 QEL_TRACE("connect NET_NOTIFY_DONOTCON");
@@ -252,25 +303,37 @@ void* NetThreadProc(void*)
                 break;
             }
             SetNoBlockMode(fd, true);
-            idle = 0;
-            sent = 0;
+            idleDeadline = Steady::now() + idleSpan();
+            current.sent = 0;
             if (!early.empty()) {
-                if (context->callback)
-                    context->callback(early.data(), static_cast<uint32_t>(early.size()));
+                if (!deliver(*context, early.data(), early.size()))
+                    break;
                 early.clear();
                 strikes = 0;
             }
         }
 
-        if (CanRead(fd, 0, kWaitMs) > 0) {
+        bool wantWrite;
+        {
+            std::lock_guard lock(s.gMutexNetAsk);
+            wantWrite = current.taken || context->ring.count() > 0;
+        }
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(idleDeadline - Steady::now()).count();
+        short revents = 0;
+        s.thread.wait(fd, short(POLLIN | (wantWrite ? POLLOUT : 0)), left > 0 ? int(left) : 0, &revents);
+        if (!started())
+            break;
+
+        // An error or hang-up counts as readable: the receive reports it.
+        if (revents & (POLLIN | POLLHUP | POLLERR)) {
             QEL_TRACE("recv begin");
             ssize_t n = ::recv(fd, recvBuffer.data(), recvBuffer.size(), 0);
             int error = errno;
             QEL_TRACE("recv end len = %d", int(n));
             if (n > 0) {
-                if (context->callback)
-                    context->callback(recvBuffer.data(), static_cast<uint32_t>(n));
-                idle = 0;
+                if (!deliver(*context, recvBuffer.data(), size_t(n)))
+                    break;
+                idleDeadline = Steady::now() + idleSpan();
                 strikes = 0;
             } else if (n == 0 || !wouldBlock(error)) {
                 if (n < 0)
@@ -278,49 +341,17 @@ void* NetThreadProc(void*)
                 notify(*context, NET_NOTIFY_CONLOST);
                 ::close(fd);
                 fd = -1;
+                continue;
             }
         }
 
-        int waiting;
-        {
-            std::lock_guard lock(s.gMutexNetAsk);
-            waiting = context->ring.count();
-        }
-        if ((waiting > 0 || hasCurrent) && fd >= 0 && CanWrite(fd, 0, kWaitMs) > 0) {
-            {
-                std::lock_guard lock(s.gMutexNetAsk);
-                if (hasCurrent && SendRing::dropsUnstarted(sent, context->ring.count()))
-                    hasCurrent = false;
-                if (!hasCurrent) {
-                    hasCurrent = context->ring.take(current);
-                    sent = 0;
-                }
-            }
-            if (hasCurrent) {
-                QEL_TRACE("send begin");
-                ssize_t n = ::send(fd, current.data() + sent, current.size() - sent, MSG_NOSIGNAL);
-                int error = errno;
-                QEL_TRACE("send end :%d", int(n));
-                if (n >= 0) {
-                    sent += static_cast<size_t>(n);
-                    if (sent >= current.size()) {
-                        hasCurrent = false;
-                        sent = 0;
-                        current.clear();
-                    }
-                } else if (!wouldBlock(error)) {
-                    traceError(__func__, __LINE__, error);
-                    QEL_TRACE("send fail NET_NOTIFY_CONTIMEOUT");
-                    notify(*context, NET_NOTIFY_CONLOST);
-                    ::close(fd);
-                    fd = -1;
-                    sent = 0;  // the packet goes again whole on the next connection
-                }
-            }
+        if (wantWrite && (revents & POLLOUT) && !sendStep(s, *context, fd, current)) {
+            ::close(fd);
+            fd = -1;
+            continue;
         }
 
-        ++idle;
-        if (fd >= 0 && idle > s.idlePasses.load()) {
+        if (Steady::now() >= idleDeadline) {
             ::close(fd);
             fd = -1;
             if (++strikes >= 2) {
@@ -377,21 +408,9 @@ int InitialInstance(const char* serverAddr, uint16_t port, NetCallback callback,
     s.gpNetAskData = std::move(context);
     s.gbStart.store(1);
 
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
     size_t stack = kThreadStack < size_t(PTHREAD_STACK_MIN) ? size_t(PTHREAD_STACK_MIN) : kThreadStack;
-    pthread_t thread;
-    int result = -1;
-    if (pthread_attr_setstacksize(&attr, stack) != 0) {
-        QEL_TRACE("pthread_attr_setstacksize error");
-    } else {
-        result = pthread_create(&thread, &attr, NetThreadProc, nullptr);
-        if (result != 0)
-            QEL_TRACE("pthread create error");
-    }
-    pthread_attr_destroy(&attr);
-    if (result != 0) {
+    if (!s.thread.start(NetThreadProc, nullptr, stack, "qel-market")) {
+        QEL_TRACE("pthread create error");
         s.gpNetAskData.reset();
         clearProxyInfoLocked();
         s.gbStart.store(0);
@@ -403,7 +422,14 @@ int InitialInstance(const char* serverAddr, uint16_t port, NetCallback callback,
 
 void EndInstance()
 {
-    state().gbStart.store(0);
+    NetState& s = state();
+    s.gbStart.store(0);
+    s.thread.wake();
+}
+
+bool WaitEndInstance(int timeoutMs)
+{
+    return state().thread.join(timeoutMs);
 }
 
 int SendNetAsk(const uint8_t* data, int size)
@@ -421,6 +447,7 @@ int SendNetAsk(const uint8_t* data, int size)
     if (s.gpNetAskData->ring.count() == SendRing::kSlots)
         QEL_TRACE("sendNetAsk3");
     s.gpNetAskData->ring.push(data, size);
+    s.thread.wake();
     return 1;
 }
 
@@ -428,8 +455,10 @@ void CancleNetData()
 {
     NetState& s = state();
     std::lock_guard lock(s.gMutexNetAsk);
-    if (s.gpNetAskData)
+    if (s.gpNetAskData) {
         s.gpNetAskData->ring.clear();
+        s.thread.wake();
+    }
 }
 
 int getAskNum()
@@ -505,7 +534,7 @@ uint16_t getServerPort()
 void setNetPacing(const NetPacing& pacing)
 {
     NetState& s = state();
-    s.idlePasses.store(pacing.idlePasses);
+    s.idleSpanMs.store(pacing.idleSpanMs);
     s.retryPauseMs.store(pacing.retryPauseMs);
     s.connectTimeoutSec.store(pacing.connectTimeoutSec);
     s.handshakeTimeoutMs.store(pacing.handshakeTimeoutMs);
@@ -514,7 +543,7 @@ void setNetPacing(const NetPacing& pacing)
 NetPacing netPacing()
 {
     NetState& s = state();
-    return NetPacing { s.idlePasses.load(), s.retryPauseMs.load(), s.connectTimeoutSec.load(),
+    return NetPacing { s.idleSpanMs.load(), s.retryPauseMs.load(), s.connectTimeoutSec.load(),
                        s.handshakeTimeoutMs.load() };
 }
 
@@ -523,6 +552,7 @@ const NetSocketCalls& defaultNetSocketCalls()
     static const NetSocketCalls calls {
         InitialInstance, EndInstance, SendNetAsk, CancleNetData, getAskNum, getThreadStatus,
         getServerAddr, getServerPort,
+        WaitEndInstance,
         [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); },
     };
     return calls;

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-// The market connection: one detached thread that connects to a server of the list, hands every
+// The market connection: one thread that connects to a server of the list, hands every
 // received block to the callback and sends the packets of a 16-slot ring. Plain functions over
 // the layer's own state; public ones are called on the main thread.
 
@@ -26,6 +26,9 @@ constexpr size_t kNetHostMax = 255;
 
 int InitialInstance(const char* serverAddr, uint16_t port, NetCallback callback, uint8_t useGivenAddr);
 void EndInstance();
+// Waits up to timeoutMs (negative: no limit) for the thread to have let go of everything it
+// uses, after EndInstance or its own end; true when none is left. Main thread.
+bool WaitEndInstance(int timeoutMs);
 int SendNetAsk(const uint8_t* data, int size);
 void CancleNetData();
 int getAskNum();
@@ -40,10 +43,11 @@ int getServerCount();
 std::string getServerAddr();
 uint16_t getServerPort();
 
-// Pacing of the thread; tests shorten it. Defaults: 400 idle passes (about 40 s), 200 ms between
-// connection attempts, 10 s connect time-out, 10 s for a proxy's CONNECT exchange.
+// Pacing of the thread; tests shorten it. Defaults: 40 s without received data closes the
+// connection, 200 ms between connection attempts, 10 s connect time-out, 10 s for a proxy's
+// CONNECT exchange.
 struct NetPacing {
-    int idlePasses { 400 };
+    int idleSpanMs { 40000 };
     int retryPauseMs { 200 };
     int connectTimeoutSec { 10 };
     int handshakeTimeoutMs { 10000 };
@@ -61,6 +65,7 @@ struct NetSocketCalls {
     uint8_t (*getThreadStatus)();
     std::string (*getServerAddr)();
     uint16_t (*getServerPort)();
+    bool (*WaitEndInstance)(int timeoutMs);
     void (*pauseMs)(int milliseconds);
 };
 const NetSocketCalls& defaultNetSocketCalls();

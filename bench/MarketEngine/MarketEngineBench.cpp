@@ -31,6 +31,7 @@ NetSocketCalls sinkCalls()
         []() -> uint8_t { return 1; },
         [] { return std::string("127.0.0.1"); },
         []() -> uint16_t { return 1; },
+        [](int) { return true; },
         [](int) {},
     };
 }
@@ -96,7 +97,8 @@ void countAnswer(const uint8_t* data, uint32_t length)
 }
 
 // Request to answer through the socket thread and an echoing loopback server, one request at a
-// time, each sent after a random pause so that it meets the thread anywhere in its 100 ms wait.
+// time; paced, each is sent after a random pause of up to 100 ms, so that it meets the thread
+// anywhere in its wait.
 void BM_LoopbackRoundTrip(benchmark::State& state)
 {
     testing_support::ScriptedServer server;
@@ -136,12 +138,11 @@ void BM_LoopbackRoundTrip(benchmark::State& state)
     state.counters["p99_ms"] = latencies[latencies.size() * 99 / 100];
     state.counters["max_ms"] = latencies.back();
     EndInstance();
-    while (getThreadStatus() != 0 || getServerPort() != 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitEndInstance(-1);
     ClearServerInfo();
 }
 // Paced: requests arrive at random moments. Back to back: each request is queued right after
-// the previous answer, so it waits out a whole read wait.
-BENCHMARK(BM_LoopbackRoundTrip)->Args({ 1000, 1 })->Args({ 200, 0 })->Iterations(1)->Unit(benchmark::kMillisecond);
+// the previous answer.
+BENCHMARK(BM_LoopbackRoundTrip)->Args({ 1000, 1 })->Args({ 1000, 0 })->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -30,6 +30,10 @@ NetSocketCalls FakeNet::calls()
         [] { return current().status; },
         [] { return std::string("127.0.0.1"); },
         []() -> uint16_t { return 7709; },
+        [](int) {
+            ++current().endWaits;
+            return true;
+        },
         [](int ms) { current().pausedMs += ms; },
     };
 }

@@ -18,6 +18,7 @@ struct FakeNet {
     int endCalls { 0 };
     int cancelCalls { 0 };
     int pausedMs { 0 };
+    int endWaits { 0 };
     bool initialFails { false };
 
     static FakeNet& current();

@@ -308,7 +308,8 @@ TEST_F(Outbound, FirstDrainStartsTheSocketThreadAndKeepsItsServer)
     send(request(2940));
     EXPECT_EQ(net().endCalls, 1);
     EXPECT_EQ(net().initialCalls, 1);
-    EXPECT_EQ(net().pausedMs, 100);
+    EXPECT_EQ(net().endWaits, 1) << "the old thread lets go before a new one starts";
+    EXPECT_EQ(net().pausedMs, 0) << "no fixed pause when the start succeeds";
     EXPECT_FALSE(engine.isCreatNewSockCtx);
     EXPECT_STREQ(engine.serverAddr, "127.0.0.1");
     EXPECT_EQ(engine.serverPort, 7709);
@@ -323,7 +324,7 @@ TEST_F(Outbound, UnstartableThreadKeepsThePacketsAndRetriesOnTheNextDrain)
     net().initialFails = true;
     send(request(2940));
     EXPECT_EQ(net().initialCalls, 11);
-    EXPECT_EQ(net().pausedMs, 100 + 10 * 100);
+    EXPECT_EQ(net().pausedMs, 10 * 100) << "a short pause only between failed starts";
     EXPECT_EQ(net().endCalls, 2);
     EXPECT_TRUE(engine.isCreatNewSockCtx);
     EXPECT_TRUE(net().sent.empty());

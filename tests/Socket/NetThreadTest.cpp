@@ -2,9 +2,11 @@
 #include "tests/Support/ScriptedServer.h"
 #include "tests/Support/Loopback.h"
 #include "tests/Support/NetThread.h"
+#include "tests/Support/ThreadWakeups.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <sys/socket.h>
@@ -125,11 +127,16 @@ TEST_F(NetThread, PeerCloseGivesNotifyFourAndReconnects)
 
 TEST_F(NetThread, SilentServerIsRedialledOnceThenNotifyTwoEndsTheThread)
 {
-    setNetPacing(NetPacing { 3, 200, 10 });
+    setNetPacing(NetPacing { .idleSpanMs = 300 });
     ScriptedServer server;
     AddServerInfo("127.0.0.1", server.port());
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
     ASSERT_TRUE(recorder.waitFor([] { return !recorder.codes.empty(); }));
+    // Two idle spans on the clock, not before; the loose upper bound is for a loaded machine.
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(600));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
     EXPECT_TRUE(waitThreadEnd());
     std::lock_guard lock(recorder.mutex);
     EXPECT_EQ(recorder.codes, std::vector<uint32_t> { NET_NOTIFY_CONTIMEOUT });
@@ -138,7 +145,7 @@ TEST_F(NetThread, SilentServerIsRedialledOnceThenNotifyTwoEndsTheThread)
 
 TEST_F(NetThread, DataBetweenIdlePeriodsResetsTheStrikes)
 {
-    setNetPacing(NetPacing { 6, 200, 10 });
+    setNetPacing(NetPacing { .idleSpanMs = 600 });
     ScriptedServer server;
     AddServerInfo("127.0.0.1", server.port());
     ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
@@ -153,7 +160,7 @@ TEST_F(NetThread, DataBetweenIdlePeriodsResetsTheStrikes)
 
 TEST_F(NetThread, TenFailedAttemptsGiveNotifyOneAndFreeEverything)
 {
-    setNetPacing(NetPacing { 400, 30, 10 });
+    setNetPacing(NetPacing { .retryPauseMs = 30 });
     AddServerInfo("127.0.0.1", testing_support::closedLoopbackPort());
     auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
@@ -236,3 +243,67 @@ TEST(NetServerList, HoldsTwentyFourAndRefusesOverlongNames)
 }
 
 } // namespace
+
+TEST_F(NetThread, AQueuedPacketWakesTheWaitingThread)
+{
+    ScriptedServer server;
+    AddServerInfo("127.0.0.1", server.port());
+    ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
+    ASSERT_TRUE(server.waitForAccepts(1, 5));
+    auto packet = bytesOf({ 0x7B, 0xD0, 0x07, 0, 0, 0, 0 });
+    std::vector<std::chrono::steady_clock::duration> latencies;
+    for (size_t round = 1; round <= 9; ++round) {
+        // Long enough for the thread to be asleep in its wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const auto queued = std::chrono::steady_clock::now();
+        SendNetAsk(packet.data(), int(packet.size()));
+        ASSERT_TRUE(server.waitForBytes(round * packet.size(), 5));
+        latencies.push_back(std::chrono::steady_clock::now() - queued);
+    }
+    // Loose, for a loaded machine: a thread that polled its ring every 100 ms would take 50 ms
+    // in the middle.
+    std::sort(latencies.begin(), latencies.end());
+    EXPECT_LT(latencies[latencies.size() / 2], std::chrono::milliseconds(25));
+}
+
+TEST_F(NetThread, AnIdleThreadSleepsWithoutWakingUp)
+{
+    ScriptedServer server;
+    AddServerInfo("127.0.0.1", server.port());
+    ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
+    ASSERT_TRUE(server.waitForAccepts(1, 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const long before = testing_support::threadWakeups("qel-market");
+    ASSERT_GE(before, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LE(testing_support::threadWakeups("qel-market") - before, 1);
+}
+
+TEST_F(NetThread, AStopEndsTheThreadAtOnceFromAnyWait)
+{
+    struct Case {
+        const char* state;
+        bool listening;
+    };
+    for (const Case& c : { Case { "connected and idle", true }, Case { "between connection attempts", false } }) {
+        SCOPED_TRACE(c.state);
+        recorder.reset();
+        ClearServerInfo();
+        // Long pauses, so that only a wake-up can end them soon.
+        setNetPacing(NetPacing { .retryPauseMs = 5000 });
+        ScriptedServer server;
+        AddServerInfo("127.0.0.1", c.listening ? server.port() : testing_support::closedLoopbackPort());
+        ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
+        if (c.listening) {
+            ASSERT_TRUE(server.waitForAccepts(1, 5));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto asked = std::chrono::steady_clock::now();
+        EndInstance();
+        ASSERT_TRUE(WaitEndInstance(5000));
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(50));
+        EXPECT_EQ(getThreadStatus(), 0);
+        EXPECT_EQ(getServerPort(), 0) << "the context is gone";
+        EXPECT_TRUE(recorder.codesSeen().empty()) << "an ending thread reports nothing";
+    }
+}

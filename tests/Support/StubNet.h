@@ -44,6 +44,7 @@ struct StubNet {
         c.getThreadStatus = []() -> uint8_t { return 1; };
         c.getServerAddr = [] { return std::string(); };
         c.getServerPort = []() -> uint16_t { return 0; };
+        c.WaitEndInstance = [](int) { return true; };
         c.pauseMs = [](int) {};
         return c;
     }

@@ -214,8 +214,7 @@ void stopLayer(int timeoutMs)
 WT_Timing fastTiming()
 {
     WT_Timing t;
-    t.waitMs = 10;
-    t.idlePassLimit = 400;
+    t.idleSpanMs = 4000;
     t.retryDelayMs = 10;
     t.connectAttempts = 3;
     t.proxyAttempts = 2;

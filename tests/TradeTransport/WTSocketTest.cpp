@@ -2,7 +2,12 @@
 
 #include "Trade/DataProvider/WTNetAsk.h"
 
+#include "tests/Support/ThreadWakeups.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include <cstdlib>
 #include <thread>
@@ -133,7 +138,7 @@ protected:
     {
         WTSocketTest::SetUp();
         WT_Timing timing = fastTiming();
-        timing.idlePassLimit = 5;
+        timing.idleSpanMs = 50;
         WT_setTiming(timing);
     }
 };
@@ -141,6 +146,7 @@ protected:
 TEST_F(WTIdleTest, SecondIdlePeriodEndsTheThread)
 {
     Listener server;
+    const auto started = std::chrono::steady_clock::now();
     start(server.port());
     int fd = server.accept();
     ASSERT_GE(fd, 0);
@@ -151,6 +157,7 @@ TEST_F(WTIdleTest, SecondIdlePeriodEndsTheThread)
     EXPECT_TRUE(waitClosed(fd, 3000));
     closeFd(fd);
     ASSERT_TRUE(events.waitCode(WT_NET_NOTIFY_CONTIMEOUT));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100)) << "two idle spans";
     EXPECT_TRUE(waitFor([] { return WT_getServerAddr().empty(); }));
     EXPECT_EQ(std::vector<int> { WT_NET_NOTIFY_CONTIMEOUT }, events.codes());
     EXPECT_EQ(-1, server.accept(100));
@@ -232,6 +239,72 @@ TEST_F(WTRingTest, CancelDropsEveryWaitingPacket)
     EXPECT_EQ("z", readExact(fd, 1));
     EXPECT_EQ("", readAll(fd, 100));
     closeFd(fd);
+}
+
+TEST_F(WTSocketTest, AQueuedPacketWakesTheWaitingThread)
+{
+    Listener server;
+    start(server.port());
+    int fd = server.accept();
+    ASSERT_GE(fd, 0);
+    std::vector<std::chrono::steady_clock::duration> latencies;
+    for (int round = 1; round <= 9; ++round) {
+        // Long enough for the thread to be asleep in its wait.
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        const auto queued = std::chrono::steady_clock::now();
+        ASSERT_EQ(1, WT_SendNetAsk("ping", 4));
+        ASSERT_EQ("ping", readExact(fd, 4));
+        latencies.push_back(std::chrono::steady_clock::now() - queued);
+    }
+    // Loose, for a loaded machine: a thread that polled its ring every 100 ms would take 50 ms
+    // in the middle.
+    std::sort(latencies.begin(), latencies.end());
+    EXPECT_LT(latencies[latencies.size() / 2], std::chrono::milliseconds(25));
+    closeFd(fd);
+}
+
+TEST_F(WTSocketTest, AnIdleThreadSleepsWithoutWakingUp)
+{
+    Listener server;
+    start(server.port());
+    int fd = server.accept();
+    ASSERT_GE(fd, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const long before = testing_support::threadWakeups("qel-trade");
+    ASSERT_GE(before, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LE(testing_support::threadWakeups("qel-trade") - before, 1);
+    closeFd(fd);
+}
+
+TEST_F(WTSocketTest, AStopEndsTheThreadAtOnceFromAnyWait)
+{
+    struct Case {
+        const char* state;
+        bool listening;
+    };
+    for (const Case& c : { Case { "connected and idle", true }, Case { "between connection attempts", false } }) {
+        SCOPED_TRACE(c.state);
+        WT_ClearServerInfo();
+        WT_Timing timing = fastTiming();
+        // Long pauses, so that only a wake-up can end them soon.
+        timing.retryDelayMs = 5000;
+        WT_setTiming(timing);
+        Events seen;
+        Listener server;
+        ASSERT_EQ(1, WT_AddServerInfo("127.0.0.1", c.listening ? server.port() : unusedPort()));
+        ASSERT_EQ(1, WT_InitialInstance(nullptr, 0, seen.callback(), 0));
+        int fd = c.listening ? server.accept() : -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto asked = std::chrono::steady_clock::now();
+        WT_EndInstance();
+        ASSERT_TRUE(WT_WaitEndInstance(5000));
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(50));
+        EXPECT_EQ(0, WT_getThreadStatus());
+        EXPECT_EQ("", WT_getServerAddr()) << "the context is gone";
+        EXPECT_TRUE(seen.codes().empty()) << "an ending thread reports nothing";
+        closeFd(fd);
+    }
 }
 
 } // namespace

@@ -17,6 +17,8 @@ constexpr int kSpecTagType = 2939;
 constexpr int kSessionType = 2925;
 constexpr uint8_t kSessionTag = 0x7B;
 constexpr int kMaxInitialTries = 11;
+// How long a drain waits for an ending socket thread to let go before starting a new one.
+constexpr int kEndWaitMs = 1100;
 constexpr int kAskNumLimit = 10;
 constexpr double kRequestLifetime = 17.0;
 constexpr double kPageLoadLifetime = 23.0;
@@ -205,7 +207,8 @@ void DataEngine::doSendRequest()
     bool ok = true;
     if (isCreatNewSockCtx || netcalls.getThreadStatus() != 1) {
         netcalls.EndInstance();
-        netcalls.pauseMs(100);
+        // The old thread lets go of its context before a new one may start.
+        netcalls.WaitEndInstance(kEndWaitMs);
         int retries = 0;
         bool started = false;
         for (int attempt = 0; attempt < kMaxInitialTries; ++attempt) {

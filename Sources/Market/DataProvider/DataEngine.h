@@ -414,7 +414,8 @@ public:
     // (DataEngineLifecycle.cpp, DataEngineNetworkTip.cpp); dispatch servers and the server lists
     // (DataEngineServerList.cpp).
     void initLifecycle();
-    // Teardown: queues emptied, alert and timers stopped, user data saved.
+    // Teardown: queues emptied, alert and timers stopped, user data saved. Once: the program's
+    // end runs it before the engine is destroyed, and the user data is not written twice.
     void dealloc();
     void InitTimer();
     void setProgressBarValue(int step);
@@ -793,4 +794,5 @@ private:
     void appendSessionPrefix(std::vector<uint8_t>& out) const;
 
     NetSocketCalls netcalls { defaultNetSocketCalls() };
+    bool released { false };
 };

@@ -82,6 +82,9 @@ void DataEngine::initLifecycle()
 
 void DataEngine::dealloc()
 {
+    if (released)
+        return;
+    released = true;
     requestQueue.clear();
     requestObserver.clear();
     {

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kNavigateTimeOut = 2000;
 constexpr size_t kHandedHistory = WT_RING_SLOTS;
+// How long a send waits for an ending socket thread to let go before starting a new one.
+constexpr int kEndWaitMs = 1100;
 constexpr const char kNotSent[] = "请求未发送：已被新的请求取代";
 
 const char* networkMessage(int status)
@@ -85,6 +87,8 @@ void TradeDataEngine::doSendRequest()
 {
     if (isCreatNewSockCtx.load() || !WT_getThreadStatus()) {
         WT_EndInstance();
+        // The old thread lets go of its context before a new one may start.
+        WT_WaitEndInstance(kEndWaitMs);
         WT_NetCallback callback = [buffer = m_receive](const char* data, int length) {
             WT_recvDataFunc(buffer, data, length);
         };
@@ -95,7 +99,7 @@ void TradeDataEngine::doSendRequest()
                 started = true;
                 break;
             }
-            // The ending thread still holds its context; it lets go within a pass.
+            // A thread that would not let go in time still holds its context.
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         QEL_TRACE("WT_InitialInstance times:%d maxConnNum:%d", tries, 10);

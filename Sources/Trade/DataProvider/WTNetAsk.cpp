@@ -1,6 +1,7 @@
 #include "Trade/DataProvider/WTNetAskPrivate.h"
 
 #include "Core/Log.h"
+#include "Core/SocketThread.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -29,11 +30,27 @@ struct WT_ServerInfo {
     uint16_t port { 0 };
 };
 
-std::mutex WT_gMutexNetAsk;
-std::vector<WT_ServerInfo> WT_gpServerInfoList;
-std::unique_ptr<WT_NetAskData> WT_gpNetAskData;
-std::unique_ptr<WT_ProxyInfo> WT_gpProxyInfo;
-WT_Timing WT_gTiming;
+// The layer's state is never destroyed: nothing at exit may pull it from under a thread.
+struct WT_Module {
+    std::mutex WT_gMutexNetAsk;
+    std::vector<WT_ServerInfo> WT_gpServerInfoList;
+    std::unique_ptr<WT_NetAskData> WT_gpNetAskData;
+    std::unique_ptr<WT_ProxyInfo> WT_gpProxyInfo;
+    WT_Timing WT_gTiming;
+    base::SocketThread thread;
+};
+
+WT_Module& M()
+{
+    alignas(WT_Module) static unsigned char storage[sizeof(WT_Module)];
+    static WT_Module* module = ::new (storage) WT_Module();
+    return *module;
+}
+
+bool keepGoing()
+{
+    return WT_gbStart.load();
+}
 
 // The thread's stack. The connection's own work fits in 32 KB, but name resolution and the
 // sanitizers' instrumentation do not, so the stack is a little larger than that.
@@ -52,29 +69,6 @@ void ignoreSigpipe()
         sigemptyset(&action.sa_mask);
         sigaction(SIGPIPE, &action, nullptr);
     });
-}
-
-void sleepWhileStarted(int milliseconds)
-{
-    int64_t end = WT_nowMs() + milliseconds;
-    while (WT_gbStart.load() && WT_nowMs() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<int64_t>(20, end - WT_nowMs())));
-}
-
-int pollOne(int fd, short events, int milliseconds)
-{
-    if (fd < 0)
-        return -1;
-    pollfd p { fd, events, 0 };
-    // Repeated while a signal interrupts the wait, at most three times.
-    for (int i = 0; i < 3; ++i) {
-        int n = ::poll(&p, 1, milliseconds);
-        if (n >= 0)
-            return n > 0 ? 1 : 0;
-        if (errno != EINTR)
-            return -1;
-    }
-    return -1;
 }
 
 int WT_ConnectServer(WT_NetAskData& ctx, std::vector<uint8_t>& surplus)
@@ -100,17 +94,65 @@ void notify(WT_NetAskData& ctx, int code)
         ctx.callback(nullptr, code);
 }
 
+// Received bytes reach the engine only while the layer runs: once an end has begun nothing
+// more does.
+bool deliver(WT_NetAskData& ctx, const char* data, int length)
+{
+    if (!WT_gbStart.load())
+        return false;
+    if (ctx.callback)
+        ctx.callback(data, length);
+    return true;
+}
+
+// One write opportunity: the drop rule, the take from the ring, one send. False when the
+// connection failed.
+bool sendStep(WT_NetAskData& ctx, int fd, TakenPacket& packet)
+{
+    {
+        std::lock_guard lock(M().WT_gMutexNetAsk);
+        if (packet.taken && packet.offset == 0 && ctx.ringCount > 8)
+            packet.drop();
+        if (!packet.taken && ctx.ringCount > 0) {
+            packet.bytes = std::move(ctx.ring[ctx.ringHead]);
+            ctx.ring[ctx.ringHead] = {};
+            ctx.ringHead = (ctx.ringHead + 1) % WT_RING_SLOTS;
+            --ctx.ringCount;
+            packet.offset = 0;
+            packet.taken = true;
+        }
+    }
+    if (!packet.taken)
+        return true;
+    ssize_t n = ::send(fd, packet.bytes.data() + packet.offset, packet.bytes.size() - packet.offset, MSG_NOSIGNAL);
+    if (n >= 0) {
+        packet.offset += size_t(n);
+        if (packet.offset >= packet.bytes.size())
+            packet.drop();
+        return true;
+    }
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+        return true;
+    notify(ctx, WT_NET_NOTIFY_CONLOST);
+    return false;
+}
+
+// The thread sleeps in one wait on its socket and its wake-up: data, a queued packet, a stop or
+// the idle deadline end it; nothing wakes it on a period.
 void* WT_NetThreadProc(void* arg)
 {
+    using Steady = std::chrono::steady_clock;
     WT_NetAskData& ctx = *static_cast<WT_NetAskData*>(arg);
     ignoreSigpipe();
     std::vector<char> buffer(WT_RECV_BUFFER);
     QEL_TRACE("WT_Thread begin");
 
     const WT_Timing& t = ctx.timing;
+    const auto idleSpan = std::chrono::milliseconds(t.idleSpanMs);
+    base::SocketThread& thread = M().thread;
     int fd = -1;
-    int idlePasses = 0;
     int idleCloses = 0;
+    Steady::time_point idleDeadline;
     TakenPacket packet;
 
     while (WT_gbStart.load()) {
@@ -123,7 +165,7 @@ void* WT_NetThreadProc(void* arg)
                     break;
                 if (++failed >= t.connectAttempts)
                     break;
-                sleepWhileStarted(t.retryDelayMs);
+                thread.pause(t.retryDelayMs, keepGoing);
             }
             if (fd < 0) {
                 if (WT_gbStart.load()) {
@@ -133,65 +175,48 @@ void* WT_NetThreadProc(void* arg)
                 break;
             }
             WT_SetNoBlockMode(fd);
-            idlePasses = 0;
+            idleDeadline = Steady::now() + idleSpan;
             packet.offset = 0;
             QEL_TRACE("WT_connect ok i:%d", failed);
             if (!surplus.empty()) {
-                ctx.callback(reinterpret_cast<const char*>(surplus.data()), int(surplus.size()));
+                if (!deliver(ctx, reinterpret_cast<const char*>(surplus.data()), int(surplus.size())))
+                    break;
                 idleCloses = 0;
             }
-            continue;
         }
 
-        if (WT_CanRead(fd, 0, t.waitMs) > 0) {
+        bool wantWrite;
+        {
+            std::lock_guard lock(M().WT_gMutexNetAsk);
+            wantWrite = packet.taken || ctx.ringCount > 0;
+        }
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(idleDeadline - Steady::now()).count();
+        short revents = 0;
+        thread.wait(fd, short(POLLIN | (wantWrite ? POLLOUT : 0)), left > 0 ? int(left) : 0, &revents);
+        if (!WT_gbStart.load())
+            break;
+
+        // An error or hang-up counts as readable: the receive reports it.
+        if (revents & (POLLIN | POLLHUP | POLLERR)) {
             ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
             if (n > 0) {
-                ctx.callback(buffer.data(), int(n));
-                idlePasses = 0;
+                if (!deliver(ctx, buffer.data(), int(n)))
+                    break;
+                idleDeadline = Steady::now() + idleSpan;
                 idleCloses = 0;
             } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
                 notify(ctx, WT_NET_NOTIFY_CONLOST);
                 WT_closeSocket(fd);
+                continue;
             }
         }
 
-        if (fd >= 0) {
-            int waiting;
-            {
-                std::lock_guard lock(WT_gMutexNetAsk);
-                waiting = ctx.ringCount;
-            }
-            if ((waiting > 0 || packet.taken) && WT_CanWrite(fd, 0, t.waitMs) > 0) {
-                if (packet.taken && packet.offset == 0 && waiting > 8)
-                    packet.drop();
-                if (!packet.taken) {
-                    std::lock_guard lock(WT_gMutexNetAsk);
-                    if (ctx.ringCount > 0) {
-                        packet.bytes = std::move(ctx.ring[ctx.ringHead]);
-                        ctx.ring[ctx.ringHead] = {};
-                        ctx.ringHead = (ctx.ringHead + 1) % WT_RING_SLOTS;
-                        --ctx.ringCount;
-                        packet.offset = 0;
-                        packet.taken = true;
-                    }
-                }
-                if (packet.taken) {
-                    ssize_t n = ::send(fd, packet.bytes.data() + packet.offset,
-                                       packet.bytes.size() - packet.offset, MSG_NOSIGNAL);
-                    if (n >= 0) {
-                        packet.offset += size_t(n);
-                        if (packet.offset >= packet.bytes.size())
-                            packet.drop();
-                    } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-                        notify(ctx, WT_NET_NOTIFY_CONLOST);
-                        WT_closeSocket(fd);
-                    }
-                }
-            }
+        if (wantWrite && (revents & POLLOUT) && !sendStep(ctx, fd, packet)) {
+            WT_closeSocket(fd);
+            continue;
         }
 
-        ++idlePasses;
-        if (fd >= 0 && idlePasses > t.idlePassLimit) {
+        if (Steady::now() >= idleDeadline) {
             WT_closeSocket(fd);
             if (++idleCloses > 1) {
                 notify(ctx, WT_NET_NOTIFY_CONTIMEOUT);
@@ -204,11 +229,11 @@ void* WT_NetThreadProc(void* arg)
     WT_closeSocket(fd);
     packet.drop();
     {
-        std::lock_guard lock(WT_gMutexNetAsk);
+        std::lock_guard lock(M().WT_gMutexNetAsk);
         // Cleared under the lock, so that a thread started right after this one is not ended by it.
         WT_gbStart = false;
-        WT_gpNetAskData.reset();
-        WT_gpProxyInfo.reset();
+        M().WT_gpNetAskData.reset();
+        M().WT_gpProxyInfo.reset();
     }
     QEL_TRACE("WT_Thread end");
     return nullptr;
@@ -242,12 +267,12 @@ int WT_SetNoBlockMode(int fd)
 
 int WT_CanRead(int fd, int seconds, int milliseconds)
 {
-    return pollOne(fd, POLLIN, seconds * 1000 + milliseconds);
+    return M().thread.waitReady(fd, POLLIN, seconds * 1000 + milliseconds, keepGoing);
 }
 
 int WT_CanWrite(int fd, int seconds, int milliseconds)
 {
-    return pollOne(fd, POLLOUT, seconds * 1000 + milliseconds);
+    return M().thread.waitReady(fd, POLLOUT, seconds * 1000 + milliseconds, keepGoing);
 }
 
 void WT_closeSocket(int& fd)
@@ -360,33 +385,33 @@ bool WT_Recv(int fd, void* data, size_t size, int64_t deadlineMs)
 
 int WT_AddServerInfo(const char* address, int port)
 {
-    std::lock_guard lock(WT_gMutexNetAsk);
-    if (int(WT_gpServerInfoList.size()) >= WT_MAX_SERVERS)
+    std::lock_guard lock(M().WT_gMutexNetAsk);
+    if (int(M().WT_gpServerInfoList.size()) >= WT_MAX_SERVERS)
         return 0;
-    WT_gpServerInfoList.push_back({ address ? address : "", uint16_t(port) });
-    QEL_TRACE("WT_cur server count:%d", int(WT_gpServerInfoList.size()));
+    M().WT_gpServerInfoList.push_back({ address ? address : "", uint16_t(port) });
+    QEL_TRACE("WT_cur server count:%d", int(M().WT_gpServerInfoList.size()));
     return 1;
 }
 
 void WT_ClearServerInfo()
 {
-    std::lock_guard lock(WT_gMutexNetAsk);
-    WT_gpServerInfoList.clear();
+    std::lock_guard lock(M().WT_gMutexNetAsk);
+    M().WT_gpServerInfoList.clear();
 }
 
 int WT_getServerCount()
 {
-    std::lock_guard lock(WT_gMutexNetAsk);
-    return int(WT_gpServerInfoList.size());
+    std::lock_guard lock(M().WT_gMutexNetAsk);
+    return int(M().WT_gpServerInfoList.size());
 }
 
 int WT_getCurSerInfoIndex()
 {
-    std::lock_guard lock(WT_gMutexNetAsk);
-    if (WT_gpServerInfoList.empty())
+    std::lock_guard lock(M().WT_gMutexNetAsk);
+    if (M().WT_gpServerInfoList.empty())
         return -1;
     static std::mt19937 generator { std::random_device {}() };
-    return int(generator() % WT_gpServerInfoList.size());
+    return int(generator() % M().WT_gpServerInfoList.size());
 }
 
 int WT_InitialInstance(const char* address, int port, WT_NetCallback callback, int useGiven)
@@ -399,18 +424,18 @@ int WT_InitialInstance(const char* address, int port, WT_NetCallback callback, i
         serverPort = uint16_t(port);
     } else {
         index = WT_getCurSerInfoIndex();
-        std::lock_guard lock(WT_gMutexNetAsk);
-        if (index < 0 || index >= int(WT_gpServerInfoList.size())) {
+        std::lock_guard lock(M().WT_gMutexNetAsk);
+        if (index < 0 || index >= int(M().WT_gpServerInfoList.size())) {
             QEL_TRACE("WT_get server list error");
             return 0;
         }
-        server = WT_gpServerInfoList[size_t(index)].seraddress;
-        serverPort = WT_gpServerInfoList[size_t(index)].port;
+        server = M().WT_gpServerInfoList[size_t(index)].seraddress;
+        serverPort = M().WT_gpServerInfoList[size_t(index)].port;
     }
     QEL_TRACE("WT_index:%d connect server addr:%s port:%d", index, server.c_str(), int(serverPort));
 
-    std::lock_guard lock(WT_gMutexNetAsk);
-    if (WT_gpNetAskData)
+    std::lock_guard lock(M().WT_gMutexNetAsk);
+    if (M().WT_gpNetAskData)
         return 0;
     // The proxy record is read afresh for every thread; the thread keeps its own copy.
     WT_setProxyInfoLocked();
@@ -422,32 +447,20 @@ int WT_InitialInstance(const char* address, int port, WT_NetCallback callback, i
     in_addr dotted {};
     if (::inet_pton(AF_INET, server.c_str(), &dotted) == 1)
         ctx->targetIPv4 = dotted.s_addr;
-    ctx->timing = WT_gTiming;
-    if (WT_gpProxyInfo) {
+    ctx->timing = M().WT_gTiming;
+    if (M().WT_gpProxyInfo) {
         ctx->hasProxy = true;
-        ctx->proxy = *WT_gpProxyInfo;
+        ctx->proxy = *M().WT_gpProxyInfo;
     }
     WT_gbStart = true;
 
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    if (pthread_attr_setstacksize(&attr, kStackSize) != 0) {
-        pthread_attr_destroy(&attr);
-        WT_gbStart = false;
-        QEL_TRACE("WT_pthread_attr_setstacksize error");
-        return 0;
-    }
-    WT_gpNetAskData = std::move(ctx);
-    pthread_t thread;
-    if (pthread_create(&thread, &attr, WT_NetThreadProc, WT_gpNetAskData.get()) != 0) {
-        pthread_attr_destroy(&attr);
-        WT_gpNetAskData.reset();
+    M().WT_gpNetAskData = std::move(ctx);
+    if (!M().thread.start(WT_NetThreadProc, M().WT_gpNetAskData.get(), kStackSize, "qel-trade")) {
+        M().WT_gpNetAskData.reset();
         WT_gbStart = false;
         QEL_TRACE("WT_pthread create error");
         return 0;
     }
-    pthread_attr_destroy(&attr);
     QEL_TRACE("WT_pthread create ok");
     return 1;
 }
@@ -455,14 +468,20 @@ int WT_InitialInstance(const char* address, int port, WT_NetCallback callback, i
 void WT_EndInstance()
 {
     WT_gbStart = false;
+    M().thread.wake();
+}
+
+bool WT_WaitEndInstance(int timeoutMs)
+{
+    return M().thread.join(timeoutMs);
 }
 
 int WT_SendNetAsk(const void* data, int size)
 {
     if (!data || size <= 0)
         return 0;
-    std::lock_guard lock(WT_gMutexNetAsk);
-    WT_NetAskData* ctx = WT_gpNetAskData.get();
+    std::lock_guard lock(M().WT_gMutexNetAsk);
+    WT_NetAskData* ctx = M().WT_gpNetAskData.get();
     if (!ctx)
         return 0;
     if (ctx->ringCount >= WT_RING_SLOTS) {
@@ -473,6 +492,7 @@ int WT_SendNetAsk(const void* data, int size)
     const auto* p = static_cast<const uint8_t*>(data);
     ctx->ring[(ctx->ringHead + ctx->ringCount) % WT_RING_SLOTS].assign(p, p + size);
     ++ctx->ringCount;
+    M().thread.wake();
     // Packet bytes are never written out: they carry passwords and keys.
     QEL_TRACE("WT_send length: %d", size);
     return 1;
@@ -480,8 +500,8 @@ int WT_SendNetAsk(const void* data, int size)
 
 int WT_CancleNetData()
 {
-    std::lock_guard lock(WT_gMutexNetAsk);
-    WT_NetAskData* ctx = WT_gpNetAskData.get();
+    std::lock_guard lock(M().WT_gMutexNetAsk);
+    WT_NetAskData* ctx = M().WT_gpNetAskData.get();
     if (!ctx)
         return 0;
     int dropped = ctx->ringCount;
@@ -489,13 +509,14 @@ int WT_CancleNetData()
         slot = {};
     ctx->ringCount = 0;
     ctx->ringHead = 0;
+    M().thread.wake();
     return dropped;
 }
 
 int WT_getAskNum()
 {
-    std::lock_guard lock(WT_gMutexNetAsk);
-    return WT_gpNetAskData ? WT_gpNetAskData->ringCount : 0;
+    std::lock_guard lock(M().WT_gMutexNetAsk);
+    return M().WT_gpNetAskData ? M().WT_gpNetAskData->ringCount : 0;
 }
 
 int WT_getThreadStatus()
@@ -505,35 +526,35 @@ int WT_getThreadStatus()
 
 std::string WT_getServerAddr()
 {
-    std::lock_guard lock(WT_gMutexNetAsk);
-    return WT_gpNetAskData ? WT_gpNetAskData->serverAddr : std::string();
+    std::lock_guard lock(M().WT_gMutexNetAsk);
+    return M().WT_gpNetAskData ? M().WT_gpNetAskData->serverAddr : std::string();
 }
 
 int WT_getServerPort()
 {
-    std::lock_guard lock(WT_gMutexNetAsk);
-    return WT_gpNetAskData ? WT_gpNetAskData->port : 0;
+    std::lock_guard lock(M().WT_gMutexNetAsk);
+    return M().WT_gpNetAskData ? M().WT_gpNetAskData->port : 0;
 }
 
 void WT_setTiming(const WT_Timing& timing)
 {
-    std::lock_guard lock(WT_gMutexNetAsk);
-    WT_gTiming = timing;
+    std::lock_guard lock(M().WT_gMutexNetAsk);
+    M().WT_gTiming = timing;
 }
 
 WT_Timing WT_getTiming()
 {
-    std::lock_guard lock(WT_gMutexNetAsk);
-    return WT_gTiming;
+    std::lock_guard lock(M().WT_gMutexNetAsk);
+    return M().WT_gTiming;
 }
 
 // The proxy record lives here with the rest of the module state; WTProxy.cpp fills it.
 std::unique_ptr<WT_ProxyInfo>& WT_proxyRecord()
 {
-    return WT_gpProxyInfo;
+    return M().WT_gpProxyInfo;
 }
 
 std::mutex& WT_mutex()
 {
-    return WT_gMutexNetAsk;
+    return M().WT_gMutexNetAsk;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-// The trade connection's socket layer: one detached thread owning one TCP connection to a
+// The trade connection's socket layer: one thread owning one TCP connection to a
 // trade server, directly or through a proxy, a ring of waiting packets and one callback.
 // It only moves bytes; framing and encryption belong to the trade engine.
 
@@ -39,6 +39,9 @@ int WT_getCurSerInfoIndex();
 
 int WT_InitialInstance(const char* address, int port, WT_NetCallback callback, int useGiven);
 void WT_EndInstance();
+// Waits up to timeoutMs (negative: no limit) for the thread to have let go of everything it
+// uses, after WT_EndInstance or its own end; true when none is left. Main thread.
+bool WT_WaitEndInstance(int timeoutMs);
 int WT_SendNetAsk(const void* data, int size);
 // The number of waiting packets dropped.
 int WT_CancleNetData();
@@ -59,8 +62,7 @@ std::string WT_Curl_base64_encode(std::string_view bytes);
 // The layer's waits and counts. The defaults are the connection's; tests shorten them. A thread
 // keeps the values in force when it started.
 struct WT_Timing {
-    int waitMs { 100 };             // one read or write wait of a connected pass
-    int idlePassLimit { 400 };      // passes without received data before an idle close
+    int idleSpanMs { 40000 };       // without received data before an idle close
     int retryDelayMs { 200 };       // between failed connection attempts
     int connectAttempts { 10 };
     int proxyAttempts { 10 };

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <pthread.h>
+
+namespace base {
+
+// A socket layer's worker thread that sleeps until it has something to do: it blocks on its
+// socket and a wake-up descriptor together, and whoever queues a packet, cancels the queue or
+// asks the thread to stop calls wake(). The thread is joinable, so that its owner can wait for it
+// to let go before anything it uses goes away. Owned by its layer for the life of the process;
+// start() and join() belong to one controlling thread (the main thread).
+class SocketThread {
+public:
+    enum class Wait { Ready, Woken, TimedOut, Failed };
+
+    SocketThread();
+    ~SocketThread();
+    SocketThread(const SocketThread&) = delete;
+    SocketThread& operator=(const SocketThread&) = delete;
+
+    // Joins the previous thread (it has ended or is ending), then runs body(arg) on a new thread
+    // with the given stack and name (at most 15 characters). False when it could not be made.
+    bool start(void* (*body)(void*), void* arg, size_t stackSize, const char* name);
+    // Any thread.
+    void wake();
+
+    // On the thread: blocks until fd (ignored when negative) shows one of events, a wake-up
+    // arrives or timeoutMs passes (negative: no limit). revents receives the socket's events.
+    Wait wait(int fd, short events, int timeoutMs, short* revents = nullptr);
+    // The waits of a connect or a handshake: a wake-up ends them only when keepGoing() no longer
+    // holds. 1 ready, 0 timed out or stopped, -1 failed.
+    int waitReady(int fd, short events, int timeoutMs, bool (*keepGoing)());
+    // Sleeps timeoutMs unless keepGoing() stops holding first.
+    void pause(int timeoutMs, bool (*keepGoing)());
+
+    // Waits up to timeoutMs for the last started thread to return and joins it. True when no
+    // thread of this owner is left running.
+    bool join(int timeoutMs);
+
+private:
+    void drain();
+
+    int m_wakeFd { -1 };
+    pthread_t m_thread {};
+    bool m_joinable { false };
+};
+
+} // namespace base

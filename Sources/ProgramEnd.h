@@ -1,0 +1,20 @@
+#pragma once
+
+class DataEngine;
+
+// How qel ends, whatever ends it: a signal, the window's close, the logged-in-elsewhere exit or
+// a fatal start-up error. Every such path returns ProgramEnd::finish from main.
+namespace ProgramEnd {
+
+// SIGINT and SIGTERM stop the main loop. A thread of its own takes them with sigwait, so no
+// work happens in a signal handler. Call before any other thread starts.
+void catchStopSignals();
+
+// The ordered end, run once: the signal thread and both socket threads stop and are waited for
+// (no byte reaches an engine once this has begun), then the market engine, when one was made,
+// is released, which saves the user data once. The status for main to return. When a socket
+// thread does not let go in time, the process ends here with the status, so that nothing the
+// thread still uses is destroyed under it.
+int finish(int status, DataEngine* market);
+
+} // namespace ProgramEnd
