@@ -1,19 +1,17 @@
 #include "Foundation/PropertyList.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/Loopback.h"
 #include "tests/Support/MarketWire.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <dirent.h>
 #include <memory>
-#include <netinet/in.h>
 #include <poll.h>
 #include <random>
-#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -43,15 +41,9 @@ class HostilePeer {
 public:
     explicit HostilePeer(Plays plays, Bytes serverList = {}) : m_plays(plays), m_serverList(std::move(serverList))
     {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_listener, 16);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        uint16_t port = 0;
+        m_listener = testing_support::listenLoopback(port, 16);
+        m_port = port;
         m_acceptThread = std::thread([this] { acceptLoop(); });
     }
     ~HostilePeer()
@@ -186,20 +178,6 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-// A port with nothing listening: every connection attempt is refused.
-int refusedPort()
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 Bytes serverListNaming(int marketPort, int tradePort)
 {
     Bytes payload;
@@ -213,16 +191,6 @@ Bytes serverListNaming(int marketPort, int tradePort)
     put8(payload, 0);
     put8(payload, 0);
     return payload;
-}
-
-std::string portOf(const std::string& ports, const std::string& name)
-{
-    std::istringstream lines(ports);
-    std::string line;
-    while (std::getline(lines, line))
-        if (line.rfind(name + "=", 0) == 0)
-            return line.substr(name.size() + 1);
-    return {};
 }
 
 bool contains(const std::string& text, const std::string& part)
@@ -301,7 +269,7 @@ TEST_P(MarketEnd, SigtermAtAnyMomentEndsCleanly)
     for (size_t i = 0; i < std::size(kDelaysMs); ++i) {
         auto slot = std::make_unique<Slot>();
         slot->peer = c.peer ? c.peer() : nullptr;
-        slot->run.start(slot->peer ? slot->peer->port() : refusedPort());
+        slot->run.start(slot->peer ? slot->peer->port() : testing_support::closedLoopbackPort());
         ASSERT_TRUE(slot->run.qel->started());
         slots.push_back(std::move(slot));
     }
@@ -341,12 +309,10 @@ class TradeEnd : public ::testing::TestWithParam<Plays> {};
 TEST_P(TradeEnd, SigtermWhileTheTradeConnectionIsUpEndsCleanly)
 {
     TempDir simFolder;
-    ChildProcess sim({ QEL_SIM_PATH, "--dispatch-port", "0", "--market-port", "0", "--trade-port", "0", "--port-file",
-                       simFolder.file("ports") },
-                     simFolder.file("sim.output"));
+    testing_support::SimProcess sim(QEL_SIM_PATH, simFolder);
     ASSERT_TRUE(sim.started());
-    ASSERT_TRUE(waitFor([&] { return !portOf(readFile(simFolder.file("ports")), "trade").empty(); }));
-    const int marketPort = std::stoi(portOf(readFile(simFolder.file("ports")), "market"));
+    const int marketPort = sim.port("market");
+    ASSERT_GT(marketPort, 0) << sim.errors();
 
     struct Slot {
         std::unique_ptr<HostilePeer> trade;
