@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -23,8 +21,7 @@ Bytes request(int datatype, const Bytes& payload = {})
 void waitThreadEnd()
 {
     EndInstance();
-    for (int i = 0; i < 500 && (getThreadStatus() != 0 || getServerPort() != 0); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitEndInstance(5000);
 }
 
 TEST(EngineLoopback, RequestsGoThroughTheSocketThreadToTheServer)

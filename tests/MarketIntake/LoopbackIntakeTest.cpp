@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -16,8 +14,7 @@ using Bytes = std::vector<uint8_t>;
 void waitThreadEnd()
 {
     EndInstance();
-    for (int i = 0; i < 500 && (getThreadStatus() != 0 || getServerPort() != 0); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitEndInstance(5000);
 }
 
 // The real socket thread hands the answer over in small pieces; the main loop puts it together

@@ -159,8 +159,7 @@ TEST_F(MarketServiceTest, EngineGroupPackReachesTheSimulatorThroughTheSocketThre
         engine.endGroupPack();
         pumpUntil([&] { return seen.size() >= 2; });
         EndInstance();
-        for (int i = 0; i < 500 && (getThreadStatus() != 0 || getServerPort() != 0); ++i)
-            loop.runOnce(0.01);
+        WaitEndInstance(5000);
     }
     ClearServerInfo();
     const std::vector<Seen> expected { { 0x3C, 2939, {}, 77 }, { 0x3C, 2942, {}, 77 } };

@@ -64,16 +64,10 @@ struct NetRecorder {
     }
 };
 
-// True once the socket thread has stopped and let go of its server.
+// True once the socket thread has stopped and let go of its server (and has been joined).
 inline bool waitThreadEnd(double seconds = 5)
 {
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (getThreadStatus() != 0 || getServerPort() != 0) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return WaitEndInstance(int(seconds * 1000)) && getThreadStatus() == 0 && getServerPort() == 0;
 }
 
 // Ends the socket thread and lets its last notify reach the main loop, so that it lands on the

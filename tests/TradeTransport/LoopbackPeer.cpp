@@ -207,8 +207,7 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs)
 void stopLayer(int timeoutMs)
 {
     WT_EndInstance();
-    // The context goes with the thread; its server address is empty from then on.
-    waitFor([] { return WT_getServerAddr().empty() && WT_getThreadStatus() == 0; }, timeoutMs);
+    WT_WaitEndInstance(timeoutMs);
 }
 
 WT_Timing fastTiming()
