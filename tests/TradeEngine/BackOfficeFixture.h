@@ -53,8 +53,7 @@ protected:
     void TearDown() override
     {
         WT_EndInstance();
-        for (int i = 0; i < 500 && (WT_getThreadStatus() || !WT_getServerAddr().empty()); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        WT_WaitEndInstance(5000);
         stopping = true;
         serverThread.join();
         listener.close();

@@ -54,8 +54,7 @@ protected:
 
     static void waitLayerGone()
     {
-        for (int i = 0; i < 500 && (WT_getThreadStatus() || WT_getServerAddr().size()); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        WT_WaitEndInstance(5000);
     }
 
     // The script is set before the server thread starts; from then on only that thread uses it.
