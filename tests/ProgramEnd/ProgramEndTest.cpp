@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <dirent.h>
 #include <memory>
 #include <poll.h>
@@ -18,8 +19,9 @@
 #include <unistd.h>
 #include <vector>
 
-// qel stopped by SIGTERM at many moments of its connections, against peers that misbehave:
-// it must exit 0 within a few seconds, with no sanitizer report and its saved files whole.
+// qel stopped by SIGTERM or SIGINT at many moments of its connections, against peers that
+// misbehave: it must exit 0 within a few seconds, with no sanitizer report and its saved files
+// whole.
 
 namespace {
 
@@ -234,11 +236,11 @@ struct QelRun {
     std::string output() const { return readFile(folder.file("qel.output")); }
 };
 
-void expectCleanEnd(QelRun& run, const char* moment, int delayMs)
+void expectCleanEnd(QelRun& run, const char* moment, int delayMs, int signal)
 {
-    SCOPED_TRACE(std::string(moment) + " +" + std::to_string(delayMs) + " ms");
+    SCOPED_TRACE(std::string(moment) + " +" + std::to_string(delayMs) + " ms, signal " + std::to_string(signal));
     const auto asked = std::chrono::steady_clock::now();
-    EXPECT_EQ(run.qel->stop(5), 0) << run.output();
+    EXPECT_EQ(run.qel->stop(5, signal), 0) << run.output();
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
     const std::string output = run.output();
     EXPECT_FALSE(contains(output, "Sanitizer")) << output;
@@ -249,6 +251,12 @@ void expectCleanEnd(QelRun& run, const char* moment, int delayMs)
 // The stop comes at these offsets after the moment is reached; runs go in parallel.
 const int kDelaysMs[] = { 0, 20, 60, 150, 300, 500 };
 
+// Both stop signals, taking turns.
+int stopSignal(size_t run)
+{
+    return run % 2 ? SIGINT : SIGTERM;
+}
+
 struct MarketCase {
     const char* name;
     std::function<std::unique_ptr<HostilePeer>()> peer;  // null: a refused port
@@ -258,7 +266,7 @@ class MarketEnd : public ::testing::TestWithParam<MarketCase> {};
 
 } // namespace
 
-TEST_P(MarketEnd, SigtermAtAnyMomentEndsCleanly)
+TEST_P(MarketEnd, StopSignalAtAnyMomentEndsCleanly)
 {
     const MarketCase& c = GetParam();
     struct Slot {
@@ -281,9 +289,9 @@ TEST_P(MarketEnd, SigtermAtAnyMomentEndsCleanly)
             return slot.peer ? slot.peer->accepted() > 0 : contains(slot.run.output(), "Thread begin");
         };
         ASSERT_TRUE(waitFor(reached)) << slot.run.output();
-        stoppers.emplace_back([&slot, &c, delay = kDelaysMs[i]] {
+        stoppers.emplace_back([&slot, &c, delay = kDelaysMs[i], signal = stopSignal(i)] {
             std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-            expectCleanEnd(slot.run, c.name, delay);
+            expectCleanEnd(slot.run, c.name, delay, signal);
         });
     }
     for (auto& stopper : stoppers)
@@ -306,7 +314,7 @@ class TradeEnd : public ::testing::TestWithParam<Plays> {};
 
 // The dispatch answer sends the market side to qel-sim, so the tour reaches the trade login,
 // and the trade side to a misbehaving peer.
-TEST_P(TradeEnd, SigtermWhileTheTradeConnectionIsUpEndsCleanly)
+TEST_P(TradeEnd, StopSignalWhileTheTradeConnectionIsUpEndsCleanly)
 {
     TempDir simFolder;
     testing_support::SimProcess sim(QEL_SIM_PATH, simFolder);
@@ -332,9 +340,9 @@ TEST_P(TradeEnd, SigtermWhileTheTradeConnectionIsUpEndsCleanly)
     for (size_t i = 0; i < slots.size(); ++i) {
         Slot& slot = *slots[i];
         ASSERT_TRUE(waitFor([&slot] { return slot.trade->accepted() > 0; })) << slot.run.output();
-        stoppers.emplace_back([&slot, delay = kDelaysMs[i]] {
+        stoppers.emplace_back([&slot, delay = kDelaysMs[i], signal = stopSignal(i)] {
             std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-            expectCleanEnd(slot.run, "trade connected", delay);
+            expectCleanEnd(slot.run, "trade connected", delay, signal);
         });
     }
     for (auto& stopper : stoppers)

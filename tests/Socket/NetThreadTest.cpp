@@ -281,20 +281,30 @@ TEST_F(NetThread, AnIdleThreadSleepsWithoutWakingUp)
 
 TEST_F(NetThread, AStopEndsTheThreadAtOnceFromAnyWait)
 {
-    struct Case {
-        const char* state;
-        bool listening;
+    enum class Wait { Idle, Pause, Connect, Handshake };
+    const std::pair<const char*, Wait> cases[] = {
+        { "connected and idle", Wait::Idle },
+        { "between connection attempts", Wait::Pause },
+        { "inside a connect", Wait::Connect },
+        { "in a proxy's handshake", Wait::Handshake },
     };
-    for (const Case& c : { Case { "connected and idle", true }, Case { "between connection attempts", false } }) {
-        SCOPED_TRACE(c.state);
+    for (auto [state, wait] : cases) {
+        SCOPED_TRACE(state);
         recorder.reset();
         ClearServerInfo();
-        // Long pauses, so that only a wake-up can end them soon.
+        // Long pauses and time-outs, so that only a wake-up can end them soon.
         setNetPacing(NetPacing { .retryPauseMs = 5000 });
-        ScriptedServer server;
-        AddServerInfo("127.0.0.1", c.listening ? server.port() : testing_support::closedLoopbackPort());
+        ScriptedServer server;  // the market server, or a proxy that never answers
+        testing_support::StalledListener stalled;
+        const uint16_t port = wait == Wait::Pause ? testing_support::closedLoopbackPort()
+            : wait == Wait::Connect              ? stalled.port()
+                                                 : server.port();
+        if (wait == Wait::Handshake)
+            setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(server.port())).c_str(), 1);
+        AddServerInfo("127.0.0.1", port);
         ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
-        if (c.listening) {
+        unsetenv("http_proxy");
+        if (wait == Wait::Idle || wait == Wait::Handshake) {
             ASSERT_TRUE(server.waitForAccepts(1, 5));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

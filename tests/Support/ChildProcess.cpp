@@ -89,11 +89,11 @@ ChildProcess::~ChildProcess()
     }
 }
 
-int ChildProcess::stop(double seconds)
+int ChildProcess::stop(double seconds, int signal)
 {
     if (m_pid <= 0)
         return -1;
-    ::kill(m_pid, SIGTERM);
+    ::kill(m_pid, signal);
     const int code = waitExit(m_pid, seconds);
     if (code == -2)
         return -1;

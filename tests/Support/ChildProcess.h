@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <functional>
 #include <string>
 #include <sys/types.h>
@@ -24,8 +25,9 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return m_pid > 0; }
-    // Asks for a clean stop (SIGTERM) and waits up to `seconds`: the exit code, or -1.
-    int stop(double seconds = 30);
+    // Asks for a clean stop (SIGTERM, or the given signal) and waits up to `seconds`: the exit
+    // code, or -1.
+    int stop(double seconds = 30, int signal = SIGTERM);
     std::string output() const { return readFile(m_output); }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -58,6 +59,26 @@ uint16_t closedLoopbackPort()
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
     ::close(fd);
     return ntohs(addr.sin_port);
+}
+
+StalledListener::StalledListener() : m_listener(listenLoopback(m_port, 0))
+{
+    // A backlog of 0 still queues a connection or two; these take the places.
+    for (int i = 0; i < 3; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_in addr = loopback(m_port);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        pollfd p { fd, POLLOUT, 0 };
+        ::poll(&p, 1, 50);
+        m_queued.push_back(fd);
+    }
+}
+
+StalledListener::~StalledListener()
+{
+    for (int fd : m_queued)
+        ::close(fd);
+    ::close(m_listener);
 }
 
 } // namespace testing_support

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace testing_support {
 
@@ -10,5 +11,22 @@ int listenLoopback(uint16_t& port, int backlog);
 int connectLoopback(uint16_t port);
 // A loopback port nobody listens on (bound for a moment, then released).
 uint16_t closedLoopbackPort();
+
+// A loopback listener that never accepts and whose queue is full: a connection attempt to it
+// stays in progress.
+class StalledListener {
+public:
+    StalledListener();
+    ~StalledListener();
+    StalledListener(const StalledListener&) = delete;
+    StalledListener& operator=(const StalledListener&) = delete;
+
+    uint16_t port() const { return m_port; }
+
+private:
+    int m_listener { -1 };
+    uint16_t m_port { 0 };
+    std::vector<int> m_queued;
+};
 
 } // namespace testing_support

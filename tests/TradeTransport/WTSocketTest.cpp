@@ -2,6 +2,7 @@
 
 #include "Trade/DataProvider/WTNetAsk.h"
 
+#include "tests/Support/Loopback.h"
 #include "tests/Support/ThreadWakeups.h"
 
 #include <gtest/gtest.h>
@@ -279,22 +280,32 @@ TEST_F(WTSocketTest, AnIdleThreadSleepsWithoutWakingUp)
 
 TEST_F(WTSocketTest, AStopEndsTheThreadAtOnceFromAnyWait)
 {
-    struct Case {
-        const char* state;
-        bool listening;
+    enum class Wait { Idle, Pause, Connect, Handshake };
+    const std::pair<const char*, Wait> cases[] = {
+        { "connected and idle", Wait::Idle },
+        { "between connection attempts", Wait::Pause },
+        { "inside a connect", Wait::Connect },
+        { "in a proxy's handshake", Wait::Handshake },
     };
-    for (const Case& c : { Case { "connected and idle", true }, Case { "between connection attempts", false } }) {
-        SCOPED_TRACE(c.state);
+    for (auto [state, wait] : cases) {
+        SCOPED_TRACE(state);
         WT_ClearServerInfo();
         WT_Timing timing = fastTiming();
-        // Long pauses, so that only a wake-up can end them soon.
+        // Long pauses and time-outs, so that only a wake-up can end them soon.
         timing.retryDelayMs = 5000;
+        timing.connectTimeoutMs = 10000;
+        timing.handshakeTimeoutMs = 10000;
         WT_setTiming(timing);
         Events seen;
-        Listener server;
-        ASSERT_EQ(1, WT_AddServerInfo("127.0.0.1", c.listening ? server.port() : unusedPort()));
+        Listener server;  // the trade server, or a proxy that never answers
+        testing_support::StalledListener stalled;
+        const int port = wait == Wait::Pause ? unusedPort() : wait == Wait::Connect ? stalled.port() : server.port();
+        if (wait == Wait::Handshake)
+            setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(server.port())).c_str(), 1);
+        ASSERT_EQ(1, WT_AddServerInfo("127.0.0.1", port));
         ASSERT_EQ(1, WT_InitialInstance(nullptr, 0, seen.callback(), 0));
-        int fd = c.listening ? server.accept() : -1;
+        clearProxyEnvironment();
+        int fd = wait == Wait::Idle || wait == Wait::Handshake ? server.accept() : -1;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const auto asked = std::chrono::steady_clock::now();
         WT_EndInstance();
