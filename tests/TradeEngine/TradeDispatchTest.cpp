@@ -196,4 +196,46 @@ TEST(WTDataEngineObserverTest, AttachOrderSnapshotAndDetachDuringBroadcast)
     EXPECT_EQ(2u, registry.count());
 }
 
+
+// A picker pushed by the handler of the reply that fills it must hear that reply too.
+struct Attacher : WTDataEngineOberverInterface {
+    void responseC(int function, void*) override
+    {
+        heard.push_back(function);
+        order->push_back(this);
+        for (WTDataEngineOberverInterface* screen : newcomers)
+            registry->attachObserver(screen);
+        newcomers.clear();
+    }
+    WTDataEngineObserver* registry { nullptr };
+    std::vector<Attacher*>* order { nullptr };
+    std::vector<WTDataEngineOberverInterface*> newcomers;
+    std::vector<int> heard;
+};
+
+TEST(WTDataEngineObserverTest, ScreenAttachedDuringBroadcastHearsItOnceAfterThoseListed)
+{
+    WTDataEngineObserver registry;
+    std::vector<Attacher*> order;
+    Attacher a, b, c, picker;
+    for (Attacher* screen : { &a, &b, &c, &picker }) {
+        screen->registry = &registry;
+        screen->order = &order;
+    }
+    registry.attachObserver(&a);
+    registry.attachObserver(&b);
+    registry.attachObserver(&c);
+    a.newcomers = { &picker };
+    // b re-attaches a (moving it behind the picker): a must not hear the reply twice.
+    b.newcomers = { &a };
+    registry.fireC(12059, nullptr);
+    EXPECT_EQ((std::vector<Attacher*> { &a, &b, &c, &picker }), order);
+    EXPECT_EQ(std::vector<int> { 12059 }, picker.heard);
+    EXPECT_EQ(std::vector<int> { 12059 }, a.heard);
+    order.clear();
+    registry.fireD(1, nullptr);
+    registry.fireC(12057, nullptr);
+    EXPECT_EQ((std::vector<Attacher*> { &b, &c, &picker, &a }), order);
+}
+
 } // namespace

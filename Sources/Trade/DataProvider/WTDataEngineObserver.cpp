@@ -18,15 +18,24 @@ void WTDataEngineObserver::deatchObserver(WTDataEngineOberverInterface* screen)
     list.erase(std::remove(list.begin(), list.end(), screen), list.end());
 }
 
-// Over a snapshot: a screen detached by an earlier one's handler is skipped, none is missed.
+// Each screen listed at the time hears it once, in list order: one detached meanwhile is skipped,
+// one attached meanwhile (a picker pushed by the handler of the reply that fills it) hears it
+// after those listed before it.
 template <typename Call>
 void WTDataEngineObserver::broadcast(Call call)
 {
-    std::vector<WTDataEngineOberverInterface*> snapshot = dataEngineObserverList;
-    for (WTDataEngineOberverInterface* screen : snapshot) {
+    std::vector<WTDataEngineOberverInterface*> told;
+    told.reserve(dataEngineObserverList.size());
+    for (;;) {
         auto& list = dataEngineObserverList;
-        if (std::find(list.begin(), list.end(), screen) != list.end())
-            call(screen);
+        auto next = std::find_if(list.begin(), list.end(), [&](WTDataEngineOberverInterface* screen) {
+            return std::find(told.begin(), told.end(), screen) == told.end();
+        });
+        if (next == list.end())
+            return;
+        WTDataEngineOberverInterface* screen = *next;
+        told.push_back(screen);
+        call(screen);
     }
 }
 
