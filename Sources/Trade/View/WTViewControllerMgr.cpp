@@ -1,0 +1,395 @@
+#include "Trade/View/WTViewControllerMgr.h"
+
+#include "Core/Log.h"
+#include "Core/RunLoop.h"
+#include "Foundation/Text.h"
+#include "Trade/DataProvider/TradeSession.h"
+#include "Trade/View/WTPlaceholderController.h"
+#include "Trade/View/WTScreenSetters.h"
+#include "Trade/View/WTShell.h"
+#include "UI/AlertView.h"
+#include "UI/NavigationController.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+using Maker = std::unique_ptr<ui::ViewController> (*)();
+
+// One row per screen id. A screen whose class is not built yet has no maker and gets a
+// placeholder; its issue puts its maker here.
+struct ScreenClass {
+    std::string_view name;
+    Maker make { nullptr };
+    // Built on neither trade base: no visibility flag, no resign-active rule.
+    bool plain { false };
+};
+
+const std::array<ScreenClass, WTViewControllerMgr::kScreenCount> kScreenClasses = { {
+    { "TradeMenu" }, { "FundMenu" }, { "IFundMenu" }, { "TransferMenu" }, { "TradeLogin" },
+    { "MobileVerifed" }, { "MobileLogin" }, { "BargainForm" }, { "IFundAtone" }, { "FundBargainForm" },
+    { "FundAtone" }, { "AccountList" }, { "RegionTable" }, { "DepartTable" }, { "CapitalTableController" },
+    { "CancelTableController" }, { "EntrustTableController" }, { "BargainTableController" },
+    { "BargainTableHController" }, { "HoldingTableController" }, { "TransferTableController" },
+    { "EntrustBuy" }, { "EntrustSell" }, { "LuckyForm" }, { "LuckyTableController" }, { "FundEntrustRG" },
+    { "FundEntrustSG" }, { "IFundEntrustRG" }, { "IFundEntrustSG" }, { "FundCancelTableController" },
+    { "FundEntrustTableController" }, { "FundBargainTableController" }, { "FundHoldingTableController" },
+    { "FundOpenTableController" }, { "FundCompanyTable" }, { "FundOpenForm" }, { "TransferB2T" },
+    { "TransferT2B" }, { "RemoveAccount" }, { "DTradeLogin" }, { "ProtectorForm" }, { "ServiceInfo" },
+    { "SynchCodes" }, { "EntrustSellJump" }, { "InitVerifed" }, { "TransferBank" }, { "TradeOutsideScreen" },
+    { "MineQSList" }, { "FundEntrustForm" }, { "CheckingForm" }, { "CheckingTableController" }, { "Warrant" },
+    { "AccountPass" }, { "HistoryBargainForm" }, { "HistoryBargainTableHController" },
+    { "FundMessageTableController" }, { "FundDividend" }, { "FundTransfer" }, { "BankBalance" },
+    { "StockTransfer" }, { "TransferEntrust" }, { "MarketInquiryController" }, { "MarketInquiryMenu" },
+    { "TransferInquiry" }, { "MarketInquirySubController" }, { "QJVerifed", nullptr, true }, { "QJFundMenu" },
+    { "QJLCController" }, { "FundMarketController" }, { "ChangePassword" }, { "FundsPass" }, { "CCVerifed" },
+    { "FundsCollecting" }, { "FundsFlitting" }, { "FundsInquiry" }, { "FundsForm" }, { "HistoryFundsInquiry" },
+    { "FundsAccount" }, { "HistoryMenu", nullptr, true }, { "Other", nullptr, true },
+} };
+
+constexpr int kTargetMarketHome = -1;
+constexpr int kAllButTop = -1;
+
+// The stack rebuilds of the delayed commands: the bottom controllers that stay, then the target.
+struct Rebuild {
+    int command;
+    const char* callback;
+    int keep;
+    int target;
+};
+
+constexpr Rebuild kRebuilds[] = {
+    { 300, "performDismiss", 1, 0 },           { 400, "performHoldTable", 2, 43 },
+    { 500, "performAccountList", 1, 11 },      { 600, "performBargainTableH", kAllButTop, 18 },
+    { 700, "performPassword", 0, 5 },          { 800, "performMainmenu", 0, kTargetMarketHome },
+    { 900, "performTransfermenu", 2, 3 },      { 1000, "performAccountmenu", 1, 11 },
+    { 1100, "performFundmenu", 2, 1 },         { 1200, "performMobilelogin", 1, 11 },
+    { 1300, "performIFundMenu", 3, 2 },        { 1400, "performAllInitverifed", 1, 44 },
+    { 1500, "performAllMobileverifed", 1, 5 }, { 1600, "performAllMobilelogin", 1, 6 },
+    { 1700, "performChangePass", 2, 69 },
+};
+
+const Rebuild* rebuildOf(int command)
+{
+    for (const Rebuild& rebuild : kRebuilds)
+        if (rebuild.command == command)
+            return &rebuild;
+    return nullptr;
+}
+
+bool isDelayedCommand(int value)
+{
+    return value >= 300 && value <= 1800 && value % 100 == 0;
+}
+
+WTScreenSetters* settersOf(ui::ViewController* controller)
+{
+    return dynamic_cast<WTScreenSetters*>(controller);
+}
+
+class EngineEntry final : public WTScreenRegistry {
+public:
+    void switchCurView(int screen, void*) override { WTViewControllerMgr::Instance().switchCurView(screen); }
+};
+
+std::unique_ptr<WTViewControllerMgr>& instanceSlot()
+{
+    static std::unique_ptr<WTViewControllerMgr> instance;
+    return instance;
+}
+
+} // namespace
+
+WTViewControllerMgr& WTViewControllerMgr::Instance()
+{
+    std::unique_ptr<WTViewControllerMgr>& slot = instanceSlot();
+    if (!slot)
+        slot.reset(new WTViewControllerMgr());
+    return *slot;
+}
+
+bool WTViewControllerMgr::exists()
+{
+    return instanceSlot() != nullptr;
+}
+
+void WTViewControllerMgr::releaseInstance()
+{
+    instanceSlot().reset();
+}
+
+WTScreenRegistry& WTViewControllerMgr::engineEntry()
+{
+    static EngineEntry entry;
+    return entry;
+}
+
+WTViewControllerMgr::WTViewControllerMgr()
+{
+    m_screens.reserve(kScreenCount);
+    for (int id = 0; id < kScreenCount; ++id) {
+        const ScreenClass& screen = kScreenClasses[size_t(id)];
+        if (screen.make)
+            m_screens.push_back(screen.make());
+        else if (screen.plain)
+            m_screens.push_back(WTPlaceholderController::makePlain(id, std::string(screen.name)));
+        else
+            m_screens.push_back(std::make_unique<WTPlaceholderController>(id, std::string(screen.name)));
+        m_view_array.push_back(m_screens.back().get());
+    }
+    TradeDataEngine::Instance().screenRegistry = &engineEntry();
+}
+
+WTViewControllerMgr::~WTViewControllerMgr()
+{
+    m_pending.clear();
+    if (ui::AlertView* alert = m_message.get())
+        alert->dismissWithClickedButtonIndex(0, false);
+    if (ui::NavigationController* stack = navigation()) {
+        std::vector<ui::ViewController*> others;
+        for (ui::ViewController* controller : stack->viewControllers())
+            if (screenIdOf(controller) < 0)
+                others.push_back(controller);
+        if (others.size() != stack->viewControllers().size())
+            stack->setViewControllers(others, false);
+    }
+}
+
+std::string_view WTViewControllerMgr::screenClassName(int screen)
+{
+    return screen >= 0 && screen < kScreenCount ? kScreenClasses[size_t(screen)].name : std::string_view();
+}
+
+ui::ViewController* WTViewControllerMgr::CatchUIViewControl(int index) const
+{
+    return index >= 0 && index < kScreenCount ? m_view_array[size_t(index)] : nullptr;
+}
+
+int WTViewControllerMgr::screenIdOf(const ui::ViewController* controller) const
+{
+    auto it = std::find(m_view_array.begin(), m_view_array.end(), controller);
+    return it == m_view_array.end() ? -1 : int(it - m_view_array.begin());
+}
+
+size_t WTViewControllerMgr::pendingCommands() const
+{
+    return size_t(std::count_if(m_pending.begin(), m_pending.end(), [](const base::TimerHandle& t) { return t.isValid(); }));
+}
+
+ui::NavigationController* WTViewControllerMgr::navigation() const
+{
+    return WTShell::current().NavController();
+}
+
+void WTViewControllerMgr::switchCurView(int value, const WTUserInfo& userInfo)
+{
+    ui::NavigationController* stack = navigation();
+    if (value == kAccountListBack) {
+        ui::ViewController* accounts = m_view_array[11];
+        const auto& controllers = stack ? stack->viewControllers() : std::vector<ui::ViewController*> {};
+        if (std::find(controllers.begin(), controllers.end(), accounts) == controllers.end()) {
+            base::log::system("trade screens: 200 without the account list on the stack");
+            return;
+        }
+        stack->popToViewController(accounts, true);
+        return;
+    }
+    if (value == kRoot) {
+        if (stack)
+            stack->popToRootViewControllerAnimated(true);
+        return;
+    }
+    if (isDelayedCommand(value)) {
+        if (value == kHoldTable) {
+            const std::string* code = std::get_if<std::string>(&userInfo);
+            const std::string gb = code ? fnd::utf8ToGB18030(*code) : std::string();
+            // Refused whole rather than cut: a cut code would sell another security.
+            if (!code || code->empty() || gb.size() >= sizeof gcode || gb.find('\0') != std::string::npos) {
+                base::log::system("trade screens: 400 refused, the code is missing or longer than %zu bytes",
+                                  sizeof gcode - 1);
+                return;
+            }
+            std::memset(gcode, 0, sizeof gcode);
+            std::memcpy(gcode, gb.data(), gb.size());
+        }
+        schedule(value);
+        return;
+    }
+    if (value == kTimeOut) {
+        showTimeOut();
+        return;
+    }
+    if (value == 60 || value == 67) {
+        if (const int* type = std::get_if<int>(&userInfo))
+            settersOf(m_view_array[size_t(value)])->setListType(*type);
+        push(m_view_array[size_t(value)]);
+        return;
+    }
+    if (value == 63) {
+        if (const std::string* code = std::get_if<std::string>(&userInfo))
+            settersOf(m_view_array[63])->setCode(*code);
+        push(m_view_array[63]);
+        return;
+    }
+    if (value >= 0 && value < kScreenCount) {
+        push(m_view_array[size_t(value)]);
+        return;
+    }
+    base::log::system("trade screens: %d is neither a screen id nor a command", value);
+}
+
+void WTViewControllerMgr::switchCurView(int, const std::optional<std::string>& securitiesCode,
+                                        const std::optional<std::string>& seatCode,
+                                        const std::optional<std::string>& promiseCode,
+                                        const std::optional<std::string>& type, const std::optional<std::string>& type2)
+{
+    WTScreenSetters* menu = settersOf(m_view_array[62]);
+    if (securitiesCode)
+        menu->setSecuritiesCode(*securitiesCode);
+    if (seatCode)
+        menu->setSeatCode(*seatCode);
+    if (promiseCode)
+        menu->setPromiseCode(*promiseCode);
+    if (type)
+        menu->setType(*type);
+    if (type2)
+        menu->setType2(*type2);
+    push(m_view_array[62]);
+}
+
+void WTViewControllerMgr::switchCurView(int, const std::optional<std::string>& code, const std::optional<std::string>& codetype)
+{
+    WTScreenSetters* list = settersOf(m_view_array[64]);
+    if (code)
+        list->setGpcode(*code);
+    if (codetype)
+        list->setGpcodeType(*codetype);
+    ui::NavigationController* stack = navigation();
+    const size_t depth = stack ? stack->viewControllers().size() : 0;
+    rebuild("preset 64", depth >= 3 ? depth - 3 : 0, {}, m_view_array[64]);
+}
+
+void WTViewControllerMgr::switchCurView(int, std::optional<int> type, const std::optional<std::string>& securities,
+                                        const std::optional<std::string>& seat, const std::optional<std::string>& promise)
+{
+    WTScreenSetters* form = settersOf(m_view_array[60]);
+    if (type)
+        form->setListType(*type);
+    if (securities)
+        form->setGpcode(*securities);
+    if (seat)
+        form->setSeatCode(*seat);
+    if (promise)
+        form->setPromiseCode(*promise);
+    const bool fromQuote = securities && seat && promise && !securities->empty() && !seat->empty() && !promise->empty();
+    if (!fromQuote) {
+        push(m_view_array[60]);
+        return;
+    }
+    ui::NavigationController* stack = navigation();
+    const size_t depth = stack ? stack->viewControllers().size() : 0;
+    rebuild("preset 60", depth >= 2 ? depth - 2 : 0, {}, m_view_array[60]);
+}
+
+void WTViewControllerMgr::push(ui::ViewController* controller)
+{
+    ui::NavigationController* stack = navigation();
+    if (!stack) {
+        base::log::system("trade screens: no navigation stack to push screen %d on", screenIdOf(controller));
+        return;
+    }
+    const auto& controllers = stack->viewControllers();
+    if (std::find(controllers.begin(), controllers.end(), controller) != controllers.end()) {
+        base::log::system("trade screens: screen %d is already on the stack, push refused", screenIdOf(controller));
+        return;
+    }
+    stack->pushViewController(controller, true);
+}
+
+void WTViewControllerMgr::rebuild(const char* command, size_t keep, std::vector<ui::ViewController*> extra,
+                                  ui::ViewController* target)
+{
+    ui::NavigationController* stack = navigation();
+    if (!stack || !target) {
+        base::log::system("trade screens: %s has no stack or no target", command);
+        return;
+    }
+    const std::vector<ui::ViewController*>& old = stack->viewControllers();
+    if (keep > old.size()) {
+        base::log::system("trade screens: %s keeps %zu controllers, the stack holds %zu", command, keep, old.size());
+        keep = old.size();
+    }
+    std::vector<ui::ViewController*> next(old.begin(), old.begin() + std::ptrdiff_t(keep));
+    for (ui::ViewController* controller : extra)
+        if (std::find(next.begin(), next.end(), controller) == next.end())
+            next.push_back(controller);
+    if (std::find(next.begin(), next.end(), target) != next.end())
+        base::log::system("trade screens: %s: screen %d is already on the stack, push refused", command,
+                          screenIdOf(target));
+    else
+        next.push_back(target);
+    stack->setViewControllers(std::move(next), true);
+}
+
+void WTViewControllerMgr::schedule(int command)
+{
+    const double delay = command == kMainMenu ? 0.4 : 0.3;
+    std::erase_if(m_pending, [](const base::TimerHandle& timer) { return !timer.isValid(); });
+    m_pending.emplace_back(base::RunLoop::main().scheduleTimer(delay, false, [this, command](base::Timer&) { perform(command); }));
+}
+
+void WTViewControllerMgr::perform(int command)
+{
+    if (command == kHoldTable) {
+        performHoldTable();
+        return;
+    }
+    if (command == kJumpCPass) {
+        performJumpCPass();
+        return;
+    }
+    const Rebuild* step = rebuildOf(command);
+    if (!step)
+        return;
+    ui::NavigationController* stack = navigation();
+    const size_t depth = stack ? stack->viewControllers().size() : 0;
+    const size_t keep = step->keep == kAllButTop ? (depth > 0 ? depth - 1 : 0) : size_t(step->keep);
+    ui::ViewController* target = step->target == kTargetMarketHome ? WTShell::current().marketHome() : m_view_array[size_t(step->target)];
+    rebuild(step->callback, keep, {}, target);
+}
+
+void WTViewControllerMgr::performHoldTable()
+{
+    rebuild("performHoldTable", 2, {}, m_view_array[43]);
+    std::memcpy(HOLDTABLECODES, gcode, sizeof HOLDTABLECODES);
+    settersOf(m_view_array[43])->setCode(fnd::gb18030ToUtf8(std::string_view(gcode, strnlen(gcode, sizeof gcode))));
+}
+
+void WTViewControllerMgr::performJumpCPass()
+{
+    ui::ViewController* menu = m_view_array[0];
+    // The back button of the password change reads the menu's title.
+    if (menu->title().empty())
+        menu->setTitle("委托交易");
+    rebuild("performJumpCPass", 1, { menu }, m_view_array[52]);
+}
+
+void WTViewControllerMgr::showTimeOut()
+{
+    ui::AlertView* alert = ui::AlertView::show(
+        std::make_unique<ui::AlertView>(kTimeOutTitle, kTimeOutMessage, nullptr, kTimeOutButton));
+    m_message = alert;
+    std::erase_if(m_pending, [](const base::TimerHandle& timer) { return !timer.isValid(); });
+    m_pending.emplace_back(base::RunLoop::main().scheduleTimer(
+        kTimeOutShown, false, [this, shown = ui::Weak<ui::AlertView>(alert)](base::Timer&) { performProtector(shown.get()); }));
+}
+
+void WTViewControllerMgr::performProtector(ui::AlertView* alert)
+{
+    if (alert && alert->isVisible())
+        alert->dismissWithClickedButtonIndex(0, false);
+    if (ui::NavigationController* stack = navigation())
+        stack->popToRootViewControllerAnimated(true);
+}
