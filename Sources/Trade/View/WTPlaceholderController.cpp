@@ -68,6 +68,30 @@ void WTPlaceholderController::loadView()
     titleC->setTitleText(titleText());
 }
 
+void WTPlaceholderController::viewWillAppear(bool animated)
+{
+    WTViewBaseController::viewWillAppear(animated);
+    m_events.push_back("willAppear");
+}
+
+void WTPlaceholderController::viewDidAppear(bool animated)
+{
+    WTViewBaseController::viewDidAppear(animated);
+    m_events.push_back("didAppear");
+}
+
+void WTPlaceholderController::viewWillDisappear(bool animated)
+{
+    WTViewBaseController::viewWillDisappear(animated);
+    m_events.push_back("willDisappear");
+}
+
+void WTPlaceholderController::viewDidDisappear(bool animated)
+{
+    WTViewBaseController::viewDidDisappear(animated);
+    m_events.push_back("didDisappear");
+}
+
 std::unique_ptr<ui::ViewController> WTPlaceholderController::makePlain(int screenId, std::string className)
 {
     return std::make_unique<PlainPlaceholder>(screenId, std::move(className));

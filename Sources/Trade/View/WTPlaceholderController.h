@@ -22,6 +22,15 @@ public:
     std::string titleText() const;
     // The presets in the order given, as "setCode 600000".
     const std::vector<std::string>& presets() const { return m_presets; }
+    void clearPresets() { m_presets.clear(); }
+    // Its appearance events since the last clear ("willAppear" ...), for what a stack change told it.
+    const std::vector<std::string>& appearanceEvents() const { return m_events; }
+    void clearAppearanceEvents() { m_events.clear(); }
+
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
     void setCode(const std::string& code) override { note("setCode", code); }
     void setListType(int type) override { note("setListType", std::to_string(type)); }
@@ -45,4 +54,5 @@ private:
     int m_screenId;
     std::string m_className;
     std::vector<std::string> m_presets;
+    std::vector<std::string> m_events;
 };
