@@ -50,6 +50,7 @@ class TradeNavigation : public testing::Test {
 protected:
     void SetUp() override
     {
+        host.launch();
         host.window().setRootViewController(&navigation);
         WTShell::install(&shell);
         registry = &WTViewControllerMgr::Instance();
