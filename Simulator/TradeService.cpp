@@ -265,7 +265,10 @@ void TradeService::command(Connection& connection, Session& session, const uint8
 
     int function = functionNumber(text);
     simLog("qel-sim: trade: command %d, %zu bytes", function, text.size());
-    m_received.push_back(text);
+    {
+        std::lock_guard lock(m_receivedMutex);
+        m_received.push_back(text);
+    }
     if (function == 10 && text.compare(0, 10, "8=CTRL1.0\x01") == 0) {
         ++m_heartbeats;
         reply(connection, session, "8=CTRL1.0\x01" "21004=11\x01");
@@ -286,7 +289,10 @@ void TradeService::plain(Connection& connection, const uint8_t* body, size_t siz
     std::string text(reinterpret_cast<const char*>(body), size);
     int function = functionNumber(text);
     simLog("qel-sim: trade: plain request %d, %zu bytes", function, size);
-    m_received.push_back(text);
+    {
+        std::lock_guard lock(m_receivedMutex);
+        m_received.push_back(text);
+    }
     if (m_script) {
         Script script(*this, connection, connection.context<Session>());
         m_script(script, function, text);
@@ -369,6 +375,12 @@ void TradeService::Script::writeAfter(double seconds, const std::vector<uint8_t>
         if (auto connection = weak.lock(); connection && connection->isOpen())
             connection->send(bytes.data(), bytes.size());
     });
+}
+
+std::vector<std::string> TradeService::received() const
+{
+    std::lock_guard lock(m_receivedMutex);
+    return m_received;
 }
 
 int TradeService::functionNumber(const std::string& text)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,8 @@ public:
     enum class Compression { None, Inner, Outer };
     void setCompression(Compression compression) { m_compression = compression; }
 
-    // The last command texts received, oldest first (tests).
-    const std::vector<std::string>& received() const { return m_received; }
+    // The command texts received, oldest first (tests, from any thread).
+    std::vector<std::string> received() const;
 
     const char* name() const override { return "trade"; }
     void onConnect(Connection& connection) override;
@@ -89,6 +90,7 @@ private:
     ReplyHook m_replyHook;
     Compression m_compression { Compression::None };
     Random m_random;
+    mutable std::mutex m_receivedMutex;
     std::vector<std::string> m_received;
     ScriptHook m_script;
     EventLoop* m_loop { nullptr };

@@ -1,18 +1,8 @@
 #pragma once
 
+#include "tests/Support/TradeServers.h"
 #include "tests/TradeEngine/TradeEngineFixture.h"
 
-#include "Simulator/EventLoop.h"
-#include "Simulator/Listener.h"
-#include "Simulator/MarketData.h"
-#include "Simulator/SimLog.h"
-#include "Simulator/TradeBackOffice.h"
-#include "Simulator/TradeService.h"
-
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
-#include <thread>
 
 namespace trade_engine_test {
 
@@ -21,21 +11,17 @@ namespace trade_engine_test {
 // stands at minute `minute` of the simulated day.
 class BackOfficeFixture : public testing::Test {
 protected:
-    explicit BackOfficeFixture(int minute = 100) : now(minute) {}
+    explicit BackOfficeFixture(int minute = 100) : servers(minute) {}
 
     void SetUp() override
     {
-        for (const char* name : { "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY" })
-            unsetenv(name);
-        sim::setSimLogQuiet(true);
         base::RunLoop::main().reset();
         WT_EndInstance();
         WT_ClearServerInfo();
         clearTradeSession();
         std::strcpy(PROTECTOR.minutes, "0");
-        office.install(service);
-        ASSERT_TRUE(listener.listen(0));
-        engine.InitSockServerList({ { "127.0.0.1", listener.port() } });
+        ASSERT_TRUE(servers.start());
+        engine.InitSockServerList({ { "127.0.0.1", servers.tradePort() } });
         engine.observer.attachObserver(&recorder);
         recorder.engine = &engine;
         saved = engine.MobileAccountArray;
@@ -45,18 +31,12 @@ protected:
         engine.MobileAccountArray.back().password = "123456";
         engine.MobileAccountArray.back().qsname = "云岫证券";
         engine.entrustIndex = 0;
-        serverThread = std::thread([this] {
-            while (!stopping.load())
-                loop.runOnce(0.01);
-        });
     }
     void TearDown() override
     {
         WT_EndInstance();
         WT_WaitEndInstance(5000);
-        stopping = true;
-        serverThread.join();
-        listener.close();
+        servers.stop();
         engine.observer.deatchObserver(&recorder);
         engine.MobileAccountArray = saved;
         clearTradeSession();
@@ -78,14 +58,10 @@ protected:
     }
     int last() const { return recorder.functions.empty() ? 0 : recorder.functions.back(); }
 
-    sim::EventLoop loop;
-    sim::MarketData market { 1 };
-    std::atomic<int> now;
-    sim::TradeBackOffice office { market, 1, [this] { return now.load(); } };
-    sim::TradeService service { 3 };
-    sim::Listener listener { loop, service };
-    std::thread serverThread;
-    std::atomic<bool> stopping { false };
+    testing_support::TradeServers servers;
+    sim::MarketData& market { servers.market };
+    std::atomic<int>& now { servers.now };
+    sim::TradeBackOffice& office { servers.office };
     TradeDataEngine engine;
     Recorder recorder;
     std::vector<MobileAccountList> saved;
