@@ -1,22 +1,27 @@
 #include "Qel_IphoneAppDelegate.h"
 
+#include "QelTradeShell.h"
 #include "QelViewControllerMgr.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/View/WTViewControllerMgr.h"
 #include "UI/NavigationController.h"
 #include "UI/Window.h"
-#include "WTScreenStandIn.h"
 
 Qel_IphoneAppDelegate::Qel_IphoneAppDelegate(ui::Window& window)
     : m_window(window)
-    , m_tradeScreens(std::make_unique<WTScreenStandIn>())
+    , m_tradeShell(std::make_unique<QelTradeShell>(*this))
 {
-    TradeDataEngine::Instance().screenRegistry = m_tradeScreens.get();
+    WTShell::install(m_tradeShell.get());
+    TradeDataEngine::Instance().screenRegistry = &WTViewControllerMgr::engineEntry();
 }
 
 Qel_IphoneAppDelegate::~Qel_IphoneAppDelegate()
 {
+    // The trade screens leave the stack while it is still there.
+    WTViewControllerMgr::releaseInstance();
+    WTShell::install(nullptr);
     TradeDataEngine& trade = TradeDataEngine::Instance();
-    if (trade.screenRegistry == m_tradeScreens.get())
+    if (trade.screenRegistry == &WTViewControllerMgr::engineEntry())
         trade.screenRegistry = nullptr;
     if (m_window.rootViewController() == m_navigation.get())
         m_window.setRootViewController(nullptr);

@@ -11,7 +11,7 @@ class ViewController;
 class Window;
 }
 
-class WTScreenStandIn;
+class QelTradeShell;
 
 // The application delegate: holds the window and the one navigation controller on which both
 // screen registries push and pop. The start-up sequence runs from its launch handler.
@@ -42,5 +42,5 @@ public:
 private:
     ui::Window& m_window;
     std::unique_ptr<ui::NavigationController> m_navigation;
-    std::unique_ptr<WTScreenStandIn> m_tradeScreens;
+    std::unique_ptr<QelTradeShell> m_tradeShell;
 };

@@ -4,6 +4,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/ViewController/PlaceholderViewController.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/View/WTViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
 #include "UI/NavigationBar.h"
@@ -48,7 +49,7 @@ TEST_F(PlaceholderTest, EveryMarketIdAndListMenuOpensAPlaceholderNamingIt)
     }
 }
 
-TEST_F(PlaceholderTest, TradeIdsOpenPlaceholdersOnTheSameStack)
+TEST_F(PlaceholderTest, TradeIdsOpenTradeScreensOnTheSameStack)
 {
     WTScreenRegistry* trade = TradeDataEngine::Instance().screenRegistry;
     ASSERT_NE(trade, nullptr);
@@ -56,16 +57,44 @@ TEST_F(PlaceholderTest, TradeIdsOpenPlaceholdersOnTheSameStack)
         SCOPED_TRACE(id);
         trade->switchCurView(id, nullptr);
         settle();
-        expectTopNames(id, "交易屏幕");
+        ui::ViewController* top = navigation().topViewController();
+        EXPECT_EQ(top, WTViewControllerMgr::Instance().view_array()[size_t(id)]);
+        EXPECT_NE(host.findViewWithText("交易屏幕 " + std::to_string(id)), nullptr);
+        EXPECT_NE(host.findViewWithText(std::string(WTViewControllerMgr::screenClassName(id))), nullptr);
     }
     EXPECT_EQ(registry().getControllerCount(), 5);
-    trade->switchCurView(6, nullptr);  // already stacked: popped back to, never pushed twice
+    trade->switchCurView(6, nullptr);  // already stacked: never pushed twice
     settle();
-    EXPECT_EQ(registry().getControllerCount(), 3);
-    trade->switchCurView(100, nullptr);  // navigation commands come with the trade registry
+    EXPECT_EQ(registry().getControllerCount(), 5);
     trade->switchCurView(80, nullptr);
     settle();
+    EXPECT_EQ(registry().getControllerCount(), 5);
+    trade->switchCurView(100, nullptr);  // back to the market home page
+    settle();
+    EXPECT_EQ(stackIds(), std::vector<int> { 0 });
+}
+
+TEST_F(PlaceholderTest, ResigningOnATradeScreenReturnsToTheMarketHomePage)
+{
+    WTViewControllerMgr& trade = WTViewControllerMgr::Instance();
+    registry().switchCurView(12);
+    settle();
+    trade.switchCurView(21);
+    settle();
     EXPECT_EQ(registry().getControllerCount(), 3);
+    host.resignActive();
+    host.becomeActive();
+    settle();
+    EXPECT_EQ(stackIds(), std::vector<int> { 0 });
+    // The trade navigator's market home is screen 0 of the market registry.
+    trade.switchCurView(700);
+    host.step(0.31);
+    settle();
+    EXPECT_EQ(navigation().viewControllers(), std::vector<ui::ViewController*> { trade.view_array()[5] });
+    trade.switchCurView(800);
+    host.step(0.31);
+    settle();
+    EXPECT_EQ(stackIds(), std::vector<int> { 0 });
 }
 
 TEST_F(PlaceholderTest, SearchButtonOpensTheKeypadOrPopsBackToIt)
