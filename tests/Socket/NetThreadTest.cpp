@@ -2,6 +2,7 @@
 #include "tests/Support/ScriptedServer.h"
 #include "tests/Support/Loopback.h"
 #include "tests/Support/NetThread.h"
+#include "tests/Support/StopCases.h"
 #include "tests/Support/ThreadWakeups.h"
 
 #include <gtest/gtest.h>
@@ -281,14 +282,8 @@ TEST_F(NetThread, AnIdleThreadSleepsWithoutWakingUp)
 
 TEST_F(NetThread, AStopEndsTheThreadAtOnceFromAnyWait)
 {
-    enum class Wait { Idle, Pause, Connect, Handshake };
-    const std::pair<const char*, Wait> cases[] = {
-        { "connected and idle", Wait::Idle },
-        { "between connection attempts", Wait::Pause },
-        { "inside a connect", Wait::Connect },
-        { "in a proxy's handshake", Wait::Handshake },
-    };
-    for (auto [state, wait] : cases) {
+    using Wait = testing_support::StopDuring;
+    for (auto [state, wait] : testing_support::kStopCases) {
         SCOPED_TRACE(state);
         recorder.reset();
         ClearServerInfo();

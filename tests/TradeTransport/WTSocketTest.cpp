@@ -3,6 +3,7 @@
 #include "Trade/DataProvider/WTNetAsk.h"
 
 #include "tests/Support/Loopback.h"
+#include "tests/Support/StopCases.h"
 #include "tests/Support/ThreadWakeups.h"
 
 #include <gtest/gtest.h>
@@ -280,14 +281,8 @@ TEST_F(WTSocketTest, AnIdleThreadSleepsWithoutWakingUp)
 
 TEST_F(WTSocketTest, AStopEndsTheThreadAtOnceFromAnyWait)
 {
-    enum class Wait { Idle, Pause, Connect, Handshake };
-    const std::pair<const char*, Wait> cases[] = {
-        { "connected and idle", Wait::Idle },
-        { "between connection attempts", Wait::Pause },
-        { "inside a connect", Wait::Connect },
-        { "in a proxy's handshake", Wait::Handshake },
-    };
-    for (auto [state, wait] : cases) {
+    using Wait = testing_support::StopDuring;
+    for (auto [state, wait] : testing_support::kStopCases) {
         SCOPED_TRACE(state);
         WT_ClearServerInfo();
         WT_Timing timing = fastTiming();
