@@ -1,0 +1,165 @@
+#pragma once
+
+#include "tests/Support/TradeServers.h"
+
+#include "Hosts/HeadlessHost.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "QelViewControllerMgr.h"
+#include "Qel_IphoneAppDelegate.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/DataProvider/TradeSession.h"
+#include "Trade/DataProvider/WTDataEngineOberverInterface.h"
+#include "Trade/DataProvider/WTNetAsk.h"
+#include "Trade/View/WTViewControllerMgr.h"
+#include "UI/NavigationController.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace testing_support {
+
+// A trade screen test: the program's shell headless on the manual clock (delegate launched,
+// market registry, trade registry on the one stack), the real engines, and qel-sim's trade back
+// office with the market server's trade answers in process on loopback. The saved mobile
+// account is the back office's first test number, 13800138000 of "云岫证券", with its
+// communication password. Time on the client moves only by settle(); the sockets run for real.
+class TradeScreenTest : public testing::Test {
+protected:
+    TradeScreenTest() : app(host.window()) {}
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(servers.start());
+        WT_EndInstance();
+        WT_ClearServerInfo();
+        clearTradeSession();
+        TradeDataEngine& trade = TradeDataEngine::Instance();
+        trade.InitSockServerList({ { "127.0.0.1", servers.tradePort() } });
+        DataEngine& market = DataEngine::Instance();
+        market.serverAddrlist = { { "127.0.0.1", servers.marketPort() } };
+        market.InitSockServerList();
+        savedAccounts = trade.MobileAccountArray;
+        savedIndex = trade.entrustIndex;
+        trade.MobileAccountArray.assign(1, {});
+        trade.MobileAccountArray[0].mobile = "13800138000";
+        trade.MobileAccountArray[0].password = "123456";
+        trade.MobileAccountArray[0].qsname = "云岫证券";
+        trade.entrustIndex = 0;
+        trade.observer.attachObserver(&replies);
+        host.setInstantAnimations(true);
+        host.launch(&app);
+        settle();
+    }
+    void TearDown() override
+    {
+        TradeDataEngine& trade = TradeDataEngine::Instance();
+        trade.observer.deatchObserver(&replies);
+        trade.clearRequestQueue();
+        WT_EndInstance();
+        WT_WaitEndInstance(5000);
+        WT_ClearServerInfo();
+        servers.stop();
+        trade.MobileAccountArray = savedAccounts;
+        trade.entrustIndex = savedIndex;
+        clearTradeSession();
+    }
+    ~TradeScreenTest() override
+    {
+        WTViewControllerMgr::releaseInstance();
+        QelViewControllerMgr::releaseInstance();
+    }
+
+    // Moves the client's clock on and lets the animations end.
+    void settle(double seconds = 0)
+    {
+        host.step(seconds);
+        host.finishAnimations();
+        host.step();
+    }
+    // Runs (in real time, the client's clock standing) until the screens have been handed the
+    // reply of function or its failure; true when it came.
+    bool runUntilReplied(int function, double seconds = 5.0)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!replies.heard(function)) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            host.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        host.finishAnimations();
+        host.step();
+        return true;
+    }
+    // The command texts the back office received, oldest first, with '|' for SOH.
+    std::vector<std::string> requestTexts() const
+    {
+        std::vector<std::string> texts = servers.received();
+        for (std::string& text : texts)
+            std::replace(text.begin(), text.end(), '\x01', '|');
+        return texts;
+    }
+    // The stack from the bottom: "M0" for market screen 0, "T21" for trade screen 21, "?" else.
+    std::string stack()
+    {
+        std::string text;
+        for (ui::ViewController* controller : app.NavController()->viewControllers()) {
+            std::string id = "?";
+            const auto& market = QelViewControllerMgr::Instance().view_array;
+            if (auto it = std::find(market.begin(), market.end(), controller); it != market.end())
+                id = "M" + std::to_string(it - market.begin());
+            else if (WTViewControllerMgr::exists() && WTViewControllerMgr::Instance().screenIdOf(controller) >= 0)
+                id = "T" + std::to_string(WTViewControllerMgr::Instance().screenIdOf(controller));
+            text += (text.empty() ? "" : " ") + id;
+        }
+        return text;
+    }
+    // Taps the visible row, label or button that shows exactly text, as a user would.
+    bool tapRow(std::string_view text)
+    {
+        ui::View* view = host.findViewWithText(text);
+        if (!view)
+            return false;
+        host.tap(view);
+        settle();
+        return true;
+    }
+    bool pressAlertButton(std::string_view title)
+    {
+        const bool pressed = host.pressAlertButton(title);
+        settle();
+        return pressed;
+    }
+
+    // The replies handed to the screens, in order.
+    struct Replies : WTDataEngineOberverInterface {
+        void responseC(int function, void*) override { functions.push_back(function); }
+        void responseD(int, void*) override { functions.push_back(kKeyExchange); }
+        bool heard(int function) const
+        {
+            return std::any_of(functions.begin(), functions.end(), [&](int f) {
+                return function == kKeyExchange ? f == kKeyExchange : (f == function || f == function + 1);
+            });
+        }
+        std::vector<int> functions;
+    };
+    // runUntilReplied(kKeyExchange) waits for the end of a key exchange.
+    static constexpr int kKeyExchange = -1;
+
+    ui::HeadlessHost host;
+    Qel_IphoneAppDelegate app;
+    TradeServers servers;
+    Replies replies;
+
+private:
+    std::vector<MobileAccountList> savedAccounts;
+    int savedIndex { 0 };
+};
+
+} // namespace testing_support
