@@ -10,12 +10,7 @@ ViewBase::ViewBase(const gfx::Rect& frame, ui::ViewController* controller)
     : ui::ScrollView(frame)
     , ownerController(controller)
 {
-    if (const gfx::Color* background = ColorConstant::Instance().getColorWith("clrBK"))
-        setBackgroundColor(*background);
-    setMultipleTouchEnabled(true);
-    setClearsContextBeforeDrawing(true);
-    setOpaque(false);
-    setAlpha(1.0);
+    setBaseLook(*this);
     DataEngine::Instance().observer.attachObserver(this, false);
 }
 
@@ -28,6 +23,16 @@ void ViewBase::drawnoDatatext(gfx::Context*, const gfx::Rect& rect)
 {
     Gdip::drawStringInRect2(false, 20, true, "暂无数据!", rect, gfx::TextAlignment::Left,
                             ColorConstant::Instance().getColorWith("clrListTitleText"));
+}
+
+void ViewBase::setBaseLook(ui::View& view)
+{
+    if (const gfx::Color* background = ColorConstant::Instance().getColorWith("clrBK"))
+        view.setBackgroundColor(*background);
+    view.setMultipleTouchEnabled(true);
+    view.setClearsContextBeforeDrawing(true);
+    view.setOpaque(false);
+    view.setAlpha(1.0);
 }
 
 void ViewBase::setColoredText(ui::Label* label, const std::string& text, const gfx::Color* clr)

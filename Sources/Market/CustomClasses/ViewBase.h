@@ -40,6 +40,9 @@ public:
     // "暂无数据!" in the rect of the drawing pass under way.
     void drawnoDatatext(gfx::Context* context, const gfx::Rect& rect);
 
+    // The look of the view bases (market and trade): "clrBK", multi-touch, cleared before drawing.
+    static void setBaseLook(ui::View& view);
+
     // A record's text and colour on a label; no colour keeps the label's.
     static void setColoredText(ui::Label* label, const std::string& text, const gfx::Color* clr);
 

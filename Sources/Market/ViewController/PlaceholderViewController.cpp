@@ -20,7 +20,7 @@ std::string PlaceholderViewController::titleText() const
     return std::to_string(m_screenId) + " " + m_className;
 }
 
-void PlaceholderViewController::loadSelfView()
+std::unique_ptr<ui::View> PlaceholderViewController::noteView(const std::string& first, const std::string& second)
 {
     const gfx::Rect frame = ui::Screen::applicationFrame();
     auto content = std::make_unique<ui::View>(
@@ -29,7 +29,7 @@ void PlaceholderViewController::loadSelfView()
 
     const gfx::Color* text = ColorConstant::Instance().getColorWith("clrListTitleText");
     const double middle = content->bounds().midY();
-    const std::string lines[] = { "屏幕 " + std::to_string(m_screenId), m_className };
+    const std::string lines[] = { first, second };
     for (int i = 0; i < 2; ++i) {
         auto label = std::make_unique<ui::Label>(
             gfx::Rect { 10, middle - kNoteHeight + i * kNoteHeight, frame.width() - 20, kNoteHeight });
@@ -39,6 +39,12 @@ void PlaceholderViewController::loadSelfView()
         label->setText(lines[i]);
         content->addSubview(std::move(label));
     }
+    return content;
+}
+
+void PlaceholderViewController::loadSelfView()
+{
+    std::unique_ptr<ui::View> content = noteView("屏幕 " + std::to_string(m_screenId), m_className);
     ui::View* area = content.get();
     setView(std::move(content));
     titleC->setTitleText(titleText());

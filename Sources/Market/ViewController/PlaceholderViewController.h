@@ -3,10 +3,12 @@
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/ViewController/ScreenSetters.h"
 
+#include <memory>
 #include <string>
 
 namespace ui {
 class Label;
+class View;
 }
 
 // Stands in for a screen whose class is not built yet: a black screen titled with its id and
@@ -22,6 +24,10 @@ public:
     std::string titleText() const;
 
     void loadSelfView() override;
+
+    // The black content of a placeholder with two centred lines of note (the trade placeholders
+    // use it too).
+    static std::unique_ptr<ui::View> noteView(const std::string& first, const std::string& second);
 
 private:
     int m_screenId;

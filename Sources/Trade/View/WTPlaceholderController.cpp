@@ -1,34 +1,14 @@
 #include "Trade/View/WTPlaceholderController.h"
 
 #include "Market/CustomClasses/TitleViewController.h"
-#include "UI/Label.h"
+#include "Market/ViewController/PlaceholderViewController.h"
 #include "UI/NavigationItem.h"
-#include "UI/Screen.h"
-#include "Util/ColorConstant.h"
 
 namespace {
 
-constexpr double kNoteHeight = 24;
-
 ui::ViewPtr placeholderView(int screenId, const std::string& className)
 {
-    const gfx::Rect frame = ui::Screen::applicationFrame();
-    auto content = std::make_unique<ui::View>(
-        gfx::Rect { 0, 0, frame.width(), frame.height() - ui::Screen::kNavigationBarHeight });
-    content->setBackgroundColor(gfx::Color::black());
-    const gfx::Color* text = ColorConstant::Instance().getColorWith("clrListTitleText");
-    const double middle = content->bounds().midY();
-    const std::string lines[] = { "交易屏幕 " + std::to_string(screenId), className };
-    for (int i = 0; i < 2; ++i) {
-        auto label = std::make_unique<ui::Label>(
-            gfx::Rect { 10, middle - kNoteHeight + i * kNoteHeight, frame.width() - 20, kNoteHeight });
-        label->setBackgroundColor(gfx::Color::clear());
-        label->setTextAlignment(gfx::TextAlignment::Center);
-        label->setTextColor(text ? *text : gfx::Color::whiteColor());
-        label->setText(lines[i]);
-        content->addSubview(std::move(label));
-    }
-    return content;
+    return PlaceholderViewController::noteView("交易屏幕 " + std::to_string(screenId), className);
 }
 
 // Follows no trade base: no visibility flag, no resign-active rule.

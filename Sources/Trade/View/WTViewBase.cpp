@@ -1,5 +1,6 @@
 #include "Trade/View/WTViewBase.h"
 
+#include "Market/CustomClasses/ViewBase.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Util/ColorConstant.h"
 #include "Util/Gdip.h"
@@ -8,12 +9,7 @@ WTViewBase::WTViewBase(const gfx::Rect& frame, ui::ViewController* controller)
     : ui::View(frame)
     , ownerController(controller)
 {
-    if (const gfx::Color* background = ColorConstant::Instance().getColorWith("clrBK"))
-        setBackgroundColor(*background);
-    setMultipleTouchEnabled(true);
-    setClearsContextBeforeDrawing(true);
-    setOpaque(false);
-    setAlpha(1.0);
+    ViewBase::setBaseLook(*this);
     TradeDataEngine::Instance().observer.attachObserver(this);
 }
 
