@@ -18,8 +18,15 @@ namespace {
 
 using Maker = std::unique_ptr<ui::ViewController> (*)();
 
+// The plain initializer of a screen class, as a maker: { "TradeMenu", &make<TradeMenu> }.
+template <class Screen>
+std::unique_ptr<ui::ViewController> make()
+{
+    return std::make_unique<Screen>();
+}
+
 // One row per screen id. A screen whose class is not built yet has no maker and gets a
-// placeholder; its issue puts its maker here.
+// placeholder; the change that builds the class puts its maker here.
 struct ScreenClass {
     std::string_view name;
     Maker make { nullptr };
