@@ -132,6 +132,16 @@ Size Button::sizeThatFits(Size) const
     return { w, h };
 }
 
+double Button::alignedShift(double spare) const
+{
+    switch (m_contentAlignment) {
+    case ContentHorizontalAlignment::Left: return 0;
+    case ContentHorizontalAlignment::Right: return spare;
+    case ContentHorizontalAlignment::Center: break;
+    }
+    return spare / 2;
+}
+
 Rect Button::imageRect() const
 {
     const Rect b = bounds();
@@ -146,7 +156,7 @@ Rect Button::imageRect() const
     size.height = std::min(size.height, content.height());
     std::string t = currentTitle();
     double titleWidth = t.empty() ? 0 : std::min(m_titleLabel->font().widthOf(t), std::max(0.0, content.width() - size.width));
-    double x = content.x() + (content.width() - size.width - titleWidth) / 2;
+    double x = content.x() + alignedShift(content.width() - size.width - titleWidth);
     double y = content.y() + (content.height() - size.height) / 2;
     return { x + m_imageInsets.left - m_imageInsets.right, y + m_imageInsets.top - m_imageInsets.bottom, size.width,
              size.height };
@@ -165,7 +175,7 @@ void Button::layoutSubviews()
     Rect image = imageRect();
     double imageWidth = image.isNull() ? 0 : image.width();
     double titleWidth = std::min(std::ceil(m_titleLabel->font().widthOf(t)), std::max(0.0, content.width() - imageWidth));
-    double x = content.x() + (content.width() - imageWidth - titleWidth) / 2 + imageWidth;
+    double x = content.x() + alignedShift(content.width() - imageWidth - titleWidth) + imageWidth;
     double h = std::ceil(m_titleLabel->font().lineHeight());
     Rect title { x, content.y() + (content.height() - h) / 2, titleWidth, h };
     m_titleLabel->setFrame({ title.x() + m_titleInsets.left - m_titleInsets.right,

@@ -14,6 +14,8 @@ class Label;
 
 enum class ButtonType { Custom, RoundedRect, DetailDisclosure, InfoLight, InfoDark, ContactAdd };
 
+enum class ContentHorizontalAlignment { Center, Left, Right };
+
 struct EdgeInsets {
     double top { 0 }, left { 0 }, bottom { 0 }, right { 0 };
 };
@@ -41,6 +43,8 @@ public:
     void setShowsTouchWhenHighlighted(bool shows) { m_showsTouch = shows; }
     bool adjustsImageWhenHighlighted() const { return m_adjustsImage; }
     void setAdjustsImageWhenHighlighted(bool adjusts) { m_adjustsImage = adjusts; }
+    ContentHorizontalAlignment contentHorizontalAlignment() const { return m_contentAlignment; }
+    void setContentHorizontalAlignment(ContentHorizontalAlignment alignment) { m_contentAlignment = alignment; setNeedsLayout(); }
     void setContentEdgeInsets(EdgeInsets insets) { m_contentInsets = insets; setNeedsLayout(); }
     void setTitleEdgeInsets(EdgeInsets insets) { m_titleInsets = insets; setNeedsLayout(); }
     void setImageEdgeInsets(EdgeInsets insets) { m_imageInsets = insets; setNeedsLayout(); }
@@ -56,6 +60,8 @@ private:
     template <class T>
     static T lookup(const std::map<unsigned, T>& values, unsigned state, T fallback);
     Rect imageRect() const;
+    // Where the title and image start within the spare width of the content.
+    double alignedShift(double spare) const;
 
     ButtonType m_type;
     std::map<unsigned, std::string> m_titles;
@@ -64,6 +70,7 @@ private:
     std::map<unsigned, gfx::Image> m_backgrounds;
     Label* m_titleLabel { nullptr };
     bool m_showsTouch { false };
+    ContentHorizontalAlignment m_contentAlignment { ContentHorizontalAlignment::Center };
     bool m_adjustsImage { true };
     EdgeInsets m_contentInsets;
     EdgeInsets m_titleInsets;

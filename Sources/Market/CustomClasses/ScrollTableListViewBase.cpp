@@ -1,0 +1,740 @@
+#include "Market/CustomClasses/ScrollTableListViewBase.h"
+
+#include "Core/Log.h"
+#include "Core/NotificationCenter.h"
+#include "Core/RunLoop.h"
+#include "Graphics/Image.h"
+#include "Market/CustomClasses/ListViewAnimation.h"
+#include "Market/CustomClasses/ViewBaseController.h"
+#include "Market/CustomClasses/hasDetailLabelCell.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "UI/Button.h"
+#include "UI/ImageView.h"
+#include "UI/Label.h"
+#include "UI/Toolbar.h"
+#include "Util/ColorConstant.h"
+#include "Util/Util.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kListType = 2955;
+constexpr const char* kLoading = "正在下载数据...";
+const gfx::Color kDarkGray = gfx::Color::white(1.0 / 3);
+const gfx::Color kListBackground = gfx::Color::rgba(0.063, 0.063, 0.063, 1);
+
+} // namespace
+
+ScrollTableListViewBase::ScrollTableListViewBase(const gfx::Rect& frame, ui::ViewController* controller)
+    : ViewBase(frame, controller)
+    , rtList(0, 0, frame.width(), frame.height())
+{
+    fontsize = 15;
+    setBackgroundColor(kListBackground);
+    buildViews();
+    // Looked at once the answer that emptied the pending list has been applied.
+    base::NotificationCenter::defaultCenter().addObserver(this, kResponseNotification, [this](const base::Notification&) {
+        if (m_FlipPageType == 1 || m_FlipPageType == 2)
+            base::RunLoop::main().post([this, alive = lifeToken()] {
+                if (!alive.expired())
+                    checkLostPage();
+            });
+    });
+}
+
+ScrollTableListViewBase::~ScrollTableListViewBase()
+{
+    base::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void ScrollTableListViewBase::loadList()
+{
+    buildListHeader();
+    setListHeaderState(1, 0);
+    reloadTitle();
+}
+
+std::unique_ptr<ListViewAnimation> ScrollTableListViewBase::makeStrip(const gfx::Rect& frame, const char* arrowImage)
+{
+    auto strip = std::make_unique<ListViewAnimation>(frame);
+    strip->setHidden(true);
+    strip->setArrowImage(gfx::Image::named(arrowImage));
+    strip->setTopLabelTextColor(gfx::Color::whiteColor());
+    strip->setBottomLabelTextColor(gfx::Color::whiteColor());
+    strip->setTopLabeltextAligment(gfx::TextAlignment::Left);
+    strip->setBottomLabeltextAligment(gfx::TextAlignment::Left);
+    strip->setTopLabelTextFont(gfx::Font::boldSystemFont(fontsize - 3));
+    strip->setBottomLabelTextFont(gfx::Font::boldSystemFont(fontsize - 4));
+    return strip;
+}
+
+void ScrollTableListViewBase::buildViews()
+{
+    const double w = rtList.width(), h = rtList.height();
+    const double first = getonecolWidth();
+
+    auto toolbar = std::make_unique<ui::Toolbar>(gfx::Rect { 0, 0, w, double(kTitleRowHeight) });
+    toolbar->setTintColor(gfx::Color::black());
+    m_titleToolBar = addSubview(std::move(toolbar));
+
+    auto left = std::make_unique<ui::View>(gfx::Rect { 0, 0, first, double(kTitleRowHeight) });
+    left->setBackgroundColor(gfx::Color::clear());
+    m_TitleViewL = addSubview(std::move(left));
+    auto name = std::make_unique<ui::Label>(gfx::Rect { 5, 0, first - 5, double(kTitleRowHeight) });
+    name->setBackgroundColor(gfx::Color::clear());
+    name->setText("名称");
+    name->setTextColor(gfx::Color::whiteColor());
+    name->setFont(gfx::Font::boldSystemFont(fontsize));
+    m_Name = m_TitleViewL->addSubview(std::move(name));
+
+    auto header = std::make_unique<ui::ScrollView>(gfx::Rect { first, 0, w - first, double(kTitleRowHeight) });
+    header->setShowsHorizontalScrollIndicator(false);
+    header->setShowsVerticalScrollIndicator(false);
+    header->setBounces(false);
+    header->setBackgroundColor(gfx::Color::clear());
+    header->setDelegate(this);
+    m_TitleViewR = addSubview(std::move(header));
+
+    auto grid = std::make_unique<ui::ScrollView>(gfx::Rect { 0, double(kTitleRowHeight), w, h - kTitleRowHeight });
+    grid->setBackgroundColor(gfx::Color::clear());
+    grid->setAlwaysBounceVertical(false);
+    grid->setShowsVerticalScrollIndicator(true);
+    grid->setDirectionalLockEnabled(true);
+    grid->setDelegate(this);
+    m_LScrollV = addSubview(std::move(grid));
+
+    auto table = [this](const gfx::Rect& frame) {
+        auto t = std::make_unique<MYUITableView>(frame);
+        t->setBackgroundColor(gfx::Color::clear());
+        t->setSeparatorColor(gfx::Color::rgba(0.275, 0.275, 0.275, 0.5));
+        t->setBounces(false);
+        t->setAlwaysBounceHorizontal(false);
+        t->setRowHeight(getRowHeight());
+        t->setDataSource(this);
+        t->setDelegate(this);
+        t->attach(this);
+        return t;
+    };
+    m_LTableV = m_LScrollV->addSubview(table({ 0, 0, first, 0 }));
+
+    auto columns = std::make_unique<ui::ScrollView>(gfx::Rect { first, 0, w - first, 0 });
+    columns->setBackgroundColor(gfx::Color::clear());
+    columns->setBounces(false);
+    columns->setAlwaysBounceVertical(false);
+    columns->setDirectionalLockEnabled(true);
+    columns->setDelegate(this);
+    m_RScrollV = m_LScrollV->addSubview(std::move(columns));
+    m_RTableV = m_RScrollV->addSubview(table({ 0, 0, 0, 0 }));
+    m_RTableV->setScrollEnabled(false);
+
+    m_topLVA = m_LScrollV->addSubview(makeStrip({ 0, -double(kPullDistance), w, double(kPullDistance) }, "downArrow.png"));
+    m_bottomLVA = m_LScrollV->addSubview(
+        makeStrip({ 0, h - kTitleRowHeight, w, double(kPullDistance) }, "upArrow.png"));
+
+    auto separator = std::make_unique<ui::ImageView>(gfx::Image::named("BG_32H.png").stretchable(0, 28));
+    separator->setFrame({ 0, 0, w, 2 });
+    m_fistRowSepView = m_LScrollV->addSubview(std::move(separator));
+}
+
+ViewBaseController* ScrollTableListViewBase::owner() const
+{
+    return dynamic_cast<ViewBaseController*>(ownerController);
+}
+
+// ---- geometry
+
+int ScrollTableListViewBase::getonecolWidth() const
+{
+    const int w = Util::GetSysFontWidth(fontsize);
+    if (m_row == 102)
+        return 6 * w;
+    if (m_row == 211)
+        return 3 * w;
+    return 5 * (w + 1);
+}
+
+int ScrollTableListViewBase::getcolWidth() const
+{
+    if (LISTVIEW_COLCOUNT <= 0)
+        return 0;
+    return int((rtList.width() - getonecolWidth() - 1) / double(LISTVIEW_COLCOUNT));
+}
+
+int ScrollTableListViewBase::getColumnsWidth() const
+{
+    return m_Fields.empty() ? 0 : int(m_Fields.size() - 1) * getcolWidth();
+}
+
+// A page that does not fill the view still gets a grid more than a row taller than the view,
+// so that it can always be pulled.
+double ScrollTableListViewBase::getTableHeight() const
+{
+    const int rowHeight = getRowHeight();
+    const double rows = double(m_rows.size()) * rowHeight;
+    const int visible = int(rtList.height() - kTitleRowHeight);
+    if (visible <= 0 || rows >= visible)
+        return rows;
+    const int rest = visible % rowHeight;
+    const int shortHeight = rest == 0 ? visible + rowHeight : visible - rest + 2 * rowHeight;
+    return shortHeight + 2;
+}
+
+double ScrollTableListViewBase::bottomLimit() const
+{
+    return m_LScrollV->contentSize().height + kPullDistance - m_LScrollV->frame().height();
+}
+
+void ScrollTableListViewBase::setcolcount()
+{
+    LISTVIEW_COLCOUNT = m_row == 102 ? 2 : m_row == 211 ? 4 : 3;
+}
+
+void ScrollTableListViewBase::setFirstColTitle(const std::string& text)
+{
+    m_Name->setText(text);
+}
+
+std::string ScrollTableListViewBase::getTitleName() const
+{
+    switch (m_row) {
+    case 0: return "沪深Ａ股";
+    case 1: return "中小板块";
+    case 2: return "沪深B股";
+    case 3: return "沪深权证";
+    case 11: return "上证Ａ股";
+    case 12: return "上证Ｂ股";
+    case 13: return "上证国债";
+    case 14: return "上证基金";
+    case 21: return "深证Ａ股";
+    case 22: return "深证Ｂ股";
+    case 23: return "深证国债";
+    case 24: return "深证基金";
+    case 25: return "创业板";
+    case 26: return "沪深300";
+    case 30: return "香港指数";
+    case 31: return "国企股";
+    case 32: return "红筹股";
+    case 33: return "蓝筹股";
+    case 34: return "AH股";
+    case 35: return "香港主板";
+    case 36: return "香港权证";
+    case 37: return "香港债券";
+    case 38: return "香港信托";
+    case 101: return "大盘指数";
+    case 102: return "全球指数";
+    case 103: return "股指/期货";
+    case 104: return "外汇市场";
+    case 105: return "板块监测";
+    case 106: return "最近浏览";
+    case 107: return "我的自选";
+    default: return "股票名称";
+    }
+}
+
+// ---- state and requests
+
+void ScrollTableListViewBase::reset()
+{
+    m_rowidx = -1;
+    m_stockcount = 0;
+    m_FlipPageType = 0;
+    m_LScrollV->setContentOffset({ 0, 0 });
+    m_RScrollV->setContentOffset({ 0, 0 });
+}
+
+void ScrollTableListViewBase::clearViewData()
+{
+    m_rows.clear();
+    m_stockcount = 0;
+    reloadTitle();
+    reloadContents();
+}
+
+void ScrollTableListViewBase::requestListData(int, int, int, int, int)
+{
+    DataEngine::Instance().clearRequestQueue(true);
+    m_rowidx = -1;
+}
+
+void ScrollTableListViewBase::pageUp()
+{
+    const int n = getCanShowRowCount();
+    int pos = m_pos - n;
+    if (pos < 0) {
+        const int rest = n > 0 ? m_stockcount % n : 0;
+        pos = rest == 0 ? m_stockcount - n : m_stockcount - rest;
+    }
+    requestListData(m_row, m_typeid, m_direct, std::max(pos, 0), n);
+}
+
+void ScrollTableListViewBase::pageDown()
+{
+    const int n = getCanShowRowCount();
+    int pos = m_pos + n;
+    if (pos >= m_stockcount)
+        pos = 0;
+    requestListData(m_row, m_typeid, m_direct, pos, n);
+}
+
+int ScrollTableListViewBase::calcStartPos(bool isTop) const
+{
+    if (isTop) {
+        const int pos = m_pos - kRangePage;
+        if (pos >= 0)
+            return pos;
+        const int rest = m_stockcount % kRangePage;
+        return rest == 0 ? m_stockcount - kRangePage : m_stockcount - rest;
+    }
+    const int pos = m_pos + kRangePage;
+    return pos >= m_stockcount ? 0 : pos;
+}
+
+int ScrollTableListViewBase::calcEndPos(bool isTop) const
+{
+    return std::min(calcStartPos(isTop) + kRangePage, m_stockcount);
+}
+
+ITEM_ROW* ScrollTableListViewBase::getCurSelRow(int n)
+{
+    if (n < 0 || size_t(n) >= m_rows.size())
+        return nullptr;
+    return &m_rows[size_t(n)];
+}
+
+int ScrollTableListViewBase::getDspFieldCount(const std::vector<int>& shown)
+{
+    return int(std::count_if(shown.begin(), shown.end(), [](int v) { return v != 0; }));
+}
+
+void ScrollTableListViewBase::setViewTitle(const std::string& text)
+{
+    if (ViewBaseController* screen = owner())
+        screen->setTitle(text);
+}
+
+void ScrollTableListViewBase::setRScrollVProperty()
+{
+    for (ui::ScrollView* scroller : { m_RScrollV, m_LScrollV }) {
+        scroller->setCanCancelContentTouches(true);
+        scroller->setDelaysContentTouches(true);
+        scroller->setExclusiveTouch(true);
+    }
+}
+
+void ScrollTableListViewBase::applyListAnswer(int row, int property, int typeId, int direct, int pos, int num,
+                                              int total)
+{
+    m_row = row;
+    m_property = property;
+    m_typeid = typeId;
+    m_direct = direct;
+    m_pos = pos;
+    m_num = num;
+    m_stockcount = total;
+    buildListHeader();
+    setListHeaderState(m_typeid, m_direct);
+    reloadTitle();
+    FillRows();
+    reloadContents();
+}
+
+bool ScrollTableListViewBase::isListRefreshDue(void* timer, bool tickList) const
+{
+    const DataEngine& engine = DataEngine::Instance();
+    const ViewBaseController* screen = owner();
+    const base::Timer* due = tickList ? engine.updatetimer2.get() : engine.updatetimer1.get();
+    if (!screen || !screen->isviewupdate || !timer || timer != due || engine.isbusy)
+        return false;
+    const double interval = tickList ? engine.t2 : engine.t1;
+    return base::RunLoop::main().now() - screen->savDistance > interval;
+}
+
+void ScrollTableListViewBase::responseUpdate(void* timer)
+{
+    refreshStockRelInfo(timer);
+}
+
+// ---- header
+
+void ScrollTableListViewBase::setListHeaderState(int typeId, int direct)
+{
+    for (FIELD& field : m_Fields)
+        field.m_direct = field.index == typeId ? direct : -1;
+}
+
+void ScrollTableListViewBase::reloadTitle()
+{
+    const double columnsWidth = getColumnsWidth();
+    const double first = getonecolWidth();
+    const double colWidth = getcolWidth();
+    for (ui::Button* button : m_btnArray)
+        button->removeFromSuperview();
+    m_btnArray.clear();
+
+    rtList = { 0, 0, frame().width(), frame().height() };
+    m_TitleViewL->setFrame({ 0, 0, first, double(kTitleRowHeight) });
+    m_TitleViewR->setFrame({ first, 0, rtList.width() - first, double(kTitleRowHeight) });
+    m_TitleViewR->setContentSize({ columnsWidth, double(kTitleRowHeight) });
+    if (m_Fields.empty())
+        return;
+
+    const FIELD& name = m_Fields.front();
+    if (name.m_cr)
+        m_Name->setTextColor(*name.m_cr);
+    m_Name->setText(name.m_title);
+    m_Name->setTextAlignment(gfx::TextAlignment(ONECOLALIGNMENT));
+
+    const int h = Util::GetSysFontHeight2(fontsize);
+    for (size_t i = 1; i < m_Fields.size(); ++i) {
+        const FIELD& field = m_Fields[i];
+        const bool sorted = field.m_direct == 0 || field.m_direct == 1;
+        const double x = double(i - 1) * colWidth;
+        std::unique_ptr<ui::Button> button;
+        if (sorted) {
+            button = std::make_unique<ui::Button>(ui::ButtonType::RoundedRect,
+                                                  gfx::Rect { x + 3, double(int((kTitleRowHeight - h - 5) * 0.5)), colWidth, double(h + 3) });
+            button->setFont(gfx::Font::boldSystemFont(fontsize - 2));
+            button->setTitleColor(kDarkGray);
+        } else {
+            button = std::make_unique<ui::Button>(ui::ButtonType::Custom, gfx::Rect { x, 5, colWidth, 25 });
+            button->setFont(gfx::Font::boldSystemFont(fontsize));
+            button->setTitleColor(field.m_cr ? *field.m_cr : gfx::Color::whiteColor());
+            button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
+        }
+        button->setBackgroundColor(gfx::Color::clear());
+        button->setTag(int(i));
+        button->setExclusiveTouch(true);
+        button->addTarget(this, [this](ui::Control& sender) { titleAction(static_cast<ui::Button&>(sender)); },
+                          ui::ControlEventTouchUpInside);
+        if (field.index != -1) {
+            button->setTitleColor(kDarkGray, ui::ControlStateHighlighted);
+            button->setShowsTouchWhenHighlighted(true);
+        }
+        button->setTitle(field.m_title + (field.m_direct == 0 ? "▼" : field.m_direct == 1 ? "▲" : ""));
+        m_btnArray.push_back(m_TitleViewR->addSubview(std::move(button)));
+    }
+}
+
+void ScrollTableListViewBase::titleAction(ui::Button& button)
+{
+    const int t = button.tag();
+    base::log::system("btn tag:%d", t);
+    if (t < 0 || size_t(t) >= m_Fields.size())
+        return;
+    const FIELD& field = m_Fields[size_t(t)];
+    if (field.m_direct == -1) {
+        if (field.index != -1)
+            requestListData(m_row, field.index, 0, m_pos, m_num);
+        return;
+    }
+    requestListData(m_row, m_typeid, field.m_direct == 0 ? 1 : 0, m_pos, m_num);
+}
+
+// ---- grid
+
+void ScrollTableListViewBase::reloadContents()
+{
+    const double tableHeight = getTableHeight();
+    const double w = rtList.width(), h = rtList.height();
+    const double first = getonecolWidth();
+    const double columnsWidth = getColumnsWidth();
+
+    if (m_stockcount > getCanShowRowCount()) {
+        for (bool isTop : { true, false }) {
+            ListViewAnimation* strip = isTop ? m_topLVA : m_bottomLVA;
+            strip->setHidden(false);
+            strip->setStartPos(calcStartPos(isTop));
+            strip->setEndPos(calcEndPos(isTop));
+            strip->setTotalCount(m_stockcount);
+            strip->endRefreshAction(isTop);
+        }
+    } else {
+        m_topLVA->setHidden(true);
+        m_bottomLVA->setHidden(true);
+    }
+
+    m_LScrollV->setFrame({ 0, double(kTitleRowHeight), w, h - kTitleRowHeight });
+    m_RScrollV->setFrame({ first, 0, w - first, tableHeight });
+    m_LTableV->setFrame({ 0, 0, first, tableHeight });
+    m_RTableV->setFrame({ 0, 0, columnsWidth, tableHeight });
+    m_LScrollV->setContentSize({ w, tableHeight });
+    m_RScrollV->setContentSize({ columnsWidth, tableHeight });
+    if (m_FlipPageType != 0) {
+        m_FlipPageType = 4;
+        m_LScrollV->setContentOffset({ 0, 0 });
+    }
+
+    ui::ViewPtr separator = m_fistRowSepView->removeFromSuperview();
+    separator->setFrame({ 0, 0, w, 2 });
+    m_LScrollV->addSubview(std::move(separator));
+    m_topLVA->setFrame({ 0, -double(kPullDistance), w, double(kPullDistance) });
+    m_bottomLVA->setFrame({ 0, tableHeight, w, double(kPullDistance) });
+
+    for (auto& label : m_colFieldsArray)
+        if (ui::View* view = label.get())
+            view->removeFromSuperview();
+    m_colFieldsArray.clear();
+    m_LTableV->setRowHeight(getRowHeight());
+    m_RTableV->setRowHeight(getRowHeight());
+    m_LTableV->reloadData();
+    m_RTableV->reloadData();
+}
+
+int ScrollTableListViewBase::numberOfRowsInSection(ui::TableView&, int)
+{
+    return int(m_rows.size());
+}
+
+double ScrollTableListViewBase::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath)
+{
+    return getRowHeight();
+}
+
+ui::TableViewCellPtr ScrollTableListViewBase::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path)
+{
+    if (path.row < 0 || size_t(path.row) >= m_rows.size())
+        return ui::TableViewCellPtr(new ui::TableViewCell(ui::TableViewCellStyle::Default, "Cell"));
+    const ITEM_ROW& row = m_rows[size_t(path.row)];
+    return &table == m_LTableV ? nameCell(table, row) : figureCell(table, row);
+}
+
+ui::TableViewCellPtr ScrollTableListViewBase::nameCell(ui::TableView& table, const ITEM_ROW& row)
+{
+    ui::TableViewCellPtr reused = table.dequeueReusableCellWithIdentifier("Cell");
+    hasDetailLabelCell* cell = dynamic_cast<hasDetailLabelCell*>(reused.get());
+    if (!cell) {
+        reused.reset(new hasDetailLabelCell("Cell"));
+        cell = static_cast<hasDetailLabelCell*>(reused.get());
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    }
+    cell->setBackgroundColor(gfx::Color::clear());
+    const double R = getRowHeight();
+    const double first = getonecolWidth();
+    const auto alignment = gfx::TextAlignment(ONECOLALIGNMENT);
+    const ITEM* name = row.m_items.empty() ? nullptr : &row.m_items.front();
+    cell->setSubjectText(name ? name->m_title : std::string());
+    if (name && name->m_cr)
+        cell->setSubjectTextColor(*name->m_cr);
+    cell->setSubjectInfoFont(gfx::Font::boldSystemFont(fontsize));
+    cell->setSubjectTextAlignment(alignment);
+    if (!isDetailIfotype) {
+        cell->setSubjectLabelFrame({ 5, 0, first, R });
+        cell->setDetailText({});
+        return reused;
+    }
+    cell->setSubjectLabelFrame({ 5, 0, first, R * 0.6 });
+    cell->setDetailLabelFrame({ 5, R * 0.5, first, R * 0.4 });
+    cell->setDetailText(row.code.size() > 2 ? row.code.substr(2) : std::string());
+    cell->setDetailInfoFont(gfx::Font::boldSystemFont(fontsize - 2));
+    if (const gfx::Color* blue = ColorConstant::Instance().getColorWith("clrBlueText"))
+        cell->setDetailTextColor(*blue);
+    cell->setDetailTextAlignment(alignment);
+    return reused;
+}
+
+// Labels are made anew for each reload; the next reloadContents takes them all out again.
+ui::TableViewCellPtr ScrollTableListViewBase::figureCell(ui::TableView& table, const ITEM_ROW& row)
+{
+    ui::TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier("Cell");
+    if (!cell) {
+        cell.reset(new ui::TableViewCell(ui::TableViewCellStyle::Default, "Cell"));
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    }
+    cell->setBackgroundColor(gfx::Color::clear());
+    const double R = getRowHeight();
+    const double colWidth = getcolWidth();
+    const gfx::Font font = gfx::Font::boldSystemFont(fontsize);
+    for (size_t i = 1; i < m_Fields.size() && i < row.m_items.size(); ++i) {
+        auto label = std::make_unique<ui::Label>(gfx::Rect { double(i - 1) * colWidth, 0, colWidth, R });
+        label->setBackgroundColor(gfx::Color::clear());
+        label->setTextAlignment(gfx::TextAlignment::Right);
+        label->setFont(font);
+        setColoredText(label.get(), row.m_items[i].m_title, row.m_items[i].m_cr);
+        m_colFieldsArray.emplace_back(cell->contentView()->addSubview(std::move(label)));
+    }
+    return cell;
+}
+
+// ---- touches on the rows: both tables show the same rows, matched by position
+
+void ScrollTableListViewBase::highlightRow(int row)
+{
+    static const gfx::Color kHighlight = gfx::Color::rgba(2 / 255.0, 114 / 255.0, 237 / 255.0, 1);
+    for (MYUITableView* table : { m_LTableV, m_RTableV })
+        for (ui::TableViewCell* cell : table->visibleCells()) {
+            const auto path = table->indexPathForCell(cell);
+            cell->setBackgroundColor(path && path->row == row ? kHighlight : gfx::Color::clear());
+        }
+}
+
+void ScrollTableListViewBase::tableViewRowTouchBeginAtIndexPath(MYUITableView&, ui::IndexPath path)
+{
+    highlightRow(path.row);
+}
+
+void ScrollTableListViewBase::tableViewRowTouchMoveAtIndexPath(MYUITableView&, ui::IndexPath)
+{
+    highlightRow(-1);
+}
+
+void ScrollTableListViewBase::tableViewRowTouchEndAtIndexPath(MYUITableView&, ui::IndexPath path)
+{
+    const int r = path.row;
+    for (MYUITableView* table : { m_LTableV, m_RTableV })
+        if (ui::TableViewCell* cell = table->cellForRowAtIndexPath({ 0, r }))
+            cell->setBackgroundColor(gfx::Color::clear());
+    if (m_FlipPageType == 1 || m_FlipPageType == 2)
+        return;
+    ITEM_ROW* row = getCurSelRow(r);
+    if (!row)
+        return;
+    if (row->pid != 0 && !row->m_items.empty()) {
+        DataEngine::Instance().planename = row->m_items.front().m_title;
+        base::log::system("planename:%s", row->m_items.front().m_title.c_str());
+    }
+    m_rowidx = r;
+    if (m_operation)
+        m_operation->onClicked(this, row);
+}
+
+// ---- pulling past the edges
+
+void ScrollTableListViewBase::scrollViewDidScroll(ui::ScrollView& s)
+{
+    if (&s == m_TitleViewR) {
+        m_RScrollV->setContentOffset({ s.contentOffset().x, m_RScrollV->contentOffset().y });
+        return;
+    }
+    if (&s == m_RScrollV) {
+        m_TitleViewR->setContentOffset({ s.contentOffset().x, m_TitleViewR->contentOffset().y });
+        return;
+    }
+    if (&s != m_LScrollV)
+        return;
+
+    const double y = s.contentOffset().y;
+    const double limit = bottomLimit();
+    if (y > limit) {
+        m_bottomLVA->changArrowAnimate(false, true);
+        if (m_FlipPageType == 2)
+            m_bottomLVA->setTopLabelTxt(kLoading);
+    } else if (m_FlipPageType != 2) {
+        m_bottomLVA->resetArrowAnimate(false, true);
+    }
+    if (y < -kPullDistance) {
+        m_topLVA->changArrowAnimate(true, true);
+        if (m_FlipPageType == 1)
+            m_topLVA->setTopLabelTxt(kLoading);
+    } else if (m_FlipPageType != 1) {
+        m_topLVA->resetArrowAnimate(true, true);
+    }
+
+    if (m_FlipPageType == 2)
+        s.setContentOffset({ 0, limit });
+    else if (m_FlipPageType == 1)
+        s.setContentOffset({ 0, -double(kPullDistance) });
+    else if (m_FlipPageType == 4)
+        s.setContentOffset({ 0, 0 });
+}
+
+void ScrollTableListViewBase::scrollViewDidEndDragging(ui::ScrollView& s, bool)
+{
+    if (&s != m_LScrollV)
+        return;
+    const double y = s.contentOffset().y;
+    const double limit = bottomLimit();
+    if (y > limit && !m_bottomLVA->isHidden()) {
+        s.setContentOffset({ 0, limit });
+        m_bottomLVA->startRefreshAction();
+        m_FlipPageType = 2;
+        pageDown();
+    } else if (y < -kPullDistance && !m_topLVA->isHidden()) {
+        s.setContentOffset({ 0, -double(kPullDistance) });
+        m_topLVA->startRefreshAction();
+        m_FlipPageType = 1;
+        pageUp();
+    } else {
+        m_FlipPageType = 0;
+    }
+}
+
+void ScrollTableListViewBase::scrollViewDidEndDecelerating(ui::ScrollView& s)
+{
+    if (&s != m_LScrollV)
+        return;
+    if (m_FlipPageType == 2) {
+        s.setContentOffset({ 0, bottomLimit() });
+    } else if (m_FlipPageType == 1) {
+        s.setContentOffset({ 0, -double(kPullDistance) });
+    } else if (m_FlipPageType == 4) {
+        s.setContentOffset({ 0, 0 });
+        m_FlipPageType = 0;
+    }
+}
+
+void ScrollTableListViewBase::checkLostPage()
+{
+    if (m_FlipPageType != 1 && m_FlipPageType != 2)
+        return;
+    const auto& pending = DataEngine::Instance().requestObserver;
+    if (std::any_of(pending.begin(), pending.end(), [](const RequestData& r) { return r.reqId == kListType; }))
+        return;
+    const bool isTop = m_FlipPageType == 1;
+    m_FlipPageType = 0;
+    ListViewAnimation* strip = isTop ? m_topLVA : m_bottomLVA;
+    strip->endRefreshAction(isTop);
+    strip->resetArrowAnimate(isTop, true);
+    const double bottom = std::max(0.0, m_LScrollV->contentSize().height - m_LScrollV->frame().height());
+    m_LScrollV->setContentOffset({ 0, isTop ? 0.0 : bottom });
+}
+
+// ---- the real-time comment
+
+void ScrollTableListViewBase::askRealInfo()
+{
+    DataEngine::Instance().requestStockRelInfo("SH000001", 0, 0);
+}
+
+void ScrollTableListViewBase::refreshStockRelInfo(void* timer)
+{
+    DataEngine& engine = DataEngine::Instance();
+    ViewBaseController* screen = owner();
+    if (!engine.isEnableRealInfo || !screen || !screen->isviewupdate)
+        return;
+    if (!timer || timer != engine.updatetimer6.get() || engine.isbusy)
+        return;
+    askRealInfo();
+}
+
+void ScrollTableListViewBase::responseStockRelInfo(void*)
+{
+    DataEngine& engine = DataEngine::Instance();
+    ViewBaseController* screen = owner();
+    if (!engine.isEnableRealInfo || !screen || !screen->isviewupdate)
+        return;
+    if (engine.curRealInfoId >= engine.stk_sid)
+        return;
+    engine.curRealInfoId = engine.stk_sid;
+    if (ui::AlertView* old = popRealInfoAlert.get()) {
+        popRealInfoAlert = nullptr;
+        old->dismissWithClickedButtonIndex(1, false);
+    }
+    if (engine.stk_scontent.empty())
+        return;
+    auto alert = std::make_unique<ui::AlertView>("实时解盘提示", engine.stk_scontent, this, "更多",
+                                                 std::vector<std::string> { "关闭" });
+    if (ui::Label* message = alert->messageLabel())
+        message->setTextAlignment(gfx::TextAlignment::Left);
+    popRealInfoAlert = ui::AlertView::show(std::move(alert));
+}
+
+void ScrollTableListViewBase::clickedButtonAtIndex(ui::AlertView& alert, int index)
+{
+    if (popRealInfoAlert.get() != &alert)
+        return;
+    popRealInfoAlert = nullptr;
+    if (index == 0)
+        askRealInfo();
+}
