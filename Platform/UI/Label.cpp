@@ -21,12 +21,30 @@ void Label::setText(const std::string& text)
     setNeedsDisplay();
 }
 
-void Label::setFont(const Font& font) { m_font = font; setNeedsDisplay(); }
-void Label::setTextColor(Color color) { m_textColor = color; setNeedsDisplay(); }
+void Label::setFont(const Font& font)
+{
+    if (m_font == font)
+        return;
+    m_font = font;
+    setNeedsDisplay();
+}
+void Label::setTextColor(Color color)
+{
+    if (m_textColor == color)
+        return;
+    m_textColor = color;
+    setNeedsDisplay();
+}
 void Label::setHighlightedTextColor(Color color) { m_highlightedColor = color; setNeedsDisplay(); }
 void Label::setHighlighted(bool highlighted) { m_highlighted = highlighted; setNeedsDisplay(); }
 void Label::setEnabled(bool enabled) { m_enabled = enabled; setNeedsDisplay(); }
-void Label::setTextAlignment(TextAlignment alignment) { m_alignment = alignment; setNeedsDisplay(); }
+void Label::setTextAlignment(TextAlignment alignment)
+{
+    if (m_alignment == alignment)
+        return;
+    m_alignment = alignment;
+    setNeedsDisplay();
+}
 void Label::setNumberOfLines(int lines) { m_lines = std::max(0, lines); setNeedsDisplay(); }
 void Label::setLineBreakMode(LineBreakMode mode) { m_lineBreak = mode; setNeedsDisplay(); }
 void Label::setAdjustsFontSizeToFitWidth(bool adjusts) { m_shrink = adjusts; setNeedsDisplay(); }

@@ -68,7 +68,7 @@ TEST(QuoteListEndToEnd, RankingPagesSortsAndOpensARow)
     screen.isviewupdate = true;
     TapRecorder taps;
     auto* list = host.window().addSubview(
-        ScrollTableListViewBase::create<TestQuoteList>(gfx::Rect { 0, 64, 320, 367 }, &screen));
+        ScrollTableListViewBase::create<SampleQuoteList>(gfx::Rect { 0, 64, 320, 367 }, &screen));
     list->attachOperation(&taps);
 
     list->requestListData(0, 1, 0, 0, 20);

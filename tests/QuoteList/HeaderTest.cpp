@@ -4,7 +4,7 @@
 
 namespace {
 
-ui::Button* headerButton(TestQuoteList* list, int tag)
+ui::Button* headerButton(SampleQuoteList* list, int tag)
 {
     for (ui::Button* b : list->m_btnArray)
         if (b->tag() == tag)
@@ -43,7 +43,7 @@ TEST_F(QuoteListTest, HeaderTapsAskForTheSortedPage)
         int tag;
         std::vector<ListAsk> expected;
     };
-    const int mask = TestQuoteList::kFieldMask;
+    const int mask = SampleQuoteList::kFieldMask;
     const Case cases[] = {
         { "sort column flips to ascending", 2, { { 0, mask, 1, 1, 40, 20 } } },
         { "other sortable column, descending", 3, { { 0, mask, 2, 0, 40, 20 } } },
@@ -71,12 +71,12 @@ TEST_F(QuoteListTest, TappingTheSortColumnTwiceComesBackDescending)
     makeList();
     showPage(95, 0, 20);
     host.tap(headerButton(list, 2));
-    EXPECT_EQ(asks(), (std::vector<ListAsk> { { 0, TestQuoteList::kFieldMask, 1, 1, 0, 20 } }));
+    EXPECT_EQ(asks(), (std::vector<ListAsk> { { 0, SampleQuoteList::kFieldMask, 1, 1, 0, 20 } }));
     answer(0, 95, 0, 20);
     EXPECT_EQ(headerButton(list, 2)->currentTitle(), "涨幅%▲");
     StubNet::reset();
     host.tap(headerButton(list, 2));
-    EXPECT_EQ(asks(), (std::vector<ListAsk> { { 0, TestQuoteList::kFieldMask, 1, 0, 0, 20 } }));
+    EXPECT_EQ(asks(), (std::vector<ListAsk> { { 0, SampleQuoteList::kFieldMask, 1, 0, 0, 20 } }));
 
     // Another column becomes the sort column when its page arrives.
     StubNet::reset();

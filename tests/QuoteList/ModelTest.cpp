@@ -1,6 +1,9 @@
 #include "QuoteListFixture.h"
 
+#include "Market/CustomClasses/hasDetailLabelCell.h"
 #include "Util/Util.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -137,8 +140,8 @@ TEST_F(QuoteListTest, PagesWrapAtBothEndsAndStripsCountInTwenties)
         const int n = list->getCanShowRowCount();
         list->pageUp();
         list->pageDown();
-        const std::vector<ListAsk> expected { { 0, TestQuoteList::kFieldMask, 1, 0, c.upPos, n },
-                                              { 0, TestQuoteList::kFieldMask, 1, 0, c.downPos, n } };
+        const std::vector<ListAsk> expected { { 0, SampleQuoteList::kFieldMask, 1, 0, c.upPos, n },
+                                              { 0, SampleQuoteList::kFieldMask, 1, 0, c.downPos, n } };
         EXPECT_EQ(asks(), expected) << c.name;
         StubNet::reset();
         list->removeFromSuperview();
@@ -178,6 +181,58 @@ TEST_F(QuoteListTest, ShownColumnsAreCounted)
     EXPECT_EQ(ScrollTableListViewBase::getDspFieldCount({}), 0);
     EXPECT_EQ(ScrollTableListViewBase::getDspFieldCount({ 1, 0, 1, 1, 0 }), 3);
     EXPECT_EQ(ScrollTableListViewBase::getDspFieldCount({ 0, -1 }), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The labels shown in row r of the figure table, left to right.
+std::vector<std::string> figuresOf(SampleQuoteList* list, int r)
+{
+    std::vector<std::string> out;
+    ui::TableViewCell* cell = list->m_RTableV->cellForRowAtIndexPath({ 0, r });
+    if (!cell)
+        return out;
+    std::vector<ui::Label*> labels;
+    for (ui::View* v : cell->contentView()->subviews())
+        if (auto* label = dynamic_cast<ui::Label*>(v); label && v->tag() != 0)
+            labels.push_back(label);
+    std::sort(labels.begin(), labels.end(), [](ui::Label* a, ui::Label* b) { return a->frame().x() < b->frame().x(); });
+    for (ui::Label* label : labels)
+        out.push_back(label->text());
+    return out;
+}
+
+TEST_F(QuoteListTest, EveryPageShowsItsOwnRowsOnce)
+{
+    makeList();
+    showPage(95, 0, 20);
+    host.step();
+    const std::vector<std::string> first = figuresOf(list, 0);
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first[0], "10.50");
+
+    struct Case {
+        int pos, count;
+        const char* firstCode;
+    };
+    for (Case c : { Case { 20, 20, "SZ000021" }, Case { 0, 20, "SZ000001" }, Case { 80, 15, "SZ000081" },
+                    Case { 0, 20, "SZ000001" } }) {
+        list->requestListData(0, 1, 0, c.pos, 20);
+        answer(0, 95, c.pos, c.count);
+        host.step();
+        EXPECT_EQ(list->m_LTableV->visibleCells().size(), size_t(c.count)) << c.pos;
+        auto* name = dynamic_cast<hasDetailLabelCell*>(list->m_LTableV->cellForRowAtIndexPath({ 0, 0 }));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->detailLabel()->text(), c.firstCode + 2) << c.pos;
+        for (int r = 0; r < c.count; ++r) {
+            const std::vector<std::string> figures = figuresOf(list, r);
+            ASSERT_EQ(figures.size(), 4u) << c.pos << " row " << r;
+            EXPECT_EQ(figures[0], list->m_rows[size_t(r)].m_items[1].m_title) << c.pos << " row " << r;
+            EXPECT_EQ(figures[3], "10.00") << c.pos << " row " << r;
+        }
+    }
 }
 
 } // namespace

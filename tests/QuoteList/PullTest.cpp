@@ -53,7 +53,7 @@ TEST_F(PullTest, ReleasingPastAnEdgeLoadsThatPageAndHoldsTheGrid)
         double held;
         std::vector<ListAsk> asks;
     };
-    const int mask = TestQuoteList::kFieldMask;
+    const int mask = SampleQuoteList::kFieldMask;
     const Case cases[] = {
         { "just past the bottom", kBottom, -89, 2, kLimit, { { 0, mask, 1, 0, 40, 20 } } },
         { "exactly at the bottom limit", kBottom, -88, 0, kBottom, {} },

@@ -64,7 +64,7 @@ TEST_F(RefreshTest, TheShownPageIsAskedAgainOnItsOwnTimerOnly)
         engine().isbusy = c.busy;
         screen.savDistance = now() - c.sinceStamp;
         list->responseUpdate(timer(c.timer));
-        const std::vector<ListAsk> expected = c.asks ? std::vector<ListAsk> { { 0, TestQuoteList::kFieldMask, 1, 0, 40, 20 } }
+        const std::vector<ListAsk> expected = c.asks ? std::vector<ListAsk> { { 0, SampleQuoteList::kFieldMask, 1, 0, 40, 20 } }
                                                      : std::vector<ListAsk> {};
         EXPECT_EQ(asks(), expected) << c.name;
         EXPECT_EQ(StubNet::cancelCalls, 0) << c.name;  // a refresh keeps the queue

@@ -1,5 +1,6 @@
 #include "QuoteListFixture.h"
 
+#include "UI/ImageView.h"
 #include "UI/Toolbar.h"
 
 #include <cstdlib>
@@ -16,6 +17,10 @@ TEST_F(QuoteListTest, AShortListDrawsHeaderNamesCodesAndTheStripWhenPulled)
     EXPECT_EQ(list->m_LScrollV->frame(), (gfx::Rect { 0, 35, 320, 332 }));
     EXPECT_EQ(list->m_LTableV->frame().width(), 80);
     EXPECT_EQ(list->m_RScrollV->frame(), (gfx::Rect { 80, 0, 240, 402 }));
+    EXPECT_EQ(list->m_topLVA->arrow()->image().name(), "downArrow.png");
+    EXPECT_EQ(list->m_bottomLVA->arrow()->image().name(), "upArrow.png");
+    EXPECT_EQ(list->m_fistRowSepView->image().name(), "BG_32H.png");
+    EXPECT_EQ(list->m_fistRowSepView->frame(), (gfx::Rect { 0, 0, 320, 2 }));
 
     gfx::Recording recording = host.record();
     const gfx::DrawOp* header = recording.findText("沪深Ａ股");

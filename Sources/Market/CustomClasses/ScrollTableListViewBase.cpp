@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int kListType = 2955;
+constexpr int kFigureTag = 9000;  // + column: the figure labels of a right-hand cell
 constexpr const char* kLoading = "正在下载数据...";
 const gfx::Color kDarkGray = gfx::Color::white(1.0 / 3);
 const gfx::Color kListBackground = gfx::Color::rgba(0.063, 0.063, 0.063, 1);
@@ -472,14 +473,8 @@ void ScrollTableListViewBase::reloadContents()
     m_topLVA->setFrame({ 0, -double(kPullDistance), w, double(kPullDistance) });
     m_bottomLVA->setFrame({ 0, tableHeight, w, double(kPullDistance) });
 
-    for (auto& label : m_colFieldsArray)
-        if (ui::View* view = label.get())
-            view->removeFromSuperview();
     m_colFieldsArray.clear();
-    m_LTableV->setRowHeight(getRowHeight());
-    m_RTableV->setRowHeight(getRowHeight());
-    m_LTableV->reloadData();
-    m_RTableV->reloadData();
+    reloadTables();
 }
 
 int ScrollTableListViewBase::numberOfRowsInSection(ui::TableView&, int)
@@ -502,39 +497,41 @@ ui::TableViewCellPtr ScrollTableListViewBase::cellForRowAtIndexPath(ui::TableVie
 
 ui::TableViewCellPtr ScrollTableListViewBase::nameCell(ui::TableView& table, const ITEM_ROW& row)
 {
-    ui::TableViewCellPtr reused = table.dequeueReusableCellWithIdentifier("Cell");
-    hasDetailLabelCell* cell = dynamic_cast<hasDetailLabelCell*>(reused.get());
-    if (!cell) {
-        reused.reset(new hasDetailLabelCell("Cell"));
-        cell = static_cast<hasDetailLabelCell*>(reused.get());
+    ui::TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier("Cell");
+    if (!dynamic_cast<hasDetailLabelCell*>(cell.get())) {
+        cell.reset(new hasDetailLabelCell("Cell"));
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     }
-    cell->setBackgroundColor(gfx::Color::clear());
+    fillNameCell(static_cast<hasDetailLabelCell&>(*cell), row);
+    return cell;
+}
+
+void ScrollTableListViewBase::fillNameCell(hasDetailLabelCell& cell, const ITEM_ROW& row)
+{
+    cell.setBackgroundColor(gfx::Color::clear());
     const double R = getRowHeight();
     const double first = getonecolWidth();
     const auto alignment = gfx::TextAlignment(ONECOLALIGNMENT);
     const ITEM* name = row.m_items.empty() ? nullptr : &row.m_items.front();
-    cell->setSubjectText(name ? name->m_title : std::string());
+    cell.setSubjectText(name ? name->m_title : std::string());
     if (name && name->m_cr)
-        cell->setSubjectTextColor(*name->m_cr);
-    cell->setSubjectInfoFont(gfx::Font::boldSystemFont(fontsize));
-    cell->setSubjectTextAlignment(alignment);
+        cell.setSubjectTextColor(*name->m_cr);
+    cell.setSubjectInfoFont(gfx::Font::boldSystemFont(fontsize));
+    cell.setSubjectTextAlignment(alignment);
     if (!isDetailIfotype) {
-        cell->setSubjectLabelFrame({ 5, 0, first, R });
-        cell->setDetailText({});
-        return reused;
+        cell.setSubjectLabelFrame({ 5, 0, first, R });
+        cell.setDetailText({});
+        return;
     }
-    cell->setSubjectLabelFrame({ 5, 0, first, R * 0.6 });
-    cell->setDetailLabelFrame({ 5, R * 0.5, first, R * 0.4 });
-    cell->setDetailText(row.code.size() > 2 ? row.code.substr(2) : std::string());
-    cell->setDetailInfoFont(gfx::Font::boldSystemFont(fontsize - 2));
+    cell.setSubjectLabelFrame({ 5, 0, first, R * 0.6 });
+    cell.setDetailLabelFrame({ 5, R * 0.5, first, R * 0.4 });
+    cell.setDetailText(row.code.size() > 2 ? row.code.substr(2) : std::string());
+    cell.setDetailInfoFont(gfx::Font::boldSystemFont(fontsize - 2));
     if (const gfx::Color* blue = ColorConstant::Instance().getColorWith("clrBlueText"))
-        cell->setDetailTextColor(*blue);
-    cell->setDetailTextAlignment(alignment);
-    return reused;
+        cell.setDetailTextColor(*blue);
+    cell.setDetailTextAlignment(alignment);
 }
 
-// Labels are made anew for each reload; the next reloadContents takes them all out again.
 ui::TableViewCellPtr ScrollTableListViewBase::figureCell(ui::TableView& table, const ITEM_ROW& row)
 {
     ui::TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier("Cell");
@@ -542,19 +539,62 @@ ui::TableViewCellPtr ScrollTableListViewBase::figureCell(ui::TableView& table, c
         cell.reset(new ui::TableViewCell(ui::TableViewCellStyle::Default, "Cell"));
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     }
-    cell->setBackgroundColor(gfx::Color::clear());
+    fillFigureCell(*cell, row);
+    return cell;
+}
+
+// A cell keeps its labels from one page to the next: only their frames, texts and colours change.
+void ScrollTableListViewBase::fillFigureCell(ui::TableViewCell& cell, const ITEM_ROW& row)
+{
+    cell.setBackgroundColor(gfx::Color::clear());
+    ui::View* content = cell.contentView();
+    const int columns = int(std::min(m_Fields.size(), row.m_items.size()));
+    for (int i = std::max(columns, 1); ui::View* extra = content->viewWithTag(kFigureTag + i); ++i)
+        extra->removeFromSuperview();
     const double R = getRowHeight();
     const double colWidth = getcolWidth();
     const gfx::Font font = gfx::Font::boldSystemFont(fontsize);
-    for (size_t i = 1; i < m_Fields.size() && i < row.m_items.size(); ++i) {
-        auto label = std::make_unique<ui::Label>(gfx::Rect { double(i - 1) * colWidth, 0, colWidth, R });
-        label->setBackgroundColor(gfx::Color::clear());
-        label->setTextAlignment(gfx::TextAlignment::Right);
+    for (int i = 1; i < columns; ++i) {
+        auto* label = static_cast<ui::Label*>(content->viewWithTag(kFigureTag + i));
+        if (!label) {
+            auto made = std::make_unique<ui::Label>();
+            made->setBackgroundColor(gfx::Color::clear());
+            made->setTextAlignment(gfx::TextAlignment::Right);
+            made->setTag(kFigureTag + i);
+            label = content->addSubview(std::move(made));
+        }
+        label->setFrame({ double(i - 1) * colWidth, 0, colWidth, R });
         label->setFont(font);
-        setColoredText(label.get(), row.m_items[i].m_title, row.m_items[i].m_cr);
-        m_colFieldsArray.emplace_back(cell->contentView()->addSubview(std::move(label)));
+        setColoredText(label, row.m_items[size_t(i)].m_title, row.m_items[size_t(i)].m_cr);
+        m_colFieldsArray.emplace_back(label);
     }
-    return cell;
+}
+
+// The same number of rows of the same height: the cells shown take the new rows in place, so
+// that nothing unchanged is drawn again (a refresh of the page shown changes a few figures).
+void ScrollTableListViewBase::reloadTables()
+{
+    const bool sameShape = m_tableRows == m_rows.size() && m_tableRowHeight == getRowHeight();
+    m_tableRows = m_rows.size();
+    m_tableRowHeight = getRowHeight();
+    if (!sameShape) {
+        m_LTableV->setRowHeight(getRowHeight());
+        m_RTableV->setRowHeight(getRowHeight());
+        m_LTableV->reloadData();
+        m_RTableV->reloadData();
+        return;
+    }
+    for (MYUITableView* table : { m_LTableV, m_RTableV })
+        for (ui::TableViewCell* cell : table->visibleCells()) {
+            const auto path = table->indexPathForCell(cell);
+            if (!path || path->row < 0 || size_t(path->row) >= m_rows.size())
+                continue;
+            const ITEM_ROW& row = m_rows[size_t(path->row)];
+            if (table == m_RTableV)
+                fillFigureCell(*cell, row);
+            else if (auto* name = dynamic_cast<hasDetailLabelCell*>(cell))
+                fillNameCell(*name, row);
+        }
 }
 
 // ---- touches on the rows: both tables show the same rows, matched by position

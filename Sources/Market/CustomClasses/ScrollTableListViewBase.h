@@ -16,6 +16,7 @@ class ImageView;
 class Toolbar;
 }
 class ListViewAnimation;
+class hasDetailLabelCell;
 class ViewBaseController;
 
 // The base of every paged quote list: a grid with a fixed name column and figure columns that
@@ -118,7 +119,7 @@ public:
     std::vector<FIELD> m_Fields;
     std::vector<ITEM_ROW> m_rows;
     std::vector<ui::Button*> m_btnArray;  // owned by m_TitleViewR
-    std::vector<ui::Weak<ui::View>> m_colFieldsArray;  // owned by the right table's cells
+    std::vector<ui::Weak<ui::View>> m_colFieldsArray;  // the figure labels of the last reload, owned by their cells
     gfx::Rect rtList;
     bool isDetailIfotype { true };
     int LISTVIEW_COLCOUNT { 3 };
@@ -156,8 +157,14 @@ private:
     std::unique_ptr<ListViewAnimation> makeStrip(const gfx::Rect& frame, const char* arrowImage);
     ui::TableViewCellPtr nameCell(ui::TableView& table, const ITEM_ROW& row);
     ui::TableViewCellPtr figureCell(ui::TableView& table, const ITEM_ROW& row);
+    void fillNameCell(hasDetailLabelCell& cell, const ITEM_ROW& row);
+    void fillFigureCell(ui::TableViewCell& cell, const ITEM_ROW& row);
+    void reloadTables();
     void highlightRow(int row);
     void askRealInfo();
     // A pull whose page will not come (the request was dropped) lets the grid go again.
     void checkLostPage();
+
+    size_t m_tableRows { 0 };  // rows and row height of the tables' last reload
+    int m_tableRowHeight { 0 };
 };
