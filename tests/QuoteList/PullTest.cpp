@@ -282,4 +282,25 @@ TEST_F(PullTest, TouchesOutsideTheRowsReportOnlyWhatEndsOnARow)
     table->setDataSource(nullptr);
 }
 
+TEST_F(PullTest, HeaderAndFigureColumnsMoveSidewaysTogether)
+{
+    // Four columns of 79 in 240 points: 76 points to scroll.
+    host.drag({ 250, 200 }, { 150, 200 });
+    host.step(2);
+    const double x = list->m_RScrollV->contentOffset().x;
+    EXPECT_GT(x, 0);
+    EXPECT_LE(x, 4 * 79 - 240);
+    EXPECT_EQ(list->m_TitleViewR->contentOffset().x, x);
+    EXPECT_EQ(list->m_LScrollV->contentOffset().y, 0);  // the grid did not move up or down
+
+    host.drag({ 150, 80 }, { 300, 80 });  // the header, back to the left edge
+    host.step(2);
+    EXPECT_EQ(list->m_TitleViewR->contentOffset().x, 0);
+    EXPECT_EQ(list->m_RScrollV->contentOffset().x, 0);
+
+    list->m_RScrollV->setContentOffset({ 30, 0 });
+    list->reset();
+    EXPECT_EQ(list->m_TitleViewR->contentOffset().x, 0);
+}
+
 } // namespace

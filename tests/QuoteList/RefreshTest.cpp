@@ -150,3 +150,45 @@ TEST_F(RefreshTest, AnEmptyNewerCommentOnlyClosesTheShownOne)
 }
 
 } // namespace
+
+#include "tests/Screens/ScreenFixture.h"
+
+namespace {
+
+// The list on the shell's first screen: "更多" of its comment opens the related-information
+// screen, and the list's caption goes into the screen's title view.
+class ListOnScreenTest : public ScreenTest {};
+
+TEST_F(ListOnScreenTest, MoreOpensTheRelatedInformationScreen)
+{
+    DataEngine& engine = DataEngine::Instance();
+    StubNet::reset();
+    engine.setNetSocketCalls(StubNet::calls());
+    engine.isEnableRealInfo = true;
+    engine.curRealInfoId = -1;
+    auto* owner = dynamic_cast<ViewBaseController*>(navigation().topViewController());
+    ASSERT_NE(owner, nullptr);
+    ASSERT_TRUE(owner->isviewupdate);
+    auto* list = owner->view()->addSubview(
+        ScrollTableListViewBase::create<SampleQuoteList>(gfx::Rect { 0, 0, 320, 367 }, owner));
+    list->setViewTitle("涨幅排名 1/5");
+    ASSERT_TRUE(owner->titleC);
+    EXPECT_TRUE(host.findViewWithText("涨幅排名 1/5"));
+
+    Bytes payload;
+    put32(payload, 11);
+    putString(payload, "两市成交放大");
+    const Bytes packet = answer(uint8_t(engine.__ctag & 0x3F), 2600, payload);
+    engine.procResponse(packet.data(), int(packet.size()), nullptr);
+    host.step();
+    ASSERT_EQ(host.alerts().size(), 1u);
+    StubNet::reset();
+    ASSERT_TRUE(host.pressAlertButton("更多"));
+    settle();
+    EXPECT_EQ(stackIds().back(), 16);
+    ASSERT_FALSE(StubNet::sent.empty());
+    EXPECT_EQ(StubNet::sent.front()[1] | (StubNet::sent.front()[2] << 8), 2600);
+    engine.isEnableRealInfo = false;
+}
+
+} // namespace

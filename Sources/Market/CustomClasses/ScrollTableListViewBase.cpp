@@ -5,9 +5,11 @@
 #include "Core/RunLoop.h"
 #include "Graphics/Image.h"
 #include "Market/CustomClasses/ListViewAnimation.h"
+#include "Market/CustomClasses/TitleViewController.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/CustomClasses/hasDetailLabelCell.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
 #include "UI/Label.h"
@@ -21,6 +23,7 @@
 namespace {
 
 constexpr int kListType = 2955;
+constexpr int kRelatedInfoScreen = 16;
 constexpr int kFigureTag = 9000;  // + column: the figure labels of a right-hand cell
 constexpr const char* kLoading = "正在下载数据...";
 const gfx::Color kDarkGray = gfx::Color::white(1.0 / 3);
@@ -311,8 +314,8 @@ int ScrollTableListViewBase::getDspFieldCount(const std::vector<int>& shown)
 
 void ScrollTableListViewBase::setViewTitle(const std::string& text)
 {
-    if (ViewBaseController* screen = owner())
-        screen->setTitle(text);
+    if (ViewBaseController* screen = owner(); screen && screen->titleC)
+        screen->titleC->setTitleText(text);
 }
 
 void ScrollTableListViewBase::setRScrollVProperty()
@@ -345,11 +348,10 @@ bool ScrollTableListViewBase::isListRefreshDue(void* timer, bool tickList) const
 {
     const DataEngine& engine = DataEngine::Instance();
     const ViewBaseController* screen = owner();
-    const base::Timer* due = tickList ? engine.updatetimer2.get() : engine.updatetimer1.get();
-    if (!screen || !screen->isviewupdate || !timer || timer != due || engine.isbusy)
+    if (!screen)
         return false;
-    const double interval = tickList ? engine.t2 : engine.t1;
-    return base::RunLoop::main().now() - screen->savDistance > interval;
+    return tickList ? screen->isRefreshDue(timer, engine.updatetimer2, engine.t2)
+                    : screen->isRefreshDue(timer, engine.updatetimer1, engine.t1);
 }
 
 void ScrollTableListViewBase::responseUpdate(void* timer)
@@ -765,8 +767,7 @@ void ScrollTableListViewBase::responseStockRelInfo(void*)
         return;
     auto alert = std::make_unique<ui::AlertView>("实时解盘提示", engine.stk_scontent, this, "更多",
                                                  std::vector<std::string> { "关闭" });
-    if (ui::Label* message = alert->messageLabel())
-        message->setTextAlignment(gfx::TextAlignment::Left);
+    setTextAlignment(gfx::TextAlignment::Left, alert.get(), 1);
     popRealInfoAlert = ui::AlertView::show(std::move(alert));
 }
 
@@ -775,6 +776,8 @@ void ScrollTableListViewBase::clickedButtonAtIndex(ui::AlertView& alert, int ind
     if (popRealInfoAlert.get() != &alert)
         return;
     popRealInfoAlert = nullptr;
-    if (index == 0)
-        askRealInfo();
+    if (index != 0)
+        return;
+    askRealInfo();
+    QelViewControllerMgr::Instance().switchCurView(kRelatedInfoScreen);
 }
