@@ -5,11 +5,11 @@
 #include "Core/RunLoop.h"
 #include "Graphics/Image.h"
 #include "Market/CustomClasses/ListViewAnimation.h"
+#include "Market/CustomClasses/RealInfoComment.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/CustomClasses/hasDetailLabelCell.h"
 #include "Market/DataProvider/DataEngine.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
 #include "UI/Label.h"
@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int kListType = 2955;
-constexpr int kRelatedInfoScreen = 16;
 constexpr int kFigureTag = 9000;  // + column: the figure labels of a right-hand cell
 constexpr const char* kLoading = "正在下载数据...";
 const gfx::Color kDarkGray = gfx::Color::white(1.0 / 3);
@@ -734,11 +733,6 @@ void ScrollTableListViewBase::checkLostPage()
 
 // ---- the real-time comment
 
-void ScrollTableListViewBase::askRealInfo()
-{
-    DataEngine::Instance().requestStockRelInfo("SH000001", 0, 0);
-}
-
 void ScrollTableListViewBase::refreshStockRelInfo(void* timer)
 {
     DataEngine& engine = DataEngine::Instance();
@@ -747,37 +741,10 @@ void ScrollTableListViewBase::refreshStockRelInfo(void* timer)
         return;
     if (!timer || timer != engine.updatetimer6.get() || engine.isbusy)
         return;
-    askRealInfo();
+    RealInfoComment::request();
 }
 
 void ScrollTableListViewBase::responseStockRelInfo(void*)
 {
-    DataEngine& engine = DataEngine::Instance();
-    ViewBaseController* screen = owner();
-    if (!engine.isEnableRealInfo || !screen || !screen->isviewupdate)
-        return;
-    if (engine.curRealInfoId >= engine.stk_sid)
-        return;
-    engine.curRealInfoId = engine.stk_sid;
-    if (ui::AlertView* old = popRealInfoAlert.get()) {
-        popRealInfoAlert = nullptr;
-        old->dismissWithClickedButtonIndex(1, false);
-    }
-    if (engine.stk_scontent.empty())
-        return;
-    auto alert = std::make_unique<ui::AlertView>("实时解盘提示", engine.stk_scontent, this, "更多",
-                                                 std::vector<std::string> { "关闭" });
-    setTextAlignment(gfx::TextAlignment::Left, alert.get(), 1);
-    popRealInfoAlert = ui::AlertView::show(std::move(alert));
-}
-
-void ScrollTableListViewBase::clickedButtonAtIndex(ui::AlertView& alert, int index)
-{
-    if (popRealInfoAlert.get() != &alert)
-        return;
-    popRealInfoAlert = nullptr;
-    if (index != 0)
-        return;
-    askRealInfo();
-    QelViewControllerMgr::Instance().switchCurView(kRelatedInfoScreen);
+    m_realInfo.responseStockRelInfo(owner());
 }

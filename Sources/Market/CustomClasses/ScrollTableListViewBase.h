@@ -3,7 +3,7 @@
 #include "Market/CustomClasses/ITEM_ROW.h"
 #include "Market/CustomClasses/MYUITableView.h"
 #include "Market/CustomClasses/ViewBase.h"
-#include "UI/AlertView.h"
+#include "Market/CustomClasses/RealInfoComment.h"
 #include "UI/Weak.h"
 
 #include <memory>
@@ -29,8 +29,7 @@ class ViewBaseController;
 class ScrollTableListViewBase : public ViewBase,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewDelegate,
-                                public tableViewRowTouchProcess,
-                                public ui::AlertViewDelegate {
+                                public tableViewRowTouchProcess {
 public:
     static constexpr int kTitleRowHeight = 35;
     static constexpr int kPullDistance = 44;
@@ -91,7 +90,7 @@ public:
     // The real-time comment, asked on every tick of timer 6 while the owner is on display.
     void refreshStockRelInfo(void* timer);
     void responseStockRelInfo(void* data) override;
-    void clickedButtonAtIndex(ui::AlertView& alert, int index) override;
+    ui::AlertView* popRealInfoAlert() const { return m_realInfo.alert(); }
 
     // Tables.
     int numberOfRowsInSection(ui::TableView& table, int section) override;
@@ -126,7 +125,6 @@ public:
     int ONECOLALIGNMENT { 0 };
     // 0 idle, 1 previous page loading, 2 next page loading, 4 page arrived.
     int m_FlipPageType { 0 };
-    ui::Weak<ui::AlertView> popRealInfoAlert;  // the comment shown last; the window owns it
 
     // Views, owned by the list.
     ui::Toolbar* m_titleToolBar { nullptr };
@@ -161,10 +159,10 @@ private:
     void fillFigureCell(ui::TableViewCell& cell, const ITEM_ROW& row);
     void reloadTables();
     void highlightRow(int row);
-    void askRealInfo();
     // A pull whose page will not come (the request was dropped) lets the grid go again.
     void checkLostPage();
 
+    RealInfoComment m_realInfo;
     size_t m_tableRows { 0 };  // rows and row height of the tables' last reload
     int m_tableRowHeight { 0 };
 };
