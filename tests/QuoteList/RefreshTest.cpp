@@ -72,6 +72,21 @@ TEST_F(RefreshTest, TheShownPageIsAskedAgainOnItsOwnTimerOnly)
     engine().isbusy = false;
 }
 
+TEST_F(RefreshTest, TheTickListRefreshesOnTimerTwo)
+{
+    struct TickList : SampleQuoteList {
+        using SampleQuoteList::SampleQuoteList;
+        bool due(void* timer) const { return isListRefreshDue(timer, true); }
+    };
+    auto* ticks = show(ScrollTableListViewBase::create<TickList>(kFrame, &screen, false));
+    const double t2 = engine().t2;
+    screen.savDistance = now() - (t2 + 0.1);
+    EXPECT_TRUE(ticks->due(timer(2)));
+    EXPECT_FALSE(ticks->due(timer(1)));
+    screen.savDistance = now() - t2;
+    EXPECT_FALSE(ticks->due(timer(2)));
+}
+
 TEST_F(RefreshTest, TheCommentIsAskedOnEveryTickOfTimerSix)
 {
     struct Case {
