@@ -218,10 +218,9 @@ void installNavigation()
         });
     }
     for (auto [name, direction] : { std::pair { "upArrow.png", 'u' }, std::pair { "downArrow.png", 'd' } }) {
-        // The pull-to-refresh arrow: a shaft and a head, at the left of a 44-point strip.
-        gfx::Image::registerNamed(name, { 320, 44 }, [direction = direction](Context& c, const Rect& r, const gfx::Image&) {
-            const double h = std::min(r.height(), 44.0);
-            Rect box { r.x() + 20, r.midY() - h * 0.35, h * 0.4, h * 0.7 };
+        // The pull-to-page arrow: a shaft and a head filling the strip's arrow box (25 x 40).
+        gfx::Image::registerNamed(name, { 25, 40 }, [direction = direction](Context& c, const Rect& r, const gfx::Image&) {
+            Rect box { r.x() + r.width() * 0.2, r.y() + r.height() * 0.15, r.width() * 0.6, r.height() * 0.7 };
             c.setFillColor(kText);
             c.fillRect({ box.midX() - box.width() * 0.15, box.y() + (direction == 'u' ? box.height() * 0.4 : 0),
                          box.width() * 0.3, box.height() * 0.6 });
