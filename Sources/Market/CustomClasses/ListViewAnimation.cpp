@@ -119,13 +119,17 @@ void ListViewAnimation::endRefreshAction(bool isTop, int count)
     m_bottomLabTxt->setText(text);
 }
 
+// Every scroll of a pulled list asks again: an arrow already there is left alone.
 void ListViewAnimation::turnArrow(double radians)
 {
+    const gfx::Transform target = radians == 0 ? gfx::Transform::identity() : gfx::Transform::rotation(radians);
+    if (m_arrowImag->transform() == target)
+        return;
     ui::View::beginAnimations("animationID");
     ui::View::setAnimationDuration(0.3);
     ui::View::setAnimationCurve(ui::AnimationCurve::EaseInOut);
     ui::View::setAnimationRepeatAutoreverses(false);
-    m_arrowImag->setTransform(radians == 0 ? gfx::Transform::identity() : gfx::Transform::rotation(radians));
+    m_arrowImag->setTransform(target);
     ui::View::commitAnimations();
 }
 
