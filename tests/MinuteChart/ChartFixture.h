@@ -102,12 +102,14 @@ protected:
         engine().stk_type = type;
     }
 
-    // A day of n minutes from 09:30 rising one unit a minute above close, 100 lots each.
+    // n minutes from 09:30 on, sawing between close and close + 49, 100 lots each.
     static std::vector<Minute> day(int n, int32_t close = 1000)
     {
         std::vector<Minute> out;
-        for (int i = 0; i < n; ++i)
-            out.push_back({ 930 + i, close + i % 50, 100 * (i + 1), close + i % 50 / 2 });
+        for (int i = 0; i < n; ++i) {
+            const int t = 9 * 60 + 30 + i;
+            out.push_back({ t / 60 * 100 + t % 60, close + i % 50, 100 * (i + 1), close + i % 50 / 2 });
+        }
         return out;
     }
 
