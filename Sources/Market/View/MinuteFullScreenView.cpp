@@ -133,6 +133,15 @@ void MinuteFullScreenView::buiderFloatPanel(int)
     makeFloatPanel();
 }
 
+void MinuteFullScreenView::showFloatPannel(int)
+{
+    DataEngine& e = engine();
+    if (!e.securitystaticlist)
+        return;
+    buiderFloatPanel(e.stk_type);
+    modifyFloatPanelValue(e.stk_type);
+}
+
 void MinuteFullScreenView::drawZeroLine(gfx::Context* context, const gfx::Rect& s, double z)
 {
     const gfx::Point pts[2] = { { s.x(), z }, { s.x() + s.width(), z } };

@@ -24,6 +24,8 @@ public:
     FormatText getMinDDX() const;
     FormatText getVolDiff() const;
 
+    // Fills the panel over the label column; it never moves.
+    void showFloatPannel(int index) override;
     void clearViewData() override;
 
     int switchRtVolView { kVolume };

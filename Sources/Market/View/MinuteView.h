@@ -36,7 +36,7 @@ public:
     // number of minutes right of the last one.
     int caclCurSel(gfx::Point point) const;
     void isShowCursor(bool shown);
-    void showFloatPannel(int index);
+    virtual void showFloatPannel(int index);
     void modifyFloatPanelValue(int type);
     // Arms the hide and starts a one-shot timer; earlier timers keep running.
     void autoHideCursor();
