@@ -1,5 +1,8 @@
 #include "Core/RunLoop.h"
 #include "Market/View/MinuteView.h"
+#include "QelViewControllerMgr.h"
+#include "Qel_IphoneAppDelegate.h"
+#include "UI/NavigationController.h"
 #include "UI/Label.h"
 #include "tests/MinuteChart/ChartFixture.h"
 
@@ -179,4 +182,18 @@ TEST_F(RealInfoTest, AChartGoneWithItsAlertOpenLeavesAHarmlessAlert)
     StubNet::reset();
     ASSERT_TRUE(host.pressAlertButton("更多"));
     EXPECT_EQ(relInfoRequests(), 0);
+}
+
+TEST_F(RealInfoTest, MoreOpensTheRelatedInformationScreen)
+{
+    Qel_IphoneAppDelegate app(host.window());
+    host.setInstantAnimations(true);
+    host.launch(&app);
+    host.finishAnimations();
+    makeChart<MinuteView>({ 0, 36, 201, 301 });
+    sendComment(1, "盘中点评");
+    ASSERT_TRUE(host.pressAlertButton("更多"));
+    host.finishAnimations();
+    EXPECT_EQ(app.NavController()->topViewController(), QelViewControllerMgr::Instance().view_array[16]);
+    QelViewControllerMgr::releaseInstance();
 }

@@ -1,13 +1,13 @@
 #include "Market/CustomClasses/GraphicViewBase.h"
 
-#include "Core/RunLoop.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
-#include "UI/Label.h"
+#include "QelViewControllerMgr.h"
 
 namespace {
 
 constexpr const char* kRealInfoCode = "SH000001";
+constexpr int kRelatedInfoScreen = 16;
 // The poll runs a little ahead of the timer so that a tick never just misses its turn.
 constexpr double kPollShare = 0.95;
 
@@ -36,18 +36,12 @@ void GraphicViewBase::requestRealInfo()
 
 void GraphicViewBase::responseUpdate(void* timer)
 {
-    const double now = base::RunLoop::main().now();
     DataEngine& engine = DataEngine::Instance();
     if (!engine.isEnableRealInfo)
         return;
+    // The owner's refresh stamp is left alone: the poll only follows it.
     ViewBaseController* owner = ownerScreen();
-    if (!owner || !owner->isviewupdate)
-        return;
-    if (!timer || timer != engine.updatetimer6.get())
-        return;
-    if (engine.isbusy)
-        return;
-    if (now - owner->savDistance > double(engine.t6) * kPollShare)
+    if (owner && owner->isRefreshDue(timer, engine.updatetimer6, double(engine.t6) * kPollShare))
         requestRealInfo();
 }
 
@@ -67,8 +61,7 @@ void GraphicViewBase::responseStockRelInfo(void*)
         return;
     auto alert = std::make_unique<ui::AlertView>("实时解盘提示", engine.stk_scontent, this, "更多",
                                                  std::vector<std::string> { "关闭" });
-    if (ui::Label* message = findSubViewIn<ui::Label>(alert.get(), 1))
-        message->setTextAlignment(gfx::TextAlignment::Left);
+    setTextAlignment(gfx::TextAlignment::Left, alert.get(), 1);
     popRealInfoAlert = ui::AlertView::show(std::move(alert));
 }
 
@@ -76,6 +69,8 @@ void GraphicViewBase::clickedButtonAtIndex(ui::AlertView& alert, int index)
 {
     if (&alert != popRealInfoAlert.get())
         return;
-    if (index == 0)
-        requestRealInfo();
+    if (index != 0)
+        return;
+    requestRealInfo();
+    QelViewControllerMgr::Instance().switchCurView(kRelatedInfoScreen);
 }
