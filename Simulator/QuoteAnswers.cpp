@@ -9,7 +9,11 @@
 #include "Simulator/MinuteCoder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 namespace sim {
@@ -312,9 +316,34 @@ std::vector<uint8_t> QuotePayloads::upDown() const
     return w.take();
 }
 
-std::vector<uint8_t> QuotePayloads::relatedInfo(int32_t idd) const
+std::vector<uint8_t> QuotePayloads::marketComment() const
+{
+    static const char* const kViews[] = {
+        "权重股护盘, 指数重心小幅上移。", "题材股轮动活跃, 市场情绪回暖。", "量能略有萎缩, 观望气氛渐浓。",
+        "资金回流蓝筹, 指数震荡走高。", "板块分化明显, 短线宜控制仓位。",
+    };
+    const Security& s = m_market.security(m_index);
+    const int32_t id = (m_open - 1) / kCommentMinutes + 1;
+    // The comment speaks of the minute it was written at, so it stays the same until the next.
+    const int minute = std::min((id - 1) * kCommentMinutes, m_open - 1);
+    const MinuteBar& bar = m_market.minutes(m_index)[size_t(minute)];
+    const int32_t change = bar.price - s.prevClose;
+    const double scale = std::pow(10.0, s.decimals);
+    char text[256];
+    std::snprintf(text, sizeof text, "%02d:%02d %s报 %.*f 点, %s %.2f%%。%s", bar.time / 100, bar.time % 100,
+                  s.name.c_str(), s.decimals, bar.price / scale, change >= 0 ? "涨" : "跌",
+                  s.prevClose ? std::abs(change) * 100.0 / s.prevClose : 0.0, kViews[size_t(id) % std::size(kViews)]);
+    fnd::ByteWriter w(6 + std::strlen(text));
+    w.i32(id);
+    w.str(text);
+    return w.take();
+}
+
+std::vector<uint8_t> QuotePayloads::relatedInfo(int32_t idd, int16_t type) const
 {
     const Security& s = m_market.security(m_index);
+    if (type == 0 && idd == 0 && s.code == "SH000001")
+        return marketComment();
     const int32_t item = idd == 0 ? kRelatedItems : idd;
     std::string text;
     char figures[96];
@@ -384,9 +413,9 @@ void addQuoteAnswers(MarketService& service, const MarketData& market, std::shar
         MarketService::answer(c, q, p.upDown());
     });
     serve(2600, [](Connection& c, const Request& q, fnd::ByteReader& r, const QuotePayloads& p) {
-        r.i16();
+        const int16_t type = r.i16();
         const int32_t idd = r.i32();
-        MarketService::answer(c, q, p.relatedInfo(r.ok() ? idd : 0));
+        MarketService::answer(c, q, r.ok() ? p.relatedInfo(idd, type) : p.relatedInfo(0));
     });
 }
 

@@ -47,8 +47,13 @@ public:
     // Trades so far: from pos, or the last len when pos is negative.
     std::vector<uint8_t> ticks(int32_t pos, int16_t len) const;
     std::vector<uint8_t> upDown() const;
-    // Related information: idd 0 is the newest item.
-    std::vector<uint8_t> relatedInfo(int32_t idd) const;
+    // Related information: idd 0 is the newest item. For "SH000001", type 0 and item 0 ask for
+    // the market comment instead.
+    std::vector<uint8_t> relatedInfo(int32_t idd, int16_t type = 1) const;
+    // The market comment on the index: a new id every kCommentMinutes of the session, its text
+    // from the index at the comment's minute.
+    std::vector<uint8_t> marketComment() const;
+    static constexpr int kCommentMinutes = 5;
 
     // What the client should hold after these answers: lots and 万.
     int32_t cumulativeLots(int minute) const;

@@ -79,6 +79,36 @@ TEST(SimQuoteAnswers, IncrementStartsAtTheLastHeldMinute)
     EXPECT_EQ(time, market.minutes(size_t(market.indexOf("SZ000017")))[47].time);
 }
 
+// The market comment of the index: a new id every few minutes of the session, the same text
+// throughout its minutes and for the same seed.
+TEST(SimQuoteAnswers, MarketCommentAdvancesWithTheSession)
+{
+    const sim::MarketData market(1), again(1);
+    const size_t index = size_t(market.indexOf("SH000001"));
+    auto comment = [](const Bytes& p) {
+        const int32_t id = int32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24);
+        const size_t length = p[4] | p[5] << 8;
+        return std::make_pair(id, std::string(p.begin() + 6, p.begin() + 6 + long(length)));
+    };
+    const int every = sim::QuotePayloads::kCommentMinutes;
+    struct Case {
+        int open;
+        int32_t id;
+    } cases[] = { { 1, 1 }, { every, 1 }, { every + 1, 2 }, { 100, (100 - 1) / every + 1 }, { 241, 49 } };
+    for (const Case& c : cases) {
+        auto [id, text] = comment(sim::QuotePayloads(market, index, c.open).relatedInfo(0, 0));
+        EXPECT_EQ(id, c.id) << c.open;
+        EXPECT_NE(text.find("上证指数报"), std::string::npos) << text;
+        EXPECT_EQ(comment(sim::QuotePayloads(again, index, c.open).relatedInfo(0, 0)).second, text);
+    }
+    EXPECT_EQ(comment(sim::QuotePayloads(market, index, 2).relatedInfo(0, 0)),
+              comment(sim::QuotePayloads(market, index, every).relatedInfo(0, 0)));
+    // Other securities, other types and other items keep the related-information items.
+    EXPECT_EQ(comment(sim::QuotePayloads(market, index, 100).relatedInfo(0, 1)).first, 3);
+    EXPECT_EQ(comment(sim::QuotePayloads(market, index, 100).relatedInfo(1, 0)).first, 1);
+    EXPECT_EQ(comment(sim::QuotePayloads(market, size_t(market.indexOf("SZ000017")), 100).relatedInfo(0, 0)).first, 3);
+}
+
 TEST(SimSessionClock, StartsPartWayAndAdvancesToTheClose)
 {
     double now = 500;
