@@ -1,8 +1,7 @@
 #pragma once
 
+#include "Market/CustomClasses/RealInfoComment.h"
 #include "Market/CustomClasses/ViewBase.h"
-#include "UI/AlertView.h"
-#include "UI/Weak.h"
 
 class ViewBaseController;
 
@@ -10,25 +9,20 @@ class ViewBaseController;
 // chart's screen is on display and the user has the comment on, timer 6 polls the comment of
 // "SH000001"; a comment with an id not handled before pops up once, in the first visible view of
 // the observer list. A subclass opts out of the poll with an empty responseUpdate.
-class GraphicViewBase : public ViewBase, public ui::AlertViewDelegate {
+class GraphicViewBase : public ViewBase {
 public:
     GraphicViewBase(const gfx::Rect& frame, ui::ViewController* controller);
-    ~GraphicViewBase() override;
 
     void responseUpdate(void* timer) override;
     void responseStockRelInfo(void*) override;
-    void clickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
     // The comment alert shown last, while it is open.
-    ui::AlertView* realInfoAlert() const { return popRealInfoAlert.get(); }
+    ui::AlertView* realInfoAlert() const { return m_realInfo.alert(); }
 
 protected:
     // The owner as a market screen; none for another kind of owner.
     ViewBaseController* ownerScreen() const;
 
 private:
-    static void requestRealInfo();
-
-    // The window owns a shown alert; the reference reads none once it has closed.
-    ui::Weak<ui::AlertView> popRealInfoAlert;
+    RealInfoComment m_realInfo;
 };
