@@ -236,3 +236,25 @@ TEST_F(QuoteListTest, EveryPageShowsItsOwnRowsOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QuoteListTest, ALyingTotalNeverPagesOutsideTheList)
+{
+    for (int total : { 0, -1, -32768, 5 }) {
+        makeList();
+        showPage(total, 0, 20);
+        list->m_stockcount = total;  // also when the engine's own cut did not catch it
+        list->reloadContents();
+        EXPECT_TRUE(list->m_topLVA->isHidden()) << total;
+        EXPECT_TRUE(list->m_bottomLVA->isHidden()) << total;
+        list->pageUp();
+        list->pageDown();
+        for (const ListAsk& ask : asks())
+            EXPECT_EQ(ask.pos, 0) << total;
+        StubNet::reset();
+        list->removeFromSuperview();
+    }
+}
+
+} // namespace
