@@ -304,6 +304,38 @@ void installBackgrounds()
     });
 }
 
+// The splash of the progress screen: a dark panel with a rising line over a few candles.
+void installSplash()
+{
+    gfx::Image::registerNamed("Default.png", { 280, 360 }, [](Context& c, const Rect& r, const gfx::Image&) {
+        barGradient(c, r, Color::rgb(0x1c1a16), Color::rgb(0x000000));
+        const double w = r.width(), h = r.height();
+        auto at = [&](double fx, double fy) { return Point { r.x() + fx * w, r.y() + fy * h }; };
+        struct Candle {
+            double x, open, close, high, low;
+        };
+        static constexpr Candle kCandles[] = { { 0.16, 0.70, 0.62, 0.58, 0.74 }, { 0.30, 0.62, 0.66, 0.57, 0.70 },
+                                               { 0.44, 0.64, 0.52, 0.48, 0.67 }, { 0.58, 0.53, 0.46, 0.41, 0.57 },
+                                               { 0.72, 0.47, 0.50, 0.43, 0.54 }, { 0.86, 0.49, 0.36, 0.32, 0.52 } };
+        c.setLineWidth(1);
+        for (const Candle& k : kCandles) {
+            const Color color = k.close < k.open ? kRise : Color::rgb(0x34c759);
+            c.setStrokeColor(color);
+            c.strokeLine(at(k.x, k.high), at(k.x, k.low));
+            c.setFillColor(color);
+            const Point top = at(k.x - 0.035, std::min(k.open, k.close));
+            c.fillRect({ top.x, top.y, 0.07 * w, std::abs(k.close - k.open) * h });
+        }
+        c.setStrokeColor(kAccent);
+        c.setLineWidth(2);
+        c.beginPath();
+        c.moveTo(at(0.10, 0.78));
+        c.curveTo(at(0.35, 0.74), at(0.55, 0.60), at(0.90, 0.30));
+        c.strokePath();
+        caption(c, { r.x(), r.y() + h * 0.84, w, 24 }, "QEL", kAccent, 20);
+    });
+}
+
 } // namespace
 
 void installImages()
@@ -317,6 +349,7 @@ void installImages()
     installArrows();
     installNavigation();
     installBackgrounds();
+    installSplash();
 }
 
 } // namespace res

@@ -1,5 +1,6 @@
 #include "QelViewControllerMgr.h"
 
+#include "ErrViewController.h"
 #include "Market/CustomClasses/ViewBase.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -50,6 +51,8 @@ static_assert(kListOrder.size() + kCreationOrder.size() == QelViewControllerMgr:
 // Screens not built yet are placeholders; a built screen takes its id's case here.
 std::unique_ptr<ui::ViewController> makeScreen(int screen)
 {
+    if (screen == 61)
+        return std::make_unique<ErrViewController>();
     return std::make_unique<PlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
 }
 

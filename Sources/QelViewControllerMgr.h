@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,12 @@ public:
     void popToRootView(bool showBar);
     static void switchViewAnimation(ui::View* view, ui::AnimationTransition transition);
 
+    // Watch-list results become notices, an account error opens screen 61, and a looked-up
+    // security's static data opens its chart (QelViewControllerMgrAnswers.cpp).
+    void responseSelfSelOperation(int32_t result) override;
+    void responseACCOUNTERR(void*) override;
+    void responseSecurityStatic(void*) override;
+
     // The class of each id in the screen table ("" outside it).
     static std::string_view screenClassName(int screen);
 
@@ -68,6 +75,7 @@ private:
     ScreenSetters* settersOf(int screen) const;
     void push(int screen, bool animated);
     void clearShowViews(ui::ViewController* screen);
+    void openChart(std::string code, int type);
 
     std::vector<std::unique_ptr<ui::ViewController>> m_screens;  // in creation order
 };

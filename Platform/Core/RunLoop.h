@@ -50,6 +50,9 @@ public:
     bool runUntil(const std::function<bool()>& done, double timeout);
     void run();
     void stop();
+    // For a host that runs the loop pass by pass: whether stop() was asked for since the last
+    // call (the request is taken).
+    bool takeStopRequest() { return m_stop.exchange(false); }
 
     // Seconds until the earliest valid timer is due (0 when overdue), or -1 when there is none.
     double secondsToNextTimer() const;

@@ -40,11 +40,24 @@ namespace {
 struct Registry {
     std::map<std::string, std::shared_ptr<const Image::Impl>, std::less<>> images;
     std::set<std::string, std::less<>> reported;
+    std::function<void()> provider;
 };
 
 Registry& registry()
 {
     static Registry r;
+    return r;
+}
+
+// The program's images come in on the first lookup after their provider is set.
+Registry& providedRegistry()
+{
+    Registry& r = registry();
+    if (r.provider) {
+        auto provider = std::move(r.provider);
+        r.provider = nullptr;
+        provider();
+    }
     return r;
 }
 
@@ -185,9 +198,14 @@ void drawBitmap(Context& context, const Rect& rect, cairo_surface_t* bitmap, Siz
 
 } // namespace
 
+void Image::setProvider(std::function<void()> provider)
+{
+    registry().provider = std::move(provider);
+}
+
 Image Image::named(std::string_view name)
 {
-    Registry& r = registry();
+    Registry& r = providedRegistry();
     auto it = r.images.find(name);
     if (it == r.images.end()) {
         if (r.reported.insert(std::string(name)).second)
@@ -210,7 +228,8 @@ void Image::registerNamed(std::string name, Size size, Drawer drawer)
 
 bool Image::isRegistered(std::string_view name)
 {
-    return registry().images.find(name) != registry().images.end();
+    Registry& r = providedRegistry();
+    return r.images.find(name) != r.images.end();
 }
 
 Image Image::fromBytes(const uint8_t* data, size_t length)

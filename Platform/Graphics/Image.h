@@ -24,6 +24,8 @@ public:
     // Null (and one log line per unknown name) when nothing draws this name.
     static Image named(std::string_view name);
     static void registerNamed(std::string name, Size size, Drawer drawer);
+    // The program's named images: the provider registers them before the next lookup.
+    static void setProvider(std::function<void()> provider);
     static bool isRegistered(std::string_view name);
     static Image fromBytes(const uint8_t* data, size_t length);
     static Image fromFile(const std::string& path);

@@ -2,7 +2,6 @@
 
 #include "Core/Clock.h"
 #include "Core/RunLoop.h"
-#include "Resources/ImageLibrary.h"
 #include "UI/ActionSheet.h"
 #include "UI/AlertView.h"
 #include "UI/Animator.h"
@@ -22,7 +21,6 @@ struct HeadlessHost::Impl {
 
 HeadlessHost::HeadlessHost(Time time) : m_impl(std::make_unique<Impl>())
 {
-    res::installImages();
     base::RunLoop& loop = base::RunLoop::main();
     loop.reset();
     if (time == Time::Manual)

@@ -3,7 +3,6 @@
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
 #include "Graphics/Context.h"
-#include "Resources/ImageLibrary.h"
 #include "UI/Application.h"
 #include "UI/Window.h"
 
@@ -233,7 +232,6 @@ struct SdlHost::Impl {
 
 SdlHost::SdlHost() : m_impl(std::make_unique<Impl>())
 {
-    res::installImages();
     m_impl->window = std::make_unique<Window>(Rect { 0, 0, kPortraitWidth, kPortraitHeight });
     m_impl->window->setBackgroundColor(Color::black());
     m_impl->window->setScale(kScale);
@@ -287,6 +285,9 @@ void SdlHost::pump(double waitSeconds)
     Impl& d = *m_impl;
     base::RunLoop& loop = base::RunLoop::main();
     loop.runOnce();
+    // A stop of the main loop (the stop signals) ends the window's loop too.
+    if (loop.takeStopRequest())
+        d.quit = true;
     if (d.renderer && (d.forceFrame || d.window->needsFrame()))
         d.present();
     d.reapChildren();

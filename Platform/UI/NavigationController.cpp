@@ -190,6 +190,8 @@ void NavigationController::transition(std::vector<ViewController*> stack, bool a
     m_transition.to = newTop;
     const uint64_t id = m_transition.id;
 
+    if (m_delegate && newTop)
+        m_delegate->willShowViewController(*this, *newTop, animated);
     if (oldTop)
         oldTop->viewWillDisappear(animated);
     View* incoming = nullptr;

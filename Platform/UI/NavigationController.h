@@ -8,6 +8,18 @@
 
 namespace ui {
 
+class NavigationController;
+
+// Told before a controller becomes the top of the stack.
+class NavigationControllerDelegate {
+public:
+    virtual ~NavigationControllerDelegate() = default;
+    virtual void willShowViewController(NavigationController& navigation, ViewController& controller, bool animated)
+    {
+        (void)navigation, (void)controller, (void)animated;
+    }
+};
+
 // The one stack of screens. Controllers are not owned. Only the outgoing top gets
 // will/did-disappear and only the new top will/did-appear, whatever the stack change.
 class NavigationController : public ViewController {
@@ -25,6 +37,9 @@ public:
     void setViewControllers(std::vector<ViewController*> controllers, bool animated = false);
     const std::vector<ViewController*>& viewControllers() const { return m_stack; }
     ViewController* topViewController() const { return m_stack.empty() ? nullptr : m_stack.back(); }
+
+    void setDelegate(NavigationControllerDelegate* delegate) { m_delegate = delegate; }
+    NavigationControllerDelegate* delegate() const { return m_delegate; }
 
     NavigationBar* navigationBar();
     bool isNavigationBarHidden() const { return m_barHidden; }
@@ -62,6 +77,7 @@ private:
     Weak<View> m_content;
     Weak<View> m_container;
     bool m_barHidden { false };
+    NavigationControllerDelegate* m_delegate { nullptr };
     struct Transition {
         bool active { false };
         uint64_t id { 0 };

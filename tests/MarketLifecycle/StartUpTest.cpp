@@ -30,7 +30,7 @@ bool contains(const std::string& text, const std::string& part)
 
 } // namespace
 
-TEST(StartUp, HeadlessClientReachesTheMarketServerNamedByTheDispatchAnswer)
+TEST(StartUp, HeadlessClientReachesTheHomeScreenThroughTheMarketServerOfTheDispatchAnswer)
 {
     testing_support::TempDir folder;
     const std::string portFile = folder.file("ports");
@@ -50,26 +50,18 @@ TEST(StartUp, HeadlessClientReachesTheMarketServerNamedByTheDispatchAnswer)
                        "127.0.0.1:" + dispatch },
                      qelErrors, { "QEL_LOG=1", "QEL_DEMO_TRADE=云岫证券,13800138000,123456,0101,10086001,111111" });
     ASSERT_TRUE(qel.started());
-    const std::string reached = "qel: market server 127.0.0.1:" + market + " from the server list (1 trade servers)";
-    EXPECT_TRUE(waitFor([&] { return contains(readFile(qelErrors), reached); })) << readFile(qelErrors);
     EXPECT_TRUE(waitFor([&] { return contains(readFile(simErrors), "qel-sim: market connection from"); }))
         << readFile(simErrors);
+    // The demo customer is the saved mobile account, so the first screen is the home screen.
+    EXPECT_TRUE(waitFor([&] { return contains(readFile(qelErrors), "qel: screen 0 QelMainScreenController"); }))
+        << readFile(qelErrors);
 
     const std::string simLog = readFile(simErrors);
     EXPECT_TRUE(contains(simLog, "qel-sim: dispatch: server list for 213")) << simLog;
     EXPECT_TRUE(contains(simLog, "R 1.0.0 on iphone (logged in 0)")) << simLog;
     EXPECT_TRUE(contains(readFile(qelErrors), "port:" + market)) << "the socket layer connects to the market port";
     (void)trade;
-
-    // The headless tour asks the market server in turn and prints each answer, then logs in to
-    // the trade server as the demo customer.
-    EXPECT_TRUE(waitFor([&] { return contains(readFile(qelErrors), "tour: done"); })) << readFile(qelErrors);
-    const std::string printed = readFile(qelErrors);
-    for (const char* line : { "index: 上证指数 ", "quote: SH600103 last ", "intraday: ", "day bars: 60, last ",
-                              "ranking: ", "trade: keys exchanged", "trade: logged in, 2 shareholder accounts",
-                              "trade: cash ", "trade: holding " })
-        EXPECT_TRUE(contains(printed, line)) << line;
-    EXPECT_FALSE(contains(printed, "111111")) << "no password is printed or logged";
+    EXPECT_FALSE(contains(readFile(qelErrors), "123456")) << "no password is printed or logged";
 
     EXPECT_EQ(qel.stop(), 0) << readFile(qelErrors);
     EXPECT_EQ(sim.stop(), 0) << readFile(simErrors);

@@ -30,7 +30,8 @@ protected:
 TEST_F(PlaceholderTest, EveryMarketIdAndListMenuOpensAPlaceholderNamingIt)
 {
     expectTopNames(0, "QelMainScreenController");
-    for (int id = 1; id < QelViewControllerMgr::kScreenCount; ++id) {
+    // Screen 61 has its own class (the logged-in-elsewhere screen).
+    for (int id = 1; id < QelViewControllerMgr::kScreenCount - 1; ++id) {
         SCOPED_TRACE(id);
         registry().switchCurView(id, id == 2 ? std::optional<int>(1) : std::nullopt);
         settle();
@@ -136,9 +137,9 @@ TEST_F(PlaceholderTest, RendersTitleSearchButtonAndBlackContent)
     EXPECT_GT(search->rect.x(), 250);
     EXPECT_LT(search->rect.maxY(), 20 + 44);
 
-    // The content is black from under the bar to the bottom of the window.
+    // The content is black from under the bar down to the bottom toolbar (the last 40 points).
     auto snapshot = host.window().snapshot(1);
-    for (gfx::Point p : { gfx::Point { 5, 70 }, gfx::Point { 315, 470 }, gfx::Point { 160, 120 } }) {
+    for (gfx::Point p : { gfx::Point { 5, 70 }, gfx::Point { 315, 435 }, gfx::Point { 160, 120 } }) {
         SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
         EXPECT_EQ(snapshot->pixel(int(p.x), int(p.y)), gfx::Color::black());
     }

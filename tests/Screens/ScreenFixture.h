@@ -6,6 +6,8 @@
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "QelViewControllerMgr.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "tests/Support/StubNet.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "UI/NavigationController.h"
 
@@ -44,7 +46,15 @@ protected:
     ScreenTest() : app(host.window())
     {
         host.setInstantAnimations(true);
+        // A saved mobile number puts market screen 0 at the root; start-up itself is skipped.
+        DataEngine& engine = DataEngine::Instance();
+        engine.setNetSocketCalls(StubNet::quiet());
+        MobileAccountList account;
+        account.mobile = "13800138000";
+        TradeDataEngine::Instance().MobileAccountArray = { account };
         host.launch(&app);
+        app.openFirstScreen();
+        engine.isbusy = false;
         settle();
     }
     ~ScreenTest() override { QelViewControllerMgr::releaseInstance(); }

@@ -1,3 +1,6 @@
+#include "Graphics/Image.h"
+#include "Resources/ImageLibrary.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,7 +9,8 @@
 #include <system_error>
 
 // Every test program keeps its saved files in a folder of its own, so no test reads or writes
-// the user's documents folder and parallel test programs do not share files.
+// the user's documents folder and parallel test programs do not share files. The named images
+// come from the program's own library, as in qel.
 int main(int argc, char** argv)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "qel-home-XXXXXX").string();
@@ -17,6 +21,7 @@ int main(int argc, char** argv)
         // (the programs a test starts inherit both settings).
         setenv("QEL_SCRATCH", "1", 1);
     }
+    gfx::Image::setProvider(res::installImages);
     ::testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();
     if (home) {

@@ -26,7 +26,7 @@
 
 namespace {
 constexpr double kNavigationAllowance = 64;
-constexpr double kMenuSlide = 0.3;
+constexpr double kMenuSlide = 0.6;
 constexpr double kClearedStamp = 0.0000001;
 constexpr double kMarkerWidth = 80;
 constexpr double kMarkerHeight = 8;

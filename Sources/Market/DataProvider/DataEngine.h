@@ -117,6 +117,8 @@ public:
 
     // Tests replace the socket layer with a stand-in.
     void setNetSocketCalls(const NetSocketCalls& calls) { netcalls = calls; }
+    // Tells the market socket thread to end; the next send starts a new one.
+    void endNetInstance() { netcalls.EndInstance(); }
 
     // ==== answer intake, dispatch and observer registry (added by the intake work) ====
     // Everybody registers here for the parsed answers.
@@ -387,6 +389,11 @@ public:
     int margKLineType { 0 };
     int stockERType { 2 };  // 0 forward, 1 backward, 2 none
     int stk_type { 0 };     // security type of the open security, set by the screens
+    // The open security (stock or index), and the list it was opened from (SourceListType).
+    std::string stk_code, stk_tmpCode, stk_name;
+    int stk_curType { 0 };
+    // The open futures or product security and its display name.
+    std::string productCode, tmpProductCode, securityMinuteTitle;
     // First and last held bar dates that received server values (DDX, DDY, DDZ, main-capital
     // line, buy/sell points); 0 = none.
     int ddxBeginDate { 0 }, ddxEndDate { 0 }, ddyBeginDate { 0 }, ddyEndDate { 0 };
@@ -538,6 +545,7 @@ public:
     int nMsgSuperSPool { 0 };
     int16_t nCrcText { 0 };
     bool isEntureAlert { false };
+    int stockPoolIndex { 0 };  // the stock pool shown last
     int spNewerStatusId { 0 };
     std::string strStartUpTitle;
     bool isEnableRealInfo { false };

@@ -473,6 +473,7 @@ public:
     std::deque<WTDataBlock> requestQueue;
     std::vector<WTRequestData> requestObserver;
     std::atomic<bool> isCreatNewSockCtx { true };
+    bool bInitStatus { true };  // YES until the server-list answer gave the trade servers
     int nNetWorkStatus { 0 };
     int requestFailureCount { 0 };
     int requestMaxFailCount { 1 };

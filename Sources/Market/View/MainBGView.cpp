@@ -1,0 +1,96 @@
+#include "Market/View/MainBGView.h"
+
+#include "Market/DataProvider/DataEngine.h"
+#include "Socket/Socket.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/DataProvider/WTNetAsk.h"
+
+namespace {
+constexpr int kStockPoolRight = 11;
+}
+
+MainBGView::MainBGView(const gfx::Rect& frame, MainBGViewOwner* owner) : ViewBase(frame, nullptr), m_owner(owner)
+{
+    setBackgroundColor(gfx::Color::black());
+}
+
+void MainBGView::raiseStep(int step)
+{
+    DataEngine& engine = DataEngine::Instance();
+    if (engine.bInit && engine.progFlag <= step)
+        engine.setProgressBarValue(step);
+}
+
+void MainBGView::responseServerList(void*)
+{
+    DataEngine& engine = DataEngine::Instance();
+    if (!engine.bInitStatus)
+        return;
+    raiseStep(4);
+    if (m_owner)
+        m_owner->setNews(engine.loginnews);
+
+    engine.isCreatNewSockCtx = true;
+    ClearServerInfo();
+    engine.InitSockServerList();
+    engine.bInitStatus = false;
+    if (m_owner)
+        m_owner->requestInitInfoAgain(engine.progFlag);
+
+    TradeDataEngine& trade = TradeDataEngine::Instance();
+    trade.isCreatNewSockCtx = true;
+    WT_ClearServerInfo();
+    trade.InitSockServerList();
+    trade.bInitStatus = false;
+}
+
+void MainBGView::responseUITextInfo(void*)
+{
+    if (!DataEngine::Instance().uiTextString.empty())
+        raiseStep(6);
+}
+
+void MainBGView::responseScrollWML(void*)
+{
+    raiseStep(7);
+}
+
+void MainBGView::responseSPoolConfig(void*)
+{
+    raiseStep(8);
+}
+
+void MainBGView::responseImageAd(void*)
+{
+    raiseStep(9);
+}
+
+void MainBGView::responseIndex(void*)
+{
+    raiseStep(10);
+}
+
+void MainBGView::responseNewMobileLogin(void*)
+{
+    raiseStep(10);
+}
+
+void MainBGView::responseUpdate(void* timer)
+{
+    DataEngine& engine = DataEngine::Instance();
+    if (!timer || timer != engine.updatetimer6.get() || engine.isbusy)
+        return;
+    if (!engine.userpower || !engine.userpower->isPowerValid(kStockPoolRight))
+        return;
+    if (!engine.isEntureAlert || !engine.isBulletinAlert)
+        return;
+    int choice = 0;
+    switch (engine.stockPoolIndex) {
+    case 0: choice = engine.nSuperSPool1; break;
+    case 1: choice = engine.nSuperSPool2; break;
+    case 2: choice = engine.nSuperSPoolNewer; break;
+    default: return;
+    }
+    if (choice == 1)
+        engine.requestSPoolNewer(engine.spNewerStatusId);
+}

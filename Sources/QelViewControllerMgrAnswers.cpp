@@ -1,0 +1,124 @@
+#include "QelViewControllerMgr.h"
+
+#include "Market/DataProvider/DataEngine.h"
+#include "UI/AlertView.h"
+#include "UI/ViewController.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int kBatchEditScreen = 34;
+constexpr int kRecentlyBrowsed = 3;
+constexpr int kSourceRecentlyBrowsed = 5;
+
+bool isFutures(int type)
+{
+    return type == 7 || type == 8 || type == 17;
+}
+
+int chartScreenFor(int type)
+{
+    if (type == 0)
+        return 13;
+    return isFutures(type) ? 38 : 12;
+}
+
+void showNotice(const char* message)
+{
+    ui::AlertView::show(std::make_unique<ui::AlertView>("提示", message, nullptr, "确定"));
+}
+
+} // namespace
+
+void QelViewControllerMgr::responseSelfSelOperation(int32_t result)
+{
+    if (result == 2)
+        showNotice("该自选股已经存在");
+    else if (result == 3)
+        showNotice("自选股达到最大个数");
+}
+
+void QelViewControllerMgr::responseACCOUNTERR(void*)
+{
+    switchCurView(61);
+}
+
+void QelViewControllerMgr::responseSecurityStatic(void*)
+{
+    if (!isneedautoswitch)
+        return;
+    DataEngine& engine = DataEngine::Instance();
+    if (engine.securitystaticlist && !engine.securitystaticlist->code.empty()) {
+        const SecurityStatic& record = *engine.securitystaticlist;
+        engine.stk_code = record.code;
+        engine.stk_tmpCode = record.code;
+        engine.stk_type = record.type;
+        engine.stk_curType = kSourceRecentlyBrowsed;
+        engine.stk_name = record.name;
+        engine.kline_cycleIndex = 5;
+        engine.kline_indIndex = 0;
+        engine.kline_ddeIndex = -1;
+
+        const int count = getControllerCount();
+        ui::ViewController* below = count >= 2 ? getUIControllerByIndex(count - 2) : nullptr;
+        if (below && below == view_array[kBatchEditScreen]) {
+            popView(true);
+            const std::string code = record.getCodeString();
+            engine.addSelfSelStock(code.c_str());
+        } else {
+            openChart(record.code, record.type);
+        }
+    }
+    engine.stockERType = 2;
+    isneedautoswitch = false;
+    engine.isGetTitleFromStaicData = false;
+}
+
+void QelViewControllerMgr::openChart(std::string code, int type)
+{
+    DataEngine& engine = DataEngine::Instance();
+    const int target = chartScreenFor(type);
+    if (engine.isGetTitleFromStaicData) {
+        if (!popViewEx(true, target))
+            switchCurView(target);
+    } else {
+        if (isFutures(type))
+            engine.nFuturesMinViewPageNumber = 0;
+        else
+            engine.nMinViewPageNumber = 0;
+        popToRootView();
+        switchCurView(kRecentlyBrowsed, {}, false);
+        switchCurView(target);
+    }
+
+    // The record may be replaced by an answer to the requests below; the code is copied first.
+    const std::string name = engine.securitystaticlist ? engine.securitystaticlist->name : std::string();
+    const char* c = code.c_str();
+    engine.beginGroupPack();
+    if (isFutures(type)) {
+        engine.requestSecuritySData(c);
+        engine.requestSecurityDData(c);
+        engine.requestSecurityMinValue(c, 0);
+        engine.productCode = code;
+        engine.tmpProductCode = code;
+        engine.securityMinuteTitle = name;
+        engine.futuersKline_cycleIndex = 5;
+        engine.futureskline_indIndex = 0;
+    } else {
+        engine.requestSecuritySData(c);
+        engine.requestDynamic(c);
+        if (engine.nMinViewPageNumber == 0) {
+            if (type != 0) {
+                engine.requestBuySell(c);
+                engine.requestSecurityMinTrade(c, -1, -14);
+            } else {
+                engine.requestUpDown(c);
+            }
+            engine.requestMinute(c);
+        } else if (engine.nMinViewPageNumber == 1) {
+            engine.requestKline(c, 7, 0, 100);
+        }
+    }
+    engine.endGroupPack();
+}

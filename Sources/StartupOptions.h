@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The command line of qel.
+struct StartupOptions {
+    bool headless { false };
+    std::string documents;
+    std::string dispatch;
+    // A security code looked up once the first screen is shown, as the keypad does.
+    std::string lookup;
+    // A screen opened once the first screen is shown: --screen ID[:VALUE].
+    std::optional<int> screen;
+    std::optional<int> screenValue;
+};
+
+bool parseStartupOptions(int argc, char** argv, StartupOptions& options);
+// "ID" or "ID:VALUE", both whole numbers.
+bool parseScreen(const std::string& text, int& screen, std::optional<int>& value);
+const char* startupUsage();
