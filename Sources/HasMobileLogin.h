@@ -6,8 +6,8 @@ namespace ui {
 class ViewController;
 }
 
-// Starts a trade session for the saved mobile account chosen by entrustIndex. Until the
-// session road exists it opens a screen that names it.
+// Starts a trade session for the saved mobile account chosen by entrustIndex: the key exchange
+// goes out. Until the session road exists the rest is a screen that names it.
 class HasMobileLogin {
 public:
     static void SendD();

@@ -38,6 +38,8 @@ bool parseStartupOptions(int argc, char** argv, StartupOptions& options)
             options.documents = argv[++i];
         } else if (arg == "--dispatch" && hasValue) {
             options.dispatch = argv[++i];
+        } else if (arg == "--trade") {
+            options.trade = true;
         } else if (arg == "--lookup" && hasValue) {
             options.lookup = argv[++i];
         } else if (arg == "--screen" && hasValue) {
@@ -54,5 +56,5 @@ bool parseStartupOptions(int argc, char** argv, StartupOptions& options)
 
 const char* startupUsage()
 {
-    return "usage: qel [--headless] [--documents DIR] [--dispatch HOST:PORT] [--lookup CODE] [--screen ID[:VALUE]]\n";
+    return "usage: qel [--headless] [--documents DIR] [--dispatch HOST:PORT] [--lookup CODE] [--trade] [--screen ID[:VALUE]]\n";
 }

@@ -10,6 +10,8 @@ struct StartupOptions {
     std::string dispatch;
     // A security code looked up once the first screen is shown, as the keypad does.
     std::string lookup;
+    // Enters trading once the first screen is shown, as the toolbar's "委托" does.
+    bool trade { false };
     // A screen opened once the first screen is shown: --screen ID[:VALUE].
     std::optional<int> screen;
     std::optional<int> screenValue;

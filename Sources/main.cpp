@@ -9,6 +9,7 @@
 #include "QelViewControllerMgr.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "Resources/ImageLibrary.h"
+#include "ShellActions.h"
 #include "StartupOptions.h"
 
 #include <csignal>
@@ -25,10 +26,12 @@ int runShell(Host& host, const StartupOptions& options)
     {
         Qel_IphoneAppDelegate app(host.window());
         app.lookupCode = options.lookup;
-        if (options.screen)
-            app.onFirstScreenShown = [&options] {
+        app.onFirstScreenShown = [&options] {
+            if (options.trade)
+                shell::enterTrade();
+            if (options.screen)
                 QelViewControllerMgr::Instance().switchCurView(*options.screen, options.screenValue);
-            };
+        };
         app.endProgram = [&host] { host.stop(); };
         result = host.run(&app);
         // Every way out (window closed, signal, logged in elsewhere) passes the termination step,

@@ -226,12 +226,13 @@ struct QelRun {
     TempDir folder;
     std::unique_ptr<ChildProcess> qel;
 
-    void start(int dispatchPort, const std::vector<std::string>& environment = {})
+    void start(int dispatchPort, const std::vector<std::string>& environment = {},
+               const std::vector<std::string>& options = {})
     {
-        qel = std::make_unique<ChildProcess>(
-            std::vector<std::string> { QEL_PATH, "--headless", "--documents", folder.file("documents"), "--dispatch",
-                                       "127.0.0.1:" + std::to_string(dispatchPort) },
-            folder.file("qel.output"), environment);
+        std::vector<std::string> arguments { QEL_PATH, "--headless", "--documents", folder.file("documents"),
+                                             "--dispatch", "127.0.0.1:" + std::to_string(dispatchPort) };
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        qel = std::make_unique<ChildProcess>(arguments, folder.file("qel.output"), environment);
     }
     std::string output() const { return readFile(folder.file("qel.output")); }
 };
@@ -312,8 +313,8 @@ class TradeEnd : public ::testing::TestWithParam<Plays> {};
 
 } // namespace
 
-// The dispatch answer sends the market side to qel-sim, so the tour reaches the trade login,
-// and the trade side to a misbehaving peer.
+// The dispatch answer sends the market side to qel-sim, so start-up ends and "--trade" enters
+// trading with the demo account (its key exchange), and the trade side to a misbehaving peer.
 TEST_P(TradeEnd, StopSignalWhileTheTradeConnectionIsUpEndsCleanly)
 {
     TempDir simFolder;
@@ -332,7 +333,8 @@ TEST_P(TradeEnd, StopSignalWhileTheTradeConnectionIsUpEndsCleanly)
         auto slot = std::make_unique<Slot>();
         slot->trade = std::make_unique<HostilePeer>(GetParam());
         slot->dispatch = std::make_unique<HostilePeer>(Plays::ServerList, serverListNaming(marketPort, slot->trade->port()));
-        slot->run.start(slot->dispatch->port(), { "QEL_DEMO_TRADE=云岫证券,13800138000,123456,0101,10086001,111111" });
+        slot->run.start(slot->dispatch->port(), { "QEL_DEMO_TRADE=云岫证券,13800138000,123456,0101,10086001,111111" },
+                        { "--trade" });
         ASSERT_TRUE(slot->run.qel->started());
         slots.push_back(std::move(slot));
     }
