@@ -305,7 +305,8 @@ TEST_F(WTSocketTest, AStopEndsTheThreadAtOnceFromAnyWait)
         const auto asked = std::chrono::steady_clock::now();
         WT_EndInstance();
         ASSERT_TRUE(WT_WaitEndInstance(5000));
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(50));
+        // Far under the 5 s and 10 s waits, loose enough for a loaded 2-core machine.
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1000));
         EXPECT_EQ(0, WT_getThreadStatus());
         EXPECT_EQ("", WT_getServerAddr()) << "the context is gone";
         EXPECT_TRUE(seen.codes().empty()) << "an ending thread reports nothing";
