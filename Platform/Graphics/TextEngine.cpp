@@ -104,8 +104,9 @@ double logicalWidth(PangoLayout* layout)
 
 } // namespace gfx::text
 
-// Fontconfig keeps its configuration for the life of the process; that is not our leak.
+// Fontconfig keeps its configuration, and the window's D-Bus connection (opened by SDL) its
+// state, for the life of the process; that is not our leak.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }

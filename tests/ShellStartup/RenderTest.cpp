@@ -1,0 +1,74 @@
+#include "tests/Support/ShellFixture.h"
+
+#include "Graphics/Context.h"
+#include "UI/ProgressView.h"
+#include "UI/Window.h"
+
+#include <cstdio>
+
+namespace {
+
+bool isBlack(const gfx::Color& c)
+{
+    return c.r < 0.02 && c.g < 0.02 && c.b < 0.02;
+}
+
+// Mid-way through start-up (step 4): the black welcome view, the splash, the status text and a
+// bar filled to four tenths.
+TEST_F(ShellTest, ProgressScreenMidWay)
+{
+    launch();
+    deliver(1000, serverList(""));
+    host.step(0.1);
+    ASSERT_EQ(engine.progFlag, 4);
+    const std::string png = testing::TempDir() + "progress-screen.png";
+    ASSERT_TRUE(host.renderPNG(png, 2));
+    std::printf("rendered %s\n", png.c_str());
+
+    gfx::Recording recording = host.record();
+    const gfx::DrawOp* tip = recording.findText("数据加载中...");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_NEAR(tip->rect.x(), 115, 10);
+    EXPECT_NEAR(tip->rect.midY(), 480 - 75 + 15, 10);
+
+    auto snapshot = host.window().snapshot(1);
+    for (gfx::Point p : { gfx::Point { 5, 30 }, gfx::Point { 315, 470 }, gfx::Point { 10, 300 } }) {
+        SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+        EXPECT_TRUE(isBlack(snapshot->pixel(int(p.x), int(p.y))));
+    }
+    EXPECT_FALSE(isBlack(snapshot->pixel(160, 220))) << "the splash is drawn";
+    // The bar spans 60..260 at y 450: filled up to 60 + 200 × 0.4.
+    const gfx::Color filled = snapshot->pixel(70, 450);
+    const gfx::Color empty = snapshot->pixel(250, 450);
+    EXPECT_NE(filled, empty);
+    EXPECT_EQ(snapshot->pixel(130, 450), filled);
+    EXPECT_EQ(snapshot->pixel(150, 450), empty);
+}
+
+TEST_F(ShellTest, RootWithTheToolbarsFiveButtons)
+{
+    MobileAccountList account;
+    account.mobile = "13800138000";
+    tradeEngine.MobileAccountArray = { account };
+    startUp("");
+    host.step(1);
+    host.finishAnimations();
+    ASSERT_EQ(top(), market(0));
+    const std::string png = testing::TempDir() + "root-toolbar.png";
+    ASSERT_TRUE(host.renderPNG(png, 2));
+    std::printf("rendered %s\n", png.c_str());
+
+    gfx::Recording recording = host.record();
+    double lastX = 0;
+    for (const char* title : { "首页", "自选", "委托", "资讯", "设置" }) {
+        SCOPED_TRACE(title);
+        const gfx::DrawOp* text = recording.findText(title);
+        ASSERT_NE(text, nullptr);
+        EXPECT_GT(text->rect.y(), 440) << "in the last 40 points";
+        EXPECT_GT(text->rect.x(), lastX) << "left to right in tag order";
+        lastX = text->rect.x();
+    }
+    EXPECT_EQ(host.findViewWithText("初始化中..."), nullptr) << "the progress screen is gone";
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/ShellFixture.h"
+#include "tests/Support/TempDir.h"
+
+#include "Graphics/Context.h"
+#include "UI/Window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using testing_support::ChildProcess;
+using testing_support::readFile;
+using testing_support::waitFor;
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// An X window dump: its size and its pixels as 0xRRGGBB.
+struct Dump {
+    int width { 0 };
+    int height { 0 };
+    std::vector<uint32_t> rgb;
+};
+
+// Reads the XWD file of a 24- or 32-bit TrueColor window (the header is big-endian 32-bit words).
+bool readXwd(const std::string& path, Dump& dump)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto word = [&b](size_t i) {
+        const size_t at = i * 4;
+        return at + 4 <= b.size() ? uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3] : 0u;
+    };
+    const uint32_t headerSize = word(0), width = word(4), height = word(5), byteOrder = word(7);
+    const uint32_t bitsPerPixel = word(11), bytesPerLine = word(12), ncolors = word(19);
+    const uint32_t redMask = word(14), greenMask = word(15), blueMask = word(16);
+    if (word(1) != 7 || bitsPerPixel != 32 || width == 0 || height == 0)
+        return false;
+    const size_t pixels = size_t(headerSize) + size_t(ncolors) * 12;
+    if (pixels + size_t(bytesPerLine) * height > b.size())
+        return false;
+    auto shiftOf = [](uint32_t mask) {
+        int s = 0;
+        while (mask && !(mask & 1u)) {
+            mask >>= 1;
+            ++s;
+        }
+        return s;
+    };
+    dump.width = int(width);
+    dump.height = int(height);
+    dump.rgb.resize(size_t(width) * height);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* p = &b[pixels + size_t(y) * bytesPerLine + size_t(x) * 4];
+            const uint32_t v = byteOrder == 0 ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
+                                              : uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
+            const uint32_t r = (v & redMask) >> shiftOf(redMask), g = (v & greenMask) >> shiftOf(greenMask),
+                           bl = (v & blueMask) >> shiftOf(blueMask);
+            dump.rgb[size_t(y) * width + x] = r << 16 | g << 8 | bl;
+        }
+    }
+    return true;
+}
+
+// The window named "qel" among the root's children, or 0.
+Window findQelWindow(Display* display)
+{
+    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (std::string(name) == "qel")
+                found = children[i];
+            XFree(name);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// What a window manager sends when the user closes the window.
+void askToClose(Display* display, Window window)
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+// The same first screen headless: the reference the window is compared with.
+class HeadlessReference : public ShellTest {
+public:
+    void TestBody() override {}
+    std::unique_ptr<gfx::Context> render()
+    {
+        MobileAccountList account;
+        account.mobile = "13800138000";
+        tradeEngine.MobileAccountArray = { account };
+        launch();
+        app->openFirstScreen();
+        host.finishAnimations();
+        return host.window().snapshot(2);
+    }
+};
+
+} // namespace
+
+TEST(RealWindow, QelOpensOnTheHomeScreenInAnXWindowAndClosesInOrder)
+{
+    testing_support::TempDir folder;
+    const int displayNumber = 40 + int(getpid() % 400);
+    const std::string display = ":" + std::to_string(displayNumber);
+    ChildProcess xvfb({ "/usr/bin/Xvfb", display, "-screen", "0", "800x1000x24", "-nolisten", "tcp" }, folder.file("xvfb.out"));
+    ASSERT_TRUE(xvfb.started());
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(displayNumber)); }))
+        << readFile(folder.file("xvfb.out"));
+
+    testing_support::SimProcess sim(QEL_SIM_PATH, folder, { "--login-notice", "" });
+    ASSERT_TRUE(sim.started());
+    const int dispatch = sim.port("dispatch");
+    ASSERT_GT(dispatch, 0) << sim.errors();
+
+    const std::string qelOutput = folder.file("qel.out");
+    ChildProcess qel({ QEL_PATH, "--documents", folder.file("documents"), "--dispatch", "127.0.0.1:" + std::to_string(dispatch) },
+                     qelOutput,
+                     // The X and D-Bus libraries SDL loads keep allocations whose modules are gone by
+                     // the leak check at exit; leaks are checked in the headless runs.
+                     { "DISPLAY=" + display, "QEL_LOG=1", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0",
+                       "QEL_DEMO_TRADE=云岫证券,13800138000,123456,0101,10086001,111111" });
+    ASSERT_TRUE(qel.started());
+    ASSERT_TRUE(waitFor([&] { return contains(readFile(qelOutput), "qel: screen 0 QelMainScreenController"); }))
+        << readFile(qelOutput);
+
+    Display* x = XOpenDisplay(display.c_str());
+    ASSERT_NE(x, nullptr);
+    Window window = 0;
+    ASSERT_TRUE(waitFor([&] { return (window = findQelWindow(x)) != 0; }));
+
+    HeadlessReference reference;
+    std::unique_ptr<gfx::Context> expected = reference.render();
+
+    // Reads the window back until it shows the first screen (the welcome view goes a frame later).
+    const std::string xwd = folder.file("window.xwd");
+    const std::string command = "DISPLAY=" + display + " /usr/bin/xwd -silent -name qel -out " + xwd;
+    size_t all = 0, lit = 0, close = 0;
+    auto compare = [&] {
+        Dump dump;
+        if (std::system(command.c_str()) != 0 || !readXwd(xwd, dump) || dump.width != expected->pixelWidth()
+            || dump.height != expected->pixelHeight())
+            return false;
+        all = size_t(dump.width) * size_t(dump.height);
+        lit = close = 0;
+        for (int y = 0; y < dump.height; ++y) {
+            for (int xx = 0; xx < dump.width; ++xx) {
+                const uint32_t got = dump.rgb[size_t(y) * size_t(dump.width) + size_t(xx)];
+                const gfx::Color want = expected->pixel(xx, y);
+                const int dr = int(got >> 16 & 0xff) - int(std::lround(want.r * 255));
+                const int dg = int(got >> 8 & 0xff) - int(std::lround(want.g * 255));
+                const int db = int(got & 0xff) - int(std::lround(want.b * 255));
+                lit += (got & 0xffffff) > 0x202020;
+                close += std::abs(dr) <= 24 && std::abs(dg) <= 24 && std::abs(db) <= 24;
+            }
+        }
+        return close > all * 98 / 100;
+    };
+    EXPECT_TRUE(waitFor(compare, 10)) << close << " of " << all << " pixels as the headless host renders them";
+    EXPECT_GT(lit, all / 50) << "the window is not blank";
+
+    askToClose(x, window);
+    XCloseDisplay(x);
+    EXPECT_TRUE(waitFor([&] { return contains(readFile(qelOutput), "qel: stopped"); })) << readFile(qelOutput);
+    EXPECT_EQ(qel.stop(), 0) << readFile(qelOutput);
+    EXPECT_FALSE(contains(readFile(qelOutput), "Sanitizer"));
+    EXPECT_EQ(sim.stop(), 0);
+}
