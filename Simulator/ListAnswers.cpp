@@ -56,7 +56,9 @@ int8_t typeOf(SecurityKind kind)
 {
     switch (kind) {
     case SecurityKind::Index: return 0;
-    case SecurityKind::Stock: return 7;
+    // 7, 8 and 17 are futures to the client (its charts and lookups open them on the futures
+    // screens), so shares take a type of their own.
+    case SecurityKind::Stock: return 3;
     case SecurityKind::Fund: return 1;
     case SecurityKind::Future: return 17;
     }
