@@ -1,6 +1,7 @@
 #include "tests/Support/ShellFixture.h"
 
 #include "UI/ActivityIndicatorView.h"
+#include "UI/ImageView.h"
 #include "UI/Label.h"
 #include "UI/ProgressView.h"
 
@@ -156,6 +157,35 @@ TEST_F(Startup, WatchdogRepeatsTheCurrentStep)
     host.step(25.5);
     ASSERT_GT(StubNet::sent.size(), before);
     EXPECT_EQ(sentTypes().back(), 2207) << "after the server list the index quotes are asked again";
+}
+
+} // namespace
+
+namespace {
+
+// The first tick puts a stored advert in place of the splash and the title; ids below 1 mean none.
+TEST_F(ShellTest, StoredAdvertReplacesTheSplash)
+{
+    engine.imageid = 3;
+    launch();
+    ASSERT_NE(app->underView, nullptr);
+    host.step(0.1);
+    EXPECT_EQ(app->underView->superview(), nullptr) << "splash and title leave the screen";
+    EXPECT_EQ(app->progV->superview(), app->welcomeV) << "the bar moves above the advert";
+    bool advertShown = false;
+    for (ui::View* view : app->welcomeV->subviews())
+        if (auto* image = dynamic_cast<ui::ImageView*>(view))
+            advertShown = image->frame() == gfx::Rect { 20, 40, 280, 360 };
+    EXPECT_TRUE(advertShown);
+}
+
+TEST_F(ShellTest, NoStoredAdvertKeepsTheSplash)
+{
+    engine.imageid = 0;
+    launch();
+    host.step(0.1);
+    EXPECT_EQ(app->underView->superview(), app->welcomeV);
+    EXPECT_EQ(app->progV->superview(), &host.window());
 }
 
 } // namespace

@@ -1,0 +1,58 @@
+#include "Graphics/Image.h"
+#include "Hosts/HeadlessHost.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "QelViewControllerMgr.h"
+#include "Qel_IphoneAppDelegate.h"
+#include "Resources/ImageLibrary.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "UI/Window.h"
+#include "tests/Support/StubNet.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+// Peak resident set of this process, in kilobytes.
+long peakRssKb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+// The shell on the headless host: the first screen, then ten screens opened and drawn one after
+// another as a user would reach them; the figure is the process's peak RSS afterwards.
+void BM_OpenTenScreens(benchmark::State& state)
+{
+    gfx::Image::setProvider(res::installImages);
+    ui::HeadlessHost host;
+    host.setInstantAnimations(true);
+    DataEngine::Instance().setNetSocketCalls(StubNet::quiet());
+    MobileAccountList account;
+    account.mobile = "13800138000";
+    TradeDataEngine::Instance().MobileAccountArray = { account };
+    Qel_IphoneAppDelegate app(host.window());
+    host.launch(&app);
+    app.openFirstScreen();
+    host.finishAnimations();
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    for (auto _ : state) {
+        for (int id : { 1, 3, 4, 5, 7, 9, 12, 13, 16, 44 }) {
+            registry.switchCurView(id);
+            host.finishAnimations();
+            benchmark::DoNotOptimize(host.window().snapshot(2));
+        }
+        registry.popToRootView();
+        host.finishAnimations();
+    }
+    state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024.0;
+}
+
+BENCHMARK(BM_OpenTenScreens)->Unit(benchmark::kMillisecond);
+
+} // namespace
