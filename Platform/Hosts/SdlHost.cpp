@@ -259,9 +259,13 @@ bool SdlHost::open(const std::string& title)
         SDL_Quit();
         return false;
     }
-    d.renderer = SDL_CreateRenderer(d.sdlWindow, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // Frames are drawn by Cairo; the renderer only copies one texture when something changed, so
+    // the software renderer on the plain window surface does, without loading a GL driver (tens
+    // of megabytes).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    d.renderer = SDL_CreateRenderer(d.sdlWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!d.renderer)
-        d.renderer = SDL_CreateRenderer(d.sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+        d.renderer = SDL_CreateRenderer(d.sdlWindow, -1, SDL_RENDERER_ACCELERATED);
     if (!d.renderer) {
         base::log::system("no renderer: %s", SDL_GetError());
         return false;

@@ -1,3 +1,4 @@
+#include "Graphics/Context.h"
 #include "Graphics/Image.h"
 #include "Hosts/HeadlessHost.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -36,21 +37,25 @@ void BM_OpenTenScreens(benchmark::State& state)
     MobileAccountList account;
     account.mobile = "13800138000";
     TradeDataEngine::Instance().MobileAccountArray = { account };
-    Qel_IphoneAppDelegate app(host.window());
-    host.launch(&app);
-    app.openFirstScreen();
-    host.finishAnimations();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    for (auto _ : state) {
-        for (int id : { 1, 3, 4, 5, 7, 9, 12, 13, 16, 44 }) {
-            registry.switchCurView(id);
-            host.finishAnimations();
-            benchmark::DoNotOptimize(host.window().snapshot(2));
-        }
-        registry.popToRootView();
+    {
+        Qel_IphoneAppDelegate app(host.window());
+        host.launch(&app);
+        app.openFirstScreen();
         host.finishAnimations();
+        QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+        for (auto _ : state) {
+            for (int id : { 1, 3, 4, 5, 7, 9, 12, 13, 16, 44 }) {
+                registry.switchCurView(id);
+                host.finishAnimations();
+                benchmark::DoNotOptimize(host.window().snapshot(2));
+            }
+            registry.popToRootView();
+            host.finishAnimations();
+        }
+        state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024.0;
     }
-    state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024.0;
+    // Each run of the benchmark builds the screens again on its own host.
+    QelViewControllerMgr::releaseInstance();
 }
 
 BENCHMARK(BM_OpenTenScreens)->Unit(benchmark::kMillisecond);
