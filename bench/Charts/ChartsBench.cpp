@@ -48,7 +48,12 @@ void holdDay()
     int32_t vol = 0;
     for (int i = 0; i < kMinutes; ++i) {
         vol += 500 + (i * 53) % 900;
-        m->mins.push_back({ 930 + i, priceAt(i), vol, priceAt(i) - 300, 0 });
+        StkMinuteItem item;
+        item.time = 930 + i;
+        item.price = priceAt(i);
+        item.vol = vol;
+        item.ave = priceAt(i) - 300;
+        m->mins.push_back(item);
     }
     e.stk_minute = std::move(m);
     e.minddx_ddx.clear();
