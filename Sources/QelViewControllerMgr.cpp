@@ -4,6 +4,7 @@
 #include "Market/CustomClasses/ViewBase.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/ViewController/MinutePlaceholderViewController.h"
 #include "Market/ViewController/PlaceholderViewController.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "UI/NavigationController.h"
@@ -51,6 +52,8 @@ static_assert(kListOrder.size() + kCreationOrder.size() == QelViewControllerMgr:
 // Screens not built yet are placeholders; a built screen takes its id's case here.
 std::unique_ptr<ui::ViewController> makeScreen(int screen)
 {
+    if (screen == 12)
+        return std::make_unique<MinutePlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
     if (screen == 61)
         return std::make_unique<ErrViewController>();
     return std::make_unique<PlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
