@@ -12,6 +12,8 @@ namespace {
 constexpr double kChartTop = 36;
 constexpr double kChartWidth = 201;
 constexpr double kBelowChart = 159;
+constexpr double kNoteHeight = 20;
+constexpr double kNoteFont = 11;
 
 } // namespace
 
@@ -23,13 +25,17 @@ MinutePlaceholderViewController::MinutePlaceholderViewController(int screenId, s
 void MinutePlaceholderViewController::loadSelfView()
 {
     PlaceholderViewController::loadSelfView();
-    // The chart takes the middle where the note stands; the title still names the screen.
-    for (ui::View* note : view()->subviews())
-        if (dynamic_cast<ui::Label*>(note))
-            note->setHidden(true);
     const gfx::Rect frame = ui::Screen::applicationFrame();
-    minuteView = view()->addSubview(
-        std::make_unique<MinuteView>(gfx::Rect { 0, kChartTop, kChartWidth, frame.height() - kBelowChart }, this));
+    const gfx::Rect chart { 0, kChartTop, kChartWidth, frame.height() - kBelowChart };
+    // The note moves aside, into the figure grid's place beside the chart.
+    double y = chart.y() + chart.height() / 2 - kNoteHeight;
+    for (ui::View* note : view()->subviews())
+        if (auto* label = dynamic_cast<ui::Label*>(note)) {
+            label->setFont(gfx::Font::systemFont(kNoteFont));
+            label->setFrame({ chart.maxX() + 2, y, frame.width() - chart.maxX() - 4, kNoteHeight });
+            y += kNoteHeight;
+        }
+    minuteView = view()->addSubview(std::make_unique<MinuteView>(chart, this));
     bView = minuteView;
 }
 
