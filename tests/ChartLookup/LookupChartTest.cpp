@@ -17,11 +17,9 @@
 
 #include <cstdlib>
 
-// What `qel --headless --lookup SH510990` does, in this process: the program starts against
-// qel-sim, looks the security up, and screen 12 shows the intraday chart of the minutes so far.
-// (qel-sim gives its A shares security type 7, which the lookup sends to the futures screen 38;
-// its funds, type 1, go to screen 12 as every non-index, non-futures type does.)
-TEST(ChartLookup, LookedUpSecurityShowsTheDaysMinutesOnItsChart)
+// What `qel --headless --lookup SH600103` does, in this process: the program starts against
+// qel-sim, looks the stock up, and screen 12 shows the intraday chart of the minutes so far.
+TEST(ChartLookup, LookedUpStockShowsTheDaysMinutesOnItsChart)
 {
     testing_support::TempDir folder;
     testing_support::SimProcess sim(QEL_SIM_PATH, folder);
@@ -36,7 +34,7 @@ TEST(ChartLookup, LookedUpSecurityShowsTheDaysMinutesOnItsChart)
     bool passed = false;
     {
         Qel_IphoneAppDelegate app(host.window());
-        app.lookupCode = "SH510990";
+        app.lookupCode = "SH600103";
         host.launch(&app);
         DataEngine& engine = DataEngine::Instance();
         MinutePlaceholderViewController* chartScreen = nullptr;
@@ -47,7 +45,7 @@ TEST(ChartLookup, LookedUpSecurityShowsTheDaysMinutesOnItsChart)
         };
         ASSERT_TRUE(base::RunLoop::main().runUntil(chartShown, 30)) << sim.errors();
         EXPECT_EQ(chartScreen, QelViewControllerMgr::Instance().view_array[12]);
-        EXPECT_EQ(engine.stk_code, "SH510990");
+        EXPECT_EQ(engine.stk_code, "SH600103");
         const StkMinute& minute = *engine.stk_minute;
         ASSERT_GE(minute.mins.size(), 100u) << "qel-sim's session starts 100 minutes in";
         for (size_t i = 1; i < minute.mins.size(); ++i) {
