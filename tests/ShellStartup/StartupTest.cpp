@@ -159,6 +159,22 @@ TEST_F(Startup, WatchdogRepeatsTheCurrentStep)
     EXPECT_EQ(sentTypes().back(), 2207) << "after the server list the index quotes are asked again";
 }
 
+TEST_F(Startup, ServerListWithoutMarketServersKeepsTheDispatchPhase)
+{
+    launch();
+    for (const Bytes& lying : { Bytes { 1, 0, 9, 0 }, serverListWithoutMarkets() }) {
+        deliver(1000, lying);
+        EXPECT_EQ(engine.progFlag, 2);
+        EXPECT_TRUE(engine.bInitStatus);
+        EXPECT_EQ(sentTypes(), std::vector<int> { 1000 }) << "no index request yet";
+    }
+    host.step(30.5);
+    EXPECT_EQ(sentTypes(), (std::vector<int> { 1000, 1000 })) << "the server list is asked for again";
+    deliver(1000, serverList(""));
+    EXPECT_EQ(engine.progFlag, 4);
+    EXPECT_EQ(sentTypes().back(), 2207);
+}
+
 } // namespace
 
 namespace {

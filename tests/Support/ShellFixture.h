@@ -82,6 +82,21 @@ protected:
         return p;
     }
 
+    // A well-formed answer whose only market server cannot be used.
+    static Bytes serverListWithoutMarkets()
+    {
+        Bytes p;
+        put16(p, 1);
+        putString(p, "127.0.0.1:70000");
+        put16(p, 0);
+        putString(p, "");
+        putString(p, "2.0.0");
+        putString(p, "");
+        put8(p, 0);
+        put8(p, 0);
+        return p;
+    }
+
     static Bytes indexAnswer()
     {
         Bytes p;

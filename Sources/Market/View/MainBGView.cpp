@@ -5,9 +5,18 @@
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/WTNetAsk.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kStockPoolRight = 11;
+
+bool hasUsableServer(const std::vector<ServerInfo>& servers)
+{
+    return std::any_of(servers.begin(), servers.end(), [](const ServerInfo& server) {
+        return !server.seraddress.empty() && server.port > 0 && server.port <= 65535;
+    });
 }
+} // namespace
 
 MainBGView::MainBGView(const gfx::Rect& frame, MainBGViewOwner* owner) : ViewBase(frame, nullptr), m_owner(owner)
 {
@@ -24,7 +33,9 @@ void MainBGView::raiseStep(int step)
 void MainBGView::responseServerList(void*)
 {
     DataEngine& engine = DataEngine::Instance();
-    if (!engine.bInitStatus)
+    // An answer that was ignored, or named no market server, keeps the dispatch phase: the dispatch
+    // servers stay and the watchdog asks for the server list again instead of being left with none.
+    if (!engine.bInitStatus || !hasUsableServer(engine.serverAddrlist))
         return;
     raiseStep(4);
     if (m_owner)
