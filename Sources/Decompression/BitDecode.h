@@ -205,7 +205,64 @@ inline int32_t DecodeData(BitStream& stream, int32_t reference, int negate)
     return static_cast<int32_t>(negate ? ref - v : ref + v);
 }
 
-// Next bar dates. Minute dates keep the minute in bits 0-5 and the hour in bits 6-10; day dates
-// are YYYYMMDD numbers. A bad code or the end of the stream gives 0 and a status.
-int32_t ExpandMinKLDate(BitStream& stream, int32_t previous, int32_t step);
-int32_t ExpandDayKLDate(BitStream& stream, int32_t previous, int32_t step);
+// 32 data bits after a 2-bit code, or a status when the stream ends first.
+inline int32_t AbsoluteKLDate(BitStream& stream, int32_t noDataStatus)
+{
+    if (stream.bitlen - stream.pos < 2 + 32) {
+        stream.status = noDataStatus;
+        return 0;
+    }
+    Move(stream, 2);
+    return static_cast<int32_t>(Get(stream, 32));
+}
+
+// Next bar dates, inline as they come once per bar. Minute dates keep the minute in bits 0-5 and
+// the hour in bits 6-10; day dates are YYYYMMDD numbers. A bad code or the end of the stream gives
+// 0 and a status.
+inline int32_t ExpandMinKLDate(BitStream& stream, int32_t previous, int32_t step)
+{
+    uint32_t bits = 0;
+    if (GetNoMove(stream, 16, bits) <= 0) {
+        stream.status = kStatusMinDateNoData;
+        return 0;
+    }
+    if ((bits & 1) == 0) {
+        Move(stream, 1);
+        const uint32_t prev = static_cast<uint32_t>(previous);
+        uint32_t minute = (prev & 63) + static_cast<uint32_t>(step);
+        uint32_t hour = (prev >> 6) & 31;
+        if (minute >= 60) {
+            minute -= 60;
+            hour = (hour + 1) & 31;
+        }
+        return static_cast<int32_t>((prev & ~uint32_t { 0x7FF }) | (hour << 6) | (minute & 63));
+    }
+    if ((bits & 3) == 3)
+        return AbsoluteKLDate(stream, kStatusMinDateNoData);
+    stream.status = kStatusMinDate;
+    return 0;
+}
+
+inline int32_t ExpandDayKLDate(BitStream& stream, int32_t previous, int32_t step)
+{
+    uint32_t bits = 0;
+    if (GetNoMove(stream, 16, bits) <= 0) {
+        stream.status = kStatusDayDateNoData;
+        return 0;
+    }
+    if ((bits & 1) == 0) {
+        Move(stream, 1);
+        return static_cast<int32_t>(static_cast<uint32_t>(previous) + static_cast<uint32_t>(step));
+    }
+    if ((bits & 3) == 1) {
+        // A day of the next month: the month part goes up by one in plain integer arithmetic.
+        if (stream.bitlen - stream.pos < 7) {
+            stream.status = kStatusDayDateNoData;
+            return 0;
+        }
+        Move(stream, 7);
+        const uint32_t month = static_cast<uint32_t>(previous / 100) + 1;
+        return static_cast<int32_t>(month * 100 + ((bits >> 2) & 31));
+    }
+    return AbsoluteKLDate(stream, kStatusDayDateNoData);
+}

@@ -1,6 +1,7 @@
 #include "Decompression/Expand.h"
 
 #include "Decompression/BitDecode.h"
+#include "Decompression/RecordBits.h"
 #include "Decompression/ZsTime.h"
 #include "Foundation/ByteReader.h"
 
@@ -92,27 +93,45 @@ bool readMinuteBody(fnd::ByteReader& r, size_t rest, MinuteBody& body)
     return ReadTradePeriods(reinterpret_cast<const uint8_t*>(table.data()), table.size(), body.periods);
 }
 
+// One coded minute from the register reader; false (stream untouched) when it cannot be decoded
+// there.
+bool fastMinute(BitStream& bs, RecordBits& bits, const MinuteRecord& ref, bool interest, MinuteRecord& rec)
+{
+    if (!bits.start(bs.pos, 4))
+        return false;
+    if (!bits.decode(ZSpriceCode, ref.price, false, rec.price) || !bits.decode(ZSvolumeCode, ref.volume, false, rec.volume)
+        || !bits.decode(ZSpriceCode, ref.average, false, rec.average)
+        || (interest && !bits.decode(ZSpriceCode, ref.interest, false, rec.interest)))
+        return false;
+    bs.pos = static_cast<int32_t>(bits.position());
+    return true;
+}
+
 // Writes the records from `w`; `interest` adds the open-interest field. False on any failure.
 bool expandMinutes(const MinuteBody& body, bool interest, uint8_t* w, bool report)
 {
     BitStream bs;
     InitialBitStream(bs, body.stream, static_cast<int32_t>(body.streamBytes));
+    RecordBits bits(bs);
+    RunningZsTime timeOf(body.periods);
     MinuteRecord ref;
     for (uint32_t k = 0; k < body.n1; ++k) {
         MinuteRecord rec;
-        const int32_t time = GetZsTime(static_cast<uint16_t>(body.step * k), body.periods);
-        SetBitCode(bs, &ZSpriceCode, ZSpriceCode.size);
-        rec.price = DecodeData(bs, ref.price, 0);
-        SetBitCode(bs, &ZSvolumeCode, ZSvolumeCode.size);
-        rec.volume = DecodeData(bs, ref.volume, 0);
-        SetBitCode(bs, &ZSpriceCode, ZSpriceCode.size);
-        rec.average = DecodeData(bs, ref.average, 0);
-        if (interest)
-            rec.interest = DecodeData(bs, ref.interest, 0);
-        if (GetStatus(bs) != kStatusOk) {
-            if (report)
-                std::printf("%s", GetStatusDesc(GetStatus(bs)));
-            return false;
+        const int32_t time = timeOf(static_cast<uint16_t>(body.step * k));
+        if (!fastMinute(bs, bits, ref, interest, rec)) {
+            SetBitCode(bs, &ZSpriceCode, ZSpriceCode.size);
+            rec.price = DecodeData(bs, ref.price, 0);
+            SetBitCode(bs, &ZSvolumeCode, ZSvolumeCode.size);
+            rec.volume = DecodeData(bs, ref.volume, 0);
+            SetBitCode(bs, &ZSpriceCode, ZSpriceCode.size);
+            rec.average = DecodeData(bs, ref.average, 0);
+            if (interest)
+                rec.interest = DecodeData(bs, ref.interest, 0);
+            if (GetStatus(bs) != kStatusOk) {
+                if (report)
+                    std::printf("%s", GetStatusDesc(GetStatus(bs)));
+                return false;
+            }
         }
         w = put32(w, time);
         w = put32(w, rec.price);
@@ -132,10 +151,35 @@ bool expandMinutes(const MinuteBody& body, bool interest, uint8_t* w, bool repor
         return false;
     const uint8_t* tail = body.stream + body.streamBytes - body.n2 * plain;
     for (uint32_t j = 0; j < body.n2; ++j) {
-        w = put32(w, GetZsTime(static_cast<uint16_t>((body.n1 + j) * body.step), body.periods));
+        w = put32(w, timeOf(static_cast<uint16_t>((body.n1 + j) * body.step)));
         std::memcpy(w, tail + j * plain, plain);
         w += plain;
     }
+    return true;
+}
+
+struct KLineBar {
+    int32_t date, open, high, low, close, volume, amount, interest;
+};
+
+// One bar from the register reader; false (stream untouched) when it cannot be decoded there.
+bool fastBar(BitStream& bs, RecordBits& bits, const KLineBar& ref, bool minuteDates, int32_t step, bool interest,
+             KLineBar& bar)
+{
+    if (!bits.start(bs.pos, 8))
+        return false;
+    if (minuteDates) {
+        if (!bits.minuteDate(ref.date, step, bar.date))
+            return false;
+    } else {
+        bits.dayDate(ref.date, step, bar.date);
+    }
+    if (!bits.decode(KLineOpenpriceCode, ref.close, false, bar.open) || !bits.decode(KLinepriceCode, bar.open, false, bar.high)
+        || !bits.decode(KLinepriceCode, bar.open, true, bar.low) || !bits.decode(KLinepriceCode, bar.low, false, bar.close)
+        || !bits.decode(KLinevolCode, ref.volume, false, bar.volume) || !bits.decode(KLamountCode, ref.amount, false, bar.amount)
+        || (interest && !bits.decode(KLamountCode, ref.interest, false, bar.interest)))
+        return false;
+    bs.pos = static_cast<int32_t>(bits.position());
     return true;
 }
 
@@ -212,27 +256,28 @@ uint16_t NewExpandKLineData(const uint8_t* packet, size_t length, uint8_t* out, 
 
     BitStream bs;
     InitialBitStream(bs, r.cursor(), h.payload - 6);
-    struct Bar {
-        int32_t date, open, high, low, close, volume, amount, interest;
-    } ref {}, bar {};
+    RecordBits bits(bs);
+    KLineBar ref {}, bar {};
     uint8_t* w = out + 10;
     for (uint32_t i = 0; i < n; ++i) {
-        bar.date = minuteDates ? ExpandMinKLDate(bs, ref.date, step) : ExpandDayKLDate(bs, ref.date, step);
-        SetBitCode(bs, &KLineOpenpriceCode, KLineOpenpriceCode.size);
-        bar.open = DecodeData(bs, ref.close, 0);
-        SetBitCode(bs, &KLinepriceCode, KLinepriceCode.size);
-        bar.high = DecodeData(bs, bar.open, 0);
-        bar.low = DecodeData(bs, bar.open, 1);
-        bar.close = DecodeData(bs, bar.low, 0);
-        SetBitCode(bs, &KLinevolCode, KLinevolCode.size);
-        bar.volume = DecodeData(bs, ref.volume, 0);
-        SetBitCode(bs, &KLamountCode, KLamountCode.size);
-        bar.amount = DecodeData(bs, ref.amount, 0);
-        if (interest)
-            bar.interest = DecodeData(bs, ref.interest, 0);
-        if (GetStatus(bs) != kStatusOk) {
-            std::printf("%s", GetStatusDesc(GetStatus(bs)));
-            return 0;
+        if (!fastBar(bs, bits, ref, minuteDates, step, interest, bar)) {
+            bar.date = minuteDates ? ExpandMinKLDate(bs, ref.date, step) : ExpandDayKLDate(bs, ref.date, step);
+            SetBitCode(bs, &KLineOpenpriceCode, KLineOpenpriceCode.size);
+            bar.open = DecodeData(bs, ref.close, 0);
+            SetBitCode(bs, &KLinepriceCode, KLinepriceCode.size);
+            bar.high = DecodeData(bs, bar.open, 0);
+            bar.low = DecodeData(bs, bar.open, 1);
+            bar.close = DecodeData(bs, bar.low, 0);
+            SetBitCode(bs, &KLinevolCode, KLinevolCode.size);
+            bar.volume = DecodeData(bs, ref.volume, 0);
+            SetBitCode(bs, &KLamountCode, KLamountCode.size);
+            bar.amount = DecodeData(bs, ref.amount, 0);
+            if (interest)
+                bar.interest = DecodeData(bs, ref.interest, 0);
+            if (GetStatus(bs) != kStatusOk) {
+                std::printf("%s", GetStatusDesc(GetStatus(bs)));
+                return 0;
+            }
         }
         w = put32(w, bar.date);
         w = put32(w, bar.open);
