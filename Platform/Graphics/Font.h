@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gfx {
 
@@ -41,6 +42,11 @@ public:
     // Wrapped at word boundaries (any character for Chinese) within width.
     Size sizeOf(std::string_view text, double width, LineBreakMode mode = LineBreakMode::WordWrap) const;
     int lineCount(std::string_view text, double width) const;
+    // One layout of the text, in a box `width` wide with word wrap, gives what widthOf would
+    // measure for each prefix of whole characters on its own: widths[k] for the first k
+    // characters, k = 0 .. character count. False when the text does not lay out as one line of
+    // printable characters, each its own glyph; the caller then measures prefixes one by one.
+    bool prefixWidths(std::string_view text, double width, std::vector<double>& widths) const;
 
 private:
     std::string m_name { "Helvetica" };

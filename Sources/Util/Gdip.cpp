@@ -80,11 +80,27 @@ double measuredWidth(std::string_view str, const gfx::Font& font, double box)
     return font.sizeOf(str, box, gfx::LineBreakMode::WordWrap).width;
 }
 
-// The longest prefix of fewer characters than the text that fits; 0 when not even one does.
-size_t fittingPrefix(std::string_view str, size_t characters, const gfx::Font& font, double width)
+// Bytes of the longest prefix that fits in a cell of `width` as measured in the 300-point box:
+// the whole text when it fits, 0 when not even one character does. One layout gives every
+// prefix's width when the platform can tell them from it; otherwise each prefix is measured.
+size_t fittingBytes(std::string_view str, const gfx::Font& font, double width)
 {
-    for (size_t n = characters - 1; n >= 1; --n) {
-        size_t bytes = prefixBytes(str, n);
+    static std::vector<double> widths;  // main thread only; keeps its storage between cells
+    if (font.prefixWidths(str, kMeasureWidth, widths)) {
+        // What sizeOf gives: the width inside the box, rounded up.
+        auto fits = [&](size_t n) { return std::ceil(std::fmin(widths[n], kMeasureWidth)) <= width; };
+        const size_t characters = widths.size() - 1;
+        if (fits(characters))
+            return str.size();
+        for (size_t n = characters - 1; n >= 1; --n)
+            if (fits(n))
+                return prefixBytes(str, n);
+        return 0;
+    }
+    if (measuredWidth(str, font, kMeasureWidth) <= width)
+        return str.size();
+    for (size_t n = characterCount(str) - 1; n >= 1; --n) {
+        const size_t bytes = prefixBytes(str, n);
         if (measuredWidth(str.substr(0, bytes), font, kMeasureWidth) <= width)
             return bytes;
     }
@@ -280,17 +296,17 @@ std::string Gdip::getDspString(std::string_view str, const gfx::Font& font, cons
 {
     if (str.empty() || !isAscii(str))
         return std::string(str);
-    if (measuredWidth(str, font, kMeasureWidth) <= dspRect.width())
-        return std::string(str);
-    size_t bytes = fittingPrefix(str, str.size(), font, dspRect.width());
+    const size_t bytes = fittingBytes(str, font, dspRect.width());
     return std::string(str.substr(0, bytes > 0 ? bytes : 1));
 }
 
 std::string Gdip::getDspStringEX(std::string_view str, const gfx::Font& font, int dspwidth)
 {
-    if (str.empty() || measuredWidth(str, font, kMeasureWidth) <= dspwidth)
+    if (str.empty())
         return std::string(str);
-    size_t bytes = fittingPrefix(str, characterCount(str), font, dspwidth);
+    const size_t bytes = fittingBytes(str, font, dspwidth);
+    if (bytes == str.size())
+        return std::string(str);
     if (bytes == 0)
         return std::string(str.substr(0, prefixBytes(str, 1)));
     std::string out(str.substr(0, bytes));

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace gfx;
 
 TEST(Font, CalibratedMetrics)
@@ -111,4 +114,41 @@ TEST(Text, OneLineBoxShowsTheFirstLineOfSeveral)
     Size two = c.drawText("AB\nCD", Rect { 0, 20, 100, 40 }, font, TextAlignment::Left, LineBreakMode::WordWrap);
     EXPECT_EQ(two.height, std::ceil(2 * font.lineHeight()));
     EXPECT_EQ(font.sizeOf("AB\nCD", 100).height, std::ceil(2 * font.lineHeight()));
+}
+
+// Each prefix's width from one layout is, to the last unit, what the prefix measures alone: with
+// kerning pairs cut at the end (AV, To, Ty), spaces, punctuation, Chinese and both mixed.
+TEST(Font, PrefixWidthsFromOneLayoutAreWhatEachPrefixMeasures)
+{
+    const char* texts[] = { "AVATAR Today Type.", "SHANGHAI COMPOSITE", "WAVE, Yo! fi fl ff", "(601857) 1,234.56%",
+                            "上证指数深证成指", "ST中国平安A", "上证50ETF", "中国石油(601857)", "PT 浦发 V.A.T.", "a b  c   d" };
+    for (const Font& font : { Font("Helvetica", 16), Font("Helvetica-Bold", 15), Font("Helvetica", 11.5) }) {
+        for (const char* text : texts) {
+            SCOPED_TRACE(text);
+            std::vector<double> widths;
+            ASSERT_TRUE(font.prefixWidths(text, 300, widths));
+            const std::string s = text;
+            size_t characters = 0, bytes = 0;
+            while (bytes < s.size()) {
+                bytes += 1;
+                while (bytes < s.size() && (static_cast<unsigned char>(s[bytes]) & 0xC0) == 0x80)
+                    ++bytes;
+                ++characters;
+                ASSERT_LT(characters, widths.size());
+                EXPECT_EQ(widths[characters], font.widthOf(s.substr(0, bytes))) << characters;
+            }
+            EXPECT_EQ(widths.size(), characters + 1);
+        }
+    }
+}
+
+// Texts that do not lay out as one line of plain characters are refused, not guessed.
+TEST(Font, PrefixWidthsRefuseWrappedAndControlText)
+{
+    const Font font("Helvetica", 16);
+    std::vector<double> widths;
+    EXPECT_FALSE(font.prefixWidths("", 300, widths));
+    EXPECT_FALSE(font.prefixWidths("two\nlines", 300, widths));
+    EXPECT_FALSE(font.prefixWidths("tab\there", 300, widths));
+    EXPECT_FALSE(font.prefixWidths("a text much wider than the narrow box it is measured in", 100, widths));
 }
