@@ -1,6 +1,7 @@
 #include "Simulator/Connection.h"
 
 #include "Simulator/EventLoop.h"
+#include "Simulator/Faults.h"
 #include "Simulator/Service.h"
 #include "Simulator/SimLog.h"
 
@@ -60,7 +61,22 @@ void Connection::send(const void* data, size_t size)
     send(std::span<const uint8_t>(p, size));
 }
 
+void Connection::setFaults(std::shared_ptr<FaultInjector> injector)
+{
+    m_faults = injector ? std::make_unique<FaultyLink>(std::move(injector), *this) : nullptr;
+}
+
 void Connection::send(std::vector<uint8_t>&& bytes)
+{
+    if (m_state != State::Open || bytes.empty())
+        return;
+    if (m_faults)
+        m_faults->send(std::move(bytes));
+    else
+        transmit(std::move(bytes));
+}
+
+void Connection::transmit(std::vector<uint8_t>&& bytes)
 {
     if (m_state != State::Open || bytes.empty())
         return;

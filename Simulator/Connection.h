@@ -12,6 +12,8 @@
 namespace sim {
 
 class EventLoop;
+class FaultInjector;
+class FaultyLink;
 class Service;
 
 // One accepted, non-blocking socket: buffered input handed to its Service, a write queue that
@@ -62,8 +64,15 @@ public:
 
     // Listener's part: start watching, and learn of the close (from inside the loop's pass).
     bool start(std::function<void(Connection&)> closed);
+    // Every answer sent from now on passes the injector's faults.
+    void setFaults(std::shared_ptr<FaultInjector> injector);
+    FaultyLink* faultyLink() const { return m_faults.get(); }
 
 private:
+    friend class FaultyLink;
+    // Queues bytes for the socket, past any fault.
+    void transmit(std::vector<uint8_t>&& bytes);
+
     enum class State { Open, Flushing, Draining, Closed };
 
     void onEvents(uint32_t events);
@@ -95,6 +104,7 @@ private:
     uint64_t m_drainTimer { 0 };
 
     std::unique_ptr<Context> m_context;
+    std::unique_ptr<FaultyLink> m_faults;
 };
 
 } // namespace sim

@@ -107,6 +107,7 @@ void Listener::acceptAll()
         uint64_t id = m_nextId++;
         auto connection = std::make_shared<Connection>(m_loop, m_service, fd, id, peer);
         connection->setLimits(m_maxInput, m_maxOutput);
+        connection->setFaults(m_faults);
         std::weak_ptr<bool> alive = m_alive;
         // Dropped after the pass, not inside the connection's own call stack.
         bool started = connection->start([this, alive, id](Connection&) {

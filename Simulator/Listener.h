@@ -10,6 +10,7 @@
 namespace sim {
 
 class EventLoop;
+class FaultInjector;
 class Service;
 
 // A listening socket on 127.0.0.1 that accepts into Connections speaking its Service, and owns
@@ -35,6 +36,9 @@ public:
 
     // For connections accepted from now on.
     void setLimits(size_t maxInput, size_t maxOutput);
+    void setFaults(std::shared_ptr<FaultInjector> injector) { m_faults = std::move(injector); }
+    // Connections accepted so far.
+    uint64_t acceptedCount() const { return m_nextId - 1; }
 
 private:
     void acceptAll();
@@ -46,6 +50,7 @@ private:
     uint64_t m_nextId { 1 };
     size_t m_maxInput { Connection::kDefaultMaxInput };
     size_t m_maxOutput { Connection::kDefaultMaxOutput };
+    std::shared_ptr<FaultInjector> m_faults;
     std::map<uint64_t, std::shared_ptr<Connection>> m_connections;
     // Deferred removals check this so that none outlives the listener.
     std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };

@@ -6,6 +6,7 @@
 #include "Simulator/TradeTexts.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -68,6 +69,18 @@ struct TradeBackOffice::FundOrder {
     int32_t date { 0 }, time { 0 };
     int64_t confirmedShares { 0 }, confirmedAmount { 0 };
     int64_t value { 0 };
+};
+
+struct TradeBackOffice::Books {
+    struct Account {
+        std::array<int64_t, kCurrencies> cash {};
+        int64_t frozenBeyondOrders { 0 };
+        std::map<std::string, int64_t> holdings;
+        std::map<std::string, int64_t> banks;
+    };
+    std::map<std::string, Account> accounts;
+    size_t orders { 0 }, deals { 0 }, transfers { 0 };
+    std::vector<int> fundStatus;
 };
 
 namespace {
@@ -336,6 +349,7 @@ TradeBackOffice::TradeBackOffice(const MarketData& market, uint64_t seed, std::f
         m_boardAccounts.push_back("");
     }
     seedHistory();
+    m_start = std::make_unique<Books>(takeBooks());
 }
 
 TradeBackOffice::~TradeBackOffice() = default;
@@ -1716,6 +1730,103 @@ std::string TradeBackOffice::todaysAllocations(const Request& r, TradeAccount& a
         if (x.account == a.id && x.date == m_market.tradingDay() && (currency < 0 || x.currency == currency))
             rows.push_back(allocationRow(x));
     return Reply::paged(12098, rows.size(), Page::of(r).slice(rows));
+}
+
+TradeBackOffice::Books TradeBackOffice::takeBooks() const
+{
+    Books books;
+    for (const TradeAccount& a : m_directory.accounts) {
+        Books::Account& b = books.accounts[a.id];
+        b.cash = a.cash;
+        b.frozenBeyondOrders = a.frozen[kYuan] - frozenByOrders(a.id);
+        for (const Holding& h : a.holdings)
+            b.holdings[h.code] += h.quantity;
+        for (const BankLink& l : a.banks)
+            b.banks[l.bank] = l.balance;
+    }
+    books.orders = m_orders.size();
+    books.deals = m_deals.size();
+    books.transfers = m_transfers.size();
+    for (const FundOrder& f : m_fundOrders)
+        books.fundStatus.push_back(f.status);
+    return books;
+}
+
+int64_t TradeBackOffice::frozenByOrders(const std::string& account) const
+{
+    int64_t sum = 0;
+    for (const Order& o : m_orders)
+        if (o.account == account && o.status == Order::Open && o.side == 0)
+            sum += o.frozen;
+    for (const FundOrder& f : m_fundOrders)
+        if (f.account == account && f.status == FundOrder::Pending && f.kind <= 1)
+            sum += f.amount;
+    return sum;
+}
+
+TradeBackOffice::Audit TradeBackOffice::audit() const
+{
+    Audit out;
+    std::map<std::string, Books::Account> expected = m_start->accounts;
+    for (size_t i = m_start->deals; i < m_deals.size(); ++i) {
+        const Deal& d = m_deals[i];
+        Books::Account& e = expected[d.account];
+        const int64_t amount = amountOf(d.price, d.decimals, d.quantity);
+        e.cash[kYuan] += d.side == 0 ? -amount : amount;
+        e.holdings[d.code] += d.side == 0 ? d.quantity : -d.quantity;
+    }
+    for (size_t i = m_start->transfers; i < m_transfers.size(); ++i) {
+        const Transfer& t = m_transfers[i];
+        Books::Account& e = expected[t.account];
+        e.cash[size_t(t.currency)] += t.direction == 0 ? t.amount : -t.amount;
+        e.banks[t.bank] += t.direction == 0 ? -t.amount : t.amount;
+        out.transfers.push_back("transfer " + t.serial + " " + t.account + " " + std::to_string(t.direction) + " "
+                                + std::to_string(t.amount));
+    }
+    for (size_t i = 0; i < m_fundOrders.size(); ++i) {
+        const FundOrder& f = m_fundOrders[i];
+        const bool wasPending = i >= m_start->fundStatus.size() || m_start->fundStatus[i] == FundOrder::Pending;
+        if (f.status == FundOrder::Confirmed && wasPending && f.kind <= 2)
+            expected[f.account].cash[kYuan] += f.kind <= 1 ? -f.confirmedAmount : f.confirmedAmount;
+    }
+    auto problem = [&out](std::string text) {
+        out.balanced = false;
+        out.problems.push_back(std::move(text));
+    };
+    for (const TradeAccount& a : m_directory.accounts) {
+        const Books::Account& e = expected[a.id];
+        for (size_t c = 0; c < size_t(kCurrencies); ++c)
+            if (a.cash[c] != e.cash[c])
+                problem("cash " + a.id + " " + currencyName(int(c)) + ": " + std::to_string(a.cash[c]) + ", books say "
+                        + std::to_string(e.cash[c]));
+        const int64_t frozen = frozenByOrders(a.id) + m_start->accounts.at(a.id).frozenBeyondOrders;
+        if (a.frozen[kYuan] != frozen)
+            problem("frozen " + a.id + ": " + std::to_string(a.frozen[kYuan]) + ", open orders hold "
+                    + std::to_string(frozen));
+        std::map<std::string, int64_t> held;
+        for (const Holding& h : a.holdings)
+            held[h.code] += h.quantity;
+        for (const auto& [code, quantity] : e.holdings)
+            if (quantity != 0 || held.count(code))
+                if (held[code] != quantity)
+                    problem("holding " + a.id + " " + code + ": " + std::to_string(held[code]) + ", books say "
+                            + std::to_string(quantity));
+        for (const auto& [code, quantity] : held)
+            if (!e.holdings.count(code))
+                problem("holding " + a.id + " " + code + ": " + std::to_string(quantity) + ", books say none");
+        for (const BankLink& l : a.banks) {
+            auto found = e.banks.find(l.bank);
+            if (found == e.banks.end() || found->second != l.balance)
+                problem("bank " + a.id + " " + l.bank + ": " + std::to_string(l.balance));
+        }
+    }
+    static constexpr const char* kStatus[] = { "open", "filled", "cancelled" };
+    for (size_t i = m_start->orders; i < m_orders.size(); ++i) {
+        const Order& o = m_orders[i];
+        out.orders.push_back("order " + o.contract + " " + o.account + " " + o.code + " " + std::to_string(o.side) + " "
+                             + std::to_string(o.quantity) + " " + kStatus[o.status]);
+    }
+    return out;
 }
 
 } // namespace sim

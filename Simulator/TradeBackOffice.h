@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,18 @@ public:
     std::string answer(int function, const std::string& text);
 
     trade::Directory& directory() { return m_directory; }
+
+    // The books since construction. Balanced: every account's cash and bank balances equal the
+    // start plus the deals, transfers and fund confirmations recorded since, its holdings the
+    // start plus the deals, and its frozen cash what its open orders hold. The report lists the
+    // problems, then the orders and transfers made since the start, one a line.
+    struct Audit {
+        bool balanced { true };
+        std::vector<std::string> problems;
+        std::vector<std::string> orders;    // "order CONTRACT ACCOUNT CODE SIDE QUANTITY STATUS"
+        std::vector<std::string> transfers; // "transfer SERIAL ACCOUNT DIRECTION AMOUNT"
+    };
+    Audit audit() const;
     // Today's NAV (four decimals) of a six-digit fund code, 0 when unknown.
     int64_t fundValue(const std::string& code) const;
 
@@ -46,6 +59,7 @@ public:
     };
 
 private:
+    struct Books;
     using Handler = std::string (TradeBackOffice::*)(const trade::Request&, trade::TradeAccount&);
     using OpenHandler = std::string (TradeBackOffice::*)(const trade::Request&);
 
@@ -60,6 +74,8 @@ private:
     void addEntry(trade::TradeAccount& account, int currency, const std::string& business, const std::string& code,
                   int64_t quantity, int64_t amount);
     void seedHistory();
+    Books takeBooks() const;
+    int64_t frozenByOrders(const std::string& account) const;
 
     // Login side, no session.
     std::string login(const trade::Request&);
@@ -137,6 +153,7 @@ private:
     std::vector<FundOrder> m_fundOrders;
     std::vector<trade::Row> m_board; // share-transfer intention quotes
     std::vector<std::string> m_boardAccounts;
+    std::unique_ptr<Books> m_start; // what the audit counts from
     int m_contract { 0 };
     int m_registered { 0 };
     TradeService* m_service { nullptr };

@@ -1,5 +1,6 @@
 #include "Simulator/DispatchService.h"
 #include "Simulator/EventLoop.h"
+#include "Simulator/Faults.h"
 #include "Simulator/Listener.h"
 #include "Simulator/LogOnlyService.h"
 #include "Simulator/MarketData.h"
@@ -27,6 +28,8 @@
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -39,6 +42,9 @@ struct Options {
     uint64_t seed { 1 };
     sim::DispatchService::Answer dispatch;
     uint64_t level2Session { 0 };  // a subscriber session opened with every right
+    bool faults { false };
+    sim::FaultOptions faultOptions;
+    std::string reportFile; // written at the end: faults, connections, the back office's books
 };
 
 bool parseNumber(const char* text, unsigned long long max, unsigned long long& out)
@@ -64,6 +70,10 @@ bool parseOptions(int argc, char** argv, Options& options)
         bool ok = value != nullptr;
         if (arg == "--port-file" && ok)
             options.portFile = value;
+        else if (arg == "--faults" && ok && sim::parseFaultOptions(value, options.faultOptions))
+            options.faults = true;
+        else if (arg == "--report" && ok)
+            options.reportFile = value;
         else if (arg == "--seed" && ok && parseNumber(value, UINT64_MAX, number))
             options.seed = number;
         else if (arg == "--level2-session" && ok && parseNumber(value, UINT64_MAX, number) && number != 0)
@@ -89,7 +99,8 @@ bool parseOptions(int argc, char** argv, Options& options)
         else {
             std::fprintf(stderr, "usage: qel-sim [--dispatch-port N] [--market-port N] [--trade-port N]"
                                  " [--web-port N] [--port-file FILE] [--seed N] [--login-notice TEXT] [--version TEXT]"
-                                 " [--download URL] [--upgrade 0|1] [--force-upgrade 0|1] [--level2-session ID]\n");
+                                 " [--download URL] [--upgrade 0|1] [--force-upgrade 0|1] [--level2-session ID]"
+                                 " [--faults SEED[:RATE]] [--report FILE]\n");
             return false;
         }
     }
@@ -97,22 +108,50 @@ bool parseOptions(int argc, char** argv, Options& options)
 }
 
 // Written next to the target and renamed over it, so a reader never sees half a file.
-bool writePortFile(const std::string& path, int dispatch, int market, int trade, int web)
+bool writeWhole(const std::string& path, const std::string& text)
 {
     std::string temporary = path + ".XXXXXX";
     int fd = mkstemp(temporary.data());
     if (fd < 0)
         return false;
-    char text[128];
-    int n = std::snprintf(text, sizeof text, "dispatch=%d\nmarket=%d\ntrade=%d\nweb=%d\n", dispatch, market,
-                          trade, web);
-    bool ok = n > 0 && ::write(fd, text, size_t(n)) == n;
+    bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
     ok = ::fchmod(fd, 0644) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     if (ok && std::rename(temporary.c_str(), path.c_str()) == 0)
         return true;
     ::unlink(temporary.c_str());
     return false;
+}
+
+bool writePortFile(const std::string& path, int dispatch, int market, int trade, int web)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "dispatch=%d\nmarket=%d\ntrade=%d\nweb=%d\n", dispatch, market, trade, web);
+    return writeWhole(path, text);
+}
+
+struct Served {
+    const char* name;
+    const sim::Listener& listener;
+    const sim::FaultInjector* faults;
+};
+
+// One fact a line: "fault SERVICE KIND COUNT", "connections SERVICE COUNT", then the books.
+std::string report(const std::vector<Served>& served, const sim::TradeBackOffice& backOffice)
+{
+    std::string out;
+    for (const Served& s : served) {
+        out += "connections " + std::string(s.name) + " " + std::to_string(s.listener.acceptedCount()) + "\n";
+        for (size_t k = 0; s.faults && k < sim::kFaultKinds; ++k)
+            out += "fault " + std::string(s.name) + " " + sim::faultName(sim::FaultKind(k)) + " "
+                + std::to_string(s.faults->count(sim::FaultKind(k))) + "\n";
+    }
+    sim::TradeBackOffice::Audit audit = backOffice.audit();
+    out += audit.balanced ? "ledger balanced\n" : "ledger unbalanced\n";
+    for (const auto* lines : { &audit.problems, &audit.orders, &audit.transfers })
+        for (const std::string& line : *lines)
+            out += (lines == &audit.problems ? "problem " : "") + line + "\n";
+    return out;
 }
 
 } // namespace
@@ -129,6 +168,7 @@ int main(int argc, char** argv)
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGUSR1); // ends the faults, the servers go on
     sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
     int signals = signalfd(-1, &stopSignals, SFD_NONBLOCK | SFD_CLOEXEC);
     if (signals < 0) {
@@ -174,11 +214,31 @@ int main(int argc, char** argv)
     // The dispatch answer names the ports really listened on.
     dispatchService.answer().marketServers = { "127.0.0.1:" + std::to_string(quotes.port()) };
     dispatchService.answer().tradeServers = { "127.0.0.1:" + std::to_string(trade.port()) };
+    std::shared_ptr<sim::FaultInjector> dispatchFaults, marketFaults, tradeFaults;
+    if (options.faults) {
+        dispatchFaults = std::make_shared<sim::FaultInjector>(loop, options.faultOptions, "dispatch", sim::Framing::Market);
+        marketFaults = std::make_shared<sim::FaultInjector>(loop, options.faultOptions, "market", sim::Framing::Market);
+        tradeFaults = std::make_shared<sim::FaultInjector>(loop, options.faultOptions, "trade", sim::Framing::Trade);
+        dispatch.setFaults(dispatchFaults);
+        quotes.setFaults(marketFaults);
+        trade.setFaults(tradeFaults);
+        sim::simLog("qel-sim: faults from seed %llu, rate %g", (unsigned long long)options.faultOptions.seed,
+                    options.faultOptions.rate);
+    }
     loop.watch(signals, EPOLLIN, [&](uint32_t) {
         signalfd_siginfo info {};
-        while (::read(signals, &info, sizeof info) == ssize_t(sizeof info))
+        while (::read(signals, &info, sizeof info) == ssize_t(sizeof info)) {
+            if (info.ssi_signo == SIGUSR1) {
+                for (auto* faults : { &dispatchFaults, &marketFaults, &tradeFaults })
+                    if (*faults)
+                        (*faults)->stop();
+                std::fprintf(stdout, "qel-sim: faults stopped\n");
+                std::fflush(stdout);
+                continue;
+            }
             sim::simLog("qel-sim: signal %u, stopping", info.ssi_signo);
-        loop.stop();
+            loop.stop();
+        }
     });
 
     if (!options.portFile.empty()
@@ -193,6 +253,13 @@ int main(int argc, char** argv)
 
     loop.run();
 
+    if (!options.reportFile.empty()) {
+        std::vector<Served> served { { "dispatch", dispatch, dispatchFaults.get() },
+                                     { "market", quotes, marketFaults.get() },
+                                     { "trade", trade, tradeFaults.get() } };
+        if (!writeWhole(options.reportFile, report(served, backOffice)))
+            std::fprintf(stderr, "qel-sim: cannot write %s: %s\n", options.reportFile.c_str(), std::strerror(errno));
+    }
     dispatch.close();
     quotes.close();
     trade.close();

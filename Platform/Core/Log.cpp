@@ -17,6 +17,8 @@ int fromEnvironment()
     return value && std::strcmp(value, "1") == 0 ? 1 : 0;
 }
 
+std::atomic<Sink> systemSink { nullptr };
+
 std::atomic<int>& systemFlag()
 {
     static std::atomic<int> flag { fromEnvironment() };
@@ -50,12 +52,25 @@ void trace(const char* file, const char* function, int line, const char* format,
 
 void system(const char* format, ...)
 {
+    if (Sink sink = systemSink.load()) {
+        char line[2048];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(line, sizeof line, format, args);
+        va_end(args);
+        sink(line);
+    }
     if (!systemEnabled())
         return;
     va_list args;
     va_start(args, format);
     writeLine("", format, args, "\n");
     va_end(args);
+}
+
+void setSystemSink(Sink sink)
+{
+    systemSink = sink;
 }
 
 bool systemEnabled()

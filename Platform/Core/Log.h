@@ -11,6 +11,10 @@ void system(const char* format, ...) __attribute__((format(printf, 1, 2)));
 bool systemEnabled();
 // Tests turn the system log on or off regardless of the environment.
 void setSystemEnabled(bool enabled);
+// Every system line (its text, without the newline) also goes to the sink, from any thread,
+// whether the log is on or not; null removes it.
+using Sink = void (*)(const char* line);
+void setSystemSink(Sink sink);
 
 } // namespace base::log
 

@@ -114,6 +114,11 @@ std::vector<std::string> simArguments(const std::string& program, const std::str
 
 } // namespace
 
+bool ChildProcess::signal(int number) const
+{
+    return m_pid > 0 && ::kill(m_pid, number) == 0;
+}
+
 SimProcess::SimProcess(const std::string& program, const TempDir& folder, const std::vector<std::string>& extraArguments)
     : ChildProcess(simArguments(program, folder.file("ports"), extraArguments), folder.file("sim.output"))
     , m_portFile(folder.file("ports"))

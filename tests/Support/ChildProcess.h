@@ -25,6 +25,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return m_pid > 0; }
+    // Sends a signal to the running program.
+    bool signal(int number) const;
     // Asks for a clean stop (SIGTERM, or the given signal) and waits up to `seconds`: the exit
     // code, or -1.
     int stop(double seconds = 30, int signal = SIGTERM);
