@@ -116,11 +116,11 @@ TEST(KillDuringSave, EveryFileReadsBackWholeAfterEachKill)
     std::vector<std::thread> workers;
     for (int f = 0; f < kFolders; ++f) {
         workers.emplace_back([&, f] {
-            testing_support::TempDir dir;
-            Folder folder { dir };
+            testing_support::TempDir dir, logs;
+            Folder folder { dir, 0, 0, {} };
             std::mt19937 random(uint32_t(20261212 + f));
             for (int k = 0; k < kKillsEach; ++k) {
-                testing_support::ChildProcess saver({ QEL_SAVE_LOOP_PATH }, dir.file("saver.output.log"),
+                testing_support::ChildProcess saver({ QEL_SAVE_LOOP_PATH }, logs.file("saver.output"),
                                                     { "QEL_HOME=" + dir.path() });
                 std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 550));
                 saver.signal(SIGKILL);

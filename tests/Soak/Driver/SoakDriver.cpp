@@ -5,6 +5,7 @@
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/DataEngineOberverInterface.h"
 #include "Market/DataProvider/Stkdynamic.h"
 #include "Simulator/MarketData.h"
 #include "Socket/Socket.h"
