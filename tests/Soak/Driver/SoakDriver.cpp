@@ -485,11 +485,12 @@ int main(int argc, char** argv)
         if (!recovered)
             std::printf("soak: FAILED: no right quote and trade query within 180 s of the faults' end\n");
 
+        // The socket threads let go of the engines before these end.
         WT_EndInstance();
         EndInstance();
-        // The socket threads let go of the engines before these end.
-        loop.runUntil([] { return !WT_getThreadStatus() && !getThreadStatus(); }, 10);
-        loop.runFor(0.5);
+        WT_WaitEndInstance(10000);
+        WaitEndInstance(10000);
+        loop.runFor(0.2);
         DataEngine::setReceivingEngine(nullptr);
     }
     simulator.stop();
