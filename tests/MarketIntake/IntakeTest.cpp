@@ -217,3 +217,42 @@ TEST(ReadStringtoBuffer, NeverCutsACharacterInHalf)
 }
 
 } // namespace
+
+// A header whose length claims more than ever comes (qel-sim --faults 99:0.3, "long-length"):
+// later answers flow into it, so neither a whole packet nor the idle close ever comes. When a
+// request expires behind a packet unfinished for as long, the stream is dropped.
+TEST_F(Intake, PacketUnfinishedWhileRequestsExpireReconnects)
+{
+    const std::vector<uint8_t> lying = { 0x3B, 0x9D, 0x08, 0x00, 0x00, 0xFF, 0x7F, 1, 2, 3 }; // 32767 claimed
+    struct Case {
+        const char* name;
+        bool pending;    // a request waits for its answer
+        bool completes;  // the packet is whole before the sweep
+        bool dropped;
+    } cases[] = {
+        { "a request expires behind it", true, false, true },
+        { "the packet completes in time", true, true, false },
+        { "nothing asked", false, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeNet::endCalls = 0;
+        engine.isCreatNewSockCtx = false;
+        engine.requestObserver.clear();
+        if (c.pending)
+            pend(2203);
+        deliver(c.completes ? std::vector<uint8_t>(kReport.begin(), kReport.begin() + 9) : lying);
+        clock.set(clock.now() + 16.9);
+        deliver(c.completes ? std::vector<uint8_t>(kReport.begin() + 9, kReport.end()) : kReport);
+        engine.clearRequestObserver(-1);
+        EXPECT_EQ(FakeNet::endCalls, 0);
+        clock.set(clock.now() + 0.2);
+        engine.clearRequestObserver(-1);
+        EXPECT_EQ(FakeNet::endCalls, c.dropped ? 1 : 0);
+        EXPECT_EQ(engine.isCreatNewSockCtx, c.dropped);
+        EXPECT_EQ(engine.receivedByteCount(), c.dropped || c.completes ? 0u : lying.size() + kReport.size());
+        // The connection's loss drops what is left for the next case.
+        notify(NET_NOTIFY_CONLOST);
+        drain();
+    }
+}

@@ -285,10 +285,16 @@ void DataEngine::clearRequestObserver(int datatype)
 {
     const double now = base::RunLoop::main().now();
     if (datatype == -1) {
-        std::erase_if(requestObserver, [now](const RequestData& entry) {
+        const size_t expired = std::erase_if(requestObserver, [now](const RequestData& entry) {
             double age = now - entry.curDistance;
             return entry.reqId != 0 ? age >= kRequestLifetime : age >= kPageLoadLifetime;
         });
+        // Requests went unanswered while one packet stayed unfinished for as long: the stream
+        // is stuck behind a length that lies, and only a new connection gets it going.
+        if (expired && partialSince >= 0 && now - partialSince >= kRequestLifetime) {
+            base::log::system("--数据包长度%.0f秒未完整--", now - partialSince);
+            dropCorruptStream();
+        }
     } else {
         std::erase_if(requestObserver, [datatype](const RequestData& entry) { return entry.reqId == datatype; });
     }

@@ -268,6 +268,9 @@ private:
     // tells the size it needed when that was the cause).
     static int expandPacket(int datatype, const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity);
     void dropCorruptStream();
+    // Main thread: since when the buffer has held a packet that is not whole (negative: none).
+    // A lying length that answers keep flowing into never completes nor idles the connection.
+    double partialSince { -1 };
 
     std::mutex rcvdLock;
     std::vector<uint8_t> _rcvdBytes;  // guarded by rcvdLock: the socket thread appends

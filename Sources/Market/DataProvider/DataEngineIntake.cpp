@@ -71,6 +71,7 @@ void DataEngine::handleNotify(uint32_t code)
         _rcvdBytes.resize(getTheEndPackage(_rcvdBytes.data(), static_cast<int>(_rcvdBytes.size())));
     }
     base::RunLoop::main().post([this, code] {
+        partialSince = -1;
         if (code != NET_NOTIFY_CONLOST)
             isCreatNewSockCtx = true;
         nNetWorkStatus = static_cast<int>(code);
@@ -93,10 +94,14 @@ void DataEngine::doProcResponse()
 void DataEngine::parserData()
 {
     bool corrupt = false;
+    bool partial = false;
+    bool completed = false;
     {
         std::lock_guard lock(rcvdLock);
         const int size = static_cast<int>(_rcvdBytes.size());
         const int n = getTheEndPackage(_rcvdBytes.data(), size);
+        partial = n < size;
+        completed = n > 0;
         base::log::system("packageLen:%d", n);
         // A header whose length reads negative can never complete: nothing behind it would
         // ever be parsed again.
@@ -113,6 +118,11 @@ void DataEngine::parserData()
         if (corrupt)
             _rcvdBytes.clear();
     }
+    // The time a packet has been waiting to be whole starts again with each completed one.
+    if (!partial || corrupt)
+        partialSince = -1;
+    else if (completed || partialSince < 0)
+        partialSince = base::RunLoop::main().now();
     if (!parseBytes.empty()) {
         base::log::system("parser Data");
         procResponse(parseBytes.data(), static_cast<int>(parseBytes.size()), nullptr);
@@ -127,8 +137,14 @@ void DataEngine::parserData()
 void DataEngine::dropCorruptStream()
 {
     base::log::system("--数据流错误, 重新连接--");
+    partialSince = -1;
     isCreatNewSockCtx = true;
     netcalls.EndInstance();
+    {
+        // Nothing of the dropped stream may lead the next connection's bytes.
+        std::lock_guard lock(rcvdLock);
+        _rcvdBytes.clear();
+    }
     clearRequestQueue(true);
 }
 
