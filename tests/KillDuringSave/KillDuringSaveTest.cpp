@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <random>
 #include <string>
@@ -27,6 +28,7 @@ struct Folder {
     int64_t round { 0 };
     int leftovers { 0 };
     std::vector<std::string> faults;
+    std::map<std::string, int64_t> lastMarks;
 
     void fault(const std::string& file, const std::string& why) { faults.push_back(file + ": " + why); }
 
@@ -96,10 +98,15 @@ struct Folder {
             fault("user.plist", "missing beside saved lists");
         if (saved >= 0 && saved < round)
             fault("user.plist", "round " + std::to_string(saved) + " after " + std::to_string(round));
-        // The settings are saved first in a round, the lists after them.
-        for (const auto& [name, mark] : marks)
-            if (mark != saved && mark != saved - 1)
+        // The settings are saved first in a round, the lists after them; a list never goes back
+        // to a round older than one read before.
+        for (const auto& [name, mark] : marks) {
+            if (mark > saved)
                 fault(name, "round " + std::to_string(mark) + " beside settings of round " + std::to_string(saved));
+            if (mark < lastMarks[name])
+                fault(name, "round " + std::to_string(mark) + " after " + std::to_string(lastMarks[name]));
+            lastMarks[name] = std::max(lastMarks[name], mark);
+        }
         round = std::max(round, saved);
     }
 };
@@ -117,7 +124,7 @@ TEST(KillDuringSave, EveryFileReadsBackWholeAfterEachKill)
     for (int f = 0; f < kFolders; ++f) {
         workers.emplace_back([&, f] {
             testing_support::TempDir dir, logs;
-            Folder folder { dir, 0, 0, {} };
+            Folder folder { dir, 0, 0, {}, {} };
             std::mt19937 random(uint32_t(20261212 + f));
             for (int k = 0; k < kKillsEach; ++k) {
                 testing_support::ChildProcess saver({ QEL_SAVE_LOOP_PATH }, logs.file("saver.output"),

@@ -25,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -38,13 +39,19 @@ constexpr uint64_t kLevel2Session = 77;
 
 std::atomic<int> ignoredAnswers { 0 };
 std::atomic<int> droppedStreams { 0 };
+std::mutex ignoredLock;
+std::map<std::string, int> ignoredTexts; // by the engine's own text
 
+// From any thread.
 void countLogLine(const char* line)
 {
-    if (std::strncmp(line, "--忽略", std::strlen("--忽略")) == 0)
+    if (std::strncmp(line, "--忽略", std::strlen("--忽略")) == 0) {
         ++ignoredAnswers;
-    else if (std::strstr(line, "数据流错误"))
+        std::lock_guard lock(ignoredLock);
+        ++ignoredTexts[line];
+    } else if (std::strstr(line, "数据流错误")) {
         ++droppedStreams;
+    }
 }
 
 double now()
@@ -492,6 +499,11 @@ int main(int argc, char** argv)
         WaitEndInstance(10000);
         loop.runFor(0.2);
         DataEngine::setReceivingEngine(nullptr);
+    }
+    {
+        std::lock_guard lock(ignoredLock);
+        for (const auto& [text, n] : ignoredTexts)
+            std::printf("soak: ignored %4d × %s\n", n, text.c_str());
     }
     simulator.stop();
     const soak::Report report = soak::readReport(testing_support::readFile(reportFile));
