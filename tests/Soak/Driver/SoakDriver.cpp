@@ -447,6 +447,8 @@ int main(int argc, char** argv)
             marketCycle.tick();
             tradeCycle.tick();
         });
+        // The engine's own sweep of unanswered requests, as the program runs it after start-up.
+        auto sweep = loop.scheduleTimer(2.3, true, [&](base::Timer& t) { marketEngine.timerListening(t); });
         auto sampler = loop.scheduleTimer(1.0, true, [&](base::Timer&) {
             // Minute 2 of a long run; a fifth of a short one.
             if (!rssEarly && now() - start >= std::min(120.0, options.seconds / 5))
@@ -464,6 +466,7 @@ int main(int argc, char** argv)
         tradeCycle.stopping = true;
         loop.runUntil([&] { return tradeCycle.idle(); }, kTradePatience + 5);
         ticker.reset();
+        sweep.reset();
         sampler.reset();
         const long rssLate = memory().rssKb;
 
