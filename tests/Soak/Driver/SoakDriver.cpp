@@ -465,9 +465,8 @@ int main(int argc, char** argv)
         // What is in flight settles before the books are read.
         tradeCycle.stopping = true;
         loop.runUntil([&] { return tradeCycle.idle(); }, kTradePatience + 5);
-        ticker.reset();
-        sweep.reset();
-        sampler.reset();
+        for (auto* timer : { &ticker, &sweep, &sampler })
+            (*timer)->invalidate();
         const long rssLate = memory().rssKb;
 
         figures.seconds = options.seconds;
