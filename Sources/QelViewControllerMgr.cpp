@@ -4,6 +4,7 @@
 #include "Market/CustomClasses/ViewBase.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/MinutePlaceholderViewController.h"
 #include "Market/ViewController/PlaceholderViewController.h"
 #include "Qel_IphoneAppDelegate.h"
@@ -56,6 +57,8 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<MinutePlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
     if (screen == 61)
         return std::make_unique<ErrViewController>();
+    if (screen == 44)
+        return std::make_unique<BroPageController>();
     return std::make_unique<PlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
 }
 
