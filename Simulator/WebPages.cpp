@@ -1,5 +1,7 @@
 #include "Simulator/WebPages.h"
 
+#include "Encryption/crypto/Md5.h"
+#include "Foundation/Dates.h"
 #include "Foundation/Text.h"
 #include "Foundation/UrlEscape.h"
 #include "Simulator/MarketData.h"
@@ -222,6 +224,26 @@ std::string WebPages::escape(std::string_view text)
         }
     }
     return out;
+}
+
+bool WebPages::signatureValid(std::string_view user, std::string_view mobile, std::string_view p) const
+{
+    if (!m_signingValue || p.size() != 32)
+        return false;
+    const fnd::DateComponents day = fnd::Dates::components(m_clock ? m_clock() : fnd::Dates::now());
+    char date[32];
+    std::snprintf(date, sizeof date, "%d-%02d-%02d", day.year, day.month, day.day);
+    const std::string text = std::string(user) + *m_signingValue + date + std::string(mobile);
+    uint8_t digest[16];
+    md5(reinterpret_cast<const uint8_t*>(text.data()), int(text.size()), digest);
+    char hex[33];
+    for (int i = 0; i < 16; ++i)
+        std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+    // Every byte compared, so the time taken tells nothing about the expected digest.
+    unsigned diff = 0;
+    for (size_t i = 0; i < 32; ++i)
+        diff |= unsigned(hex[i] ^ p[i]);
+    return diff == 0;
 }
 
 std::optional<WebPages::Page> WebPages::page(std::string_view path, std::string_view query, std::string_view host) const
@@ -505,9 +527,13 @@ WebPages::Page WebPages::module(int number, std::string_view query) const
     std::string body;
     if (number == 27) {
         // The signed page: the user and mobile number of the query, or "-1" for none.
-        const std::string user = shortText(queryValue(query, "u"), kMaxEchoed);
-        const std::string mobile = shortText(queryValue(query, "m"), kMaxEchoed);
+        const std::string rawUser = queryValue(query, "u");
+        const std::string rawMobile = queryValue(query, "m");
+        const bool valid = signatureValid(rawUser, rawMobile, queryValue(query, "p"));
+        const std::string user = shortText(rawUser, kMaxEchoed);
+        const std::string mobile = shortText(rawMobile, kMaxEchoed);
         body += "<h1>我的页面</h1>\n";
+        body += std::string("<p>") + (valid ? "签名有效" : "签名无效") + "</p>\n";
         body += "<p>用户：" + escape(user.empty() || user == "-1" ? "未注册" : user) + "</p>\n";
         body += "<p>手机：" + escape(mobile.empty() || mobile == "-1" ? "未绑定" : mobile) + "</p>\n";
         return document("我的页面", body, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ public:
     static constexpr int kStockNews = 5;
 
     explicit WebPages(const MarketData& market) : m_market(market) {}
+
+    // The value signed pages are checked with (none: no signature is valid), and the clock whose
+    // calendar day in Shanghai the signature must name (seconds since 1970).
+    void setSigningValue(std::optional<std::string> value) { m_signingValue = std::move(value); }
+    void setClock(std::function<double()> clock) { m_clock = std::move(clock); }
+    // Whether p is the signature of user u and mobile m today.
+    bool signatureValid(std::string_view user, std::string_view mobile, std::string_view p) const;
 
     // path is decoded and holds no "." or ".." segment; query is as sent. host is what the
     // client called this server ("127.0.0.1:8080"), for the one link that must be absolute.
@@ -52,6 +60,8 @@ private:
     size_t articleStock(int number) const;
 
     const MarketData& m_market;
+    std::optional<std::string> m_signingValue;
+    std::function<double()> m_clock;
 };
 
 } // namespace sim

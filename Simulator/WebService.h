@@ -32,6 +32,7 @@ public:
     std::string respond(std::string_view head) const;
 
     const WebPages& pages() const { return m_pages; }
+    WebPages& pages() { return m_pages; }
 
 private:
     EventLoop& m_loop;

@@ -203,6 +203,9 @@ int main(int argc, char** argv)
     sim::Listener trade(loop, tradeService);
     sim::addBrokerAnswers(marketService, [&trade] { return trade.port(); });
     sim::WebService webService(loop, market);
+    // The signing value is a setting shared with the client; it never goes on the command line.
+    if (const char* signing = std::getenv("QEL_PAGE_SIGNING"); signing && *signing)
+        webService.pages().setSigningValue(std::string(signing));
     sim::Listener web(loop, webService);
     web.setLimits(64u << 10, 4u << 20);  // requests are small; past the head is never read
     if (!loop.ok() || !dispatch.listen(uint16_t(options.dispatchPort))

@@ -2,6 +2,8 @@
 
 #include "Market/ViewController/BroPageExController.h"
 #include "Market/ViewController/BroPageHomeController.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/View/WTViewControllerMgr.h"
 #include "UI/Application.h"
 
 #include <optional>
@@ -186,4 +188,37 @@ TEST_F(BrowserTest, OutsideLinkOpensOnlyAfterTheUserAgrees)
     settle();
     ASSERT_EQ(application.openedURLs().size(), before + 1);
     EXPECT_EQ(application.openedURLs().back(), link);
+}
+
+TEST_F(BrowserTest, TradeModuleAsksBeforeStartingASessionWithTheSavedAccount)
+{
+    TradeDataEngine& trade = TradeDataEngine::Instance();
+    const std::vector<MobileAccountList> saved = trade.MobileAccountArray;
+    const int savedIndex = trade.entrustIndex;
+
+    trade.MobileAccountArray.clear();
+    openBrowser().webView()->followLink(kNews + "m/14");
+    settle();
+    EXPECT_TRUE(ui::AlertView::shownAlerts().empty());
+    EXPECT_EQ(navigation().topViewController(), WTViewControllerMgr::Instance().view_array()[6]);
+    EXPECT_FALSE(pageEntryPending());
+
+    MobileAccountList account;
+    account.setMobile("13800138000");
+    account.setPassword("123456");
+    account.setQsname("云岫证券");
+    trade.MobileAccountArray = { account };
+    trade.entrustIndex = 0;
+    openBrowser().webView()->followLink(kNews + "m/14");
+    settle();
+    EXPECT_EQ(topScreen(), 44);
+    ASSERT_EQ(ui::AlertView::shownAlerts().size(), 1u);
+    ui::AlertView* alert = ui::AlertView::shownAlerts().front();
+    EXPECT_EQ(alert->buttonTitleAtIndex(1), "登录");
+    host.tap(alert->buttonAtIndex(1));
+    settle();
+    EXPECT_NE(topScreen(), 44);
+
+    trade.MobileAccountArray = saved;
+    trade.entrustIndex = savedIndex;
 }
