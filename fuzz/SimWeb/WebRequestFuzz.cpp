@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sim::setSimLogQuiet(true);
     sim::EventLoop loop;
     sim::WebService service(loop, market);
+    service.pages().setSigningValue(std::string("fuzz-signing"));
 
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::string reply = service.respond(text);

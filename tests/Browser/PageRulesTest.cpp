@@ -1,5 +1,6 @@
 #include "BrowserFixture.h"
 
+#include "Core/Log.h"
 #include "Foundation/Dates.h"
 #include "Foundation/Text.h"
 
@@ -250,4 +251,24 @@ TEST_F(BrowserTest, WatchListShortcutRequestsTheListAndOpensIt)
     settle();
     EXPECT_EQ(sentRequests(), (std::vector<std::string> { "2955 107,509 codes" }));
     EXPECT_EQ(stackIds(), (std::vector<int> { 0, 7 }));
+}
+
+TEST_F(BrowserTest, SignedAddressAndSigningValueNeverReachTheLog)
+{
+    BroPageController& page = openBrowser();
+    base::log::setSystemEnabled(true);
+    testing::internal::CaptureStderr();
+    page.webView()->followLink(kNews + "m/27");
+    settle();
+    const std::string signedURL = page.webView()->request().url;
+    backend->fail(ui::kURLErrorDomain, -1004);
+    page.webView()->followLink(kNews + "m/27");
+    backend->finish();
+    host.step();
+    const std::string log = testing::internal::GetCapturedStderr();
+    base::log::setSystemEnabled(false);
+    ASSERT_NE(signedURL.find("&p="), std::string::npos);
+    EXPECT_NE(log.find("callIntraModule"), std::string::npos);
+    EXPECT_EQ(log.find(signedURL.substr(signedURL.find("&p="))), std::string::npos) << log;
+    EXPECT_EQ(log.find(kSecret), std::string::npos) << log;
 }

@@ -18,6 +18,11 @@ protected:
     // The placeholder on top, checked to name its id and class.
     void expectTopNames(int id, const std::string& className)
     {
+        // A screen that is built shows itself instead.
+        if (!dynamic_cast<PlaceholderViewController*>(screen(id))) {
+            EXPECT_EQ(navigation().topViewController(), screen(id));
+            return;
+        }
         auto* top = dynamic_cast<PlaceholderViewController*>(navigation().topViewController());
         ASSERT_NE(top, nullptr);
         EXPECT_EQ(top->screenId(), id);
