@@ -2,13 +2,15 @@
 
 #include "AccountText.h"
 #include "HasMobileLogin.h"
+#include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/ViewController/BroPageController.h"
+#include "Market/ViewController/BrowserSettings.h"
 #include "QelViewControllerMgr.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/View/WTViewControllerMgr.h"
 
-#include <cstdlib>
 
 namespace shell {
 
@@ -20,32 +22,30 @@ constexpr const char* kNewNewsPage = "/wap/news/news/gaoduan/index.html";
 
 } // namespace
 
-void enterTrade()
+bool savedAccountStartsSession()
 {
-    TradeDataEngine& engine = TradeDataEngine::Instance();
-    auto openTrade = [](int screen) { WTViewControllerMgr::Instance().switchCurView(screen); };
-    if (hasTradeSession()) {
-        openTrade(0);
-        return;
-    }
+    if (hasTradeSession())
+        return false;
+    const TradeDataEngine& engine = TradeDataEngine::Instance();
     char mobile[kAccountTextSize] {};
     char password[kAccountTextSize] {};
     const int index = engine.entrustIndex;
     // An index naming no saved account counts as an incomplete account.
-    if (index >= 0 && index < static_cast<int>(engine.MobileAccountArray.size())) {
-        const MobileAccountList& account = engine.MobileAccountArray[size_t(index)];
-        if (accountText(account.mobile, mobile) && accountText(account.password, password)) {
-            HasMobileLogin::SendD();
-            return;
-        }
-    }
-    openTrade(6);
+    if (index < 0 || index >= static_cast<int>(engine.MobileAccountArray.size()))
+        return false;
+    const MobileAccountList& account = engine.MobileAccountArray[size_t(index)];
+    return accountText(account.mobile, mobile) && accountText(account.password, password);
 }
 
-std::string newsAddress(const std::string& path)
+void enterTrade()
 {
-    const char* host = std::getenv("QEL_NEWS_HOST");
-    return "http://" + std::string(host && *host ? host : "127.0.0.1") + path;
+    auto openTrade = [](int screen) { WTViewControllerMgr::Instance().switchCurView(screen); };
+    if (hasTradeSession())
+        openTrade(0);
+    else if (savedAccountStartsSession())
+        HasMobileLogin::SendD();
+    else
+        openTrade(6);
 }
 
 void openNewsPage(const std::string& path, const std::string& title, bool popBack)
@@ -53,9 +53,10 @@ void openNewsPage(const std::string& path, const std::string& title, bool popBac
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
     if (!popBack || !registry.popViewEx(true, kBrowserScreen))
         registry.switchCurView(kBrowserScreen);
-    // The page and its title go to the browser screen once it exists.
-    (void)title;
-    (void)newsAddress(path);
+    if (auto* page = dynamic_cast<BroPageController*>(registry.view_array[kBrowserScreen])) {
+        page->titleC->setTitleText(title);
+        page->loadUrl(BrowserSettings::Instance().newsAddress(path));
+    }
 }
 
 void toolbarAction(int tag)

@@ -12,9 +12,8 @@ void toolbarAction(int tag);
 // The toolbar's "委托", the links, icons and the home screen: the trade menu when a session
 // exists, else the saved account's session start, else the mobile-number login.
 void enterTrade();
-
-// The address of a page of the news web server ("QEL_NEWS_HOST").
-std::string newsAddress(const std::string& path);
+// Whether enterTrade would start a session with the selected saved account.
+bool savedAccountStartsSession();
 
 // Opens the browser screen (44) on a news page with the given title; with popBack it returns to
 // the browser when it is on the stack.

@@ -2,9 +2,11 @@
 
 #include "Market/ViewController/BroPageExController.h"
 #include "Market/ViewController/BroPageHomeController.h"
+#include "HasMobileLogin.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/View/WTViewControllerMgr.h"
 #include "UI/Application.h"
+#include "UI/Toolbar.h"
 
 #include <optional>
 
@@ -217,8 +219,27 @@ TEST_F(BrowserTest, TradeModuleAsksBeforeStartingASessionWithTheSavedAccount)
     EXPECT_EQ(alert->buttonTitleAtIndex(1), "登录");
     host.tap(alert->buttonAtIndex(1));
     settle();
-    EXPECT_NE(topScreen(), 44);
+    EXPECT_EQ(navigation().topViewController(), HasMobileLogin::screen());
 
     trade.MobileAccountArray = saved;
     trade.entrustIndex = savedIndex;
+}
+
+TEST_F(BrowserTest, ToolbarNewsOpensTheNewsIndexChosenInSettings)
+{
+    DataEngine& engine = DataEngine::Instance();
+    const int saved = engine.nF10InfoIndex;
+    for (auto [choice, path] : { std::pair { 1, "/wap/news/news/gaoduan/index.html" },
+                                 std::pair { 0, "/wap/html/1/market/index.html" } }) {
+        engine.nF10InfoIndex = choice;
+        BroPageController& page = openBrowser(kNews + "a.html");
+        page.titleC->setTitleText("别的");
+        ASSERT_NE(page.toolbar2, nullptr);
+        host.tap(page.toolbar2->buttonForItem(page.toolbar2->items()[3]));
+        settle();
+        EXPECT_EQ(stackIds(), (std::vector<int> { 0, 44 }));
+        EXPECT_EQ(title(), "资讯");
+        EXPECT_TRUE(loading(page, std::string("http://news.test") + path)) << page.webView()->request().url;
+    }
+    engine.nF10InfoIndex = saved;
 }

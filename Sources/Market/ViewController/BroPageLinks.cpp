@@ -6,9 +6,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/BrowserSettings.h"
 #include "QelViewControllerMgr.h"
-#include "Trade/DataProvider/TradeDataEngine.h"
-#include "Trade/DataProvider/TradeSession.h"
-#include "Trade/View/WTViewControllerMgr.h"
+#include "ShellActions.h"
 #include "UI/AlertView.h"
 #include "UI/Application.h"
 
@@ -93,12 +91,6 @@ void confirm(const std::string& message, const std::string& action, std::functio
             onConfirm();
     };
     ui::AlertView::show(std::move(alert));
-}
-
-// The trade menu with a session, else the mobile-number login.
-void enterTradeFromPage()
-{
-    WTViewControllerMgr::Instance().switchCurView(hasTradeSession() ? 0 : 6);
 }
 
 } // namespace
@@ -228,16 +220,11 @@ void BroPageController::outsideLink(const std::string& link)
 
 void BroPageController::tradeEntry()
 {
-    TradeDataEngine& trade = TradeDataEngine::Instance();
-    const int index = trade.entrustIndex;
-    const bool stored = !hasTradeSession() && index >= 0 && index < int(trade.MobileAccountArray.size())
-        && !trade.MobileAccountArray[size_t(index)].mobile.empty()
-        && !trade.MobileAccountArray[size_t(index)].password.empty();
     // A page may ask for trading, but only the user starts a session with the saved account.
-    if (stored)
-        confirm("是否使用已保存的账户登录交易？", "登录", [] { enterTradeFromPage(); });
+    if (shell::savedAccountStartsSession())
+        confirm("是否使用已保存的账户登录交易？", "登录", [] { shell::enterTrade(); });
     else
-        enterTradeFromPage();
+        shell::enterTrade();
 }
 
 bool BroPageController::moduleLink(int module, const std::string& link)
