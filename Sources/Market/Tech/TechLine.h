@@ -41,6 +41,13 @@ public:
     // The bars computed on: the engine's own series, never a copy.
     const KLineSeries* m_klines { nullptr };
 
+    // Day bars of an adjusted stock use the ex-rights prices; everything else the raw ones. The
+    // K-line views draw by the same rule.
+    static bool useExRightsPrices(int cycle, int stockERType, int stkType)
+    {
+        return cycle == 7 && stockERType != 2 && stkType != 0 && stkType != 8;
+    }
+
 protected:
     // Bars per block of the computations that work across bars; their scratch lives on the stack.
     static constexpr int kBlock = 256;
@@ -48,11 +55,6 @@ protected:
     static bool belowTenThousandth(float x) { return x <= 0.0001f; }
 
     int barCount() const { return m_klines ? static_cast<int>(m_klines->size()) : 0; }
-    // Day bars of an adjusted stock use the ex-rights prices; everything else the raw ones.
-    static bool useExRightsPrices(int cycle, int stockERType, int stkType)
-    {
-        return cycle == 7 && stockERType != 2 && stkType != 0 && stkType != 8;
-    }
     static bool useExRightsPrices(int cycle);
 
     // The bar prices a computation reads for this cycle.

@@ -1,0 +1,446 @@
+#include "Market/View/KLineView.h"
+
+#include "Market/CustomClasses/FloatPanel.h"
+#include "Market/DataProvider/BSItem.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/Tech/CMA.h"
+#include "Market/View/KLineCodes.h"
+#include "Util/ColorConstant.h"
+#include "Util/FormatText.h"
+#include "Util/Gdip.h"
+#include "Util/Util.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+DataEngine& engine()
+{
+    return DataEngine::Instance();
+}
+
+const gfx::Color* color(std::string_view key)
+{
+    return ColorConstant::Instance().getColorWith(key);
+}
+
+// The layout is kept in single precision, as the chart's geometry always was.
+double asFloat(double v)
+{
+    return double(float(v));
+}
+
+int clampToInt(double v)
+{
+    return int(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
+// A value's row in a pane, on whole points.
+int rowOf(int max, int min, int v, int top, int bottom)
+{
+    return int(Util::mappingAsixYValue(float(max), float(min), float(v), float(top), float(bottom)));
+}
+
+void line(gfx::Context* context, double x0, double y0, double x1, double y1, const gfx::Color* clr)
+{
+    const gfx::Point pts[2] = { { x0, y0 }, { x1, y1 } };
+    Gdip::drawLine(context, pts, 2, clr, 1);
+}
+
+void dashLine(gfx::Context* context, double x0, double y, double x1, const gfx::Color* clr)
+{
+    const gfx::Point pts[2] = { { x0, y }, { x1, y } };
+    Gdip::drawDashLine(context, pts, 2, clr, 1);
+}
+
+// The separator under the values line.
+const gfx::Color kSeparator { 0.188, 0.188, 0.188, 1 };
+const gfx::Color kExRightTag = gfx::Color::gray();
+
+constexpr int kRangeStart = 9999999;
+constexpr int kPriceLabels = 5;  // intervals between the six labels
+
+} // namespace
+
+KLineView::KLineView(const gfx::Rect& frame, ui::ViewController* controller)
+    : GraphicViewBase(frame, controller)
+{
+    const double W = frame.width();
+    const double H = frame.height();
+    const int fh = Util::GetSysFontHeight();
+    const int fw = Util::GetSysFontWidth();
+    rtTopText = { 0, 0, W, double(fh) };
+    rtLeftText = { 0, double(fh), asFloat(fw * 4.6), H };
+    rtBottomText = { 0, H - fh, W, double(fh) };
+    const double L = rtLeftText.x() + rtLeftText.width();
+    const double panes = H - 2 * fh - 1;
+    rtKLine = { L, double(fh + 1), asFloat(W - L), asFloat(panes * 0.7) };
+    rtTech = { L, asFloat(rtKLine.y() + rtKLine.height()), asFloat(W - L), asFloat(panes * 0.3) };
+}
+
+KLineView::~KLineView() = default;
+
+void KLineView::switchKtech(int tech)
+{
+    m_seltech = tech;
+    setNeedsDisplay();
+}
+
+const char* KLineView::getCycleName() const
+{
+    return kline_codes::cycleName(m_selcycle);
+}
+
+bool KLineView::isExRightInForce() const
+{
+    const DataEngine& e = engine();
+    return kline_codes::isExRightInForce(m_selcycle, e.stockERType, e.stk_type);
+}
+
+int KLineView::getNumDraw() const
+{
+    return m_ksize > 0 ? std::max(int(rtKLine.width() / m_ksize), 0) : 0;
+}
+
+int KLineView::getNumCanDraw() const
+{
+    const int count = int(engine().stk_kline.size());
+    return std::max(std::min(getNumDraw(), count - m_offset), 0);
+}
+
+int KLineView::firstDrawnIndex() const
+{
+    return int(engine().stk_kline.size()) - getNumCanDraw() - m_offset;
+}
+
+int KLineView::slotShift() const
+{
+    const int slots = getNumDraw();
+    const int drawn = getNumCanDraw();
+    return m_offset > 0 && slots != drawn ? slots - drawn : 0;
+}
+
+int KLineView::slotX(int i) const
+{
+    return int(rtKLine.x()) + (slotShift() + i) * m_ksize;
+}
+
+bool KLineView::isCursorShown() const
+{
+    // A panel not made yet counts as shown.
+    return m_selpos != -1 && !(m_floatpanel && m_floatpanel->isHidden());
+}
+
+void KLineView::getKlineMaxMinValue(KLineSeries& bars, int& max, int& min)
+{
+    const int n = int(bars.size());
+    const int c = getNumCanDraw();
+    if (m_offset >= n)
+        return;
+    const int first = std::max(n - c - m_offset, 0);
+    const int end = std::min(first + c, n);
+    const bool er = isExRightInForce();
+    if (er)
+        fillERPrices(bars, first, end - first);
+    int hi = -kRangeStart, lo = kRangeStart;
+    for (int i = first; i < end; ++i) {
+        const KLineItem& bar = bars[size_t(i)];
+        hi = std::max(hi, er ? bar.erhigh : bar.high);
+        const int low = er ? bar.erlow : bar.low;
+        if (low > 0)
+            lo = std::min(lo, low);
+    }
+    if (lo < 0 || lo == kRangeStart)
+        lo = 0;
+    if (hi == lo) {
+        hi = clampToInt(hi + hi * 0.01);
+        lo = clampToInt(lo - lo * 0.01);
+    }
+    max = hi;
+    min = lo;
+}
+
+void KLineView::fillERPrices(KLineSeries& bars, int first, int n)
+{
+    if (first > 0)
+        bars[size_t(first - 1)].erclose = bars[size_t(first - 1)].close;
+    for (int i = first; i < first + n; ++i) {
+        KLineItem& bar = bars[size_t(i)];
+        bar.eropen = bar.open;
+        bar.erhigh = bar.high;
+        bar.erlow = bar.low;
+        bar.erclose = bar.close;
+    }
+}
+
+void KLineView::responseKline(void*)
+{
+    setNeedsDisplay();
+}
+
+void KLineView::clearViewData()
+{
+    setUserInteractionEnabled(true);
+    DataEngine& e = engine();
+    e.clearKlineData();
+    e.m_vol.reset();
+    setNeedsDisplay();
+}
+
+void KLineView::reset()
+{
+    m_ksize = kStartPitch;
+    m_offset = 0;
+    m_selpos = -1;
+    maxpricevalue = minpricevalue = 0;
+    m_seltech = kTechVOL;
+    m_selcycle = kCycleDay;
+    if (m_floatpanel)
+        m_floatpanel->setHidden(true);
+    setUserInteractionEnabled(true);
+    setNeedsDisplay();
+}
+
+void KLineView::drawRect(const gfx::Rect& rect)
+{
+    gfx::Context* context = gfx::Context::current();
+    if (!context)
+        return;
+    m_palette = { color("clrRise"),  color("clrkfall"), color("clrFall"),  color("clrText"),  color("clrBorder"),
+                  color("clrCursor"), color("clrLine1"), color("clrLine2"), color("clrLine3"), color("clrLine4") };
+    drawAsix(context, rect);
+    DataEngine& e = engine();
+    if (e.stk_kline.empty())
+        return;
+    setUserInteractionEnabled(true);
+    getKlineMaxMinValue(e.stk_kline, maxpricevalue, minpricevalue);
+    drawKLine(context, rtKLine);
+    drawTech(context, rtTech);
+    drawLeftText(context, rtLeftText);
+    drawTopText(context, rtTopText);
+    drawBottomText(context, rtBottomText);
+    drawCursor(context, { rtKLine.x(), rtKLine.y(), rtKLine.width(), rtKLine.height() + rtTech.height() });
+}
+
+void KLineView::drawAsix(gfx::Context* context, const gfx::Rect& r)
+{
+    const gfx::Color* border = m_palette.border;
+    Gdip::drawRect(context,
+                   { r.x(), r.y() + rtTopText.height(), r.width() - 1,
+                     r.height() - rtTopText.height() - rtBottomText.height() },
+                   border);
+    line(context, rtTopText.x(), rtTopText.y() + 1, rtTopText.maxX(), rtTopText.y() + 1, &kSeparator);
+    line(context, rtLeftText.x(), rtKLine.y(), rtKLine.maxX(), rtKLine.y(), border);
+    line(context, rtLeftText.x(), rtKLine.maxY(), rtKLine.maxX(), rtKLine.maxY(), border);
+    const int step = int(rtKLine.height() / kPriceLabels);
+    for (int k = 1; k < kPriceLabels; ++k)
+        dashLine(context, rtKLine.x(), rtKLine.y() + k * step, rtKLine.maxX(), border);
+    line(context, rtLeftText.x(), rtTech.maxY(), rtTech.maxX(), rtTech.maxY(), border);
+    // The DDX and DDY panes draw their own zero line.
+    if (m_seltech != kTechDDX && m_seltech != kTechDDY)
+        dashLine(context, rtTech.x(), rtTech.y() + rtTech.height() / 2, rtTech.maxX(), border);
+    line(context, rtLeftText.maxX(), rtLeftText.y(), rtLeftText.maxX(), rtBottomText.y(), border);
+}
+
+void KLineView::drawKLine(gfx::Context* context, const gfx::Rect& rt)
+{
+    KLineSeries& bars = engine().stk_kline;
+    const int count = int(bars.size());
+    const int n = getNumCanDraw();
+    const int first = count - n - m_offset;
+    if (first < 0 || first >= count)
+        return;
+    const CMA* ma = engine().m_ma.get();
+    const int top = int(rt.y() + 1);
+    const int bottom = int(rt.maxY() - 1);
+    int x = slotX(0);
+    int xlast = 0;
+    const MA_VALUE* prev = nullptr;
+    for (int i = 0; i < n; ++i) {
+        const MA_VALUE* value = ma ? ma->getValue(first + i) : nullptr;
+        drawK(context, bars[size_t(first + i)], maxpricevalue, minpricevalue, x, m_ksize, top, bottom);
+        drawMA(context, value, prev, float(maxpricevalue), float(minpricevalue), x, xlast, m_ksize, top, bottom);
+        prev = value;
+        xlast = x + m_ksize / 2;
+        x += m_ksize;
+    }
+}
+
+const gfx::Color* KLineView::flatCandleColor(const KLineItem& item, bool exRight)
+{
+    const gfx::Color* rise = color("clrRise");
+    const gfx::Color* kfall = color("clrkfall");
+    const KLineItem* prev = item.preKItem;
+    if (!prev)
+        return kfall;
+    const int open = exRight ? item.eropen : item.open;
+    const int close = exRight ? item.erclose : item.close;
+    // Flat only on the pixel grid: the prices still say which way it went.
+    if (close != open)
+        return close > open ? rise : kfall;
+    const int prevClose = exRight ? prev->erclose : prev->close;
+    if (close != prevClose)
+        return close > prevClose ? rise : kfall;
+    // Level with the previous close: the previous bar's own direction carries on.
+    const int prevOpen = exRight ? prev->eropen : prev->open;
+    return prevClose > prevOpen ? rise : kfall;
+}
+
+void KLineView::drawK(gfx::Context* context, const KLineItem& item, int max, int min, int x, int width, int top,
+                      int bottom)
+{
+    if (item.open == 0 && item.high == 0 && item.low == 0)
+        return;
+    const bool er = isExRightInForce();
+    const int yo = rowOf(max, min, er ? item.eropen : item.open, top, bottom);
+    const int yh = rowOf(max, min, er ? item.erhigh : item.high, top, bottom);
+    const int yl = rowOf(max, min, er ? item.erlow : item.low, top, bottom);
+    const int yc = rowOf(max, min, er ? item.erclose : item.close, top, bottom);
+
+    context->setAntialias(false);
+    context->setLineWidth(1);
+    const gfx::Color* clr = yc < yo ? m_palette.rise : yc > yo ? m_palette.kfall : flatCandleColor(item, er);
+    context->setStrokeColor(*clr);
+    const int a = width > 4 ? 1 : 0;
+    if (yc == yo) {
+        context->strokeLine({ double(x + a), double(yo) }, { double(x + width - a), double(yc) });
+    } else {
+        const gfx::Rect body { double(x + a), double(std::min(yo, yc)), double(width - a), double(std::abs(yc - yo)) };
+        if (yc > yo) {
+            context->setFillColor(*clr);
+            context->fillRect(body);
+        }
+        context->strokeRect(body);
+    }
+    const double centre = x + width / 2.0;
+    context->strokeLine({ centre, double(std::min(yo, yc)) }, { centre, double(yh) });
+    context->strokeLine({ centre, double(std::max(yo, yc)) }, { centre, double(yl) });
+
+    if (m_seltech == kTechBS && item.bsitem && item.bsitem->bs) {
+        const int fh = Util::GetSysFontHeight();
+        if (item.bsitem->p1)
+            Gdip::drawStringInRect(0, "B", { double(x), double(yo), double(width), double(fh) },
+                                   gfx::TextAlignment::Center, m_palette.text);
+        else
+            Gdip::drawStringInRect(0, "S", { double(x), double(yo - fh), double(width), double(fh) },
+                                   gfx::TextAlignment::Center, m_palette.fall);
+    }
+
+    const DataEngine& e = engine();
+    if (m_selcycle == kCycleDay && e.stk_type == 1) {
+        for (const stockERListItem& record : e.stockERList)
+            if (record.date == item.date) {
+                drawExRightTag(context, { double(x + width / 2 - 4), double(bottom - 7), 8, 8 }, e.stockERType,
+                               &kExRightTag);
+                break;
+            }
+    }
+    context->setAntialias(true);
+}
+
+void KLineView::drawMA(gfx::Context* context, const MA_VALUE* value, const MA_VALUE* prev, float max, float min,
+                       int x, int xlast, int width, int top, int bottom)
+{
+    context->setLineWidth(1);
+    context->setAntialias(true);
+    if (!prev || !value)
+        return;
+    const struct {
+        float MA_VALUE::*average;
+        const gfx::Color* clr;
+    } lines[] = {
+        { &MA_VALUE::dMA1, m_palette.line2 },
+        { &MA_VALUE::dMA2, m_palette.line3 },
+        { &MA_VALUE::dMA3, m_palette.line4 },
+        { &MA_VALUE::dMA4, m_palette.line1 },
+    };
+    const double xe = x + width / 2;
+    for (const auto& l : lines) {
+        const int yp = int(Util::mappingAsixYValue(max, min, prev->*l.average, float(top), float(bottom)));
+        const int yq = int(Util::mappingAsixYValue(max, min, value->*l.average, float(top), float(bottom)));
+        // Undefined (0) or out-of-range averages break the line rather than pin it to an edge.
+        if (yp <= top || yp >= bottom || yq <= top || yq >= bottom)
+            continue;
+        const gfx::Point start { double(xlast), double(yp) };
+        context->setStrokeColor(*l.clr);
+        context->beginPath();
+        context->moveTo(start);
+        context->quadTo(start, { (start.x + xe) / 2, (start.y + yq) / 2 });
+        context->lineTo({ xe, double(yq) });
+        context->strokePath();
+    }
+}
+
+void KLineView::drawLeftText(gfx::Context*, const gfx::Rect& rt)
+{
+    const int fh = Util::GetSysFontHeight();
+    const int len = Util::GetLenCount(Util::getSecurityType());
+    const int dig = Util::getSecurityBit();
+    const int64_t step = (int64_t(maxpricevalue) - minpricevalue) / kPriceLabels;
+    for (int k = 0; k <= kPriceLabels; ++k) {
+        const int64_t value = k < kPriceLabels ? maxpricevalue - k * step : minpricevalue;
+        double y = rtKLine.y();
+        if (k == kPriceLabels)
+            y = rtKLine.maxY() - fh;
+        else if (k > 0)
+            y = rtKLine.y() + k * (rtKLine.height() / kPriceLabels) - fh / 2;
+        Gdip::drawStringInRect2(false, fontsize, true, Util::FormatPrice(clampToInt(double(value)), len, dig).c_str(),
+                                { rt.x(), y, rt.width(), double(fh) }, gfx::TextAlignment::Right, m_palette.rise);
+    }
+}
+
+void KLineView::drawTopText(gfx::Context*, const gfx::Rect& rt)
+{
+    CMA* ma = engine().m_ma.get();
+    if (!ma)
+        return;
+    const int count = int(ma->m_maValue.size());
+    // The cursor bar, or the newest bar even when the window is scrolled back.
+    const int index = isCursorShown() ? firstDrawnIndex() + m_selpos : count - 1;
+    if (index < 0 || index >= count)
+        return;
+    MA_VALUE& value = ma->m_maValue[size_t(index)];
+    const int fh = Util::GetSysFontHeight();
+    const gfx::Rect text { rt.x() + 15, rt.y(), rt.width() - 30, double(fh) };
+    const int cell = int(text.width() / 4);
+    const struct {
+        const char* prefix;
+        const std::string& average;
+        const gfx::Color* clr;
+    } cells[] = {
+        { "5:", value.getMa1String(), value.getMa1Color() },
+        { "10:", value.getMa2String(), value.getMa2Color() },
+        { "20:", value.getMa3String(), value.getMa3Color() },
+        { "30:", value.getMa4String(), value.getMa4Color() },
+    };
+    double x = text.x();
+    for (const auto& c : cells) {
+        FormatText label(c.prefix);
+        label.append(c.average);
+        Gdip::drawStringInRect2(false, m_topTextFont, true, label.c_str(), { x, text.y(), double(cell), text.height() },
+                                gfx::TextAlignment::Left, c.clr);
+        x += cell;
+    }
+}
+
+void KLineView::drawCursor(gfx::Context* context, const gfx::Rect& rt)
+{
+    if (!isCursorShown())
+        return;
+    const KLineSeries& bars = engine().stk_kline;
+    if (bars.empty())
+        return;
+    const int col = m_selpos + slotShift();
+    const int x = int(rtKLine.x() + double(m_ksize) * col + 0.65 * m_ksize);
+    const int index = std::clamp(firstDrawnIndex() + m_selpos, 0, int(bars.size()) - 1);
+    const KLineItem& bar = bars[size_t(index)];
+    line(context, x, rt.y(), x, rt.maxY(), m_palette.cursor);
+    const int close = isExRightInForce() ? bar.erclose : bar.close;
+    // The pane's own edges: the candles use it shrunk by a point at each end.
+    const int y = int(Util::mappingAsixYValue(float(maxpricevalue), float(minpricevalue), float(close),
+                                              float(rtKLine.y()), float(rtKLine.maxY())));
+    line(context, rt.x(), y, rt.maxX(), y, m_palette.cursor);
+    modifyFloatPanelValue(engine().stk_type);
+}
