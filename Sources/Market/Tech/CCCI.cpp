@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 void CCCI::calculate(int cycle)
@@ -20,7 +21,7 @@ void CCCI::calculate(int cycle)
     std::vector<float> typical(count);
     for (int i = 0; i < count; ++i) {
         const KLineItem& b = bars[i];
-        typical[i] = static_cast<float>((b.*high + b.*low + b.*close) / 3);
+        typical[i] = static_cast<float>((int64_t { b.*high } + b.*low + b.*close) / 3);
     }
     const float* tp = typical.data();
     const int days = static_cast<int>(m_nDays);
