@@ -5,6 +5,7 @@
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/BroPageController.h"
+#include "Market/ViewController/KLinePlaceholderViewController.h"
 #include "Market/ViewController/MinutePlaceholderViewController.h"
 #include "Market/ViewController/PlaceholderViewController.h"
 #include "Qel_IphoneAppDelegate.h"
@@ -55,6 +56,8 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
 {
     if (screen == 12)
         return std::make_unique<MinutePlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
+    if (screen == 14)
+        return std::make_unique<KLinePlaceholderViewController>(screen);
     if (screen == 61)
         return std::make_unique<ErrViewController>();
     if (screen == 44)
