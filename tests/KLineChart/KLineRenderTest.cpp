@@ -279,7 +279,7 @@ TEST_F(KLineRender, AveragesBreakWhereUndefinedOrOutOfRange)
     const DrawOp* segment = strokesIn(recording, chart, *colour("clrLine2")).front();
     EXPECT_TRUE(segment->antialias);
     EXPECT_EQ(segment->lineWidth, 1);
-    // Drawn as a curve to the midpoint and a line on: a straight segment.
+    // Through the midpoint: one straight segment.
     ASSERT_EQ(segment->points.size(), 3u);
     EXPECT_EQ(segment->points[1].x, (segment->points[0].x + segment->points[2].x) / 2);
     EXPECT_EQ(segment->points[1].y, (segment->points[0].y + segment->points[2].y) / 2);

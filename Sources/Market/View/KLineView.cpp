@@ -367,7 +367,8 @@ void KLineView::drawMA(gfx::Context* context, const MA_VALUE* value, const MA_VA
         context->setStrokeColor(*l.clr);
         context->beginPath();
         context->moveTo(start);
-        context->quadTo(start, { (start.x + xe) / 2, (start.y + yq) / 2 });
+        // Two straight pieces meeting at the midpoint: one straight segment, no curve to flatten.
+        context->lineTo({ (start.x + xe) / 2, (start.y + yq) / 2 });
         context->lineTo({ xe, double(yq) });
         context->strokePath();
     }
