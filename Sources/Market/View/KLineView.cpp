@@ -143,7 +143,7 @@ void KLineView::getKlineMaxMinValue(KLineSeries& bars, int& max, int& min)
     const int end = std::min(first + c, n);
     const bool er = isExRightInForce();
     if (er)
-        fillERPrices(bars, first, end - first);
+        adjustERRun(bars, first, end - first);
     int hi = -kRangeStart, lo = kRangeStart;
     for (int i = first; i < end; ++i) {
         const KLineItem& bar = bars[size_t(i)];
@@ -160,24 +160,6 @@ void KLineView::getKlineMaxMinValue(KLineSeries& bars, int& max, int& min)
     }
     max = hi;
     min = lo;
-}
-
-void KLineView::fillERPrices(KLineSeries& bars, int first, int n)
-{
-    if (first > 0)
-        bars[size_t(first - 1)].erclose = bars[size_t(first - 1)].close;
-    for (int i = first; i < first + n; ++i) {
-        KLineItem& bar = bars[size_t(i)];
-        bar.eropen = bar.open;
-        bar.erhigh = bar.high;
-        bar.erlow = bar.low;
-        bar.erclose = bar.close;
-    }
-}
-
-void KLineView::responseKline(void*)
-{
-    setNeedsDisplay();
 }
 
 void KLineView::clearViewData()

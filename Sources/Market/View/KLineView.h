@@ -41,16 +41,57 @@ public:
     // Writes nothing when m_offset reaches the number of bars.
     void getKlineMaxMinValue(KLineSeries& bars, int& max, int& min);
 
+    // Window position under a point of the panes; -1 elsewhere or over an empty slot.
+    int caclCurSel(float x, float y) const;
+    // Window position of the leftmost slot, -1 when it is empty.
+    int calcFirtKline() const;
+    // Window position of the rightmost drawn bar, -1 without bars.
+    int calcLastKline() const;
+    // One step of AccelerationNum bars towards older or newer bars, with the history and series
+    // requests the new window needs; the cursor goes to the first or last drawn bar.
+    void drawPrevKline();
+    void drawNextKLine();
+    int getAccelerationNum() const { return AccelerationNum; }
+    void setAccelerationNum(int n) { AccelerationNum = n; }
+    // One pitch step, within kMinPitch to kMaxPitch; zooming out past the bars held asks for
+    // older ones.
+    void zoomInKLine();
+    void zoomOutKLine();
+    static float spaceToPoint(gfx::Point a, gfx::Point b);
+
+    // The cursor's position: the panel built, framed, filled and shown; -1 hides it.
+    void placeCursor(int position);
+    // Shows or hides the panel, which is the cursor; hidden past the drawn bars.
+    void isShowCursor(bool show);
+    // Arms the hide and starts a one-shot timer; earlier timers keep running.
+    void autoHideCursor();
+    // Hides the cursor when armed and shown.
+    void hideCursor(void* timer = nullptr);
+    // The panel of the bar's figures, for the security types that have one.
+    void buiderFloatPanel(int type);
+    virtual void modifyFloatPanelValue(int type);
+
+    // Ex-rights adjustment: the record in use for a run of bars from date on, and one bar's
+    // prices adjusted in place while the run walks forward through the dates.
+    void setERIndex(int date, int type);
+    void getERKlineVal(int date, int* open, int* close, int* high, int* low, int type);
+    // The er prices of bars first to first + n - 1 and the close before them, in one pass.
+    void adjustERRun(KLineSeries& bars, int first, int n);
+    // A triangle in rect: left for forward, right for backward, up without adjustment.
+    virtual void drawExRightTag(gfx::Context* context, const gfx::Rect& rect, int type, const gfx::Color* clr);
+
+    // The open security's name; empty without static data.
+    std::string getTitle() override;
+
     void responseKline(void*) override;
+    void responseStockEXRight(void*) override;
+    void responseBSPoint(void*) override;
+    void responseLevel2DDX(void*) override;
+    void responseLevel2DDY(void*) override;
+    void responseLevel2DDZ(void*) override;
+    void responseCapitalLine(void*) override;
     void clearViewData() override;
     void reset() override;
-
-    // Hooks for the float panel and the ex-rights marks, filled in with the cursor's panel.
-    virtual void modifyFloatPanelValue(int type) { (void)type; }
-    virtual void drawExRightTag(gfx::Context* context, const gfx::Rect& rect, int type, const gfx::Color* clr)
-    {
-        (void)context, (void)rect, (void)type, (void)clr;
-    }
 
     gfx::Rect rtTopText, rtLeftText, rtBottomText, rtKLine, rtTech;
     int m_topTextFont { 13 };
@@ -71,9 +112,17 @@ public:
     bool enableHideCursor { true };
 
     static constexpr int kStartPitch = 3;
+    static constexpr int kMinPitch = 2;
+    static constexpr int kMaxPitch = 15;
+    static constexpr double kHideCursorDelay = 3.0;
+    // Finger distance change of one zoom step.
+    static constexpr float kZoomStep = 15;
 
 protected:
     void drawRect(const gfx::Rect& rect) override;
+    void touchesBegan(const ui::Touches& touches, const ui::Event& event) override;
+    void touchesMoved(const ui::Touches& touches, const ui::Event& event) override;
+    void touchesEnded(const ui::Touches& touches, const ui::Event& event) override;
 
     virtual void drawAsix(gfx::Context* context, const gfx::Rect& rt);
     virtual void drawKLine(gfx::Context* context, const gfx::Rect& rt);
@@ -93,9 +142,10 @@ protected:
     static const gfx::Color* flatCandleColor(const KLineItem& item, bool exRight);
 
 private:
-    // The ex-rights prices of the drawn bars and the close before them. Until ex-rights
-    // records are applied they are the plain prices.
-    void fillERPrices(KLineSeries& bars, int first, int n);
+    // The panel is shown only while it exists and is not hidden.
+    void showFloatPanel();
+    // A held series asks for its values older than the bars held, by the indicator shown.
+    void requestOlderSeries(int count, bool withCapitalLine);
 
     // Colour table entries, looked up once per paint.
     struct Palette {
