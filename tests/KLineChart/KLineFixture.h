@@ -41,10 +41,12 @@ protected:
         return makeChart<KLineView>(frame);
     }
 
-    // A full answer of bars (kind 0 day, 1 week and month, 2 minutes).
+    // A full answer of bars (kind 0 day, 1 week and month, 2 minutes), in place of those held;
+    // ex-rights records and series dates stay.
     void sendBars(const std::vector<Bar>& bars, int kind = 0)
     {
-        engine().clearKlineData();
+        engine().stk_kline.clear();
+        engine().stk_klineHeld = false;
         Bytes p;
         put8(p, 0);
         put16(p, int(bars.size()));
