@@ -1,7 +1,10 @@
 #include "Graphics/Context.h"
+#include "Hosts/HeadlessHost.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/SecurityStatic.h"
 #include "Market/View/KLineView.h"
 #include "Resources/ImageLibrary.h"
+#include "UI/Window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,14 +19,14 @@ public:
     void paint() { drawRect(bounds()); }
 };
 
-// A year and a half of day bars wandering around 10.00, with the averages computed.
-void holdBars()
+// Day bars wandering around 10.00, with the averages computed.
+void holdBars(int count = 400)
 {
     DataEngine& engine = DataEngine::Instance();
     engine.clearKlineData();
     const KLineItem* previous = nullptr;
-    engine.stk_kline.resize(400);
-    for (int i = 0; i < 400; ++i) {
+    engine.stk_kline.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
         KLineItem& bar = engine.stk_kline[size_t(i)];
         const int mid = 1000 + int(120 * std::sin(i / 23.0) + 30 * std::sin(i / 4.0));
         bar.ktype = 7;
@@ -55,6 +58,49 @@ void BM_PaintPortraitKLine(benchmark::State& state)
     state.counters["bars"] = chart.getNumCanDraw();
 }
 
+// A stock's 240 day bars adjusted forward over four events, at the smallest pitch.
+void BM_PaintAdjustedKLine(benchmark::State& state)
+{
+    res::installImages();
+    DataEngine& engine = DataEngine::Instance();
+    auto security = std::make_unique<SecurityStatic>();
+    security->type = 1;
+    security->median = 2;
+    engine.securitystaticlist = std::move(security);
+    engine.stk_type = 1;
+    holdBars(240);
+    engine.stockERType = 0;
+    engine.stockERList = { { 20240120, 9000, 10 }, { 20240190, 9500, 0 }, { 20240200, 8000, 25 }, { 20240230, 9900, 0 } };
+    PaintedKLine chart({ 0, 0, 320, 480 }, nullptr);
+    chart.m_ksize = KLineView::kMinPitch;
+    gfx::Context context({ 320, 480 }, 2);
+    gfx::Context::CurrentScope scope(context);
+    chart.paint();
+    for (auto _ : state)
+        chart.paint();
+    state.counters["bars"] = chart.getNumCanDraw();
+    engine.stockERType = 2;
+    engine.stockERList.clear();
+}
+
+// A finger dragging the cursor over the chart: the touch, the panel's figures and the repaint
+// of the chart and its panel, in a 2x window.
+void BM_CursorDrag(benchmark::State& state)
+{
+    res::installImages();
+    holdBars(240);
+    ui::HeadlessHost host;
+    host.window().setScale(2);
+    host.window().addSubview(std::make_unique<KLineView>(gfx::Rect { 0, 0, 320, 480 }, nullptr));
+    host.touchDown({ 150, 100 });
+    int i = 0;
+    for (auto _ : state)
+        host.touchMove({ 80.0 + (i++ % 120) * 2, 100 });
+    host.touchUp({ 150, 100 });
+}
+
 } // namespace
 
+BENCHMARK(BM_PaintAdjustedKLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CursorDrag)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintPortraitKLine)->Arg(2)->Arg(KLineView::kStartPitch)->Arg(15)->Unit(benchmark::kMicrosecond);
