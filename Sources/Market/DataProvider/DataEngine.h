@@ -516,6 +516,8 @@ public:
     void setSelfSelField(const fnd::plist::Value& columns);
     void setHistoryField(const fnd::plist::Value& columns);
     static int16_t getFieldPropertyVal(const fnd::plist::Value& names, const fnd::plist::Value& shown);
+    // The contents "FieldSettings.plist" is created with: every list's default columns, all shown.
+    static fnd::plist::Value defaultFieldSettings();
     // Restarts updatetimer1..4 (the one given) with a new interval and saves it.
     void changeTimertime(base::Timer* timer, int seconds);
     std::string setDeviceID();

@@ -346,6 +346,11 @@ void DataEngine::InitUserInfo()
         base::log::system("--保存用户信息到plist文件失败\n--");
 }
 
+fnd::plist::Value DataEngine::defaultFieldSettings()
+{
+    return defaultColumns();
+}
+
 void DataEngine::InitFieldSettings()
 {
     std::string path = Util::getFilePath(kFieldSettingsFile);
