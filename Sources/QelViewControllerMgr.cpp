@@ -8,6 +8,7 @@
 #include "Market/ViewController/KLinePlaceholderViewController.h"
 #include "Market/ViewController/MinutePlaceholderViewController.h"
 #include "Market/ViewController/PlaceholderViewController.h"
+#include "Market/ViewController/RankListPlaceholder.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "UI/NavigationController.h"
 
@@ -62,6 +63,8 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<ErrViewController>();
     if (screen == 44)
         return std::make_unique<BroPageController>();
+    if (screen == RankListPlaceholder::kScreenId)
+        return std::make_unique<RankListPlaceholder>();
     return std::make_unique<PlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
 }
 

@@ -2,7 +2,9 @@
 
 #include "Graphics/Context.h"
 #include "Market/CustomClasses/TitleViewController.h"
+#include "Market/View/StockListView.h"
 #include "Market/ViewController/PlaceholderViewController.h"
+#include "Market/ViewController/RankListPlaceholder.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/View/WTViewControllerMgr.h"
 #include "UI/Button.h"
@@ -30,6 +32,17 @@ protected:
         EXPECT_NE(host.findViewWithText("屏幕 " + std::to_string(id)), nullptr);
         EXPECT_NE(host.findViewWithText(className), nullptr);
     }
+    // Screen 2 hosts a bare ranking list of the list it was opened with, titled by it.
+    void expectTopRankList(int listType, int viewType)
+    {
+        auto* top = dynamic_cast<RankListPlaceholder*>(navigation().topViewController());
+        ASSERT_NE(top, nullptr);
+        ASSERT_NE(top->list(), nullptr);
+        EXPECT_EQ(top->list()->viewType, viewType);
+        EXPECT_EQ(top->list()->m_row, listType);
+        EXPECT_EQ(DataEngine::Instance().list_wRow, listType);
+        EXPECT_EQ(top->titleC->titleStr(), top->list()->getTitleName());
+    }
 };
 
 TEST_F(PlaceholderTest, EveryMarketIdAndListMenuOpensAPlaceholderNamingIt)
@@ -40,7 +53,10 @@ TEST_F(PlaceholderTest, EveryMarketIdAndListMenuOpensAPlaceholderNamingIt)
         SCOPED_TRACE(id);
         registry().switchCurView(id, id == 2 ? std::optional<int>(1) : std::nullopt);
         settle();
-        expectTopNames(id, std::string(QelViewControllerMgr::screenClassName(id)));
+        if (id == 2)
+            expectTopRankList(1, 2);
+        else
+            expectTopNames(id, std::string(QelViewControllerMgr::screenClassName(id)));
         EXPECT_EQ(registry().getControllerCount(), 2);
         registry().popToRootView();
         settle();
@@ -49,7 +65,7 @@ TEST_F(PlaceholderTest, EveryMarketIdAndListMenuOpensAPlaceholderNamingIt)
         SCOPED_TRACE(menu);
         registry().switchCurView(menu, 3);
         settle();
-        expectTopNames(2, "StockListViewController");
+        expectTopRankList(3, menu);
         registry().popToRootView();
         settle();
     }

@@ -1,0 +1,55 @@
+#include "Market/ViewController/RankListPlaceholder.h"
+
+#include "Core/RunLoop.h"
+#include "Market/CustomClasses/TitleViewController.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/View/StockListView.h"
+#include "QelViewControllerMgr.h"
+#include "UI/Screen.h"
+
+RankListPlaceholder::RankListPlaceholder()
+    : PlaceholderViewController(kScreenId, std::string(QelViewControllerMgr::screenClassName(kScreenId)))
+{
+}
+
+void RankListPlaceholder::loadSelfView()
+{
+    const gfx::Rect frame = ui::Screen::applicationFrame();
+    auto content = std::make_unique<ui::View>(
+        gfx::Rect { 0, 0, frame.width(), frame.height() - ui::Screen::kNavigationBarHeight });
+    content->setBackgroundColor(gfx::Color::black());
+    m_list = content->addSubview(ScrollTableListViewBase::create<StockListView>(content->bounds(), this));
+    ui::View* area = content.get();
+    setView(std::move(content));
+    titleC->setTitleText(m_list->getTitleName());
+    showNavRightBtn();
+    addToolbar2(area);
+}
+
+void RankListPlaceholder::showSelfView()
+{
+    if (!m_list)
+        return;
+    m_list->setViewType(m_menuType == StockListView::kRankViewType ? StockListView::kRankViewType : m_menuType);
+    m_list->m_property = DataEngine::Instance().nRankField;
+    m_list->m_row = m_listType;
+    titleC->setTitleText(m_list->getTitleName());
+    m_list->requestListData(m_listType, 1, 0, 0, m_list->getCanShowRowCount());
+}
+
+// The list takes the answer after the screens (it joined the observers later): the title
+// follows once it has.
+void RankListPlaceholder::responseList(void*)
+{
+    if (!m_list || !isviewupdate)
+        return;
+    base::RunLoop::main().post([this] {
+        if (m_list)
+            titleC->setTitleText(m_list->getTitle());
+    });
+}
+
+std::vector<ui::View*> RankListPlaceholder::getShowViews()
+{
+    return { m_list };
+}
