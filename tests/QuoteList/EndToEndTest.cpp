@@ -1,52 +1,10 @@
 #include "Core/RunLoop.h"
+#include "ListServerThread.h"
 #include "QuoteListFixture.h"
-#include "Simulator/EventLoop.h"
-#include "Simulator/ListAnswers.h"
-#include "Simulator/Listener.h"
-#include "Simulator/MarketData.h"
-#include "Simulator/MarketService.h"
-#include "Simulator/SimLog.h"
 #include "Socket/Socket.h"
 #include "tests/Support/NetThread.h"
 
-#include <atomic>
-#include <thread>
-
 namespace {
-
-// qel-sim's market server with its list answers on a thread of the test.
-class ListServerThread {
-public:
-    ListServerThread()
-    {
-        sim::setSimLogQuiet(true);
-        sim::addListAnswers(service, market, loop);
-        listening = listener.listen(0);
-        if (listening)
-            server = std::thread([this] {
-                while (!stopping)
-                    loop.runOnce(0.01);
-            });
-    }
-    ~ListServerThread()
-    {
-        stopping = true;
-        if (server.joinable())
-            server.join();
-        listener.close();
-        sim::setSimLogQuiet(false);
-    }
-    uint16_t port() const { return listener.port(); }
-    bool listening { false };
-
-private:
-    sim::MarketData market { 1 };
-    sim::EventLoop loop;
-    sim::MarketService service;
-    sim::Listener listener { loop, service };
-    std::thread server;
-    std::atomic<bool> stopping { false };
-};
 
 // The test list on a visible screen against the simulator through the real socket thread: the
 // ranking's first page, the next page by a pull past the bottom, a sorted page by a header tap,

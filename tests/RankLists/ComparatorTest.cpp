@@ -68,9 +68,11 @@ TEST(RowComparators, EachIdSortsByItsOwnFieldBothWays)
         EXPECT_EQ(c.dec(low, low, nullptr), 0);
         EXPECT_EQ(c.asc(high, high, nullptr), 0);
         // Only this id's field orders the rows.
-        for (int other = 1; other <= 16; ++other)
-            if (other != c.id && other != 9 && !(c.id == 1 && other == 4) && !(c.id == 4 && other == 1))
+        for (int other = 1; other <= 16; ++other) {
+            if (other != c.id && other != 9 && !(c.id == 1 && other == 4) && !(c.id == 4 && other == 1)) {
                 EXPECT_EQ(getRowComparator(other, 0)(low, high, nullptr), 0) << "id " << other;
+            }
+        }
         EXPECT_EQ(sortedCodes({ low, high }, c.id, 0), (std::vector<std::string> { "SZ000002", "SZ000001" }));
         EXPECT_EQ(sortedCodes({ high, low }, c.id, 3), (std::vector<std::string> { "SZ000001", "SZ000002" }));
     }

@@ -43,8 +43,8 @@ void RankListPlaceholder::responseList(void*)
 {
     if (!m_list || !isviewupdate)
         return;
-    base::RunLoop::main().post([this] {
-        if (m_list)
+    base::RunLoop::main().post([this, alive = m_list->lifeToken()] {
+        if (!alive.expired())
             titleC->setTitleText(m_list->getTitle());
     });
 }

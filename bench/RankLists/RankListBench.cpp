@@ -1,0 +1,73 @@
+#include "Foundation/PropertyList.h"
+#include "Graphics/Context.h"
+#include "Hosts/HeadlessHost.h"
+#include "Market/CustomClasses/ViewBaseController.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/View/RowComparators.h"
+#include "Market/View/StockListView.h"
+#include "UI/Window.h"
+#include "Util/Util.h"
+#include "tests/Support/RankListAnswer.h"
+#include "tests/Support/StubNet.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A ranking answer with the default rank columns taken in (header and rows rebuilt, both tables
+// refilled) and the frame it causes drawn at 320 x 480 @2x.
+void BM_RankPageFillAndDraw(benchmark::State& state)
+{
+    fnd::plist::writeFile(Util::getFilePath("FieldSettings.plist"), DataEngine::defaultFieldSettings());
+    ui::HeadlessHost host;
+    host.window().setScale(2);
+    DataEngine& engine = DataEngine::Instance();
+    engine.setNetSocketCalls(StubNet::quiet());
+    engine.bInitStatus = false;
+    ViewBaseController screen;
+    auto* list = host.window().addSubview(
+        ScrollTableListViewBase::create<StockListView>(gfx::Rect { 0, 64, 320, 367 }, &screen));
+    list->setViewType(StockListView::kRankViewType);
+    host.step();
+    const uint8_t tag = engine.__ctag & 0x3F;
+    const Bytes pages[] { answer(tag, 2955, listPayload(0, 509, 95, wireRows(20))),
+                          answer(tag, 2955, listPayload(0, 509, 95, wireRows(20, 20))) };
+    gfx::Context frame(host.window().bounds().size, 2);
+    size_t n = 0;
+    for (auto _ : state) {
+        const Bytes& page = pages[n++ % 2];
+        engine.procResponse(page.data(), int(page.size()), nullptr);
+        host.window().displayIfNeeded();
+        host.window().render(frame);
+    }
+    benchmark::DoNotOptimize(list->m_rows.size());
+}
+BENCHMARK(BM_RankPageFillAndDraw)->Unit(benchmark::kMillisecond);
+
+// The local sort of a full watch list (100 rows) by each sort column id, from the answer's order.
+void BM_LocalSortOf100Rows(benchmark::State& state)
+{
+    const int id = int(state.range(0));
+    std::vector<StockList> answer(100);
+    for (size_t i = 0; i < answer.size(); ++i) {
+        StockList& s = answer[i];
+        const int k = int((i * 37) % 100);
+        s.code = "SZ" + std::to_string(300000 + k);
+        s.lastcloseprice = 1000;
+        s.newprice = 900 + k * 2;
+        s.vol = s.amount = s.zf7day = s.hs7day = s.zf30day = s.hs30day = s.ddz = s.ddx60 = s.ddy60 = k * 11;
+        s.ddx = s.ddy = int16_t(k - 50);
+        s.ddxRedDayNum = s.ddxRedNum = int16_t(k % 10);
+    }
+    std::vector<StockList> rows;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rows = answer;
+        state.ResumeTiming();
+        sortStockRows(rows, id, 0);
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+BENCHMARK(BM_LocalSortOf100Rows)->DenseRange(1, 16)->Unit(benchmark::kMicrosecond);
+
+} // namespace
