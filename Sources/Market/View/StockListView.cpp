@@ -337,27 +337,26 @@ int StockListView::localCount() const
 
 void StockListView::pageDown()
 {
-    const int page = getCanShowRowCount();
-    if (m_row == kIndexList) {
-        offsetpos = stepForward(offsetpos, localCount(), page);
-        requestListData(m_row, m_typeid, m_direct, m_pos, page);
-    } else if (isByCodeList(m_row)) {
-        selfStk_offsetpos = stepForward(selfStk_offsetpos, localCount(), page);
-        requestByCodePage();
-    } else {
-        ScrollTableListViewBase::pageDown();
-    }
+    turnPage(true);
 }
 
 void StockListView::pageUp()
 {
+    turnPage(false);
+}
+
+void StockListView::turnPage(bool down)
+{
     const int page = getCanShowRowCount();
+    const auto step = down ? stepForward : stepBack;
     if (m_row == kIndexList) {
-        offsetpos = stepBack(offsetpos, localCount(), page);
+        offsetpos = step(offsetpos, localCount(), page);
         requestListData(m_row, m_typeid, m_direct, m_pos, page);
     } else if (isByCodeList(m_row)) {
-        selfStk_offsetpos = stepBack(selfStk_offsetpos, localCount(), page);
+        selfStk_offsetpos = step(selfStk_offsetpos, localCount(), page);
         requestByCodePage();
+    } else if (down) {
+        ScrollTableListViewBase::pageDown();
     } else {
         ScrollTableListViewBase::pageUp();
     }

@@ -87,6 +87,7 @@ private:
     std::vector<Column> rankColumns() const;
     void fillRow(ITEM_ROW& row, StockList& record, int index);
     int localCount() const;
+    void turnPage(bool down);
     void requestByCodePage();
 
     std::vector<Column> m_columns;
