@@ -18,12 +18,15 @@ void RankListPlaceholder::loadSelfView()
     auto content = std::make_unique<ui::View>(
         gfx::Rect { 0, 0, frame.width(), frame.height() - ui::Screen::kNavigationBarHeight });
     content->setBackgroundColor(gfx::Color::black());
-    m_list = content->addSubview(ScrollTableListViewBase::create<StockListView>(content->bounds(), this));
-    ui::View* area = content.get();
+    // The bottom toolbar takes the foot of the content.
+    const gfx::Rect area = content->bounds();
+    m_list = content->addSubview(ScrollTableListViewBase::create<StockListView>(
+        gfx::Rect { 0, 0, area.width(), area.height() - ui::Screen::kToolbarHeight }, this));
+    ui::View* shown = content.get();
     setView(std::move(content));
     titleC->setTitleText(m_list->getTitleName());
     showNavRightBtn();
-    addToolbar2(area);
+    addToolbar2(shown);
 }
 
 void RankListPlaceholder::showSelfView()
