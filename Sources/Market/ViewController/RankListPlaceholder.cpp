@@ -7,6 +7,12 @@
 #include "QelViewControllerMgr.h"
 #include "UI/Screen.h"
 
+#include <algorithm>
+
+namespace {
+constexpr int kListType = 2955;
+}
+
 RankListPlaceholder::RankListPlaceholder()
     : PlaceholderViewController(kScreenId, std::string(QelViewControllerMgr::screenClassName(kScreenId)))
 {
@@ -37,7 +43,14 @@ void RankListPlaceholder::showSelfView()
     m_list->m_property = DataEngine::Instance().nRankField;
     m_list->m_row = m_listType;
     titleC->setTitleText(m_list->getTitleName());
-    m_list->requestListData(m_listType, 1, 0, 0, m_list->getCanShowRowCount());
+    // Whoever opened the screen has as a rule asked for its list already (the home page, the
+    // market tab bar): only a list nobody waits for is asked here.
+    const DataEngine& engine = DataEngine::Instance();
+    const bool asked = engine.list_wRow == m_listType
+        && std::any_of(engine.requestObserver.begin(), engine.requestObserver.end(),
+                       [](const RequestData& r) { return r.reqId == kListType; });
+    if (!asked)
+        m_list->requestListData(m_listType, 1, 0, 0, m_list->getCanShowRowCount());
 }
 
 // The list takes the answer after the screens (it joined the observers later): the title
