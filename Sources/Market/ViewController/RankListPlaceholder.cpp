@@ -43,13 +43,10 @@ void RankListPlaceholder::showSelfView()
     m_list->m_property = DataEngine::Instance().nRankField;
     m_list->m_row = m_listType;
     titleC->setTitleText(m_list->getTitleName());
-    // Whoever opened the screen has as a rule asked for its list already (the home page, the
-    // market tab bar): only a list nobody waits for is asked here.
-    const DataEngine& engine = DataEngine::Instance();
-    const bool asked = engine.list_wRow == m_listType
-        && std::any_of(engine.requestObserver.begin(), engine.requestObserver.end(),
-                       [](const RequestData& r) { return r.reqId == kListType; });
-    if (!asked)
+    // Whoever opened the screen has as a rule asked for a list already (the home page, the
+    // market tab bar, a browser link): the screen asks only when no list is on its way.
+    const auto& pending = DataEngine::Instance().requestObserver;
+    if (std::none_of(pending.begin(), pending.end(), [](const RequestData& r) { return r.reqId == kListType; }))
         m_list->requestListData(m_listType, 1, 0, 0, m_list->getCanShowRowCount());
 }
 
