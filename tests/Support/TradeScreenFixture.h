@@ -10,6 +10,7 @@
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/DataProvider/WTDataEngineOberverInterface.h"
 #include "Trade/DataProvider/WTNetAsk.h"
+#include "Trade/View/HasMobileLogin.h"
 #include "Trade/View/WTViewControllerMgr.h"
 #include "UI/NavigationController.h"
 
@@ -71,6 +72,7 @@ protected:
     }
     ~TradeScreenTest() override
     {
+        HasMobileLogin::releaseInstance();
         WTViewControllerMgr::releaseInstance();
         QelViewControllerMgr::releaseInstance();
     }

@@ -127,4 +127,19 @@ protected:
     WTViewControllerMgr* registry { nullptr };
 };
 
+// The same over placeholders only: every trade screen tells its appearance events.
+class TradeNavigationOverStandIns : public TradeNavigation {
+protected:
+    void SetUp() override
+    {
+        WTViewControllerMgr::setPlaceholdersOnly(true);
+        TradeNavigation::SetUp();
+    }
+    void TearDown() override
+    {
+        TradeNavigation::TearDown();
+        WTViewControllerMgr::setPlaceholdersOnly(false);
+    }
+};
+
 } // namespace trade_screens_test

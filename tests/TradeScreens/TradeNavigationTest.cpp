@@ -5,6 +5,7 @@
 #include "UI/NavigationItem.h"
 
 #include <cstring>
+#include <set>
 
 using namespace trade_screens_test;
 
@@ -61,7 +62,7 @@ const NavCase kCases[] = {
     { "200 without the account list", "M 0 21", 200, {}, 0, "M 0 21", "M 0 21", "" },
 };
 
-TEST_F(TradeNavigation, CommandsAndScreenIdsChangeTheStackWhenDue)
+TEST_F(TradeNavigationOverStandIns, CommandsAndScreenIdsChangeTheStackWhenDue)
 {
     for (const NavCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -269,12 +270,16 @@ TEST_F(TradeNavigation, EveryScreenIdOpensItsClassOrItsPlaceholder)
         if (auto* p = dynamic_cast<WTPlaceholderController*>(top)) {
             EXPECT_EQ(std::to_string(id) + " " + className, p->titleText());
             EXPECT_TRUE(host.findViewWithText(className)) << id;
-        } else {
+            EXPECT_TRUE(host.findViewWithText("交易屏幕 " + std::to_string(id))) << id;
+        } else if (id == 65 || id == 78 || id == 79) {
             // The three screens built on neither base.
-            EXPECT_TRUE(id == 65 || id == 78 || id == 79) << id;
             EXPECT_EQ(std::to_string(id) + " " + className, top->navigationItem().title());
+            EXPECT_TRUE(host.findViewWithText("交易屏幕 " + std::to_string(id))) << id;
+        } else {
+            const std::set<int> built { 0, 4, 11, 12, 13, 39, 46 };
+            EXPECT_TRUE(built.count(id)) << id;
+            EXPECT_FALSE(host.findViewWithText("交易屏幕 " + std::to_string(id))) << id;
         }
-        EXPECT_TRUE(host.findViewWithText("交易屏幕 " + std::to_string(id))) << id;
         navigation.popViewControllerAnimated(true);
         settle(0.01);
         EXPECT_EQ("M", stack());

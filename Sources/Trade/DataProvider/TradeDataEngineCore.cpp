@@ -166,7 +166,9 @@ void TradeDataEngine::doHeart()
 void TradeDataEngine::protectTick()
 {
     int minutes = protectorMinutes();
-    if (minutes == 0) {
+    // Leaving trading clears the session head; the idle count ends with the session.
+    if (minutes == 0 || !hasTradeSession()) {
+        protecttime = 0;
         stopProtector();
         return;
     }

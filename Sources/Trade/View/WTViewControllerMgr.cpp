@@ -4,6 +4,13 @@
 #include "Core/RunLoop.h"
 #include "Foundation/Text.h"
 #include "Trade/DataProvider/TradeSession.h"
+#include "Trade/View/AccountList.h"
+#include "Trade/View/DTradeLogin.h"
+#include "Trade/View/DepartTable.h"
+#include "Trade/View/RegionTable.h"
+#include "Trade/View/TradeLogin.h"
+#include "Trade/View/TradeMenu.h"
+#include "Trade/View/TradeOutsideScreen.h"
 #include "Trade/View/WTPlaceholderController.h"
 #include "Trade/View/WTScreenSetters.h"
 #include "Trade/View/WTShell.h"
@@ -35,17 +42,17 @@ struct ScreenClass {
 };
 
 const std::array<ScreenClass, WTViewControllerMgr::kScreenCount> kScreenClasses = { {
-    { "TradeMenu" }, { "FundMenu" }, { "IFundMenu" }, { "TransferMenu" }, { "TradeLogin" },
+    { "TradeMenu", &make<TradeMenu> }, { "FundMenu" }, { "IFundMenu" }, { "TransferMenu" }, { "TradeLogin", &make<TradeLogin> },
     { "MobileVerifed" }, { "MobileLogin" }, { "BargainForm" }, { "IFundAtone" }, { "FundBargainForm" },
-    { "FundAtone" }, { "AccountList" }, { "RegionTable" }, { "DepartTable" }, { "CapitalTableController" },
+    { "FundAtone" }, { "AccountList", &make<AccountList> }, { "RegionTable", &make<RegionTable> }, { "DepartTable", &make<DepartTable> }, { "CapitalTableController" },
     { "CancelTableController" }, { "EntrustTableController" }, { "BargainTableController" },
     { "BargainTableHController" }, { "HoldingTableController" }, { "TransferTableController" },
     { "EntrustBuy" }, { "EntrustSell" }, { "LuckyForm" }, { "LuckyTableController" }, { "FundEntrustRG" },
     { "FundEntrustSG" }, { "IFundEntrustRG" }, { "IFundEntrustSG" }, { "FundCancelTableController" },
     { "FundEntrustTableController" }, { "FundBargainTableController" }, { "FundHoldingTableController" },
     { "FundOpenTableController" }, { "FundCompanyTable" }, { "FundOpenForm" }, { "TransferB2T" },
-    { "TransferT2B" }, { "RemoveAccount" }, { "DTradeLogin" }, { "ProtectorForm" }, { "ServiceInfo" },
-    { "SynchCodes" }, { "EntrustSellJump" }, { "InitVerifed" }, { "TransferBank" }, { "TradeOutsideScreen" },
+    { "TransferT2B" }, { "RemoveAccount" }, { "DTradeLogin", &make<DTradeLogin> }, { "ProtectorForm" }, { "ServiceInfo" },
+    { "SynchCodes" }, { "EntrustSellJump" }, { "InitVerifed" }, { "TransferBank" }, { "TradeOutsideScreen", &make<TradeOutsideScreen> },
     { "MineQSList" }, { "FundEntrustForm" }, { "CheckingForm" }, { "CheckingTableController" }, { "Warrant" },
     { "AccountPass" }, { "HistoryBargainForm" }, { "HistoryBargainTableHController" },
     { "FundMessageTableController" }, { "FundDividend" }, { "FundTransfer" }, { "BankBalance" },
@@ -101,6 +108,8 @@ public:
     void switchCurView(int screen, void*) override { WTViewControllerMgr::Instance().switchCurView(screen); }
 };
 
+bool placeholdersOnly = false;
+
 std::unique_ptr<WTViewControllerMgr>& instanceSlot()
 {
     static std::unique_ptr<WTViewControllerMgr> instance;
@@ -127,6 +136,11 @@ void WTViewControllerMgr::releaseInstance()
     instanceSlot().reset();
 }
 
+void WTViewControllerMgr::setPlaceholdersOnly(bool only)
+{
+    placeholdersOnly = only;
+}
+
 WTScreenRegistry& WTViewControllerMgr::engineEntry()
 {
     static EngineEntry entry;
@@ -138,7 +152,7 @@ WTViewControllerMgr::WTViewControllerMgr()
     m_screens.reserve(kScreenCount);
     for (int id = 0; id < kScreenCount; ++id) {
         const ScreenClass& screen = kScreenClasses[size_t(id)];
-        if (screen.make)
+        if (screen.make && !placeholdersOnly)
             m_screens.push_back(screen.make());
         else if (screen.plain)
             m_screens.push_back(WTPlaceholderController::makePlain(id, std::string(screen.name)));

@@ -47,6 +47,8 @@ public:
     static bool exists();
     // Drops the registry and its screens (tests; the end of the program).
     static void releaseInstance();
+    // Tests of the navigation itself: a registry created from now on holds only placeholders.
+    static void setPlaceholdersOnly(bool only);
     ~WTViewControllerMgr();
     WTViewControllerMgr(const WTViewControllerMgr&) = delete;
     WTViewControllerMgr& operator=(const WTViewControllerMgr&) = delete;

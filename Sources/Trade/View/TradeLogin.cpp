@@ -1,0 +1,106 @@
+#include "Trade/View/TradeLogin.h"
+
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/DataProvider/TradeSession.h"
+#include "Trade/View/TradeHelper.h"
+#include "Trade/View/WTAlerts.h"
+#include "UI/Button.h"
+#include "UI/TextField.h"
+
+TradeLogin::TradeLogin() : TradeLoginBase(1, 100, 200) {}
+
+void TradeLogin::addTypeRowExtras(ui::View& view)
+{
+    auto choose = ui::Button::create(ui::ButtonType::RoundedRect, { 280, 0, 40, 40 });
+    choose->setTitle("选择");
+    choose->setTitleColor(gfx::Color::black());
+    choose->addTarget(this, [this](ui::Control&) { done(); }, ui::ControlEventTouchUpInside);
+    view.addSubview(std::move(choose));
+}
+
+void TradeLogin::loadTypes()
+{
+    auto [codes, names] = TradeHelper::Instance().getAccountSupport(TradeDataEngine::Instance().NSMA12011);
+    typecode = std::move(codes);
+    mArray = std::move(names);
+}
+
+void TradeLogin::showFirstType()
+{
+    tx0->setText(mArray.empty() ? std::string() : mArray.front());
+}
+
+void TradeLogin::viewWillAppear(bool animated)
+{
+    TradeLoginBase::viewWillAppear(animated);
+    loadTypes();
+    selectrow = 0;
+    tx1->setText({});
+    tx2->setText({});
+    tx3->setText({});
+    showFirstType();
+}
+
+void TradeLogin::viewWillDisappear(bool animated)
+{
+    TradeLoginBase::viewWillDisappear(animated);
+    view()->endEditing(true);
+    showFirstType();
+}
+
+void TradeLogin::done()
+{
+    auto sheet = std::make_unique<ui::ActionSheet>(std::string(12, '\n'), this, "确定");
+    auto picker = std::make_unique<ui::PickerView>();
+    picker->setDataSource(this);
+    picker->setDelegate(this);
+    picker->setShowsSelectionIndicator(true);
+    picker->reloadAllComponents();
+    if (selectrow < int(mArray.size()))
+        picker->selectRow(selectrow, 0, false);
+    sheet->addSubview(std::move(picker));
+    ui::ActionSheet::showInView(std::move(sheet), view());
+}
+
+int TradeLogin::numberOfComponentsInPickerView(ui::PickerView&)
+{
+    return 1;
+}
+
+int TradeLogin::numberOfRowsInComponent(ui::PickerView&, int)
+{
+    return int(mArray.size());
+}
+
+std::string TradeLogin::titleForRow(ui::PickerView&, int row, int)
+{
+    return row >= 0 && size_t(row) < mArray.size() ? mArray[size_t(row)] : std::string();
+}
+
+void TradeLogin::didSelectRow(ui::PickerView&, int row, int)
+{
+    selectrow = row;
+}
+
+void TradeLogin::clickedButtonAtIndex(ui::ActionSheet&, int)
+{
+    if (selectrow < 0 || size_t(selectrow) >= mArray.size())
+        return;
+    const std::string& name = mArray[size_t(selectrow)];
+    tx0->setText(name);
+    tx1->setText(name == "上海A股" ? "A" : name == "上海B股" ? "C" : "");
+}
+
+std::optional<TradeLoginBase::Account> TradeLogin::chosenAccount()
+{
+    if (selectrow < 0 || size_t(selectrow) >= typecode.size()) {
+        wt::showInfo(kNoType);
+        return std::nullopt;
+    }
+    return Account { typecode[size_t(selectrow)], tx1->text(), wt::slotText(PARAM12057, sizeof PARAM12057) };
+}
+
+std::string TradeLogin::bindingBranch(const Account&) const
+{
+    return wt::slotText(TRADELOGIN + 20, 20);
+}

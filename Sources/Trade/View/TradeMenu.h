@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Trade/View/WTTextListController.h"
+#include "UI/AlertView.h"
+#include "UI/Weak.h"
+
+#include <string_view>
+
+// Trade screen 0, "委托交易": the thirteen trade functions of a logged-in customer, the last one
+// leaving trading. Rows act by their title.
+class TradeMenu : public WTTextListController, public ui::AlertViewDelegate {
+public:
+    static constexpr const char* kTitle = "委托交易";
+    static constexpr const char* kNoShareholder = "  没有股东账号不能交易。";
+    static constexpr const char* kExitTitle = "退出委托";
+    static constexpr const char* kExitMessage = "　　确定退出委托？\n";
+
+    TradeMenu();
+
+    void viewWillAppear(bool animated) override;
+    void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
+    void clickedButtonAtIndex(ui::AlertView& alert, int index) override;
+
+    // The screen a title opens; -1 for the exit and for a title not in the menu.
+    static int screenOf(std::string_view title);
+
+protected:
+    void loadView() override;
+
+private:
+    ui::Weak<ui::AlertView> baseAlert;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "UI/Weak.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class MobileAccountList;
+
+namespace ui {
+class AlertView;
+class AlertViewDelegate;
+}
+
+// What the trade login road shares: its alerts, the saved mobile account in use and the copy of
+// a text into a fixed request field.
+namespace wt {
+
+inline constexpr const char* kInfoTitle = "提示信息";
+inline constexpr const char* kBack = "返回";
+
+ui::AlertView* showAlert(const std::string& title, const std::string& message, ui::AlertViewDelegate* delegate,
+                         const std::string& cancel, std::vector<std::string> others = {});
+// "提示信息" with the single button "返回".
+ui::AlertView* showInfo(const std::string& message, ui::AlertViewDelegate* delegate = nullptr);
+// Closes a waiting alert as a reply does (button 0, not animated), when it is still shown.
+void closeWaiting(const ui::Weak<ui::AlertView>& alert);
+
+// The saved mobile account at entrustIndex, none when the index names none.
+const MobileAccountList* selectedMobileAccount();
+
+// The text as it goes into a zero-filled request field of `width` bytes (GB18030 or UTF-8);
+// false when it does not fit with its terminator or holds a NUL: such a value is refused,
+// never cut.
+bool fieldText(std::string_view utf8, size_t width, bool gb18030, std::string& out);
+// A zero-terminated slot of a session buffer, as UTF-8 text.
+std::string slotText(const char* slot, size_t width);
+
+} // namespace wt

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "tests/Support/TradeScreenFixture.h"
+
+#include "Trade/View/HasMobileLogin.h"
+#include "Trade/View/TradeLoginBase.h"
+#include "UI/TableViewController.h"
+#include "UI/TextField.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The road from the trade entry to the trade menu against the back office, driven as a user.
+class TradeLoginRoad : public testing_support::TradeScreenTest {
+protected:
+    void useMobile(const char* mobile, const char* password, const char* broker)
+    {
+        MobileAccountList& account = TradeDataEngine::Instance().MobileAccountArray[0];
+        account.mobile = mobile;
+        account.password = password;
+        account.qsname = broker;
+    }
+    // What the market's trade entry does with a complete saved account, up to the account list.
+    void reachAccountList()
+    {
+        HasMobileLogin::Instance().SendD();
+        settle();
+        ASSERT_TRUE(runUntilReplied(13008));
+        ASSERT_TRUE(runUntilReplied(12010));
+        settle(0.3);
+        ASSERT_EQ("M0 T11", stack());
+    }
+    void type(ui::TextField* field, const std::string& text)
+    {
+        host.tap(field);
+        settle();
+        host.typeText(text);
+        settle();
+    }
+    TradeLoginBase* login(int screen)
+    {
+        return dynamic_cast<TradeLoginBase*>(WTViewControllerMgr::Instance().CatchUIViewControl(screen));
+    }
+    // Types the password on the login shown and taps "登录"; true when the back office answered.
+    bool logInWith(int screen, const std::string& password, int answer = 11100)
+    {
+        type(login(screen)->passwordField(), password);
+        replies.functions.clear();
+        if (!tapRow("登录"))
+            return false;
+        return runUntilReplied(answer);
+    }
+    size_t sentCount(std::string_view function) const
+    {
+        size_t n = 0;
+        for (const std::string& text : requestTexts())
+            n += text.find("|21004=" + std::string(function) + "|") != std::string::npos;
+        return n;
+    }
+    std::string lastSent(std::string_view function) const
+    {
+        std::string found;
+        for (const std::string& text : requestTexts())
+            if (text.find("|21004=" + std::string(function) + "|") != std::string::npos)
+                found = text;
+        return found;
+    }
+    // Scrolls the shown table to a row with that text and taps it.
+    bool tapListRow(ui::TableViewController* list, const std::string& text, const std::vector<std::string>& rows)
+    {
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i] == text)
+                list->tableView()->scrollToRowAtIndexPath({ 0, int(i) }, ui::TableViewScrollPosition::Middle, false);
+        settle();
+        return tapRow(text);
+    }
+};
