@@ -8,6 +8,7 @@
 #include "UI/Label.h"
 
 #include <cstdlib>
+#include <functional>
 #include <cstring>
 
 namespace {
@@ -118,39 +119,36 @@ TEST_F(TradeLoginRoad, ValuesThatCannotBeSentAreRefusedBeforeSending)
 {
     reachAccountList();
     TradeDataEngine& engine = TradeDataEngine::Instance();
-    // A bound login's password has 49 bytes.
-    ASSERT_TRUE(tapRow("10****01"));
-    type(login(39)->passwordField(), std::string(50, '7'));
-    ASSERT_TRUE(tapRow("登录"));
-    ASSERT_EQ(1u, host.alerts().size());
-    EXPECT_EQ(TradeLoginBase::kTooLong, host.alerts()[0].message);
-    ASSERT_TRUE(pressAlertButton("返回"));
-    app.NavController()->popViewControllerAnimated(false);
-    settle();
-
-    // The binding's account field has 19 bytes.
-    ASSERT_TRUE(tapRow("增加新账户"));
-    type(login(4)->accountField(), std::string(20, '1'));
-    type(login(4)->passwordField(), "111111");
-    ASSERT_TRUE(tapRow("登录"));
-    ASSERT_EQ(1u, host.alerts().size());
-    EXPECT_EQ(TradeLoginBase::kTooLong, host.alerts()[0].message);
-    ASSERT_TRUE(pressAlertButton("返回"));
-    app.NavController()->popViewControllerAnimated(false);
-    settle();
-
-    // No type the broker supports.
-    engine.NSMA12011 = { "77" };
-    ASSERT_TRUE(tapRow("增加新账户"));
+    const struct {
+        const char* name;
+        const char* row;
+        std::string account; // "" on the bound login
+        std::string password;
+        std::function<void()> before;
+        const char* refusal;
+    } cases[] = {
+        { "a bound login's password has 49 bytes", "10****01", "", std::string(50, '7'), [] {}, TradeLoginBase::kTooLong },
+        { "the binding's account field has 19 bytes", "增加新账户", std::string(20, '1'), "111111", [] {},
+          TradeLoginBase::kTooLong },
+        { "no type the broker supports", "增加新账户", "10086003", "333333", [&] { engine.NSMA12011 = { "77" }; },
+          TradeLogin::kNoType },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        ASSERT_TRUE(tapRow(c.row));
+        TradeLoginBase* screen = login(c.account.empty() ? 39 : 4);
+        if (!c.account.empty())
+            type(screen->accountField(), c.account);
+        type(screen->passwordField(), c.password);
+        ASSERT_TRUE(tapRow("登录"));
+        ASSERT_EQ(1u, host.alerts().size());
+        EXPECT_EQ(c.refusal, host.alerts()[0].message);
+        ASSERT_TRUE(pressAlertButton("返回"));
+        app.NavController()->popViewControllerAnimated(false);
+        settle();
+    }
     EXPECT_EQ("", login(4)->typeField()->text());
-    type(login(4)->accountField(), "10086003");
-    type(login(4)->passwordField(), "333333");
-    ASSERT_TRUE(tapRow("登录"));
-    ASSERT_EQ(1u, host.alerts().size());
-    EXPECT_EQ(TradeLogin::kNoType, host.alerts()[0].message);
-    ASSERT_TRUE(pressAlertButton("返回"));
-    app.NavController()->popViewControllerAnimated(false);
-    settle();
 
     // No flags of a reply 13009.
     engine.JUDGE13008.clear();

@@ -7,7 +7,9 @@
 #include "UI/TableViewController.h"
 #include "UI/TextField.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -57,6 +59,16 @@ protected:
         for (const std::string& text : requestTexts())
             n += text.find("|21004=" + std::string(function) + "|") != std::string::npos;
         return n;
+    }
+    // The back office's count once it has had the time to read what was sent (real time).
+    size_t sentCountSettled(std::string_view function, size_t expected)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (sentCount(function) < expected && std::chrono::steady_clock::now() < deadline) {
+            host.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return sentCount(function);
     }
     std::string lastSent(std::string_view function) const
     {

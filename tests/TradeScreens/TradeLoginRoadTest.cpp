@@ -82,14 +82,14 @@ TEST_F(TradeLoginRoad, NewAccountWithTheNumbersBranchIsBoundOnceBeforeTheMenu)
 
     type(screen->accountField(), "10086003");
     ASSERT_TRUE(logInWith(4, "333333"));
-    EXPECT_EQ(1u, sentCount("13006"));
+    EXPECT_EQ(1u, sentCountSettled("13006", 1));
     EXPECT_EQ("M0 T11 T4", stack());
     const std::string bind = lastSent("13006");
     EXPECT_NE(std::string::npos, bind.find("|2002=13800138000|2007=123456|1021=0|1016=10086003|1019=10086003|1005=0103|"))
         << bind;
     settle(0.4);
     EXPECT_EQ("M0 T0", stack());
-    EXPECT_EQ(1u, sentCount("13006"));
+    EXPECT_EQ(1u, sentCountSettled("13006", 1));
 }
 
 TEST_F(TradeLoginRoad, NewAccountThroughRegionAndBranchPickers)
@@ -136,7 +136,7 @@ TEST_F(TradeLoginRoad, NewAccountThroughRegionAndBranchPickers)
     EXPECT_EQ("客户号", screen->typeField()->text());
     type(screen->accountField(), "20017001");
     ASSERT_TRUE(logInWith(4, "444444"));
-    EXPECT_EQ(1u, sentCount("13006"));
+    EXPECT_EQ(1u, sentCountSettled("13006", 1));
     EXPECT_NE(std::string::npos, lastSent("13006").find("|1021=1|1016=20017001|1019=20017001|1005=0201|"));
     settle(0.4);
     EXPECT_EQ("M0 T0", stack());
