@@ -10,6 +10,7 @@
 #include "Socket/Socket.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
+#include "Trade/View/HasMobileLogin.h"
 #include "Trade/View/WTViewControllerMgr.h"
 #include "UI/ActivityIndicatorView.h"
 #include "UI/ImageView.h"
@@ -50,6 +51,7 @@ Qel_IphoneAppDelegate::Qel_IphoneAppDelegate(ui::Window& window)
 Qel_IphoneAppDelegate::~Qel_IphoneAppDelegate()
 {
     // The trade screens leave the stack while it is still there.
+    HasMobileLogin::releaseInstance();
     WTViewControllerMgr::releaseInstance();
     WTShell::install(nullptr);
     TradeDataEngine& trade = TradeDataEngine::Instance();

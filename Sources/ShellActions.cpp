@@ -1,7 +1,6 @@
 #include "ShellActions.h"
 
 #include "AccountText.h"
-#include "HasMobileLogin.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/BroPageController.h"
@@ -9,6 +8,7 @@
 #include "QelViewControllerMgr.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
+#include "Trade/View/HasMobileLogin.h"
 #include "Trade/View/WTViewControllerMgr.h"
 
 
@@ -43,7 +43,7 @@ void enterTrade()
     if (hasTradeSession())
         openTrade(0);
     else if (savedAccountStartsSession())
-        HasMobileLogin::SendD();
+        HasMobileLogin::Instance().SendD();
     else
         openTrade(6);
 }

@@ -2,7 +2,7 @@
 
 #include "Market/ViewController/BroPageExController.h"
 #include "Market/ViewController/BroPageHomeController.h"
-#include "HasMobileLogin.h"
+#include "Trade/View/HasMobileLogin.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/View/WTViewControllerMgr.h"
 #include "UI/Application.h"
@@ -219,7 +219,11 @@ TEST_F(BrowserTest, TradeModuleAsksBeforeStartingASessionWithTheSavedAccount)
     EXPECT_EQ(alert->buttonTitleAtIndex(1), "登录");
     host.tap(alert->buttonAtIndex(1));
     settle();
-    EXPECT_EQ(navigation().topViewController(), HasMobileLogin::screen());
+    // The session start waits for the key exchange where the user is.
+    EXPECT_EQ(topScreen(), 44);
+    ASSERT_EQ(ui::AlertView::shownAlerts().size(), 1u);
+    EXPECT_EQ(ui::AlertView::shownAlerts().front()->message(), HasMobileLogin::kWaiting);
+    ui::AlertView::shownAlerts().front()->dismissWithClickedButtonIndex(0, false);
 
     trade.MobileAccountArray = saved;
     trade.entrustIndex = savedIndex;

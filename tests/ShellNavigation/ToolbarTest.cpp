@@ -1,9 +1,9 @@
 #include "tests/Support/ShellFixture.h"
 
-#include "HasMobileLogin.h"
 #include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Trade/DataProvider/TradeSession.h"
+#include "Trade/View/HasMobileLogin.h"
 #include "UI/Animator.h"
 #include "UI/BarButtonItem.h"
 #include "UI/Button.h"
@@ -133,10 +133,18 @@ TEST_F(Toolbar, TradeButtonTakesTheRoadOfTheSession)
         tradeEngine.MobileAccountArray[0].password = c.password;
         tradeEngine.entrustIndex = c.index;
         tapToolbar(2);
-        ui::ViewController* expected = c.session ? trade(0)
-            : c.name == std::string("complete account") ? HasMobileLogin::screen()
-                                                       : trade(6);
-        EXPECT_EQ(top(), expected);
+        if (c.name == std::string("complete account")) {
+            // The session start waits for the key exchange on the market screen.
+            EXPECT_EQ(top(), market(12));
+            auto alerts = host.alerts();
+            ASSERT_EQ(alerts.size(), 1u);
+            EXPECT_EQ(alerts[0].message, HasMobileLogin::kWaiting);
+            host.pressAlertButton("返回");
+            QelViewControllerMgr::Instance().popToRootView();
+            host.finishAnimations();
+            continue;
+        }
+        EXPECT_EQ(top(), c.session ? trade(0) : trade(6));
         ASSERT_GE(stack().size(), 3u);
         EXPECT_EQ(stack()[1], market(12)) << "the market screens stay";
         QelViewControllerMgr::Instance().popToRootView();

@@ -55,6 +55,8 @@ protected:
         trade.observer.attachObserver(&replies);
         host.setInstantAnimations(true);
         host.launch(&app);
+        // Market screen 0 on the window, as after start-up with a saved number.
+        app.openFirstScreen();
         settle();
     }
     void TearDown() override
