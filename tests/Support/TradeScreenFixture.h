@@ -6,6 +6,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "QelViewControllerMgr.h"
 #include "Qel_IphoneAppDelegate.h"
+#include "Socket/Socket.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/DataProvider/WTDataEngineOberverInterface.h"
@@ -67,6 +68,9 @@ protected:
         WT_EndInstance();
         WT_WaitEndInstance(5000);
         WT_ClearServerInfo();
+        // No market socket thread may outlive the test and post to a main loop that is gone.
+        EndInstance();
+        WaitEndInstance(5000);
         servers.stop();
         trade.MobileAccountArray = savedAccounts;
         trade.entrustIndex = savedIndex;
