@@ -2,8 +2,8 @@
 
 #include "Market/ViewController/BroPageExController.h"
 #include "Market/ViewController/BroPageHomeController.h"
-#include "Trade/View/HasMobileLogin.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/View/HasMobileLogin.h"
 #include "Trade/View/WTViewControllerMgr.h"
 #include "UI/Application.h"
 #include "UI/Toolbar.h"
