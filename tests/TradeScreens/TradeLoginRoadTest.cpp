@@ -22,7 +22,7 @@ bool allZero(const char* buffer, size_t size)
 TEST_F(TradeLoginRoad, BoundAccountReachesTheMenuAndItsFirstRow)
 {
     HasMobileLogin::Instance().SendD();
-    settle();
+    // Read before the loopback answers can be handed out.
     auto alerts = host.alerts();
     ASSERT_EQ(1u, alerts.size());
     EXPECT_EQ("提示信息", alerts[0].title);
