@@ -128,10 +128,12 @@ TEST_P(LinkDecisionTest, AnswerRequestsScreenTitleAndPageEntry)
     EXPECT_EQ(loading(*page, c.link), c.follows);
     EXPECT_EQ(sentRequests(), c.requests);
     EXPECT_EQ(topScreen(), c.top);
-    if (!c.browserLoads.empty())
+    if (!c.browserLoads.empty()) {
         EXPECT_TRUE(loading(browser(), c.browserLoads)) << browser().webView()->request().url;
-    if (!c.title.empty())
+    }
+    if (!c.title.empty()) {
         EXPECT_EQ(title(), c.title);
+    }
     EXPECT_EQ(pageEntryPending(), c.entryPending);
 }
 

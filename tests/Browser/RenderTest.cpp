@@ -35,8 +35,9 @@ TEST_F(BrowserTest, PortraitBandsThenLandscapeGivesThePageTheWholeWidth)
     expectFrame(page.webView(), { 0, 0, 480, 264 }, "landscape page");
     EXPECT_TRUE(page.IndexView->isHidden());
     EXPECT_TRUE(page.indexbar->isHidden());
-    if (page.toolbar2)
+    if (page.toolbar2) {
         EXPECT_TRUE(page.toolbar2->isHidden());
+    }
 
     host.rotate(ui::InterfaceOrientationPortrait);
     settle();
