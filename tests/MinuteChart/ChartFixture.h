@@ -11,6 +11,7 @@
 #include "Resources/ImageLibrary.h"
 #include "UI/Window.h"
 #include "Util/ColorConstant.h"
+#include "tests/Support/DrawnOps.h"
 #include "tests/Support/MarketWire.h"
 #include "tests/Support/StubNet.h"
 
@@ -128,11 +129,7 @@ protected:
     static std::vector<const gfx::DrawOp*> opsOf(const gfx::Recording& recording, const ui::View* view,
                                                  gfx::DrawOp::Kind kind)
     {
-        std::vector<const gfx::DrawOp*> out;
-        for (const gfx::DrawOp& op : recording.ops())
-            if (op.owner == view && op.kind == kind)
-                out.push_back(&op);
-        return out;
+        return testing_support::opsOf(recording, view, kind);
     }
 
     static void clearHeld()

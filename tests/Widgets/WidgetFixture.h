@@ -5,6 +5,7 @@
 #include "Resources/ImageLibrary.h"
 #include "UI/Window.h"
 #include "Util/ColorConstant.h"
+#include "tests/Support/DrawnOps.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +26,10 @@ protected:
         return raw;
     }
 
-    // What one view drew itself, of one kind, in drawing order.
     static std::vector<const gfx::DrawOp*> opsOf(const gfx::Recording& recording, const ui::View* view,
                                                  gfx::DrawOp::Kind kind)
     {
-        std::vector<const gfx::DrawOp*> out;
-        for (const gfx::DrawOp& op : recording.ops())
-            if (op.owner == view && op.kind == kind)
-                out.push_back(&op);
-        return out;
+        return testing_support::opsOf(recording, view, kind);
     }
 
     static gfx::Color colour(std::string_view key) { return *ColorConstant::Instance().getColorWith(key); }
