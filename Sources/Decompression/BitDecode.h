@@ -219,6 +219,19 @@ inline int32_t AbsoluteKLDate(BitStream& stream, int32_t noDataStatus)
 // Next bar dates, inline as they come once per bar. Minute dates keep the minute in bits 0-5 and
 // the hour in bits 6-10; day dates are YYYYMMDD numbers. A bad code or the end of the stream gives
 // 0 and a status.
+// The minute date `step` minutes after `previous`, the hour carried within its five bits.
+inline int32_t NextMinKLDate(int32_t previous, int32_t step)
+{
+    const uint32_t prev = static_cast<uint32_t>(previous);
+    uint32_t minute = (prev & 63) + static_cast<uint32_t>(step);
+    uint32_t hour = (prev >> 6) & 31;
+    if (minute >= 60) {
+        minute -= 60;
+        hour = (hour + 1) & 31;
+    }
+    return static_cast<int32_t>((prev & ~uint32_t { 0x7FF }) | (hour << 6) | (minute & 63));
+}
+
 inline int32_t ExpandMinKLDate(BitStream& stream, int32_t previous, int32_t step)
 {
     uint32_t bits = 0;
@@ -228,14 +241,7 @@ inline int32_t ExpandMinKLDate(BitStream& stream, int32_t previous, int32_t step
     }
     if ((bits & 1) == 0) {
         Move(stream, 1);
-        const uint32_t prev = static_cast<uint32_t>(previous);
-        uint32_t minute = (prev & 63) + static_cast<uint32_t>(step);
-        uint32_t hour = (prev >> 6) & 31;
-        if (minute >= 60) {
-            minute -= 60;
-            hour = (hour + 1) & 31;
-        }
-        return static_cast<int32_t>((prev & ~uint32_t { 0x7FF }) | (hour << 6) | (minute & 63));
+        return NextMinKLDate(previous, step);
     }
     if ((bits & 3) == 3)
         return AbsoluteKLDate(stream, kStatusMinDateNoData);

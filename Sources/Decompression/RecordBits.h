@@ -66,14 +66,7 @@ public:
         ensure();
         if ((m_bits & 1) == 0) {
             consume(1);
-            const uint32_t prev = static_cast<uint32_t>(previous);
-            uint32_t minute = (prev & 63) + static_cast<uint32_t>(step);
-            uint32_t hour = (prev >> 6) & 31;
-            if (minute >= 60) {
-                minute -= 60;
-                hour = (hour + 1) & 31;
-            }
-            out = static_cast<int32_t>((prev & ~uint32_t { 0x7FF }) | (hour << 6) | (minute & 63));
+            out = NextMinKLDate(previous, step);
             return true;
         }
         if ((m_bits & 3) != 3)
