@@ -1,0 +1,115 @@
+#include "Market/View/BuySellView.h"
+
+#include "Core/Log.h"
+#include "Graphics/Context.h"
+#include "Market/DataProvider/BuySellData.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/View/PanelRows.h"
+#include "Util/ColorConstant.h"
+#include "Util/Gdip.h"
+#include "Util/Util.h"
+
+#include <algorithm>
+
+namespace {
+
+const gfx::Color* color(const char* key) { return ColorConstant::Instance().getColorWith(key); }
+
+constexpr const char* kLevelNumbers[] = { "1", "2", "3", "4", "5" };
+
+// Captions of the left column and where they stand, as parts of the height.
+constexpr struct {
+    const char* text;
+    double at;
+} kCaptions[] = { { "卖", 0.15 }, { "盘", 0.3 }, { "买", 0.65 }, { "盘", 0.8 } };
+
+} // namespace
+
+BuySellView::BuySellView(const gfx::Rect& frame, ui::ViewController* controller)
+    : ViewBase(frame, controller)
+{
+    fontsize = 14;
+}
+
+int BuySellView::getRowHeight() const
+{
+    return PanelRows::rowHeight(rtclient.height(), nDspCount);
+}
+
+int BuySellView::getoneColWidth() const
+{
+    return Util::GetSysFontWidth(fontsize);
+}
+
+void BuySellView::drawRect(const gfx::Rect& rect)
+{
+    base::log::system("2updraw");
+    gfx::Context* context = gfx::Context::current();
+    drawAsix(context, rect);
+    drawData(context, rect);
+}
+
+void BuySellView::drawAsix(gfx::Context* context, const gfx::Rect& rt)
+{
+    rtclient = rt;
+    const double x = rt.x(), y = rt.y(), w = rt.width(), h = rt.height();
+    const double r = getRowHeight(), c = getoneColWidth();
+    const gfx::Color* border = color("clrBorder");
+    Gdip::drawRect2(context, { x, y + 1, w - 1, h - 1 }, border, 1);
+    const gfx::Point middle[] = { { x, y + h / 2 }, { x + w, y + h / 2 } };
+    Gdip::drawLine(context, middle, 2, border, 1);
+    const gfx::Point column[] = { { x + c, y }, { x + c, y + h } };
+    Gdip::drawLine(context, column, 2, border, 1);
+
+    for (const auto& caption : kCaptions)
+        Gdip::drawStringInRect2(false, fontsize, false, caption.text, { x, y + caption.at * h, c, r },
+                                gfx::TextAlignment::Center, color("clrWhiteText"));
+    const gfx::Color* number = color("CLRINFOTEXT");
+    for (int i = 0; i < 5; ++i) {
+        Gdip::drawStringInRect2(false, fontsize, true, kLevelNumbers[i], { x + c, y + h / 2 - r * (i + 1), c, r },
+                                gfx::TextAlignment::Left, number);
+        Gdip::drawStringInRect2(false, fontsize, true, kLevelNumbers[i], { x + c, y + h / 2 + r * i, c, r },
+                                gfx::TextAlignment::Left, number);
+    }
+}
+
+void BuySellView::drawData(gfx::Context*, const gfx::Rect& rt)
+{
+    BuySellData* book = DataEngine::Instance().buyselldata.get();
+    if (!book)
+        return;
+    // Never past the levels the answer really carried, whatever its count says.
+    const int held = std::min<int>(book->count, int(book->buysellitem.size()));
+    const int half = std::max(held, 0) / 2;
+    const double r = getRowHeight(), c = getoneColWidth();
+    gfx::Rect upper { rt.x() + 2 * c, rt.y() + rt.height() / 2 - r, rt.width() - 2 * c, r };
+    gfx::Rect lower { upper.x(), rt.y() + rt.height() / 2, upper.width(), r };
+    auto drawLevel = [this](BuySellItem& level, const gfx::Rect& row) {
+        Gdip::drawStringInRect2(false, fontsize, true, level.getPriceString(), row, gfx::TextAlignment::Left,
+                                level.getPriceColor());
+        Gdip::drawStringInRect2(false, fontsize, true, level.getVolString(), row, gfx::TextAlignment::Right,
+                                level.getVolColor());
+    };
+    for (int i = 0; i < half; ++i) {
+        drawLevel(book->buysellitem[size_t(half - 1 - i)], upper);
+        drawLevel(book->buysellitem[size_t(half + i)], lower);
+        upper.origin.y -= r;
+        lower.origin.y += r;
+    }
+}
+
+void BuySellView::responseMinute(int32_t)
+{
+    const DataEngine& engine = DataEngine::Instance();
+    if (!engine.securitystaticlist || !engine.buyselldata)
+        return;
+    base::log::system("1drawbuysell");
+    setNeedsDisplay();
+}
+
+void BuySellView::clearViewData()
+{
+    base::log::system("1clear drawbuysell");
+    DataEngine::Instance().buyselldata.reset();
+    setNeedsDisplay();
+}
