@@ -54,7 +54,7 @@ TEST_F(TradeBases, ResigningWithAMarketScreenShownLeavesTheStack)
 TEST_F(TradeBases, BetweenWillAndDidAppearOnlyAPlainViewScreenCountsAsVisible)
 {
     setStack("M 0");
-    navigation.pushViewController(registry->view_array()[21], true);
+    navigation.pushViewController(registry->view_array()[73], true);
     ASSERT_TRUE(navigation.isTransitioning());
     host.resignActive();
     EXPECT_EQ(1, shell.popsToRoot);

@@ -110,7 +110,7 @@ TEST_F(TradeNavigation, PasswordChangeGivesTheMenuItsTitleForTheBackButton)
     EXPECT_EQ("交易", screen("52")->navigationItem().backButtonTitle());
 }
 
-TEST_F(TradeNavigation, HoldingsCodeReachesTheSellFormThroughTheSessionBuffer)
+TEST_F(TradeNavigationOverStandIns, HoldingsCodeReachesTheSellFormThroughTheSessionBuffer)
 {
     std::memset(HOLDTABLECODES, 0, sizeof HOLDTABLECODES);
     setStack("M 0 19");
@@ -122,7 +122,7 @@ TEST_F(TradeNavigation, HoldingsCodeReachesTheSellFormThroughTheSessionBuffer)
     EXPECT_EQ(std::vector<std::string> { "setCode 600000" }, placeholder(43)->presets());
 }
 
-TEST_F(TradeNavigation, HoldingsCodeThatDoesNotFitIsRefusedWhole)
+TEST_F(TradeNavigationOverStandIns, HoldingsCodeThatDoesNotFitIsRefusedWhole)
 {
     // Nineteen bytes of GB18030 fit with the terminator; a character is never split.
     struct Case {
@@ -276,7 +276,7 @@ TEST_F(TradeNavigation, EveryScreenIdOpensItsClassOrItsPlaceholder)
             EXPECT_EQ(std::to_string(id) + " " + className, top->navigationItem().title());
             EXPECT_TRUE(host.findViewWithText("交易屏幕 " + std::to_string(id))) << id;
         } else {
-            const std::set<int> built { 0, 4, 11, 12, 13, 39, 46 };
+            const std::set<int> built { 0, 4, 11, 12, 13, 21, 22, 39, 43, 46 };
             EXPECT_TRUE(built.count(id)) << id;
             EXPECT_FALSE(host.findViewWithText("交易屏幕 " + std::to_string(id))) << id;
         }

@@ -21,7 +21,8 @@ public:
     void setMenuItemsArray(const std::vector<std::string>& titles) { menuItemsArray = titles; }
     void attach(CustomMenuOperation* receiver) { operation = receiver; }
 
-    void menuAcction(ui::Button* button);
+    // Hands the tapped button to the receiver.
+    virtual void menuAcction(ui::Button* button);
 
     const std::vector<ui::Button*>& buttons() const { return btnItemArray; }
 

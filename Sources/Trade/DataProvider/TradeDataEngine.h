@@ -440,6 +440,9 @@ public:
     std::array<ColumnDictionary, 21> columnDictionaries;
     std::vector<HoldingTableList> CGMX11146;
     int CGMXCOUNT { 0 };
+    // The shareholder account of the holdings row being sold (first element), set before
+    // navigation command 400.
+    std::vector<std::string> CGMX1091;
 
     // Bound accounts and verification. The Array lists hold one entry per row.
     std::vector<TradeAccountList> ACCO13008;

@@ -2,6 +2,7 @@
 
 #include "Trade/DataProvider/WTDataEngineOberverInterface.h"
 #include "Trade/View/TradeInputFilter.h"
+#include "Trade/View/WTAlerts.h"
 #include "Trade/View/WTViewBaseController.h"
 #include "UI/AlertView.h"
 #include "UI/Weak.h"
@@ -24,7 +25,7 @@ public:
     static constexpr const char* kTitle = "中国云岫证券登录";
     static constexpr const char* kEmptyFields = "  交易账号，交易密码都必须填写。";
     static constexpr const char* kLoggingIn = "  正在登录，请稍后......";
-    static constexpr const char* kTooLong = "  输入的内容过长，请检查后重新输入。";
+    static constexpr const char* kTooLong = wt::kTooLong;
     // The broker whose login carries the communication password ("曜石证券" + "登录").
     static constexpr const char* kCommBrokerLogin = "曜石证券登录";
     static constexpr double kRowStep = 45;

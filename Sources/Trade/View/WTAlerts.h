@@ -19,6 +19,8 @@ namespace wt {
 
 inline constexpr const char* kInfoTitle = "提示信息";
 inline constexpr const char* kBack = "返回";
+// A typed value that cannot stand in its request field.
+inline constexpr const char* kTooLong = "  输入的内容过长，请检查后重新输入。";
 
 ui::AlertView* showAlert(const std::string& title, const std::string& message, ui::AlertViewDelegate* delegate,
                          const std::string& cancel, std::vector<std::string> others = {});

@@ -7,6 +7,9 @@
 #include "Trade/View/AccountList.h"
 #include "Trade/View/DTradeLogin.h"
 #include "Trade/View/DepartTable.h"
+#include "Trade/View/EntrustBuy.h"
+#include "Trade/View/EntrustSell.h"
+#include "Trade/View/EntrustSellJump.h"
 #include "Trade/View/RegionTable.h"
 #include "Trade/View/TradeLogin.h"
 #include "Trade/View/TradeMenu.h"
@@ -47,12 +50,12 @@ const std::array<ScreenClass, WTViewControllerMgr::kScreenCount> kScreenClasses 
     { "FundAtone" }, { "AccountList", &make<AccountList> }, { "RegionTable", &make<RegionTable> }, { "DepartTable", &make<DepartTable> }, { "CapitalTableController" },
     { "CancelTableController" }, { "EntrustTableController" }, { "BargainTableController" },
     { "BargainTableHController" }, { "HoldingTableController" }, { "TransferTableController" },
-    { "EntrustBuy" }, { "EntrustSell" }, { "LuckyForm" }, { "LuckyTableController" }, { "FundEntrustRG" },
+    { "EntrustBuy", &make<EntrustBuy> }, { "EntrustSell", &make<EntrustSell> }, { "LuckyForm" }, { "LuckyTableController" }, { "FundEntrustRG" },
     { "FundEntrustSG" }, { "IFundEntrustRG" }, { "IFundEntrustSG" }, { "FundCancelTableController" },
     { "FundEntrustTableController" }, { "FundBargainTableController" }, { "FundHoldingTableController" },
     { "FundOpenTableController" }, { "FundCompanyTable" }, { "FundOpenForm" }, { "TransferB2T" },
     { "TransferT2B" }, { "RemoveAccount" }, { "DTradeLogin", &make<DTradeLogin> }, { "ProtectorForm" }, { "ServiceInfo" },
-    { "SynchCodes" }, { "EntrustSellJump" }, { "InitVerifed" }, { "TransferBank" }, { "TradeOutsideScreen", &make<TradeOutsideScreen> },
+    { "SynchCodes" }, { "EntrustSellJump", &make<EntrustSellJump> }, { "InitVerifed" }, { "TransferBank" }, { "TradeOutsideScreen", &make<TradeOutsideScreen> },
     { "MineQSList" }, { "FundEntrustForm" }, { "CheckingForm" }, { "CheckingTableController" }, { "Warrant" },
     { "AccountPass" }, { "HistoryBargainForm" }, { "HistoryBargainTableHController" },
     { "FundMessageTableController" }, { "FundDividend" }, { "FundTransfer" }, { "BankBalance" },

@@ -1,0 +1,60 @@
+#include "Trade/View/EntrustSell.h"
+
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "UI/TextField.h"
+
+namespace {
+constexpr int kHoldTag = 0;
+}
+
+const OrderForm::Kind EntrustSell::kKind {
+    .title = "委托卖出",
+    .priceLabel = "卖出价格",
+    .quantityLabel = "卖出数量",
+    .availableLabel = "可卖数量",
+    .confirmTitle = "卖出确认信息",
+    .noPrice = "  卖出价格必须填写。",
+    .noQuantity = "  卖出数量必须填写。",
+    .orderKind = "1",
+    .lookupTag = 4,
+    .orderTag = 1,
+    .lockAtOnce = false,
+    .darkAvailable = false,
+};
+
+EntrustSell::EntrustSell() : OrderForm(kKind) {}
+
+void EntrustSell::setCode(const std::string& code)
+{
+    bcodesend = true;
+    if (tx1)
+        tx1->setText(code);
+    gc1036 = code;
+    sendLookup(code);
+}
+
+void EntrustSell::requestAvailable(const std::string&)
+{
+    requestHolding(kHoldTag);
+}
+
+bool EntrustSell::responseOwn(int function)
+{
+    TradeDataEngine& engine = TradeDataEngine::Instance();
+    if (engine.TYPE11146 != kHoldTag)
+        return false;
+    if (function == 11146) {
+        refused();
+        return true;
+    }
+    if (function != 11147)
+        return false;
+    std::optional<std::string> account;
+    showSellable(&account);
+    if (!account)
+        return true;
+    for (size_t i = 0; i < accountCount(); ++i)
+        if (engine.GDYD1019[i] == *account)
+            selectAccount(i);
+    return true;
+}

@@ -1,0 +1,84 @@
+#include "Trade/View/EntrustSellJump.h"
+
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/DataProvider/TradeSession.h"
+#include "Trade/View/WTAlerts.h"
+#include "UI/TextField.h"
+
+namespace {
+constexpr int kHoldTag = 1;
+}
+
+const OrderForm::Kind EntrustSellJump::kKind {
+    .title = "委托卖出",
+    .priceLabel = "卖出价格",
+    .quantityLabel = "卖出数量",
+    .availableLabel = "可卖数量",
+    .confirmTitle = "信息",
+    .noPrice = "  卖出价格必须填写。",
+    .noQuantity = "  卖出数量必须填写。",
+    .orderKind = "1",
+    .lookupTag = 5,
+    .orderTag = 2,
+    .lockAtOnce = false,
+    .darkAvailable = false,
+};
+
+EntrustSellJump::EntrustSellJump() : OrderForm(kKind) {}
+
+void EntrustSellJump::setCode(const std::string& code)
+{
+    if (tx1) {
+        lockCode(false);
+        tx1->setText(code);
+    }
+    gc1036 = wt::slotText(HOLDTABLECODES, sizeof HOLDTABLECODES);
+    sendLookup(gc1036);
+}
+
+// The holdings row's account when it is one of the customer's; else, as the sell form, the
+// account on the security's exchange, or none.
+void EntrustSellJump::chooseAccount(const std::string& exchange)
+{
+    const TradeDataEngine& engine = TradeDataEngine::Instance();
+    bool handedOver = false;
+    if (!engine.CGMX1091.empty() && !engine.CGMX1091.front().empty()) {
+        for (size_t i = 0; i < accountCount(); ++i) {
+            if (engine.GDYD1019[i] == engine.CGMX1091.front()) {
+                selectAccount(i);
+                handedOver = true;
+            }
+        }
+    }
+    if (handedOver)
+        return;
+    selectrow = 0;
+    tx0->setText({});
+    OrderForm::chooseAccount(exchange);
+}
+
+void EntrustSellJump::requestAvailable(const std::string&)
+{
+    requestHolding(kHoldTag);
+}
+
+bool EntrustSellJump::responseOwn(int function)
+{
+    TradeDataEngine& engine = TradeDataEngine::Instance();
+    if (function == 11102 && engine.SearchHQType == kKind.lookupTag) {
+        refused();
+        return true;
+    }
+    if (engine.TYPE11146 != kHoldTag || (function != 11146 && function != 11147))
+        return false;
+    if (function == 11146)
+        refused();
+    else
+        showSellable(nullptr);
+    return true;
+}
+
+std::string EntrustSellJump::submitRefusal() const
+{
+    return tx0->text().empty() ? kNoAccount : std::string();
+}

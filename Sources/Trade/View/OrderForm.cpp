@@ -1,0 +1,484 @@
+#include "Trade/View/OrderForm.h"
+
+#include "Core/Log.h"
+#include "Core/NotificationCenter.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/DataProvider/TradeSession.h"
+#include "Trade/DataProvider/TradeText.h"
+#include "Trade/View/WTAlerts.h"
+#include "Trade/View/WTViewControllerMgr.h"
+#include "UI/Button.h"
+#include "UI/Label.h"
+#include "UI/Screen.h"
+#include "UI/ScrollView.h"
+#include "UI/TextField.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr double kLabelWidth = 80;
+constexpr double kFieldHeight = 40;
+constexpr size_t kField = 20;
+// The looked-up code travels with at most 9 bytes.
+constexpr size_t kCodeBytes = 9;
+constexpr size_t kCodeLength = 6;
+
+const gfx::Color kLimitDown { 0.051, 1.0, 0, 1.0 };
+
+size_t characters(std::string_view text)
+{
+    size_t n = 0;
+    for (char c : text)
+        n += (uint8_t(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// The first `count` characters of the text.
+std::string firstCharacters(const std::string& text, size_t count)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((uint8_t(text[i]) & 0xC0) != 0x80 && n++ == count)
+            return text.substr(0, i);
+    return text;
+}
+
+// Slot i of the lookup record, as UTF-8 text; a slot that is not UTF-8 reads as empty.
+std::string lookupSlot(int i)
+{
+    const char* slot = R11103 + i * kField;
+    std::string_view text(slot, strnlen(slot, kField));
+    return isValidUtf8(text) ? std::string(text) : std::string();
+}
+
+} // namespace
+
+OrderForm::OrderForm(const Kind& kind) : m_kind(kind) {}
+
+OrderForm::~OrderForm()
+{
+    TradeDataEngine::Instance().observer.deatchObserver(this);
+}
+
+ui::TextField* OrderForm::field(int n) const
+{
+    ui::TextField* const fields[] = { tx0, tx1, tx2, tx3, tx4, tx5, tx6, tx7 };
+    return n >= 0 && n < 8 ? fields[n] : nullptr;
+}
+
+ui::TextField* OrderForm::addRow(int row, const char* label, double width, ui::Label** title)
+{
+    const double y = row * kRowStep;
+    auto name = std::make_unique<ui::Label>(gfx::Rect { 0, y, kLabelWidth, kFieldHeight });
+    name->setText(label);
+    name->setTextColor(gfx::Color::whiteColor());
+    name->setBackgroundColor(gfx::Color::black());
+    name->setTextAlignment(gfx::TextAlignment::Center);
+    name->setAdjustsFontSizeToFitWidth(true);
+    ui::Label* shown = findView->addSubview(std::move(name));
+    if (title)
+        *title = shown;
+    auto field = std::make_unique<ui::TextField>(gfx::Rect { kLabelWidth, y, width, kFieldHeight });
+    field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+    field->setTextAlignment(gfx::TextAlignment::Center);
+    field->setTextColor(gfx::Color::black());
+    field->setAdjustsFontSizeToFitWidth(true);
+    field->setDelegate(&m_filter);
+    return findView->addSubview(std::move(field));
+}
+
+void OrderForm::buildRows()
+{
+    const double wide = ui::Screen::kWidth - kLabelWidth;
+    tx0 = addRow(0, "股东账号", fromHoldings() ? wide : wide - 40);
+    tx0->setKeyboardType(ui::KeyboardType::NumberPad);
+    tx0->setClearsOnBeginEditing(true);
+    tx0->setEnabled(false);
+    if (!fromHoldings()) {
+        auto choose = ui::Button::create(ui::ButtonType::RoundedRect, { 280, 0, 40, 40 });
+        choose->setTitle("选择");
+        choose->setTitleColor(gfx::Color::black());
+        choose->addTarget(this, [this](ui::Control&) { done(); }, ui::ControlEventTouchUpInside);
+        findView->addSubview(std::move(choose));
+    }
+    tx1 = addRow(1, "股票代码", wide);
+    tx1->setKeyboardType(ui::KeyboardType::NumberPad);
+    tx1->setEnabled(!fromHoldings());
+    auto bracket = std::make_unique<ui::Label>(gfx::Rect { 230, 40, 80, 30 });
+    bracket->setTextColor(gfx::Color::black());
+    bracket->setBackgroundColor(gfx::Color::clear());
+    bracket->setTextAlignment(gfx::TextAlignment::Center);
+    bracket->setAdjustsFontSizeToFitWidth(true);
+    tsname = findView->addSubview(std::move(bracket));
+    tx2 = addRow(2, m_kind.priceLabel, wide);
+    tx2->setKeyboardType(ui::KeyboardType::NumbersAndPunctuation);
+    tx3 = addRow(3, m_kind.quantityLabel, wide);
+    tx3->setKeyboardType(ui::KeyboardType::NumbersAndPunctuation);
+    tx3->setClearsOnBeginEditing(true);
+    tx4 = addRow(4, kCodeTitle, wide, &ts4);
+    tx5 = addRow(5, m_kind.availableLabel, wide);
+    if (m_kind.darkAvailable)
+        tx5->setBackgroundColor(gfx::Color::black());
+    tx6 = addRow(6, "涨停价格", wide);
+    tx6->setTextColor(gfx::Color::red());
+    tx7 = addRow(7, "跌停价格", wide);
+    tx7->setTextColor(kLimitDown);
+    for (ui::TextField* shown : { tx4, tx5, tx6, tx7 }) {
+        shown->setKeyboardType(ui::KeyboardType::NamePhonePad);
+        shown->setClearsOnBeginEditing(true);
+        shown->setAlpha(0.6);
+        shown->setEnabled(false);
+    }
+    auto confirm = ui::Button::create(ui::ButtonType::RoundedRect, { 0, 8 * kRowStep, ui::Screen::kWidth, kRowStep });
+    confirm->setTitle("确定");
+    confirm->setTitleColor(gfx::Color::black());
+    confirm->setTag(0);
+    // On touch-down, as the order forms always did.
+    confirm->addTarget(this, [this](ui::Control& sender) { iconAction(static_cast<ui::Button*>(&sender)); },
+                       ui::ControlEventTouchDown);
+    m_confirm = findView->addSubview(std::move(confirm));
+}
+
+void OrderForm::loadView()
+{
+    TradeDataEngine::Instance().observer.attachObserver(this);
+    setTitle(m_kind.title);
+    auto view = std::make_unique<ui::ScrollView>(ui::Screen::bounds());
+    view->setBackgroundColor(gfx::Color::black());
+    findView = view.get();
+    base::NotificationCenter::defaultCenter().addObserver(this, ui::kTextFieldTextDidChangeNotification,
+                                                          [this](const base::Notification& n) { stopEditing(n); });
+    buildRows();
+    setView(std::move(view));
+    const std::vector<std::string>& accounts = TradeDataEngine::Instance().GDYD1019;
+    if (!accounts.empty()) {
+        tx0->setText(accounts.front());
+        mArray = accounts;
+    }
+    if (bcodesend && m_kind.lockAtOnce) {
+        lockCode(true);
+        tx1->setText(gc1036);
+    }
+}
+
+void OrderForm::viewWillAppear(bool animated)
+{
+    WTTableViewBaseController::viewWillAppear(animated);
+    resetOnAppearance();
+}
+
+void OrderForm::resetOnAppearance()
+{
+    selectrow = 0;
+    m_wheelRow = 0;
+    if (!bcodesend) {
+        tx1->setAlpha(1.0);
+        tx1->setEnabled(true);
+    }
+    mArray.clear();
+    const std::vector<std::string>& accounts = TradeDataEngine::Instance().GDYD1019;
+    if (accounts.empty())
+        return;
+    tx0->setText(accounts.front());
+    mArray = accounts;
+}
+
+void OrderForm::viewWillDisappear(bool animated)
+{
+    WTTableViewBaseController::viewWillDisappear(animated);
+    for (int n = 0; n < 8; ++n)
+        field(n)->resignFirstResponder();
+}
+
+void OrderForm::viewDidDisappear(bool animated)
+{
+    WTTableViewBaseController::viewDidDisappear(animated);
+    selectrow = 0;
+    bcodesend = false;
+    gc1036.clear();
+    clearFields();
+    tx0->setText({});
+    tx1->setText({});
+    tx3->setText({});
+}
+
+// Everything the looked-up quote filled, and the quote itself.
+void OrderForm::clearFields()
+{
+    tsname->setText({});
+    ts4->setText(kCodeTitle);
+    for (ui::TextField* shown : { tx2, tx4, tx5, tx6, tx7 })
+        shown->setText({});
+    forgetQuote();
+}
+
+void OrderForm::forgetQuote()
+{
+    gc1021.clear();
+    m1003.clear();
+    m_quotedCode.clear();
+    if (ts4) {
+        ts4->setText(kCodeTitle);
+        tsname->setText({});
+    }
+}
+
+void OrderForm::lockCode(bool dimmed)
+{
+    if (!tx1)
+        return;
+    if (dimmed)
+        tx1->setAlpha(0.6);
+    tx1->setEnabled(false);
+}
+
+bool OrderForm::sendLookup(const std::string& code)
+{
+    std::string wire;
+    if (!wt::fieldText(code, kCodeBytes + 1, true, wire)) {
+        wt::showInfo(wt::kTooLong);
+        return false;
+    }
+    forgetQuote();
+    m_lookupCode = code;
+    TradeDataEngine::Instance().request11102("0", wire.c_str(), m_kind.lookupTag);
+    return true;
+}
+
+void OrderForm::stopEditing(const base::Notification&)
+{
+    if (!tx1 || tx1->text().empty())
+        return;
+    const size_t length = characters(tx1->text());
+    if (length != kCodeLength)
+        clearFields();
+    if (length < kCodeLength || !tx1->isEditing())
+        return;
+    tx1->resignFirstResponder();
+    str1036 = firstCharacters(tx1->text(), kCodeLength);
+    tx1->setText(str1036);
+    sendLookup(str1036);
+}
+
+void OrderForm::responseC(int function, void*)
+{
+    if (!tx1)
+        return;
+    TradeDataEngine& engine = TradeDataEngine::Instance();
+    if (function == 11103) {
+        if (engine.SearchHQType == m_kind.lookupTag)
+            lookupAnswered();
+        return;
+    }
+    if (function == 11117 && engine.TYPE11116 == m_kind.orderTag) {
+        wt::closeWaiting(message);
+        okmsg = wt::showAlert(wt::kInfoTitle, kAccepted + engine.GPWT1042, this, wt::kBack);
+        return;
+    }
+    if (function == 11116 && engine.TYPE11116 == m_kind.orderTag) {
+        refused();
+        return;
+    }
+    responseOwn(function);
+}
+
+void OrderForm::refused()
+{
+    wt::closeWaiting(message);
+    wt::showInfo(TradeDataEngine::Instance().Str21009);
+}
+
+void OrderForm::lookupAnswered()
+{
+    if (bcodesend)
+        lockCode(true);
+    const std::string exchange = lookupSlot(0), latest = lookupSlot(2), close = lookupSlot(3), name = lookupSlot(4);
+    gc1021 = exchange;
+    m1003 = lookupSlot(1);
+    m_quotedCode = m_lookupCode;
+    const float L = std::strtof(latest.c_str(), nullptr);
+    const float P = std::strtof(close.c_str(), nullptr);
+    const float rise = L - P;
+    tx4->setTextColor(double(rise) > 0.01 ? gfx::Color::red() : gfx::Color::green());
+    const std::string& price = L == 0 ? close : latest;
+    tx2->setText(price);
+    tsname->setText("(" + name + ")");
+    ts4->setText(name);
+    tx4->setText(price);
+    tx6->setText(lookupSlot(5));
+    tx7->setText(lookupSlot(6));
+    const TradeDataEngine& engine = TradeDataEngine::Instance();
+    if (engine.GDYD1019.empty() || engine.GDYD1021.empty()) {
+        base::log::system("order form: no shareholder accounts, no quantity asked for");
+        return;
+    }
+    chooseAccount(exchange);
+    if (!gc1036.empty())
+        tx1->setText(gc1036);
+    requestAvailable(price);
+}
+
+void OrderForm::requestHolding(int tag)
+{
+    std::string account, code;
+    const std::string shownAccount = tx0->text(), shownCode = tx1->text();
+    if (!fitFields({ { &shownAccount, &account }, { &shownCode, &code } }))
+        return;
+    TradeDataEngine::Instance().request11146(account.c_str(), code.c_str(), "0", "1", tag);
+}
+
+void OrderForm::showSellable(std::optional<std::string>* account)
+{
+    const TradeDataEngine& engine = TradeDataEngine::Instance();
+    if (!engine.hasDictionary(11147)) {
+        tx5->setText(engine.GFCX1061.empty() ? std::string("0") : engine.GFCX1061);
+        if (account)
+            *account = engine.GFCX1019;
+        return;
+    }
+    if (engine.CGMX11146.empty()) {
+        tx5->setText("0");
+        return;
+    }
+    const HoldingTableList& first = engine.CGMX11146.front();
+    const std::vector<std::string>* tags = first.getWTHead();
+    const std::vector<std::string>* values = first.getWTField();
+    if (!tags || !values)
+        return;
+    for (size_t i = 0; i < std::min(tags->size(), values->size()); ++i) {
+        if ((*tags)[i] == "1061")
+            tx5->setText((*values)[i]);
+        else if ((*tags)[i] == "1019" && account)
+            *account = (*values)[i];
+    }
+}
+
+size_t OrderForm::accountCount()
+{
+    const TradeDataEngine& engine = TradeDataEngine::Instance();
+    return std::min(engine.GDYD1019.size(), engine.GDYD1021.size());
+}
+
+void OrderForm::selectAccount(size_t i)
+{
+    selectrow = int(i);
+    tx0->setText(TradeDataEngine::Instance().GDYD1019[i]);
+}
+
+void OrderForm::chooseAccount(const std::string& exchange)
+{
+    const TradeDataEngine& engine = TradeDataEngine::Instance();
+    for (size_t i = 0; i < accountCount(); ++i)
+        if (engine.GDYD1021[i] == exchange)
+            selectAccount(i);
+}
+
+bool OrderForm::fitFields(std::initializer_list<std::pair<const std::string*, std::string*>> fields)
+{
+    for (const auto& [text, wire] : fields) {
+        if (!wt::fieldText(*text, kField, true, *wire)) {
+            wt::showInfo(wt::kTooLong);
+            return false;
+        }
+    }
+    return true;
+}
+
+void OrderForm::iconAction(ui::Button* sender)
+{
+    if (!sender || sender->tag() != 0)
+        return;
+    const char* refusal = tx1->text().empty()                       ? kNoCode
+                          : tx2->text().empty()                     ? m_kind.noPrice
+                          : tx3->text().empty()                     ? m_kind.noQuantity
+                          : characters(tx1->text()) != kCodeLength  ? kShortCode
+                          // The order carries the exchange of the looked-up code: no other.
+                          : m_quotedCode != tx1->text()             ? kNotLookedUp
+                                                                    : nullptr;
+    const std::string more = refusal ? std::string() : submitRefusal();
+    if (refusal || !more.empty()) {
+        wt::showInfo(refusal ? refusal : more);
+        return;
+    }
+    Order order { tx0->text(), ts4->text(), tx1->text(), tx2->text(), tx3->text(), gc1021, m1003 };
+    std::string wire[5];
+    if (!fitFields({ { &order.account, &wire[0] }, { &order.code, &wire[1] }, { &order.price, &wire[2] },
+                     { &order.quantity, &wire[3] }, { &order.category, &wire[4] } }))
+        return;
+    m_confirmed = std::move(order);
+    const Order& o = m_confirmed;
+    const std::string text = "股东帐号：" + o.account + "\n股票名称：" + o.name + "\n股票代码：" + o.code + "\n委托数量：" +
+                             o.quantity + "\n委托价格：" + o.price + "\n   是否交易？\n";
+    AlertMsg = wt::showAlert(m_kind.confirmTitle, text, this, wt::kBack, { "确定" });
+}
+
+// Sends the order the confirmation showed, whatever the fields show by now.
+void OrderForm::submit()
+{
+    const Order& o = m_confirmed;
+    std::string account, code, price, quantity, category;
+    if (!fitFields({ { &o.account, &account }, { &o.code, &code }, { &o.price, &price }, { &o.quantity, &quantity },
+                     { &o.category, &category } }))
+        return;
+    message = wt::showInfo(kSubmitting, this);
+    TradeDataEngine::Instance().request11116(m_kind.orderKind, o.exchange.c_str(), account.c_str(), category.c_str(),
+                                             code.c_str(), price.c_str(), "1", quantity.c_str(), m_kind.orderTag);
+}
+
+void OrderForm::clickedButtonAtIndex(ui::AlertView& alert, int index)
+{
+    if (&alert == AlertMsg.get()) {
+        if (index == 1)
+            submit();
+        return;
+    }
+    WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kMainMenu);
+}
+
+void OrderForm::done()
+{
+    if (mArray.empty())
+        return;
+    auto sheet = std::make_unique<ui::ActionSheet>(std::string(12, '\n'), this, "确定");
+    auto picker = std::make_unique<ui::PickerView>();
+    picker->setDataSource(this);
+    picker->setDelegate(this);
+    picker->setShowsSelectionIndicator(true);
+    picker->reloadAllComponents();
+    // The wheel shows the row the user last turned to, not the account a reply chose.
+    if (m_wheelRow < int(mArray.size()))
+        picker->selectRow(m_wheelRow, 0, false);
+    sheet->addSubview(std::move(picker));
+    ui::ActionSheet::showInView(std::move(sheet), view());
+}
+
+void OrderForm::clickedButtonAtIndex(ui::ActionSheet&, int)
+{
+    if (selectrow >= 0 && size_t(selectrow) < mArray.size())
+        tx0->setText(mArray[size_t(selectrow)]);
+}
+
+int OrderForm::numberOfComponentsInPickerView(ui::PickerView&)
+{
+    return 1;
+}
+
+int OrderForm::numberOfRowsInComponent(ui::PickerView&, int)
+{
+    return int(mArray.size());
+}
+
+std::string OrderForm::titleForRow(ui::PickerView&, int row, int)
+{
+    return row >= 0 && size_t(row) < mArray.size() ? mArray[size_t(row)] : std::string();
+}
+
+void OrderForm::didSelectRow(ui::PickerView&, int row, int)
+{
+    selectrow = row;
+    m_wheelRow = row;
+    base::log::system("selectrow:%d", row);
+}

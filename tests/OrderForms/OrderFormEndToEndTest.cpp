@@ -1,0 +1,143 @@
+#include "tests/OrderForms/OrderFormFixture.h"
+
+#include "Trade/View/HasMobileLogin.h"
+#include "Trade/View/TradeLoginBase.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+class OrderRoad : public OrderForms {
+protected:
+    // From the market's trade entry through the bound account's login to the trade menu.
+    void logInThroughTheScreens()
+    {
+        HasMobileLogin::Instance().SendD();
+        settle();
+        ASSERT_TRUE(runUntilReplied(13008));
+        ASSERT_TRUE(runUntilReplied(12010));
+        settle(0.3);
+        ASSERT_EQ("M0 T11", stack());
+        ASSERT_TRUE(tapRow("10****01"));
+        auto* login = dynamic_cast<TradeLoginBase*>(WTViewControllerMgr::Instance().CatchUIViewControl(39));
+        ASSERT_NE(nullptr, login);
+        type(login->passwordField(), "111111");
+        replies.functions.clear();
+        ASSERT_TRUE(tapRow("登录"));
+        ASSERT_TRUE(runUntilReplied(11100));
+        settle(0.4);
+        ASSERT_EQ("M0 T0", stack());
+    }
+    // Quantity and "确定" twice; the reply's alert, closed by its button.
+    std::string placeOrder(OrderForm* form, const std::string& quantity)
+    {
+        type(form->field(3), quantity);
+        if (!tapRow("确定") || host.alerts().size() != 1)
+            return "no confirmation";
+        replies.functions.clear();
+        pressAlertButton("确定");
+        if (!runUntilReplied(11116) || host.alerts().size() != 1)
+            return "no reply";
+        const std::string shown = host.alerts()[0].message;
+        pressAlertButton("返回");
+        return shown;
+    }
+    std::vector<std::string> ordersInTheBackOffice() { return servers.office.audit().orders; }
+    const sim::trade::Holding* sellable()
+    {
+        for (const sim::trade::Holding& h : servers.office.directory().account("10086001")->holdings)
+            if (h.available >= 200)
+                return &h;
+        return nullptr;
+    }
+};
+
+TEST_F(OrderRoad, BuyAtTheOfferedPriceFillsAndReturnsToTheMenu)
+{
+    logInThroughTheScreens();
+    ASSERT_TRUE(tapRow("委托买入"));
+    ASSERT_EQ("M0 T0 T21", stack());
+    OrderForm* buy = form(21);
+    EXPECT_EQ("委托买入", buy->title());
+    EXPECT_EQ(kShanghaiAccount, buy->field(0)->text());
+    const std::string code = stock("SH");
+    type(buy->field(1), code);
+    ASSERT_TRUE(runUntilReplied(11110));
+    EXPECT_EQ(buy->field(4)->text(), buy->field(2)->text());
+    EXPECT_NE("", buy->field(5)->text());
+
+    const std::string shown = placeOrder(buy, "100");
+    ASSERT_EQ(0u, shown.find(OrderForm::kAccepted)) << shown;
+    const std::string contract = shown.substr(std::string(OrderForm::kAccepted).size());
+    EXPECT_FALSE(contract.empty());
+    settle(0.39);
+    EXPECT_EQ("M0 T0 T21", stack());
+    settle(0.02);
+    EXPECT_EQ("M0 T0", stack());
+    EXPECT_EQ((std::vector<std::string> { "order " + contract + " 10086001 SH" + code + " 0 100 filled" }),
+              ordersInTheBackOffice());
+
+    // Above the limit-up price: the server's refusal, the fields kept.
+    ASSERT_TRUE(tapRow("委托买入"));
+    type(buy->field(1), code);
+    ASSERT_TRUE(runUntilReplied(11110));
+    char above[32];
+    std::snprintf(above, sizeof above, "%.2f", std::strtod(buy->field(6)->text().c_str(), nullptr) + 0.01);
+    buy->field(2)->setText(above);
+    const std::string refused = placeOrder(buy, "100");
+    EXPECT_EQ("委托价格超出涨跌停限制", refused);
+    settle(0.5);
+    EXPECT_EQ("M0 T0 T21", stack());
+    EXPECT_EQ(above, buy->field(2)->text());
+    EXPECT_EQ(code, buy->field(1)->text());
+    EXPECT_EQ(1u, ordersInTheBackOffice().size());
+}
+
+TEST_F(OrderRoad, SellAHoldingOnTheSellFormAndFromTheHoldings)
+{
+    logInThroughTheScreens();
+    const sim::trade::Holding* held = sellable();
+    ASSERT_NE(nullptr, held);
+    const std::string code = held->code.substr(2);
+    const std::string account = held->code.compare(0, 2, "SH") == 0 ? kShanghaiAccount : kShenzhenAccount;
+    const std::string available = std::to_string(held->available);
+
+    ASSERT_TRUE(tapRow("委托卖出"));
+    OrderForm* sell = form(22);
+    type(sell->field(1), code);
+    ASSERT_TRUE(runUntilReplied(11146));
+    EXPECT_EQ(account, sell->field(0)->text());
+    EXPECT_EQ(available, sell->field(5)->text());
+    EXPECT_TRUE(host.renderPNG(renderPath("order-sell@2x.png"), 2));
+    std::string shown = placeOrder(sell, "100");
+    ASSERT_EQ(0u, shown.find(OrderForm::kAccepted)) << shown;
+    settle(0.4);
+    EXPECT_EQ("M0 T0", stack());
+
+    // The holdings row hands its account over before command 400.
+    TradeDataEngine::Instance().CGMX1091 = { account };
+    replies.functions.clear();
+    WTViewControllerMgr::Instance().switchCurView(400, code);
+    settle(0.3);
+    ASSERT_EQ("M0 T0 T43", stack());
+    OrderForm* jump = form(43);
+    EXPECT_EQ(code, jump->field(1)->text());
+    EXPECT_FALSE(jump->field(1)->isEnabled());
+    ASSERT_TRUE(runUntilReplied(11146));
+    EXPECT_EQ(account, jump->field(0)->text());
+    EXPECT_EQ(std::to_string(held->available), jump->field(5)->text());
+    EXPECT_EQ(nullptr, host.findViewWithText("选择"));
+    EXPECT_EQ((gfx::Rect { 80, 0, 240, 40 }), jump->field(0)->frame());
+    EXPECT_TRUE(host.renderPNG(renderPath("order-sell-holding@2x.png"), 2));
+    shown = placeOrder(jump, "100");
+    ASSERT_EQ(0u, shown.find(OrderForm::kAccepted)) << shown;
+    settle(0.4);
+    EXPECT_EQ("M0 T0", stack());
+    auto orders = ordersInTheBackOffice();
+    ASSERT_EQ(2u, orders.size());
+    for (const std::string& order : orders)
+        EXPECT_NE(std::string::npos, order.find(" 10086001 " + held->code + " 1 100 ")) << order;
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+#include "tests/OrderForms/OrderFormFixture.h"
+
+#include <functional>
+
+namespace {
+
+// Each form acts only on the replies under its own request type tags, views built or not shown.
+TEST_F(OrderForms, RepliesReachOnlyTheFormThatAskedForThem)
+{
+    TradeDataEngine& engine = TradeDataEngine::Instance();
+    for (int screen : { 21, 22, 43 })
+        ASSERT_NE(nullptr, open(screen));
+    app.NavController()->popToRootViewControllerAnimated(false);
+    settle();
+    // Without shareholder accounts a lookup asks for nothing more.
+    engine.GDYD1019.clear();
+    engine.GDYD1021.clear();
+    for (auto& dictionary : engine.columnDictionaries)
+        dictionary = {};
+    struct Case {
+        const char* name;
+        std::function<void()> send;
+        int shownField;           // the field that shows the reply's value, -1 for an alert
+        std::vector<int> acting;  // the screens that act on it
+    } cases[] = {
+        { "lookup 3", [&] { engine.SearchHQType = 3; lookupReply("3", "7.77", "7.00"); }, 2, { 21 } },
+        { "lookup 4", [&] { engine.SearchHQType = 4; lookupReply("3", "7.77", "7.00"); }, 2, { 22 } },
+        { "lookup 5", [&] { engine.SearchHQType = 5; lookupReply("3", "7.77", "7.00"); }, 2, { 43 } },
+        { "lookup 6", [&] { engine.SearchHQType = 6; lookupReply("3", "7.77", "7.00"); }, 2, {} },
+        { "holdings 0", [&] { engine.TYPE11146 = 0; reply(11147, "1289=1|21000=1|21002=0|1061=7.77|21003=|21001=|"); }, 5, { 22 } },
+        { "holdings 1", [&] { engine.TYPE11146 = 1; reply(11147, "1289=1|21000=1|21002=0|1061=7.77|21003=|21001=|"); }, 5, { 43 } },
+        { "holdings 2", [&] { engine.TYPE11146 = 2; reply(11147, "1289=1|21000=1|21002=0|1061=7.77|21003=|21001=|"); }, 5, {} },
+        { "buyable of anyone", [&] { engine.TYPE11110 = 6; reply(11111, "21000=1|21002=0|1061=7.77|21003=|21001=|"); }, 5, { 21 } },
+        { "refused lookup 3", [&] { engine.SearchHQType = 3; reply(11102, "21008=-1|21009=拒绝|"); }, -1, {} },
+        { "refused lookup 4", [&] { engine.SearchHQType = 4; reply(11102, "21008=-1|21009=拒绝|"); }, -1, {} },
+        { "refused lookup 5", [&] { engine.SearchHQType = 5; reply(11102, "21008=-1|21009=拒绝|"); }, -1, { 43 } },
+        { "refused holdings 0", [&] { engine.TYPE11146 = 0; reply(11146, "21008=-1|21009=拒绝|"); }, -1, { 22 } },
+        { "refused holdings 1", [&] { engine.TYPE11146 = 1; reply(11146, "21008=-1|21009=拒绝|"); }, -1, { 43 } },
+        { "refused holdings 2", [&] { engine.TYPE11146 = 2; reply(11146, "21008=-1|21009=拒绝|"); }, -1, {} },
+        { "refused buyable", [&] { engine.TYPE11110 = 0; reply(11110, "21008=-1|21009=拒绝|"); }, -1, {} },
+        { "refused order 0", [&] { engine.TYPE11116 = 0; reply(11116, "21008=-1|21009=拒绝|"); }, -1, { 21 } },
+        { "refused order 1", [&] { engine.TYPE11116 = 1; reply(11116, "21008=-1|21009=拒绝|"); }, -1, { 22 } },
+        { "refused order 2", [&] { engine.TYPE11116 = 2; reply(11116, "21008=-1|21009=拒绝|"); }, -1, { 43 } },
+        { "refused order 3", [&] { engine.TYPE11116 = 3; reply(11116, "21008=-1|21009=拒绝|"); }, -1, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.shownField >= 0)
+            for (int screen : { 21, 22, 43 })
+                form(screen)->field(c.shownField)->setText("-");
+        c.send();
+        if (c.shownField < 0) {
+            EXPECT_EQ(c.acting.size(), host.alerts().size());
+            for (const auto& alert : host.alerts())
+                EXPECT_EQ("拒绝", alert.message);
+            closeAlerts();
+            continue;
+        }
+        for (int screen : { 21, 22, 43 }) {
+            const bool acts = std::find(c.acting.begin(), c.acting.end(), screen) != c.acting.end();
+            EXPECT_EQ(acts ? "7.77" : "-", form(screen)->field(c.shownField)->text()) << screen;
+        }
+        EXPECT_TRUE(host.alerts().empty());
+    }
+}
+
+// The three forms' confirmations, and the order that goes out is what the confirmation showed,
+// whatever late replies put into the fields while it was up.
+TEST_F(OrderForms, OrderSendsWhatTheConfirmationShowed)
+{
+    logIn();
+    TradeDataEngine& engine = TradeDataEngine::Instance();
+    sim::trade::TradeAccount* customer = servers.office.directory().account("10086001");
+    ASSERT_NE(nullptr, customer);
+    ASSERT_FALSE(customer->holdings.empty());
+    const std::string held = customer->holdings.front().code;
+    const std::string heldAccount = held.compare(0, 2, "SH") == 0 ? kShanghaiAccount : kShenzhenAccount;
+    const std::string heldExchange = held.compare(0, 2, "SH") == 0 ? "3" : "2";
+    const std::string bought = stock("SH");
+    struct Case {
+        int screen;
+        std::string code;
+        const char* title;
+        std::string account;
+        std::string exchange;
+        std::string kind;
+    } cases[] = {
+        { 21, bought, "买入确认信息", kShanghaiAccount, "3", "0" },
+        { 22, held.substr(2), "卖出确认信息", heldAccount, heldExchange, "1" },
+        { 43, held.substr(2), "信息", heldAccount, heldExchange, "1" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        OrderForm* f = nullptr;
+        if (c.screen == 43) {
+            open(0);
+            engine.CGMX1091 = { c.account };
+            WTViewControllerMgr::Instance().switchCurView(400, c.code);
+            settle(0.3);
+            ASSERT_EQ("M0 T0 T43", stack());
+            f = form(43);
+        } else {
+            f = open(c.screen);
+            type(f->field(1), c.code);
+        }
+        ASSERT_TRUE(runUntilReplied(c.screen == 21 ? 11110 : 11146));
+        const std::string name = f->nameLabel()->text();
+        const std::string price = f->field(2)->text();
+        ASSERT_FALSE(price.empty());
+        EXPECT_EQ(c.account, f->field(0)->text());
+        type(f->field(3), "100");
+        ASSERT_TRUE(tapRow("确定"));
+        auto alerts = host.alerts();
+        ASSERT_EQ(1u, alerts.size());
+        EXPECT_EQ(c.title, alerts[0].title);
+        EXPECT_EQ("股东帐号：" + c.account + "\n股票名称：" + name + "\n股票代码：" + c.code + "\n委托数量：100\n委托价格：" + price +
+                      "\n   是否交易？\n",
+                  alerts[0].message);
+        EXPECT_EQ((std::vector<std::string> { "返回", "确定" }), alerts[0].buttons);
+
+        // Late replies under this form's tags: another exchange and price, another account.
+        engine.SearchHQType = f->kind().lookupTag;
+        replies.functions.clear();
+        lookupReply(c.exchange == "3" ? "2" : "3", "1.23", "1.00", "别的名字");
+        // Its quantity request answered first: a confirmed order cancels what is still unsent.
+        ASSERT_TRUE(runUntilReplied(c.screen == 21 ? 11110 : 11146));
+        engine.TYPE11146 = c.screen == 43 ? 1 : 0;
+        reply(11147, "1289=1|21000=1|21002=0|1061=5|1019=" + std::string(c.account == kShanghaiAccount ? kShenzhenAccount : kShanghaiAccount) +
+                         "|21003=|21001=|");
+        ASSERT_EQ("1.23", f->field(2)->text());
+        replies.functions.clear();
+        host.step();
+        pressAtOnce(ui::AlertView::shownAlerts().back()->buttonAtIndex(1), ui::ControlEventTouchUpInside);
+        ASSERT_FALSE(host.alerts().empty());
+        EXPECT_EQ("  委托提交中，请稍后......", host.alerts().back().message);
+        ASSERT_TRUE(runUntilReplied(11116));
+        const std::string sent = lastSent("11116");
+        EXPECT_EQ(c.kind, valueOf(sent, 1026));
+        EXPECT_EQ(c.exchange, valueOf(sent, 1021));
+        EXPECT_EQ(c.account, valueOf(sent, 1019));
+        EXPECT_EQ(c.exchange == "3" ? "1" : "2", valueOf(sent, 1003));
+        EXPECT_EQ(c.code, valueOf(sent, 1036));
+        EXPECT_EQ(price, valueOf(sent, 1041));
+        EXPECT_EQ("1", valueOf(sent, 1029));
+        EXPECT_EQ("100", valueOf(sent, 1040));
+        alerts = host.alerts();
+        ASSERT_EQ(1u, alerts.size());
+        EXPECT_EQ("  委托请求提交成功。合同号为：" + engine.GPWT1042, alerts[0].message) << engine.Str21009;
+        ASSERT_TRUE(pressAlertButton("返回"));
+        settle(0.4);
+        EXPECT_EQ("M0 T0", stack());
+        replies.functions.clear();
+    }
+}
+
+TEST_F(OrderForms, OrderOfACodeWithoutAnsweredLookupIsRefused)
+{
+    logIn();
+    OrderForm* buy = open(21);
+    // Refused lookup: the buy form shows nothing, and "确定" sends nothing.
+    type(buy->field(1), "999999");
+    ASSERT_TRUE(runUntilReplied(11102));
+    EXPECT_TRUE(host.alerts().empty());
+    type(buy->field(2), "10.00");
+    type(buy->field(3), "100");
+    ASSERT_TRUE(tapRow("确定"));
+    EXPECT_EQ(std::vector<std::string> { OrderForm::kNotLookedUp }, alertMessages());
+    closeAlerts();
+
+    // A new code whose lookup has not answered yet, after one that had.
+    const std::string code = stock("SH");
+    host.tap(buy->field(1));
+    for (int i = 0; i < 6; ++i)
+        host.pressKey(ui::Key::Backspace);
+    type(buy->field(1), code);
+    ASSERT_TRUE(runUntilReplied(11110));
+    ASSERT_EQ(code, buy->field(1)->text());
+    host.tap(buy->field(1));
+    host.pressKey(ui::Key::Backspace);
+    ui::TextField* codeField = buy->field(1);
+    codeField->insertText(std::string(1, code.back()));
+    ASSERT_FALSE(codeField->isEditing());
+    buy->field(2)->setText("10.00");
+    buy->field(3)->setText("100");
+    pressAtOnce(buy->confirmButton());
+    EXPECT_EQ(std::vector<std::string> { OrderForm::kNotLookedUp }, alertMessages());
+    closeAlerts();
+    settle();
+    EXPECT_EQ(0u, sentCountSettled("11116", 1, 0.3));
+}
+
+// The Part's checks first, in their order and texts.
+TEST_F(OrderForms, SubmitChecksTheFieldsInOrder)
+{
+    logIn();
+    struct Case {
+        std::string code, price, quantity;
+        std::string buy, sell;  // the refusal on each form
+    } cases[] = {
+        { "", "10.00", "100", "  股票代码必须填写。", "  股票代码必须填写。" },
+        { "6000", "", "100", "  买入价格必须填写。", "  卖出价格必须填写。" },
+        { "600000", "10.00", "", "  买入数量必须填写。", "  卖出数量必须填写。" },
+        { "6000", "10.00", "100", "  股票代码须为完整 6 位。", "  股票代码须为完整 6 位。" },
+    };
+    for (int screen : { 21, 22 }) {
+        OrderForm* f = open(screen);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.code + "/" + c.price + "/" + c.quantity);
+            f->field(1)->setText(c.code);
+            f->field(2)->setText(c.price);
+            f->field(3)->setText(c.quantity);
+            ASSERT_TRUE(tapRow("确定"));
+            auto alerts = host.alerts();
+            ASSERT_EQ(1u, alerts.size());
+            EXPECT_EQ("提示信息", alerts[0].title);
+            EXPECT_EQ(screen == 21 ? c.buy : c.sell, alerts[0].message);
+            closeAlerts();
+        }
+    }
+    EXPECT_EQ(0u, sentCountSettled("11116", 1, 0.3));
+}
+
+} // namespace
