@@ -1,7 +1,5 @@
 #include "tests/OrderForms/OrderFormFixture.h"
 
-#include "Trade/View/HasMobileLogin.h"
-#include "Trade/View/TradeLoginBase.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,19 +11,9 @@ protected:
     // From the market's trade entry through the bound account's login to the trade menu.
     void logInThroughTheScreens()
     {
-        HasMobileLogin::Instance().SendD();
-        settle();
-        ASSERT_TRUE(runUntilReplied(13008));
-        ASSERT_TRUE(runUntilReplied(12010));
-        settle(0.3);
-        ASSERT_EQ("M0 T11", stack());
+        reachAccountList();
         ASSERT_TRUE(tapRow("10****01"));
-        auto* login = dynamic_cast<TradeLoginBase*>(WTViewControllerMgr::Instance().CatchUIViewControl(39));
-        ASSERT_NE(nullptr, login);
-        type(login->passwordField(), "111111");
-        replies.functions.clear();
-        ASSERT_TRUE(tapRow("登录"));
-        ASSERT_TRUE(runUntilReplied(11100));
+        ASSERT_TRUE(logInWith(39, "111111"));
         settle(0.4);
         ASSERT_EQ("M0 T0", stack());
     }

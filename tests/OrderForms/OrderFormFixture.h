@@ -1,26 +1,24 @@
 #pragma once
 
-#include "tests/Support/TradeScreenFixture.h"
+#include "tests/TradeScreens/TradeLoginRoadFixture.h"
 
 #include "Trade/View/OrderForm.h"
+#include "UI/AlertView.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
 #include "UI/TextField.h"
-#include "UI/AlertView.h"
 #include "UI/Window.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 // The order forms on the headless host against the back office: its first customer, 10086001,
 // with the shareholder accounts A08600101 (Shanghai, "3") and 010860010 (Shenzhen, "2").
-class OrderForms : public testing_support::TradeScreenTest {
+class OrderForms : public TradeLoginRoad {
 protected:
     static constexpr const char* kShanghaiAccount = "A08600101";
     static constexpr const char* kShenzhenAccount = "010860010";
@@ -93,31 +91,6 @@ protected:
     {
         while (!host.alerts().empty())
             ASSERT_TRUE(pressAlertButton(host.alerts().back().buttons.front()));
-    }
-    size_t sentCount(std::string_view function) const
-    {
-        size_t n = 0;
-        for (const std::string& text : requestTexts())
-            n += text.find("|21004=" + std::string(function) + "|") != std::string::npos;
-        return n;
-    }
-    // The back office's count once it has had the time to read what was sent (real time).
-    size_t sentCountSettled(std::string_view function, size_t expected, double seconds = 5)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (sentCount(function) < expected && std::chrono::steady_clock::now() < deadline) {
-            host.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return sentCount(function);
-    }
-    std::string lastSent(std::string_view function) const
-    {
-        std::string found;
-        for (const std::string& text : requestTexts())
-            if (text.find("|21004=" + std::string(function) + "|") != std::string::npos)
-                found = text;
-        return found;
     }
     // The value of a tag in a sent text, "?" when absent.
     static std::string valueOf(const std::string& text, int tag)

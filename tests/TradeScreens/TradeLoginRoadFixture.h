@@ -61,9 +61,9 @@ protected:
         return n;
     }
     // The back office's count once it has had the time to read what was sent (real time).
-    size_t sentCountSettled(std::string_view function, size_t expected)
+    size_t sentCountSettled(std::string_view function, size_t expected, double seconds = 5)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (sentCount(function) < expected && std::chrono::steady_clock::now() < deadline) {
             host.step();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -6,6 +6,7 @@
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/DataProvider/TradeText.h"
 #include "Trade/View/WTAlerts.h"
+#include "Trade/View/WTFormParts.h"
 #include "Trade/View/WTViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr double kLabelWidth = 80;
-constexpr double kFieldHeight = 40;
 constexpr size_t kField = 20;
 // The looked-up code travels with at most 9 bytes.
 constexpr size_t kCodeBytes = 9;
@@ -71,28 +70,15 @@ ui::TextField* OrderForm::field(int n) const
 
 ui::TextField* OrderForm::addRow(int row, const char* label, double width, ui::Label** title)
 {
-    const double y = row * kRowStep;
-    auto name = std::make_unique<ui::Label>(gfx::Rect { 0, y, kLabelWidth, kFieldHeight });
-    name->setText(label);
-    name->setTextColor(gfx::Color::whiteColor());
-    name->setBackgroundColor(gfx::Color::black());
-    name->setTextAlignment(gfx::TextAlignment::Center);
-    name->setAdjustsFontSizeToFitWidth(true);
-    ui::Label* shown = findView->addSubview(std::move(name));
+    const wt::FormRow shown = wt::addFormRow(*findView, row, label, width, &m_filter);
     if (title)
-        *title = shown;
-    auto field = std::make_unique<ui::TextField>(gfx::Rect { kLabelWidth, y, width, kFieldHeight });
-    field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
-    field->setTextAlignment(gfx::TextAlignment::Center);
-    field->setTextColor(gfx::Color::black());
-    field->setAdjustsFontSizeToFitWidth(true);
-    field->setDelegate(&m_filter);
-    return findView->addSubview(std::move(field));
+        *title = shown.label;
+    return shown.field;
 }
 
 void OrderForm::buildRows()
 {
-    const double wide = ui::Screen::kWidth - kLabelWidth;
+    const double wide = ui::Screen::kWidth - wt::kFormLabelWidth;
     tx0 = addRow(0, "股东账号", fromHoldings() ? wide : wide - 40);
     tx0->setKeyboardType(ui::KeyboardType::NumberPad);
     tx0->setClearsOnBeginEditing(true);
@@ -440,19 +426,9 @@ void OrderForm::clickedButtonAtIndex(ui::AlertView& alert, int index)
 
 void OrderForm::done()
 {
-    if (mArray.empty())
-        return;
-    auto sheet = std::make_unique<ui::ActionSheet>(std::string(12, '\n'), this, "确定");
-    auto picker = std::make_unique<ui::PickerView>();
-    picker->setDataSource(this);
-    picker->setDelegate(this);
-    picker->setShowsSelectionIndicator(true);
-    picker->reloadAllComponents();
     // The wheel shows the row the user last turned to, not the account a reply chose.
-    if (m_wheelRow < int(mArray.size()))
-        picker->selectRow(m_wheelRow, 0, false);
-    sheet->addSubview(std::move(picker));
-    ui::ActionSheet::showInView(std::move(sheet), view());
+    if (!mArray.empty())
+        wt::showPickerSheet(view(), this, this, this, m_wheelRow, int(mArray.size()));
 }
 
 void OrderForm::clickedButtonAtIndex(ui::ActionSheet&, int)

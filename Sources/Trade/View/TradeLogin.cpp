@@ -4,6 +4,7 @@
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/View/TradeHelper.h"
 #include "Trade/View/WTAlerts.h"
+#include "Trade/View/WTFormParts.h"
 #include "UI/Button.h"
 #include "UI/TextField.h"
 
@@ -50,16 +51,7 @@ void TradeLogin::viewWillDisappear(bool animated)
 
 void TradeLogin::done()
 {
-    auto sheet = std::make_unique<ui::ActionSheet>(std::string(12, '\n'), this, "确定");
-    auto picker = std::make_unique<ui::PickerView>();
-    picker->setDataSource(this);
-    picker->setDelegate(this);
-    picker->setShowsSelectionIndicator(true);
-    picker->reloadAllComponents();
-    if (selectrow < int(mArray.size()))
-        picker->selectRow(selectrow, 0, false);
-    sheet->addSubview(std::move(picker));
-    ui::ActionSheet::showInView(std::move(sheet), view());
+    wt::showPickerSheet(view(), this, this, this, selectrow, int(mArray.size()));
 }
 
 int TradeLogin::numberOfComponentsInPickerView(ui::PickerView&)

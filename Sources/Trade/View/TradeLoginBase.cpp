@@ -3,6 +3,7 @@
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/View/WTAlerts.h"
+#include "Trade/View/WTFormParts.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Trade/View/WTViewControllerMgr.h"
 #include "UI/Button.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr size_t kField = 100;
 constexpr size_t kCodeField = 20;
-constexpr double kLabelWidth = 80;
-constexpr double kFieldHeight = 40;
 
 std::string text(const std::string* value)
 {
@@ -48,23 +47,10 @@ bool TradeLoginBase::brokerAsksCommPassword()
 
 ui::TextField* TradeLoginBase::addRow(ui::View& view, int row, const char* label, double width)
 {
-    const double y = row * kRowStep;
-    auto name = std::make_unique<ui::Label>(gfx::Rect { 0, y, kLabelWidth, kFieldHeight });
-    name->setText(label);
-    name->setTextColor(gfx::Color::whiteColor());
-    name->setBackgroundColor(gfx::Color::black());
-    name->setTextAlignment(gfx::TextAlignment::Center);
-    name->setAdjustsFontSizeToFitWidth(true);
-    ui::Label* shown = view.addSubview(std::move(name));
+    const wt::FormRow shown = wt::addFormRow(view, row, label, width, &m_filter);
     if (row == 3)
-        m_commLabel = shown;
-    auto field = std::make_unique<ui::TextField>(gfx::Rect { kLabelWidth, y, width, kFieldHeight });
-    field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
-    field->setTextAlignment(gfx::TextAlignment::Center);
-    field->setTextColor(gfx::Color::black());
-    field->setAdjustsFontSizeToFitWidth(true);
-    field->setDelegate(&m_filter);
-    return view.addSubview(std::move(field));
+        m_commLabel = shown.label;
+    return shown.field;
 }
 
 void TradeLoginBase::loadView()
@@ -76,12 +62,12 @@ void TradeLoginBase::loadView()
     tx0 = addRow(view, 0, "账号类型", m_typeFieldWidth);
     tx0->setEnabled(false);
     addTypeRowExtras(view);
-    tx1 = addRow(view, 1, "交易账号", ui::Screen::kWidth - kLabelWidth);
+    tx1 = addRow(view, 1, "交易账号", ui::Screen::kWidth - wt::kFormLabelWidth);
     tx1->setKeyboardType(ui::KeyboardType::NumberPad);
-    tx2 = addRow(view, 2, "交易密码", ui::Screen::kWidth - kLabelWidth);
+    tx2 = addRow(view, 2, "交易密码", ui::Screen::kWidth - wt::kFormLabelWidth);
     tx2->setSecureTextEntry(true);
     tx2->setClearsOnBeginEditing(true);
-    tx3 = addRow(view, 3, "通讯密码", ui::Screen::kWidth - kLabelWidth);
+    tx3 = addRow(view, 3, "通讯密码", ui::Screen::kWidth - wt::kFormLabelWidth);
     // Masked like the trade password: the communication password is a secret too.
     tx3->setSecureTextEntry(true);
     tx3->setClearsOnBeginEditing(true);
