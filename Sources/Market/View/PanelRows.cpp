@@ -10,7 +10,7 @@ void PanelRows::drawLabel(const Look& look, const gfx::Rect& row, const char* la
                                 ColorConstant::Instance().getColorWith(look.labelColor));
 }
 
-void PanelRows::drawRow(const Look& look, const gfx::Rect& row, const char* label, const std::string& value,
+void PanelRows::drawRow(const Look& look, const gfx::Rect& row, const char* label, const char* value,
                         const gfx::Color* valueColor)
 {
     drawLabel(look, row, label);

@@ -36,8 +36,13 @@ public:
     // The panel height divided by the rows, truncated to whole points.
     static int rowHeight(double height, int rows) { return rows > 0 ? int(height / rows) : 0; }
 
-    static void drawRow(const Look& look, const gfx::Rect& row, const char* label, const std::string& value,
+    static void drawRow(const Look& look, const gfx::Rect& row, const char* label, const char* value,
                         const gfx::Color* valueColor);
+    static void drawRow(const Look& look, const gfx::Rect& row, const char* label, const std::string& value,
+                        const gfx::Color* valueColor)
+    {
+        drawRow(look, row, label, value.c_str(), valueColor);
+    }
 
     // Each row of the table in turn, moving row down by its height after each.
     template <class Record, size_t N>
