@@ -5,6 +5,7 @@
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/BroPageController.h"
+#include "Market/ViewController/FuturesPlaceholderViewController.h"
 #include "Market/ViewController/KLinePlaceholderViewController.h"
 #include "Market/ViewController/MinutePlaceholderViewController.h"
 #include "Market/ViewController/PlaceholderViewController.h"
@@ -55,8 +56,10 @@ static_assert(kListOrder.size() + kCreationOrder.size() == QelViewControllerMgr:
 // Screens not built yet are placeholders; a built screen takes its id's case here.
 std::unique_ptr<ui::ViewController> makeScreen(int screen)
 {
-    if (screen == 12)
+    if (screen == 12 || screen == 13)
         return std::make_unique<MinutePlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
+    if (screen == 38)
+        return std::make_unique<FuturesPlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
     if (screen == 14)
         return std::make_unique<KLinePlaceholderViewController>(screen);
     if (screen == 61)

@@ -3,7 +3,11 @@
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/View/MinuteView.h"
+#include "Market/View/BaseInfoView.h"
+#include "Market/View/BuySellDetailView.h"
+#include "Market/View/BuySellView.h"
 #include "Market/ViewController/MinutePlaceholderViewController.h"
+#include "UI/ScrollView.h"
 #include "tests/Screens/ScreenFixture.h"
 #include "tests/Support/MarketWire.h"
 #include "tests/Support/StubNet.h"
@@ -24,6 +28,12 @@ protected:
         registry().switchCurView(12);
         settle();
         chart = dynamic_cast<MinutePlaceholderViewController&>(*screen(12)).minuteView;
+        sentOnOpening = StubNet::sent.size();
+        // Answers must carry the engine's current request id, whatever earlier cases sent.
+        engine().requestDynamic("SH600103");
+        m_id = StubNet::sent.back()[0] & 0x3F;
+        StubNet::reset();
+        engine().isbusy = false;
     }
     void TearDown() override
     {
@@ -38,7 +48,7 @@ protected:
     // Answers carry the tag of the last request, as the server echoes it.
     void deliver(int datatype, const Bytes& payload, int kind = 0)
     {
-        const uint8_t id = StubNet::sent.empty() ? 0x3B : StubNet::sent.back()[0] & 0x3F;
+        const uint8_t id = StubNet::sent.empty() ? m_id : StubNet::sent.back()[0] & 0x3F;
         const Bytes packet = answer(uint8_t(id | kind << 6), datatype, payload);
         engine().procResponse(packet.data(), int(packet.size()), nullptr);
         host.step();
@@ -82,6 +92,8 @@ protected:
     }
 
     MinuteView* chart { nullptr };
+    uint8_t m_id { 0 };
+    size_t sentOnOpening { 0 };
 };
 
 } // namespace
@@ -90,7 +102,7 @@ TEST_F(MinutePlaceholderTest, ChartHoldsTheOpenSecuritysMinutes)
 {
     ASSERT_NE(chart, nullptr);
     EXPECT_EQ(chart->frame(), (gfx::Rect { 0, 36, 201, 301 }));
-    EXPECT_TRUE(StubNet::sent.empty()) << "the opener sent the first requests";
+    EXPECT_EQ(sentOnOpening, 0u) << "the opener sent the first requests";
     openedWithADay(30);
     ASSERT_TRUE(engine().stk_minute);
     EXPECT_EQ(engine().stk_minute->mins.size(), 30u);
@@ -100,20 +112,59 @@ TEST_F(MinutePlaceholderTest, ChartHoldsTheOpenSecuritysMinutes)
     EXPECT_TRUE(host.renderPNG("minute_placeholder.png", 2));
 }
 
-TEST_F(MinutePlaceholderTest, TimerOneRefreshesTheQuoteAndTheNewestMinutes)
+TEST_F(MinutePlaceholderTest, TimerOneRefreshesTheQuoteThePanelsAndTheNewestMinutes)
 {
-    openedWithADay(30);
-    auto& loop = base::RunLoop::main();
-    engine().updatetimer1 = loop.scheduleTimer(15, true, [](base::Timer&) {});
+    using Requests = std::vector<std::pair<int, int>>;
+    const struct {
+        int type;
+        Requests requests;
+    } cases[] = {
+        // The quote, the book before the minutes (its panel redraws on the minutes), the newest
+        // ticks, and the minutes from the last held one on (tag kind 1).
+        { 1, { { 2203, 0 }, { 2204, 0 }, { 2941, 0 }, { 2201, 1 } } },
+        // An index: its breadth instead of book and ticks.
+        { 0, { { 2203, 0 }, { 2206, 0 }, { 2201, 1 } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        openedWithADay(30);
+        engine().securitystaticlist->type = c.type;
+        auto& loop = base::RunLoop::main();
+        engine().updatetimer1 = loop.scheduleTimer(15, true, [](base::Timer&) {});
+        auto& screen12 = dynamic_cast<MinutePlaceholderViewController&>(*screen(12));
+        screen12.savDistance = ViewBaseController::now() - 16;
+        StubNet::reset();
+        engine().isbusy = false;
+        engine().observer.fireUpdate(engine().updatetimer1.get());
+        ASSERT_EQ(StubNet::sent.size(), 1u) << "one group pack";
+        EXPECT_EQ(requestsIn(StubNet::sent[0]), c.requests);
+        EXPECT_NEAR(screen12.savDistance, ViewBaseController::now(), 1e-9);
+    }
+}
+
+// Beside the chart the column pages sideways through the figures grid, the book and the ticks.
+TEST_F(MinutePlaceholderTest, PanelsBesideTheChartPageSideways)
+{
     auto& screen12 = dynamic_cast<MinutePlaceholderViewController&>(*screen(12));
-    screen12.savDistance = ViewBaseController::now() - 16;
-    StubNet::reset();
-    engine().isbusy = false;
-    engine().observer.fireUpdate(engine().updatetimer1.get());
-    ASSERT_EQ(StubNet::sent.size(), 1u) << "one group pack";
-    // The quote, and the minutes from the last held one on (tag kind 1).
-    EXPECT_EQ(requestsIn(StubNet::sent[0]), (std::vector<std::pair<int, int>> { { 2203, 0 }, { 2201, 1 } }));
-    EXPECT_NEAR(screen12.savDistance, ViewBaseController::now(), 1e-9);
+    ASSERT_NE(screen12.panelPages, nullptr);
+    EXPECT_EQ(screen12.panelPages->frame(), (gfx::Rect { 201, 36, 119, 301 }));
+    EXPECT_EQ(screen12.baseInfoView->frame(), (gfx::Rect { 0, 0, 119, 301 }));
+    EXPECT_EQ(screen12.buySellView->frame(), (gfx::Rect { 119, 0, 119, 301 }));
+    EXPECT_EQ(screen12.buySellDetailView->frame(), (gfx::Rect { 238, 0, 119, 301 }));
+    openedWithADay(30);
+    gfx::Recording shown = host.record();
+    ASSERT_NE(shown.findText("最新:"), nullptr);
+    EXPECT_EQ(shown.findText("最新:")->owner, screen12.baseInfoView);
+    EXPECT_NE(shown.findText("10.12"), nullptr) << "the served last price";
+
+    host.drag({ 300, 150 }, { 210, 150 }, 0.3);
+    host.step(1);
+    EXPECT_DOUBLE_EQ(screen12.panelPages->contentOffset().x, 119) << "the book's page";
+    EXPECT_TRUE(host.renderPNG("minute_placeholder_book.png", 2));
+
+    registry().popToRootView();
+    settle();
+    EXPECT_FALSE(engine().stk_dynamic) << "leaving clears what the panels show";
 }
 
 TEST_F(MinutePlaceholderTest, ResignHidesTheCursorAndLeavingClearsTheChart)

@@ -2,9 +2,13 @@
 
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
+#include "Market/View/BaseInfoView.h"
+#include "Market/View/BuySellDetailView.h"
+#include "Market/View/BuySellView.h"
 #include "Market/View/MinuteView.h"
 #include "UI/Label.h"
 #include "UI/Screen.h"
+#include "UI/ScrollView.h"
 
 namespace {
 
@@ -27,21 +31,34 @@ void MinutePlaceholderViewController::loadSelfView()
     PlaceholderViewController::loadSelfView();
     const gfx::Rect frame = ui::Screen::applicationFrame();
     const gfx::Rect chart { 0, kChartTop, kChartWidth, frame.height() - kBelowChart };
-    // The note moves aside, into the figure grid's place beside the chart.
-    double y = chart.y() + chart.height() / 2 - kNoteHeight;
+    // The note moves below the chart; the panels take the column beside it.
+    double y = chart.maxY() + 4;
     for (ui::View* note : view()->subviews())
         if (auto* label = dynamic_cast<ui::Label*>(note)) {
             label->setFont(gfx::Font::systemFont(kNoteFont));
-            label->setFrame({ chart.maxX() + 2, y, frame.width() - chart.maxX() - 4, kNoteHeight });
+            label->setFrame({ 0, y, frame.width(), kNoteHeight });
             y += kNoteHeight;
         }
     minuteView = view()->addSubview(std::make_unique<MinuteView>(chart, this));
     bView = minuteView;
+
+    const gfx::Rect column { chart.maxX(), chart.y(), frame.width() - chart.maxX(), chart.height() };
+    auto pages = std::make_unique<ui::ScrollView>(column);
+    pages->setPagingEnabled(true);
+    pages->setContentSize({ 3 * column.width(), column.height() });
+    const gfx::Rect page { 0, 0, column.width(), column.height() };
+    baseInfoView = pages->addSubview(std::make_unique<BaseInfoView>(page, this));
+    buySellView = pages->addSubview(std::make_unique<BuySellView>(page.offsetBy(column.width(), 0), this));
+    buySellDetailView = pages->addSubview(std::make_unique<BuySellDetailView>(page.offsetBy(2 * column.width(), 0), this));
+    // A finger on a panel pages the column.
+    for (ui::View* panel : pages->subviews())
+        panel->setUserInteractionEnabled(false);
+    panelPages = view()->addSubview(std::move(pages));
 }
 
 std::vector<ui::View*> MinutePlaceholderViewController::getShowViews()
 {
-    return { minuteView };
+    return { minuteView, baseInfoView, buySellView, buySellDetailView };
 }
 
 void MinutePlaceholderViewController::willResignActive(const base::Notification&)
@@ -71,6 +88,14 @@ void MinutePlaceholderViewController::processRefresh(bool full)
     if (!engine.securitystaticlist || engine.securitystaticlist->code != code)
         engine.requestSecuritySData(code.c_str());
     engine.requestDynamic(code.c_str());
+    const bool held = engine.securitystaticlist && engine.securitystaticlist->code == code;
+    // The book goes before the minutes: the book panel redraws on the minutes answer.
+    if ((held ? engine.securitystaticlist->type : engine.stk_type) != 0) {
+        engine.requestBuySell(code.c_str());
+        engine.requestSecurityMinTrade(code.c_str(), -1, -kTicksAsked);
+    } else {
+        engine.requestUpDown(code.c_str());
+    }
     if (!full && engine.hasMinuteData())
         engine.requestMargMinute();
     else

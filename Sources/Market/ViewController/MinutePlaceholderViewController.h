@@ -2,11 +2,20 @@
 
 #include "Market/ViewController/PlaceholderViewController.h"
 
+class BaseInfoView;
+class BuySellDetailView;
+class BuySellView;
 class MinuteView;
 
-// Screen 12 until the stock's intraday screen is built: the placeholder with the intraday chart
-// of the open security at the chart's place. Whoever opens the security sends the first requests;
-// the screen then refreshes on timer 1 (the static data when missing, the quote, the newest
+namespace ui {
+class ScrollView;
+}
+
+// Screens 12 and 13 until the intraday screens are built: the placeholder with the intraday
+// chart of the open security at the chart's place and, beside it, its panels side by side in a
+// column that pages sideways (figures grid, five-level book, trade ticks). Whoever opens the
+// security sends the first requests; the screen then refreshes on timer 1 (the static data when
+// missing, the quote, the book and ticks of a stock or the breadth of an index, the newest
 // minutes).
 class MinutePlaceholderViewController : public PlaceholderViewController {
 public:
@@ -21,4 +30,11 @@ public:
     void processRefresh(bool full);
 
     MinuteView* minuteView { nullptr };
+    ui::ScrollView* panelPages { nullptr };
+    BaseInfoView* baseInfoView { nullptr };
+    BuySellView* buySellView { nullptr };
+    BuySellDetailView* buySellDetailView { nullptr };
+
+    // Newest trades the ticks panel is fed.
+    static constexpr int kTicksAsked = 14;
 };

@@ -1,0 +1,67 @@
+#include "Market/ViewController/FuturesPlaceholderViewController.h"
+
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/SecurityStatic.h"
+#include "Market/View/SecurityBaseInfoView.h"
+#include "UI/Label.h"
+#include "UI/Screen.h"
+
+namespace {
+
+// Beside the futures chart, below its info bar.
+constexpr double kGridX = 221;
+constexpr double kGridTop = 36;
+constexpr double kBelowGrid = 159;
+constexpr double kNoteHeight = 20;
+constexpr double kNoteFont = 11;
+
+} // namespace
+
+FuturesPlaceholderViewController::FuturesPlaceholderViewController(int screenId, std::string className)
+    : PlaceholderViewController(screenId, std::move(className))
+{
+}
+
+void FuturesPlaceholderViewController::loadSelfView()
+{
+    PlaceholderViewController::loadSelfView();
+    const gfx::Rect frame = ui::Screen::applicationFrame();
+    const gfx::Rect grid { kGridX, kGridTop, frame.width() - kGridX, frame.height() - kBelowGrid };
+    // The note takes the chart's place.
+    double y = grid.y() + grid.height() / 2 - kNoteHeight;
+    for (ui::View* note : view()->subviews())
+        if (auto* label = dynamic_cast<ui::Label*>(note)) {
+            label->setFont(gfx::Font::systemFont(kNoteFont));
+            label->setFrame({ 2, y, grid.x() - 4, kNoteHeight });
+            y += kNoteHeight;
+        }
+    securityBaseInfoView = view()->addSubview(std::make_unique<SecurityBaseInfoView>(grid, this));
+    bView = securityBaseInfoView;
+}
+
+std::vector<ui::View*> FuturesPlaceholderViewController::getShowViews()
+{
+    return { securityBaseInfoView };
+}
+
+void FuturesPlaceholderViewController::responseUpdate(void* timer)
+{
+    DataEngine& engine = DataEngine::Instance();
+    if (!isRefreshDue(timer, engine.updatetimer2, engine.t2))
+        return;
+    processRefresh();
+    saveCurDistance();
+}
+
+void FuturesPlaceholderViewController::processRefresh()
+{
+    DataEngine& engine = DataEngine::Instance();
+    const std::string code = engine.productCode;
+    if (code.empty())
+        return;
+    engine.beginGroupPack();
+    if (!engine.securitystaticlist || engine.securitystaticlist->code != code)
+        engine.requestSecuritySData(code.c_str());
+    engine.requestSecurityDData(code.c_str());
+    engine.endGroupPack();
+}

@@ -1,0 +1,124 @@
+#include "Core/Log.h"
+#include "Core/RunLoop.h"
+#include "Graphics/Recording.h"
+#include "Hosts/HeadlessHost.h"
+#include "Market/DataProvider/BuySellData.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/SecurityDynamic.h"
+#include "Market/DataProvider/SecurityStatic.h"
+#include "Market/DataProvider/Stkdynamic.h"
+#include "Market/View/BaseInfoView.h"
+#include "Market/View/BuySellDetailView.h"
+#include "Market/View/BuySellView.h"
+#include "Market/View/SecurityBaseInfoView.h"
+#include "Market/ViewController/FuturesPlaceholderViewController.h"
+#include "Market/ViewController/MinutePlaceholderViewController.h"
+#include "QelViewControllerMgr.h"
+#include "Qel_IphoneAppDelegate.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/DrawnOps.h"
+#include "tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using testing_support::SimProcess;
+
+std::vector<std::string> textsOf(const gfx::Recording& recording, const ui::View* view)
+{
+    std::vector<std::string> out;
+    for (const gfx::DrawOp* op : testing_support::opsOf(recording, view, gfx::DrawOp::Kind::Text))
+        out.push_back(op->text);
+    return out;
+}
+
+bool shows(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+} // namespace
+
+// The program in this process against qel-sim: a stock, an index and a futures contract looked
+// up as the keypad does, each shown on its placeholder screen with the served quote in its panels.
+TEST(PanelsAgainstSim, StockIndexAndFuturesPanelsShowTheServedQuote)
+{
+    base::log::setSystemEnabled(false);
+    testing_support::TempDir folder;
+    SimProcess sim(QEL_SIM_PATH, folder, { "--login-notice", "" });
+    const int dispatch = sim.port("dispatch");
+    ASSERT_GT(dispatch, 0) << sim.errors();
+    setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(dispatch)).c_str(), 1);
+
+    ui::HeadlessHost host(ui::HeadlessHost::Time::Real);
+    host.setInstantAnimations(true);
+    DataEngine& engine = DataEngine::Instance();
+    MobileAccountList account;
+    account.mobile = "13800138000";
+    TradeDataEngine::Instance().MobileAccountArray = { account };
+    {
+        Qel_IphoneAppDelegate app(host.window());
+        app.lookupCode = "SH600103";
+        host.launch(&app);
+        base::RunLoop& loop = base::RunLoop::main();
+        QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+        auto& stockScreen = dynamic_cast<MinutePlaceholderViewController&>(*registry.view_array[12]);
+
+        ASSERT_TRUE(loop.runUntil([&] {
+            return host.topViewController() == &stockScreen && engine.stk_dynamic && engine.buyselldata &&
+                   !engine.pricevolumeList.empty() && engine.stk_minute;
+        }, 30)) << "the stock's chart with its quote, book, ticks and minutes";
+        host.step();
+        gfx::Recording recording = host.record();
+        const auto grid = textsOf(recording, stockScreen.baseInfoView);
+        ASSERT_EQ(grid.size(), 26u);
+        EXPECT_EQ(grid[0], "最新:");
+        EXPECT_EQ(grid[1], engine.stk_dynamic->getNewPriceString());
+        EXPECT_EQ(grid[25], engine.stk_dynamic->getLastCloseString());
+        const auto book = textsOf(recording, stockScreen.buySellView);
+        ASSERT_EQ(book.size(), 14u + 20u) << "frame texts and ten levels";
+        EXPECT_EQ(book[14], engine.buyselldata->buysellitem[4].getPriceString()) << "sell 1 first";
+        const auto ticks = textsOf(recording, stockScreen.buySellDetailView);
+        EXPECT_EQ(ticks.size(), 3 + 3 * std::min<size_t>(12, engine.pricevolumeList.size()));
+        EXPECT_EQ(ticks.back(), engine.pricevolumeList.back().getVolumeString()) << "the newest trade last";
+
+        // The index as the keypad opens it: its chart screen with the breadth rows.
+        registry.isneedautoswitch = true;
+        engine.requestSecuritySData("SH000001");
+        auto& indexScreen = dynamic_cast<MinutePlaceholderViewController&>(*registry.view_array[13]);
+        ASSERT_TRUE(loop.runUntil([&] {
+            return host.topViewController() == &indexScreen && engine.updowninfo && engine.stk_dynamic &&
+                   engine.securitystaticlist && engine.securitystaticlist->code == "SH000001";
+        }, 30));
+        host.step();
+        recording = host.record();
+        const auto indexGrid = textsOf(recording, indexScreen.baseInfoView);
+        ASSERT_EQ(indexGrid.size(), 26u);
+        EXPECT_EQ(indexGrid[6], "成交额:");
+        EXPECT_EQ(indexGrid[25], engine.updowninfo->getDownFallString());
+
+        // A futures contract: its placeholder with the figures grid.
+        registry.isneedautoswitch = true;
+        engine.requestSecuritySData("IF2612");
+        auto& futuresScreen = dynamic_cast<FuturesPlaceholderViewController&>(*registry.view_array[38]);
+        ASSERT_TRUE(loop.runUntil([&] {
+            return host.topViewController() == &futuresScreen && engine.securitydynamiclist && engine.securitystaticlist &&
+                   engine.securitystaticlist->code == "IF2612";
+        }, 30));
+        host.step();
+        recording = host.record();
+        const auto futures = textsOf(recording, futuresScreen.securityBaseInfoView);
+        ASSERT_EQ(futures.size(), 28u) << "15 rows, two without a label";
+        EXPECT_EQ(futures[6], "最新");
+        EXPECT_EQ(futures[7], engine.securitydynamiclist->getNewPriceString());
+        EXPECT_TRUE(shows(futures, engine.securitystaticlist->getTotalEquityString()));
+    }
+    QelViewControllerMgr::releaseInstance();
+    EXPECT_EQ(sim.stop(), 0);
+}
