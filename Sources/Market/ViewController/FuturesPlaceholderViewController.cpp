@@ -3,7 +3,6 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/View/SecurityBaseInfoView.h"
-#include "UI/Label.h"
 #include "UI/Screen.h"
 
 namespace {
@@ -13,7 +12,6 @@ constexpr double kGridX = 221;
 constexpr double kGridTop = 36;
 constexpr double kBelowGrid = 159;
 constexpr double kNoteHeight = 20;
-constexpr double kNoteFont = 11;
 
 } // namespace
 
@@ -28,13 +26,7 @@ void FuturesPlaceholderViewController::loadSelfView()
     const gfx::Rect frame = ui::Screen::applicationFrame();
     const gfx::Rect grid { kGridX, kGridTop, frame.width() - kGridX, frame.height() - kBelowGrid };
     // The note takes the chart's place.
-    double y = grid.y() + grid.height() / 2 - kNoteHeight;
-    for (ui::View* note : view()->subviews())
-        if (auto* label = dynamic_cast<ui::Label*>(note)) {
-            label->setFont(gfx::Font::systemFont(kNoteFont));
-            label->setFrame({ 2, y, grid.x() - 4, kNoteHeight });
-            y += kNoteHeight;
-        }
+    placeNote(2, grid.midY() - kNoteHeight, grid.x() - 4);
     securityBaseInfoView = view()->addSubview(std::make_unique<SecurityBaseInfoView>(grid, this));
     bView = securityBaseInfoView;
 }

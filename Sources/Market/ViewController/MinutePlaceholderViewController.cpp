@@ -6,7 +6,6 @@
 #include "Market/View/BuySellDetailView.h"
 #include "Market/View/BuySellView.h"
 #include "Market/View/MinuteView.h"
-#include "UI/Label.h"
 #include "UI/Screen.h"
 #include "UI/ScrollView.h"
 
@@ -16,8 +15,6 @@ namespace {
 constexpr double kChartTop = 36;
 constexpr double kChartWidth = 201;
 constexpr double kBelowChart = 159;
-constexpr double kNoteHeight = 20;
-constexpr double kNoteFont = 11;
 
 } // namespace
 
@@ -32,13 +29,7 @@ void MinutePlaceholderViewController::loadSelfView()
     const gfx::Rect frame = ui::Screen::applicationFrame();
     const gfx::Rect chart { 0, kChartTop, kChartWidth, frame.height() - kBelowChart };
     // The note moves below the chart; the panels take the column beside it.
-    double y = chart.maxY() + 4;
-    for (ui::View* note : view()->subviews())
-        if (auto* label = dynamic_cast<ui::Label*>(note)) {
-            label->setFont(gfx::Font::systemFont(kNoteFont));
-            label->setFrame({ 0, y, frame.width(), kNoteHeight });
-            y += kNoteHeight;
-        }
+    placeNote(0, chart.maxY() + 4, frame.width());
     minuteView = view()->addSubview(std::make_unique<MinuteView>(chart, this));
     bView = minuteView;
 

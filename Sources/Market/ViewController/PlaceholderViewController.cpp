@@ -7,6 +7,8 @@
 
 namespace {
 constexpr double kNoteHeight = 24;
+constexpr double kSmallNoteHeight = 20;
+constexpr double kSmallNoteFont = 11;
 }
 
 PlaceholderViewController::PlaceholderViewController(int screenId, std::string className)
@@ -50,4 +52,14 @@ void PlaceholderViewController::loadSelfView()
     titleC->setTitleText(titleText());
     showNavRightBtn();
     addToolbar2(area);
+}
+
+void PlaceholderViewController::placeNote(double x, double y, double width)
+{
+    for (ui::View* note : view()->subviews())
+        if (auto* label = dynamic_cast<ui::Label*>(note)) {
+            label->setFont(gfx::Font::systemFont(kSmallNoteFont));
+            label->setFrame({ x, y, width, kSmallNoteHeight });
+            y += kSmallNoteHeight;
+        }
 }

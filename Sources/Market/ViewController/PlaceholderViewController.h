@@ -29,6 +29,11 @@ public:
     // use it too).
     static std::unique_ptr<ui::View> noteView(const std::string& first, const std::string& second);
 
+protected:
+    // The note's lines in small type, one under another from (x, y), out of the way of the views
+    // a stand-in shows.
+    void placeNote(double x, double y, double width);
+
 private:
     int m_screenId;
     std::string m_className;
