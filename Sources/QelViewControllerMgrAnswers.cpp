@@ -79,6 +79,9 @@ void QelViewControllerMgr::openChart(std::string code, int type)
 {
     DataEngine& engine = DataEngine::Instance();
     const int target = chartScreenFor(type);
+    // Opening the chart screen clears its panels, and with them the static record: the name is
+    // taken first.
+    const std::string name = engine.securitystaticlist ? engine.securitystaticlist->name : std::string();
     if (engine.isGetTitleFromStaicData) {
         if (!popViewEx(true, target))
             switchCurView(target);
@@ -92,8 +95,6 @@ void QelViewControllerMgr::openChart(std::string code, int type)
         switchCurView(target);
     }
 
-    // The record may be replaced by an answer to the requests below; the code is copied first.
-    const std::string name = engine.securitystaticlist ? engine.securitystaticlist->name : std::string();
     const char* c = code.c_str();
     engine.beginGroupPack();
     if (isFutures(type)) {
