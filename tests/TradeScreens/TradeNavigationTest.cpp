@@ -276,7 +276,7 @@ TEST_F(TradeNavigation, EveryScreenIdOpensItsClassOrItsPlaceholder)
             EXPECT_EQ(std::to_string(id) + " " + className, top->navigationItem().title());
             EXPECT_TRUE(host.findViewWithText("交易屏幕 " + std::to_string(id))) << id;
         } else {
-            const std::set<int> built { 0, 4, 11, 12, 13, 21, 22, 39, 43, 46 };
+            const std::set<int> built { 0, 4, 11, 12, 13, 14, 17, 21, 22, 39, 43, 46 };
             EXPECT_TRUE(built.count(id)) << id;
             EXPECT_FALSE(host.findViewWithText("交易屏幕 " + std::to_string(id))) << id;
         }

@@ -5,6 +5,8 @@
 #include "Foundation/Text.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/View/AccountList.h"
+#include "Trade/View/BargainTableController.h"
+#include "Trade/View/CapitalTableController.h"
 #include "Trade/View/DTradeLogin.h"
 #include "Trade/View/DepartTable.h"
 #include "Trade/View/EntrustBuy.h"
@@ -47,8 +49,8 @@ struct ScreenClass {
 const std::array<ScreenClass, WTViewControllerMgr::kScreenCount> kScreenClasses = { {
     { "TradeMenu", &make<TradeMenu> }, { "FundMenu" }, { "IFundMenu" }, { "TransferMenu" }, { "TradeLogin", &make<TradeLogin> },
     { "MobileVerifed" }, { "MobileLogin" }, { "BargainForm" }, { "IFundAtone" }, { "FundBargainForm" },
-    { "FundAtone" }, { "AccountList", &make<AccountList> }, { "RegionTable", &make<RegionTable> }, { "DepartTable", &make<DepartTable> }, { "CapitalTableController" },
-    { "CancelTableController" }, { "EntrustTableController" }, { "BargainTableController" },
+    { "FundAtone" }, { "AccountList", &make<AccountList> }, { "RegionTable", &make<RegionTable> }, { "DepartTable", &make<DepartTable> }, { "CapitalTableController", &make<CapitalTableController> },
+    { "CancelTableController" }, { "EntrustTableController" }, { "BargainTableController", &make<BargainTableController> },
     { "BargainTableHController" }, { "HoldingTableController" }, { "TransferTableController" },
     { "EntrustBuy", &make<EntrustBuy> }, { "EntrustSell", &make<EntrustSell> }, { "LuckyForm" }, { "LuckyTableController" }, { "FundEntrustRG" },
     { "FundEntrustSG" }, { "IFundEntrustRG" }, { "IFundEntrustSG" }, { "FundCancelTableController" },

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/View/TradeQuery.h"
+
+// A trade engine list as a query member reads it: EngineList<&TradeDataEngine::DRCJ11140>.
+template <auto List>
+struct EngineList {
+    static size_t count() { return (TradeDataEngine::Instance().*List).size(); }
+    static TradeQueryRecord record(size_t index) { return TradeQueryRecord((TradeDataEngine::Instance().*List)[index]); }
+};
+
+// An engine count as a member reads and clears it: EngineCount<&TradeDataEngine::DRCJCOUNT>.
+template <auto Count>
+struct EngineCount {
+    static int total() { return TradeDataEngine::Instance().*Count; }
+    static void clear() { TradeDataEngine::Instance().*Count = 0; }
+};

@@ -1,0 +1,92 @@
+#include "Trade/View/TradeQueryTable.h"
+
+#include "Market/CustomClasses/TitleViewController.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/View/TradeQueryList.h"
+#include "Trade/View/WTAlerts.h"
+#include "UI/NavigationItem.h"
+#include "UI/Screen.h"
+
+TradeQueryTable::TradeQueryTable(const TradeQuery& query) : m_query(query) {}
+
+TradeQueryTable::~TradeQueryTable()
+{
+    if (m_attached)
+        TradeDataEngine::Instance().observer.deatchObserver(this);
+}
+
+void TradeQueryTable::loadView()
+{
+    navigationItem().setTitleView(titleC->takeView());
+    if (!m_attached) {
+        TradeDataEngine::Instance().observer.attachObserver(this);
+        m_attached = true;
+    }
+    auto view = std::make_unique<ui::View>(ui::Screen::bounds());
+    view->setBackgroundColor(gfx::Color::black());
+    auto list = WTListViewBase::create<TradeQueryList>(gfx::Rect { 0, 0, kListWidth, kListHeight }, this, m_query);
+    list->attachOperation(this);
+    m_list = view->addSubview(std::move(list));
+    setView(std::move(view));
+}
+
+void TradeQueryTable::viewWillAppear(bool animated)
+{
+    WTViewBaseController::viewWillAppear(animated);
+    if (TradeQueryList* list = m_list.get())
+        list->clearReplyFlags();
+    m_query.request(0);
+}
+
+void TradeQueryTable::viewWillDisappear(bool animated)
+{
+    WTViewBaseController::viewWillDisappear(animated);
+    if (TradeQueryList* list = m_list.get(); list && m_query.paging == TradeQuery::Paging::TenRows)
+        list->rewind();
+}
+
+void TradeQueryTable::viewDidDisappear(bool animated)
+{
+    WTViewBaseController::viewDidDisappear(animated);
+    TradeQueryList* list = m_list.get();
+    if (!list)
+        return;
+    list->clearViewData();
+    if (m_query.paging == TradeQuery::Paging::TenRows)
+        list->rewind();
+    if (m_query.clearTotal)
+        m_query.clearTotal();
+}
+
+void TradeQueryTable::responseC(int function, void*)
+{
+    TradeQueryList* list = m_list.get();
+    if (!list)
+        return;
+    // Before the rebuild, so a single-page caption counts the rows the list had until now.
+    const std::string caption = list->getTitle();
+    if (!caption.empty())
+        titleC->setTitleText(caption);
+    if (function != m_query.reply || (m_query.accepts && !m_query.accepts()))
+        return;
+    list->drawPaint();
+    list->noteReply();
+}
+
+bool TradeQueryTable::selectedRecord(size_t& index) const
+{
+    const TradeQueryList* list = m_list.get();
+    const size_t count = m_query.count();
+    if (!list || count == 0 || list->m_rowidx < 0 || size_t(list->m_rowidx) >= count)
+        return false;
+    index = size_t(list->m_rowidx);
+    return true;
+}
+
+void TradeQueryTable::onClicked(WTViewBase*, void*)
+{
+    size_t index = 0;
+    if (!selectedRecord(index))
+        return;
+    wt::showAlert(kDetailTitle, m_query.detailText(m_query.record(index)), nullptr, kDetailButton);
+}
