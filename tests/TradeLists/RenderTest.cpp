@@ -1,0 +1,57 @@
+#include "tests/TradeLists/QueryScreenFixture.h"
+
+#include "Graphics/Context.h"
+#include "Util/ColorConstant.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+bool near(const gfx::Color& a, const gfx::Color& b)
+{
+    return std::fabs(a.r - b.r) < 0.06 && std::fabs(a.g - b.g) < 0.06 && std::fabs(a.b - b.b) < 0.06;
+}
+
+TEST_F(QueryScreens, DealsPageRendersHeaderYellowNamesArrowAndHighlight)
+{
+    TradeQueryTable* deals = open(17);
+    reply(11141, dealsPage(23, 0, 10));
+    const gfx::Point origin = onList(deals, 0, 0);
+    host.touchDown(onList(deals, 100, 35 * 3 + 17));
+    host.step();
+
+    constexpr double kScale = 2;
+    auto shot = host.window().snapshot(kScale);
+    if (const char* dir = std::getenv("QEL_RENDER_DIR"))
+        shot->writePNG(std::string(dir) + "/trade-deals@2x.png");
+    auto pixel = [&](double x, double y) { return shot->pixel(int((origin.x + x) * kScale), int((origin.y + y) * kScale)); };
+    const gfx::Color& rule = *ColorConstant::Instance().getColorWith("clrListTitle");
+    const gfx::Color& selected = *ColorConstant::Instance().getColorWith("clrBkSel");
+
+    // The 2-point rule under the header band, right across.
+    for (double x : { 1.0, 160.0, 318.0 })
+        EXPECT_TRUE(near(rule, pixel(x, 34))) << x;
+    // Some of the first column of each row is yellow, and nothing of the scrolling ones.
+    for (int row = 0; row < 10; ++row) {
+        int yellow = 0, yellowRight = 0;
+        for (double x = 0; x < 320; x += 0.5)
+            for (double y = 35.0 * (row + 1) + 8; y < 35.0 * (row + 2) - 8; y += 0.5) {
+                const gfx::Color c = pixel(x, y);
+                if (c.r > 0.8 && c.g > 0.8 && c.b < 0.3)
+                    ++(x < 75 ? yellow : yellowRight);
+            }
+        EXPECT_GT(yellow, 10) << row;
+        EXPECT_EQ(0, yellowRight) << row;
+    }
+    // The right arrow, white on black, in the 15 points kept free at the right edge.
+    EXPECT_TRUE(near(gfx::Color::whiteColor(), pixel(313, 17.5)));
+    EXPECT_TRUE(near(gfx::Color::black(), pixel(313, 10)));
+    // The touched row's band, where no text lies, and the rows beside it without.
+    EXPECT_TRUE(near(selected, pixel(312, 35 * 3 + 6)));
+    EXPECT_TRUE(near(gfx::Color::black(), pixel(312, 35 * 2 + 6)));
+    EXPECT_TRUE(near(gfx::Color::black(), pixel(312, 35 * 4 + 6)));
+    host.touchUp(onList(deals, 100, 35 * 3 + 17));
+}
+
+} // namespace
