@@ -93,17 +93,22 @@ TEST_F(QueryListsAgainstBackOffice, TodaysDealsPageAndTheAssetsShowEachCurrency)
     EXPECT_EQ("当日成交 1 / 2", caption());
     EXPECT_EQ(10u, shown()->listRowView()->m_rows.size());
 
-    replies.functions.clear();
-    swipe(300, 100);
-    ASSERT_TRUE(runUntilReplied(11140));
-    EXPECT_NE(std::string::npos, lastSent("11140").find("|1206=10|1277=10|1217=1|1036=|1026=|")) << lastSent("11140");
-    EXPECT_EQ("当日成交 2 / 2", caption());
-    EXPECT_EQ(2u, shown()->listRowView()->m_rows.size());
-    replies.functions.clear();
-    swipe(100, 300);
-    ASSERT_TRUE(runUntilReplied(11140));
-    EXPECT_NE(std::string::npos, lastSent("11140").find("|1206=0|1277=10|")) << lastSent("11140");
-    EXPECT_EQ("当日成交 1 / 2", caption());
+    // Finger up: the next page; finger down: back to the first.
+    const struct {
+        double fromY, toY;
+        const char* asked;
+        const char* caption;
+        size_t rows;
+    } swipes[] = { { 300, 100, "|1206=10|1277=10|1217=1|1036=|1026=|", "当日成交 2 / 2", 2 },
+                   { 100, 300, "|1206=0|1277=10|1217=1|1036=|1026=|", "当日成交 1 / 2", 10 } };
+    for (const auto& s : swipes) {
+        replies.functions.clear();
+        swipe(s.fromY, s.toY);
+        ASSERT_TRUE(runUntilReplied(11140));
+        EXPECT_NE(std::string::npos, lastSent("11140").find(s.asked)) << lastSent("11140");
+        EXPECT_EQ(s.caption, caption());
+        EXPECT_EQ(s.rows, shown()->listRowView()->m_rows.size());
+    }
 
     ASSERT_TRUE(pressBack());
     ASSERT_TRUE(openFromMenu("资产查询", 11104));
