@@ -336,6 +336,32 @@ void installSplash()
     });
 }
 
+// The Level-2 page's marks of the best ask and bid, behind the order queues: a dim plate in the
+// side's colour with its name.
+void installLevel2()
+{
+    auto plate = [](Context& c, const Rect& r, Color tint, const char* text) {
+        c.save();
+        c.beginPath();
+        c.addRoundedRect(r.insetBy(2, 2), 8);
+        c.clipToPath();
+        barGradient(c, r, tint.withAlpha(0.35), tint.withAlpha(0.12));
+        c.restore();
+        c.setStrokeColor(tint.withAlpha(0.6));
+        c.setLineWidth(1);
+        c.beginPath();
+        c.addRoundedRect(r.insetBy(2, 2), 8);
+        c.strokePath();
+        caption(c, r, text, tint.withAlpha(0.8), r.height() * 0.45);
+    };
+    gfx::Image::registerNamed("SellOne.png", { 112, 56 }, [plate](Context& c, const Rect& r, const gfx::Image&) {
+        plate(c, r, Color::rgb(0x34c759), "卖一");
+    });
+    gfx::Image::registerNamed("BuyOne.png", { 112, 56 }, [plate](Context& c, const Rect& r, const gfx::Image&) {
+        plate(c, r, kRise, "买一");
+    });
+}
+
 } // namespace
 
 void installImages()
@@ -350,6 +376,7 @@ void installImages()
     installNavigation();
     installBackgrounds();
     installSplash();
+    installLevel2();
 }
 
 } // namespace res

@@ -40,9 +40,10 @@ protected:
 
     void drawRect(const gfx::Rect& rect) override;
 
-private:
     // A content size other than the last one resizes the list and tells the container.
     void fitTo(const gfx::Rect& rect);
+
+private:
 
     gfx::Rect m_rtreal;
     ScrollViewSizeInterface* onviewsize { nullptr };

@@ -10,12 +10,13 @@
 #include "Util/Util.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
 const gfx::Color* color(const char* key) { return ColorConstant::Instance().getColorWith(key); }
 
-constexpr const char* kLevelNumbers[] = { "1", "2", "3", "4", "5" };
+constexpr const char* kLevelNumbers[] = { "1", "2", "3", "4", "5", "6", "7", "8", "9", "10" };
 
 // Captions of the left column and where they stand, as parts of the height.
 constexpr struct {
@@ -52,25 +53,41 @@ void BuySellView::drawRect(const gfx::Rect& rect)
 void BuySellView::drawAsix(gfx::Context* context, const gfx::Rect& rt)
 {
     rtclient = rt;
-    const double x = rt.x(), y = rt.y(), w = rt.width(), h = rt.height();
+    const double x = rt.x(), y = rt.y(), h = rt.height();
     const double r = getRowHeight(), c = getoneColWidth();
+    drawFrameLines(context, rt, c);
+    for (const auto& caption : kCaptions)
+        Gdip::drawStringInRect2(false, fontsize, false, caption.text, { x, y + caption.at * h, c, r },
+                                gfx::TextAlignment::Center, color("clrWhiteText"));
+    for (int i = 0; i < 5; ++i) {
+        drawLevelNumber(i + 1, { x + c, y + h / 2 - r * (i + 1), c, r });
+        drawLevelNumber(i + 1, { x + c, y + h / 2 + r * i, c, r });
+    }
+}
+
+void BuySellView::drawFrameLines(gfx::Context* context, const gfx::Rect& rt, double c)
+{
+    const double x = rt.x(), y = rt.y(), w = rt.width(), h = rt.height();
     const gfx::Color* border = color("clrBorder");
     Gdip::drawRect2(context, { x, y + 1, w - 1, h - 1 }, border, 1);
     const gfx::Point middle[] = { { x, y + h / 2 }, { x + w, y + h / 2 } };
     Gdip::drawLine(context, middle, 2, border, 1);
     const gfx::Point column[] = { { x + c, y }, { x + c, y + h } };
     Gdip::drawLine(context, column, 2, border, 1);
+}
 
-    for (const auto& caption : kCaptions)
-        Gdip::drawStringInRect2(false, fontsize, false, caption.text, { x, y + caption.at * h, c, r },
-                                gfx::TextAlignment::Center, color("clrWhiteText"));
-    const gfx::Color* number = color("CLRINFOTEXT");
-    for (int i = 0; i < 5; ++i) {
-        Gdip::drawStringInRect2(false, fontsize, true, kLevelNumbers[i], { x + c, y + h / 2 - r * (i + 1), c, r },
-                                gfx::TextAlignment::Left, number);
-        Gdip::drawStringInRect2(false, fontsize, true, kLevelNumbers[i], { x + c, y + h / 2 + r * i, c, r },
-                                gfx::TextAlignment::Left, number);
-    }
+void BuySellView::drawLevelNumber(int n, const gfx::Rect& cell)
+{
+    if (n >= 1 && n <= int(std::size(kLevelNumbers)))
+        Gdip::drawStringInRect2(false, fontsize, true, kLevelNumbers[n - 1], cell, gfx::TextAlignment::Left,
+                                color("CLRINFOTEXT"));
+}
+
+void BuySellView::drawLevel(const std::string& price, const gfx::Color* priceColor, const std::string& vol,
+                            const gfx::Color* volColor, const gfx::Rect& row)
+{
+    Gdip::drawStringInRect2(false, fontsize, true, price, row, gfx::TextAlignment::Left, priceColor);
+    Gdip::drawStringInRect2(false, fontsize, true, vol, row, gfx::TextAlignment::Right, volColor);
 }
 
 void BuySellView::drawData(gfx::Context*, const gfx::Rect& rt)
@@ -82,20 +99,8 @@ void BuySellView::drawData(gfx::Context*, const gfx::Rect& rt)
     const int held = std::min<int>(book->count, int(book->buysellitem.size()));
     const int half = std::max(held, 0) / 2;
     const double r = getRowHeight(), c = getoneColWidth();
-    gfx::Rect upper { rt.x() + 2 * c, rt.y() + rt.height() / 2 - r, rt.width() - 2 * c, r };
-    gfx::Rect lower { upper.x(), rt.y() + rt.height() / 2, upper.width(), r };
-    auto drawLevel = [this](BuySellItem& level, const gfx::Rect& row) {
-        Gdip::drawStringInRect2(false, fontsize, true, level.getPriceString(), row, gfx::TextAlignment::Left,
-                                level.getPriceColor());
-        Gdip::drawStringInRect2(false, fontsize, true, level.getVolString(), row, gfx::TextAlignment::Right,
-                                level.getVolColor());
-    };
-    for (int i = 0; i < half; ++i) {
-        drawLevel(book->buysellitem[size_t(half - 1 - i)], upper);
-        drawLevel(book->buysellitem[size_t(half + i)], lower);
-        upper.origin.y -= r;
-        lower.origin.y += r;
-    }
+    const gfx::Rect upper { rt.x() + 2 * c, rt.y() + rt.height() / 2 - r, rt.width() - 2 * c, r };
+    drawLevels(book->buysellitem, half, upper, upper.offsetBy(0, r));
 }
 
 void BuySellView::responseMinute(int32_t)

@@ -1,0 +1,292 @@
+#include "Graphics/Context.h"
+#include "Market/View/DelegateQueueView.h"
+#include "Market/View/L2BuySellView.h"
+#include "Market/ViewController/L2BuySellViewController.h"
+#include "PanelFixture.h"
+#include "UI/ImageView.h"
+
+#include <algorithm>
+#include <cmath>
+
+using gfx::DrawOp;
+
+namespace {
+
+struct QueueAnswer {
+    int side;
+    int32_t price, orders;
+    std::vector<int32_t> volumes;
+};
+
+// Ten-level book beside the queues, 300 high: rows of 15, the middle at 186.
+const gfx::Rect kBook { 200, 36, 120, 300 };
+const gfx::Rect kQueues { 0, 36, 200, 300 };
+constexpr double kMiddle = 186;
+constexpr double kRow = 15;
+
+class Level2Page : public PanelTest {
+protected:
+    void holdStock(int unit = 100)
+    {
+        sendStatic("SH600100", 1, 2, 1000, 0, 0, 0, 0, unit);
+        sendQuote({ 1000, 10, 10, 1000, 1000, 1000, 1000, 0, 0, 0, 0, 0 });
+    }
+    // The five-level book, sell 5 … sell 1 at 10.05 … 10.01, buy 1 … buy 5 at 10.00 … 9.96.
+    void sendFiveLevels()
+    {
+        std::vector<Level> levels;
+        for (int i = 0; i < 10; ++i)
+            levels.push_back({ 1005 - i, 100 + i });
+        sendBook(1000, levels);
+    }
+    // The Level-2 book (2915): sell 10 … sell 6 at 10.10 … 10.06, buy 6 … buy 10 at 9.95 … 9.91.
+    void sendOuterLevels()
+    {
+        Bytes p;
+        for (int i = 0; i < 4; ++i)
+            put32(p, 0);
+        put16(p, 10);
+        for (int i = 0; i < 5; ++i) {
+            put32(p, 1010 - i);
+            put32(p, 900 + i);
+        }
+        for (int i = 0; i < 5; ++i) {
+            put32(p, 995 - i);
+            put32(p, 950 + i);
+        }
+        deliver(2915, p);
+    }
+    // Order queues (2917): one or two queues, each with its side.
+    void sendQueues(const std::vector<QueueAnswer>& queues)
+    {
+        Bytes p;
+        put32(p, 77);
+        put8(p, int(queues.size()));
+        for (size_t q = 0; q < queues.size(); ++q) {
+            put8(p, queues[q].side);
+            put32(p, queues[q].price);
+            put32(p, queues[q].orders);
+            put16(p, int(queues[q].volumes.size()));
+            for (int32_t v : queues[q].volumes)
+                put32(p, v);
+        }
+        deliver(2917, p);
+    }
+    // Texts of the queue view in its upper (sell) or lower (buy) half.
+    std::vector<const DrawOp*> queueTexts(DelegateQueueView* view, bool upper)
+    {
+        std::vector<const DrawOp*> out;
+        for (const DrawOp* op : textsOf(view))
+            if ((op->rect.midY() < kMiddle) == upper)
+                out.push_back(op);
+        return out;
+    }
+    static bool has(const std::vector<const DrawOp*>& ops, const std::string& text)
+    {
+        return std::any_of(ops.begin(), ops.end(), [&](const DrawOp* op) { return op->text == text; });
+    }
+};
+
+} // namespace
+
+TEST_F(Level2Page, TenLevelsAwayFromTheMiddleLine)
+{
+    auto* book = makeChart<L2BuySellView>(kBook);
+    holdStock();
+    sendFiveLevels();
+    sendOuterLevels();
+    auto texts = textsOf(book);
+    // Captions, twenty numbers, twenty levels of two texts.
+    ASSERT_EQ(texts.size(), 4u + 20u + 40u);
+    for (int k = 0; k < 10; ++k) {
+        const DrawOp& upper = *texts[size_t(4 + 2 * k)];
+        const DrawOp& lower = *texts[size_t(5 + 2 * k)];
+        EXPECT_EQ(upper.text, std::to_string(10 - k));
+        EXPECT_DOUBLE_EQ(upper.rect.midY(), kBook.y() + kRow * (k + 0.5));
+        EXPECT_EQ(lower.text, std::to_string(k + 1));
+        EXPECT_DOUBLE_EQ(lower.rect.midY(), kMiddle + kRow * (k + 0.5));
+        EXPECT_EQ(upper.rect.width(), 18) << "the number column is 5 wider";
+    }
+    // Sell 1 just above the middle (item 9), buy 1 just below (item 10), then outwards.
+    const DrawOp& sell1 = *texts[24];
+    const DrawOp& buy1 = *texts[26];
+    EXPECT_EQ(sell1.text, "10.01");
+    EXPECT_DOUBLE_EQ(sell1.rect.midY(), kMiddle - kRow / 2);
+    EXPECT_EQ(sell1.rect.x(), kBook.x() + 31);
+    EXPECT_EQ(buy1.text, "10.00");
+    EXPECT_EQ(buy1.color, *colour("clrPlane")) << "against the quote's previous close";
+    EXPECT_DOUBLE_EQ(buy1.rect.midY(), kMiddle + kRow / 2);
+    EXPECT_EQ(texts[24 + 4 * 9]->text, "10.10") << "sell 10 at the top";
+    EXPECT_EQ(texts[26 + 4 * 9]->text, "9.91") << "buy 10 at the bottom";
+    EXPECT_EQ(texts[24 + 4 * 9]->fontSize, 13);
+
+    // A new five-level book clears the outer levels until the next Level-2 answer.
+    sendFiveLevels();
+    book->setNeedsDisplay();
+    texts = textsOf(book);
+    EXPECT_EQ(texts[24 + 4 * 9]->text, "--");
+    EXPECT_EQ(texts[24]->text, "10.01");
+}
+
+TEST_F(Level2Page, RedrawsOnTheLevel2AndMinutesAnswersNotOnTheFiveLevelAnswer)
+{
+    auto* book = makeChart<L2BuySellView>(kBook);
+    const struct {
+        const char* name;
+        bool quoteHeld;
+        int answer;
+        bool redraws;
+    } cases[] = {
+        { "Level-2 book", true, 2915, true },
+        { "minutes", true, 2201, true },
+        { "five-level book", true, 2204, false },
+        { "Level-2 book without the quote", false, 2915, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        holdStock();
+        sendFiveLevels();
+        if (!c.quoteHeld)
+            engine().stk_dynamic.reset();
+        host.step();
+        if (c.answer == 2915)
+            sendOuterLevels();
+        else if (c.answer == 2201)
+            sendMinutes(1000, day(2));
+        else
+            sendFiveLevels();
+        EXPECT_EQ(book->needsDisplay(), c.redraws);
+    }
+    book->clearViewData();
+    EXPECT_FALSE(engine().buyselldata);
+    EXPECT_FALSE(engine().l2exbuysellinfo);
+}
+
+TEST_F(Level2Page, QueuesGoToTheHalfOfTheirSide)
+{
+    auto* queues = makeChart<DelegateQueueView>(kQueues);
+    holdStock();
+    const struct {
+        const char* name;
+        std::vector<QueueAnswer> answer;
+        const char *upperPrice, *lowerPrice;
+    } cases[] = {
+        { "buy queue first", { { 0, 1000, 3, { 100 } }, { 1, 1001, 2, { 200 } } }, "10.01", "10.00" },
+        { "sell queue first", { { 1, 1001, 2, { 200 } }, { 0, 1000, 3, { 100 } } }, "10.01", "10.00" },
+        { "one buy queue", { { 0, 1000, 3, { 100 } } }, nullptr, "10.00" },
+        { "one sell queue", { { 1, 1001, 3, { 100 } } }, "10.01", nullptr },
+        { "unknown side", { { 5, 1000, 3, { 100 } }, { 1, 1001, 2, { 200 } } }, "10.01", nullptr },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sendQueues(c.answer);
+        for (bool upper : { true, false }) {
+            const char* price = upper ? c.upperPrice : c.lowerPrice;
+            auto texts = queueTexts(queues, upper);
+            if (!price) {
+                EXPECT_TRUE(texts.empty()) << upper;
+                continue;
+            }
+            ASSERT_GE(texts.size(), 2u);
+            EXPECT_EQ(texts[0]->text, "①");
+            EXPECT_EQ(texts[0]->fontName, "Helvetica-Bold");
+            EXPECT_EQ(texts[1]->text, price);
+            // The header is the row next to the middle line.
+            EXPECT_DOUBLE_EQ(texts[0]->rect.midY(), upper ? kMiddle - kRow / 2 : kMiddle + kRow / 2);
+        }
+    }
+}
+
+TEST_F(Level2Page, OrderVolumesInLotsFourARowAwayFromTheMiddle)
+{
+    auto* queues = makeChart<DelegateQueueView>(kQueues);
+    holdStock();
+    sendFiveLevels();
+    sendQueues({ { 0, 1000, 10, { 50, 150, 0, 12345, 99 } } });
+    auto texts = queueTexts(queues, false);
+    std::vector<std::string> cells;
+    for (const DrawOp* op : texts)
+        if (op->rect.width() == 50) {
+            cells.push_back(op->text);
+            EXPECT_EQ(op->color, *colour("clrRise")) << "a buy queue";
+            EXPECT_EQ(op->alignment, gfx::TextAlignment::Right);
+        }
+    EXPECT_EQ(cells, (std::vector<std::string> { "0.50", "1", "--", "123", "0.99" }));
+    EXPECT_DOUBLE_EQ(texts[4]->rect.midY(), kMiddle + 1.5 * kRow) << "first row under the header";
+    EXPECT_EQ(texts[4]->rect.x(), 0);
+    EXPECT_DOUBLE_EQ(texts[8]->rect.midY(), kMiddle + 2.5 * kRow) << "fifth order starts the next row";
+    EXPECT_EQ(texts[8]->rect.x(), 0);
+    // Buy 1 holds 105 lots over 10 orders.
+    EXPECT_TRUE(has(texts, "10.5手/笔"));
+    EXPECT_TRUE(has(texts, "10笔"));
+    EXPECT_TRUE(has(texts, "105"));
+}
+
+TEST_F(Level2Page, AtMostThirtyThreeVolumesThenDots)
+{
+    auto* queues = makeChart<DelegateQueueView>(kQueues);
+    holdStock();
+    for (int count : { 32, 33, 40 }) {
+        SCOPED_TRACE(count);
+        sendQueues({ { 1, 1001, count, std::vector<int32_t>(size_t(count), 300) } });
+        auto texts = queueTexts(queues, true);
+        const auto lots = std::count_if(texts.begin(), texts.end(), [](const DrawOp* op) { return op->text == "3"; });
+        EXPECT_EQ(lots, std::min(count, 33));
+        const auto dots = std::find_if(texts.begin(), texts.end(), [](const DrawOp* op) { return op->text == "..."; });
+        ASSERT_EQ(dots != texts.end(), count >= 33);
+        if (dots != texts.end()) {
+            EXPECT_EQ((*dots)->color, *colour("clrFall")) << "a sell queue";
+            // The 34th cell: second of the ninth row above the header.
+            EXPECT_EQ((*dots)->rect.x(), 50);
+            EXPECT_DOUBLE_EQ((*dots)->rect.midY(), kMiddle - kRow * 9.5);
+        }
+    }
+}
+
+TEST_F(Level2Page, ShortLadderZeroOrdersAndZeroLotDoNotFail)
+{
+    auto* queues = makeChart<DelegateQueueView>(kQueues);
+    holdStock(0);
+    sendBook(1000, { { 1001, 5 }, { 1000, 6 } });  // two levels: no ten-level ladder
+    sendQueues({ { 0, 1000, 0, { 50, 500 } }, { 1, 1001, 0, {} } });
+    auto lower = queueTexts(queues, false);
+    EXPECT_TRUE(has(lower, "--手/笔"));
+    EXPECT_TRUE(has(lower, "--笔"));
+    EXPECT_EQ(std::count_if(lower.begin(), lower.end(), [](const DrawOp* op) { return op->text == "--"; }), 2)
+        << "no lot size: the volumes show --";
+    queues->clearViewData();
+    EXPECT_EQ(engine().wttype1_sell, 0);
+    EXPECT_TRUE(textsOf(queues).empty());
+}
+
+TEST_F(Level2Page, PicturesShowThroughTheTransparentQueueView)
+{
+    L2BuySellViewController page;
+    host.window().setRootViewController(&page);
+    host.step();
+    EXPECT_EQ(page.bView, page.buysellView);
+    EXPECT_EQ(page.bView2, page.queueView);
+    EXPECT_EQ(page.buysellView->frame(), (gfx::Rect { 200, 1, 120, 272 }));
+    EXPECT_EQ(page.queueView->frame(), (gfx::Rect { 0, 1, 200, 272 }));
+    EXPECT_EQ(page.sellOneView->frame(), (gfx::Rect { 44, 37.5, 112, 56 }));
+    EXPECT_EQ(page.buyOneView->frame(), (gfx::Rect { 44, 168.5, 112, 56 }));
+    EXPECT_EQ(page.view()->subviews().back(), page.queueView) << "the queues on top";
+
+    holdStock();
+    sendFiveLevels();
+    sendOuterLevels();
+    sendQueues({ { 1, 1001, 3, { 100, 200, 300 } }, { 0, 1000, 2, { 500, 600 } } });
+    ASSERT_TRUE(host.renderPNG("level2_page.png", 2));
+    auto shot = host.window().snapshot(2);
+    const gfx::Rect onScreen = page.view()->convertRectTo(page.view()->bounds(), nullptr);
+    auto lit = [&](double x, double y) {
+        const gfx::Color c = shot->pixel(int((onScreen.x() + x) * 2), int((onScreen.y() + y) * 2));
+        return c.r + c.g + c.b > 0.3;
+    };
+    // The middle of each picture lies where the queues draw nothing.
+    EXPECT_TRUE(lit(60, 37.5 + 28)) << "sell-one picture";
+    EXPECT_TRUE(lit(60, 168.5 + 28)) << "buy-one picture";
+    const gfx::Color border = *colour("clrBorder");
+    const gfx::Color mid = shot->pixel(int((onScreen.x() + 285) * 2), int((onScreen.y() + 1 + 136) * 2));
+    EXPECT_NEAR(mid.r, border.r, 0.02) << "the book's middle line";
+}
