@@ -23,18 +23,10 @@ protected:
     static constexpr const char* kShanghaiAccount = "A08600101";
     static constexpr const char* kShenzhenAccount = "010860010";
 
-    // Key exchange and login of the first account, as the login screens send them.
     void logIn()
     {
-        TradeDataEngine& engine = TradeDataEngine::Instance();
-        engine.requestD("云岫证券", 0, "13800138000", 2);
-        ASSERT_TRUE(runUntilReplied(kKeyExchange));
-        std::strcpy(TRADEPASS, "111111");
-        replies.functions.clear();
-        ASSERT_TRUE(engine.request11100("111111", "0101", "10086001", "10", "13800138000", "0", "10086001", "-1", 1));
-        ASSERT_TRUE(runUntilReplied(11100));
-        ASSERT_TRUE(hasTradeSession()) << engine.Str21009;
-        ASSERT_EQ((std::vector<std::string> { kShanghaiAccount, kShenzhenAccount }), engine.GDYD1019);
+        TradeLoginRoad::logIn();
+        ASSERT_EQ((std::vector<std::string> { kShanghaiAccount, kShenzhenAccount }), TradeDataEngine::Instance().GDYD1019);
     }
     OrderForm* form(int screen)
     {
@@ -51,14 +43,6 @@ protected:
         registry.switchCurView(screen);
         settle();
         return form(screen);
-    }
-    // A reply as the server sends it, '|' for SOH, through the engine's parser and broadcast.
-    void reply(int function, const std::string& fields)
-    {
-        std::string text = "8=QEL1.0|21004=" + std::to_string(function) + "|" + fields;
-        std::replace(text.begin(), text.end(), '|', '\x01');
-        TradeDataEngine::Instance().ExplanFixString(text.c_str(), text.size(), nullptr);
-        settle();
     }
     // A lookup answer of seven values; prices as text.
     void lookupReply(const std::string& exchange, const std::string& latest, const std::string& close,
@@ -79,19 +63,6 @@ protected:
             host.pressKey(ui::Key::Return);
         settle();
     }
-    // The alerts shown, their messages, oldest first.
-    std::vector<std::string> alertMessages()
-    {
-        std::vector<std::string> out;
-        for (const auto& alert : host.alerts())
-            out.push_back(alert.message);
-        return out;
-    }
-    void closeAlerts()
-    {
-        while (!host.alerts().empty())
-            ASSERT_TRUE(pressAlertButton(host.alerts().back().buttons.front()));
-    }
     // The value of a tag in a sent text, "?" when absent.
     static std::string valueOf(const std::string& text, int tag)
     {
@@ -101,19 +72,6 @@ protected:
             return "?";
         const size_t from = at + key.size();
         return text.substr(from, text.find('|', from) - from);
-    }
-    // The control's touch, delivered without running the loop afterwards: what the tap does is
-    // seen before any reply on its way can be read ("确定" acts on touch-down, alert buttons on
-    // release).
-    void pressAtOnce(ui::Control* control, unsigned event = ui::ControlEventTouchDown)
-    {
-        control->sendActionsForControlEvents(event);
-    }
-    // Where the renders go: QEL_RENDER_DIR when set, else the temporary folder.
-    static std::string renderPath(const char* name)
-    {
-        const char* dir = std::getenv("QEL_RENDER_DIR");
-        return std::string(dir && *dir ? dir : "/tmp") + "/" + name;
     }
     // A Shanghai or Shenzhen stock of the simulated market, six digits.
     std::string stock(std::string_view market, size_t nth = 0)

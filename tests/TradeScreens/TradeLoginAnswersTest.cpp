@@ -231,13 +231,6 @@ TEST_F(TradeLoginRoad, MenuRowsOpenTheirScreensByTitle)
     engine.GDYD1019.clear();
 }
 
-// Where the renders go: QEL_RENDER_DIR when set, else the temporary folder.
-std::string renderPath(const char* name)
-{
-    const char* dir = std::getenv("QEL_RENDER_DIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/" + name;
-}
-
 TEST_F(TradeLoginRoad, NewAccountLoginRendersItsRowsAndMasksThePasswords)
 {
     useMobile("13800138000", "123456", "曜石证券");

@@ -4,10 +4,14 @@
 
 #include "Trade/View/HasMobileLogin.h"
 #include "Trade/View/TradeLoginBase.h"
+#include "UI/Control.h"
 #include "UI/TableViewController.h"
 #include "UI/TextField.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <string_view>
@@ -22,6 +26,52 @@ protected:
         account.mobile = mobile;
         account.password = password;
         account.qsname = broker;
+    }
+    // Key exchange and login of the back office's first account, as the login screens send them.
+    void logIn()
+    {
+        TradeDataEngine& engine = TradeDataEngine::Instance();
+        engine.requestD("云岫证券", 0, "13800138000", 2);
+        ASSERT_TRUE(runUntilReplied(kKeyExchange));
+        std::strcpy(TRADEPASS, "111111");
+        replies.functions.clear();
+        ASSERT_TRUE(engine.request11100("111111", "0101", "10086001", "10", "13800138000", "0", "10086001", "-1", 1));
+        ASSERT_TRUE(runUntilReplied(11100));
+        ASSERT_TRUE(hasTradeSession()) << engine.Str21009;
+    }
+    // A reply as the server sends it, '|' for SOH, through the engine's parser and broadcast.
+    void reply(int function, const std::string& fields)
+    {
+        std::string text = "8=QEL1.0|21004=" + std::to_string(function) + "|" + fields;
+        std::replace(text.begin(), text.end(), '|', '\x01');
+        TradeDataEngine::Instance().ExplanFixString(text.c_str(), text.size(), nullptr);
+        settle();
+    }
+    // The alerts shown, their messages, oldest first.
+    std::vector<std::string> alertMessages()
+    {
+        std::vector<std::string> out;
+        for (const auto& alert : host.alerts())
+            out.push_back(alert.message);
+        return out;
+    }
+    void closeAlerts()
+    {
+        while (!host.alerts().empty())
+            ASSERT_TRUE(pressAlertButton(host.alerts().back().buttons.front()));
+    }
+    // Where the renders go: QEL_RENDER_DIR when set, else the temporary folder.
+    static std::string renderPath(const char* name)
+    {
+        const char* dir = std::getenv("QEL_RENDER_DIR");
+        return std::string(dir && *dir ? dir : "/tmp") + "/" + name;
+    }
+    // The control's touch, delivered without running the loop afterwards: what the tap does is
+    // seen before any reply on its way can be read ("确定" acts on touch-down, alert buttons on
+    // release).
+    void pressAtOnce(ui::Control* control, unsigned event = ui::ControlEventTouchDown)
+    {
+        control->sendActionsForControlEvents(event);
     }
     // What the market's trade entry does with a complete saved account, up to the account list.
     void reachAccountList()

@@ -12,10 +12,13 @@
 #include "Trade/View/EntrustBuy.h"
 #include "Trade/View/EntrustSell.h"
 #include "Trade/View/EntrustSellJump.h"
+#include "Trade/View/PasswordForms.h"
+#include "Trade/View/ProtectorForm.h"
 #include "Trade/View/RegionTable.h"
 #include "Trade/View/TradeLogin.h"
 #include "Trade/View/TradeMenu.h"
 #include "Trade/View/TradeOutsideScreen.h"
+#include "Trade/View/TradeSubMenus.h"
 #include "Trade/View/WTPlaceholderController.h"
 #include "Trade/View/WTScreenSetters.h"
 #include "Trade/View/WTShell.h"
@@ -47,7 +50,7 @@ struct ScreenClass {
 };
 
 const std::array<ScreenClass, WTViewControllerMgr::kScreenCount> kScreenClasses = { {
-    { "TradeMenu", &make<TradeMenu> }, { "FundMenu" }, { "IFundMenu" }, { "TransferMenu" }, { "TradeLogin", &make<TradeLogin> },
+    { "TradeMenu", &make<TradeMenu> }, { "FundMenu", &make<FundMenu> }, { "IFundMenu", &make<IFundMenu> }, { "TransferMenu", &make<TransferMenu> }, { "TradeLogin", &make<TradeLogin> },
     { "MobileVerifed" }, { "MobileLogin" }, { "BargainForm" }, { "IFundAtone" }, { "FundBargainForm" },
     { "FundAtone" }, { "AccountList", &make<AccountList> }, { "RegionTable", &make<RegionTable> }, { "DepartTable", &make<DepartTable> }, { "CapitalTableController", &make<CapitalTableController> },
     { "CancelTableController" }, { "EntrustTableController" }, { "BargainTableController", &make<BargainTableController> },
@@ -56,16 +59,16 @@ const std::array<ScreenClass, WTViewControllerMgr::kScreenCount> kScreenClasses 
     { "FundEntrustSG" }, { "IFundEntrustRG" }, { "IFundEntrustSG" }, { "FundCancelTableController" },
     { "FundEntrustTableController" }, { "FundBargainTableController" }, { "FundHoldingTableController" },
     { "FundOpenTableController" }, { "FundCompanyTable" }, { "FundOpenForm" }, { "TransferB2T" },
-    { "TransferT2B" }, { "RemoveAccount" }, { "DTradeLogin", &make<DTradeLogin> }, { "ProtectorForm" }, { "ServiceInfo" },
+    { "TransferT2B" }, { "RemoveAccount" }, { "DTradeLogin", &make<DTradeLogin> }, { "ProtectorForm", &make<ProtectorForm> }, { "ServiceInfo" },
     { "SynchCodes" }, { "EntrustSellJump", &make<EntrustSellJump> }, { "InitVerifed" }, { "TransferBank" }, { "TradeOutsideScreen", &make<TradeOutsideScreen> },
     { "MineQSList" }, { "FundEntrustForm" }, { "CheckingForm" }, { "CheckingTableController" }, { "Warrant" },
-    { "AccountPass" }, { "HistoryBargainForm" }, { "HistoryBargainTableHController" },
+    { "AccountPass", &make<AccountPass> }, { "HistoryBargainForm" }, { "HistoryBargainTableHController" },
     { "FundMessageTableController" }, { "FundDividend" }, { "FundTransfer" }, { "BankBalance" },
-    { "StockTransfer" }, { "TransferEntrust" }, { "MarketInquiryController" }, { "MarketInquiryMenu" },
-    { "TransferInquiry" }, { "MarketInquirySubController" }, { "QJVerifed", nullptr, true }, { "QJFundMenu" },
-    { "QJLCController" }, { "FundMarketController" }, { "ChangePassword" }, { "FundsPass" }, { "CCVerifed" },
+    { "StockTransfer" }, { "TransferEntrust" }, { "MarketInquiryController" }, { "MarketInquiryMenu", &make<MarketInquiryMenu> },
+    { "TransferInquiry" }, { "MarketInquirySubController" }, { "QJVerifed", nullptr, true }, { "QJFundMenu", &make<QJFundMenu> },
+    { "QJLCController" }, { "FundMarketController" }, { "ChangePassword", &make<ChangePassword> }, { "FundsPass", &make<FundsPass> }, { "CCVerifed" },
     { "FundsCollecting" }, { "FundsFlitting" }, { "FundsInquiry" }, { "FundsForm" }, { "HistoryFundsInquiry" },
-    { "FundsAccount" }, { "HistoryMenu", nullptr, true }, { "Other", nullptr, true },
+    { "FundsAccount" }, { "HistoryMenu", &make<HistoryMenu>, true }, { "Other", &make<Other>, true },
 } };
 
 constexpr int kTargetMarketHome = -1;

@@ -1,0 +1,173 @@
+#include "Trade/View/PasswordForms.h"
+
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/DataProvider/TradeSession.h"
+#include "Trade/View/HasMobileLogin.h"
+#include "Trade/View/TradeHelper.h"
+#include "Trade/View/WTAlerts.h"
+#include "Trade/View/WTFormParts.h"
+#include "Trade/View/WTViewControllerMgr.h"
+#include "UI/Button.h"
+#include "UI/Screen.h"
+#include "UI/ScrollView.h"
+#include "UI/TextField.h"
+
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+constexpr size_t kPasswordField = 20;
+
+// A password's request field, wiped when it goes out of scope.
+struct Secret {
+    std::string text;
+    ~Secret() { explicit_bzero(text.data(), text.size()); }
+};
+
+} // namespace
+
+ChangePassword::ChangePassword()
+    : WTSubMenu("修改密码", { { "修改交易密码", 52 }, { "修改资金密码", 70 } }, Appearance::KeepPlace)
+{
+}
+
+PasswordForm::PasswordForm(const char* title, int function) : m_title(title), m_function(function) {}
+
+PasswordForm::~PasswordForm()
+{
+    TradeDataEngine::Instance().observer.deatchObserver(this);
+}
+
+ui::TextField* PasswordForm::field(int n) const
+{
+    ui::TextField* const fields[] = { tx0, tx1, tx2, tx3 };
+    return n >= 0 && n < 4 ? fields[n] : nullptr;
+}
+
+void PasswordForm::loadView()
+{
+    TradeDataEngine::Instance().observer.attachObserver(this);
+    setTitle(m_title);
+    auto findView = std::make_unique<ui::ScrollView>(ui::Screen::bounds());
+    findView->setBackgroundColor(gfx::Color::black());
+    const char* titles[] = { "交易账号", "旧的密码", "新的密码", "确认密码" };
+    ui::TextField** fields[] = { &tx0, &tx1, &tx2, &tx3 };
+    for (int row = 0; row < 4; ++row) {
+        ui::TextField* shown = wt::addFormRow(*findView, row, titles[row], ui::Screen::kWidth - wt::kFormLabelWidth,
+                                              &m_filter).field;
+        shown->setKeyboardType(ui::KeyboardType::NumberPad);
+        shown->setClearsOnBeginEditing(true);
+        shown->setSecureTextEntry(row > 0);
+        *fields[row] = shown;
+    }
+    tx0->setEnabled(false);
+    auto change = ui::Button::create(ui::ButtonType::RoundedRect, { 0, 4 * wt::kFormRowStep, ui::Screen::kWidth, wt::kFormRowStep });
+    change->setTitle("修改");
+    change->setTitleColor(gfx::Color::black());
+    change->setTag(0);
+    change->addTarget(this, [this](ui::Control& sender) { iconAction(static_cast<ui::Button*>(&sender)); },
+                      ui::ControlEventTouchDown);
+    findView->addSubview(std::move(change));
+    setView(std::move(findView));
+}
+
+void PasswordForm::viewWillAppear(bool animated)
+{
+    WTTableViewBaseController::viewWillAppear(animated);
+    tx0->setText(TradeHelper::Instance().maskAccount(std::string(headSlot(head::account))));
+}
+
+void PasswordForm::viewDidDisappear(bool animated)
+{
+    WTTableViewBaseController::viewDidDisappear(animated);
+    for (int n = 0; n < 4; ++n) {
+        field(n)->setText({});
+        field(n)->resignFirstResponder();
+    }
+}
+
+void PasswordForm::iconAction(ui::Button* sender)
+{
+    for (int n = 0; n < 4; ++n)
+        field(n)->resignFirstResponder();
+    if (!sender || sender->tag() != 0)
+        return;
+    const std::string& old = tx1->text();
+    const std::string& next = tx2->text();
+    const char* refusal = old.empty()                                       ? kNoOld
+                          : next.empty()                                    ? kNoNew
+                          : tx3->text().empty()                             ? kNoConfirmation
+                          : checksOldPassword() && old != headSlot(head::password) ? kWrongOld
+                          : next != tx3->text()                             ? kMismatch
+                                                                            : nullptr;
+    if (refusal) {
+        wt::showInfo(refusal);
+        return;
+    }
+    send(old, next);
+}
+
+void PasswordForm::responseC(int function, void*)
+{
+    if (function == m_function + 1)
+        okmsg = wt::showAlert(wt::kInfoTitle, successText(), this, wt::kBack);
+    else if (function == m_function)
+        wt::showInfo(TradeDataEngine::Instance().Str21009);
+}
+
+void PasswordForm::clickedButtonAtIndex(ui::AlertView& alert, int)
+{
+    if (&alert == okmsg.get())
+        succeeded();
+}
+
+AccountPass::AccountPass() : PasswordForm("修改交易密码", 11106) {}
+
+bool AccountPass::send(const std::string&, const std::string& newPassword)
+{
+    Secret next;
+    // Refused rather than cut: the server would keep another password than the one typed.
+    if (!wt::fieldText(newPassword, kPasswordField, true, next.text)) {
+        wt::showInfo(wt::kTooLong);
+        return false;
+    }
+    return TradeDataEngine::Instance().request11106(next.text.c_str());
+}
+
+std::string AccountPass::successText() const
+{
+    return TradeDataEngine::Instance().XGMM1208;
+}
+
+void AccountPass::succeeded()
+{
+    clearTradeSession();
+    if (wt::selectedMobileAccount())
+        HasMobileLogin::Instance().SendChangeD();
+    else
+        wt::showInfo(HasMobileLogin::kNoAccount);
+}
+
+FundsPass::FundsPass() : PasswordForm("修改资金密码", 11108) {}
+
+bool FundsPass::send(const std::string& oldPassword, const std::string& newPassword)
+{
+    Secret old, next;
+    if (!wt::fieldText(oldPassword, kPasswordField, false, old.text) ||
+        !wt::fieldText(newPassword, kPasswordField, false, next.text)) {
+        wt::showInfo(wt::kTooLong);
+        return false;
+    }
+    return TradeDataEngine::Instance().request11108("0", old.text.c_str(), next.text.c_str());
+}
+
+std::string FundsPass::successText() const
+{
+    return TradeDataEngine::Instance().STR11109;
+}
+
+void FundsPass::succeeded()
+{
+    WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kChangePass);
+}

@@ -1,0 +1,122 @@
+#include "Trade/View/ProtectorForm.h"
+
+#include "Core/Log.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/DataProvider/TradeSession.h"
+#include "Trade/View/WTFormParts.h"
+#include "Trade/View/WTViewControllerMgr.h"
+#include "UI/Button.h"
+#include "UI/Screen.h"
+#include "UI/TextField.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct Choice {
+    const char* title;
+    const char* minutes;
+};
+
+// There is no 7-minute row.
+constexpr Choice kChoices[ProtectorForm::kRows] = {
+    { "不保护", "0" },    { "1分钟", "1" },    { "2分钟", "2" },    { "3分钟", "3" },   { "4分钟", "4" },
+    { "5分钟", "5" },     { "6分钟", "6" },    { "8分钟", "8" },    { "10分钟", "10" }, { "15分钟", "15" },
+    { "20分钟", "20" },   { "25分钟", "25" },  { "30分钟", "30" },
+};
+constexpr int kDefaultRow = 12;
+
+} // namespace
+
+ProtectorForm::ProtectorForm() = default;
+
+int ProtectorForm::rowInForce()
+{
+    const int minutes = protectorMinutes();
+    for (int row = 0; row < kRows; ++row)
+        if (std::atoi(kChoices[row].minutes) == minutes)
+            return row;
+    return kDefaultRow;
+}
+
+void ProtectorForm::loadView()
+{
+    setTitle(kTitle);
+    auto findView = std::make_unique<ui::View>(ui::Screen::bounds());
+    findView->setBackgroundColor(gfx::Color::black());
+    tx0 = wt::addFormRow(*findView, 0, "超时时间", 200, &m_filter).field;
+    tx0->setKeyboardType(ui::KeyboardType::NumberPad);
+    tx0->setClearsOnBeginEditing(true);
+    tx0->setEnabled(false);
+    auto choose = ui::Button::create(ui::ButtonType::RoundedRect, { 280, 0, 40, 40 });
+    choose->setTitle("选择");
+    choose->setTitleColor(gfx::Color::black());
+    choose->addTarget(this, [this](ui::Control&) { done(); }, ui::ControlEventTouchUpInside);
+    findView->addSubview(std::move(choose));
+    auto confirm = ui::Button::create(ui::ButtonType::RoundedRect, { 0, wt::kFormRowStep, ui::Screen::kWidth, wt::kFormRowStep });
+    confirm->setTitle("确定");
+    confirm->setTitleColor(gfx::Color::black());
+    confirm->setTag(0);
+    confirm->addTarget(this, [this](ui::Control& sender) { iconAction(static_cast<ui::Button*>(&sender)); },
+                       ui::ControlEventTouchDown);
+    findView->addSubview(std::move(confirm));
+    setView(std::move(findView));
+}
+
+// Shows the choice whose minutes rule the time-out, whatever row the buffer holds (the settings'
+// clearing writes row 12 with 15 minutes).
+void ProtectorForm::viewWillAppear(bool animated)
+{
+    WTTableViewBaseController::viewWillAppear(animated);
+    selectrow = rowInForce();
+    tx0->setText(kChoices[selectrow].title);
+}
+
+void ProtectorForm::done()
+{
+    wt::showPickerSheet(view(), this, this, this, selectrow, kRows);
+}
+
+void ProtectorForm::clickedButtonAtIndex(ui::ActionSheet&, int)
+{
+    if (selectrow < 0 || selectrow >= kRows)
+        return;
+    tx0->setText(kChoices[selectrow].title);
+    std::memset(PROTECTOR.row, 0, sizeof PROTECTOR.row);
+    std::snprintf(PROTECTOR.row, sizeof PROTECTOR.row, "%d", selectrow);
+    std::memset(PROTECTOR.minutes, 0, sizeof PROTECTOR.minutes);
+    std::strcpy(PROTECTOR.minutes, kChoices[selectrow].minutes);
+}
+
+void ProtectorForm::iconAction(ui::Button* sender)
+{
+    if (!sender || sender->tag() != 0)
+        return;
+    TradeDataEngine::Instance().setprotecttime(0);
+    DataEngine::Instance().saveUserData();
+    WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kMainMenu);
+}
+
+int ProtectorForm::numberOfComponentsInPickerView(ui::PickerView&)
+{
+    return 1;
+}
+
+int ProtectorForm::numberOfRowsInComponent(ui::PickerView&, int)
+{
+    return kRows;
+}
+
+std::string ProtectorForm::titleForRow(ui::PickerView&, int row, int)
+{
+    return row >= 0 && row < kRows ? kChoices[row].title : "";
+}
+
+void ProtectorForm::didSelectRow(ui::PickerView&, int row, int)
+{
+    selectrow = row;
+    base::log::system("selectrow:%d", row);
+}
