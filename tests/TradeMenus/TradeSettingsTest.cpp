@@ -1,0 +1,256 @@
+#include "tests/TradeScreens/TradeLoginRoadFixture.h"
+
+#include "Foundation/Paths.h"
+#include "Foundation/PropertyList.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Trade/View/PasswordForms.h"
+#include "Trade/View/ProtectorForm.h"
+#include "UI/ActionSheet.h"
+#include "UI/NavigationController.h"
+#include "UI/PickerView.h"
+
+#include <cstring>
+
+namespace {
+
+class TradeSettings : public TradeLoginRoad {
+protected:
+    void TearDown() override
+    {
+        std::strcpy(PROTECTOR.row, "9");
+        std::strcpy(PROTECTOR.minutes, "15");
+        TradeLoginRoad::TearDown();
+    }
+    // The trade menu, then the screen over it.
+    template <class Screen>
+    Screen* open(int screen)
+    {
+        app.NavController()->popToRootViewControllerAnimated(false);
+        settle();
+        WTViewControllerMgr::Instance().switchCurView(0);
+        settle();
+        WTViewControllerMgr::Instance().switchCurView(screen);
+        settle();
+        return dynamic_cast<Screen*>(host.topViewController());
+    }
+    ui::PickerView* sheetPicker()
+    {
+        auto sheets = ui::ActionSheet::shownSheets();
+        if (sheets.size() != 1)
+            return nullptr;
+        auto pickers = host.findViews<ui::PickerView>(sheets[0]);
+        return pickers.size() == 1 ? pickers[0] : nullptr;
+    }
+    // "选择", the wheel turned by `steps` rows, "确定" on the sheet.
+    void choose(int steps)
+    {
+        ASSERT_TRUE(tapRow("选择"));
+        ui::PickerView* picker = sheetPicker();
+        ASSERT_NE(nullptr, picker);
+        if (steps != 0)
+            host.scrollWheel(picker->convertPointTo(picker->bounds().center(), nullptr), steps);
+        ASSERT_TRUE(host.pressActionSheetButton("确定"));
+        settle();
+    }
+    // The number pad has no return key and covers all but the top of "修改": a finger there.
+    void tapChange()
+    {
+        ui::View* change = host.findViewWithText("修改");
+        ASSERT_NE(nullptr, change);
+        const gfx::Rect shown = change->convertRectTo(change->bounds(), nullptr);
+        host.tap(gfx::Point { shown.midX(), shown.y() + 5 });
+        settle();
+    }
+    std::vector<std::string> savedChoice()
+    {
+        const std::string path = fnd::Paths::documentPath(DataEngine::Instance().QSSX + "protectortime.qel");
+        fnd::plist::Value saved = fnd::plist::readFile(path);
+        std::vector<std::string> out;
+        for (size_t i = 0; i < saved.size(); ++i)
+            out.push_back(saved.at(i).toString());
+        return out;
+    }
+};
+
+TEST_F(TradeSettings, TimeOutShowsTheChoiceInForce)
+{
+    const struct {
+        const char* row;
+        const char* minutes;
+        const char* shown;
+        int wheel;
+    } cases[] = {
+        { "9", "15", "15分钟", 9 },
+        // The settings' clearing writes row 12 with 15 minutes: the minutes rule.
+        { "12", "15", "15分钟", 9 },
+        { "", "8", "8分钟", 7 },
+        { "3", "0", "不保护", 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        std::strcpy(PROTECTOR.row, c.row);
+        std::strcpy(PROTECTOR.minutes, c.minutes);
+        auto* form = open<ProtectorForm>(40);
+        ASSERT_NE(nullptr, form);
+        EXPECT_EQ("超时保护", form->title());
+        EXPECT_EQ(c.shown, form->choiceField()->text());
+        ASSERT_TRUE(tapRow("选择"));
+        ASSERT_NE(nullptr, sheetPicker());
+        EXPECT_EQ(c.wheel, sheetPicker()->selectedRowInComponent(0));
+        EXPECT_EQ(13, sheetPicker()->numberOfRowsInComponent(0));
+        if (c.wheel == 7) {
+            EXPECT_TRUE(host.renderPNG(renderPath("trade-timeout-sheet@2x.png"), 2));
+        }
+        // Confirmed without turning: the choice in force, written back whole.
+        ASSERT_TRUE(host.pressActionSheetButton("确定"));
+        settle();
+        EXPECT_EQ(std::to_string(c.wheel), std::string(PROTECTOR.row));
+        EXPECT_STREQ(c.minutes, PROTECTOR.minutes);
+    }
+}
+
+TEST_F(TradeSettings, ChosenMinutesEndAnIdleSessionAndNoProtectionKeepsIt)
+{
+    logIn();
+    auto* form = open<ProtectorForm>(40);
+    ASSERT_NE(nullptr, form);
+    choose(-8);  // from 15 minutes (row 9) to 1 minute
+    EXPECT_EQ("1分钟", form->choiceField()->text());
+    EXPECT_STREQ("1", PROTECTOR.row);
+    EXPECT_STREQ("1", PROTECTOR.minutes);
+    EXPECT_TRUE(host.renderPNG(renderPath("trade-timeout-form@2x.png"), 2));
+    ASSERT_TRUE(tapRow("确定"));
+    EXPECT_EQ((std::vector<std::string> { "1", "1" }), savedChoice());
+    settle(0.4);
+    EXPECT_EQ("M0 T0", stack());
+
+    // A command starts the idle count.
+    replies.functions.clear();
+    ASSERT_TRUE(TradeDataEngine::Instance().request11104("0", "", 0));
+    ASSERT_TRUE(runUntilReplied(11104));
+    settle(59);
+    EXPECT_TRUE(hasTradeSession());
+    settle(1.5);
+    EXPECT_FALSE(hasTradeSession());
+    EXPECT_EQ(std::vector<std::string> { "  超时保护，已自动退出委托。" }, alertMessages());
+    settle(2);
+    EXPECT_EQ("M0", stack());
+
+    logIn();
+    open<ProtectorForm>(40);
+    choose(-1);  // "不保护"
+    EXPECT_STREQ("0", PROTECTOR.minutes);
+    ASSERT_TRUE(tapRow("确定"));
+    EXPECT_EQ((std::vector<std::string> { "0", "0" }), savedChoice());
+    replies.functions.clear();
+    ASSERT_TRUE(TradeDataEngine::Instance().request11104("0", "", 0));
+    ASSERT_TRUE(runUntilReplied(11104));
+    settle(65);
+    EXPECT_TRUE(hasTradeSession());
+    EXPECT_TRUE(alertMessages().empty());
+}
+
+TEST_F(TradeSettings, PasswordChecksComeInTheirOrderAndNothingIsSent)
+{
+    logIn();
+    const std::string longer(20, '7');
+    const struct {
+        std::string old, next, again;
+        const char* trade;  // screen 52
+        const char* funds;  // screen 70
+    } cases[] = {
+        { "", "222333", "222333", PasswordForm::kNoOld, PasswordForm::kNoOld },
+        { "111111", "", "222333", PasswordForm::kNoNew, PasswordForm::kNoNew },
+        { "111111", "222333", "", PasswordForm::kNoConfirmation, PasswordForm::kNoConfirmation },
+        // Only the trade password's form knows the old one.
+        { "999999", "222333", "222334", PasswordForm::kWrongOld, PasswordForm::kMismatch },
+        { "111111", "222333", "222334", PasswordForm::kMismatch, PasswordForm::kMismatch },
+        { "111111", "222333", "222333.", PasswordForm::kMismatch, PasswordForm::kMismatch },
+        // A password longer than its request field is refused, never cut.
+        { "111111", longer, longer, wt::kTooLong, wt::kTooLong },
+        { longer, "222333", "222333", PasswordForm::kWrongOld, wt::kTooLong },
+    };
+    for (int screen : { 52, 70 }) {
+        auto* form = open<PasswordForm>(screen);
+        ASSERT_NE(nullptr, form);
+        EXPECT_EQ("10****01", form->field(0)->text());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(screen) + " " + c.old + "/" + c.next + "/" + c.again);
+            form->field(1)->setText(c.old);
+            form->field(2)->setText(c.next);
+            form->field(3)->setText(c.again);
+            ASSERT_TRUE(tapRow("修改"));
+            EXPECT_EQ(std::vector<std::string> { screen == 52 ? c.trade : c.funds }, alertMessages());
+            closeAlerts();
+        }
+    }
+    EXPECT_EQ(0u, sentCountSettled("11106", 1, 0.3));
+    EXPECT_EQ(0u, sentCount("11108"));
+}
+
+TEST_F(TradeSettings, FundsPasswordChangeLandsOnThePasswordMenu)
+{
+    logIn();
+    auto* form = open<PasswordForm>(70);
+    ASSERT_NE(nullptr, form);
+    EXPECT_EQ("修改资金密码", form->title());
+    type(form->field(1), "000000");
+    type(form->field(2), "654321");
+    type(form->field(3), "654321");
+    for (ui::TextField* secret : { form->field(1), form->field(2), form->field(3) })
+        EXPECT_EQ(std::string::npos, secret->displayedText().find('6'));
+    EXPECT_TRUE(host.renderPNG(renderPath("trade-funds-password@2x.png"), 2));
+    replies.functions.clear();
+    tapChange();
+    ASSERT_TRUE(runUntilReplied(11108));
+    EXPECT_EQ(std::vector<std::string> { "原资金密码错误" }, alertMessages());
+    closeAlerts();
+    EXPECT_EQ("654321", form->field(2)->text());
+
+    form->field(1)->setText("123123");
+    replies.functions.clear();
+    ASSERT_TRUE(tapRow("修改"));
+    ASSERT_TRUE(runUntilReplied(11108));
+    EXPECT_NE(std::string::npos, lastSent("11108").find("|1349=0|1031=123123|1033=654321|")) << lastSent("11108");
+    EXPECT_EQ(std::vector<std::string> { "资金密码修改成功" }, alertMessages());
+    ASSERT_TRUE(pressAlertButton("返回"));
+    settle(0.3);
+    EXPECT_EQ("M0 T0 T69", stack());
+    EXPECT_EQ("", form->field(1)->text());
+}
+
+TEST_F(TradeSettings, TradePasswordChangeEndsTheSessionAndTheNewOneLogsIn)
+{
+    reachAccountList();
+    ASSERT_TRUE(tapRow("10****01"));
+    ASSERT_TRUE(logInWith(39, "111111"));
+    settle(0.4);
+    ASSERT_EQ("M0 T0", stack());
+    auto* form = open<PasswordForm>(52);
+    ASSERT_NE(nullptr, form);
+    type(form->field(1), "111111");
+    type(form->field(2), "222333");
+    type(form->field(3), "222333");
+    replies.functions.clear();
+    tapChange();
+    ASSERT_TRUE(runUntilReplied(11106));
+    EXPECT_NE(std::string::npos, lastSent("11106").find("|1032=222333|")) << lastSent("11106");
+    EXPECT_EQ(std::vector<std::string> { "交易密码修改成功" }, alertMessages());
+    replies.functions.clear();
+    ASSERT_TRUE(pressAlertButton("返回"));
+    EXPECT_FALSE(hasTradeSession());
+    ASSERT_TRUE(runUntilReplied(12010, 15));
+    settle(0.3);
+    ASSERT_EQ("M0 T11", stack());
+
+    ASSERT_TRUE(tapRow("10****01"));
+    ASSERT_TRUE(logInWith(39, "111111"));
+    EXPECT_EQ(std::vector<std::string> { "交易密码错误" }, alertMessages());
+    closeAlerts();
+    ASSERT_TRUE(logInWith(39, "222333"));
+    settle(0.4);
+    EXPECT_EQ("M0 T0", stack());
+    EXPECT_TRUE(hasTradeSession());
+}
+
+} // namespace
