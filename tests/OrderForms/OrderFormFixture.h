@@ -35,13 +35,7 @@ protected:
     // The trade menu, then the form over it.
     OrderForm* open(int screen)
     {
-        WTViewControllerMgr& registry = WTViewControllerMgr::Instance();
-        app.NavController()->popToRootViewControllerAnimated(false);
-        settle();
-        registry.switchCurView(0);
-        settle();
-        registry.switchCurView(screen);
-        settle();
+        openOverMenu(screen);
         return form(screen);
     }
     // A lookup answer of seven values; prices as text.

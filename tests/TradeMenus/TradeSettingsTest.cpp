@@ -21,17 +21,10 @@ protected:
         std::strcpy(PROTECTOR.minutes, "15");
         TradeLoginRoad::TearDown();
     }
-    // The trade menu, then the screen over it.
     template <class Screen>
     Screen* open(int screen)
     {
-        app.NavController()->popToRootViewControllerAnimated(false);
-        settle();
-        WTViewControllerMgr::Instance().switchCurView(0);
-        settle();
-        WTViewControllerMgr::Instance().switchCurView(screen);
-        settle();
-        return dynamic_cast<Screen*>(host.topViewController());
+        return dynamic_cast<Screen*>(openOverMenu(screen));
     }
     ui::PickerView* sheetPicker()
     {

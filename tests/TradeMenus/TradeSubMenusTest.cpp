@@ -13,16 +13,9 @@ namespace {
 
 class TradeSubMenus : public TradeLoginRoad {
 protected:
-    // The menu on top of the trade menu.
     ui::TableViewController* openMenu(int screen)
     {
-        app.NavController()->popToRootViewControllerAnimated(false);
-        settle();
-        WTViewControllerMgr::Instance().switchCurView(0);
-        settle();
-        WTViewControllerMgr::Instance().switchCurView(screen);
-        settle();
-        return dynamic_cast<ui::TableViewController*>(host.topViewController());
+        return dynamic_cast<ui::TableViewController*>(openOverMenu(screen));
     }
     WTPlaceholderController* placeholder(int id)
     {

@@ -73,6 +73,17 @@ protected:
     {
         control->sendActionsForControlEvents(event);
     }
+    // The trade menu on the market's first screen, then the trade screen over it.
+    ui::ViewController* openOverMenu(int screen)
+    {
+        app.NavController()->popToRootViewControllerAnimated(false);
+        settle();
+        WTViewControllerMgr::Instance().switchCurView(0);
+        settle();
+        WTViewControllerMgr::Instance().switchCurView(screen);
+        settle();
+        return host.topViewController();
+    }
     // What the market's trade entry does with a complete saved account, up to the account list.
     void reachAccountList()
     {
