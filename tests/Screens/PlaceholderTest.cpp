@@ -77,7 +77,7 @@ TEST_F(PlaceholderTest, TradeIdsOpenTradeScreensOnTheSameStack)
 {
     WTScreenRegistry* trade = TradeDataEngine::Instance().screenRegistry;
     ASSERT_NE(trade, nullptr);
-    for (int id : { 1, 6, 44, 79 }) {
+    for (int id : { 5, 6, 44, 65 }) {
         SCOPED_TRACE(id);
         trade->switchCurView(id, nullptr);
         settle();

@@ -184,10 +184,10 @@ TEST_F(TradeSubMenus, AccountChangeEndsTheSessionAndShowsTheSavedAccounts)
 {
     logIn();
     auto* other = dynamic_cast<WTTextListController*>(openMenu(79));
+    replies.functions.clear();
     ASSERT_TRUE(tapListRow(other, "切换账号", other->array));
     EXPECT_FALSE(hasTradeSession());
     EXPECT_EQ("", headSlot(head::account));
-    replies.functions.clear();
     // A new key exchange on a new connection first.
     ASSERT_TRUE(runUntilReplied(12010, 15));
     settle(0.3);

@@ -222,7 +222,7 @@ TEST_F(TradeNavigation, PresetEntriesHandTheirValuesOverBeforeThePush)
     EXPECT_TRUE(placeholder(67)->presets().empty());
 }
 
-TEST_F(TradeNavigation, ShareTransferEntriesLeaveTheQuoteScreensBehind)
+TEST_F(TradeNavigationOverStandIns, ShareTransferEntriesLeaveTheQuoteScreensBehind)
 {
     // The menu's order kinds: three empty texts push on top.
     setStack("M 0 59");
@@ -258,6 +258,7 @@ TEST_F(TradeNavigation, ShareTransferEntriesLeaveTheQuoteScreensBehind)
 
 TEST_F(TradeNavigation, EveryScreenIdOpensItsClassOrItsPlaceholder)
 {
+    const std::set<int> built { 0, 1, 2, 3, 4, 11, 12, 13, 14, 17, 21, 22, 38, 39, 40, 43, 46, 52, 62, 66, 69, 70, 78, 79 };
     for (int id = 0; id < WTViewControllerMgr::kScreenCount; ++id) {
         setStack("M");
         registry->switchCurView(id);
@@ -271,12 +272,11 @@ TEST_F(TradeNavigation, EveryScreenIdOpensItsClassOrItsPlaceholder)
             EXPECT_EQ(std::to_string(id) + " " + className, p->titleText());
             EXPECT_TRUE(host.findViewWithText(className)) << id;
             EXPECT_TRUE(host.findViewWithText("交易屏幕 " + std::to_string(id))) << id;
-        } else if (id == 65 || id == 78 || id == 79) {
+        } else if (!built.count(id) && (id == 65 || id == 78 || id == 79)) {
             // The three screens built on neither base.
             EXPECT_EQ(std::to_string(id) + " " + className, top->navigationItem().title());
             EXPECT_TRUE(host.findViewWithText("交易屏幕 " + std::to_string(id))) << id;
         } else {
-            const std::set<int> built { 0, 4, 11, 12, 13, 14, 17, 21, 22, 39, 43, 46 };
             EXPECT_TRUE(built.count(id)) << id;
             EXPECT_FALSE(host.findViewWithText("交易屏幕 " + std::to_string(id))) << id;
         }

@@ -15,6 +15,7 @@
 #include "Trade/View/PasswordForms.h"
 #include "Trade/View/ProtectorForm.h"
 #include "Trade/View/RegionTable.h"
+#include "Trade/View/RemoveAccount.h"
 #include "Trade/View/TradeLogin.h"
 #include "Trade/View/TradeMenu.h"
 #include "Trade/View/TradeOutsideScreen.h"
@@ -59,7 +60,7 @@ const std::array<ScreenClass, WTViewControllerMgr::kScreenCount> kScreenClasses 
     { "FundEntrustSG" }, { "IFundEntrustRG" }, { "IFundEntrustSG" }, { "FundCancelTableController" },
     { "FundEntrustTableController" }, { "FundBargainTableController" }, { "FundHoldingTableController" },
     { "FundOpenTableController" }, { "FundCompanyTable" }, { "FundOpenForm" }, { "TransferB2T" },
-    { "TransferT2B" }, { "RemoveAccount" }, { "DTradeLogin", &make<DTradeLogin> }, { "ProtectorForm", &make<ProtectorForm> }, { "ServiceInfo" },
+    { "TransferT2B" }, { "RemoveAccount", &make<RemoveAccount> }, { "DTradeLogin", &make<DTradeLogin> }, { "ProtectorForm", &make<ProtectorForm> }, { "ServiceInfo" },
     { "SynchCodes" }, { "EntrustSellJump", &make<EntrustSellJump> }, { "InitVerifed" }, { "TransferBank" }, { "TradeOutsideScreen", &make<TradeOutsideScreen> },
     { "MineQSList" }, { "FundEntrustForm" }, { "CheckingForm" }, { "CheckingTableController" }, { "Warrant" },
     { "AccountPass", &make<AccountPass> }, { "HistoryBargainForm" }, { "HistoryBargainTableHController" },
