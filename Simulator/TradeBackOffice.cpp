@@ -554,7 +554,10 @@ void TradeBackOffice::seedHistory()
     for (TradeAccount& a : m_directory.accounts) {
         Random random = Random::forName(m_random.next(), a.id);
         std::vector<Entry> entries;
-        for (int n = 0; n < 14; ++n) {
+        // The first demo account also traded in the last four weeks, so its deal history of a
+        // month fills more than one page.
+        const bool busy = &a == &m_directory.accounts.front();
+        for (int n = 0; n < (busy ? 22 : 14); ++n) {
             int index = -1;
             for (int tries = 0; tries < 20 && index < 0; ++tries) {
                 size_t i = random.below(m_market.size());
@@ -564,7 +567,7 @@ void TradeBackOffice::seedHistory()
             if (index < 0)
                 break;
             const Security& s = m_market.security(size_t(index));
-            const DayBar& day = m_market.days(size_t(index))[m_market.days(size_t(index)).size() - 1 - random.below(40)];
+            const DayBar& day = m_market.days(size_t(index))[m_market.days(size_t(index)).size() - 1 - random.below(n < 14 ? 40 : 20)];
             Order o;
             o.contract = text(int64_t(day.date % 10000) * 100 + n);
             o.account = a.id;
@@ -581,7 +584,7 @@ void TradeBackOffice::seedHistory()
             o.date = day.date;
             o.time = int32_t(random.between(930, 1459)) * 100;
             o.fillable = false;
-            bool cancelled = random.chance(20);
+            bool cancelled = n < 14 && random.chance(20);
             o.status = cancelled ? Order::Cancelled : Order::Filled;
             if (!cancelled) {
                 o.filled = o.quantity;

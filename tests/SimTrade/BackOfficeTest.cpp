@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -604,7 +606,7 @@ TEST_F(BackOffice, HistoryKeepsToItsDateRange)
     EXPECT_GT(total, 10);
     EXPECT_EQ(10u, rowsOf(first).size());
     std::string second = command(11136, "1022=20000101|1023=" + std::to_string(today) + "|1206=10|1277=10|", false);
-    EXPECT_EQ(size_t(total - 10), rowsOf(second).size());
+    EXPECT_EQ(size_t(std::min<int64_t>(total - 10, 10)), rowsOf(second).size());
 }
 
 TEST_F(BackOffice, ShareTransferOrdersAndQuotes)

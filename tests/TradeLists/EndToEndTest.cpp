@@ -1,7 +1,12 @@
+#include "tests/TradeLists/ShownAlert.h"
 #include "tests/TradeScreens/TradeLoginRoadFixture.h"
 
+#include <algorithm>
+
 #include "Market/CustomClasses/TitleViewController.h"
+#include "Foundation/Dates.h"
 #include "Simulator/TradeTexts.h"
+#include "Trade/View/TradeHelper.h"
 #include "Trade/View/TradeQueryList.h"
 #include "Trade/View/TradeQueryTable.h"
 
@@ -10,6 +15,11 @@ namespace {
 // A logged-in user against the back office: the deals of the day and the assets.
 class QueryListsAgainstBackOffice : public TradeLoginRoad {
 protected:
+    void TearDown() override
+    {
+        TradeHelper::Instance().setNow({});
+        TradeLoginRoad::TearDown();
+    }
     void logIn()
     {
         reachAccountList();
@@ -17,6 +27,23 @@ protected:
         ASSERT_TRUE(logInWith(39, "111111"));
         settle(0.4);
         ASSERT_EQ("M0 T0", stack());
+    }
+    // An order through the engine (the buy form's request): a buy of 100 shares, under the
+    // user's shareholder account of that kind ("3" Shanghai, "2" Shenzhen).
+    void buy(const std::string& kind, const std::string& code, const std::string& price)
+    {
+        TradeDataEngine& engine = TradeDataEngine::Instance();
+        std::string account;
+        for (size_t i = 0; i < engine.GDYD1021.size() && i < engine.GDYD1019.size(); ++i)
+            if (engine.GDYD1021[i] == kind)
+                account = engine.GDYD1019[i];
+        ASSERT_FALSE(account.empty());
+        replies.functions.clear();
+        engine.GPWT1042.clear();
+        ASSERT_TRUE(engine.request11116("0", kind.c_str(), account.c_str(), kind == "3" ? "1" : "2", code.c_str(),
+                                        price.c_str(), "1", "100", 0));
+        ASSERT_TRUE(runUntilReplied(11116));
+        ASSERT_FALSE(engine.GPWT1042.empty()) << engine.Str21009;
     }
     // A Shanghai stock bought at its daily limit trades at once, at the market.
     void buyAtTheOffer(size_t& index)
@@ -29,18 +56,15 @@ protected:
         }
         ASSERT_LT(index, market.size());
         const sim::Security& s = market.security(index);
-        TradeDataEngine& engine = TradeDataEngine::Instance();
-        std::string account;
-        for (size_t i = 0; i < engine.GDYD1021.size() && i < engine.GDYD1019.size(); ++i)
-            if (engine.GDYD1021[i] == "3")
-                account = engine.GDYD1019[i];
-        ASSERT_FALSE(account.empty());
-        const std::string price = sim::trade::formatDecimal(s.limitUp, 2);
-        replies.functions.clear();
-        ASSERT_TRUE(engine.request11116("0", "3", account.c_str(), "1", s.code.substr(2).c_str(), price.c_str(), "1",
-                                        "100", 0));
-        ASSERT_TRUE(runUntilReplied(11116));
-        ASSERT_FALSE(engine.GPWT1042.empty()) << engine.Str21009;
+        buy("3", s.code.substr(2), sim::trade::formatDecimal(s.limitUp, 2));
+    }
+    // Taps row i of the list shown.
+    void tapGridRow(int row)
+    {
+        ui::View* list = shown()->listRowView();
+        const gfx::Point point = list->convertPointTo({ 100, 35.0 * (row + 1) + 17 }, nullptr);
+        host.tap(point);
+        settle();
     }
     TradeQueryTable* shown() { return dynamic_cast<TradeQueryTable*>(host.topViewController()); }
     std::string caption() { return shown()->titleC->titleStr(); }
@@ -119,6 +143,101 @@ TEST_F(QueryListsAgainstBackOffice, TodaysDealsPageAndTheAssetsShowEachCurrency)
     for (const WT_ITEM_ROW& row : list->m_rows)
         currencies.push_back(row.m_items.at(0).m_title);
     EXPECT_EQ((std::vector<std::string> { "美元", "港币", "人民币" }), currencies);
+}
+
+TEST_F(QueryListsAgainstBackOffice, AnOpenOrderIsCancelledAndAFilledOneIsRefused)
+{
+    logIn();
+    // A Shenzhen stock bought a tick below anything it trades at today stays open; one bought
+    // at a price it reaches later in the day fills then.
+    const sim::MarketData& market = servers.market;
+    std::string openCode, openPrice, laterCode, laterPrice;
+    int laterMinute = 0;
+    for (size_t i = 0; i < market.size(); ++i) {
+        const sim::Security& s = market.security(i);
+        if (s.kind != sim::SecurityKind::Stock || s.code.compare(0, 2, "SZ") != 0)
+            continue;
+        const auto& m = market.minutes(i);
+        int32_t least = s.limitUp;
+        for (const auto& bar : m)
+            least = std::min(least, bar.price);
+        if (openCode.empty() && least - 1 > s.limitDown) {
+            openCode = s.code.substr(2);
+            openPrice = sim::trade::formatDecimal(least - 1, 2);
+            continue;
+        }
+        for (int t = servers.now + 2; t <= 240 && laterCode.empty(); ++t)
+            if (m[size_t(t - 1)].price < m[size_t(servers.now - 1)].price
+                && std::all_of(m.begin() + servers.now - 1, m.begin() + t - 1, [&](const auto& bar) { return bar.price > m[size_t(t - 1)].price; })) {
+                laterCode = s.code.substr(2);
+                laterPrice = sim::trade::formatDecimal(m[size_t(t - 1)].price, 2);
+                laterMinute = t;
+            }
+        if (!openCode.empty() && !laterCode.empty())
+            break;
+    }
+    ASSERT_FALSE(openCode.empty());
+    ASSERT_FALSE(laterCode.empty());
+    buy("2", openCode, openPrice);
+    buy("2", laterCode, laterPrice);
+
+    ASSERT_TRUE(openFromMenu("交易撤单", 11132));
+    EXPECT_EQ("M0 T0 T15", stack());
+    TradeQueryList* list = shown()->listRowView();
+    ASSERT_EQ(2u, list->m_rows.size());
+    EXPECT_EQ("交易撤单 1 / 1", caption());
+    // The back office's columns: code first.
+    ASSERT_EQ(openCode, list->m_rows[0].m_items.at(0).m_title);
+
+    tapGridRow(0);
+    ASSERT_EQ(1u, host.alerts().size());
+    EXPECT_EQ("撤单确认信息", host.alerts()[0].title);
+    replies.functions.clear();
+    ASSERT_TRUE(pressAlertButton("确定"));
+    ASSERT_TRUE(runUntilReplied(11114));
+    EXPECT_EQ("信息 / 撤单成功", shownAlert(host));
+    replies.functions.clear();
+    ASSERT_TRUE(pressAlertButton("返回"));
+    ASSERT_TRUE(runUntilReplied(11132));
+    list = shown()->listRowView();
+    ASSERT_EQ(1u, list->m_rows.size());
+    EXPECT_EQ(laterCode, list->m_rows[0].m_items.at(0).m_title);
+
+    // The other order fills before the user confirms.
+    tapGridRow(0);
+    servers.now = laterMinute;
+    replies.functions.clear();
+    ASSERT_TRUE(pressAlertButton("确定"));
+    ASSERT_TRUE(runUntilReplied(11114));
+    EXPECT_EQ("提示信息 / 该委托已成交，不能撤单", shownAlert(host));
+}
+
+TEST_F(QueryListsAgainstBackOffice, HistoryPagesThroughTheDealsOfTheLastThirtyDays)
+{
+    // The back office's trading day, at noon in Beijing.
+    const int32_t day = servers.market.tradingDay();
+    const double noon = fnd::Dates::fromComponents({ day / 10000, day / 100 % 100, day % 100, 12, 0, 0, 0 });
+    TradeHelper::Instance().setNow([noon] { return noon; });
+    logIn();
+    WTViewControllerMgr::Instance().switchCurView(7);
+    settle();
+    EXPECT_EQ("M0 T0 T7", stack());
+    replies.functions.clear();
+    ASSERT_TRUE(tapRow("查看"));
+    ASSERT_TRUE(runUntilReplied(11142));
+    EXPECT_EQ("M0 T0 T7 T18", stack());
+    const TradeDataEngine& engine = TradeDataEngine::Instance();
+    const std::string range = "|1022=" + fnd::Dates::format(noon - 30 * 86400.0, "yyyyMMdd") + "|1023=" + std::to_string(day) + "|";
+    EXPECT_NE(std::string::npos, lastSent("11142").find(range)) << lastSent("11142");
+    ASSERT_GT(engine.LSCJCOUNT, 10);
+    EXPECT_EQ(10u, shown()->listRowView()->m_rows.size());
+    const int pages = (engine.LSCJCOUNT + 9) / 10;
+    EXPECT_EQ("历史成交 1 / " + std::to_string(pages), caption());
+    replies.functions.clear();
+    swipe(300, 100);
+    ASSERT_TRUE(runUntilReplied(11142));
+    EXPECT_NE(std::string::npos, lastSent("11142").find("|1206=10|1277=10|")) << lastSent("11142");
+    EXPECT_EQ("历史成交 2 / " + std::to_string(pages), caption());
 }
 
 } // namespace

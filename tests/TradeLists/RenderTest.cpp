@@ -55,3 +55,40 @@ TEST_F(QueryScreens, DealsPageRendersHeaderYellowNamesArrowAndHighlight)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QueryScreens, DateFormAndCancelListRender)
+{
+    registry->switchCurView(7);
+    settle(0.01);
+    auto* form = registry->view_array()[7];
+    auto shot = host.window().snapshot(2);
+    if (const char* dir = std::getenv("QEL_RENDER_DIR"))
+        shot->writePNG(std::string(dir) + "/trade-dateform@2x.png");
+    // In the form's own points: the chosen begin row, the end row, the picker, the "查看" band.
+    const gfx::Point top = form->view()->convertPointTo({ 0, 0 }, nullptr);
+    auto at = [&](double x, double y) { return shot->pixel(int((top.x + x) * 2), int((top.y + y) * 2)); };
+    const gfx::Color chosen = at(30, 40), other = at(30, 100), picker = at(4, 250), button = at(100, 382);
+    EXPECT_TRUE(chosen.b > 0.8 && chosen.r < 0.3) << chosen.hex();
+    EXPECT_TRUE(near(gfx::Color::whiteColor(), other)) << other.hex();
+    EXPECT_FALSE(near(gfx::Color::black(), picker)) << picker.hex();
+    EXPECT_TRUE(near(gfx::Color::black(), at(4, 120))) << "no picker above y 140";
+    EXPECT_TRUE(near(gfx::Color::whiteColor(), button)) << button.hex();
+
+    TradeQueryTable* cancel = open(15);
+    reply(11133, "1289=2|21000=2|21002=0|1037=浦发银行|1040=100|1041=10.00|1026=0|21003=|"
+                 "21002=1|1037=宝钢股份|1040=200|1041=6.50|1026=1|21003=|");
+    host.touchDown(onList(cancel, 100, 35 + 35 + 17));
+    host.step();
+    shot = host.window().snapshot(2);
+    if (const char* dir = std::getenv("QEL_RENDER_DIR"))
+        shot->writePNG(std::string(dir) + "/trade-cancel@2x.png");
+    const gfx::Point list = onList(cancel, 0, 0);
+    const gfx::Color& selected = *ColorConstant::Instance().getColorWith("clrBkSel");
+    EXPECT_TRUE(near(selected, shot->pixel(int((list.x + 312) * 2), int((list.y + 35 * 2 + 6) * 2))));
+    EXPECT_TRUE(near(gfx::Color::black(), shot->pixel(int((list.x + 312) * 2), int((list.y + 35 + 6) * 2))));
+    host.touchUp(onList(cancel, 100, 35 + 35 + 17));
+}
+
+} // namespace

@@ -28,6 +28,17 @@ const std::string* TradeQueryRecord::find(std::string_view tag) const
     return nullptr;
 }
 
+const std::string* TradeQueryRecord::findLast(std::string_view tag) const
+{
+    if (!m_heads || !m_values)
+        return nullptr;
+    const std::string* found = nullptr;
+    for (size_t i = 0; i < m_heads->size() && i < m_values->size(); ++i)
+        if ((*m_heads)[i] == tag)
+            found = &(*m_values)[i];
+    return found;
+}
+
 bool TradeQuery::hasDictionary() const
 {
     return TradeDataEngine::Instance().hasDictionary(reply);

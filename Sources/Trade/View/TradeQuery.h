@@ -22,6 +22,8 @@ public:
     const std::string* get(int tag) const { return m_get(m_record, tag); }
     // Dictionary mode: the value at the first position whose tag is `tag`.
     const std::string* find(std::string_view tag) const;
+    // Dictionary mode: the value at the last such position.
+    const std::string* findLast(std::string_view tag) const;
 
 private:
     const void* m_record;

@@ -6,7 +6,10 @@
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/View/AccountList.h"
 #include "Trade/View/BargainTableController.h"
+#include "Trade/View/BargainTableHController.h"
+#include "Trade/View/CancelTableController.h"
 #include "Trade/View/CapitalTableController.h"
+#include "Trade/View/DateRangeForm.h"
 #include "Trade/View/DTradeLogin.h"
 #include "Trade/View/DepartTable.h"
 #include "Trade/View/EntrustBuy.h"
@@ -52,10 +55,10 @@ struct ScreenClass {
 
 const std::array<ScreenClass, WTViewControllerMgr::kScreenCount> kScreenClasses = { {
     { "TradeMenu", &make<TradeMenu> }, { "FundMenu", &make<FundMenu> }, { "IFundMenu", &make<IFundMenu> }, { "TransferMenu", &make<TransferMenu> }, { "TradeLogin", &make<TradeLogin> },
-    { "MobileVerifed" }, { "MobileLogin" }, { "BargainForm" }, { "IFundAtone" }, { "FundBargainForm" },
+    { "MobileVerifed" }, { "MobileLogin" }, { "BargainForm", &make<BargainForm> }, { "IFundAtone" }, { "FundBargainForm" },
     { "FundAtone" }, { "AccountList", &make<AccountList> }, { "RegionTable", &make<RegionTable> }, { "DepartTable", &make<DepartTable> }, { "CapitalTableController", &make<CapitalTableController> },
-    { "CancelTableController" }, { "EntrustTableController" }, { "BargainTableController", &make<BargainTableController> },
-    { "BargainTableHController" }, { "HoldingTableController" }, { "TransferTableController" },
+    { "CancelTableController", &make<CancelTableController> }, { "EntrustTableController" }, { "BargainTableController", &make<BargainTableController> },
+    { "BargainTableHController", &make<BargainTableHController> }, { "HoldingTableController" }, { "TransferTableController" },
     { "EntrustBuy", &make<EntrustBuy> }, { "EntrustSell", &make<EntrustSell> }, { "LuckyForm" }, { "LuckyTableController" }, { "FundEntrustRG" },
     { "FundEntrustSG" }, { "IFundEntrustRG" }, { "IFundEntrustSG" }, { "FundCancelTableController" },
     { "FundEntrustTableController" }, { "FundBargainTableController" }, { "FundHoldingTableController" },
