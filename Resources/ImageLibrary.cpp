@@ -153,6 +153,13 @@ void installArrows()
             triangle(c, centredSquare(r, 0.4), direction, kAccent);
         });
     }
+    // The hint that turning the phone shows the chart sideways.
+    gfx::Image::registerNamed("VtoHViewImage.png", { 120, 85 }, [](Context& c, const Rect& r, const gfx::Image&) {
+        roundedButton(c, r.insetBy(2, 2), Color::rgb(0x3a3a3a).withAlpha(0.85), Color::rgb(0x111111).withAlpha(0.85));
+        const double h = r.height();
+        triangle(c, { r.x() + r.width() * 0.36, r.y() + h * 0.14, r.width() * 0.28, h * 0.36 }, 'r', kAccent);
+        caption(c, { r.x(), r.y() + h * 0.52, r.width(), h * 0.4 }, "横屏查看", kText, std::min(16.0, h * 0.22));
+    });
     gfx::Image::registerNamed("close.png", { 25, 25 }, [](Context& c, const Rect& r, const gfx::Image&) {
         Rect disc = centredSquare(r, 0.92);
         c.setFillColor(Color::rgb(0x2a2a2a));

@@ -7,6 +7,7 @@
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/FuturesPlaceholderViewController.h"
 #include "Market/ViewController/KLinePlaceholderViewController.h"
+#include "Market/ViewController/MinuteDPViewController.h"
 #include "Market/ViewController/MinutePlaceholderViewController.h"
 #include "Market/ViewController/PlaceholderViewController.h"
 #include "Market/ViewController/RankListPlaceholder.h"
@@ -56,8 +57,10 @@ static_assert(kListOrder.size() + kCreationOrder.size() == QelViewControllerMgr:
 // Screens not built yet are placeholders; a built screen takes its id's case here.
 std::unique_ptr<ui::ViewController> makeScreen(int screen)
 {
-    if (screen == 12 || screen == 13)
+    if (screen == 12)
         return std::make_unique<MinutePlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
+    if (screen == 13)
+        return std::make_unique<MinuteDPViewController>();
     if (screen == 38)
         return std::make_unique<FuturesPlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
     if (screen == 14)

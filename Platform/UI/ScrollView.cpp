@@ -203,8 +203,10 @@ void ScrollView::touchesEnded(const Touches& touches, const Event&)
 
 void ScrollView::touchesCancelled(const Touches& touches, const Event&)
 {
+    // The cancel of the content it takes a touch from may come up the responder chain: the
+    // touch is still this scroller's.
     for (Touch* touch : touches)
-        if (touch == m_touch)
+        if (touch == m_touch && touch->claimant() != this)
             track(*touch, TouchPhase::Cancelled);
 }
 

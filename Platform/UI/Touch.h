@@ -23,6 +23,8 @@ public:
     int finger() const { return m_finger; }
     View* view() const { return m_view.get(); }
     Window* window() const { return m_window; }
+    // While a view takes this touch over: that view (the old one is being cancelled).
+    const View* claimant() const { return m_claimant; }
 
 private:
     friend class Window;
@@ -34,6 +36,7 @@ private:
     int m_finger { 0 };
     Weak<View> m_view;
     Window* m_window { nullptr };
+    const View* m_claimant { nullptr };
 };
 
 using Touches = std::vector<Touch*>;

@@ -417,7 +417,9 @@ void Window::claimTouch(Touch& touch, View* view)
         Event event = makeEvent();
         TouchPhase phase = touch.m_phase;
         touch.m_phase = TouchPhase::Cancelled;
+        touch.m_claimant = view;
         old->touchesCancelled({ &touch }, event);
+        touch.m_claimant = nullptr;
         touch.m_phase = phase;
     }
 }

@@ -12,6 +12,7 @@
 #include "Market/View/BuySellView.h"
 #include "Market/View/SecurityBaseInfoView.h"
 #include "Market/ViewController/FuturesPlaceholderViewController.h"
+#include "Market/ViewController/MinuteDPViewController.h"
 #include "Market/ViewController/MinutePlaceholderViewController.h"
 #include "QelViewControllerMgr.h"
 #include "Qel_IphoneAppDelegate.h"
@@ -91,14 +92,14 @@ TEST(PanelsAgainstSim, StockIndexAndFuturesPanelsShowTheServedQuote)
         // The index as the keypad opens it: its chart screen with the breadth rows.
         registry.isneedautoswitch = true;
         engine.requestSecuritySData("SH000001");
-        auto& indexScreen = dynamic_cast<MinutePlaceholderViewController&>(*registry.view_array[13]);
+        auto& indexScreen = dynamic_cast<MinuteDPViewController&>(*registry.view_array[13]);
         ASSERT_TRUE(loop.runUntil([&] {
             return host.topViewController() == &indexScreen && engine.updowninfo && engine.stk_dynamic &&
                    engine.securitystaticlist && engine.securitystaticlist->code == "SH000001";
         }, 30));
         host.step();
         recording = host.record();
-        const auto indexGrid = textsOf(recording, indexScreen.baseInfoView);
+        const auto indexGrid = textsOf(recording, indexScreen.baseInfoV);
         ASSERT_EQ(indexGrid.size(), 26u);
         EXPECT_EQ(indexGrid[6], "成交额:");
         EXPECT_EQ(indexGrid[25], engine.updowninfo->getDownFallString());

@@ -218,3 +218,13 @@ TEST_F(ItemBarTest, TapsReachTheOwnerWithTheirIndexes)
     host.tap(bar->btn2);
     EXPECT_EQ(log.taps.size(), 2u);
 }
+
+TEST_F(ItemBarTest, SwipeOverTheItemsPagesTheStripWithoutATap)
+{
+    ScrollViewToolBar* bar = makeBar(252, true, true, 64, 7);
+    const gfx::Rect strip = bar->getScrollBarObject()->convertRectTo(bar->getScrollBarObject()->bounds(), nullptr);
+    host.drag({ strip.maxX() - 10, strip.midY() }, { strip.x() + 20, strip.midY() }, 0.1, 4);
+    host.step(2);
+    EXPECT_EQ(bar->getScrollBarObject()->contentOffset().x, 192);
+    EXPECT_TRUE(log.taps.empty());
+}

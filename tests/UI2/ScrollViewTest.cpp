@@ -164,6 +164,22 @@ TEST(ScrollView, PagingSettlesOnAWholePage)
     EXPECT_EQ(d.endDecelerating, 2);
 }
 
+TEST(ScrollPaging, SwipeOverPlainContentTurnsThePage)
+{
+    HeadlessHost host;
+    auto* pager = host.window().addSubview(std::make_unique<ScrollView>(Rect { 0, 20, 320, 200 }));
+    pager->setContentSize({ 320 * 3, 200 });
+    pager->setPagingEnabled(true);
+    // Plain views pass their touches' cancel up to the scroller that takes the touch over.
+    for (int page = 0; page < 3; ++page)
+        pager->addSubview(std::make_unique<View>(Rect { 320.0 * page, 0, 320, 200 }));
+    for (double expected : { 320, 640 }) {
+        host.drag({ 250, 100 }, { 150, 100 }, 0.1, 4);
+        host.step(2);
+        EXPECT_EQ(pager->contentOffset().x, expected);
+    }
+}
+
 TEST_F(ScrollFixture, StillPressStaysWithTheContentAndADragCancelsIt)
 {
     auto* pad = scroll->addSubview(std::make_unique<Pad>(Rect { 0, 0, 320, 1000 }));

@@ -67,7 +67,9 @@ ScrollViewToolBar::ScrollViewToolBar(const gfx::Rect& frame, ui::ViewController*
     strip->setShowsHorizontalScrollIndicator(false);
     strip->setShowsVerticalScrollIndicator(false);
     strip->setDelaysContentTouches(true);
-    strip->setCanCancelContentTouches(false);
+    // Content touches reach the items at once here, so only a cancellable one lets a swipe over
+    // the items page the strip, as the phone's delayed touches do.
+    strip->setCanCancelContentTouches(true);
     scrollBar = strip.get();
     m_parked.push_back(ui::ViewPtr(strip.release()));
 }

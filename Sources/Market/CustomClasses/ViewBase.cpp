@@ -12,11 +12,15 @@ ViewBase::ViewBase(const gfx::Rect& frame, ui::ViewController* controller)
 {
     setBaseLook(*this);
     DataEngine::Instance().observer.attachObserver(this, false);
+    m_observing = true;
 }
+
+ViewBase::ViewBase(const gfx::Rect& frame) : ui::ScrollView(frame) {}
 
 ViewBase::~ViewBase()
 {
-    DataEngine::Instance().observer.deatchObserver(this);
+    if (m_observing)
+        DataEngine::Instance().observer.deatchObserver(this);
 }
 
 void ViewBase::drawnoDatatext(gfx::Context*, const gfx::Rect& rect)

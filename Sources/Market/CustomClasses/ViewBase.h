@@ -30,6 +30,8 @@ class ViewBase : public ui::ScrollView, public DataEngineOberverInterface {
 public:
     // initWithFrame:controller:
     ViewBase(const gfx::Rect& frame, ui::ViewController* controller);
+    // The plain view initialiser: a bare scrolling view that hears no engine answer.
+    explicit ViewBase(const gfx::Rect& frame);
     ~ViewBase() override;
 
     virtual void attachOperation(ViewOperation* operation) { m_operation = operation; }
@@ -66,4 +68,7 @@ public:
     ViewOperation* m_operation { nullptr };
     ui::ViewController* ownerController { nullptr };
     bool isnodata { false };
+
+private:
+    bool m_observing { false };
 };
