@@ -1,71 +1,39 @@
-#include "Core/RunLoop.h"
-#include "Hosts/HeadlessHost.h"
-#include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/View/MinuteView.h"
 #include "Market/ViewController/MinutePlaceholderViewController.h"
-#include "QelViewControllerMgr.h"
-#include "Qel_IphoneAppDelegate.h"
-#include "Resources/ImageLibrary.h"
-#include "Socket/Socket.h"
 #include "UI/NavigationController.h"
-#include "tests/Support/ChildProcess.h"
-#include "tests/Support/NetThread.h"
-#include "tests/Support/TempDir.h"
+#include "tests/Support/HeadlessLookup.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 // What `qel --headless --lookup SH600103` does, in this process: the program starts against
 // qel-sim, looks the stock up, and screen 12 shows the intraday chart of the minutes so far.
 TEST(ChartLookup, LookedUpStockShowsTheDaysMinutesOnItsChart)
 {
-    testing_support::TempDir folder;
-    testing_support::SimProcess sim(QEL_SIM_PATH, folder);
-    ASSERT_TRUE(sim.started());
-    const int dispatch = sim.port("dispatch");
-    ASSERT_GT(dispatch, 0) << sim.errors();
-    setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(dispatch)).c_str(), 1);
-
-    res::installImages();
-    ui::HeadlessHost host(ui::HeadlessHost::Time::Real);
-    host.setInstantAnimations(true);
-    bool passed = false;
-    {
-        Qel_IphoneAppDelegate app(host.window());
-        app.lookupCode = "SH600103";
-        host.launch(&app);
-        DataEngine& engine = DataEngine::Instance();
-        MinutePlaceholderViewController* chartScreen = nullptr;
-        auto chartShown = [&] {
-            chartScreen = dynamic_cast<MinutePlaceholderViewController*>(app.NavController()->topViewController());
-            return chartScreen && chartScreen->minuteView && engine.stk_minute && engine.securitystaticlist &&
-                   chartScreen->minuteView->volmaxvalue > 0;
-        };
-        ASSERT_TRUE(base::RunLoop::main().runUntil(chartShown, 30)) << sim.errors();
-        EXPECT_EQ(chartScreen, QelViewControllerMgr::Instance().view_array[12]);
-        EXPECT_EQ(engine.stk_code, "SH600103");
-        const StkMinute& minute = *engine.stk_minute;
-        ASSERT_GE(minute.mins.size(), 100u) << "qel-sim's session starts 100 minutes in";
-        for (size_t i = 1; i < minute.mins.size(); ++i) {
-            EXPECT_GT(minute.mins[i].price, 0) << i;
-            EXPECT_EQ(minute.mins[i].xs, minute.mins[i].vol - minute.mins[i - 1].vol) << i;
-        }
-        const MinuteView& chart = *chartScreen->minuteView;
-        EXPECT_LT(chart.priceminvalue, minute.closeprice);
-        EXPECT_GT(chart.prciemaxvalue, minute.closeprice);
-        // A first start brings the server's announcement up over the chart.
-        while (!host.alerts().empty())
-            ASSERT_TRUE(host.pressAlertButton(0));
-        EXPECT_TRUE(host.renderPNG("lookup_chart.png", 2));
-        passed = true;
-
-        testing_support::endNetThread();
-        ClearServerInfo();
-        engine.clearRequestQueue(true);
+    testing_support::HeadlessLookup run(QEL_SIM_PATH, "SH600103");
+    ASSERT_TRUE(run.started()) << run.sim.errors();
+    ui::HeadlessHost& host = run.host;
+    DataEngine& engine = DataEngine::Instance();
+    MinutePlaceholderViewController* chartScreen = nullptr;
+    auto chartShown = [&] {
+        chartScreen = dynamic_cast<MinutePlaceholderViewController*>(run.app->NavController()->topViewController());
+        return chartScreen && chartScreen->minuteView && engine.stk_minute && engine.securitystaticlist &&
+               chartScreen->minuteView->volmaxvalue > 0;
+    };
+    ASSERT_TRUE(base::RunLoop::main().runUntil(chartShown, 30)) << run.sim.errors();
+    EXPECT_EQ(chartScreen, QelViewControllerMgr::Instance().view_array[12]);
+    EXPECT_EQ(engine.stk_code, "SH600103");
+    const StkMinute& minute = *engine.stk_minute;
+    ASSERT_GE(minute.mins.size(), 100u) << "qel-sim's session starts 100 minutes in";
+    for (size_t i = 1; i < minute.mins.size(); ++i) {
+        EXPECT_GT(minute.mins[i].price, 0) << i;
+        EXPECT_EQ(minute.mins[i].xs, minute.mins[i].vol - minute.mins[i - 1].vol) << i;
     }
-    QelViewControllerMgr::releaseInstance();
-    base::RunLoop::main().reset();
-    EXPECT_TRUE(passed);
+    const MinuteView& chart = *chartScreen->minuteView;
+    EXPECT_LT(chart.priceminvalue, minute.closeprice);
+    EXPECT_GT(chart.prciemaxvalue, minute.closeprice);
+    // A first start brings the server's announcement up over the chart.
+    while (!host.alerts().empty())
+        ASSERT_TRUE(host.pressAlertButton(0));
+    EXPECT_TRUE(host.renderPNG("lookup_chart.png", 2));
 }

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Core/RunLoop.h"
+#include "Hosts/HeadlessHost.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "QelViewControllerMgr.h"
+#include "Qel_IphoneAppDelegate.h"
+#include "Resources/ImageLibrary.h"
+#include "Socket/Socket.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/NetThread.h"
+#include "tests/Support/TempDir.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace testing_support {
+
+// What `qel --headless --lookup CODE` does, in this process: a qel-sim of its own is the
+// dispatch server, the program starts on the real clock and looks the code up. Check started()
+// first; on the way out the connections close and the registry goes after the delegate.
+class HeadlessLookup {
+public:
+    HeadlessLookup(const std::string& simPath, const std::string& code)
+        : sim(simPath, folder)
+        , host(ui::HeadlessHost::Time::Real)
+    {
+        if (!sim.started() || (m_dispatch = sim.port("dispatch")) <= 0)
+            return;
+        setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(m_dispatch)).c_str(), 1);
+        res::installImages();
+        host.setInstantAnimations(true);
+        app = std::make_unique<Qel_IphoneAppDelegate>(host.window());
+        app->lookupCode = code;
+        host.launch(app.get());
+    }
+    ~HeadlessLookup()
+    {
+        if (app) {
+            endNetThread();
+            ClearServerInfo();
+            DataEngine::Instance().clearRequestQueue(true);
+            app.reset();
+        }
+        QelViewControllerMgr::releaseInstance();
+        base::RunLoop::main().reset();
+    }
+
+    bool started() const { return app != nullptr; }
+
+    TempDir folder;
+    SimProcess sim;
+    ui::HeadlessHost host;
+    std::unique_ptr<Qel_IphoneAppDelegate> app;
+
+private:
+    int m_dispatch { 0 };
+};
+
+} // namespace testing_support
