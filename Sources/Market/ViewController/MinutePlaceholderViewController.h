@@ -11,7 +11,7 @@ namespace ui {
 class ScrollView;
 }
 
-// Screens 12 and 13 until the intraday screens are built: the placeholder with the intraday
+// Screen 12 until the stock intraday screen is built: the placeholder with the intraday
 // chart of the open security at the chart's place and, beside it, its panels side by side in a
 // column that pages sideways (figures grid, five-level book, trade ticks). Whoever opens the
 // security sends the first requests; the screen then refreshes on timer 1 (the static data when
