@@ -9,6 +9,7 @@
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/View/BaseInfoView.h"
+#include "Market/View/IndexBigView.h"
 #include "Market/View/MinuteView.h"
 #include "Market/ViewController/BroPageExController.h"
 #include "UI/Button.h"
@@ -204,7 +205,7 @@ void MinuteDPViewController::loadSelfView()
     indexGXV = std::make_unique<ViewBase>(gfx::Rect { 0, kListTop, W, H - kBelowChart + 1 }, this);
     bView3 = indexGXV.get();
     indexGXV->setTag(1);
-    ddkzV = std::make_unique<ViewBase>(gfx::Rect { 0, kListTop + kAnalyzeBarHeight, W, H - kBelowBigOrders }, this);
+    ddkzV = std::make_unique<IndexBigView>(gfx::Rect { 0, kListTop + kAnalyzeBarHeight, W, H - kBelowBigOrders }, this);
     ddkzV->setTag(2);
     tagImageView = std::make_unique<ui::ImageView>(gfx::Image::named("VtoHViewImage.png"));
     tagImageView->setBackgroundColor(gfx::Color::clear());

@@ -25,8 +25,8 @@ class PageControl;
 // K-line page; a news page), the page dots, a bar with the watch-list and refresh buttons around
 // the index ticker, and the bottom toolbar. The grid menu waits above the top edge.
 //
-// The index ticker, the contribution and big-order lists and the K-line page are empty views of
-// the same frames until their own classes take their places.
+// The index ticker, the contribution list and the K-line page are empty views of the same frames
+// until their own classes take their places.
 class MinuteDPViewController : public ViewBaseController,
                                public ViewOperation,
                                public InfoBarOperation,
