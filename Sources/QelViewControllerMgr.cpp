@@ -11,6 +11,7 @@
 #include "Market/ViewController/MinutePlaceholderViewController.h"
 #include "Market/ViewController/PlaceholderViewController.h"
 #include "Market/ViewController/RankListPlaceholder.h"
+#include "Market/ViewController/StockRelInfoViewController.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "UI/NavigationController.h"
 
@@ -65,6 +66,8 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<FuturesPlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
     if (screen == 14)
         return std::make_unique<KLinePlaceholderViewController>(screen);
+    if (screen == 16)
+        return std::make_unique<StockRelInfoViewController>();
     if (screen == 61)
         return std::make_unique<ErrViewController>();
     if (screen == 44)

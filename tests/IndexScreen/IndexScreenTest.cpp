@@ -14,6 +14,7 @@
 #include "UI/PageControl.h"
 #include "UI/Toolbar.h"
 #include "UI/Window.h"
+#include "tests/Support/SentRequests.h"
 #include "tests/Support/StubNet.h"
 
 #include <algorithm>
@@ -53,13 +54,12 @@ protected:
         return dynamic_cast<MinuteDPViewController*>(navigation().topViewController());
     }
 
-    // Data types of the market requests sent, header by header through each joined group.
+    // Data types of the market requests sent, in order.
     static std::vector<int> sentTypes()
     {
         std::vector<int> out;
-        for (const auto& buffer : StubNet::sent)
-            for (size_t at = 0; at + 7 <= buffer.size(); at += 7 + size_t(buffer[at + 5] | buffer[at + 6] << 8))
-                out.push_back(buffer[at + 1] | buffer[at + 2] << 8);
+        for (const testing_support::SentRequest& request : testing_support::sentRequests(StubNet::sent))
+            out.push_back(request.type);
         return out;
     }
 
