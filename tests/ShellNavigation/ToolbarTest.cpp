@@ -75,7 +75,7 @@ TEST_F(Toolbar, FiveButtonsEachASixthOfTheWidth)
 TEST_F(Toolbar, WatchListFromADeepStackLeavesRootAndWatchList)
 {
     push(12);
-    push(16);
+    push(13);
     StubNet::sent.clear();
     tapToolbar(1);
     EXPECT_EQ(stack(), (std::vector<ui::ViewController*> { market(0), market(7) }));
