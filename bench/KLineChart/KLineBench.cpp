@@ -1,5 +1,6 @@
 #include "Graphics/Context.h"
 #include "Hosts/HeadlessHost.h"
+#include "Market/DataProvider/BSItem.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/View/KLineView.h"
@@ -99,8 +100,45 @@ void BM_CursorDrag(benchmark::State& state)
     host.touchUp({ 150, 100 });
 }
 
+// One frame of a stock's 240 day bars at the smallest pitch with the indicator pane of the code
+// given: every pane has values to draw (capital flow on every bar, a buy/sell point every fifth).
+void BM_PaintFrameWithIndicator(benchmark::State& state)
+{
+    res::installImages();
+    DataEngine& engine = DataEngine::Instance();
+    auto security = std::make_unique<SecurityStatic>();
+    security->type = 1;
+    security->median = 2;
+    engine.securitystaticlist = std::move(security);
+    engine.stk_type = 1;
+    holdBars(240);
+    auto point = std::make_shared<BSItem>();
+    point->bs = 1;
+    point->p1 = 1;
+    for (int i = 0; i < 240; ++i) {
+        KLineItem& bar = engine.stk_kline[size_t(i)];
+        bar.ddxvalue = float(std::sin(i / 9.0));
+        bar.ddyvalue = float(std::cos(i / 7.0));
+        bar.ddzvalue = float(2 * std::sin(i / 5.0));
+        bar.suplvalue = i % 3 == 2 ? 0 : float(50 + 20 * std::sin(i / 11.0));
+        if (i % 5 == 0)
+            bar.bsitem = point;
+    }
+    PaintedKLine chart({ 0, 0, 320, 480 }, nullptr);
+    chart.m_ksize = KLineView::kMinPitch;
+    chart.m_seltech = int(state.range(0));
+    gfx::Context context({ 320, 480 }, 2);
+    gfx::Context::CurrentScope scope(context);
+    chart.paint();
+    for (auto _ : state)
+        chart.paint();
+    state.counters["bars"] = chart.getNumCanDraw();
+    engine.stk_kline.clear();
+}
+
 } // namespace
 
+BENCHMARK(BM_PaintFrameWithIndicator)->DenseRange(1, 11)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintAdjustedKLine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CursorDrag)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintPortraitKLine)->Arg(2)->Arg(KLineView::kStartPitch)->Arg(15)->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,13 @@ namespace {
 
 class KLineRender : public KLineTest {
 protected:
+    // A chart whose indicator code draws nothing: these cases count what the price pane draws.
+    KLineView* pricePaneOnly()
+    {
+        KLineView* chart = makeKLine();
+        chart->m_seltech = 0;
+        return chart;
+    }
     // The row of a price in the candles' part of the 320 x 240 chart.
     int row(const KLineView* chart, int v) const
     {
@@ -45,7 +52,7 @@ protected:
 // One rising and one falling candle, 15 points a slot.
 TEST_F(KLineRender, RisingHollowFallingFilled)
 {
-    KLineView* chart = makeKLine();
+    KLineView* chart = pricePaneOnly();
     sendBars({ { 20260105, 1000, 1118, 980, 1080 }, { 20260106, 1070, 1090, 990, 1000 } });
     chart->m_ksize = 15;
     ASSERT_TRUE(host.renderPNG("kline_two_candles.png", 2));
@@ -166,7 +173,7 @@ TEST_F(KLineRender, PriceLabels)
         { "index, eight wide", 0, 2, { { 1, 1210000, 1234567, 1200000, 1230000 } },
           { "12345.67", "12276.54", "12207.41", "12138.28", "12069.15", "12000.00" } },
     };
-    KLineView* chart = makeKLine();
+    KLineView* chart = pricePaneOnly();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         openSecurity(1, c.type, c.decimals);
@@ -185,7 +192,7 @@ TEST_F(KLineRender, PriceLabels)
 
 TEST_F(KLineRender, PriceLabelRowsAtExactFifths)
 {
-    KLineView* chart = makeKLine();
+    KLineView* chart = pricePaneOnly();
     sendBars({ { 1, 990, 1000, 985, 995 } });
     gfx::Recording recording = host.record();
     const double fifth = double(140.7f) / 5;
@@ -253,7 +260,7 @@ TEST_F(KLineRender, FirstBarFlatIsFalling)
 
 TEST_F(KLineRender, ZeroBarLeavesAnEmptySlot)
 {
-    KLineView* chart = makeKLine();
+    KLineView* chart = pricePaneOnly();
     sendBars({ { 1, 990, 1005, 985, 1000 }, { 2, 0, 0, 0, 1000 }, { 3, 1000, 1010, 995, 1005 } });
     gfx::Recording recording = host.record();
     std::vector<double> xs;
@@ -294,7 +301,7 @@ TEST_F(KLineRender, AveragesBreakWhereUndefinedOrOutOfRange)
 
 TEST_F(KLineRender, WithoutAveragesCandlesOnly)
 {
-    KLineView* chart = makeKLine();
+    KLineView* chart = pricePaneOnly();
     sendBars(rising(8));
     engine().m_ma.reset();
     chart->setNeedsDisplay();
@@ -302,7 +309,7 @@ TEST_F(KLineRender, WithoutAveragesCandlesOnly)
     EXPECT_EQ(ops(recording, chart, DrawOp::Kind::StrokeRect).size(), 9u) << "the frame and eight bodies";
     for (const char* line : { "clrLine1", "clrLine2", "clrLine3", "clrLine4" })
         EXPECT_TRUE(strokesIn(recording, chart, *colour(line)).empty()) << line;
-    EXPECT_EQ(textsOf(recording, chart).size(), 6u) << "the price labels, no values line";
+    EXPECT_EQ(textsOf(recording, chart).size(), 8u) << "the price labels and the two dates, no values line";
 }
 
 TEST_F(KLineRender, WithoutBarsGridOnlyAndTouchesStayOff)

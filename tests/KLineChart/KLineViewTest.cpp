@@ -183,6 +183,7 @@ TEST_F(KLineCodes, ResetReturnsTheStartStateAndEnablesTouches)
 TEST_F(KLineWindow, ShortWindowLeftAlignedAtTheNewestEndRightAlignedScrolledBack)
 {
     KLineView* chart = makeKLine();
+    chart->m_seltech = 0;  // candle bodies only, no volume bars
     sendBars(rising(40));
     struct Case {
         int offset, drawn, first, shift;

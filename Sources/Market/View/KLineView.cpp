@@ -4,6 +4,7 @@
 #include "Market/DataProvider/BSItem.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/Tech/CMA.h"
+#include "Market/Tech/CVolume.h"
 #include "Market/View/KLineCodes.h"
 #include "Util/ColorConstant.h"
 #include "Util/FormatText.h"
@@ -133,6 +134,11 @@ bool KLineView::isCursorShown() const
     return m_selpos != -1 && !(m_floatpanel && m_floatpanel->isHidden());
 }
 
+bool KLineView::isCursorPanelShown() const
+{
+    return m_selpos != -1 && m_floatpanel && !m_floatpanel->isHidden();
+}
+
 void KLineView::getKlineMaxMinValue(KLineSeries& bars, int& max, int& min)
 {
     const int n = int(bars.size());
@@ -190,8 +196,10 @@ void KLineView::drawRect(const gfx::Rect& rect)
     gfx::Context* context = gfx::Context::current();
     if (!context)
         return;
-    m_palette = { color("clrRise"),  color("clrkfall"), color("clrFall"),  color("clrText"),  color("clrBorder"),
-                  color("clrCursor"), color("clrLine1"), color("clrLine2"), color("clrLine3"), color("clrLine4") };
+    m_palette = { color("clrRise"),      color("clrkfall"), color("clrFall"),     color("clrText"),
+                  color("clrBorder"),    color("clrCursor"), color("clrLine1"),   color("clrLine2"),
+                  color("clrLine3"),     color("clrLine4"),  color("clrPriceLine"), color("clrBK"),
+                  color("clrWhiteText") };
     drawAsix(context, rect);
     DataEngine& e = engine();
     if (e.stk_kline.empty())
@@ -329,24 +337,34 @@ void KLineView::drawMA(gfx::Context* context, const MA_VALUE* value, const MA_VA
     context->setAntialias(true);
     if (!prev || !value)
         return;
-    const struct {
-        float MA_VALUE::*average;
-        const gfx::Color* clr;
-    } lines[] = {
-        { &MA_VALUE::dMA1, m_palette.line2 },
-        { &MA_VALUE::dMA2, m_palette.line3 },
-        { &MA_VALUE::dMA3, m_palette.line4 },
-        { &MA_VALUE::dMA4, m_palette.line1 },
-    };
+    drawAverageLines(context, { value->dMA1, value->dMA2, value->dMA3, value->dMA4 },
+                     { prev->dMA1, prev->dMA2, prev->dMA3, prev->dMA4 }, max, min, x, xlast, width, top, bottom);
+}
+
+void KLineView::drawMA(gfx::Context* context, const VOL_VALUE* value, const VOL_VALUE* prev, float max, float min,
+                       int x, int xlast, int width, int top, int bottom)
+{
+    context->setLineWidth(1);
+    context->setAntialias(true);
+    if (!prev || !value)
+        return;
+    drawAverageLines(context, { value->dVol1, value->dVol2, value->dVol3, value->dVol4 },
+                     { prev->dVol1, prev->dVol2, prev->dVol3, prev->dVol4 }, max, min, x, xlast, width, top, bottom);
+}
+
+void KLineView::drawAverageLines(gfx::Context* context, const float (&value)[4], const float (&prev)[4], float max,
+                                 float min, int x, int xlast, int width, int top, int bottom)
+{
+    const gfx::Color* const colours[4] = { m_palette.line2, m_palette.line3, m_palette.line4, m_palette.line1 };
     const double xe = x + width / 2;
-    for (const auto& l : lines) {
-        const int yp = int(Util::mappingAsixYValue(max, min, prev->*l.average, float(top), float(bottom)));
-        const int yq = int(Util::mappingAsixYValue(max, min, value->*l.average, float(top), float(bottom)));
+    for (int k = 0; k < 4; ++k) {
+        const int yp = int(Util::mappingAsixYValue(max, min, prev[k], float(top), float(bottom)));
+        const int yq = int(Util::mappingAsixYValue(max, min, value[k], float(top), float(bottom)));
         // Undefined (0) or out-of-range averages break the line rather than pin it to an edge.
         if (yp <= top || yp >= bottom || yq <= top || yq >= bottom)
             continue;
         const gfx::Point start { double(xlast), double(yp) };
-        context->setStrokeColor(*l.clr);
+        context->setStrokeColor(*colours[k]);
         context->beginPath();
         context->moveTo(start);
         // Two straight pieces meeting at the midpoint: one straight segment, no curve to flatten.

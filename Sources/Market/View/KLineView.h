@@ -4,7 +4,14 @@
 #include "Market/DataProvider/KLineItem.h"
 
 class FloatPanelEx;
+class FormatText;
+struct BIAS_VALUE;
+struct CCI_VALUE;
+struct KDJ_VALUE;
+struct MACD_VALUE;
 struct MA_VALUE;
+struct RSI_VALUE;
+struct VOL_VALUE;
 
 // The candlestick chart of the open stock, index or fund: the bars of DataEngine::stk_kline in a
 // window of m_ksize-point slots, four moving averages through them, the price labels on the
@@ -129,15 +136,50 @@ protected:
     void drawK(gfx::Context* context, const KLineItem& item, int max, int min, int x, int width, int top, int bottom);
     void drawMA(gfx::Context* context, const MA_VALUE* value, const MA_VALUE* prev, float max, float min, int x,
                 int xlast, int width, int top, int bottom);
+    // The volume pane's four averages, drawn by the price averages' rule.
+    void drawMA(gfx::Context* context, const VOL_VALUE* value, const VOL_VALUE* prev, float max, float min, int x,
+                int xlast, int width, int top, int bottom);
     virtual void drawLeftText(gfx::Context* context, const gfx::Rect& rt);
     virtual void drawTopText(gfx::Context* context, const gfx::Rect& rt);
     virtual void drawCursor(gfx::Context* context, const gfx::Rect& rt);
-    // The indicator pane, its values and the dates line.
-    virtual void drawTech(gfx::Context* context, const gfx::Rect& rt) { (void)context, (void)rt; }
-    virtual void drawBottomText(gfx::Context* context, const gfx::Rect& rt) { (void)context, (void)rt; }
+    // The indicator pane of m_seltech under the candles (KLineViewTech.cpp).
+    virtual void drawTech(gfx::Context* context, const gfx::Rect& rt);
+    // The pane's scale labels in the left column. Doubles: volumes beyond 2^24 keep every digit.
+    virtual void drawTechText(gfx::Context* context, int code, double max, double min);
+    // Under the chart: the first and last drawn dates, or the cursor bar's indicator values.
+    virtual void drawBottomText(gfx::Context* context, const gfx::Rect& rt);
+
+    // One bar of a line pane: segments from the previous record's point at xlast to this one's.
+    void drawMacd(gfx::Context* context, const MACD_VALUE* value, const MACD_VALUE* prev, float max, float min, int x,
+                  int xlast, int width, int top, int bottom);
+    void drawKdj(gfx::Context* context, const KDJ_VALUE* value, const KDJ_VALUE* prev, float max, float min, int x,
+                 int xlast, int width, int top, int bottom);
+    void drawRsi(gfx::Context* context, const RSI_VALUE* value, const RSI_VALUE* prev, float max, float min, int x,
+                 int xlast, int width, int top, int bottom);
+    void drawBias(gfx::Context* context, const BIAS_VALUE* value, const BIAS_VALUE* prev, float max, float min, int x,
+                  int xlast, int width, int top, int bottom);
+    void drawCCI(gfx::Context* context, const CCI_VALUE* value, const CCI_VALUE* prev, float max, float min, int x,
+                 int xlast, int width, int top, int bottom);
+    // A volume bar standing on 0, coloured against the previous drawn bar (the first: its open).
+    void drawVolume(gfx::Context* context, const KLineItem& bar, const KLineItem* prev, int max, int min, int x,
+                    int width, int top, int bottom);
+    // A capital-flow bar up or down from the zero row that gives the larger side its share.
+    void drawDDX(gfx::Context* context, const KLineItem& bar, const KLineItem* prev, float max, float maxstep, int x,
+                 int width, int top, int bottom);
+    void drawDDY(gfx::Context* context, const KLineItem& bar, const KLineItem* prev, float max, float maxstep, int x,
+                 int width, int top, int bottom);
+    void drawDDZ(gfx::Context* context, const KLineItem& bar, const KLineItem* prev, float max, float min, float lastx,
+                 float x, float width, float top, float bottom);
+    // The main-capital line from the previous valued bar, with the change tick at this one.
+    void drawMainMem(gfx::Context* context, const KLineItem& bar, const KLineItem* prev, float max, float min,
+                     float lastx, float x, float width, float top, float bottom);
+    // The buy/sell explanation of the newest or cursor bar, or the last one met.
+    void drawBSText(gfx::Context* context);
 
     // The cursor is on: a position is set and the panel, when there is one, is visible.
     bool isCursorShown() const;
+    // The same, but a panel never made means no cursor: the chart has not been touched yet.
+    bool isCursorPanelShown() const;
     // The colour of a candle whose open and close fall on one row.
     static const gfx::Color* flatCandleColor(const KLineItem& item, bool exRight);
 
@@ -146,10 +188,25 @@ private:
     void showFloatPanel();
     // A held series asks for its values older than the bars held, by the indicator shown.
     void requestOlderSeries(int count, bool withCapitalLine);
+    // The four average lines of one bar (price or volume averages in the same places).
+    void drawAverageLines(gfx::Context* context, const float (&value)[4], const float (&prev)[4], float max, float min,
+                          int x, int xlast, int width, int top, int bottom);
+    // Codes 2 to 6: the scale of the indicator object, then each drawn bar's segments.
+    template <class Series, class Value>
+    void drawLinePane(gfx::Context* context, const Series* series, int code, bool hasScale, float max, float min,
+                      void (KLineView::*drawer)(gfx::Context*, const Value*, const Value*, float, float, int, int,
+                                                int, int, int));
+    void drawVolumePane(gfx::Context* context);
+    void drawFlowBars(gfx::Context* context, float KLineItem::*field, int code);
+    void drawDDZPane(gfx::Context* context);
+    void drawMainMemPane(gfx::Context* context);
+    // The value line of the cursor bar for the pane shown; empty when it has none.
+    void cursorValueText(int index, FormatText& text);
 
     // Colour table entries, looked up once per paint.
     struct Palette {
-        const gfx::Color *rise, *kfall, *fall, *text, *border, *cursor, *line1, *line2, *line3, *line4;
+        const gfx::Color *rise, *kfall, *fall, *text, *border, *cursor, *line1, *line2, *line3, *line4, *priceLine, *back,
+            *white;
     };
     Palette m_palette {};
 };

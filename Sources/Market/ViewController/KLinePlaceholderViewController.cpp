@@ -1,14 +1,16 @@
 #include "Market/ViewController/KLinePlaceholderViewController.h"
 
 #include "Market/DataProvider/DataEngine.h"
-#include "Market/View/KLineCodes.h"
 #include "Market/View/KLineView.h"
+#include "Market/ViewController/KlineInScrollViewController.h"
+#include "UI/Label.h"
 #include "UI/Screen.h"
 
 namespace {
-// The chart's place on the K-line screen: under the period bar, above the index strip.
-constexpr double kChartTop = 75;
-constexpr double kChartBelow = 196;
+// The page takes the intraday screens' pager area; the notes move under it.
+constexpr double kBelowPage = 121;
+constexpr double kNoteHeight = 18;
+constexpr double kNoteFont = 11;
 } // namespace
 
 KLinePlaceholderViewController::KLinePlaceholderViewController(int screenId)
@@ -16,28 +18,58 @@ KLinePlaceholderViewController::KLinePlaceholderViewController(int screenId)
 {
 }
 
+KLinePlaceholderViewController::~KLinePlaceholderViewController() = default;
+
 void KLinePlaceholderViewController::loadSelfView()
 {
     PlaceholderViewController::loadSelfView();
     const gfx::Rect frame = ui::Screen::applicationFrame();
-    klineView = view()->addSubview(
-        std::make_unique<KLineView>(gfx::Rect { 0, kChartTop, frame.width(), frame.height() - kChartBelow }, this));
+    const gfx::Rect pageFrame { 0, 0, frame.width(), frame.height() - kBelowPage };
+    double y = pageFrame.maxY();
+    for (ui::View* note : view()->subviews())
+        if (auto* label = dynamic_cast<ui::Label*>(note)) {
+            label->setFont(gfx::Font::systemFont(kNoteFont));
+            label->setFrame({ 10, y, frame.width() - 20, kNoteHeight });
+            y += kNoteHeight;
+        }
+    klineVC = std::make_unique<KlineInScrollViewController>();
+    ui::View* page = view()->addSubview(klineVC->takeView());
+    page->setFrame(pageFrame);
+    klineView = klineVC->klineView;
     bView = klineView;
 }
 
 void KLinePlaceholderViewController::showSelfView()
 {
-    DataEngine& engine = DataEngine::Instance();
-    if (!klineView || engine.stk_code.empty())
+    if (!klineVC)
         return;
-    klineView->reset();
-    klineView->switchCycle(kCycleDay);
-    engine.beginGroupPack();
-    engine.requestKline(engine.stk_code.c_str(), kCycleDay, 0, kBarCount);
-    engine.endGroupPack();
+    klineVC->reset();
+    klineVC->setInfoBarContents();
+    klineVC->processRefresh(false);
 }
 
 std::vector<ui::View*> KLinePlaceholderViewController::getShowViews()
 {
     return { klineView };
+}
+
+void KLinePlaceholderViewController::didBecomeActive(const base::Notification&)
+{
+    if (!klineVC || !isviewupdate)
+        return;
+    klineVC->setMinuteViewUserInteractionEnabled(false);
+    klineVC->processRefresh(true);
+}
+
+void KLinePlaceholderViewController::willResignActive(const base::Notification&)
+{
+    if (klineVC)
+        klineVC->setMinuteViewUserInteractionEnabled(false);
+}
+
+void KLinePlaceholderViewController::responseUpdate(void* timer)
+{
+    DataEngine& engine = DataEngine::Instance();
+    if (klineVC && isRefreshDue(timer, engine.updatetimer3, engine.t3))
+        klineVC->processRefresh(false);
 }

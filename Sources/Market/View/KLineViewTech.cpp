@@ -1,0 +1,604 @@
+// The K-line chart's indicator pane, its scale labels and the line under the chart.
+#include "Market/View/KLineView.h"
+
+#include "Market/CustomClasses/FloatPanel.h"
+#include "Market/DataProvider/BSItem.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/Tech/CBIAS.h"
+#include "Market/Tech/CCCI.h"
+#include "Market/Tech/CKDJ.h"
+#include "Market/Tech/CMACD.h"
+#include "Market/Tech/CRSI.h"
+#include "Market/Tech/CVolume.h"
+#include "Market/View/KLineCodes.h"
+#include "Util/FormatText.h"
+#include "Util/Gdip.h"
+#include "Util/Util.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+DataEngine& engine()
+{
+    return DataEngine::Instance();
+}
+
+// The main-capital line's own orange.
+const gfx::Color kCapitalLine { 0.961, 0.576, 0, 1 };
+// The capital line keeps clear of the pane's edges; its change ticks are at most this long.
+constexpr float kCapitalMargin = 8;
+constexpr float kTickLength = 8;
+// A capital value this close to 0 was not received.
+constexpr float kNoValue = 0.0000001f;
+// Where the capital-flow scans start from.
+constexpr float kFlowStart = 99999;
+// Wider volume maxima are shown in a unit of a power of ten.
+constexpr int kVolumeDigits = 8;
+
+// A value's row, truncated; values the scale cannot place (NaN from the wire) sit on the bottom.
+int row(float max, float min, float v, float top, float bottom)
+{
+    const float r = Util::mappingAsixYValue(max, min, v, top, bottom);
+    if (std::isnan(r))
+        return int(bottom);
+    return int(std::clamp(r, -1e6f, 1e6f));
+}
+
+// One straight, antialiased segment.
+void segment(gfx::Context* context, double x0, double y0, double x1, double y1, const gfx::Color* clr, float width)
+{
+    const gfx::Point pts[2] = { { x0, y0 }, { x1, y1 } };
+    Gdip::drawCurveLine(context, pts, 2, clr, width, true);
+}
+
+// A bar's left edge and width in its slot: a point apart above pitch 4, touching at or below it.
+struct BarSpan {
+    int left, width;
+};
+
+BarSpan barSpan(int x, int pitch)
+{
+    return pitch > 4 ? BarSpan { x + 1, pitch - 1 } : BarSpan { x, pitch };
+}
+
+// The pane's inner band: a point in from its top, two points lower than the pane.
+struct Band {
+    float top, bottom;
+};
+
+Band innerBand(const gfx::Rect& pane)
+{
+    const float top = float(pane.y()) + 1;
+    return { top, top + float(pane.height()) - 2 };
+}
+
+// One line of a line pane from the previous bar to this one.
+struct LineStep {
+    float prev, cur;
+    const gfx::Color* clr;
+};
+
+template <size_t N>
+void drawSteps(gfx::Context* context, const LineStep (&steps)[N], float max, float min, int xlast, int x, int top,
+               int bottom, float width, bool heldInPane)
+{
+    for (const LineStep& step : steps) {
+        int yp = row(max, min, step.prev, float(top), float(bottom));
+        int yq = row(max, min, step.cur, float(top), float(bottom));
+        if (heldInPane) {
+            yp = std::clamp(yp, top, bottom);
+            yq = std::clamp(yq, top, bottom);
+        }
+        segment(context, xlast, yp, x, yq, step.clr, width);
+    }
+}
+
+// The width of a capital-line change tick; a fall of exactly 1 or 0.5 takes the narrower tick.
+float tickWidth(float diff)
+{
+    const float d = std::fabs(diff);
+    if (diff > 0)
+        return d < 0.5f ? 0.5f : d < 1 ? 1.0f : d < 2 ? 1.5f : 2.0f;
+    return d < 0.5f ? 0.5f : d <= 1 ? 1.0f : d < 2 ? 1.5f : 2.0f;
+}
+
+// A capital-flow bar up or down from the zero row.
+void flowBar(gfx::Context* context, float v, float span, float largest, int x, int width, int top, int bottom,
+             const gfx::Color* rise, const gfx::Color* kfall)
+{
+    const int hL = bottom - row(span, 0, std::fabs(largest), float(top), float(bottom));
+    const int zero = largest >= 0 ? top + hL : bottom - hL;
+    const int hv = bottom - row(span, 0, std::fabs(v), float(top), float(bottom));
+    const BarSpan s = barSpan(x, width);
+    if (v >= 0)
+        Gdip::fillRect(context, { double(s.left), double(zero - hv), double(s.width), double(hv) }, rise);
+    else
+        Gdip::fillRect(context, { double(s.left), double(zero), double(s.width), double(hv) }, kfall);
+}
+
+// The record of a bar in an indicator's series, or none.
+template <class Tech, class Value>
+Value* recordAt(const std::shared_ptr<Tech>& tech, std::vector<Value> Tech::*series, int index)
+{
+    if (!tech || index < 0)
+        return nullptr;
+    std::vector<Value>& values = (*tech).*series;
+    return index < int(values.size()) ? &values[size_t(index)] : nullptr;
+}
+
+// "NAME:value", after a space when the text holds a pair already.
+void appendPair(FormatText& text, const char* name, const std::string& value)
+{
+    if (!text.empty())
+        text.append(" ");
+    text.append(name);
+    text.append(":");
+    text.append(value);
+}
+
+} // namespace
+
+void KLineView::drawTech(gfx::Context* context, const gfx::Rect&)
+{
+    const DataEngine& e = engine();
+    if (m_offset >= int(e.stk_kline.size()) || getNumCanDraw() <= 0)
+        return;
+    const int n = getNumCanDraw();
+    float max = 0, min = 0;
+    switch (m_seltech) {
+    case kTechVOL:
+        drawVolumePane(context);
+        break;
+    case kTechMACD: {
+        const bool scaled = e.m_macd && e.m_macd->getMaxMinInfo(n, m_offset, max, min);
+        drawLinePane(context, e.m_macd.get(), kTechMACD, scaled, max, min, &KLineView::drawMacd);
+        break;
+    }
+    case kTechKDJ:
+        drawLinePane(context, e.m_kdj.get(), kTechKDJ, true, 100, 0, &KLineView::drawKdj);
+        break;
+    case kTechRSI:
+        drawLinePane(context, e.m_rsi.get(), kTechRSI, true, 100, 0, &KLineView::drawRsi);
+        break;
+    case kTechBIAS: {
+        const bool scaled = e.m_bias && e.m_bias->getMaxMinInfo(n, m_offset, max, min);
+        drawLinePane(context, e.m_bias.get(), kTechBIAS, scaled, max, min, &KLineView::drawBias);
+        break;
+    }
+    case kTechCCI: {
+        const bool scaled = e.m_cci && e.m_cci->getMaxMinInfo(n, m_offset, max, min);
+        drawLinePane(context, e.m_cci.get(), kTechCCI, scaled, max, min, &KLineView::drawCCI);
+        break;
+    }
+    case kTechDDX:
+        drawFlowBars(context, &KLineItem::ddxvalue, kTechDDX);
+        break;
+    case kTechDDY:
+        drawFlowBars(context, &KLineItem::ddyvalue, kTechDDY);
+        break;
+    case kTechDDZ:
+        drawDDZPane(context);
+        break;
+    case kTechCapital:
+        drawMainMemPane(context);
+        break;
+    case kTechBS:
+        drawBSText(context);
+        break;
+    default:
+        break;
+    }
+}
+
+template <class Series, class Value>
+void KLineView::drawLinePane(gfx::Context* context, const Series* series, int code, bool hasScale, float max,
+                             float min,
+                             void (KLineView::*drawer)(gfx::Context*, const Value*, const Value*, float, float, int,
+                                                       int, int, int, int))
+{
+    if (!hasScale)
+        return;
+    drawTechText(context, code, max, min);
+    const Band band = innerBand(rtTech);
+    const int top = int(band.top), bottom = int(band.bottom);
+    const int n = getNumCanDraw();
+    const int first = firstDrawnIndex();
+    int x = slotX(0);
+    int xlast = 0;
+    const Value* prev = nullptr;
+    for (int i = 0; i < n; ++i) {
+        const Value* value = series ? series->getValue(first + i) : nullptr;
+        if (value)
+            (this->*drawer)(context, value, prev, max, min, x, xlast, m_ksize, top, bottom);
+        prev = value;
+        xlast = x + m_ksize / 2;
+        x += m_ksize;
+    }
+}
+
+void KLineView::drawMacd(gfx::Context* context, const MACD_VALUE* value, const MACD_VALUE* prev, float max,
+                         float min, int x, int xlast, int width, int top, int bottom)
+{
+    const int lx = x + width / 2;
+    const float t = float(top), b = float(bottom);
+    const gfx::Point bar[2] = { { double(lx), double(row(max, min, 0, t, b)) },
+                                { double(lx), double(row(max, min, 2 * value->dDIF - 2 * value->dDEA, t, b)) } };
+    Gdip::drawLine(context, bar, 2, value->dDIF - value->dDEA > 0 ? m_palette.rise : m_palette.kfall, 1);
+    if (!prev)
+        return;
+    const LineStep steps[] = { { prev->dDIF, value->dDIF, m_palette.line1 }, { prev->dDEA, value->dDEA, m_palette.line2 } };
+    drawSteps(context, steps, max, min, xlast, lx, top, bottom, 1, false);
+}
+
+void KLineView::drawKdj(gfx::Context* context, const KDJ_VALUE* value, const KDJ_VALUE* prev, float max, float min,
+                        int x, int xlast, int width, int top, int bottom)
+{
+    if (!prev)
+        return;
+    const LineStep steps[] = { { prev->K, value->K, m_palette.line1 },
+                               { prev->D, value->D, m_palette.line2 },
+                               { prev->J, value->J, m_palette.line3 } };
+    drawSteps(context, steps, max, min, xlast, x + width / 2, top, bottom, 2, true);
+}
+
+void KLineView::drawRsi(gfx::Context* context, const RSI_VALUE* value, const RSI_VALUE* prev, float max, float min,
+                        int x, int xlast, int width, int top, int bottom)
+{
+    if (!prev)
+        return;
+    const LineStep steps[] = { { prev->dRSI1, value->dRSI1, m_palette.line1 },
+                               { prev->dRSI2, value->dRSI2, m_palette.line2 },
+                               { prev->dRSI3, value->dRSI3, m_palette.line3 } };
+    drawSteps(context, steps, max, min, xlast, x + width / 2, top, bottom, 2, false);
+}
+
+void KLineView::drawBias(gfx::Context* context, const BIAS_VALUE* value, const BIAS_VALUE* prev, float max,
+                         float min, int x, int xlast, int width, int top, int bottom)
+{
+    if (!prev)
+        return;
+    const LineStep steps[] = { { prev->dBIAS1, value->dBIAS1, m_palette.line1 },
+                               { prev->dBIAS2, value->dBIAS2, m_palette.line2 },
+                               { prev->dBIAS3, value->dBIAS3, m_palette.line3 } };
+    drawSteps(context, steps, max, min, xlast, x + width / 2, top, bottom, 2, false);
+}
+
+void KLineView::drawCCI(gfx::Context* context, const CCI_VALUE* value, const CCI_VALUE* prev, float max, float min,
+                        int x, int xlast, int width, int top, int bottom)
+{
+    if (!prev)
+        return;
+    const LineStep steps[] = { { prev->dCCI, value->dCCI, m_palette.line1 } };
+    drawSteps(context, steps, max, min, xlast, x + width / 2, top, bottom, 2, false);
+}
+
+void KLineView::drawVolumePane(gfx::Context* context)
+{
+    const DataEngine& e = engine();
+    const CVolume* vol = e.m_vol.get();
+    const int n = getNumCanDraw();
+    int max = 0, min = 0;
+    if (!vol || !vol->getMaxMinInfo(n, m_offset, max, min))
+        return;
+    drawTechText(context, kTechVOL, max, min);
+    const Band band = innerBand(rtTech);
+    const int top = int(band.top), bottom = int(band.bottom);
+    const KLineSeries& bars = e.stk_kline;
+    const int first = firstDrawnIndex();
+    int x = slotX(0);
+    int xlast = 0;
+    const VOL_VALUE* prev = nullptr;
+    for (int i = 0; i < n; ++i) {
+        drawVolume(context, bars[size_t(first + i)], i > 0 ? &bars[size_t(first + i - 1)] : nullptr, max, min, x,
+                   m_ksize, top, bottom);
+        const VOL_VALUE* value = vol->getValue(first + i);
+        drawMA(context, value, prev, float(max), float(min), x, xlast, m_ksize, top, bottom);
+        prev = value;
+        xlast = x + m_ksize / 2;
+        x += m_ksize;
+    }
+}
+
+void KLineView::drawVolume(gfx::Context* context, const KLineItem& bar, const KLineItem* prev, int max, int, int x,
+                           int width, int top, int bottom)
+{
+    const int reference = prev ? prev->close : bar.open;
+    const bool rising = bar.close > reference;
+    const gfx::Color* clr = rising ? m_palette.rise : m_palette.kfall;
+    const int y = row(float(max), 0, float(bar.vol), float(top), float(bottom));
+    const BarSpan s = barSpan(x, width);
+    const gfx::Rect body { double(s.left), double(y), double(s.width), double(bottom - y) };
+    context->setAntialias(false);
+    context->setLineWidth(1);
+    context->setStrokeColor(*clr);
+    if (!rising) {
+        context->setFillColor(*clr);
+        context->fillRect(body);
+    }
+    context->strokeRect(body);
+    context->setAntialias(true);
+}
+
+void KLineView::drawFlowBars(gfx::Context* context, float KLineItem::*field, int code)
+{
+    const KLineSeries& bars = engine().stk_kline;
+    const int n = getNumCanDraw();
+    const int first = firstDrawnIndex();
+    float max = -kFlowStart, min = kFlowStart;
+    for (int i = 0; i < n; ++i) {
+        const float v = bars[size_t(first + i)].*field;
+        max = std::max(max, v);
+        min = std::min(min, v);
+    }
+    const float largest = std::fabs(max) > std::fabs(min) ? max : min;
+    if (largest == 0)
+        return;
+    const float span = std::fabs(max) + std::fabs(min);
+    drawTechText(context, code, max, min);
+    const Band band = innerBand(rtTech);
+    const int top = int(band.top), bottom = int(band.bottom);
+    auto drawer = code == kTechDDX ? &KLineView::drawDDX : &KLineView::drawDDY;
+    int x = slotX(0);
+    for (int i = 0; i < n; ++i) {
+        (this->*drawer)(context, bars[size_t(first + i)], i > 0 ? &bars[size_t(first + i - 1)] : nullptr, span,
+                        largest, x, m_ksize, top, bottom);
+        x += m_ksize;
+    }
+}
+
+void KLineView::drawDDX(gfx::Context* context, const KLineItem& bar, const KLineItem*, float max, float maxstep, int x,
+                        int width, int top, int bottom)
+{
+    flowBar(context, bar.ddxvalue, max, maxstep, x, width, top, bottom, m_palette.rise, m_palette.kfall);
+}
+
+void KLineView::drawDDY(gfx::Context* context, const KLineItem& bar, const KLineItem*, float max, float maxstep, int x,
+                        int width, int top, int bottom)
+{
+    flowBar(context, bar.ddyvalue, max, maxstep, x, width, top, bottom, m_palette.rise, m_palette.kfall);
+}
+
+void KLineView::drawDDZPane(gfx::Context* context)
+{
+    const KLineSeries& bars = engine().stk_kline;
+    const int n = getNumCanDraw();
+    const int first = firstDrawnIndex();
+    float max = -kFlowStart, min = kFlowStart;
+    for (int i = 0; i < n; ++i) {
+        const float v = bars[size_t(first + i)].ddzvalue;
+        max = std::max(max, v);
+        min = std::min(min, v);
+    }
+    const float g = std::max(std::fabs(max), std::fabs(min));
+    if (g == 0)
+        return;
+    drawTechText(context, kTechDDZ, g, -g);
+    const Band band = innerBand(rtTech);
+    float lastx = 0;
+    float x = float(slotX(0));
+    for (int i = 0; i < n; ++i) {
+        drawDDZ(context, bars[size_t(first + i)], i > 0 ? &bars[size_t(first + i - 1)] : nullptr, g, -g, lastx, x,
+                float(m_ksize), band.top, band.bottom);
+        lastx = x;
+        x += float(m_ksize);
+    }
+}
+
+void KLineView::drawDDZ(gfx::Context* context, const KLineItem& bar, const KLineItem* prev, float max, float min,
+                        float lastx, float x, float, float top, float bottom)
+{
+    if (!prev || lastx == 0)
+        return;
+    segment(context, lastx, row(max, min, prev->ddzvalue, top, bottom), x, row(max, min, bar.ddzvalue, top, bottom),
+            m_palette.priceLine, 1);
+}
+
+void KLineView::drawMainMemPane(gfx::Context* context)
+{
+    const KLineSeries& bars = engine().stk_kline;
+    const int n = getNumCanDraw();
+    const int first = firstDrawnIndex();
+    auto held = [](float v) { return std::fabs(v) > kNoValue; };
+    float max = -kFlowStart, min = kFlowStart;
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        const float v = bars[size_t(first + i)].suplvalue;
+        if (!held(v))
+            continue;
+        any = true;
+        max = std::max(max, v);
+        min = std::min(min, v);
+    }
+    if (!any)
+        return;
+    drawTechText(context, kTechCapital, max, min);
+    const Band band = innerBand(rtTech);
+    // The line runs through the slots' centres.
+    float x = float(int(slotX(0) + 0.5 * m_ksize));
+    float lastx = 0;
+    const KLineItem* prev = nullptr;
+    for (int i = 0; i < n; ++i) {
+        const KLineItem& bar = bars[size_t(first + i)];
+        if (held(bar.suplvalue)) {
+            drawMainMem(context, bar, prev, max, min, lastx, x, float(m_ksize), band.top, band.bottom);
+            prev = &bar;
+            lastx = x;
+        }
+        x += float(m_ksize);
+    }
+}
+
+void KLineView::drawMainMem(gfx::Context* context, const KLineItem& bar, const KLineItem* prev, float max, float min,
+                            float lastx, float x, float, float top, float bottom)
+{
+    if (!prev || lastx == 0)
+        return;
+    const float cur = bar.suplvalue;
+    const float before = prev->suplvalue;
+    const float lineTop = top + kCapitalMargin, lineBottom = bottom - kCapitalMargin;
+    const int yCur = row(max, min, cur, lineTop, lineBottom);
+    segment(context, lastx, row(max, min, before, lineTop, lineBottom), x, yCur, &kCapitalLine, 1);
+    const float diff = cur - before;
+    if (diff == 0)
+        return;
+    const float half = std::fabs(max - min) / 2;
+    const int length = yCur - row(half, 0, std::fabs(diff), float(yCur) - kTickLength, float(yCur));
+    if (diff > 0)
+        segment(context, x, yCur, x, std::max(float(yCur - length), top - 1), m_palette.rise, tickWidth(diff));
+    else
+        segment(context, x, yCur, x, std::min(float(yCur + length), bottom + 1), m_palette.kfall, tickWidth(diff));
+}
+
+void KLineView::drawBSText(gfx::Context* context)
+{
+    const gfx::Rect box { rtTech.x() + 1, rtTech.y() + 1, rtTech.width() - 2, rtTech.height() - 2 };
+    Gdip::fillRect(context, box, m_palette.back);
+    DataEngine& e = engine();
+    const int count = int(e.stk_kline.size());
+    if (count == 0)
+        return;
+    const int index = m_selpos == -1 ? count - 1 : firstDrawnIndex() + m_selpos;
+    if (index < 0 || index >= count)
+        return;
+    const KLineItem& bar = e.stk_kline[size_t(index)];
+    if (bar.bsitem) {
+        std::string text = bar.bsitem->getBSString();
+        // A bar without an explanation keeps the last one on show.
+        if (!text.empty())
+            e.strBSInfo = std::move(text);
+    }
+    if (!e.strBSInfo.empty())
+        Gdip::drawStringInRect2(false, m_topTextFont, false, e.strBSInfo, box, gfx::TextAlignment::Left,
+                                m_palette.white);
+}
+
+void KLineView::drawTechText(gfx::Context*, int code, double max, double min)
+{
+    const double fh = Util::GetSysFontHeight();
+    const double x = rtLeftText.x(), width = rtLeftText.width();
+    const double rows[3] = { rtTech.y(), rtTech.y() + rtTech.height() / 2 - int(fh) / 2,
+                             rtTech.y() + rtTech.height() - fh };
+    auto label = [&](const char* text, double y, gfx::TextAlignment alignment = gfx::TextAlignment::Right) {
+        Gdip::drawStringInRect2(false, fontsize, true, text, { x, y, width, fh }, alignment, m_palette.rise);
+    };
+    if (code == kTechVOL) {
+        int64_t d = int64_t(std::clamp(max, 0.0, 1e15));
+        char text[24];
+        const int length = std::snprintf(text, sizeof text, "%" PRId64, d);
+        int64_t unit = 1;
+        for (int k = length; k > kVolumeDigits; --k)
+            unit *= 10;
+        d /= unit;
+        std::snprintf(text, sizeof text, "%" PRId64, d);
+        label(text, rows[0]);
+        std::snprintf(text, sizeof text, "%" PRId64, d / 2);
+        label(text, rows[1]);
+        if (unit == 1) {
+            label("0", rows[2]);
+            return;
+        }
+        const int unitLength = std::snprintf(text, sizeof text, "X%" PRId64, unit);
+        // Widened to its text: a cut "X100" would read as a tenth of the unit.
+        const double boxWidth = std::max<double>(Util::GetSysFontWidth() * ((unitLength + 1) / 2),
+                                                 std::ceil(Gdip::getDspStringSize(text, Util::GetSysFont()).width));
+        Gdip::drawStringInRect2(false, fontsize, true, text,
+                                { x + (width - boxWidth) / 2, rtTech.y() + 0.75 * rtTech.height() - int(fh) / 2,
+                                  boxWidth, fh },
+                                gfx::TextAlignment::Center, m_palette.rise);
+        return;
+    }
+    const bool zeroMiddle = code == kTechDDX || code == kTechDDY || code == kTechDDZ;
+    label(Util::FormatDStr2(float(max), 7, 2).c_str(), rows[0]);
+    label(Util::FormatDStr2(zeroMiddle ? 0.0f : float((max + min) / 2), 7, 2).c_str(), rows[1]);
+    label(Util::FormatDStr2(float(min), 7, 2).c_str(), rows[2]);
+}
+
+void KLineView::drawBottomText(gfx::Context*, const gfx::Rect& rt)
+{
+    KLineSeries& bars = engine().stk_kline;
+    const int count = int(bars.size());
+    if (count <= 2)
+        return;
+    const gfx::Rect box { rt.x(), rt.y(), rt.width(), double(Util::GetSysFontHeight()) };
+    const int first = firstDrawnIndex();
+    const int last = count - m_offset - 1;
+    if (first < 0 || first >= count || last < 0 || last >= count)
+        return;
+    KLineItem& lastBar = bars[size_t(last)];
+    // Before the first touch there is no panel, and so no cursor: the window's dates show.
+    if (!isCursorPanelShown()) {
+        KLineItem& firstBar = bars[size_t(first)];
+        Gdip::drawStringInRect2(false, fontsize, true, firstBar.getDateString(), box, gfx::TextAlignment::Left,
+                                firstBar.getDateColor());
+        Gdip::drawStringInRect2(false, fontsize, true, lastBar.getDateString(), box, gfx::TextAlignment::Right,
+                                lastBar.getDateColor());
+        return;
+    }
+    const int index = std::max(first + m_selpos, 0);
+    if (index >= count)
+        return;
+    FormatText text;
+    cursorValueText(index, text);
+    Gdip::drawStringInRect2(false, fontsize, true, text.c_str(), box, gfx::TextAlignment::Center,
+                            lastBar.getDateColor());
+}
+
+void KLineView::cursorValueText(int index, FormatText& text)
+{
+    DataEngine& e = engine();
+    KLineItem& bar = e.stk_kline[size_t(index)];
+    switch (m_seltech) {
+    case kTechVOL:
+        text.assign("VOL");
+        break;
+    case kTechMACD:
+        if (MACD_VALUE* v = recordAt(e.m_macd, &CMACD::m_macdValue, index)) {
+            appendPair(text, "DIFF", v->getDifString());
+            appendPair(text, "DEA", v->getDeaString());
+        }
+        break;
+    case kTechKDJ:
+        if (KDJ_VALUE* v = recordAt(e.m_kdj, &CKDJ::m_kdjValue, index)) {
+            appendPair(text, "K", v->getKString());
+            appendPair(text, "D", v->getDString());
+            appendPair(text, "J", v->getJString());
+        }
+        break;
+    case kTechRSI:
+        if (RSI_VALUE* v = recordAt(e.m_rsi, &CRSI::m_rsiValue, index)) {
+            appendPair(text, "RSI1", v->getRsi1String());
+            appendPair(text, "RSI2", v->getRsi2String());
+            appendPair(text, "RSI3", v->getRsi3String());
+        }
+        break;
+    case kTechBIAS:
+        if (BIAS_VALUE* v = recordAt(e.m_bias, &CBIAS::m_biasValue, index)) {
+            appendPair(text, "BIAS1", v->getBias1String());
+            appendPair(text, "BIAS2", v->getBias2String());
+            appendPair(text, "BIAS3", v->getBias3String());
+        }
+        break;
+    case kTechCCI:
+        if (CCI_VALUE* v = recordAt(e.m_cci, &CCCI::m_cciValue, index))
+            appendPair(text, "CCI", v->getCCIString());
+        break;
+    case kTechDDX:
+        appendPair(text, "DDX", bar.getDDXValueString());
+        break;
+    case kTechDDY:
+        appendPair(text, "DDY", bar.getDDYValueString());
+        break;
+    case kTechDDZ:
+        appendPair(text, "DDZ", bar.getDDZValueString());
+        break;
+    case kTechCapital:
+        appendPair(text, "SUPL", bar.getSuplString());
+        break;
+    default:
+        break;
+    }
+}

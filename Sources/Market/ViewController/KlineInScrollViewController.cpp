@@ -1,0 +1,236 @@
+#include "Market/ViewController/KlineInScrollViewController.h"
+
+#include "Market/CustomClasses/MinuteInfoBar.h"
+#include "Market/CustomClasses/TitleViewController.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/SecurityStatic.h"
+#include "Market/View/KLineCodes.h"
+#include "Market/View/KLineView.h"
+#include "Market/ViewController/F10ChoiceAlert.h"
+#include "ShellActions.h"
+#include "UI/Button.h"
+#include "UI/Screen.h"
+#include "Util/Gdip.h"
+#include "Util/Util.h"
+
+#include <cctype>
+
+namespace {
+
+DataEngine& engine()
+{
+    return DataEngine::Instance();
+}
+
+// The page's layout from the top of its own view.
+constexpr double kInfoBarHeight = 35;
+constexpr double kChartTop = 36;
+constexpr double kBelowChart = 157;
+constexpr int kTitleWidth = 70;
+constexpr size_t kMostCodeDigits = 12;
+
+// A path segment with every byte outside the unreserved set escaped.
+std::string pathSegment(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        }
+    }
+    return out;
+}
+
+// Index summaries and type-8 securities have neither news of their own nor company data.
+bool hasLinks(int type)
+{
+    return type != 0 && type != 8;
+}
+
+} // namespace
+
+KlineInScrollViewController::KlineInScrollViewController() : alertF10Tip(std::make_unique<F10ChoiceAlert>()) {}
+
+KlineInScrollViewController::~KlineInScrollViewController()
+{
+    // The host's tree holds the page's view: it goes with the page, whose chart refers to it.
+    removeViewFromSuperview();
+}
+
+void KlineInScrollViewController::loadSelfView()
+{
+    const gfx::Rect frame = ui::Screen::applicationFrame();
+    const double W = int(frame.width()), H = int(frame.height());
+    auto page = std::make_unique<ui::View>(ui::Screen::bounds());
+    page->setBackgroundColor(gfx::Color::black());
+    mainView = page.get();
+
+    minInfoBar = mainView->addSubview(std::make_unique<StockMinuteInfoBar>(gfx::Rect { 0, 0, W, kInfoBarHeight }, this));
+    minInfoBar->setBtnTitle("资讯", kNewsIndex);
+    minInfoBar->setBtn2Title("F10", kF10Index);
+    minInfoBar->setBtnHidden(false);
+    minInfoBar->setBtn2Hidden(false);
+    minInfoBar->attach(this);
+
+    klineView = mainView->addSubview(std::make_unique<KLineView>(gfx::Rect { 0, kChartTop, W, H - kBelowChart }, this));
+    klineView->attachOperation(this);
+    bView = klineView;
+    setView(std::move(page));
+}
+
+void KlineInScrollViewController::processRefresh(bool full)
+{
+    DataEngine& e = engine();
+    const std::string code = e.stk_code;
+    if (!klineView || code.empty() || code.size() > kMaxCodeBytes)
+        return;
+    const int cycle = klineView->m_selcycle;
+    if (full || e.stk_kline.empty()) {
+        const int market = code.size() >= 2 ? Util::converMarket(code.substr(0, 2).c_str()) : 0;
+        const bool shanghaiOrShenzhenStock = e.stk_type == 1 && (market == 1 || market == 2);
+        const bool group = full || !e.securitystaticlist || !e.stk_dynamic ||
+                           (shanghaiOrShenzhenStock && cycle == kCycleDay) || e.isRequestIndexInfo;
+        if (group)
+            e.beginGroupPack();
+        if (full || !e.securitystaticlist)
+            e.requestSecuritySData(code.c_str());
+        if (full || !e.stk_dynamic)
+            e.requestDynamic(code.c_str());
+        e.requestKline(code.c_str(), int8_t(cycle), 0, kBarCount);
+        if (!group)
+            return;
+        if (e.isRequestIndexInfo) {
+            e.requestIndex();
+            e.isRequestIndexInfo = false;
+        }
+        e.endGroupPack();
+        return;
+    }
+    e.beginGroupPack();
+    e.requestDynamic(code.c_str());
+    e.requestMargKline(1, cycle == kCycleMin1 ? 5 : 1);
+    if (e.isRequestIndexInfo) {
+        e.isRequestIndexInfo = false;
+        e.requestIndex();
+    }
+    e.endGroupPack();
+}
+
+void KlineInScrollViewController::reset()
+{
+    if (!klineView)
+        return;
+    klineView->clearViewData();
+    klineView->reset();
+}
+
+int KlineInScrollViewController::getKlineCycle() const
+{
+    return klineView ? klineView->m_selcycle : kCycleDay;
+}
+
+void KlineInScrollViewController::setMinuteViewUserInteractionEnabled(bool enabled)
+{
+    if (!klineView)
+        return;
+    klineView->hideCursor(nullptr);
+    klineView->setUserInteractionEnabled(enabled);
+}
+
+void KlineInScrollViewController::setInfoBarContents()
+{
+    if (!minInfoBar)
+        return;
+    const bool links = hasLinks(engine().stk_type);
+    if (links) {
+        minInfoBar->setBtnTitle("资讯", kNewsIndex);
+        minInfoBar->setBtn2Title("F10", kF10Index);
+    }
+    minInfoBar->setBtnHidden(!links);
+    minInfoBar->setBtn2Hidden(!links);
+    minInfoBar->setNeedsDisplay();
+}
+
+std::string KlineInScrollViewController::codeWithoutMarket(std::string_view code)
+{
+    return code.size() > 2 ? std::string(code.substr(2)) : std::string();
+}
+
+std::optional<KlineInScrollViewController::PathCode> KlineInScrollViewController::pathCode(std::string_view stkCode)
+{
+    if (stkCode.size() < 3 || stkCode.size() > 2 + kMostCodeDigits)
+        return std::nullopt;
+    std::string upper(stkCode);
+    for (char& c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (!std::isupper(static_cast<unsigned char>(upper[0])) || !std::isupper(static_cast<unsigned char>(upper[1])))
+        return std::nullopt;
+    for (size_t i = 2; i < upper.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(upper[i])))
+            return std::nullopt;
+    return PathCode { upper.substr(0, 2), upper.substr(2) };
+}
+
+void KlineInScrollViewController::InfoBarClick(ui::Button* sender, int buttonIndex, int button2Index)
+{
+    if (!sender)
+        return;
+    if (sender->tag() == 0 && buttonIndex == kNewsIndex)
+        openNews();
+    else if (sender->tag() == 1 && button2Index == kF10Index)
+        openF10();
+}
+
+void KlineInScrollViewController::openNews()
+{
+    const DataEngine& e = engine();
+    const bool second = e.nF10InfoIndex == 1;
+    if (e.stk_type == 0) {
+        shell::openNewsPage(second ? "/wap/news/news/gaoduan/index.html" : "/wap/html/1/market/index.html", "资讯", true);
+        return;
+    }
+    const std::optional<PathCode> code = pathCode(e.stk_code);
+    if (!code)
+        return;
+    const std::string mk = pathSegment(code->market), id = pathSegment(code->code);
+    shell::openNewsPage(second ? "/wap/news/stock/" + mk + "/" + id + "/index_gaoduan.html"
+                               : "/wap/html/1/stock/" + mk + "/" + id + "/news/index.html",
+                        "资讯", true);
+}
+
+void KlineInScrollViewController::openF10()
+{
+    const DataEngine& e = engine();
+    const std::optional<PathCode> code = pathCode(e.stk_code);
+    if (!code)
+        return;
+    const std::string mk = pathSegment(code->market), id = pathSegment(code->code);
+    const std::string classic = "/wap/html/1/stock/" + mk + "/" + id + "/index.html";
+    const std::string other = "/wap/news/stock/" + mk + "/" + id + "/trader-index.html";
+    if (e.isShowF10Alert) {
+        alertF10Tip->setUrl1(classic);
+        alertF10Tip->setUrl2(other);
+        alertF10Tip->showAlertTip();
+        return;
+    }
+    shell::openNewsPage(e.nF10InfoIndex == 1 ? other : classic, F10ChoiceAlert::kTitle, true);
+}
+
+void KlineInScrollViewController::responseKline(void*)
+{
+    if (!klineView)
+        return;
+    const std::string name = klineView->getTitle();
+    if (name.empty())
+        return;
+    const SecurityStatic* security = engine().securitystaticlist.get();
+    const std::string code = security ? codeWithoutMarket(security->code) : std::string();
+    titleC->setTitleText(Gdip::getDspStringEX(name, Util::GetSysFont(), kTitleWidth) + " " + code);
+    setTitle("K线");
+    klineView->setNeedsDisplay();
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Market/CustomClasses/InfoBarOperation.h"
+#include "Market/CustomClasses/ViewBase.h"
+#include "Market/CustomClasses/ViewBaseController.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class F10ChoiceAlert;
+class KLineView;
+class StockMinuteInfoBar;
+
+// The K-line page an intraday screen shows as one page of its pager: a quote info bar with the
+// news and company-data (F10) links over the K-line chart of the open security. It is never
+// pushed: its host places its view, asks it for refresh batches, resets it when another security
+// opens and switches the chart's touches; the page still hears every market answer.
+class KlineInScrollViewController : public ViewBaseController, public ViewOperation, public InfoBarOperation {
+public:
+    KlineInScrollViewController();
+    ~KlineInScrollViewController() override;
+
+    void loadSelfView() override;
+
+    // The K-line batch of the open security: full (or with no bars held) the static data and quote
+    // when asked or missing and the newest 100 bars; otherwise the quote and the newest bar(s).
+    void processRefresh(bool full);
+    void reset();
+    int getKlineCycle() const;
+    void setMinuteViewUserInteractionEnabled(bool enabled);
+    // The two links for securities that have news and company data, none for indices and type 8.
+    void setInfoBarContents();
+
+    void InfoBarClick(ui::Button* sender, int buttonIndex, int button2Index) override;
+    void responseKline(void*) override;
+
+    // The open code checked and split for a news-server path: two letters of market, then 1 to 12
+    // letters or digits, upper-cased; none for anything else (no address is built from it).
+    struct PathCode {
+        std::string market, code;
+    };
+    static std::optional<PathCode> pathCode(std::string_view stkCode);
+    // The code after its two-letter market prefix; "" when there is none.
+    static std::string codeWithoutMarket(std::string_view code);
+
+    ui::View* mainView { nullptr };
+    KLineView* klineView { nullptr };
+    StockMinuteInfoBar* minInfoBar { nullptr };
+    std::unique_ptr<F10ChoiceAlert> alertF10Tip;
+
+    static constexpr int kNewsIndex = 5;
+    static constexpr int kF10Index = 4;
+    static constexpr int kBarCount = 100;
+    // Longer codes are refused, never cut, on their way into a request.
+    static constexpr size_t kMaxCodeBytes = 127;
+
+private:
+    void openNews();
+    void openF10();
+};
