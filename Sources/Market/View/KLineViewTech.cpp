@@ -48,11 +48,18 @@ int row(float max, float min, float v, float top, float bottom)
     return int(std::clamp(r, -1e6f, 1e6f));
 }
 
-// One straight, antialiased segment.
+// One straight, antialiased segment: the two-point smoothed line, without a curve to flatten.
 void segment(gfx::Context* context, double x0, double y0, double x1, double y1, const gfx::Color* clr, float width)
 {
-    const gfx::Point pts[2] = { { x0, y0 }, { x1, y1 } };
-    Gdip::drawCurveLine(context, pts, 2, clr, width, true);
+    if (!clr)
+        return;
+    context->setAntialias(true);
+    context->setStrokeColor(*clr);
+    context->setLineWidth(width);
+    context->beginPath();
+    context->moveTo({ x0, y0 });
+    context->lineTo({ x1, y1 });
+    context->strokePath();
 }
 
 // A bar's left edge and width in its slot: a point apart above pitch 4, touching at or below it.
