@@ -288,8 +288,13 @@ std::optional<WebPages::Page> WebPages::page(std::string_view path, std::string_
         std::string_view marketCode = rest.substr(0, first);
         std::string_view code = rest.substr(first + 1, second - first - 1);
         std::string_view tail = rest.substr(second + 1);
-        if (path.starts_with("/wap/news/"))
+        if (path.starts_with("/wap/news/")) {
+            if (tail == "trader-index.html")
+                return stockPage(marketCode, code, "trader-index.html");
             return tail == "index_gaoduan.html" ? stockPage(marketCode, code, "news/index.html") : std::nullopt;
+        }
+        if (tail == "trader-index.html")
+            return std::nullopt;
         return stockPage(marketCode, code, tail);
     }
     return std::nullopt;
@@ -321,6 +326,8 @@ std::optional<WebPages::Page> WebPages::stockPage(std::string_view marketCode, s
         return std::nullopt;
     if (rest == "news/index.html")
         return stockNews(size_t(index));
+    if (rest == "index.html" || rest == "trader-index.html")
+        return companyData(size_t(index), rest == "index.html");
     if (consume(rest, "news/") && rest.ends_with(".html")) {
         const int n = number(rest.substr(0, rest.size() - 5), 1, kStockNews);
         if (n > 0)
@@ -483,6 +490,48 @@ WebPages::Page WebPages::stockArticle(size_t index, int number) const
     body += "<p>" + std::string(kComments[random.below(std::size(kComments))]) + "</p>\n";
     body += "<p>" + link("index.html", "返回") + "</p>\n";
     return document(s.name, body, false);
+}
+
+WebPages::Page WebPages::companyData(size_t index, bool classic) const
+{
+    const Security& s = m_market.security(index);
+    const Quote& q = m_market.quote(index);
+    const std::vector<DayBar>& days = m_market.days(index);
+    const char* const market = s.code.starts_with("SH") ? "上海证券交易所" : s.code.starts_with("SZ") ? "深圳证券交易所" : "其他市场";
+    const char* const kind = s.kind == SecurityKind::Index ? "指数" : s.kind == SecurityKind::Fund ? "基金"
+                           : s.kind == SecurityKind::Future ? "期货" : "股票";
+    std::vector<std::pair<std::string, std::string>> rows = {
+        { "证券代码", s.code.substr(2) },
+        { "证券简称", s.name },
+        { "上市地点", market },
+        { "证券类别", kind },
+        { "昨日收盘", decimal(q.prevClose, s.decimals) },
+        { "最新价", decimal(q.last, s.decimals) },
+    };
+    if (s.floatShares > 0)
+        rows.push_back({ "流通股本(万股)", decimal(s.floatShares / 10000, 0) });
+    if (s.limitUp > 0)
+        rows.push_back({ "涨停价", decimal(s.limitUp, s.decimals) });
+    if (s.limitDown > 0)
+        rows.push_back({ "跌停价", decimal(s.limitDown, s.decimals) });
+    if (!days.empty())
+        rows.push_back({ "最近交易日", date(days.back().date) });
+
+    const std::string title = s.name + (classic ? " 公司资料" : " 个股资料");
+    std::string body = "<h1>" + escape(title) + "</h1>\n";
+    if (classic) {
+        body += "<ul>\n";
+        for (const auto& [name, value] : rows)
+            body += "<li>" + escape(name) + "：" + escape(value) + "</li>\n";
+        body += "</ul>\n";
+    } else {
+        body += "<table>\n<tr><th>项目</th><th>内容</th></tr>\n";
+        for (const auto& [name, value] : rows)
+            body += "<tr><td>" + escape(name) + "</td><td>" + escape(value) + "</td></tr>\n";
+        body += "</table>\n";
+    }
+    body += "<p>" + link("@min=" + s.code, "分时走势") + " " + link("@kline=" + s.code, "K线图") + "</p>\n";
+    return document(title, body, false);
 }
 
 WebPages::Page WebPages::expertComment() const

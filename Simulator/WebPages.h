@@ -11,7 +11,8 @@ class MarketData;
 
 // The news server's pages for the in-app browser, made in memory from the generated market:
 // the broker's home page, the use-help page, the market and per-security news lists with their
-// articles, the feature pages and a page holding a link of every native form the client acts on.
+// articles, each security's two kinds of company-data page, the feature pages and a page holding
+// a link of every native form the client acts on.
 // Nothing is read from disk; the same seed gives the same bytes.
 class WebPages {
 public:
@@ -51,6 +52,8 @@ private:
     Page marketArticle(int number) const;
     Page stockNews(size_t index) const;
     Page stockArticle(size_t index, int number) const;
+    // A security's company data (F10): the classic page or the other kind, from the market's own figures.
+    Page companyData(size_t index, bool classic) const;
     Page expertComment() const;
     Page themeMonitor() const;
     Page introduction(bool gold) const;

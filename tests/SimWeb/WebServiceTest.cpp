@@ -365,3 +365,27 @@ TEST(SimWebTimeouts, UnfinishedRequestIsDroppedOnTheClock)
     ::close(fd);
     sim::setSimLogQuiet(false);
 }
+
+// Both kinds of company-data page for every security of the market, made from its own figures;
+// a code the market does not hold has neither.
+TEST(SimWebPages, CompanyDataOfEverySecurityInBothKinds)
+{
+    const sim::MarketData market(1);
+    const sim::WebPages pages(market);
+    for (size_t i = 0; i < market.size(); ++i) {
+        const sim::Security& s = market.security(i);
+        const std::string mk = s.code.substr(0, 2), code = s.code.substr(2);
+        SCOPED_TRACE(s.code);
+        const auto classic = pages.page("/wap/html/1/stock/" + mk + "/" + code + "/index.html", "", "h");
+        const auto other = pages.page("/wap/news/stock/" + mk + "/" + code + "/trader-index.html", "", "h");
+        ASSERT_TRUE(classic && other);
+        EXPECT_NE(classic->body.find(sim::WebPages::escape(s.name)), std::string::npos);
+        EXPECT_NE(other->body.find(sim::WebPages::escape(s.name)), std::string::npos);
+        EXPECT_NE(classic->body.find("<li>证券代码：" + code + "</li>"), std::string::npos);
+        EXPECT_NE(other->body.find("<td>" + code + "</td>"), std::string::npos);
+    }
+    for (const char* path : { "/wap/html/1/stock/SH/999999/index.html", "/wap/news/stock/SZ/999999/trader-index.html",
+                              "/wap/news/stock/SH/600000/index.html", "/wap/html/1/stock/SH/600000/trader-index.html" }) {
+        EXPECT_FALSE(pages.page(path, "", "h")) << path;
+    }
+}
