@@ -1,0 +1,112 @@
+// The program in this process against qel-sim: screen 14's stand-in shows the K-line page of a
+// stock, which loads its bars and quote from the market server; the company-data link opens the
+// in-app browser on the news server's page.
+#include "Core/Log.h"
+#include "Core/RunLoop.h"
+#include "Hosts/HeadlessHost.h"
+#include "Market/CustomClasses/MinuteInfoBar.h"
+#include "Market/CustomClasses/MinuteInfoPriceLabel.h"
+#include "Market/CustomClasses/TitleViewController.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/Stkdynamic.h"
+#include "Market/View/KLineView.h"
+#include "Market/ViewController/BroPageController.h"
+#include "Market/ViewController/BrowserSettings.h"
+#include "Market/ViewController/KLinePlaceholderViewController.h"
+#include "Market/ViewController/KlineInScrollViewController.h"
+#include "QelViewControllerMgr.h"
+#include "Qel_IphoneAppDelegate.h"
+#include "Simulator/MarketData.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "UI/Button.h"
+#include "UI/WebView.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// The first Shanghai or Shenzhen stock of the generated market.
+struct Stock {
+    std::string code, name;
+};
+
+Stock firstStock(const sim::MarketData& market)
+{
+    for (size_t i = 0; i < market.size(); ++i) {
+        const sim::Security& s = market.security(i);
+        if (s.kind != sim::SecurityKind::Stock || !(s.code.starts_with("SH") || s.code.starts_with("SZ")))
+            continue;
+        return { s.code, s.name };
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(KLinePageEndToEnd, StockPageLoadsItsBarsAndOpensTheCompanyDataPage)
+{
+    base::log::setSystemEnabled(false);
+    testing_support::TempDir folder;
+    testing_support::SimProcess sim(QEL_SIM_PATH, folder, { "--seed", "1", "--login-notice", "" });
+    const int dispatch = sim.port("dispatch");
+    const int web = sim.port("web");
+    ASSERT_GT(dispatch, 0) << sim.errors();
+    ASSERT_GT(web, 0) << sim.errors();
+    setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(dispatch)).c_str(), 1);
+    const sim::MarketData market { 1 };
+    const Stock stock = firstStock(market);
+    ASSERT_FALSE(stock.code.empty());
+
+    ui::HeadlessHost host(ui::HeadlessHost::Time::Real);
+    host.setInstantAnimations(true);
+    DataEngine& engine = DataEngine::Instance();
+    MobileAccountList account;
+    account.mobile = "13800138000";
+    TradeDataEngine::Instance().MobileAccountArray = { account };
+    {
+        Qel_IphoneAppDelegate app(host.window());
+        host.launch(&app);
+        base::RunLoop& loop = base::RunLoop::main();
+        QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+        ASSERT_TRUE(loop.runUntil([&] { return !app.welcomeV && host.topViewController() == registry.view_array[0]; }, 30))
+            << "home screen reached";
+        BrowserSettings::Instance().newsHost = "127.0.0.1:" + std::to_string(web);
+
+        engine.stk_code = stock.code;
+        engine.stk_type = 1;
+        registry.switchCurView(14, 0);
+        host.finishAnimations();
+        auto* screen = dynamic_cast<KLinePlaceholderViewController*>(host.topViewController());
+        ASSERT_NE(screen, nullptr);
+        KlineInScrollViewController* page = screen->klineVC.get();
+        ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.stk_dynamic; }, 20))
+            << engine.stk_kline.size() << " bars";
+        // The server's quote moves with its session clock: the bar shows the one that arrived.
+        const std::string price = engine.stk_dynamic->getNewPriceStringEx();
+        EXPECT_NE(price.find('.'), std::string::npos) << price;
+        EXPECT_EQ(page->minInfoBar->newPrice->text(), price);
+        EXPECT_EQ(page->title(), "K线");
+        EXPECT_NE(page->titleC->titleStr().find(stock.code.substr(2)), std::string::npos);
+        ASSERT_TRUE(host.renderPNG("kline_page_end_to_end.png", 2));
+
+        engine.isShowF10Alert = false;
+        engine.nF10InfoIndex = 0;
+        host.tap(page->minInfoBar->BTN2);
+        host.finishAnimations();
+        auto* browser = dynamic_cast<BroPageController*>(registry.view_array[44]);
+        ASSERT_EQ(host.topViewController(), browser);
+        EXPECT_EQ(browser->titleC->titleStr(), "F10");
+        ASSERT_TRUE(loop.runUntil([&] { return !browser->webView()->isLoading() && !browser->webView()->isHidden(); }, 15));
+        EXPECT_EQ(browser->webView()->pageTitle(), stock.name + " 公司资料");
+        EXPECT_NE(browser->webView()->pageText().find("证券代码：" + stock.code.substr(2)), std::string::npos)
+            << browser->webView()->pageText();
+        registry.popToRootView();
+        host.finishAnimations();
+    }
+    QelViewControllerMgr::releaseInstance();
+    EXPECT_EQ(sim.stop(), 0);
+}
