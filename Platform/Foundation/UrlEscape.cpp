@@ -22,6 +22,22 @@ bool keeps(unsigned char c)
 
 } // namespace
 
+std::string percentEncodeComponent(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 std::string percentEscape(std::string_view text)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";

@@ -12,6 +12,10 @@ namespace fnd {
 // does an existing escape ("%" and two hex digits).
 std::string percentEscape(std::string_view text);
 
+// One path segment or query component: every byte but letters, digits and "-._~" becomes %XX,
+// so the text can add no segment, parameter or fragment.
+std::string percentEncodeComponent(std::string_view text);
+
 // The URL of an address given as text (percentEscape of its UTF-8), or none for an empty text:
 // a page request is made only when there is a URL.
 std::optional<std::string> urlFromText(std::string_view text);

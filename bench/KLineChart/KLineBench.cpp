@@ -44,6 +44,18 @@ void holdBars(int count = 400)
     engine._calcKTech(0);
 }
 
+// A stock with two decimals is open.
+DataEngine& openStock()
+{
+    DataEngine& engine = DataEngine::Instance();
+    auto security = std::make_unique<SecurityStatic>();
+    security->type = 1;
+    security->median = 2;
+    engine.securitystaticlist = std::move(security);
+    engine.stk_type = 1;
+    return engine;
+}
+
 // One paint of a portrait chart filling a 320 x 480 phone at 2x, at the pitch given.
 void BM_PaintPortraitKLine(benchmark::State& state)
 {
@@ -63,12 +75,7 @@ void BM_PaintPortraitKLine(benchmark::State& state)
 void BM_PaintAdjustedKLine(benchmark::State& state)
 {
     res::installImages();
-    DataEngine& engine = DataEngine::Instance();
-    auto security = std::make_unique<SecurityStatic>();
-    security->type = 1;
-    security->median = 2;
-    engine.securitystaticlist = std::move(security);
-    engine.stk_type = 1;
+    DataEngine& engine = openStock();
     holdBars(240);
     engine.stockERType = 0;
     engine.stockERList = { { 20240120, 9000, 10 }, { 20240190, 9500, 0 }, { 20240200, 8000, 25 }, { 20240230, 9900, 0 } };
@@ -105,12 +112,7 @@ void BM_CursorDrag(benchmark::State& state)
 void BM_PaintFrameWithIndicator(benchmark::State& state)
 {
     res::installImages();
-    DataEngine& engine = DataEngine::Instance();
-    auto security = std::make_unique<SecurityStatic>();
-    security->type = 1;
-    security->median = 2;
-    engine.securitystaticlist = std::move(security);
-    engine.stk_type = 1;
+    DataEngine& engine = openStock();
     holdBars(240);
     auto point = std::make_shared<BSItem>();
     point->bs = 1;

@@ -47,23 +47,6 @@ bool isPortrait(int orientation)
     return orientation == ui::InterfaceOrientationPortrait || orientation == ui::InterfaceOrientationPortraitUpsideDown;
 }
 
-// Query components keep only unreserved characters, so a name cannot add parameters.
-std::string queryComponent(std::string_view text)
-{
-    static const char* const kHex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += char(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 BroPageController* showBroPage(const std::string& title)
@@ -370,7 +353,8 @@ std::optional<std::string> BroPageController::convertGuessURL(double now) const
     char date[32];
     std::snprintf(date, sizeof date, "%d-%02d-%02d", day.year, day.month, day.day);
     const std::string signature = md5(user + *secret + date + mobile);
-    return "?u=" + queryComponent(user) + "&m=" + queryComponent(mobile) + "&p=" + signature;
+    // Query components keep only unreserved characters, so a name cannot add parameters.
+    return "?u=" + fnd::percentEncodeComponent(user) + "&m=" + fnd::percentEncodeComponent(mobile) + "&p=" + signature;
 }
 
 std::optional<std::string> BroPageController::convertGuessURL() const

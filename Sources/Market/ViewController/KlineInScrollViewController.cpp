@@ -1,5 +1,6 @@
 #include "Market/ViewController/KlineInScrollViewController.h"
 
+#include "Foundation/UrlEscape.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -28,23 +29,6 @@ constexpr double kChartTop = 36;
 constexpr double kBelowChart = 157;
 constexpr int kTitleWidth = 70;
 constexpr size_t kMostCodeDigits = 12;
-
-// A path segment with every byte outside the unreserved set escaped.
-std::string pathSegment(std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += char(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0xF];
-        }
-    }
-    return out;
-}
 
 // Index summaries and type-8 securities have neither news of their own nor company data.
 bool hasLinks(int type)
@@ -197,7 +181,7 @@ void KlineInScrollViewController::openNews()
     const std::optional<PathCode> code = pathCode(e.stk_code);
     if (!code)
         return;
-    const std::string mk = pathSegment(code->market), id = pathSegment(code->code);
+    const std::string mk = fnd::percentEncodeComponent(code->market), id = fnd::percentEncodeComponent(code->code);
     shell::openNewsPage(second ? "/wap/news/stock/" + mk + "/" + id + "/index_gaoduan.html"
                                : "/wap/html/1/stock/" + mk + "/" + id + "/news/index.html",
                         "资讯", true);
@@ -209,7 +193,7 @@ void KlineInScrollViewController::openF10()
     const std::optional<PathCode> code = pathCode(e.stk_code);
     if (!code)
         return;
-    const std::string mk = pathSegment(code->market), id = pathSegment(code->code);
+    const std::string mk = fnd::percentEncodeComponent(code->market), id = fnd::percentEncodeComponent(code->code);
     const std::string classic = "/wap/html/1/stock/" + mk + "/" + id + "/index.html";
     const std::string other = "/wap/news/stock/" + mk + "/" + id + "/trader-index.html";
     if (e.isShowF10Alert) {
