@@ -325,12 +325,15 @@ TEST_F(KLineTechPane, MACDHistogramAndLines)
     EXPECT_EQ(bars[1]->points, (std::vector<gfx::Point> { { kSlot0 + 9, rowOf(0) }, { kSlot0 + 9, rowOf(-1) } }));
     EXPECT_EQ(bars[1]->color, *colour("clrkfall"));
     EXPECT_EQ(bars[2]->color, *colour("clrkfall")) << "no difference is not a rise";
+    // Each line is joined through the bars' points and stroked once.
     const auto dif = paneLines(recording, *colour("clrLine1"));
-    ASSERT_EQ(dif.size(), 2u);
-    EXPECT_EQ(dif[0]->points.front(), (gfx::Point { kSlot0 + 3, rowOf(1) }));
-    EXPECT_EQ(dif[0]->points.back(), (gfx::Point { kSlot0 + 9, rowOf(0.5f) }));
+    ASSERT_EQ(dif.size(), 1u);
+    EXPECT_EQ(dif[0]->points,
+              (std::vector<gfx::Point> { { kSlot0 + 3, rowOf(1) }, { kSlot0 + 9, rowOf(0.5f) }, { kSlot0 + 15, rowOf(2) } }));
     EXPECT_EQ(dif[0]->lineWidth, 1);
-    EXPECT_EQ(paneLines(recording, *colour("clrLine2")).size(), 2u);
+    const auto dea = paneLines(recording, *colour("clrLine2"));
+    ASSERT_EQ(dea.size(), 1u);
+    EXPECT_EQ(dea[0]->points.back(), (gfx::Point { kSlot0 + 15, rowOf(2) }));
 }
 
 TEST_F(KLineTechPane, VolumeBarsStandOnZeroColouredAgainstThePreviousDrawnBar)
@@ -375,9 +378,11 @@ TEST_F(KLineTechPane, VolumeAveragesBetweenTheWindowsExtremes)
     auto rowOf = [](float v) { return double(int(Util::mappingAsixYValue(1390, 1000, v, kTop, kBottom))); };
     const auto lines = paneLines(recording, *colour("clrLine2"));
     ASSERT_FALSE(lines.empty());
-    const DrawOp* last = lines.back();
-    EXPECT_EQ(last->points.front(), (gfx::Point { kSlot0 + 6 * 38 + 3, rowOf(vol.getValue(38)->dVol1) }));
-    EXPECT_EQ(last->points.back(), (gfx::Point { kSlot0 + 6 * 39 + 3, rowOf(vol.getValue(39)->dVol1) }));
+    // The five-bar line, joined: it ends on the segment from bar 38 to bar 39.
+    const std::vector<gfx::Point>& points = lines.back()->points;
+    ASSERT_GE(points.size(), 2u);
+    EXPECT_EQ(points[points.size() - 2], (gfx::Point { kSlot0 + 6 * 38 + 3, rowOf(vol.getValue(38)->dVol1) }));
+    EXPECT_EQ(points.back(), (gfx::Point { kSlot0 + 6 * 39 + 3, rowOf(vol.getValue(39)->dVol1) }));
 }
 
 TEST_F(KLineTechPane, DDZLineJoinsTheSlotsLeftEdges)
@@ -385,11 +390,9 @@ TEST_F(KLineTechPane, DDZLineJoinsTheSlotsLeftEdges)
     hold(3, [](KLineItem& b, int i) { b.ddzvalue = i == 0 ? -3.0f : i == 1 ? 1.0f : 0.5f; });
     const gfx::Recording recording = paint(kTechDDZ);
     const auto lines = paneLines(recording, *colour("clrPriceLine"));
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 1u);
     // Rows between 3 and -3 over the band 231 to 319.
-    EXPECT_EQ(lines[0]->points.front(), (gfx::Point { kSlot0, kBottom }));
-    EXPECT_EQ(lines[0]->points.back(), (gfx::Point { kSlot0 + 3, 260 }));
-    EXPECT_EQ(lines[1]->points.back(), (gfx::Point { kSlot0 + 6, 267 }));
+    EXPECT_EQ(lines[0]->points, (std::vector<gfx::Point> { { kSlot0, kBottom }, { kSlot0 + 3, 260 }, { kSlot0 + 6, 267 } }));
     EXPECT_TRUE(lines[0]->antialias);
     EXPECT_EQ(lines[0]->lineWidth, 1);
 }

@@ -38,13 +38,17 @@ protected:
         return dynamic_cast<KLinePlaceholderViewController*>(navigation().topViewController());
     }
 
-    // The K-line requests sent, as whole packets.
+    // The K-line requests sent, each as its header and payload.
     static std::vector<Bytes> klineRequests()
     {
         std::vector<Bytes> out;
-        for (const Bytes& packet : StubNet::sent)
-            if (packet.size() >= 7 && (packet[1] | packet[2] << 8) == 2944)
-                out.push_back(packet);
+        for (const Bytes& buffer : StubNet::sent)
+            for (size_t at = 0; at + 7 <= buffer.size();) {
+                const size_t length = size_t(buffer[at + 5] | buffer[at + 6] << 8);
+                if ((buffer[at + 1] | buffer[at + 2] << 8) == 2944)
+                    out.emplace_back(buffer.begin() + long(at), buffer.begin() + long(std::min(at + 7 + length, buffer.size())));
+                at += 7 + length;
+            }
         return out;
     }
 };
@@ -58,7 +62,8 @@ TEST_F(KLinePlaceholderTest, AsksForTheNewestHundredDayBarsOfTheOpenSecurityAndD
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->titleC->titleStr(), "14 KlineViewController");
     ASSERT_NE(screen->klineView, nullptr);
-    EXPECT_EQ(screen->klineView->frame(), (gfx::Rect { 0, 75, 320, 264 }));
+    // The K-line page's chart, under its quote bar.
+    EXPECT_EQ(screen->klineView->frame(), (gfx::Rect { 0, 36, 320, 303 }));
     EXPECT_EQ(screen->getShowViews(), (std::vector<ui::View*> { screen->klineView }));
 
     const std::vector<Bytes> requests = klineRequests();
@@ -84,7 +89,8 @@ TEST_F(KLinePlaceholderTest, AsksForTheNewestHundredDayBarsOfTheOpenSecurityAndD
     int bodies = 0;
     for (const gfx::DrawOp& op : recording.ops())
         if (op.owner == screen->klineView && op.kind == gfx::DrawOp::Kind::StrokeRect &&
-            op.color != *ColorConstant::Instance().getColorWith("clrBorder"))
+            op.color != *ColorConstant::Instance().getColorWith("clrBorder") &&
+            op.rect.maxY() <= screen->klineView->convertRectTo(screen->klineView->rtKLine, nullptr).maxY())
             ++bodies;
     EXPECT_EQ(bodies, 30);
     EXPECT_NE(recording.findText("5:", true), nullptr) << "the values line";

@@ -364,6 +364,10 @@ void KLineView::drawAverageLines(gfx::Context* context, const float (&value)[4],
         if (yp <= top || yp >= bottom || yq <= top || yq >= bottom)
             continue;
         const gfx::Point start { double(xlast), double(yp) };
+        if (m_paneLines.isActive()) {
+            m_paneLines.add(k, start, { xe, double(yq) }, colours[k], 1);
+            continue;
+        }
         context->setStrokeColor(*colours[k]);
         context->beginPath();
         context->moveTo(start);

@@ -2,6 +2,7 @@
 
 #include "Market/CustomClasses/GraphicViewBase.h"
 #include "Market/DataProvider/KLineItem.h"
+#include "Market/View/PaneLines.h"
 
 class FloatPanelEx;
 class FormatText;
@@ -209,4 +210,6 @@ private:
             *white;
     };
     Palette m_palette {};
+    // The indicator pane's lines, joined while the pane is drawn.
+    PaneLines m_paneLines;
 };

@@ -89,18 +89,24 @@ struct LineStep {
     const gfx::Color* clr;
 };
 
+// The steps of one bar, into the pane's lines while the pane joins them, else stroked at once.
 template <size_t N>
-void drawSteps(gfx::Context* context, const LineStep (&steps)[N], float max, float min, int xlast, int x, int top,
-               int bottom, float width, bool heldInPane)
+void drawSteps(gfx::Context* context, PaneLines& lines, const LineStep (&steps)[N], float max, float min, int xlast,
+               int x, int top, int bottom, float width, bool heldInPane)
 {
-    for (const LineStep& step : steps) {
+    for (size_t k = 0; k < N; ++k) {
+        const LineStep& step = steps[k];
         int yp = row(max, min, step.prev, float(top), float(bottom));
         int yq = row(max, min, step.cur, float(top), float(bottom));
         if (heldInPane) {
             yp = std::clamp(yp, top, bottom);
             yq = std::clamp(yq, top, bottom);
         }
-        segment(context, xlast, yp, x, yq, step.clr, width);
+        // Thin lines are cheaper joined; wide ones zig-zagging over themselves cost more joined.
+        if (lines.isActive() && width <= 1)
+            lines.add(int(k), { double(xlast), double(yp) }, { double(x), double(yq) }, step.clr, width);
+        else
+            segment(context, xlast, yp, x, yq, step.clr, width);
     }
 }
 
@@ -217,6 +223,7 @@ void KLineView::drawLinePane(gfx::Context* context, const Series* series, int co
     int x = slotX(0);
     int xlast = 0;
     const Value* prev = nullptr;
+    m_paneLines.begin();
     for (int i = 0; i < n; ++i) {
         const Value* value = series ? series->getValue(first + i) : nullptr;
         if (value)
@@ -225,6 +232,7 @@ void KLineView::drawLinePane(gfx::Context* context, const Series* series, int co
         xlast = x + m_ksize / 2;
         x += m_ksize;
     }
+    m_paneLines.end(context);
 }
 
 void KLineView::drawMacd(gfx::Context* context, const MACD_VALUE* value, const MACD_VALUE* prev, float max,
@@ -238,7 +246,7 @@ void KLineView::drawMacd(gfx::Context* context, const MACD_VALUE* value, const M
     if (!prev)
         return;
     const LineStep steps[] = { { prev->dDIF, value->dDIF, m_palette.line1 }, { prev->dDEA, value->dDEA, m_palette.line2 } };
-    drawSteps(context, steps, max, min, xlast, lx, top, bottom, 1, false);
+    drawSteps(context, m_paneLines, steps, max, min, xlast, lx, top, bottom, 1, false);
 }
 
 void KLineView::drawKdj(gfx::Context* context, const KDJ_VALUE* value, const KDJ_VALUE* prev, float max, float min,
@@ -249,7 +257,7 @@ void KLineView::drawKdj(gfx::Context* context, const KDJ_VALUE* value, const KDJ
     const LineStep steps[] = { { prev->K, value->K, m_palette.line1 },
                                { prev->D, value->D, m_palette.line2 },
                                { prev->J, value->J, m_palette.line3 } };
-    drawSteps(context, steps, max, min, xlast, x + width / 2, top, bottom, 2, true);
+    drawSteps(context, m_paneLines, steps, max, min, xlast, x + width / 2, top, bottom, 2, true);
 }
 
 void KLineView::drawRsi(gfx::Context* context, const RSI_VALUE* value, const RSI_VALUE* prev, float max, float min,
@@ -260,7 +268,7 @@ void KLineView::drawRsi(gfx::Context* context, const RSI_VALUE* value, const RSI
     const LineStep steps[] = { { prev->dRSI1, value->dRSI1, m_palette.line1 },
                                { prev->dRSI2, value->dRSI2, m_palette.line2 },
                                { prev->dRSI3, value->dRSI3, m_palette.line3 } };
-    drawSteps(context, steps, max, min, xlast, x + width / 2, top, bottom, 2, false);
+    drawSteps(context, m_paneLines, steps, max, min, xlast, x + width / 2, top, bottom, 2, false);
 }
 
 void KLineView::drawBias(gfx::Context* context, const BIAS_VALUE* value, const BIAS_VALUE* prev, float max,
@@ -271,7 +279,7 @@ void KLineView::drawBias(gfx::Context* context, const BIAS_VALUE* value, const B
     const LineStep steps[] = { { prev->dBIAS1, value->dBIAS1, m_palette.line1 },
                                { prev->dBIAS2, value->dBIAS2, m_palette.line2 },
                                { prev->dBIAS3, value->dBIAS3, m_palette.line3 } };
-    drawSteps(context, steps, max, min, xlast, x + width / 2, top, bottom, 2, false);
+    drawSteps(context, m_paneLines, steps, max, min, xlast, x + width / 2, top, bottom, 2, false);
 }
 
 void KLineView::drawCCI(gfx::Context* context, const CCI_VALUE* value, const CCI_VALUE* prev, float max, float min,
@@ -280,7 +288,7 @@ void KLineView::drawCCI(gfx::Context* context, const CCI_VALUE* value, const CCI
     if (!prev)
         return;
     const LineStep steps[] = { { prev->dCCI, value->dCCI, m_palette.line1 } };
-    drawSteps(context, steps, max, min, xlast, x + width / 2, top, bottom, 2, false);
+    drawSteps(context, m_paneLines, steps, max, min, xlast, x + width / 2, top, bottom, 2, false);
 }
 
 void KLineView::drawVolumePane(gfx::Context* context)
@@ -299,6 +307,7 @@ void KLineView::drawVolumePane(gfx::Context* context)
     int x = slotX(0);
     int xlast = 0;
     const VOL_VALUE* prev = nullptr;
+    m_paneLines.begin();
     for (int i = 0; i < n; ++i) {
         drawVolume(context, bars[size_t(first + i)], i > 0 ? &bars[size_t(first + i - 1)] : nullptr, max, min, x,
                    m_ksize, top, bottom);
@@ -308,6 +317,8 @@ void KLineView::drawVolumePane(gfx::Context* context)
         xlast = x + m_ksize / 2;
         x += m_ksize;
     }
+    // The averages over the bars, as the candles' averages lie over the candles.
+    m_paneLines.end(context);
 }
 
 void KLineView::drawVolume(gfx::Context* context, const KLineItem& bar, const KLineItem* prev, int max, int, int x,
@@ -387,12 +398,14 @@ void KLineView::drawDDZPane(gfx::Context* context)
     const Band band = innerBand(rtTech);
     float lastx = 0;
     float x = float(slotX(0));
+    m_paneLines.begin();
     for (int i = 0; i < n; ++i) {
         drawDDZ(context, bars[size_t(first + i)], i > 0 ? &bars[size_t(first + i - 1)] : nullptr, g, -g, lastx, x,
                 float(m_ksize), band.top, band.bottom);
         lastx = x;
         x += float(m_ksize);
     }
+    m_paneLines.end(context);
 }
 
 void KLineView::drawDDZ(gfx::Context* context, const KLineItem& bar, const KLineItem* prev, float max, float min,
@@ -400,8 +413,12 @@ void KLineView::drawDDZ(gfx::Context* context, const KLineItem& bar, const KLine
 {
     if (!prev || lastx == 0)
         return;
-    segment(context, lastx, row(max, min, prev->ddzvalue, top, bottom), x, row(max, min, bar.ddzvalue, top, bottom),
-            m_palette.priceLine, 1);
+    const gfx::Point from { lastx, double(row(max, min, prev->ddzvalue, top, bottom)) };
+    const gfx::Point to { x, double(row(max, min, bar.ddzvalue, top, bottom)) };
+    if (m_paneLines.isActive())
+        m_paneLines.add(0, from, to, m_palette.priceLine, 1);
+    else
+        segment(context, from.x, from.y, to.x, to.y, m_palette.priceLine, 1);
 }
 
 void KLineView::drawMainMemPane(gfx::Context* context)
