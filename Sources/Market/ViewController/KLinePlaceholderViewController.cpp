@@ -3,14 +3,11 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/KLineView.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
-#include "UI/Label.h"
 #include "UI/Screen.h"
 
 namespace {
 // The page takes the intraday screens' pager area; the notes move under it.
 constexpr double kBelowPage = 121;
-constexpr double kNoteHeight = 18;
-constexpr double kNoteFont = 11;
 } // namespace
 
 KLinePlaceholderViewController::KLinePlaceholderViewController(int screenId)
@@ -25,13 +22,7 @@ void KLinePlaceholderViewController::loadSelfView()
     PlaceholderViewController::loadSelfView();
     const gfx::Rect frame = ui::Screen::applicationFrame();
     const gfx::Rect pageFrame { 0, 0, frame.width(), frame.height() - kBelowPage };
-    double y = pageFrame.maxY();
-    for (ui::View* note : view()->subviews())
-        if (auto* label = dynamic_cast<ui::Label*>(note)) {
-            label->setFont(gfx::Font::systemFont(kNoteFont));
-            label->setFrame({ 10, y, frame.width() - 20, kNoteHeight });
-            y += kNoteHeight;
-        }
+    placeNote(10, pageFrame.maxY(), frame.width() - 20);
     klineVC = std::make_unique<KlineInScrollViewController>();
     ui::View* page = view()->addSubview(klineVC->takeView());
     page->setFrame(pageFrame);
