@@ -153,7 +153,9 @@ Directory makeDirectory(const MarketData& market, uint64_t seed)
         std::string tail = std::string(s.id).substr(2);
         a.shareholders = { { "A" + tail + "01", "3", "SH" }, { "01" + tail + "0", "2", "SZ" } };
         a.cash = { 50000000, 2000000, 3000000 };
-        for (int i = 0; i < 3 && !stocks.empty(); ++i) {
+        // The first demo customer holds more than a page of securities.
+        const bool many = &s == &kAccounts[0];
+        for (int i = 0; i < (many ? 40 : 3) && (!many || a.holdings.size() < 12) && !stocks.empty(); ++i) {
             const Security& security = market.security(stocks[random.below(stocks.size())]);
             if (a.holding(security.code))
                 continue;

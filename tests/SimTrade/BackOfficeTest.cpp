@@ -164,7 +164,8 @@ TEST_F(BackOffice, HoldingsListTheSeededPositions)
 {
     logIn();
     const sim::trade::TradeAccount& account = *office.directory().account("10086001");
-    std::string reply = command(11146, "1019=|1036=|1206=0|1277=10|");
+    // More than a page: ask for them all.
+    std::string reply = command(11146, "1019=|1036=|1206=0|1277=50|");
     std::string start = "8=QEL1.0|21004=11147|1289=" + std::to_string(account.holdings.size())
                         + "|21000=" + std::to_string(account.holdings.size()) + "|21002=0|1036=";
     EXPECT_EQ(start, reply.substr(0, start.size()));

@@ -240,4 +240,32 @@ TEST_F(QueryListsAgainstBackOffice, HistoryPagesThroughTheDealsOfTheLastThirtyDa
     EXPECT_EQ("历史成交 2 / " + std::to_string(pages), caption());
 }
 
+TEST_F(QueryListsAgainstBackOffice, TodaysOrdersShowABuyAndTheHoldingsPage)
+{
+    logIn();
+    size_t index = 0;
+    buyAtTheOffer(index);
+    const std::string code = servers.market.security(index).code.substr(2);
+    ASSERT_TRUE(openFromMenu("当日委托", 11134));
+    EXPECT_EQ("M0 T0 T16", stack());
+    TradeQueryList* list = shown()->listRowView();
+    ASSERT_EQ(1u, list->m_rows.size());
+    EXPECT_EQ(code, list->m_rows[0].m_items.at(0).m_title);
+    EXPECT_EQ("当日委托 1 / 1", caption());
+
+    ASSERT_TRUE(pressBack());
+    ASSERT_TRUE(openFromMenu("持股明细", 11146));
+    EXPECT_EQ("M0 T0 T19", stack());
+    // The first demo customer holds more than a page.
+    const int total = TradeDataEngine::Instance().CGMXCOUNT;
+    ASSERT_GT(total, 10);
+    const std::string pages = " / " + std::to_string((total + 9) / 10);
+    EXPECT_EQ("持股明细 1" + pages, caption());
+    replies.functions.clear();
+    swipe(300, 100);
+    ASSERT_TRUE(runUntilReplied(11146));
+    EXPECT_EQ("持股明细 2" + pages, caption());
+    EXPECT_EQ(size_t(std::min(total - 10, 10)), shown()->listRowView()->m_rows.size());
+}
+
 } // namespace

@@ -85,7 +85,7 @@ TEST_F(Cancelling, ConfirmationShowsTheKindAsTextAndTheRequestCarriesTheRawCode)
     EXPECT_EQ("股票名称：股票1\n股票代码：600001\n买卖类别：卖出\n委托编号：C1\n  确认撤单请选择[确定]，取消撤单请选择[取消]。",
               confirmation(1));
     host.pressAlertButton("取消");
-    EXPECT_EQ("1206=0|1277=10|1036=|1026=|", pendingFields("1206"));
+    EXPECT_EQ("", pending());
 
     confirmation(1);
     host.pressAlertButton("确定");
@@ -146,11 +146,10 @@ TEST_F(Cancelling, ARefusalShowsTheServersTextAndReadsNothing)
     reply(11133, ordersPage(3, 0, 3));
     confirmation(0);
     host.pressAlertButton("确定");
-    const std::string sent = pending();
     reply(11114, "21008=-1|21009=该委托已成交，不能撤单|");
     EXPECT_EQ("提示信息 / 该委托已成交，不能撤单", shownAlert(host));
     host.pressAlertButton("返回");
-    EXPECT_EQ(sent, pending());
+    EXPECT_EQ("", pending());
     EXPECT_EQ(3u, list->listRowView()->m_rows.size());
 }
 

@@ -59,8 +59,10 @@ protected:
     }
     static TradeDataEngine& engine() { return TradeDataEngine::Instance(); }
 
+    // The reply to the request waiting in the queue, which it takes off as the socket would have.
     void reply(int function, const std::string& fields)
     {
+        engine().clearRequestQueue();
         const std::string text = trade_engine_test::soh("8=QEL1.0|21004=" + std::to_string(function) + "|" + fields);
         engine().ExplanFixString(text.c_str(), text.size(), nullptr);
     }

@@ -83,3 +83,21 @@ class BargainForm final : public DateRangeForm {
 public:
     BargainForm() : DateRangeForm({ "历史成交查询", 18 }) {}
 };
+
+// Trade screen 23, "新股配号查询": the range of the new-share allotments (24).
+class LuckyForm final : public DateRangeForm {
+public:
+    LuckyForm() : DateRangeForm({ "新股配号查询", 24 }) {}
+};
+
+// Trade screen 49, "资金流水查询": the range of the funds-flow statement (50).
+class CheckingForm final : public DateRangeForm {
+public:
+    CheckingForm() : DateRangeForm({ "资金流水查询", 50 }) {}
+};
+
+// Trade screen 53, "历史委托查询": the range of the order history (54).
+class HistoryBargainForm final : public DateRangeForm {
+public:
+    HistoryBargainForm() : DateRangeForm({ "历史委托查询", 54 }) {}
+};

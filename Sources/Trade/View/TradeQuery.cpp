@@ -66,10 +66,13 @@ std::string TradeQuery::detailText(const TradeQueryRecord& record) const
             const std::string* value = record.find(tags[i]);
             if (!value)
                 continue;
+            // A column fills the first line it fits; a later column of that line overwrites.
             for (size_t line = 0; line < detail.size(); ++line) {
                 const DetailLine& d = detail[line];
-                if (titles[i] == d.title || (detailByTag && tags[i] == std::to_string(d.tag)))
+                if (titles[i] == d.title || (detailByTag && tags[i] == std::to_string(d.tag))) {
                     values[line] = d.text(value);
+                    break;
+                }
             }
         }
     } else {

@@ -73,8 +73,10 @@ struct TradeQuery {
     bool (*accepts)();           // the reply is this screen's (request type tag); none: always
     Paging paging { Paging::TenRows };
     EmptyText empty { EmptyText::KeptAfterEmptyReply };
-    std::vector<DetailLine> detail;
+    std::vector<DetailLine> detail {}; // none: a tap does nothing
     bool detailByTag { false };
+    // A refused read shows the server's text, and the list stops saying it is loading.
+    bool reportsFailure { false };
     int visibleColumns { 2 };
 
     bool hasDictionary() const;

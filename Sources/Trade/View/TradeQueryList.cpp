@@ -69,6 +69,8 @@ void TradeQueryList::FillRows()
 
 const char* TradeQueryList::emptyText()
 {
+    if (m_failed)
+        return nullptr;
     if (m_query.empty == TradeQuery::EmptyText::ShownOnce) {
         if (!m_replied)
             return kLoading;
@@ -127,6 +129,7 @@ void TradeQueryList::requestListData(int row, int typeId, int direction, int pos
     if (m_query.paging == TradeQuery::Paging::SinglePage)
         return;
     WTListViewBase::requestListData(row, typeId, direction, pos, num);
+    m_failed = false;
     // Always ten rows, whatever fits.
     m_query.request(pos);
 }
@@ -146,6 +149,7 @@ void TradeQueryList::clearReplyFlags()
 {
     m_replied = false;
     m_emptyShown = false;
+    m_failed = false;
 }
 
 void TradeQueryList::rewind()

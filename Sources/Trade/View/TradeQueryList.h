@@ -28,7 +28,13 @@ public:
 
     // The empty-text flags of one showing: a reply was handled; the empty text was drawn.
     void clearReplyFlags();
-    void noteReply() { m_replied = true; }
+    void noteReply()
+    {
+        m_replied = true;
+        m_failed = false;
+    }
+    // The server refused the read: no loading text until the next request.
+    void noteFailure() { m_failed = true; }
     // Position and total back to the first page (leaving the screen).
     void rewind();
 
@@ -40,4 +46,5 @@ private:
     const TradeQuery& m_query;
     bool m_replied { false };
     bool m_emptyShown { false };
+    bool m_failed { false };
 };

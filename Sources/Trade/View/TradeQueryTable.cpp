@@ -67,7 +67,16 @@ void TradeQueryTable::responseC(int function, void*)
     const std::string caption = list->getTitle();
     if (!caption.empty())
         titleC->setTitleText(caption);
-    if (function != m_query.reply || (m_query.accepts && !m_query.accepts()))
+    const bool ours = !m_query.accepts || m_query.accepts();
+    if (function == m_query.reply - 1 && m_query.reportsFailure && ours) {
+        list->noteFailure();
+        list->setNeedsDisplay();
+        // A hidden list keeps quiet about a read it no longer waits for.
+        if (isviewupdate)
+            wt::showInfo(TradeDataEngine::Instance().Str21009);
+        return;
+    }
+    if (function != m_query.reply || !ours)
         return;
     list->drawPaint();
     list->noteReply();
@@ -86,7 +95,7 @@ bool TradeQueryTable::selectedRecord(size_t& index) const
 void TradeQueryTable::onClicked(WTViewBase*, void*)
 {
     size_t index = 0;
-    if (!selectedRecord(index))
+    if (m_query.detail.empty() || !selectedRecord(index))
         return;
     wt::showAlert(kDetailTitle, m_query.detailText(m_query.record(index)), nullptr, kDetailButton);
 }

@@ -9,12 +9,17 @@
 #include "Trade/View/BargainTableHController.h"
 #include "Trade/View/CancelTableController.h"
 #include "Trade/View/CapitalTableController.h"
+#include "Trade/View/CheckingTableController.h"
 #include "Trade/View/DateRangeForm.h"
 #include "Trade/View/DTradeLogin.h"
 #include "Trade/View/DepartTable.h"
 #include "Trade/View/EntrustBuy.h"
 #include "Trade/View/EntrustSell.h"
 #include "Trade/View/EntrustSellJump.h"
+#include "Trade/View/EntrustTableController.h"
+#include "Trade/View/HistoryBargainTableHController.h"
+#include "Trade/View/HoldingTableController.h"
+#include "Trade/View/LuckyTableController.h"
 #include "Trade/View/PasswordForms.h"
 #include "Trade/View/ProtectorForm.h"
 #include "Trade/View/RegionTable.h"
@@ -57,16 +62,16 @@ const std::array<ScreenClass, WTViewControllerMgr::kScreenCount> kScreenClasses 
     { "TradeMenu", &make<TradeMenu> }, { "FundMenu", &make<FundMenu> }, { "IFundMenu", &make<IFundMenu> }, { "TransferMenu", &make<TransferMenu> }, { "TradeLogin", &make<TradeLogin> },
     { "MobileVerifed" }, { "MobileLogin" }, { "BargainForm", &make<BargainForm> }, { "IFundAtone" }, { "FundBargainForm" },
     { "FundAtone" }, { "AccountList", &make<AccountList> }, { "RegionTable", &make<RegionTable> }, { "DepartTable", &make<DepartTable> }, { "CapitalTableController", &make<CapitalTableController> },
-    { "CancelTableController", &make<CancelTableController> }, { "EntrustTableController" }, { "BargainTableController", &make<BargainTableController> },
-    { "BargainTableHController", &make<BargainTableHController> }, { "HoldingTableController" }, { "TransferTableController" },
-    { "EntrustBuy", &make<EntrustBuy> }, { "EntrustSell", &make<EntrustSell> }, { "LuckyForm" }, { "LuckyTableController" }, { "FundEntrustRG" },
+    { "CancelTableController", &make<CancelTableController> }, { "EntrustTableController", &make<EntrustTableController> }, { "BargainTableController", &make<BargainTableController> },
+    { "BargainTableHController", &make<BargainTableHController> }, { "HoldingTableController", &make<HoldingTableController> }, { "TransferTableController" },
+    { "EntrustBuy", &make<EntrustBuy> }, { "EntrustSell", &make<EntrustSell> }, { "LuckyForm", &make<LuckyForm> }, { "LuckyTableController", &make<LuckyTableController> }, { "FundEntrustRG" },
     { "FundEntrustSG" }, { "IFundEntrustRG" }, { "IFundEntrustSG" }, { "FundCancelTableController" },
     { "FundEntrustTableController" }, { "FundBargainTableController" }, { "FundHoldingTableController" },
     { "FundOpenTableController" }, { "FundCompanyTable" }, { "FundOpenForm" }, { "TransferB2T" },
     { "TransferT2B" }, { "RemoveAccount", &make<RemoveAccount> }, { "DTradeLogin", &make<DTradeLogin> }, { "ProtectorForm", &make<ProtectorForm> }, { "ServiceInfo" },
     { "SynchCodes" }, { "EntrustSellJump", &make<EntrustSellJump> }, { "InitVerifed" }, { "TransferBank" }, { "TradeOutsideScreen", &make<TradeOutsideScreen> },
-    { "MineQSList" }, { "FundEntrustForm" }, { "CheckingForm" }, { "CheckingTableController" }, { "Warrant" },
-    { "AccountPass", &make<AccountPass> }, { "HistoryBargainForm" }, { "HistoryBargainTableHController" },
+    { "MineQSList" }, { "FundEntrustForm" }, { "CheckingForm", &make<CheckingForm> }, { "CheckingTableController", &make<CheckingTableController> }, { "Warrant" },
+    { "AccountPass", &make<AccountPass> }, { "HistoryBargainForm", &make<HistoryBargainForm> }, { "HistoryBargainTableHController", &make<HistoryBargainTableHController> },
     { "FundMessageTableController" }, { "FundDividend" }, { "FundTransfer" }, { "BankBalance" },
     { "StockTransfer" }, { "TransferEntrust" }, { "MarketInquiryController" }, { "MarketInquiryMenu", &make<MarketInquiryMenu> },
     { "TransferInquiry" }, { "MarketInquirySubController" }, { "QJVerifed", nullptr, true }, { "QJFundMenu", &make<QJFundMenu> },
