@@ -72,10 +72,12 @@ struct Folder {
                 continue;
             const Value value = fnd::plist::readFile(path);
             if (name == "user.plist") {
-                if (!value.dict() || value.getInt("saveRound", -1) < 0)
+                // A kill before the first round leaves the engine's first-start settings, which
+                // carry no round yet: round 0.
+                if (!value.dict() || value.getInt("saveRound", 0) < 0)
                     fault(name, "not whole");
                 else
-                    saved = value.getInt("saveRound");
+                    saved = value.getInt("saveRound", 0);
                 continue;
             }
             // Every item of one file carries one round: never half of one and half of another.
