@@ -119,6 +119,17 @@ namespace {
 
 constexpr int kIndexDecimals = 2;
 
+// The summary names the two market indices by their short names, which the client's ticker
+// matches by their first character.
+std::string_view summaryName(const Security& s)
+{
+    if (s.code == "SH000001")
+        return "沪综指";
+    if (s.code == "SZ399001")
+        return "深成指";
+    return s.name;
+}
+
 struct ContentState {
     std::vector<uint8_t> advert;
 };
@@ -144,7 +155,7 @@ std::vector<uint8_t> indexQuotes(const MarketData& market, int open)
             continue;
         const auto& minutes = market.minutes(i);
         const int32_t last = minutes[size_t(std::clamp(open, 1, int(minutes.size())) - 1)].price;
-        w.str(s.name);
+        w.str(summaryName(s));
         w.i8(int8_t(kIndexDecimals));
         w.i32(last);
         w.i32(s.prevClose);
