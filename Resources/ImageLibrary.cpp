@@ -311,6 +311,75 @@ void installBackgrounds()
     });
 }
 
+// The market tab bar's icons (line drawings in the accent colour) and the list screens' strip
+// buttons.
+void installListScreens()
+{
+    using Icon = void (*)(Context&, const Rect&);
+    struct Tab {
+        const char* name;
+        Icon draw;
+    };
+    static constexpr Tab kTabs[] = {
+        { "rank.png",
+          [](Context& c, const Rect& r) {
+              for (int i = 0; i < 3; ++i) {
+                  const double h = r.height() * (0.35 + 0.25 * i);
+                  c.fillRect({ r.x() + r.width() * (0.12 + 0.28 * i), r.maxY() - h, r.width() * 0.2, h });
+              }
+          } },
+        { "globalMarket.png",
+          [](Context& c, const Rect& r) {
+              const Rect globe = centredSquare(r, 0.9);
+              c.strokeEllipse(globe);
+              c.strokeEllipse(globe.insetBy(globe.width() * 0.3, 0));
+              c.strokeLine({ globe.x(), globe.midY() }, { globe.maxX(), globe.midY() });
+          } },
+        { "bk.png",
+          [](Context& c, const Rect& r) {
+              const double w = r.width() * 0.42, h = r.height() * 0.42;
+              for (int i = 0; i < 4; ++i)
+                  c.fillRect({ r.x() + (i % 2) * r.width() * 0.54 + 1, r.y() + (i / 2) * r.height() * 0.54 + 1, w, h });
+          } },
+        { "statistics.png",
+          [](Context& c, const Rect& r) {
+              c.beginPath();
+              c.moveTo({ r.x(), r.maxY() - r.height() * 0.2 });
+              c.lineTo({ r.x() + r.width() * 0.35, r.y() + r.height() * 0.45 });
+              c.lineTo({ r.x() + r.width() * 0.6, r.y() + r.height() * 0.65 });
+              c.lineTo({ r.maxX(), r.y() + r.height() * 0.1 });
+              c.strokePath();
+              c.strokeLine({ r.x(), r.maxY() }, { r.maxX(), r.maxY() });
+          } },
+        { "lastView.png",
+          [](Context& c, const Rect& r) {
+              const Rect dial = centredSquare(r, 0.9);
+              c.strokeEllipse(dial);
+              c.strokeLine({ dial.midX(), dial.midY() }, { dial.midX(), dial.y() + dial.height() * 0.2 });
+              c.strokeLine({ dial.midX(), dial.midY() }, { dial.x() + dial.width() * 0.75, dial.midY() });
+          } },
+    };
+    for (const Tab& tab : kTabs)
+        gfx::Image::registerNamed(tab.name, { 30, 30 }, [draw = tab.draw](Context& c, const Rect& r, const gfx::Image&) {
+            c.setStrokeColor(kAccent);
+            c.setFillColor(kAccent);
+            c.setLineWidth(std::max(1.0, r.width() / 15));
+            draw(c, r.insetBy(r.width() / 10, r.height() / 10));
+        });
+    struct StripButton {
+        const char* name;
+        const char* caption;
+    };
+    static constexpr StripButton kButtons[] = { { "globalendex_H20.png", "全球" },
+                                                { "nationalIndex_H20.png", "国内" },
+                                                { "SHBound_H20.png", "沪债" },
+                                                { "SZBound_H20.png", "深债" } };
+    for (const StripButton& button : kButtons)
+        gfx::Image::registerNamed(button.name, { 51, 27 }, [caption = button.caption](Context& c, const Rect& r, const gfx::Image&) {
+            toolButton(c, r, caption);
+        });
+}
+
 // The splash of the progress screen: a dark panel with a rising line over a few candles.
 void installSplash()
 {
@@ -382,6 +451,7 @@ void installImages()
     installArrows();
     installNavigation();
     installBackgrounds();
+    installListScreens();
     installSplash();
     installLevel2();
 }

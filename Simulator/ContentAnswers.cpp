@@ -124,9 +124,9 @@ constexpr int kIndexDecimals = 2;
 std::string_view summaryName(const Security& s)
 {
     if (s.code == "SH000001")
-        return "沪综指";
+        return "沪指";
     if (s.code == "SZ399001")
-        return "深成指";
+        return "深指";
     return s.name;
 }
 

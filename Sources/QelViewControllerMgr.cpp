@@ -10,7 +10,9 @@
 #include "Market/ViewController/MinuteDPViewController.h"
 #include "Market/ViewController/MinutePlaceholderViewController.h"
 #include "Market/ViewController/PlaceholderViewController.h"
-#include "Market/ViewController/RankListPlaceholder.h"
+#include "Market/ViewController/StockListExViewController.h"
+#include "Market/ViewController/StockListLV2ViewController.h"
+#include "Market/ViewController/StockListViewController.h"
 #include "Market/ViewController/StockRelInfoViewController.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "UI/NavigationController.h"
@@ -72,8 +74,12 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<ErrViewController>();
     if (screen == 44)
         return std::make_unique<BroPageController>();
-    if (screen == RankListPlaceholder::kScreenId)
-        return std::make_unique<RankListPlaceholder>();
+    if (screen == StockListViewController::kScreenId)
+        return std::make_unique<StockListViewController>();
+    if (screen == StockListLV2ViewController::kScreenId)
+        return std::make_unique<StockListLV2ViewController>();
+    if (screen == StockListExViewController::kScreenId)
+        return std::make_unique<StockListExViewController>();
     return std::make_unique<PlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
 }
 

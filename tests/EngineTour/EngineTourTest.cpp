@@ -37,7 +37,7 @@ TEST(EngineTour, BothEnginesAnswerAUsersFirstMinuteAgainstTheSimulator)
     const std::string printed = testing::internal::GetCapturedStdout();
 
     ASSERT_TRUE(done) << printed << sim.errors();
-    for (const char* line : { "index: 沪综指 ", "quote: SH600103 last ", "intraday: ", "day bars: 60, last ", "ranking: ",
+    for (const char* line : { "index: 沪指 ", "quote: SH600103 last ", "intraday: ", "day bars: 60, last ", "ranking: ",
                               "trade: keys exchanged", "trade: logged in, 2 shareholder accounts", "trade: cash ",
                               "trade: holding " })
         EXPECT_NE(printed.find(line), std::string::npos) << line << "\n" << printed;

@@ -109,8 +109,8 @@ TEST_F(SimAccount, StartUpContentArrivesWholeAndIsNotSentTwice)
     engine->endGroupPack();
     exchange(6);
     ASSERT_EQ(engine->indexlist.size(), 6u);
-    EXPECT_EQ(engine->indexlist[0].indexname, "沪综指");  // the short name the ticker matches
-    EXPECT_EQ(engine->indexlist[1].indexname, "深成指");
+    EXPECT_EQ(engine->indexlist[0].indexname, "沪指");  // the short name the ticker matches
+    EXPECT_EQ(engine->indexlist[1].indexname, "深指");
     EXPECT_EQ(engine->indexlist[0].closeprice, market.security(0).prevClose);
     EXPECT_EQ(engine->indexlist[0].price, market.minutes(0)[119].price);
     EXPECT_EQ(engine->imageid, sim::content::kAdvertId);

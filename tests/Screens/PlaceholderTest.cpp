@@ -4,7 +4,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/View/StockListView.h"
 #include "Market/ViewController/PlaceholderViewController.h"
-#include "Market/ViewController/RankListPlaceholder.h"
+#include "Market/ViewController/StockListViewController.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/View/WTViewControllerMgr.h"
 #include "UI/Button.h"
@@ -32,18 +32,15 @@ protected:
         EXPECT_NE(host.findViewWithText("屏幕 " + std::to_string(id)), nullptr);
         EXPECT_NE(host.findViewWithText(className), nullptr);
     }
-    // Screen 2 hosts a bare ranking list of the list it was opened with, titled by it.
-    void expectTopRankList(int listType, int viewType, bool asks)
+    // Screen 2 is the ranking screen, configured for the menu type it was opened with.
+    void expectTopRankList(int listType, int menuType)
     {
-        auto* top = dynamic_cast<RankListPlaceholder*>(navigation().topViewController());
+        auto* top = dynamic_cast<StockListViewController*>(navigation().topViewController());
         ASSERT_NE(top, nullptr);
         ASSERT_NE(top->list(), nullptr);
-        EXPECT_EQ(top->list()->viewType, viewType);
-        EXPECT_EQ(top->list()->m_row, listType);
-        if (asks) {
-            EXPECT_EQ(DataEngine::Instance().list_wRow, listType);
-        }
-        EXPECT_EQ(top->titleC->titleStr(), top->list()->getTitleName());
+        EXPECT_EQ(top->menuType, menuType);
+        EXPECT_EQ(top->listType, listType);
+        EXPECT_EQ(top->list()->viewType, menuType);
     }
 };
 
@@ -56,7 +53,9 @@ TEST_F(PlaceholderTest, EveryMarketIdAndListMenuOpensAPlaceholderNamingIt)
         registry().switchCurView(id, id == 2 ? std::optional<int>(1) : std::nullopt);
         settle();
         if (id == 2)
-            expectTopRankList(1, 2, true);
+            expectTopRankList(1, 2);
+        else if (id == 10)  // without the DDE right its introduction page shows in its place
+            EXPECT_EQ(navigation().topViewController(), screen(44));
         else
             expectTopNames(id, std::string(QelViewControllerMgr::screenClassName(id)));
         EXPECT_EQ(registry().getControllerCount(), 2);
@@ -67,7 +66,7 @@ TEST_F(PlaceholderTest, EveryMarketIdAndListMenuOpensAPlaceholderNamingIt)
         SCOPED_TRACE(menu);
         registry().switchCurView(menu, 3);
         settle();
-        expectTopRankList(3, menu, false);  // list 1 is still on its way
+        expectTopRankList(3, menu);
         registry().popToRootView();
         settle();
     }

@@ -12,6 +12,8 @@ struct WireRow {
     int close { 1000 }, price { 1000 };
     int vol { 100 };
     int bulletin { 0 };
+    int type { 1 };  // security type
+    int pid { 0 };   // a sector's id (sector overview list 105 only)
     int zf7 { 0 }, hs7 { 0 }, zf30 { 0 }, hs30 { 0 };
     int ddx { 0 }, ddy { 0 }, ddz { 0 }, ddx60 { 0 }, ddy60 { 0 }, red10 { 0 }, redRun { 0 };
 };
@@ -27,13 +29,15 @@ inline Bytes listPayload(int row, int mask, int total, const std::vector<WireRow
         putString(p, r.code);
         putString(p, r.name);
         put8(p, 2);
-        put8(p, 1);
+        put8(p, r.type);
         put32(p, r.close);
         put32(p, r.close);
         put32(p, r.price);
         put32(p, r.price + 10);
         put32(p, r.price - 10);
         put32(p, 5000);
+        if (row == 105)
+            put16(p, r.pid);
         if (mask & 1) {
             put16(p, 100);
             put32(p, r.vol);

@@ -395,6 +395,7 @@ public:
     // The open security (stock or index), and the list it was opened from (SourceListType).
     std::string stk_code, stk_tmpCode, stk_name;
     int stk_curType { 0 };
+    int32_t stk_curIndex { 0 };  // the opened row's place in its list, walked by previous and next
     // The open futures or product security and its display name.
     std::string productCode, tmpProductCode, securityMinuteTitle;
     // First and last held bar dates that received server values (DDX, DDY, DDZ, main-capital

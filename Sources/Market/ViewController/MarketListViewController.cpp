@@ -1,0 +1,274 @@
+#include "Market/ViewController/MarketListViewController.h"
+
+#include "Core/RunLoop.h"
+#include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/ScrollViewToolBar.h"
+#include "Market/CustomClasses/TitleViewController.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/View/IndexBarView.h"
+#include "QelViewControllerMgr.h"
+#include "UI/Button.h"
+#include "UI/ImageView.h"
+#include "UI/NavigationController.h"
+#include "UI/Screen.h"
+#include "UI/TabBarItem.h"
+
+#include <memory>
+
+namespace {
+
+struct TabSpec {
+    int tag;
+    const char* title;
+    const char* image;
+};
+constexpr TabSpec kTabs[] = { { MarketListViewController::kTabRank, "排行", "rank.png" },
+                              { MarketListViewController::kTabMarket, "市场", "globalMarket.png" },
+                              { MarketListViewController::kTabSector, "板块", "bk.png" },
+                              { MarketListViewController::kTabStage, "阶段", "statistics.png" },
+                              { MarketListViewController::kTabBrowse, "浏览", "lastView.png" } };
+
+constexpr int kProductCategories = 35;
+constexpr int kOpenFunds = 20;
+constexpr int kHongKongMenu = 5;
+constexpr int kIndexListMenu = 1003;
+constexpr int kGlobalListMenu = 1005;
+constexpr int kListScreen = 2;
+
+} // namespace
+
+MarketListViewController::Layout MarketListViewController::Layout::current()
+{
+    const gfx::Rect frame = ui::Screen::applicationFrame();
+    return { frame.width(), frame.height() };
+}
+
+std::vector<ui::View*> MarketListViewController::getShowViews()
+{
+    return { listRowView };
+}
+
+void MarketListViewController::showSelfView()
+{
+    if (ui::NavigationController* navigation = navigationController())
+        navigation->setNavigationBarHidden(false);
+}
+
+// ---- building
+
+ui::View* MarketListViewController::makeRoot()
+{
+    auto root = std::make_unique<ui::View>(Layout::current().root());
+    root->setBackgroundColor(gfx::Color::black());
+    ui::View* raw = root.get();
+    setView(std::move(root));
+    return raw;
+}
+
+void MarketListViewController::addStrip(ui::View* root)
+{
+    const Layout layout = Layout::current();
+    auto strip = std::make_unique<ui::View>(layout.strip());
+    strip->setBackgroundColor(gfx::Color::black());
+    auto separator = std::make_unique<ui::ImageView>(gfx::Image::named("seperator.png"));
+    separator->setFrame({ 0, 0, layout.W, 27 });
+    separator->setContentMode(ui::ContentMode::ScaleToFill);
+    strip->addSubview(std::move(separator));
+    IndexView = root->addSubview(std::move(strip));
+}
+
+ui::Button* MarketListViewController::addStripButton(const char* image, int tag, const gfx::Rect& frame, bool hidden)
+{
+    auto button = std::make_unique<ui::Button>(ui::ButtonType::Custom, frame);
+    button->setImage(gfx::Image::named(image));
+    button->setTag(tag);
+    button->setHidden(hidden);
+    button->addTarget(this, [this](ui::Control& sender) { btnAction(sender.tag()); }, ui::ControlEventTouchUpInside);
+    return IndexView->addSubview(std::move(button));
+}
+
+void MarketListViewController::addTicker(ui::View* root)
+{
+    m_ticker = root->addSubview(std::make_unique<IndexBarView>(Layout::current().ticker(), this));
+}
+
+void MarketListViewController::addScrollBar(ui::View* root, const std::vector<std::string>& items, bool hidden)
+{
+    auto bar = std::make_unique<ScrollViewToolBar>(Layout::current().scrollBar(), this);
+    bar->setBtn1Hidden(true);
+    bar->setBtn2Hidden(true);
+    bar->setItemWidthInBar(kScrollItemWidth);
+    bar->setScrollBarItems(items);
+    bar->setScrollBarFrame();
+    bar->attach(this);
+    bar->setHidden(hidden);
+    scrolltoolbar = root->addSubview(std::move(bar));
+}
+
+void MarketListViewController::addGridMenu(ui::View* root, int rows, int cols, const std::vector<std::string>& items)
+{
+    auto menu = std::make_unique<CustomMenuView>(Layout::current().gridMenu(), this);
+    menu->attach(this);
+    menu->setRowNum(rows);
+    menu->setColNum(cols);
+    menu->setMenuItemsArray(items);
+    customMenuV = root->addSubview(std::move(menu));
+}
+
+void MarketListViewController::loadToolbar()
+{
+    auto bar = std::make_unique<ui::TabBar>(Layout::current().tabBar());
+    bar->setUserInteractionEnabled(true);
+    bar->setDelegate(this);
+    mToolbar = bar.get();
+    addToolbarItems();
+    if (customMenuV)
+        view()->insertSubviewBelow(std::move(bar), customMenuV);
+    else
+        view()->addSubview(std::move(bar));
+}
+
+void MarketListViewController::addToolbarItems()
+{
+    std::vector<std::unique_ptr<ui::TabBarItem>> items;
+    for (const TabSpec& tab : kTabs)
+        items.push_back(std::make_unique<ui::TabBarItem>(tab.title, gfx::Image::named(tab.image), tab.tag));
+    mToolbar->setItems(std::move(items));
+}
+
+// ---- taps
+
+void MarketListViewController::didSelectItem(ui::TabBar& bar, ui::TabBarItem& item)
+{
+    // A second tap on the same item takes the selection back; either way it only flashes.
+    if (oldItem == &item) {
+        flag = !flag;
+        bar.setSelectedItem(flag ? &item : nullptr);
+    } else {
+        oldItem = &item;
+        bar.setSelectedItem(&item);
+        flag = true;
+    }
+    m_tabFlash = base::RunLoop::main().afterDelay(kTabFlashSeconds, [this] { clearbtn(); });
+    tabBarAction(item.tag());
+    removeMenuView();
+}
+
+void MarketListViewController::showListTitle()
+{
+    if (!listRowView)
+        return;
+    if (const std::string text = listRowView->getTitle(); !text.empty())
+        titleC->setTitleText(text);
+}
+
+void MarketListViewController::clearTitle()
+{
+    if (listRowView)
+        listRowView->setTitleName("");
+    titleC->setTitleText("");
+    setTitle("");
+}
+
+void MarketListViewController::setListHeight(double bottomMargin)
+{
+    if (listRowView)
+        listRowView->setFrame(Layout::current().list(bottomMargin));
+}
+
+void MarketListViewController::resetScrollBar()
+{
+    if (!scrolltoolbar)
+        return;
+    scrolltoolbar->setScrollBarContentsOffset({ 0, 0 }, false);
+    scrolltoolbar->setHighlightSelectedItem(0);
+}
+
+// ---- requests
+
+void MarketListViewController::requestList(int row, int field, int sort, int direct, int pos, int num)
+{
+    DataEngine::Instance().requestStockList(uint16_t(row), uint16_t(field), uint16_t(sort), uint8_t(int8_t(direct)), pos,
+                                            uint16_t(num));
+}
+
+void MarketListViewController::refreshLastRequest()
+{
+    const DataEngine& engine = DataEngine::Instance();
+    listRowView->refresh(engine.list_wRow, engine.list_wTypeid, engine.list_bDirect, engine.list_wPos,
+                         listRowView->getCanShowRowCount());
+}
+
+void MarketListViewController::refreshList(int fallbackRow)
+{
+    if (!listRowView)
+        return;
+    if (!DataEngine::Instance().stocklistlist.empty())
+        refreshLastRequest();
+    else
+        listRowView->requestListData(fallbackRow, 1, 0, 0, 20);
+}
+
+void MarketListViewController::openSecurity(const ITEM_ROW& row, const RowOpening& how)
+{
+    DataEngine& engine = DataEngine::Instance();
+    if (how.clearKline)
+        engine.clearKlineData();
+    engine.stk_curType = how.curType;
+    engine.stk_curIndex = row.rowId;
+    engine.list_infoMine = row.bInfoMine;
+    const std::string code = row.code;
+    engine.stk_code = code;
+    engine.stk_tmpCode = code;
+    engine.stk_name = row.m_items.empty() ? std::string() : row.m_items[0].m_title;
+    engine.stk_type = row.stk_type;
+    engine.kline_cycleIndex = 5;
+    engine.kline_indIndex = 0;
+    engine.kline_ddeIndex = -1;
+
+    engine.clearRequestQueue(true);
+    engine.beginGroupPack();
+    if (how.infoMineFirst && row.bInfoMine)
+        engine.requestInfoMinTime(code.c_str(), engine.infoMineTime);
+    engine.requestSecuritySData(code.c_str());
+    if (!how.infoMineFirst && row.bInfoMine)
+        engine.requestInfoMinTime(code.c_str(), engine.infoMineTime);
+    const bool index = row.stk_type == 0 || (how.typeEightIsIndex && row.stk_type == 8);
+    engine.requestDynamic(code.c_str());
+    if (index) {
+        engine.requestUpDown(code.c_str());
+    } else {
+        engine.requestBuySell(code.c_str());
+        engine.requestSecurityMinTrade(code.c_str(), -1, -14);
+    }
+    engine.requestMinute(code.c_str());
+    engine.endGroupPack();
+    QelViewControllerMgr::Instance().switchCurView(index ? kIndexChart : kStockChart);
+}
+
+void MarketListViewController::neighbourMarketAction(const std::string& title)
+{
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    if (title == "大盘指数") {
+        requestList(101, 233, 0, 0, 0, 20);
+        registry.popToRootView();
+        registry.switchCurView(kIndexListMenu, 101);
+    } else if (title == "全球指数") {
+        requestList(102, 17, 0, 0, 0, 20);
+        registry.popToRootView();
+        registry.switchCurView(kGlobalListMenu, 102);
+    } else if (title == "股指/期货") {
+        DataEngine::Instance().requestProductCategory();
+        registry.switchCurView(kProductCategories);
+    } else if (title == "开放基金") {
+        registry.popToRootView();
+        registry.switchCurView(kOpenFunds);
+    } else if (title == "港股行情") {
+        registry.popToRootView();
+        registry.switchCurView(kHongKongMenu);
+    } else if (title == "外汇市场") {
+        requestList(104, 17, 0, 0, 0, 20);
+        registry.popToRootView();
+        registry.switchCurView(kListScreen, 104);
+    }
+}

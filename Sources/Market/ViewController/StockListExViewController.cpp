@@ -1,0 +1,236 @@
+#include "Market/ViewController/StockListExViewController.h"
+
+#include "Market/CustomClasses/ScrollViewToolBar.h"
+#include "Market/CustomClasses/TitleViewController.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/View/StockListExView.h"
+#include "QelViewControllerMgr.h"
+#include "UI/Button.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int kRankMenu = 1001;
+constexpr int kSectorMenu = 1002;
+constexpr int kGlobalMarketMenu = 4;
+constexpr int kHistoryScreen = 3;
+constexpr int kWatchScreen = 7;
+constexpr int kWatchButton = 0;
+constexpr int kRefreshButton = 4;
+
+constexpr int kStageField = 1025;
+constexpr int kStageSort = 5;
+
+constexpr std::array<StockListExViewController::BarItem, 8> kStageItems { { { "沪深A股", 0, 20 },
+                                                                              { "上证A股", 11, 20 },
+                                                                              { "上证B股", 12, 20 },
+                                                                              { "深证A股", 21, 20 },
+                                                                              { "深证B股", 22, 20 },
+                                                                              { "中小板块", 1, 20 },
+                                                                              { "最近浏览", 106, 100 },
+                                                                              { "我的自选", 107, 100 } } };
+
+const StockListExViewController::Look kStageLook { StockListExViewController::kScreenId, "阶段统计", kStageField, kStageSort, 183, kStageItems.data(),
+                                                   kStageItems.size() };
+
+} // namespace
+
+StockListExViewController::StockListExViewController() : StockListExViewController(kStageLook) {}
+
+StockListExViewController::StockListExViewController(const Look& look)
+    : m_look(look)
+    , menuArray { "大盘指数", "全球指数", "股指/期货", "开放基金", "港股行情", "外汇市场" }
+{
+    for (size_t i = 0; i < look.itemCount; ++i)
+        toolBarArray.emplace_back(look.items[i].title);
+}
+
+void StockListExViewController::addStageList(ui::View* root)
+{
+    addList<StockListExView>(root, m_look.listMargin);
+}
+
+void StockListExViewController::build()
+{
+    const Layout layout = Layout::current();
+    ui::View* root = makeRoot();
+    addStageList(root);
+    addStrip(root);
+    addStripButton("zx_H20.png", kWatchButton, { 0, 0, 51, 27 }, false);
+    addStripButton("refresh_H20.png", kRefreshButton, layout.refreshButton(), false);
+    addTicker(root);
+    addToolbar2(root);
+    addScrollBar(root, toolBarArray, false);
+    scrolltoolbar->setHighlightSelectedItem(0);
+    addGridMenu(root, 2, 3, menuArray);
+    loadToolbar();
+    showNavRightBtn();
+    setTitle(m_look.title);
+}
+
+void StockListExViewController::loadSelfView()
+{
+    build();
+    if (menuIconView)
+        menuIconView->setHidden(false);
+}
+
+void StockListExViewController::viewWillAppear(bool animated)
+{
+    MarketListViewController::viewWillAppear(animated);
+    if (menuIconView)
+        menuIconView->setHidden(false);
+    applyTitle();
+    listRowView->m_row = m_listRow;
+    listRowView->buildListHeader();
+    listRowView->setListHeaderState(listRowView->m_typeid, listRowView->m_direct);
+    listRowView->reloadTitle();
+}
+
+void StockListExViewController::applyTitle()
+{
+    setTitle(m_look.title);
+    listRowView->setTitleName(m_look.title);
+    showListTitle();
+}
+
+void StockListExViewController::responseList(void*)
+{
+    showListTitle();
+}
+
+void StockListExViewController::didBecomeActive(const base::Notification&)
+{
+    if (!isviewupdate && !QelViewControllerMgr::Instance().isExistView(m_look.screenId))
+        return;
+    saveCurDistance();
+    refreshLastRequest();
+}
+
+void StockListExViewController::leave(bool clearTabBar)
+{
+    removeMenuView();
+    resetScrollBar();
+    listRowView->setTitleName("");
+    titleC->setTitleText("");
+    listRowView->clearViewData();
+    listRowView->clearOffset();
+    listRowView->reset();
+    m_listRow = 0;
+    if (clearTabBar)
+        clearbtn();
+}
+
+void StockListExViewController::removeSelfView()
+{
+    leave(true);
+}
+
+// ---- taps
+
+void StockListExViewController::stageTabAction(int tag, bool resetsRowCount)
+{
+    DataEngine& engine = DataEngine::Instance();
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    auto prepare = [&](const char* title) {
+        engine.stocklistcount = 0;
+        if (resetsRowCount)
+            listRowView->m_stockcount = 0;
+        clearTitle();
+        listRowView->clearViewData();
+        listRowView->reset();
+        listRowView->setTitleName(title);
+    };
+    switch (tag) {
+    case kTabRank:
+        prepare("涨跌排行");
+        requestList(0, engine.nRankField, 1, 0, 0, 20);
+        registry.popToRootView();
+        registry.switchCurView(kRankMenu, 0);
+        break;
+    case kTabMarket:
+        registry.popToRootView();
+        registry.switchCurView(kGlobalMarketMenu);
+        break;
+    case kTabSector:
+        prepare("板块监测");
+        requestList(105, 17, 1, 0, 0, 20);
+        registry.popToRootView();
+        registry.switchCurView(kSectorMenu, 105);
+        break;
+    case kTabStage:
+        listRowView->setTitleName("阶段统计");
+        requestList(0, kStageField, kStageSort, 0, 0, 20);
+        registry.popToRootView();
+        registry.switchCurView(StockListExViewController::kScreenId);
+        break;
+    case kTabBrowse:
+        requestList(106, engine.nHistoryField, 0, 0, 0, 50);
+        registry.popToRootView();
+        registry.switchCurView(kHistoryScreen);
+        break;
+    default:
+        break;
+    }
+}
+
+void StockListExViewController::tabBarAction(int tag)
+{
+    stageTabAction(tag, true);
+}
+
+void StockListExViewController::btnAction(int tag)
+{
+    if (tag == kWatchButton) {
+        requestList(107, DataEngine::Instance().nSelfSelField, 0, 0, 0, 100);
+        QelViewControllerMgr::Instance().popToRootView(true);
+        QelViewControllerMgr::Instance().switchCurView(kWatchScreen);
+    } else if (tag == kRefreshButton) {
+        refreshList(m_listRow);
+        saveCurDistance();
+    }
+}
+
+void StockListExViewController::chooseBarItem(int tag, const std::vector<int>& byCodeItems, bool putsMenuAway)
+{
+    if (std::find(byCodeItems.begin(), byCodeItems.end(), tag) != byCodeItems.end())
+        listRowView->clearOffset();
+    if (tag >= 0 && size_t(tag) < m_look.itemCount) {
+        const BarItem& item = m_look.items[size_t(tag)];
+        DataEngine::Instance().stocklistcount = 0;
+        m_listRow = item.row;
+        requestList(item.row, m_look.listField, m_look.listSort, 0, 0, item.rows);
+    }
+    if (putsMenuAway)
+        removeMenuView();
+    scrolltoolbar->setHighlightSelectedItem(tag);
+}
+
+void StockListExViewController::scrollToolBarItemClick(ui::Button* sender, int)
+{
+    if (sender)
+        chooseBarItem(sender->tag(), { 6, 7 }, false);
+}
+
+void StockListExViewController::selectGridItem(ui::Button* button)
+{
+    if (!isviewupdate || !button)
+        return;
+    const int index = button->tag();
+    if (index >= 0 && size_t(index) < menuArray.size())
+        neighbourMarketAction(menuArray[size_t(index)]);
+}
+
+void StockListExViewController::menuItemClick(ui::Button* button)
+{
+    selectGridItem(button);
+}
+
+void StockListExViewController::onClicked(ViewBase*, void* userdata)
+{
+    removeMenuView();
+    if (const auto* row = static_cast<const ITEM_ROW*>(userdata))
+        openSecurity(*row, { 0, false, false, true });
+}
