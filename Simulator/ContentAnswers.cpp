@@ -151,7 +151,7 @@ std::vector<uint8_t> indexQuotes(const MarketData& market, int open)
     int16_t n = 0;
     for (size_t i = 0; i < market.size(); ++i) {
         const Security& s = market.security(i);
-        if (s.kind != SecurityKind::Index)
+        if (s.kind != SecurityKind::Index || !isDomestic(s.code))
             continue;
         const auto& minutes = market.minutes(i);
         const int32_t last = minutes[size_t(std::clamp(open, 1, int(minutes.size())) - 1)].price;

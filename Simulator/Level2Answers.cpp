@@ -530,13 +530,14 @@ std::vector<Constituent> constituents(const MarketData& market, std::string_view
     __int128 floatValue = 0;
     for (size_t i = 0; i < market.size(); ++i) {
         const Security& s = market.security(i);
-        if (s.kind == SecurityKind::Stock && prefixOf(s.code) == prefix)
+        if (s.kind == SecurityKind::Stock && !isBShare(s.code) && prefixOf(s.code) == prefix)
             floatValue += (__int128)s.prevClose * s.floatShares;
     }
     std::vector<Constituent> out;
     for (size_t i = 0; i < market.size(); ++i) {
         const Security& s = market.security(i);
-        if (s.kind != SecurityKind::Stock || prefixOf(s.code) != prefix || s.prevClose <= 0 || floatValue == 0)
+        if (s.kind != SecurityKind::Stock || isBShare(s.code) || prefixOf(s.code) != prefix || s.prevClose <= 0
+            || floatValue == 0)
             continue;
         const int64_t last = market.minutes(i)[size_t(std::clamp(open, 1, MarketData::kMinutes) - 1)].price;
         const int64_t move = last - s.prevClose;
@@ -584,7 +585,7 @@ std::vector<uint8_t> indexBigOrders(const MarketData& market, std::string_view p
     std::vector<Row> rows;
     for (size_t i = 0; i < market.size(); ++i) {
         const Security& s = market.security(i);
-        if (s.kind != SecurityKind::Stock || prefixOf(s.code) != prefix)
+        if (s.kind != SecurityKind::Stock || isBShare(s.code) || prefixOf(s.code) != prefix)
             continue;
         Level2Payloads stock(market, i, open);
         std::vector<uint8_t> sizes = stock.orderSizes(0, 200);

@@ -17,6 +17,8 @@ namespace sim {
 
 namespace {
 
+constexpr int kDDERight = 12;
+
 struct Sector {
     const char* code;
     const char* name;
@@ -136,19 +138,31 @@ std::vector<size_t> ListPayloads::members(int row) const
     std::vector<size_t> out;
     for (size_t i = 0; i < m_market.size(); ++i) {
         const Security& s = m_market.security(i);
-        const bool stock = s.kind == SecurityKind::Stock;
-        const bool fund = s.kind == SecurityKind::Fund;
+        const bool bShare = s.kind == SecurityKind::Stock && isBShare(s.code);
+        const bool stock = s.kind == SecurityKind::Stock && !bShare;
+        const bool bond = s.kind == SecurityKind::Fund && isBond(s.code);
+        const bool fund = s.kind == SecurityKind::Fund && !bond;
+        const bool index = s.kind == SecurityKind::Index;
         bool in = false;
         switch (row) {
         case 0: in = stock; break;
         case 1: in = stock && startsWith(s.code, "SZ002"); break;
+        case 2: in = bShare; break;
         case 11: in = stock && startsWith(s.code, "SH"); break;
+        case 12: in = bShare && startsWith(s.code, "SH"); break;
+        case 13: in = bond && startsWith(s.code, "SH"); break;
         case 14: in = fund && startsWith(s.code, "SH"); break;
         case 21: in = stock && startsWith(s.code, "SZ"); break;
+        case 22: in = bShare && startsWith(s.code, "SZ"); break;
+        case 23: in = bond && startsWith(s.code, "SZ"); break;
         case 24: in = fund && startsWith(s.code, "SZ"); break;
         case 25: in = stock && startsWith(s.code, "SZ30"); break;
-        case 101: in = s.kind == SecurityKind::Index; break;
+        // The index's members: the main boards, without the growth boards.
+        case 26: in = stock && (startsWith(s.code, "SH60") || startsWith(s.code, "SZ00")); break;
+        case 101: in = index && isDomestic(s.code); break;
+        case 102: in = index && (startsWith(s.code, "KH") || startsWith(s.code, "GB")); break;
         case 103: in = s.kind == SecurityKind::Future; break;
+        case 104: in = index && startsWith(s.code, "FX"); break;
         default:
             if (row >= kFirstMemberList && row < kFirstMemberList + int(sectors().size())) {
                 for (std::string_view word : sectors()[size_t(row - kFirstMemberList)].words)
@@ -344,6 +358,13 @@ void ListPayloads::writeRow(std::vector<uint8_t>& out, const ListRow& r, int mas
 
 namespace {
 
+void clearDDE(ListRow& r)
+{
+    r.ddx = r.ddy = 0;
+    r.ddz = r.ddx60 = r.ddy60 = 0;
+    r.redDays = r.redRun = 0;
+}
+
 void sortRows(std::vector<ListRow>& rows, int column, int direction)
 {
     std::stable_sort(rows.begin(), rows.end(), [column, direction](const ListRow& a, const ListRow& b) {
@@ -356,7 +377,8 @@ void sortRows(std::vector<ListRow>& rows, int column, int direction)
 
 } // namespace
 
-std::vector<uint8_t> ListPayloads::stockList(int row, int mask, int column, int direction, int pos, int num) const
+std::vector<uint8_t> ListPayloads::stockList(int row, int mask, int column, int direction, int pos, int num,
+                                             bool withDDE) const
 {
     std::vector<ListRow> rows;
     if (row == kSectorList) {
@@ -365,6 +387,10 @@ std::vector<uint8_t> ListPayloads::stockList(int row, int mask, int column, int 
         for (size_t i : members(row))
             rows.push_back(this->row(i));
     }
+    // Before the sort, so that an order by DDX tells nothing either.
+    if (!withDDE)
+        for (ListRow& r : rows)
+            clearDDE(r);
     sortRows(rows, column, direction);
     const size_t from = std::min(size_t(std::max(pos, 0)), rows.size());
     const size_t to = std::min(rows.size(), from + size_t(std::clamp(num, 0, 100)));
@@ -379,7 +405,8 @@ std::vector<uint8_t> ListPayloads::stockList(int row, int mask, int column, int 
     return out;
 }
 
-std::vector<uint8_t> ListPayloads::codeList(int row, int mask, int total, const std::vector<std::string>& codes) const
+std::vector<uint8_t> ListPayloads::codeList(int row, int mask, int total, const std::vector<std::string>& codes,
+                                            bool withDDE) const
 {
     fnd::ByteWriter head(8);
     head.i16(int16_t(row));
@@ -394,6 +421,8 @@ std::vector<uint8_t> ListPayloads::codeList(int row, int mask, int total, const 
             r = this->row(size_t(index));
         else
             r.code = code;
+        if (!withDDE)
+            clearDDE(r);
         writeRow(out, r, mask, false);
     }
     return out;
@@ -611,15 +640,17 @@ std::vector<uint8_t> ListPayloads::search(std::string_view text) const
     return w.take();
 }
 
-void addListAnswers(MarketService& service, const MarketData& market, std::shared_ptr<SessionClock> clock)
+void addListAnswers(MarketService& service, const MarketData& market, std::shared_ptr<SessionClock> clock,
+                    SessionRights rights)
 {
     using Request = MarketService::Request;
     auto payloads = [&market, clock] { return ListPayloads(market, clock->minutesOpen()); };
 
-    service.handle(2955, [payloads](Connection& c, const Request& q) {
+    service.handle(2955, [payloads, rights](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const int row = r.u16();
         const int mask = r.u16();
+        const bool withDDE = rights && ((rights(q.sessionId) >> kDDERight) & 1u);
         const int kind = q.tag >> 6;
         if (kind == 2 || row == 106 || row == 107) {
             const int total = r.u16();
@@ -630,7 +661,7 @@ void addListAnswers(MarketService& service, const MarketData& market, std::share
                 return;
             }
             const ListPayloads p = payloads();
-            MarketService::answer(c, q, kind == 2 ? p.names(total, codes) : p.codeList(row, mask, total, codes));
+            MarketService::answer(c, q, kind == 2 ? p.names(total, codes) : p.codeList(row, mask, total, codes, withDDE));
             return;
         }
         const int column = r.u8();
@@ -641,7 +672,7 @@ void addListAnswers(MarketService& service, const MarketData& market, std::share
             MarketService::answer(c, q, {});
             return;
         }
-        MarketService::answer(c, q, payloads().stockList(row, mask, column, direction, pos, num));
+        MarketService::answer(c, q, payloads().stockList(row, mask, column, direction, pos, num, withDDE));
     });
 
     service.handle(2937, [payloads](Connection& c, const Request& q) {
@@ -788,9 +819,9 @@ void addBrokerAnswers(MarketService& service, std::function<uint16_t()> tradePor
     });
 }
 
-void addListAnswers(MarketService& service, const MarketData& market, EventLoop& loop)
+void addListAnswers(MarketService& service, const MarketData& market, EventLoop& loop, SessionRights rights)
 {
-    addListAnswers(service, market, std::make_shared<SessionClock>([&loop] { return loop.now(); }));
+    addListAnswers(service, market, std::make_shared<SessionClock>([&loop] { return loop.now(); }), std::move(rights));
 }
 
 } // namespace sim

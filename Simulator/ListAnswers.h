@@ -56,9 +56,11 @@ public:
     std::vector<ListRow> sectorRows() const;
 
     // 2955: ranked lists, sector list, member lists (row id above 200).
-    std::vector<uint8_t> stockList(int row, int mask, int column, int direction, int pos, int num) const;
+    std::vector<uint8_t> stockList(int row, int mask, int column, int direction, int pos, int num,
+                                   bool withDDE = true) const;
     // 2955 for the codes a client sends (106, 107): one row per code, in the order given.
-    std::vector<uint8_t> codeList(int row, int mask, int total, const std::vector<std::string>& codes) const;
+    std::vector<uint8_t> codeList(int row, int mask, int total, const std::vector<std::string>& codes,
+                                  bool withDDE = true) const;
     // 2955 with tag kind 2: code and name of each code.
     std::vector<uint8_t> names(int total, const std::vector<std::string>& codes) const;
 
@@ -78,9 +80,13 @@ private:
     int m_open;
 };
 
-// Serves 2955, 2937 to 2943 and the key query (2000) as they stand on the clock.
-void addListAnswers(MarketService& service, const MarketData& market, std::shared_ptr<SessionClock> clock);
-void addListAnswers(MarketService& service, const MarketData& market, EventLoop& loop);
+// The rights (bit N = right N) of a subscriber session.
+using SessionRights = std::function<uint64_t(uint64_t session)>;
+// Serves 2955, 2937 to 2943 and the key query (2000) as they stand on the clock. The DDE figures
+// of the lists go only to sessions holding the DDE right (12); the others get zeros.
+void addListAnswers(MarketService& service, const MarketData& market, std::shared_ptr<SessionClock> clock,
+                    SessionRights rights);
+void addListAnswers(MarketService& service, const MarketData& market, EventLoop& loop, SessionRights rights);
 // 1001, 1902, 1903 and 1904; the brokers' first order-entry address is this simulator's trade port.
 void addBrokerAnswers(MarketService& service, std::function<uint16_t()> tradePort);
 

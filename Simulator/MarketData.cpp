@@ -17,6 +17,7 @@ struct Listing {
     int32_t step;
     int32_t contractSize;
     int limitPercent;
+    int decimals { 0 };  // 0: those of the kind
 };
 
 constexpr SecurityKind I = SecurityKind::Index;
@@ -80,6 +81,23 @@ constexpr Listing kUniverse[] = {
     { "IC2612", "中证500期货2612", U, 580000, 20, 200, 10 },
     { "AU2612", "黄金2612", U, 56000, 2, 1000, 8 },
     { "CU2612", "沪铜2612", U, 7000000, 1000, 5, 8 },
+
+    // B shares, government bonds, global indices and exchange rates: the lists beyond the A shares.
+    { "SH900901", "华瑞B股", S, 58, 1, 1, 10 },
+    { "SH900905", "南山B股", S, 112, 1, 1, 10 },
+    { "SZ200011", "深华B", S, 436, 1, 1, 10 },
+    { "SZ200625", "格瑞B", S, 1284, 1, 1, 10 },
+    { "SH019547", "国债2419", F, 100250, 1, 1, 10 },
+    { "SH019638", "国债2508", F, 99820, 1, 1, 10 },
+    { "SZ101907", "国债1907", F, 101150, 1, 1, 10 },
+    { "SZ101918", "国债1918", F, 100430, 1, 1, 10 },
+    { "KHHSI", "恒生指数", I, 1950000, 1, 1, 0 },
+    { "GBDJI", "道琼斯", I, 4400000, 1, 1, 0 },
+    { "GBNDX", "纳斯达克", I, 1980000, 1, 1, 0 },
+    { "GBN225", "日经225", I, 3900000, 1, 1, 0 },
+    { "FXUSDCNY", "美元人民币", I, 71234, 1, 1, 0, 4 },
+    { "FXEURCNY", "欧元人民币", I, 77560, 1, 1, 0, 4 },
+    { "FXJPYCNY", "日元人民币", I, 4710, 1, 1, 0, 4 },
 };
 
 // The random walks run in ten-thousandths of a price unit so that small moves add up instead of
@@ -164,7 +182,7 @@ MarketData::MarketData(uint64_t seed, int32_t tradingDay) : m_seed(seed), m_trad
         s.code = listing.code;
         s.name = listing.name;
         s.kind = listing.kind;
-        s.decimals = decimalsOf(listing.kind);
+        s.decimals = listing.decimals > 0 ? listing.decimals : decimalsOf(listing.kind);
         s.priceStep = listing.step;
         s.contractSize = listing.contractSize;
         s.prevClose = toStep(moved(int64_t(listing.basePrice) * kFine, random.bell(800)), s.priceStep);

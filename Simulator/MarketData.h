@@ -15,6 +15,11 @@ namespace sim {
 
 enum class SecurityKind : uint8_t { Index, Stock, Fund, Future };
 
+// The boards the lists tell apart by code.
+inline bool isDomestic(std::string_view code) { return code.starts_with("SH") || code.starts_with("SZ"); }
+inline bool isBShare(std::string_view code) { return code.starts_with("SH900") || code.starts_with("SZ200"); }
+inline bool isBond(std::string_view code) { return code.starts_with("SH01") || code.starts_with("SZ10"); }
+
 struct Security {
     std::string code; // market prefix and number: "SH600000", "SZ399001"; futures "IF2612"
     std::string name; // UTF-8

@@ -194,7 +194,8 @@ int main(int argc, char** argv)
     sim::addAccountAnswers(marketService, subscribers, market.tradingDay());
     sim::addFundAnswers(marketService, market);
     sim::addPoolAnswers(marketService, market, [&subscribers](uint64_t s) { return subscribers.rights(s); });
-    sim::addListAnswers(marketService, market, sessionClock);
+    sim::addListAnswers(marketService, market, sessionClock,
+                        [&subscribers](uint64_t s) { return subscribers.rights(s); });
     sim::TradeService tradeService(options.seed);
     sim::TradeBackOffice backOffice(market, options.seed, [sessionClock] { return sessionClock->minutesOpen(); });
     backOffice.install(tradeService);

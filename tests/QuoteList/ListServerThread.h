@@ -16,7 +16,8 @@ public:
     ListServerThread()
     {
         sim::setSimLogQuiet(true);
-        sim::addListAnswers(service, market, loop);
+        // Every right: the lists' own tests read the DDE figures without a subscriber login.
+        sim::addListAnswers(service, market, loop, [](uint64_t) { return ~uint64_t(0); });
         listening = listener.listen(0);
         if (listening)
             server = std::thread([this] {

@@ -115,16 +115,20 @@ protected:
         host.step();
     }
 
-    // Every list request sent since the last reset.
+    // Every list request sent since the last reset. The recently browsed and watch lists carry
+    // codes instead of sort, direction, position and count: those read -1.
     static std::vector<ListAsk> asks()
     {
         std::vector<ListAsk> out;
         for (const SentRequest& r : RequestLog::read()) {
-            if (r.type != 2955 || r.payload.size() < 10)
+            if (r.type != 2955 || r.payload.size() < 4)
                 continue;
             const Bytes& b = r.payload;
-            out.push_back({ b[0] | (b[1] << 8), b[2] | (b[3] << 8), b[4], int8_t(b[5]), b[6] | (b[7] << 8),
-                            b[8] | (b[9] << 8) });
+            const int row = b[0] | (b[1] << 8), field = b[2] | (b[3] << 8);
+            if (row == 106 || row == 107)
+                out.push_back({ row, field, -1, -1, -1, -1 });
+            else if (b.size() >= 10)
+                out.push_back({ row, field, b[4], int8_t(b[5]), b[6] | (b[7] << 8), b[8] | (b[9] << 8) });
         }
         return out;
     }

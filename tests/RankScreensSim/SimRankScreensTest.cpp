@@ -1,0 +1,164 @@
+#include "Core/Log.h"
+#include "Core/RunLoop.h"
+#include "Hosts/HeadlessHost.h"
+#include "Market/CustomClasses/ScrollViewToolBar.h"
+#include "Market/CustomClasses/TitleViewController.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/SecurityStatic.h"
+#include "Market/DataProvider/UserPower.h"
+#include "Market/View/StockListView.h"
+#include "Market/ViewController/BroPageController.h"
+#include "Market/ViewController/StockListLV2ViewController.h"
+#include "Market/ViewController/StockListViewController.h"
+#include "QelViewControllerMgr.h"
+#include "Qel_IphoneAppDelegate.h"
+#include "Socket/Socket.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "UI/Button.h"
+#include "UI/TabBar.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+// The program in this process against qel-sim over loopback: the ranking and DDE screens as the
+// user reaches them.
+class SimRankScreens : public testing::Test {
+protected:
+    SimRankScreens() : sim(QEL_SIM_PATH, folder, { "--login-notice", "" })
+    {
+        base::log::setSystemEnabled(false);
+        const int dispatch = sim.port("dispatch");
+        setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(dispatch)).c_str(), 1);
+        host.setInstantAnimations(true);
+        MobileAccountList account;
+        account.mobile = "13800138000";
+        TradeDataEngine::Instance().MobileAccountArray = { account };
+    }
+    ~SimRankScreens() override
+    {
+        app.reset();
+        QelViewControllerMgr::releaseInstance();
+        sim.stop();
+    }
+
+    bool start()
+    {
+        app = std::make_unique<Qel_IphoneAppDelegate>(host.window());
+        host.launch(app.get());
+        return until([&] { return !app->welcomeV && host.topViewController() == registry().view_array[0]; }, 30);
+    }
+
+    bool until(const std::function<bool()>& done, double seconds = 15)
+    {
+        return base::RunLoop::main().runUntil([&] { host.finishAnimations(); return done(); }, seconds);
+    }
+    QelViewControllerMgr& registry() { return QelViewControllerMgr::Instance(); }
+    DataEngine& engine() { return DataEngine::Instance(); }
+    void tap(ui::View* view)
+    {
+        host.tap(view);
+        host.finishAnimations();
+    }
+    void tapTab(MarketListViewController& screen, int tag)
+    {
+        for (ui::TabBarItem* item : screen.mToolbar->items())
+            if (item->tag() == tag) {
+                const gfx::Rect r = screen.mToolbar->frameForItem(item);
+                host.tap(screen.mToolbar->convertPointTo({ r.midX(), r.midY() }, nullptr));
+                host.finishAnimations();
+            }
+    }
+    bool listShows(StockListView& list, int row, int pos)
+    {
+        return list.m_row == row && list.m_pos == pos && !list.m_rows.empty();
+    }
+
+    testing_support::TempDir folder;
+    testing_support::SimProcess sim;
+    ui::HeadlessHost host { ui::HeadlessHost::Time::Real };
+    std::unique_ptr<Qel_IphoneAppDelegate> app;
+};
+
+TEST_F(SimRankScreens, RankingPagesSubMarketsAndOpensARowsChart)
+{
+    ASSERT_TRUE(start()) << sim.errors();
+    registry().switchCurView(1001, 0);
+    host.finishAnimations();
+    auto& screen = dynamic_cast<StockListViewController&>(*host.topViewController());
+    StockListView& list = *screen.list();
+
+    tapTab(screen, MarketListViewController::kTabRank);
+    ASSERT_TRUE(until([&] { return listShows(list, 0, 0); })) << "排行";
+    EXPECT_EQ(list.m_rows.size(), 20u);
+    EXPECT_EQ(host.topViewController(), &screen);
+    const int total = list.m_stockcount;
+    ASSERT_GT(total, 20);
+
+    list.pageDown();
+    ASSERT_TRUE(until([&] { return listShows(list, 0, 20); })) << "next page";
+    EXPECT_EQ(list.m_rows.size(), size_t(std::min(20, total - 20)));
+    EXPECT_EQ(screen.titleC->titleStr(), "涨跌排行 2 / " + std::to_string((total + 19) / 20));
+
+    ScrollViewToolBar* bar = screen.scrollBar();
+    bar->setScrollBarContentsOffset({ 2 * bar->getScrollBarFrame().width(), 0 }, false);
+    tap(bar->items()[8]);
+    ASSERT_TRUE(until([&] { return listShows(list, 25, 0); })) << "创业板块";
+    for (const ITEM_ROW& row : list.m_rows)
+        EXPECT_EQ(row.code.substr(0, 4), "SZ30") << row.code;
+
+    const std::string code = list.m_rows[0].code;
+    list.tableViewRowTouchBeginAtIndexPath(*list.m_LTableV, { 0, 0 });
+    list.tableViewRowTouchEndAtIndexPath(*list.m_LTableV, { 0, 0 });
+    host.finishAnimations();
+    EXPECT_EQ(host.topViewController(), registry().view_array[12]);
+    ASSERT_TRUE(until([&] { return engine().securitystaticlist && engine().stk_dynamic; })) << "the row's quote";
+    EXPECT_EQ(engine().securitystaticlist->getCodeString(), code);
+}
+
+TEST_F(SimRankScreens, DdeScreenNeedsTheRightAndItsFigures)
+{
+    ASSERT_TRUE(start()) << sim.errors();
+    auto ddeShown = [&] {
+        engine().requestStockList(0, 2177, 10, 0, 0, 20);
+        registry().switchCurView(10);
+        host.finishAnimations();
+    };
+
+    // Without a subscriber: the introduction page in the screen's place, the figures zero.
+    ddeShown();
+    ASSERT_TRUE(until([&] { return !engine().stocklistlist.empty() && engine().list_wRow == 0; }));
+    host.finishAnimations();
+    base::RunLoop::main().runOnce();
+    host.finishAnimations();
+    EXPECT_EQ(host.topViewController(), registry().view_array[44]);
+    EXPECT_FALSE(registry().isExistView(10));
+    EXPECT_EQ(dynamic_cast<BroPageController&>(*registry().view_array[44]).titleC->titleStr(), "收费功能");
+    for (const StockList& row : engine().stocklistlist)
+        EXPECT_EQ(row.ddx, 0) << row.code;
+    registry().popToRootView();
+    host.finishAnimations();
+
+    // The demo subscriber holds the right.
+    std::strcpy(engine().reg_username, "vip");
+    std::strcpy(engine().reg_userpws, "vip888");
+    std::strcpy(engine().reg_mobilephone, "13800138000");
+    host.resignActive();
+    host.becomeActive();
+    ASSERT_TRUE(until([&] { return engine().userpower && engine().userpower->login_result == 0; }, 20));
+    engine().stocklistlist.clear();
+    ddeShown();
+    ASSERT_TRUE(until([&] { return !engine().stocklistlist.empty(); }));
+    host.finishAnimations();
+    base::RunLoop::main().runOnce();
+    EXPECT_EQ(host.topViewController(), registry().view_array[10]);
+    auto& dde = dynamic_cast<StockListLV2ViewController&>(*registry().view_array[10]);
+    EXPECT_FALSE(dde.list()->m_rows.empty());
+    EXPECT_TRUE(std::any_of(engine().stocklistlist.begin(), engine().stocklistlist.end(),
+                            [](const StockList& row) { return row.ddx != 0; }));
+}
