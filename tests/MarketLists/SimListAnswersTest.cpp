@@ -59,4 +59,60 @@ TEST_F(SimLists, SectorsMembersAndCodes)
     EXPECT_EQ(engine->responseselfsellist[2].unit, 1);
 }
 
+// The lists beyond the A shares hold what their names say, each row with static data, a quote
+// and minutes behind it so that it opens a chart.
+TEST_F(SimLists, EachBoardListHoldsItsOwnSecurities)
+{
+    const sim::MarketData market(1);
+    const sim::ListPayloads lists(market, 150);
+    struct Board {
+        int row;
+        std::vector<std::string> prefixes;
+        int type;  // security type on the wire
+    };
+    const std::vector<Board> boards { { 2, { "SH900", "SZ200" }, 3 }, { 12, { "SH900" }, 3 }, { 22, { "SZ200" }, 3 },
+                                      { 13, { "SH01" }, 1 },          { 23, { "SZ10" }, 1 },  { 26, { "SH60", "SZ00" }, 3 },
+                                      { 102, { "KH", "GB" }, 0 },     { 104, { "FX" }, 0 },   { 101, { "SH", "SZ" }, 0 } };
+    for (const Board& board : boards) {
+        SCOPED_TRACE(board.row);
+        const auto page = lists.stockList(board.row, 509, 1, 0, 0, 100);
+        engine->parseStockList(page.data(), int(page.size()), 0);
+        ASSERT_GE(engine->stocklistlist.size(), 2u);
+        for (const StockList& row : engine->stocklistlist) {
+            EXPECT_TRUE(std::any_of(board.prefixes.begin(), board.prefixes.end(),
+                                    [&](const std::string& p) { return row.code.starts_with(p); }))
+                << row.code;
+            EXPECT_EQ(row.nType, board.type) << row.code;
+            EXPECT_GT(row.newprice, 0) << row.code;
+            EXPECT_FALSE(lists.staticData(size_t(market.indexOf(row.code))).empty());
+        }
+    }
+    // The A-share and fund lists stay as they were.
+    for (size_t i : lists.members(0))
+        EXPECT_FALSE(sim::isBShare(market.security(i).code));
+    for (size_t i : lists.members(14))
+        EXPECT_FALSE(sim::isBond(market.security(i).code));
+}
+
+TEST_F(SimLists, DdeFiguresOnlyWithTheRight)
+{
+    const sim::MarketData market(1);
+    const sim::ListPayloads lists(market, 150);
+    for (bool right : { true, false }) {
+        SCOPED_TRACE(right);
+        const auto page = lists.stockList(0, 2177, 10, 0, 0, 20, right);
+        engine->parseStockList(page.data(), int(page.size()), 0);
+        ASSERT_EQ(engine->stocklistlist.size(), 20u) << "the same rows and wire format";
+        const bool any = std::any_of(engine->stocklistlist.begin(), engine->stocklistlist.end(), [](const StockList& r) {
+            return r.ddx || r.ddy || r.ddz || r.ddx60 || r.ddy60 || r.ddxRedDayNum || r.ddxRedNum;
+        });
+        EXPECT_EQ(any, right);
+        const auto codes = lists.codeList(107, 2177, 1, { "SH600103" }, right);
+        engine->selfselstocklist = { "SH600103" };
+        engine->parseStockList(codes.data(), int(codes.size()), 0);
+        ASSERT_EQ(engine->responseselfsellist.size(), 1u);
+        EXPECT_EQ(engine->responseselfsellist[0].ddy != 0 || engine->responseselfsellist[0].ddy60 != 0, right);
+    }
+}
+
 } // namespace
