@@ -8,6 +8,7 @@
 #include "Foundation/UrlEscape.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/View/IndexBarView.h"
 #include "Market/ViewController/BrowserSettings.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Application.h"
@@ -140,10 +141,8 @@ void BroPageController::loadIndexView()
     IndexView = mainBroV->addSubview(std::move(strip));
     makeRefreshButton(width - kStripButtonWidth);
 
-    // The index ticker draws in this band once it exists.
-    auto ticker = std::make_unique<ui::View>(gfx::Rect { kTickerX, stripY, width - kTickerInset, kStripHeight });
-    ticker->setBackgroundColor(gfx::Color::clear());
-    indexbar = mainBroV->addSubview(std::move(ticker));
+    indexbar = mainBroV->addSubview(
+        std::make_unique<IndexBarView>(gfx::Rect { kTickerX, stripY, width - kTickerInset, kStripHeight }, this));
 }
 
 void BroPageController::makeRefreshButton(double x)

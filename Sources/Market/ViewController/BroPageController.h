@@ -63,7 +63,7 @@ public:
     ui::WebView* subWebView { nullptr };
     ui::BarButtonItem* leftButton { nullptr };
     ui::View* IndexView { nullptr };
-    ui::View* indexbar { nullptr };  // the ticker's band
+    ui::View* indexbar { nullptr };  // the index ticker
     ui::Button* refreshBtn { nullptr };
     gfx::Rect rtFrame;
     int m_orientation { 1 };

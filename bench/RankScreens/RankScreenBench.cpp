@@ -1,0 +1,77 @@
+#include "Foundation/PropertyList.h"
+#include "Graphics/Context.h"
+#include "Hosts/HeadlessHost.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/View/IndexBarView.h"
+#include "Market/View/StockListView.h"
+#include "Market/ViewController/StockListViewController.h"
+#include "QelViewControllerMgr.h"
+#include "Qel_IphoneAppDelegate.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "UI/Window.h"
+#include "Util/Util.h"
+#include "tests/Support/RankListAnswer.h"
+#include "tests/Support/StubNet.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+Bytes indexSummary()
+{
+    Bytes p;
+    put16(p, 3);
+    for (const char* name : { "沪指", "深指", "沪深300" }) {
+        putString(p, name);
+        put8(p, 2);
+        put32(p, 325012);
+        put32(p, 320000);
+        put32(p, 98765);
+    }
+    return p;
+}
+
+// One frame of the ranking screen (list menu 1001) at 320 x 480 @2x: a page answer taken in (the
+// list's header and 20 rows rebuilt, the title), the ticker's step, and the whole window drawn
+// with tab bar, scroll bar, strip and toolbar.
+void BM_RankingScreenFrame(benchmark::State& state)
+{
+    fnd::plist::writeFile(Util::getFilePath("FieldSettings.plist"), DataEngine::defaultFieldSettings());
+    ui::HeadlessHost host;
+    host.setInstantAnimations(true);
+    host.window().setScale(2);
+    DataEngine& engine = DataEngine::Instance();
+    engine.setNetSocketCalls(StubNet::quiet());
+    MobileAccountList account;
+    account.mobile = "13800138000";
+    TradeDataEngine::Instance().MobileAccountArray = { account };
+    {
+        Qel_IphoneAppDelegate app(host.window());
+        host.launch(&app);
+        app.openFirstScreen();
+        engine.bInitStatus = false;
+        QelViewControllerMgr::Instance().switchCurView(1001, 0);
+        host.finishAnimations();
+        host.step();
+        const uint8_t tag = engine.__ctag & 0x3F;
+        const Bytes index = answer(tag, 2207, indexSummary());
+        engine.procResponse(index.data(), int(index.size()), nullptr);
+        auto* screen = dynamic_cast<StockListViewController*>(QelViewControllerMgr::Instance().view_array[2]);
+        const Bytes pages[] { answer(tag, 2955, listPayload(0, 509, 95, wireRows(20))),
+                              answer(tag, 2955, listPayload(0, 509, 95, wireRows(20, 20))) };
+        gfx::Context frame(host.window().bounds().size, 2);
+        size_t n = 0;
+        for (auto _ : state) {
+            const Bytes& page = pages[n++ % 2];
+            engine.procResponse(page.data(), int(page.size()), nullptr);
+            screen->ticker()->handleTimer();
+            host.window().displayIfNeeded();
+            host.window().render(frame);
+        }
+        benchmark::DoNotOptimize(screen->list()->m_rows.size());
+    }
+    QelViewControllerMgr::releaseInstance();
+}
+BENCHMARK(BM_RankingScreenFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace
