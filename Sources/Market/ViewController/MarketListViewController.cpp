@@ -17,6 +17,14 @@
 
 namespace {
 
+// The item bar lays its strip out when it draws; the screens page it before their first drawing,
+// so they have it laid out at once.
+class MarketScrollBar : public ScrollViewToolBar {
+public:
+    using ScrollViewToolBar::ScrollViewToolBar;
+    void layoutStrip() { drawRect(bounds()); }
+};
+
 struct TabSpec {
     int tag;
     const char* title;
@@ -94,7 +102,7 @@ void MarketListViewController::addTicker(ui::View* root)
 
 void MarketListViewController::addScrollBar(ui::View* root, const std::vector<std::string>& items, bool hidden)
 {
-    auto bar = std::make_unique<ScrollViewToolBar>(Layout::current().scrollBar(), this);
+    auto bar = std::make_unique<MarketScrollBar>(Layout::current().scrollBar(), this);
     bar->setBtn1Hidden(true);
     bar->setBtn2Hidden(true);
     bar->setItemWidthInBar(kScrollItemWidth);
@@ -102,6 +110,7 @@ void MarketListViewController::addScrollBar(ui::View* root, const std::vector<st
     bar->setScrollBarFrame();
     bar->attach(this);
     bar->setHidden(hidden);
+    bar->layoutStrip();
     scrolltoolbar = root->addSubview(std::move(bar));
 }
 
