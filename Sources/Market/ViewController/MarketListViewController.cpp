@@ -17,12 +17,16 @@
 
 namespace {
 
-// The item bar lays its strip out when it draws; the screens page it before their first drawing,
-// so they have it laid out at once.
+// The item bar lays its parts out (and makes its item buttons anew) when it draws. The screens
+// page it before its first drawing, and buttons made inside a drawing pass are drawn before they
+// are laid out; so this bar is laid out when the screen sets it up, and drawing leaves it be.
 class MarketScrollBar : public ScrollViewToolBar {
 public:
     using ScrollViewToolBar::ScrollViewToolBar;
-    void layoutStrip() { drawRect(bounds()); }
+    void layoutStrip() { ScrollViewToolBar::drawRect(bounds()); }
+
+protected:
+    void drawRect(const gfx::Rect&) override {}
 };
 
 struct TabSpec {
