@@ -205,6 +205,13 @@ void MarketListViewController::requestList(int row, int field, int sort, int dir
                                             uint16_t(num));
 }
 
+void MarketListViewController::popAndOpen(int screen, std::optional<int> value)
+{
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    registry.popToRootView();
+    registry.switchCurView(screen, value);
+}
+
 void MarketListViewController::refreshLastRequest()
 {
     const DataEngine& engine = DataEngine::Instance();
@@ -264,24 +271,19 @@ void MarketListViewController::neighbourMarketAction(const std::string& title)
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
     if (title == "大盘指数") {
         requestList(101, 233, 0, 0, 0, 20);
-        registry.popToRootView();
-        registry.switchCurView(kIndexListMenu, 101);
+        popAndOpen(kIndexListMenu, 101);
     } else if (title == "全球指数") {
         requestList(102, 17, 0, 0, 0, 20);
-        registry.popToRootView();
-        registry.switchCurView(kGlobalListMenu, 102);
+        popAndOpen(kGlobalListMenu, 102);
     } else if (title == "股指/期货") {
         DataEngine::Instance().requestProductCategory();
         registry.switchCurView(kProductCategories);
     } else if (title == "开放基金") {
-        registry.popToRootView();
-        registry.switchCurView(kOpenFunds);
+        popAndOpen(kOpenFunds);
     } else if (title == "港股行情") {
-        registry.popToRootView();
-        registry.switchCurView(kHongKongMenu);
+        popAndOpen(kHongKongMenu);
     } else if (title == "外汇市场") {
         requestList(104, 17, 0, 0, 0, 20);
-        registry.popToRootView();
-        registry.switchCurView(kListScreen, 104);
+        popAndOpen(kListScreen, 104);
     }
 }

@@ -7,6 +7,7 @@
 #include "Market/ViewController/ScreenSetters.h"
 #include "UI/TabBar.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,8 @@ protected:
     void resetScrollBar();
 
     static void requestList(int row, int field, int sort, int direct, int pos, int num);
+    // Back to the root screen (every screen above it told it leaves), then the screen by id.
+    static void popAndOpen(int screen, std::optional<int> value = std::nullopt);
     // The list repeats the engine's last list request, or asks for fallbackRow sorted by
     // change rate when the engine holds no list.
     void refreshList(int fallbackRow);

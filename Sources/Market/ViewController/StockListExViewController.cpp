@@ -133,7 +133,6 @@ void StockListExViewController::removeSelfView()
 void StockListExViewController::stageTabAction(int tag, bool resetsRowCount)
 {
     DataEngine& engine = DataEngine::Instance();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
     auto prepare = [&](const char* title) {
         engine.stocklistcount = 0;
         if (resetsRowCount)
@@ -147,29 +146,24 @@ void StockListExViewController::stageTabAction(int tag, bool resetsRowCount)
     case kTabRank:
         prepare("涨跌排行");
         requestList(0, engine.nRankField, 1, 0, 0, 20);
-        registry.popToRootView();
-        registry.switchCurView(kRankMenu, 0);
+        popAndOpen(kRankMenu, 0);
         break;
     case kTabMarket:
-        registry.popToRootView();
-        registry.switchCurView(kGlobalMarketMenu);
+        popAndOpen(kGlobalMarketMenu);
         break;
     case kTabSector:
         prepare("板块监测");
         requestList(105, 17, 1, 0, 0, 20);
-        registry.popToRootView();
-        registry.switchCurView(kSectorMenu, 105);
+        popAndOpen(kSectorMenu, 105);
         break;
     case kTabStage:
         listRowView->setTitleName("阶段统计");
         requestList(0, kStageField, kStageSort, 0, 0, 20);
-        registry.popToRootView();
-        registry.switchCurView(StockListExViewController::kScreenId);
+        popAndOpen(StockListExViewController::kScreenId);
         break;
     case kTabBrowse:
         requestList(106, engine.nHistoryField, 0, 0, 0, 50);
-        registry.popToRootView();
-        registry.switchCurView(kHistoryScreen);
+        popAndOpen(kHistoryScreen);
         break;
     default:
         break;

@@ -286,7 +286,6 @@ void StockListViewController::removeSelfView()
 void StockListViewController::tabBarAction(int tag)
 {
     DataEngine& engine = DataEngine::Instance();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
     switch (tag) {
     case kTabRank:
         menuIconView->setHidden(false);
@@ -297,15 +296,13 @@ void StockListViewController::tabBarAction(int tag)
         listRowView->clearViewData();
         listRowView->reset();
         setScrollBarOffset();
-        registry.popToRootView();
-        registry.switchCurView(kRankMenu, 0);
+        popAndOpen(kRankMenu, 0);
         requestList(0, engine.nRankField, 1, 0, 0, 20);
         listRowView->setTitleName("涨跌排行");
         showListTitle();
         break;
     case kTabMarket:
-        registry.popToRootView();
-        registry.switchCurView(kGlobalMarketMenu);
+        popAndOpen(kGlobalMarketMenu);
         break;
     case kTabSector:
         menuIconView->setHidden(true);
@@ -315,22 +312,19 @@ void StockListViewController::tabBarAction(int tag)
         clearTitle();
         listRowView->clearViewData();
         listRowView->reset();
-        registry.popToRootView();
-        registry.switchCurView(kSectorMenu, 105);
+        popAndOpen(kSectorMenu, 105);
         requestList(105, 17, 1, 0, 0, 20);
         listRowView->setTitleName("板块监测");
         showListTitle();
         break;
     case kTabStage:
-        registry.popToRootView();
-        registry.switchCurView(kStageScreen, 0);
+        popAndOpen(kStageScreen, 0);
         requestList(0, 1025, 5, 0, 0, 20);
         listRowView->setTitleName("阶段统计");
         showListTitle();
         break;
     case kTabBrowse:
-        registry.popToRootView();
-        registry.switchCurView(kHistoryScreen);
+        popAndOpen(kHistoryScreen);
         requestList(106, engine.nHistoryField, 0, 0, 0, 50);
         break;
     default:
@@ -366,8 +360,7 @@ void StockListViewController::btnAction(int tag)
         setListHeight(kListWithoutBar);
         switchToViewData(menu, row);
         requestList(row, field, 0, 0, 0, 20);
-        registry.popToRootView();
-        registry.switchCurView(menu, row);
+        popAndOpen(menu, row);
     };
     auto showBonds = [&](int row) {
         switchToViewData(kBondMenu, row);

@@ -28,27 +28,22 @@ void StockListViewController::menuItemClick(ui::Button* button)
     if (title == "大盘指数" || title == "国内指数") {
         switchToViewData(1003, 101);
         requestList(101, 233, 0, 0, 0, 20);
-        registry.popToRootView();
-        registry.switchCurView(1003, 101);
+        popAndOpen(1003, 101);
     } else if (title == "全球指数") {
         switchToViewData(1005, 102);
         requestList(102, 17, 0, 0, 0, 20);
-        registry.popToRootView();
-        registry.switchCurView(1005, 102);
+        popAndOpen(1005, 102);
     } else if (title == "股指/期货") {
         engine.requestProductCategory();
         registry.switchCurView(35);
     } else if (title == "开放基金") {
-        registry.popToRootView();
-        registry.switchCurView(20);
+        popAndOpen(20);
     } else if (title == "港股行情") {
-        registry.popToRootView();
-        registry.switchCurView(5);
+        popAndOpen(5);
     } else if (title == "外汇市场") {
         switchToViewData(kScreenId, 104);
         requestList(104, 17, 0, 0, 0, 20);
-        registry.popToRootView();
-        registry.switchCurView(kScreenId, 104);
+        popAndOpen(kScreenId, 104);
     } else if (title == "沪深市场") {
         scrolltoolbar->setHidden(false);
         setListHeight(kListWithBar);
@@ -57,8 +52,7 @@ void StockListViewController::menuItemClick(ui::Button* button)
         listRowView->clearViewData();
         listRowView->reset();
         requestList(0, 17, 1, 0, 0, 20);
-        registry.popToRootView();
-        registry.switchCurView(1001, 0);
+        popAndOpen(1001, 0);
     } else if (title == "上证国债") {
         requestRow = 13;
         field = 17;
