@@ -10,6 +10,8 @@
 #include "Market/ViewController/MinuteDPViewController.h"
 #include "Market/ViewController/MinutePlaceholderViewController.h"
 #include "Market/ViewController/PlaceholderViewController.h"
+#include "Market/ViewController/HistoryController.h"
+#include "Market/ViewController/SelfSelListViewController.h"
 #include "Market/ViewController/StockListExViewController.h"
 #include "Market/ViewController/StockListLV2ViewController.h"
 #include "Market/ViewController/StockListViewController.h"
@@ -80,6 +82,10 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<StockListLV2ViewController>();
     if (screen == StockListExViewController::kScreenId)
         return std::make_unique<StockListExViewController>();
+    if (screen == SelfSelListViewController::kScreenId)
+        return std::make_unique<SelfSelListViewController>();
+    if (screen == HistoryController::kScreenId)
+        return std::make_unique<HistoryController>();
     return std::make_unique<PlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
 }
 

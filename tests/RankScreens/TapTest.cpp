@@ -12,6 +12,8 @@ struct TapCase {
 };
 
 constexpr int kRank = 509;  // the user's rank, watch and history masks by default
+// The tab's request, then the history screen's own when it appears.
+const std::vector<ListAsk> kBrowse { { 106, kRank, -1, -1, -1, -1 }, { 106, kRank, -1, -1, -1, -1 } };
 
 } // namespace
 
@@ -72,7 +74,7 @@ TEST_F(TapTest, TabBarOfTheRankingScreen)
                   { "市场", 2, {}, { 0, 4 }, std::nullopt },
                   { "板块", 3, { { 105, 17, 1, 0, 0, 20 } }, { 0, 2 }, 1002 },
                   { "阶段", 4, { { 0, 1025, 5, 0, 0, 20 } }, { 0, 11 }, std::nullopt },
-                  { "浏览", 5, { { 106, kRank, -1, -1, -1, -1 } }, { 0, 3 }, std::nullopt } });
+                  { "浏览", 5, kBrowse, { 0, 3 }, std::nullopt } });
 }
 
 TEST_F(TapTest, TabBarOfTheStageAndDdeScreens)
@@ -85,7 +87,7 @@ TEST_F(TapTest, TabBarOfTheStageAndDdeScreens)
                       { "市场", 2, {}, { 0, 4 }, std::nullopt },
                       { "板块", 3, { { 105, 17, 1, 0, 0, 20 } }, { 0, 2 }, 1002 },
                       { "阶段", 4, { { 0, 1025, 5, 0, 0, 20 } }, { 0, 11 }, std::nullopt },
-                      { "浏览", 5, { { 106, kRank, -1, -1, -1, -1 } }, { 0, 3 }, std::nullopt } });
+                      { "浏览", 5, kBrowse, { 0, 3 }, std::nullopt } });
     }
 }
 

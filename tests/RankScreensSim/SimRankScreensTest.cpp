@@ -9,7 +9,10 @@
 #include "Market/View/StockListView.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/StockListLV2ViewController.h"
+#include "Market/ViewController/SelfSelListViewController.h"
 #include "Market/ViewController/StockListViewController.h"
+#include "UI/Toolbar.h"
+#include "UI/BarButtonItem.h"
 #include "QelViewControllerMgr.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "Socket/Socket.h"
@@ -161,4 +164,29 @@ TEST_F(SimRankScreens, DdeScreenNeedsTheRightAndItsFigures)
     EXPECT_FALSE(dde.list()->m_rows.empty());
     EXPECT_TRUE(std::any_of(engine().stocklistlist.begin(), engine().stocklistlist.end(),
                             [](const StockList& row) { return row.ddx != 0; }));
+}
+
+TEST_F(SimRankScreens, TheToolbarsWatchListShowsQuotesAndARowOpensItsChart)
+{
+    ASSERT_TRUE(start()) << sim.errors();
+    engine().selfselstocklist = { "SH600103", "SZ000858", "SH000001", "SZ300750" };
+    auto& home = dynamic_cast<ViewBaseController&>(*registry().view_array[0]);
+    ASSERT_NE(home.toolbar2, nullptr);
+    home.toolbar2->items()[1]->trigger();  // "自选"
+    host.finishAnimations();
+    auto& watch = dynamic_cast<SelfSelListViewController&>(*registry().view_array[7]);
+    EXPECT_EQ(host.topViewController(), &watch);
+    ASSERT_TRUE(until([&] { return watch.list()->m_rows.size() == 4; })) << "quotes of the four codes";
+    for (const ITEM_ROW& row : watch.list()->m_rows)
+        EXPECT_NE(row.m_items[1].m_title, "--") << row.code;
+    EXPECT_EQ(watch.titleC->titleStr(), "我的自选");
+
+    const ITEM_ROW row = watch.list()->m_rows[0];
+    watch.list()->tableViewRowTouchBeginAtIndexPath(*watch.list()->m_LTableV, { 0, 0 });
+    watch.list()->tableViewRowTouchEndAtIndexPath(*watch.list()->m_LTableV, { 0, 0 });
+    host.finishAnimations();
+    EXPECT_EQ(host.topViewController(), registry().view_array[row.stk_type == 0 ? 13 : 12]);
+    EXPECT_EQ(engine().stk_code, row.code);
+    EXPECT_EQ(engine().stk_curType, 4);
+    ASSERT_TRUE(until([&] { return engine().securitystaticlist && engine().securitystaticlist->getCodeString() == row.code; }));
 }

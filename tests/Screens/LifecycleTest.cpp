@@ -149,6 +149,7 @@ TEST_F(LifecycleTest, RefreshGateOpensOnlyForAShownIdleScreenPastItsInterval)
     EXPECT_EQ(probe.refreshes, 2);
     registry().popView(false);
     settle();
+    engine.isbusy = false;  // the covering screen may have refreshed its own list meanwhile
     host.step(15);  // shown again: stamped at its appearance, so a full interval first
     EXPECT_EQ(probe.refreshes, 2);
     host.step(15);

@@ -396,6 +396,7 @@ public:
     std::string stk_code, stk_tmpCode, stk_name;
     int stk_curType { 0 };
     int32_t stk_curIndex { 0 };  // the opened row's place in its list, walked by previous and next
+    int32_t stk_selfSelIndex { 0 };  // the same in the watch list's or history's answer rows
     // The open futures or product security and its display name.
     std::string productCode, tmpProductCode, securityMinuteTitle;
     // First and last held bar dates that received server values (DDX, DDY, DDZ, main-capital

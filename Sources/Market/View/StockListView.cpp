@@ -95,16 +95,21 @@ StockListView::StockListView(const gfx::Rect& frame, ui::ViewController* control
 
 // ---- header
 
-std::vector<StockListView::Column> StockListView::rankColumns() const
+std::vector<StockListView::Column> StockListView::columnsFromSettings(const char* prefix, bool fallback) const
 {
+    const std::string key(prefix);
     fnd::plist::Value settings = fnd::plist::readFile(Util::getFilePath(kFieldSettingsFile));
-    if (!settings.get("rankName").array()) {
-        base::log::system("--%s unreadable: default rank columns--", kFieldSettingsFile);
+    if (!settings.get(key + "Name").array()) {
+        if (!fallback) {
+            base::log::system("--%s unreadable: no %s columns--", kFieldSettingsFile, prefix);
+            return {};
+        }
+        base::log::system("--%s unreadable: default %s columns--", kFieldSettingsFile, prefix);
         settings = DataEngine::defaultFieldSettings();
     }
-    const fnd::plist::Value& names = settings.get("rankName");
-    const fnd::plist::Value& shown = settings.get("rankDspType");
-    const fnd::plist::Value& sorts = settings.get("rankSort");
+    const fnd::plist::Value& names = settings.get(key + "Name");
+    const fnd::plist::Value& shown = settings.get(key + "DspType");
+    const fnd::plist::Value& sorts = settings.get(key + "Sort");
     std::vector<Column> columns;
     columns.reserve(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
@@ -148,7 +153,7 @@ void StockListView::buildListHeader()
     setcolcount();
     m_marksInfoMine = viewType == kRankViewType;
     if (viewType == kRankViewType) {
-        setColumns(rankColumns(), true);
+        setColumns(columnsFromSettings("rank", true), true);
         return;
     }
     const bool index = m_row == kIndexList;

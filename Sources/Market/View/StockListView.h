@@ -83,9 +83,12 @@ protected:
     void sendRefresh(int row, int typeId, int direct, int pos, int num);
     void sendListRequest(int row, int typeId, int direct, int pos, int num);
 
-private:
-    std::vector<Column> rankColumns() const;
+    // The columns the user chose for a list in FieldSettings.plist ("rank", "sel" or "history"
+    // keys); with fallback the defaults when the file cannot be read, else none.
+    std::vector<Column> columnsFromSettings(const char* prefix, bool fallback) const;
     void fillRow(ITEM_ROW& row, StockList& record, int index);
+
+private:
     int localCount() const;
     void turnPage(bool down);
     void requestByCodePage();

@@ -1,0 +1,69 @@
+#include "Market/ViewController/HistoryController.h"
+
+#include "Market/CustomClasses/TitleViewController.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/View/HistoryListView.h"
+
+namespace {
+
+const SelfSelListViewController::Look kHistoryLook { HistoryController::kScreenId, "最近浏览", 2, 27,
+                                                      { "字段设置", "清空记录" }, 5 };
+
+} // namespace
+
+HistoryController::HistoryController() : SelfSelListViewController(kHistoryLook) {}
+
+void HistoryController::addSelfList(ui::View* root)
+{
+    addList<HistoryListView>(root, kListWithoutBar);
+}
+
+void HistoryController::viewWillAppear(bool animated)
+{
+    MarketListViewController::viewWillAppear(animated);
+    listRowView->m_row = StockListView::kHistoryList;
+    if (menuIconView)
+        menuIconView->setHidden(false);
+}
+
+void HistoryController::showSelfView()
+{
+    MarketListViewController::showSelfView();
+    selfSelList()->requestWindow(listRowView->m_typeid, listRowView->m_direct);
+    setTitle(m_look.title);
+    if (titleC->titleStr().empty())
+        titleC->setTitleText(m_look.title);
+}
+
+// The history's refresh stores no refresh time.
+void HistoryController::repeatRequest()
+{
+    selfSelList()->requestWindow(listRowView->m_typeid, listRowView->m_direct);
+}
+
+void HistoryController::clearList()
+{
+    DataEngine& engine = DataEngine::Instance();
+    emptyCodes(engine.historystocklist);
+    engine.requestStockList(StockListView::kHistoryList, uint16_t(engine.nHistoryField), 0, 0, 0,
+                            HistoryListView::kHistoryRows);
+}
+
+void HistoryController::tabBarAction(int tag)
+{
+    switch (tag) {
+    case kTabRank:
+        // Unlike the watch list: the fixed mask, and always back to the root.
+        MarketListViewController::requestList(0, 509, 1, 0, 0, 20);
+        popAndOpen(1001, 0);
+        break;
+    case kTabBrowse:
+        listRowView->reset();
+        MarketListViewController::requestList(StockListView::kHistoryList, DataEngine::Instance().nHistoryField, 0, 0,
+                                              0, HistoryListView::kHistoryRows);
+        break;
+    default:
+        SelfSelListViewController::tabBarAction(tag);
+        break;
+    }
+}
