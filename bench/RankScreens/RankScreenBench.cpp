@@ -4,6 +4,8 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexBarView.h"
 #include "Market/View/StockListView.h"
+#include "Market/View/SelfSelListView.h"
+#include "Market/ViewController/SelfSelListViewController.h"
 #include "Market/ViewController/StockListViewController.h"
 #include "QelViewControllerMgr.h"
 #include "Qel_IphoneAppDelegate.h"
@@ -73,5 +75,47 @@ void BM_RankingScreenFrame(benchmark::State& state)
     QelViewControllerMgr::releaseInstance();
 }
 BENCHMARK(BM_RankingScreenFrame)->Unit(benchmark::kMillisecond);
+
+// A watch-list page: the answer for its codes taken in (header of the fifteen default columns,
+// local sort by change rate, 20 rows filled) and the screen drawn at 320 x 480 @2x.
+void BM_WatchListPage(benchmark::State& state)
+{
+    fnd::plist::writeFile(Util::getFilePath("FieldSettings.plist"), DataEngine::defaultFieldSettings());
+    ui::HeadlessHost host;
+    host.setInstantAnimations(true);
+    host.window().setScale(2);
+    DataEngine& engine = DataEngine::Instance();
+    engine.setNetSocketCalls(StubNet::quiet());
+    MobileAccountList account;
+    account.mobile = "13800138000";
+    TradeDataEngine::Instance().MobileAccountArray = { account };
+    {
+        Qel_IphoneAppDelegate app(host.window());
+        host.launch(&app);
+        app.openFirstScreen();
+        engine.bInitStatus = false;
+        const std::vector<WireRow> rows = wireRows(40);
+        engine.selfselstocklist.clear();
+        for (const WireRow& row : rows)
+            engine.selfselstocklist.push_back(row.code);
+        QelViewControllerMgr::Instance().switchCurView(7);
+        host.finishAnimations();
+        host.step();
+        auto* screen = dynamic_cast<SelfSelListViewController*>(QelViewControllerMgr::Instance().view_array[7]);
+        screen->list()->m_typeid = 1;
+        engine.list_wRow = 107;
+        const uint8_t tag = engine.__ctag & 0x3F;
+        const Bytes page = answer(tag, 2955, listPayload(107, 509, 40, rows));
+        gfx::Context frame(host.window().bounds().size, 2);
+        for (auto _ : state) {
+            engine.procResponse(page.data(), int(page.size()), nullptr);
+            host.window().displayIfNeeded();
+            host.window().render(frame);
+        }
+        benchmark::DoNotOptimize(screen->list()->m_rows.size());
+    }
+    QelViewControllerMgr::releaseInstance();
+}
+BENCHMARK(BM_WatchListPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
