@@ -92,8 +92,8 @@ protected:
                 const uint8_t* p = buffer.data() + at + 7;
                 auto u16 = [&](size_t i) { return std::to_string(p[i] | p[i + 1] << 8); };
                 std::string line = std::to_string(type);
-                if (type == 2955 && length >= 4 && (p[0] | p[1] << 8) == 107)
-                    line += " 107," + u16(2) + " codes";
+                if (type == 2955 && length >= 4 && ((p[0] | p[1] << 8) == 107 || (p[0] | p[1] << 8) == 106))
+                    line += " " + u16(0) + "," + u16(2) + " codes";
                 else if (type == 2955 && length >= 10)
                     line += " " + u16(0) + "," + u16(2) + "," + std::to_string(p[4]) + "," + std::to_string(p[5]) + ","
                         + u16(6) + "," + u16(8);

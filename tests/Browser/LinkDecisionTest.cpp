@@ -63,7 +63,8 @@ std::vector<LinkCase> linkCases()
         { "Module1SectorMonitor", Page::Browser, m + "1", false, { "2955 105,17,1,0,0,20" }, 2, "", "资讯", false },
         { "Module2Quotes", Page::Browser, m + "2", false, { "2955 0,1025,5,0,0,20" }, 11, "", "资讯", false },
         { "Module3IsAPage", Page::Browser, m + "3", true, {}, 44, "", "资讯", true },
-        { "Module4History", Page::Browser, m + "4", false, {}, 3, "", "资讯", false },
+        // The history screen asks for its list itself when it shows.
+        { "Module4History", Page::Browser, m + "4", false, { "2955 106,509 codes" }, 3, "", "资讯", false },
         { "Module5Ranking", Page::Browser, m + "5", false, { "2955 0,509,1,0,0,20" }, 2, "", "资讯", false },
         { "Module6GlobalIndices", Page::Browser, m + "6", false, { "2955 102,17,0,0,0,20" }, 2, "", "资讯", false },
         { "Module7OpenFunds", Page::Browser, m + "7", false, {}, 20, "", "资讯", false },

@@ -1,5 +1,6 @@
 #include "Market/ViewController/HistoryController.h"
 
+#include "Core/RunLoop.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/HistoryListView.h"
@@ -29,7 +30,12 @@ void HistoryController::viewWillAppear(bool animated)
 void HistoryController::showSelfView()
 {
     MarketListViewController::showSelfView();
-    selfSelList()->requestWindow(listRowView->m_typeid, listRowView->m_direct);
+    // A code lookup pushes a chart over this screen at once: the list is asked for only when the
+    // screen is still the one shown once the pushes are done.
+    base::RunLoop::main().post([this] {
+        if (isviewupdate && listRowView)
+            selfSelList()->requestWindow(listRowView->m_typeid, listRowView->m_direct);
+    });
     setTitle(m_look.title);
     if (titleC->titleStr().empty())
         titleC->setTitleText(m_look.title);
