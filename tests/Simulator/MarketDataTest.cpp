@@ -75,7 +75,8 @@ TEST(SimulatorMarketData, UniverseHasIndicesSharesFundsAndFutures)
         EXPECT_TRUE(codes.insert(s.code).second) << "duplicate " << s.code;
         EXPECT_FALSE(s.name.empty());
         count[int(s.kind)]++;
-        EXPECT_EQ(s.decimals, s.kind == SecurityKind::Fund ? 3 : 2) << s.code;
+        // Exchange rates quote four decimals.
+        EXPECT_EQ(s.decimals, s.code.starts_with("FX") ? 4 : s.kind == SecurityKind::Fund ? 3 : 2) << s.code;
     }
     EXPECT_GE(count[int(SecurityKind::Index)], 3);
     EXPECT_GE(count[int(SecurityKind::Stock)], 30);
