@@ -129,8 +129,9 @@ Directory makeDirectory(const MarketData& market, uint64_t seed)
     d.companies = { { "01", "易达基金" }, { "02", "富源基金" }, { "03", "兴和基金" }, { "04", "景行基金" }, { "05", "汇通基金" } };
 
     std::vector<size_t> stocks;
+    // A shares only: B shares trade in other currencies.
     for (size_t i = 0; i < market.size(); ++i)
-        if (market.security(i).kind == SecurityKind::Stock)
+        if (market.security(i).kind == SecurityKind::Stock && !isBShare(market.security(i).code))
             stocks.push_back(i);
 
     for (const AccountSeed& s : kAccounts) {
