@@ -9,6 +9,8 @@
 #include "UI/Screen.h"
 #include "Util/Gdip.h"
 #include "Util/Util.h"
+#include <string>
+#include <string_view>
 
 #include <cmath>
 #include <algorithm>
@@ -65,9 +67,12 @@ std::string_view trimmed(std::string_view s)
 
 std::string welcomeText(const std::string& broker)
 {
-    std::string text = kWelcome;
-    text.replace(text.find("%@"), 2, broker);
-    return text;
+    const std::string_view text = kWelcome;
+    const size_t at = text.find("%@");
+    std::string welcome(text.substr(0, at));
+    welcome += broker;
+    welcome += text.substr(at + 2);
+    return welcome;
 }
 
 } // namespace
