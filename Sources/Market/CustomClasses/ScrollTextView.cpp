@@ -9,13 +9,13 @@
 #include "UI/Screen.h"
 #include "Util/Gdip.h"
 #include "Util/Util.h"
-#include <string>
-#include <string_view>
 
 #include <cmath>
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 namespace {
 
