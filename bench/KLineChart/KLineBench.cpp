@@ -3,6 +3,8 @@
 #include "Market/DataProvider/BSItem.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
+#include "Market/View/FuturesKLineView.h"
+#include "Market/View/HKLineView.h"
 #include "Market/View/KLineView.h"
 #include "Resources/ImageLibrary.h"
 #include "UI/Window.h"
@@ -13,12 +15,14 @@
 
 namespace {
 
-// The chart painted straight into a context, as the window's drawing pass does.
-class PaintedKLine : public KLineView {
+// A chart painted straight into a context, as the window's drawing pass does.
+template <class Chart>
+class Painted : public Chart {
 public:
-    using KLineView::KLineView;
-    void paint() { drawRect(bounds()); }
+    using Chart::Chart;
+    void paint() { this->drawRect(this->bounds()); }
 };
+using PaintedKLine = Painted<KLineView>;
 
 // Day bars wandering around 10.00, with the averages computed.
 void holdBars(int count = 400)
@@ -138,8 +142,39 @@ void BM_PaintFrameWithIndicator(benchmark::State& state)
     engine.stk_kline.clear();
 }
 
+// One paint of a 240-bar history in a variant's frame at the pitch given.
+template <class Chart>
+void paintVariant(benchmark::State& state, const gfx::Rect& frame)
+{
+    res::installImages();
+    openStock();
+    holdBars(240);
+    Painted<Chart> chart(frame, nullptr);
+    chart.m_ksize = int(state.range(0));
+    gfx::Context context({ frame.width(), frame.height() }, 2);
+    gfx::Context::CurrentScope scope(context);
+    chart.paint();
+    for (auto _ : state)
+        chart.paint();
+    state.counters["bars"] = chart.getNumCanDraw();
+}
+
+// The landscape chart across a turned phone (480 x 320 at 2x).
+void BM_PaintLandscapeKLine(benchmark::State& state)
+{
+    paintVariant<HKLineView>(state, { 0, 0, 480, 320 });
+}
+
+// The portrait futures chart filling a 320 x 480 phone at 2x.
+void BM_PaintFuturesKLine(benchmark::State& state)
+{
+    paintVariant<FuturesKLineView>(state, { 0, 0, 320, 480 });
+}
+
 } // namespace
 
+BENCHMARK(BM_PaintLandscapeKLine)->Arg(6)->Arg(KLineView::kMinPitch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintFuturesKLine)->Arg(KLineView::kMinPitch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintFrameWithIndicator)->DenseRange(1, 11)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintAdjustedKLine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CursorDrag)->Unit(benchmark::kMicrosecond);

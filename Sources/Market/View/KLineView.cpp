@@ -243,8 +243,8 @@ void KLineView::drawKLine(gfx::Context* context, const gfx::Rect& rt)
     if (first < 0 || first >= count)
         return;
     const CMA* ma = engine().m_ma.get();
-    const int top = int(rt.y() + 1);
-    const int bottom = int(rt.maxY() - 1);
+    const int top = int(rt.y() + m_priceInset);
+    const int bottom = int(rt.maxY() - m_priceInset);
     int x = slotX(0);
     int xlast = 0;
     const MA_VALUE* prev = nullptr;
@@ -304,11 +304,11 @@ void KLineView::drawK(gfx::Context* context, const KLineItem& item, int max, int
         }
         context->strokeRect(body);
     }
-    const double centre = x + width / 2.0;
+    const double centre = wickX(x, width);
     context->strokeLine({ centre, double(std::min(yo, yc)) }, { centre, double(yh) });
     context->strokeLine({ centre, double(std::max(yo, yc)) }, { centre, double(yl) });
 
-    if (m_seltech == kTechBS && item.bsitem && item.bsitem->bs) {
+    if (m_drawsMarks && m_seltech == kTechBS && item.bsitem && item.bsitem->bs) {
         const int fh = Util::GetSysFontHeight();
         if (item.bsitem->p1)
             Gdip::drawStringInRect(0, "B", { double(x), double(yo), double(width), double(fh) },
@@ -319,7 +319,7 @@ void KLineView::drawK(gfx::Context* context, const KLineItem& item, int max, int
     }
 
     const DataEngine& e = engine();
-    if (m_selcycle == kCycleDay && e.stk_type == 1) {
+    if (m_drawsMarks && m_selcycle == kCycleDay && e.stk_type == 1) {
         for (const stockERListItem& record : e.stockERList)
             if (record.date == item.date) {
                 drawExRightTag(context, { double(x + width / 2 - 4), double(bottom - 7), 8, 8 }, e.stockERType,
@@ -364,6 +364,13 @@ void KLineView::drawAverageLines(gfx::Context* context, const float (&value)[4],
         if (yp <= top || yp >= bottom || yq <= top || yq >= bottom)
             continue;
         const gfx::Point start { double(xlast), double(yp) };
+        if (m_aliasedAverages) {
+            context->setAntialias(false);
+            context->setStrokeColor(*colours[k]);
+            context->strokeLine(start, { xe, double(yq) });
+            context->setAntialias(true);
+            continue;
+        }
         if (m_paneLines.isActive()) {
             m_paneLines.add(k, start, { xe, double(yq) }, colours[k], 1);
             continue;
@@ -430,6 +437,11 @@ void KLineView::drawTopText(gfx::Context*, const gfx::Rect& rt)
     }
 }
 
+int KLineView::cursorX(int col) const
+{
+    return int(rtKLine.x() + double(m_ksize) * col + 0.65 * m_ksize);
+}
+
 void KLineView::drawCursor(gfx::Context* context, const gfx::Rect& rt)
 {
     if (!isCursorShown())
@@ -437,8 +449,7 @@ void KLineView::drawCursor(gfx::Context* context, const gfx::Rect& rt)
     const KLineSeries& bars = engine().stk_kline;
     if (bars.empty())
         return;
-    const int col = m_selpos + slotShift();
-    const int x = int(rtKLine.x() + double(m_ksize) * col + 0.65 * m_ksize);
+    const int x = cursorX(m_selpos + slotShift());
     const int index = std::clamp(firstDrawnIndex() + m_selpos, 0, int(bars.size()) - 1);
     const KLineItem& bar = bars[size_t(index)];
     line(context, x, rt.y(), x, rt.maxY(), m_palette.cursor);

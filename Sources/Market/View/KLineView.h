@@ -31,7 +31,7 @@ public:
     const char* getCycleName() const;
     // The bars are drawn from their ex-rights prices: day bars of an adjusting mode for a
     // security neither index nor type 8.
-    bool isExRightInForce() const;
+    virtual bool isExRightInForce() const;
 
     // Bar slots across the price pane.
     int getNumDraw() const;
@@ -47,7 +47,7 @@ public:
 
     // The price range of the drawn bars: highs, lows above 0; a flat range widened by 1 %.
     // Writes nothing when m_offset reaches the number of bars.
-    void getKlineMaxMinValue(KLineSeries& bars, int& max, int& min);
+    virtual void getKlineMaxMinValue(KLineSeries& bars, int& max, int& min);
 
     // Window position under a point of the panes; -1 elsewhere or over an empty slot.
     int caclCurSel(float x, float y) const;
@@ -57,26 +57,26 @@ public:
     int calcLastKline() const;
     // One step of AccelerationNum bars towards older or newer bars, with the history and series
     // requests the new window needs; the cursor goes to the first or last drawn bar.
-    void drawPrevKline();
-    void drawNextKLine();
+    virtual void drawPrevKline();
+    virtual void drawNextKLine();
     int getAccelerationNum() const { return AccelerationNum; }
     void setAccelerationNum(int n) { AccelerationNum = n; }
     // One pitch step, within kMinPitch to kMaxPitch; zooming out past the bars held asks for
     // older ones.
     void zoomInKLine();
-    void zoomOutKLine();
+    virtual void zoomOutKLine();
     static float spaceToPoint(gfx::Point a, gfx::Point b);
 
     // The cursor's position: the panel built, framed, filled and shown; -1 hides it.
     void placeCursor(int position);
     // Shows or hides the panel, which is the cursor; hidden past the drawn bars.
-    void isShowCursor(bool show);
+    virtual void isShowCursor(bool show);
     // Arms the hide and starts a one-shot timer; earlier timers keep running.
     void autoHideCursor();
     // Hides the cursor when armed and shown.
     void hideCursor(void* timer = nullptr);
     // The panel of the bar's figures, for the security types that have one.
-    void buiderFloatPanel(int type);
+    virtual void buiderFloatPanel(int type);
     virtual void modifyFloatPanelValue(int type);
 
     // Ex-rights adjustment: the record in use for a run of bars from date on, and one bar's
@@ -134,7 +134,8 @@ protected:
 
     virtual void drawAsix(gfx::Context* context, const gfx::Rect& rt);
     virtual void drawKLine(gfx::Context* context, const gfx::Rect& rt);
-    void drawK(gfx::Context* context, const KLineItem& item, int max, int min, int x, int width, int top, int bottom);
+    virtual void drawK(gfx::Context* context, const KLineItem& item, int max, int min, int x, int width, int top,
+                       int bottom);
     void drawMA(gfx::Context* context, const MA_VALUE* value, const MA_VALUE* prev, float max, float min, int x,
                 int xlast, int width, int top, int bottom);
     // The volume pane's four averages, drawn by the price averages' rule.
@@ -177,6 +178,23 @@ protected:
     // The buy/sell explanation of the newest or cursor bar, or the last one met.
     void drawBSText(gfx::Context* context);
 
+    // The value line of the cursor bar for the pane shown; empty when it has none.
+    virtual void cursorValueText(int index, FormatText& text);
+    // Where the figures panel stands: the scale column beside the price pane.
+    virtual gfx::Rect floatPanelFrame() const;
+    // x of a candle's wick in its slot, and of the cursor line in window column col.
+    virtual double wickX(int x, int width) const { return x + width / 2.0; }
+    virtual int cursorX(int col) const;
+
+    // Drawing details the futures chart sets otherwise: the candles' band inside the price pane,
+    // aliased average segments, no buy/sell marks or ex-rights tags, the width of the scale
+    // labels and the volume unit label repeated above the pane.
+    int m_priceInset { 1 };
+    bool m_aliasedAverages { false };
+    bool m_drawsMarks { true };
+    int m_techLabelWidth { 7 };
+    bool m_unitLabelAbovePane { false };
+
     // The cursor is on: a position is set and the panel, when there is one, is visible.
     bool isCursorShown() const;
     // The same, but a panel never made means no cursor: the chart has not been touched yet.
@@ -201,8 +219,6 @@ private:
     void drawFlowBars(gfx::Context* context, float KLineItem::*field, int code);
     void drawDDZPane(gfx::Context* context);
     void drawMainMemPane(gfx::Context* context);
-    // The value line of the cursor bar for the pane shown; empty when it has none.
-    void cursorValueText(int index, FormatText& text);
 
     // Colour table entries, looked up once per paint.
     struct Palette {

@@ -48,6 +48,11 @@ std::string KLineView::getTitle()
     return s ? s->getNameString() : std::string();
 }
 
+gfx::Rect KLineView::floatPanelFrame() const
+{
+    return { rtLeftText.x(), rtLeftText.y(), rtLeftText.width(), rtKLine.height() + 1 };
+}
+
 void KLineView::buiderFloatPanel(int type)
 {
     if (!hasFloatPanel(type))
@@ -56,7 +61,7 @@ void KLineView::buiderFloatPanel(int type)
         m_floatpanel->setHidden(false);
         return;
     }
-    rtfloatpanel = { rtLeftText.x(), rtLeftText.y(), rtLeftText.width(), rtKLine.height() + 1 };
+    rtfloatpanel = floatPanelFrame();
     auto panel = std::make_unique<FloatPanelEx>(rtfloatpanel);
     for (const char* title : kRowTitles)
         panel->addFLoatItem(std::make_unique<FloatItem>(title));

@@ -526,6 +526,8 @@ void KLineView::drawTechText(gfx::Context*, int code, double max, double min)
             return;
         }
         const int unitLength = std::snprintf(text, sizeof text, "X%" PRId64, unit);
+        if (m_unitLabelAbovePane)
+            label(text, rtTech.y() - fh);
         // Widened to its text: a cut "X100" would read as a tenth of the unit.
         const double boxWidth = std::max<double>(Util::GetSysFontWidth() * ((unitLength + 1) / 2),
                                                  std::ceil(Gdip::getDspStringSize(text, Util::GetSysFont()).width));
@@ -536,9 +538,10 @@ void KLineView::drawTechText(gfx::Context*, int code, double max, double min)
         return;
     }
     const bool zeroMiddle = code == kTechDDX || code == kTechDDY || code == kTechDDZ;
-    label(Util::FormatDStr2(float(max), 7, 2).c_str(), rows[0]);
-    label(Util::FormatDStr2(zeroMiddle ? 0.0f : float((max + min) / 2), 7, 2).c_str(), rows[1]);
-    label(Util::FormatDStr2(float(min), 7, 2).c_str(), rows[2]);
+    const int w = m_techLabelWidth;
+    label(Util::FormatDStr2(float(max), w, 2).c_str(), rows[0]);
+    label(Util::FormatDStr2(zeroMiddle ? 0.0f : float((max + min) / 2), w, 2).c_str(), rows[1]);
+    label(Util::FormatDStr2(float(min), w, 2).c_str(), rows[2]);
 }
 
 void KLineView::drawBottomText(gfx::Context*, const gfx::Rect& rt)

@@ -1,0 +1,133 @@
+#include "Market/View/LandscapeKLine.h"
+
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/View/FuturesKLineView.h"
+#include "Market/View/KLineCodes.h"
+#include "Util/ColorConstant.h"
+#include "Util/Gdip.h"
+#include "Util/Util.h"
+
+namespace {
+
+void line(gfx::Context* context, double x0, double y0, double x1, double y1, const gfx::Color* clr)
+{
+    const gfx::Point pts[2] = { { x0, y0 }, { x1, y1 } };
+    Gdip::drawLine(context, pts, 2, clr, 1);
+}
+
+void dashLine(gfx::Context* context, double x0, double y, double x1, const gfx::Color* clr)
+{
+    const gfx::Point pts[2] = { { x0, y }, { x1, y } };
+    Gdip::drawDashLine(context, pts, 2, clr, 1);
+}
+
+double asFloat(double v)
+{
+    return double(float(v));
+}
+
+constexpr int kPriceLabels = 5;
+
+} // namespace
+
+template <class Chart>
+LandscapeKLine<Chart>::LandscapeKLine(const gfx::Rect& frame, ui::ViewController* controller)
+    : Chart(frame, controller)
+{
+    const double W = frame.width(), H = frame.height();
+    const int fh = Util::GetSysFontHeight();
+    const double left = asFloat(Util::GetSysFontWidth() * 4.6);
+    const double panes = H - kStripHeight - fh - 1;
+    this->rtTopText = { 0, 0, W, kStripHeight };
+    this->rtBottomText = { 0, H - fh, W - kRightMargin, double(fh) };
+    this->rtLeftText = { 0, kStripHeight, left, H };
+    this->rtKLine = { left, kStripHeight + 1, asFloat(W - left - kRightMargin), asFloat(panes * 0.7) };
+    this->rtTech = { left, asFloat(this->rtKLine.y() + this->rtKLine.height() + 1), asFloat(W - left - kRightMargin),
+                     asFloat(panes * 0.3) };
+    this->m_ksize = kStartPitch;
+    auto strip = std::make_unique<ui::ImageView>(gfx::Image::named("BG_32H.png").stretchable(0, 0));
+    strip->setFrame({ 0, 0, W, kStripHeight });
+    this->addSubview(std::move(strip));
+    topView = this->addSubview(std::make_unique<CustomTextInfoView>(gfx::Rect { 0, 0, W, kStripHeight }));
+}
+
+template <class Chart>
+void LandscapeKLine<Chart>::reset()
+{
+    const bool touches = this->isUserInteractionEnabled();
+    Chart::reset();
+    this->m_ksize = kStartPitch;
+    this->setUserInteractionEnabled(touches);
+}
+
+template <class Chart>
+gfx::Rect LandscapeKLine<Chart>::floatPanelFrame() const
+{
+    return { this->rtLeftText.x(), this->rtLeftText.y(), this->rtLeftText.width(),
+             this->rtKLine.height() + this->rtTech.height() + 1 };
+}
+
+template <class Chart>
+void LandscapeKLine<Chart>::drawAsix(gfx::Context* context, const gfx::Rect& rt)
+{
+    const gfx::Color* border = ColorConstant::Instance().getColorWith("clrBorder");
+    const gfx::Rect& kline = this->rtKLine;
+    const gfx::Rect& tech = this->rtTech;
+    const gfx::Rect& column = this->rtLeftText;
+    Gdip::drawRect(context,
+                   { -1, rt.y() + this->rtTopText.height(), rt.width() + 1,
+                     rt.height() - this->rtTopText.height() - this->rtBottomText.height() },
+                   border);
+    line(context, column.x(), kline.y(), kline.maxX(), kline.y(), border);
+    line(context, column.maxX(), kline.maxY(), kline.maxX(), kline.maxY(), border);
+    const int step = int(kline.height() / kPriceLabels);
+    for (int k = 1; k < kPriceLabels; ++k)
+        dashLine(context, kline.x(), kline.y() + k * step, kline.maxX(), border);
+    line(context, column.x(), tech.maxY(), tech.maxX(), tech.maxY(), border);
+    if (this->m_seltech != kTechDDX && this->m_seltech != kTechDDY)
+        dashLine(context, tech.x(), tech.y() + tech.height() / 2, tech.maxX(), border);
+    line(context, column.maxX(), column.y(), column.maxX(), this->rtBottomText.y(), border);
+}
+
+template <class Chart>
+void LandscapeKLine<Chart>::drawTopText(gfx::Context*, const gfx::Rect&)
+{
+    topView->setIndexValue(this->m_selpos, this->m_offset, this->getNumCanDraw());
+    topView->setNeedsDisplay();
+}
+
+template <class Chart>
+void LandscapeKLine<Chart>::drawBottomText(gfx::Context*, const gfx::Rect& rt)
+{
+    KLineSeries& bars = DataEngine::Instance().stk_kline;
+    const int count = int(bars.size());
+    if (count <= 2)
+        return;
+    const gfx::Rect box { rt.x(), rt.y(), rt.width(), double(Util::GetSysFontHeight()) };
+    const int first = count - this->getNumCanDraw() - this->m_offset;
+    const int last = count - this->m_offset - 1;
+    if (first < 0 || first >= count || last < 0 || last >= count)
+        return;
+    KLineItem& firstBar = bars[size_t(first)];
+    KLineItem& lastBar = bars[size_t(last)];
+    Gdip::drawStringInRect2(true, kBottomFont, true, firstBar.getDateString(), box, gfx::TextAlignment::Left,
+                            firstBar.getDateColor());
+    Gdip::drawStringInRect2(true, kBottomFont, true, lastBar.getDateString(), box, gfx::TextAlignment::Right,
+                            lastBar.getDateColor());
+
+    FormatText title(this->getCycleName());
+    const int tech = this->m_seltech;
+    if (tech >= kTechVOL && tech <= kTechCapital) {
+        title.append(" - ");
+        FormatText values;
+        const int bar = std::max(first + this->m_selpos, 0);
+        if (tech != kTechVOL && bar < count && this->isCursorShown())
+            this->cursorValueText(bar, values);
+        title.append(values.empty() ? std::string_view(kline_codes::techName(tech)) : values.view());
+    }
+    Gdip::drawStringInRect2(true, kBottomFont, true, title.c_str(), box, gfx::TextAlignment::Center,
+                            lastBar.getDateColor());
+}
+
+template class LandscapeKLine<KLineView>;
+template class LandscapeKLine<FuturesKLineView>;
