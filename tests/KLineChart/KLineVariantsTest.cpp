@@ -391,21 +391,31 @@ TEST_F(KLineVariants, FuturesPinchStartsFromItsOwnFingers)
 
 TEST_F(KLineVariants, LandscapeRender)
 {
-    HKLineView* chart = makeChart<HKLineView>({ 0, 0, 480, 247 });
+    // Below the host's status bar, as the landscape screens place it.
+    const double top = 20;
+    HKLineView* chart = makeChart<HKLineView>({ 0, top, 480, 247 });
     host.window().setFrame({ 0, 0, 480, 320 });
     hold(120);
     chart->switchKtech(kTechMACD);
     ASSERT_TRUE(host.renderPNG("kline_landscape.png", 2));
     auto shot = host.window().snapshot(2);
-    auto at = [&](double x, double y) { return shot->pixel(int(x * 2), int(y * 2)); };
+    auto at = [&](double x, double y) { return shot->pixel(int(x * 2), int((top + y) * 2)); };
     const gfx::Color back = *colour("clrBK");
-    EXPECT_NE(at(240, 17), back) << "the strip band";
+    const gfx::Color border = *colour("clrBorder");
+    // Anything but the background, the frame and the strip's own backdrop inside a rectangle.
+    auto drawnIn = [&](const gfx::Rect& r, gfx::Color backdrop) {
+        for (double y = r.y() + 2; y < r.maxY() - 2; y += 0.5)
+            for (double x = r.x() + 2; x < r.maxX() - 2; x += 0.5) {
+                const gfx::Color c = at(x, y);
+                if (c != back && c != border && c != backdrop)
+                    return true;
+            }
+        return false;
+    };
+    const gfx::Color strip = at(1, 1);
+    EXPECT_NE(strip, back) << "the strip's backdrop";
+    EXPECT_TRUE(drawnIn({ 0, 0, 480, HKLineView::kStripHeight }, strip)) << "the strip's averages";
+    EXPECT_TRUE(drawnIn(chart->rtKLine, back)) << "the candles";
+    EXPECT_TRUE(drawnIn(chart->rtTech, back)) << "the MACD pane";
     EXPECT_EQ(at(478, 100), back) << "the right margin";
-    bool candles = false, pane = false;
-    for (double x = 80; x < 470; x += 1) {
-        candles |= at(x, 100) != back && at(x, 100) != *colour("clrBorder");
-        pane |= at(x, 175) != back && at(x, 175) != *colour("clrBorder");
-    }
-    EXPECT_TRUE(candles);
-    EXPECT_TRUE(pane);
 }
