@@ -585,13 +585,24 @@ std::vector<uint8_t> ListPayloads::trades(size_t index, int32_t pos, int16_t num
     w.u8(product ? 1 : 0);
     w.i32(from);
     w.i16(int16_t(to - from));
-    for (int32_t i = from; i < to; ++i) {
+    // A contract's open interest walks with its trades: each opens or closes up to its own
+    // volume, so every trade nature occurs.
+    int32_t interest = openInterest(index, 0);
+    for (int32_t i = 0; i < to; ++i) {
         const Tick& t = tape[size_t(i)];
-        w.i32(t.time / 100);
+        const int32_t lots = int32_t(t.volume / lotOf(s));
+        if (product) {
+            const int32_t step = int32_t((uint32_t(i) * 2654435761u) >> 29) % 5 - 2;
+            interest = std::max(interest + step * lots / 2, lots);
+        }
+        if (i < from)
+            continue;
+        // Futures ticks keep their seconds.
+        w.i32(product ? t.time : t.time / 100);
         w.i32(int32_t(uint32_t(t.price) | (t.side == TickSide::Buy ? 0x80000000u : 0)));
-        w.i32(int32_t(t.volume / lotOf(s)));
+        w.i32(lots);
         if (product)
-            w.i32(openInterest(index, 0) + i);
+            w.i32(interest);
     }
     return w.take();
 }

@@ -11,6 +11,7 @@
 #include "Market/ViewController/MinutePlaceholderViewController.h"
 #include "Market/ViewController/PlaceholderViewController.h"
 #include "Market/ViewController/HistoryController.h"
+#include "Market/ViewController/PriceVolumeListController.h"
 #include "Market/ViewController/SelfSelListViewController.h"
 #include "Market/ViewController/StockListExViewController.h"
 #include "Market/ViewController/StockListLV2ViewController.h"
@@ -66,6 +67,8 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<MinutePlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
     if (screen == 13)
         return std::make_unique<MinuteDPViewController>();
+    if (screen == 37)
+        return std::make_unique<PriceVolumeListController>();
     if (screen == 38)
         return std::make_unique<FuturesPlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
     if (screen == 14)

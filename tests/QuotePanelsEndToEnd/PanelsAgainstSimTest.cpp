@@ -14,6 +14,8 @@
 #include "Market/ViewController/FuturesPlaceholderViewController.h"
 #include "Market/ViewController/MinuteDPViewController.h"
 #include "Market/ViewController/MinutePlaceholderViewController.h"
+#include "Market/View/PriceVolumeListView.h"
+#include "Market/ViewController/PriceVolumeListController.h"
 #include "QelViewControllerMgr.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
@@ -119,6 +121,21 @@ TEST(PanelsAgainstSim, StockIndexAndFuturesPanelsShowTheServedQuote)
         EXPECT_EQ(futures[6], "最新");
         EXPECT_EQ(futures[7], engine.securitydynamiclist->getNewPriceString());
         EXPECT_TRUE(shows(futures, engine.securitystaticlist->getTotalEquityString()));
+
+        // Screen 37 with the contract's latest trades, as the futures screen's trade page asks.
+        registry.switchCurView(37);
+        auto& tradesScreen = dynamic_cast<PriceVolumeListController&>(*registry.view_array[37]);
+        engine.pricevolumeList.clear();
+        tradesScreen.processRefresh(true);
+        ASSERT_TRUE(loop.runUntil([&] { return host.topViewController() == &tradesScreen && !engine.pricevolumeList.empty(); }, 30));
+        host.step();
+        const auto& rows = tradesScreen.listRowView->m_rows;
+        ASSERT_FALSE(rows.empty());
+        EXPECT_LE(rows.size(), 20u);
+        EXPECT_EQ(rows.size(), std::min<size_t>(20, engine.pricevolumeList.size() - (engine.pricevolumeList.size() > 20)));
+        EXPECT_GE(engine.pricevolumeList.back().dtime, 93000) << "futures ticks carry their seconds";
+        for (const ITEM_ROW& row : rows)
+            EXPECT_FALSE(row.m_items[4].m_title.empty()) << "every trade has its nature";
     }
     QelViewControllerMgr::releaseInstance();
     EXPECT_EQ(sim.stop(), 0);

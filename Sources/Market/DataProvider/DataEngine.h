@@ -399,6 +399,7 @@ public:
     int32_t stk_selfSelIndex { 0 };  // the same in the watch list's or history's answer rows
     // The open futures or product security and its display name.
     std::string productCode, tmpProductCode, securityMinuteTitle;
+    int32_t nKindid { 0 };  // product kind of the open contract; 8 and 127 have no company page
     // First and last held bar dates that received server values (DDX, DDY, DDZ, main-capital
     // line, buy/sell points); 0 = none.
     int ddxBeginDate { 0 }, ddxEndDate { 0 }, ddyBeginDate { 0 }, ddyEndDate { 0 };
