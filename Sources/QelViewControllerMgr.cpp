@@ -6,6 +6,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/FuturesPlaceholderViewController.h"
+#include "Market/ViewController/IndexGXListViewController.h"
 #include "Market/ViewController/KLinePlaceholderViewController.h"
 #include "Market/ViewController/MinuteDPViewController.h"
 #include "Market/ViewController/MinutePlaceholderViewController.h"
@@ -67,6 +68,8 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<MinutePlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
     if (screen == 13)
         return std::make_unique<MinuteDPViewController>();
+    if (screen == 22)
+        return std::make_unique<IndexGXListViewController>();
     if (screen == 37)
         return std::make_unique<PriceVolumeListController>();
     if (screen == 38)

@@ -5,6 +5,7 @@
 #include "Market/ViewController/FuturesPlaceholderViewController.h"
 #include "tests/Screens/ScreenFixture.h"
 #include "tests/Support/MarketWire.h"
+#include "tests/Support/RequestLog.h"
 #include "tests/Support/StubNet.h"
 
 namespace {
@@ -66,16 +67,6 @@ protected:
             put32(d, v);
         deliver(2940, d);
     }
-    std::vector<int> sentTypes()
-    {
-        std::vector<int> types;
-        for (const Bytes& buffer : StubNet::sent)
-            for (size_t at = 0; at + 7 <= buffer.size();) {
-                types.push_back(buffer[at + 1] | (buffer[at + 2] << 8));
-                at += 7 + size_t(buffer[at + 5] | (buffer[at + 6] << 8));
-            }
-        return types;
-    }
 
     FuturesPlaceholderViewController* screen38 { nullptr };
     uint8_t m_id { 0 };
@@ -116,7 +107,7 @@ TEST_F(FuturesPlaceholderTest, TimerTwoRefreshesTheContract)
         StubNet::reset();
         engine().isbusy = false;
         engine().observer.fireUpdate(engine().updatetimer2.get());
-        EXPECT_EQ(sentTypes(), c.types);
+        EXPECT_EQ(RequestLog::typesByBuffer(), (std::vector<std::vector<int>> { c.types }));
         EXPECT_EQ(StubNet::sent.size(), 1u) << "one group pack";
     }
     // Timer 1 is not this screen's.

@@ -7,6 +7,7 @@
 #include "UI/Button.h"
 #include "tests/Screens/ScreenFixture.h"
 #include "tests/Support/MarketWire.h"
+#include "tests/Support/RequestLog.h"
 #include "tests/Support/StubNet.h"
 
 #include <algorithm>
@@ -38,19 +39,6 @@ protected:
             engine().delSelfSelStock(engine().selfselstocklist.front().c_str());
     }
     static DataEngine& engine() { return DataEngine::Instance(); }
-    static std::vector<std::vector<int>> sentGroups()
-    {
-        std::vector<std::vector<int>> groups;
-        for (const Bytes& buffer : StubNet::sent) {
-            std::vector<int> types;
-            for (size_t at = 0; at + 7 <= buffer.size();) {
-                types.push_back(buffer[at + 1] | (buffer[at + 2] << 8));
-                at += 7 + size_t(buffer[at + 5] | (buffer[at + 6] << 8));
-            }
-            groups.push_back(types);
-        }
-        return groups;
-    }
     PriceVolumeListController* screen37 { nullptr };
 };
 
@@ -61,19 +49,19 @@ TEST_F(PriceVolumeScreen, RefreshBatchesFollowWhatIsDue)
     using Groups = std::vector<std::vector<int>>;
     StubNet::reset();
     screen37->processRefresh(true);
-    EXPECT_EQ(sentGroups(), (Groups { { 2939, 2941 } })) << "full: static data and the newest 21 trades";
+    EXPECT_EQ(RequestLog::typesByBuffer(), (Groups { { 2939, 2941 } })) << "full: static data and the newest 21 trades";
 
     auto s = std::make_unique<SecurityStatic>();
     s->code = "IF2612";
     engine().securitystaticlist = std::move(s);
     StubNet::reset();
     screen37->processRefresh(false);
-    EXPECT_EQ(sentGroups(), (Groups { { 2941 } })) << "the trades alone";
+    EXPECT_EQ(RequestLog::typesByBuffer(), (Groups { { 2941 } })) << "the trades alone";
 
     engine().isRequestIndexInfo = true;
     StubNet::reset();
     screen37->processRefresh(false);
-    EXPECT_EQ(sentGroups(), (Groups { { 2941, 2207 } })) << "the index quotes ride along";
+    EXPECT_EQ(RequestLog::typesByBuffer(), (Groups { { 2941, 2207 } })) << "the index quotes ride along";
     EXPECT_FALSE(engine().isRequestIndexInfo);
 }
 
@@ -85,7 +73,7 @@ TEST_F(PriceVolumeScreen, TimerTwoAsksForTheNewestTradesWhileShown)
     StubNet::reset();
     engine().isbusy = false;
     engine().observer.fireUpdate(engine().updatetimer2.get());
-    ASSERT_EQ(sentGroups(), (std::vector<std::vector<int>> { { 2941 } }));
+    ASSERT_EQ(RequestLog::typesByBuffer(), (std::vector<std::vector<int>> { { 2941 } }));
     // Code, position -1, count -21.
     const Bytes& request = StubNet::sent[0];
     ASSERT_GE(request.size(), 7u + 2 + 6 + 4 + 2);

@@ -117,11 +117,18 @@ TEST_F(Level2Requests, FullRequestsEmptyWhatTheirAnswerRebuilds)
 
 TEST_F(Level2Requests, RequestsSideEffectsOnTheEngine)
 {
+    engine.list_bDirect = 1;
+    engine.list_wPos = 40;
+    engine.list_wNum = 20;
     engine.requestIndexGX("SZ399001", 0, 30, 30);
     EXPECT_STREQ(engine.indexmarkettypel, "SZ399001");
-    EXPECT_EQ(engine.list_bDirect, 0);
-    EXPECT_EQ(engine.list_wPos, 30);
-    EXPECT_EQ(engine.list_wNum, 30);
+    EXPECT_EQ(engine.indexgx_bType, 0);
+    EXPECT_EQ(engine.indexgx_wPos, 30);
+    EXPECT_EQ(engine.indexgx_wNum, 30);
+    // A ranking list's own request record stays as it was.
+    EXPECT_EQ(engine.list_bDirect, 1);
+    EXPECT_EQ(engine.list_wPos, 40);
+    EXPECT_EQ(engine.list_wNum, 20);
     engine.requestBSPoint("SZ000017", 20250100, 10);
     EXPECT_EQ(engine.requestDate, 20250100);
     engine.stockERType = 2;

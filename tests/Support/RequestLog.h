@@ -54,6 +54,19 @@ public:
         return out;
     }
 
+    // The data types of each buffer sent, one list a buffer (a group pack is one buffer).
+    static std::vector<std::vector<int>> typesByBuffer()
+    {
+        std::vector<std::vector<int>> out;
+        for (const Bytes& buffer : StubNet::sent) {
+            std::vector<int> types;
+            for (size_t at = 0; at + 7 <= buffer.size(); at += 7 + size_t(buffer[at + 5] | buffer[at + 6] << 8))
+                types.push_back(buffer[at + 1] | buffer[at + 2] << 8);
+            out.push_back(std::move(types));
+        }
+        return out;
+    }
+
     // A request's payload: the code as the wire carries it, then the given pieces.
     static Bytes codePayload(const std::string& code)
     {

@@ -362,6 +362,9 @@ public:
 
     std::unique_ptr<StockScatterItem> stockscatteritem;
     char indexmarkettypel[10] {};
+    // The last contribution request's type byte, position and count, kept apart from the quote
+    // lists' own request record.
+    int32_t indexgx_bType { 0 }, indexgx_wPos { 0 }, indexgx_wNum { 0 };
     int32_t list_bDirect { 0 }, list_wPos { 0 }, list_wNum { 0 };
     std::vector<IndexGXItem> indexgxlist;
     std::unique_ptr<CapitalInfoItem> capitalinfoitem;
@@ -397,6 +400,7 @@ public:
     int stk_curType { 0 };
     int32_t stk_curIndex { 0 };  // the opened row's place in its list, walked by previous and next
     int32_t stk_selfSelIndex { 0 };  // the same in the watch list's or history's answer rows
+    int32_t stk_indexGXIndex { 0 };  // the opened row's place in the index contribution list
     // The open futures or product security and its display name.
     std::string productCode, tmpProductCode, securityMinuteTitle;
     int32_t nKindid { 0 };  // product kind of the open contract; 8 and 127 have no company page

@@ -123,9 +123,9 @@ void DataEngine::requestIndexGX(const char* code, uint8_t type, uint16_t pos, ui
 {
     const size_t n = code ? std::strlen(code) : 0;
     fnd::safeCopy(indexmarkettypel, std::string_view(code ? code : "", n), fnd::Charset::UTF8);
-    list_bDirect = type;
-    list_wPos = pos;
-    list_wNum = len;
+    indexgx_bType = type;
+    indexgx_wPos = int16_t(pos);
+    indexgx_wNum = int16_t(len);
     // The market prefix alone, without a length; a shorter code leaves zero bytes.
     const char prefix[2] = { n > 0 ? code[0] : '\0', n > 1 ? code[1] : '\0' };
     CapitalRequest q;

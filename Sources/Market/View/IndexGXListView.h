@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Market/CustomClasses/ScrollTableListViewBase.h"
+
+// The open index's constituents with their change and the index points each contributed,
+// sorted by the contribution. Only the contribution column sorts; the list does not page. Every
+// instance takes over every contribution answer, whoever asked.
+class IndexGXListView : public ScrollTableListViewBase {
+public:
+    IndexGXListView(const gfx::Rect& frame, ui::ViewController* controller);
+
+    static constexpr int kSortByContribution = 17;
+
+    void buildListHeader() override;
+    void FillRows() override;
+    // Asks the same market again; the list row id and sort column id are not sent.
+    void requestListData(int row, int typeId, int direct, int pos, int num) override;
+    void pageUp() override {}
+    void pageDown() override {}
+    void responseIndexGX(void*) override;
+    std::string getTitle() override { return "指数贡献"; }
+
+    char markettype[10] {};
+};
