@@ -20,6 +20,7 @@
 #include "Trade/View/HistoryBargainTableHController.h"
 #include "Trade/View/HoldingTableController.h"
 #include "Trade/View/LuckyTableController.h"
+#include "Trade/View/MineQSList.h"
 #include "Trade/View/PasswordForms.h"
 #include "Trade/View/ProtectorForm.h"
 #include "Trade/View/RegionTable.h"
@@ -70,7 +71,7 @@ const std::array<ScreenClass, WTViewControllerMgr::kScreenCount> kScreenClasses 
     { "FundOpenTableController" }, { "FundCompanyTable" }, { "FundOpenForm" }, { "TransferB2T" },
     { "TransferT2B" }, { "RemoveAccount", &make<RemoveAccount> }, { "DTradeLogin", &make<DTradeLogin> }, { "ProtectorForm", &make<ProtectorForm> }, { "ServiceInfo" },
     { "SynchCodes" }, { "EntrustSellJump", &make<EntrustSellJump> }, { "InitVerifed" }, { "TransferBank" }, { "TradeOutsideScreen", &make<TradeOutsideScreen> },
-    { "MineQSList" }, { "FundEntrustForm" }, { "CheckingForm", &make<CheckingForm> }, { "CheckingTableController", &make<CheckingTableController> }, { "Warrant" },
+    { "MineQSList", &make<MineQSList> }, { "FundEntrustForm" }, { "CheckingForm", &make<CheckingForm> }, { "CheckingTableController", &make<CheckingTableController> }, { "Warrant" },
     { "AccountPass", &make<AccountPass> }, { "HistoryBargainForm", &make<HistoryBargainForm> }, { "HistoryBargainTableHController", &make<HistoryBargainTableHController> },
     { "FundMessageTableController" }, { "FundDividend" }, { "FundTransfer" }, { "BankBalance" },
     { "StockTransfer" }, { "TransferEntrust" }, { "MarketInquiryController" }, { "MarketInquiryMenu", &make<MarketInquiryMenu> },
