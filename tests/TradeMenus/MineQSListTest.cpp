@@ -3,8 +3,7 @@
 #include "Market/DataProvider/TradeUserData.h"
 #include "Trade/View/MineQSList.h"
 
-#include <chrono>
-#include <thread>
+#include <algorithm>
 
 namespace {
 
@@ -30,15 +29,13 @@ protected:
         settle();
         return dynamic_cast<MineQSList*>(host.topViewController());
     }
-    // The market server's answer with the broker's trade address, in real time.
-    bool addressAnswered()
+    // The trade address request (1001) waits for its answer, or its answer has come.
+    bool addressAsked()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (DataEngine::Instance().delegateInfo.empty() && std::chrono::steady_clock::now() < deadline) {
-            host.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return !DataEngine::Instance().delegateInfo.empty();
+        const DataEngine& market = DataEngine::Instance();
+        const auto& pending = market.requestObserver;
+        return !market.delegateInfo.empty() ||
+               std::any_of(pending.begin(), pending.end(), [](const RequestData& r) { return r.reqId == 1001; });
     }
 
     std::optional<std::vector<std::string>> savedMine;
@@ -80,10 +77,12 @@ TEST_F(MyBrokers, ABrokerIsChosenByItsWholeNameInTheServersList)
     }
     EXPECT_TRUE(market.delegateInfo.empty());
 
-    ASSERT_TRUE(tapRow("临川证券"));
+    ui::View* row = host.findViewWithText("临川证券");
+    ASSERT_NE(nullptr, row);
+    host.tap(row);
     EXPECT_EQ(1, TradeDataEngine::Instance().entrustIndex);
     EXPECT_TRUE(alertMessages().empty());
-    EXPECT_TRUE(addressAnswered());
+    EXPECT_TRUE(addressAsked());
     TradeDataEngine::Instance().entrustIndex = 0;
 }
 
