@@ -6,6 +6,7 @@
 #include "Market/Tech/CMACD.h"
 #include "Market/Tech/CRSI.h"
 #include "Market/Tech/CVolume.h"
+#include "Market/Tech/TechPrices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,46 +33,63 @@ KLineSeries randomWalk(int count)
 }
 
 template <typename T>
-void run(const KLineSeries& bars)
+void run(const KLineSeries& bars, const TechPrices& prices)
 {
     T line;
     line.m_klines = &bars;
-    line.calculate(0);
+    line.compute(prices);
     benchmark::DoNotOptimize(line);
 }
 
-// All seven indicators, as the engine recomputes them after every K-line answer.
-void BM_SevenIndicators(benchmark::State& state)
+void perBar(benchmark::State& state)
 {
-    const KLineSeries bars = randomWalk(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        run<CMA>(bars);
-        run<CCCI>(bars);
-        run<CBIAS>(bars);
-        run<CRSI>(bars);
-        run<CKDJ>(bars);
-        run<CMACD>(bars);
-        run<CVolume>(bars);
-    }
     state.counters["ns_per_bar"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * state.range(0),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// All seven indicators, as the engine recomputes them after every K-line answer: the columns
+// filled once, then the seven computations.
+void BM_SevenIndicators(benchmark::State& state)
+{
+    const KLineSeries bars = randomWalk(static_cast<int>(state.range(0)));
+    TechPrices prices;
+    for (auto _ : state) {
+        prices.fill(bars, false);
+        run<CMA>(bars, prices);
+        run<CCCI>(bars, prices);
+        run<CBIAS>(bars, prices);
+        run<CRSI>(bars, prices);
+        run<CKDJ>(bars, prices);
+        run<CMACD>(bars, prices);
+        run<CVolume>(bars, prices);
+    }
+    perBar(state);
+}
 BENCHMARK(BM_SevenIndicators)->Arg(1000)->Arg(10000);
 
-} // namespace
+void BM_FillColumns(benchmark::State& state)
+{
+    const KLineSeries bars = randomWalk(static_cast<int>(state.range(0)));
+    TechPrices prices;
+    for (auto _ : state) {
+        prices.fill(bars, false);
+        benchmark::DoNotOptimize(prices.close());
+    }
+    perBar(state);
+}
+BENCHMARK(BM_FillColumns)->Arg(10000);
 
-namespace {
-
+// One computation on columns filled beforehand, as the C libraries get their arrays.
 template <typename T>
 void BM_One(benchmark::State& state)
 {
     const KLineSeries bars = randomWalk(static_cast<int>(state.range(0)));
+    TechPrices prices;
+    prices.fill(bars, false);
     for (auto _ : state)
-        run<T>(bars);
-    state.counters["ns_per_bar"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * state.range(0),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        run<T>(bars, prices);
+    perBar(state);
 }
 BENCHMARK_TEMPLATE(BM_One, CMA)->Arg(10000);
 BENCHMARK_TEMPLATE(BM_One, CCCI)->Arg(10000);

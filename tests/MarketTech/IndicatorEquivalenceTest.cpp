@@ -28,11 +28,12 @@ struct SeriesCase {
 };
 
 // Prices around 10.000, index levels past float's exact integers, penny prices that go flat,
-// and wild moves across zero.
+// moves whose 24-bar sums straddle float's exact integers, and wild moves across zero.
 const SeriesCase kSeries[] = {
     { "Stock", 10000, 128, 64, 0 },
     { "IndexPastExactFloats", 30000000, 50000, 20000, 0 },
     { "PennyStockOftenFlat", 50, 3, 2, 3 },
+    { "MoveSumsAroundExactFloats", 0, 2500000, 1000, 0 },
     { "WildAcrossZero", 0, 40000000, 10000000, 7 },
 };
 
@@ -141,7 +142,7 @@ TEST_P(IndicatorEquivalence, Cci)
 // Short series cover the bars before the windows fill, and the parameters a caller may change.
 TEST(IndicatorEquivalenceShort, EveryLengthUpToTheLongestWindow)
 {
-    const SeriesCase wild = kSeries[3];
+    const SeriesCase wild = kSeries[4];
     for (int count = 0; count <= 40; ++count) {
         SCOPED_TRACE(count);
         const KLineSeries bars = randomBars(wild, count);
@@ -184,6 +185,14 @@ TEST(IndicatorEquivalenceShort, ChangedParameters)
     rsi.m_nRSI3 = 30;
     rsi.calculate(0);
     expectSame<3>(rsi.m_rsiValue, reference::rsi(bars, { 3, 9, 30 }), &RSI_VALUE::dRSI1, &RSI_VALUE::dRSI2,
+                  &RSI_VALUE::dRSI3);
+    // Periods of no bars leave their values at 0.
+    rsi.m_nRSI1 = 0;
+    rsi.m_nRSI2 = -3;
+    rsi.m_nRSI3 = 6;
+    rsi.m_rsiValue.clear();
+    rsi.calculate(0);
+    expectSame<3>(rsi.m_rsiValue, reference::rsi(bars, { 0, -3, 6 }), &RSI_VALUE::dRSI1, &RSI_VALUE::dRSI2,
                   &RSI_VALUE::dRSI3);
 }
 

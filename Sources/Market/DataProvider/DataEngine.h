@@ -65,6 +65,7 @@ class CRSI;
 class CKDJ;
 class CMACD;
 class CVolume;
+class TechPrices;
 
 extern const char* const kRequestNotification;
 extern const char* const kResponseNotification;
@@ -417,6 +418,8 @@ public:
     std::shared_ptr<CKDJ> m_kdj;
     std::shared_ptr<CMACD> m_macd;
     std::shared_ptr<CVolume> m_vol;
+    // The bar columns the seven share, kept between recalculations for their storage.
+    std::shared_ptr<TechPrices> m_techPrices;
     // Recomputes the seven indicators over stk_kline (defined with the indicators).
     void _calcKTech(int cycle);
     void requestKline(const char* code, int8_t type, int32_t enddate, uint16_t num);

@@ -1,7 +1,7 @@
 #include "Market/Tech/CBIAS.h"
 
-#include "Market/DataProvider/KLineItem.h"
 #include "Market/Tech/RunningAverage.h"
+#include "Market/Tech/TechPrices.h"
 #include "Market/Tech/TechWindow.h"
 
 #include <algorithm>
@@ -16,27 +16,21 @@ float bias(float close, float ma)
 
 } // namespace
 
-void CBIAS::calculate(int cycle)
+void CBIAS::compute(const TechPrices& prices)
 {
-    const int count = barCount();
+    const int count = prices.count();
     m_biasValue.clear();
     m_biasValue.resize(count);
-    if (count == 0)
-        return;
-    int KLineItem::*close = priceFields(cycle).close;
-    const KLineSeries& bars = *m_klines;
+    const float* closes = prices.close();
     const int days[3] = { m_nBIAS1, m_nBIAS2, m_nBIAS3 };
-    RunningAverages<3, kBlock> averages(close, days);
-    float closes[kBlock];
+    RunningAverages<3, kBlock> averages(closes, days);
     for (int start = 0; start < count; start += kBlock) {
         const int end = std::min(count, start + kBlock);
-        averages.next(bars, start, end);
-        for (int i = start; i < end; ++i)
-            closes[i - start] = static_cast<float>(bars[i].*close);
+        averages.next(start, end);
         for (int p = 0; p < 3; ++p) {
             float* values = averages.average(p);
             for (int i = 0; i < end - start; ++i)
-                values[i] = bias(closes[i], values[i]);
+                values[i] = bias(closes[start + i], values[i]);
         }
         for (int i = start; i < end; ++i) {
             BIAS_VALUE& v = m_biasValue[i];

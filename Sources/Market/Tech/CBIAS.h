@@ -17,7 +17,7 @@ struct BIAS_VALUE {
 // Distance of the close from its 6-, 12- and 24-bar averages, in percent.
 class CBIAS : public TechLine {
 public:
-    void calculate(int cycle) override;
+    void compute(const TechPrices& prices) override;
     const BIAS_VALUE* getValue(int index) const;
     bool getMaxMinInfo(int num, int offset, float& max, float& min) const;
 

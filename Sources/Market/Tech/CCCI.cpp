@@ -1,29 +1,17 @@
 #include "Market/Tech/CCCI.h"
 
-#include "Market/DataProvider/KLineItem.h"
+#include "Market/Tech/TechPrices.h"
 #include "Market/Tech/TechWindow.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <vector>
 
-void CCCI::calculate(int cycle)
+void CCCI::compute(const TechPrices& prices)
 {
-    const int count = barCount();
+    const int count = prices.count();
     m_cciValue.clear();
     m_cciValue.resize(count);
-    if (count == 0)
-        return;
-    const auto [high, low, close] = priceFields(cycle);
-    const KLineSeries& bars = *m_klines;
-    // The typical price is an integer division, as the server's charts compute it.
-    std::vector<float> typical(count);
-    for (int i = 0; i < count; ++i) {
-        const KLineItem& b = bars[i];
-        typical[i] = static_cast<float>((int64_t { b.*high } + b.*low + b.*close) / 3);
-    }
-    const float* tp = typical.data();
+    const float* tp = prices.typical();
     const int days = static_cast<int>(m_nDays);
     float sum = 0, ma[kBlock], deviation[kBlock];
     for (int start = 0; start < count; start += kBlock) {

@@ -15,7 +15,7 @@ struct CCI_VALUE {
 // Commodity channel index over 14 bars of the typical price.
 class CCCI : public TechLine {
 public:
-    void calculate(int cycle) override;
+    void compute(const TechPrices& prices) override;
     const CCI_VALUE* getValue(int index) const;
     bool getMaxMinInfo(int num, int offset, float& max, float& min) const;
 

@@ -1,31 +1,20 @@
 #include "Market/Tech/CKDJ.h"
 
-#include "Market/DataProvider/KLineItem.h"
+#include "Market/Tech/TechPrices.h"
 
 #include <algorithm>
-#include <vector>
 
-void CKDJ::calculate(int cycle)
+void CKDJ::compute(const TechPrices& prices)
 {
-    const int count = barCount();
+    const int count = prices.count();
     m_kdjValue.clear();
     m_kdjValue.resize(count);
-    if (count == 0)
-        return;
-    const auto [high, low, close] = priceFields(cycle);
-    const KLineSeries& bars = *m_klines;
     const int lookBackDays = std::max(static_cast<int>(m_nRSVDays) - 1, 0);
-    // As floats: the conversion keeps the order, so the float of the highest integer is the
-    // highest float, and the extremes compare without a branch.
-    std::vector<float> prices(3 * static_cast<size_t>(count));
-    float* highs = prices.data();
-    float* lows = highs + count;
-    float* closes = lows + count;
-    for (int i = 0; i < count; ++i) {
-        highs[i] = static_cast<float>(bars[i].*high);
-        lows[i] = static_cast<float>(bars[i].*low);
-        closes[i] = static_cast<float>(bars[i].*close);
-    }
+    // The conversion to float keeps the order, so the float of the highest integer is the highest
+    // float, and the extremes compare without a branch.
+    const float* highs = prices.high();
+    const float* lows = prices.low();
+    const float* closes = prices.close();
     // Up to this bar the window holds all bars so far; from it on, the last lookBackDays + 1.
     int firstFull = 0;
     while (firstFull < count && static_cast<float>(firstFull) < m_nRSVDays)

@@ -17,7 +17,7 @@ struct KDJ_VALUE {
 // KDJ over the last 9 bars (all bars so far at the start); K and D start at 50.
 class CKDJ : public TechLine {
 public:
-    void calculate(int cycle) override;
+    void compute(const TechPrices& prices) override;
     const KDJ_VALUE* getValue(int index) const;
 
     float m_nRSVDays { 9.0f }, m_nKDays { 3.0f }, m_nDDays { 3.0f };

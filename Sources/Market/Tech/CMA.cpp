@@ -1,22 +1,20 @@
 #include "Market/Tech/CMA.h"
 
-#include "Market/DataProvider/KLineItem.h"
 #include "Market/Tech/RunningAverage.h"
+#include "Market/Tech/TechPrices.h"
 
 #include <algorithm>
 
-void CMA::calculate(int cycle)
+void CMA::compute(const TechPrices& prices)
 {
-    const int count = barCount();
+    const int count = prices.count();
     m_maValue.clear();
     m_maValue.resize(count);
-    if (count == 0)
-        return;
     const int days[4] = { m_nMADays1, m_nMADays2, m_nMADays3, m_nMADays4 };
-    RunningAverages<4, kBlock> averages(priceFields(cycle).close, days);
+    RunningAverages<4, kBlock> averages(prices.close(), days);
     for (int start = 0; start < count; start += kBlock) {
         const int end = std::min(count, start + kBlock);
-        averages.next(*m_klines, start, end);
+        averages.next(start, end);
         for (int i = start; i < end; ++i) {
             MA_VALUE& v = m_maValue[i];
             v.dMA1 = averages.average(0)[i - start];

@@ -31,7 +31,7 @@ struct MA_VALUE {
 // Moving averages of the close over 5, 10, 20 and 30 bars.
 class CMA : public TechLine {
 public:
-    void calculate(int cycle) override;
+    void compute(const TechPrices& prices) override;
     const MA_VALUE* getValue(int index) const;
 
     int m_nMADays1 { 5 }, m_nMADays2 { 10 }, m_nMADays3 { 20 }, m_nMADays4 { 30 };

@@ -1,19 +1,16 @@
 #include "Market/Tech/CMACD.h"
 
-#include "Market/DataProvider/KLineItem.h"
+#include "Market/Tech/TechPrices.h"
 #include "Market/Tech/TechWindow.h"
 
 #include <algorithm>
 
-void CMACD::calculate(int cycle)
+void CMACD::compute(const TechPrices& prices)
 {
-    const int count = barCount();
+    const int count = prices.count();
     m_macdValue.clear();
     m_macdValue.resize(count);
-    if (count == 0)
-        return;
-    int KLineItem::*close = priceFields(cycle).close;
-    const KLineSeries& bars = *m_klines;
+    const float* closes = prices.close();
     const float n1 = static_cast<float>(m_nEMA1Days), n2 = static_cast<float>(m_nEMA2Days),
                 n3 = static_cast<float>(m_nDIFDays);
     float first = 0, part1[kBlock], part2[kBlock];
@@ -22,7 +19,7 @@ void CMACD::calculate(int cycle)
         const int end = std::min(count, start + kBlock);
         // The price terms do not depend on the bar before: computed for the whole block at once.
         for (int i = start; i < end; ++i) {
-            const float p = static_cast<float>(bars[i].*close) / 1000.0f;
+            const float p = closes[i] / 1000.0f;
             part1[i - start] = 2 * p / (n1 + 1);
             part2[i - start] = 2 * p / (n2 + 1);
             if (i == 0)

@@ -16,7 +16,7 @@ struct MACD_VALUE {
 
 class CMACD : public TechLine {
 public:
-    void calculate(int cycle) override;
+    void compute(const TechPrices& prices) override;
     const MACD_VALUE* getValue(int index) const;
     // Range of DIF, DEA and 2 × (DIF − DEA) over the window.
     bool getMaxMinInfo(int num, int offset, float& max, float& min) const;

@@ -17,7 +17,7 @@ struct RSI_VALUE {
 // RSI over 6, 12 and 24 differences, as plain sums without smoothing.
 class CRSI : public TechLine {
 public:
-    void calculate(int cycle) override;
+    void compute(const TechPrices& prices) override;
     const RSI_VALUE* getValue(int index) const;
 
     int m_nRSI1 { 6 }, m_nRSI2 { 12 }, m_nRSI3 { 24 };

@@ -2,20 +2,19 @@
 
 #include "Market/DataProvider/KLineItem.h"
 #include "Market/Tech/RunningAverage.h"
+#include "Market/Tech/TechPrices.h"
 #include "Market/Tech/TechWindow.h"
 
-void CVolume::calculate(int)
+void CVolume::compute(const TechPrices& prices)
 {
-    const int count = barCount();
+    const int count = prices.count();
     m_VolValue.clear();
     m_VolValue.resize(count);
-    if (count == 0)
-        return;
     const int days[4] = { m_nVolDays1, m_nVolDays2, m_nVolDays3, m_nVolDays4 };
-    RunningAverages<4, kBlock> averages(&KLineItem::vol, days);
+    RunningAverages<4, kBlock> averages(prices.vol(), days);
     for (int start = 0; start < count; start += kBlock) {
         const int end = std::min(count, start + kBlock);
-        averages.next(*m_klines, start, end);
+        averages.next(start, end);
         for (int i = start; i < end; ++i) {
             VOL_VALUE& r = m_VolValue[i];
             r.dVol1 = averages.average(0)[i - start];
@@ -34,7 +33,7 @@ const VOL_VALUE* CVolume::getValue(int index) const
 bool CVolume::getMaxMinInfo(int num, int offset, int& max, int& min) const
 {
     int first, last;
-    if (!techWindow(barCount(), num, offset, first, last))
+    if (!m_klines || !techWindow(static_cast<int>(m_klines->size()), num, offset, first, last))
         return false;
     const KLineSeries& bars = *m_klines;
     int hi = bars[first].vol, lo = bars[first].vol;

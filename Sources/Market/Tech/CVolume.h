@@ -11,7 +11,7 @@ struct VOL_VALUE {
 // Moving averages of the raw volume over 5, 10, 20 and 30 bars.
 class CVolume : public TechLine {
 public:
-    void calculate(int cycle) override;
+    void compute(const TechPrices& prices) override;
     const VOL_VALUE* getValue(int index) const;
     // Highest and lowest bar volume of the num bars that end offset bars before the last.
     bool getMaxMinInfo(int num, int offset, int& max, int& min) const;

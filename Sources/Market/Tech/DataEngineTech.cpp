@@ -6,17 +6,18 @@
 #include "Market/Tech/CMACD.h"
 #include "Market/Tech/CRSI.h"
 #include "Market/Tech/CVolume.h"
+#include "Market/Tech/TechPrices.h"
 
 #include <memory>
 
 namespace {
 
 template <typename T>
-std::shared_ptr<T> computed(const KLineSeries& bars, int cycle)
+std::shared_ptr<T> computed(const KLineSeries& bars, const TechPrices& prices)
 {
     auto line = std::make_shared<T>();
     line->m_klines = &bars;
-    line->calculate(cycle);
+    line->compute(prices);
     return line;
 }
 
@@ -25,11 +26,15 @@ std::shared_ptr<T> computed(const KLineSeries& bars, int cycle)
 // Lives with the indicators so that the engine's library does not need to know them.
 void DataEngine::_calcKTech(int cycle)
 {
-    m_ma = computed<CMA>(stk_kline, cycle);
-    m_cci = computed<CCCI>(stk_kline, cycle);
-    m_bias = computed<CBIAS>(stk_kline, cycle);
-    m_rsi = computed<CRSI>(stk_kline, cycle);
-    m_kdj = computed<CKDJ>(stk_kline, cycle);
-    m_macd = computed<CMACD>(stk_kline, cycle);
-    m_vol = computed<CVolume>(stk_kline, cycle);
+    if (!m_techPrices)
+        m_techPrices = std::make_shared<TechPrices>();
+    TechPrices& prices = *m_techPrices;
+    prices.fill(stk_kline, TechLine::useExRightsPrices(cycle, stockERType, stk_type));
+    m_ma = computed<CMA>(stk_kline, prices);
+    m_cci = computed<CCCI>(stk_kline, prices);
+    m_bias = computed<CBIAS>(stk_kline, prices);
+    m_rsi = computed<CRSI>(stk_kline, prices);
+    m_kdj = computed<CKDJ>(stk_kline, prices);
+    m_macd = computed<CMACD>(stk_kline, prices);
+    m_vol = computed<CVolume>(stk_kline, prices);
 }

@@ -1,29 +1,27 @@
 #pragma once
 
-#include "Market/DataProvider/KLineItem.h"
-
-// The indicators' moving averages of one bar field over several periods: while fewer than n
+// The indicators' moving averages of one price column over several periods: while fewer than n
 // values were seen an average takes all of them. The sums run bar after bar, all periods side by
 // side; the divisions, independent of each other, then go a block of bars at once.
 template <int Periods, int Block>
 class RunningAverages {
 public:
-    RunningAverages(int KLineItem::*field, const int (&days)[Periods]) : m_field(field)
+    RunningAverages(const float* values, const int (&days)[Periods]) : m_values(values)
     {
         for (int p = 0; p < Periods; ++p)
             m_days[p] = days[p];
     }
 
     // Bars [start, end), at most Block of them and following the previous call's; period p's
-    // average of bar i lands in average(p, i - start).
-    void next(const KLineSeries& bars, int start, int end)
+    // average of bar i lands in average(p)[i - start].
+    void next(int start, int end)
     {
         for (int i = start; i < end; ++i) {
-            const float value = static_cast<float>(bars[i].*m_field);
+            const float value = m_values[i];
             for (int p = 0; p < Periods; ++p) {
                 m_sums[p] += value;
                 if (i >= m_days[p])
-                    m_sums[p] -= static_cast<float>(bars[i - m_days[p]].*m_field);
+                    m_sums[p] -= m_values[i - m_days[p]];
                 m_out[p][i - start] = m_sums[p];
             }
         }
@@ -35,7 +33,7 @@ public:
     float* average(int p) { return m_out[p]; }
 
 private:
-    int KLineItem::*m_field;
+    const float* m_values;
     int m_days[Periods] {};
     float m_sums[Periods] {};
     float m_out[Periods][Block];

@@ -30,13 +30,18 @@ private:
     std::unique_ptr<std::string> m_text;
 };
 
+class TechPrices;
+
 // Base of the indicator computations redone over the held K-line bars after every answer.
 class TechLine {
 public:
     virtual ~TechLine() = default;
 
     // Fills the empty value list with one record per bar, in bar order.
-    virtual void calculate(int cycle) { (void)cycle; }
+    virtual void calculate(int cycle);
+    // The same from columns already filled from m_klines for the cycle; the engine fills them
+    // once for all its indicators.
+    virtual void compute(const TechPrices& prices) = 0;
 
     // The bars computed on: the engine's own series, never a copy.
     const KLineSeries* m_klines { nullptr };
@@ -47,26 +52,12 @@ public:
     {
         return cycle == 7 && stockERType != 2 && stkType != 0 && stkType != 8;
     }
+    // The same rule for the engine's open security.
+    static bool useExRightsPrices(int cycle);
 
 protected:
     // Bars per block of the computations that work across bars; their scratch lives on the stack.
     static constexpr int kBlock = 256;
     // x < 0.0001 taken as a double, in floats: 0.0001f is the largest float below 0.0001.
     static bool belowTenThousandth(float x) { return x <= 0.0001f; }
-
-    int barCount() const { return m_klines ? static_cast<int>(m_klines->size()) : 0; }
-    static bool useExRightsPrices(int cycle);
-
-    // The bar prices a computation reads for this cycle.
-    struct PriceFields {
-        int KLineItem::*high;
-        int KLineItem::*low;
-        int KLineItem::*close;
-    };
-    static PriceFields priceFields(int cycle)
-    {
-        if (useExRightsPrices(cycle))
-            return { &KLineItem::erhigh, &KLineItem::erlow, &KLineItem::erclose };
-        return { &KLineItem::high, &KLineItem::low, &KLineItem::close };
-    }
 };
