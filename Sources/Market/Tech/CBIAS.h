@@ -7,7 +7,7 @@
 
 struct BIAS_VALUE {
     float dBIAS1 { 0 }, dBIAS2 { 0 }, dBIAS3 { 0 };
-    LazyText strbias1, strbias2, strbias3;
+    LazyTexts<3> captions;
 
     const std::string& getBias1String();
     const std::string& getBias2String();

@@ -7,7 +7,7 @@
 
 struct CCI_VALUE {
     float dCCI { 0 };
-    LazyText strcci;
+    LazyTexts<1> captions;
 
     const std::string& getCCIString();
 };

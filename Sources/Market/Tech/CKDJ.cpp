@@ -19,6 +19,7 @@ void CKDJ::compute(const TechPrices& prices)
     int firstFull = 0;
     while (firstFull < count && static_cast<float>(firstFull) < m_nRSVDays)
         ++firstFull;
+    const float kDays = m_nKDays, dDays = m_nDDays;
     float highest[kBlock], lowest[kBlock];
     float rsvPart[kBlock];
     float k = 50.0f, d = 50.0f;
@@ -55,16 +56,22 @@ void CKDJ::compute(const TechPrices& prices)
             const bool flat = belowTenThousandth(range);
             // Both sides are computed so the block divides without a branch.
             const float rsv = (c - l) * 100 / (flat ? 1.0f : range);
-            rsvPart[i] = (flat ? 100.0f : rsv) / m_nKDays;
+            rsvPart[i] = (flat ? 100.0f : rsv) / kDays;
         }
         // Only the smoothing depends on the bar before; its rounding order is kept.
-        for (int i = start; i < end; ++i) {
-            k = (m_nKDays - 1) * k / m_nKDays + rsvPart[i - start];
-            d = (m_nDDays - 1) * d / m_nDDays + k / m_nDDays;
-            KDJ_VALUE& v = m_kdjValue[i];
-            v.K = k;
-            v.D = d;
-            v.J = 3 * k - 2 * d;
+        float* ks = highest;
+        float* ds = lowest;
+        for (int i = 0; i < n; ++i) {
+            k = (kDays - 1) * k / kDays + rsvPart[i];
+            d = (dDays - 1) * d / dDays + k / dDays;
+            ks[i] = k;
+            ds[i] = d;
+        }
+        for (int i = 0; i < n; ++i) {
+            KDJ_VALUE& v = m_kdjValue[start + i];
+            v.K = ks[i];
+            v.D = ds[i];
+            v.J = 3 * ks[i] - 2 * ds[i];
         }
     }
 }

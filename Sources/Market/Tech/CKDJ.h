@@ -7,7 +7,7 @@
 
 struct KDJ_VALUE {
     float K { 0 }, D { 0 }, J { 0 };
-    LazyText strk, strd, strj;
+    LazyTexts<3> captions;
 
     const std::string& getKString();
     const std::string& getDString();

@@ -11,7 +11,7 @@ struct Color;
 
 struct MA_VALUE {
     float dMA1 { 0 }, dMA2 { 0 }, dMA3 { 0 }, dMA4 { 0 };
-    LazyText strma1, strma2, strma3, strma4;
+    LazyTexts<4> captions;
 
     // The average rounded to a whole price integer, shown as a price of the open security.
     const std::string& getMa1String();

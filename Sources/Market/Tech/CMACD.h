@@ -8,7 +8,7 @@
 // Values on the scale of the price integer divided by 1000.
 struct MACD_VALUE {
     float dEMA1 { 0 }, dEMA2 { 0 }, dDIF { 0 }, dDEA { 0 };
-    LazyText strdif, strdea;
+    LazyTexts<2> captions;
 
     const std::string& getDifString();
     const std::string& getDeaString();

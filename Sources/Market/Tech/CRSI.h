@@ -7,7 +7,7 @@
 
 struct RSI_VALUE {
     float dRSI1 { 0 }, dRSI2 { 0 }, dRSI3 { 0 };
-    LazyText strrsi1, strrsi2, strrsi3;
+    LazyTexts<3> captions;
 
     const std::string& getRsi1String();
     const std::string& getRsi2String();

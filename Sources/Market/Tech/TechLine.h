@@ -2,32 +2,35 @@
 
 #include "Market/DataProvider/KLineItem.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
-// A value record's caption, made on first use: most computed bars are never shown, and an
-// empty pointer is all an unshown one costs when the whole series is recomputed.
-class LazyText {
+// A value record's captions, made together on first use: most computed bars are never shown, and
+// one empty pointer is all an unshown record costs when the whole series is recomputed.
+template <int N>
+class LazyTexts {
 public:
-    LazyText() = default;
-    LazyText(const LazyText& other) : m_text(other.m_text ? std::make_unique<std::string>(*other.m_text) : nullptr) {}
-    LazyText& operator=(const LazyText& other)
+    LazyTexts() = default;
+    LazyTexts(const LazyTexts& other) : m_texts(other.m_texts ? std::make_unique<Texts>(*other.m_texts) : nullptr) {}
+    LazyTexts& operator=(const LazyTexts& other)
     {
-        m_text = other.m_text ? std::make_unique<std::string>(*other.m_text) : nullptr;
+        m_texts = other.m_texts ? std::make_unique<Texts>(*other.m_texts) : nullptr;
         return *this;
     }
-    LazyText(LazyText&&) noexcept = default;
-    LazyText& operator=(LazyText&&) noexcept = default;
+    LazyTexts(LazyTexts&&) noexcept = default;
+    LazyTexts& operator=(LazyTexts&&) noexcept = default;
 
-    std::string& text()
+    std::string& text(int i)
     {
-        if (!m_text)
-            m_text = std::make_unique<std::string>();
-        return *m_text;
+        if (!m_texts)
+            m_texts = std::make_unique<Texts>();
+        return (*m_texts)[i];
     }
 
 private:
-    std::unique_ptr<std::string> m_text;
+    using Texts = std::array<std::string, N>;
+    std::unique_ptr<Texts> m_texts;
 };
 
 class TechPrices;
