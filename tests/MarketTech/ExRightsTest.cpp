@@ -1,5 +1,6 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/Tech/CMA.h"
+#include "Market/Tech/CMACD.h"
 #include "Market/Tech/CVolume.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,13 @@ TEST_F(ExRights, CalcKTechReplacesEveryIndicatorOverTheHeldBars)
                 && engine.m_bias && engine.m_cci);
     EXPECT_EQ(engine.m_ma->m_klines, &engine.stk_kline);
     EXPECT_FLOAT_EQ(engine.m_ma->getValue(2)->dMA1, 2000);
+    EXPECT_FLOAT_EQ(engine.m_vol->getValue(2)->dVol1, 7);
+    // Day bars of an adjusted stock: every indicator reads the ex-rights columns.
+    engine.stockERType = 0;
+    engine.stk_type = 1;
+    engine._calcKTech(7);
+    EXPECT_FLOAT_EQ(engine.m_ma->getValue(2)->dMA1, 200);
+    EXPECT_FLOAT_EQ(engine.m_macd->getValue(0)->dEMA1, 0.1f);
     EXPECT_FLOAT_EQ(engine.m_vol->getValue(2)->dVol1, 7);
     auto old = engine.m_ma;
     engine.stk_kline.clear();

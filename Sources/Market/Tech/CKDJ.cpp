@@ -20,8 +20,7 @@ void CKDJ::compute(const TechPrices& prices)
     while (firstFull < count && static_cast<float>(firstFull) < m_nRSVDays)
         ++firstFull;
     const float kDays = m_nKDays, dDays = m_nDDays;
-    float highest[kBlock], lowest[kBlock];
-    float rsvPart[kBlock];
+    float highest[kBlock], lowest[kBlock], rsvPart[kBlock], ks[kBlock], ds[kBlock];
     float k = 50.0f, d = 50.0f;
     for (int start = 0; start < count; start += kBlock) {
         const int end = std::min(count, start + kBlock);
@@ -59,8 +58,6 @@ void CKDJ::compute(const TechPrices& prices)
             rsvPart[i] = (flat ? 100.0f : rsv) / kDays;
         }
         // Only the smoothing depends on the bar before; its rounding order is kept.
-        float* ks = highest;
-        float* ds = lowest;
         for (int i = 0; i < n; ++i) {
             k = (kDays - 1) * k / kDays + rsvPart[i];
             d = (dDays - 1) * d / dDays + k / dDays;

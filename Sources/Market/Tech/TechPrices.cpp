@@ -16,8 +16,8 @@ void TechPrices::fill(const KLineSeries& bars, bool exRights)
     int KLineItem::*closeField = exRights ? &KLineItem::erclose : &KLineItem::close;
     for (int i = 0; i < m_count; ++i) {
         // Bars are far apart: ask for one a few ahead while this one is read.
-        if (i + 8 < m_count)
-            __builtin_prefetch(&bars[i + 8].high);
+        if (i + 16 < m_count)
+            __builtin_prefetch(&bars[i + 16].high);
         const KLineItem& bar = bars[i];
         const int h = bar.*highField, l = bar.*lowField, c = bar.*closeField;
         high[i] = static_cast<float>(h);
