@@ -31,7 +31,6 @@ struct Context::Impl {
     bool ownsCairo { false };
     State state;
     std::vector<State> stack;
-    PangoLayout* layout { nullptr };
 
     Recording* recording { nullptr };
     const void* owner { nullptr };
@@ -41,8 +40,6 @@ struct Context::Impl {
 
     ~Impl()
     {
-        if (layout)
-            g_object_unref(layout);
         if (ownsCairo && cr)
             cairo_destroy(cr);
         if (surface)
@@ -490,15 +487,9 @@ Size Context::drawText(std::string_view text, const Rect& rect, const Font& font
     if (text.empty())
         return { 0, 0 };
     cairo_t* cr = m_impl->cr;
-    if (!m_impl->layout) {
-        m_impl->layout = pango_cairo_create_layout(cr);
-        text::prepareContext(pango_layout_get_context(m_impl->layout));
-    }
-    PangoLayout* layout = m_impl->layout;
-    pango_cairo_update_layout(cr, layout);
     bool wraps = mode == LineBreakMode::WordWrap || mode == LineBreakMode::CharacterWrap;
     Rect box = rect.standardized();
-    text::configure(layout, text, font, box.width(), mode);
+    PangoLayout* layout = text::drawingLayout(cr, text, font, box.width(), mode);
 
     cairo_save(cr);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);

@@ -1,6 +1,9 @@
 #include "Graphics/TextEngine.h"
 
 #include <cmath>
+#include <list>
+#include <string>
+#include <unordered_map>
 
 namespace gfx::text {
 
@@ -93,6 +96,74 @@ void configure(PangoLayout* layout, std::string_view text, const Font& font, dou
         pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_MIDDLE);
         break;
     }
+}
+
+namespace {
+
+class LayoutCache {
+public:
+    static constexpr size_t kCapacity = 512;
+
+    LayoutCache()
+    {
+        m_context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        prepareContext(m_context);
+    }
+
+    PangoLayout* get(cairo_t* cr, std::string_view text, const Font& font, double width, LineBreakMode mode)
+    {
+        // The scale and turn of cr choose the fonts, a move does not. Pango's own update sets the
+        // matrix on every call, and that lays every kept text out again.
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        if (!m_hasMatrix || m.xx != m_matrix.xx || m.yx != m_matrix.yx || m.xy != m_matrix.xy || m.yy != m_matrix.yy) {
+            const PangoMatrix matrix { m.xx, m.xy, m.yx, m.yy, 0, 0 };
+            pango_context_set_matrix(m_context, &matrix);
+            m_matrix = m;
+            m_hasMatrix = true;
+        }
+        std::string key;
+        key.reserve(text.size() + 32);
+        key.append(text);
+        key += '\0';
+        key += std::to_string(font.pointSize());
+        key += font.isBold() ? 'b' : 'r';
+        key += std::to_string(width < 0 ? -1 : int(std::floor(width * PANGO_SCALE)));
+        key += char('0' + int(mode));
+        if (auto it = m_index.find(key); it != m_index.end()) {
+            m_order.splice(m_order.begin(), m_order, it->second);
+            return it->second->layout;
+        }
+        if (m_order.size() >= kCapacity) {
+            g_object_unref(m_order.back().layout);
+            m_index.erase(m_order.back().key);
+            m_order.pop_back();
+        }
+        PangoLayout* layout = pango_layout_new(m_context);
+        configure(layout, text, font, width, mode);
+        m_order.push_front({ key, layout });
+        m_index.emplace(std::move(key), m_order.begin());
+        return layout;
+    }
+
+private:
+    struct Entry {
+        std::string key;
+        PangoLayout* layout;
+    };
+    PangoContext* m_context { nullptr };
+    cairo_matrix_t m_matrix {};
+    bool m_hasMatrix { false };
+    std::list<Entry> m_order;  // most recent first
+    std::unordered_map<std::string, std::list<Entry>::iterator> m_index;
+};
+
+} // namespace
+
+PangoLayout* drawingLayout(cairo_t* cr, std::string_view text, const Font& font, double width, LineBreakMode mode)
+{
+    static LayoutCache cache;
+    return cache.get(cr, text, font, width, mode);
 }
 
 double logicalWidth(PangoLayout* layout)

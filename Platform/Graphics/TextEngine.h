@@ -6,6 +6,8 @@
 
 #include <pango/pangocairo.h>
 
+#include <string_view>
+
 namespace gfx::text {
 
 // A layout on the shared measuring context (no surface), reused between calls.
@@ -13,6 +15,10 @@ PangoLayout* measuringLayout();
 // Text, face and wrapping on a layout; width < 0 means one unbounded line.
 void configure(PangoLayout* layout, std::string_view text, const Font& font, double width, LineBreakMode mode);
 void prepareContext(PangoContext* context);
+// The text laid out for drawing into cr, kept with the last few hundred laid out: a list shows
+// the same figures page after page, and laying a text out costs more than drawing it. Valid
+// until the next call.
+PangoLayout* drawingLayout(cairo_t* cr, std::string_view text, const Font& font, double width, LineBreakMode mode);
 double logicalWidth(PangoLayout* layout);
 
 } // namespace gfx::text

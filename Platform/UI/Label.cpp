@@ -77,10 +77,11 @@ Size Label::sizeThatFits(Size size) const
     return wrapped;
 }
 
-void Label::drawRect(const Rect&)
+void Label::drawRect(const Rect& rect)
 {
+    // Nothing to show: the base drawing lets the label keep no layer.
     if (m_text.empty())
-        return;
+        return View::drawRect(rect);
     gfx::Context* context = gfx::Context::current();
     if (!context)
         return;

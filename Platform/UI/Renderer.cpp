@@ -52,7 +52,7 @@ bool Renderer::layoutAndDisplay(View& root, double scale)
             break;
         any = true;
     }
-    any |= displayPass(root, scale);
+    any |= displayPass(root, scale, true);
     return any;
 }
 
@@ -74,20 +74,39 @@ bool Renderer::layoutPass(View& root)
     return !pending.empty();
 }
 
-bool Renderer::displayPass(View& root, double scale)
+bool Renderer::displayPass(View& root, double scale, bool onlyShown)
 {
     // Collected first: a view may change the tree while it draws; what it dirties waits for the next pass.
+    // A view its ancestors clip away entirely stays pending until it is scrolled or moved into sight.
+    struct Visit {
+        View* view;
+        Rect shown;    // the part of the view's bounds space its ancestors let show
+        bool limited;  // false: no limit known
+    };
     std::vector<Weak<View>> pending;
-    std::vector<View*> stack { &root };
+    std::vector<Visit> stack { { &root, root.m_bounds, onlyShown } };
     while (!stack.empty()) {
-        View* view = stack.back();
+        const Visit visit = stack.back();
         stack.pop_back();
+        View* view = visit.view;
         if (view->m_hidden)
             continue;
-        if (view->m_needsDisplay)
+        if (view->m_needsDisplay && (!visit.limited || visit.shown.intersects(view->m_bounds)))
             pending.emplace_back(view);
-        for (auto& child : view->m_subviews)
-            stack.push_back(child.get());
+        Rect inner = visit.shown;
+        bool limited = visit.limited;
+        if (onlyShown && view->m_clipsToBounds && !view->m_presentation.active) {
+            inner = limited ? inner.intersection(view->m_bounds) : view->m_bounds;
+            limited = true;
+        }
+        for (auto& child : view->m_subviews) {
+            const Transform t = child->toSuperview();
+            // While an animation or a flat transform places a child, it is taken as shown.
+            if (!limited || child->m_presentation.active || t.a * t.d - t.b * t.c == 0)
+                stack.push_back({ child.get(), {}, false });
+            else
+                stack.push_back({ child.get(), inner.isEmpty() ? Rect::null() : t.inverted().applyToRect(inner), true });
+        }
     }
     for (auto& ref : pending)
         if (View* view = ref.get())
@@ -157,6 +176,9 @@ void Renderer::composite(View& root, gfx::Context& context)
 
 std::shared_ptr<gfx::Context> Renderer::snapshot(View& view, double scale)
 {
+    // The picture holds the whole subtree, parts its ancestors clip away included.
+    DeletionGuard guard;
+    displayPass(view, scale, false);
     const Size size = view.m_bounds.size;
     auto context = std::make_shared<gfx::Context>(size, scale);
     cairo_t* cr = context->native();
@@ -213,16 +235,28 @@ void Renderer::compositeView(View& view, gfx::Context& context, bool transitions
             }
         }
     }
+    // Wholly outside the clip (a row scrolled away): nothing of it shows, nor of what it clips.
+    bool outside = false;
+    if (!transition) {
+        double x1, y1, x2, y2;
+        cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+        outside = x2 <= 0 || y2 <= 0 || x1 >= size.width || y1 >= size.height;
+        if (outside && view.m_clipsToBounds) {
+            cairo_restore(cr);
+            return;
+        }
+    }
     const bool group = alpha < 0.999;
     if (group)
         cairo_push_group(cr);
-    if (!view.m_backgroundColor.isClear()) {
+    if (!outside && !view.m_backgroundColor.isClear()) {
         const Color& c = view.m_backgroundColor;
         cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
         cairo_rectangle(cr, 0, 0, size.width, size.height);
         cairo_fill(cr);
     }
-    if (view.m_layer && size.width > 0 && size.height > 0 && view.m_bounds.width() > 0 && view.m_bounds.height() > 0) {
+    if (!outside && view.m_layer && size.width > 0 && size.height > 0 && view.m_bounds.width() > 0
+        && view.m_bounds.height() > 0) {
         cairo_save(cr);
         const double s = view.m_layer->scale();
         // Stretched while a size animation runs; the model size redraws at the end.

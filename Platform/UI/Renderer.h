@@ -35,7 +35,8 @@ public:
 
 private:
     static bool layoutPass(View& root);
-    static bool displayPass(View& root, double scale);
+    // onlyShown: views their ancestors clip away wait for a later pass.
+    static bool displayPass(View& root, double scale, bool onlyShown);
     static void drawLayer(View& view, double scale);
     static void compositeView(View& view, gfx::Context& context, bool transitions = true);
     static void drawTreeView(View& view, gfx::Context& context);

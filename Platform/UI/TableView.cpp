@@ -239,7 +239,11 @@ void TableView::layoutSubviews()
         bringSubviewToFront(header);
 }
 
-void TableView::drawRect(const Rect&) {}
+// The rows draw themselves: the table keeps no layer of its own.
+void TableView::drawRect(const Rect& rect)
+{
+    ScrollView::drawRect(rect);
+}
 
 void TableView::interceptTouch(Touch& touch, TouchPhase phase, const Event& event)
 {

@@ -152,3 +152,46 @@ TEST(Font, PrefixWidthsRefuseWrappedAndControlText)
     EXPECT_FALSE(font.prefixWidths("tab\there", 300, widths));
     EXPECT_FALSE(font.prefixWidths("a text much wider than the narrow box it is measured in", 100, widths));
 }
+
+// Laid-out texts are kept between draws: a text drawn again draws the same, and whatever changes
+// the layout (text, face, size, width, truncation) is laid out anew, also after another scale.
+TEST(Text, KeptLayoutsFollowWhatIsAskedFor)
+{
+    struct Ask {
+        const char* name;
+        std::string text;
+        Font font;
+        double width;
+        LineBreakMode mode;
+    };
+    const auto ink = [](const Ask& a, double scale = 1) {
+        Context c({ 80, 20 }, scale);
+        c.setFillColor(Color::whiteColor());
+        c.drawText(a.text, Rect { 0, 0, a.width, 20 }, a.font, TextAlignment::Left, a.mode);
+        std::vector<double> alphas;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 80; ++x)
+                alphas.push_back(c.pixel(x, y).a);
+        return alphas;
+    };
+    // Each ask differs from the one before in one thing.
+    const Ask asks[] = {
+        { "first", "1234.56", Font::systemFont(14), 80, LineBreakMode::TailTruncation },
+        { "text", "1234.57", Font::systemFont(14), 80, LineBreakMode::TailTruncation },
+        { "face", "1234.57", Font::boldSystemFont(14), 80, LineBreakMode::TailTruncation },
+        { "size", "1234.57", Font::boldSystemFont(15), 80, LineBreakMode::TailTruncation },
+        { "width", "1234.57", Font::boldSystemFont(15), 30, LineBreakMode::TailTruncation },
+        { "truncation", "1234.57", Font::boldSystemFont(15), 30, LineBreakMode::Clip },
+    };
+    std::vector<std::vector<double>> inks;
+    for (const Ask& a : asks) {
+        inks.push_back(ink(a));
+        if (inks.size() > 1) {
+            EXPECT_NE(inks.back(), inks[inks.size() - 2]) << a.name;
+        }
+    }
+    for (size_t i = 0; i < inks.size(); ++i) {
+        (void)ink(asks[i], 2);
+        EXPECT_EQ(ink(asks[i]), inks[i]) << asks[i].name << " again";
+    }
+}

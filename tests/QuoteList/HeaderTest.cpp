@@ -36,6 +36,16 @@ TEST_F(QuoteListTest, HeaderShowsTheSortColumnBorderedWithItsDirection)
     EXPECT_FALSE(headerButton(list, 4)->showsTouchWhenHighlighted());
 }
 
+TEST_F(QuoteListTest, APageUnderTheSameHeaderKeepsItsTitles)
+{
+    makeList();
+    showPage(95, 0, 20);
+    const std::vector<ui::Button*> buttons = list->m_btnArray;
+    showPage(95, 20, 20);
+    EXPECT_EQ(list->m_btnArray, buttons);
+    EXPECT_EQ(headerButton(list, 2)->currentTitle(), "涨幅%▼");
+}
+
 TEST_F(QuoteListTest, HeaderTapsAskForTheSortedPage)
 {
     struct Case {

@@ -1,6 +1,8 @@
 #include "Core/RunLoop.h"
 #include "Graphics/Context.h"
 #include "Hosts/HeadlessHost.h"
+#include "UI/Renderer.h"
+#include "UI/ScrollView.h"
 #include "UI/Window.h"
 
 #include <gtest/gtest.h>
@@ -195,4 +197,34 @@ TEST_F(DisplayTest, ViewRemovingItselfWhileDrawingIsDeletedAfterThePass)
     host.step();
     EXPECT_EQ(host.window().subviewCount(), 0u);
     host.step();
+}
+
+// A view its scroller clips away waits, undrawn, until it is scrolled into sight; a picture of
+// the scroller's content still holds it.
+TEST_F(DisplayTest, ViewsScrolledAwayDrawOnceTheyShow)
+{
+    auto* scroller = host.window().addSubview(std::make_unique<ScrollView>(Rect { 0, 100, 100, 50 }));
+    scroller->setContentSize({ 400, 50 });
+    auto* near = scroller->addSubview(std::make_unique<ProbeView>(Rect { 10, 0, 50, 50 }));
+    auto* far = scroller->addSubview(std::make_unique<ProbeView>(Rect { 250, 0, 50, 50 }));
+    auto* farChild = far->addSubview(std::make_unique<ProbeView>(Rect { 0, 0, 10, 10 }));
+    host.step();
+    EXPECT_EQ(near->draws.size(), 1u);
+    EXPECT_TRUE(far->draws.empty());
+    EXPECT_TRUE(farChild->draws.empty());
+
+    scroller->setContentOffset({ 220, 0 });
+    host.step();
+    EXPECT_EQ(near->draws.size(), 1u);
+    EXPECT_EQ(far->draws.size(), 1u);
+    EXPECT_EQ(farChild->draws.size(), 1u);
+    auto shot = host.window().snapshot(1);
+    EXPECT_EQ(shot->pixel(30 + 25, 100 + 25).hex(), 0xff0000u);
+    EXPECT_NE(shot->pixel(5, 125).hex(), 0xff0000u);  // the near view is scrolled away
+
+    // An animation takes a picture of a view even where it does not show.
+    auto* later = scroller->addSubview(std::make_unique<ProbeView>(Rect { 350, 0, 50, 50 }));
+    std::shared_ptr<gfx::Context> picture = Renderer::snapshot(*later, 1);
+    EXPECT_EQ(later->draws.size(), 1u);
+    EXPECT_EQ(picture->pixel(25, 25).hex(), 0xff0000u);
 }

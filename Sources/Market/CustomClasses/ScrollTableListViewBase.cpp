@@ -371,14 +371,23 @@ void ScrollTableListViewBase::reloadTitle()
     const double columnsWidth = getColumnsWidth();
     const double first = getonecolWidth();
     const double colWidth = getcolWidth();
-    for (ui::Button* button : m_btnArray)
-        button->removeFromSuperview();
-    m_btnArray.clear();
-
     rtList = { 0, 0, frame().width(), frame().height() };
     m_TitleViewL->setFrame({ 0, 0, first, double(kTitleRowHeight) });
     m_TitleViewR->setFrame({ first, 0, rtList.width() - first, double(kTitleRowHeight) });
     m_TitleViewR->setContentSize({ columnsWidth, double(kTitleRowHeight) });
+    // Most answers bring the header the buttons already show (a page turn, a refresh).
+    const auto sameField = [](const FIELD& a, const FIELD& b) {
+        return a.m_title == b.m_title && a.m_cr == b.m_cr && a.m_direct == b.m_direct && a.index == b.index;
+    };
+    if (!m_btnArray.empty() && colWidth == m_titleColWidth && fontsize == m_titleFontSize
+        && std::equal(m_Fields.begin(), m_Fields.end(), m_titleFields.begin(), m_titleFields.end(), sameField))
+        return;
+    for (ui::Button* button : m_btnArray)
+        button->removeFromSuperview();
+    m_btnArray.clear();
+    m_titleFields = m_Fields;
+    m_titleColWidth = colWidth;
+    m_titleFontSize = fontsize;
     if (m_Fields.empty())
         return;
 

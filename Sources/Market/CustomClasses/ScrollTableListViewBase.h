@@ -163,6 +163,9 @@ private:
     void checkLostPage();
 
     RealInfoComment m_realInfo;
+    std::vector<FIELD> m_titleFields;  // the header the title buttons show, and its geometry
+    double m_titleColWidth { 0 };
+    int m_titleFontSize { 0 };
     size_t m_tableRows { 0 };  // rows and row height of the tables' last reload
     int m_tableRowHeight { 0 };
 };
