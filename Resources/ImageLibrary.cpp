@@ -224,9 +224,17 @@ void installNavigation()
                 triangle(c, centredSquare(r, 0.42), m.direction, kAccent);
         });
     }
-    for (auto [name, direction] : { std::pair { "upArrow.png", 'u' }, std::pair { "downArrow.png", 'd' } }) {
-        // The pull-to-page arrow: a shaft and a head filling the strip's arrow box (25 x 40).
-        gfx::Image::registerNamed(name, { 25, 40 }, [direction = direction](Context& c, const Rect& r, const gfx::Image&) {
+    struct PullArrow {
+        const char* name;
+        char direction;
+        gfx::Size size;
+    };
+    // The pull-to-page arrow: a shaft and a head filling the strip's arrow box; the little ones
+    // go with the narrow strips of the trade list.
+    for (PullArrow a : { PullArrow { "upArrow.png", 'u', { 25, 40 } }, PullArrow { "downArrow.png", 'd', { 25, 40 } },
+                         PullArrow { "upArrow_little.png", 'u', { 12, 24 } },
+                         PullArrow { "downArrow_little.png", 'd', { 12, 24 } } }) {
+        gfx::Image::registerNamed(a.name, a.size, [direction = a.direction](Context& c, const Rect& r, const gfx::Image&) {
             Rect box { r.x() + r.width() * 0.2, r.y() + r.height() * 0.15, r.width() * 0.6, r.height() * 0.7 };
             c.setFillColor(kText);
             c.fillRect({ box.midX() - box.width() * 0.15, box.y() + (direction == 'u' ? box.height() * 0.4 : 0),

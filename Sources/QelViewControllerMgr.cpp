@@ -12,6 +12,7 @@
 #include "Market/ViewController/MinutePlaceholderViewController.h"
 #include "Market/ViewController/PlaceholderViewController.h"
 #include "Market/ViewController/HistoryController.h"
+#include "Market/ViewController/PanKouViewController.h"
 #include "Market/ViewController/PriceVolumeListController.h"
 #include "Market/ViewController/SelfSelListViewController.h"
 #include "Market/ViewController/StockListExViewController.h"
@@ -78,6 +79,8 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<KLinePlaceholderViewController>(screen);
     if (screen == 16)
         return std::make_unique<StockRelInfoViewController>();
+    if (screen == PanKouViewController::kScreenId)
+        return std::make_unique<PanKouViewController>();
     if (screen == 61)
         return std::make_unique<ErrViewController>();
     if (screen == 44)
