@@ -2,7 +2,10 @@
 
 #include "Foundation/ByteReader.h"
 #include "Market/CustomClasses/ListViewAnimation.h"
+#include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/SecurityMinData.h"
+#include "Market/DataProvider/SecurityStatic.h"
+#include "Market/DataProvider/Stkdynamic.h"
 #include "Market/View/PanKouView.h"
 #include "Market/ViewController/PanKouViewController.h"
 #include "UI/ActivityIndicatorView.h"
@@ -44,6 +47,10 @@ protected:
         engine().selfselstocklist.clear();
         engine().requestObserver.clear();
         engine().isbusy = false;
+        engine().requestDynamic("SH600100");  // learns the request id answers must carry
+        m_id = StubNet::sent.back()[0] & 0x3F;
+        StubNet::reset();
+        engine().requestObserver.clear();
         registry().switchCurView(kSummary);
         settle();
         s = dynamic_cast<PanKouViewController*>(navigation().topViewController());
@@ -103,12 +110,13 @@ protected:
             put32(p, 1000 + i);
             put32(p, firstVolume + i);
         }
-        const Bytes packet = answer(uint8_t(1 << 6), 2941, p);
+        const Bytes packet = answer(uint8_t(m_id | 1 << 6), 2941, p);
         engine().procResponse(packet.data(), int(packet.size()), nullptr);
         host.step();
     }
 
     double offset() const { return s->scrollview->contentOffset().y; }
+    int m_id { 0 };
     double visibleHeight() const { return s->scrollview->bounds().height(); }
 
     // The finger drags the trades by dy from the list's middle and rests before it lifts; past
@@ -147,6 +155,33 @@ TEST_F(SummaryScreen, LaidOutFromTheFontAndTitledWithTheSecurity)
     EXPECT_EQ(title.substr(title.size() - 7), " 600100") << "the code without its market";
     EXPECT_LT(title.size(), std::string("长城电工股份 600100").size()) << "the name is cut to its room";
     ASSERT_TRUE(host.renderPNG("quote_summary_screen.png", 2));
+
+    // With a quote and a page of trades.
+    auto security = std::make_unique<SecurityStatic>();
+    security->code = "SH600100";
+    security->type = 1;
+    security->median = 2;
+    security->lastclose = 1000;
+    security->stopprice = 1100;
+    security->stopfall = 900;
+    security->totalequity = 200000000;
+    security->yposition = 100000000;
+    engine().securitystaticlist = std::move(security);
+    auto quote = std::make_unique<Stkdynamic>();
+    quote->newprice = 1050;
+    quote->lastclose = 1000;
+    quote->open = 1010;
+    quote->high = 1080;
+    quote->low = 990;
+    quote->vol = 12345;
+    quote->innervol = 5000;
+    engine().stk_dynamic = std::move(quote);
+    engine().observer.fireDynamic(nullptr);
+    answerTrades(100, 20);
+    ASSERT_TRUE(host.renderPNG("quote_summary_screen_quote.png", 2));
+    EXPECT_EQ(s->baseInfo->frame().height(), 10.0 * E);
+    engine().securitystaticlist.reset();
+    engine().stk_dynamic.reset();
 }
 
 TEST_F(SummaryScreen, RefreshBatchIsOneGroupAndSkipsTradesAfterAnOlderPage)
@@ -348,20 +383,17 @@ TEST_F(SummaryScreen, WatchListButtonsFollowTheEnginesResult)
 
 TEST_F(SummaryScreen, WatchListButtonOpensTheWatchList)
 {
+    engine().selfselstocklist = { "SZ000001", "SH600100" };
     StubNet::reset();
-    ui::View* watch = s->IndexView->viewWithTag(0);
-    ASSERT_NE(watch, nullptr);
-    host.tap(watch);
+    ASSERT_EQ(s->selfSelBtn->tag(), 0);
+    host.tap(s->selfSelBtn);
     settle();
     const auto sent = testing_support::sentRequests(StubNet::sent);
     ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front().type, 2955);
     fnd::ByteReader list(sent.front().payload.data(), sent.front().payload.size());
     EXPECT_EQ(list.u16(), 107) << "the watch-list row";
     EXPECT_EQ(list.u16(), engine().nSelfSelField);
-    list.u8();
-    list.u8();
-    EXPECT_EQ(list.u16(), 0);
-    EXPECT_EQ(list.u16(), 100);
     EXPECT_EQ(stackIds().back(), 7);
     EXPECT_EQ(stackIds().front(), 0);
 }

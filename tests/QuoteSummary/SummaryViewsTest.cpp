@@ -1,3 +1,4 @@
+#include "Graphics/Context.h"
 #include "Market/DataProvider/UpDownInfo.h"
 #include "Market/View/PanKouView.h"
 #include "Util/Util.h"
@@ -20,21 +21,36 @@ const double U0 = Util::GetSysFontWidth();
 constexpr double W = 320;
 const double L = (W - 3 * U) / 2;
 
+// A view whose drawing pass a test can make on its own.
+template <class View>
+struct Drawn : View {
+    using View::View;
+    gfx::Recording pass()
+    {
+        gfx::Recording r;
+        gfx::Context context(this->bounds().size, 1);
+        context.setRecording(&r);
+        gfx::Context::CurrentScope scope(context);
+        this->drawRect(this->bounds());
+        return r;
+    }
+};
+
 // The summary screen's three views one under the other, as the screen lays them out.
 class SummaryViews : public PanelTest {
 protected:
-    PanKouView* grid { nullptr };
+    Drawn<PanKouView>* grid { nullptr };
     PanKouDetailTitleView* strip { nullptr };
-    PanKouDetailView* trades { nullptr };
+    Drawn<PanKouDetailView>* trades { nullptr };
 
     void SetUp() override
     {
         PanelTest::SetUp();
         engine().mintradelistex.clear();
         engine().securitymindatalistex.reset();
-        grid = makeChart<PanKouView>({ 0, 0, W, 10.0 * E });
+        grid = makeChart<Drawn<PanKouView>>({ 0, 0, W, 10.0 * E });
         strip = makeChart<PanKouDetailTitleView>({ 0, 10.0 * E, W, 27 });
-        trades = makeChart<PanKouDetailView>({ 0, 10.0 * E + 27, W, 20.0 * E });
+        trades = makeChart<Drawn<PanKouDetailView>>({ 0, 10.0 * E + 27, W, 20.0 * E });
     }
     void TearDown() override
     {
@@ -58,11 +74,18 @@ protected:
         deliver(2941, p, 1);
     }
 
+    // One drawing pass of the view on its own, as its window's display pass makes it.
+    template <class View>
+    static gfx::Recording ownPass(Drawn<View>* view)
+    {
+        return view->pass();
+    }
+
     // The value drawn in a row (from 1) and column (0 left, 1 right); null when none.
     const DrawOp* valueAt(const std::vector<const DrawOp*>& texts, int row, int column)
     {
         for (const DrawOp* op : texts)
-            if (op->rect.x() == 5 * U + column * L && op->rect.y() == (row - 1) * E)
+            if (op->rect.x() == 5 * U + column * L && std::abs(op->rect.midY() - (row - 0.5) * E) < 0.5)
                 return op;
         return nullptr;
     }
@@ -111,7 +134,7 @@ TEST_F(SummaryViews, StockGridLabelsValuesAndColours)
         EXPECT_EQ(texts[size_t(i)]->text, labels[i]);
         EXPECT_EQ(texts[size_t(i)]->color, *colour("clrWhiteText"));
         EXPECT_DOUBLE_EQ(texts[size_t(i)]->rect.x(), 1.5 * U + (i % 2) * L);
-        EXPECT_DOUBLE_EQ(texts[size_t(i)]->rect.y(), (i / 2) * E);
+        EXPECT_NEAR(texts[size_t(i)]->rect.midY(), (i / 2 + 0.5) * E, 0.5) << "vertically centred in its row";
     }
     const struct {
         int row, column;
@@ -127,10 +150,12 @@ TEST_F(SummaryViews, StockGridLabelsValuesAndColours)
         SCOPED_TRACE(std::to_string(v.row) + "/" + std::to_string(v.column));
         const DrawOp* op = valueAt(texts, v.row, v.column);
         ASSERT_NE(op, nullptr);
-        if (v.text)
+        if (v.text) {
             EXPECT_EQ(op->text, v.text);
-        if (v.colour)
+        }
+        if (v.colour) {
             EXPECT_EQ(op->color, *colour(v.colour));
+        }
         EXPECT_DOUBLE_EQ(op->rect.width(), L - 5 * U);
         EXPECT_EQ(op->alignment, gfx::TextAlignment::Left);
     }
@@ -182,12 +207,16 @@ TEST_F(SummaryViews, ResetBlanksOneRedrawOnly)
     textsOf(grid);
     grid->reset();
     trades->reset();
-    EXPECT_EQ(textsOf(grid).size(), 20u);
-    EXPECT_TRUE(textsOf(trades).empty());
-    grid->setNeedsDisplay();
-    trades->setNeedsDisplay();
-    EXPECT_EQ(textsOf(grid).size(), 40u);
-    EXPECT_EQ(textsOf(trades).size(), 3u);
+    EXPECT_TRUE(grid->needsDisplay());
+    EXPECT_TRUE(trades->needsDisplay());
+    // The window's own pass: the cleared one, then one with values again.
+    const struct {
+        size_t gridTexts, tradeTexts;
+    } passes[] = { { 20, 0 }, { 40, 3 } };
+    for (const auto& p : passes) {
+        EXPECT_EQ(ownPass(grid).texts().size(), p.gridTexts);
+        EXPECT_EQ(ownPass(trades).texts().size(), p.tradeTexts);
+    }
 }
 
 TEST_F(SummaryViews, QuoteRedrawsHiddenGridTradesOnlyAShownList)
@@ -239,7 +268,7 @@ TEST_F(SummaryViews, TradeRowsNewestFirstUnderTheirTitles)
         EXPECT_EQ(price.color, *colour(c.priceColour));
         EXPECT_EQ(vol.text, c.vol);
         EXPECT_EQ(vol.color, *colour(c.volColour));
-        EXPECT_DOUBLE_EQ(time.rect.y(), top + double(row) * E);
+        EXPECT_NEAR(time.rect.midY(), top + (double(row) + 0.5) * E, 0.5);
         EXPECT_DOUBLE_EQ(time.rect.x(), U0);
         EXPECT_DOUBLE_EQ(price.rect.x(), U0 + m);
         EXPECT_DOUBLE_EQ(vol.rect.x(), U0 + 2 * m);
@@ -254,8 +283,8 @@ TEST_F(SummaryViews, TradeRowsNewestFirstUnderTheirTitles)
         EXPECT_EQ(titles[i]->text, names[i]);
         EXPECT_EQ(titles[i]->fontName, "Helvetica-Bold");
         EXPECT_EQ(titles[i]->color, *colour("CLRINFOTEXT"));
-        EXPECT_DOUBLE_EQ(titles[i]->rect.x(), texts[i]->rect.x()) << "lined up with its column";
-        EXPECT_DOUBLE_EQ(titles[i]->rect.y(), 10.0 * E + (26.0 - E) / 2);
+        EXPECT_DOUBLE_EQ(titles[i]->rect.x(), U0 + double(i) * m) << "lined up with its column";
+        EXPECT_NEAR(titles[i]->rect.midY(), 10.0 * E + 13, 0.5) << "centred in the strip";
     }
     EXPECT_EQ(titles[2]->alignment, gfx::TextAlignment::Right);
 }

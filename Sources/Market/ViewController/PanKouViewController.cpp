@@ -81,6 +81,8 @@ void PanKouViewController::loadSelfView()
     const gfx::Rect visible = scrollview->bounds();
     detailCtns = scrollview->addSubview(
         std::make_unique<PanKouDetailView>(gfx::Rect { 0, 0, W, visible.height() }, this));
+    // The finger drags the list's scroll view, not the list itself.
+    detailCtns->setUserInteractionEnabled(false);
     auto strip = [&](const gfx::Rect& at, const char* arrow, int labelSize) {
         auto lva = std::make_unique<ListViewAnimation>(at);
         lva->setArrowImage(gfx::Image::named(arrow));
@@ -247,14 +249,17 @@ void PanKouViewController::scrollViewDidScroll(ui::ScrollView& s)
         m_bottomLVA->setBottomLabelText(m_FlipPageType == kOlderAsked ? kLoading : kRelease);
     } else if (m_FlipPageType != kOlderAsked) {
         m_bottomLVA->resetArrowAnimate(false, false);
-        m_bottomLVA->setBottomLabelText(pullText(false));
+        // An answer's own scroll back to the top keeps the answer's text.
+        if (s.isDragging())
+            m_bottomLVA->setBottomLabelText(pullText(false));
     }
     if (y < -2.0 * m_rowHeight) {
         m_topLVA->changArrowAnimate(true, false);
         m_topLVA->setBottomLabelText(m_FlipPageType == kNewerAsked ? kLoading : kRelease);
     } else if (m_FlipPageType != kNewerAsked) {
         m_topLVA->resetArrowAnimate(true, false);
-        m_topLVA->setBottomLabelText(pullText(true));
+        if (s.isDragging())
+            m_topLVA->setBottomLabelText(pullText(true));
     }
     if (m_FlipPageType == kOlderAsked)
         s.setContentOffset({ 0, limit });
