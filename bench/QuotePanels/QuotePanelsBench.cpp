@@ -18,6 +18,7 @@
 #include "Market/ViewController/L2BuySellViewController.h"
 #include "Resources/ImageLibrary.h"
 #include "UI/Window.h"
+#include "tests/Support/SampleStock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,27 +34,8 @@ DataEngine& engine()
 // A stock with its quote, a full book and a page of 14 trade ticks.
 void holdStock()
 {
+    testing_support::holdSampleStock();
     DataEngine& e = engine();
-    auto s = std::make_unique<SecurityStatic>();
-    s->code = "SH600100";
-    s->type = 1;
-    s->median = 2;
-    s->unit = 100;
-    s->lastclose = 1000;
-    s->yposition = 1000000;
-    e.securitystaticlist = std::move(s);
-    auto d = std::make_unique<Stkdynamic>();
-    d->newprice = 1050;
-    d->vol = 20000;
-    d->amount = 2100;
-    d->high = 1080;
-    d->low = 990;
-    d->lastclose = 1000;
-    d->gb = 1;
-    d->lb = 15000;
-    d->innervol = 8000;
-    d->xs = 120;
-    e.stk_dynamic = std::move(d);
     auto book = std::make_unique<BuySellData>();
     book->lastclose = 1000;
     book->count = 10;

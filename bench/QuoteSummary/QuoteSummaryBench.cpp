@@ -1,15 +1,11 @@
-#include "Graphics/Image.h"
-#include "Hosts/HeadlessHost.h"
+#include "Graphics/Context.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityMinData.h"
-#include "Market/DataProvider/SecurityStatic.h"
-#include "Market/DataProvider/Stkdynamic.h"
-#include "QelViewControllerMgr.h"
-#include "Qel_IphoneAppDelegate.h"
-#include "Resources/ImageLibrary.h"
-#include "Trade/DataProvider/TradeDataEngine.h"
+#include "Market/View/PanKouView.h"
+#include "Market/ViewController/PanKouViewController.h"
 #include "UI/Window.h"
-#include "tests/Support/StubNet.h"
+#include "tests/Support/HeadlessShell.h"
+#include "tests/Support/SampleStock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,36 +13,11 @@
 
 namespace {
 
-// A stock with its static record, its quote and a page of 20 trades, newest first.
-void holdStock()
+// The sample stock with a page of 20 trades, newest first.
+void holdStockAndTrades()
 {
+    testing_support::holdSampleStock();
     DataEngine& e = DataEngine::Instance();
-    e.stk_code = "SH600100";
-    e.stk_name = "长城电工";
-    e.stk_type = 1;
-    auto s = std::make_unique<SecurityStatic>();
-    s->code = "SH600100";
-    s->type = 1;
-    s->median = 2;
-    s->unit = 100;
-    s->lastclose = 1000;
-    s->stopprice = 1100;
-    s->stopfall = 900;
-    s->yposition = 100000000;
-    s->totalequity = 200000000;
-    e.securitystaticlist = std::move(s);
-    auto d = std::make_unique<Stkdynamic>();
-    d->newprice = 1050;
-    d->vol = 20000;
-    d->amount = 2100;
-    d->high = 1080;
-    d->low = 990;
-    d->open = 1010;
-    d->lastclose = 1000;
-    d->lb = 15000;
-    d->innervol = 8000;
-    d->xs = 120;
-    e.stk_dynamic = std::move(d);
     e.mintradelistex.resize(20);
     for (int i = 0; i < 20; ++i) {
         SecurityMinDataItem& t = e.mintradelistex[size_t(i)];
@@ -60,30 +31,47 @@ void holdStock()
     e.securitymindatalistex = std::move(page);
 }
 
-// Screen 17 on the headless 320×480 window: one whole frame at 2×.
+// A view's own drawing pass into the frame's context.
+struct Pass : ui::View {
+    static void draw(ui::View& view, gfx::Context& context)
+    {
+        gfx::Context::CurrentScope scope(context);
+        static_cast<Pass&>(view).drawRect(view.bounds());
+    }
+};
+
+// Screen 17's own views (the grid, the column titles, 20 trades) drawn into one 320×480 frame
+// at 2×, without the window's compositing around them.
+void BM_QuoteSummaryViews(benchmark::State& state)
+{
+    testing_support::HeadlessShell shell;
+    holdStockAndTrades();
+    QelViewControllerMgr::Instance().switchCurView(17);
+    shell.host.finishAnimations();
+    auto* screen = dynamic_cast<PanKouViewController*>(QelViewControllerMgr::Instance().view_array[17]);
+    DataEngine::Instance().observer.fireSecurityMin(nullptr);
+    shell.host.step();
+    gfx::Context context({ 320, 480 }, 2);
+    for (auto _ : state) {
+        for (ui::View* view : { static_cast<ui::View*>(screen->baseInfo), static_cast<ui::View*>(screen->detailTitle),
+                                static_cast<ui::View*>(screen->detailCtns) })
+            Pass::draw(*view, context);
+    }
+}
+
+BENCHMARK(BM_QuoteSummaryViews)->Unit(benchmark::kMillisecond);
+
+// Screen 17 on the headless 320×480 window: one whole frame at 2×, composited.
 void BM_QuoteSummaryFrame(benchmark::State& state)
 {
-    gfx::Image::setProvider(res::installImages);
-    ui::HeadlessHost host;
-    host.setInstantAnimations(true);
-    DataEngine::Instance().setNetSocketCalls(StubNet::quiet());
-    MobileAccountList account;
-    account.mobile = "13800138000";
-    TradeDataEngine::Instance().MobileAccountArray = { account };
-    {
-        Qel_IphoneAppDelegate app(host.window());
-        host.launch(&app);
-        app.openFirstScreen();
-        host.finishAnimations();
-        holdStock();
-        QelViewControllerMgr::Instance().switchCurView(17);
-        host.finishAnimations();
-        DataEngine::Instance().observer.fireSecurityMin(nullptr);
-        host.step();
-        for (auto _ : state)
-            benchmark::DoNotOptimize(host.window().snapshot(2));
-    }
-    QelViewControllerMgr::releaseInstance();
+    testing_support::HeadlessShell shell;
+    holdStockAndTrades();
+    QelViewControllerMgr::Instance().switchCurView(17);
+    shell.host.finishAnimations();
+    DataEngine::Instance().observer.fireSecurityMin(nullptr);
+    shell.host.step();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(shell.host.window().snapshot(2));
 }
 
 BENCHMARK(BM_QuoteSummaryFrame)->Unit(benchmark::kMillisecond);

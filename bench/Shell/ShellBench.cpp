@@ -1,13 +1,6 @@
 #include "Graphics/Context.h"
-#include "Graphics/Image.h"
-#include "Hosts/HeadlessHost.h"
-#include "Market/DataProvider/DataEngine.h"
-#include "QelViewControllerMgr.h"
-#include "Qel_IphoneAppDelegate.h"
-#include "Resources/ImageLibrary.h"
-#include "Trade/DataProvider/TradeDataEngine.h"
 #include "UI/Window.h"
-#include "tests/Support/StubNet.h"
+#include "tests/Support/HeadlessShell.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,18 +23,9 @@ long peakRssKb()
 // another as a user would reach them; the figure is the process's peak RSS afterwards.
 void BM_OpenTenScreens(benchmark::State& state)
 {
-    gfx::Image::setProvider(res::installImages);
-    ui::HeadlessHost host;
-    host.setInstantAnimations(true);
-    DataEngine::Instance().setNetSocketCalls(StubNet::quiet());
-    MobileAccountList account;
-    account.mobile = "13800138000";
-    TradeDataEngine::Instance().MobileAccountArray = { account };
     {
-        Qel_IphoneAppDelegate app(host.window());
-        host.launch(&app);
-        app.openFirstScreen();
-        host.finishAnimations();
+        testing_support::HeadlessShell shell;
+        ui::HeadlessHost& host = shell.host;
         QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
         for (auto _ : state) {
             for (int id : { 1, 3, 4, 5, 7, 9, 12, 13, 16, 44 }) {
@@ -55,7 +39,6 @@ void BM_OpenTenScreens(benchmark::State& state)
         state.counters["peak_rss_MB"] = double(peakRssKb()) / 1024.0;
     }
     // Each run of the benchmark builds the screens again on its own host.
-    QelViewControllerMgr::releaseInstance();
 }
 
 BENCHMARK(BM_OpenTenScreens)->Unit(benchmark::kMillisecond);
