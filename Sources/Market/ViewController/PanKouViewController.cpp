@@ -6,6 +6,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityMinData.h"
+#include "Market/View/IndexBarView.h"
 #include "Market/View/PanKouView.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Button.h"
@@ -119,10 +120,8 @@ void PanKouViewController::loadSelfView()
     delSelBtn->setHidden(true);
     selfSelBtn = button({ W - kSelfSelWidth, 0, kSelfSelWidth, kStripHeight }, "zx_H20.png", kSelfSelTag);
     IndexView = content->addSubview(std::move(bar));
-    // Where the index ticker goes; it keeps the bar's black until the ticker joins it.
-    auto ticker = std::make_unique<ui::View>(gfx::Rect { 75, H - kAboveBottom, W - 124, kStripHeight });
-    ticker->setBackgroundColor(gfx::Color::black());
-    indexBar = content->addSubview(std::move(ticker));
+    indexBar = content->addSubview(
+        std::make_unique<IndexBarView>(gfx::Rect { 75, H - kAboveBottom, W - 124, kStripHeight }, this));
 
     ui::View* shown = content.get();
     setView(std::move(content));

@@ -3,6 +3,7 @@
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "UI/ScrollView.h"
 
+class IndexBarView;
 class ListViewAnimation;
 class PanKouDetailTitleView;
 class PanKouDetailView;
@@ -47,7 +48,7 @@ public:
     ListViewAnimation* m_bottomLVA { nullptr };
     ui::ScrollView* scrollview { nullptr };
     ui::View* IndexView { nullptr };
-    ui::View* indexBar { nullptr };  // the index ticker's place
+    IndexBarView* indexBar { nullptr };
     ui::Button* addSelBtn { nullptr };
     ui::Button* delSelBtn { nullptr };
     ui::Button* selfSelBtn { nullptr };
