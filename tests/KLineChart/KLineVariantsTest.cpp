@@ -96,6 +96,19 @@ protected:
                 (op->dash.empty() ? solid : dashed).push_back(op->points[0].y);
         return { solid, dashed };
     }
+    // Pixels of that colour (to the 8 bits a pixel keeps) inside a rectangle of the view at y offset
+    // top, in a 2x shot.
+    static int inks(const gfx::Context& shot, const gfx::Rect& r, const gfx::Color& ink, double top)
+    {
+        auto near = [](double a, double b) { return std::fabs(a - b) < 0.01; };
+        int n = 0;
+        for (int y = int(2 * (top + r.y())); y < int(2 * (top + r.maxY())); ++y)
+            for (int x = int(2 * r.x()); x < int(2 * r.maxX()); ++x) {
+                const gfx::Color c = shot.pixel(x, y);
+                n += near(c.r, ink.r) && near(c.g, ink.g) && near(c.b, ink.b);
+            }
+        return n;
+    }
     static bool contains(const std::vector<double>& rows, double y)
     {
         return std::find(rows.begin(), rows.end(), y) != rows.end();
@@ -389,6 +402,32 @@ TEST_F(KLineVariants, FuturesPinchStartsFromItsOwnFingers)
     host.touches(ui::TouchPhase::Ended, { { 0, { 61, y } }, { 1, { 300, y } } });
 }
 
+TEST_F(KLineVariants, FuturesRenderShowsTheQuoteLineCandlesAndPane)
+{
+    // Below the host's status bar.
+    const double top = 20;
+    FuturesKLineView* chart = makeChart<FuturesKLineView>({ 0, top, 320, 240 });
+    engine().securitystaticlist->totalequity = 1000;
+    auto quote = std::make_unique<SecurityDynamic>();
+    quote->newprice = 1050;
+    engine().securitydynamiclist = std::move(quote);
+    hold(120);
+    chart->switchKtech(kTechKDJ);
+    ASSERT_TRUE(host.renderPNG("futures_kline_render.png", 2));
+    auto shot = host.window().snapshot(2);
+    SecurityDynamic& q = *engine().securitydynamiclist;
+    const double third = int((320 - 30) / 3.0);
+    const double line = chart->rtTopText.height();
+    EXPECT_GT(inks(*shot, { 15, 0, third, line }, *q.getNewPriceColor(), top), 10) << "last price";
+    EXPECT_GT(inks(*shot, { 15 + third, 0, third, line }, *q.getZFColor(), top), 10) << "change";
+    EXPECT_GT(inks(*shot, chart->rtKLine, *colour("clrRise"), top), 100) << "rising candles";
+    const gfx::Rect pane = chart->rtTech;
+    int kdj = 0;
+    for (const char* key : { "clrLine1", "clrLine2", "clrLine3" })
+        kdj += inks(*shot, pane, *colour(key), top);
+    EXPECT_GT(kdj, 20) << "the KDJ lines";
+}
+
 TEST_F(KLineVariants, LandscapeRender)
 {
     // Below the host's status bar, as the landscape screens place it.
@@ -415,6 +454,14 @@ TEST_F(KLineVariants, LandscapeRender)
     const gfx::Color strip = at(1, 1);
     EXPECT_NE(strip, back) << "the strip's backdrop";
     EXPECT_TRUE(drawnIn({ 0, 0, 480, HKLineView::kStripHeight }, strip)) << "the strip's averages";
+    // Each cell's text in its average's colour, over the strip's backdrop.
+    MA_VALUE& newest = engine().m_ma->m_maValue.back();
+    const gfx::Color* cellColours[] = { newest.getMa1Color(), newest.getMa2Color(), newest.getMa3Color(),
+                                        newest.getMa4Color() };
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_GT(inks(*shot, { 10.0 + 92 * k, 0, 60, HKLineView::kStripHeight }, *cellColours[k], top), 10);
+    }
     EXPECT_TRUE(drawnIn(chart->rtKLine, back)) << "the candles";
     EXPECT_TRUE(drawnIn(chart->rtTech, back)) << "the MACD pane";
     EXPECT_EQ(at(478, 100), back) << "the right margin";

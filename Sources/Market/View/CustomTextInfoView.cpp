@@ -2,8 +2,7 @@
 
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/Tech/CMA.h"
-#include "Util/FormatText.h"
-#include "Util/Gdip.h"
+#include "Market/View/AverageCells.h"
 
 CustomTextInfoView::CustomTextInfoView(const gfx::Rect& frame) : ui::View(frame)
 {
@@ -19,7 +18,9 @@ void CustomTextInfoView::setIndexValue(int value, int offset, int canlen)
 
 void CustomTextInfoView::drawRect(const gfx::Rect& rect)
 {
-    ui::View::drawRect(rect);
+    // The inherited drawing is the clear background; calling it would mark the strip as drawing
+    // nothing of its own, and the renderer would keep no layer of its texts.
+    (void)rect;
     drawDataInfo(bounds(), mIndex);
 }
 
@@ -36,23 +37,5 @@ void CustomTextInfoView::drawDataInfo(const gfx::Rect& rect, int index)
         if (record < 0 || record >= n)
             return;
     }
-    MA_VALUE& value = ma->m_maValue[size_t(record)];
-    const struct {
-        const char* prefix;
-        const std::string& average;
-        const gfx::Color* clr;
-    } cells[] = {
-        { "5:", value.getMa1String(), value.getMa1Color() },
-        { "10:", value.getMa2String(), value.getMa2Color() },
-        { "20:", value.getMa3String(), value.getMa3Color() },
-        { "30:", value.getMa4String(), value.getMa4Color() },
-    };
-    double x = rect.x() + kInset;
-    for (const auto& c : cells) {
-        FormatText label(c.prefix);
-        label.append(c.average);
-        Gdip::drawStringInRect2(false, fontsize, true, label.c_str(), { x, rect.y(), kCellWidth, rect.height() },
-                                gfx::TextAlignment::Left, c.clr);
-        x += kCellWidth;
-    }
+    drawAverageCells(ma->m_maValue[size_t(record)], { rect.x() + kInset, rect.y(), kCellWidth, rect.height() }, fontsize);
 }

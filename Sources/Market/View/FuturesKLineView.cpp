@@ -4,6 +4,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityDynamic.h"
 #include "Market/Tech/CMA.h"
+#include "Market/View/AverageCells.h"
 #include "Util/ColorConstant.h"
 #include "Util/FormatText.h"
 #include "Util/Gdip.h"
@@ -157,15 +158,7 @@ void FuturesKLineView::zoomOutKLine()
 
 void FuturesKLineView::buiderFloatPanel(int)
 {
-    if (m_floatpanel) {
-        m_floatpanel->setHidden(false);
-        return;
-    }
-    rtfloatpanel = floatPanelFrame();
-    auto panel = std::make_unique<FloatPanelEx>(rtfloatpanel);
-    for (const char* title : kRowTitles)
-        panel->addFLoatItem(std::make_unique<FloatItem>(title));
-    m_floatpanel = addSubview(std::move(panel));
+    showOrBuildFloatPanel(kRowTitles);
 }
 
 void FuturesKLineView::modifyFloatPanelValue(int)
@@ -252,24 +245,6 @@ void FuturesKLineView::drawTopText(gfx::Context*, const gfx::Rect& rt)
         return;
     const int n = int(ma->m_maValue.size());
     const int index = std::clamp(n - m_offset - getNumCanDraw() + m_selpos, 0, n - 1);
-    MA_VALUE& value = ma->m_maValue[size_t(index)];
-    const double cell = int(text.width() / 4);
-    const struct {
-        const char* prefix;
-        const std::string& average;
-        const gfx::Color* clr;
-    } cells[] = {
-        { "5:", value.getSecurityMa1String(), value.getMa1Color() },
-        { "10:", value.getSecurityMa2String(), value.getMa2Color() },
-        { "20:", value.getSecurityMa3String(), value.getMa3Color() },
-        { "30:", value.getSecurityMa4String(), value.getMa4Color() },
-    };
-    double x = text.x();
-    for (const auto& c : cells) {
-        FormatText label(c.prefix);
-        label.append(c.average);
-        Gdip::drawStringInRect2(false, m_topTextFont, true, label.c_str(), { x, text.y(), cell, text.height() },
-                                gfx::TextAlignment::Left, c.clr);
-        x += cell;
-    }
+    drawAverageCells(ma->m_maValue[size_t(index)], { text.x(), text.y(), double(int(text.width() / 4)), text.height() },
+                     m_topTextFont);
 }

@@ -5,6 +5,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/Tech/CMA.h"
 #include "Market/Tech/CVolume.h"
+#include "Market/View/AverageCells.h"
 #include "Market/View/KLineCodes.h"
 #include "Util/ColorConstant.h"
 #include "Util/FormatText.h"
@@ -413,28 +414,10 @@ void KLineView::drawTopText(gfx::Context*, const gfx::Rect& rt)
     const int index = isCursorShown() ? firstDrawnIndex() + m_selpos : count - 1;
     if (index < 0 || index >= count)
         return;
-    MA_VALUE& value = ma->m_maValue[size_t(index)];
     const int fh = Util::GetSysFontHeight();
-    const gfx::Rect text { rt.x() + 15, rt.y(), rt.width() - 30, double(fh) };
-    const int cell = int(text.width() / 4);
-    const struct {
-        const char* prefix;
-        const std::string& average;
-        const gfx::Color* clr;
-    } cells[] = {
-        { "5:", value.getMa1String(), value.getMa1Color() },
-        { "10:", value.getMa2String(), value.getMa2Color() },
-        { "20:", value.getMa3String(), value.getMa3Color() },
-        { "30:", value.getMa4String(), value.getMa4Color() },
-    };
-    double x = text.x();
-    for (const auto& c : cells) {
-        FormatText label(c.prefix);
-        label.append(c.average);
-        Gdip::drawStringInRect2(false, m_topTextFont, true, label.c_str(), { x, text.y(), double(cell), text.height() },
-                                gfx::TextAlignment::Left, c.clr);
-        x += cell;
-    }
+    const double width = rt.width() - 30;
+    drawAverageCells(ma->m_maValue[size_t(index)], { rt.x() + 15, rt.y(), double(int(width / 4)), double(fh) },
+                     m_topTextFont);
 }
 
 int KLineView::cursorX(int col) const

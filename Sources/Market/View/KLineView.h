@@ -4,6 +4,8 @@
 #include "Market/DataProvider/KLineItem.h"
 #include "Market/View/PaneLines.h"
 
+#include <span>
+
 class FloatPanelEx;
 class FormatText;
 struct BIAS_VALUE;
@@ -194,6 +196,9 @@ protected:
     bool m_drawsMarks { true };
     int m_techLabelWidth { 7 };
     bool m_unitLabelAbovePane { false };
+
+    // The panel shown again, or built in floatPanelFrame with these rows the first time.
+    void showOrBuildFloatPanel(std::span<const char* const> rowTitles);
 
     // The cursor is on: a position is set and the panel, when there is one, is visible.
     bool isCursorShown() const;

@@ -55,15 +55,19 @@ gfx::Rect KLineView::floatPanelFrame() const
 
 void KLineView::buiderFloatPanel(int type)
 {
-    if (!hasFloatPanel(type))
-        return;
+    if (hasFloatPanel(type))
+        showOrBuildFloatPanel(kRowTitles);
+}
+
+void KLineView::showOrBuildFloatPanel(std::span<const char* const> rowTitles)
+{
     if (m_floatpanel) {
         m_floatpanel->setHidden(false);
         return;
     }
     rtfloatpanel = floatPanelFrame();
     auto panel = std::make_unique<FloatPanelEx>(rtfloatpanel);
-    for (const char* title : kRowTitles)
+    for (const char* title : rowTitles)
         panel->addFLoatItem(std::make_unique<FloatItem>(title));
     m_floatpanel = addSubview(std::move(panel));
 }
