@@ -5,8 +5,11 @@
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/BroPageController.h"
+#include "Market/ViewController/FuturesKLineHViewController.h"
+#include "Market/ViewController/FuturesKLineViewController.h"
 #include "Market/ViewController/FuturesPlaceholderViewController.h"
 #include "Market/ViewController/IndexGXListViewController.h"
+#include "Market/ViewController/KLineHorizontalViewControlller.h"
 #include "Market/ViewController/KLinePlaceholderViewController.h"
 #include "Market/ViewController/MinuteDPViewController.h"
 #include "Market/ViewController/MinutePlaceholderViewController.h"
@@ -79,6 +82,12 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<KLinePlaceholderViewController>(screen);
     if (screen == 16)
         return std::make_unique<StockRelInfoViewController>();
+    if (screen == KLineHorizontalViewControlller::kScreenId)
+        return std::make_unique<KLineHorizontalViewControlller>();
+    if (screen == FuturesKLineViewController::kScreenId)
+        return std::make_unique<FuturesKLineViewController>();
+    if (screen == FuturesKLineHViewController::kScreenId)
+        return std::make_unique<FuturesKLineHViewController>();
     if (screen == PanKouViewController::kScreenId)
         return std::make_unique<PanKouViewController>();
     if (screen == 61)

@@ -171,8 +171,34 @@ void BM_PaintFuturesKLine(benchmark::State& state)
     paintVariant<FuturesKLineView>(state, { 0, 0, 320, 480 });
 }
 
+// One tick of a held arrow on the landscape screen at the largest step: 15 bars older (or, every
+// other ten ticks, newer), then the repaint of the landscape chart, its strip and its panel in a
+// 480 x 320 window at 2x.
+void BM_HoldToScrollTick(benchmark::State& state)
+{
+    res::installImages();
+    openStock();
+    holdBars(400);
+    ui::HeadlessHost host;
+    host.window().setScale(2);
+    host.window().setFrame({ 0, 0, 480, 320 });
+    HKLineView* chart = host.window().addSubview(std::make_unique<HKLineView>(gfx::Rect { 0, 38, 480, 247 }, nullptr));
+    host.step();
+    int tick = 0;
+    for (auto _ : state) {
+        chart->setAccelerationNum(15);
+        if (tick++ / 10 % 2 == 0)
+            chart->drawPrevKline();
+        else
+            chart->drawNextKLine();
+        host.step();
+    }
+    state.counters["offset"] = chart->m_offset;
+}
+
 } // namespace
 
+BENCHMARK(BM_HoldToScrollTick)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintLandscapeKLine)->Arg(6)->Arg(KLineView::kMinPitch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintFuturesKLine)->Arg(KLineView::kMinPitch)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintFrameWithIndicator)->DenseRange(1, 11)->Unit(benchmark::kMicrosecond);

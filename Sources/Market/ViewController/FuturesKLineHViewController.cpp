@@ -1,0 +1,124 @@
+#include "Market/ViewController/FuturesKLineHViewController.h"
+
+#include "Market/CustomClasses/CustomToolBar.h"
+#include "Market/CustomClasses/HorizontalViewNavToolBar.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/SecurityDynamic.h"
+#include "Market/View/HFuturesKLineView.h"
+#include "Market/View/KLineCodes.h"
+
+namespace {
+
+DataEngine& engine()
+{
+    return DataEngine::Instance();
+}
+
+constexpr double kScrollInterval = 0.2;
+// The futures chart steps one bar whatever the count; the lift stores 0.
+constexpr int kLiftCount = 0;
+constexpr int kFuturesScreen = 38;
+constexpr int kLandscapeFuturesMinuteScreen = 53;
+
+} // namespace
+
+FuturesKLineHViewController::FuturesKLineHViewController() : LandscapeKLineScreen(kScrollInterval, kLiftCount) {}
+
+FuturesKLineHViewController::~FuturesKLineHViewController() = default;
+
+KLineView* FuturesKLineHViewController::chart() const
+{
+    return klineView;
+}
+
+std::string FuturesKLineHViewController::openCode() const
+{
+    return engine().productCode;
+}
+
+void FuturesKLineHViewController::requestQuote(const char* code)
+{
+    engine().requestSecurityDData(code);
+}
+
+void FuturesKLineHViewController::loadSelfView()
+{
+    const double W = landscapeWidth(), H = landscapeHeight();
+    auto chartView = std::make_unique<HFuturesKLineView>(gfx::Rect { 0, kNavBarHeight, W, H - kNavBarHeight - kToolBarHeight }, this);
+    klineView = chartView.get();
+    loadLandscapeViews(std::move(chartView));
+    // Built once and kept between appearances.
+    auto bar = std::make_unique<CustomToolBar>(gfx::Rect { 0, H - kToolBarHeight, W, kToolBarHeight }, this);
+    customtoolbar = static_cast<CustomToolBar*>(mainView->insertSubviewBelow(std::move(bar), navbar));
+    buildToolBarContents();
+}
+
+void FuturesKLineHViewController::buildToolBarContents()
+{
+    if (customtoolbar)
+        fillToolBar(*customtoolbar);
+}
+
+void FuturesKLineHViewController::viewWillAppear(bool animated)
+{
+    LandscapeKLineScreen::viewWillAppear(animated);
+    setPriceInfo();
+    presentNavBar(engine().securityMinuteTitle, engine().productCode);
+}
+
+void FuturesKLineHViewController::removeSelfView()
+{
+    navbar->setHiddenPageFlipBtn(false);
+}
+
+void FuturesKLineHViewController::setPriceInfo()
+{
+    DataEngine& e = engine();
+    if (e.securitystaticlist && e.securitydynamiclist)
+        showPriceLine(*e.securitydynamiclist);
+}
+
+void FuturesKLineHViewController::processRefresh(bool full)
+{
+    DataEngine& e = engine();
+    const std::string code = e.productCode;
+    if (!isSendableCode(code))
+        return;
+    const int cycle = klineView->m_selcycle;
+    e.beginGroupPack();
+    if (!full && !e.stk_kline.empty()) {
+        e.requestSecurityDData(code.c_str());
+        e.requestFuturesMargKLine(1, cycle == kCycleMin1 ? 5 : 1);
+    } else {
+        e.requestSecuritySData(code.c_str());
+        e.requestSecurityDData(code.c_str());
+        e.requestKline(code.c_str(), int8_t(cycle), 0, kBarCount);
+    }
+    e.endGroupPack();
+}
+
+void FuturesKLineHViewController::turnToPortrait()
+{
+    DataEngine& e = engine();
+    const std::string code = e.productCode;
+    // The futures screen's K-line page starts on day bars.
+    if (klineView->m_selcycle != kCycleDay && isSendableCode(code)) {
+        e.clearRequestQueue(1);
+        e.beginGroupPack();
+        e.requestSecuritySData(code.c_str());
+        e.requestSecurityDData(code.c_str());
+        e.requestKline(code.c_str(), kCycleDay, 0, kBarCount);
+        e.endGroupPack();
+    }
+    e.nFuturesMinViewPageNumber = 1;
+    showScreen(kFuturesScreen);
+}
+
+void FuturesKLineHViewController::HViewNavToolBarSwitchAction(ui::Button*)
+{
+    showScreen(kLandscapeFuturesMinuteScreen);
+}
+
+void FuturesKLineHViewController::HViewNavToolBarPageAction(ui::Button*)
+{
+}

@@ -1,0 +1,270 @@
+#include "Market/ViewController/KLineHorizontalViewControlller.h"
+
+#include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/CustomToolBar.h"
+#include "Market/CustomClasses/HorizontalViewNavToolBar.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/SecurityStatic.h"
+#include "Market/DataProvider/StkMinute.h"
+#include "Market/DataProvider/Stkdynamic.h"
+#include "Market/View/HKLineView.h"
+#include "Market/View/KLineCodes.h"
+#include "UI/Application.h"
+#include "UI/Button.h"
+#include "UI/Screen.h"
+#include "Util/ColorConstant.h"
+
+namespace {
+
+DataEngine& engine()
+{
+    return DataEngine::Instance();
+}
+
+constexpr double kScrollInterval = 0.3;
+constexpr int kLiftCount = 1;
+constexpr double kMenuX = 98;
+constexpr double kMenuWidth = 90;
+constexpr double kMenuHeight = 105;
+constexpr double kButtonInset = 100;
+constexpr gfx::Size kButtonSize { 95, 32 };
+constexpr int kIndexScreen = 13;
+constexpr int kStockScreen = 12;
+constexpr int kLandscapeMinuteScreen = 51;
+constexpr int kMenuRows = 3;
+
+const char* erTitle(int row)
+{
+    switch (row) {
+    case kExRightForward: return "前复权";
+    case kExRightBackward: return "后复权";
+    default: return "除权";
+    }
+}
+
+} // namespace
+
+KLineHorizontalViewControlller::KLineHorizontalViewControlller() : LandscapeKLineScreen(kScrollInterval, kLiftCount) {}
+
+KLineHorizontalViewControlller::~KLineHorizontalViewControlller() = default;
+
+KLineView* KLineHorizontalViewControlller::chart() const
+{
+    return klineView;
+}
+
+void KLineHorizontalViewControlller::loadSelfView()
+{
+    const double W = landscapeWidth(), H = landscapeHeight();
+    auto chartView = std::make_unique<HKLineView>(gfx::Rect { 0, kNavBarHeight, W, H - kNavBarHeight - kToolBarHeight }, this);
+    klineView = chartView.get();
+    loadLandscapeViews(std::move(chartView));
+
+    auto button = ui::Button::create(ui::ButtonType::Custom, { W - kButtonInset, kNavBarHeight + 1, kButtonSize.width, kButtonSize.height });
+    button->setBackgroundImage(gfx::Image::named("BG_W55H32.png"));
+    button->setTag(1);
+    button->setTitle("除权");
+    button->setTitleColor(gfx::Color::whiteColor());
+    button->setTitleColor(*ColorConstant::grayColor(), ui::ControlStateHighlighted);
+    button->setFont(gfx::Font::boldSystemFont(14));
+    button->addTarget(this, [this](ui::Control& c) { btnERAction(static_cast<ui::Button*>(&c)); }, ui::ControlEventTouchDown);
+    btnER = static_cast<ui::Button*>(mainView->insertSubviewBelow(std::move(button), navbar));
+
+    auto menu = std::make_unique<CustomMenuView>(gfx::Rect { W - kMenuX, kMenuHiddenTop, kMenuWidth, kMenuHeight }, this);
+    menu->setRowNum(kMenuRows);
+    menu->setColNum(1);
+    menu->setMenuItemsArray({ "前复权", "后复权", "不复权" });
+    menu->attach(this);
+    menu->setNeedsDisplay();
+    exRightMenuV = static_cast<CustomMenuView*>(mainView->insertSubviewBelow(std::move(menu), btnER));
+}
+
+void KLineHorizontalViewControlller::viewWillAppear(bool animated)
+{
+    LandscapeKLineScreen::viewWillAppear(animated);
+    buildToolBarContents();
+    setPriceInfo();
+    presentNavBar(engine().stk_name, engine().stk_code);
+}
+
+std::string KLineHorizontalViewControlller::openCode() const
+{
+    return engine().stk_code;
+}
+
+void KLineHorizontalViewControlller::requestQuote(const char* code)
+{
+    engine().requestDynamic(code);
+}
+
+void KLineHorizontalViewControlller::removeSelfView()
+{
+    resetEXRightMenu();
+    navbar->setHiddenPageFlipBtn(false);
+}
+
+void KLineHorizontalViewControlller::buildToolBarContents()
+{
+    if (customtoolbar)
+        customtoolbar->removeFromSuperview();
+    const double W = landscapeWidth(), H = landscapeHeight();
+    auto bar = std::make_unique<CustomToolBar>(gfx::Rect { 0, H - kToolBarHeight, W, kToolBarHeight }, this);
+    fillToolBar(*bar);
+    customtoolbar = mainView->addSubview(std::move(bar));
+}
+
+void KLineHorizontalViewControlller::setPriceInfo()
+{
+    DataEngine& e = engine();
+    if (e.securitystaticlist && e.stk_dynamic)
+        showPriceLine(*e.stk_dynamic);
+}
+
+void KLineHorizontalViewControlller::processRefresh(bool full)
+{
+    DataEngine& e = engine();
+    const std::string code = e.stk_code;
+    if (!isSendableCode(code))
+        return;
+    const int cycle = klineView->m_selcycle;
+    e.clearRequestQueue(1);
+    e.beginGroupPack();
+    if (!full && !e.stk_kline.empty()) {
+        e.requestDynamic(code.c_str());
+        e.requestMargKline(1, cycle == kCycleMin1 ? 5 : 1);
+    } else {
+        e.requestSecuritySData(code.c_str());
+        e.requestDynamic(code.c_str());
+        e.requestKline(code.c_str(), int8_t(cycle), 0, kBarCount);
+    }
+    if (e.isRequestIndexInfo) {
+        e.isRequestIndexInfo = false;
+        e.requestIndex();
+    }
+    e.endGroupPack();
+}
+
+void KLineHorizontalViewControlller::responseUpdate(void* timer)
+{
+    const DataEngine& e = engine();
+    // The stamp is not renewed here: once the interval has passed every tick refreshes.
+    if (isRefreshDue(timer, e.updatetimer3, e.t3))
+        processRefresh(false);
+}
+
+void KLineHorizontalViewControlller::responseKline(void*)
+{
+    setPriceInfo();
+}
+
+void KLineHorizontalViewControlller::responseStockEXRight(void*)
+{
+    if (isviewupdate)
+        klineView->setNeedsDisplay();
+}
+
+bool KLineHorizontalViewControlller::isEXRightMenuShown() const
+{
+    // Read from the menu's own place: its top lies below the button's bottom less 140 points.
+    return exRightMenuV->frame().y() > ui::Screen::applicationFrame().y() + kNavBarHeight + kButtonSize.height - 140;
+}
+
+void KLineHorizontalViewControlller::btnERAction(ui::Button*)
+{
+    if (isEXRightMenuShown())
+        removeEXRightMenu();
+    else
+        showEXRightMenu();
+}
+
+void KLineHorizontalViewControlller::slideEXRightMenu(double top)
+{
+    ui::View::beginAnimations("animationID");
+    ui::View::setAnimationDuration(kMenuSlide);
+    ui::View::setAnimationCurve(ui::AnimationCurve::EaseIn);
+    ui::View::setAnimationRepeatAutoreverses(false);
+    gfx::Rect frame = exRightMenuV->frame();
+    frame.origin.y = top;
+    exRightMenuV->setFrame(frame);
+    ui::View::commitAnimations();
+}
+
+void KLineHorizontalViewControlller::showEXRightMenu()
+{
+    slideEXRightMenu(kMenuShownTop);
+}
+
+void KLineHorizontalViewControlller::removeEXRightMenu()
+{
+    slideEXRightMenu(kMenuHiddenTop);
+}
+
+void KLineHorizontalViewControlller::menuItemClick(ui::Button* row)
+{
+    if (!row)
+        return;
+    DataEngine& e = engine();
+    const int choice = row->tag();
+    if (choice == kExRightForward || choice == kExRightBackward) {
+        // Sent alone; the engine takes the mode when it sends.
+        if (isSendableCode(e.stk_code)) {
+            btnER->setTitle(erTitle(choice));
+            e.requestStockEXRight(e.stk_code.c_str(), uint8_t(choice), true);
+        }
+    } else if (choice == kExRightNone) {
+        btnER->setTitle(erTitle(choice));
+        e.stockERType = kExRightNone;
+        e._calcKTech(0);
+        klineView->setNeedsDisplay();
+    }
+    removeEXRightMenu();
+}
+
+void KLineHorizontalViewControlller::resetEXRightMenu()
+{
+    btnER->setTitle(erTitle(kExRightNone));
+    removeEXRightMenu();
+    engine().stockERType = kExRightNone;
+}
+
+void KLineHorizontalViewControlller::turnToPortrait()
+{
+    DataEngine& e = engine();
+    const int target = e.stk_type == 0 || e.stk_type == 8 ? kIndexScreen : kStockScreen;
+    const std::string code = e.stk_code;
+    // The portrait K-line page starts on day bars.
+    if (klineView->m_selcycle != kCycleDay && isSendableCode(code)) {
+        e.clearRequestQueue(1);
+        e.beginGroupPack();
+        if (!e.stk_dynamic)
+            e.requestDynamic(code.c_str());
+        e.requestKline(code.c_str(), kCycleDay, 0, kBarCount);
+        e.endGroupPack();
+    }
+    e.nMinViewPageNumber = 1;
+    showScreen(target);
+}
+
+void KLineHorizontalViewControlller::HViewNavToolBarSwitchAction(ui::Button*)
+{
+    DataEngine& e = engine();
+    const std::string code = e.stk_code;
+    const bool staleStatic = !e.securitystaticlist || e.securitystaticlist->code != code;
+    const bool noMinutes = !e.stk_minute || e.stk_minute->mins.empty();
+    if ((staleStatic || noMinutes) && isSendableCode(code)) {
+        e.clearRequestQueue(1);
+        e.beginGroupPack();
+        if (staleStatic)
+            e.requestSecuritySData(code.c_str());
+        e.requestDynamic(code.c_str());
+        if (e.list_infoMine)
+            e.requestInfoMinTime(code.c_str(), e.infoMineTime);
+        e.requestMinute(code.c_str());
+        e.endGroupPack();
+    }
+    showScreen(kLandscapeMinuteScreen);
+}
+
+void KLineHorizontalViewControlller::HViewNavToolBarPageAction(ui::Button*)
+{
+}

@@ -1,0 +1,276 @@
+#include "Market/ViewController/LandscapeKLineScreen.h"
+
+#include "Core/RunLoop.h"
+#include "Market/CustomClasses/CustomToolBar.h"
+#include "Market/CustomClasses/HorizontalViewNavToolBar.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/View/KLineCodes.h"
+#include "Market/View/KLineView.h"
+#include "QelViewControllerMgr.h"
+#include "UI/Application.h"
+#include "UI/Button.h"
+#include "UI/NavigationController.h"
+#include "UI/Screen.h"
+#include "Util/Util.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPrevArrowInset = 115;
+constexpr double kNextArrowInset = 55;
+constexpr int kPeriodBeginTag = 0;
+constexpr int kIndicatorBeginTag = 20;
+constexpr int kWatchListSource = 4;
+constexpr int kHistorySource = 5;
+
+} // namespace
+
+LandscapeKLineScreen::LandscapeKLineScreen(double scrollInterval, int liftCount)
+    : m_scrollInterval(scrollInterval)
+    , m_liftCount(liftCount)
+{
+}
+
+LandscapeKLineScreen::~LandscapeKLineScreen() = default;
+
+double LandscapeKLineScreen::landscapeWidth()
+{
+    const gfx::Rect b = ui::Screen::bounds();
+    return double(int(std::max(b.width(), b.height())));
+}
+
+double LandscapeKLineScreen::landscapeHeight()
+{
+    const gfx::Rect b = ui::Screen::bounds();
+    return double(int(std::min(b.width(), b.height())));
+}
+
+double LandscapeKLineScreen::arrowTop()
+{
+    const double F = Util::GetSysFontHeight();
+    return double(float(F + 0.7 * (landscapeHeight() - F - 30) - 20));
+}
+
+bool LandscapeKLineScreen::isSendableCode(const std::string& code)
+{
+    return !code.empty() && code.size() <= kMaxCodeBytes;
+}
+
+std::string LandscapeKLineScreen::codeWithoutMarket(const std::string& code)
+{
+    return code.size() > 2 ? code.substr(2) : std::string();
+}
+
+void LandscapeKLineScreen::loadLandscapeViews(std::unique_ptr<KLineView> chartView)
+{
+    const double W = landscapeWidth(), H = landscapeHeight();
+    auto root = std::make_unique<ui::View>(gfx::Rect { 0, 0, W, H });
+    root->setBackgroundColor(gfx::Color::black());
+    mainView = root.get();
+
+    chartView->setFrame({ 0, kNavBarHeight, W, H - kNavBarHeight - kToolBarHeight });
+    mainView->addSubview(std::move(chartView));
+    auto arrow = [&](double x, const char* image, int tag) {
+        auto button = ui::Button::create(ui::ButtonType::Custom, { x, arrowTop(), kArrowSize, kArrowSize });
+        button->setImage(gfx::Image::named(image));
+        button->setTag(tag);
+        button->addTarget(this, [this](ui::Control& c) { klineMove(static_cast<ui::Button*>(&c)); },
+                          ui::ControlEventTouchDown);
+        // Every way a finger leaves the arrow ends the scrolling, not only a lift inside it.
+        button->addTarget(this, [this](ui::Control& c) { klinePage(static_cast<ui::Button*>(&c)); },
+                          ui::ControlEventTouchUpInside | ui::ControlEventTouchUpOutside | ui::ControlEventTouchCancel);
+        return mainView->addSubview(std::move(button));
+    };
+    prevPage = arrow(W - kPrevArrowInset, "PrevK.png", 0);
+    nextPage = arrow(W - kNextArrowInset, "NextK.png", 1);
+
+    navbar = mainView->addSubview(std::make_unique<HorizontalViewNavToolBar>(gfx::Rect { 0, 0, W, kNavBarHeight }, this));
+    navbar->setSwitchBtnTitle("分时");
+    navbar->attach(this);
+    setView(std::move(root));
+    setTitle("K线");
+}
+
+void LandscapeKLineScreen::turnToLandscape()
+{
+    ui::View* root = view();
+    const gfx::Rect screen = ui::Screen::bounds();
+    root->setTransform(gfx::Transform::identity());
+    root->setBounds({ 0, 0, landscapeWidth(), landscapeHeight() });
+    root->setCenter({ screen.x() + std::ceil(screen.width() / 2), screen.y() + std::ceil(screen.height() / 2) });
+    switch (ui::Application::Instance().statusBarOrientation()) {
+    case ui::InterfaceOrientationPortrait: root->setTransform(gfx::Transform::rotation(M_PI / 2)); break;
+    case ui::InterfaceOrientationPortraitUpsideDown: root->setTransform(gfx::Transform::rotation(-M_PI / 2)); break;
+    default: break;
+    }
+}
+
+void LandscapeKLineScreen::fillToolBar(CustomToolBar& bar)
+{
+    bar.clearData();
+    bar.addDicObject({ "周期", kPeriodBeginTag, 10, { "1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日K线", "周K线", "月K线" } }, 0);
+    bar.addDicObject({ "指标", kIndicatorBeginTag, 30, { "VOL", "MACD", "KDJ", "RSI", "BIAS", "CCI" } }, 1);
+    bar.addBeginTagObjectsFromArray({ kPeriodBeginTag, kIndicatorBeginTag });
+    bar.attach(this);
+    bar.setNeedsDisplay();
+}
+
+bool LandscapeKLineScreen::shouldAutorotateToInterfaceOrientation(int)
+{
+    return true;
+}
+
+void LandscapeKLineScreen::viewWillAppear(bool animated)
+{
+    ViewBaseController::viewWillAppear(animated);
+    turnToLandscape();
+}
+
+void LandscapeKLineScreen::presentNavBar(const std::string& name, const std::string& code)
+{
+    navbar->setNavTitle(name, codeWithoutMarket(code));
+    if (ui::NavigationController* navigation = navigationController())
+        navigation->setNavigationBarHidden(true);
+    ui::Application::Instance().setStatusBarHidden(true);
+    const int source = DataEngine::Instance().stk_curType;
+    navbar->setHiddenPageFlipBtn(source == kWatchListSource || source == kHistorySource);
+}
+
+void LandscapeKLineScreen::setPriceLine(const std::string& price, const gfx::Color* priceClr, const std::string& change,
+                                        const gfx::Color* changeClr, const std::string& percent,
+                                        const gfx::Color* percentClr)
+{
+    // Answers reach the screen before it is first shown.
+    if (!navbar)
+        return;
+    navbar->setPriceString(price, priceClr);
+    navbar->setZDString(change, changeClr);
+    navbar->setZFString(percent, percentClr);
+}
+
+void LandscapeKLineScreen::showSelfView()
+{
+    navbar->setActivityViewHidden(true);
+    ui::Application::Instance().setStatusBarHidden(true);
+    // The chart went back to day bars when the screen last left: bars of another period still
+    // held would be drawn, labelled and adjusted as day bars, so they are reloaded too.
+    DataEngine& e = DataEngine::Instance();
+    if (e.stk_kline.empty() || e.kline_type != chart()->m_selcycle) {
+        e.clearRequestQueue(1);
+        processRefresh(true);
+    }
+}
+
+void LandscapeKLineScreen::viewWillDisappear(bool animated)
+{
+    ViewBaseController::viewWillDisappear(animated);
+    // A held arrow must not go on stepping a chart no one sees.
+    stopScrolling();
+    ui::Application::Instance().setStatusBarHidden(false);
+    navbar->setNavTitle("", "");
+    navbar->setActivityViewHidden(true);
+    if (customtoolbar)
+        customtoolbar->expandToolBar(0, false);
+    chart()->reset();
+}
+
+void LandscapeKLineScreen::willRotateToInterfaceOrientation(int orientation, double)
+{
+    if (orientation == ui::InterfaceOrientationLandscapeRight || orientation == ui::InterfaceOrientationLandscapeLeft) {
+        if (ui::NavigationController* navigation = navigationController())
+            navigation->setNavigationBarHidden(true);
+        ui::Application::Instance().setStatusBarHidden(true);
+        view()->setTransform(gfx::Transform::rotation(0));
+        return;
+    }
+    turnToPortrait();
+}
+
+void LandscapeKLineScreen::showScreen(int screen)
+{
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    if (!registry.popViewEx(true, screen))
+        registry.switchCurView(screen);
+}
+
+void LandscapeKLineScreen::customToolBarItemClick(ui::Button* item, int beginTag)
+{
+    if (!item)
+        return;
+    KLineView* k = chart();
+    if (beginTag == kIndicatorBeginTag) {
+        k->switchKtech(item->tag() - kIndicatorBeginTag + kTechVOL);
+        return;
+    }
+    const std::string code = openCode();
+    if (beginTag != kPeriodBeginTag || !isSendableCode(code))
+        return;
+    DataEngine& e = DataEngine::Instance();
+    k->reset();
+    e.beginGroupPack();
+    e.requestSecuritySData(code.c_str());
+    requestQuote(code.c_str());
+    const int cycle = kline_codes::cycleOfItem(item->tag());
+    k->switchCycle(cycle);
+    e.requestKline(code.c_str(), int8_t(cycle), 0, kBarCount);
+    e.endGroupPack();
+}
+
+void LandscapeKLineScreen::didBecomeActive(const base::Notification&)
+{
+    if (!isviewupdate)
+        return;
+    saveCurDistance();
+    chart()->setUserInteractionEnabled(false);
+    processRefresh(true);
+}
+
+void LandscapeKLineScreen::willResignActive(const base::Notification&)
+{
+    if (!isviewupdate)
+        return;
+    stopScrolling();
+    chart()->hideCursor(nullptr);
+    chart()->setUserInteractionEnabled(false);
+}
+
+void LandscapeKLineScreen::klineMove(ui::Button* arrow)
+{
+    dspKlineType = arrow && arrow->tag() == 0 ? 1 : 2;
+    step();
+    if (!m_scrollTimer.isValid())
+        m_scrollTimer = base::RunLoop::main().scheduleTimer(m_scrollInterval, true, [this](base::Timer&) { onTimer(); });
+}
+
+void LandscapeKLineScreen::klinePage(ui::Button*)
+{
+    stopScrolling();
+    chart()->autoHideCursor();
+}
+
+void LandscapeKLineScreen::onTimer()
+{
+    if (dspKlineType != 0)
+        step();
+}
+
+void LandscapeKLineScreen::stopScrolling()
+{
+    dspKlineType = 0;
+    m_scrollTimer.invalidate();
+    if (KLineView* k = chart())
+        k->setAccelerationNum(m_liftCount);
+}
+
+void LandscapeKLineScreen::step()
+{
+    KLineView* k = chart();
+    const int n = k->getAccelerationNum();
+    if (dspKlineType == 1)
+        k->drawPrevKline();
+    else
+        k->drawNextKLine();
+    k->setAccelerationNum(std::min(n + 1, kMostStep));
+}
