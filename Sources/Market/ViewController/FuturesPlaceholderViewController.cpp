@@ -98,6 +98,9 @@ void FuturesPlaceholderViewController::willRotateToInterfaceOrientation(int orie
     if (orientation != ui::InterfaceOrientationLandscapeRight && orientation != ui::InterfaceOrientationLandscapeLeft)
         return;
     ui::Application::Instance().setStatusBarOrientation(orientation);
+    // From the grid the K-line page holds no bars of the contract yet: what is held goes.
+    if (!isKLinePageShown())
+        klineVC->reset();
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
     if (!registry.popViewEx(true, kLandscapeKLineScreen))
         registry.switchCurView(kLandscapeKLineScreen);
