@@ -493,3 +493,19 @@ TEST_F(KLineHorizontalTest, RenderShowsTheChartTheButtonArrowsAndToolBar)
     EXPECT_GT(drawnIn({ 0, 285, 480, 35 }, { back }), 5000) << "the tool bar";
     EXPECT_GT(drawnIn({ 0, 0, 480, 38 }, { back }), 5000) << "the navigation bar";
 }
+
+TEST_F(KLineHorizontalTest, PreviousAndNextHiddenForTheWatchAndHistoryLists)
+{
+    for (int source = 0; source <= 8; ++source) {
+        SCOPED_TRACE(source);
+        engine().stk_curType = source;
+        KLineHorizontalViewControlller* s = open52();
+        ASSERT_NE(s, nullptr);
+        const bool hidden = source == 4 || source == 5;
+        EXPECT_EQ(s->navbar->prevPage->isHidden(), hidden);
+        EXPECT_EQ(s->navbar->nextPage->isHidden(), hidden);
+        registry().popToRootView();
+        settle();
+        EXPECT_FALSE(s->navbar->prevPage->isHidden()) << "shown again on leaving";
+    }
+}
