@@ -1,4 +1,5 @@
 #include "Market/ViewController/BroPageController.h"
+#include "Util/SecurityCode.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (target.size() > link.size() + 1)
             __builtin_trap();
     }
-    if (BroPageController::isValidCode(link)) {
+    if (SecurityCode::isLinkCode(link)) {
         if (link.size() < 3 || link.size() > 32 || link.find('/') != std::string::npos || link.find('.') != std::string::npos)
+            __builtin_trap();
+    }
+    if (const auto path = SecurityCode::stockPath("/", link, "/")) {
+        if (path->size() != link.size() + 3 || path->find_first_of("%.?#") != std::string::npos)
             __builtin_trap();
     }
     return 0;

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Foundation/Dates.h"
 #include "Foundation/Text.h"
+#include "Util/SecurityCode.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST(BroPageRules, SecurityCodeGrammar)
         { "SH60 0000", false }, { "SH600000%2F", false },
     };
     for (const CodeCase& c : cases)
-        EXPECT_EQ(BroPageController::isValidCode(c.code), c.valid) << c.code;
+        EXPECT_EQ(SecurityCode::isLinkCode(c.code), c.valid) << c.code;
 }
 
 TEST(BroPageRules, Md5IsLowerCaseHex)

@@ -302,12 +302,6 @@ TEST_F(KlineInScrollTest, LayoutLinksAndTitle)
     EXPECT_EQ(page->title(), "K线");
     EXPECT_EQ(page->titleC->titleStr().substr(page->titleC->titleStr().size() - 7), " 000002");
 
-    struct Split {
-        const char* code;
-        const char* rest;
-    } splits[] = { { "SZ000002", "000002" }, { "SZ", "" }, { "S", "" }, { "", "" } };
-    for (const Split& s : splits)
-        EXPECT_EQ(KlineInScrollViewController::codeWithoutMarket(s.code), s.rest) << s.code;
 }
 
 TEST_F(KlineInScrollTest, ResetAndTouchSwitch)

@@ -91,7 +91,7 @@ public:
     // loadSelfView.
     void addToolbar2(ui::View* content);
     void loadToolbar2();
-    void toolbarAction(ui::BarButtonItem& sender);
+    virtual void toolbarAction(ui::BarButtonItem& sender);
 
     // The grid menu slides height + 64 points down and up again.
     void showMenuView();

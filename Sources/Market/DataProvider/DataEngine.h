@@ -402,6 +402,8 @@ public:
     int32_t stk_curIndex { 0 };  // the opened row's place in its list, walked by previous and next
     int32_t stk_selfSelIndex { 0 };  // the same in the watch list's or history's answer rows
     int32_t stk_indexGXIndex { 0 };  // the opened row's place in the index contribution list
+    int32_t stk_indexStockPool { 0 };  // the same in a stock-pool list
+    int32_t curIndex { 0 };            // the same in the futures product list
     // The open futures or product security and its display name.
     std::string productCode, tmpProductCode, securityMinuteTitle;
     int32_t nKindid { 0 };  // product kind of the open contract; 8 and 127 have no company page

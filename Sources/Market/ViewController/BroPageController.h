@@ -49,8 +49,6 @@ public:
     // YES: the web view loads the link; NO: the system handled it (or refused it).
     bool callIntraModule(const std::string& link);
     static std::string convertMarkURL(const std::string& link, std::string_view mark);
-    // A security code a link may carry: two capital letters of market, then letters and digits.
-    static bool isValidCode(std::string_view code);
 
     bool shouldStartLoadWithRequest(ui::WebView& webView, const fnd::UrlRequest& request, ui::WebViewNavigationType type) override;
     void webViewDidFinishLoad(ui::WebView& webView) override;

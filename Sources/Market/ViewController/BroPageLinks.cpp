@@ -9,8 +9,8 @@
 #include "ShellActions.h"
 #include "UI/AlertView.h"
 #include "UI/Application.h"
+#include "Util/SecurityCode.h"
 
-#include <cctype>
 #include <memory>
 
 namespace {
@@ -19,7 +19,6 @@ constexpr std::string_view kGoldMark = "/l=1024&";
 constexpr std::string_view kThemeMark = "/l=8192&";
 constexpr int kGoldRight = 10;
 constexpr int kThemeRight = 13;
-constexpr size_t kMaxCode = 32;  // far below the 127 bytes a request's code buffer holds
 
 QelViewControllerMgr& registry()
 {
@@ -94,18 +93,6 @@ void confirm(const std::string& message, const std::string& action, std::functio
 }
 
 } // namespace
-
-bool BroPageController::isValidCode(std::string_view code)
-{
-    if (code.size() < 3 || code.size() > kMaxCode)
-        return false;
-    if (!std::isupper(static_cast<unsigned char>(code[0])) || !std::isupper(static_cast<unsigned char>(code[1])))
-        return false;
-    for (char c : code.substr(2))
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            return false;
-    return true;
-}
 
 std::string BroPageController::convertMarkURL(const std::string& link, std::string_view mark)
 {
@@ -186,7 +173,7 @@ bool BroPageController::codeLink(const std::string& link, std::string_view mark)
 {
     clearPageEntry();
     const std::string code = link.substr(link.find(mark) + mark.size());
-    if (!isValidCode(code)) {
+    if (!SecurityCode::isLinkCode(code)) {
         base::log::system("callIntraModule: no security code in the link");
         return false;
     }

@@ -1,6 +1,5 @@
 #include "Market/ViewController/KlineInScrollViewController.h"
 
-#include "Foundation/UrlEscape.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -12,6 +11,7 @@
 #include "UI/Button.h"
 #include "UI/Screen.h"
 #include "Util/Gdip.h"
+#include "Util/SecurityCode.h"
 #include "Util/Util.h"
 
 #include <cctype>
@@ -28,7 +28,6 @@ constexpr double kInfoBarHeight = 35;
 constexpr double kChartTop = 36;
 constexpr double kBelowChart = 157;
 constexpr int kTitleWidth = 70;
-constexpr size_t kMostCodeDigits = 12;
 
 // Index summaries and type-8 securities have neither news of their own nor company data.
 bool hasLinks(int type)
@@ -71,7 +70,7 @@ void KlineInScrollViewController::processRefresh(bool full)
 {
     DataEngine& e = engine();
     const std::string code = e.stk_code;
-    if (!klineView || code.empty() || code.size() > kMaxCodeBytes)
+    if (!klineView || code.empty() || !SecurityCode::fitsRequest(code))
         return;
     const int cycle = klineView->m_selcycle;
     if (full || e.stk_kline.empty()) {
@@ -140,26 +139,6 @@ void KlineInScrollViewController::setInfoBarContents()
     minInfoBar->setNeedsDisplay();
 }
 
-std::string KlineInScrollViewController::codeWithoutMarket(std::string_view code)
-{
-    return code.size() > 2 ? std::string(code.substr(2)) : std::string();
-}
-
-std::optional<KlineInScrollViewController::PathCode> KlineInScrollViewController::pathCode(std::string_view stkCode)
-{
-    if (stkCode.size() < 3 || stkCode.size() > 2 + kMostCodeDigits)
-        return std::nullopt;
-    std::string upper(stkCode);
-    for (char& c : upper)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    if (!std::isupper(static_cast<unsigned char>(upper[0])) || !std::isupper(static_cast<unsigned char>(upper[1])))
-        return std::nullopt;
-    for (size_t i = 2; i < upper.size(); ++i)
-        if (!std::isalnum(static_cast<unsigned char>(upper[i])))
-            return std::nullopt;
-    return PathCode { upper.substr(0, 2), upper.substr(2) };
-}
-
 void KlineInScrollViewController::InfoBarClick(ui::Button* sender, int buttonIndex, int button2Index)
 {
     if (!sender)
@@ -178,31 +157,26 @@ void KlineInScrollViewController::openNews()
         shell::openNewsPage(second ? "/wap/news/news/gaoduan/index.html" : "/wap/html/1/market/index.html", "资讯", true);
         return;
     }
-    const std::optional<PathCode> code = pathCode(e.stk_code);
-    if (!code)
-        return;
-    const std::string mk = fnd::percentEncodeComponent(code->market), id = fnd::percentEncodeComponent(code->code);
-    shell::openNewsPage(second ? "/wap/news/stock/" + mk + "/" + id + "/index_gaoduan.html"
-                               : "/wap/html/1/stock/" + mk + "/" + id + "/news/index.html",
-                        "资讯", true);
+    const std::optional<std::string> path = second ? SecurityCode::stockPath("/wap/news/stock/", e.stk_code, "/index_gaoduan.html")
+                                                   : SecurityCode::stockPath("/wap/html/1/stock/", e.stk_code, "/news/index.html");
+    if (path)
+        shell::openNewsPage(*path, "资讯", true);
 }
 
 void KlineInScrollViewController::openF10()
 {
     const DataEngine& e = engine();
-    const std::optional<PathCode> code = pathCode(e.stk_code);
-    if (!code)
+    const std::optional<std::string> classic = SecurityCode::stockPath("/wap/html/1/stock/", e.stk_code, "/index.html");
+    const std::optional<std::string> other = SecurityCode::stockPath("/wap/news/stock/", e.stk_code, "/trader-index.html");
+    if (!classic || !other)
         return;
-    const std::string mk = fnd::percentEncodeComponent(code->market), id = fnd::percentEncodeComponent(code->code);
-    const std::string classic = "/wap/html/1/stock/" + mk + "/" + id + "/index.html";
-    const std::string other = "/wap/news/stock/" + mk + "/" + id + "/trader-index.html";
     if (e.isShowF10Alert) {
-        alertF10Tip->setUrl1(classic);
-        alertF10Tip->setUrl2(other);
+        alertF10Tip->setUrl1(*classic);
+        alertF10Tip->setUrl2(*other);
         alertF10Tip->showAlertTip();
         return;
     }
-    shell::openNewsPage(e.nF10InfoIndex == 1 ? other : classic, F10ChoiceAlert::kTitle, true);
+    shell::openNewsPage(e.nF10InfoIndex == 1 ? *other : *classic, F10ChoiceAlert::kTitle, true);
 }
 
 void KlineInScrollViewController::responseKline(void*)
@@ -213,8 +187,8 @@ void KlineInScrollViewController::responseKline(void*)
     if (name.empty())
         return;
     const SecurityStatic* security = engine().securitystaticlist.get();
-    const std::string code = security ? codeWithoutMarket(security->code) : std::string();
-    titleC->setTitleText(Gdip::getDspStringEX(name, Util::GetSysFont(), kTitleWidth) + " " + code);
+    const std::string_view code = security ? SecurityCode::withoutMarket(security->code) : std::string_view();
+    titleC->setTitleText(Gdip::getDspStringEX(name, Util::GetSysFont(), kTitleWidth) + " " + std::string(code));
     setTitle("K线");
     klineView->setNeedsDisplay();
 }

@@ -36,15 +36,6 @@ public:
     void InfoBarClick(ui::Button* sender, int buttonIndex, int button2Index) override;
     void responseKline(void*) override;
 
-    // The open code checked and split for a news-server path: two letters of market, then 1 to 12
-    // letters or digits, upper-cased; none for anything else (no address is built from it).
-    struct PathCode {
-        std::string market, code;
-    };
-    static std::optional<PathCode> pathCode(std::string_view stkCode);
-    // The code after its two-letter market prefix; "" when there is none.
-    static std::string codeWithoutMarket(std::string_view code);
-
     ui::View* mainView { nullptr };
     KLineView* klineView { nullptr };
     StockMinuteInfoBar* minInfoBar { nullptr };
@@ -53,8 +44,6 @@ public:
     static constexpr int kNewsIndex = 5;
     static constexpr int kF10Index = 4;
     static constexpr int kBarCount = 100;
-    // Longer codes are refused, never cut, on their way into a request.
-    static constexpr size_t kMaxCodeBytes = 127;
 
 private:
     void openNews();
