@@ -454,13 +454,19 @@ std::vector<uint8_t> Level2Payloads::bsPoints(int32_t date, int16_t count) const
     return w.take();
 }
 
+int infoNoteMinute(const Security& security)
+{
+    if (security.kind != SecurityKind::Stock)
+        return -1;
+    return 10 + int(std::hash<std::string> {}(security.code) % 200);
+}
+
 // One information note a day, at a minute of its own; 0 before it is published.
 std::vector<uint8_t> Level2Payloads::infoTime() const
 {
-    const Security& s = m_market.security(m_index);
-    const int noteMinute = 10 + int(std::hash<std::string> {}(s.code) % 200);
+    const int noteMinute = infoNoteMinute(m_market.security(m_index));
     fnd::ByteWriter w(4);
-    w.i32(s.kind == SecurityKind::Stock && m_open > noteMinute ? m_market.minutes(m_index)[size_t(noteMinute)].time : 0);
+    w.i32(noteMinute >= 0 && m_open > noteMinute ? m_market.minutes(m_index)[size_t(noteMinute)].time : 0);
     return w.take();
 }
 

@@ -13,6 +13,12 @@ class MarketData;
 class MarketService;
 class SessionClock;
 
+struct Security;
+
+// The minute of today's one information note of a stock (its information-mine mark); -1 for a
+// security that has none.
+int infoNoteMinute(const Security& security);
+
 // The rights mask (bit N = right N) of a subscriber session id; 0 for an unknown session.
 using SessionRights = std::function<uint64_t(uint64_t sessionId)>;
 

@@ -4,6 +4,7 @@
 #include "Foundation/Dates.h"
 #include "Foundation/Text.h"
 #include "Foundation/UrlEscape.h"
+#include "Simulator/Level2Answers.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/Random.h"
 
@@ -326,6 +327,8 @@ std::optional<WebPages::Page> WebPages::stockPage(std::string_view marketCode, s
         return std::nullopt;
     if (rest == "news/index.html")
         return stockNews(size_t(index));
+    if (rest == "news/tide.html")
+        return infoMine(size_t(index));
     if (rest == "index.html" || rest == "trader-index.html")
         return companyData(size_t(index), rest == "index.html");
     if (consume(rest, "news/") && rest.ends_with(".html")) {
@@ -490,6 +493,26 @@ WebPages::Page WebPages::stockArticle(size_t index, int number) const
     body += "<p>" + std::string(kComments[random.below(std::size(kComments))]) + "</p>\n";
     body += "<p>" + link("index.html", "返回") + "</p>\n";
     return document(s.name, body, false);
+}
+
+WebPages::Page WebPages::infoMine(size_t index) const
+{
+    const Security& s = m_market.security(index);
+    const int note = infoNoteMinute(s);
+    const int open = m_minutesOpen ? m_minutesOpen() : int(m_market.minutes(index).size());
+    std::string body = "<h1>" + escape(s.name) + " 信息地雷</h1>\n";
+    if (note >= 0 && open > note && size_t(note) < m_market.minutes(index).size()) {
+        const int32_t time = m_market.minutes(index)[size_t(note)].time;
+        char clock[8];
+        std::snprintf(clock, sizeof clock, "%02d:%02d", int(time / 100), int(time % 100));
+        static const char* const kNotes[] = { "发布临时公告", "披露重大合同", "公布股东增持计划", "收到监管问询函" };
+        body += "<p>" + std::string(clock) + " " + escape(s.name) + kNotes[std::hash<std::string> {}(s.code) % std::size(kNotes)]
+            + "</p>\n";
+    } else {
+        body += "<p>今日暂无信息地雷</p>\n";
+    }
+    body += "<p>" + link("@min=" + s.code, "分时走势") + "</p>\n";
+    return document(s.name + " 信息地雷", body, false);
 }
 
 WebPages::Page WebPages::companyData(size_t index, bool classic) const

@@ -30,6 +30,9 @@ public:
     // calendar day in Shanghai the signature must name (seconds since 1970).
     void setSigningValue(std::optional<std::string> value) { m_signingValue = std::move(value); }
     void setClock(std::function<double()> clock) { m_clock = std::move(clock); }
+    // Today's minutes of the market session so far, for the pages that follow the day; without
+    // it the whole day has run.
+    void setMinutesOpen(std::function<int()> minutes) { m_minutesOpen = std::move(minutes); }
     // Whether p is the signature of user u and mobile m today.
     bool signatureValid(std::string_view user, std::string_view mobile, std::string_view p) const;
 
@@ -52,6 +55,8 @@ private:
     Page marketArticle(int number) const;
     Page stockNews(size_t index) const;
     Page stockArticle(size_t index, int number) const;
+    // A stock's information-mine page: the note of its information-time answer once published.
+    Page infoMine(size_t index) const;
     // A security's company data (F10): the classic page or the other kind, from the market's own figures.
     Page companyData(size_t index, bool classic) const;
     Page expertComment() const;
@@ -65,6 +70,7 @@ private:
     const MarketData& m_market;
     std::optional<std::string> m_signingValue;
     std::function<double()> m_clock;
+    std::function<int()> m_minutesOpen;
 };
 
 } // namespace sim

@@ -204,6 +204,7 @@ int main(int argc, char** argv)
     sim::Listener trade(loop, tradeService);
     sim::addBrokerAnswers(marketService, [&trade] { return trade.port(); });
     sim::WebService webService(loop, market);
+    webService.pages().setMinutesOpen([sessionClock] { return sessionClock->minutesOpen(); });
     // The signing value is a setting shared with the client; it never goes on the command line.
     if (const char* signing = std::getenv("QEL_PAGE_SIGNING"); signing && *signing)
         webService.pages().setSigningValue(std::string(signing));

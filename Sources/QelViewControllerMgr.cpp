@@ -10,9 +10,9 @@
 #include "Market/ViewController/FuturesPlaceholderViewController.h"
 #include "Market/ViewController/IndexGXListViewController.h"
 #include "Market/ViewController/KLineHorizontalViewControlller.h"
-#include "Market/ViewController/KLinePlaceholderViewController.h"
+#include "Market/ViewController/KlineViewController.h"
 #include "Market/ViewController/MinuteDPViewController.h"
-#include "Market/ViewController/MinutePlaceholderViewController.h"
+#include "Market/ViewController/MinuteViewController.h"
 #include "Market/ViewController/PlaceholderViewController.h"
 #include "Market/ViewController/HistoryController.h"
 #include "Market/ViewController/PanKouViewController.h"
@@ -69,7 +69,7 @@ static_assert(kListOrder.size() + kCreationOrder.size() == QelViewControllerMgr:
 std::unique_ptr<ui::ViewController> makeScreen(int screen)
 {
     if (screen == 12)
-        return std::make_unique<MinutePlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
+        return std::make_unique<MinuteViewController>();
     if (screen == 13)
         return std::make_unique<MinuteDPViewController>();
     if (screen == 22)
@@ -79,7 +79,7 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
     if (screen == 38)
         return std::make_unique<FuturesPlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
     if (screen == 14)
-        return std::make_unique<KLinePlaceholderViewController>(screen);
+        return std::make_unique<KlineViewController>();
     if (screen == 16)
         return std::make_unique<StockRelInfoViewController>();
     if (screen == KLineHorizontalViewControlller::kScreenId)

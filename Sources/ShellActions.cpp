@@ -11,6 +11,8 @@
 #include "Trade/View/HasMobileLogin.h"
 #include "Trade/View/WTViewControllerMgr.h"
 
+#include <cstring>
+
 
 namespace shell {
 
@@ -34,7 +36,11 @@ bool savedAccountStartsSession()
     if (index < 0 || index >= static_cast<int>(engine.MobileAccountArray.size()))
         return false;
     const MobileAccountList& account = engine.MobileAccountArray[size_t(index)];
-    return accountText(account.mobile, mobile) && accountText(account.password, password);
+    const bool complete = accountText(account.mobile, mobile) && accountText(account.password, password);
+    // Only the answer leaves: the copies go at once (the session start reads the account itself).
+    explicit_bzero(mobile, sizeof mobile);
+    explicit_bzero(password, sizeof password);
+    return complete;
 }
 
 void enterTrade()

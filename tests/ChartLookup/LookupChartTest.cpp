@@ -1,6 +1,6 @@
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/View/MinuteView.h"
-#include "Market/ViewController/MinutePlaceholderViewController.h"
+#include "Market/ViewController/MinuteViewController.h"
 #include "UI/NavigationController.h"
 #include "tests/Support/HeadlessLookup.h"
 
@@ -14,9 +14,9 @@ TEST(ChartLookup, LookedUpStockShowsTheDaysMinutesOnItsChart)
     ASSERT_TRUE(run.started()) << run.sim.errors();
     ui::HeadlessHost& host = run.host;
     DataEngine& engine = DataEngine::Instance();
-    MinutePlaceholderViewController* chartScreen = nullptr;
+    MinuteViewController* chartScreen = nullptr;
     auto chartShown = [&] {
-        chartScreen = dynamic_cast<MinutePlaceholderViewController*>(run.app->NavController()->topViewController());
+        chartScreen = dynamic_cast<MinuteViewController*>(run.app->NavController()->topViewController());
         return chartScreen && chartScreen->minuteView && engine.stk_minute && engine.securitystaticlist &&
                chartScreen->minuteView->volmaxvalue > 0;
     };

@@ -1,5 +1,5 @@
-// The program in this process against qel-sim: screen 14's stand-in shows the K-line page of a
-// stock, which loads its bars and quote from the market server; the company-data link opens the
+// The program in this process against qel-sim: the stock intraday screen shows the K-line page
+// of a stock, which loads its bars and quote from the market server when it comes into view; the company-data link opens the
 // in-app browser on the news server's page.
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
@@ -12,7 +12,7 @@
 #include "Market/View/KLineView.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/BrowserSettings.h"
-#include "Market/ViewController/KLinePlaceholderViewController.h"
+#include "Market/ViewController/MinuteViewController.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
 #include "QelViewControllerMgr.h"
 #include "Qel_IphoneAppDelegate.h"
@@ -78,11 +78,14 @@ TEST(KLinePageEndToEnd, StockPageLoadsItsBarsAndOpensTheCompanyDataPage)
 
         engine.stk_code = stock.code;
         engine.stk_type = 1;
-        registry.switchCurView(14, 0);
+        engine.nMinViewPageNumber = 1;
+        registry.switchCurView(12);
         host.finishAnimations();
-        auto* screen = dynamic_cast<KLinePlaceholderViewController*>(host.topViewController());
+        auto* screen = dynamic_cast<MinuteViewController*>(host.topViewController());
         ASSERT_NE(screen, nullptr);
         KlineInScrollViewController* page = screen->klineVC.get();
+        ASSERT_EQ(screen->curPage, 1);
+        page->processRefresh(false);
         ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.stk_dynamic; }, 20))
             << engine.stk_kline.size() << " bars";
         // The server's quote moves with its session clock: the bar shows the one that arrived.

@@ -8,7 +8,7 @@
 #include "Market/View/KLineView.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/BrowserSettings.h"
-#include "Market/ViewController/KLinePlaceholderViewController.h"
+#include "Market/ViewController/MinuteViewController.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
 #include "UI/AlertView.h"
 #include "UI/Button.h"
@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kKlineScreen = 14;
+constexpr int kStockScreen = 12;
 constexpr int kBrowser = 44;
 
 // What a request was: data type, tag kind and whether it went inside a group pack.
@@ -28,8 +28,8 @@ struct Sent {
     bool operator==(const Sent&) const = default;
 };
 
-// The K-line page as screen 14's stand-in hosts it, over the engine whose socket is the
-// stand-in. Each request the engine builds is noted with whether a group pack was open.
+// The K-line page as the stock intraday screen hosts it (page 1), over the engine whose socket
+// is the stand-in. Each request the engine builds is noted with whether a group pack was open.
 class KlineInScrollTest : public ScreenTest {
 protected:
     void SetUp() override
@@ -55,14 +55,16 @@ protected:
         e.isRequestIndexInfo = false;
         e.nF10InfoIndex = 1;
         e.isShowF10Alert = true;
+        e.nMinViewPageNumber = 0;
     }
     static DataEngine& engine() { return DataEngine::Instance(); }
 
     KlineInScrollViewController* open()
     {
-        registry().switchCurView(kKlineScreen, 0);
+        engine().nMinViewPageNumber = 1;
+        registry().switchCurView(kStockScreen);
         settle();
-        auto* host = dynamic_cast<KLinePlaceholderViewController*>(navigation().topViewController());
+        auto* host = dynamic_cast<MinuteViewController*>(navigation().topViewController());
         return host ? host->klineVC.get() : nullptr;
     }
 
@@ -226,8 +228,7 @@ TEST_F(KlineInScrollTest, LinksByTypeSettingAndCode)
         EXPECT_EQ(browser()->url(), BrowserSettings::Instance().newsAddress(*c.path));
         EXPECT_EQ(browser()->titleC->titleStr(), c.title);
         registry().popToRootView();
-        registry().switchCurView(kKlineScreen, 0);
-        settle();
+        open();
     }
 }
 

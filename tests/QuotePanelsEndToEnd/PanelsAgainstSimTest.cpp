@@ -13,7 +13,7 @@
 #include "Market/View/SecurityBaseInfoView.h"
 #include "Market/ViewController/FuturesPlaceholderViewController.h"
 #include "Market/ViewController/MinuteDPViewController.h"
-#include "Market/ViewController/MinutePlaceholderViewController.h"
+#include "Market/ViewController/MinuteViewController.h"
 #include "Market/View/PriceVolumeListView.h"
 #include "Market/ViewController/PriceVolumeListController.h"
 #include "QelViewControllerMgr.h"
@@ -71,7 +71,7 @@ TEST(PanelsAgainstSim, StockIndexAndFuturesPanelsShowTheServedQuote)
         host.launch(&app);
         base::RunLoop& loop = base::RunLoop::main();
         QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-        auto& stockScreen = dynamic_cast<MinutePlaceholderViewController&>(*registry.view_array[12]);
+        auto& stockScreen = dynamic_cast<MinuteViewController&>(*registry.view_array[12]);
 
         ASSERT_TRUE(loop.runUntil([&] {
             return host.topViewController() == &stockScreen && engine.stk_dynamic && engine.buyselldata &&
@@ -79,15 +79,15 @@ TEST(PanelsAgainstSim, StockIndexAndFuturesPanelsShowTheServedQuote)
         }, 30)) << "the stock's chart with its quote, book, ticks and minutes";
         host.step();
         gfx::Recording recording = host.record();
-        const auto grid = textsOf(recording, stockScreen.baseInfoView);
+        const auto grid = textsOf(recording, stockScreen.baseInfoV);
         ASSERT_EQ(grid.size(), 26u);
         EXPECT_EQ(grid[0], "最新:");
         EXPECT_EQ(grid[1], engine.stk_dynamic->getNewPriceString());
         EXPECT_EQ(grid[25], engine.stk_dynamic->getLastCloseString());
-        const auto book = textsOf(recording, stockScreen.buySellView);
+        const auto book = textsOf(recording, stockScreen.buySellV);
         ASSERT_EQ(book.size(), 14u + 20u) << "frame texts and ten levels";
         EXPECT_EQ(book[14], engine.buyselldata->buysellitem[4].getPriceString()) << "sell 1 first";
-        const auto ticks = textsOf(recording, stockScreen.buySellDetailView);
+        const auto ticks = textsOf(recording, stockScreen.buySellDeV);
         EXPECT_EQ(ticks.size(), 3 + 3 * std::min<size_t>(12, engine.pricevolumeList.size()));
         EXPECT_EQ(ticks.back(), engine.pricevolumeList.back().getVolumeString()) << "the newest trade last";
 

@@ -158,9 +158,9 @@ TEST_F(LifecycleTest, RefreshGateOpensOnlyForAShownIdleScreenPastItsInterval)
 
 TEST_F(LifecycleTest, LoadingTheViewPutsTitleAndHiddenMarkerIntoTheBar)
 {
-    registry().switchCurView(12);
+    registry().switchCurView(20);
     settle();
-    auto* shown = dynamic_cast<ViewBaseController*>(screen(12));
+    auto* shown = dynamic_cast<ViewBaseController*>(screen(20));
     ASSERT_NE(shown->menuIconView, nullptr);
     EXPECT_EQ(shown->menuIconView->superview(), navigation().navigationBar());
     EXPECT_EQ(shown->menuIconView->frame(), gfx::Rect(120, 36, 80, 8));

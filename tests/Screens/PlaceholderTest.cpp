@@ -139,15 +139,15 @@ TEST_F(PlaceholderTest, SearchButtonOpensTheKeypadOrPopsBackToIt)
 
 TEST_F(PlaceholderTest, RendersTitleSearchButtonAndBlackContent)
 {
-    registry().switchCurView(12);
+    registry().switchCurView(20);
     settle();
-    const std::string png = testing::TempDir() + "placeholder-12.png";
+    const std::string png = testing::TempDir() + "placeholder-20.png";
     ASSERT_TRUE(host.renderPNG(png, 2));
     std::printf("rendered %s\n", png.c_str());
 
-    const std::string title = "12 MinuteViewController";
+    const std::string title = "20 OpenFundController";
     gfx::Recording recording = host.record();
-    const gfx::DrawOp* text = recording.findText("12 Minute", true);
+    const gfx::DrawOp* text = recording.findText("20 OpenFund", true);
     ASSERT_NE(text, nullptr);
     // The 190-point title view sits centred on the bar, the label x0 + 5 into it.
     const double w = Gdip::getDspStringSize(title, gfx::Font::systemFont(14)).width;

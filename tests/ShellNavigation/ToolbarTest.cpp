@@ -124,7 +124,7 @@ TEST_F(Toolbar, TradeButtonTakesTheRoadOfTheSession)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        push(12);
+        push(13);
         if (c.session)
             std::strcpy(g_head, "token");
         else
@@ -135,7 +135,7 @@ TEST_F(Toolbar, TradeButtonTakesTheRoadOfTheSession)
         tapToolbar(2);
         if (c.name == std::string("complete account")) {
             // The session start waits for the key exchange on the market screen.
-            EXPECT_EQ(top(), market(12));
+            EXPECT_EQ(top(), market(13));
             auto alerts = host.alerts();
             ASSERT_EQ(alerts.size(), 1u);
             EXPECT_EQ(alerts[0].message, HasMobileLogin::kWaiting);
@@ -146,7 +146,7 @@ TEST_F(Toolbar, TradeButtonTakesTheRoadOfTheSession)
         }
         EXPECT_EQ(top(), c.session ? trade(0) : trade(6));
         ASSERT_GE(stack().size(), 3u);
-        EXPECT_EQ(stack()[1], market(12)) << "the market screens stay";
+        EXPECT_EQ(stack()[1], market(13)) << "the market screens stay";
         QelViewControllerMgr::Instance().popToRootView();
         host.finishAnimations();
     }
@@ -180,7 +180,7 @@ TEST_F(Toolbar, TapsAreLostWhileTheScreenDisappears)
 // while the marker shows.
 TEST_F(Toolbar, GridMenuSlidesFromItsHiddenPlace)
 {
-    push(12);
+    push(20);
     auto* screen = static_cast<ViewBaseController*>(top());
     screen->customMenuV = screen->view()->addSubview(std::make_unique<CustomMenuView>(gfx::Rect { 0, 0, 320, 88 }, screen));
     screen->removeMenuView();

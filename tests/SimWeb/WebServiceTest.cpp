@@ -7,6 +7,7 @@
 #include "Foundation/UrlLoader.h"
 #include "Hosts/HeadlessHost.h"
 #include "Simulator/EventLoop.h"
+#include "Simulator/Level2Answers.h"
 #include "Simulator/Listener.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/SimLog.h"
@@ -364,6 +365,37 @@ TEST(SimWebTimeouts, UnfinishedRequestIsDroppedOnTheClock)
     EXPECT_EQ(::recv(fd, &byte, 1, 0), 0) << "closed without an answer";
     ::close(fd);
     sim::setSimLogQuiet(false);
+}
+
+// A stock's information-mine page names its note once the session passed the note's minute,
+// at the time the information-time answer gives; other securities have no note.
+TEST(SimWebPages, InformationMinePageFollowsTheSessionClock)
+{
+    const sim::MarketData market(1);
+    sim::WebPages pages(market);
+    int open = 0;
+    pages.setMinutesOpen([&open] { return open; });
+    int stocks = 0, others = 0;
+    for (size_t i = 0; i < market.size(); ++i) {
+        const sim::Security& s = market.security(i);
+        const std::string path = "/wap/html/1/stock/" + s.code.substr(0, 2) + "/" + s.code.substr(2) + "/news/tide.html";
+        SCOPED_TRACE(s.code);
+        const int note = sim::infoNoteMinute(s);
+        const int32_t time = note >= 0 ? market.minutes(i)[size_t(note)].time : 0;
+        char clock[8];
+        std::snprintf(clock, sizeof clock, "%02d:%02d", int(time / 100), int(time % 100));
+        for (int minutes : { note, note + 1 }) {
+            open = minutes;
+            const auto page = pages.page(path, "", "h");
+            ASSERT_TRUE(page);
+            EXPECT_NE(page->body.find(sim::WebPages::escape(s.name) + " 信息地雷"), std::string::npos);
+            const bool shown = page->body.find(std::string("<p>") + clock + " ") != std::string::npos;
+            EXPECT_EQ(shown, note >= 0 && minutes > note) << minutes;
+        }
+        (note >= 0 ? stocks : others) += 1;
+    }
+    EXPECT_GT(stocks, 0);
+    EXPECT_GT(others, 0);
 }
 
 // Both kinds of company-data page for every security of the market, made from its own figures;

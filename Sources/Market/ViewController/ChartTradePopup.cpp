@@ -1,0 +1,99 @@
+#include "Market/ViewController/ChartTradePopup.h"
+
+#include "Market/CustomClasses/WTCustomMenuView.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/SecurityStatic.h"
+#include "ShellActions.h"
+#include "Trade/DataProvider/TradeSession.h"
+#include "Trade/View/WTScreenSetters.h"
+#include "Trade/View/WTViewControllerMgr.h"
+#include "UI/Button.h"
+#include "UI/Screen.h"
+#include "UI/ViewController.h"
+#include "Util/SecurityCode.h"
+
+namespace {
+
+constexpr int kTradeMenu = 0;
+constexpr int kCancelScreen = 15;
+constexpr int kBuyScreen = 21;
+constexpr int kSellScreen = 22;
+constexpr double kDownAtLeast = 377;       // a top this low means the pop-up is down
+constexpr double kPutBackFromBottom = 80;  // where a choice puts it
+
+void slide(WTCustomMenuView* popup, double dy)
+{
+    if (!popup)
+        return;
+    ui::View::beginAnimations("WTMenu");
+    ui::View::setAnimationDuration(ChartTradePopup::kSlideSeconds);
+    ui::View::setAnimationCurve(ui::AnimationCurve::EaseIn);
+    ui::View::setAnimationRepeatAutoreverses(false);
+    popup->setFrame(popup->frame().offsetBy(0, dy));
+    ui::View::commitAnimations();
+}
+
+} // namespace
+
+void ChartTradePopup::buttonClick(WTCustomMenuView* popup)
+{
+    const SecurityStatic* record = DataEngine::Instance().securitystaticlist.get();
+    if (!record || !popup)
+        return;
+    const bool hongKong = SecurityCode::market(record->code) == "HK";
+    if (hasTradeSession() && record->type == 1 && !hongKong) {
+        if (popup->frame().y() >= kDownAtLeast)
+            show(popup);
+        else
+            hideAnimated(popup);
+        return;
+    }
+    shell::enterTrade();
+}
+
+void ChartTradePopup::show(WTCustomMenuView* popup)
+{
+    slide(popup, popup ? -popup->frame().height() : 0);
+}
+
+void ChartTradePopup::hideAnimated(WTCustomMenuView* popup)
+{
+    slide(popup, popup ? popup->frame().height() : 0);
+}
+
+void ChartTradePopup::putBack(WTCustomMenuView* popup)
+{
+    if (!popup)
+        return;
+    gfx::Rect frame = popup->frame();
+    frame.origin.y = ui::Screen::applicationFrame().height() - kPutBackFromBottom;
+    popup->setFrame(frame);
+}
+
+void ChartTradePopup::itemClick(WTCustomMenuView* popup, ui::Button* item)
+{
+    if (!item)
+        return;
+    const SecurityStatic* record = DataEngine::Instance().securitystaticlist.get();
+    const std::string code = record ? record->code : std::string();
+    WTViewControllerMgr& trade = WTViewControllerMgr::Instance();
+    switch (item->tag()) {
+    case 0:
+    case 1: {
+        const int screen = item->tag() == 0 ? kBuyScreen : kSellScreen;
+        if (auto* form = dynamic_cast<WTScreenSetters*>(trade.view_array()[screen]))
+            form->setCode(std::string(SecurityCode::withoutMarket(code)));
+        trade.switchCurView(screen, code);
+        break;
+    }
+    case 2:
+        trade.switchCurView(kCancelScreen);
+        break;
+    case 3:
+        trade.switchCurView(kTradeMenu);
+        break;
+    default:
+        break;
+    }
+    putBack(popup);
+}

@@ -1,0 +1,508 @@
+#include "Market/ViewController/KlineViewController.h"
+
+#include "Graphics/Image.h"
+#include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/TitleViewController.h"
+#include "Market/CustomClasses/WTCustomMenuView.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/SecurityStatic.h"
+#include "Market/View/IndexBarView.h"
+#include "Market/View/KLineCodes.h"
+#include "Market/View/KLineView.h"
+#include "Market/ViewController/ChartScrollBar.h"
+#include "Market/ViewController/ChartTradePopup.h"
+#include "QelViewControllerMgr.h"
+#include "UI/BarButtonItem.h"
+#include "UI/Button.h"
+#include "UI/ImageView.h"
+#include "UI/PageControl.h"
+#include "UI/Screen.h"
+#include "UI/ScrollView.h"
+#include "UI/Toolbar.h"
+#include "Util/Gdip.h"
+#include "Util/SecurityCode.h"
+#include "Util/Util.h"
+
+#include <algorithm>
+
+namespace {
+
+DataEngine& engine()
+{
+    return DataEngine::Instance();
+}
+
+// Offsets from the application frame (320 × 460: bar 45-75, chart 75-339, dots 339-349, strip
+// 349-376, toolbar 376-416 with the trade pop-up behind it).
+constexpr double kBarTop = 45;
+constexpr double kBarHeight = 30;
+constexpr double kChartTop = 75;
+constexpr double kBelowChart = 196;
+constexpr double kDDEBarFromBottom = 141;
+constexpr double kDotsFromBottom = 121;
+constexpr double kDotsHeight = 10;
+constexpr double kStripFromBottom = 111;
+constexpr double kStripHeight = 27;
+constexpr double kWatchButtonWidth = 73;
+constexpr double kListButtonFromRight = 51;
+constexpr double kTickerX = 75;
+constexpr double kTickerNarrower = 124;
+constexpr double kToolbarFromBottom = 84;
+constexpr double kToolbarHeight = 40;
+constexpr double kPopupFromBottom = 83;
+constexpr double kPopupHeight = 44;
+constexpr double kMenuTop = -152;
+constexpr double kMenuHeight = 88;
+constexpr double kOneRowMenuTop = -108;
+constexpr double kOneRowMenuHeight = 44;
+constexpr int kTitleWidth = 70;
+constexpr int kAttentionPoints = 5;
+constexpr int kDDEBars = 50;
+
+constexpr int kAddTag = 0;
+constexpr int kWatchListTag = 1;
+constexpr int kPeriodsButton = 0;
+constexpr int kIndicatorsButton = 1;
+constexpr int kDDEButton = 2;
+
+constexpr const char* kChartKey = "klineView";
+constexpr const char* kStripKey = "indexBarV";
+
+const std::vector<std::string> kPeriods { "1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日K线", "周K线", "月K线" };
+const std::vector<std::string> kIndicators { "VOL", "MACD", "KDJ", "RSI", "BIAS", "CCI" };
+const std::vector<std::string> kDDEItems { "DDX", "DDY", "DDZ", "主力资金", "BS点" };
+
+std::unique_ptr<ui::Button> imageButton(const gfx::Rect& frame, const char* image, int tag)
+{
+    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
+    button->setImage(gfx::Image::named(image));
+    button->setTag(tag);
+    return button;
+}
+
+// The watch list's quotes, then its screen over the root; the screens above the root keep their
+// state.
+void openWatchList()
+{
+    DataEngine& e = engine();
+    e.requestStockList(107, uint16_t(e.nSelfSelField), 0, 0, 0, 100);
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    registry.popToRootView(true);
+    registry.switchCurView(7);
+}
+
+} // namespace
+
+KlineViewController::KlineViewController() = default;
+KlineViewController::~KlineViewController() = default;
+
+void KlineViewController::loadSelfView()
+{
+    const gfx::Rect app = ui::Screen::applicationFrame();
+    const double W = app.width(), H = app.height();
+    DataEngine& e = engine();
+
+    auto root = std::make_unique<ui::View>(ui::Screen::bounds());
+    mainView = root.get();
+    mainView->setBackgroundColor(gfx::Color::black());
+
+    klineView = mainView->addSubview(std::make_unique<KLineView>(gfx::Rect { 0, kChartTop, W, H - kBelowChart }, this));
+    klineView->attachOperation(this);
+    bView = klineView;
+
+    auto strip = std::make_unique<ViewBase>(gfx::Rect { 0, H - kStripFromBottom, W, kStripHeight });
+    IndexView = strip.get();
+    IndexView->setBackgroundColor(gfx::Color::black());
+    auto separator = std::make_unique<ui::ImageView>(gfx::Image::named("seperator.png").stretchable(0, 0));
+    separator->setFrame({ 0, 0, W, kStripHeight });
+    IndexView->addSubview(std::move(separator));
+    auto action = [this](ui::Control& sender) { btnAction(static_cast<ui::Button*>(&sender)); };
+    IndexView->addSubview(imageButton({ 0, 0, kWatchButtonWidth, kStripHeight }, "addSelect_H20.png", kAddTag))
+        ->addTarget(this, action, ui::ControlEventTouchUpInside);
+    IndexView->addSubview(imageButton({ W - kListButtonFromRight, 0, kListButtonFromRight, kStripHeight }, "zx_H20.png", kWatchListTag))
+        ->addTarget(this, action, ui::ControlEventTouchUpInside);
+    mainView->addSubview(std::move(strip));
+    mainView->addSubview(std::make_unique<IndexBarView>(gfx::Rect { kTickerX, H - kStripFromBottom, W - kTickerNarrower, kStripHeight }, this));
+
+    auto toolbar = std::make_unique<ui::Toolbar>(gfx::Rect { 0, H - kToolbarFromBottom, W, kToolbarHeight });
+    toolbar->setTintColor(gfx::Color::black());
+    toolbar2 = mainView->addSubview(std::move(toolbar));
+    loadToolbar2();
+
+    auto dots = std::make_unique<ui::PageControl>(gfx::Rect { 0, H - kDotsFromBottom, W, kDotsHeight });
+    dots->setBackgroundColor(gfx::Color::clear());
+    dots->setUserInteractionEnabled(false);
+    dots->setNumberOfPages(3);
+    dots->setCurrentPage(1);
+    pageControl = mainView->addSubview(std::move(dots));
+
+    auto top = std::make_unique<ChartScrollBar>(gfx::Rect { 0, kBarTop, W, kBarHeight }, this);
+    top->setBtn1Title("周期", kPeriodsButton);
+    top->setBtn2Title("指标", kIndicatorsButton);
+    top->attach(this);
+    topScrollBar = mainView->addSubview(std::move(top));
+    topScrollBar->setItemWidthInBar(kCycleItemWidth);
+    topScrollBar->setScrollBarItems(kPeriods);
+    topScrollBar->setScrollBarType(0);
+    topScrollBar->layoutStrip();
+    topScrollBar->setHighlightSelectedItem(e.kline_cycleIndex);
+
+    auto dde = std::make_unique<ChartScrollBar>(gfx::Rect { 0, H - kDDEBarFromBottom, W, kBarHeight }, this);
+    dde->setBtn1Hidden(true);
+    dde->setBtn2Hidden(true);
+    dde->setItemWidthInBar(kDDEItemWidth);
+    dde->setScrollBarItems(kDDEItems);
+    dde->attach(this);
+    dde->setHidden(true);
+    bottomScrollBar = mainView->addSubview(std::move(dde));
+    bottomScrollBar->layoutStrip();
+
+    auto menu = std::make_unique<CustomMenuView>(gfx::Rect { 0, kMenuTop, W, kMenuHeight }, this);
+    menu->attach(this);
+    customMenuV = mainView->addSubview(std::move(menu));
+
+    auto popup = std::make_unique<WTCustomMenuView>(gfx::Rect { 0, H - kPopupFromBottom, W, kPopupHeight }, this);
+    popup->setRowNum(1);
+    popup->setColNum(4);
+    popup->setMenuItemsArray({ "买入", "卖出", "撤单", "更多" });
+    popup->attach(this);
+    wtcustommenu = static_cast<WTCustomMenuView*>(mainView->insertSubviewBelow(ui::ViewPtr(popup.release()), toolbar2));
+
+    sDict = { { kChartKey, true }, { kStripKey, true } };
+    setView(std::move(root));
+    menuArray.clear();
+    showNavRightBtn();
+}
+
+void KlineViewController::showSelfView()
+{
+    sDict[kChartKey] = sDict[kStripKey] = true;
+}
+
+void KlineViewController::removeSelfView()
+{
+    if (!customMenuV)
+        return;
+    const double W = ui::Screen::applicationFrame().width();
+    customMenuV->setFrame({ 0, -64 - customMenuV->frame().height(), W, customMenuV->frame().height() });
+    showPeriods();
+    sDict[kChartKey] = sDict[kStripKey] = false;
+    titleC->setTitleText("");
+}
+
+void KlineViewController::viewWillAppear(bool animated)
+{
+    ViewBaseController::viewWillAppear(animated);
+    if (menuIconView)
+        menuIconView->setHidden(false);
+    reloadMenuItem();
+    loadToolbar();
+    checkDescisionRight();
+    setCycleBarOffset();
+}
+
+std::vector<ui::View*> KlineViewController::getShowViews()
+{
+    std::vector<ui::View*> shown;
+    if (sDict[kChartKey] && klineView)
+        shown.push_back(klineView);
+    if (sDict[kStripKey] && IndexView)
+        shown.push_back(IndexView);
+    return shown;
+}
+
+void KlineViewController::toolbarAction(ui::BarButtonItem& sender)
+{
+    if (sender.tag() == 2) {
+        if (!QelViewControllerMgr::Instance().isneedautoswitch)
+            WTmenuButtonClick();
+        return;
+    }
+    ViewBaseController::toolbarAction(sender);
+}
+
+// ---- the refresh
+
+void KlineViewController::processRefresh()
+{
+    DataEngine& e = engine();
+    const std::string code = SecurityCode::fitsRequest(e.stk_code) ? e.stk_code : std::string();
+    e.clearRequestQueue(1);
+    e.beginGroupPack();
+    if (!e.stk_kline.empty()) {
+        if (!code.empty()) {
+            e.requestDynamic(code.c_str());
+            e.requestMargKline(1, klineView->m_selcycle == kCycleMin1 ? 5 : 1);
+        }
+    } else if (!code.empty()) {
+        e.requestSecuritySData(code.c_str());
+        e.requestDynamic(code.c_str());
+        e.requestKline(code.c_str(), int8_t(klineView->m_selcycle), 0, kBarCount);
+    }
+    e.endGroupPack();
+}
+
+void KlineViewController::responseUpdate(void* timer)
+{
+    DataEngine& e = engine();
+    if (klineView && isRefreshDue(timer, e.updatetimer3, e.t3))
+        processRefresh();
+}
+
+void KlineViewController::responseKline(void*)
+{
+    if (!klineView)
+        return;
+    const std::string name = klineView->getTitle();
+    if (name.empty())
+        return;
+    const SecurityStatic* record = engine().securitystaticlist.get();
+    const std::string_view code = record ? SecurityCode::withoutMarket(record->code) : std::string_view();
+    titleC->setTitleText(Gdip::getDspStringEX(name, Util::GetSysFont(), kTitleWidth) + " " + std::string(code));
+    setTitle("K线");
+    klineView->setNeedsDisplay();
+}
+
+void KlineViewController::responseStockEXRight(void*)
+{
+    if (!isviewupdate)
+        return;
+    processRefresh();
+    reloadMenuItem();
+}
+
+void KlineViewController::btnAction(ui::Button* sender)
+{
+    if (!sender)
+        return;
+    DataEngine& e = engine();
+    if (sender->tag() == kAddTag) {
+        if (!e.stk_code.empty() && SecurityCode::fitsRequest(e.stk_code))
+            e.addSelfSelStock(e.stk_code.c_str());
+    } else if (sender->tag() == kWatchListTag) {
+        openWatchList();
+    }
+}
+
+// ---- the period and indicator bar
+
+void KlineViewController::showPeriods()
+{
+    topScrollBar->setItemWidthInBar(kCycleItemWidth);
+    topScrollBar->setScrollBarItems(kPeriods);
+    topScrollBar->setScrollBarType(0);
+    topScrollBar->layoutStrip();
+    topScrollBar->setHighlightSelectedItem(engine().kline_cycleIndex);
+}
+
+void KlineViewController::showIndicators()
+{
+    topScrollBar->setItemWidthInBar(kTechItemWidth);
+    topScrollBar->setScrollBarItems(kIndicators);
+    topScrollBar->setScrollBarType(1);
+    topScrollBar->layoutStrip();
+    topScrollBar->setHighlightSelectedItem(engine().kline_indIndex);
+}
+
+int KlineViewController::itemsPerPage(double stripWidth, int itemWidth)
+{
+    const int whole = itemWidth > 0 ? int(stripWidth / itemWidth) : 1;
+    return std::max(1, whole);
+}
+
+void KlineViewController::setBarOffset(ChartScrollBar* bar, int position)
+{
+    if (!bar)
+        return;
+    const gfx::Rect strip = bar->getScrollBarFrame();
+    const int page = position / itemsPerPage(strip.width(), bar->getItemWidthInBar());
+    ui::ScrollView* scroller = bar->getScrollBarObject();
+    bar->setScrollBarContentsOffset({ page * strip.width(), scroller ? scroller->contentOffset().y : 0 }, false);
+    bar->setHighlightSelectedItem(position);
+}
+
+void KlineViewController::setCycleBarOffset()
+{
+    setBarOffset(topScrollBar, engine().kline_cycleIndex);
+}
+
+void KlineViewController::setIndBarOffset()
+{
+    setBarOffset(topScrollBar, engine().kline_indIndex);
+}
+
+void KlineViewController::setDDEBarOffset()
+{
+    if (bottomScrollBar)
+        bottomScrollBar->setHighlightSelectedItem(engine().kline_ddeIndex);
+    setBarOffset(bottomScrollBar, engine().kline_ddeIndex);
+}
+
+void KlineViewController::scrollToolBarBtnClick(ui::Button* sender, int buttonIndex)
+{
+    if (!isviewupdate || !sender)
+        return;
+    if (sender->tag() == 0 && buttonIndex == kPeriodsButton) {
+        showPeriods();
+        setCycleBarOffset();
+    } else if (sender->tag() == 1 && buttonIndex == kIndicatorsButton) {
+        showIndicators();
+        setIndBarOffset();
+    } else if (buttonIndex == kDDEButton) {
+        setDDEBarOffset();
+    }
+    topScrollBar->setScrollBarType(sender->tag());
+}
+
+void KlineViewController::scrollToolBarItemClick(ui::Button* sender, int barType)
+{
+    if (!sender)
+        return;
+    DataEngine& e = engine();
+    const int position = sender->tag();
+    const bool top = sender->superview() == topScrollBar->getScrollBarObject();
+    if (!top) {
+        ddeAction(sender);
+        e.kline_ddeIndex = position;
+        bottomScrollBar->setHighlightSelectedItem(position);
+        return;
+    }
+    if (barType == 1) {
+        klineView->switchKtech(kline_codes::techOfIndicatorItem(position));
+        e.kline_indIndex = position;
+        topScrollBar->setHighlightSelectedItem(position);
+        return;
+    }
+    const std::string code = e.stk_code;
+    if (code.empty() || !SecurityCode::fitsRequest(code))
+        return;
+    const int cycle = kline_codes::cycleOfItem(position);
+    klineView->reset();
+    e.beginGroupPack();
+    e.requestSecuritySData(code.c_str());
+    e.requestDynamic(code.c_str());
+    klineView->switchCycle(cycle);
+    e.requestKline(code.c_str(), int8_t(cycle), 0, kBarCount);
+    e.endGroupPack();
+    e.kline_cycleIndex = position;
+    e.kline_indIndex = 0;
+    e.kline_ddeIndex = -1;
+    topScrollBar->setHighlightSelectedItem(e.kline_cycleIndex);
+    bottomScrollBar->setHighlightSelectedItem(e.kline_ddeIndex);
+}
+
+void KlineViewController::ddeAction(ui::Button* item)
+{
+    DataEngine& e = engine();
+    const std::string code = e.stk_code;
+    if (!item || code.empty() || !SecurityCode::fitsRequest(code))
+        return;
+    const int position = item->tag();
+    const int tech = kline_codes::techOfDDEItem(position);
+    if (tech == 0)
+        return;
+    klineView->switchKtech(tech);
+    const char* c = code.c_str();
+    switch (position) {
+    case 0: e.requestLevel2DDX(c, 0, kDDEBars); break;
+    case 1: e.requestLevel2DDY(c, 0, kDDEBars); break;
+    case 2: e.requestLevel2DDZ(c, 0, kDDEBars); break;
+    case 3: e.requestCapitalLine(c, 0, kDDEBars); break;
+    default: e.requestBSPoint(c, 0, kDDEBars); break;
+    }
+    klineView->setNeedsDisplay();
+}
+
+// ---- the drop-down menu
+
+void KlineViewController::reloadMenuItem()
+{
+    if (!customMenuV)
+        return;
+    const DataEngine& e = engine();
+    const double width = customMenuV->frame().width();
+    int rows = 1, cols = 4;
+    if (e.stk_type == 0 || e.stk_type == 8) {
+        menuArray = { "实时解盘", "推荐好友" };
+        cols = 2;
+    } else if (e.stockERType == kExRightForward) {
+        menuArray = { "关注度", "向前除权", "实时解盘", "推荐好友" };
+    } else if (e.stockERType == kExRightBackward) {
+        menuArray = { "关注度", "向后除权", "实时解盘", "推荐好友" };
+    } else {
+        menuArray = { "关注度", "向前复权", "向后复权", "实时解盘", "推荐好友" };
+        rows = 2;
+        cols = 3;
+    }
+    customMenuV->setFrame(rows == 2 ? gfx::Rect { 0, kMenuTop, width, kMenuHeight } : gfx::Rect { 0, kOneRowMenuTop, width, kOneRowMenuHeight });
+    customMenuV->setRowNum(rows);
+    customMenuV->setColNum(cols);
+    customMenuV->setMenuItemsArray(menuArray);
+    customMenuV->setNeedsDisplay();
+}
+
+void KlineViewController::menuItemClick(ui::Button* button)
+{
+    if (!isviewupdate || !button)
+        return;
+    DataEngine& e = engine();
+    const int tag = button->tag();
+    const std::string item = tag >= 0 && size_t(tag) < menuArray.size() ? menuArray[size_t(tag)] : std::string();
+    const std::string code = SecurityCode::fitsRequest(e.stk_code) ? e.stk_code : std::string();
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    if (item == "关注度") {
+        if (!code.empty()) {
+            e.beginGroupPack();
+            e.requestAttentionTrendPlate(code.c_str(), kAttentionPoints);
+            e.requestAttentionTrendStock(code.c_str(), kAttentionPoints);
+            e.endGroupPack();
+            registry.switchCurView(49);
+        }
+    } else if (item == "向前复权" || item == "向后复权") {
+        if (!code.empty()) {
+            e.requestStockEXRight(code.c_str(), item == "向前复权" ? kExRightForward : kExRightBackward, true);
+            reloadMenuItem();
+        }
+    } else if (item == "向前除权" || item == "向后除权") {
+        e.stockERType = kExRightNone;
+        e._calcKTech(0);
+        klineView->setNeedsDisplay();
+        reloadMenuItem();
+    } else if (item == "实时解盘") {
+        if (!code.empty()) {
+            registry.switchCurView(16);
+            e.requestStockRelInfo(code.c_str(), 0, 0);
+        }
+    } else if (item == "推荐好友") {
+        if (!registry.popViewEx(true, 9))
+            registry.switchCurView(9);
+    }
+    removeMenuView();
+}
+
+// ---- the trade pop-up
+
+void KlineViewController::WTmenuButtonClick()
+{
+    ChartTradePopup::buttonClick(wtcustommenu);
+}
+
+void KlineViewController::WTshowMenuView()
+{
+    ChartTradePopup::show(wtcustommenu);
+}
+
+void KlineViewController::WTremoveMenuViewAnimate()
+{
+    ChartTradePopup::hideAnimated(wtcustommenu);
+}
+
+void KlineViewController::WTremoveMenuView()
+{
+    ChartTradePopup::putBack(wtcustommenu);
+}
+
+void KlineViewController::WTmenuItemClick(ui::Button* button)
+{
+    ChartTradePopup::itemClick(wtcustommenu, button);
+}

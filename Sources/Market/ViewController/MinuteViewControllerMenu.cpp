@@ -1,0 +1,181 @@
+// Screen 12's ways out: the grid menu, the news and information-mine pages, the bottom toolbar's
+// trade button and the trade pop-up.
+#include "Market/ViewController/MinuteViewController.h"
+
+#include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/ViewController/ChartTradePopup.h"
+#include "Market/ViewController/F10ChoiceAlert.h"
+#include "QelViewControllerMgr.h"
+#include "ShellActions.h"
+#include "UI/BarButtonItem.h"
+#include "UI/Button.h"
+#include "Util/SecurityCode.h"
+
+#include <array>
+#include <span>
+#include <string_view>
+
+namespace {
+
+DataEngine& engine()
+{
+    return DataEngine::Instance();
+}
+
+constexpr std::array<std::string_view, 7> kIntradayItems { "盘口信息", "F10信息", "专家直播", "加入自选", "信息地雷", "实时解盘", "我的自选" };
+constexpr std::array<std::string_view, 5> kOtherItems { "盘口信息", "信息地雷", "实时解盘", "专家直播", "我的自选" };
+
+std::span<const std::string_view> menuItems(int page)
+{
+    return page == 0 ? std::span<const std::string_view>(kIntradayItems) : std::span<const std::string_view>(kOtherItems);
+}
+
+void openPanKou()
+{
+    DataEngine& e = engine();
+    const std::string code = e.stk_code;
+    const bool group = !e.securitystaticlist || !e.stk_dynamic;
+    if (group) {
+        e.beginGroupPack();
+        if (!e.securitystaticlist)
+            e.requestSecuritySData(code.c_str());
+        if (!e.stk_dynamic)
+            e.requestDynamic(code.c_str());
+    }
+    e.requestIncrementalMinTrade(code.c_str(), -1, -20);
+    if (group)
+        e.endGroupPack();
+    QelViewControllerMgr::Instance().switchCurView(17);
+}
+
+void openRelatedInfo()
+{
+    engine().requestStockRelInfo(engine().stk_code.c_str(), 0, 0);
+    QelViewControllerMgr::Instance().switchCurView(16);
+}
+
+void openWatchList()
+{
+    DataEngine& e = engine();
+    e.requestStockList(107, uint16_t(e.nSelfSelField), 0, 0, 0, 100);
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    registry.popToRootView();
+    registry.switchCurView(7);
+}
+
+} // namespace
+
+void MinuteViewController::reloadMenuItem(int page)
+{
+    if (!customMenuV)
+        return;
+    const std::span<const std::string_view> items = menuItems(page);
+    customMenuV->setRowNum(2);
+    customMenuV->setColNum(page == 0 ? 4 : 3);
+    customMenuV->setMenuItemsArray(std::vector<std::string>(items.begin(), items.end()));
+    if (menuIconView)
+        menuIconView->setHidden(false);
+    customMenuV->setNeedsDisplay();
+}
+
+void MinuteViewController::menuItemClick(ui::Button* button)
+{
+    if (!isviewupdate) {
+        removeMenuView();
+        return;
+    }
+    DataEngine& e = engine();
+    if (!button || e.stk_code.empty() || !SecurityCode::fitsRequest(e.stk_code))
+        return;
+    const int page = pageOfOffset();
+    const std::span<const std::string_view> items = menuItems(page < 0 ? curPage : page);
+    const int tag = button->tag();
+    const std::string_view item = tag >= 0 && size_t(tag) < items.size() ? items[size_t(tag)] : std::string_view();
+    if (item == "盘口信息") {
+        openPanKou();
+    } else if (item == "F10信息") {
+        const auto classic = SecurityCode::stockPath("/wap/html/1/stock/", e.stk_code, "/index.html");
+        const auto other = SecurityCode::stockPath("/wap/news/stock/", e.stk_code, "/trader-index.html");
+        if (classic && other) {
+            if (e.isShowF10Alert) {
+                alertF10Tip->setUrl1(*classic);
+                alertF10Tip->setUrl2(*other);
+                alertF10Tip->showAlertTip();
+            } else {
+                shell::openNewsPage(e.nF10InfoIndex == 1 ? *other : *classic, F10ChoiceAlert::kTitle, true);
+            }
+        }
+    } else if (item == "专家直播") {
+        shell::openNewsPage("/wap/html/1/market/zbxw/1.html", "专家直播", true);
+    } else if (item == "加入自选") {
+        e.addSelfSelStock(e.stk_code.c_str());
+    } else if (item == "信息地雷") {
+        showInfoMineView();
+    } else if (item == "实时解盘") {
+        openRelatedInfo();
+    } else if (item == "我的自选") {
+        openWatchList();
+    }
+    removeMenuView();
+}
+
+void MinuteViewController::showInfoMineView()
+{
+    const DataEngine& e = engine();
+    const auto path = e.nF10InfoIndex == 1 ? SecurityCode::stockPath("/wap/news/stock/", e.stk_code, "/index_gaoduan.html")
+                                           : SecurityCode::stockPath("/wap/html/1/stock/", e.stk_code, "/news/tide.html");
+    if (path)
+        shell::openNewsPage(*path, "信息浏览", true);
+}
+
+void MinuteViewController::infoMinBtnAction(ui::Button*)
+{
+    showInfoMineView();
+}
+
+void MinuteViewController::openNewsPage()
+{
+    const DataEngine& e = engine();
+    const auto path = e.nF10InfoIndex == 1 ? SecurityCode::stockPath("/wap/news/stock/", e.stk_code, "/index_gaoduan.html")
+                                           : SecurityCode::stockPath("/wap/html/1/stock/", e.stk_code, "/news/index.html");
+    if (path)
+        shell::openNewsPage(*path, "资讯", true);
+}
+
+void MinuteViewController::toolbarAction(ui::BarButtonItem& sender)
+{
+    if (sender.tag() == 2) {
+        if (!QelViewControllerMgr::Instance().isneedautoswitch)
+            WTmenuButtonClick();
+        return;
+    }
+    ViewBaseController::toolbarAction(sender);
+}
+
+// ---- the trade pop-up
+
+void MinuteViewController::WTmenuButtonClick()
+{
+    ChartTradePopup::buttonClick(wtcustommenu);
+}
+
+void MinuteViewController::WTshowMenuView()
+{
+    ChartTradePopup::show(wtcustommenu);
+}
+
+void MinuteViewController::WTremoveMenuViewAnimate()
+{
+    ChartTradePopup::hideAnimated(wtcustommenu);
+}
+
+void MinuteViewController::WTremoveMenuView()
+{
+    ChartTradePopup::putBack(wtcustommenu);
+}
+
+void MinuteViewController::WTmenuItemClick(ui::Button* button)
+{
+    ChartTradePopup::itemClick(wtcustommenu, button);
+}

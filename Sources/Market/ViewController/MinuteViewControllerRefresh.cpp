@@ -1,0 +1,216 @@
+// Screen 12 keeping its data current: the refresh batch of the intraday page, the timer ticks,
+// activation, the watch-list and refresh buttons, and the minute answer.
+#include "Market/ViewController/MinuteViewController.h"
+
+#include "Core/Log.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/SecurityStatic.h"
+#include "Market/DataProvider/StkMinute.h"
+#include "Market/View/BaseInfoView.h"
+#include "Market/View/BuySellDetailView.h"
+#include "Market/View/BuySellView.h"
+#include "Market/View/Level2ScatterView.h"
+#include "Market/View/MinuteView.h"
+#include "Market/ViewController/AttentionPagePlaceholder.h"
+#include "Market/ViewController/KlineInScrollViewController.h"
+#include "Market/ViewController/L2BuySellViewController.h"
+#include "Market/ViewController/Level2MinPagePlaceholder.h"
+#include "UI/Button.h"
+#include "Util/SecurityCode.h"
+#include "Util/Util.h"
+
+namespace {
+
+constexpr int kRefreshTag = 0;
+constexpr int kAddTag = 10;
+constexpr int kDelTag = 11;
+constexpr int kTicksAsked = -14;
+constexpr int kScatterRows = 16;
+
+DataEngine& engine()
+{
+    return DataEngine::Instance();
+}
+
+// A minute period on the K-line page: its bars move within the day.
+bool isMinutePeriod(int cycle)
+{
+    return cycle >= 1 && cycle <= 4;
+}
+
+} // namespace
+
+void MinuteViewController::processRefresh(bool full)
+{
+    if (!minuteView)
+        return;
+    DataEngine& e = engine();
+    const bool chart = isViewShow(minuteView), book = isViewShow(buySellV), figures = isViewShow(baseInfoV),
+               ticks = isViewShow(buySellDeV);
+    const bool level2Book = isViewShow(l2BuySellC->bView) || isViewShow(l2BuySellC->bView2);
+    const bool scatter = isViewShow(ddkzView);
+    const bool capital = isViewShow(l2C->bView) || isViewShow(l2C->bView2);
+    const std::string code = e.stk_code;
+    if (code.empty() || !SecurityCode::fitsRequest(code))
+        return;
+    const char* c = code.c_str();
+    const SecurityStatic* record = e.securitystaticlist.get();
+
+    // A complete day: only the panels' own single requests.
+    if (!full && record && e.stk_minute && int(e.stk_minute->mins.size()) >= Util::getMinLen(record->market)) {
+        if (book && !e.buyselldata)
+            e.requestBuySell(c);
+        if (ticks)
+            e.requestSecurityMinTrade(c, -1, kTicksAsked);
+        return;
+    }
+
+    e.beginGroupPack();
+    if ((full || figures || !e.hasMinuteData()) && (!record || full))
+        e.requestSecuritySData(c);
+    e.requestDynamic(c);
+    if (book)
+        e.requestBuySell(c);
+    if (ticks)
+        e.requestSecurityMinTrade(c, -1, kTicksAsked);
+    const auto minutes = [&](bool withInfoMine) {
+        if (!full && e.hasMinuteData()) {
+            e.requestMargMinute();
+            return;
+        }
+        if (withInfoMine && e.list_infoMine)
+            e.requestInfoMinTime(c, e.infoMineTime);
+        e.requestMinute(c);
+    };
+    if (chart)
+        minutes(true);
+    if (level2Book) {
+        if (e.wtqueryid != 0)
+            e.requestDelegateQueue(c, e.wtqueryid);
+        e.requestBuySell(c);
+        e.requestLevel2BuySellInfo(c);
+    }
+    if (scatter)
+        e.requestLevel2Scatter(c, 0, kScatterRows);
+    if (capital) {
+        minutes(false);
+        switch (l2C->minView->techtype) {
+        case 0:
+            if (!full && !e.minddx_ddx.empty() && e.minddx_count > 0)
+                e.requestMargLevel2MinDDX();
+            else
+                e.requestLevel2MinDDX(c);
+            break;
+        case 1:
+            if (!full && e.mindiffer_count > 0)
+                e.requestMargLevel2MinDiffer();
+            else
+                e.requestLevel2MinDiffer(c);
+            break;
+        default:
+            if (!full && e.hasLevel2MinBuySellVol())
+                e.requestMargLevel2BuySellVol();
+            else
+                e.requestLevel2BuySellVol(c);
+            break;
+        }
+        e.requestCapitalInfo(c);
+    }
+    if (e.isRequestIndexInfo) {
+        e.isRequestIndexInfo = false;
+        e.requestIndex();
+    }
+    e.endGroupPack();
+}
+
+void MinuteViewController::responseUpdate(void* timer)
+{
+    DataEngine& e = engine();
+    if (curPage == 0 && isRefreshDue(timer, e.updatetimer2, e.t2)) {
+        processRefresh(false);
+        return;
+    }
+    if (klineVC && isRefreshDue(timer, e.updatetimer3, e.t3) && (isMinutePeriod(klineVC->getKlineCycle()) || curPage == 1))
+        klineVC->processRefresh(false);
+}
+
+void MinuteViewController::didBecomeActive(const base::Notification&)
+{
+    if (!isviewupdate || !minuteView)
+        return;
+    base::log::system("didBecomActive MinuteViewCtrler");
+    saveCurDistance();
+    switch (curPage) {
+    case 0:
+        processRefresh(true);
+        break;
+    case 1:
+        klineVC->setMinuteViewUserInteractionEnabled(false);
+        klineVC->processRefresh(true);
+        break;
+    case 2:
+        stockAttenVC->processRefresh();
+        break;
+    default:
+        break;
+    }
+}
+
+void MinuteViewController::willResignActive(const base::Notification&)
+{
+    if (!isviewupdate || !minuteView)
+        return;
+    base::log::system("willResignActive MinuteViewCtrler");
+    if (curPage == 0) {
+        minuteView->hideCursor(nullptr);
+        minuteView->setUserInteractionEnabled(false);
+    } else if (curPage == 1) {
+        klineVC->setMinuteViewUserInteractionEnabled(false);
+    }
+}
+
+void MinuteViewController::btnAction(ui::Button* sender)
+{
+    if (!sender)
+        return;
+    DataEngine& e = engine();
+    const std::string code = e.stk_code;
+    switch (sender->tag()) {
+    case kAddTag:
+        if (!code.empty())
+            e.addSelfSelStock(code.c_str());
+        break;
+    case kDelTag:
+        if (!code.empty())
+            e.delSelfSelStock(code.c_str());
+        break;
+    case kRefreshTag:
+        e.clearRequestQueue(1);
+        if (curPage == 0) {
+            processRefresh(false);
+            saveCurDistance();
+        } else if (curPage == 1) {
+            klineVC->processRefresh(false);
+            saveCurDistance();
+        } else {
+            stockAttenVC->processRefresh();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void MinuteViewController::responseSelfSelOperation(int32_t result)
+{
+    if (!isviewupdate || !addSelBtn || (result != 0 && result != 1))
+        return;
+    delSelBtn->setHidden(result != 0);
+    addSelBtn->setHidden(result == 0);
+}
+
+void MinuteViewController::responseMinute(int32_t)
+{
+    reCalcPageFlipBtnPos();
+    reCalcMineBtnPos();
+}

@@ -1,0 +1,289 @@
+#include "MinuteScreenFixture.h"
+
+#include "Core/RunLoop.h"
+#include "Market/DataProvider/BuySellData.h"
+#include "Market/View/BaseInfoView.h"
+#include "Market/View/KLineView.h"
+#include "Market/View/MinuteView.h"
+#include "Market/ViewController/KlineInScrollViewController.h"
+#include "Market/ViewController/Level2MinPagePlaceholder.h"
+#include "UI/Button.h"
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+using Request = std::pair<int, int>;  // data type, tag kind
+using Batch = std::vector<Request>;
+
+} // namespace
+
+class MinuteRefreshTest : public MinuteScreenTest {
+protected:
+    // Each buffer sent as its requests, data type and tag kind.
+    static std::vector<Batch> batches()
+    {
+        std::vector<Batch> out;
+        for (const Bytes& buffer : StubNet::sent) {
+            Batch b;
+            for (size_t at = 0; at + 7 <= buffer.size(); at += 7 + size_t(buffer[at + 5] | buffer[at + 6] << 8))
+                b.emplace_back(buffer[at + 1] | buffer[at + 2] << 8, buffer[at] >> 6);
+            out.push_back(b);
+        }
+        return out;
+    }
+    // Only the given flags of the shown table set.
+    static void show(MinuteViewController* s, std::initializer_list<const char*> keys)
+    {
+        for (auto& [key, shown] : s->sDict)
+            shown = false;
+        for (const char* key : keys)
+            s->sDict[key] = true;
+    }
+};
+
+TEST_F(MinuteRefreshTest, TheBatchFollowsTheDayTheShownViewsAndWhatIsHeld)
+{
+    MinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    struct Case {
+        const char* name;
+        bool full;
+        std::function<void(MinuteViewController*)> arrange;
+        std::vector<Batch> sent;
+    };
+    const Case cases[] = {
+        { "complete day, ticks shown: only the ticks", false,
+          [](MinuteViewController* v) { holdMinutes(241); show(v, { "minuteV", "buySellDeV" }); },
+          { { { 2941, 0 } } } },
+        { "complete day, book shown and held: nothing", false,
+          [](MinuteViewController* v) {
+              holdMinutes(241);
+              engine().buyselldata = std::make_unique<BuySellData>();
+              show(v, { "minuteV", "buySellV" });
+          },
+          {} },
+        { "complete day, book shown, none held", false,
+          [](MinuteViewController* v) { holdMinutes(241); show(v, { "minuteV", "buySellV" }); }, { { { 2204, 0 } } } },
+        { "a Hong Kong day is 301 minutes", false,
+          [](MinuteViewController* v) { holdMinutes(300, 3); show(v, { "minuteV", "buySellV" }); },
+          { { { 2203, 0 }, { 2204, 0 }, { 2201, 1 } } } },
+        { "part of the day: the new minutes", false,
+          [](MinuteViewController* v) { holdMinutes(100); show(v, { "minuteV", "buySellV" }); },
+          { { { 2203, 0 }, { 2204, 0 }, { 2201, 1 } } } },
+        { "figures shown, static held: no static request", false,
+          [](MinuteViewController* v) { holdMinutes(100); show(v, { "minuteV", "baseInfoV" }); },
+          { { { 2203, 0 }, { 2201, 1 } } } },
+        { "figures shown, no static held", false,
+          [](MinuteViewController* v) { show(v, { "minuteV", "baseInfoV" }); }, { { { 2939, 0 }, { 2203, 0 }, { 2201, 0 } } } },
+        { "full: static and all minutes though held, info-mine time first", true,
+          [](MinuteViewController* v) {
+              holdMinutes(241);
+              engine().list_infoMine = true;
+              show(v, { "minuteV", "buySellV" });
+          },
+          { { { 2939, 0 }, { 2203, 0 }, { 2204, 0 }, { 2957, 0 }, { 2201, 0 } } } },
+        { "Level-2 book with a queue tag", false,
+          [](MinuteViewController* v) {
+              holdMinutes(100);
+              engine().wtqueryid = 7;
+              show(v, { "l2BuySellCV" });
+          },
+          { { { 2203, 0 }, { 2917, 0 }, { 2204, 0 }, { 2915, 0 } } } },
+        { "Level-2 book before a queue answer", false,
+          [](MinuteViewController* v) { holdMinutes(100); show(v, { "l2BuySellCV" }); },
+          { { { 2203, 0 }, { 2204, 0 }, { 2915, 0 } } } },
+        { "order sizes", false, [](MinuteViewController* v) { holdMinutes(100); show(v, { "ddkzV" }); },
+          { { { 2203, 0 }, { 2931, 0 } } } },
+        { "capital flow, DDX held", false,
+          [](MinuteViewController* v) {
+              holdMinutes(100);
+              engine().minddx_ddx = { 1.f };
+              engine().minddx_count = 1;
+              show(v, { "l2CV" });
+          },
+          { { { 2203, 0 }, { 2201, 1 }, { 2922, 1 }, { 2930, 0 } } } },
+        { "capital flow, DDX not held", false,
+          [](MinuteViewController* v) { holdMinutes(100); show(v, { "l2CV" }); },
+          { { { 2203, 0 }, { 2201, 1 }, { 2922, 0 }, { 2930, 0 } } } },
+        { "capital flow, order-count difference", true,
+          [](MinuteViewController* v) {
+              holdMinutes(100);
+              engine().mindiffer_count = 5;
+              v->l2C->minView->techtype = 1;
+              show(v, { "l2CV" });
+          },
+          { { { 2939, 0 }, { 2203, 0 }, { 2201, 0 }, { 2923, 0 }, { 2930, 0 } } } },
+        { "capital flow, buy/sell volume not held", false,
+          [](MinuteViewController* v) {
+              holdMinutes(100);
+              v->l2C->minView->techtype = 2;
+              show(v, { "l2CV" });
+          },
+          { { { 2203, 0 }, { 2201, 1 }, { 2924, 0 }, { 2930, 0 } } } },
+        { "the index summary is due", false,
+          [](MinuteViewController* v) {
+              holdMinutes(100);
+              engine().isRequestIndexInfo = true;
+              show(v, { "minuteV" });
+          },
+          { { { 2203, 0 }, { 2201, 1 }, { 2207, 0 } } } },
+        { "no security open", true, [](MinuteViewController*) { engine().stk_code.clear(); }, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine().stk_code = kCode;
+        engine().stk_minute.reset();
+        engine().securitystaticlist.reset();
+        engine().buyselldata.reset();
+        engine().list_infoMine = false;
+        engine().wtqueryid = 0;
+        engine().minddx_ddx.clear();
+        engine().minddx_count = 0;
+        engine().mindiffer_count = 0;
+        s->l2C->minView->techtype = 0;
+        c.arrange(s);
+        StubNet::reset();
+        s->processRefresh(c.full);
+        EXPECT_EQ(batches(), c.sent);
+    }
+    EXPECT_FALSE(engine().isRequestIndexInfo) << "cleared by the batch that took it";
+}
+
+TEST_F(MinuteRefreshTest, TimerTwoRefreshesPageZeroOnlyWhenDue)
+{
+    MinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    holdMinutes(100);
+    base::RunLoop& loop = base::RunLoop::main();
+    engine().updatetimer2 = loop.scheduleTimer(600, true, [](base::Timer&) {});
+    engine().updatetimer3 = loop.scheduleTimer(600, true, [](base::Timer&) {});
+    engine().t2 = 6;
+    const auto tick = [&](const base::TimerHandle& timer) {
+        StubNet::reset();
+        engine().observer.fireUpdate(timer.get());
+        return !StubNet::sent.empty();
+    };
+    s->savDistance = ViewBaseController::now() - 5;
+    EXPECT_FALSE(tick(engine().updatetimer2)) << "the interval has not passed";
+    s->savDistance = ViewBaseController::now() - 7;
+    engine().isbusy = true;
+    EXPECT_FALSE(tick(engine().updatetimer2)) << "the engine is busy";
+    engine().isbusy = false;
+    EXPECT_FALSE(tick(engine().updatetimer1)) << "another timer";
+    const double stamp = s->savDistance;
+    EXPECT_TRUE(tick(engine().updatetimer2));
+    EXPECT_EQ(s->savDistance, stamp) << "a tick does not renew the stamp";
+    engine().isbusy = false;
+    EXPECT_TRUE(tick(engine().updatetimer2)) << "so every later tick refreshes";
+    engine().isbusy = false;
+    s->switchPage(1, false);
+    EXPECT_FALSE(tick(engine().updatetimer2)) << "not on the K-line page";
+    s->switchPage(0, false);
+    s->isviewupdate = false;
+    EXPECT_FALSE(tick(engine().updatetimer2)) << "not while hidden";
+    s->isviewupdate = true;
+    engine().updatetimer2.invalidate();
+    engine().updatetimer3.invalidate();
+}
+
+TEST_F(MinuteRefreshTest, TimerThreeRefreshesTheKLinePageOnAMinutePeriodFromAnyPage)
+{
+    MinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    base::RunLoop& loop = base::RunLoop::main();
+    engine().updatetimer3 = loop.scheduleTimer(600, true, [](base::Timer&) {});
+    engine().t3 = 15;
+    const struct {
+        int cycle;
+        int page;
+        bool refreshes;
+    } cases[] = { { 2, 0, true }, { 2, 2, true }, { 4, 1, true }, { 7, 0, false }, { 7, 2, false }, { 7, 1, true }, { 9, 1, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cycle) + " on page " + std::to_string(c.page));
+        s->klineVC->klineView->switchCycle(c.cycle);
+        s->switchPage(c.page, false);
+        s->savDistance = ViewBaseController::now() - 16;
+        engine().isbusy = false;
+        StubNet::reset();
+        engine().observer.fireUpdate(engine().updatetimer3.get());
+        bool kline = false;
+        for (const SentRequest& r : sent())
+            kline = kline || r.type == 2944;
+        EXPECT_EQ(kline, c.refreshes);
+    }
+    engine().updatetimer3.invalidate();
+}
+
+TEST_F(MinuteRefreshTest, ActivationRefreshesThePageShownAndResignationFreezesItsChart)
+{
+    MinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    holdMinutes(241);
+    s->savDistance = 1;
+    host.resignActive();
+    EXPECT_FALSE(s->minuteView->isUserInteractionEnabled());
+    StubNet::reset();
+    host.becomeActive();
+    EXPECT_GT(s->savDistance, 1) << "the stamp stored";
+    bool full = false;
+    for (const Batch& b : batches())
+        full = full || (b.front() == Request { 2939, 0 } && b.back() == Request { 2201, 0 });
+    EXPECT_TRUE(full) << "a full refresh asks for the static data and all minutes";
+
+    s->switchPage(1, false);
+    host.resignActive();
+    EXPECT_FALSE(s->klineVC->klineView->isUserInteractionEnabled());
+    StubNet::reset();
+    host.becomeActive();
+    bool kline = false;
+    for (const SentRequest& r : sent())
+        kline = kline || r.type == 2944;
+    EXPECT_TRUE(kline);
+}
+
+TEST_F(MinuteRefreshTest, TheRefreshButtonClearsTheQueueAndRefreshesThePage)
+{
+    MinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    holdMinutes(100);
+    ui::Button* refresh = nullptr;
+    for (ui::View* v : s->IndexView->subviews())
+        if (auto* b = dynamic_cast<ui::Button*>(v); b && b->tag() == 0)
+            refresh = b;
+    ASSERT_NE(refresh, nullptr);
+    const struct {
+        int page;
+        int type;
+    } cases[] = { { 0, 2201 }, { 1, 2944 }, { 2, 2960 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        s->switchPage(c.page, false);
+        s->savDistance = 1;
+        StubNet::reset();
+        s->btnAction(refresh);
+        EXPECT_GE(StubNet::cancelCalls, 1) << "the queue cleared first";
+        bool found = false;
+        for (const SentRequest& r : sent())
+            found = found || r.type == c.type;
+        EXPECT_TRUE(found);
+        EXPECT_EQ(s->savDistance > 1, c.page != 2);
+    }
+}
+
+TEST_F(MinuteRefreshTest, WatchListButtonsFollowTheResult)
+{
+    MinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    EXPECT_FALSE(s->addSelBtn->isHidden());
+    tapView(s->addSelBtn);
+    EXPECT_TRUE(s->addSelBtn->isHidden()) << "added (result 0)";
+    EXPECT_FALSE(s->delSelBtn->isHidden());
+    s->responseSelfSelOperation(2);
+    s->responseSelfSelOperation(3);
+    EXPECT_TRUE(s->addSelBtn->isHidden()) << "results 2 and 3 change nothing here";
+    tapView(s->delSelBtn);
+    EXPECT_FALSE(s->addSelBtn->isHidden()) << "deleted (result 1)";
+    EXPECT_TRUE(s->delSelBtn->isHidden());
+}
