@@ -7,7 +7,10 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/View/FuturesKLineView.h"
 #include "Market/View/HFuturesKLineView.h"
+#include "Market/DataProvider/ProductListItem.h"
+#include "Market/DataProvider/StockList.h"
 #include "Market/ViewController/FuturesKLineHViewController.h"
+#include "Market/ViewController/KLineHorizontalViewControlller.h"
 #include "Market/ViewController/FuturesKLineViewController.h"
 #include "Market/ViewController/FuturesPlaceholderViewController.h"
 #include "Market/View/SecurityBaseInfoView.h"
@@ -309,4 +312,63 @@ TEST_F(FuturesKLineTest, TheFuturesScreenTurnsToTheLandscapeChartAndBackOntoItsK
     registry().popToRootView();
     settle();
     EXPECT_EQ(engine().nFuturesMinViewPageNumber, 0);
+}
+
+TEST_F(FuturesKLineTest, PreviousNextWalksTheProductListAndLeavesForScreenFiftyTwo)
+{
+    ProductListItem first, second;
+    first.code = kContract, first.name = "沪铜主力";
+    second.code = "SF000002", second.name = "沪铝主力";
+    engine().productlist = { first, second };
+    engine().stk_curType = 8;
+    engine().curIndex = 0;
+    holdContract(60);
+    FuturesKLineHViewController* s = open54();
+    StubNet::reset();
+    host.tap(s->navbar->prevPage);
+    settle();
+    EXPECT_EQ(navigation().topViewController(), s);
+    EXPECT_EQ(sent(), (std::vector<std::vector<int>> { { 2939, 2940, 2944 } }));
+    EXPECT_EQ(engine().curIndex, 1) << "wrapped to the last row";
+    EXPECT_EQ(engine().productCode, "SF000002");
+    EXPECT_EQ(engine().stk_curType, 8) << "never rewritten";
+    EXPECT_EQ(s->navbar->lTitle->text(), "沪铝主力 000002");
+
+    // Reached from a sector list, the product row has no type: it opens on screen 52.
+    engine().stk_curType = 2;
+    engine().isbusy = false;  // the answers came
+    StubNet::reset();
+    host.tap(s->navbar->nextPage);
+    settle();
+    EXPECT_NE(dynamic_cast<KLineHorizontalViewControlller*>(navigation().topViewController()), nullptr);
+    ASSERT_FALSE(sent().empty());
+    EXPECT_EQ(sent()[0], (std::vector<int> { 2939, 2203, 2944 }));
+    EXPECT_EQ(engine().stk_code, kContract);
+    EXPECT_EQ(engine().stk_tmpCode, kContract);
+    EXPECT_EQ(engine().stk_type, -1);
+    EXPECT_EQ(engine().kline_ddeIndex, -1);
+}
+
+TEST_F(FuturesKLineTest, PreviousNextFromTheWatchListKeepsContractsHere)
+{
+    StockList contract, stock;
+    contract.code = kContract, contract.name = "沪铜主力", contract.nType = 8;
+    stock.code = kStock, stock.name = "浦发银行", stock.nType = 1;
+    engine().responseselfsellist = { stock, contract };
+    engine().stk_curType = 4;
+    engine().stk_selfSelIndex = 0;
+    holdContract(60);
+    FuturesKLineHViewController* s = open54();
+    EXPECT_TRUE(s->navbar->prevPage->isHidden()) << "no buttons for the watch list";
+    StubNet::reset();
+    s->HViewNavToolBarPageAction(s->navbar->nextPage);
+    settle();
+    EXPECT_EQ(navigation().topViewController(), s);
+    EXPECT_EQ(engine().productCode, kContract);
+    EXPECT_EQ(sent(), (std::vector<std::vector<int>> { { 2939, 2940, 2944 } }));
+    engine().isbusy = false;
+    s->HViewNavToolBarPageAction(s->navbar->nextPage);
+    settle();
+    EXPECT_EQ(navigation().topViewController(), screen(52)) << "a stock leaves for screen 52";
+    engine().responseselfsellist.clear();
 }

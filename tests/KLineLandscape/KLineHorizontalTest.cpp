@@ -7,6 +7,9 @@
 #include "Market/CustomClasses/HorizontalViewNavToolBar.h"
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/View/HKLineView.h"
+#include "Market/DataProvider/PlantList.h"
+#include "Market/DataProvider/StockList.h"
+#include "Market/ViewController/FuturesKLineHViewController.h"
 #include "Market/ViewController/KLineHorizontalViewControlller.h"
 #include "UI/Label.h"
 #include "UI/NavigationController.h"
@@ -508,4 +511,51 @@ TEST_F(KLineHorizontalTest, PreviousAndNextHiddenForTheWatchAndHistoryLists)
         settle();
         EXPECT_FALSE(s->navbar->prevPage->isHidden()) << "shown again on leaving";
     }
+}
+
+TEST_F(KLineHorizontalTest, PreviousNextKeepsAnIndexHereAndTakesAContractToScreenFiftyFour)
+{
+    StockList stock, index;
+    stock.code = kStock, stock.name = "浦发银行", stock.nType = 1;
+    index.code = "SH000001", index.name = "上证指数", index.nType = 0;
+    engine().stocklistlist = { stock, index };
+    engine().stk_curType = 0;
+    engine().stk_curIndex = 0;
+    KLineHorizontalViewControlller* s = openWithBars(60);
+    s->klineView->switchCycle(kCycleWeek);
+    s->klineView->m_ksize = 9;
+    engine().stockERType = kExRightForward;
+    s->btnER->setTitle("前复权");
+    host.tap(s->navbar->nextPage);
+    settle();
+    EXPECT_EQ(navigation().topViewController(), s) << "an index from a ranking list stays";
+    EXPECT_EQ(sent(), (std::vector<std::vector<int>> { { 2939, 2203, 2944, 2201 } }));
+    EXPECT_EQ(klinePeriods(), std::vector<int> { kCycleDay });
+    EXPECT_EQ(engine().stk_code, "SH000001");
+    EXPECT_EQ(engine().stk_curIndex, 1);
+    EXPECT_EQ(s->klineView->m_selcycle, kCycleDay);
+    EXPECT_EQ(s->klineView->m_ksize, 6);
+    EXPECT_EQ(s->btnER->title(), "除权");
+    EXPECT_EQ(engine().stockERType, kExRightNone);
+    EXPECT_EQ(s->navbar->lTitle->text(), "上证指数 000001");
+
+    // From the sector list a futures contract opens the landscape futures screen.
+    PlantList member, contract;
+    member.code = kStock, member.name = "浦发银行", member.nType = 1;
+    contract.code = kContract, contract.name = "沪铜主力", contract.nType = 7;
+    engine().planklist = { member, contract };
+    engine().stk_curType = 2;
+    engine().stk_curIndex = 0;
+    engine().isbusy = false;  // the answers came
+    StubNet::reset();
+    host.tap(s->navbar->nextPage);
+    settle();
+    auto* futures = dynamic_cast<FuturesKLineHViewController*>(navigation().topViewController());
+    ASSERT_NE(futures, nullptr);
+    const std::vector<std::vector<int>> buffers = sent();
+    ASSERT_GE(buffers.size(), 2u);
+    EXPECT_EQ(buffers[0], (std::vector<int> { 2939, 2940, 2942 })) << "the walk's futures batch";
+    EXPECT_EQ(buffers[1], (std::vector<int> { 2939, 2940, 2944 })) << "then the contract's own day bars, none of the stock's kept";
+    EXPECT_EQ(engine().productCode, kContract);
+    EXPECT_EQ(std::count(navigation().viewControllers().begin(), navigation().viewControllers().end(), s), 0);
 }

@@ -6,6 +6,8 @@
 #include "Market/DataProvider/SecurityDynamic.h"
 #include "Market/View/HFuturesKLineView.h"
 #include "Market/View/KLineCodes.h"
+#include "Market/ViewController/KLineHorizontalViewControlller.h"
+#include "Market/ViewController/SecurityWalk.h"
 
 namespace {
 
@@ -119,6 +121,52 @@ void FuturesKLineHViewController::HViewNavToolBarSwitchAction(ui::Button*)
     showScreen(kLandscapeFuturesMinuteScreen);
 }
 
-void FuturesKLineHViewController::HViewNavToolBarPageAction(ui::Button*)
+void FuturesKLineHViewController::HViewNavToolBarPageAction(ui::Button* sender)
 {
+    if (!sender)
+        return;
+    SecurityWalk::Member member;
+    member.previousTag = 1;
+    member.nextTag = 2;
+    member.resetsExRights = false;
+    member.writesSecurity = false;
+    member.productSources = true;
+    member.futuresScreen = SecurityWalk::kStay;
+    member.indexScreen = KLineHorizontalViewControlller::kScreenId;
+    member.otherScreen = KLineHorizontalViewControlller::kScreenId;
+    const std::optional<SecurityWalk::Step> step = SecurityWalk::step(sender->tag(), member);
+    if (!step)
+        return;
+    DataEngine& e = engine();
+    const SecurityWalk::Row& row = step->row;
+    const char* code = row.code.c_str();
+    e.clearRequestQueue(1);
+    e.beginGroupPack();
+    if (step->screen == KLineHorizontalViewControlller::kScreenId) {
+        e.stk_tmpCode = e.stk_code = row.code;
+        e.stk_name = row.name;
+        e.stk_type = row.type;
+        e.kline_cycleIndex = 5;
+        e.kline_indIndex = 0;
+        e.kline_ddeIndex = -1;
+        e.requestSecuritySData(code);
+        e.requestDynamic(code);
+        e.requestKline(code, kCycleDay, 0, kBarCount);
+        e.endGroupPack();
+        SecurityWalk::leaveFor(step->screen);
+    } else {
+        navbar->setNavTitle("", "");
+        customtoolbar->expandToolBar(0, false);
+        klineView->reset();
+        klineView->clearViewData();
+        e.productCode = row.code;
+        e.securityMinuteTitle = row.name;
+        e.futuersKline_cycleIndex = 5;
+        e.futureskline_indIndex = 0;
+        e.requestSecuritySData(code);
+        e.requestSecurityDData(code);
+        e.requestKline(code, kCycleDay, 0, kBarCount);
+        e.endGroupPack();
+    }
+    showNavTitle(e.securityMinuteTitle, e.productCode);
 }

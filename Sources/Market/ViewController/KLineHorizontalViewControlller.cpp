@@ -9,6 +9,8 @@
 #include "Market/DataProvider/Stkdynamic.h"
 #include "Market/View/HKLineView.h"
 #include "Market/View/KLineCodes.h"
+#include "Market/ViewController/FuturesKLineHViewController.h"
+#include "Market/ViewController/SecurityWalk.h"
 #include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/Screen.h"
@@ -265,6 +267,42 @@ void KLineHorizontalViewControlller::HViewNavToolBarSwitchAction(ui::Button*)
     showScreen(kLandscapeMinuteScreen);
 }
 
-void KLineHorizontalViewControlller::HViewNavToolBarPageAction(ui::Button*)
+void KLineHorizontalViewControlller::HViewNavToolBarPageAction(ui::Button* sender)
 {
+    if (!sender)
+        return;
+    SecurityWalk::Member member;
+    member.previousTag = 1;
+    member.nextTag = 2;
+    member.futuresScreen = FuturesKLineHViewController::kScreenId;
+    member.indexScreen = SecurityWalk::kStay;
+    const std::optional<SecurityWalk::Step> step = SecurityWalk::step(sender->tag(), member);
+    if (!step)
+        return;
+    DataEngine& e = engine();
+    e.clearRequestQueue(1);
+    e.beginGroupPack();
+    if (step->screen == FuturesKLineHViewController::kScreenId) {
+        SecurityWalk::addFuturesBatch(step->row, true);
+        e.endGroupPack();
+        // The stock's day bars would pass on screen 54 for the contract's: they go, so that it
+        // loads the contract's own.
+        klineView->clearViewData();
+        SecurityWalk::leaveFor(step->screen);
+    } else {
+        // Staying: the new security starts on day bars without adjustment.
+        navbar->setNavTitle("", "");
+        if (customtoolbar)
+            customtoolbar->expandToolBar(0, false);
+        klineView->reset();
+        klineView->clearViewData();
+        resetEXRightMenu();
+        const char* code = step->row.code.c_str();
+        e.requestSecuritySData(code);
+        e.requestDynamic(code);
+        e.requestKline(code, kCycleDay, 0, kBarCount);
+        e.requestMinute(code);
+        e.endGroupPack();
+    }
+    showNavTitle(e.stk_name, e.stk_code);
 }

@@ -11,6 +11,7 @@
 #include "UI/Button.h"
 #include "UI/NavigationController.h"
 #include "UI/Screen.h"
+#include "Util/SecurityCode.h"
 #include "Util/Util.h"
 
 #include <algorithm>
@@ -55,12 +56,7 @@ double LandscapeKLineScreen::arrowTop()
 
 bool LandscapeKLineScreen::isSendableCode(const std::string& code)
 {
-    return !code.empty() && code.size() <= kMaxCodeBytes;
-}
-
-std::string LandscapeKLineScreen::codeWithoutMarket(const std::string& code)
-{
-    return code.size() > 2 ? code.substr(2) : std::string();
+    return !code.empty() && SecurityCode::fitsRequest(code);
 }
 
 void LandscapeKLineScreen::loadLandscapeViews(std::unique_ptr<KLineView> chartView)
@@ -128,9 +124,15 @@ void LandscapeKLineScreen::viewWillAppear(bool animated)
     turnToLandscape();
 }
 
+void LandscapeKLineScreen::showNavTitle(const std::string& name, const std::string& code)
+{
+    if (!name.empty() && !code.empty())
+        navbar->setNavTitle(name, std::string(SecurityCode::withoutMarket(code)));
+}
+
 void LandscapeKLineScreen::presentNavBar(const std::string& name, const std::string& code)
 {
-    navbar->setNavTitle(name, codeWithoutMarket(code));
+    navbar->setNavTitle(name, std::string(SecurityCode::withoutMarket(code)));
     if (ui::NavigationController* navigation = navigationController())
         navigation->setNavigationBarHidden(true);
     ui::Application::Instance().setStatusBarHidden(true);

@@ -63,18 +63,14 @@ public:
     static constexpr double kArrowSize = 40;
     static constexpr int kBarCount = 100;
     static constexpr int kMostStep = 15;
-    // Longer codes are refused, never cut, on their way into a request.
-    static constexpr size_t kMaxCodeBytes = 127;
 
     // W the longer, H the shorter side of the screen, in whole points.
     static double landscapeWidth();
     static double landscapeHeight();
     // The arrows' top: F + 0.7 (H - F - 30) - 20 in single precision.
     static double arrowTop();
-    // The code text a request carries: at most 127 bytes; none when empty or longer.
+    // A code is open and fits a request as it stands (a longer one is refused, never cut).
     static bool isSendableCode(const std::string& code);
-    // The code after its two-letter market prefix; "" when there is none.
-    static std::string codeWithoutMarket(const std::string& code);
 
 protected:
     virtual KLineView* chart() const = 0;
@@ -87,6 +83,8 @@ protected:
     // The price line of the bar from a quote's display pairs (Stkdynamic or SecurityDynamic).
     template <class Quote>
     void showPriceLine(Quote& quote);
+    // "name code" on the bar, the code without its market prefix, when both are set.
+    void showNavTitle(const std::string& name, const std::string& code);
     // The bar's title, both bars hidden, previous/next hidden for the watch and history lists.
     void presentNavBar(const std::string& name, const std::string& code);
     // Popped back to when stacked, else opened.
