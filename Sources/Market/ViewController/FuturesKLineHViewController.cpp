@@ -7,7 +7,6 @@
 #include "Market/View/HFuturesKLineView.h"
 #include "Market/View/KLineCodes.h"
 #include "Market/ViewController/KLineHorizontalViewControlller.h"
-#include "Market/ViewController/SecurityWalk.h"
 
 namespace {
 
@@ -125,9 +124,7 @@ void FuturesKLineHViewController::HViewNavToolBarPageAction(ui::Button* sender)
 {
     if (!sender)
         return;
-    SecurityWalk::Member member;
-    member.previousTag = 1;
-    member.nextTag = 2;
+    SecurityWalk::Member member = walkMember();
     member.resetsExRights = false;
     member.writesSecurity = false;
     member.productSources = true;

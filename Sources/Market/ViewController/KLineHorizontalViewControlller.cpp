@@ -10,7 +10,6 @@
 #include "Market/View/HKLineView.h"
 #include "Market/View/KLineCodes.h"
 #include "Market/ViewController/FuturesKLineHViewController.h"
-#include "Market/ViewController/SecurityWalk.h"
 #include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/Screen.h"
@@ -271,9 +270,7 @@ void KLineHorizontalViewControlller::HViewNavToolBarPageAction(ui::Button* sende
 {
     if (!sender)
         return;
-    SecurityWalk::Member member;
-    member.previousTag = 1;
-    member.nextTag = 2;
+    SecurityWalk::Member member = walkMember();
     member.futuresScreen = FuturesKLineHViewController::kScreenId;
     member.indexScreen = SecurityWalk::kStay;
     const std::optional<SecurityWalk::Step> step = SecurityWalk::step(sender->tag(), member);

@@ -124,6 +124,14 @@ void LandscapeKLineScreen::viewWillAppear(bool animated)
     turnToLandscape();
 }
 
+SecurityWalk::Member LandscapeKLineScreen::walkMember()
+{
+    SecurityWalk::Member member;
+    member.previousTag = 1;
+    member.nextTag = 2;
+    return member;
+}
+
 void LandscapeKLineScreen::showNavTitle(const std::string& name, const std::string& code)
 {
     if (!name.empty() && !code.empty())

@@ -3,6 +3,7 @@
 #include "Core/Timer.h"
 #include "Market/CustomClasses/CustomToolBarOperation.h"
 #include "Market/CustomClasses/ViewBaseController.h"
+#include "Market/ViewController/SecurityWalk.h"
 
 #include <memory>
 #include <string>
@@ -83,6 +84,8 @@ protected:
     // The price line of the bar from a quote's display pairs (Stkdynamic or SecurityDynamic).
     template <class Quote>
     void showPriceLine(Quote& quote);
+    // The walk of the bar's page buttons (tag 1 previous, 2 next), to be set for the screen.
+    static SecurityWalk::Member walkMember();
     // "name code" on the bar, the code without its market prefix, when both are set.
     void showNavTitle(const std::string& name, const std::string& code);
     // The bar's title, both bars hidden, previous/next hidden for the watch and history lists.
