@@ -2,6 +2,7 @@
 
 #include "Graphics/Context.h"
 #include "Graphics/Image.h"
+#include "Resources/KeypadImages.h"
 
 #include <algorithm>
 #include <array>
@@ -462,6 +463,7 @@ void installImages()
     installListScreens();
     installSplash();
     installLevel2();
+    installKeypadImages();
 }
 
 } // namespace res

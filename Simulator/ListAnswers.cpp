@@ -19,6 +19,20 @@ namespace {
 
 constexpr int kDDERight = 12;
 
+int typedCodeIndex(const MarketData& market, std::string_view code)
+{
+    const int exact = market.indexOf(code);
+    const bool digits = code.size() == 6 && std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (exact >= 0 || !digits)
+        return exact;
+    if (const int shanghai = market.indexOf("SH" + std::string(code)); shanghai >= 0)
+        return shanghai;
+    for (size_t i = 0; i < market.size(); ++i)
+        if (market.security(i).code.size() == 8 && market.security(i).code.ends_with(code))
+            return int(i);
+    return -1;
+}
+
 struct Sector {
     const char* code;
     const char* name;
@@ -707,7 +721,20 @@ void addListAnswers(MarketService& service, const MarketData& market, std::share
                             MarketService::answer(c, q, answerFor(r, payloads(), index));
                         });
     };
-    bySecurity(2939, [](fnd::ByteReader&, const ListPayloads& p, size_t i) { return p.staticData(i); });
+    // The keypad sends what was typed: six digits without a market stand for the security whose
+    // code ends in them, Shanghai first.
+    service.handle(2939, [&market, payloads](Connection& c, const Request& q) {
+        fnd::ByteReader r(q.payload.data(), q.payload.size());
+        const std::string_view code = r.strView();
+        const int index = r.ok() ? typedCodeIndex(market, code) : -1;
+        if (index < 0) {
+            // The server's "no such data": an empty packet of data type 0.
+            simLog("qel-sim: market: 2939 for unknown code \"%.*s\", answered with no data", int(code.size()), code.data());
+            c.send(MarketService::frameAnswer(q.tag, 0, {}));
+            return;
+        }
+        MarketService::answer(c, q, payloads().staticData(size_t(index)));
+    });
     bySecurity(2940, [](fnd::ByteReader&, const ListPayloads& p, size_t i) { return p.dynamicData(i); });
     bySecurity(2941, [](fnd::ByteReader& r, const ListPayloads& p, size_t i) {
         const int32_t pos = r.i32();

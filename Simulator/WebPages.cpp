@@ -272,6 +272,12 @@ std::optional<WebPages::Page> WebPages::page(std::string_view path, std::string_
         return introduction(true);
     if (path == "/wap/news/ztjk/ztjk.html")
         return introduction(false);
+    if (path == "/wap/html/1/f/qygc.html")
+        return featurePage("穹跃股池", "股票池为收费功能，按策略精选个股并实时提示入池信号。");
+    if (path == "/wap/html/1/f/dde.html")
+        return featurePage("DDE决策", "DDE决策为收费功能，提供大单动向指标 DDX、DDY、DDZ 及其排名。");
+    if (path == "/wap/news/ztjk/index.html")
+        return themeMonitor();
     if (consume(rest, "/wap/html/1/m/")) {
         if (rest == "27/")
             return module(27, query);
@@ -588,10 +594,15 @@ WebPages::Page WebPages::themeMonitor() const
 
 WebPages::Page WebPages::introduction(bool gold) const
 {
-    std::string body = gold ? "<h1>黄金内参</h1>\n<p>黄金内参为收费功能，每日收盘后提供市场点评和重点个股。</p>\n"
-                            : "<h1>主题投资</h1>\n<p>主题监控为收费功能，实时跟踪市场热点主题和领涨个股。</p>\n";
+    return gold ? featurePage("黄金内参", "黄金内参为收费功能，每日收盘后提供市场点评和重点个股。")
+                : featurePage("主题投资", "主题监控为收费功能，实时跟踪市场热点主题和领涨个股。");
+}
+
+WebPages::Page WebPages::featurePage(const std::string& title, const std::string& about) const
+{
+    std::string body = "<h1>" + title + "</h1>\n<p>" + about + "</p>\n";
     body += "<p>开通方法：请登录后在“设置”中订阅，或拨打客服热线 " + link("tel:4008208820", "400-820-8820") + "。</p>\n";
-    return document(gold ? "黄金内参" : "主题投资", body, true);
+    return document(title, body, true);
 }
 
 WebPages::Page WebPages::module(int number, std::string_view query) const

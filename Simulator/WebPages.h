@@ -62,6 +62,8 @@ private:
     Page expertComment() const;
     Page themeMonitor() const;
     Page introduction(bool gold) const;
+    // A paid feature's page: what it offers and how to subscribe.
+    Page featurePage(const std::string& title, const std::string& about) const;
     Page module(int number, std::string_view query) const;
 
     // The stock a market article is about, chosen by the seed.

@@ -11,6 +11,10 @@
 #include "Market/ViewController/IndexGXListViewController.h"
 #include "Market/ViewController/KLineHorizontalViewControlller.h"
 #include "Market/ViewController/KlineViewController.h"
+#include "Market/ViewController/KeypadController.h"
+#include "Market/ViewController/QelFindStockController.h"
+#include "Market/ViewController/QelSecurityQueryController.h"
+#include "Market/ViewController/StkAddBatController.h"
 #include "Market/ViewController/MinuteDPViewController.h"
 #include "Market/ViewController/MinuteViewController.h"
 #include "Market/ViewController/PlaceholderViewController.h"
@@ -104,6 +108,14 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<SelfSelListViewController>();
     if (screen == HistoryController::kScreenId)
         return std::make_unique<HistoryController>();
+    if (screen == KeypadController::kScreenId)
+        return std::make_unique<KeypadController>();
+    if (screen == QelFindStockController::kScreenId)
+        return std::make_unique<QelFindStockController>();
+    if (screen == QelSecurityQueryController::kScreenId)
+        return std::make_unique<QelSecurityQueryController>();
+    if (screen == StkAddBatController::kScreenId)
+        return std::make_unique<StkAddBatController>();
     return std::make_unique<PlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
 }
 

@@ -61,6 +61,24 @@ void TableView::setSeparatorColor(Color color)
     }
 }
 
+View* TableView::setTableHeaderView(ViewPtr view)
+{
+    if (m_tableHeader)
+        (void)m_tableHeader->removeFromSuperview();
+    m_tableHeader = view ? addSubview(std::move(view)) : nullptr;
+    reloadData();
+    return m_tableHeader;
+}
+
+View* TableView::setTableFooterView(ViewPtr view)
+{
+    if (m_tableFooter)
+        (void)m_tableFooter->removeFromSuperview();
+    m_tableFooter = view ? addSubview(std::move(view)) : nullptr;
+    reloadData();
+    return m_tableFooter;
+}
+
 void TableView::reloadData()
 {
     m_needsReload = true;
@@ -89,6 +107,10 @@ void TableView::rebuildGeometry()
     const int count = m_dataSource ? std::max(0, m_dataSource->numberOfSectionsInTableView(*this)) : 0;
     const bool grouped = m_style == TableViewStyle::Grouped;
     double y = 0;
+    if (m_tableHeader) {
+        m_tableHeader->setFrame({ 0, 0, bounds().width(), m_tableHeader->frame().height() });
+        y = m_tableHeader->frame().height();
+    }
     for (int s = 0; s < count; ++s) {
         Section section;
         section.title = m_dataSource->titleForHeaderInSection(*this, s);
@@ -112,6 +134,10 @@ void TableView::rebuildGeometry()
         if (grouped)
             y += kGroupedGap;
         m_sections.push_back(std::move(section));
+    }
+    if (m_tableFooter) {
+        m_tableFooter->setFrame({ 0, y, bounds().width(), m_tableFooter->frame().height() });
+        y += m_tableFooter->frame().height();
     }
     setContentSize({ bounds().width(), y });
 }

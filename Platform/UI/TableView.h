@@ -80,6 +80,11 @@ public:
     void setSeparatorStyle(TableViewCellSeparatorStyle style);
     Color separatorColor() const { return m_separatorColor; }
     void setSeparatorColor(Color color);
+    // Views above the first and below the last section, as wide as the table, scrolling with it.
+    View* tableHeaderView() const { return m_tableHeader; }
+    View* setTableHeaderView(ViewPtr view);
+    View* tableFooterView() const { return m_tableFooter; }
+    View* setTableFooterView(ViewPtr view);
     bool allowsSelection() const { return m_allowsSelection; }
     void setAllowsSelection(bool allows) { m_allowsSelection = allows; }
 
@@ -159,6 +164,8 @@ private:
     std::vector<Label*> m_headers;
     std::map<std::string, std::vector<TableViewCellPtr>> m_reuse;
     std::optional<IndexPath> m_selected;
+    View* m_tableHeader { nullptr };
+    View* m_tableFooter { nullptr };
 };
 
 } // namespace ui

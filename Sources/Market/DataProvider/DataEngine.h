@@ -563,6 +563,7 @@ public:
     int16_t nCrcText { 0 };
     bool isEntureAlert { false };
     int stockPoolIndex { 0 };  // the stock pool shown last
+    int subStockPoolIndex { 0 };  // the pool within that group
     int spNewerStatusId { 0 };
     std::string strStartUpTitle;
     bool isEnableRealInfo { false };

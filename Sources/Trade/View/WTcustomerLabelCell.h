@@ -1,37 +1,13 @@
 #pragma once
 
-#include "Graphics/Font.h"
-#include "UI/TableViewCell.h"
+#include "Market/CustomClasses/customerLabelCell.h"
 
-#include <string>
-
-namespace ui {
-class Label;
-}
-
-// A table row with a left and a right label that the owning form places and styles (the date
-// rows of the date-range forms).
-class WTcustomerLabelCell : public ui::TableViewCell {
+// The trade forms' two-label row (the date rows of the date-range forms): its right label is
+// right-aligned whenever its text is set.
+class WTcustomerLabelCell : public customerLabelCell {
 public:
-    // initWithFrame:reuseIdentifier:
-    WTcustomerLabelCell(const gfx::Rect& frame, std::string reuseIdentifier);
+    using customerLabelCell::customerLabelCell;
 
-    void setLeftLabelFont(const gfx::Font& font);
-    void setRightLabelFont(const gfx::Font& font);
-    void setLeftLabelText(const std::string& text);
     // Right-aligns the label first, whatever alignment it had.
     void setRightLabelText(const std::string& text);
-    void setLeftLabelFrame(const gfx::Rect& rect);
-    void setRightLabelFrame(const gfx::Rect& rect);
-    void setLeftTextColor(gfx::Color color);
-    void setRightTextColor(gfx::Color color);
-    void setLeftTextAlignment(gfx::TextAlignment alignment);
-    void setRightTextAlignment(gfx::TextAlignment alignment);
-
-    ui::Label* leftLabel() const { return mLeftLabel; }
-    ui::Label* rightLabel() const { return mRigthLabel; }
-
-private:
-    ui::Label* mLeftLabel { nullptr };  // owned by the content view
-    ui::Label* mRigthLabel { nullptr };
 };

@@ -1,0 +1,157 @@
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/UserPower.h"
+#include "Market/ViewController/KeypadController.h"
+#include "QelViewControllerMgr.h"
+#include "ShellActions.h"
+
+#include <charconv>
+#include <optional>
+
+// The keypad's two-digit function codes: a list or page opened above the root screen.
+namespace {
+
+constexpr int kStockPoolRight = 11;
+constexpr int kDDERight = 12;
+constexpr int kRankFieldMask = -1;  // the user's rank-list columns
+
+// A code that asks for a quote list first, then opens its screen (with its value) from the root.
+struct ListCode {
+    const char* text;
+    int row;
+    int mask;
+    int sort;
+    int screen;
+    std::optional<int> value;
+};
+
+constexpr ListCode kListCodes[] = {
+    { "53", 0, 1025, 5, 11, 0 },
+    { "54", 105, 17, 1, 1002, 105 },
+    { "60", 0, kRankFieldMask, 1, 1001, 0 },
+    { "61", 11, kRankFieldMask, 1, 1001, 11 },
+    { "62", 12, kRankFieldMask, 1, 1001, 12 },
+    { "63", 21, kRankFieldMask, 1, 1001, 21 },
+    { "64", 22, kRankFieldMask, 1, 1001, 22 },
+    { "65", 13, kRankFieldMask, 1, 1001, 13 },
+    { "66", 23, kRankFieldMask, 1, 1001, 23 },
+    { "67", 14, kRankFieldMask, 1, 1001, 14 },
+    { "68", 24, kRankFieldMask, 1, 1001, 24 },
+    { "69", 1, kRankFieldMask, 1, 1001, 1 },
+    { "71", 101, 233, 0, 1003, 101 },
+    { "72", 102, 17, 0, 2, 102 },
+    { "75", 104, 17, 1, 2, 104 },
+    { "77", 13, 17, 1, 1004, 13 },
+};
+
+// Screens opened from the root with nothing asked for first.
+struct ScreenCode {
+    const char* text;
+    int screen;
+};
+constexpr ScreenCode kScreenCodes[] = { { "74", 5 }, { "76", 20 } };
+
+constexpr int kStockPoolScreen = 42;
+constexpr int kDDEScreen = 10;
+constexpr int kRelatedInfoScreen = 16;
+constexpr int kProductScreen = 35;
+constexpr int kSoftwareInfo = 60;
+
+bool hasRight(int right)
+{
+    const DataEngine& engine = DataEngine::Instance();
+    return engine.userpower && engine.userpower->isPowerValid(right);
+}
+
+// The paid-feature introduction: the browser popped back to or pushed, the root left alone.
+void openPaidPage(const char* page)
+{
+    shell::openNewsPage(std::string("/wap/html/1/") + page, "收费功能", true);
+}
+
+// The first number of a pool-configuration column; none when the column is missing or empty.
+std::optional<int> firstPoolValue(const char* key)
+{
+    const auto& pools = DataEngine::Instance().dicStockPoolList;
+    const auto column = pools.find(key);
+    if (column == pools.end() || column->second.empty())
+        return std::nullopt;
+    const std::string& text = column->second.front();
+    int value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+void openStockPool()
+{
+    DataEngine& engine = DataEngine::Instance();
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    engine.stockPoolIndex = 0;
+    engine.subStockPoolIndex = 0;
+    // Without both columns the configuration counts as absent: pool 0 shown as panels.
+    const std::optional<int> id = firstPoolValue("spoolId"), type = firstPoolValue("dspType");
+    const int poolId = id && type ? *id : 0;
+    const int displayType = id && type ? *type : 0;
+    registry.popToRootView();
+    registry.switchCurView(kStockPoolScreen, displayType);
+    if (displayType == 1)
+        engine.requestSPoolStockList(int(uint16_t(poolId)), 0, 20);
+    else
+        engine.requestSPoolList(poolId, 0, 3, 1, 8);
+    engine.requestUITextInfo(1, engine.nCrcText);
+}
+
+void openFromRoot(int screen, std::optional<int> value = std::nullopt)
+{
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    registry.popToRootView();
+    registry.switchCurView(screen, value);
+}
+
+} // namespace
+
+bool KeypadController::queryNormalStock(const std::string& text)
+{
+    DataEngine& engine = DataEngine::Instance();
+    if (isAccessCode(text)) {
+        openFromRoot(kSoftwareInfo, 1);
+        return true;
+    }
+    for (const ListCode& code : kListCodes) {
+        if (text != code.text)
+            continue;
+        const int mask = code.mask == kRankFieldMask ? engine.nRankField : code.mask;
+        engine.requestStockList(uint16_t(code.row), uint16_t(mask), uint16_t(code.sort), 0, 0, 20);
+        openFromRoot(code.screen, code.value);
+        return true;
+    }
+    for (const ScreenCode& code : kScreenCodes)
+        if (text == code.text) {
+            openFromRoot(code.screen);
+            return true;
+        }
+    if (text == "51") {
+        if (hasRight(kStockPoolRight))
+            openStockPool();
+        else
+            openPaidPage("f/qygc.html");
+    } else if (text == "52") {
+        if (!hasRight(kDDERight)) {
+            openPaidPage("f/dde.html");
+            return true;
+        }
+        engine.requestStockList(0, 2177, 10, 0, 0, 20);
+        openFromRoot(kDDEScreen);
+    } else if (text == "55") {
+        QelViewControllerMgr::Instance().popToRootView();
+        shell::openNewsPage("/wap/news/ztjk/index.html", "主题监控", false);
+    } else if (text == "59") {
+        engine.requestStockRelInfo("SH000001", 0, 0);
+        openFromRoot(kRelatedInfoScreen);
+    } else if (text == "73") {
+        engine.requestProductCategory();
+        openFromRoot(kProductScreen);
+    } else {
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,48 @@
+#include "Market/ViewController/QelFindStockController.h"
+
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/View/FindView.h"
+#include "QelViewControllerMgr.h"
+
+QelFindStockController::QelFindStockController() : SearchResultController("股票列表", gfx::Color::black()) {}
+
+FindView* QelFindStockController::findView() const
+{
+    return static_cast<FindView*>(m_view);
+}
+
+std::unique_ptr<ViewBase> QelFindStockController::makeView(const gfx::Rect& frame)
+{
+    return std::make_unique<FindView>(frame, this);
+}
+
+void QelFindStockController::responseKeyQuery(void*)
+{
+    DataEngine::Instance().isGetTitleFromStaicData = false;
+    QelViewControllerMgr::Instance().isneedautoswitch = false;
+    showAnswer(kScreenId);
+}
+
+size_t QelFindStockController::rowCount() const
+{
+    return DataEngine::Instance().keyquery.size();
+}
+
+const std::string& QelFindStockController::codeAt(size_t row) const
+{
+    return DataEngine::Instance().keyquery[row].code;
+}
+
+const std::string& QelFindStockController::nameAt(size_t row) const
+{
+    return DataEngine::Instance().keyquery[row].name;
+}
+
+void QelFindStockController::openRow(size_t row)
+{
+    DataEngine& engine = DataEngine::Instance();
+    const std::string code = engine.keyquery[row].code;
+    engine.clearRequestQueue();
+    QelViewControllerMgr::Instance().isneedautoswitch = true;
+    engine.requestSecuritySData(code.c_str());
+}

@@ -1,0 +1,356 @@
+#include "KeypadFixture.h"
+
+#include "Market/CustomClasses/TitleViewController.h"
+#include "Market/ViewController/BroPageController.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+namespace {
+
+// A key's frame in its set, as the keypad lays it out.
+struct Cell {
+    int index;
+    double x, y;
+};
+
+bool isWhite(const gfx::Color& c)
+{
+    return c.r > 0.99 && c.g > 0.99 && c.b > 0.99;
+}
+
+} // namespace
+
+TEST_F(KeypadTest, RendersBothKeySetsAtTheirCells)
+{
+    openKeypad();
+    EXPECT_EQ(keypad().displayTF->frame(), (gfx::Rect { 20, 50, 280, 30 }));
+    EXPECT_EQ(keypad().displayTF->placeholder(), "请输入查询代码...");
+    EXPECT_EQ(keypad().keyboard->frame(), (gfx::Rect { 0, 134, 320, 290 }));
+    const std::string digits = testing::TempDir() + "keypad-digits.png";
+    ASSERT_TRUE(host.renderPNG(digits, 2));
+    std::printf("rendered %s\n", digits.c_str());
+
+    // Corners of the grid and a key from the middle of each set.
+    const std::vector<Cell> digitCells { { kShanghai, 1, 3 }, { 3, 241, 3 }, { 0, 81, 168 }, { kDelete, 241, 168 },
+                                         { k300, 1, 223 }, { kDone, 241, 223 }, { 5, 161, 58 } };
+    for (const Cell& c : digitCells) {
+        SCOPED_TRACE(c.index);
+        SearBtn* key = keypad().keyWithIndex(c.index);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->frame(), (gfx::Rect { c.x, c.y, 78, 55 }));
+        EXPECT_EQ(key->btnType, 1);
+        const double top = 134 + c.y;
+        EXPECT_FALSE(isWhite(pixel(c.x + 10, top + 50))) << "the key's face";
+        EXPECT_TRUE(isWhite(pixel(c.x - 1, top + 27))) << "the gap to its left";
+    }
+    EXPECT_EQ(keypad().keyWithIndex(kLetters)->btnText, "alpha");
+    EXPECT_EQ(keypad().keyWithIndex(kDelete)->btnText, "delete");
+
+    press(kLetters);
+    ASSERT_FALSE(keypad().showsDigits());
+    const std::string letters = testing::TempDir() + "keypad-letters.png";
+    ASSERT_TRUE(host.renderPNG(letters, 2));
+    std::printf("rendered %s\n", letters.c_str());
+    const std::vector<Cell> letterCells { { kA, 1, 1 },       { kA + 4, 257, 1 },      { kA + 22, 129, 187 },
+                                          { kLetterDot, 193, 187 }, { kA + 23, 1, 233 }, { kLetterDone, 257, 233 },
+                                          { kDigits, 193, 233 } };
+    for (const Cell& c : letterCells) {
+        SCOPED_TRACE(c.index);
+        SearBtn* key = keypad().keyWithIndex(c.index);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->frame(), (gfx::Rect { c.x, c.y, 62, 46 }));
+        EXPECT_EQ(key->btnType, 2);
+        const double top = 134 + c.y;
+        EXPECT_FALSE(isWhite(pixel(c.x + 8, top + 41))) << "the key's face";
+        EXPECT_TRUE(isWhite(pixel(c.x - 1, top + 23))) << "the gap to its left";
+    }
+    EXPECT_EQ(keypad().keyWithIndex(kA + 25)->btnText, "Z");
+    EXPECT_EQ(keypad().keyWithIndex(kDigits)->btnText, "toNum");
+}
+
+struct TypingCase {
+    const char* name;
+    std::vector<int> keys;
+    std::string shown;
+    std::vector<std::string> lookups;
+};
+
+TEST_F(KeypadTest, KeysBuildTheCodeAndSixCharactersLookItUp)
+{
+    const std::vector<TypingCase> cases {
+        { "six digits look up at once", { 6, 0, 0, 0, 0, 0 }, "600000", { "600000" } },
+        { "a seventh character empties all", { 1, 2, 3, 4, 5, 6, 7 }, "", { "123456" } },
+        { "after overflow a new code starts", { 1, 2, 3, 4, 5, 6, 7, 8 }, "8", { "123456" } },
+        { "600 then 000", { k600, k000 }, "600000", { "600000" } },
+        { "600 after four digits overflows", { 1, 2, 3, 4, k600 }, "", {} },
+        { "00 past six overflows", { 1, 2, 3, 4, 5, kDoubleZero }, "", {} },
+        { "300 and 00 make six", { k300, 7, kDoubleZero }, "300700", { "300700" } },
+        { "delete drops the last", { 1, 2, kDelete }, "1", {} },
+        { "delete on empty", { kDelete }, "", {} },
+        { "the dot does nothing", { 1, kDot }, "1", {} },
+        { "Shanghai index keeps the text", { 1, 2, kShanghai }, "12", { "SH000001" } },
+        { "Shenzhen index", { kShenzhen }, "", { "SZ399001" } },
+    };
+    for (const TypingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        openKeypad();
+        registry().isneedautoswitch = false;
+        for (int key : c.keys)
+            press(key);
+        EXPECT_EQ(shown(), c.shown);
+        EXPECT_EQ(keypad().s_text, c.shown);
+        EXPECT_EQ(lookups(), c.lookups);
+        EXPECT_EQ(registry().isneedautoswitch, !c.lookups.empty());
+        if (c.lookups.size() == 1) {
+            EXPECT_EQ(RequestLog::read(), (std::vector<SentRequest> { { 2939, 0, RequestLog::codePayload(c.lookups[0]) } }))
+                << "one request: the code as typed, nothing more";
+        }
+        registry().popToRootView();
+        settle();
+    }
+}
+
+TEST_F(KeypadTest, LettersMixWithDigitsAndTheSetStaysAcrossVisits)
+{
+    openKeypad();
+    press(kLetters);
+    type("SH");
+    press(kDigits);
+    type("6001");
+    EXPECT_EQ(lookups(), (std::vector<std::string> { "SH6001" }));
+    press(kLetters);
+    press(kLetterDelete);
+    EXPECT_EQ(shown(), "SH600");
+    press(kLetterDot);
+    EXPECT_EQ(shown(), "SH600");
+
+    // Back, and in again: the display empties, the letter set is still up.
+    tap(host.findViewWithText("返回"));
+    EXPECT_NE(topId(), kKeypad);
+    openKeypad();
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(keypad().s_text, "");
+    EXPECT_FALSE(keypad().showsDigits());
+}
+
+namespace {
+
+// Each request the engine sends, with the screen that was on top when it went.
+struct SentOnTop {
+    int type;
+    int top;
+    bool operator==(const SentOnTop&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const SentOnTop& s)
+{
+    return out << "{" << s.type << " over " << s.top << "}";
+}
+
+std::vector<SentOnTop> s_sentOnTop;
+std::function<int()> s_topId;
+
+int recordSend(const uint8_t* data, int size)
+{
+    StubNet::sent.emplace_back(data, data + size);
+    for (int at = 0; at + 7 <= size; at += 7 + (data[at + 5] | data[at + 6] << 8))
+        s_sentOnTop.push_back({ data[at + 1] | data[at + 2] << 8, s_topId() });
+    return 1;
+}
+
+struct DoneCase {
+    const char* name;
+    std::string text;
+    std::vector<int> rights;
+    std::vector<SentOnTop> sent;
+    std::vector<ListAsk> asks;
+    std::vector<int> stack;  // from the root, after Done
+};
+
+constexpr int kList = 2955;
+
+const std::vector<DoneCase> kDoneCases {
+    { "ranking", "60", {}, { { kList, 8 } }, { { 0, 509, 1, 0, 0, 20 } }, { 0, 2 } },
+    { "Shanghai A", "61", {}, { { kList, 8 } }, { { 11, 509, 1, 0, 0, 20 } }, { 0, 2 } },
+    { "small and medium board", "69", {}, { { kList, 8 } }, { { 1, 509, 1, 0, 0, 20 } }, { 0, 2 } },
+    { "stage statistics", "53", {}, { { kList, 8 } }, { { 0, 1025, 5, 0, 0, 20 } }, { 0, 11 } },
+    { "sector monitor", "54", {}, { { kList, 8 } }, { { 105, 17, 1, 0, 0, 20 } }, { 0, 2 } },
+    { "major indices", "71", {}, { { kList, 8 } }, { { 101, 233, 0, 0, 0, 20 } }, { 0, 2 } },
+    { "global indices", "72", {}, { { kList, 8 } }, { { 102, 17, 0, 0, 0, 20 } }, { 0, 2 } },
+    { "foreign exchange", "75", {}, { { kList, 8 } }, { { 104, 17, 1, 0, 0, 20 } }, { 0, 2 } },
+    { "bonds", "77", {}, { { kList, 8 } }, { { 13, 17, 1, 0, 0, 20 } }, { 0, 2 } },
+    { "DDE with its right", "52", { 12 }, { { kList, 8 } }, { { 0, 2177, 10, 0, 0, 20 } }, { 0, 10 } },
+    { "related information", "59", {}, { { 2600, 8 } }, {}, { 0, 16 } },
+    { "products", "73", {}, { { 2937, 8 } }, {}, { 0, 35 } },
+    { "Hong Kong", "74", {}, {}, {}, { 0, 5 } },
+    { "open funds", "76", {}, {}, {}, { 0, 20 } },
+    { "stock pools with their right", "51", { 11 }, { { 2951, 42 }, { 2954, 42 } }, {}, { 0, 42 } },
+    { "not a function code", "56", {}, { { 2939, 8 } }, {}, { 0, 8 } },
+    { "unknown two digits", "70", {}, { { 2939, 8 } }, {}, { 0, 8 } },
+    { "short text", "7", {}, { { 2939, 8 } }, {}, { 0, 8 } },
+    { "empty text", "", {}, { { 2939, 8 } }, {}, { 0, 8 } },
+};
+
+} // namespace
+
+class KeypadDoneTest : public KeypadTest, public testing::WithParamInterface<DoneCase> {
+protected:
+    void SetUp() override
+    {
+        NetSocketCalls calls = StubNet::calls();
+        calls.SendNetAsk = recordSend;
+        engine().setNetSocketCalls(calls);
+        s_topId = [this] { return topId(); };
+    }
+    void TearDown() override { s_topId = nullptr; }
+};
+
+TEST_P(KeypadDoneTest, DoneActsOnTheText)
+{
+    const DoneCase& c = GetParam();
+    for (int right : c.rights)
+        grantRight(right);
+    openKeypad();
+    type(c.text);
+    s_sentOnTop.clear();
+    StubNet::reset();
+    engine().nMinViewPageNumber = 2;
+    press(kDone);
+
+    EXPECT_EQ(s_sentOnTop, c.sent) << "list requests go before the pop to the root";
+    EXPECT_EQ(asks(), c.asks);
+    EXPECT_EQ(stackIds(), c.stack);
+    if (c.stack.back() == kKeypad) {
+        EXPECT_EQ(lookups(), (std::vector<std::string> { c.text }));
+        EXPECT_TRUE(registry().isneedautoswitch);
+        EXPECT_EQ(engine().nMinViewPageNumber, 0);
+    } else {
+        EXPECT_FALSE(registry().isneedautoswitch);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FunctionCodes, KeypadDoneTest, testing::ValuesIn(kDoneCases), [](const auto& info) {
+    std::string name = info.param.name;
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return name;
+});
+
+TEST_F(KeypadTest, PaidPagesOpenAboveTheKeypadWithoutTheRights)
+{
+    for (const auto& [text, page] : { std::pair { "51", "/wap/html/1/f/qygc.html" }, std::pair { "52", "/wap/html/1/f/dde.html" } }) {
+        SCOPED_TRACE(text);
+        registry().popToRootView();
+        settle();
+        openKeypad();
+        type(text);
+        press(kDone);
+        EXPECT_EQ(stackIds(), (std::vector<int> { 0, kKeypad, 44 })) << "no pop to the root";
+        auto& browser = *dynamic_cast<BroPageController*>(registry().view_array[44]);
+        EXPECT_TRUE(browser.url().ends_with(page)) << browser.url();
+        EXPECT_EQ(browser.titleC->titleStr(), "收费功能");
+        EXPECT_TRUE(RequestLog::read().empty());
+    }
+
+    // With the browser already below the keypad it is popped back to.
+    registry().popToRootView();
+    settle();
+    open(44);
+    openKeypad();
+    type("52");
+    press(kDone);
+    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 44 }));
+
+    // The theme monitor is an ordinary page, opened from the root.
+    openKeypad();
+    type("55");
+    press(kDone);
+    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 44 }));
+    auto& browser = *dynamic_cast<BroPageController*>(registry().view_array[44]);
+    EXPECT_TRUE(browser.url().ends_with("/wap/news/ztjk/index.html")) << browser.url();
+    EXPECT_EQ(browser.titleC->titleStr(), "主题监控");
+}
+
+TEST_F(KeypadTest, StockPoolCodeReadsTheFirstPoolOrNone)
+{
+    struct PoolCase {
+        const char* name;
+        std::map<std::string, std::vector<std::string>> pools;
+        int type;      // the pool screen's request
+        Bytes payload;
+    };
+    const std::vector<PoolCase> cases {
+        { "list display", { { "spoolId", { "7", "8" } }, { "dspType", { "1", "0" } } }, 2950, { 7, 0, 0, 0, 20, 0 } },
+        { "panel display", { { "spoolId", { "9" } }, { "dspType", { "2" } } }, 2951, { 9, 0, 0, 0, 3, 0, 1, 8 } },
+        { "no configuration", {}, 2951, { 0, 0, 0, 0, 3, 0, 1, 8 } },
+        { "empty ids count as none", { { "spoolId", {} }, { "dspType", { "1" } } }, 2951, { 0, 0, 0, 0, 3, 0, 1, 8 } },
+        { "empty types count as none", { { "spoolId", { "5" } }, { "dspType", {} } }, 2951, { 0, 0, 0, 0, 3, 0, 1, 8 } },
+    };
+    grantRight(11);
+    for (const PoolCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine().dicStockPoolList = c.pools;
+        engine().stockPoolIndex = 2;
+        engine().subStockPoolIndex = 3;
+        openKeypad();
+        type("51");
+        press(kDone);
+        const std::vector<SentRequest> sent = RequestLog::read();
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[0].type, c.type);
+        EXPECT_EQ(sent[0].payload, c.payload);
+        EXPECT_EQ(sent[1].type, 2954);
+        EXPECT_EQ(engine().stockPoolIndex, 0);
+        EXPECT_EQ(engine().subStockPoolIndex, 0);
+        EXPECT_EQ(topId(), 42);
+    }
+}
+
+TEST_F(KeypadTest, AccessCodesAreASettingAndNothingWithoutIt)
+{
+    // No codes configured: a six-character text is an ordinary code.
+    openKeypad();
+    press(kLetters);
+    type("QZV");
+    press(kDigits);
+    type("274");
+    EXPECT_EQ(lookups(), (std::vector<std::string> { "QZV274" }));
+
+    keypad().accessCodes = { "ABC123" };
+    registry().popToRootView();
+    settle();
+    openKeypad();
+    press(kLetters);
+    type("ABC");
+    press(kDigits);
+    type("123");
+    EXPECT_TRUE(lookups().empty()) << "an access code is not looked up";
+    EXPECT_EQ(shown(), "ABC123");
+    press(kDone);
+    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 60 }));
+    EXPECT_TRUE(RequestLog::read().empty());
+}
+
+TEST_F(KeypadTest, NotFoundAlertsOnlyWhileTheKeypadIsShown)
+{
+    openKeypad();
+    type("99999");
+    engine().observer.fireNoData();
+    settle();
+    ASSERT_EQ(host.alerts().size(), 1u);
+    EXPECT_EQ(host.alerts()[0].title, "注意");
+    EXPECT_EQ(host.alerts()[0].message, "无此代码!");
+    EXPECT_EQ(host.alerts()[0].buttons, std::vector<std::string> { "确定" });
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(keypad().s_text, "");
+    ASSERT_TRUE(host.pressAlertButton(0));
+
+    // Covered by another screen, or gone: nothing.
+    open(44);
+    engine().observer.fireNoData();
+    registry().popToRootView();
+    settle();
+    engine().observer.fireNoData();
+    settle();
+    EXPECT_TRUE(host.alerts().empty());
+}
