@@ -3,6 +3,7 @@
 #include "Graphics/Context.h"
 #include "Graphics/Image.h"
 #include "Resources/KeypadImages.h"
+#include "Resources/MenuImages.h"
 
 #include <algorithm>
 #include <array>
@@ -464,6 +465,7 @@ void installImages()
     installSplash();
     installLevel2();
     installKeypadImages();
+    installMenuImages();
 }
 
 } // namespace res

@@ -177,6 +177,7 @@ std::vector<size_t> ListPayloads::members(int row) const
         case 102: in = index && (startsWith(s.code, "KH") || startsWith(s.code, "GB")); break;
         case 103: in = s.kind == SecurityKind::Future; break;
         case 104: in = index && startsWith(s.code, "FX"); break;
+        case 30: in = index && startsWith(s.code, "KH"); break;
         default:
             if (row >= kFirstMemberList && row < kFirstMemberList + int(sectors().size())) {
                 for (std::string_view word : sectors()[size_t(row - kFirstMemberList)].words)

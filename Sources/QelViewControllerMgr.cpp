@@ -9,6 +9,9 @@
 #include "Market/ViewController/FuturesKLineViewController.h"
 #include "Market/ViewController/FuturesPlaceholderViewController.h"
 #include "Market/ViewController/IndexGXListViewController.h"
+#include "Market/ViewController/DecisionMakingTVController.h"
+#include "Market/ViewController/GlobalMarketTVContorller.h"
+#include "Market/ViewController/HKMarketTVController.h"
 #include "Market/ViewController/KLineHorizontalViewControlller.h"
 #include "Market/ViewController/KlineViewController.h"
 #include "Market/ViewController/KeypadController.h"
@@ -116,6 +119,12 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<QelSecurityQueryController>();
     if (screen == StkAddBatController::kScreenId)
         return std::make_unique<StkAddBatController>();
+    if (screen == GlobalMarketTVContorller::kScreenId)
+        return std::make_unique<GlobalMarketTVContorller>();
+    if (screen == HKMarketTVController::kScreenId)
+        return std::make_unique<HKMarketTVController>();
+    if (screen == DecisionMakingTVController::kScreenId)
+        return std::make_unique<DecisionMakingTVController>();
     return std::make_unique<PlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
 }
 

@@ -1,13 +1,8 @@
 #include "Graphics/Context.h"
-#include "Hosts/HeadlessHost.h"
-#include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/StkAddBatController.h"
-#include "QelViewControllerMgr.h"
-#include "Qel_IphoneAppDelegate.h"
-#include "Trade/DataProvider/TradeDataEngine.h"
 #include "UI/Window.h"
+#include "tests/Support/HeadlessShell.h"
 #include "tests/Support/MarketWire.h"
-#include "tests/Support/StubNet.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,43 +30,31 @@ Bytes namesAnswer(const std::vector<std::string>& list, int position)
 // title, table reloaded) and the window drawn with the bar over the table.
 void BM_BatchEditorPage(benchmark::State& state)
 {
-    ui::HeadlessHost host;
-    host.setInstantAnimations(true);
-    host.window().setScale(2);
+    testing_support::HeadlessShell shell;
     DataEngine& engine = DataEngine::Instance();
-    engine.setNetSocketCalls(StubNet::quiet());
-    MobileAccountList account;
-    account.mobile = "13800138000";
-    TradeDataEngine::Instance().MobileAccountArray = { account };
-    {
-        Qel_IphoneAppDelegate app(host.window());
-        host.launch(&app);
-        app.openFirstScreen();
-        engine.bInitStatus = false;
-        engine.selfselstocklist.clear();
-        for (int i = 0; i < 100; ++i) {
-            char code[16];
-            std::snprintf(code, sizeof code, "SZ%06d", i + 1);
-            engine.selfselstocklist.push_back(code);
-        }
-        QelViewControllerMgr::Instance().switchCurView(StkAddBatController::kScreenId);
-        host.finishAnimations();
-        host.step();
-        const uint8_t tag = uint8_t(2 << 6 | (engine.__ctag & 0x3F));
-        const Bytes pages[] { answer(tag, 2955, namesAnswer(engine.selfselstocklist, 0)),
-                              answer(tag, 2955, namesAnswer(engine.selfselstocklist, 50)) };
-        gfx::Context frame(host.window().bounds().size, 2);
-        size_t n = 0;
-        for (auto _ : state) {
-            const Bytes& page = pages[n++ % 2];
-            engine.procResponse(page.data(), int(page.size()), nullptr);
-            host.window().layoutIfNeeded();
-            host.window().displayIfNeeded();
-            host.window().render(frame);
-        }
-        benchmark::DoNotOptimize(engine.selstockeditlist.size());
+    engine.bInitStatus = false;
+    engine.selfselstocklist.clear();
+    for (int i = 0; i < 100; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "SZ%06d", i + 1);
+        engine.selfselstocklist.push_back(code);
     }
-    QelViewControllerMgr::releaseInstance();
+    QelViewControllerMgr::Instance().switchCurView(StkAddBatController::kScreenId);
+    shell.host.finishAnimations();
+    shell.host.step();
+    const uint8_t tag = uint8_t(2 << 6 | (engine.__ctag & 0x3F));
+    const Bytes pages[] { answer(tag, 2955, namesAnswer(engine.selfselstocklist, 0)),
+                          answer(tag, 2955, namesAnswer(engine.selfselstocklist, 50)) };
+    gfx::Context frame({ 320, 480 }, 2);
+    size_t n = 0;
+    for (auto _ : state) {
+        const Bytes& page = pages[n++ % 2];
+        engine.procResponse(page.data(), int(page.size()), nullptr);
+        shell.host.window().layoutIfNeeded();
+        shell.host.window().displayIfNeeded();
+        shell.host.window().render(frame);
+    }
+    benchmark::DoNotOptimize(engine.selstockeditlist.size());
 }
 BENCHMARK(BM_BatchEditorPage)->Unit(benchmark::kMillisecond);
 

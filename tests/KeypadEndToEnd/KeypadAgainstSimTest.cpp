@@ -1,6 +1,7 @@
 #include "Market/View/SearBtn.h"
 #include "Market/ViewController/KeypadController.h"
 #include "UI/NavigationController.h"
+#include "UI/TextField.h"
 #include "tests/Support/HeadlessLookup.h"
 
 #include <gtest/gtest.h>

@@ -1,17 +1,13 @@
 #include "Market/DataProvider/DataEngine.h"
-#include "Market/DataProvider/UserPower.h"
+#include "Market/ViewController/FeaturePages.h"
 #include "Market/ViewController/KeypadController.h"
 #include "QelViewControllerMgr.h"
-#include "ShellActions.h"
 
-#include <charconv>
 #include <optional>
 
 // The keypad's two-digit function codes: a list or page opened above the root screen.
 namespace {
 
-constexpr int kStockPoolRight = 11;
-constexpr int kDDERight = 12;
 constexpr int kRankFieldMask = -1;  // the user's rank-list columns
 
 // A code that asks for a quote list first, then opens its screen (with its value) from the root.
@@ -50,61 +46,20 @@ struct ScreenCode {
 };
 constexpr ScreenCode kScreenCodes[] = { { "74", 5 }, { "76", 20 } };
 
-constexpr int kStockPoolScreen = 42;
 constexpr int kDDEScreen = 10;
 constexpr int kRelatedInfoScreen = 16;
 constexpr int kProductScreen = 35;
 constexpr int kSoftwareInfo = 60;
 
-bool hasRight(int right)
+void popToRoot()
 {
-    const DataEngine& engine = DataEngine::Instance();
-    return engine.userpower && engine.userpower->isPowerValid(right);
-}
-
-// The paid-feature introduction: the browser popped back to or pushed, the root left alone.
-void openPaidPage(const char* page)
-{
-    shell::openNewsPage(std::string("/wap/html/1/") + page, "收费功能", true);
-}
-
-// The first number of a pool-configuration column; none when the column is missing or empty.
-std::optional<int> firstPoolValue(const char* key)
-{
-    const auto& pools = DataEngine::Instance().dicStockPoolList;
-    const auto column = pools.find(key);
-    if (column == pools.end() || column->second.empty())
-        return std::nullopt;
-    const std::string& text = column->second.front();
-    int value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
-void openStockPool()
-{
-    DataEngine& engine = DataEngine::Instance();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    engine.stockPoolIndex = 0;
-    engine.subStockPoolIndex = 0;
-    // Without both columns the configuration counts as absent: pool 0 shown as panels.
-    const std::optional<int> id = firstPoolValue("spoolId"), type = firstPoolValue("dspType");
-    const int poolId = id && type ? *id : 0;
-    const int displayType = id && type ? *type : 0;
-    registry.popToRootView();
-    registry.switchCurView(kStockPoolScreen, displayType);
-    if (displayType == 1)
-        engine.requestSPoolStockList(int(uint16_t(poolId)), 0, 20);
-    else
-        engine.requestSPoolList(poolId, 0, 3, 1, 8);
-    engine.requestUITextInfo(1, engine.nCrcText);
+    QelViewControllerMgr::Instance().popToRootView();
 }
 
 void openFromRoot(int screen, std::optional<int> value = std::nullopt)
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    registry.popToRootView();
-    registry.switchCurView(screen, value);
+    popToRoot();
+    QelViewControllerMgr::Instance().switchCurView(screen, value);
 }
 
 } // namespace
@@ -130,20 +85,22 @@ bool KeypadController::queryNormalStock(const std::string& text)
             return true;
         }
     if (text == "51") {
-        if (hasRight(kStockPoolRight))
-            openStockPool();
-        else
-            openPaidPage("f/qygc.html");
+        if (features::hasRight(features::kStockPoolRight)) {
+            popToRoot();
+            features::openStockPools();
+        } else {
+            features::openIntroduction("f/qygc.html");
+        }
     } else if (text == "52") {
-        if (!hasRight(kDDERight)) {
-            openPaidPage("f/dde.html");
+        if (!features::hasRight(features::kDDERight)) {
+            features::openIntroduction("f/dde.html");
             return true;
         }
         engine.requestStockList(0, 2177, 10, 0, 0, 20);
         openFromRoot(kDDEScreen);
     } else if (text == "55") {
-        QelViewControllerMgr::Instance().popToRootView();
-        shell::openNewsPage("/wap/news/ztjk/index.html", "主题监控", false);
+        popToRoot();
+        features::openThemeMonitor();
     } else if (text == "59") {
         engine.requestStockRelInfo("SH000001", 0, 0);
         openFromRoot(kRelatedInfoScreen);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Market/ViewController/MarketMenuController.h"
+
+// Screen 4, "全球市场": global indices, futures, Hong Kong, foreign exchange, open funds and
+// bonds, each row badged with its keypad function code.
+class GlobalMarketTVContorller : public MarketMenuController {
+public:
+    static constexpr int kScreenId = 4;
+
+    GlobalMarketTVContorller();
+
+protected:
+    void rowTapped(size_t row) override;
+};
