@@ -7,6 +7,7 @@
 #include "Market/ViewController/SelfSelListViewController.h"
 #include "Market/ViewController/StkAddBatController.h"
 #include "UI/Label.h"
+#include "UI/Keyboard.h"
 #include "UI/TableViewCell.h"
 
 #include <algorithm>
@@ -380,4 +381,21 @@ TEST_F(BatchEditorTest, LeavingSavesTheOrderAndAsksForTheWatchList)
     list().clear();
     engine().loadUserData();
     EXPECT_EQ(list(), edited) << "the file holds the new order";
+}
+
+TEST_F(BatchEditorTest, TheKeyboardsCloseButtonSitsOnItsCornerAndClosesIt)
+{
+    openEditor(3);
+    tap(editor().addTF);
+    host.step(0.5);
+    ui::Button* close = editor().closeBtn.get();
+    ASSERT_NE(close, nullptr);
+    EXPECT_FALSE(close->isHidden());
+    const gfx::Rect keys = ui::Keyboard::Instance().frame();
+    EXPECT_EQ(close->frame(), (gfx::Rect { keys.x() + 4, keys.maxY() - 44, 25, 25 }));
+    tap(close);
+    host.step(0.5);
+    EXPECT_TRUE(close->isHidden());
+    EXPECT_FALSE(editor().addTF->isEditing());
+    EXPECT_FALSE(ui::Keyboard::Instance().isVisible());
 }

@@ -354,3 +354,30 @@ TEST_F(KeypadTest, NotFoundAlertsOnlyWhileTheKeypadIsShown)
     settle();
     EXPECT_TRUE(host.alerts().empty());
 }
+
+TEST_F(KeypadTest, SecurityModeLooksUpButOpensNothing)
+{
+    open(kKeypad, 1);
+    StubNet::reset();
+    registry().isneedautoswitch = false;
+    type("600000");
+    EXPECT_EQ(lookups(), (std::vector<std::string> { "600000" }));
+    EXPECT_FALSE(registry().isneedautoswitch) << "the registry opens nothing for this lookup";
+
+    registry().popToRootView();
+    settle();
+    open(kKeypad, 1);
+    StubNet::reset();
+    engine().nFuturesMinViewPageNumber = 3;
+    engine().nMinViewPageNumber = 2;
+    type("12");
+    press(kDone);
+    EXPECT_EQ(lookups(), (std::vector<std::string> { "12" }));
+    EXPECT_EQ(engine().nFuturesMinViewPageNumber, 0);
+    EXPECT_EQ(engine().nMinViewPageNumber, 2);
+    EXPECT_FALSE(registry().isneedautoswitch);
+
+    // The index keys set the flag in both modes.
+    press(kShanghai);
+    EXPECT_TRUE(registry().isneedautoswitch);
+}

@@ -27,9 +27,10 @@ MarketMenuController::MarketMenuController(const Look& look, std::vector<Row> ro
 
 MarketMenuController::~MarketMenuController()
 {
-    if (m_table) {
-        m_table->setDataSource(nullptr);
-        m_table->setDelegate(nullptr);
+    // The table may have gone with the window already.
+    if (ui::TableView* table = m_tableRef.get()) {
+        table->setDataSource(nullptr);
+        table->setDelegate(nullptr);
     }
 }
 
@@ -54,6 +55,7 @@ void MarketMenuController::loadSelfView()
     table->setDataSource(this);
     table->setDelegate(this);
     m_table = content->addSubview(std::move(table));
+    m_tableRef = m_table;
 
     auto strip = std::make_unique<ui::View>(gfx::Rect { 0, H - kBar - kToolbar - kStrip, W, kStrip });
     strip->setBackgroundColor(gfx::Color::black());

@@ -2,6 +2,7 @@
 
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "UI/TableView.h"
+#include "UI/Weak.h"
 
 #include <string>
 #include <vector>
@@ -56,5 +57,6 @@ protected:
 private:
     const Look& m_look;
     ui::TableView* m_table { nullptr };
+    ui::Weak<ui::TableView> m_tableRef;
     ui::Button* m_watchButton { nullptr };
 };

@@ -26,9 +26,10 @@ SearchResultController::SearchResultController(const char* title, gfx::Color tab
 
 SearchResultController::~SearchResultController()
 {
-    if (m_table) {
-        m_table->setDataSource(nullptr);
-        m_table->setDelegate(nullptr);
+    // The table may have gone with the window already.
+    if (ui::TableView* table = m_tableRef.get()) {
+        table->setDataSource(nullptr);
+        table->setDelegate(nullptr);
     }
 }
 
@@ -46,6 +47,7 @@ void SearchResultController::loadSelfView()
     table->setDataSource(this);
     table->setDelegate(this);
     m_table = m_view->addSubview(std::move(table));
+    m_tableRef = m_table;
 
     titleC->setTitleText(m_title);
     navigationItem().setLeftBarButtonItem(

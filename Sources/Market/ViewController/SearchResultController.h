@@ -2,6 +2,7 @@
 
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "UI/TableView.h"
+#include "UI/Weak.h"
 
 #include <string>
 
@@ -46,6 +47,7 @@ protected:
     ui::TableView* m_table { nullptr };
 
 private:
+    ui::Weak<ui::TableView> m_tableRef;
     const char* m_title;
     gfx::Color m_tableBackground;
 };

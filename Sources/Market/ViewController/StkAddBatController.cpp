@@ -54,11 +54,12 @@ StkAddBatController::StkAddBatController() = default;
 
 StkAddBatController::~StkAddBatController()
 {
-    if (addTF)
-        addTF->setDelegate(nullptr);
-    if (sel_tableView) {
-        sel_tableView->setDataSource(nullptr);
-        sel_tableView->setDelegate(nullptr);
+    // The views may have gone with the window already.
+    if (ui::TextField* field = m_field.get())
+        field->setDelegate(nullptr);
+    if (ui::TableView* table = m_table.get()) {
+        table->setDataSource(nullptr);
+        table->setDelegate(nullptr);
     }
 }
 
@@ -96,6 +97,7 @@ void StkAddBatController::loadSelfView()
     table->setDelegate(this);
     table->selectionChanged = [this] { paintSelection(); };
     sel_tableView = mView->addSubview(std::move(table));
+    m_table = sel_tableView;
 
     auto bar = std::make_unique<ui::View>(gfx::Rect { 0, 0, w, kBarHeight });
     bar->setBackgroundColor(gfx::Color::clear());
@@ -118,6 +120,7 @@ void StkAddBatController::loadSelfView()
     field->setClearsOnBeginEditing(true);
     field->setDelegate(this);
     addTF = bar->addSubview(std::move(field));
+    m_field = addTF;
     auto add = ui::Button::create(ui::ButtonType::ContactAdd, { w - 25 - 14.5, 25 - 14.5, 29, 29 });
     add->addTarget(this, [this](ui::Control&) { addOK(); }, ui::ControlEventTouchUpInside);
     bar->addSubview(std::move(add));

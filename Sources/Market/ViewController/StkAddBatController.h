@@ -82,4 +82,6 @@ private:
     int listIndexOfRow(int row) const;
 
     bool m_awaitingAdd { false };  // an added code's lookup is out
+    ui::Weak<ui::TextField> m_field;
+    ui::Weak<ui::TableView> m_table;
 };
