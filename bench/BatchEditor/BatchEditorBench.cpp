@@ -51,11 +51,14 @@ void BM_BatchEditorPage(benchmark::State& state)
         const Bytes& page = pages[n++ % 2];
         engine.procResponse(page.data(), int(page.size()), nullptr);
         shell.host.window().layoutIfNeeded();
-        shell.host.window().displayIfNeeded();
-        shell.host.window().render(frame);
+        if (state.range(0))
+            shell.host.window().displayIfNeeded();
+        if (state.range(0))
+            shell.host.window().render(frame);
     }
     benchmark::DoNotOptimize(engine.selstockeditlist.size());
 }
-BENCHMARK(BM_BatchEditorPage)->Unit(benchmark::kMillisecond);
+// 1: taken in and drawn; 0: taken in and laid out only.
+BENCHMARK(BM_BatchEditorPage)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
