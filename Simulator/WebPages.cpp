@@ -509,7 +509,7 @@ WebPages::Page WebPages::infoMine(size_t index) const
     std::string body = "<h1>" + escape(s.name) + " 信息地雷</h1>\n";
     if (note >= 0 && open > note && size_t(note) < m_market.minutes(index).size()) {
         const int32_t time = m_market.minutes(index)[size_t(note)].time;
-        char clock[8];
+        char clock[16];
         std::snprintf(clock, sizeof clock, "%02d:%02d", int(time / 100), int(time % 100));
         static const char* const kNotes[] = { "发布临时公告", "披露重大合同", "公布股东增持计划", "收到监管问询函" };
         body += "<p>" + std::string(clock) + " " + escape(s.name) + kNotes[std::hash<std::string> {}(s.code) % std::size(kNotes)]
