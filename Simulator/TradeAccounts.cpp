@@ -153,6 +153,13 @@ Directory makeDirectory(const MarketData& market, uint64_t seed)
         a.idNumber = "11010819800101" + std::to_string(random.between(1000, 9999));
         std::string tail = std::string(s.id).substr(2);
         a.shareholders = { { "A" + tail + "01", "3", "SH" }, { "01" + tail + "0", "2", "SZ" } };
+        // The third demo customer also trades on the quoted share-transfer board and holds a
+        // warrant it may exercise.
+        const bool boardCustomer = &s == &kAccounts[2];
+        if (boardCustomer) {
+            a.shareholders.push_back({ "B" + tail + "09", "9", "SB" });
+            a.holdings.push_back({ std::string("SH") + kWarrantCode, 5000, 5000, 5000 * 125 });
+        }
         a.cash = { 50000000, 2000000, 3000000 };
         // The first demo customer holds more than a page of securities.
         const bool many = &s == &kAccounts[0];

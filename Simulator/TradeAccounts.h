@@ -118,6 +118,12 @@ struct Directory {
     const Branch* branch(const std::string& code) const;
 };
 
+// The made-up warrant of the back office (Shanghai, exchange code "3"): its lookup, holdings and
+// exercise; it is no security of the market.
+inline constexpr const char* kWarrantCode = "580990";
+inline constexpr const char* kWarrantName = "星河CWB1";
+inline constexpr int32_t kWarrantPrice = 125; // fen
+
 Directory makeDirectory(const MarketData& market, uint64_t seed);
 
 } // namespace trade

@@ -840,6 +840,11 @@ std::string TradeBackOffice::changeFundPassword(const Request& r, TradeAccount& 
 std::string TradeBackOffice::lookup(const Request& r, TradeAccount&)
 {
     const std::string& code = r.value(1036);
+    if (code == kWarrantCode)
+        return Reply::indexed(11102, { { { 1021, "3" }, { 1003, "1" }, { 1181, formatDecimal(kWarrantPrice, 2) },
+                                         { 1178, formatDecimal(kWarrantPrice - 3, 2) }, { 1037, kWarrantName },
+                                         { 1172, formatDecimal(kWarrantPrice * 11 / 10, 2) },
+                                         { 1173, formatDecimal(kWarrantPrice * 9 / 10, 2) } } });
     for (const BoardSecurity& b : kBoard)
         if (code == b.code)
             return Reply::indexed(11102, { { { 1021, "9" }, { 1003, "9" }, { 1181, formatDecimal(b.price, 2) },
@@ -974,6 +979,8 @@ std::string TradeBackOffice::cancel(const Request& r, TradeAccount& a)
 std::string TradeBackOffice::exercise(const Request& r, TradeAccount& a)
 {
     const int f = 12020;
+    if (r.value(1036) == kWarrantCode)
+        return exerciseWarrant(r, a);
     int index = findSecurity(r.value(1036), r.value(1003) == "2" ? "SZ" : "SH");
     int64_t quantity = 0;
     if (index < 0)
@@ -1104,10 +1111,57 @@ std::string TradeBackOffice::dealHistory(const Request& r, TradeAccount& a)
     return Reply::paged(11142, rows.size(), Page::of(r).slice(rows));
 }
 
+std::string TradeBackOffice::exerciseWarrant(const Request& r, TradeAccount& a)
+{
+    const int f = 12020;
+    const std::string code = std::string("SH") + kWarrantCode;
+    const Shareholder* holder = a.shareholder("SH");
+    if (!holder || r.value(1019) != holder->account || r.value(1021) != "3")
+        return Reply::failure(f, kRefused, "股东账号与证券市场不符");
+    int64_t quantity = 0;
+    Holding* h = a.holding(code);
+    if (!parseDecimal(r.value(1040), 0, quantity) || quantity <= 0)
+        return Reply::failure(f, kRefused, "行权数量错误");
+    if (!h || h->available < quantity)
+        return Reply::failure(f, kRefused, "可行权数量不足");
+    int64_t price = 0;
+    if (!parseDecimal(r.value(1041), 2, price) || price <= 0 || price > kMaxPrice)
+        return Reply::failure(f, kRefused, "行权价格错误");
+    h->available -= quantity;
+    Order o;
+    o.contract = contract();
+    o.account = a.id;
+    o.code = code;
+    o.name = kWarrantName;
+    o.shareholder = holder->account;
+    o.kind = "12";
+    o.description = "行权";
+    o.side = 1;
+    o.price = int32_t(price);
+    o.decimals = 2;
+    o.quantity = quantity;
+    o.date = m_market.tradingDay();
+    o.time = timeOf(minute());
+    o.fillable = false;
+    std::string number = o.contract;
+    m_orders.push_back(std::move(o));
+    return Reply::indexed(f, { { { 1042, number } } });
+}
+
 std::string TradeBackOffice::holdings(const Request& r, TradeAccount& a)
 {
     std::vector<Row> rows;
     for (const Holding& h : a.holdings) {
+        if (h.code.compare(2, std::string::npos, kWarrantCode) == 0) {
+            const Shareholder* holder = a.shareholder("SH");
+            const std::string account = holder ? holder->account : "";
+            if ((r.value(1019).empty() || r.value(1019) == account) && (r.value(1036).empty() || r.value(1036) == kWarrantCode))
+                rows.push_back({ { 1036, kWarrantCode }, { 1037, kWarrantName }, { 1060, text(h.quantity) },
+                                 { 1061, text(h.available) }, { 1062, formatDecimal(kWarrantPrice * 10, 3) },
+                                 { 1181, formatDecimal(kWarrantPrice, 2) }, { 1064, money(0) }, { 1320, "0.00" },
+                                 { 1019, account } });
+            continue;
+        }
         int index = m_market.indexOf(h.code);
         if (index < 0 || h.quantity <= 0)
             continue;

@@ -101,6 +101,7 @@ private:
     std::string order(const trade::Request&, trade::TradeAccount&);
     std::string cancel(const trade::Request&, trade::TradeAccount&);
     std::string exercise(const trade::Request&, trade::TradeAccount&);
+    std::string exerciseWarrant(const trade::Request&, trade::TradeAccount&);
     std::string assets(const trade::Request&, trade::TradeAccount&);
     std::string cancellable(const trade::Request&, trade::TradeAccount&);
     std::string todaysOrders(const trade::Request&, trade::TradeAccount&);

@@ -1,6 +1,8 @@
 #include "tests/TradeScreens/TradeLoginRoadFixture.h"
 
 #include "Trade/View/TradeSubMenus.h"
+#include "Trade/View/TransferEntrust.h"
+#include "Trade/View/TransferInquiry.h"
 #include "Trade/View/WTPlaceholderController.h"
 #include "UI/AlertView.h"
 #include "UI/Button.h"
@@ -221,11 +223,14 @@ TEST_F(TradeSubMenus, DealOnAQuoteOpensTheShareTransferFormWithItsKind)
         registry.switchCurView(0, c.code, c.seat, c.promise, c.type, c.type2);
         settle();
         ASSERT_EQ("M0 T0 T61 T62", stack());
-        placeholder(60)->clearPresets();
         ASSERT_TRUE(tapRow("成交"));
         EXPECT_EQ(c.stack, stack());
-        ASSERT_FALSE(placeholder(60)->presets().empty());
-        EXPECT_EQ("setListType " + std::to_string(c.listType), placeholder(60)->presets()[0]);
+        auto* form = dynamic_cast<TransferEntrust*>(registry.CatchUIViewControl(60));
+        ASSERT_NE(nullptr, form);
+        EXPECT_EQ(c.listType, form->kindNumber());
+        // A kind the form cannot order says so.
+        EXPECT_EQ(c.listType < 0 ? 1u : 0u, host.alerts().size());
+        closeAlerts();
     }
     // "查询" hands the code over, also an empty one.
     openMenu(0);
@@ -233,10 +238,12 @@ TEST_F(TradeSubMenus, DealOnAQuoteOpensTheShareTransferFormWithItsKind)
     settle();
     registry.switchCurView(0, std::string(""), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     settle();
-    placeholder(63)->clearPresets();
+    auto* query = dynamic_cast<TransferInquiry*>(registry.CatchUIViewControl(63));
+    ASSERT_NE(nullptr, query);
+    query->code = "430001";
     ASSERT_TRUE(tapRow("查询"));
     EXPECT_EQ("M0 T0 T61 T62 T63", stack());
-    EXPECT_EQ(std::vector<std::string> { "setCode " }, placeholder(63)->presets());
+    EXPECT_EQ("", query->code);
 }
 
 } // namespace

@@ -129,6 +129,7 @@ void TradeDataEngine::getDataChars(std::string_view reply)
     str1416 = std::string(findTagValue(reply, "1416="));
 
     explicit_bzero(g_head, sizeof g_head);
+    nextTradeSession();
     std::string_view password(TRADEPASS, strnlen(TRADEPASS, sizeof TRADEPASS));
     bool whole = putSlot(g_head + head::token, head::tokenSize, token)
         && putSlot(g_head + head::tag1205, head::slotSize, "10")

@@ -39,6 +39,20 @@ int protectorMinutes()
     return minutes;
 }
 
+namespace {
+unsigned sessionSerial = 0;
+}
+
+unsigned tradeSessionSerial()
+{
+    return sessionSerial;
+}
+
+void nextTradeSession()
+{
+    ++sessionSerial;
+}
+
 void wipeTradePass()
 {
     explicit_bzero(TRADEPASS, sizeof TRADEPASS);
@@ -52,4 +66,5 @@ void clearTradeSession()
     explicit_bzero(PARAM11925, sizeof PARAM11925);
     explicit_bzero(TRADE_ACCOUNT, sizeof TRADE_ACCOUNT);
     wipeTradePass();
+    nextTradeSession();
 }

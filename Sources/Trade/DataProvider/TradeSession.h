@@ -38,6 +38,11 @@ std::string_view headSlot(size_t offset);
 // The minutes of PROTECTOR; 0 (off) when empty or not a number.
 int protectorMinutes();
 
+// Changes at every session start and end: what a screen kept of one session (a looked-up
+// quote, copied accounts) is stale once the number differs.
+unsigned tradeSessionSerial();
+void nextTradeSession();
+
 // Ends the session: g_head, R11155, R11103, PARAM11925 and TRADE_ACCOUNT wiped, and the trade
 // password with them.
 void clearTradeSession();

@@ -51,10 +51,7 @@ bool EntrustSell::responseOwn(int function)
         return false;
     std::optional<std::string> account;
     showSellable(&account);
-    if (!account)
-        return true;
-    for (size_t i = 0; i < accountCount(); ++i)
-        if (engine.GDYD1019[i] == *account)
-            selectAccount(i);
+    if (account)
+        selectHeldAccount(*account);
     return true;
 }

@@ -27,35 +27,9 @@ constexpr size_t kCodeLength = 6;
 
 const gfx::Color kLimitDown { 0.051, 1.0, 0, 1.0 };
 
-size_t characters(std::string_view text)
-{
-    size_t n = 0;
-    for (char c : text)
-        n += (uint8_t(c) & 0xC0) != 0x80;
-    return n;
-}
-
-// The first `count` characters of the text.
-std::string firstCharacters(const std::string& text, size_t count)
-{
-    size_t n = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        if ((uint8_t(text[i]) & 0xC0) != 0x80 && n++ == count)
-            return text.substr(0, i);
-    return text;
-}
-
-// Slot i of the lookup record, as UTF-8 text; a slot that is not UTF-8 reads as empty.
-std::string lookupSlot(int i)
-{
-    const char* slot = R11103 + i * kField;
-    std::string_view text(slot, strnlen(slot, kField));
-    return isValidUtf8(text) ? std::string(text) : std::string();
-}
-
 } // namespace
 
-OrderForm::OrderForm(const Kind& kind) : m_kind(kind) {}
+OrderForm::OrderForm(const Kind& kind) : m_kind(&kind) {}
 
 OrderForm::~OrderForm()
 {
@@ -79,7 +53,7 @@ ui::TextField* OrderForm::addRow(int row, const char* label, double width, ui::L
 void OrderForm::buildRows()
 {
     const double wide = ui::Screen::kWidth - wt::kFormLabelWidth;
-    tx0 = addRow(0, "股东账号", fromHoldings() ? wide : wide - 40);
+    tx0 = addRow(0, m_kind->accountLabel, fromHoldings() ? wide : wide - 40);
     tx0->setKeyboardType(ui::KeyboardType::NumberPad);
     tx0->setClearsOnBeginEditing(true);
     tx0->setEnabled(false);
@@ -90,7 +64,7 @@ void OrderForm::buildRows()
         choose->addTarget(this, [this](ui::Control&) { done(); }, ui::ControlEventTouchUpInside);
         findView->addSubview(std::move(choose));
     }
-    tx1 = addRow(1, "股票代码", wide);
+    tx1 = addRow(1, m_kind->codeLabel, wide);
     tx1->setKeyboardType(ui::KeyboardType::NumberPad);
     tx1->setEnabled(!fromHoldings());
     auto bracket = std::make_unique<ui::Label>(gfx::Rect { 230, 40, 80, 30 });
@@ -99,14 +73,15 @@ void OrderForm::buildRows()
     bracket->setTextAlignment(gfx::TextAlignment::Center);
     bracket->setAdjustsFontSizeToFitWidth(true);
     tsname = findView->addSubview(std::move(bracket));
-    tx2 = addRow(2, m_kind.priceLabel, wide);
+    tx2 = addRow(2, m_kind->priceLabel, wide, &ts2);
     tx2->setKeyboardType(ui::KeyboardType::NumbersAndPunctuation);
-    tx3 = addRow(3, m_kind.quantityLabel, wide);
+    tx3 = addRow(3, m_kind->quantityLabel, wide, &ts3);
     tx3->setKeyboardType(ui::KeyboardType::NumbersAndPunctuation);
     tx3->setClearsOnBeginEditing(true);
-    tx4 = addRow(4, kCodeTitle, wide, &ts4);
-    tx5 = addRow(5, m_kind.availableLabel, wide);
-    if (m_kind.darkAvailable)
+    const int quoteRow = m_kind->availableAbove ? 5 : 4;
+    tx4 = addRow(quoteRow, kCodeTitle, wide, &ts4);
+    tx5 = addRow(9 - quoteRow, m_kind->availableLabel, wide, &m_availableLabel);
+    if (m_kind->darkAvailable)
         tx5->setBackgroundColor(gfx::Color::black());
     tx6 = addRow(6, "涨停价格", wide);
     tx6->setTextColor(gfx::Color::red());
@@ -131,7 +106,7 @@ void OrderForm::buildRows()
 void OrderForm::loadView()
 {
     TradeDataEngine::Instance().observer.attachObserver(this);
-    setTitle(m_kind.title);
+    setTitle(m_kind->title);
     auto view = std::make_unique<ui::ScrollView>(ui::Screen::bounds());
     view->setBackgroundColor(gfx::Color::black());
     findView = view.get();
@@ -139,12 +114,13 @@ void OrderForm::loadView()
                                                           [this](const base::Notification& n) { stopEditing(n); });
     buildRows();
     setView(std::move(view));
+    m_session = tradeSessionSerial();
     const std::vector<std::string>& accounts = TradeDataEngine::Instance().GDYD1019;
     if (!accounts.empty()) {
         tx0->setText(accounts.front());
         mArray = accounts;
     }
-    if (bcodesend && m_kind.lockAtOnce) {
+    if (bcodesend && m_kind->lockAtOnce) {
         lockCode(true);
         tx1->setText(gc1036);
     }
@@ -153,7 +129,34 @@ void OrderForm::loadView()
 void OrderForm::viewWillAppear(bool animated)
 {
     WTTableViewBaseController::viewWillAppear(animated);
+    forgetOtherSession();
     resetOnAppearance();
+}
+
+void OrderForm::forgetOtherSession()
+{
+    if (!tx0 || m_session == tradeSessionSerial())
+        return;
+    m_session = tradeSessionSerial();
+    clearFields();
+    for (ui::TextField* typed : { tx0, tx1, tx3 })
+        typed->setText({});
+    mArray.clear();
+    selectrow = 0;
+    m_wheelRow = 0;
+    str1036.clear();
+    m_lookupCode.clear();
+}
+
+void OrderForm::setKind(const Kind& kind)
+{
+    m_kind = &kind;
+    setTitle(kind.title);
+    if (!ts2)
+        return;
+    ts2->setText(kind.priceLabel);
+    ts3->setText(kind.quantityLabel);
+    m_availableLabel->setText(kind.availableLabel);
 }
 
 void OrderForm::resetOnAppearance()
@@ -230,7 +233,7 @@ bool OrderForm::sendLookup(const std::string& code)
     }
     forgetQuote();
     m_lookupCode = code;
-    TradeDataEngine::Instance().request11102("0", wire.c_str(), m_kind.lookupTag);
+    TradeDataEngine::Instance().request11102("0", wire.c_str(), m_kind->lookupTag);
     return true;
 }
 
@@ -238,13 +241,13 @@ void OrderForm::stopEditing(const base::Notification&)
 {
     if (!tx1 || tx1->text().empty())
         return;
-    const size_t length = characters(tx1->text());
+    const size_t length = wt::characters(tx1->text());
     if (length != kCodeLength)
         clearFields();
     if (length < kCodeLength || !tx1->isEditing())
         return;
     tx1->resignFirstResponder();
-    str1036 = firstCharacters(tx1->text(), kCodeLength);
+    str1036 = wt::firstCharacters(tx1->text(), kCodeLength);
     tx1->setText(str1036);
     sendLookup(str1036);
 }
@@ -255,20 +258,31 @@ void OrderForm::responseC(int function, void*)
         return;
     TradeDataEngine& engine = TradeDataEngine::Instance();
     if (function == 11103) {
-        if (engine.SearchHQType == m_kind.lookupTag)
+        if (engine.SearchHQType == m_kind->lookupTag)
             lookupAnswered();
         return;
     }
-    if (function == 11117 && engine.TYPE11116 == m_kind.orderTag) {
-        wt::closeWaiting(message);
-        okmsg = wt::showAlert(wt::kInfoTitle, kAccepted + engine.GPWT1042, this, wt::kBack);
+    if (orderReply(function))
         return;
-    }
-    if (function == 11116 && engine.TYPE11116 == m_kind.orderTag) {
-        refused();
-        return;
-    }
     responseOwn(function);
+}
+
+bool OrderForm::orderReply(int function)
+{
+    const TradeDataEngine& engine = TradeDataEngine::Instance();
+    if (engine.TYPE11116 != m_kind->orderTag || (function != 11117 && function != 11116))
+        return false;
+    if (function == 11117)
+        accepted(engine.GPWT1042);
+    else
+        refused();
+    return true;
+}
+
+void OrderForm::accepted(const std::string& contract)
+{
+    wt::closeWaiting(message);
+    okmsg = wt::showAlert(wt::kInfoTitle, kAccepted + contract, this, wt::kBack);
 }
 
 void OrderForm::refused()
@@ -281,21 +295,19 @@ void OrderForm::lookupAnswered()
 {
     if (bcodesend)
         lockCode(true);
-    const std::string exchange = lookupSlot(0), latest = lookupSlot(2), close = lookupSlot(3), name = lookupSlot(4);
+    const std::string exchange = wt::lookupSlot(0), latest = wt::lookupSlot(2), close = wt::lookupSlot(3), name = wt::lookupSlot(4);
     gc1021 = exchange;
-    m1003 = lookupSlot(1);
+    m1003 = wt::lookupSlot(1);
     m_quotedCode = m_lookupCode;
-    const float L = std::strtof(latest.c_str(), nullptr);
-    const float P = std::strtof(close.c_str(), nullptr);
-    const float rise = L - P;
-    tx4->setTextColor(double(rise) > 0.01 ? gfx::Color::red() : gfx::Color::green());
-    const std::string& price = L == 0 ? close : latest;
+    m_quotedSession = tradeSessionSerial();
+    tx4->setTextColor(wt::lookupRises(latest, close) ? gfx::Color::red() : gfx::Color::green());
+    const std::string& price = wt::lookupPrice(latest, close);
     tx2->setText(price);
     tsname->setText("(" + name + ")");
     ts4->setText(name);
     tx4->setText(price);
-    tx6->setText(lookupSlot(5));
-    tx7->setText(lookupSlot(6));
+    tx6->setText(wt::lookupSlot(5));
+    tx7->setText(wt::lookupSlot(6));
     const TradeDataEngine& engine = TradeDataEngine::Instance();
     if (engine.GDYD1019.empty() || engine.GDYD1021.empty()) {
         base::log::system("order form: no shareholder accounts, no quantity asked for");
@@ -318,28 +330,8 @@ void OrderForm::requestHolding(int tag)
 
 void OrderForm::showSellable(std::optional<std::string>* account)
 {
-    const TradeDataEngine& engine = TradeDataEngine::Instance();
-    if (!engine.hasDictionary(11147)) {
-        tx5->setText(engine.GFCX1061.empty() ? std::string("0") : engine.GFCX1061);
-        if (account)
-            *account = engine.GFCX1019;
-        return;
-    }
-    if (engine.CGMX11146.empty()) {
-        tx5->setText("0");
-        return;
-    }
-    const HoldingTableList& first = engine.CGMX11146.front();
-    const std::vector<std::string>* tags = first.getWTHead();
-    const std::vector<std::string>* values = first.getWTField();
-    if (!tags || !values)
-        return;
-    for (size_t i = 0; i < std::min(tags->size(), values->size()); ++i) {
-        if ((*tags)[i] == "1061")
-            tx5->setText((*values)[i]);
-        else if ((*tags)[i] == "1019" && account)
-            *account = (*values)[i];
-    }
+    if (std::optional<std::string> quantity = wt::sellableQuantity(account))
+        tx5->setText(*quantity);
 }
 
 size_t OrderForm::accountCount()
@@ -352,6 +344,14 @@ void OrderForm::selectAccount(size_t i)
 {
     selectrow = int(i);
     tx0->setText(TradeDataEngine::Instance().GDYD1019[i]);
+}
+
+void OrderForm::selectHeldAccount(const std::string& account)
+{
+    const TradeDataEngine& engine = TradeDataEngine::Instance();
+    for (size_t i = 0; i < accountCount(); ++i)
+        if (engine.GDYD1019[i] == account)
+            selectAccount(i);
 }
 
 void OrderForm::chooseAccount(const std::string& exchange)
@@ -378,40 +378,51 @@ void OrderForm::iconAction(ui::Button* sender)
     if (!sender || sender->tag() != 0)
         return;
     const char* refusal = tx1->text().empty()                       ? kNoCode
-                          : tx2->text().empty()                     ? m_kind.noPrice
-                          : tx3->text().empty()                     ? m_kind.noQuantity
-                          : characters(tx1->text()) != kCodeLength  ? kShortCode
+                          : tx2->text().empty()                     ? m_kind->noPrice
+                          : tx3->text().empty()                     ? m_kind->noQuantity
+                          : wt::characters(tx1->text()) != kCodeLength  ? kShortCode
                           // The order carries the exchange of the looked-up code: no other.
                           : m_quotedCode != tx1->text()             ? kNotLookedUp
+                          : m_quotedSession != tradeSessionSerial() ? kNotLookedUp
+                          : !tx0->text().empty() && !wt::isSessionAccount(tx0->text()) ? kForeignAccount
                                                                     : nullptr;
     const std::string more = refusal ? std::string() : submitRefusal();
     if (refusal || !more.empty()) {
         wt::showInfo(refusal ? refusal : more);
         return;
     }
-    Order order { tx0->text(), ts4->text(), tx1->text(), tx2->text(), tx3->text(), gc1021, m1003 };
+    Order order { tx0->text(), ts4->text(), tx1->text(), tx2->text(), tx3->text(), gc1021, m1003, {}, {}, {} };
     std::string wire[5];
     if (!fitFields({ { &order.account, &wire[0] }, { &order.code, &wire[1] }, { &order.price, &wire[2] },
                      { &order.quantity, &wire[3] }, { &order.category, &wire[4] } }))
+        return;
+    if (!captureMore(order))
         return;
     m_confirmed = std::move(order);
     const Order& o = m_confirmed;
     const std::string text = "股东帐号：" + o.account + "\n股票名称：" + o.name + "\n股票代码：" + o.code + "\n委托数量：" +
                              o.quantity + "\n委托价格：" + o.price + "\n   是否交易？\n";
-    AlertMsg = wt::showAlert(m_kind.confirmTitle, text, this, wt::kBack, { "确定" });
+    AlertMsg = wt::showAlert(m_kind->confirmTitle, text, this, wt::kBack, { "确定" });
 }
 
 // Sends the order the confirmation showed, whatever the fields show by now.
 void OrderForm::submit()
 {
-    const Order& o = m_confirmed;
+    message = wt::showInfo(kSubmitting, this);
+    if (!sendOrder(m_confirmed))
+        wt::closeWaiting(message);
+}
+
+bool OrderForm::sendOrder(const Order& o)
+{
     std::string account, code, price, quantity, category;
     if (!fitFields({ { &o.account, &account }, { &o.code, &code }, { &o.price, &price }, { &o.quantity, &quantity },
                      { &o.category, &category } }))
-        return;
-    message = wt::showInfo(kSubmitting, this);
-    TradeDataEngine::Instance().request11116(m_kind.orderKind, o.exchange.c_str(), account.c_str(), category.c_str(),
-                                             code.c_str(), price.c_str(), "1", quantity.c_str(), m_kind.orderTag);
+        return false;
+    // A refusal of the engine is announced as the order's failure.
+    TradeDataEngine::Instance().request11116(m_kind->orderKind, o.exchange.c_str(), account.c_str(), category.c_str(),
+                                             code.c_str(), price.c_str(), "1", quantity.c_str(), m_kind->orderTag);
+    return true;
 }
 
 void OrderForm::clickedButtonAtIndex(ui::AlertView& alert, int index)

@@ -35,6 +35,7 @@ public:
     static constexpr const char* kNoCode = "  股票代码必须填写。";
     static constexpr const char* kShortCode = "  股票代码须为完整 6 位。";
     static constexpr const char* kNotLookedUp = "  股票代码尚未查询成功，请稍后再试。";
+    static constexpr const char* kForeignAccount = "  股东账号不属于当前登录的账户，请重新选择。";
     static constexpr const char* kSubmitting = "  委托提交中，请稍后......";
     static constexpr const char* kAccepted = "  委托请求提交成功。合同号为：";
     static constexpr const char* kCodeTitle = "股票名称";
@@ -56,6 +57,10 @@ public:
         bool lockAtOnce;
         // The quantity row on black (the buy form's).
         bool darkAvailable;
+        const char* accountLabel = "股东账号";
+        const char* codeLabel = "股票代码";
+        // The available quantity above the name and latest price (the share-transfer form).
+        bool availableAbove = false;
     };
 
     explicit OrderForm(const Kind& kind);
@@ -85,7 +90,7 @@ public:
     ui::Label* nameLabel() const { return ts4; }
     ui::Label* bracketName() const { return tsname; }
     ui::Button* confirmButton() const { return m_confirm; }
-    const Kind& kind() const { return m_kind; }
+    const Kind& kind() const { return *m_kind; }
 
 protected:
     void loadView() override;
@@ -93,6 +98,8 @@ protected:
     // The order of a confirmation: each value as it goes into its zero-filled request field.
     struct Order {
         std::string account, name, code, price, quantity, exchange, category;
+        // The share-transfer form's kind code, counterparty seat and agreement number.
+        std::string kindCode, seat, promise;
     };
 
     // Fills the account of a lookup reply; the exchange code of the security is given.
@@ -106,6 +113,20 @@ protected:
     // The sell-from-holdings form: the account row without "选择", the code never editable.
     virtual bool fromHoldings() const { return false; }
     virtual void resetOnAppearance();
+    // What the confirmation captures beyond the common values; false (and an alert) refuses.
+    virtual bool captureMore(Order& order) { (void)order; return true; }
+    // Sends the confirmed order (the waiting alert is up); false when a value did not fit.
+    virtual bool sendOrder(const Order& order);
+    // The replies of the order request; true when handled.
+    virtual bool orderReply(int function);
+    // Another look of the form: title, captions and what the submit checks say.
+    void setKind(const Kind& kind);
+    // The success alert with the contract number.
+    void accepted(const std::string& contract);
+    // Selects the customer's account equal to the one a holdings reply named (the last match).
+    void selectHeldAccount(const std::string& account);
+    // Session start or end since the form last looked: fields, copied accounts and kept codes go.
+    void forgetOtherSession();
 
     // A refusal of one of the form's own requests: the waiting alert goes, the server's text shows.
     void refused();
@@ -125,6 +146,7 @@ protected:
     static bool fitFields(std::initializer_list<std::pair<const std::string*, std::string*>> fields);
     // The lock of a code given by a chart screen.
     void lockCode(bool dimmed);
+    ui::TextFieldDelegate* inputFilter() { return &m_filter; }
 
     ui::ScrollView* findView { nullptr };
     ui::TextField* tx0 { nullptr };
@@ -136,7 +158,11 @@ protected:
     ui::TextField* tx6 { nullptr };
     ui::TextField* tx7 { nullptr };
     ui::Label* tsname { nullptr };
+    ui::Label* ts2 { nullptr };
+    ui::Label* ts3 { nullptr };
     ui::Label* ts4 { nullptr };
+    ui::Label* m_availableLabel { nullptr };
+    ui::Button* m_confirm { nullptr };
     std::vector<std::string> mArray;
     int selectrow { 0 };
     std::string str1036;
@@ -159,10 +185,11 @@ private:
     bool capture(Order& order);
     void submit();
 
-    const Kind& m_kind;
+    const Kind* m_kind;
     TradeInputFilter m_filter;
-    ui::Button* m_confirm { nullptr };
     std::string m_lookupCode;
+    unsigned m_session { 0 };
+    unsigned m_quotedSession { 0 };
     int m_wheelRow { 0 };
     Order m_confirmed;
     ui::Weak<ui::AlertView> message;

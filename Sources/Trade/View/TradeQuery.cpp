@@ -111,11 +111,14 @@ std::string amount(const std::string* value)
     return value ? TradeDataEngine::getAmountString(*value) : std::string();
 }
 
-std::string dictionaryCell(const TradeQueryRecord& record, std::string_view tag, TradeQuery::CellText others)
+std::string dictionaryCell(const TradeQueryRecord& record, std::string_view tag, TradeQuery::CellText others,
+                           bool kindAsSent)
 {
     const std::string* value = record.find(tag);
     if (!value)
         return "--";
+    if (kindAsSent && tag == "1026")
+        return *value;
     const TradeHelper& helper = TradeHelper::Instance();
     TradeHelper::Text text;
     if (tag == "1026")

@@ -78,6 +78,8 @@ struct TradeQuery {
     // A refused read shows the server's text, and the list stops saying it is loading.
     bool reportsFailure { false };
     int visibleColumns { 2 };
+    // Tag 1026 of a dictionary shown as sent (the share-transfer kinds), not as an order kind.
+    bool kindAsSent { false };
 
     bool hasDictionary() const;
     // The dictionary's titles and tags; empty when the login delivered none for the reply.
@@ -94,5 +96,6 @@ std::string entrustType(const std::string* value);
 std::string currencyName(const std::string* value);
 std::string amount(const std::string* value);
 // A dictionary cell: the code tables by tag, else `others`; "--" when the row lacks the tag.
-std::string dictionaryCell(const TradeQueryRecord& record, std::string_view tag, TradeQuery::CellText others);
+std::string dictionaryCell(const TradeQueryRecord& record, std::string_view tag, TradeQuery::CellText others,
+                           bool kindAsSent = false);
 } // namespace query_text

@@ -56,7 +56,9 @@ void TradeQueryList::FillRows()
         for (size_t k = 0; k < columns; ++k) {
             WT_ITEM& cell = row.m_items[k];
             if (dictionary) {
-                cell.m_title = k < tags.size() ? query_text::dictionaryCell(record, tags[k], m_query.dictionaryOthers) : "--";
+                cell.m_title = k < tags.size() ? query_text::dictionaryCell(record, tags[k], m_query.dictionaryOthers,
+                                                                            m_query.kindAsSent)
+                                               : "--";
                 cell.m_cr = k == 0 ? &kYellow : &kWhite;
             } else if (k < m_query.columns.size()) {
                 const TradeQuery::Column& column = m_query.columns[k];

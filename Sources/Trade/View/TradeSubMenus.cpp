@@ -172,6 +172,21 @@ TransferMenu::TransferMenu()
 {
 }
 
+StockTransfer::StockTransfer()
+    : WTSubMenu("股份报价转让",
+                { { "意向买入", kAction, 1 }, { "意向卖出", kAction, 2 }, { "定价买入", kAction, 3 },
+                  { "定价卖出", kAction, 4 }, { "成交确认买入", kAction, 5 }, { "成交确认卖出", kAction, 6 },
+                  { "意向行情查询", 61 } },
+                Appearance::KeepPlace)
+{
+}
+
+void StockTransfer::rowAction(const Row& row)
+{
+    WTViewControllerMgr::Instance().switchCurView(60, std::optional<int>(row.info), std::string(), std::string(),
+                                                  std::string());
+}
+
 MarketInquiryMenu::MarketInquiryMenu()
     : WTSubMenu("意向行情查询", { { "成交", kAction }, { "查询", kAction } }, Appearance::BackToTop)
 {

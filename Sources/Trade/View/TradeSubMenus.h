@@ -79,6 +79,16 @@ public:
     TransferMenu();
 };
 
+// Screen 59, "股份报价转让": the six order kinds of the quoted share-transfer board, each opening
+// the order form (60) with empty code, seat and agreement number, and the intention quotes (61).
+class StockTransfer : public WTSubMenu {
+public:
+    StockTransfer();
+
+protected:
+    void rowAction(const Row& row) override;
+};
+
 // Screen 62, "意向行情查询": the actions on an intention quote, preset by the registry.
 class MarketInquiryMenu : public WTSubMenu, public WTScreenSetters {
 public:
@@ -93,6 +103,12 @@ public:
     // The share-transfer form's list type for the quote: 5 or 6 from the kind code when the
     // quote has no operable type, else -1.
     int listType() const;
+    // The quote's values as the registry last set them.
+    const std::optional<std::string>& getSecuritiesCode() const { return securitiesCode; }
+    const std::optional<std::string>& getSeatCode() const { return seatCode; }
+    const std::optional<std::string>& getPromiseCode() const { return promiseCode; }
+    const std::optional<std::string>& getType() const { return type; }
+    const std::optional<std::string>& getType2() const { return type2; }
 
 protected:
     void rowAction(const Row& row) override;

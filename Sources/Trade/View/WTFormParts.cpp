@@ -1,12 +1,19 @@
 #include "Trade/View/WTFormParts.h"
 
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/DataProvider/TradeSession.h"
+#include "Trade/DataProvider/TradeText.h"
+
 #include "UI/ActionSheet.h"
 #include "UI/Label.h"
 #include "UI/PickerView.h"
 #include "UI/TextField.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
-#include <string>
 
 namespace wt {
 
@@ -43,6 +50,73 @@ void showPickerSheet(ui::View* in, ui::PickerViewDataSource* source, ui::PickerV
         picker->selectRow(row, 0, false);
     sheet->addSubview(std::move(picker));
     ui::ActionSheet::showInView(std::move(sheet), in);
+}
+
+bool isSessionAccount(const std::string& account)
+{
+    const std::vector<std::string>& accounts = TradeDataEngine::Instance().GDYD1019;
+    return std::find(accounts.begin(), accounts.end(), account) != accounts.end();
+}
+
+size_t characters(std::string_view text)
+{
+    size_t n = 0;
+    for (char c : text)
+        n += (uint8_t(c) & 0xC0) != 0x80;
+    return n;
+}
+
+std::string firstCharacters(const std::string& text, size_t count)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((uint8_t(text[i]) & 0xC0) != 0x80 && n++ == count)
+            return text.substr(0, i);
+    return text;
+}
+
+std::string lookupSlot(int i)
+{
+    constexpr size_t kSlot = 20;
+    const char* slot = R11103 + i * kSlot;
+    std::string_view text(slot, strnlen(slot, kSlot));
+    return isValidUtf8(text) ? std::string(text) : std::string();
+}
+
+bool lookupRises(const std::string& latest, const std::string& close)
+{
+    const float rise = std::strtof(latest.c_str(), nullptr) - std::strtof(close.c_str(), nullptr);
+    return double(rise) > 0.01;
+}
+
+const std::string& lookupPrice(const std::string& latest, const std::string& close)
+{
+    return std::strtof(latest.c_str(), nullptr) == 0 ? close : latest;
+}
+
+std::optional<std::string> sellableQuantity(std::optional<std::string>* account)
+{
+    const TradeDataEngine& engine = TradeDataEngine::Instance();
+    if (!engine.hasDictionary(11147)) {
+        if (account)
+            *account = engine.GFCX1019;
+        return engine.GFCX1061.empty() ? std::string("0") : engine.GFCX1061;
+    }
+    if (engine.CGMX11146.empty())
+        return std::string("0");
+    const HoldingTableList& first = engine.CGMX11146.front();
+    const std::vector<std::string>* tags = first.getWTHead();
+    const std::vector<std::string>* values = first.getWTField();
+    if (!tags || !values)
+        return std::nullopt;
+    std::optional<std::string> quantity;
+    for (size_t i = 0; i < std::min(tags->size(), values->size()); ++i) {
+        if ((*tags)[i] == "1061" && !quantity)
+            quantity = (*values)[i];
+        else if ((*tags)[i] == "1019" && account && !*account)
+            *account = (*values)[i];
+    }
+    return quantity;
 }
 
 } // namespace wt

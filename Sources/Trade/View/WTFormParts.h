@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
 namespace ui {
 class ActionSheetDelegate;
 class Label;
@@ -28,5 +33,26 @@ FormRow addFormRow(ui::View& view, int row, const char* title, double width, ui:
 // one button "确定" applies the row last chosen. The wheel starts at `row`.
 void showPickerSheet(ui::View* in, ui::PickerViewDataSource* source, ui::PickerViewDelegate* delegate,
                      ui::ActionSheetDelegate* sheetDelegate, int row, int rows);
+
+// One of the shareholder accounts of the current trade session.
+bool isSessionAccount(const std::string& account);
+
+// Characters (not bytes) of a UTF-8 text, and its first `count` characters.
+size_t characters(std::string_view text);
+std::string firstCharacters(const std::string& text, size_t count);
+// Slot i of the security lookup record R11103, as UTF-8 text; a slot that is not UTF-8 reads
+// as empty. Slots: 0 exchange code (1021), 1 market (1003), 2 latest price (1181), 3 previous
+// close (1178), 4 name (1037), 5 limit up (1172), 6 limit down (1173).
+std::string lookupSlot(int i);
+// Whether the looked-up latest price shows as rising: it exceeds the previous close by more
+// than 0.01 (single precision). The price shown is the latest, or the close when it is 0.
+bool lookupRises(const std::string& latest, const std::string& close);
+const std::string& lookupPrice(const std::string& latest, const std::string& close);
+
+// The sellable quantity of the last holdings reply (11147) of one row: tag 1061 of the first
+// record ("0" without records or without the value in the fixed layout); nothing when a record
+// of the dictionary layout lacks it. `account` receives the holding's account (tag 1019) when
+// the reply names one.
+std::optional<std::string> sellableQuantity(std::optional<std::string>* account);
 
 } // namespace wt

@@ -20,6 +20,8 @@
 #include "Trade/View/HistoryBargainTableHController.h"
 #include "Trade/View/HoldingTableController.h"
 #include "Trade/View/LuckyTableController.h"
+#include "Trade/View/MarketInquiryController.h"
+#include "Trade/View/MarketInquirySubController.h"
 #include "Trade/View/MineQSList.h"
 #include "Trade/View/PasswordForms.h"
 #include "Trade/View/ProtectorForm.h"
@@ -29,6 +31,9 @@
 #include "Trade/View/TradeMenu.h"
 #include "Trade/View/TradeOutsideScreen.h"
 #include "Trade/View/TradeSubMenus.h"
+#include "Trade/View/TransferEntrust.h"
+#include "Trade/View/TransferInquiry.h"
+#include "Trade/View/Warrant.h"
 #include "Trade/View/WTPlaceholderController.h"
 #include "Trade/View/WTScreenSetters.h"
 #include "Trade/View/WTShell.h"
@@ -71,11 +76,11 @@ const std::array<ScreenClass, WTViewControllerMgr::kScreenCount> kScreenClasses 
     { "FundOpenTableController" }, { "FundCompanyTable" }, { "FundOpenForm" }, { "TransferB2T" },
     { "TransferT2B" }, { "RemoveAccount", &make<RemoveAccount> }, { "DTradeLogin", &make<DTradeLogin> }, { "ProtectorForm", &make<ProtectorForm> }, { "ServiceInfo" },
     { "SynchCodes" }, { "EntrustSellJump", &make<EntrustSellJump> }, { "InitVerifed" }, { "TransferBank" }, { "TradeOutsideScreen", &make<TradeOutsideScreen> },
-    { "MineQSList", &make<MineQSList> }, { "FundEntrustForm" }, { "CheckingForm", &make<CheckingForm> }, { "CheckingTableController", &make<CheckingTableController> }, { "Warrant" },
+    { "MineQSList", &make<MineQSList> }, { "FundEntrustForm" }, { "CheckingForm", &make<CheckingForm> }, { "CheckingTableController", &make<CheckingTableController> }, { "Warrant", &make<Warrant> },
     { "AccountPass", &make<AccountPass> }, { "HistoryBargainForm", &make<HistoryBargainForm> }, { "HistoryBargainTableHController", &make<HistoryBargainTableHController> },
     { "FundMessageTableController" }, { "FundDividend" }, { "FundTransfer" }, { "BankBalance" },
-    { "StockTransfer" }, { "TransferEntrust" }, { "MarketInquiryController" }, { "MarketInquiryMenu", &make<MarketInquiryMenu> },
-    { "TransferInquiry" }, { "MarketInquirySubController" }, { "QJVerifed", nullptr, true }, { "QJFundMenu", &make<QJFundMenu> },
+    { "StockTransfer", &make<StockTransfer> }, { "TransferEntrust", &make<TransferEntrust> }, { "MarketInquiryController", &make<MarketInquiryController> }, { "MarketInquiryMenu", &make<MarketInquiryMenu> },
+    { "TransferInquiry", &make<TransferInquiry> }, { "MarketInquirySubController", &make<MarketInquirySubController> }, { "QJVerifed", nullptr, true }, { "QJFundMenu", &make<QJFundMenu> },
     { "QJLCController" }, { "FundMarketController" }, { "ChangePassword", &make<ChangePassword> }, { "FundsPass", &make<FundsPass> }, { "CCVerifed" },
     { "FundsCollecting" }, { "FundsFlitting" }, { "FundsInquiry" }, { "FundsForm" }, { "HistoryFundsInquiry" },
     { "FundsAccount" }, { "HistoryMenu", &make<HistoryMenu>, true }, { "Other", &make<Other>, true },

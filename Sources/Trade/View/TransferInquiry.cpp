@@ -1,0 +1,102 @@
+#include "Trade/View/TransferInquiry.h"
+
+#include "Core/Log.h"
+#include "Trade/View/WTFormParts.h"
+#include "Trade/View/WTViewControllerMgr.h"
+#include "UI/Button.h"
+#include "UI/Label.h"
+#include "UI/Screen.h"
+#include "UI/TextField.h"
+
+const std::vector<TransferInquiry::Kind> TransferInquiry::kKinds {
+    { "意向买入", "64" }, { "意向卖出", "65" }, { "定价买入", "66" }, { "定价卖出", "67" },
+    { "成交确认买入", "68" }, { "成交确认卖出", "69" }, { "全部", "" },
+};
+
+void TransferInquiry::loadView()
+{
+    setTitle("意向行情查询");
+    auto view = std::make_unique<ui::View>(ui::Screen::bounds());
+    view->setBackgroundColor(gfx::Color::black());
+    const double wide = ui::Screen::kWidth - wt::kFormLabelWidth;
+    // The query sends the code of the quote it came from, so the field only shows it.
+    m_code = wt::addFormRow(*view, 0, "证券代码", wide, &m_filter).field;
+    m_code->setKeyboardType(ui::KeyboardType::NumberPad);
+    m_code->setEnabled(false);
+    m_kind = wt::addFormRow(*view, 1, "买卖标志", wide - 40, &m_filter).field;
+    m_kind->setKeyboardType(ui::KeyboardType::NumberPad);
+    m_kind->setEnabled(false);
+    auto choose = ui::Button::create(ui::ButtonType::RoundedRect, { 280, 45, 40, 40 });
+    choose->setTitle("选择");
+    choose->setTitleColor(gfx::Color::black());
+    choose->addTarget(this, [this](ui::Control&) { SignDone(); }, ui::ControlEventTouchUpInside);
+    view->addSubview(std::move(choose));
+    auto query = ui::Button::create(ui::ButtonType::RoundedRect, { 0, 90, ui::Screen::kWidth, 45 });
+    query->setTitle("查询");
+    query->setTitleColor(gfx::Color::black());
+    query->setTag(0);
+    query->addTarget(this, [this](ui::Control& sender) { iconAction(static_cast<ui::Button*>(&sender)); },
+                     ui::ControlEventTouchDown);
+    view->addSubview(std::move(query));
+    setView(std::move(view));
+}
+
+void TransferInquiry::viewWillAppear(bool animated)
+{
+    WTTableViewBaseController::viewWillAppear(animated);
+    Signrow = 0;
+    SignArray.clear();
+    for (const Kind& kind : kKinds)
+        SignArray.emplace_back(kind.text);
+    m_kind->setText(SignArray.front());
+    m_code->setText(code);
+}
+
+void TransferInquiry::viewWillDisappear(bool animated)
+{
+    WTTableViewBaseController::viewWillDisappear(animated);
+    m_code->resignFirstResponder();
+    m_kind->resignFirstResponder();
+}
+
+void TransferInquiry::SignDone()
+{
+    if (!SignArray.empty())
+        wt::showPickerSheet(view(), this, this, this, Signrow, int(SignArray.size()));
+}
+
+void TransferInquiry::iconAction(ui::Button* sender)
+{
+    if (!sender || sender->tag() != 0)
+        return;
+    const Kind& kind = kKinds[size_t(Signrow)];
+    base::log::system("quote query: code %s kind %s", code.c_str(), kind.code);
+    WTViewControllerMgr::Instance().switchCurView(64, code, std::string(kind.code));
+}
+
+int TransferInquiry::numberOfComponentsInPickerView(ui::PickerView&)
+{
+    return 1;
+}
+
+int TransferInquiry::numberOfRowsInComponent(ui::PickerView&, int)
+{
+    return int(SignArray.size());
+}
+
+std::string TransferInquiry::titleForRow(ui::PickerView&, int row, int)
+{
+    return row >= 0 && size_t(row) < SignArray.size() ? SignArray[size_t(row)] : std::string();
+}
+
+void TransferInquiry::didSelectRow(ui::PickerView&, int row, int)
+{
+    if (row >= 0 && size_t(row) < kKinds.size())
+        Signrow = row;
+}
+
+void TransferInquiry::clickedButtonAtIndex(ui::ActionSheet&, int)
+{
+    if (!SignArray.empty())
+        m_kind->setText(SignArray[size_t(Signrow)]);
+}

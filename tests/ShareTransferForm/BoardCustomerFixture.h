@@ -1,0 +1,60 @@
+#pragma once
+
+#include "tests/OrderForms/OrderFormFixture.h"
+
+#include "Simulator/TradeAccounts.h"
+#include "Trade/View/TransferEntrust.h"
+#include "Trade/View/Warrant.h"
+#include "UI/ScrollView.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+// The back office's third customer, 10086003: Shanghai and Shenzhen shareholder accounts, one on
+// the quoted share-transfer board (exchange code "9", which the board's lookups answer), and
+// 5000 of the made-up warrant 580990.
+class BoardCustomer : public OrderForms {
+protected:
+    static constexpr const char* kShanghai = "A08600301";
+    static constexpr const char* kShenzhen = "010860030";
+    static constexpr const char* kBoard = "B08600309";
+    static constexpr const char* kBoardCode = "430017";
+
+    void logInBoardCustomer()
+    {
+        TradeDataEngine& engine = TradeDataEngine::Instance();
+        engine.requestD("云岫证券", 0, "13800138000", 2);
+        ASSERT_TRUE(runUntilReplied(kKeyExchange));
+        std::strcpy(TRADEPASS, "333333");
+        replies.functions.clear();
+        ASSERT_TRUE(engine.request11100("333333", "0103", "10086003", "10", "13800138000", "0", "10086003", "-1", 1));
+        ASSERT_TRUE(runUntilReplied(11100));
+        ASSERT_TRUE(hasTradeSession()) << engine.Str21009;
+        ASSERT_EQ((std::vector<std::string> { kShanghai, kShenzhen, kBoard }), engine.GDYD1019);
+        replies.functions.clear();
+    }
+    Warrant* warrant() { return dynamic_cast<Warrant*>(WTViewControllerMgr::Instance().CatchUIViewControl(51)); }
+    TransferEntrust* transfer()
+    {
+        return dynamic_cast<TransferEntrust*>(WTViewControllerMgr::Instance().CatchUIViewControl(60));
+    }
+    // The share-transfer menu over the trade menu, then the row of that kind.
+    TransferEntrust* openKind(const char* title)
+    {
+        openOverMenu(59);
+        EXPECT_TRUE(tapRow(title)) << title;
+        return transfer();
+    }
+    // The fields of a request after its session head, from `first` on.
+    static std::string fieldsFrom(const std::string& text, const std::string& first)
+    {
+        const size_t at = text.find("|" + first + "=");
+        return at == std::string::npos ? text : text.substr(at);
+    }
+    // Every counted request of a function up to now, also those still on their way (real time).
+    size_t sentNow(std::string_view function, double seconds = 0.3)
+    {
+        return sentCountSettled(function, sentCount(function) + 1, seconds);
+    }
+};
