@@ -1,5 +1,8 @@
 #include "tests/OrderForms/OrderFormFixture.h"
 
+#include "Trade/View/TradeQueryList.h"
+#include "Trade/View/TradeQueryTable.h"
+
 
 #include <cstdio>
 #include <cstdlib>
@@ -126,6 +129,58 @@ TEST_F(OrderRoad, SellAHoldingOnTheSellFormAndFromTheHoldings)
     ASSERT_EQ(2u, orders.size());
     for (const std::string& order : orders)
         EXPECT_NE(std::string::npos, order.find(" 10086001 " + held->code + " 1 100 ")) << order;
+}
+
+// From the holdings list as a user goes: the row's sale on screen 43, then among today's orders.
+TEST_F(OrderRoad, AHoldingsRowIsSoldAndTheSaleIsAmongTodaysOrders)
+{
+    logInThroughTheScreens();
+    replies.functions.clear();
+    ASSERT_TRUE(tapRow("持股明细"));
+    ASSERT_TRUE(runUntilReplied(11146));
+    settle();
+    auto* holdings = dynamic_cast<TradeQueryTable*>(host.topViewController());
+    ASSERT_NE(nullptr, holdings);
+    // The row of a holding the back office lets sell, whatever columns the list shows.
+    const sim::trade::Holding* held = sellable();
+    ASSERT_NE(nullptr, held);
+    const std::string code = held->code.substr(2);
+    const auto& rows = holdings->listRowView()->m_rows;
+    int row = -1;
+    for (size_t i = 0; i < rows.size() && row < 0; ++i)
+        for (const WT_ITEM& cell : rows[i].m_items)
+            if (cell.m_title == code)
+                row = int(i);
+    ASSERT_GE(row, 0) << code;
+    WTListViewBase* grid = holdings->listRowView();
+    replies.functions.clear();
+    host.tap(grid->convertPointTo({ 40, grid->rtList.y() + grid->getRowHeight() * (row + 0.5) }, nullptr));
+    settle(0.3);
+    ASSERT_EQ("M0 T0 T43", stack());
+    OrderForm* jump = form(43);
+    EXPECT_EQ(code, jump->field(1)->text());
+    ASSERT_TRUE(runUntilReplied(11146));
+    EXPECT_EQ(std::to_string(held->available), jump->field(5)->text());
+    const std::string shown = placeOrder(jump, "100");
+    ASSERT_EQ(0u, shown.find(OrderForm::kAccepted)) << shown;
+    const std::string contract = shown.substr(std::string(OrderForm::kAccepted).size());
+    settle(0.4);
+    ASSERT_EQ("M0 T0", stack());
+
+    replies.functions.clear();
+    ASSERT_TRUE(tapRow("当日委托"));
+    ASSERT_TRUE(runUntilReplied(11134));
+    settle();
+    auto* orders = dynamic_cast<TradeQueryTable*>(host.topViewController());
+    ASSERT_NE(nullptr, orders);
+    bool listed = false;
+    for (const WT_ITEM_ROW& order : orders->listRowView()->m_rows) {
+        auto shows = [&order](const std::string& text) {
+            return std::any_of(order.m_items.begin(), order.m_items.end(), [&](const WT_ITEM& cell) { return cell.m_title == text; });
+        };
+        listed |= shows(contract) && shows(code) && shows("卖出");
+    }
+    EXPECT_TRUE(listed) << contract;
 }
 
 } // namespace

@@ -56,15 +56,19 @@ protected:
         return v(m->getSecuritiesCode()) + "/" + v(m->getSeatCode()) + "/" + v(m->getPromiseCode()) + "/" + v(m->getType()) +
                "/" + v(m->getType2());
     }
-    // The share-transfer menu, its quote list with the two quotes, a tap on quote `row`.
-    void tapQuote(int row)
+    // The share-transfer menu and its quote list with the two quotes.
+    TradeQueryTable* showQuotes()
     {
         registry->switchCurView(59);
         settle(0.01);
         TradeQueryTable* quoteList = open(61);
         reply(12075, quotes(2, { kFull, kNoSeat }));
         settle(0.01);
-        tapRow(quoteList, row);
+        return quoteList;
+    }
+    void tapQuote(int row)
+    {
+        tapRow(showQuotes(), row);
         settle(0.01);
     }
 };
@@ -99,14 +103,18 @@ TEST_F(QuoteLists, QuotesShowInTheFourteenColumnsAndATapHandsTheQuoteOver)
 TEST_F(QuoteLists, WithADictionaryTheKindShowsAsSentAndNoEarlierValueIsHandedOver)
 {
     giveDictionary(12075, { "序列号", "代码", "标志", "说明", "席位", "约定序号" }, { "1346", "1036", "1026", "1027", "1059", "1347" });
-    tapQuote(0);
-    TradeQueryTable* screen = list(61);
+    TradeQueryTable* screen = showQuotes();
     EXPECT_EQ((std::vector<std::string> { "1", "430017", "64", "意向买入", "080100", "" }), rowTexts(screen, 0));
     EXPECT_EQ((std::vector<std::string> { "2", "430125", "65", "意向卖出", "--", "P2" }), rowTexts(screen, 1));
+    tapRow(screen, 0);
+    settle(0.01);
     EXPECT_EQ("M T59 T61 T62", stack());
     // The seat by its tag, the kind from the description; no operable-type column.
     EXPECT_EQ("430017/080100//(none)/64", menuValues());
     leave();
+    // Shown again, the list asks again.
+    reply(12075, quotes(2, { kFull, kNoSeat }));
+    settle(0.01);
     tapRow(screen, 1);
     settle(0.01);
     // The second quote has no seat: the first one's is not handed on.

@@ -1,6 +1,8 @@
 #include "tests/ShareTransferForm/BoardCustomerFixture.h"
 
 #include "Trade/View/EntrustSellJump.h"
+#include "Trade/View/TradeQueryList.h"
+#include "Trade/View/TradeQueryTable.h"
 #include "Trade/View/TradeSubMenus.h"
 #include "UI/AlertView.h"
 
@@ -44,10 +46,10 @@ TEST_F(BoardCustomer, ShareTransferMenuOpensEachKindWithItsRowsAndButton)
         ASSERT_EQ("M0 T0 T59 T60", stack());
         EXPECT_EQ(c.kind, form->kindNumber());
         EXPECT_EQ(c.title, form->title());
-        for (const char* caption : { c.buy ? "买入价格" : "卖出价格", c.buy ? "买入数量" : "买入数量", c.buy ? "可买数量" : "可卖数量",
-                                     "股东代码", "证券代码", "股票名称", "涨停价格", "跌停价格" })
-            if (std::string_view(caption) != "买入数量" || c.buy)
-                EXPECT_NE(nullptr, host.findViewWithText(caption)) << caption;
+        for (const char* caption : { c.buy ? "买入价格" : "卖出价格", c.buy ? "买入数量" : "卖出数量", c.buy ? "可买数量" : "可卖数量",
+                                     "股东代码", "证券代码", "股票名称", "涨停价格", "跌停价格" }) {
+            EXPECT_NE(nullptr, host.findViewWithText(caption)) << caption;
+        }
         // The available quantity above the name and latest price.
         EXPECT_EQ(180, rowY(form->field(5)));
         EXPECT_EQ(225, rowY(form->field(4)));
@@ -56,13 +58,13 @@ TEST_F(BoardCustomer, ShareTransferMenuOpensEachKindWithItsRowsAndButton)
         EXPECT_EQ(c.promise, rowY(form->promiseField()));
         EXPECT_FALSE(form->confirmButton()->isHidden());
         EXPECT_EQ((gfx::Rect { 0, c.submit, 320, 45 }), form->confirmButton()->frame());
-        if (c.content > 0)
+        if (c.content > 0) {
             EXPECT_EQ(c.content, dynamic_cast<ui::ScrollView*>(form->view())->contentSize().height);
+        }
         EXPECT_EQ("", form->field(1)->text());
-        if (c.kind == 5)
-            EXPECT_TRUE(host.renderPNG(renderPath("transfer-deal-buy@2x.png"), 2));
-        if (c.kind == 2)
-            EXPECT_TRUE(host.renderPNG(renderPath("transfer-intention-sell@2x.png"), 2));
+        if (c.kind == 5 || c.kind == 2) {
+            EXPECT_TRUE(host.renderPNG(renderPath(c.kind == 5 ? "transfer-deal-buy@2x.png" : "transfer-intention-sell@2x.png"), 2));
+        }
     }
     // Leaving takes the kind rows and empties the fields.
     TransferEntrust* form = transfer();
@@ -89,17 +91,21 @@ TEST_F(BoardCustomer, EveryKindOrdersWithItsCodeAndOnlyDealsNameTheCounterparty)
         EXPECT_EQ(kBoard, form->field(0)->text());
         EXPECT_EQ("3.50", form->field(2)->text());
         const std::string code = TransferEntrust::kLayouts[size_t(kind - 1)].code;
-        if (c.buy)
+        if (c.buy) {
             EXPECT_EQ("|1026=" + code + "|1021=9|1019=B08600309|1003=9|1036=430017|1041=3.50|1078=0|1247=0|",
                       fieldsFrom(lastSent("11110"), "1026"));
-        else
+        } else {
             EXPECT_EQ("|1019=B08600309|1036=430017|1206=0|1277=1|", fieldsFrom(lastSent("11146"), "1019"));
+        }
         EXPECT_FALSE(form->field(5)->text().empty());
+        type(form->field(3), "1000");
+        // A deal confirmation's rows and button lie below the screen's edge: scrolled to first.
+        dynamic_cast<ui::ScrollView*>(form->view())->setContentOffset({ 0, c.submit > 400 ? 200.0 : 0.0 });
+        settle();
         if (form->seatField()) {
             type(form->seatField(), "080100");
             type(form->promiseField(), "100001");
         }
-        type(form->field(3), "1000");
         ASSERT_TRUE(tapRow("确定"));
         ASSERT_EQ(1u, host.alerts().size());
         EXPECT_EQ("信息", host.alerts()[0].title);
@@ -141,7 +147,7 @@ TEST_F(BoardCustomer, AQuotesCodeSeatAndAgreementFillTheFormAndGoOut)
     EXPECT_EQ("|1003=0|1036=430017|", fieldsFrom(lastSent("11102"), "1003"));
     EXPECT_EQ(kBoard, form->field(0)->text());
     form->field(3)->setText("500");
-    ASSERT_TRUE(tapRow("确定"));
+    pressAtOnce(form->confirmButton());
     // What the confirmation showed goes out, whatever is typed meanwhile.
     form->seatField()->setText("999999");
     ASSERT_TRUE(pressAlertButton("确定"));

@@ -92,8 +92,9 @@ TEST_F(BoardCustomer, WarrantCodeIsLookedUpWholeAtItsSixthCharacter)
             host.typeText(c.code);
         settle();
         EXPECT_EQ(before + size_t(c.lookups), sentNow("11102"));
-        if (c.lookups)
+        if (c.lookups) {
             EXPECT_EQ("|1003=0|1036=" + c.code + "|", fieldsFrom(lastSent("11102"), "1003"));
+        }
         EXPECT_EQ(c.shown, alertMessages());
         closeAlerts();
         if (w->field(1)->isEditing())

@@ -3,21 +3,14 @@
 #include "Core/Log.h"
 #include "Trade/View/MarketInquiryController.h"
 #include "Trade/View/WTAlerts.h"
+#include "Trade/View/WTFormParts.h"
 #include "Trade/View/WTViewControllerMgr.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
 
 constexpr size_t kFilterField = 20;
-
-bool isAlphanumeric(const std::string& text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    });
-}
 
 } // namespace
 
@@ -42,8 +35,8 @@ bool MarketInquirySubController::requestPage(int start) const
 {
     std::string code, kind;
     if (gpcode && gpcodeType) {
-        if (!isAlphanumeric(*gpcode) || !isAlphanumeric(*gpcodeType) || !wt::fieldText(*gpcode, kFilterField, false, code)
-            || !wt::fieldText(*gpcodeType, kFilterField, false, kind)) {
+        if (!wt::isAlphanumeric(*gpcode) || !wt::isAlphanumeric(*gpcodeType)
+            || !wt::fieldText(*gpcode, kFilterField, false, code) || !wt::fieldText(*gpcodeType, kFilterField, false, kind)) {
             base::log::system("filtered quotes: a filter that is no code or kind, nothing asked for");
             return false;
         }

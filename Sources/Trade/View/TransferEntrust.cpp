@@ -39,17 +39,7 @@ constexpr OrderForm::Kind kindOf(const char* title, const char* code, bool buy)
     };
 }
 
-bool isAlphanumeric(const std::string& text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    });
-}
 
-bool isDigits(const std::string& text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
 
 } // namespace
 
@@ -86,7 +76,7 @@ void TransferEntrust::resetOnAppearance()
         // A quote's code: cut to the six characters of a code and looked up only when it is one.
         str1036 = wt::firstCharacters(gpcode, 6);
         tx1->setText(str1036);
-        if (isDigits(str1036))
+        if (wt::isDigits(str1036))
             sendLookup(str1036);
     }
     intvalue = listType;
@@ -94,6 +84,8 @@ void TransferEntrust::resetOnAppearance()
     // An unknown kind never borrows the previous one: it cannot be ordered.
     setKind(shown ? kKinds[size_t(intvalue - 1)] : kNoKindShown);
     removeKindRows();
+    // Each kind is a new form: shown from its top.
+    findView->setContentOffset({ 0, 0 });
     if (shown) {
         buildKindRows(*shown);
         m_confirm->setHidden(false);
@@ -198,11 +190,11 @@ std::string TransferEntrust::submitRefusal() const
         return kNoKind;
     if (tx0->text().empty())
         return kNoAccount;
-    if (!isDigits(tx1->text()))
+    if (!wt::isDigits(tx1->text()))
         return kBadCode;
-    if (tx9 && !isAlphanumeric(tx9->text()))
+    if (tx9 && !wt::isAlphanumeric(tx9->text()))
         return kBadSeat;
-    if (tx10 && !isAlphanumeric(tx10->text()))
+    if (tx10 && !wt::isAlphanumeric(tx10->text()))
         return kBadPromise;
     return {};
 }

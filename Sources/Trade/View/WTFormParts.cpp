@@ -58,6 +58,18 @@ bool isSessionAccount(const std::string& account)
     return std::find(accounts.begin(), accounts.end(), account) != accounts.end();
 }
 
+bool isDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool isAlphanumeric(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
 size_t characters(std::string_view text)
 {
     size_t n = 0;

@@ -37,6 +37,11 @@ void showPickerSheet(ui::View* in, ui::PickerViewDataSource* source, ui::PickerV
 // One of the shareholder accounts of the current trade session.
 bool isSessionAccount(const std::string& account);
 
+// A code of digits only (not empty); letters and digits only (a seat, an agreement number, a
+// filter): nothing that could add a field to a trade text.
+bool isDigits(std::string_view text);
+bool isAlphanumeric(std::string_view text);
+
 // Characters (not bytes) of a UTF-8 text, and its first `count` characters.
 size_t characters(std::string_view text);
 std::string firstCharacters(const std::string& text, size_t count);

@@ -22,11 +22,6 @@ constexpr size_t kField = 20;
 constexpr size_t kCodeBuffer = 10;
 constexpr size_t kCodeLength = 6;
 
-bool isDigits(const std::string& text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 } // namespace
 
 Warrant::Warrant() = default;
@@ -211,17 +206,17 @@ void Warrant::iconAction(ui::Button* sender)
     if (!sender || sender->tag() != 0)
         return;
     const std::string account = tx0->text(), code = tx1->text(), price = tx2->text(), quantity = tx3->text();
-    const char* refusal = code.empty()                                  ? OrderForm::kNoCode
-                          : price.empty()                               ? kNoPrice
-                          : quantity.empty()                            ? kNoQuantity
-                          : wt::characters(code) != kCodeLength         ? OrderForm::kShortCode
-                          : !isDigits(code)                             ? kBadCode
+    const char* refusal = code.empty()                              ? OrderForm::kNoCode
+                          : price.empty()                           ? kNoPrice
+                          : quantity.empty()                        ? kNoQuantity
+                          : wt::characters(code) != kCodeLength     ? OrderForm::kShortCode
+                          : !wt::isDigits(code)                     ? kBadCode
                           // The exercise carries the exchange of the looked-up code: no other.
-                          : m_quotedCode != code                        ? OrderForm::kNotLookedUp
-                          : m_quotedSession != tradeSessionSerial()     ? OrderForm::kNotLookedUp
-                          : account.empty()                             ? kNoAccount
-                          : !wt::isSessionAccount(account)              ? OrderForm::kForeignAccount
-                                                                        : nullptr;
+                          : m_quotedCode != code                    ? OrderForm::kNotLookedUp
+                          : m_quotedSession != tradeSessionSerial() ? OrderForm::kNotLookedUp
+                          : account.empty()                         ? kNoAccount
+                          : !wt::isSessionAccount(account)          ? OrderForm::kForeignAccount
+                                                                    : nullptr;
     if (refusal) {
         wt::showInfo(refusal);
         return;
