@@ -1152,7 +1152,7 @@ std::string TradeBackOffice::holdings(const Request& r, TradeAccount& a)
 {
     std::vector<Row> rows;
     for (const Holding& h : a.holdings) {
-        if (h.code.compare(2, std::string::npos, kWarrantCode) == 0) {
+        if (h.code == std::string("SH") + kWarrantCode) {
             const Shareholder* holder = a.shareholder("SH");
             const std::string account = holder ? holder->account : "";
             if ((r.value(1019).empty() || r.value(1019) == account) && (r.value(1036).empty() || r.value(1036) == kWarrantCode))

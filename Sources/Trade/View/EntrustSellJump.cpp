@@ -52,7 +52,7 @@ void EntrustSellJump::chooseAccount(const std::string& exchange)
     }
     if (handedOver)
         return;
-    selectrow = 0;
+    m_accounts.selectrow = 0;
     tx0->setText({});
     OrderForm::chooseAccount(exchange);
 }

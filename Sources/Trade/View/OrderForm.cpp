@@ -118,7 +118,7 @@ void OrderForm::loadView()
     const std::vector<std::string>& accounts = TradeDataEngine::Instance().GDYD1019;
     if (!accounts.empty()) {
         tx0->setText(accounts.front());
-        mArray = accounts;
+        m_accounts.mArray = accounts;
     }
     if (bcodesend && m_kind->lockAtOnce) {
         lockCode(true);
@@ -141,9 +141,7 @@ void OrderForm::forgetOtherSession()
     clearFields();
     for (ui::TextField* typed : { tx0, tx1, tx3 })
         typed->setText({});
-    mArray.clear();
-    selectrow = 0;
-    m_wheelRow = 0;
+    m_accounts.clear();
     str1036.clear();
     m_lookupCode.clear();
 }
@@ -161,18 +159,16 @@ void OrderForm::setKind(const Kind& kind)
 
 void OrderForm::resetOnAppearance()
 {
-    selectrow = 0;
-    m_wheelRow = 0;
+    m_accounts.clear();
     if (!bcodesend) {
         tx1->setAlpha(1.0);
         tx1->setEnabled(true);
     }
-    mArray.clear();
     const std::vector<std::string>& accounts = TradeDataEngine::Instance().GDYD1019;
     if (accounts.empty())
         return;
     tx0->setText(accounts.front());
-    mArray = accounts;
+    m_accounts.mArray = accounts;
 }
 
 void OrderForm::viewWillDisappear(bool animated)
@@ -185,7 +181,7 @@ void OrderForm::viewWillDisappear(bool animated)
 void OrderForm::viewDidDisappear(bool animated)
 {
     WTTableViewBaseController::viewDidDisappear(animated);
-    selectrow = 0;
+    m_accounts.selectrow = 0;
     bcodesend = false;
     gc1036.clear();
     clearFields();
@@ -342,7 +338,7 @@ size_t OrderForm::accountCount()
 
 void OrderForm::selectAccount(size_t i)
 {
-    selectrow = int(i);
+    m_accounts.selectrow = int(i);
     tx0->setText(TradeDataEngine::Instance().GDYD1019[i]);
 }
 
@@ -437,35 +433,12 @@ void OrderForm::clickedButtonAtIndex(ui::AlertView& alert, int index)
 
 void OrderForm::done()
 {
-    // The wheel shows the row the user last turned to, not the account a reply chose.
-    if (!mArray.empty())
-        wt::showPickerSheet(view(), this, this, this, m_wheelRow, int(mArray.size()));
+    m_accounts.show(view(), this);
 }
 
 void OrderForm::clickedButtonAtIndex(ui::ActionSheet&, int)
 {
-    if (selectrow >= 0 && size_t(selectrow) < mArray.size())
-        tx0->setText(mArray[size_t(selectrow)]);
-}
-
-int OrderForm::numberOfComponentsInPickerView(ui::PickerView&)
-{
-    return 1;
-}
-
-int OrderForm::numberOfRowsInComponent(ui::PickerView&, int)
-{
-    return int(mArray.size());
-}
-
-std::string OrderForm::titleForRow(ui::PickerView&, int row, int)
-{
-    return row >= 0 && size_t(row) < mArray.size() ? mArray[size_t(row)] : std::string();
-}
-
-void OrderForm::didSelectRow(ui::PickerView&, int row, int)
-{
-    selectrow = row;
-    m_wheelRow = row;
-    base::log::system("selectrow:%d", row);
+    // A row chosen by a lookup may lie beyond an older copy of the list: then the field stays.
+    if (const std::string* account = m_accounts.chosen())
+        tx0->setText(*account);
 }

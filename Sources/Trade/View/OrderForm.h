@@ -2,11 +2,11 @@
 
 #include "Trade/DataProvider/WTDataEngineOberverInterface.h"
 #include "Trade/View/TradeInputFilter.h"
+#include "Trade/View/WTFormParts.h"
 #include "Trade/View/WTScreenSetters.h"
 #include "Trade/View/WTTableViewBaseController.h"
 #include "UI/ActionSheet.h"
 #include "UI/AlertView.h"
-#include "UI/PickerView.h"
 #include "UI/Weak.h"
 
 #include <optional>
@@ -29,8 +29,7 @@ class TextField;
 // type tag; the reply fills the prices, chooses the account and asks for the quantity. "确定"
 // checks the input, shows a confirmation of the values it captures and sends exactly those.
 class OrderForm : public WTTableViewBaseController, public WTScreenSetters, public WTDataEngineOberverInterface,
-                  public ui::PickerViewDataSource, public ui::PickerViewDelegate, public ui::ActionSheetDelegate,
-                  public ui::AlertViewDelegate {
+                  public ui::ActionSheetDelegate, public ui::AlertViewDelegate {
 public:
     static constexpr const char* kNoCode = "  股票代码必须填写。";
     static constexpr const char* kShortCode = "  股票代码须为完整 6 位。";
@@ -78,14 +77,10 @@ public:
 
     void responseC(int function, void* userobj) override;
 
-    int numberOfComponentsInPickerView(ui::PickerView& picker) override;
-    int numberOfRowsInComponent(ui::PickerView& picker, int component) override;
-    std::string titleForRow(ui::PickerView& picker, int row, int component) override;
-    void didSelectRow(ui::PickerView& picker, int row, int component) override;
     void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
     void clickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
-    int getSelectRow() const { return selectrow; }
+    int getSelectRow() const { return m_accounts.selectrow; }
     ui::TextField* field(int n) const;
     ui::Label* nameLabel() const { return ts4; }
     ui::Label* bracketName() const { return tsname; }
@@ -163,8 +158,7 @@ protected:
     ui::Label* ts4 { nullptr };
     ui::Label* m_availableLabel { nullptr };
     ui::Button* m_confirm { nullptr };
-    std::vector<std::string> mArray;
-    int selectrow { 0 };
+    wt::AccountPicker m_accounts;
     std::string str1036;
     // bbuysend / bsellsend: the code came from a chart screen and stays fixed for the visit.
     bool bcodesend { false };
@@ -190,7 +184,6 @@ private:
     std::string m_lookupCode;
     unsigned m_session { 0 };
     unsigned m_quotedSession { 0 };
-    int m_wheelRow { 0 };
     Order m_confirmed;
     ui::Weak<ui::AlertView> message;
     ui::Weak<ui::AlertView> okmsg;

@@ -1,5 +1,6 @@
 #include "Trade/View/WTFormParts.h"
 
+#include "Core/Log.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/DataProvider/TradeText.h"
@@ -50,6 +51,47 @@ void showPickerSheet(ui::View* in, ui::PickerViewDataSource* source, ui::PickerV
         picker->selectRow(row, 0, false);
     sheet->addSubview(std::move(picker));
     ui::ActionSheet::showInView(std::move(sheet), in);
+}
+
+void AccountPicker::clear()
+{
+    mArray.clear();
+    selectrow = 0;
+    wheelRow = 0;
+}
+
+void AccountPicker::show(ui::View* in, ui::ActionSheetDelegate* sheetDelegate)
+{
+    // The wheel shows the row the user last turned to, not the account a reply chose.
+    if (!mArray.empty())
+        showPickerSheet(in, this, this, sheetDelegate, wheelRow, int(mArray.size()));
+}
+
+const std::string* AccountPicker::chosen() const
+{
+    return selectrow >= 0 && size_t(selectrow) < mArray.size() ? &mArray[size_t(selectrow)] : nullptr;
+}
+
+int AccountPicker::numberOfComponentsInPickerView(ui::PickerView&)
+{
+    return 1;
+}
+
+int AccountPicker::numberOfRowsInComponent(ui::PickerView&, int)
+{
+    return int(mArray.size());
+}
+
+std::string AccountPicker::titleForRow(ui::PickerView&, int row, int)
+{
+    return row >= 0 && size_t(row) < mArray.size() ? mArray[size_t(row)] : std::string();
+}
+
+void AccountPicker::didSelectRow(ui::PickerView&, int row, int)
+{
+    selectrow = row;
+    wheelRow = row;
+    base::log::system("selectrow:%d", row);
 }
 
 bool isSessionAccount(const std::string& account)

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "UI/PickerView.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ui {
 class ActionSheetDelegate;
 class Label;
-class PickerViewDataSource;
-class PickerViewDelegate;
 class TextField;
 class TextFieldDelegate;
 class View;
@@ -33,6 +34,26 @@ FormRow addFormRow(ui::View& view, int row, const char* title, double width, ui:
 // one button "确定" applies the row last chosen. The wheel starts at `row`.
 void showPickerSheet(ui::View* in, ui::PickerViewDataSource* source, ui::PickerViewDelegate* delegate,
                      ui::ActionSheetDelegate* sheetDelegate, int row, int rows);
+
+// The account choice of an order form: the accounts offered on the wheel, the row chosen last
+// (by the wheel or by a reply) and the row the wheel stands on.
+class AccountPicker final : public ui::PickerViewDataSource, public ui::PickerViewDelegate {
+public:
+    void clear();
+    // The picker sheet over `in`, its "确定" reported to `sheetDelegate`; nothing without accounts.
+    void show(ui::View* in, ui::ActionSheetDelegate* sheetDelegate);
+    // The account of the chosen row; none when the row lies beyond the accounts.
+    const std::string* chosen() const;
+
+    int numberOfComponentsInPickerView(ui::PickerView& picker) override;
+    int numberOfRowsInComponent(ui::PickerView& picker, int component) override;
+    std::string titleForRow(ui::PickerView& picker, int row, int component) override;
+    void didSelectRow(ui::PickerView& picker, int row, int component) override;
+
+    std::vector<std::string> mArray;
+    int selectrow { 0 };
+    int wheelRow { 0 };
+};
 
 // One of the shareholder accounts of the current trade session.
 bool isSessionAccount(const std::string& account);

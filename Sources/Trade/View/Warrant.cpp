@@ -88,15 +88,15 @@ void Warrant::loadView()
 // The accounts of the session shown now; the account field keeps a choice still among them.
 void Warrant::takeAccounts()
 {
-    mArray = TradeDataEngine::Instance().GDYD1019;
-    if (selectrow < 0 || size_t(selectrow) >= mArray.size())
-        selectrow = 0;
-    if (m_wheelRow >= int(mArray.size()))
-        m_wheelRow = 0;
-    if (mArray.empty())
+    m_accounts.mArray = TradeDataEngine::Instance().GDYD1019;
+    if (m_accounts.selectrow < 0 || size_t(m_accounts.selectrow) >= m_accounts.mArray.size())
+        m_accounts.selectrow = 0;
+    if (m_accounts.wheelRow >= int(m_accounts.mArray.size()))
+        m_accounts.wheelRow = 0;
+    if (m_accounts.mArray.empty())
         tx0->setText({});
-    else if (std::find(mArray.begin(), mArray.end(), tx0->text()) == mArray.end())
-        tx0->setText(mArray.front());
+    else if (std::find(m_accounts.mArray.begin(), m_accounts.mArray.end(), tx0->text()) == m_accounts.mArray.end())
+        tx0->setText(m_accounts.mArray.front());
 }
 
 void Warrant::viewWillAppear(bool animated)
@@ -109,8 +109,7 @@ void Warrant::viewWillAppear(bool animated)
             field(n)->setText({});
         forgetQuote();
         m_lookupCode.clear();
-        selectrow = 0;
-        m_wheelRow = 0;
+        m_accounts.clear();
     }
     takeAccounts();
 }
@@ -191,7 +190,7 @@ void Warrant::lookupAnswered()
     const size_t accounts = std::min(engine.GDYD1019.size(), engine.GDYD1021.size());
     for (size_t i = 0; i < accounts; ++i) {
         if (engine.GDYD1021[i] == exchange) {
-            selectrow = int(i);
+            m_accounts.selectrow = int(i);
             tx0->setText(engine.GDYD1019[i]);
         }
     }
@@ -238,34 +237,12 @@ void Warrant::clickedButtonAtIndex(ui::AlertView&, int) {}
 
 void Warrant::done()
 {
-    if (!mArray.empty())
-        wt::showPickerSheet(view(), this, this, this, m_wheelRow, int(mArray.size()));
+    m_accounts.show(view(), this);
 }
 
 void Warrant::clickedButtonAtIndex(ui::ActionSheet&, int)
 {
     // A row chosen by a lookup may lie beyond an older copy of the list: then the field stays.
-    if (selectrow >= 0 && size_t(selectrow) < mArray.size())
-        tx0->setText(mArray[size_t(selectrow)]);
-}
-
-int Warrant::numberOfComponentsInPickerView(ui::PickerView&)
-{
-    return 1;
-}
-
-int Warrant::numberOfRowsInComponent(ui::PickerView&, int)
-{
-    return int(mArray.size());
-}
-
-std::string Warrant::titleForRow(ui::PickerView&, int row, int)
-{
-    return row >= 0 && size_t(row) < mArray.size() ? mArray[size_t(row)] : std::string();
-}
-
-void Warrant::didSelectRow(ui::PickerView&, int row, int)
-{
-    selectrow = row;
-    m_wheelRow = row;
+    if (const std::string* account = m_accounts.chosen())
+        tx0->setText(*account);
 }

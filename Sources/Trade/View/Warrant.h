@@ -2,10 +2,10 @@
 
 #include "Trade/DataProvider/WTDataEngineOberverInterface.h"
 #include "Trade/View/TradeInputFilter.h"
+#include "Trade/View/WTFormParts.h"
 #include "Trade/View/WTTableViewBaseController.h"
 #include "UI/ActionSheet.h"
 #include "UI/AlertView.h"
-#include "UI/PickerView.h"
 #include "UI/Weak.h"
 
 #include <string>
@@ -23,8 +23,8 @@ class TextField;
 // Trade screen 51, "权证行权": shareholder account, the six-character exercise code (looked up at
 // its sixth character: price, name and the quantity held), price and quantity. "确定" sends the
 // exercise (12020) at once, without a confirmation, and the form stays as it is.
-class Warrant : public WTTableViewBaseController, public WTDataEngineOberverInterface, public ui::PickerViewDataSource,
-                public ui::PickerViewDelegate, public ui::ActionSheetDelegate, public ui::AlertViewDelegate {
+class Warrant : public WTTableViewBaseController, public WTDataEngineOberverInterface, public ui::ActionSheetDelegate,
+                public ui::AlertViewDelegate {
 public:
     static constexpr const char* kNoPrice = "  股票价格必须填写。";
     static constexpr const char* kNoQuantity = "  股票数量必须填写。";
@@ -46,17 +46,13 @@ public:
 
     void responseC(int function, void* userobj) override;
 
-    int numberOfComponentsInPickerView(ui::PickerView& picker) override;
-    int numberOfRowsInComponent(ui::PickerView& picker, int component) override;
-    std::string titleForRow(ui::PickerView& picker, int row, int component) override;
-    void didSelectRow(ui::PickerView& picker, int row, int component) override;
     void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
     void clickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
     // 0 account, 1 code, 2 price, 3 quantity, 4 name, 5 available quantity.
     ui::TextField* field(int n) const;
     ui::Button* confirmButton() const { return m_confirm; }
-    int getSelectRow() const { return selectrow; }
+    int getSelectRow() const { return m_accounts.selectrow; }
 
 protected:
     void loadView() override;
@@ -75,9 +71,7 @@ private:
     ui::TextField* tx4 { nullptr };
     ui::TextField* tx5 { nullptr };
     ui::Button* m_confirm { nullptr };
-    std::vector<std::string> mArray;
-    int selectrow { 0 };
-    int m_wheelRow { 0 };
+    wt::AccountPicker m_accounts;
     // Exchange code and market of this form's own accepted lookup, the code it answered and the
     // session it answered in; cleared whenever the code changes.
     std::string w1021;
