@@ -19,6 +19,7 @@
 #include "Market/ViewController/QelSecurityQueryController.h"
 #include "Market/ViewController/StkAddBatController.h"
 #include "Market/ViewController/MinuteDPViewController.h"
+#include "Market/ViewController/MinuteHorizontalViewController.h"
 #include "Market/ViewController/MinuteViewController.h"
 #include "Market/ViewController/PlaceholderViewController.h"
 #include "Market/ViewController/HistoryController.h"
@@ -79,6 +80,8 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<MinuteViewController>();
     if (screen == 13)
         return std::make_unique<MinuteDPViewController>();
+    if (screen == MinuteHorizontalViewController::kScreenId)
+        return std::make_unique<MinuteHorizontalViewController>();
     if (screen == 22)
         return std::make_unique<IndexGXListViewController>();
     if (screen == 37)

@@ -1,10 +1,14 @@
-#include "tests/Screens/ScreenFixture.h"
+#include "tests/IndexScreen/IndexScreenFixture.h"
 
 #include "Graphics/Recording.h"
 #include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/View/BaseInfoView.h"
+#include "Market/View/IndexBarView.h"
+#include "Market/View/IndexGXListView.h"
+#include "Market/ViewController/IndexGXListViewController.h"
+#include "Market/ViewController/KlineInScrollViewController.h"
 #include "Market/View/MinuteView.h"
 #include "Market/ViewController/BroPageExController.h"
 #include "Market/ViewController/MinuteDPViewController.h"
@@ -22,59 +26,6 @@
 
 using gfx::Rect;
 
-namespace {
-
-constexpr int kIndexScreen = 13;
-
-// Screen 13 opened on an index over the stand-in socket.
-class IndexScreenTest : public ScreenTest {
-protected:
-    void SetUp() override
-    {
-        StubNet::reset();
-        engine().setNetSocketCalls(StubNet::calls());
-        engine().stk_code = "SH000001";
-        engine().stk_name = "上证指数";
-        engine().stk_type = 0;
-        engine().selfselstocklist.clear();
-        engine().isbusy = false;
-    }
-    void TearDown() override
-    {
-        engine().stk_code.clear();
-        engine().stk_name.clear();
-        engine().selfselstocklist.clear();
-    }
-    static DataEngine& engine() { return DataEngine::Instance(); }
-
-    MinuteDPViewController* open()
-    {
-        registry().switchCurView(kIndexScreen);
-        settle();
-        return dynamic_cast<MinuteDPViewController*>(navigation().topViewController());
-    }
-
-    // Data types of the market requests sent, in order.
-    static std::vector<int> sentTypes()
-    {
-        std::vector<int> out;
-        for (const testing_support::SentRequest& request : testing_support::sentRequests(StubNet::sent))
-            out.push_back(request.type);
-        return out;
-    }
-
-    static Rect inWindow(const ui::View* view) { return view->convertRectTo(view->bounds(), nullptr); }
-    // The bar's refresh button (tag 0, as the bar itself).
-    static ui::Button* refreshButton(MinuteDPViewController* s)
-    {
-        for (ui::View* view : s->IndexView->subviews())
-            if (auto* button = dynamic_cast<ui::Button*>(view); button && button->image().name() == "refresh_H20.png")
-                return button;
-        return nullptr;
-    }
-};
-
-} // namespace
 
 TEST_F(IndexScreenTest, BuildsEveryViewOnItsFrame)
 {
@@ -108,8 +59,8 @@ TEST_F(IndexScreenTest, BuildsEveryViewOnItsFrame)
         { "K-line page", s->klineVC->view(), { 320, 0, 320, 337 }, s->mScrollView },
         { "news page", s->infoPageView->view(), { 640, 0, 320, 337 }, s->mScrollView },
         { "grid menu", s->customMenuV, { 0, -152, 320, 88 }, s->mainView },
-        { "analysis bar", s->dpAnalyzeBar.get(), { 0, 35, 320, 30 }, nullptr },
-        { "contribution list", s->indexGXV.get(), { 0, 35, 320, 302 }, nullptr },
+        { "analysis bar", s->dpAnalyzeBar, { 0, 35, 320, 30 }, s->mScrollView },
+        { "contribution list", s->indexGXV, { 0, 35, 320, 302 }, s->mScrollView },
         { "big orders", s->ddkzV.get(), { 0, 65, 320, 272 }, nullptr },
     };
     for (const Case& c : cases) {
@@ -121,7 +72,11 @@ TEST_F(IndexScreenTest, BuildsEveryViewOnItsFrame)
     EXPECT_EQ(s->view(), s->mainView);
     EXPECT_EQ(s->bView, s->minuteView);
     EXPECT_EQ(s->bView2, static_cast<ViewBase*>(s->baseInfoV));
-    EXPECT_EQ(s->bView3, s->indexGXV.get());
+    EXPECT_EQ(s->bView3, static_cast<ViewBase*>(s->indexGXV));
+    EXPECT_TRUE(s->dpAnalyzeBar->isHidden());
+    EXPECT_TRUE(s->indexGXV->isHidden());
+    EXPECT_NE(dynamic_cast<IndexBarView*>(s->indexBarView), nullptr);
+    EXPECT_EQ(s->indexGXV->m_operation, s->indexC.get());
     EXPECT_EQ(s->minuteView->m_operation, s);
     EXPECT_EQ((std::vector<int> { s->addSelBtn->tag(), s->delSelBtn->tag(), s->infoMineBtn->tag(), s->pageUp->tag(),
                                   s->pageDown->tag(), s->indexGXV->tag(), s->ddkzV->tag() }),
@@ -129,7 +84,7 @@ TEST_F(IndexScreenTest, BuildsEveryViewOnItsFrame)
     EXPECT_EQ(s->infoMineBtn->title(), "⋇");
     EXPECT_EQ(s->infoMineBtn->titleColor(), gfx::Color::yellow());
     EXPECT_EQ(s->minInfoBar->BTN1->title(), "贡献");
-    EXPECT_EQ(s->titleC->titleStr(), "分时");
+    EXPECT_EQ(s->titleC->titleStr(), "上证指数 000001") << "the index's name and code over the screen's own \"分时\"";
     ASSERT_NE(navigation().navigationBar()->rightButton(), nullptr);
     EXPECT_EQ(navigation().navigationBar()->rightButton()->title(), "查询");
     EXPECT_EQ(s->tagImageView->image().name(), "VtoHViewImage.png");
@@ -154,8 +109,8 @@ TEST_F(IndexScreenTest, ShownViewsFollowTheFlags)
     // Analysis mode: the contribution list instead of the chart and panel.
     s->sDict["minuteV"] = s->sDict["baseInfoV"] = false;
     s->sDict["indexGXV"] = true;
-    EXPECT_EQ(s->getShowViews(), (std::vector<ui::View*> { s->IndexView, s->indexGXV.get() }));
-    EXPECT_TRUE(s->isViewShow(s->indexGXV.get()));
+    EXPECT_EQ(s->getShowViews(), (std::vector<ui::View*> { s->IndexView, s->indexGXV }));
+    EXPECT_TRUE(s->isViewShow(s->indexGXV));
     EXPECT_FALSE(s->isViewShow(s->minuteView));
     EXPECT_FALSE(s->isViewShow(s->minInfoBar)) << "a view without a flag is not shown";
     EXPECT_FALSE(s->isViewShow(nullptr));

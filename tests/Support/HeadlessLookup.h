@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -22,8 +23,8 @@ namespace testing_support {
 // first; on the way out the connections close and the registry goes after the delegate.
 class HeadlessLookup {
 public:
-    HeadlessLookup(const std::string& simPath, const std::string& code)
-        : sim(simPath, folder)
+    HeadlessLookup(const std::string& simPath, const std::string& code, const std::vector<std::string>& simArguments = {})
+        : sim(simPath, folder, simArguments)
         , host(ui::HeadlessHost::Time::Real)
     {
         if (!sim.started() || (m_dispatch = sim.port("dispatch")) <= 0)

@@ -1,6 +1,8 @@
 #include "Market/ViewController/MinuteDPViewController.h"
 
 #include "Core/Log.h"
+#include "Core/RunLoop.h"
+#include "Foundation/UrlEscape.h"
 #include "Graphics/Image.h"
 #include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
@@ -9,20 +11,37 @@
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/View/BaseInfoView.h"
+#include "Market/View/IndexBarView.h"
 #include "Market/View/IndexBigView.h"
+#include "Market/View/IndexGXListView.h"
+#include "Market/View/KLineCodes.h"
 #include "Market/View/MinuteView.h"
 #include "Market/ViewController/BroPageExController.h"
+#include "Market/ViewController/BrowserSettings.h"
+#include "Market/ViewController/IndexGXListViewController.h"
+#include "Market/ViewController/InfoMineButtonPlace.h"
+#include "Market/ViewController/KlineInScrollViewController.h"
+#include "QelViewControllerMgr.h"
+#include "ShellActions.h"
+#include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
+#include "UI/NavigationController.h"
 #include "UI/PageControl.h"
 #include "UI/Screen.h"
 #include "UI/Toolbar.h"
+#include "Util/Gdip.h"
 #include "Util/Util.h"
 
 #include <cmath>
 #include <tuple>
 
 namespace {
+
+DataEngine& engine()
+{
+    return DataEngine::Instance();
+}
 
 // Heights taken from the application frame, top to bottom (320 × 460: paged area 0-337, dots
 // 338-348, button bar 349-376, toolbar 376-416, 44 left for the navigation bar).
@@ -43,11 +62,18 @@ constexpr double kTickerNarrower = 124;
 constexpr double kWatchButtonWidth = 73;
 constexpr double kRefreshFromRight = 51;
 constexpr double kSmallButton = 32;
-constexpr double kMenuTop = -152;
-constexpr double kMenuHeight = 88;
 constexpr double kListTop = 35;
 constexpr double kAnalyzeBarHeight = 30;
+constexpr double kBelowList = 158;
 constexpr double kBelowBigOrders = 188;
+constexpr double kHintWidth = 120;
+constexpr double kHintHeight = 85;
+
+// The grid menu: two rows on the chart page, one on the others, above the top edge until slid in.
+constexpr double kMenuTop = -152;
+constexpr double kMenuHeight = 88;
+constexpr double kShortMenuTop = -108;
+constexpr double kShortMenuHeight = 44;
 
 constexpr int kRefreshTag = 0;
 constexpr int kAddTag = 10;
@@ -55,13 +81,60 @@ constexpr int kDelTag = 11;
 constexpr int kPageUpTag = 13;
 constexpr int kPageDownTag = 14;
 constexpr int kInfoMineTag = 15;
+constexpr int kAnalyzeCaptionTag = 10;
 constexpr int kContributionIndex = 8;
+constexpr int kQuoteIndex = 1;
+constexpr int kTitleWidth = 70;
+
+// curBtnTag: the page marker of the tab bar the screen never builds.
+constexpr int kChartMarker = 1;
+constexpr int kAnalysisMarker = 3;
+constexpr int kKlineMarker = 20;
+constexpr int kNewsMarker = 4;
+
+constexpr int kContributionType = 1;
+constexpr int kContributionRows = 30;
+constexpr int kBigOrderRows = 17;
+constexpr int kNewestTrades = 20;
+constexpr int kKlineUserInfo = 1;
+
+constexpr int kQuoteScreen = 17;
+constexpr int kRelInfoScreen = 16;
+constexpr int kContributionScreen = 22;
+constexpr int kLandscapeChart = 51;
+constexpr int kLandscapeKline = 52;
 
 constexpr const char* kMinuteKey = "minuteV";
 constexpr const char* kIndexBarKey = "indexBar";
 constexpr const char* kBaseInfoKey = "baseInfoV";
 constexpr const char* kIndexGXKey = "indexGXV";
 constexpr const char* kBigOrderKey = "ddkzV";
+
+
+// A request buffer holds 127 bytes of code; a longer code is refused, never cut.
+constexpr size_t kMostCodeBytes = 127;
+
+bool fitsRequest(const std::string& code)
+{
+    return !code.empty() && code.size() <= kMostCodeBytes;
+}
+
+// The two-letter market prefix and the rest of a code; "" for a code shorter than its prefix.
+std::string marketOf(const std::string& code)
+{
+    return code.size() >= 2 ? code.substr(0, 2) : std::string();
+}
+
+std::string restOf(const std::string& code)
+{
+    return code.size() > 2 ? code.substr(2) : std::string();
+}
+
+int marketNumber(const std::string& code)
+{
+    const std::string market = marketOf(code);
+    return market.empty() ? 0 : Util::converMarket(market.c_str());
+}
 
 std::unique_ptr<ui::Button> imageButton(const gfx::Rect& frame, const char* image, int tag)
 {
@@ -77,11 +150,13 @@ MinuteDPViewController::MinuteDPViewController() = default;
 
 MinuteDPViewController::~MinuteDPViewController()
 {
-    // The pages' views go with their controllers, not after them.
+    // The pages' views go with their controllers, not after them; the list before its owner.
     if (klineVC)
         klineVC->removeViewFromSuperview();
     if (infoPageView)
         infoPageView->removeViewFromSuperview();
+    if (IndexGXListView* list = m_list.get())
+        list->removeFromSuperview();
     // The window may have taken the views down before the registry lets the screen go.
     if (ui::ScrollView* pages = m_pages.get())
         pages->setDelegate(nullptr);
@@ -119,12 +194,10 @@ void MinuteDPViewController::loadSelfView()
 
     minuteView->attachOperation(this);
     mScrollView->addSubview(std::move(chart));
-    sDict[kMinuteKey] = true;
 
     auto bar = std::make_unique<ViewBase>(gfx::Rect { 0, H - kBarFromBottom, W, kBarHeight });
     IndexView = bar.get();
     IndexView->setBackgroundColor(gfx::Color::black());
-    sDict[kIndexBarKey] = true;
     auto separator = std::make_unique<ui::ImageView>(gfx::Image::named("seperator.png").stretchable(0, 0));
     separator->setFrame({ 0, 0, W, kBarHeight });
     IndexView->addSubview(std::move(separator));
@@ -140,12 +213,11 @@ void MinuteDPViewController::loadSelfView()
     mainView->addSubview(std::move(bar));
 
     indexBarView = mainView->addSubview(
-        std::make_unique<ViewBase>(gfx::Rect { kTickerX, H - kBarFromBottom, W - kTickerNarrower, kBarHeight }, this));
+        std::make_unique<IndexBarView>(gfx::Rect { kTickerX, H - kBarFromBottom, W - kTickerNarrower, kBarHeight }, this));
 
     baseInfoV = mScrollView->addSubview(
         std::make_unique<BaseInfoView>(gfx::Rect { kPanelX, kChartTop, W - kPanelX, H - kBelowChart }, this));
     bView2 = baseInfoV;
-    sDict[kBaseInfoKey] = true;
 
     auto infoBar = std::make_unique<MinuteInfoBar>(gfx::Rect { 0, 0, W, kInfoBarHeight }, this);
     infoBar->setBtnTitle("贡献", kContributionIndex);
@@ -184,8 +256,7 @@ void MinuteDPViewController::loadSelfView()
         *field = mScrollView->addSubview(std::move(button));
     }
 
-    klineVC = std::make_unique<ui::ViewController>();
-    klineVC->view()->setBackgroundColor(gfx::Color::black());
+    klineVC = std::make_unique<KlineInScrollViewController>();
     loadScrollViewWithPage(1);
     infoPageView = std::make_unique<BroPageExController>();
     infoPageView->setCurFrame({ 0, 0, W, mScrollView->frame().height() });
@@ -194,44 +265,105 @@ void MinuteDPViewController::loadSelfView()
     mainView->addSubview(std::move(pages));
 
     auto menu = std::make_unique<CustomMenuView>(gfx::Rect { 0, kMenuTop, W, kMenuHeight }, this);
+    menu->setRowNum(2);
+    menu->setColNum(4);
     menu->attach(this);
     customMenuV = mainView->addSubview(std::move(menu));
 
     setView(std::move(root));
 
-    dpAnalyzeBar = std::make_unique<ui::View>(gfx::Rect { 0, kListTop, W, kAnalyzeBarHeight });
-    dpAnalyzeBar->setTag(0);
+    // The analysis mode's views wait hidden in the scroller, over everything of the chart page.
+    auto analyzeBar = std::make_unique<ui::View>(gfx::Rect { 0, kListTop, W, kAnalyzeBarHeight });
+    analyzeBar->setTag(0);
+    analyzeBar->setHidden(true);
     titleC->setTitleText("分时");
-    indexGXV = std::make_unique<ViewBase>(gfx::Rect { 0, kListTop, W, H - kBelowChart + 1 }, this);
-    bView3 = indexGXV.get();
-    indexGXV->setTag(1);
+    indexC = std::make_unique<IndexGXListViewController>();
+    auto list = ScrollTableListViewBase::create<IndexGXListView>(gfx::Rect { 0, kListTop, W, H - kBelowList }, indexC.get());
+    list->setTag(1);
+    list->attachOperation(indexC.get());
+    list->setHidden(true);
+    indexGXV = mScrollView->addSubview(std::move(list));
+    m_list = indexGXV;
+    bView3 = indexGXV;
+    dpAnalyzeBar = mScrollView->addSubview(std::move(analyzeBar));
     ddkzV = std::make_unique<IndexBigView>(gfx::Rect { 0, kListTop + kAnalyzeBarHeight, W, H - kBelowBigOrders }, this);
     ddkzV->setTag(2);
-    tagImageView = std::make_unique<ui::ImageView>(gfx::Image::named("VtoHViewImage.png"));
-    tagImageView->setBackgroundColor(gfx::Color::clear());
+    auto hint = std::make_unique<ui::ImageView>(gfx::Image::named("VtoHViewImage.png"));
+    hint->setBackgroundColor(gfx::Color::clear());
+    hint->setHidden(true);
+    tagImageView = mScrollView->addSubview(std::move(hint));
     showNavRightBtn();
+    setChartMode(true);
 }
 
-ui::View* MinuteDPViewController::pageView(int page)
+// ---- appearance and leaving ----
+
+void MinuteDPViewController::viewWillAppear(bool animated)
 {
-    if (page == 1 && klineVC)
-        return klineVC->view();
-    if (page == 2 && infoPageView)
-        return infoPageView->view();
-    return nullptr;
+    ViewBaseController::viewWillAppear(animated);
+    ui::Application::Instance().endGeneratingDeviceOrientationNotifications();
+    DataEngine& e = engine();
+    showWatchButtons();
+    klineVC->setInfoBarContents();
+    const int market = marketNumber(e.stk_code);
+    minInfoBar->setBtnHidden(!(e.stk_type == 0 && (market == 1 || market == 2)));
+    minInfoBar->setNeedsDisplay();
+    showTitle();
+    if (e.stk_tmpCode != e.stk_code) {
+        if (e.nMinViewPageNumber == 0) {
+            klineVC->reset();
+        } else if (e.nMinViewPageNumber == 1) {
+            minuteView->clearViewData();
+            minuteView->reset();
+            baseInfoV->clearViewData();
+        }
+        e.stk_tmpCode = e.stk_code;
+    }
+    const int page = e.nMinViewPageNumber >= 0 && e.nMinViewPageNumber < kPageCount ? e.nMinViewPageNumber : 0;
+    switchPage(page, false);
+    pageControl->setCurrentPage(page);
 }
 
-void MinuteDPViewController::loadScrollViewWithPage(int page)
+void MinuteDPViewController::showSelfView()
 {
-    ui::View* content = pageView(page);
-    if (!content || !mScrollView)
+    showTagImageView(curPage);
+    if (ui::NavigationController* navigation = navigationController())
+        navigation->setNavigationBarHidden(false);
+    if (menuIconView)
+        menuIconView->setHidden(false);
+    // The flags follow what lies on the chart page.
+    setChartMode(dpAnalyzeBar->isHidden() || indexGXV->isHidden());
+    ui::Application::Instance().beginGeneratingDeviceOrientationNotifications();
+}
+
+void MinuteDPViewController::removeSelfView()
+{
+    if (!mScrollView)
         return;
-    const gfx::Rect area = mScrollView->frame();
-    content->setFrame({ page * area.width(), 0, area.width(), area.height() });
-    if (content->superview() == mScrollView)
-        return;
-    ui::ViewController* owner = page == 1 ? klineVC.get() : static_cast<ui::ViewController*>(infoPageView.get());
-    mScrollView->addSubview(owner->takeView());
+    dpAnalyzeBar->setHidden(true);
+    indexGXV->setHidden(true);
+    removeMenuView();
+    setChartMode(true);
+    minInfoBar->clearViewData();
+    minInfoBar->setBtnTitle("贡献", kContributionIndex);
+    titleC->setTitleText("");
+    curPage = 0;
+    curBtnTag = kChartMarker;
+    mScrollView->setContentOffset({ 0, 0 }, false);
+    klineVC->reset();
+    infoPageView->reset();
+    reCalcPageFlipBtnPos();
+    engine().nMinViewPageNumber = 0;
+    engine().isGetTitleFromStaicData = false;
+}
+
+void MinuteDPViewController::setChartMode(bool chart)
+{
+    sDict[kMinuteKey] = chart;
+    sDict[kBaseInfoKey] = chart;
+    sDict[kIndexGXKey] = !chart;
+    sDict[kBigOrderKey] = false;
+    sDict[kIndexBarKey] = true;
 }
 
 const char* MinuteDPViewController::keyOf(const ui::View* view) const
@@ -244,7 +376,7 @@ const char* MinuteDPViewController::keyOf(const ui::View* view) const
         return kIndexBarKey;
     if (view == baseInfoV)
         return kBaseInfoKey;
-    if (view == indexGXV.get())
+    if (view == indexGXV)
         return kIndexGXKey;
     if (view == ddkzV.get())
         return kBigOrderKey;
@@ -265,78 +397,158 @@ std::vector<ui::View*> MinuteDPViewController::getShowViews()
     std::vector<ui::View*> shown;
     shown.reserve(7);
     for (ui::View* view : { static_cast<ui::View*>(minuteView), static_cast<ui::View*>(IndexView),
-                            static_cast<ui::View*>(baseInfoV), static_cast<ui::View*>(indexGXV.get()),
+                            static_cast<ui::View*>(baseInfoV), static_cast<ui::View*>(indexGXV),
                             static_cast<ui::View*>(ddkzV.get()) })
         if (view && isViewShow(view))
             shown.push_back(view);
     return shown;
 }
 
-void MinuteDPViewController::willResignActive(const base::Notification&)
+void MinuteDPViewController::showWatchButtons()
 {
-    if (!isviewupdate || curPage != 0 || !minuteView)
+    const bool held = engine().isExistSelStock(engine().stk_code);
+    delSelBtn->setHidden(!held);
+    addSelBtn->setHidden(held);
+}
+
+void MinuteDPViewController::showTitle()
+{
+    const DataEngine& e = engine();
+    const std::string rest = restOf(e.stk_code);
+    if (e.stk_name.empty() || rest.empty())
         return;
-    minuteView->hideCursor(nullptr);
-    minuteView->setUserInteractionEnabled(false);
+    titleC->setTitleText(Gdip::getDspStringEX(e.stk_name, Util::GetSysFont(), kTitleWidth) + " " + rest);
+}
+
+void MinuteDPViewController::openScreen(int screen)
+{
+    QelViewControllerMgr::Instance().switchCurView(screen);
+}
+
+// ---- refresh ----
+
+void MinuteDPViewController::processRefresh(bool full)
+{
+    DataEngine& e = engine();
+    const SecurityStatic* record = e.securitystaticlist.get();
+    // A complete day asks for nothing more, not even the quote.
+    if (!full && record && e.stk_minute && int(e.stk_minute->mins.size()) >= Util::getMinLen(record->market))
+        return;
+    const bool chart = isViewShow(minuteView);
+    const bool figures = isViewShow(baseInfoV);
+    const bool contribution = isViewShow(indexGXV);
+    const bool bigOrders = isViewShow(ddkzV.get());
+    const std::string code = e.stk_code;
+    if (!fitsRequest(code))
+        return;
+    const char* c = code.c_str();
+    e.beginGroupPack();
+    if (full || figures || !e.stk_minute) {
+        if (full || !record)
+            e.requestSecuritySData(c);
+        e.requestDynamic(c);
+        e.requestUpDown(c);
+    } else {
+        e.requestDynamic(c);
+    }
+    if (chart) {
+        if (!full && e.hasMinuteData()) {
+            e.requestMargMinute();
+        } else {
+            if (e.list_infoMine)
+                e.requestInfoMinTime(c, e.infoMineTime);
+            e.requestMinute(c);
+        }
+    }
+    if (contribution)
+        e.requestIndexGX(c, kContributionType, 0, kContributionRows);
+    if (bigOrders)
+        e.requestIndexBigInfo(c, 0, kBigOrderRows);
+    if (e.isRequestIndexInfo) {
+        e.isRequestIndexInfo = false;
+        e.requestIndex();
+    }
+    e.endGroupPack();
 }
 
 void MinuteDPViewController::responseUpdate(void* timer)
 {
-    DataEngine& engine = DataEngine::Instance();
-    if (curPage != 0 || !isRefreshDue(timer, engine.updatetimer2, engine.t2))
+    DataEngine& e = engine();
+    if (!isviewupdate)
         return;
-    processRefresh(false);
+    if (curPage == 0 && isRefreshDue(timer, e.updatetimer2, e.t2)) {
+        processRefresh(false);
+        return;
+    }
+    if (!isRefreshDue(timer, e.updatetimer3, e.t3))
+        return;
+    const int cycle = klineVC->getKlineCycle();
+    // Minute bars move all day, so they refresh whatever page shows.
+    if ((cycle >= kCycleMin1 && cycle <= kCycleMin30) || curPage == 1)
+        klineVC->processRefresh(false);
 }
 
-void MinuteDPViewController::processRefresh(bool full)
+void MinuteDPViewController::responseMinute(int32_t)
 {
-    DataEngine& engine = DataEngine::Instance();
-    const SecurityStatic* record = engine.securitystaticlist.get();
-    // A complete day asks for nothing more.
-    if (!full && record && engine.stk_minute && int(engine.stk_minute->mins.size()) >= Util::getMinLen(record->market))
-        return;
-    const std::string code = engine.stk_code;
-    if (code.empty())
-        return;
-    const char* c = code.c_str();
-    engine.beginGroupPack();
-    if (full || isViewShow(baseInfoV) || !engine.stk_minute) {
-        if (full || !record)
-            engine.requestSecuritySData(c);
-        engine.requestDynamic(c);
-        engine.requestUpDown(c);
-    } else {
-        engine.requestDynamic(c);
-    }
-    if (isViewShow(minuteView)) {
-        if (!full && engine.hasMinuteData())
-            engine.requestMargMinute();
-        else
-            engine.requestMinute(c);
-    }
-    engine.endGroupPack();
+    reCalcPageFlipBtnPos();
+    reCalcMineBtnPos();
 }
+
+void MinuteDPViewController::didBecomeActive(const base::Notification&)
+{
+    if (!isviewupdate)
+        return;
+    base::log::system("didBecomeActive MinuteDPViewCtrler");
+    saveCurDistance();
+    if (curPage == 0) {
+        processRefresh(true);
+    } else if (curPage == 1) {
+        klineVC->setMinuteViewUserInteractionEnabled(false);
+        klineVC->processRefresh(true);
+    }
+}
+
+void MinuteDPViewController::willResignActive(const base::Notification&)
+{
+    if (!isviewupdate)
+        return;
+    base::log::system("willResignActive MinuteDPViewCtrler");
+    if (curPage == 0) {
+        minuteView->hideCursor(nullptr);
+        minuteView->setUserInteractionEnabled(false);
+    } else if (curPage == 1) {
+        klineVC->setMinuteViewUserInteractionEnabled(false);
+    }
+}
+
+// ---- buttons ----
 
 void MinuteDPViewController::btnAction(ui::Button* sender)
 {
+    if (!sender)
+        return;
     base::log::system("btn.tag:%d", sender->tag());
-    DataEngine& engine = DataEngine::Instance();
-    const std::string code = engine.stk_code;
+    DataEngine& e = engine();
+    const std::string code = e.stk_code;
     switch (sender->tag()) {
     case kAddTag:
-        if (!code.empty())
-            engine.addSelfSelStock(code.c_str());
+        if (fitsRequest(code))
+            e.addSelfSelStock(code.c_str());
         break;
     case kDelTag:
-        if (!code.empty())
-            engine.delSelfSelStock(code.c_str());
+        if (fitsRequest(code))
+            e.delSelfSelStock(code.c_str());
         break;
     case kRefreshTag:
         if (curPage == 0) {
-            engine.clearRequestQueue(1);
+            e.clearRequestQueue(1);
             processRefresh(false);
             saveCurDistance();
-        } else if (curPage == 2 && infoPageView) {
+        } else if (curPage == 1) {
+            e.clearRequestQueue(1);
+            klineVC->processRefresh(false);
+            saveCurDistance();
+        } else if (curPage == 2) {
             infoPageView->reloadCurPage();
         }
         break;
@@ -353,21 +565,317 @@ void MinuteDPViewController::responseSelfSelOperation(int32_t result)
     delSelBtn->setHidden(result == 1);
 }
 
-void MinuteDPViewController::InfoBarClick(ui::Button*, int, int) {}
-
-void MinuteDPViewController::menuItemClick(ui::Button*)
+void MinuteDPViewController::InfoBarClick(ui::Button* sender, int buttonIndex, int)
 {
-    removeMenuView();
+    if (!sender || sender->tag() != 0)
+        return;
+    if (buttonIndex == kContributionIndex) {
+        minInfoBar->setBtnTitle("盘口", kQuoteIndex);
+        const std::string code = engine().stk_code;
+        const int market = marketNumber(code);
+        if (fitsRequest(code) && !marketOf(code).empty() && market <= 2)
+            engine().requestIndexGX(code.c_str(), kContributionType, 0, kContributionRows);
+        indexGXV->setHidden(false);
+        dpAnalyzeBar->setHidden(false);
+        mScrollView->bringSubviewToFront(indexGXV);
+        mScrollView->bringSubviewToFront(dpAnalyzeBar);
+        setChartMode(false);
+        setSelectDPAnalyzeBarItem(1);
+    } else if (buttonIndex == kQuoteIndex) {
+        minInfoBar->setBtnTitle("贡献", kContributionIndex);
+        setChartMode(true);
+        dpAnalyzeBar->setHidden(true);
+        indexGXV->setHidden(true);
+    } else {
+        return;
+    }
+    reCalcPageFlipBtnPos();
+    reCalcMineBtnPos();
+}
+
+void MinuteDPViewController::setSelectDPAnalyzeBarItem(int tag)
+{
+    if (tag == kAnalysisMarker)
+        return;
+    for (ui::View* view : dpAnalyzeBar->subviews())
+        if (auto* button = dynamic_cast<ui::Button*>(view); button && button->tag() != kAnalyzeCaptionTag)
+            button->setTitleColor(button->tag() == tag ? gfx::Color::whiteColor() : gfx::Color::gray());
+}
+
+void MinuteDPViewController::infoMinBtnAction(ui::Button*)
+{
+    const DataEngine& e = engine();
+    if (!e.list_infoMine || e.stk_code.empty())
+        return;
+    const auto code = KlineInScrollViewController::pathCode(e.stk_code);
+    if (!code)
+        return;
+    const std::string mk = fnd::percentEncodeComponent(code->market), id = fnd::percentEncodeComponent(code->code);
+    shell::openNewsPage(e.nF10InfoIndex == 1 ? "/wap/news/stock/" + mk + "/" + id + "/index_gaoduan.html"
+                                             : "/wap/html/1/stock/" + mk + "/" + id + "/news/tide.html",
+                        "信息浏览", true);
+}
+
+void MinuteDPViewController::pageAction(ui::Button*) {}
+
+// ---- pages ----
+
+int MinuteDPViewController::pageOf(const ui::ScrollView& scrollView) const
+{
+    const double width = scrollView.frame().width();
+    return width > 0 ? int(std::floor(scrollView.contentOffset().x / width)) : -1;
 }
 
 void MinuteDPViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView)
 {
-    const double width = scrollView.frame().width();
-    if (width <= 0)
+    const int page = pageOf(scrollView);
+    if (page < 0 || page >= kPageCount)
         return;
-    const int page = int(std::floor(scrollView.contentOffset().x / width));
-    if (page < 0 || page >= kPageCount || page == curPage)
+    DataEngine& e = engine();
+    if (page == 0 && curPage != 0) {
+        curBtnTag = isViewShow(minuteView) ? kChartMarker : kAnalysisMarker;
+        e.nMinViewPageNumber = 0;
+        processRefresh(false);
+        showTagImageView(0);
+    } else if (page == 1 && curPage != 1) {
+        curBtnTag = kKlineMarker;
+        e.nMinViewPageNumber = 1;
+        klineVC->processRefresh(false);
+        showTagImageView(1);
+    } else if (page == 2 && curPage != 2) {
+        curBtnTag = kNewsMarker;
+        e.nMinViewPageNumber = 2;
+        loadInfoPage();
+    }
+    if (page == curPage)
         return;
     curPage = page;
+    reloadMenuItem(page);
+    reloadTabBarStatus(page);
     pageControl->setCurrentPage(page);
+}
+
+void MinuteDPViewController::switchPage(int page, bool animate)
+{
+    curPage = page;
+    mScrollView->setContentOffset({ page * mScrollView->frame().width(), 0 }, animate);
+    reloadMenuItem(page);
+    reloadTabBarStatus(page);
+}
+
+ui::View* MinuteDPViewController::pageView(int page)
+{
+    if (page == 1 && klineVC)
+        return klineVC->view();
+    if (page == 2 && infoPageView)
+        return infoPageView->view();
+    return nullptr;
+}
+
+void MinuteDPViewController::loadScrollViewWithPage(int page)
+{
+    ui::View* content = pageView(page);
+    if (!content || !mScrollView)
+        return;
+    const gfx::Rect area = mScrollView->frame();
+    content->setFrame({ page * area.width(), 0, area.width(), area.height() });
+    if (content->superview() == mScrollView)
+        return;
+    ui::ViewController* owner = page == 1 ? static_cast<ui::ViewController*>(klineVC.get())
+                                          : static_cast<ui::ViewController*>(infoPageView.get());
+    mScrollView->addSubview(owner->takeView());
+}
+
+void MinuteDPViewController::loadInfoPage()
+{
+    const char* path = engine().nF10InfoIndex == 1 ? "/wap/news/news/gaoduan/index.html" : "/wap/html/1/market/index.html";
+    infoPageView->loadUrl(BrowserSettings::Instance().newsAddress(path));
+    reloadMenuItem(2);
+    reloadTabBarStatus(2);
+}
+
+// ---- grid menu ----
+
+void MinuteDPViewController::reloadMenuItem(int page)
+{
+    if (!customMenuV)
+        return;
+    const double width = customMenuV->frame().width();
+    if (page == 0) {
+        customMenuV->setFrame({ 0, kMenuTop, width, kMenuHeight });
+        customMenuV->setRowNum(2);
+        customMenuV->setColNum(3);
+        customMenuV->setMenuItemsArray({ "大盘报价", "指数贡献", "专家直播", "加入自选", "实时解盘" });
+    } else {
+        customMenuV->setFrame({ 0, kShortMenuTop, width, kShortMenuHeight });
+        customMenuV->setRowNum(1);
+        customMenuV->setColNum(2);
+        customMenuV->setMenuItemsArray({ "实时解盘", "加入自选" });
+    }
+    if (menuIconView)
+        menuIconView->setHidden(false);
+    customMenuV->setNeedsDisplay();
+}
+
+void MinuteDPViewController::menuItemClick(ui::Button* button)
+{
+    if (!isviewupdate || !button) {
+        removeMenuView();
+        return;
+    }
+    DataEngine& e = engine();
+    const int page = pageOf(*mScrollView);
+    if (!e.stk_code.empty()) {
+        savecode = e.stk_code;
+        savename = e.stk_name;
+    }
+    // The last code the menu saw stands in once the open one is gone.
+    const std::string code = !e.stk_code.empty() ? e.stk_code : savecode;
+    const bool known = fitsRequest(code);
+    const char* c = code.c_str();
+    const int item = button->tag();
+    if (page != 0) {
+        if (item == 0) {
+            if (known)
+                e.requestStockRelInfo(c, 0, 0);
+            openScreen(kRelInfoScreen);
+        } else if (item == 1 && known) {
+            e.addSelfSelStock(c);
+        }
+        removeMenuView();
+        return;
+    }
+    switch (item) {
+    case 0:
+        if (known) {
+            const bool group = !e.securitystaticlist || !e.stk_dynamic || e.stk_type == 0;
+            if (group)
+                e.beginGroupPack();
+            if (!e.securitystaticlist)
+                e.requestSecuritySData(c);
+            if (e.stk_type == 0)
+                e.requestUpDown(c);
+            if (!e.stk_dynamic)
+                e.requestDynamic(c);
+            e.requestIncrementalMinTrade(c, -1, -kNewestTrades);
+            if (group)
+                e.endGroupPack();
+        }
+        openScreen(kQuoteScreen);
+        break;
+    case 1:
+        if (known) {
+            e.requestIndexGX(c, kContributionType, 0, kContributionRows);
+            openScreen(kContributionScreen);
+            if (auto* list = dynamic_cast<ViewBaseController*>(QelViewControllerMgr::Instance().view_array[kContributionScreen]))
+                list->titleC->setTitleText(savename);
+        }
+        break;
+    case 2:
+        shell::openNewsPage("/wap/html/1/market/zbxw/1.html", "专家直播", true);
+        break;
+    case 3:
+        if (known)
+            e.addSelfSelStock(c);
+        break;
+    case 4:
+        if (known) {
+            e.requestStockRelInfo(c, 0, 0);
+            openScreen(kRelInfoScreen);
+        }
+        break;
+    default:
+        break;
+    }
+    removeMenuView();
+}
+
+// ---- buttons over the chart ----
+
+void MinuteDPViewController::reCalcPageFlipBtnPos()
+{
+    const DataEngine& e = engine();
+    if (!isViewShow(minuteView) || !e.stk_minute)
+        return;
+    pageUp->setHidden(false);
+    pageDown->setHidden(false);
+    const double w = minuteView->frame().width();
+    const int h = int(minuteView->frame().height());
+    const double y = int(h + kChartTop - 0.3 * h - 16);
+    const int n = int(e.stk_minute->mins.size());
+    double left = 5, right = 50;
+    if (n == 0) {
+        // Without minutes the buttons stay where they were once placed.
+        auto placed = [](const ui::Button* b) { return b->frame().x() != 0 || b->frame().y() != 0; };
+        if (placed(pageUp) || placed(pageDown))
+            return;
+    } else if (n >= Util::getMinLen(marketNumber(e.stk_code)) / 2) {
+        left = w - 82;
+        right = w - 37;
+    }
+    pageUp->setFrame({ left, y, kSmallButton, kSmallButton });
+    pageDown->setFrame({ right, y, kSmallButton, kSmallButton });
+}
+
+void MinuteDPViewController::reCalcMineBtnPos()
+{
+    if (!isViewShow(minuteView))
+        return;
+    const std::optional<gfx::Rect> frame =
+        kInfoMinePlace.frameFor(minuteView->reCalcInfoMineBtnPos(minuteView->rtMin), minuteView->rtMin);
+    infoMineBtn->setHidden(!frame);
+    if (frame)
+        infoMineBtn->setFrame(*frame);
+}
+
+// ---- rotation ----
+
+void MinuteDPViewController::showTagImageView(int page)
+{
+    DataEngine& e = engine();
+    if (!e.isMinShowTag && !e.isKlineShowTag)
+        return;
+    tagImageView->setHidden(true);
+    const double pagesHeight = mScrollView->frame().height();
+    if (page == 0 && e.isMinShowTag) {
+        e.isMinShowTag = false;
+        tagImageView->setFrame({ minuteView->rtMin.width() - kHintWidth, 0.44 * pagesHeight, kHintWidth, kHintHeight });
+    } else if (page == 1 && e.isKlineShowTag) {
+        e.isKlineShowTag = false;
+        const double f = Util::GetSysFontWidth();
+        const int a = int(ui::Screen::applicationFrame().width() - 4.6 * f);
+        const int b = int((a - kHintWidth) * 0.4);
+        tagImageView->setFrame({ mScrollView->frame().width() + 4.6 * f + b, 0.55 * pagesHeight, kHintWidth, kHintHeight });
+    } else {
+        return;
+    }
+    tagImageView->setHidden(false);
+    mScrollView->bringSubviewToFront(tagImageView);
+    removeTagTimer = base::RunLoop::main().scheduleTimer(kHintSeconds, false,
+                                                         [this](base::Timer& timer) { removeTagImageView(&timer); });
+}
+
+void MinuteDPViewController::removeTagImageView(base::Timer* timer)
+{
+    if (timer == removeTagTimer.get())
+        tagImageView->setHidden(true);
+}
+
+bool MinuteDPViewController::shouldAutorotateToInterfaceOrientation(int)
+{
+    return curPage == 0 || curPage == 1;
+}
+
+void MinuteDPViewController::willRotateToInterfaceOrientation(int orientation, double)
+{
+    ui::Application::Instance().setStatusBarOrientation(orientation);
+    if (orientation != ui::InterfaceOrientationLandscapeRight && orientation != ui::InterfaceOrientationLandscapeLeft)
+        return;
+    DataEngine& e = engine();
+    e.stk_tmpCode = e.stk_code;
+    const bool kline = curPage == 1;
+    const int target = kline ? kLandscapeKline : kLandscapeChart;
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    if (!registry.popViewEx(true, target))
+        registry.switchCurView(target, kline ? QelViewControllerMgr::UserInfo(kKlineUserInfo) : std::nullopt);
 }

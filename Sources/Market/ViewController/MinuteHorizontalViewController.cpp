@@ -1,0 +1,300 @@
+#include "Market/ViewController/MinuteHorizontalViewController.h"
+
+#include "Foundation/UrlEscape.h"
+#include "Market/CustomClasses/HorizontalViewNavToolBar.h"
+#include "Market/CustomClasses/TitleViewController.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/SecurityStatic.h"
+#include "Market/DataProvider/StkMinute.h"
+#include "Market/DataProvider/Stkdynamic.h"
+#include "Market/View/KLineCodes.h"
+#include "Market/View/MinuteFullScreenView.h"
+#include "Market/ViewController/InfoMineButtonPlace.h"
+#include "Market/ViewController/KlineInScrollViewController.h"
+#include "QelViewControllerMgr.h"
+#include "ShellActions.h"
+#include "UI/Application.h"
+#include "UI/Button.h"
+#include "UI/NavigationController.h"
+#include "UI/Screen.h"
+#include "Util/Util.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+DataEngine& engine()
+{
+    return DataEngine::Instance();
+}
+
+constexpr double kBarHeight = 38;
+constexpr double kRightMargin = 5;
+constexpr double kSmallButton = 32;
+constexpr int kInfoMineTag = 15;
+constexpr int kKlineBars = 100;
+constexpr int kNewestTicks = 14;
+constexpr int kKlineUserInfo = 1;
+constexpr int kStockChart = 12;
+constexpr int kIndexChart = 13;
+constexpr int kLandscapeKline = 52;
+// The watch list and the browsing history walk nowhere from here.
+constexpr int kSourceWatchList = 4;
+constexpr int kSourceHistory = 5;
+
+
+// A request buffer holds 127 bytes of code; a longer code is refused, never cut.
+constexpr size_t kMostCodeBytes = 127;
+
+bool fitsRequest(const std::string& code)
+{
+    return !code.empty() && code.size() <= kMostCodeBytes;
+}
+
+bool isLandscape(int orientation)
+{
+    return orientation == ui::InterfaceOrientationLandscapeRight || orientation == ui::InterfaceOrientationLandscapeLeft;
+}
+
+void hideBars(ui::NavigationController* navigation)
+{
+    if (navigation)
+        navigation->setNavigationBarHidden(true, false);
+    ui::Application::Instance().setStatusBarHidden(true, false);
+}
+
+} // namespace
+
+MinuteHorizontalViewController::~MinuteHorizontalViewController() = default;
+
+void MinuteHorizontalViewController::loadSelfView()
+{
+    const gfx::Rect screen = ui::Screen::bounds();
+    const double W = std::max(screen.width(), screen.height()), H = std::min(screen.width(), screen.height());
+    auto root = std::make_unique<ui::View>(gfx::Rect { 0, 0, W, H });
+    mainView = root.get();
+    mainView->setBackgroundColor(gfx::Color::black());
+
+    auto bar = std::make_unique<HorizontalViewNavToolBar>(gfx::Rect { 0, 0, W, kBarHeight }, this);
+    bar->setSwitchBtnTitle("K线");
+    bar->attach(this);
+    navbar = mainView->addSubview(std::move(bar));
+    fullMinView = mainView->addSubview(
+        std::make_unique<MinuteFullScreenView>(gfx::Rect { 0, kBarHeight, W - kRightMargin, H - kBarHeight }, this));
+
+    auto mine = ui::Button::create(ui::ButtonType::Custom, { 0, 0, kSmallButton, kSmallButton });
+    mine->setTag(kInfoMineTag);
+    mine->setBackgroundColor(gfx::Color::clear());
+    mine->setTitle("⋇");
+    mine->setTitleColor(gfx::Color::yellow());
+    mine->setFont(gfx::Font::boldSystemFont(18));
+    mine->addTarget(this, [this](ui::Control& s) { infoMinBtnAction(static_cast<ui::Button*>(&s)); },
+                    ui::ControlEventTouchUpInside);
+    mine->setHidden(true);
+    infoMineBtn = mainView->addSubview(std::move(mine));
+
+    setView(std::move(root));
+    titleC->setTitleText("分时");
+}
+
+void MinuteHorizontalViewController::viewWillAppear(bool animated)
+{
+    ViewBaseController::viewWillAppear(animated);
+    const int orientation = ui::Application::Instance().statusBarOrientation();
+    // Upright, the sideways screen turns itself a quarter round about the screen's centre.
+    const gfx::Rect screen = ui::Screen::bounds();
+    view()->setTransform(gfx::Transform::identity());
+    view()->setCenter({ screen.x() + std::ceil(screen.width() / 2), screen.y() + std::ceil(screen.height() / 2) });
+    if (orientation == ui::InterfaceOrientationPortraitUpsideDown)
+        view()->setTransform(gfx::Transform::rotation(-M_PI / 2));
+    else if (orientation == ui::InterfaceOrientationPortrait)
+        view()->setTransform(gfx::Transform::rotation(M_PI / 2));
+
+    const DataEngine& e = engine();
+    navbar->setNavTitle(e.stk_name, KlineInScrollViewController::codeWithoutMarket(e.stk_code));
+    setPriceInfo();
+    hideBars(navigationController());
+    navbar->setHiddenPageFlipBtn(e.stk_curType == kSourceWatchList || e.stk_curType == kSourceHistory);
+    setPriceInfo();
+    reCalcMineBtnPos();
+    fullMinView->reCalcData();
+}
+
+void MinuteHorizontalViewController::showSelfView()
+{
+    navbar->setActivityViewHidden(true);
+    ui::Application::Instance().setStatusBarHidden(true, false);
+    // The portrait screen's minutes are shown as they are; only without any is there a batch.
+    if (!engine().stk_minute) {
+        engine().clearRequestQueue(1);
+        processRefresh(false);
+    }
+}
+
+void MinuteHorizontalViewController::viewWillDisappear(bool animated)
+{
+    ViewBaseController::viewWillDisappear(animated);
+    navbar->setNavTitle("", "");
+    navbar->setActivityViewHidden(true);
+    fullMinView->setUserInteractionEnabled(true);
+    ui::Application::Instance().setStatusBarHidden(false, false);
+}
+
+void MinuteHorizontalViewController::removeSelfView()
+{
+    if (!fullMinView)
+        return;
+    fullMinView->setRtVolViewType(MinuteFullScreenView::kVolume);
+    infoMineBtn->setHidden(true);
+    navbar->setHiddenPageFlipBtn(false);
+}
+
+void MinuteHorizontalViewController::processRefresh(bool full)
+{
+    DataEngine& e = engine();
+    const std::string code = e.stk_code;
+    if (!fitsRequest(code))
+        return;
+    const char* c = code.c_str();
+    e.beginGroupPack();
+    if (full || !e.stk_minute)
+        e.requestSecuritySData(c);
+    e.requestDynamic(c);
+    if (!full && e.hasMinuteData()) {
+        e.requestMargMinute();
+    } else {
+        if (e.list_infoMine)
+            e.requestInfoMinTime(c, e.infoMineTime);
+        e.requestMinute(c);
+    }
+    if (e.isRequestIndexInfo) {
+        e.isRequestIndexInfo = false;
+        e.requestIndex();
+    }
+    e.endGroupPack();
+}
+
+void MinuteHorizontalViewController::responseUpdate(void* timer)
+{
+    DataEngine& e = engine();
+    if (!isRefreshDue(timer, e.updatetimer2, e.t2))
+        return;
+    // Nothing more comes once the day's minutes are all held.
+    const SecurityStatic* record = e.securitystaticlist.get();
+    if (!record || !e.stk_minute || int(e.stk_minute->mins.size()) >= Util::getMinLen(record->market))
+        return;
+    processRefresh(false);
+}
+
+void MinuteHorizontalViewController::responseMinute(int32_t)
+{
+    if (!isviewupdate)
+        return;
+    setPriceInfo();
+    reCalcMineBtnPos();
+}
+
+void MinuteHorizontalViewController::setPriceInfo()
+{
+    DataEngine& e = engine();
+    if (!e.securitystaticlist || !e.stk_dynamic)
+        return;
+    Stkdynamic& quote = *e.stk_dynamic;
+    navbar->setPriceString(quote.getNewPriceStringEx(), quote.getNewPriceColorEx());
+    navbar->setZDString(quote.getZDStringEx(), quote.getZDColorEx());
+    navbar->setZFString(quote.getZFStringEx(), quote.getZFColorEx());
+}
+
+void MinuteHorizontalViewController::reCalcMineBtnPos()
+{
+    const std::optional<gfx::Rect> frame =
+        kInfoMinePlace.frameFor(fullMinView->reCalcInfoMineBtnPos(fullMinView->rtMin), fullMinView->rtMin);
+    infoMineBtn->setHidden(!frame);
+    if (frame)
+        infoMineBtn->setFrame(*frame);
+}
+
+void MinuteHorizontalViewController::infoMinBtnAction(ui::Button*)
+{
+    const DataEngine& e = engine();
+    if (!e.list_infoMine || e.stk_code.empty())
+        return;
+    // Always the second kind of page here, whatever the news setting.
+    const auto code = KlineInScrollViewController::pathCode(e.stk_code);
+    if (!code)
+        return;
+    shell::openNewsPage("/wap/html/1/stock/" + fnd::percentEncodeComponent(code->market) + "/" +
+                            fnd::percentEncodeComponent(code->code) + "/news/tide.html",
+                        "信息浏览", true);
+}
+
+void MinuteHorizontalViewController::HViewNavToolBarSwitchAction(ui::Button*)
+{
+    DataEngine& e = engine();
+    const std::string code = e.stk_code;
+    const bool stale = !e.securitystaticlist || e.securitystaticlist->code != code;
+    const bool emptyBars = e.stk_klineHeld && e.stk_kline.empty();
+    if ((stale || emptyBars) && fitsRequest(code)) {
+        e.clearRequestQueue(1);
+        e.beginGroupPack();
+        if (stale)
+            e.requestSecuritySData(code.c_str());
+        e.requestDynamic(code.c_str());
+        e.requestKline(code.c_str(), kCycleDay, 0, kKlineBars);
+        e.endGroupPack();
+    }
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    if (!registry.popViewEx(true, kLandscapeKline))
+        registry.switchCurView(kLandscapeKline, kKlineUserInfo);
+}
+
+void MinuteHorizontalViewController::swithVMinView()
+{
+    DataEngine& e = engine();
+    // Type 8 goes back to the index screen, as it always has.
+    const int target = e.stk_type == 0 || e.stk_type == 8 ? kIndexChart : kStockChart;
+    e.nMinViewPageNumber = 0;
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    if (!registry.popViewEx(true, target))
+        registry.switchCurView(target);
+    const std::string code = e.stk_code;
+    if (!fitsRequest(code))
+        return;
+    e.beginGroupPack();
+    if (target == kStockChart) {
+        e.requestBuySell(code.c_str());
+        e.requestSecurityMinTrade(code.c_str(), -1, -kNewestTicks);
+    } else {
+        e.requestUpDown(code.c_str());
+    }
+    e.endGroupPack();
+}
+
+void MinuteHorizontalViewController::willRotateToInterfaceOrientation(int orientation, double)
+{
+    if (!isLandscape(orientation)) {
+        swithVMinView();
+        return;
+    }
+    hideBars(navigationController());
+    view()->setTransform(gfx::Transform::rotation(0));
+}
+
+void MinuteHorizontalViewController::HViewNavToolBarPageAction(ui::Button*) {}
+
+void MinuteHorizontalViewController::didBecomeActive(const base::Notification&)
+{
+    if (!isviewupdate)
+        return;
+    saveCurDistance();
+    processRefresh(true);
+}
+
+void MinuteHorizontalViewController::willResignActive(const base::Notification&)
+{
+    if (!isviewupdate)
+        return;
+    fullMinView->hideCursor(nullptr);
+    fullMinView->setUserInteractionEnabled(false);
+}
