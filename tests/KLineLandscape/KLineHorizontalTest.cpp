@@ -399,8 +399,10 @@ TEST_F(KLineHorizontalTest, SwitchToTheIntradayChartAsksOnlyWhatIsMissing)
         std::vector<std::vector<int>> sent;
     } cases[] = {
         { "static data and minutes held", kStock, 5, false, {} },
-        { "static data of another code", "SZ000001", 5, false, { { 2939, 2203, 2201 } } },
-        { "no minutes", kStock, 0, true, { { 2203, 2957, 2201 } } },
+        // The full minutes drop those held: screen 51, finding none, clears the queue and asks
+        // for its own batch when it comes on view.
+        { "static data of another code", "SZ000001", 5, false, { { 2939, 2203, 2201 }, { 2939, 2203, 2201 } } },
+        { "no minutes", kStock, 0, true, { { 2203, 2957, 2201 }, { 2939, 2203, 2957, 2201 } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -199,12 +199,17 @@ TEST_F(LandscapeChartTest, SwitchButtonAsksForBarsOnlyWhenItMustThenShowsTheKLin
         engine().stk_klineHeld = c.bars >= 0;
         engine().stk_kline.resize(size_t(std::max(c.bars, 0)));
         StubNet::reset();
+        // What this screen sends, before screen 52 has come on view and asks for what it lacks.
+        host.setInstantAnimations(false);
         host.tap(s->navbar->switchBtn);
+        const std::vector<std::vector<int>> own = sentBuffers();
+        const std::vector<SentRequest> ownRequests = RequestLog::read();
+        host.setInstantAnimations(true);
         settle();
-        EXPECT_EQ(sentBuffers(), c.buffers);
+        EXPECT_EQ(own, c.buffers);
         EXPECT_EQ(topId(), kLandscapeKline);
         if (!c.buffers.empty()) {
-            const SentRequest bars = RequestLog::read().back();
+            const SentRequest& bars = ownRequests.back();
             // Day bars (7), the newest (end date 0), 100 of them.
             EXPECT_EQ(Bytes(bars.payload.end() - 7, bars.payload.end()), (Bytes { 7, 0, 0, 0, 0, 100, 0 }));
         }
