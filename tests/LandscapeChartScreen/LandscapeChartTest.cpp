@@ -6,6 +6,7 @@
 #include "Market/View/MinuteFullScreenView.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/MinuteHorizontalViewController.h"
+#include "Market/DataProvider/PlantList.h"
 #include "UI/Application.h"
 #include "UI/Label.h"
 #include "UI/NavigationController.h"
@@ -334,4 +335,58 @@ TEST_F(LandscapeChartTest, ActivationRefreshesInFullAndResignationFreezesTheChar
     ASSERT_FALSE(sentBuffers().empty());
     EXPECT_EQ(sentBuffers().back(), (std::vector<int> { 2939, 2203, 2201 }));
     EXPECT_GT(s->savDistance, 0);
+}
+
+TEST_F(LandscapeChartTest, PreviousAndNextStayWithTheChartOrLeaveForTheScreenOfTheType)
+{
+    auto plant = [](const char* code, const char* name, int type) {
+        PlantList r;
+        r.code = code;
+        r.name = name;
+        r.nType = type;
+        return r;
+    };
+    const struct {
+        const char* name;
+        int from;
+        int tag;
+        int top;
+        std::vector<std::vector<int>> buffers;
+    } cases[] {
+        { "next, a stock: stays", 0, 2, kLandscapeChart, { { 2939, 2203, 2201 } } },
+        { "next, a contract: screen 38", 1, 2, 38, { { 2939, 2940, 2942 } } },
+        { "previous, an index: screen 13", 1, 1, kIndexScreen, { { 2939, 2203, 2206, 2201 } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine().planklist = { plant("SH000001", "上证指数", 0), plant("SH600100", "长城电工", 1),
+                               plant("IF2612", "沪深300期货", 7) };
+        engine().stk_curType = 2;
+        engine().stk_curIndex = c.from;
+        engine().tmpProductCode = "IF2603";
+        holdMinutes(10);
+        MinuteHorizontalViewController* s = turn();
+        ASSERT_NE(s, nullptr);
+        const double stamp = s->savDistance;
+        engine().isbusy = false;
+        StubNet::reset();
+        const int cancels = StubNet::cancelCalls;
+        host.tap(c.tag == 1 ? s->navbar->prevPage : s->navbar->nextPage);
+        settle();
+        EXPECT_EQ(topId(), c.top);
+        EXPECT_EQ(sentBuffers(), c.buffers);
+        EXPECT_EQ(StubNet::cancelCalls, cancels + 1) << "the queue is cleared once";
+        if (c.top == kLandscapeChart) {
+            EXPECT_EQ(s->savDistance, stamp) << "no refresh stamp";
+            EXPECT_EQ(s->navbar->lTitle->text(), "长城电工 600100");
+        }
+        if (c.top == 38) {
+            EXPECT_EQ(engine().productCode, "IF2612");
+            EXPECT_EQ(engine().tmpProductCode, "IF2603") << "left as it was";
+        }
+        registry().popToRootView();
+        ui::Application::Instance().setStatusBarOrientation(ui::InterfaceOrientationPortrait);
+        settle();
+    }
+    engine().planklist.clear();
 }

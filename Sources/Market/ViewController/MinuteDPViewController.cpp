@@ -2,7 +2,6 @@
 
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
-#include "Foundation/UrlEscape.h"
 #include "Graphics/Image.h"
 #include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
@@ -21,6 +20,7 @@
 #include "Market/ViewController/IndexGXListViewController.h"
 #include "Market/ViewController/InfoMineButtonPlace.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
+#include "Market/ViewController/SecurityWalk.h"
 #include "QelViewControllerMgr.h"
 #include "ShellActions.h"
 #include "UI/Application.h"
@@ -31,6 +31,7 @@
 #include "UI/Screen.h"
 #include "UI/Toolbar.h"
 #include "Util/Gdip.h"
+#include "Util/SecurityCode.h"
 #include "Util/Util.h"
 
 #include <cmath>
@@ -84,7 +85,6 @@ constexpr int kInfoMineTag = 15;
 constexpr int kAnalyzeCaptionTag = 10;
 constexpr int kContributionIndex = 8;
 constexpr int kQuoteIndex = 1;
-constexpr int kTitleWidth = 70;
 
 // curBtnTag: the page marker of the tab bar the screen never builds.
 constexpr int kChartMarker = 1;
@@ -98,6 +98,7 @@ constexpr int kBigOrderRows = 17;
 constexpr int kNewestTrades = 20;
 constexpr int kKlineUserInfo = 1;
 
+constexpr int kStockScreen = 12;
 constexpr int kQuoteScreen = 17;
 constexpr int kRelInfoScreen = 16;
 constexpr int kContributionScreen = 22;
@@ -111,28 +112,16 @@ constexpr const char* kIndexGXKey = "indexGXV";
 constexpr const char* kBigOrderKey = "ddkzV";
 
 
-// A request buffer holds 127 bytes of code; a longer code is refused, never cut.
-constexpr size_t kMostCodeBytes = 127;
-
+// A code for a request: one is open and it fits the request's buffer (a longer one is refused,
+// never cut).
 bool fitsRequest(const std::string& code)
 {
-    return !code.empty() && code.size() <= kMostCodeBytes;
-}
-
-// The two-letter market prefix and the rest of a code; "" for a code shorter than its prefix.
-std::string marketOf(const std::string& code)
-{
-    return code.size() >= 2 ? code.substr(0, 2) : std::string();
-}
-
-std::string restOf(const std::string& code)
-{
-    return code.size() > 2 ? code.substr(2) : std::string();
+    return !code.empty() && SecurityCode::fitsRequest(code);
 }
 
 int marketNumber(const std::string& code)
 {
-    const std::string market = marketOf(code);
+    const std::string market(SecurityCode::market(code));
     return market.empty() ? 0 : Util::converMarket(market.c_str());
 }
 
@@ -414,10 +403,11 @@ void MinuteDPViewController::showWatchButtons()
 void MinuteDPViewController::showTitle()
 {
     const DataEngine& e = engine();
-    const std::string rest = restOf(e.stk_code);
-    if (e.stk_name.empty() || rest.empty())
+    // A code shorter than its prefix names nothing: no title is made of it.
+    if (SecurityCode::withoutMarket(e.stk_code).empty())
         return;
-    titleC->setTitleText(Gdip::getDspStringEX(e.stk_name, Util::GetSysFont(), kTitleWidth) + " " + rest);
+    if (const std::string title = SecurityWalk::titleText(e.stk_name, e.stk_code); !title.empty())
+        titleC->setTitleText(title);
 }
 
 void MinuteDPViewController::openScreen(int screen)
@@ -573,7 +563,7 @@ void MinuteDPViewController::InfoBarClick(ui::Button* sender, int buttonIndex, i
         minInfoBar->setBtnTitle("盘口", kQuoteIndex);
         const std::string code = engine().stk_code;
         const int market = marketNumber(code);
-        if (fitsRequest(code) && !marketOf(code).empty() && market <= 2)
+        if (fitsRequest(code) && !SecurityCode::market(code).empty() && market <= 2)
             engine().requestIndexGX(code.c_str(), kContributionType, 0, kContributionRows);
         indexGXV->setHidden(false);
         dpAnalyzeBar->setHidden(false);
@@ -607,16 +597,64 @@ void MinuteDPViewController::infoMinBtnAction(ui::Button*)
     const DataEngine& e = engine();
     if (!e.list_infoMine || e.stk_code.empty())
         return;
-    const auto code = KlineInScrollViewController::pathCode(e.stk_code);
-    if (!code)
-        return;
-    const std::string mk = fnd::percentEncodeComponent(code->market), id = fnd::percentEncodeComponent(code->code);
-    shell::openNewsPage(e.nF10InfoIndex == 1 ? "/wap/news/stock/" + mk + "/" + id + "/index_gaoduan.html"
-                                             : "/wap/html/1/stock/" + mk + "/" + id + "/news/tide.html",
-                        "信息浏览", true);
+    const std::optional<std::string> path = e.nF10InfoIndex == 1
+        ? SecurityCode::stockPath("/wap/news/stock/", e.stk_code, "/index_gaoduan.html")
+        : SecurityCode::stockPath("/wap/html/1/stock/", e.stk_code, "/news/tide.html");
+    if (path)
+        shell::openNewsPage(*path, "信息浏览", true);
 }
 
-void MinuteDPViewController::pageAction(ui::Button*) {}
+void MinuteDPViewController::pageAction(ui::Button* sender)
+{
+    if (!sender)
+        return;
+    // The walk as this screen takes it: also while busy, an unchanged row reloaded, the ex-rights
+    // mode kept, the page memory's code moved along; an index stays here, other securities of the
+    // sector, watch and history lists leave for their screens.
+    SecurityWalk::Member member;
+    member.whileBusy = true;
+    member.reloadUnchanged = true;
+    member.resetsExRights = false;
+    member.writesTmpCode = true;
+    member.indexScreen = SecurityWalk::kStay;
+    member.otherScreen = kStockScreen;
+    const std::optional<SecurityWalk::Step> step = SecurityWalk::step(sender->tag(), member);
+    if (!step)
+        return;
+    DataEngine& e = engine();
+    const SecurityWalk::Row& row = step->row;
+    if (step->screen != SecurityWalk::kStay) {
+        e.clearRequestQueue(1);
+        e.beginGroupPack();
+        if (row.infoMine)
+            e.requestInfoMinTime(row.code.c_str(), e.infoMineTime);
+        if (SecurityWalk::isFutures(row.type))
+            SecurityWalk::addFuturesBatch(row, true);
+        else
+            SecurityWalk::addStockBatch(row.code, true, true);
+        e.endGroupPack();
+        SecurityWalk::leaveFor(step->screen);
+    } else {
+        klineVC->reset();
+        infoPageView->reset();
+        titleC->setTitleText("");
+        infoMineBtn->setHidden(true);
+        minInfoBar->clearViewData();
+        if (isViewShow(minuteView)) {
+            minuteView->clearViewData();
+            minuteView->reset();
+        }
+        if (isViewShow(baseInfoV))
+            baseInfoV->clearViewData();
+        e.clearRequestQueue(1);
+        e.beginGroupPack();
+        SecurityWalk::addIndexBatch(row.code);
+        e.endGroupPack();
+        saveCurDistance();
+    }
+    showTitle();
+    showWatchButtons();
+}
 
 // ---- pages ----
 

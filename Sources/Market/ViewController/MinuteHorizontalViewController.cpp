@@ -1,6 +1,5 @@
 #include "Market/ViewController/MinuteHorizontalViewController.h"
 
-#include "Foundation/UrlEscape.h"
 #include "Market/CustomClasses/HorizontalViewNavToolBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -10,13 +9,14 @@
 #include "Market/View/KLineCodes.h"
 #include "Market/View/MinuteFullScreenView.h"
 #include "Market/ViewController/InfoMineButtonPlace.h"
-#include "Market/ViewController/KlineInScrollViewController.h"
+#include "Market/ViewController/SecurityWalk.h"
 #include "QelViewControllerMgr.h"
 #include "ShellActions.h"
 #include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/NavigationController.h"
 #include "UI/Screen.h"
+#include "Util/SecurityCode.h"
 #include "Util/Util.h"
 
 #include <algorithm>
@@ -33,6 +33,8 @@ constexpr double kBarHeight = 38;
 constexpr double kRightMargin = 5;
 constexpr double kSmallButton = 32;
 constexpr int kInfoMineTag = 15;
+constexpr int kPreviousTag = 1;
+constexpr int kNextTag = 2;
 constexpr int kKlineBars = 100;
 constexpr int kNewestTicks = 14;
 constexpr int kKlineUserInfo = 1;
@@ -44,12 +46,17 @@ constexpr int kSourceWatchList = 4;
 constexpr int kSourceHistory = 5;
 
 
-// A request buffer holds 127 bytes of code; a longer code is refused, never cut.
-constexpr size_t kMostCodeBytes = 127;
-
+// A code for a request: one is open and it fits the request's buffer (a longer one is refused,
+// never cut).
 bool fitsRequest(const std::string& code)
 {
-    return !code.empty() && code.size() <= kMostCodeBytes;
+    return !code.empty() && SecurityCode::fitsRequest(code);
+}
+
+void showTitle(HorizontalViewNavToolBar& bar)
+{
+    const DataEngine& e = engine();
+    bar.setNavTitle(e.stk_name, std::string(SecurityCode::withoutMarket(e.stk_code)));
 }
 
 bool isLandscape(int orientation)
@@ -112,7 +119,7 @@ void MinuteHorizontalViewController::viewWillAppear(bool animated)
         view()->setTransform(gfx::Transform::rotation(M_PI / 2));
 
     const DataEngine& e = engine();
-    navbar->setNavTitle(e.stk_name, KlineInScrollViewController::codeWithoutMarket(e.stk_code));
+    showTitle(*navbar);
     setPriceInfo();
     hideBars(navigationController());
     navbar->setHiddenPageFlipBtn(e.stk_curType == kSourceWatchList || e.stk_curType == kSourceHistory);
@@ -221,12 +228,8 @@ void MinuteHorizontalViewController::infoMinBtnAction(ui::Button*)
     if (!e.list_infoMine || e.stk_code.empty())
         return;
     // Always the second kind of page here, whatever the news setting.
-    const auto code = KlineInScrollViewController::pathCode(e.stk_code);
-    if (!code)
-        return;
-    shell::openNewsPage("/wap/html/1/stock/" + fnd::percentEncodeComponent(code->market) + "/" +
-                            fnd::percentEncodeComponent(code->code) + "/news/tide.html",
-                        "信息浏览", true);
+    if (const std::optional<std::string> path = SecurityCode::stockPath("/wap/html/1/stock/", e.stk_code, "/news/tide.html"))
+        shell::openNewsPage(*path, "信息浏览", true);
 }
 
 void MinuteHorizontalViewController::HViewNavToolBarSwitchAction(ui::Button*)
@@ -281,7 +284,42 @@ void MinuteHorizontalViewController::willRotateToInterfaceOrientation(int orient
     view()->setTransform(gfx::Transform::rotation(0));
 }
 
-void MinuteHorizontalViewController::HViewNavToolBarPageAction(ui::Button*) {}
+void MinuteHorizontalViewController::HViewNavToolBarPageAction(ui::Button* sender)
+{
+    if (!sender)
+        return;
+    // The stock screen's walk with the bar's buttons; the futures branch leaves the product
+    // memory's code alone.
+    SecurityWalk::Member member;
+    member.previousTag = kPreviousTag;
+    member.nextTag = kNextTag;
+    const std::optional<SecurityWalk::Step> step = SecurityWalk::step(sender->tag(), member);
+    if (!step)
+        return;
+    DataEngine& e = engine();
+    const SecurityWalk::Row& row = step->row;
+    e.clearRequestQueue(1);
+    e.beginGroupPack();
+    if (row.infoMine)
+        e.requestInfoMinTime(row.code.c_str(), e.infoMineTime);
+    if (step->screen != SecurityWalk::kStay) {
+        if (SecurityWalk::isFutures(row.type))
+            SecurityWalk::addFuturesBatch(row, false);
+        else
+            SecurityWalk::addIndexBatch(row.code);
+        e.endGroupPack();
+        SecurityWalk::leaveFor(step->screen);
+    } else {
+        navbar->setNavTitle("", "");
+        fullMinView->clearViewData();
+        fullMinView->reset();
+        infoMineBtn->setHidden(true);
+        SecurityWalk::addStockBatch(row.code, false, false);
+        e.endGroupPack();
+    }
+    if (!e.stk_code.empty() && !e.stk_name.empty())
+        showTitle(*navbar);
+}
 
 void MinuteHorizontalViewController::didBecomeActive(const base::Notification&)
 {
