@@ -9,6 +9,7 @@
 #include "Resources/ImageLibrary.h"
 #include "UI/Window.h"
 #include "tests/Support/MarketWire.h"
+#include "tests/Support/SampleIndexDay.h"
 #include "tests/Support/StubNet.h"
 
 #include <benchmark/benchmark.h>
@@ -18,44 +19,18 @@
 
 namespace {
 
-constexpr int kMinutes = 241;
+constexpr int kMinutes = testing_support::kIndexDayMinutes;
 
 DataEngine& engine()
 {
     return DataEngine::Instance();
 }
 
-int32_t priceAt(int i)
-{
-    return 320000 + int32_t(4000 * std::sin(i / 25.0) + 700 * std::sin(i / 3.0));
-}
-
 // A whole day of the index: its static data, quote, minutes and the three Level-2 series.
 void holdDay()
 {
+    testing_support::holdSampleIndexDay();
     DataEngine& e = engine();
-    auto s = std::make_unique<SecurityStatic>();
-    s->market = 1;
-    e.securitystaticlist = std::move(s);
-    e.stk_type = 0;
-    auto d = std::make_unique<Stkdynamic>();
-    d->lastclose = 320000;
-    d->high = 326000;
-    d->low = 314000;
-    e.stk_dynamic = std::move(d);
-    auto m = std::make_unique<StkMinute>();
-    m->closeprice = 320000;
-    int32_t vol = 0;
-    for (int i = 0; i < kMinutes; ++i) {
-        vol += 500 + (i * 53) % 900;
-        StkMinuteItem item;
-        item.time = 930 + i;
-        item.price = priceAt(i);
-        item.vol = vol;
-        item.ave = priceAt(i) - 300;
-        m->mins.push_back(item);
-    }
-    e.stk_minute = std::move(m);
     e.minddx_ddx.clear();
     e.mindiffer_value.clear();
     e.level2minbuysellvollist.clear();

@@ -1,9 +1,6 @@
 #include "Graphics/Context.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/IndexItem.h"
-#include "Market/DataProvider/SecurityStatic.h"
-#include "Market/DataProvider/StkMinute.h"
-#include "Market/DataProvider/Stkdynamic.h"
 #include "Market/View/BaseInfoView.h"
 #include "Market/View/MinuteFullScreenView.h"
 #include "Market/View/MinuteView.h"
@@ -13,62 +10,24 @@
 #include "UI/ImageView.h"
 #include "UI/Window.h"
 #include "tests/Support/HeadlessShell.h"
+#include "tests/Support/SampleIndexDay.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
 
 namespace {
-
-constexpr int kMinutes = 241;
 
 DataEngine& engine()
 {
     return DataEngine::Instance();
 }
 
-int32_t priceAt(int i)
-{
-    return 320000 + int32_t(4000 * std::sin(i / 25.0) + 700 * std::sin(i / 3.0));
-}
-
-// The Shanghai composite with a whole day: static record, quote and 241 minutes.
+// The Shanghai composite with a whole day, and a second index for the ticker.
 void holdIndexDay()
 {
+    testing_support::holdSampleIndexDay();
     DataEngine& e = engine();
-    e.stk_code = "SH000001";
-    e.stk_name = "上证指数";
-    e.stk_type = 0;
-    auto s = std::make_unique<SecurityStatic>();
-    s->code = "SH000001";
-    s->market = 1;
-    s->median = 2;
-    s->lastclose = 320000;
-    e.securitystaticlist = std::move(s);
-    auto d = std::make_unique<Stkdynamic>();
-    d->newprice = priceAt(kMinutes - 1);
-    d->lastclose = 320000;
-    d->open = 320500;
-    d->high = 326000;
-    d->low = 314000;
-    d->vol = 123456789;
-    d->amount = 23456789;
-    e.stk_dynamic = std::move(d);
-    auto m = std::make_unique<StkMinute>();
-    m->closeprice = 320000;
-    int32_t vol = 0;
-    for (int i = 0; i < kMinutes; ++i) {
-        vol += 500 + (i * 53) % 900;
-        StkMinuteItem item;
-        const int t = 9 * 60 + 30 + i + (i >= 120 ? 90 : 0);
-        item.time = t / 60 * 100 + t % 60;
-        item.price = priceAt(i);
-        item.vol = vol;
-        item.ave = priceAt(i) - 300;
-        m->mins.push_back(item);
-    }
-    e.stk_minute = std::move(m);
     IndexItem shenzhen;
     shenzhen.indexname = "深证成指";
     shenzhen.bit = 2;
