@@ -75,6 +75,7 @@ TEST_F(IndexWalkTest, WhereAStepLeadsBySourceAndType)
         MinuteDPViewController* s = open();
         ASSERT_NE(s, nullptr);
         engine().isbusy = true;  // screen 13 steps even so
+        engine().stockERType = 0;
         StubNet::reset();
         s->pageAction(c.tag == 13 ? s->pageUp : s->pageDown);
         settle();
