@@ -113,6 +113,37 @@ TEST_F(ItemBarTest, DrawingAgainKeepsOneSetOfParts)
     EXPECT_FALSE(bar->needsDisplay());
 }
 
+TEST_F(ItemBarTest, SetUpLaysTheBarOutAndDrawingChangesNoPart)
+{
+    // Set up and paged before it is ever drawn, as the list screens do.
+    auto made = std::make_unique<ScrollViewToolBar>(Rect { 0, 0, 252, 30 }, nullptr);
+    made->setBtn1Hidden(true);
+    made->setBtn2Hidden(true);
+    made->setItemWidthInBar(64);
+    made->setScrollBarItems(titles(7));
+    made->setScrollBarFrame();
+    EXPECT_EQ(made->getScrollBarFrame(), (Rect { 30, 0, 192, 30 }));
+    EXPECT_EQ(made->getScrollBarObject()->contentSize().width, 576);
+    made->setScrollBarContentsOffset({ 384, 0 }, false);
+    const std::vector<ui::Button*> before = made->items();
+    const std::vector<ui::View*> parts = made->baseBarView->subviews();
+
+    ScrollViewToolBar* bar = show(std::move(made));
+    bar->setNeedsDisplay();
+    host.step();
+    EXPECT_EQ(bar->items(), before);
+    EXPECT_EQ(bar->baseBarView->subviews(), parts);
+    EXPECT_EQ(bar->getScrollBarObject()->contentOffset().x, 384);
+    EXPECT_EQ(before[6]->frame(), (Rect { 385, 0, 64, 30 }));
+
+    // A new frame lays the bar out again at the next pass; the item buttons stay.
+    bar->setFrame({ 0, 0, 320, 30 });
+    host.step();
+    EXPECT_EQ(bar->btnNextPage->frame(), (Rect { 290, 0, 30, 30 }));
+    EXPECT_EQ(bar->getScrollBarFrame(), (Rect { 30, 0, 260, 30 }));
+    EXPECT_EQ(bar->items(), before);
+}
+
 TEST_F(ItemBarTest, StripPagesByItsWidthAndWrapsBothWays)
 {
     // Both fixed buttons hidden on a 252-point bar: a strip 192 wide.

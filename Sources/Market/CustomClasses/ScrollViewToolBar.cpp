@@ -72,6 +72,7 @@ ScrollViewToolBar::ScrollViewToolBar(const gfx::Rect& frame, ui::ViewController*
     strip->setCanCancelContentTouches(true);
     scrollBar = strip.get();
     m_parked.push_back(ui::ViewPtr(strip.release()));
+    layoutBar();
 }
 
 ScrollViewToolBar::~ScrollViewToolBar() = default;
@@ -86,6 +87,18 @@ void ScrollViewToolBar::setBtn2Title(const std::string& title, int buttonIndex)
 {
     btn2->setTitle(title);
     btn2Index = buttonIndex;
+}
+
+void ScrollViewToolBar::setBtn1Hidden(bool hidden)
+{
+    isHiddenBtn1 = hidden;
+    layoutBar();
+}
+
+void ScrollViewToolBar::setBtn2Hidden(bool hidden)
+{
+    isHiddenBtn2 = hidden;
+    layoutBar();
 }
 
 void ScrollViewToolBar::setPageBtnHidden(bool hidden)
@@ -138,9 +151,14 @@ void ScrollViewToolBar::setScrollBarFrame()
         item->addTarget(this, [this](ui::Control& s) { scrollbarItemAction(s); }, ui::ControlEventTouchUpInside);
         btnItemArray.push_back(scrollBar->addSubview(std::move(item)));
     }
+    setStripContentSize();
+}
 
+void ScrollViewToolBar::setStripContentSize()
+{
+    const gfx::Rect strip = scrollBar->frame();
     // At least one item a page, so that no width makes the page count divide by zero.
-    const int count = int(scrollItemArray.size());
+    const int count = int(btnItemArray.size());
     const int perPage = itemWidth > 0 ? std::max(1, int(strip.width() / itemWidth)) : std::max(1, count);
     const int pages = count / perPage + (count % perPage ? 1 : 0);
     scrollBar->setContentSize({ std::floor(pages * strip.width()), strip.height() });
@@ -209,8 +227,14 @@ void ScrollViewToolBar::addToBase(ui::View* part)
     m_parked.erase(it);
 }
 
-void ScrollViewToolBar::drawRect(const gfx::Rect& r)
+void ScrollViewToolBar::layoutSubviews()
 {
+    layoutBar();
+}
+
+void ScrollViewToolBar::layoutBar()
+{
+    const gfx::Rect r = bounds();
     const double w = r.width(), h = r.height();
     baseBarView->setFrame(r);
     clearBaseBar();
@@ -232,7 +256,7 @@ void ScrollViewToolBar::drawRect(const gfx::Rect& r)
     addToBase(btnNextPage);
 
     scrollBar->setFrame({ x, r.y(), w - x - kArrowWidth, h });
-    setScrollBarFrame();
+    setStripContentSize();
     // Under the buttons, over the background.
     auto it = std::find_if(m_parked.begin(), m_parked.end(), [this](const ui::ViewPtr& p) { return p.get() == scrollBar; });
     if (it != m_parked.end()) {

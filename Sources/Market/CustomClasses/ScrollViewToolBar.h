@@ -14,7 +14,7 @@ class Control;
 // The one-line bar of named items under a chart or above a list: up to two fixed buttons at the
 // left, then a previous-page arrow, the strip of items that pages sideways by its own width, and
 // a next-page arrow at the right edge. Taps go to the owner; the bar decides nothing itself.
-// The layout follows the hidden flags at every drawing.
+// The parts are laid out when a flag, the items or the frame change, never while drawing.
 class ScrollViewToolBar : public ViewBase {
 public:
     static constexpr double kButtonWidth = 45;
@@ -27,8 +27,8 @@ public:
     void attach(ScrollViewToolBarOperation* receiver) { operation = receiver; }
     void setBtn1Title(const std::string& title, int buttonIndex);
     void setBtn2Title(const std::string& title, int buttonIndex);
-    void setBtn1Hidden(bool hidden) { isHiddenBtn1 = hidden; }
-    void setBtn2Hidden(bool hidden) { isHiddenBtn2 = hidden; }
+    void setBtn1Hidden(bool hidden);
+    void setBtn2Hidden(bool hidden);
     void setPageBtnHidden(bool hidden);
     // Widths of 0 or less are ignored.
     void setItemWidthInBar(int width);
@@ -60,9 +60,11 @@ public:
     ui::ScrollView* scrollBar { nullptr };
 
 protected:
-    void drawRect(const gfx::Rect& rect) override;
+    void layoutSubviews() override;
 
 private:
+    void layoutBar();
+    void setStripContentSize();
     // Takes every part out of the base view, keeping the lasting ones for the next layout.
     void clearBaseBar();
     void addToBase(ui::View* part);

@@ -17,18 +17,6 @@
 
 namespace {
 
-// The item bar lays its parts out (and makes its item buttons anew) when it draws. The screens
-// page it before its first drawing, and buttons made inside a drawing pass are drawn before they
-// are laid out; so this bar is laid out when the screen sets it up, and drawing leaves it be.
-class MarketScrollBar : public ScrollViewToolBar {
-public:
-    using ScrollViewToolBar::ScrollViewToolBar;
-    void layoutStrip() { ScrollViewToolBar::drawRect(bounds()); }
-
-protected:
-    void drawRect(const gfx::Rect&) override {}
-};
-
 struct TabSpec {
     int tag;
     const char* title;
@@ -106,7 +94,7 @@ void MarketListViewController::addTicker(ui::View* root)
 
 void MarketListViewController::addScrollBar(ui::View* root, const std::vector<std::string>& items, bool hidden)
 {
-    auto bar = std::make_unique<MarketScrollBar>(Layout::current().scrollBar(), this);
+    auto bar = std::make_unique<ScrollViewToolBar>(Layout::current().scrollBar(), this);
     bar->setBtn1Hidden(true);
     bar->setBtn2Hidden(true);
     bar->setItemWidthInBar(kScrollItemWidth);
@@ -114,7 +102,6 @@ void MarketListViewController::addScrollBar(ui::View* root, const std::vector<st
     bar->setScrollBarFrame();
     bar->attach(this);
     bar->setHidden(hidden);
-    bar->layoutStrip();
     scrolltoolbar = root->addSubview(std::move(bar));
 }
 
