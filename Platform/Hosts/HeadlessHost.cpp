@@ -10,6 +10,7 @@
 #include "UI/Label.h"
 #include "UI/NavigationController.h"
 #include "UI/TextField.h"
+#include "UI/Weak.h"
 #include "UI/Window.h"
 
 namespace ui {
@@ -219,13 +220,37 @@ std::vector<HeadlessHost::ShownAlert> HeadlessHost::alerts()
     return out;
 }
 
+namespace {
+
+// The top one of a kind after a pass of the loop (laid out before it is tapped). A reply handled
+// in that pass may close it and free it: then there is nothing to tap.
+template <class Shown>
+Shown* topAfterStep(HeadlessHost& host, const std::vector<Shown*>& before, std::vector<Shown*> (*shown)())
+{
+    if (before.empty())
+        return nullptr;
+    Weak<Shown> top(before.back());
+    host.step();
+    Shown* still = top.get();
+    const std::vector<Shown*> after = shown();
+    return still && !after.empty() && after.back() == still ? still : nullptr;
+}
+
+template <class Shown>
+Button* buttonTitled(Shown* shown, std::string_view title)
+{
+    for (int i = 0; shown && i < shown->numberOfButtons(); ++i)
+        if (shown->buttonTitleAtIndex(i) == title)
+            return shown->buttonAtIndex(i);
+    return nullptr;
+}
+
+} // namespace
+
 bool HeadlessHost::pressAlertButton(int index)
 {
-    auto shown = AlertView::shownAlerts();
-    if (shown.empty())
-        return false;
-    step();  // laid out before it is tapped
-    Button* button = shown.back()->buttonAtIndex(index);
+    AlertView* alert = topAfterStep(*this, AlertView::shownAlerts(), &AlertView::shownAlerts);
+    Button* button = alert ? alert->buttonAtIndex(index) : nullptr;
     if (!button)
         return false;
     tap(button);
@@ -234,29 +259,20 @@ bool HeadlessHost::pressAlertButton(int index)
 
 bool HeadlessHost::pressAlertButton(std::string_view title)
 {
-    auto shown = AlertView::shownAlerts();
-    if (shown.empty())
+    Button* button = buttonTitled(topAfterStep(*this, AlertView::shownAlerts(), &AlertView::shownAlerts), title);
+    if (!button)
         return false;
-    AlertView* alert = shown.back();
-    for (int i = 0; i < alert->numberOfButtons(); ++i)
-        if (alert->buttonTitleAtIndex(i) == title)
-            return pressAlertButton(i);
-    return false;
+    tap(button);
+    return true;
 }
 
 bool HeadlessHost::pressActionSheetButton(std::string_view title)
 {
-    auto shown = ActionSheet::shownSheets();
-    if (shown.empty())
+    Button* button = buttonTitled(topAfterStep(*this, ActionSheet::shownSheets(), &ActionSheet::shownSheets), title);
+    if (!button)
         return false;
-    step();  // laid out before it is tapped
-    ActionSheet* sheet = shown.back();
-    for (int i = 0; i < sheet->numberOfButtons(); ++i)
-        if (sheet->buttonTitleAtIndex(i) == title) {
-            tap(sheet->buttonAtIndex(i));
-            return true;
-        }
-    return false;
+    tap(button);
+    return true;
 }
 
 std::vector<View*> HeadlessHost::allViews(View* root)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace ui;
 
@@ -88,6 +89,38 @@ TEST(Alert, AlertsStackNewestOnTopAndTheOlderReturns)
     EXPECT_FALSE(first->isHidden());
     host.pressAlertButton(1);
     EXPECT_EQ(recorder.calls.back(), "first dismissed 1");
+}
+
+TEST(Alert, PressingAnAlertThatAReplyClosesFirstTapsNothing)
+{
+    HeadlessHost host;
+    Recorder recorder;
+    // Under the alert: a tap that fell through would press it.
+    auto* below = host.window().addSubview(std::make_unique<Button>(ButtonType::RoundedRect, Rect { 0, 0, 320, 480 }));
+    int presses = 0;
+    below->addTarget(nullptr, [&presses](Control&) { ++presses; }, ControlEventTouchUpInside);
+    struct Case {
+        const char* name;
+        std::function<bool(HeadlessHost&)> press;
+    };
+    const Case cases[] {
+        { "by index", [](HeadlessHost& h) { return h.pressAlertButton(1); } },
+        { "by title", [](HeadlessHost& h) { return h.pressAlertButton("OK"); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.calls.clear();
+        AlertView* first = showAlert("first", &recorder);
+        AlertView* reply = showAlert("reply", &recorder);
+        // The reply arrives in the same pass of the loop as the press and closes its alert.
+        base::RunLoop::main().post([reply] { reply->dismissWithClickedButtonIndex(0, false); });
+        EXPECT_FALSE(c.press(host));
+        EXPECT_EQ(recorder.calls, (std::vector<std::string> { "reply dismissed 0" }));
+        EXPECT_EQ(host.alerts().size(), 1u);
+        EXPECT_EQ(presses, 0);
+        first->dismissWithClickedButtonIndex(0, false);
+        host.step();
+    }
 }
 
 TEST(Alert, ModalForTouchesButNotForTimers)
