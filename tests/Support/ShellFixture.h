@@ -61,7 +61,7 @@ protected:
     // An answer with the tag of the last request, as the server echoes it.
     void deliver(int datatype, const Bytes& payload)
     {
-        const uint8_t tag = StubNet::sent.empty() ? 0x7B : StubNet::sent.back()[0];
+        const uint8_t tag = StubNet::sent.empty() ? engine.__ctag : StubNet::sent.back()[0];
         const Bytes packet = answer(tag, datatype, payload);
         engine.procResponse(packet.data(), int(packet.size()), nullptr);
         host.step();
