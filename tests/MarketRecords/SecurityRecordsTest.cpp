@@ -171,7 +171,7 @@ TEST_F(SecurityRecords, TickDirectionBit)
         { 1100u, "11.00", "clrFall", "clrFall" },
         { 0x80000000u | 1100u, "11.00", "clrFall", "clrRise" },
         { 0u, "--", "clrPlane", "clrPlane" },
-        { 0x80000000u, "--", "clrPlane", "clrFall" },
+        { 0x80000000u, "--", "clrPlane", "clrRise" },  // an active buy without a price
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.price);

@@ -54,12 +54,11 @@ const std::string& SecurityMinDataItem::getVolumeString()
 
 const gfx::Color* SecurityMinDataItem::getVolumeExColor() const
 {
-    uint32_t bits = static_cast<uint32_t>(price);
-    if ((bits & 0x80000000u) && (bits & 0x7fffffffu))
-        return RF::color("clrRise");
+    // Read as bits, never negated: the direction bit alone (0x80000000) is still an active buy.
+    const uint32_t bits = static_cast<uint32_t>(price);
     if (bits == 0)
         return RF::color("clrPlane");
-    return RF::color("clrFall");
+    return RF::color(bits & 0x80000000u ? "clrRise" : "clrFall");
 }
 
 const gfx::Color* SecurityMinDataItem::getIncStockColor() const { return RF::color("clrWhiteText"); }
