@@ -1,6 +1,5 @@
 #include "Foundation/PropertyList.h"
 #include "Graphics/Context.h"
-#include "Hosts/HeadlessHost.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexBarView.h"
 #include "Market/View/StockListView.h"
@@ -8,12 +7,10 @@
 #include "Market/ViewController/SelfSelListViewController.h"
 #include "Market/ViewController/StockListViewController.h"
 #include "QelViewControllerMgr.h"
-#include "Qel_IphoneAppDelegate.h"
-#include "Trade/DataProvider/TradeDataEngine.h"
 #include "UI/Window.h"
 #include "Util/Util.h"
+#include "tests/Support/HeadlessShell.h"
 #include "tests/Support/RankListAnswer.h"
-#include "tests/Support/StubNet.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,18 +36,11 @@ Bytes indexSummary()
 void BM_RankingScreenFrame(benchmark::State& state)
 {
     fnd::plist::writeFile(Util::getFilePath("FieldSettings.plist"), DataEngine::defaultFieldSettings());
-    ui::HeadlessHost host;
-    host.setInstantAnimations(true);
-    host.window().setScale(2);
     DataEngine& engine = DataEngine::Instance();
-    engine.setNetSocketCalls(StubNet::quiet());
-    MobileAccountList account;
-    account.mobile = "13800138000";
-    TradeDataEngine::Instance().MobileAccountArray = { account };
     {
-        Qel_IphoneAppDelegate app(host.window());
-        host.launch(&app);
-        app.openFirstScreen();
+        testing_support::HeadlessShell shell;
+        ui::HeadlessHost& host = shell.host;
+        host.window().setScale(2);
         engine.bInitStatus = false;
         QelViewControllerMgr::Instance().switchCurView(1001, 0);
         host.finishAnimations();
@@ -72,7 +62,6 @@ void BM_RankingScreenFrame(benchmark::State& state)
         }
         benchmark::DoNotOptimize(screen->list()->m_rows.size());
     }
-    QelViewControllerMgr::releaseInstance();
 }
 BENCHMARK(BM_RankingScreenFrame)->Unit(benchmark::kMillisecond);
 
@@ -81,18 +70,11 @@ BENCHMARK(BM_RankingScreenFrame)->Unit(benchmark::kMillisecond);
 void BM_WatchListPage(benchmark::State& state)
 {
     fnd::plist::writeFile(Util::getFilePath("FieldSettings.plist"), DataEngine::defaultFieldSettings());
-    ui::HeadlessHost host;
-    host.setInstantAnimations(true);
-    host.window().setScale(2);
     DataEngine& engine = DataEngine::Instance();
-    engine.setNetSocketCalls(StubNet::quiet());
-    MobileAccountList account;
-    account.mobile = "13800138000";
-    TradeDataEngine::Instance().MobileAccountArray = { account };
     {
-        Qel_IphoneAppDelegate app(host.window());
-        host.launch(&app);
-        app.openFirstScreen();
+        testing_support::HeadlessShell shell;
+        ui::HeadlessHost& host = shell.host;
+        host.window().setScale(2);
         engine.bInitStatus = false;
         const std::vector<WireRow> rows = wireRows(40);
         engine.selfselstocklist.clear();
@@ -114,7 +96,6 @@ void BM_WatchListPage(benchmark::State& state)
         }
         benchmark::DoNotOptimize(screen->list()->m_rows.size());
     }
-    QelViewControllerMgr::releaseInstance();
 }
 BENCHMARK(BM_WatchListPage)->Unit(benchmark::kMillisecond);
 

@@ -93,6 +93,28 @@ protected:
         deliver(2204, p);
     }
 
+    struct Trade {
+        int32_t time;
+        uint32_t price;  // the top bit marks an active buy
+        int32_t vol;
+    };
+    static constexpr uint32_t kActiveBuy = 0x80000000u;
+
+    // Trade ticks (2941), full (kind 0) or incremental (kind 1), oldest first, the oldest at pos.
+    void sendTicks(const std::vector<Trade>& trades, int kind = 0, int32_t pos = 100)
+    {
+        Bytes p;
+        put8(p, 0);
+        put32(p, pos);
+        put16(p, int(trades.size()));
+        for (const Trade& t : trades) {
+            put32(p, t.time);
+            put32(p, int64_t(t.price));
+            put32(p, t.vol);
+        }
+        deliver(2941, p, kind);
+    }
+
     // The texts a view drew, in drawing order.
     std::vector<const gfx::DrawOp*> textsOf(const ui::View* view)
     {

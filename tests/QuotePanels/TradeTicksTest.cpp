@@ -5,14 +5,6 @@ using gfx::DrawOp;
 
 namespace {
 
-struct Trade {
-    int32_t time;
-    uint32_t price;  // the top bit marks an active buy
-    int32_t vol;
-};
-
-constexpr uint32_t kActiveBuy = 0x80000000u;
-
 // The ticks panel at its width beside the chart: header 21 high, twelve rows of 19.5; the price
 // column starts at 38 and the volume column at 87 (C = 42).
 const gfx::Rect kTicks { 195, 36, 125, 255 };
@@ -31,20 +23,6 @@ protected:
         sendQuote({ 1000, 10, 10, 1000, 1000, 1000, 1000, 0, 0, 0, 0, 0 });
     }
 
-    // A page of trade ticks (2941), full (kind 0) or incremental (kind 1), oldest first.
-    void sendTicks(const std::vector<Trade>& trades, int kind = 0, int32_t pos = 100)
-    {
-        Bytes p;
-        put8(p, 0);
-        put32(p, pos);
-        put16(p, int(trades.size()));
-        for (const Trade& t : trades) {
-            put32(p, t.time);
-            put32(p, int64_t(t.price));
-            put32(p, t.vol);
-        }
-        deliver(2941, p, kind);
-    }
     // n trades a minute apart from 9:31, volumes 1, 2, …
     static std::vector<Trade> minutes(int n)
     {

@@ -15,6 +15,7 @@
 #include "UI/Screen.h"
 #include "Util/Util.h"
 #include "tests/Support/MarketWire.h"
+#include "tests/Support/SampleStock.h"
 #include "tests/Support/SentRequests.h"
 
 #include <cmath>
@@ -157,25 +158,7 @@ TEST_F(SummaryScreen, LaidOutFromTheFontAndTitledWithTheSecurity)
     ASSERT_TRUE(host.renderPNG("quote_summary_screen.png", 2));
 
     // With a quote and a page of trades.
-    auto security = std::make_unique<SecurityStatic>();
-    security->code = "SH600100";
-    security->type = 1;
-    security->median = 2;
-    security->lastclose = 1000;
-    security->stopprice = 1100;
-    security->stopfall = 900;
-    security->totalequity = 200000000;
-    security->yposition = 100000000;
-    engine().securitystaticlist = std::move(security);
-    auto quote = std::make_unique<Stkdynamic>();
-    quote->newprice = 1050;
-    quote->lastclose = 1000;
-    quote->open = 1010;
-    quote->high = 1080;
-    quote->low = 990;
-    quote->vol = 12345;
-    quote->innervol = 5000;
-    engine().stk_dynamic = std::move(quote);
+    testing_support::holdSampleStock();
     engine().observer.fireDynamic(nullptr);
     answerTrades(100, 20);
     ASSERT_TRUE(host.renderPNG("quote_summary_screen_quote.png", 2));

@@ -8,13 +8,6 @@ using gfx::DrawOp;
 
 namespace {
 
-struct Trade {
-    int32_t time;
-    uint32_t price;  // the top bit marks an active buy
-    int32_t vol;
-};
-constexpr uint32_t kActiveBuy = 0x80000000u;
-
 const int E = Util::GetSysFontHeight2(14);
 const double U = Util::GetSysFontWidth(14);
 const double U0 = Util::GetSysFontWidth();
@@ -57,21 +50,6 @@ protected:
         engine().mintradelistex.clear();
         engine().securitymindatalistex.reset();
         PanelTest::TearDown();
-    }
-
-    // Incremental trades (2941 kind 1), oldest first, the oldest at pos.
-    void sendTrades(const std::vector<Trade>& list, int32_t pos = 100)
-    {
-        Bytes p;
-        put8(p, 0);
-        put32(p, pos);
-        put16(p, int(list.size()));
-        for (const Trade& t : list) {
-            put32(p, t.time);
-            put32(p, int64_t(t.price));
-            put32(p, t.vol);
-        }
-        deliver(2941, p, 1);
     }
 
     // One drawing pass of the view on its own, as its window's display pass makes it.
@@ -203,7 +181,7 @@ TEST_F(SummaryViews, ResetBlanksOneRedrawOnly)
 {
     sendStatic("SH600100", 1, 2, 1000, 200000000, 1100, 900, 100000000);
     sendQuote({ 1050, 0, 0, 0, 0, 0, 1000, 0, 0, 0, 0, 0 });
-    sendTrades({ { 931, 1050, 3 } });
+    sendTicks({ { 931, 1050, 3 } }, 1);
     textsOf(grid);
     grid->reset();
     trades->reset();
@@ -225,13 +203,13 @@ TEST_F(SummaryViews, QuoteRedrawsHiddenGridTradesOnlyAShownList)
     host.step();
     owner.isviewupdate = false;
     sendQuote({ 1050, 0, 0, 0, 0, 0, 1000, 0, 0, 0, 0, 0 });
-    sendTrades({ { 931, 1050, 3 } });
+    sendTicks({ { 931, 1050, 3 } }, 1);
     EXPECT_TRUE(grid->needsDisplay());
     EXPECT_FALSE(trades->needsDisplay());
 
     owner.isviewupdate = true;
     host.step();
-    sendTrades({ { 932, 1050, 4 } });
+    sendTicks({ { 932, 1050, 4 } }, 1);
     EXPECT_TRUE(trades->needsDisplay());
 }
 
@@ -250,7 +228,7 @@ TEST_F(SummaryViews, TradeRowsNewestFirstUnderTheirTitles)
     std::vector<Trade> list;
     for (const auto& c : cases)
         list.push_back(c.trade);
-    sendTrades(list);
+    sendTicks(list, 1);
     ASSERT_TRUE(host.renderPNG("quote_summary_views.png", 2));
     auto texts = textsOf(trades);
     ASSERT_EQ(texts.size(), 3 * std::size(cases));

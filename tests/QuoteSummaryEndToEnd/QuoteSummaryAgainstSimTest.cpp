@@ -11,13 +11,9 @@ TEST(QuoteSummaryAgainstSim, PagesBackTwiceAndForwardOnce)
 {
     testing_support::HeadlessLookup run(QEL_SIM_PATH, "SH600103");
     ASSERT_TRUE(run.started()) << run.sim.errors();
+    ASSERT_TRUE(run.chartLoaded()) << run.sim.errors();
     DataEngine& engine = DataEngine::Instance();
     base::RunLoop& loop = base::RunLoop::main();
-    ASSERT_TRUE(loop.runUntil([&] {
-        return engine.securitystaticlist && engine.securitystaticlist->code == "SH600103" && engine.stk_minute;
-    }, 30)) << run.sim.errors();
-    while (!run.host.alerts().empty())
-        ASSERT_TRUE(run.host.pressAlertButton(0));
 
     // As the chart's menu does: ask for the newest trades, then open the screen.
     engine.clearRequestQueue(1);

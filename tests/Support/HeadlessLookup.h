@@ -34,6 +34,7 @@ public:
         host.setInstantAnimations(true);
         app = std::make_unique<Qel_IphoneAppDelegate>(host.window());
         app->lookupCode = code;
+        m_code = code;
         host.launch(app.get());
     }
     ~HeadlessLookup()
@@ -50,12 +51,27 @@ public:
 
     bool started() const { return app != nullptr; }
 
+    // Waits until the looked-up security's static data and minutes are held, then puts every
+    // notice away (a first start brings the server's announcement); false when they never come.
+    bool chartLoaded(double seconds = 30)
+    {
+        DataEngine& engine = DataEngine::Instance();
+        const bool loaded = base::RunLoop::main().runUntil([&] {
+            return engine.securitystaticlist && engine.securitystaticlist->code == m_code && engine.stk_minute;
+        }, seconds);
+        while (loaded && !host.alerts().empty())
+            if (!host.pressAlertButton(0))
+                return false;
+        return loaded;
+    }
+
     TempDir folder;
     SimProcess sim;
     ui::HeadlessHost host;
     std::unique_ptr<Qel_IphoneAppDelegate> app;
 
 private:
+    std::string m_code;
     int m_dispatch { 0 };
 };
 
