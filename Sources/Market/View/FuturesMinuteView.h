@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Market/CustomClasses/GraphicViewBase.h"
+
+#include <vector>
+
+class FloatPanel;
+class SecurityDynamic;
+class SecurityMinVal;
+
+// The intraday chart of a futures or commodity contract: price and average lines around the
+// previous settlement (else the previous close) in the top 70 %, volume bars below, labels in a
+// column over the panes' left edge, and a cursor whose float panel carries the open interest.
+// Every minute answer recomputes the series in place (gaps filled, each minute's own volume).
+class FuturesMinuteView : public GraphicViewBase {
+public:
+    static constexpr double kHideCursorDelay = 3.0;
+
+    FuturesMinuteView(const gfx::Rect& frame, ui::ViewController* controller);
+    ~FuturesMinuteView() override;
+
+    void responseSecurityMinVal(void*) override;
+
+    // Series values and both scales from the engine's records, then a redraw.
+    void reCalcData();
+    void calcMinXS(SecurityMinVal& series);
+    static void getMaxMinVolValue(const SecurityMinVal* series, int& max, int& min);
+    void getMaxMinPriceValue(const SecurityDynamic* dynamic, int& max, int& min) const;
+
+    // Minute under a point: -1 outside the panes or without static data, the count past the last.
+    int caclCurSel(gfx::Point point) const;
+    // Only futures and commodities (types 7, 8, 17) have the float panel.
+    static bool hasFloatPanel(int type);
+    virtual void buiderFloatPanel(int type);
+    virtual void showFloatPannel(int index);
+    void modifyFloatPanelValue(int type);
+    void isShowCursor(bool shown);
+    void autoHideCursor();
+    void hideCursor(void* timer = nullptr);
+
+    void clearViewData() override;
+    void reset() override;
+
+    // The open contract's reference price: previous settlement, else previous close; 0 without one.
+    static int referencePrice();
+    // Minutes of the contract's trading day.
+    static int minutesOfDay();
+    static int minuteCount();
+
+    gfx::Rect rtLeftText, rtBottomText, rtMin, rtVol;
+    gfx::Point startTouchPosition, moveprevTouchPosition, moveendTouchPosition;
+    FloatPanel* m_floatpanel { nullptr };  // a subview, created on first use
+    gfx::Rect rtfloatpanel;
+    bool enableHideCursor { true };
+    int pricemaxvalue { 0 };
+    int priceminvalue { 0 };
+    int maxavgprice { 0 };
+    int minavgprice { 0 };
+    int volmaxvalue { 0 };
+    int volminvalue { 0 };
+    int selindex { -1 };
+
+protected:
+    void drawRect(const gfx::Rect& rect) override;
+    void touchesBegan(const ui::Touches& touches, const ui::Event& event) override;
+    void touchesMoved(const ui::Touches& touches, const ui::Event& event) override;
+    void touchesEnded(const ui::Touches& touches, const ui::Event& event) override;
+
+    virtual void drawAsix(gfx::Context* context, const gfx::Rect& rt);
+    virtual void drawLeftText(gfx::Context* context, const gfx::Rect& rt);
+    void drawMinuteLine(gfx::Context* context, const gfx::Rect& rt);
+    void drawAveLine(gfx::Context* context, const gfx::Rect& rt);
+    void drawVolLine(gfx::Context* context, const gfx::Rect& rt);
+    void drawCursor(gfx::Context* context, const gfx::Rect& rt);
+
+    // The price grid and the volume pane's lines from its left edge to right.
+    void drawPaneGrid(gfx::Context* context, double right);
+    // One label in a box at x of the column's width.
+    void drawLabel(const char* text, double x, double y, double width, gfx::TextAlignment alignment,
+                   const char* colourKey);
+    // The four price labels (the upper bound raised to the day's high when widen; no lower bound)
+    // and the two volume ones, in boxes of r's width at x.
+    void drawLabels(const gfx::Rect& r, double x, gfx::TextAlignment alignment, bool widen);
+    // Creates the six-row panel at frame the first time, later only shows it again.
+    void makeFloatPanel(const gfx::Rect& frame);
+    // The cursor rule of touchesBegan and touchesMoved.
+    void touchCursor(gfx::Point point);
+
+private:
+    void drawSeries(gfx::Context* context, const gfx::Rect& rt, bool average);
+
+    std::vector<gfx::Point> m_points;  // one series, kept between frames
+};
