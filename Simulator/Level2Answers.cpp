@@ -227,7 +227,9 @@ std::vector<uint8_t> Level2Payloads::orderQueue() const
     }
     const OrderBook& closing = m_market.book(m_index);
     const int32_t shift = m_market.minutes(m_index)[size_t(m_open - 1)].price - m_market.quote(m_index).last;
-    w.i8(2);
+    const QueueLayout layout = queueLayout(m_index);
+    const bool two = layout == QueueLayout::AskThenBid || layout == QueueLayout::BidThenAsk;
+    w.i8(two ? 2 : 1);
     auto queue = [&](int8_t side, const BookLevel& best, bool withSide) {
         std::vector<int32_t> orders;
         int64_t left = lots(best.volume);
@@ -244,10 +246,18 @@ std::vector<uint8_t> Level2Payloads::orderQueue() const
         for (int32_t o : orders)
             w.i32(o);
     };
-    w.i8(1);
-    queue(1, closing.asks[0], false);
-    queue(0, closing.bids[0], true);
+    const bool askFirst = layout == QueueLayout::AskThenBid || layout == QueueLayout::AskOnly;
+    w.i8(askFirst ? 1 : 0);
+    queue(askFirst ? 1 : 0, askFirst ? closing.asks[0] : closing.bids[0], false);
+    if (two)
+        queue(askFirst ? 0 : 1, askFirst ? closing.bids[0] : closing.asks[0], true);
     return w.take();
+}
+
+Level2Payloads::QueueLayout Level2Payloads::queueLayout(size_t index)
+{
+    // Spread over the stocks so that every layout the client must place occurs.
+    return QueueLayout(index % 4);
 }
 
 std::vector<uint8_t> Level2Payloads::dailyValues(int which, int32_t date, int16_t count) const

@@ -168,9 +168,7 @@ TEST_F(SimLevel2, EngineHoldsWhatTheSimulatorGenerated)
         bought += m.numbuy, sold += m.numsell;
     EXPECT_EQ(bought, capital.buycount);
     EXPECT_EQ(sold, capital.sellcount);
-    EXPECT_EQ(engine.wttype1_sell, 2);
-    EXPECT_EQ(engine.wtprice_sell, ladder[9].price);
-    EXPECT_EQ(engine.wtprice_buy, ladder[10].price);
+    EXPECT_GE(engine.wttype1_sell, 1);
     ASSERT_TRUE(engine.level2catter);
     EXPECT_FALSE(engine.level2catter->items.empty());
     EXPECT_TRUE(std::any_of(engine.minddx_ddx.begin(), engine.minddx_ddx.end(), [](float v) { return v != 0; }));
@@ -212,6 +210,50 @@ TEST_F(SimLevel2, EngineHoldsWhatTheSimulatorGenerated)
     exchange();
     EXPECT_EQ(engine.minddx_ddx, ddx);
     EXPECT_EQ(engine.mindiffer_value, differ);
+}
+
+// Each layout of the order-queue answer reaches the engine as the queue views place it: the count,
+// the first queue's side and price (the best ask sits at rung 9 of the ladder, the best bid at 10),
+// and the second queue only when two came.
+TEST_F(SimLevel2, OrderQueuesComeInEveryLayout)
+{
+    using Layout = sim::Level2Payloads::QueueLayout;
+    engine.cur_sessionid = kSession;
+    std::vector<Layout> seen;
+    for (size_t i = 0; i < market.size() && seen.size() < 4; ++i) {
+        const sim::Security& security = market.security(i);
+        const Layout layout = sim::Level2Payloads::queueLayout(i);
+        if (security.kind != sim::SecurityKind::Stock || !security.code.starts_with("SH") ||
+            std::find(seen.begin(), seen.end(), layout) != seen.end())
+            continue;
+        seen.push_back(layout);
+        SCOPED_TRACE(security.code);
+        engine.securitystaticlist->code = security.code;
+        engine.wttype1_buy = -1;
+        engine.wtarray_buy.clear();
+        engine.beginGroupPack();
+        engine.requestBuySell(security.code.c_str());
+        engine.requestLevel2BuySellInfo(security.code.c_str());
+        engine.requestDelegateQueue(security.code.c_str(), 0);
+        engine.endGroupPack();
+        exchange();
+        const auto& ladder = engine.l2exbuysellinfo->L2Exbuyselllist;
+        ASSERT_EQ(ladder.size(), 20u);
+        const bool two = layout == Layout::AskThenBid || layout == Layout::BidThenAsk;
+        const bool askFirst = layout == Layout::AskThenBid || layout == Layout::AskOnly;
+        EXPECT_EQ(engine.wttype1_sell, two ? 2 : 1);
+        EXPECT_EQ(engine.wttype2_sell, askFirst ? 1 : 0);
+        EXPECT_EQ(engine.wtprice_sell, ladder[askFirst ? 9 : 10].price);
+        EXPECT_FALSE(engine.wtarray_sell.empty());
+        if (two) {
+            EXPECT_EQ(engine.wttype1_buy, askFirst ? 0 : 1);
+            EXPECT_EQ(engine.wtprice_buy, ladder[askFirst ? 10 : 9].price);
+            EXPECT_FALSE(engine.wtarray_buy.empty());
+        } else {
+            EXPECT_EQ(engine.wttype1_buy, -1) << "no second queue";
+        }
+    }
+    EXPECT_EQ(seen.size(), 4u) << "every layout among the Shanghai stocks";
 }
 
 TEST_F(SimLevel2, IndexListsInformationTimeAndExRights)
