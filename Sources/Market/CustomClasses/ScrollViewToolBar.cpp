@@ -72,6 +72,16 @@ ScrollViewToolBar::ScrollViewToolBar(const gfx::Rect& frame, ui::ViewController*
     strip->setCanCancelContentTouches(true);
     scrollBar = strip.get();
     m_parked.push_back(ui::ViewPtr(strip.release()));
+
+    auto image = [&](const char* name) {
+        auto view = stretchedImage(name, { 0, 0, w, h });
+        ui::View* raw = view.get();
+        m_parked.push_back(ui::ViewPtr(view.release()));
+        return raw;
+    };
+    m_background = image("seperator.png");
+    for (ui::View*& separator : m_separators)
+        separator = image("BG_ScrollView.png");
     layoutBar();
 }
 
@@ -210,12 +220,8 @@ void ScrollViewToolBar::touchesEnded(const ui::Touches&, const ui::Event&) {}
 
 void ScrollViewToolBar::clearBaseBar()
 {
-    const ui::View* lasting[] { btn1, btn2, btnPrevPage, btnNextPage, scrollBar };
-    while (baseBarView->subviewCount() > 0) {
-        ui::ViewPtr part = baseBarView->subviewAt(0)->removeFromSuperview();
-        if (std::find(std::begin(lasting), std::end(lasting), part.get()) != std::end(lasting))
-            m_parked.push_back(std::move(part));
-    }
+    while (baseBarView->subviewCount() > 0)
+        m_parked.push_back(baseBarView->subviewAt(0)->removeFromSuperview());
 }
 
 void ScrollViewToolBar::addToBase(ui::View* part)
@@ -238,16 +244,21 @@ void ScrollViewToolBar::layoutBar()
     const double w = r.width(), h = r.height();
     baseBarView->setFrame(r);
     clearBaseBar();
-    baseBarView->addSubview(stretchedImage("seperator.png", r));
+    m_background->setFrame(r);
+    addToBase(m_background);
+    // Under the buttons, over the background.
+    addToBase(scrollBar);
 
     double x = 0;
-    for (auto [button, hidden] : { std::pair { btn1, isHiddenBtn1 }, std::pair { btn2, isHiddenBtn2 } }) {
-        if (hidden)
+    const std::pair<ui::Button*, bool> fixed[] { { btn1, isHiddenBtn1 }, { btn2, isHiddenBtn2 } };
+    for (size_t k = 0; k < 2; ++k) {
+        if (fixed[k].second)
             continue;
-        button->setFrame({ x, 1, kButtonWidth, h - 2 });
-        addToBase(button);
+        fixed[k].first->setFrame({ x, 1, kButtonWidth, h - 2 });
+        addToBase(fixed[k].first);
         x += kButtonWidth;
-        baseBarView->addSubview(stretchedImage("BG_ScrollView.png", { x - 1, r.y(), 1, h }));
+        m_separators[k]->setFrame({ x - 1, r.y(), 1, h });
+        addToBase(m_separators[k]);
     }
     btnPrevPage->setFrame({ x, r.y(), kArrowWidth, h });
     btnNextPage->setFrame({ w - kArrowWidth, r.y(), kArrowWidth, h });
@@ -257,10 +268,4 @@ void ScrollViewToolBar::layoutBar()
 
     scrollBar->setFrame({ x, r.y(), w - x - kArrowWidth, h });
     setStripContentSize();
-    // Under the buttons, over the background.
-    auto it = std::find_if(m_parked.begin(), m_parked.end(), [this](const ui::ViewPtr& p) { return p.get() == scrollBar; });
-    if (it != m_parked.end()) {
-        baseBarView->insertSubview(std::move(*it), 1);
-        m_parked.erase(it);
-    }
 }

@@ -65,12 +65,14 @@ protected:
 private:
     void layoutBar();
     void setStripContentSize();
-    // Takes every part out of the base view, keeping the lasting ones for the next layout.
+    // Takes every part out of the base view, kept for the next layout.
     void clearBaseBar();
     void addToBase(ui::View* part);
     static void setItemColours(ui::Button* item, bool selected);
 
-    std::vector<ui::ViewPtr> m_parked;  // lasting parts while out of the layout
+    std::vector<ui::ViewPtr> m_parked;  // parts while out of the layout
+    ui::View* m_background { nullptr };
+    ui::View* m_separators[2] {};       // after each fixed button
     std::vector<std::string> scrollItemArray;
     std::vector<ui::Button*> btnItemArray;  // owned by the strip
     int btn1Index { -1 };
