@@ -2,7 +2,7 @@
 
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
-#include "Util/ColorConstant.h"
+#include "Market/View/ChartLines.h"
 #include "Util/Gdip.h"
 #include "Util/Util.h"
 
@@ -10,13 +10,12 @@ namespace {
 
 const gfx::Color* border()
 {
-    return ColorConstant::Instance().getColorWith("clrBorder");
+    return chartlines::colour("clrBorder");
 }
 
 void line(gfx::Context* context, double x0, double y0, double x1, double y1)
 {
-    const gfx::Point pts[2] = { { x0, y0 }, { x1, y1 } };
-    Gdip::drawLine(context, pts, 2, border(), 1);
+    chartlines::line(context, x0, y0, x1, y1, border());
 }
 
 } // namespace
@@ -31,15 +30,7 @@ void FuturesMinuteFullScreen::drawRect(const gfx::Rect& rect)
     const double priceHeight = float((h - kBottomStrip) * 0.7), volHeight = float((h - kBottomStrip) * 0.3);
     rtMin = { x + column, y, w - column, priceHeight };
     rtVol = { x + column, rtMin.maxY(), w - column, volHeight };
-    gfx::Context* context = gfx::Context::current();
-    drawAsix(context, rect);
-    if (!DataEngine::Instance().securitystaticlist || minuteCount() < 1)
-        return;
-    drawAveLine(context, rtMin);
-    drawMinuteLine(context, rtMin);
-    drawVolLine(context, rtVol);
-    drawLeftText(context, rtLeftText);
-    drawCursor(context, { rtMin.x(), rtMin.y(), rtMin.width(), rtMin.height() + rtVol.height() });
+    drawChart(rect);
 }
 
 void FuturesMinuteFullScreen::drawAsix(gfx::Context* context, const gfx::Rect& r)

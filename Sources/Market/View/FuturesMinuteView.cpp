@@ -6,9 +6,9 @@
 #include "Market/DataProvider/SecurityDynamic.h"
 #include "Market/DataProvider/SecurityMinVal.h"
 #include "Market/DataProvider/SecurityStatic.h"
+#include "Market/View/ChartLines.h"
 #include "UI/Touch.h"
 #include "UI/Weak.h"
-#include "Util/ColorConstant.h"
 #include "Util/Gdip.h"
 #include "Util/Util.h"
 
@@ -24,22 +24,9 @@ DataEngine& engine()
     return DataEngine::Instance();
 }
 
-const gfx::Color* color(std::string_view key)
-{
-    return ColorConstant::Instance().getColorWith(key);
-}
-
-void line(gfx::Context* context, double x0, double y0, double x1, double y1, const gfx::Color* clr)
-{
-    const gfx::Point pts[2] = { { x0, y0 }, { x1, y1 } };
-    Gdip::drawLine(context, pts, 2, clr, 1);
-}
-
-void dashLine(gfx::Context* context, double x0, double y, double x1)
-{
-    const gfx::Point pts[2] = { { x0, y }, { x1, y } };
-    Gdip::drawDashLine(context, pts, 2, color("clrBorder"), 1);
-}
+using chartlines::colour;
+using chartlines::dashRow;
+using chartlines::line;
 
 // Scales are 32-bit prices; a lying record must not overflow them.
 int clampToInt(double v)
@@ -173,6 +160,11 @@ void FuturesMinuteView::drawRect(const gfx::Rect& rect)
     rtLeftText = { x, y, 5.0 * Util::GetSysFontWidth(), h };
     rtMin = { x, y, w, h * 0.7 };
     rtVol = { x, rtMin.maxY(), w, h * 0.3 };
+    drawChart(rect);
+}
+
+void FuturesMinuteView::drawChart(const gfx::Rect& rect)
+{
     gfx::Context* context = gfx::Context::current();
     drawAsix(context, rect);
     if (!engine().securitystaticlist || minuteCount() < 1)
@@ -186,25 +178,25 @@ void FuturesMinuteView::drawRect(const gfx::Rect& rect)
 
 void FuturesMinuteView::drawAsix(gfx::Context* context, const gfx::Rect& r)
 {
-    Gdip::drawRect(context, { r.x(), r.y() + 1, r.width() - 1, r.height() - 1 }, color("clrBorder"));
+    Gdip::drawRect(context, { r.x(), r.y() + 1, r.width() - 1, r.height() - 1 }, colour("clrBorder"));
     // The volume lines run on under the label column; the view's edge cuts them.
     drawPaneGrid(context, rtVol.maxX() + rtLeftText.width());
     const double mid = rtMin.x() + rtMin.width() / 2;
-    line(context, mid, rtMin.y(), mid, rtVol.maxY(), color("clrBorder"));
+    line(context, mid, rtMin.y(), mid, rtVol.maxY(), colour("clrBorder"));
 }
 
 void FuturesMinuteView::drawPaneGrid(gfx::Context* context, double right)
 {
-    const gfx::Color* border = color("clrBorder");
+    const gfx::Color* border = colour("clrBorder");
     const double left = rtMin.x(), paneRight = rtMin.maxX();
     const double mid = rtMin.y() + rtMin.height() / 2;
     line(context, left, mid, paneRight, mid, border);
     line(context, left, mid + 1, paneRight, mid + 1, border);
-    dashLine(context, left, rtMin.y() + rtMin.height() / 4, paneRight);
-    dashLine(context, left, rtMin.y() + rtMin.height() * 3 / 4, paneRight);
+    dashRow(context, left, rtMin.y() + rtMin.height() / 4, paneRight);
+    dashRow(context, left, rtMin.y() + rtMin.height() * 3 / 4, paneRight);
     line(context, rtVol.x(), rtVol.y(), right, rtVol.y(), border);
     line(context, rtVol.x(), rtVol.y() + 1, right, rtVol.y() + 1, border);
-    dashLine(context, rtVol.x(), rtVol.y() + rtVol.height() / 2, right);
+    dashRow(context, rtVol.x(), rtVol.y() + rtVol.height() / 2, right);
 }
 
 void FuturesMinuteView::drawSeries(gfx::Context* context, const gfx::Rect& r, bool average)
@@ -222,7 +214,7 @@ void FuturesMinuteView::drawSeries(gfx::Context* context, const gfx::Rect& r, bo
         m_points.push_back({ x, Util::mappingAsixYValue(float(pricemaxvalue), float(priceminvalue), v, top, bottom) });
         x += step;
     }
-    Gdip::drawCurveLine(context, m_points.data(), n, color(average ? "clrPriceAve" : "clrPriceLine"), 1.2f, true);
+    Gdip::drawCurveLine(context, m_points.data(), n, colour(average ? "clrPriceAve" : "clrPriceLine"), 1.2f, true);
 }
 
 void FuturesMinuteView::drawMinuteLine(gfx::Context* context, const gfx::Rect& r)
@@ -242,7 +234,7 @@ void FuturesMinuteView::drawVolLine(gfx::Context* context, const gfx::Rect& r)
     const int n = std::min(int(minutes.size()), total);
     const float step = float(r.width()) / float(total);
     const float floor = float(r.maxY()) - 1;
-    const gfx::Color* clr = color("clrPriceAve");
+    const gfx::Color* clr = colour("clrPriceAve");
     if (!context || !clr || n < 1)
         return;
     // One path for the day's bars: the same crisp 1-point lines, one stroke.
@@ -266,7 +258,7 @@ void FuturesMinuteView::drawLabel(const char* text, double x, double y, double w
                                   const char* colourKey)
 {
     Gdip::drawStringInRect2(false, fontsize, true, text, { x, y, width, double(Util::GetSysFontHeight()) }, alignment,
-                            color(colourKey));
+                            colour(colourKey));
 }
 
 void FuturesMinuteView::drawLabels(const gfx::Rect& r, double x, gfx::TextAlignment alignment, bool widen)
@@ -312,7 +304,7 @@ void FuturesMinuteView::drawCursor(gfx::Context* context, const gfx::Rect& r)
     if (selindex == -1 || selindex == minuteCount())
         return;
     const double x = r.x() + selindex * r.width() / minutesOfDay();
-    const gfx::Color* clr = color("clrCursor");
+    const gfx::Color* clr = colour("clrCursor");
     line(context, x, r.y() + 1, x, r.y() + rtMin.height() - 2, clr);
     line(context, x, r.y() + rtMin.height() + 2, x, r.maxY() - 2, clr);
 }

@@ -66,6 +66,9 @@ protected:
     void touchesMoved(const ui::Touches& touches, const ui::Event& event) override;
     void touchesEnded(const ui::Touches& touches, const ui::Event& event) override;
 
+    // The grid, then with static data and minutes the lines, bars, labels and cursor in the panes
+    // laid out for rect.
+    void drawChart(const gfx::Rect& rect);
     virtual void drawAsix(gfx::Context* context, const gfx::Rect& rt);
     virtual void drawLeftText(gfx::Context* context, const gfx::Rect& rt);
     void drawMinuteLine(gfx::Context* context, const gfx::Rect& rt);

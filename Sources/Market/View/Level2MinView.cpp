@@ -6,8 +6,8 @@
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/DataProvider/Stkdynamic.h"
+#include "Market/View/ChartLines.h"
 #include "UI/Touch.h"
-#include "Util/ColorConstant.h"
 #include "Util/Gdip.h"
 #include "Util/Util.h"
 
@@ -17,6 +17,10 @@
 
 namespace {
 
+using chartlines::colour;
+using chartlines::dashRow;
+using chartlines::line;
+
 constexpr int kTextSize = 13;
 // The buy/sell lines stop after a 241-minute day, also on a longer one.
 constexpr int kMostBuySellMinutes = 241;
@@ -24,23 +28,6 @@ constexpr int kMostBuySellMinutes = 241;
 DataEngine& engine()
 {
     return DataEngine::Instance();
-}
-
-const gfx::Color* color(std::string_view key)
-{
-    return ColorConstant::Instance().getColorWith(key);
-}
-
-void line(gfx::Context* context, double x0, double y0, double x1, double y1, const gfx::Color* clr)
-{
-    const gfx::Point pts[2] = { { x0, y0 }, { x1, y1 } };
-    Gdip::drawLine(context, pts, 2, clr, 1);
-}
-
-void dashLine(gfx::Context* context, double x0, double y, double x1)
-{
-    const gfx::Point pts[2] = { { x0, y }, { x1, y } };
-    Gdip::drawDashLine(context, pts, 2, color("clrBorder"), 1);
 }
 
 // Vertical bars of one colour, a slot wide, stroked as one path: bar(i) gives x, the zero row and
@@ -183,12 +170,7 @@ void Level2MinView::drawRect(const gfx::Rect& rect)
     const DataEngine& e = engine();
     if (minuteCount() < 1 || !e.securitystaticlist)
         return;
-    drawAveLine(context, rtMin);
-    drawMinuteLine(context, rtMin);
-    if (volmaxvalue > 0) {
-        drawVolLine(context, rtVol);
-        drawLeftText(context, rtLeftText);
-    }
+    drawDay(context);
     const gfx::Rect r { rtL2tech.x(), rtL2tech.y() + 2, rtL2tech.width(), rtL2tech.height() - 2 };
     switch (techtype) {
     case kDDX:
@@ -212,14 +194,14 @@ void Level2MinView::drawRect(const gfx::Rect& rect)
 
 void Level2MinView::drawAsix(gfx::Context* context, const gfx::Rect& r)
 {
-    Gdip::drawRect(context, { r.x(), r.y() + 1, r.width() - 1, r.height() - 1 }, color("clrBorder"));
+    Gdip::drawRect(context, { r.x(), r.y() + 1, r.width() - 1, r.height() - 1 }, colour("clrBorder"));
     drawPriceGrid(context);
     // The lower lines run on under the label column; the view's edge cuts them.
     const double right = rtVol.maxX() + rtLeftText.width();
     drawVolGrid(context, right);
-    line(context, rtVol.x(), rtVol.maxY() + 1, right, rtVol.maxY() + 1, color("clrBorder"));
+    line(context, rtVol.x(), rtVol.maxY() + 1, right, rtVol.maxY() + 1, colour("clrBorder"));
     const double mid = rtMin.x() + rtMin.width() / 2;
-    line(context, mid, rtMin.y(), mid, rtL2tech.maxY(), color("clrBorder"));
+    line(context, mid, rtMin.y(), mid, rtL2tech.maxY(), colour("clrBorder"));
 }
 
 void Level2MinView::drawMinDDX(gfx::Context* context, const gfx::Rect& r)
@@ -243,7 +225,7 @@ void Level2MinView::drawMinDDX(gfx::Context* context, const gfx::Rect& r)
     const float span = hi * lo < 0 ? std::fabs(hi) + std::fabs(lo) : a;
     // All zeros leave no span: the zero row sits on the bottom and every bar has no height.
     const float y0 = span > 0 ? T + (B - T) * a / span - 1 : B - 1;
-    dashLine(context, r.x(), y0, r.maxX());
+    dashRow(context, r.x(), y0, r.maxX());
     const float left = float(r.x());
     auto bar = [&](bool rise) {
         return [&, rise](int i, float& x, float& zero, float& y) {
@@ -257,8 +239,8 @@ void Level2MinView::drawMinDDX(gfx::Context* context, const gfx::Rect& r)
             return true;
         };
     };
-    strokeBars(context, n, step, color("clrRise"), bar(true));
-    strokeBars(context, n, step, color("clrFall"), bar(false));
+    strokeBars(context, n, step, colour("clrRise"), bar(true));
+    strokeBars(context, n, step, colour("clrFall"), bar(false));
 }
 
 void Level2MinView::drawVolDiff(gfx::Context* context, const gfx::Rect& r)
@@ -277,7 +259,7 @@ void Level2MinView::drawVolDiff(gfx::Context* context, const gfx::Rect& r)
     }
     const float sum = std::fabs(float(hi)) + std::fabs(float(lo));
     const float y0 = sum == 0 ? T + (B - T) * 0.5f : T + (std::fabs(float(hi)) / sum) * (B - T) + 1;
-    dashLine(context, r.x(), y0, r.maxX());
+    dashRow(context, r.x(), y0, r.maxX());
     // With both signs on narrow slots the rising bars step half a point right of the falling ones.
     const bool bothSigns = (hi > 0 && lo < 0) || (hi < 0 && lo > 0);
     const float left = float(r.x());
@@ -294,8 +276,8 @@ void Level2MinView::drawVolDiff(gfx::Context* context, const gfx::Rect& r)
             return true;
         };
     };
-    strokeBars(context, n, step, color("clrRise"), bar(true));
-    strokeBars(context, n, step, color("clrFall"), bar(false));
+    strokeBars(context, n, step, colour("clrRise"), bar(true));
+    strokeBars(context, n, step, colour("clrFall"), bar(false));
 }
 
 void Level2MinView::drawBuySellVol(gfx::Context* context, const gfx::Rect& r)
@@ -319,7 +301,7 @@ void Level2MinView::drawBuySellVol(gfx::Context* context, const gfx::Rect& r)
             m_points.push_back({ x, std::trunc(y) });
             x += step;
         }
-        Gdip::drawLine(context, m_points.data(), n, color(buy ? "clrRise" : "clrFall"), 1);
+        Gdip::drawLine(context, m_points.data(), n, colour(buy ? "clrRise" : "clrFall"), 1);
     }
 }
 
@@ -365,20 +347,20 @@ std::string Level2MinView::getVolDiff() const
 
 void Level2MinView::drawMinDDXText(const gfx::Rect& r)
 {
-    drawText(getMinDDX(), r, false, color("clrWhiteText"));
+    drawText(getMinDDX(), r, false, colour("clrWhiteText"));
 }
 
 void Level2MinView::drawMinDDXText2(const gfx::Rect& r)
 {
     const double caption = 3.0 * Util::GetSysFontWidth(kTextSize);
-    drawText("累积:", { r.x(), r.y(), caption, r.height() }, false, color("clrWhiteText"));
+    drawText("累积:", { r.x(), r.y(), caption, r.height() }, false, colour("clrWhiteText"));
     drawText(getMinDDXSum(), { r.x() + caption, r.y(), r.width() - caption, r.height() }, false,
-             color("clrText"));
+             colour("clrText"));
 }
 
 void Level2MinView::drawVolDiffText(const gfx::Rect& r)
 {
-    drawText(getVolDiff(), r, false, color("clrWhiteText"));
+    drawText(getVolDiff(), r, false, colour("clrWhiteText"));
 }
 
 void Level2MinView::drawBuySellText(const gfx::Rect& r)
@@ -390,6 +372,6 @@ void Level2MinView::drawBuySellText(const gfx::Rect& r)
     Level2MinBuySellVolItem& item = cursor ? list[size_t(selindex)] : list.back();
     const double half = std::trunc(r.width() / 2);
     const double h = Util::GetSysFontHeight2(kTextSize);
-    drawText("总买 " + item.getNumBuyString(), { r.x(), r.y(), half, h }, true, color("clrRise"));
-    drawText("总卖 " + item.getNumSellString(), { r.x() + half, r.y(), half, h }, true, color("clrFall"));
+    drawText("总买 " + item.getNumBuyString(), { r.x(), r.y(), half, h }, true, colour("clrRise"));
+    drawText("总卖 " + item.getNumSellString(), { r.x() + half, r.y(), half, h }, true, colour("clrFall"));
 }

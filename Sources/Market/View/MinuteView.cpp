@@ -190,13 +190,18 @@ void MinuteView::drawRect(const gfx::Rect& rect)
     drawAsix(context, { rect.x(), rect.y(), rect.width() - 1, rect.height() });
     if (minuteCount() < 1 || !engine().securitystaticlist)
         return;
+    drawDay(context);
+    drawCursor(context, { rtMin.x(), rtMin.y(), rtMin.width(), rtMin.height() + rtVol.height() });
+}
+
+void MinuteView::drawDay(gfx::Context* context)
+{
     drawAveLine(context, rtMin);
     drawMinuteLine(context, rtMin);
     if (volmaxvalue > 0) {
         drawVolLine(context, rtVol);
         drawLeftText(context, rtLeftText);
     }
-    drawCursor(context, { rtMin.x(), rtMin.y(), rtMin.width(), rtMin.height() + rtVol.height() });
 }
 
 void MinuteView::drawAsix(gfx::Context* context, const gfx::Rect& r)

@@ -73,6 +73,8 @@ protected:
     void touchesEnded(const ui::Touches& touches, const ui::Event& event) override;
 
     virtual void drawAsix(gfx::Context* context, const gfx::Rect& rt);
+    // The average and price lines, then the volume bars and labels once there is a volume scale.
+    void drawDay(gfx::Context* context);
     virtual void drawLeftText(gfx::Context* context, const gfx::Rect& rt);
     void drawMinuteLine(gfx::Context* context, const gfx::Rect& rt);
     void drawAveLine(gfx::Context* context, const gfx::Rect& rt);
