@@ -1,0 +1,44 @@
+#include "Market/DataProvider/SecurityStatic.h"
+#include "Market/View/IndexGXListView.h"
+#include "Market/ViewController/IndexGXListViewController.h"
+#include "UI/NavigationController.h"
+#include "tests/Support/HeadlessLookup.h"
+
+#include <gtest/gtest.h>
+
+// Screen 22 against qel-sim: the index's constituents as served to a Level-2 subscriber, and a
+// row that opens its stock's intraday screen with that stock's data.
+TEST(ContributionAgainstSim, ContributionScreenShowsTheServedConstituentsAndARowOpensItsStock)
+{
+    testing_support::HeadlessLookup run(QEL_SIM_PATH, "SH000001", { "--level2-session", "77" });
+    ASSERT_TRUE(run.started()) << run.sim.errors();
+    ASSERT_TRUE(run.chartLoaded()) << run.sim.errors();
+    DataEngine& engine = DataEngine::Instance();
+    base::RunLoop& loop = base::RunLoop::main();
+    engine.cur_sessionid = 77;
+
+    // As the index screen's menu does: ask for the first page, then open the screen.
+    engine.clearRequestQueue(1);
+    engine.requestIndexGX("SH000001", 1, 0, 20);
+    QelViewControllerMgr::Instance().switchCurView(22);
+    auto* screen = dynamic_cast<IndexGXListViewController*>(QelViewControllerMgr::Instance().view_array[22]);
+    ASSERT_NE(screen, nullptr);
+    IndexGXListView& list = *screen->listView;
+    ASSERT_TRUE(loop.runUntil([&] { return !engine.indexgxlist.empty() && !list.m_rows.empty(); }, 15))
+        << run.sim.errors();
+    EXPECT_EQ(run.app->NavController()->topViewController(), screen);
+    EXPECT_EQ(list.m_rows.size(), engine.indexgxlist.size());
+    EXPECT_LE(list.m_rows.size(), 20u);
+    EXPECT_TRUE(run.host.renderPNG(testing::TempDir() + "index-contribution-sim.png", 2));
+
+    const std::string code = engine.indexgxlist[0].code;
+    ASSERT_TRUE(code.starts_with("SH")) << code;
+    screen->onClicked(&list, &list.m_rows[0]);
+    ASSERT_TRUE(loop.runUntil([&] {
+        return engine.securitystaticlist && engine.securitystaticlist->code == code && engine.stk_minute &&
+               run.app->NavController()->topViewController() == QelViewControllerMgr::Instance().view_array[12];
+    }, 15)) << run.sim.errors();
+    EXPECT_EQ(engine.stk_code, code);
+    EXPECT_EQ(engine.stk_curType, 1);
+    EXPECT_NE(engine.stk_type, 0);
+}
