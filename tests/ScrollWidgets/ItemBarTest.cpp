@@ -229,10 +229,8 @@ TEST_F(ItemBarTest, ItemsTakeTheTagBaseAndTheHighlightColours)
     for (ui::Button* item : items)
         EXPECT_EQ(item->titleColor(ui::ControlStateNormal), grey);
 
-    // New items show only after the strip is rebuilt.
+    // New items are new buttons at once, without a drawing.
     shown->setScrollBarItems(titles(5));
-    EXPECT_EQ(shown->items().size(), 3u);
-    shown->setScrollBarFrame();
     EXPECT_EQ(shown->items().size(), 5u);
 }
 

@@ -126,6 +126,7 @@ void ScrollViewToolBar::setItemWidthInBar(int width)
 void ScrollViewToolBar::setScrollBarItems(const std::vector<std::string>& items)
 {
     scrollItemArray = items;
+    setScrollBarFrame();
 }
 
 void ScrollViewToolBar::setItemColours(ui::Button* item, bool selected)
