@@ -382,7 +382,7 @@ TEST(SimWebPages, InformationMinePageFollowsTheSessionClock)
         SCOPED_TRACE(s.code);
         const int note = sim::infoNoteMinute(s);
         const int32_t time = note >= 0 ? market.minutes(i)[size_t(note)].time : 0;
-        char clock[8];
+        char clock[16];
         std::snprintf(clock, sizeof clock, "%02d:%02d", int(time / 100), int(time % 100));
         for (int minutes : { note, note + 1 }) {
             open = minutes;
