@@ -26,8 +26,11 @@ std::string timeText(const std::string& digits, std::string& previous)
         return digits;
     const size_t hours = digits.size() - 4;
     std::string minute = digits.substr(0, hours) + ":" + digits.substr(hours, 2);
-    if (minute == previous)
-        return ":" + digits.substr(hours + 2);
+    if (minute == previous) {
+        std::string seconds(1, ':');  // appended, not prefixed: GCC 12 misreads the prefix as overlapping
+        seconds.append(digits, hours + 2);
+        return seconds;
+    }
     previous = minute;
     return minute;
 }
