@@ -11,6 +11,7 @@
 #include "Market/View/KLineView.h"
 #include "Market/ViewController/ChartScrollBar.h"
 #include "Market/ViewController/ChartTradePopup.h"
+#include "Market/ViewController/ChartWatchStrip.h"
 #include "QelViewControllerMgr.h"
 #include "UI/BarButtonItem.h"
 #include "UI/Button.h"
@@ -71,14 +72,6 @@ constexpr const char* kStripKey = "indexBarV";
 const std::vector<std::string> kPeriods { "1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日K线", "周K线", "月K线" };
 const std::vector<std::string> kIndicators { "VOL", "MACD", "KDJ", "RSI", "BIAS", "CCI" };
 const std::vector<std::string> kDDEItems { "DDX", "DDY", "DDZ", "主力资金", "BS点" };
-
-std::unique_ptr<ui::Button> imageButton(const gfx::Rect& frame, const char* image, int tag)
-{
-    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
-    button->setImage(gfx::Image::named(image));
-    button->setTag(tag);
-    return button;
-}
 
 // The watch list's quotes, then its screen over the root; the screens above the root keep their
 // state.

@@ -17,6 +17,7 @@
 #include "Market/View/MinuteView.h"
 #include "Market/ViewController/BroPageExController.h"
 #include "Market/ViewController/BrowserSettings.h"
+#include "Market/ViewController/ChartWatchStrip.h"
 #include "Market/ViewController/IndexGXListViewController.h"
 #include "Market/ViewController/InfoMineButtonPlace.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
@@ -76,9 +77,9 @@ constexpr double kMenuHeight = 88;
 constexpr double kShortMenuTop = -108;
 constexpr double kShortMenuHeight = 44;
 
-constexpr int kRefreshTag = 0;
-constexpr int kAddTag = 10;
-constexpr int kDelTag = 11;
+constexpr int kRefreshTag = ChartWatchStrip::kRefreshTag;
+constexpr int kAddTag = ChartWatchStrip::kAddTag;
+constexpr int kDelTag = ChartWatchStrip::kDelTag;
 constexpr int kPageUpTag = 13;
 constexpr int kPageDownTag = 14;
 constexpr int kInfoMineTag = 15;
@@ -123,14 +124,6 @@ int marketNumber(const std::string& code)
 {
     const std::string market(SecurityCode::market(code));
     return market.empty() ? 0 : Util::converMarket(market.c_str());
-}
-
-std::unique_ptr<ui::Button> imageButton(const gfx::Rect& frame, const char* image, int tag)
-{
-    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
-    button->setImage(gfx::Image::named(image));
-    button->setTag(tag);
-    return button;
 }
 
 } // namespace
@@ -184,22 +177,11 @@ void MinuteDPViewController::loadSelfView()
     minuteView->attachOperation(this);
     mScrollView->addSubview(std::move(chart));
 
-    auto bar = std::make_unique<ViewBase>(gfx::Rect { 0, H - kBarFromBottom, W, kBarHeight });
-    IndexView = bar.get();
-    IndexView->setBackgroundColor(gfx::Color::black());
-    auto separator = std::make_unique<ui::ImageView>(gfx::Image::named("seperator.png").stretchable(0, 0));
-    separator->setFrame({ 0, 0, W, kBarHeight });
-    IndexView->addSubview(std::move(separator));
-    const gfx::Rect watchFrame { 0, 0, kWatchButtonWidth, kBarHeight };
-    addSelBtn = IndexView->addSubview(imageButton(watchFrame, "addSelect_H20.png", kAddTag));
-    addSelBtn->addTarget(this, action, ui::ControlEventTouchUpInside);
-    delSelBtn = IndexView->addSubview(imageButton(watchFrame, "delSelect_H20.png", kDelTag));
-    delSelBtn->addTarget(this, action, ui::ControlEventTouchUpInside);
-    delSelBtn->setHidden(true);
-    ui::Button* refresh = IndexView->addSubview(
-        imageButton({ W - kRefreshFromRight, 0, kWatchButtonWidth, kBarHeight }, "refresh_H20.png", kRefreshTag));
-    refresh->addTarget(this, action, ui::ControlEventTouchUpInside);
-    mainView->addSubview(std::move(bar));
+    const ChartWatchStrip strip = addChartWatchStrip(*mainView, { 0, H - kBarFromBottom, W, kBarHeight }, kWatchButtonWidth,
+                                                     kRefreshFromRight, this, action);
+    IndexView = strip.strip;
+    addSelBtn = strip.add;
+    delSelBtn = strip.remove;
 
     indexBarView = mainView->addSubview(
         std::make_unique<IndexBarView>(gfx::Rect { kTickerX, H - kBarFromBottom, W - kTickerNarrower, kBarHeight }, this));

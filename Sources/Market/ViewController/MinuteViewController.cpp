@@ -20,6 +20,7 @@
 #include "Market/View/MinuteView.h"
 #include "Market/ViewController/AttentionPagePlaceholder.h"
 #include "Market/ViewController/ChartScrollBar.h"
+#include "Market/ViewController/ChartWatchStrip.h"
 #include "Market/ViewController/F10ChoiceAlert.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
 #include "Market/ViewController/L2BuySellViewController.h"
@@ -81,9 +82,9 @@ constexpr double kToolbarHeight = 40;
 constexpr gfx::Size kHintSize { 120, 85 };
 constexpr int kTitleWidth = 70;
 
-constexpr int kRefreshTag = 0;
-constexpr int kAddTag = 10;
-constexpr int kDelTag = 11;
+constexpr int kRefreshTag = ChartWatchStrip::kRefreshTag;
+constexpr int kAddTag = ChartWatchStrip::kAddTag;
+constexpr int kDelTag = ChartWatchStrip::kDelTag;
 constexpr int kPageUpTag = 13;
 constexpr int kPageDownTag = 14;
 constexpr int kInfoMineTag = 15;
@@ -101,14 +102,6 @@ constexpr const char* kScatterKey = "ddkzV";
 constexpr const char* kCapitalKey = "l2CV";
 constexpr const char* kPanelKeys[3] = { kBookKey, kFiguresKey, kTicksKey };
 constexpr const char* kLevel2Keys[3] = { kLevel2BookKey, kScatterKey, kCapitalKey };
-
-std::unique_ptr<ui::Button> imageButton(const gfx::Rect& frame, const char* image, int tag)
-{
-    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
-    button->setImage(gfx::Image::named(image));
-    button->setTag(tag);
-    return button;
-}
 
 bool isLandscape(int orientation)
 {
@@ -185,22 +178,11 @@ void MinuteViewController::loadSelfView()
     minuteView->attachOperation(this);
     bView = minuteView;
 
-    auto strip = std::make_unique<ViewBase>(gfx::Rect { 0, H - kStripFromBottom, W, kStripHeight });
-    IndexView = strip.get();
-    IndexView->setBackgroundColor(gfx::Color::black());
-    auto separator = std::make_unique<ui::ImageView>(gfx::Image::named("seperator.png").stretchable(0, 0));
-    separator->setFrame({ 0, 0, W, kStripHeight });
-    IndexView->addSubview(std::move(separator));
-    const gfx::Rect watchFrame { 0, 0, kWatchButtonWidth, kStripHeight };
-    addSelBtn = IndexView->addSubview(imageButton(watchFrame, "addSelect_H20.png", kAddTag));
-    addSelBtn->addTarget(this, action, ui::ControlEventTouchUpInside);
-    delSelBtn = IndexView->addSubview(imageButton(watchFrame, "delSelect_H20.png", kDelTag));
-    delSelBtn->addTarget(this, action, ui::ControlEventTouchUpInside);
-    delSelBtn->setHidden(true);
-    ui::Button* refresh = IndexView->addSubview(
-        imageButton({ W - kRefreshFromRight, 0, kWatchButtonWidth, kStripHeight }, "refresh_H20.png", kRefreshTag));
-    refresh->addTarget(this, action, ui::ControlEventTouchUpInside);
-    mainView->addSubview(std::move(strip));
+    const ChartWatchStrip strip = addChartWatchStrip(*mainView, { 0, H - kStripFromBottom, W, kStripHeight }, kWatchButtonWidth,
+                                                     kRefreshFromRight, this, action);
+    IndexView = strip.strip;
+    addSelBtn = strip.add;
+    delSelBtn = strip.remove;
     mainView->addSubview(std::make_unique<IndexBarView>(gfx::Rect { kTickerX, H - kStripFromBottom, W - kTickerNarrower, kStripHeight }, this));
 
     auto infoBar = std::make_unique<MinuteInfoBar>(gfx::Rect { 0, 0, W, kInfoBarHeight }, this);
