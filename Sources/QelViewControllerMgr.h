@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/TableOperation.h"
 #include "Market/DataProvider/DataEngineOberverInterface.h"
 #include "UI/View.h"
 
@@ -21,9 +22,11 @@ class ViewController;
 //
 // Interfaces the shell builds on: Instance() at launch creates the screens (progress step 2)
 // and joins the observer list last; the stack is Qel_IphoneAppDelegate's NavController.
+class MultipleListTableViewC;
 class ScreenSetters;
+class SimpleListTableViewC;
 
-class QelViewControllerMgr : public DataEngineOberverInterface {
+class QelViewControllerMgr : public DataEngineOberverInterface, public TableOperation {
 public:
     static constexpr int kScreenCount = 62;
     static constexpr int kFirstListMenu = 1001;
@@ -55,6 +58,13 @@ public:
     void responseACCOUNTERR(void*) override;
     void responseSecurityStatic(void*) override;
 
+    // The model of the six settings lists (QelViewControllerMgrSettings.cpp): preselects a list
+    // from the engine once it has appeared, applies each tap at once, and writes user.plist
+    // whole when the list goes.
+    void datainit(UITableViewBaseController& list) override;
+    void onClicked(UITableViewBaseController& list, const ui::IndexPath& selidx) override;
+    void saveData(UITableViewBaseController& list) override;
+
     // The class of each id in the screen table ("" outside it).
     static std::string_view screenClassName(int screen);
 
@@ -63,9 +73,17 @@ public:
     // A looked-up security's static data is awaited to open its chart.
     bool isneedautoswitch { false };
 
+    MultipleListTableViewC* superSPoolAlert { nullptr };     // 48
+    MultipleListTableViewC* msgSuperSPoolAlert { nullptr };  // 47
+    SimpleListTableViewC* stRealInfoSettings { nullptr };    // 57
+    SimpleListTableViewC* stHomePageSettings { nullptr };    // 55
+    SimpleListTableViewC* stF10PageSettings { nullptr };     // 56
+    SimpleListTableViewC* stAutoLockScreen { nullptr };      // 58
+
 private:
     QelViewControllerMgr();
     void SystemConfigBuilder();
+    void keepScreen(int screen, std::unique_ptr<ui::ViewController> controller);
     ui::NavigationController* navigation() const;
     ui::ViewController* screenAt(int screen) const;
     // Pops back to the screen when stacked, else pushes it: a screen is never pushed twice.
