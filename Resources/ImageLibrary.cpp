@@ -1,5 +1,7 @@
 #include "Resources/ImageLibrary.h"
 
+#include "Resources/HomeIcons.h"
+
 #include "Graphics/Context.h"
 #include "Graphics/Image.h"
 #include "Resources/KeypadImages.h"
@@ -466,6 +468,7 @@ void installImages()
     installLevel2();
     installKeypadImages();
     installMenuImages();
+    installHomeIcons();
 }
 
 } // namespace res

@@ -264,6 +264,12 @@ std::optional<WebPages::Page> WebPages::page(std::string_view path, std::string_
     }
     if (path == "/wap/html/1/links.html")
         return links(host);
+    if (path == "/market/index/qs/1/")
+        return attention();
+    if (path == "/qjzq/wml/qjindex.html")
+        return brokerPage();
+    if (path == "/wap/html/1/partner/notice.html")
+        return partnerNotice();
     if (consume(rest, "/wap/html/1/market/"))
         return marketPage(rest);
     if (path == "/wap/news/news/gaoduan/index.html")
@@ -416,6 +422,40 @@ WebPages::Page WebPages::links(std::string_view host) const
                  stock.name + " 个股新闻");
     body += "</ul>\n";
     return document("链接一览", body, false);
+}
+
+WebPages::Page WebPages::attention() const
+{
+    // The stocks the market moved most, as the ones most looked at today.
+    std::vector<size_t> list = stocks(m_market);
+    std::stable_sort(list.begin(), list.end(), [this](size_t a, size_t b) {
+        return m_market.quote(a).volume > m_market.quote(b).volume;
+    });
+    std::string body = "<h1>关注度</h1>\n<p>今日关注度排行 " + date(m_market.tradingDay()) + "</p>\n<ol>\n";
+    for (size_t i = 0; i < list.size() && i < 10; ++i) {
+        const Movement m = movement(m_market, list[i]);
+        body += "<li>" + link("@view=" + m.code, escape(m.name)) + " " + m.price + "（" + (m.change >= 0 ? "+" : "-")
+            + percent(m.change) + "） 成交 " + m.volume + " 手</li>\n";
+    }
+    body += "</ol>\n";
+    return document("关注度", body, false);
+}
+
+WebPages::Page WebPages::brokerPage() const
+{
+    std::string body = "<h1>云岫证券</h1>\n<p>云岫证券网上营业厅：开户预约、营业网点与服务公告。</p>\n<ul>\n";
+    body += item("/wap/html/1/m/14", "委托交易");
+    body += item("/wap/html/1/partner/notice.html", "合作伙伴公告");
+    body += "</ul>\n<p>客服热线：" + link("tel:4008208820", "400-820-8820") + "</p>\n";
+    return document("云岫证券", body, false);
+}
+
+WebPages::Page WebPages::partnerNotice() const
+{
+    std::string body = "<h1>合作伙伴公告</h1>\n<p>" + date(m_market.tradingDay())
+        + " 起，合作券商的客户可在本客户端查询行情并使用其交易服务。</p>\n";
+    body += "<p>" + link("/qjzq/wml/qjindex.html", "返回券商首页") + "</p>\n";
+    return document("合作伙伴公告", body, false);
 }
 
 size_t WebPages::articleStock(int number) const

@@ -65,6 +65,10 @@ private:
     // A paid feature's page: what it offers and how to subscribe.
     Page featurePage(const std::string& title, const std::string& about) const;
     Page module(int number, std::string_view query) const;
+    // The home screen's icons: the attention ranking, the broker's own page, the partner notice.
+    Page attention() const;
+    Page brokerPage() const;
+    Page partnerNotice() const;
 
     // The stock a market article is about, chosen by the seed.
     size_t articleStock(int number) const;

@@ -25,6 +25,8 @@
 #include "Market/ViewController/HistoryController.h"
 #include "Market/ViewController/PanKouViewController.h"
 #include "Market/ViewController/PriceVolumeListController.h"
+#include "Market/ViewController/QelIconMScreenController.h"
+#include "Market/ViewController/QelMainScreenController.h"
 #include "Market/ViewController/SelfSelListViewController.h"
 #include "Market/ViewController/StockListExViewController.h"
 #include "Market/ViewController/StockListLV2ViewController.h"
@@ -63,19 +65,20 @@ constexpr std::array<std::string_view, QelViewControllerMgr::kScreenCount> kClas
     "AboutPageController", "SoftwareInfomation", "ErrViewController",
 } };
 
-// The settings lists, made first, in this order.
-constexpr std::array kListOrder { 48, 47, 57, 55, 56, 58 };
-
 // Then the screens; this is also their order on the market observer list.
 constexpr std::array kCreationOrder { 0, 1, 8, 2, 10, 11, 4, 5, 7, 3, 9, 12, 13, 14, 15, 16, 17, 18, 19,
                                       20, 21, 22, 23, 24, 28, 25, 29, 26, 27, 30, 31, 32, 33, 34, 35, 36,
                                       37, 38, 39, 40, 41, 42, 43, 44, 45, 6, 46, 49, 50, 51, 52, 53, 54,
                                       59, 60, 61 };
-static_assert(kListOrder.size() + kCreationOrder.size() == QelViewControllerMgr::kScreenCount);
+static_assert(6 + kCreationOrder.size() == QelViewControllerMgr::kScreenCount);  // and the six settings lists
 
 // Screens not built yet are placeholders; a built screen takes its id's case here.
 std::unique_ptr<ui::ViewController> makeScreen(int screen)
 {
+    if (screen == QelMainScreenController::kScreenId)
+        return std::make_unique<QelMainScreenController>();
+    if (screen == QelIconMScreenController::kScreenId)
+        return std::make_unique<QelIconMScreenController>();
     if (screen == 12)
         return std::make_unique<MinuteViewController>();
     if (screen == 13)
@@ -176,10 +179,8 @@ QelViewControllerMgr::QelViewControllerMgr() : view_array(kScreenCount, nullptr)
 {
     SystemConfigBuilder();
     isneedautoswitch = false;
-    for (int screen : kCreationOrder) {
-        m_screens.push_back(makeScreen(screen));
-        view_array[screen] = m_screens.back().get();
-    }
+    for (int screen : kCreationOrder)
+        keepScreen(screen, makeScreen(screen));
     DataEngine::Instance().setProgressBarValue(2);
 }
 
@@ -190,12 +191,10 @@ QelViewControllerMgr::~QelViewControllerMgr()
         m_screens.pop_back();
 }
 
-void QelViewControllerMgr::SystemConfigBuilder()
+void QelViewControllerMgr::keepScreen(int screen, std::unique_ptr<ui::ViewController> controller)
 {
-    for (int list : kListOrder) {
-        m_screens.push_back(makeScreen(list));
-        view_array[list] = m_screens.back().get();
-    }
+    m_screens.push_back(std::move(controller));
+    view_array[size_t(screen)] = m_screens.back().get();
 }
 
 std::string_view QelViewControllerMgr::screenClassName(int screen)

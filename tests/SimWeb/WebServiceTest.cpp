@@ -147,6 +147,9 @@ TEST_F(SimWeb, EveryPageAnswersInItsOwnCharset)
         { "/wap/html/1/m/5", false, "/5 涨跌排行" },
         { "/wap/html/1/m/17", false, "/17" },
         { "/wap/html/1/m/27/?u=-1&m=-1&p=0123", false, "用户：未注册" },
+        { "/market/index/qs/1/", false, "今日关注度排行" },
+        { "/qjzq/wml/qjindex.html", false, "云岫证券网上营业厅" },
+        { "/wap/html/1/partner/notice.html", false, "合作伙伴公告" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

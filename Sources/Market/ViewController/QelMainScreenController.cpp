@@ -1,0 +1,221 @@
+#include "Market/ViewController/QelMainScreenController.h"
+
+#include "Market/CustomClasses/TitleViewController.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/View/IndexBarView.h"
+#include "Market/ViewController/BroPageHomeController.h"
+#include "Market/ViewController/IconBtnFile.h"
+#include "Market/ViewController/QelIconMScreenController.h"
+#include "QelViewControllerMgr.h"
+#include "ShellActions.h"
+#include "UI/BarButtonItem.h"
+#include "UI/Button.h"
+#include "UI/NavigationBar.h"
+#include "UI/NavigationController.h"
+#include "UI/PageControl.h"
+#include "UI/Screen.h"
+#include "UI/Toolbar.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kBelowPages = 84;    // toolbar 40 and navigation bar 44
+constexpr double kTickerBottom = 111; // the ticker's top above the application frame's bottom
+constexpr double kToolbarHeight = 40;
+constexpr double kIndexDueShare = 0.95;
+constexpr double kAwayIntervals = 4.0;
+constexpr const char* kNewsPage = "/wap/html/1/market/index.html";
+constexpr const char* kNewNewsPage = "/wap/news/news/gaoduan/index.html";
+
+} // namespace
+
+QelMainScreenController::QelMainScreenController()
+{
+    setTitle(DataEngine::Instance().ProName);
+}
+
+QelMainScreenController::~QelMainScreenController() = default;
+
+void QelMainScreenController::loadSelfView()
+{
+    DataEngine& engine = DataEngine::Instance();
+    const gfx::Rect A = ui::Screen::applicationFrame();
+    const double AW = A.width(), AH = A.height();
+    titleC->setTitleText(engine.ProName);
+    titleC->hideTitleIcon(false);
+    if (ui::NavigationController* navigation = navigationController())
+        navigation->navigationBar()->setBarStyle(ui::BarStyle::Black);
+
+    auto main = std::make_unique<ui::View>(gfx::Rect { 0, 0, AW, AH });
+    mainScreenView = main.get();
+
+    auto pages = std::make_unique<ui::ScrollView>(gfx::Rect { 0, 0, AW, AH - kBelowPages });
+    pages->setBackgroundColor(gfx::Color::black());
+    pages->setPagingEnabled(true);
+    pages->setScrollEnabled(false);
+    pages->setContentSize({ pages->frame().width() * kPages, pages->frame().height() });
+    pages->setShowsHorizontalScrollIndicator(false);
+    pages->setShowsVerticalScrollIndicator(false);
+    pages->setCanCancelContentTouches(false);
+    pages->setDirectionalLockEnabled(true);
+    pages->setDelegate(this);
+    mScrollView = mainScreenView->addSubview(std::move(pages));
+
+    auto dots = std::make_unique<ui::PageControl>(gfx::Rect { 0, AH - 123, AW, 10 });
+    dots->setBackgroundColor(gfx::Color::clear());
+    dots->setUserInteractionEnabled(false);
+    dots->setNumberOfPages(kPages);
+    dots->setCurrentPage(0);
+    dots->setHidden(true);
+
+    broController = std::make_unique<BroPageHomeController>();
+    broController->view()->setFrame({ 0, 0, AW, AH });
+    broController->titleC->setTitleText(engine.ProName);
+    broController->loadUrl(engine.QSHome);
+
+    icnViewController = std::make_unique<QelIconMScreenController>();
+    icnViewController->view()->setFrame({ 0, 0, AW, AH });
+    loadScrollViewWithPage(0);
+
+    auto bar = std::make_unique<ui::Toolbar>(gfx::Rect { 0, AH - kBelowPages, AW, kToolbarHeight });
+    bar->setTintColor(gfx::Color::black());
+    toolbar2 = mainScreenView->addSubview(std::move(bar));
+    pageControl = mainScreenView->addSubview(std::move(dots));
+    loadToolbar2();
+
+    engine.nMainScreenPageNumber = 0;
+    setView(std::move(main));
+    listType.reset();
+    showNavRightBtn();
+    setTopItems();
+    mainScreenView->addSubview(std::make_unique<IndexBarView>(gfx::Rect { 30, AH - kTickerBottom, AW - 20, IndexBarView::kHeight }, this));
+}
+
+void QelMainScreenController::viewWillAppear(bool animated)
+{
+    ViewBaseController::viewWillAppear(animated);
+    setTitle("返回");
+    switchPage(DataEngine::Instance().nMainScreenPageNumber);
+    DataEngine::Instance().requestScrollWml();
+}
+
+void QelMainScreenController::removeSelfView()
+{
+    if (!broController)
+        return;
+    broController->loadUrl(DataEngine::Instance().QSHome);
+    broController->titleC->setTitleText(DataEngine::Instance().ProName);
+}
+
+void QelMainScreenController::loadScrollViewWithPage(int page)
+{
+    if (page < 0 || page >= kPages || !mScrollView || !icnViewController)
+        return;
+    const gfx::Rect area = mScrollView->frame();
+    icnViewController->view()->setFrame({ page * area.width(), 0, area.width(), area.height() });
+    if (icnViewController->view()->superview() != mScrollView)
+        mScrollView->addSubview(icnViewController->takeView());
+}
+
+void QelMainScreenController::switchPage(int page)
+{
+    if (!mScrollView)
+        return;
+    const double x = mScrollView->frame().width() * page;
+    if (page == 0 && broController && broController->isGoBackPage()) {
+        broController->reset();
+        broController->loadUrl(DataEngine::Instance().QSHome);
+    }
+    mScrollView->setContentOffset({ x, 0 }, true);
+}
+
+// The first icons of the file once more, above the grid, acting through sendAction.
+void QelMainScreenController::setTopItems()
+{
+    if (!mScrollView)
+        return;
+    const double width = ui::Screen::applicationFrame().width();
+    const std::vector<IconBtnFile::Icon> icons = IconBtnFile::bundled();
+    const size_t count = std::min<size_t>(kShortcuts, icons.size());
+    for (size_t i = 0; i < count; ++i) {
+        auto button = ui::Button::create(ui::ButtonType::Custom, IconBtnFile::iconFrame(int(i), width));
+        button->setImage(gfx::Image::named(icons[i].image));
+        button->setTag(icons[i].tag);
+        button->addTarget(this, [this](ui::Control& sender) { sendAction(sender); }, ui::ControlEventTouchUpInside);
+        mScrollView->addSubview(std::move(button));
+    }
+}
+
+void QelMainScreenController::sendAction(ui::Control& sender)
+{
+    QelIconMScreenController::runIconTag(sender.tag(), listType, *this, { .clearsQueue = false, .brokerPage = false });
+}
+
+void QelMainScreenController::goBackPage()
+{
+    if (broController)
+        broController->goBackPage();
+}
+
+void QelMainScreenController::toolbarAction(ui::BarButtonItem& sender)
+{
+    DataEngine& engine = DataEngine::Instance();
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    switch (sender.tag()) {
+    case 1:
+        registry.popToRootView();
+        registry.switchCurView(7);
+        engine.requestStockList(107, uint16_t(engine.nSelfSelField), 0, 0, 0, 100);
+        break;
+    case 2:
+        shell::enterTrade();
+        break;
+    case 3:
+        registry.popToRootView();
+        shell::openNewsPage(engine.nF10InfoIndex == 1 ? kNewNewsPage : kNewsPage, "资讯", false);
+        break;
+    case 4:
+        registry.popToRootView();
+        registry.switchCurView(6);
+        break;
+    default:  // "首页" is this screen
+        break;
+    }
+}
+
+void QelMainScreenController::didBecomeActive(const base::Notification&)
+{
+    DataEngine& engine = DataEngine::Instance();
+    if (now() - savDistance > double(engine.t4) * kAwayIntervals) {
+        if (engine.bInitStatus) {
+            engine.isRequestIndexInfo = true;
+        } else {
+            engine.isRequestIndexInfo = false;
+            engine.requestIndex();
+        }
+    }
+    saveCurDistance();
+}
+
+void QelMainScreenController::responseIndex(void*)
+{
+    saveCurDistance();
+}
+
+void QelMainScreenController::responseUpdate(void* tick)
+{
+    DataEngine& engine = DataEngine::Instance();
+    if (tick && tick == engine.updatetimer4.get()) {
+        if (now() - savDistance <= double(engine.t4) * kIndexDueShare)
+            return;
+        if (engine.isbusy) {
+            engine.isRequestIndexInfo = true;
+        } else {
+            engine.isRequestIndexInfo = false;
+            engine.requestIndex();
+        }
+    } else if (tick && tick == engine.updatetimer5.get() && !engine.isbusy) {
+        engine.requestScrollWml();
+    }
+}
