@@ -86,7 +86,8 @@ std::vector<LinkCase> linkCases()
         { "Module24Commodities", Page::Browser, m + "24", false, { "2937" }, 35, "", "资讯", false },
         { "Module25SubscriberLogin", Page::Browser, m + "25", false, {}, 33, "", "资讯", false },
         { "Module26SubscriberLogin", Page::Browser, m + "26", false, {}, 33, "", "资讯", false },
-        { "Module28WithoutMobileRegisters", Page::Browser, m + "28", false, {}, 31, "", "资讯", false },
+        // Through the root, whose home screen asks for the scrolling notice on appearing.
+        { "Module28WithoutMobileRegisters", Page::Browser, m + "28", false, { "2945" }, 31, "", "资讯", false },
         { "Module29IsAPage", Page::Browser, m + "29", true, {}, 44, "", "资讯", true },
         { "LeadingZeroIsAPage", Page::Browser, m + "05", true, {}, 44, "", "资讯", true },
         { "EmbeddedFollowsOrdinaryLinks", Page::Embedded, kNews + "market/index.html", true, {}, 0, "", "", true },

@@ -250,7 +250,8 @@ TEST_F(BrowserTest, WatchListShortcutRequestsTheListAndOpensIt)
     BroPageController& page = openBrowser();
     host.tap(page.IndexView->subviews()[1]);
     settle();
-    EXPECT_EQ(sentRequests(), (std::vector<std::string> { "2955 107,509 codes" }));
+    // The home screen asks for the scrolling notice as the stack passes the root.
+    EXPECT_EQ(sentRequests(), (std::vector<std::string> { "2955 107,509 codes", "2945" }));
     EXPECT_EQ(stackIds(), (std::vector<int> { 0, 7 }));
 }
 

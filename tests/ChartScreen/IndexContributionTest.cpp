@@ -126,7 +126,8 @@ TEST_F(IndexContribution, ARowOpensTheStocksIntradayScreen)
     EXPECT_EQ(engine().stk_name, "招商银行");
     EXPECT_NE(engine().stk_type, 0) << "a constituent opens as a stock";
     EXPECT_EQ(engine().kline_ddeIndex, -1);
-    EXPECT_EQ(RequestLog::typesByBuffer(), (std::vector<std::vector<int>> { { 2939, 2203, 2204, 2941, 2201 } }));
+    // Then the root's home screen, passed on the way, asks for the scrolling notice.
+    EXPECT_EQ(RequestLog::typesByBuffer(), (std::vector<std::vector<int>> { { 2939, 2203, 2204, 2941, 2201 }, { 2945 } }));
     EXPECT_EQ(host.topViewController(), screen(12));
 }
 

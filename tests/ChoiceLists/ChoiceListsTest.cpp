@@ -14,7 +14,7 @@
 #include "UI/Button.h"
 #include "UI/Label.h"
 #include "tests/Support/SentRequests.h"
-#include "tests/Support/TempDir.h"
+#include "tests/Support/DocumentsFolder.h"
 
 #include <cstdio>
 
@@ -28,8 +28,6 @@ class ChoiceLists : public ScreenTest {
 protected:
     void SetUp() override
     {
-        m_saved = fnd::Paths::documentsFolder();
-        fnd::Paths::setDocumentsFolder(documents.path());
         Value info = Value::makeDictionary();
         info.set("Phone", "13800138000");
         info.set("HomePageID", 0);
@@ -41,7 +39,6 @@ protected:
     // The engine outlives each test: its settings go back to their defaults.
     void TearDown() override
     {
-        fnd::Paths::setDocumentsFolder(m_saved);
         DataEngine& e = engine();
         e.nHomePageIndex = 0;
         e.isEnableRealInfo = false;
@@ -93,10 +90,7 @@ protected:
         return rows;
     }
 
-    testing_support::TempDir documents;
-
-private:
-    std::string m_saved;
+    testing_support::DocumentsFolder documents;
 };
 
 TEST_F(ChoiceLists, BuiltWithTheirTitlesAndItems)

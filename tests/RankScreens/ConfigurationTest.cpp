@@ -95,6 +95,7 @@ TEST_F(ConfigurationTest, EachMenuTypeAppliesItsRowOfTheTable)
         EXPECT_TRUE(StubNet::sent.empty()) << "the opener asks for the list";
         registry().popToRootView();
         settle();
+        StubNet::reset();  // the home screen's notice request on appearing
     }
 }
 

@@ -25,11 +25,13 @@ protected:
                     ids.push_back(i);
         return ids;
     }
+    // Besides the lists and the scrolling notice that the home screen asks for as the stack
+    // passes the root.
     static std::vector<int> otherTypes()
     {
         std::vector<int> types;
         for (int t : sentTypes())
-            if (t != 2955)
+            if (t != 2955 && t != 2945)
                 types.push_back(t);
         return types;
     }

@@ -128,7 +128,11 @@ TEST_F(LifecycleTest, RefreshGateOpensOnlyForAShownIdleScreenPastItsInterval)
     NetSocketCalls holding = StubNet::calls();
     holding.getAskNum = [] { return 1; };  // a packet still queued: only the test clears isbusy
     engine.setNetSocketCalls(holding);
+    // The home screen asks for the index on timer 4 whether shown or not: kept out of the way.
+    const float homeInterval = engine.t4;
+    engine.t4 = 10000;
     engine.InitTimer();  // timer 1 ticks every 15 s from now
+    engine.t4 = homeInterval;
     host.step(1);
     navigation().pushViewController(&probe, false);
     settle();  // stamped at t + 1

@@ -196,10 +196,22 @@ TEST_F(RegistryTest, ScreensAreMadeOnceInTheirOrderAndStep2IsSet)
         for (int id = 0; id < QelViewControllerMgr::kScreenCount; ++id)
             if (observers.observerAt(i) == dynamic_cast<DataEngineOberverInterface*>(screen(id)))
                 order.push_back(id);
-    const std::vector<int> expected { 48, 47, 57, 55, 56, 58, 0, 1, 8, 2, 10, 11, 4, 5, 7, 3, 9, 12, 13, 14, 15,
+    // The six settings lists are titled tables, not market observers.
+    const std::vector<int> expected { 0, 1, 8, 2, 10, 11, 4, 5, 7, 3, 9, 12, 13, 14, 15,
                                       16, 17, 18, 19, 20, 21, 22, 23, 24, 28, 25, 29, 26, 27, 30, 31, 32, 33, 34,
                                       35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 6, 46, 49, 50, 51, 52, 53, 54,
                                       59, 60, 61 };
     EXPECT_EQ(order, expected);
-    EXPECT_EQ(observers.observerAt(observers.count() - 1), &registry());
+    // The registry hears each answer after every screen of its table (the home screen's own
+    // pages, made when its view is built, come later still).
+    size_t registryAt = observers.count(), lastScreen = 0;
+    for (size_t i = 0; i < observers.count(); ++i) {
+        if (observers.observerAt(i) == &registry())
+            registryAt = i;
+        for (int id = 0; id < QelViewControllerMgr::kScreenCount; ++id)
+            if (observers.observerAt(i) == dynamic_cast<DataEngineOberverInterface*>(screen(id)))
+                lastScreen = i;
+    }
+    EXPECT_LT(lastScreen, registryAt);
+    EXPECT_LT(registryAt, observers.count());
 }

@@ -85,6 +85,8 @@ TEST_P(LookupTable, AnswerOpensTheChartWithOneGroup)
     host.finishAnimations();
 
     EXPECT_EQ(stackIds(), c.stack);
+    // The home screen, passed on the way to the chart, asks for the scrolling notice on its own.
+    std::erase_if(StubNet::sent, [](const Bytes& b) { return typesIn(b) == std::vector<int> { 2945 }; });
     ASSERT_EQ(StubNet::sent.size(), 1u) << "one group pack";
     EXPECT_EQ(typesIn(StubNet::sent[0]), c.group);
     EXPECT_FALSE(QelViewControllerMgr::Instance().isneedautoswitch);

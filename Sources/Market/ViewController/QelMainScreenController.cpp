@@ -8,6 +8,7 @@
 #include "Market/ViewController/QelIconMScreenController.h"
 #include "QelViewControllerMgr.h"
 #include "ShellActions.h"
+#include "UI/Application.h"
 #include "UI/BarButtonItem.h"
 #include "UI/Button.h"
 #include "UI/NavigationBar.h"
@@ -96,8 +97,12 @@ void QelMainScreenController::viewWillAppear(bool animated)
 {
     ViewBaseController::viewWillAppear(animated);
     setTitle("返回");
-    switchPage(DataEngine::Instance().nMainScreenPageNumber);
-    DataEngine::Instance().requestScrollWml();
+    DataEngine& engine = DataEngine::Instance();
+    switchPage(engine.nMainScreenPageNumber);
+    // While the program starts the notice is one of its own start-up requests (and the only
+    // server is the dispatch server); once it has ended there is none to ask.
+    if (!engine.bInit && !ui::Application::Instance().isTerminated())
+        engine.requestScrollWml();
 }
 
 void QelMainScreenController::removeSelfView()
