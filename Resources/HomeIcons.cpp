@@ -62,12 +62,37 @@ void drawIcon(Context& c, const Rect& r, const HomeIcon& icon)
                gfx::TextAlignment::Center, gfx::LineBreakMode::Clip);
 }
 
+// The column editor's show-all and hide-all button: three ticked or three empty boxes.
+void drawAllBoxes(Context& c, const Rect& r, bool ticked)
+{
+    const double side = r.width() * 0.26;
+    for (int i = 0; i < 3; ++i) {
+        const Rect box { r.x() + r.width() * 0.06 + i * side * 1.2, r.midY() - side / 2, side, side };
+        c.setStrokeColor(Color::rgb(0xe8e8e8));
+        c.setLineWidth(1.2);
+        c.beginPath();
+        c.addRoundedRect(box, 1.5);
+        c.strokePath();
+        if (!ticked)
+            continue;
+        c.setStrokeColor(Color::rgb(0xff3b30));
+        c.setLineWidth(1.6);
+        c.beginPath();
+        c.moveTo({ box.minX() + side * 0.2, box.midY() });
+        c.lineTo({ box.minX() + side * 0.45, box.maxY() - side * 0.2 });
+        c.lineTo({ box.maxX() - side * 0.15, box.minY() + side * 0.2 });
+        c.strokePath();
+    }
+}
+
 } // namespace
 
 void installHomeIcons()
 {
     for (const HomeIcon& icon : kIcons)
         gfx::Image::registerNamed(icon.name, { 60, 80 }, [&icon](Context& c, const Rect& r, const gfx::Image&) { drawIcon(c, r, icon); });
+    gfx::Image::registerNamed("selectAll.png", { 28, 28 }, [](Context& c, const Rect& r, const gfx::Image&) { drawAllBoxes(c, r, true); });
+    gfx::Image::registerNamed("deselectAll.png", { 28, 28 }, [](Context& c, const Rect& r, const gfx::Image&) { drawAllBoxes(c, r, false); });
     // Behind the icon grid: a dark field lit softly from the top.
     gfx::Image::registerNamed("MM_BG.png", { 320, 480 }, [](Context& c, const Rect& r, const gfx::Image&) {
         const std::array<gfx::GradientStop, 2> stops { { { 0, Color::rgb(0x23262c) }, { 1, Color::rgb(0x050505) } } };

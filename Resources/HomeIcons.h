@@ -2,7 +2,8 @@
 
 namespace res {
 
-// The home screen's icons named in IconBtn.plist and its background "MM_BG.png".
+// The home screen's icons named in IconBtn.plist, its background "MM_BG.png", and the column
+// editor's show-all and hide-all buttons.
 void installHomeIcons();
 
 } // namespace res

@@ -25,8 +25,13 @@
 #include "Market/ViewController/HistoryController.h"
 #include "Market/ViewController/PanKouViewController.h"
 #include "Market/ViewController/PriceVolumeListController.h"
+#include "Market/ViewController/AboutPageController.h"
+#include "Market/ViewController/FieldsSettingController.h"
 #include "Market/ViewController/QelIconMScreenController.h"
 #include "Market/ViewController/QelMainScreenController.h"
+#include "Market/ViewController/RefreshRateSettings.h"
+#include "Market/ViewController/SoftwareInfomation.h"
+#include "Market/ViewController/SystemSettingsController.h"
 #include "Market/ViewController/SelfSelListViewController.h"
 #include "Market/ViewController/StockListExViewController.h"
 #include "Market/ViewController/StockListLV2ViewController.h"
@@ -79,6 +84,16 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<QelMainScreenController>();
     if (screen == QelIconMScreenController::kScreenId)
         return std::make_unique<QelIconMScreenController>();
+    if (screen == SystemSettingsController::kScreenId)
+        return std::make_unique<SystemSettingsController>();
+    if (screen == RefreshRateSettings::kScreenId)
+        return std::make_unique<RefreshRateSettings>();
+    if (screen == FieldsSettingController::kScreenId)
+        return std::make_unique<FieldsSettingController>();
+    if (screen == AboutPageController::kScreenId)
+        return std::make_unique<AboutPageController>();
+    if (screen == SoftwareInfomation::kScreenId)
+        return std::make_unique<SoftwareInfomation>();
     if (screen == 12)
         return std::make_unique<MinuteViewController>();
     if (screen == 13)

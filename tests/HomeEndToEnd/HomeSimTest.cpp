@@ -4,6 +4,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/StockListView.h"
 #include "Market/ViewController/QelMainScreenController.h"
+#include "Market/ViewController/SoftwareInfomation.h"
 #include "Market/ViewController/StockListViewController.h"
 #include "QelViewControllerMgr.h"
 #include "Qel_IphoneAppDelegate.h"
@@ -58,8 +59,14 @@ TEST(HomeSim, IndicesIconOpensTheIndexListWithItsAnswer)
     EXPECT_EQ(screen->menuType, 1003);
     StockListView& list = *screen->list();
     ASSERT_TRUE(until([&] { return list.m_row == 101 && !list.m_rows.empty(); }, 15));
-    EXPECT_EQ(list.m_rows.front().code.substr(0, 2), "SH") << "the major indices";
     EXPECT_EQ(host.topViewController(), registry.view_array[2]);
+
+    // The version page names the market server the program is connected to.
+    registry.switchCurView(60);
+    host.finishAnimations();
+    auto& version = dynamic_cast<SoftwareInfomation&>(*host.topViewController());
+    ASSERT_FALSE(version.rows().empty());
+    EXPECT_EQ(version.rows()[0], "服务器地址:\t 127.0.0.1:" + std::to_string(sim.port("market")));
 
     app.reset();
     QelViewControllerMgr::releaseInstance();

@@ -244,7 +244,7 @@ TEST_F(KlineInScrollTest, CompanyDataChoiceAlertOffersBothPages)
     EXPECT_FALSE(browserOnTop()) << "no page before the choice";
     const std::vector<ui::AlertView*> alerts = ui::AlertView::shownAlerts();
     ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0]->title(), "F10");
+    EXPECT_EQ(alerts[0]->title(), "    显示提示信息");
     alerts[0]->userClickedButton(1);
     settle();
     ASSERT_TRUE(browserOnTop());

@@ -204,6 +204,11 @@ ui::TableViewCellPtr UITableViewBaseController::detailCell(ui::TableView& table,
     cell->setDetailText(row < detailtext.size() ? detailtext[row] : std::string());
     cell->setDetailInfoFont(detailInfoFont);
     cell->setDetailTextColor(detailFontColor);
+    // The settings screen marks every row with its accessory (a disclosure indicator).
+    cell->setAccessoryType(accessoryOf(cur_cellStyle));
+    // A plain table shows its own colour behind the rows.
+    if (cur_tableStyle != 1)
+        cell->setBackgroundColor(gfx::Color::clear());
     return reused;
 }
 

@@ -6,7 +6,7 @@
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/View/KLineCodes.h"
 #include "Market/View/KLineView.h"
-#include "Market/ViewController/F10ChoiceAlert.h"
+#include "Market/View/F10SettingsAlertTipView.h"
 #include "ShellActions.h"
 #include "UI/Button.h"
 #include "UI/Screen.h"
@@ -37,7 +37,7 @@ bool hasLinks(int type)
 
 } // namespace
 
-KlineInScrollViewController::KlineInScrollViewController() : alertF10Tip(std::make_unique<F10ChoiceAlert>()) {}
+KlineInScrollViewController::KlineInScrollViewController() : alertF10Tip(std::make_unique<F10SettingsAlertTipView>()) {}
 
 KlineInScrollViewController::~KlineInScrollViewController()
 {
@@ -176,7 +176,7 @@ void KlineInScrollViewController::openF10()
         alertF10Tip->showAlertTip();
         return;
     }
-    shell::openNewsPage(e.nF10InfoIndex == 1 ? *other : *classic, F10ChoiceAlert::kTitle, true);
+    shell::openNewsPage(e.nF10InfoIndex == 1 ? *other : *classic, F10SettingsAlertTipView::kPageTitle, true);
 }
 
 void KlineInScrollViewController::responseKline(void*)

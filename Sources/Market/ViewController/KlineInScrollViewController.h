@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-class F10ChoiceAlert;
+class F10SettingsAlertTipView;
 class KLineView;
 class StockMinuteInfoBar;
 
@@ -39,7 +39,7 @@ public:
     ui::View* mainView { nullptr };
     KLineView* klineView { nullptr };
     StockMinuteInfoBar* minInfoBar { nullptr };
-    std::unique_ptr<F10ChoiceAlert> alertF10Tip;
+    std::unique_ptr<F10SettingsAlertTipView> alertF10Tip;
 
     static constexpr int kNewsIndex = 5;
     static constexpr int kF10Index = 4;
