@@ -198,6 +198,8 @@ TEST_F(WatchListScreenTest, ButtonsMenuAndTabs)
     EXPECT_EQ(topId(), 43);
     registry().popView(false);
     settle();
+    EXPECT_EQ(codesAsked(), (std::vector<CodesAsked> { { 107, 0, 3 } })) << "the column editor asks as it goes";
+    StubNet::reset();
     tap(stripButton(watch(), 0));
     EXPECT_EQ(codesAsked(), (std::vector<CodesAsked> { { 107, 0, 3 } }));
     StubNet::reset();
