@@ -431,7 +431,8 @@ TEST_F(KLineHorizontalTest, ActivationRefreshesInFullAndResignationHidesTheCurso
     EXPECT_EQ(s->klineView->m_selpos, -1) << "the cursor hidden";
     StubNet::reset();
     host.becomeActive();
-    EXPECT_EQ(sent().back(), (std::vector<int> { 2939, 2203, 2944 })) << "after the shell's own login";
+    // The home screen marks the index for the next batch while no server list has come.
+    EXPECT_EQ(sent().back(), (std::vector<int> { 2939, 2203, 2944, 2207 })) << "after the shell's own login";
     EXPECT_FALSE(s->klineView->isUserInteractionEnabled()) << "until the bars are drawn again";
     holdBars(30);
     EXPECT_TRUE(s->klineView->isUserInteractionEnabled());
@@ -456,6 +457,7 @@ TEST_F(KLineHorizontalTest, AnOverlongCodeIsRefusedNotCut)
     EXPECT_TRUE(sent().empty());
     registry().popToRootView();
     settle();
+    StubNet::reset();  // the home screen's notice request on appearing
     engine().stk_code = "SH" + std::string(125, '1');
     open52();
     ASSERT_EQ(sent().size(), 1u);
