@@ -15,13 +15,13 @@
 #include "Market/View/BaseInfoView.h"
 #include "Market/View/BuySellDetailView.h"
 #include "Market/View/BuySellView.h"
+#include "Market/View/F10SettingsAlertTipView.h"
 #include "Market/View/IndexBarView.h"
 #include "Market/View/Level2ScatterView.h"
 #include "Market/View/MinuteView.h"
 #include "Market/ViewController/AttentionPagePlaceholder.h"
 #include "Market/ViewController/ChartScrollBar.h"
 #include "Market/ViewController/ChartWatchStrip.h"
-#include "Market/ViewController/F10ChoiceAlert.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
 #include "Market/ViewController/L2BuySellViewController.h"
 #include "Market/ViewController/Level2MinPagePlaceholder.h"
@@ -300,7 +300,7 @@ void MinuteViewController::loadSelfView()
     toolbar2 = mainView->addSubview(std::move(toolbar));
     loadToolbar2();
 
-    alertF10Tip = std::make_unique<F10ChoiceAlert>();
+    alertF10Tip = std::make_unique<F10SettingsAlertTipView>();
     setView(std::move(root));
 }
 

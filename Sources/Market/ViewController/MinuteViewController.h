@@ -19,7 +19,7 @@ class BuySellDetailView;
 class BuySellView;
 class CustomTabView;
 class CustomView;
-class F10ChoiceAlert;
+class F10SettingsAlertTipView;
 class KlineInScrollViewController;
 class L2BuySellViewController;
 class Level2MinPagePlaceholder;
@@ -154,7 +154,7 @@ public:
     ChartScrollBar* singleStkAnalyzeBar { nullptr };
     std::unique_ptr<KlineInScrollViewController> klineVC;
     std::unique_ptr<AttentionPagePlaceholder> stockAttenVC;
-    std::unique_ptr<F10ChoiceAlert> alertF10Tip;
+    std::unique_ptr<F10SettingsAlertTipView> alertF10Tip;
     WTCustomMenuView* wtcustommenu { nullptr };
     ui::ImageView* tagImageView { nullptr };
     base::TimerHandle removeTagTimer;

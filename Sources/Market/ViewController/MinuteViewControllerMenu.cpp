@@ -5,7 +5,7 @@
 #include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/ChartTradePopup.h"
-#include "Market/ViewController/F10ChoiceAlert.h"
+#include "Market/View/F10SettingsAlertTipView.h"
 #include "QelViewControllerMgr.h"
 #include "ShellActions.h"
 #include "UI/BarButtonItem.h"
@@ -103,7 +103,7 @@ void MinuteViewController::menuItemClick(ui::Button* button)
                 alertF10Tip->setUrl2(*other);
                 alertF10Tip->showAlertTip();
             } else {
-                shell::openNewsPage(e.nF10InfoIndex == 1 ? *other : *classic, F10ChoiceAlert::kTitle, true);
+                shell::openNewsPage(e.nF10InfoIndex == 1 ? *other : *classic, F10SettingsAlertTipView::kPageTitle, true);
             }
         }
     } else if (item == "专家直播") {
