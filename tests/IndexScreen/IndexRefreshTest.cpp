@@ -221,7 +221,8 @@ TEST_F(IndexScreenTest, ActivationRefreshesInFullAndResignationFreezesTheChart)
     StubNet::reset();
     host.becomeActive();
     ASSERT_FALSE(sentBuffers().empty());
-    EXPECT_EQ(sentBuffers().back(), (std::vector<int> { 2939, 2203, 2206, 2201 }));
+    // The index rides along: the home screen marked it while no server list had come.
+    EXPECT_EQ(sentBuffers().back(), (std::vector<int> { 2939, 2203, 2206, 2201, 2207 }));
 
     // On the K-line page the page refreshes in full and its chart stops taking touches.
     s->minuteView->setUserInteractionEnabled(true);

@@ -59,8 +59,9 @@ TEST_F(IndexWalkTest, WhereAStepLeadsBySourceAndType)
         int top;
         std::vector<std::vector<int>> buffers;
     } cases[] {
-        { "watch list, next is a stock: screen 12", 4, 0, 14, 12, { { 2957, 2939, 2203, 2204, 2941, 2201 } } },
-        { "watch list, next is a contract: screen 38", 4, 1, 14, 38, { { 2939, 2940, 2942 } } },
+        // Leaving for another screen passes the root, where the home screen asks for its notice.
+        { "watch list, next is a stock: screen 12", 4, 0, 14, 12, { { 2957, 2939, 2203, 2204, 2941, 2201 }, { 2945 } } },
+        { "watch list, next is a contract: screen 38", 4, 1, 14, 38, { { 2939, 2940, 2942 }, { 2945 } } },
         { "watch list, previous is an index: stays", 4, 1, 13, 13, { { 2939, 2203, 2206, 2201 } } },
         { "ranking list, a stock stays too", 0, 0, 14, 13, { { 2939, 2203, 2206, 2201 } } },
         { "ranking list, previous wraps to the contract, stays", 0, 0, 13, 13, { { 2939, 2203, 2206, 2201 } } },

@@ -556,7 +556,9 @@ TEST_F(KLineHorizontalTest, PreviousNextKeepsAnIndexHereAndTakesAContractToScree
     settle();
     auto* futures = dynamic_cast<FuturesKLineHViewController*>(navigation().topViewController());
     ASSERT_NE(futures, nullptr);
-    const std::vector<std::vector<int>> buffers = sent();
+    std::vector<std::vector<int>> buffers = sent();
+    // The stack is rebuilt through the root, where the home screen asks for its notice.
+    EXPECT_EQ(std::erase(buffers, std::vector<int> { 2945 }), 1u);
     ASSERT_GE(buffers.size(), 2u);
     EXPECT_EQ(buffers[0], (std::vector<int> { 2939, 2940, 2942 })) << "the walk's futures batch";
     EXPECT_EQ(buffers[1], (std::vector<int> { 2939, 2940, 2944 })) << "then the contract's own day bars, none of the stock's kept";

@@ -457,6 +457,7 @@ TEST_F(KLineScreenTest, StripButtonsAddAndOpenTheWatchList)
     EXPECT_TRUE(engine().isExistSelStock(std::string(kCode)));
     s->btnAction(buttons[1]);
     settle();
-    EXPECT_EQ(batches(), (std::vector<Batch> { { { 2955, 0 } } }));
+    // The watch list opens from the root, where the home screen asks for its notice.
+    EXPECT_EQ(batches(), (std::vector<Batch> { { { 2955, 0 } }, { { 2945, 0 } } }));
     EXPECT_EQ(stackIds(), (std::vector<int> { 0, 7 }));
 }

@@ -218,7 +218,18 @@ TEST_P(KeypadDoneTest, DoneActsOnTheText)
     engine().nMinViewPageNumber = 2;
     press(kDone);
 
-    EXPECT_EQ(s_sentOnTop, c.sent) << "list requests go before the pop to the root";
+    // Leaving the keypad pops to the root: the home screen shows for a moment and asks for its
+    // notice, which is not the keypad's own request.
+    std::vector<SentOnTop> own;
+    int notices = 0;
+    for (const SentOnTop& sent : s_sentOnTop) {
+        if (sent == SentOnTop { 2945, 0 })
+            ++notices;
+        else
+            own.push_back(sent);
+    }
+    EXPECT_EQ(own, c.sent) << "list requests go before the pop to the root";
+    EXPECT_EQ(notices, c.stack.back() == kKeypad ? 0 : 1);
     EXPECT_EQ(asks(), c.asks);
     EXPECT_EQ(stackIds(), c.stack);
     if (c.stack.back() == kKeypad) {
@@ -295,7 +306,9 @@ TEST_F(KeypadTest, StockPoolCodeReadsTheFirstPoolOrNone)
         openKeypad();
         type("51");
         press(kDone);
-        const std::vector<SentRequest> sent = RequestLog::read();
+        std::vector<SentRequest> sent = RequestLog::read();
+        // The home screen's notice, asked as the pop to the root shows it.
+        EXPECT_EQ(std::erase_if(sent, [](const SentRequest& r) { return r.type == 2945; }), 1u);
         ASSERT_EQ(sent.size(), 2u);
         EXPECT_EQ(sent[0].type, c.type);
         EXPECT_EQ(sent[0].payload, c.payload);
@@ -328,7 +341,9 @@ TEST_F(KeypadTest, AccessCodesAreASettingAndNothingWithoutIt)
     EXPECT_EQ(shown(), "ABC123");
     press(kDone);
     EXPECT_EQ(stackIds(), (std::vector<int> { 0, 60 }));
-    EXPECT_TRUE(RequestLog::read().empty());
+    const std::vector<SentRequest> sent = RequestLog::read();
+    ASSERT_EQ(sent.size(), 1u) << "only the home screen's notice on the way through the root";
+    EXPECT_EQ(sent[0].type, 2945);
 }
 
 TEST_F(KeypadTest, NotFoundAlertsOnlyWhileTheKeypadIsShown)

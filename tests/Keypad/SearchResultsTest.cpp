@@ -105,9 +105,10 @@ TEST_F(SearchResultsTest, ASecurityQueryRowOpensByItsType)
 {
     const std::vector<QueryTapCase> cases {
         { "stock: a lookup for the registry", 1, { { 2939 } }, { 0, kKeypad, kQueried } },
-        { "futures: one group pack, history below the chart", 8, { { 2939, 2940, 2942 } }, { 0, 3, 38 } },
-        { "index futures", 7, { { 2939, 2940, 2942 } }, { 0, 3, 38 } },
-        { "commodity", 17, { { 2939, 2940, 2942 } }, { 0, 3, 38 } },
+        // A contract's stack is rebuilt from the root: the home screen asks for its notice then.
+        { "futures: one group pack, history below the chart", 8, { { 2939, 2940, 2942 }, { 2945 } }, { 0, 3, 38 } },
+        { "index futures", 7, { { 2939, 2940, 2942 }, { 2945 } }, { 0, 3, 38 } },
+        { "commodity", 17, { { 2939, 2940, 2942 }, { 2945 } }, { 0, 3, 38 } },
     };
     for (const QueryTapCase& c : cases) {
         SCOPED_TRACE(c.name);

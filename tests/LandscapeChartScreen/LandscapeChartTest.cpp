@@ -333,7 +333,8 @@ TEST_F(LandscapeChartTest, ActivationRefreshesInFullAndResignationFreezesTheChar
     StubNet::reset();
     host.becomeActive();
     ASSERT_FALSE(sentBuffers().empty());
-    EXPECT_EQ(sentBuffers().back(), (std::vector<int> { 2939, 2203, 2201 }));
+    // The index rides along: the home screen marked it while no server list had come.
+    EXPECT_EQ(sentBuffers().back(), (std::vector<int> { 2939, 2203, 2201, 2207 }));
     EXPECT_GT(s->savDistance, 0);
 }
 

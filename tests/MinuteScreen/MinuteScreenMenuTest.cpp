@@ -114,7 +114,8 @@ TEST_F(MinuteMenuTest, EachItemActsOnTheOpenSecurityThenTheMenuCloses)
               EXPECT_EQ(t.browser()->url(), t.news("/wap/html/1/stock/SH/600100/news/tide.html"));
           } },
         { "实时解盘", 0, 5, { { 2600 } }, { 0, 12, 16 }, nullptr },
-        { "我的自选", 0, 6, { { 2955 } }, { 0, 7 }, nullptr },
+        // Through the root, where the home screen asks for its notice.
+        { "我的自选", 0, 6, { { 2955 }, { 2945 } }, { 0, 7 }, nullptr },
         { "信息地雷 on the K-line page", 1, 1, {}, { 0, 12, 44 }, nullptr },
         { "实时解盘 on the attention page", 2, 2, { { 2600 } }, { 0, 12, 16 }, nullptr },
     };

@@ -9,6 +9,7 @@
 #include "Market/ViewController/Level2MinPagePlaceholder.h"
 #include "UI/Button.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -227,9 +228,10 @@ TEST_F(MinuteRefreshTest, ActivationRefreshesThePageShownAndResignationFreezesIt
     StubNet::reset();
     host.becomeActive();
     EXPECT_GT(s->savDistance, 1) << "the stamp stored";
+    // (The index may ride along at the end: the home screen marks it while no server list came.)
     bool full = false;
     for (const Batch& b : batches())
-        full = full || (b.front() == Request { 2939, 0 } && b.back() == Request { 2201, 0 });
+        full = full || (b.front() == Request { 2939, 0 } && std::find(b.begin(), b.end(), Request { 2201, 0 }) != b.end());
     EXPECT_TRUE(full) << "a full refresh asks for the static data and all minutes";
 
     s->switchPage(1, false);

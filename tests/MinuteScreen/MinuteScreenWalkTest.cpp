@@ -77,8 +77,9 @@ TEST_F(MinuteWalkTest, FromTheWatchListFuturesAndIndicesLeaveForTheirScreens)
         int screen;
         Buffers sent;
     } cases[] = {
-        { 0, 38, { { 2939, 2940, 2942 } } },
-        { 1, 13, { { 2939, 2203, 2206, 2201 } } },
+        // Each leaves through the root, where the home screen asks for its notice.
+        { 0, 38, { { 2939, 2940, 2942 }, { 2945 } } },
+        { 1, 13, { { 2939, 2203, 2206, 2201 }, { 2945 } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
