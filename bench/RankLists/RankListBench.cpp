@@ -59,13 +59,19 @@ void BM_LocalSortOf100Rows(benchmark::State& state)
         s.ddx = s.ddy = int16_t(k - 50);
         s.ddxRedDayNum = s.ddxRedNum = int16_t(k % 10);
     }
-    std::vector<StockList> rows;
-    for (auto _ : state) {
+    // Copies are made outside the timing a batch at a time: pausing the clock around every sort
+    // would cost more than the sort.
+    constexpr size_t kBatch = 64;
+    std::vector<std::vector<StockList>> batch(kBatch);
+    while (state.KeepRunningBatch(kBatch)) {
         state.PauseTiming();
-        rows = answer;
+        for (auto& rows : batch)
+            rows = answer;
         state.ResumeTiming();
-        sortStockRows(rows, id, 0);
-        benchmark::DoNotOptimize(rows.data());
+        for (auto& rows : batch) {
+            sortStockRows(rows, id, 0);
+            benchmark::DoNotOptimize(rows.data());
+        }
     }
 }
 BENCHMARK(BM_LocalSortOf100Rows)->DenseRange(1, 16)->Unit(benchmark::kMicrosecond);

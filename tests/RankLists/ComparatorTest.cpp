@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -126,6 +127,33 @@ TEST(RowComparators, EqualKeysAndOtherIdsKeepTheAnswerOrder)
     for (int id : { -1, 0, 17, 20, 22, 26 }) {
         EXPECT_EQ(getRowComparator(id, 0), nullptr) << id;
         EXPECT_EQ(sortedCodes(ties, id, 0), (std::vector<std::string> { "A", "B", "C", "D" })) << id;
+    }
+}
+
+// A full list in many cycles of the order: every row arrives whole (its other fields with it), in
+// the stable order, and the vector keeps its storage.
+TEST(RowComparators, AFullListMovesEveryRowWhole)
+{
+    std::vector<StockList> rows(100);
+    for (int i = 0; i < 100; ++i) {
+        rows[i].code = "SZ" + std::to_string(300000 + i);
+        rows[i].name = "N" + std::to_string(i);
+        rows[i].vol = (i * 37) % 13;
+    }
+    std::vector<int> expected(100);
+    for (int i = 0; i < 100; ++i)
+        expected[i] = i;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](int a, int b) { return rows[a].vol > rows[b].vol; });
+
+    const StockList* storage = rows.data();
+    sortStockRows(rows, 2, 0);
+    ASSERT_EQ(rows.data(), storage);
+    for (int i = 0; i < 100; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].code, "SZ" + std::to_string(300000 + expected[i]));
+        EXPECT_EQ(rows[i].name, "N" + std::to_string(expected[i]));
+        EXPECT_EQ(rows[i].vol, (expected[i] * 37) % 13);
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <numeric>
 
 namespace {
 
@@ -100,6 +102,23 @@ void sortStockRows(std::vector<StockList>& rows, int typeId, int direct)
     const RowComparator compare = getRowComparator(typeId, direct);
     if (!compare)
         return;
-    std::stable_sort(rows.begin(), rows.end(),
-                     [compare](const StockList& a, const StockList& b) { return compare(a, b, nullptr) < 0; });
+    // A row carries some thirty cached texts, so moving rows while sorting costs far more than
+    // comparing them: the order is found on indices, then every row moves once along its cycle.
+    std::vector<uint32_t> order(rows.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return compare(rows[a], rows[b], nullptr) < 0; });
+    for (uint32_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start)
+            continue;
+        StockList held = std::move(rows[start]);
+        uint32_t to = start;
+        for (uint32_t from = order[to]; from != start; from = order[to]) {
+            rows[to] = std::move(rows[from]);
+            order[to] = to;
+            to = from;
+        }
+        rows[to] = std::move(held);
+        order[to] = to;
+    }
 }
