@@ -6,6 +6,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -83,7 +86,7 @@ double measuredWidth(std::string_view str, const gfx::Font& font, double box)
 // Bytes of the longest prefix that fits in a cell of `width` as measured in the 300-point box:
 // the whole text when it fits, 0 when not even one character does. One layout gives every
 // prefix's width when the platform can tell them from it; otherwise each prefix is measured.
-size_t fittingBytes(std::string_view str, const gfx::Font& font, double width)
+size_t layoutFittingBytes(std::string_view str, const gfx::Font& font, double width)
 {
     static std::vector<double> widths;  // main thread only; keeps its storage between cells
     if (font.prefixWidths(str, kMeasureWidth, widths)) {
@@ -105,6 +108,30 @@ size_t fittingBytes(std::string_view str, const gfx::Font& font, double width)
             return bytes;
     }
     return 0;
+}
+
+// A chart's scale labels and a list's cells are fitted again on every repaint: the answer is kept
+// by text, face and cell width, so a repaint costs a lookup instead of a layout. Main thread only.
+size_t fittingBytes(std::string_view str, const gfx::Font& font, double width)
+{
+    static constexpr size_t kKept = 4096;
+    static std::unordered_map<std::string, size_t> kept;
+    static std::string key;  // keeps its storage between cells
+    key.assign(str);
+    key += '\0';
+    key += font.name();
+    for (double v : { font.pointSize(), width }) {
+        char bytes[sizeof v];
+        std::memcpy(bytes, &v, sizeof v);
+        key.append(bytes, sizeof bytes);
+    }
+    if (auto it = kept.find(key); it != kept.end())
+        return it->second;
+    if (kept.size() >= kKept)
+        kept.clear();
+    const size_t bytes = layoutFittingBytes(str, font, width);
+    kept.emplace(key, bytes);
+    return bytes;
 }
 
 gfx::Font cellFont(bool bold, int fontsize)

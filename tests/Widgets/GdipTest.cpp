@@ -201,6 +201,28 @@ TEST(Gdip, TrimmingForACellCutsPlainTextOnlyAndWithoutMark)
     EXPECT_EQ(Gdip::getDspString(longWords, font, { 0, 0, 301, 20 }), longWords);
 }
 
+TEST(Gdip, AFitIsKeptForItsTextFaceAndWidthOnly)
+{
+    const gfx::Font font = Util::GetSysFont2(12);
+    const std::string text = "9876543210";
+    const std::string once = Gdip::getDspString(text, font, { 0, 0, 40, 20 });
+    EXPECT_EQ(Gdip::getDspString(text, font, { 0, 0, 40, 20 }), once);
+    // Each change of the face or the cell gives its own fit, as a first fitting would.
+    struct Case {
+        gfx::Font font;
+        double width;
+    };
+    for (const Case& c : { Case { font, 20 }, Case { font, 80 }, Case { Util::GetSysFont2(24), 40 },
+                           Case { Util::GetBoldSysFont2(12), 40 } }) {
+        const std::string cut = Gdip::getDspString(text, c.font, { 0, 0, c.width, 20 });
+        EXPECT_EQ(text.rfind(cut, 0), 0u);
+        EXPECT_LE(widthOf(cut, c.font), c.width);
+        if (cut.size() < text.size())
+            EXPECT_GT(widthOf(text.substr(0, cut.size() + 1), c.font), c.width);
+    }
+    EXPECT_LT(Gdip::getDspString(text, Util::GetSysFont2(24), { 0, 0, 40, 20 }).size(), once.size());
+}
+
 TEST(Gdip, TrimmingWithMarkAppendsAnEllipsisAfterTheFit)
 {
     const gfx::Font font = gfx::Font::boldSystemFont(15);
