@@ -138,6 +138,8 @@ void BM_PaintFrameWithIndicator(benchmark::State& state)
     chart.paint();
     for (auto _ : state)
         chart.paint();
+    // All 240 are held; the narrowest pitch fits the drawn ones across the pane.
+    state.counters["held"] = double(engine.stk_kline.size());
     state.counters["bars"] = chart.getNumCanDraw();
     engine.stk_kline.clear();
 }

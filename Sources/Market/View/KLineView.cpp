@@ -246,17 +246,52 @@ void KLineView::drawKLine(gfx::Context* context, const gfx::Rect& rt)
     const CMA* ma = engine().m_ma.get();
     const int top = int(rt.y() + m_priceInset);
     const int bottom = int(rt.maxY() - m_priceInset);
-    int x = slotX(0);
-    int xlast = 0;
-    const MA_VALUE* prev = nullptr;
-    for (int i = 0; i < n; ++i) {
+    const int x0 = slotX(0);
+    auto candle = [&](int i) {
+        drawK(context, bars[size_t(first + i)], maxpricevalue, minpricevalue, x0 + i * m_ksize, m_ksize, top, bottom);
+    };
+    auto averages = [&](int i) {
         const MA_VALUE* value = ma ? ma->getValue(first + i) : nullptr;
-        drawK(context, bars[size_t(first + i)], maxpricevalue, minpricevalue, x, m_ksize, top, bottom);
-        drawMA(context, value, prev, float(maxpricevalue), float(minpricevalue), x, xlast, m_ksize, top, bottom);
-        prev = value;
-        xlast = x + m_ksize / 2;
-        x += m_ksize;
+        const MA_VALUE* prev = ma && i > 0 ? ma->getValue(first + i - 1) : nullptr;
+        const int xlast = i > 0 ? x0 + (i - 1) * m_ksize + m_ksize / 2 : 0;
+        drawMA(context, value, prev, float(maxpricevalue), float(minpricevalue), x0 + i * m_ksize, xlast, m_ksize,
+               top, bottom);
+    };
+    // A bar's average segments end at its slot's middle, left of every later candle, so a stretch
+    // of candles can be painted before its averages and look as if drawn bar by bar; a bar with
+    // marks reaches over its neighbours and is drawn in its place between two stretches.
+    m_solids.begin(context);
+    int from = 0;
+    for (int i = 0; i <= n; ++i) {
+        if (i < n && !hasMarks(bars[size_t(first + i)]))
+            continue;
+        for (int k = from; k < i; ++k)
+            candle(k);
+        m_solids.flush();
+        for (int k = from; k < i; ++k)
+            averages(k);
+        if (i < n) {
+            candle(i);
+            averages(i);
+        }
+        from = i + 1;
     }
+    m_solids.end();
+}
+
+bool KLineView::hasMarks(const KLineItem& item) const
+{
+    if (!m_drawsMarks)
+        return false;
+    if (m_seltech == kTechBS && item.bsitem && item.bsitem->bs)
+        return true;
+    const DataEngine& e = engine();
+    if (m_selcycle != kCycleDay || e.stk_type != 1)
+        return false;
+    for (const stockERListItem& record : e.stockERList)
+        if (record.date == item.date)
+            return true;
+    return false;
 }
 
 const gfx::Color* KLineView::flatCandleColor(const KLineItem& item, bool exRight)
@@ -290,24 +325,27 @@ void KLineView::drawK(gfx::Context* context, const KLineItem& item, int max, int
     const int yl = rowOf(max, min, er ? item.erlow : item.low, top, bottom);
     const int yc = rowOf(max, min, er ? item.erclose : item.close, top, bottom);
 
-    context->setAntialias(false);
-    context->setLineWidth(1);
     const gfx::Color* clr = yc < yo ? m_palette.rise : yc > yo ? m_palette.kfall : flatCandleColor(item, er);
-    context->setStrokeColor(*clr);
     const int a = width > 4 ? 1 : 0;
     if (yc == yo) {
-        context->strokeLine({ double(x + a), double(yo) }, { double(x + width - a), double(yc) });
+        m_solids.strokeLine(context, { double(x + a), double(yo) }, { double(x + width - a), double(yc) }, clr);
     } else {
         const gfx::Rect body { double(x + a), double(std::min(yo, yc)), double(width - a), double(std::abs(yc - yo)) };
-        if (yc > yo) {
-            context->setFillColor(*clr);
-            context->fillRect(body);
-        }
-        context->strokeRect(body);
+        if (yc > yo)
+            m_solids.fillRect(context, body, clr);
+        m_solids.strokeRect(context, body, clr);
     }
     const double centre = wickX(x, width);
-    context->strokeLine({ centre, double(std::min(yo, yc)) }, { centre, double(yh) });
-    context->strokeLine({ centre, double(std::max(yo, yc)) }, { centre, double(yl) });
+    m_solids.strokeLine(context, { centre, double(std::min(yo, yc)) }, { centre, double(yh) }, clr);
+    m_solids.strokeLine(context, { centre, double(std::max(yo, yc)) }, { centre, double(yl) }, clr);
+    if (!hasMarks(item)) {
+        context->setAntialias(true);
+        return;
+    }
+    // The marks go over the candle.
+    m_solids.flush();
+    context->setAntialias(false);
+    context->setLineWidth(1);
 
     if (m_drawsMarks && m_seltech == kTechBS && item.bsitem && item.bsitem->bs) {
         const int fh = Util::GetSysFontHeight();

@@ -3,6 +3,7 @@
 #include "Market/CustomClasses/GraphicViewBase.h"
 #include "Market/DataProvider/KLineItem.h"
 #include "Market/View/PaneLines.h"
+#include "Market/View/SolidRun.h"
 
 #include <span>
 
@@ -212,6 +213,8 @@ private:
     void showFloatPanel();
     // A held series asks for its values older than the bars held, by the indicator shown.
     void requestOlderSeries(int count, bool withCapitalLine);
+    // A bar with a buy/sell mark or an ex-rights tag, drawn past its own slot.
+    bool hasMarks(const KLineItem& item) const;
     // The four average lines of one bar (price or volume averages in the same places).
     void drawAverageLines(gfx::Context* context, const float (&value)[4], const float (&prev)[4], float max, float min,
                           int x, int xlast, int width, int top, int bottom);
@@ -233,4 +236,6 @@ private:
     Palette m_palette {};
     // The indicator pane's lines, joined while the pane is drawn.
     PaneLines m_paneLines;
+    // The candles' and volume bars' shapes, gathered by colour.
+    SolidRun m_solids;
 };

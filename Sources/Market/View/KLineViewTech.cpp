@@ -307,10 +307,14 @@ void KLineView::drawVolumePane(gfx::Context* context)
     int x = slotX(0);
     int xlast = 0;
     const VOL_VALUE* prev = nullptr;
+    // Each average segment ends left of the later bars: all the bars first look the same.
+    m_solids.begin(context);
+    for (int i = 0; i < n; ++i)
+        drawVolume(context, bars[size_t(first + i)], i > 0 ? &bars[size_t(first + i - 1)] : nullptr, max, min,
+                   x + i * m_ksize, m_ksize, top, bottom);
+    m_solids.end();
     m_paneLines.begin();
     for (int i = 0; i < n; ++i) {
-        drawVolume(context, bars[size_t(first + i)], i > 0 ? &bars[size_t(first + i - 1)] : nullptr, max, min, x,
-                   m_ksize, top, bottom);
         const VOL_VALUE* value = vol->getValue(first + i);
         drawMA(context, value, prev, float(max), float(min), x, xlast, m_ksize, top, bottom);
         prev = value;
@@ -330,14 +334,9 @@ void KLineView::drawVolume(gfx::Context* context, const KLineItem& bar, const KL
     const int y = row(float(max), 0, float(bar.vol), float(top), float(bottom));
     const BarSpan s = barSpan(x, width);
     const gfx::Rect body { double(s.left), double(y), double(s.width), double(bottom - y) };
-    context->setAntialias(false);
-    context->setLineWidth(1);
-    context->setStrokeColor(*clr);
-    if (!rising) {
-        context->setFillColor(*clr);
-        context->fillRect(body);
-    }
-    context->strokeRect(body);
+    if (!rising)
+        m_solids.fillRect(context, body, clr);
+    m_solids.strokeRect(context, body, clr);
     context->setAntialias(true);
 }
 
