@@ -327,6 +327,7 @@ void KLineView::drawK(gfx::Context* context, const KLineItem& item, int max, int
 
     const gfx::Color* clr = yc < yo ? m_palette.rise : yc > yo ? m_palette.kfall : flatCandleColor(item, er);
     const int a = width > 4 ? 1 : 0;
+    m_solids.nextItem();
     if (yc == yo) {
         m_solids.strokeLine(context, { double(x + a), double(yo) }, { double(x + width - a), double(yc) }, clr);
     } else {

@@ -334,6 +334,7 @@ void KLineView::drawVolume(gfx::Context* context, const KLineItem& bar, const KL
     const int y = row(float(max), 0, float(bar.vol), float(top), float(bottom));
     const BarSpan s = barSpan(x, width);
     const gfx::Rect body { double(s.left), double(y), double(s.width), double(bottom - y) };
+    m_solids.nextItem();
     if (!rising)
         m_solids.fillRect(context, body, clr);
     m_solids.strokeRect(context, body, clr);
