@@ -1,0 +1,169 @@
+// The program in this process against qel-sim: screen 14 on a stock with ex-rights events, a
+// period chosen on its bar, then forward adjustment from its drop-down, each drawn.
+#include "Core/Log.h"
+#include "Core/RunLoop.h"
+#include "Hosts/HeadlessHost.h"
+#include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/SecurityStatic.h"
+#include "Market/View/KLineCodes.h"
+#include "Market/View/KLineView.h"
+#include "Market/ViewController/ChartScrollBar.h"
+#include "Market/ViewController/KlineViewController.h"
+#include "QelViewControllerMgr.h"
+#include "Qel_IphoneAppDelegate.h"
+#include "Simulator/MarketData.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "UI/Button.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// A stock of the generated market with an ex-rights event among the last 80 days, which the
+// chart shows at its start pitch.
+size_t stockWithEvents(const sim::MarketData& market)
+{
+    for (size_t i = 0; i < market.size(); ++i) {
+        if (market.security(i).kind != sim::SecurityKind::Stock || market.exRights(i).empty())
+            continue;
+        const auto& days = market.days(i);
+        if (days.size() > 100 && market.exRights(i).back().date >= days[days.size() - 80].date)
+            return i;
+    }
+    return market.size();
+}
+
+// The shown button of a bar or menu with the title (laid out by a drawing pass).
+ui::Button* buttonTitled(const std::vector<ui::Button*>& buttons, const std::string& title)
+{
+    for (ui::Button* b : buttons)
+        if (b->title() == title && !b->isHidden())
+            return b;
+    return nullptr;
+}
+
+void tapButton(ui::HeadlessHost& host, ui::Button* button)
+{
+    const gfx::Rect r = button->convertRectTo(button->bounds(), nullptr);
+    host.tap({ r.midX(), r.midY() });
+}
+
+// An item of a bar's strip, swiped into sight over the strip first.
+void tapStripItem(ui::HeadlessHost& host, ChartScrollBar* bar, ui::Button* item)
+{
+    ASSERT_NE(item, nullptr);
+    for (int page = 0; page < 4; ++page) {
+        const gfx::Rect r = item->convertRectTo(item->bounds(), nullptr);
+        if (host.window().hitTest(r.center(), nullptr) == item) {
+            host.tap(r.center());
+            return;
+        }
+        const gfx::Rect strip = bar->scrollBar->convertRectTo(bar->scrollBar->bounds(), nullptr);
+        const double from = r.midX() > strip.midX() ? strip.maxX() - 10 : strip.x() + 10;
+        host.drag({ from, r.midY() }, { strip.midX() * 2 - from, r.midY() }, 0.3);
+        host.finishAnimations();
+        host.step();
+    }
+    ADD_FAILURE() << "the item never came into sight: " << item->title();
+}
+
+} // namespace
+
+TEST(KLineScreenEndToEnd, APeriodDrawsAHundredBarsAndForwardAdjustmentRedrawsThemAdjusted)
+{
+    base::log::setSystemEnabled(false);
+    testing_support::TempDir folder;
+    testing_support::SimProcess sim(QEL_SIM_PATH, folder, { "--seed", "1", "--login-notice", "" });
+    const int dispatch = sim.port("dispatch");
+    ASSERT_GT(dispatch, 0) << sim.errors();
+    setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(dispatch)).c_str(), 1);
+    const sim::MarketData market { 1 };
+    const size_t stock = stockWithEvents(market);
+    ASSERT_LT(stock, market.size());
+    const std::string code = market.security(stock).code;
+
+    ui::HeadlessHost host(ui::HeadlessHost::Time::Real);
+    host.setInstantAnimations(true);
+    DataEngine& engine = DataEngine::Instance();
+    MobileAccountList account;
+    account.mobile = "13800138000";
+    TradeDataEngine::Instance().MobileAccountArray = { account };
+    {
+        Qel_IphoneAppDelegate app(host.window());
+        host.launch(&app);
+        base::RunLoop& loop = base::RunLoop::main();
+        QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+        const auto until = [&](const std::function<bool()>& done, double seconds = 20) {
+            return loop.runUntil([&] { host.finishAnimations(); return done(); }, seconds);
+        };
+        ASSERT_TRUE(until([&] { return !app.welcomeV && host.topViewController() == registry.view_array[0]; }, 30));
+
+        engine.stk_code = code;
+        engine.stk_name = market.security(stock).name;
+        engine.stk_type = 1;
+        engine.stockERType = 2;
+        registry.switchCurView(14, 0);
+        host.finishAnimations();
+        auto* screen = dynamic_cast<KlineViewController*>(host.topViewController());
+        ASSERT_NE(screen, nullptr);
+        KLineView& chart = *screen->klineView;
+        const auto barsOf = [&](int cycle) {
+            return until([&] {
+                return !engine.isbusy && engine.stk_kline.size() == size_t(KlineViewController::kBarCount)
+                    && engine.stk_kline.back().ktype == cycle && engine.securitystaticlist
+                    && engine.securitystaticlist->code == code;
+            });
+        };
+        // Opened without bars, as a caller that asks nothing first leaves it: its refresh loads them.
+        screen->processRefresh();
+        ASSERT_TRUE(barsOf(kCycleDay)) << "the day bars: " << engine.stk_kline.size();
+
+        // The week period from the bar, as a finger picks it: 100 week bars, drawn.
+        host.step();
+        ui::Button* week = buttonTitled(screen->topScrollBar->items(), "周K线");
+        ASSERT_NE(week, nullptr);
+        tapStripItem(host, screen->topScrollBar, week);
+        ASSERT_TRUE(barsOf(kCycleWeek)) << engine.stk_kline.size();
+        EXPECT_EQ(chart.m_selcycle, kCycleWeek);
+        host.step();
+        EXPECT_GT(chart.getNumCanDraw(), 0);
+        EXPECT_GT(chart.maxpricevalue, chart.minpricevalue) << "the week bars' range, drawn";
+
+        // Back to day bars, then forward adjustment from the drop-down.
+        host.step();
+        tapStripItem(host, screen->topScrollBar, buttonTitled(screen->topScrollBar->items(), "日K线"));
+        ASSERT_TRUE(barsOf(kCycleDay));
+        host.step();
+        const auto highest = std::max_element(engine.stk_kline.end() - chart.getNumCanDraw(), engine.stk_kline.end(),
+                                              [](const KLineItem& a, const KLineItem& b) { return a.high < b.high; });
+        EXPECT_EQ(chart.maxpricevalue, highest->high) << "unadjusted";
+
+        screen->menuButtonClick(nullptr);  // the title's menu button
+        host.finishAnimations();
+        host.step();
+        ui::Button* forward = buttonTitled(screen->customMenuV->buttons(), "向前复权");
+        ASSERT_NE(forward, nullptr);
+        tapButton(host, forward);
+        EXPECT_EQ(engine.stockERType, 0);
+        ASSERT_TRUE(until([&] { return !engine.isbusy && !engine.stockERList.empty(); })) << "the events";
+        ASSERT_TRUE(until([&] { return !engine.isbusy; }));
+        host.step();
+        int adjustedHigh = 0;
+        for (auto bar = engine.stk_kline.end() - chart.getNumCanDraw(); bar != engine.stk_kline.end(); ++bar)
+            adjustedHigh = std::max(adjustedHigh, bar->erhigh);
+        EXPECT_EQ(chart.maxpricevalue, adjustedHigh) << "the adjusted bars drawn";
+        const KLineItem& firstDrawn = engine.stk_kline[size_t(chart.firstDrawnIndex())];
+        ASSERT_LT(firstDrawn.date, engine.stockERList.back().date) << "an event inside the window";
+        EXPECT_NE(firstDrawn.erclose, firstDrawn.close) << "a bar before the event is adjusted";
+        registry.popToRootView();
+        host.finishAnimations();
+    }
+    QelViewControllerMgr::releaseInstance();
+    EXPECT_EQ(sim.stop(), 0);
+}
