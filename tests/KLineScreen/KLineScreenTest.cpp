@@ -461,3 +461,40 @@ TEST_F(KLineScreenTest, StripButtonsAddAndOpenTheWatchList)
     EXPECT_EQ(batches(), (std::vector<Batch> { { { 2955, 0 } }, { { 2945, 0 } } }));
     EXPECT_EQ(stackIds(), (std::vector<int> { 0, 7 }));
 }
+
+// The capital-flow bar stays hidden on this screen, but its items work for whoever shows it.
+TEST_F(KLineScreenTest, ACapitalFlowItemAsksItsSeriesAndSwitchesThePane)
+{
+    KlineViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    const struct {
+        int item;
+        int type;  // 0: nothing asked
+        int tech;
+    } cases[] = { { 0, 2918, 7 }, { 1, 2919, 8 }, { 2, 2920, 9 }, { 3, 2928, 10 }, { 4, 2933, 11 }, { 5, 0, 1 }, { -1, 0, 1 } };
+    for (const auto& c : cases) {
+        s->klineView->switchKtech(1);
+        StubNet::reset();
+        auto item = ui::Button::create(ui::ButtonType::Custom, { 0, 0, 65, 30 });
+        item->setTag(c.item);
+        s->ddeAction(item.get());
+        const std::vector<SentRequest> sent = RequestLog::read();
+        if (c.type == 0) {
+            EXPECT_TRUE(sent.empty()) << c.item;
+        } else {
+            ASSERT_EQ(sent.size(), 1u) << c.item;
+            EXPECT_EQ(sent[0].type, c.type) << c.item;
+            const Bytes code = RequestLog::codePayload(kCode);
+            ASSERT_GE(sent[0].payload.size(), code.size());
+            EXPECT_EQ(Bytes(sent[0].payload.begin(), sent[0].payload.begin() + long(code.size())), code)
+                << "the open code first";
+        }
+        EXPECT_EQ(s->klineView->m_seltech, c.tech) << c.item;
+    }
+    engine().stk_code.clear();
+    StubNet::reset();
+    auto ddx = ui::Button::create(ui::ButtonType::Custom, { 0, 0, 65, 30 });
+    s->ddeAction(ddx.get());
+    EXPECT_TRUE(StubNet::sent.empty()) << "no code, nothing asked";
+    s->ddeAction(nullptr);
+}
