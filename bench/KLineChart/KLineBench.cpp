@@ -8,6 +8,7 @@
 #include "Market/View/KLineView.h"
 #include "Resources/ImageLibrary.h"
 #include "UI/Window.h"
+#include "tests/Support/SampleDayBars.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,30 +24,6 @@ public:
     void paint() { this->drawRect(this->bounds()); }
 };
 using PaintedKLine = Painted<KLineView>;
-
-// Day bars wandering around 10.00, with the averages computed.
-void holdBars(int count = 400)
-{
-    DataEngine& engine = DataEngine::Instance();
-    engine.clearKlineData();
-    const KLineItem* previous = nullptr;
-    engine.stk_kline.resize(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        KLineItem& bar = engine.stk_kline[size_t(i)];
-        const int mid = 1000 + int(120 * std::sin(i / 23.0) + 30 * std::sin(i / 4.0));
-        bar.ktype = 7;
-        bar.date = 20240101 + i;
-        bar.open = mid - 6 + (i * 7) % 13;
-        bar.close = mid - 6 + (i * 11) % 13;
-        bar.high = std::max(bar.open, bar.close) + 4 + i % 5;
-        bar.low = std::min(bar.open, bar.close) - 4 - i % 3;
-        bar.vol = 10000 + (i * 37) % 5000;
-        bar.preKItem = previous;
-        previous = &bar;
-    }
-    engine.stk_klineHeld = true;
-    engine._calcKTech(0);
-}
 
 // A stock with two decimals is open.
 DataEngine& openStock()
@@ -64,7 +41,7 @@ DataEngine& openStock()
 void BM_PaintPortraitKLine(benchmark::State& state)
 {
     res::installImages();
-    holdBars();
+    testing_support::holdWanderingDayBars(400);
     PaintedKLine chart({ 0, 0, 320, 480 }, nullptr);
     chart.m_ksize = int(state.range(0));
     gfx::Context context({ 320, 480 }, 2);
@@ -80,7 +57,7 @@ void BM_PaintAdjustedKLine(benchmark::State& state)
 {
     res::installImages();
     DataEngine& engine = openStock();
-    holdBars(240);
+    testing_support::holdWanderingDayBars(240);
     engine.stockERType = 0;
     engine.stockERList = { { 20240120, 9000, 10 }, { 20240190, 9500, 0 }, { 20240200, 8000, 25 }, { 20240230, 9900, 0 } };
     PaintedKLine chart({ 0, 0, 320, 480 }, nullptr);
@@ -100,7 +77,7 @@ void BM_PaintAdjustedKLine(benchmark::State& state)
 void BM_CursorDrag(benchmark::State& state)
 {
     res::installImages();
-    holdBars(240);
+    testing_support::holdWanderingDayBars(240);
     ui::HeadlessHost host;
     host.window().setScale(2);
     host.window().addSubview(std::make_unique<KLineView>(gfx::Rect { 0, 0, 320, 480 }, nullptr));
@@ -117,7 +94,7 @@ void BM_PaintFrameWithIndicator(benchmark::State& state)
 {
     res::installImages();
     DataEngine& engine = openStock();
-    holdBars(240);
+    testing_support::holdWanderingDayBars(240);
     auto point = std::make_shared<BSItem>();
     point->bs = 1;
     point->p1 = 1;
@@ -150,7 +127,7 @@ void paintVariant(benchmark::State& state, const gfx::Rect& frame)
 {
     res::installImages();
     openStock();
-    holdBars(240);
+    testing_support::holdWanderingDayBars(240);
     Painted<Chart> chart(frame, nullptr);
     chart.m_ksize = int(state.range(0));
     gfx::Context context({ frame.width(), frame.height() }, 2);
@@ -180,7 +157,7 @@ void BM_HoldToScrollTick(benchmark::State& state)
 {
     res::installImages();
     openStock();
-    holdBars(400);
+    testing_support::holdWanderingDayBars(400);
     ui::HeadlessHost host;
     host.window().setScale(2);
     host.window().setFrame({ 0, 0, 480, 320 });

@@ -7,6 +7,7 @@
 #include "Socket/Socket.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/NetThread.h"
+#include "tests/Support/SimStocks.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -44,19 +45,6 @@ protected:
     static DataEngine& engine() { return DataEngine::Instance(); }
     static bool waitFor(const std::function<bool()>& done) { return base::RunLoop::main().runUntil(done, 10.0); }
 
-    // A stock of the generated market with an ex-rights event among its last 90 days.
-    static size_t stockWithEvents(const sim::MarketData& market)
-    {
-        for (size_t i = 0; i < market.size(); ++i) {
-            if (market.security(i).kind != sim::SecurityKind::Stock || market.exRights(i).empty())
-                continue;
-            const auto& days = market.days(i);
-            if (days.size() > 90 && market.exRights(i).back().date >= days[days.size() - 90].date)
-                return i;
-        }
-        return market.size();
-    }
-
     testing_support::TempDir folder;
     testing_support::SimProcess simulator { QEL_SIM_PATH, folder, { "--seed", "1" } };
     int port { 0 };
@@ -67,7 +55,7 @@ protected:
 TEST_F(KLineEndToEnd, ForwardAdjustmentThenALeftStepPastTheHistoryHeld)
 {
     const sim::MarketData market { 1 };
-    const size_t stock = stockWithEvents(market);
+    const size_t stock = testing_support::stockWithRecentEvent(market, 90);
     ASSERT_LT(stock, market.size());
     const std::string code = market.security(stock).code;
     const int eventDay = market.exRights(stock).back().date;

@@ -16,6 +16,7 @@
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "UI/Button.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/SimStocks.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -24,20 +25,6 @@
 #include <cstdlib>
 
 namespace {
-
-// A stock of the generated market with an ex-rights event among the last 80 days, which the
-// chart shows at its start pitch.
-size_t stockWithEvents(const sim::MarketData& market)
-{
-    for (size_t i = 0; i < market.size(); ++i) {
-        if (market.security(i).kind != sim::SecurityKind::Stock || market.exRights(i).empty())
-            continue;
-        const auto& days = market.days(i);
-        if (days.size() > 100 && market.exRights(i).back().date >= days[days.size() - 80].date)
-            return i;
-    }
-    return market.size();
-}
 
 // The shown button of a bar or menu with the title (laid out by a drawing pass).
 ui::Button* buttonTitled(const std::vector<ui::Button*>& buttons, const std::string& title)
@@ -84,7 +71,8 @@ TEST(KLineScreenEndToEnd, APeriodDrawsAHundredBarsAndForwardAdjustmentRedrawsThe
     ASSERT_GT(dispatch, 0) << sim.errors();
     setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(dispatch)).c_str(), 1);
     const sim::MarketData market { 1 };
-    const size_t stock = stockWithEvents(market);
+    // An event the chart shows at its start pitch, which holds the last 82 days.
+    const size_t stock = testing_support::stockWithRecentEvent(market, 80);
     ASSERT_LT(stock, market.size());
     const std::string code = market.security(stock).code;
 
