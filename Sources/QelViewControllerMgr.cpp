@@ -22,6 +22,7 @@
 #include "Market/ViewController/MinuteHorizontalViewController.h"
 #include "Market/ViewController/MinuteViewController.h"
 #include "Market/ViewController/PlaceholderViewController.h"
+#include "Market/ViewController/PlantListViewController.h"
 #include "Market/ViewController/HistoryController.h"
 #include "Market/ViewController/PanKouViewController.h"
 #include "Market/ViewController/PriceVolumeListController.h"
@@ -146,6 +147,8 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<HKMarketTVController>();
     if (screen == DecisionMakingTVController::kScreenId)
         return std::make_unique<DecisionMakingTVController>();
+    if (screen == PlantListViewController::kScreenId)
+        return std::make_unique<PlantListViewController>();
     return std::make_unique<PlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
 }
 

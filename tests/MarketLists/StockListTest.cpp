@@ -334,7 +334,13 @@ TEST_F(QuoteLists, MemberListStartsWithItsSector)
     engine->parentPlantItemIndex = 2;
     deliver(answer(0x3B, 2955, members(19)));
     EXPECT_EQ(engine->planklist.size(), 19u);
-    EXPECT_EQ(listener.heard, (std::vector<std::string> { "list", "plane", "plane", "plane" }));
+    // The overview row held at the tapped index belongs to another sector: it does not lead.
+    engine->parentPlantItemIndex = 1;
+    engine->stocklistlist[1].pid = 4002;
+    deliver(answer(0x3B, 2955, members(19)));
+    ASSERT_EQ(engine->planklist.size(), 19u);
+    EXPECT_EQ(engine->planklist[0].name, "成员");
+    EXPECT_EQ(listener.heard, (std::vector<std::string> { "list", "plane", "plane", "plane", "plane" }));
 }
 
 Bytes quoteRows(int id, const std::vector<std::string>& codes)

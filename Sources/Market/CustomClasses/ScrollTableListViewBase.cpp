@@ -263,7 +263,7 @@ void ScrollTableListViewBase::requestListData(int, int, int, int, int)
 
 void ScrollTableListViewBase::pageUp()
 {
-    const int n = getCanShowRowCount();
+    const int n = pageSize();
     int pos = m_pos - n;
     if (pos < 0) {
         const int rest = n > 0 ? m_stockcount % n : 0;
@@ -274,7 +274,7 @@ void ScrollTableListViewBase::pageUp()
 
 void ScrollTableListViewBase::pageDown()
 {
-    const int n = getCanShowRowCount();
+    const int n = pageSize();
     int pos = m_pos + n;
     if (pos >= m_stockcount)
         pos = 0;
@@ -351,6 +351,25 @@ bool ScrollTableListViewBase::isListRefreshDue(void* timer, bool tickList) const
         return false;
     return tickList ? screen->isRefreshDue(timer, engine.updatetimer2, engine.t2)
                     : screen->isRefreshDue(timer, engine.updatetimer1, engine.t1);
+}
+
+bool ScrollTableListViewBase::openIndexRide()
+{
+    DataEngine& engine = DataEngine::Instance();
+    if (!engine.isRequestIndexInfo)
+        return false;
+    engine.beginGroupPack();
+    return true;
+}
+
+void ScrollTableListViewBase::closeIndexRide(bool opened)
+{
+    if (!opened)
+        return;
+    DataEngine& engine = DataEngine::Instance();
+    engine.isRequestIndexInfo = false;
+    engine.requestIndex();
+    engine.endGroupPack();
 }
 
 void ScrollTableListViewBase::responseUpdate(void* timer)
@@ -452,7 +471,7 @@ void ScrollTableListViewBase::reloadContents()
     const double first = getonecolWidth();
     const double columnsWidth = getColumnsWidth();
 
-    if (m_stockcount > getCanShowRowCount()) {
+    if (m_stockcount > pageSize()) {
         for (bool isTop : { true, false }) {
             ListViewAnimation* strip = isTop ? m_topLVA : m_bottomLVA;
             strip->setHidden(false);

@@ -64,6 +64,8 @@ public:
     virtual void pageDown();
     virtual void refresh() {}
     virtual int getCanShowRowCount() const { return isDetailIfotype ? 20 : 30; }
+    // Rows a page step moves by: the visible rows, less any row a list keeps above its pages.
+    virtual int pageSize() const { return getCanShowRowCount(); }
     void responseList(void* data) override { (void)data; }
     void responseUpdate(void* timer) override;
 
@@ -149,6 +151,10 @@ protected:
     bool isListRefreshDue(void* timer, bool tickList = false) const;
     // The offset past which a release pages down.
     double bottomLimit() const;
+    // A pending index-quote refresh rides along with a list refresh: open before the list
+    // request (true when a group pack was opened), close after it with what open answered.
+    static bool openIndexRide();
+    static void closeIndexRide(bool opened);
 
 private:
     void buildViews();

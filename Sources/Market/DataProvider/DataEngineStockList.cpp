@@ -214,7 +214,10 @@ void DataEngine::parseStockList(const uint8_t* payload, int length, int type)
             planklist.clear();
             planklist.reserve(rowsToReserve(r, count) + 1);
         }
-        if (parentPlantItemIndex >= 0 && size_t(parentPlantItemIndex) < stocklistlist.size())
+        // The sector's own row leads only when the overview row held there is this sector's:
+        // another list may have replaced the overview since the tap.
+        if (parentPlantItemIndex >= 0 && size_t(parentPlantItemIndex) < stocklistlist.size()
+            && stocklistlist[size_t(parentPlantItemIndex)].pid == id)
             planklist.push_back(plantOf(stocklistlist[size_t(parentPlantItemIndex)], false));
         for (int i = 0; i < count; ++i) {
             StockList row;

@@ -300,16 +300,9 @@ void StockListView::requestListData(int row, int typeId, int direct, int pos, in
 
 void StockListView::sendRefresh(int row, int typeId, int direct, int pos, int num)
 {
-    DataEngine& engine = DataEngine::Instance();
-    const bool withIndex = engine.isRequestIndexInfo;
-    if (withIndex)
-        engine.beginGroupPack();
+    const bool ride = openIndexRide();
     sendListRequest(row, typeId, direct, pos, num);
-    if (withIndex) {
-        engine.isRequestIndexInfo = false;
-        engine.requestIndex();
-        engine.endGroupPack();
-    }
+    closeIndexRide(ride);
 }
 
 void StockListView::refresh(int row, int typeId, int direct, int pos, int num)

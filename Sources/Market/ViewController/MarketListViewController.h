@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace ui {
@@ -122,7 +123,8 @@ List* MarketListViewController::addList(ui::View* root, double bottomMargin)
     auto made = ScrollTableListViewBase::create<List>(Layout::current().list(bottomMargin), this);
     List* raw = root->addSubview(std::move(made));
     raw->attachOperation(this);
-    listRowView = raw;
+    if constexpr (std::is_base_of_v<StockListView, List>)
+        listRowView = raw;
     bView = raw;
     return raw;
 }

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "Market/View/PlantListView.h"
+#include "Market/ViewController/PlantListViewController.h"
+#include "UI/ScrollView.h"
+#include "tests/RankScreens/RankScreenFixture.h"
+
+#include <algorithm>
+
+// The sector and product screens as the user reaches them, over the stand-in socket.
+class SectorScreenTest : public RankScreenTest {
+protected:
+    static constexpr int kSector = 301;
+    static constexpr int kMemberMask = 129;
+
+    PlantListViewController& sectorScreen()
+    {
+        return *dynamic_cast<PlantListViewController*>(registry().view_array[15]);
+    }
+    PlantListView& members() { return *sectorScreen().memberList(); }
+
+    // The sector overview list (105) with "银行" (list 301) in its second row, tapped: screen 15
+    // opens and asks for the first 19 members.
+    void openSectorFromOverview()
+    {
+        open(1002, 105);
+        engine().requestStockList(105, 17, 1, 0, 0, 20);
+        std::vector<WireRow> rows = wireRows(3);
+        rows[1].code = "BK0301";
+        rows[1].name = "银行";
+        rows[1].type = 0;
+        rows[1].pid = kSector;
+        feedList(105, 17, 3, rows);
+        StubNet::reset();
+        tapListRow(*ranking().list(), 1);
+    }
+    // The members answer of a sector of total stocks from position pos.
+    void feedMembers(int total, int pos, int row = kSector)
+    {
+        std::vector<WireRow> rows = wireRows(std::clamp(total - pos, 0, 19), pos);
+        feedList(row, kMemberMask, total, rows);
+    }
+    // The sector opened and the page at pos shown; nothing sent is left in the log.
+    void showMembers(int total, int pos)
+    {
+        openSectorFromOverview();
+        if (pos != 0)
+            members().requestListData(kSector, 1, 0, pos, 19);
+        feedMembers(total, pos);
+        StubNet::reset();
+    }
+
+    void tapListRow(ScrollTableListViewBase& list, int n)
+    {
+        const double y = ScrollTableListViewBase::kTitleRowHeight + (n + 0.5) * list.getRowHeight();
+        host.tap(list.convertPointTo({ 30, y }, nullptr));
+        settle();
+    }
+    // A header title as the user taps it: scrolled into sight first.
+    void tapHeader(ScrollTableListViewBase& list, const std::string& title)
+    {
+        for (ui::Button* button : list.m_btnArray) {
+            const std::string shown = button->title();
+            if (shown.rfind(title, 0) != 0 || (shown.size() != title.size() && shown.size() != title.size() + 3))
+                continue;
+            list.m_TitleViewR->setContentOffset({ button->frame().x(), 0 });
+            host.step();
+            tap(button);
+            return;
+        }
+        ADD_FAILURE() << "no header " << title;
+    }
+
+    // The data types of every packet sent, one list per packet.
+    static std::vector<std::vector<int>> packetTypes()
+    {
+        std::vector<std::vector<int>> out;
+        for (const Bytes& p : StubNet::sent) {
+            std::vector<int>& types = out.emplace_back();
+            for (size_t i = 0; i + 7 <= p.size(); i += 7 + size_t(p[i + 5] | (p[i + 6] << 8)))
+                types.push_back(p[i + 1] | (p[i + 2] << 8));
+        }
+        return out;
+    }
+    std::vector<int> stackIds()
+    {
+        std::vector<int> ids;
+        for (ui::ViewController* controller : host.navigationStack()) {
+            int id = -1;
+            for (int i = 0; i < QelViewControllerMgr::kScreenCount; ++i)
+                if (registry().view_array[size_t(i)] == controller)
+                    id = i;
+            ids.push_back(id);
+        }
+        return ids;
+    }
+    void render(const std::string& name)
+    {
+        const std::string png = testing::TempDir() + name;
+        ASSERT_TRUE(host.renderPNG(png, 2));
+        std::printf("rendered %s\n", png.c_str());
+    }
+};
