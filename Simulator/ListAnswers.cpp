@@ -50,20 +50,80 @@ const std::vector<Sector>& sectors()
     return list;
 }
 
+// The product category tree in pre-order: a node with sub-nodes counts them in its class id,
+// a leaf's class id is what its product list is asked for by. Under "商品市场": a stock-index
+// futures category (kind 127) and a metals category with classes, and a leaf category.
 struct Category {
     const char* name;
     int8_t dspType, kindId, nodeType;
     int16_t classId;
-    std::vector<std::string_view> prefixes;
+    std::vector<std::string_view> prefixes;  // the contracts of a leaf
 };
 
 const std::vector<Category>& categories()
 {
     static const std::vector<Category> list = {
-        { "股指期货", 1, 1, 1, 1, { "IF", "IH", "IC" } },
-        { "商品期货", 1, 2, 1, 2, { "AU", "CU" } },
+        { "股指/期货", 1, 1, 1, 1, {} },
+        { "中金所", 1, 1, 0, 10, { "IF", "IH", "IC" } },
+        { "商品市场", 1, 0, 1, 3, {} },
+        { "股指期货", 1, 127, 1, 3, {} },
+        { "沪深300", 1, 127, 0, 11, { "IF" } },
+        { "上证50", 1, 127, 0, 12, { "IH" } },
+        { "中证500", 1, 127, 0, 13, { "IC" } },
+        { "上海期货", 1, 2, 1, 2, {} },
+        { "黄金", 1, 2, 0, 21, { "AU" } },
+        { "沪铜", 1, 2, 0, 22, { "CU" } },
+        { "贵金属", 1, 3, 0, 31, { "AU" } },
     };
     return list;
+}
+
+// The Hong Kong shares of lists 31 to 38, outside the market data: fixed quotes in
+// thousandths of a Hong Kong dollar. Each names the lists it is in (31 H shares, 32 red chips,
+// 33 blue chips, 34 A+H, 35 main board, 36 growth board, 37 and 38 the two southbound connects).
+struct HongKongShare {
+    const char* code;
+    const char* name;
+    int32_t close;
+    int changeBp;  // today's change in basis points
+    int32_t lots;  // volume in lots of 100
+    std::vector<int> lists;
+};
+
+const std::vector<HongKongShare>& hongKongShares()
+{
+    static const std::vector<HongKongShare> list = {
+        { "HK00005", "汇通环球", 61250, 85, 182000, { 33, 35, 38 } },
+        { "HK00700", "腾达控股", 382400, -142, 153000, { 33, 35, 37, 38 } },
+        { "HK00883", "海油国际", 18960, 231, 421000, { 32, 33, 35, 37 } },
+        { "HK00939", "建华银行", 5820, 34, 2730000, { 31, 33, 34, 35, 37, 38 } },
+        { "HK00941", "华信移动", 71300, -57, 96000, { 32, 33, 35, 37 } },
+        { "HK01398", "工商联银行", 4710, 0, 3150000, { 31, 34, 35, 37 } },
+        { "HK02318", "平和保险", 41550, -318, 207000, { 31, 34, 35, 37, 38 } },
+        { "HK08083", "创新数码", 312, 905, 58000, { 36 } },
+        { "HK08137", "云峰科技", 1045, -466, 31000, { 36 } },
+    };
+    return list;
+}
+
+constexpr int kFirstHongKongList = 31;
+constexpr int kLastHongKongList = 38;
+
+ListRow hongKongRow(const HongKongShare& share)
+{
+    ListRow r;
+    r.code = share.code;
+    r.name = share.name;
+    r.bit = 3;
+    r.type = 3;
+    r.lastclose = share.close;
+    r.price = int32_t(share.close + int64_t(share.close) * share.changeBp / 10000);
+    r.open = int32_t(share.close + int64_t(share.close) * share.changeBp / 30000);
+    r.high = std::max({ r.price, r.open, share.close }) + share.close / 200;
+    r.low = std::min({ r.price, r.open, share.close }) - share.close / 200;
+    r.vol = share.lots;
+    r.amount = int32_t(int64_t(share.lots) * 100 * r.price / 1000 / 10000);
+    return r;
 }
 
 const char* const kBrokers[] = { "华瑞证券", "东方证券", "南山证券" };
@@ -398,6 +458,10 @@ std::vector<uint8_t> ListPayloads::stockList(int row, int mask, int column, int 
     std::vector<ListRow> rows;
     if (row == kSectorList) {
         rows = sectorRows();
+    } else if (row >= kFirstHongKongList && row <= kLastHongKongList) {
+        for (const HongKongShare& share : hongKongShares())
+            if (std::find(share.lists.begin(), share.lists.end(), row) != share.lists.end())
+                rows.push_back(hongKongRow(share));
     } else {
         for (size_t i : members(row))
             rows.push_back(this->row(i));
@@ -489,7 +553,7 @@ std::vector<uint8_t> ListPayloads::productList(int classId, int column, int dire
         bool in = classId == 0;
         for (const Category& c : sim::categories())
             for (std::string_view p : c.prefixes)
-                in = in || (c.classId == classId && startsWith(s.code, p));
+                in = in || (c.nodeType == 0 && c.classId == classId && startsWith(s.code, p));
         if (in)
             rows.push_back(row(i));
     }

@@ -23,6 +23,8 @@
 #include "Market/ViewController/MinuteViewController.h"
 #include "Market/ViewController/PlaceholderViewController.h"
 #include "Market/ViewController/PlantListViewController.h"
+#include "Market/ViewController/ProductListViewController.h"
+#include "Market/ViewController/ProductMarketController.h"
 #include "Market/ViewController/HistoryController.h"
 #include "Market/ViewController/PanKouViewController.h"
 #include "Market/ViewController/PriceVolumeListController.h"
@@ -149,6 +151,10 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<DecisionMakingTVController>();
     if (screen == PlantListViewController::kScreenId)
         return std::make_unique<PlantListViewController>();
+    if (screen == ProductMarketController::kScreenId)
+        return std::make_unique<ProductMarketController>();
+    if (screen == ProductListViewController::kScreenId)
+        return std::make_unique<ProductListViewController>();
     return std::make_unique<PlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
 }
 

@@ -1,8 +1,10 @@
 // The list, watch-list, broker, product and security answers (1001, 1902 to 1904, 2000, 2937 to
 // 2943, 2955 of every tag kind) through the dispatcher into their parse operations, over held
-// lists, sector rows, trade windows and minute series of any size.
+// lists, sector rows, trade windows and minute series of any size; every category tree is
+// walked as the category menu walks it.
 
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/ProductCategories.h"
 #include "tests/Support/StubNet.h"
 
 #include <cstddef>
@@ -57,6 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         || engine.responseselfsellist.size() > 40000 || engine.responsehistorylist.size() > 40000
         || (engine.securityminvallist && engine.securityminvallist->minvallist.size() > 100000))
         __builtin_trap();
+    if (type == 2937) {
+        const std::vector<std::string> titles = productcategories::categories(engine.dicProductCategory);
+        for (const std::string& title : titles)
+            if (auto opening = productcategories::open(engine.dicProductCategory, title, titles.size());
+                opening && opening->classNames.size() != opening->classIds.size())
+                __builtin_trap();
+    }
     // Lists by code keep appending pages; start over now and then.
     if (engine.responseselfsellist.size() > 20000)
         engine.responseselfsellist.clear();

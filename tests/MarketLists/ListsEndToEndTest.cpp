@@ -107,13 +107,13 @@ TEST(ListsEndToEnd, EngineBrowsesListsAndProductsFromTheSimulator)
         // Futures and commodities with their contracts.
         ASSERT_TRUE(send("category", [&] { engine.requestProductCategory(); }));
         const auto& classes = engine.dicProductCategory["ClassID"];
-        ASSERT_EQ(classes.size(), 2u);
-        EXPECT_EQ(engine.dicProductCategory["Name"][1], "商品期货");
-        ASSERT_TRUE(send("product", [&] { engine.requestProductList(2, 1, 0, 0, 20); }));
-        ASSERT_EQ(engine.productlist.size(), 2u);
-        EXPECT_EQ(engine.productlistcount, 2);
+        ASSERT_EQ(classes.size(), 11u);
+        EXPECT_EQ(engine.dicProductCategory["Name"][2], "商品市场");
+        ASSERT_TRUE(send("product", [&] { engine.requestProductList(10, 1, 0, 0, 20); }));
+        ASSERT_EQ(engine.productlist.size(), 3u);
+        EXPECT_EQ(engine.productlistcount, 3);
         for (const ProductListItem& item : engine.productlist)
-            EXPECT_TRUE(item.code == "AU2612" || item.code == "CU2612") << item.code;
+            EXPECT_TRUE(item.code.starts_with("I")) << item.code;
 
         // A futures contract: static data, quote, trades window and minutes.
         engine.historystocklist.clear();

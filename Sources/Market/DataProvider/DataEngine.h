@@ -669,6 +669,13 @@ public:
     std::vector<ProductListItem> productlist;
     int32_t productlistcount { 0 };
     int32_t pdt_wRow { 0 }, pdt_wTypeid { 0 }, pdt_bDirect { 0 }, pdt_wPos { 0 }, pdt_wNum { 0 };
+    // The category the product list shows, written when a category is opened: its sub-classes
+    // ("C3Name", "C3Classid"; empty without), its title, the class shown first or last and the
+    // category's "ClassID" (its sub-class count, or its own id without sub-classes).
+    std::map<std::string, std::vector<std::string>> dicThirdCategory;
+    std::string prodcutListTile;
+    std::string curCategoryName;
+    int32_t parentClassId { 0 };
     std::unique_ptr<SecurityDynamic> securitydynamiclist;
     std::unique_ptr<SecurityMinData> securitymindatalist;
     std::vector<SecurityMinDataItem> pricevolumeList;

@@ -14,6 +14,7 @@ FormatText rowPrice(const ProductListItem& row, int32_t value) { return Util::Fo
 } // namespace
 
 const gfx::Color* ProductListItem::getProductNameColor() const { return RF::color("clrText"); }
+const gfx::Color* ProductListItem::getProductCodeColror() const { return RF::color("clrText"); }
 
 const std::string& ProductListItem::getNewPriceString() { return RF::keep(strnewprice, rowPrice(*this, newprice)); }
 const gfx::Color* ProductListItem::getNewPriceColor() const { return Util::getColorFromPrice(newprice, reference()); }

@@ -31,6 +31,7 @@ public:
     int32_t reference() const { return ysettlement != 0 ? ysettlement : lastclose; }
 
     const std::string& getProductCodeString() const { return code; }
+    const gfx::Color* getProductCodeColror() const;
     const std::string& getProductNameString() const { return name; }
     const gfx::Color* getProductNameColor() const;
     const std::string& getNewPriceString();
