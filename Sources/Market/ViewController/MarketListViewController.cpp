@@ -13,6 +13,7 @@
 #include "UI/Screen.h"
 #include "UI/TabBarItem.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -34,6 +35,7 @@ constexpr int kHongKongMenu = 5;
 constexpr int kIndexListMenu = 1003;
 constexpr int kGlobalListMenu = 1005;
 constexpr int kListScreen = 2;
+constexpr int kWatchList = 7;
 
 } // namespace
 
@@ -251,6 +253,45 @@ void MarketListViewController::openSecurity(const ITEM_ROW& row, const RowOpenin
     engine.requestMinute(code.c_str());
     engine.endGroupPack();
     QelViewControllerMgr::Instance().switchCurView(index ? kIndexChart : kStockChart);
+}
+
+void MarketListViewController::marketTabAction(int tag, std::initializer_list<int> popsBack)
+{
+    struct TabTarget {
+        int tag;
+        int listRow;  // -1: nothing asked for
+        int mask, sort, rows;
+        int screen;
+        std::optional<int> value;
+        int listScreen;  // the screen popped back to, when the tab pops back
+    };
+    const DataEngine& engine = DataEngine::Instance();
+    const TabTarget targets[] = {
+        { kTabRank, 0, engine.nRankField, 1, 20, 1001, 0, kListScreen },
+        { kTabMarket, -1, 0, 0, 0, 4, std::nullopt, -1 },
+        { kTabSector, 105, 17, 1, 20, 1002, 105, kListScreen },
+        { kTabStage, 0, 1025, 5, 20, 11, 0, 11 },
+        { kTabBrowse, 106, engine.nHistoryField, 0, 50, 3, std::nullopt, -1 },
+    };
+    for (const TabTarget& t : targets) {
+        if (t.tag != tag)
+            continue;
+        if (t.listRow >= 0)
+            requestList(t.listRow, t.mask, t.sort, 0, 0, t.rows);
+        QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+        if (std::find(popsBack.begin(), popsBack.end(), tag) == popsBack.end())
+            popAndOpen(t.screen, t.value);
+        else if (!registry.popViewEx(true, t.listScreen))
+            registry.switchCurView(t.screen, t.value);
+        return;
+    }
+}
+
+void MarketListViewController::openWatchList()
+{
+    requestList(107, DataEngine::Instance().nSelfSelField, 0, 0, 0, 100);
+    QelViewControllerMgr::Instance().popToRootView(true);
+    QelViewControllerMgr::Instance().switchCurView(kWatchList);
 }
 
 void MarketListViewController::neighbourMarketAction(const std::string& title)

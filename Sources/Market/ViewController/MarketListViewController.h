@@ -7,6 +7,7 @@
 #include "Market/ViewController/ScreenSetters.h"
 #include "UI/TabBar.h"
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -112,6 +113,12 @@ protected:
     void openSecurity(const ITEM_ROW& row, const RowOpening& how);
     // The grid menu items the stage and DDE screens share, chosen by title.
     void neighbourMarketAction(const std::string& title);
+    // The market tab bar as most list screens act on it: the tab's list asked for, then its
+    // screen opened from the root. A tab named in popsBack pops back to its list screen when
+    // that is on the stack, else pushes it over this one.
+    static void marketTabAction(int tag, std::initializer_list<int> popsBack = {});
+    // The strip's watch-list button: the watch list asked for and opened over the root.
+    static void openWatchList();
 
     base::TimerHandle m_tabFlash;
     IndexBarView* m_ticker { nullptr };  // owned by the root view

@@ -8,14 +8,6 @@
 
 namespace {
 
-constexpr int kRankMenu = 1001;
-constexpr int kSectorMenu = 1002;
-constexpr int kRankScreen = 2;
-constexpr int kGlobalMarketMenu = 4;
-constexpr int kHistoryScreen = 3;
-constexpr int kWatchScreen = 7;
-constexpr int kStageScreen = 11;
-constexpr int kSectorList = 105;
 constexpr int kMemberListFrom = 200;  // list row ids above it are sectors
 
 // The navigation item shows the sector's name alone, without the page counter.
@@ -99,42 +91,14 @@ void PlantListViewController::didBecomeActive(const base::Notification&)
 
 void PlantListViewController::tabBarAction(int tag)
 {
-    DataEngine& engine = DataEngine::Instance();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    switch (tag) {
-    case kTabRank:
-        requestList(0, engine.nRankField, 1, 0, 0, 20);
-        popAndOpen(kRankMenu, 0);
-        break;
-    case kTabMarket:
-        popAndOpen(kGlobalMarketMenu);
-        break;
-    case kTabSector:
-        requestList(kSectorList, 17, 1, 0, 0, 20);
-        if (!registry.popViewEx(true, kRankScreen))
-            registry.switchCurView(kSectorMenu, kSectorList);
-        break;
-    case kTabStage:
-        requestList(0, 1025, 5, 0, 0, 20);
-        if (!registry.popViewEx(true, kStageScreen))
-            registry.switchCurView(kStageScreen, 0);
-        break;
-    case kTabBrowse:
-        requestList(106, engine.nHistoryField, 0, 0, 0, 50);
-        popAndOpen(kHistoryScreen);
-        break;
-    default:
-        break;
-    }
+    marketTabAction(tag, { kTabSector, kTabStage });
 }
 
 void PlantListViewController::btnAction(int tag)
 {
     const DataEngine& engine = DataEngine::Instance();
     if (tag == kWatchButton) {
-        requestList(107, engine.nSelfSelField, 0, 0, 0, 100);
-        QelViewControllerMgr::Instance().popToRootView(true);
-        QelViewControllerMgr::Instance().switchCurView(kWatchScreen);
+        openWatchList();
     } else if (tag == kRefreshButton && m_list) {
         if (!engine.planklist.empty()) {
             refreshMembers();

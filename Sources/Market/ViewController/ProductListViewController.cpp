@@ -13,17 +13,11 @@
 
 namespace {
 
-constexpr int kRankMenu = 1001;
-constexpr int kSectorMenu = 1002;
 constexpr int kIndexMenu = 1003;
 constexpr int kGlobalMenu = 1005;
 constexpr int kUnderlyingMenu = 1006;
 constexpr int kRankScreen = 2;
-constexpr int kHistoryScreen = 3;
-constexpr int kGlobalMarketMenu = 4;
 constexpr int kHongKongMenu = 5;
-constexpr int kWatchScreen = 7;
-constexpr int kStageScreen = 11;
 constexpr int kOpenFunds = 20;
 constexpr int kFuturesChart = 38;
 constexpr int kUnderlyingList = 26;
@@ -193,30 +187,7 @@ void ProductListViewController::removeSelfView()
 
 void ProductListViewController::tabBarAction(int tag)
 {
-    const DataEngine& engine = DataEngine::Instance();
-    switch (tag) {
-    case kTabRank:
-        requestList(0, engine.nRankField, 1, 0, 0, 20);
-        popAndOpen(kRankMenu, 0);
-        break;
-    case kTabMarket:
-        popAndOpen(kGlobalMarketMenu);
-        break;
-    case kTabSector:
-        requestList(105, 17, 1, 0, 0, 20);
-        popAndOpen(kSectorMenu, 105);
-        break;
-    case kTabStage:
-        requestList(0, 1025, 5, 0, 0, 20);
-        popAndOpen(kStageScreen, 0);
-        break;
-    case kTabBrowse:
-        requestList(106, engine.nHistoryField, 0, 0, 0, 50);
-        popAndOpen(kHistoryScreen);
-        break;
-    default:
-        break;
-    }
+    marketTabAction(tag);
 }
 
 void ProductListViewController::onClicked(ViewBase*, void* userdata)
@@ -257,9 +228,7 @@ void ProductListViewController::btnAction(int tag)
             requestProducts(curClassID, 1, 0, 0);
         saveCurDistance();
     } else if (tag == kWatchButton) {
-        requestList(107, engine.nSelfSelField, 0, 0, 0, 100);
-        registry.popToRootView(true);
-        registry.switchCurView(kWatchScreen);
+        openWatchList();
     } else if (tag == kUnderlyingButton && m_list) {
         const ITEM_ROW* row = m_list->getCurSelRow(m_list->m_rowidx == -1 ? 0 : m_list->m_rowidx);
         if (!row)

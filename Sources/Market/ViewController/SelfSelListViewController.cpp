@@ -15,12 +15,6 @@ const SelfSelListViewController::Look kWatchLook { SelfSelListViewController::kS
 enum Button { kRefresh = 0, kEdit = 1 };
 enum MenuItem { kColumns = 0, kBatch = 1, kClear = 2 };
 
-constexpr int kRankMenu = 1001;
-constexpr int kSectorMenu = 1002;
-constexpr int kRankingScreen = 2;
-constexpr int kGlobalMarketMenu = 4;
-constexpr int kHistoryScreen = 3;
-constexpr int kStageScreen = 11;
 constexpr int kBatchEditor = 34;
 constexpr int kColumnSettings = 43;
 constexpr int kFuturesChart = 38;
@@ -182,32 +176,7 @@ void SelfSelListViewController::clearList()
 
 void SelfSelListViewController::tabBarAction(int tag)
 {
-    DataEngine& engine = DataEngine::Instance();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    switch (tag) {
-    case kTabRank:
-        requestList(0, engine.nRankField, 1, 0, 0, 20);
-        if (!registry.popViewEx(true, kRankingScreen))
-            registry.switchCurView(kRankMenu, 0);
-        break;
-    case kTabMarket:
-        popAndOpen(kGlobalMarketMenu);
-        break;
-    case kTabSector:
-        requestList(105, 17, 1, 0, 0, 20);
-        popAndOpen(kSectorMenu, 105);
-        break;
-    case kTabStage:
-        requestList(0, 1025, 5, 0, 0, 20);
-        popAndOpen(kStageScreen, 0);
-        break;
-    case kTabBrowse:
-        requestList(106, engine.nHistoryField, 0, 0, 0, 50);
-        popAndOpen(kHistoryScreen);
-        break;
-    default:
-        break;
-    }
+    marketTabAction(tag, { kTabRank });
 }
 
 void SelfSelListViewController::onClicked(ViewBase*, void* userdata)

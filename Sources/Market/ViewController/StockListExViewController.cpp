@@ -16,7 +16,6 @@ constexpr int kRankMenu = 1001;
 constexpr int kSectorMenu = 1002;
 constexpr int kGlobalMarketMenu = 4;
 constexpr int kHistoryScreen = 3;
-constexpr int kWatchScreen = 7;
 constexpr int kWatchButton = 0;
 constexpr int kRefreshButton = 4;
 
@@ -178,9 +177,7 @@ void StockListExViewController::tabBarAction(int tag)
 void StockListExViewController::btnAction(int tag)
 {
     if (tag == kWatchButton) {
-        requestList(107, DataEngine::Instance().nSelfSelField, 0, 0, 0, 100);
-        QelViewControllerMgr::Instance().popToRootView(true);
-        QelViewControllerMgr::Instance().switchCurView(kWatchScreen);
+        openWatchList();
     } else if (tag == kRefreshButton) {
         refreshList(m_listRow);
         saveCurDistance();

@@ -65,7 +65,6 @@ constexpr int kUnderlyingMenu = 1006;
 
 constexpr int kGlobalMarketMenu = 4;
 constexpr int kHistoryScreen = 3;
-constexpr int kWatchScreen = 7;
 constexpr int kStageScreen = 11;
 constexpr int kSectorScreen = 15;
 constexpr int kColumnSettings = 43;
@@ -383,9 +382,7 @@ void StockListViewController::btnAction(int tag)
         showIndexList(kGlobalMenu, 102, 17);
         break;
     case kWatch:
-        requestList(107, engine.nSelfSelField, 0, 0, 0, 100);
-        registry.popToRootView(true);
-        registry.switchCurView(kWatchScreen);
+        openWatchList();
         break;
     case kBondSh:
         showBonds(13);
