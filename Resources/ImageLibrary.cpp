@@ -130,6 +130,9 @@ void installButtons()
     gfx::Image::registerNamed("zx_H20.png", { 51, 27 }, [](Context& c, const Rect& r, const gfx::Image&) {
         toolButton(c, r, "自选");
     });
+    gfx::Image::registerNamed("UnderlyingStock_H20.png", { 73, 27 }, [](Context& c, const Rect& r, const gfx::Image&) {
+        toolButton(c, r, "标的股");
+    });
     gfx::Image::registerNamed("addSelect_H20.png", { 73, 27 }, [](Context& c, const Rect& r, const gfx::Image&) {
         toolButton(c, r, "加自选");
     });

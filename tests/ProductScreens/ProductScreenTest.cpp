@@ -173,6 +173,14 @@ TEST_F(ProductScreenTest, StockIndexFuturesOfferTheirUnderlyingStocks)
     EXPECT_EQ(products().frame(), (gfx::Rect { 0, 44, 320, kH - 155 }));
     EXPECT_FALSE(screen.underlyingButton()->isHidden());
     EXPECT_TRUE(screen.watchButton()->isHidden());
+    render("products-36-index-futures.png");
+    const gfx::Recording recording = host.record();
+    const gfx::DrawOp* button = nullptr;
+    for (const gfx::DrawOp* op : recording.ofKind(gfx::DrawOp::Kind::Image))
+        if (op->text == "UnderlyingStock_H20.png")
+            button = op;
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->rect, (gfx::Rect { 0, kTop + kH - 111, 73, 27 })) << "at the strip's left end";
 
     // No row tapped: the first row's contract, then the index's members on the ranking screen.
     StubNet::reset();
