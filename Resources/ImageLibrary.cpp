@@ -251,6 +251,19 @@ void installNavigation()
             triangle(c, head, direction, kText);
         });
     }
+    // The navigation bar's search item: a magnifying glass.
+    gfx::Image::registerNamed("NavSearch.png", { 30, 30 }, [](Context& c, const Rect& r, const gfx::Image&) {
+        const Rect lens { r.x() + r.width() * 0.22, r.y() + r.height() * 0.2, r.width() * 0.4, r.height() * 0.4 };
+        c.setStrokeColor(kText);
+        c.setLineWidth(std::max(1.5, r.width() * 0.08));
+        c.beginPath();
+        c.addEllipse(lens);
+        c.strokePath();
+        c.beginPath();
+        c.moveTo({ lens.x() + lens.width() * 0.85, lens.y() + lens.height() * 0.85 });
+        c.lineTo({ r.x() + r.width() * 0.8, r.y() + r.height() * 0.8 });
+        c.strokePath();
+    });
     for (auto [name, direction] : { std::pair { "PrevK.png", 'l' }, std::pair { "NextK.png", 'r' } }) {
         gfx::Image::registerNamed(name, { 40, 40 }, [direction = direction](Context& c, const Rect& r, const gfx::Image&) {
             Rect disc = centredSquare(r, 0.8);

@@ -3,6 +3,7 @@
 #include "Foundation/ByteReader.h"
 #include "Foundation/ByteWriter.h"
 #include "Simulator/Connection.h"
+#include "Simulator/ListAnswers.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/MarketService.h"
 #include "Simulator/QuoteAnswers.h"
@@ -514,14 +515,17 @@ std::vector<uint8_t> Level2Payloads::attentionTrend(int16_t count) const
 
 std::vector<uint8_t> Level2Payloads::sectorAttentionTrend(int16_t count) const
 {
-    const int composite = m_market.indexOf(compositeOf(prefixOf(m_market.security(m_index).code)));
-    const Security& sector = m_market.security(size_t(std::max(composite, 0)));
+    // The figures follow the market's composite index; a stock of a listed sector is named by it.
+    const Security& stock = m_market.security(m_index);
+    const int composite = m_market.indexOf(compositeOf(prefixOf(stock.code)));
+    const Security& index = m_market.security(size_t(std::max(composite, 0)));
+    const std::optional<SectorLabel> sector = stock.kind == SecurityKind::Stock ? sectorOf(stock.name) : std::nullopt;
     const std::vector<DayBar> days = allDays(m_market, size_t(std::max(composite, 0)));
     const size_t n = std::min(days.size(), size_t(std::clamp<int16_t>(count, 0, 250)));
     fnd::ByteWriter w(64 + n * 12);
-    w.str(sector.code);
-    w.str(sector.name);
-    w.i8(int8_t(sector.decimals));
+    w.str(sector ? sector->code : std::string_view(index.code));
+    w.str(sector ? sector->name : std::string_view(index.name));
+    w.i8(int8_t(index.decimals));
     w.i16(int16_t(n));
     for (size_t i = days.size() - n; i < days.size(); ++i) {
         w.i32(days[i].date);

@@ -251,6 +251,15 @@ std::vector<size_t> ListPayloads::members(int row) const
     return out;
 }
 
+std::optional<SectorLabel> sectorOf(std::string_view stockName)
+{
+    for (const Sector& sector : sectors())
+        for (std::string_view word : sector.words)
+            if (stockName.find(word) != std::string_view::npos)
+                return SectorLabel { sector.code, sector.name };
+    return std::nullopt;
+}
+
 ListRow ListPayloads::row(size_t index) const
 {
     const Security& s = m_market.security(index);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,12 @@ private:
     const MarketData& m_market;
     int m_open;
 };
+
+// The sector list's code and name of the first sector whose words a stock's name holds.
+struct SectorLabel {
+    std::string_view code, name;
+};
+std::optional<SectorLabel> sectorOf(std::string_view stockName);
 
 // The rights (bit N = right N) of a subscriber session.
 using SessionRights = std::function<uint64_t(uint64_t session)>;

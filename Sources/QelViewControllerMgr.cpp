@@ -39,6 +39,7 @@
 #include "Market/ViewController/StockListExViewController.h"
 #include "Market/ViewController/StockListLV2ViewController.h"
 #include "Market/ViewController/StockListViewController.h"
+#include "Market/ViewController/StockAttentionViewController.h"
 #include "Market/ViewController/StockRelInfoViewController.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "UI/NavigationController.h"
@@ -113,6 +114,8 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<KlineViewController>();
     if (screen == 16)
         return std::make_unique<StockRelInfoViewController>();
+    if (screen == StockAttentionViewController::kScreenId)
+        return std::make_unique<StockAttentionViewController>();
     if (screen == KLineHorizontalViewControlller::kScreenId)
         return std::make_unique<KLineHorizontalViewControlller>();
     if (screen == FuturesKLineViewController::kScreenId)

@@ -13,7 +13,7 @@
 #include "Market/View/IndexBarView.h"
 #include "Market/View/Level2ScatterView.h"
 #include "Market/View/MinuteView.h"
-#include "Market/ViewController/AttentionPagePlaceholder.h"
+#include "Market/ViewController/StockAttentionViewController.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
 #include "Market/ViewController/L2BuySellViewController.h"
 #include "Market/ViewController/Level2MinPagePlaceholder.h"

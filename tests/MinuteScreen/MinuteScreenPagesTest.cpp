@@ -3,7 +3,7 @@
 #include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/View/MinuteView.h"
-#include "Market/ViewController/AttentionPagePlaceholder.h"
+#include "Market/ViewController/StockAttentionViewController.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
 #include "UI/Application.h"
 #include "UI/Button.h"

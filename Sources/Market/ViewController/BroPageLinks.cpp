@@ -5,6 +5,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/BrowserSettings.h"
+#include "Market/ViewController/StockAttentionViewController.h"
 #include "QelViewControllerMgr.h"
 #include "ShellActions.h"
 #include "UI/AlertView.h"
@@ -184,7 +185,9 @@ bool BroPageController::codeLink(const std::string& link, std::string_view mark)
         engine.requestAttentionTrendPlate(code.c_str(), 6);
         engine.requestAttentionTrendStock(code.c_str(), 6);
         engine.endGroupPack();
-        open(49);
+        if (auto* attention = dynamic_cast<StockAttentionViewController*>(registry().view_array[StockAttentionViewController::kScreenId]))
+            attention->setStockCode(code);
+        open(StockAttentionViewController::kScreenId);
         return false;
     }
     engine.nMinViewPageNumber = mark == "@min=" ? 0 : 1;

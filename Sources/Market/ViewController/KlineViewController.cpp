@@ -12,6 +12,7 @@
 #include "Market/ViewController/ChartScrollBar.h"
 #include "Market/ViewController/ChartTradePopup.h"
 #include "Market/ViewController/ChartWatchStrip.h"
+#include "Market/ViewController/StockAttentionViewController.h"
 #include "QelViewControllerMgr.h"
 #include "UI/BarButtonItem.h"
 #include "UI/Button.h"
@@ -449,7 +450,9 @@ void KlineViewController::menuItemClick(ui::Button* button)
             e.requestAttentionTrendPlate(code.c_str(), kAttentionPoints);
             e.requestAttentionTrendStock(code.c_str(), kAttentionPoints);
             e.endGroupPack();
-            registry.switchCurView(49);
+            if (auto* attention = dynamic_cast<StockAttentionViewController*>(registry.view_array[StockAttentionViewController::kScreenId]))
+                attention->setStockCode(code);
+            registry.switchCurView(StockAttentionViewController::kScreenId);
         }
     } else if (item == "向前复权" || item == "向后复权") {
         if (!code.empty()) {

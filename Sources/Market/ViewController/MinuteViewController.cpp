@@ -19,7 +19,7 @@
 #include "Market/View/IndexBarView.h"
 #include "Market/View/Level2ScatterView.h"
 #include "Market/View/MinuteView.h"
-#include "Market/ViewController/AttentionPagePlaceholder.h"
+#include "Market/ViewController/StockAttentionViewController.h"
 #include "Market/ViewController/ChartScrollBar.h"
 #include "Market/ViewController/ChartWatchStrip.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
@@ -247,7 +247,7 @@ void MinuteViewController::loadSelfView()
 
     klineVC = std::make_unique<KlineInScrollViewController>();
     loadScrollViewWithPage(1);
-    stockAttenVC = std::make_unique<AttentionPagePlaceholder>();
+    stockAttenVC = std::make_unique<StockAttentionViewController>();
     loadScrollViewWithPage(2);
     mainView->addSubview(std::move(pages));
 
@@ -418,6 +418,12 @@ void MinuteViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollVi
     pageControl->setCurrentPage(page);
 }
 
+void MinuteViewController::refreshAttentionPage()
+{
+    stockAttenVC->setStockCode(engine().stk_code);
+    stockAttenVC->processRefresh();
+}
+
 void MinuteViewController::enterPage(int page)
 {
     DataEngine& e = engine();
@@ -436,7 +442,7 @@ void MinuteViewController::enterPage(int page)
         if (e.stockAttentionTrendList.empty() || e.plantAttentionTrendList.empty()) {
             stockAttenVC->reset();
             stockAttenVC->setResetStatus(false);
-            stockAttenVC->processRefresh();
+            refreshAttentionPage();
         }
         e.nMinViewPageNumber = 2;
         break;

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-class AttentionPagePlaceholder;
+class StockAttentionViewController;
 class BaseInfoView;
 class BuySellDetailView;
 class BuySellView;
@@ -153,7 +153,7 @@ public:
     std::unique_ptr<Level2MinPagePlaceholder> l2C;
     ChartScrollBar* singleStkAnalyzeBar { nullptr };
     std::unique_ptr<KlineInScrollViewController> klineVC;
-    std::unique_ptr<AttentionPagePlaceholder> stockAttenVC;
+    std::unique_ptr<StockAttentionViewController> stockAttenVC;
     std::unique_ptr<F10SettingsAlertTipView> alertF10Tip;
     WTCustomMenuView* wtcustommenu { nullptr };
     ui::ImageView* tagImageView { nullptr };
@@ -178,6 +178,8 @@ private:
     bool flag(const char* key) const;
     const char* keyOf(const ui::View* view) const;
     void enterPage(int page);
+    // The attention page asks for the security this screen shows.
+    void refreshAttentionPage();
     void placeHint(double x, double y);
     void setWatchButtons();
     void setLevel2Button();

@@ -11,7 +11,7 @@
 #include "Market/View/BuySellView.h"
 #include "Market/View/Level2ScatterView.h"
 #include "Market/View/MinuteView.h"
-#include "Market/ViewController/AttentionPagePlaceholder.h"
+#include "Market/ViewController/StockAttentionViewController.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
 #include "Market/ViewController/L2BuySellViewController.h"
 #include "Market/ViewController/Level2MinPagePlaceholder.h"
@@ -149,7 +149,7 @@ void MinuteViewController::didBecomeActive(const base::Notification&)
         klineVC->processRefresh(true);
         break;
     case 2:
-        stockAttenVC->processRefresh();
+        refreshAttentionPage();
         break;
     default:
         break;
@@ -193,7 +193,7 @@ void MinuteViewController::btnAction(ui::Button* sender)
             klineVC->processRefresh(false);
             saveCurDistance();
         } else {
-            stockAttenVC->processRefresh();
+            refreshAttentionPage();
         }
         break;
     default:
