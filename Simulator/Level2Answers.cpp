@@ -529,7 +529,7 @@ std::vector<uint8_t> Level2Payloads::sectorAttentionTrend(int16_t count) const
     w.i16(int16_t(n));
     for (size_t i = days.size() - n; i < days.size(); ++i) {
         w.i32(days[i].date);
-        w.i32(int32_t(days[i].volume / 1000000));
+        w.i32(std::max<int32_t>(1, int32_t(days[i].volume / 100000000)));
         w.i32(days[i].close);
     }
     return w.take();

@@ -1,4 +1,4 @@
-// The Level-2, capital-flow, information-time and ex-rights answers through the dispatcher into
+// The Level-2, capital-flow, information-time, ex-rights and attention-trend answers through the dispatcher into
 // their parse operations, against held K-line bars, ladders and intraday series of any size, so
 // merges, increments and placements meet every state.
 
@@ -13,7 +13,7 @@
 namespace {
 
 constexpr uint16_t kTypes[] = { 2915, 2917, 2918, 2919, 2920, 2922, 2923, 2924, 2927, 2928,
-                                2929, 2930, 2931, 2932, 2933, 2957, 2958 };
+                                2929, 2930, 2931, 2932, 2933, 2957, 2958, 2960, 2962 };
 constexpr size_t kTypeCount = sizeof kTypes / sizeof kTypes[0];
 
 } // namespace
