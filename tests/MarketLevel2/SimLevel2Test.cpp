@@ -4,6 +4,7 @@
 #include "Simulator/EventLoop.h"
 #include "Simulator/KlineAnswers.h"
 #include "Simulator/Level2Answers.h"
+#include "Simulator/ListAnswers.h"
 #include "Simulator/Listener.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/MarketService.h"
@@ -301,7 +302,8 @@ TEST_F(SimLevel2, IndexListsInformationTimeAndExRights)
     }
     EXPECT_EQ(engine.stockERType, 0);
 
-    // Attention of the stock and of its market's composite index, day by day.
+    // Attention of the stock and, day by day, of its market's composite index named after the
+    // stock's sector when its name puts it in one.
     engine.beginGroupPack();
     engine.requestAttentionTrendStock(kCode, 6);
     engine.requestAttentionTrendPlate(kCode, 5);
@@ -313,7 +315,11 @@ TEST_F(SimLevel2, IndexListsInformationTimeAndExRights)
     EXPECT_EQ(engine.stockAttentionTrendList[4].date, days.back().date);
     EXPECT_EQ(engine.stockAttentionTrendList[4].price, days.back().close);
     EXPECT_EQ(engine.attenBitStock, market.security(stock()).decimals);
-    EXPECT_EQ(engine.attentionPlantCode, "SH000001");
+    const auto sector = sim::sectorOf(market.security(stock()).name);
+    EXPECT_EQ(engine.attentionPlantCode, sector ? std::string(sector->code) : std::string("SH000001"));
+    if (sector) {
+        EXPECT_EQ(engine.attentionPlantName, sector->name);
+    }
     EXPECT_EQ(engine.plantAttentionTrendList.size(), 5u);
 
     // A stock with bonus issues in its history gets them.
