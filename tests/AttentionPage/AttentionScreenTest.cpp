@@ -120,7 +120,9 @@ TEST_F(AttentionScreenTest, LeavingClearsTheViewsAndSelectsFiveDaysWithoutAsking
     StubNet::reset();
     navigation().popViewControllerAnimated(false);
     settle();
-    EXPECT_TRUE(requests().empty());
+    // The root screen may ask for its own things; the page asks for nothing.
+    for (const SeriesRequest& r : requests())
+        EXPECT_TRUE(r.type != 2960 && r.type != 2962) << r;
     EXPECT_EQ(s.segCtrl->selectedSegmentIndex(), 0);
     EXPECT_TRUE(engine().stockAttentionTrendList.empty());
     EXPECT_TRUE(engine().plantAttentionTrendList.empty());
