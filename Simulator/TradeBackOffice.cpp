@@ -69,6 +69,8 @@ struct TradeBackOffice::FundOrder {
     int32_t date { 0 }, time { 0 };
     int64_t confirmedShares { 0 }, confirmedAmount { 0 };
     int64_t value { 0 };
+    // A redemption's handling beyond the fund's daily limit: "0" cancel, "1" defer.
+    std::string largeRedemption;
 };
 
 struct TradeBackOffice::Books {
@@ -1341,7 +1343,22 @@ std::string TradeBackOffice::fundOrder(const Request& r, TradeAccount& a)
         return Reply::failure(11900, kRefused, "委托金额错误");
     if (kind == "2" && !parseDecimal(r.value(1092), 2, fundShares))
         return Reply::failure(11900, kRefused, "委托份额错误");
-    return placeFundOrder(11900, a, kind[0] - '0', r.value(1090), amount, fundShares, "");
+    // The picker's row: 0 取消, 1 延期; an empty field is taken as 取消.
+    const std::string& large = r.value(1097);
+    if (kind == "2" && !large.empty() && large != "0" && large != "1")
+        return Reply::failure(11900, kRefused, "巨额赎回方式错误");
+    std::string reply = placeFundOrder(11900, a, kind[0] - '0', r.value(1090), amount, fundShares, "");
+    if (kind == "2" && Request::parse(reply).function() == 11901)
+        m_fundOrders.back().largeRedemption = large.empty() ? "0" : large;
+    return reply;
+}
+
+std::string TradeBackOffice::largeRedemptionOf(const std::string& contract) const
+{
+    for (const FundOrder& o : m_fundOrders)
+        if (o.contract == contract)
+            return o.largeRedemption;
+    return {};
 }
 
 std::string TradeBackOffice::listedFundOrder(const Request& r, TradeAccount& a)

@@ -46,6 +46,9 @@ public:
     Audit audit() const;
     // Today's NAV (four decimals) of a six-digit fund code, 0 when unknown.
     int64_t fundValue(const std::string& code) const;
+    // How the fund redemption of that contract handles a large redemption ("0" cancel, "1"
+    // defer); empty for any other order.
+    std::string largeRedemptionOf(const std::string& contract) const;
 
     struct Order;
     struct Deal;

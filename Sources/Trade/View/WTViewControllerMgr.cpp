@@ -17,8 +17,10 @@
 #include "Trade/View/EntrustSell.h"
 #include "Trade/View/EntrustSellJump.h"
 #include "Trade/View/EntrustTableController.h"
+#include "Trade/View/FundEntrust.h"
 #include "Trade/View/HistoryBargainTableHController.h"
 #include "Trade/View/HoldingTableController.h"
+#include "Trade/View/IFundEntrust.h"
 #include "Trade/View/LuckyTableController.h"
 #include "Trade/View/MarketInquiryController.h"
 #include "Trade/View/MarketInquirySubController.h"
@@ -66,12 +68,12 @@ struct ScreenClass {
 
 const std::array<ScreenClass, WTViewControllerMgr::kScreenCount> kScreenClasses = { {
     { "TradeMenu", &make<TradeMenu> }, { "FundMenu", &make<FundMenu> }, { "IFundMenu", &make<IFundMenu> }, { "TransferMenu", &make<TransferMenu> }, { "TradeLogin", &make<TradeLogin> },
-    { "MobileVerifed" }, { "MobileLogin" }, { "BargainForm", &make<BargainForm> }, { "IFundAtone" }, { "FundBargainForm" },
-    { "FundAtone" }, { "AccountList", &make<AccountList> }, { "RegionTable", &make<RegionTable> }, { "DepartTable", &make<DepartTable> }, { "CapitalTableController", &make<CapitalTableController> },
+    { "MobileVerifed" }, { "MobileLogin" }, { "BargainForm", &make<BargainForm> }, { "IFundAtone", &make<IFundAtone> }, { "FundBargainForm" },
+    { "FundAtone", &make<FundAtone> }, { "AccountList", &make<AccountList> }, { "RegionTable", &make<RegionTable> }, { "DepartTable", &make<DepartTable> }, { "CapitalTableController", &make<CapitalTableController> },
     { "CancelTableController", &make<CancelTableController> }, { "EntrustTableController", &make<EntrustTableController> }, { "BargainTableController", &make<BargainTableController> },
     { "BargainTableHController", &make<BargainTableHController> }, { "HoldingTableController", &make<HoldingTableController> }, { "TransferTableController" },
-    { "EntrustBuy", &make<EntrustBuy> }, { "EntrustSell", &make<EntrustSell> }, { "LuckyForm", &make<LuckyForm> }, { "LuckyTableController", &make<LuckyTableController> }, { "FundEntrustRG" },
-    { "FundEntrustSG" }, { "IFundEntrustRG" }, { "IFundEntrustSG" }, { "FundCancelTableController" },
+    { "EntrustBuy", &make<EntrustBuy> }, { "EntrustSell", &make<EntrustSell> }, { "LuckyForm", &make<LuckyForm> }, { "LuckyTableController", &make<LuckyTableController> }, { "FundEntrustRG", &make<FundEntrustRG> },
+    { "FundEntrustSG", &make<FundEntrustSG> }, { "IFundEntrustRG", &make<IFundEntrustRG> }, { "IFundEntrustSG", &make<IFundEntrustSG> }, { "FundCancelTableController" },
     { "FundEntrustTableController" }, { "FundBargainTableController" }, { "FundHoldingTableController" },
     { "FundOpenTableController" }, { "FundCompanyTable" }, { "FundOpenForm" }, { "TransferB2T" },
     { "TransferT2B" }, { "RemoveAccount", &make<RemoveAccount> }, { "DTradeLogin", &make<DTradeLogin> }, { "ProtectorForm", &make<ProtectorForm> }, { "ServiceInfo" },

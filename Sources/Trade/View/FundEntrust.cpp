@@ -1,0 +1,248 @@
+#include "Trade/View/FundEntrust.h"
+
+#include "Trade/View/WTAlerts.h"
+#include "Trade/View/WTViewControllerMgr.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr double kWide = 240;
+using ui::KeyboardType;
+
+// Name, net value and status of the last fund-information reply (11917); nothing when a
+// dictionary reply holds no record.
+std::optional<std::array<std::string, 3>> fundInformation()
+{
+    const TradeDataEngine& engine = TradeDataEngine::Instance();
+    if (!engine.hasDictionary(11917))
+        return std::array<std::string, 3> { engine.Str1091, engine.Str1094, engine.Str1123 };
+    const auto found = wt::matchFirstRecord(11917, engine.JJXX11917,
+                                            { { "1091", "基金名称" }, { "1094", "基金净值" }, { "1123", "基金状态" } });
+    if (!found)
+        return std::nullopt;
+    std::array<std::string, 3> shown;
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i] = (*found)[i].value_or(std::string());
+    return shown;
+}
+
+} // namespace
+
+const FundPurchaseForm::Kind FundEntrustRG::kKind { "基金认购", "购买金额", "认购", 1, 0, "  基金代码和认购金额必须填写。",
+                                                    "认购金额：", "开放式基金认购确认信息" };
+const FundPurchaseForm::Kind FundEntrustSG::kKind { "基金申购", "申购金额", "申购", 2, 1, "  基金代码和申购金额必须填写。",
+                                                    "申购金额：", "开放式基金申购确认信息" };
+
+FundPurchaseForm::FundPurchaseForm(const Kind& kind)
+    : FundForm(kind.title, WTViewControllerMgr::kFundMenu)
+    , m_kind(kind)
+{
+}
+
+void FundPurchaseForm::buildForm()
+{
+    tx0 = addRow(0, "基金代码", kWide, KeyboardType::Default, true, false);
+    tx1 = addRow(1, m_kind.amountCaption, kWide, KeyboardType::NumbersAndPunctuation, true, true);
+    tx2 = addRow(2, "可用资金", kWide, KeyboardType::NamePhonePad, false, true);
+    tx3 = addRow(3, "基金名称", kWide, KeyboardType::NamePhonePad, false, true);
+    tx4 = addRow(4, "前 净 值", kWide, KeyboardType::NamePhonePad, false, true);
+    tx5 = addRow(5, "基金状态", kWide, KeyboardType::NamePhonePad, false, true);
+    addSubmit(6, m_kind.button);
+    setCodeField(tx0);
+}
+
+void FundPurchaseForm::codeChanged()
+{
+    for (ui::TextField* shown : { tx2, tx3, tx4, tx5 })
+        shown->setText({});
+}
+
+void FundPurchaseForm::lookUp(const std::string&, const std::string& wire)
+{
+    TradeDataEngine::Instance().request11916(wire.c_str(), "0", "1", m_kind.tag);
+}
+
+void FundPurchaseForm::showInformation()
+{
+    const std::optional<std::array<std::string, 3>> shown = fundInformation();
+    if (!shown)
+        return;
+    tx3->setText((*shown)[0]);
+    tx4->setText((*shown)[1]);
+    tx5->setText((*shown)[2]);
+    TradeDataEngine::Instance().request11104("", "1", m_kind.tag);
+}
+
+bool FundPurchaseForm::reply(int function)
+{
+    const TradeDataEngine& engine = TradeDataEngine::Instance();
+    const bool lookup = engine.SFundCodeType == m_kind.tag;
+    const bool cash = engine.TYPE11104 == m_kind.tag;
+    const bool order = engine.FundEntrustType == m_kind.orderKind;
+    if (function == 11917 && lookup)
+        showInformation();
+    else if (function == 11105 && cash)
+        tx2->setText(wt::availableCash());
+    else if (function == 11901 && order)
+        accepted(engine.KFJJ1042);
+    else if ((function == 11916 && lookup) || (function == 11104 && cash) || (function == 11900 && order))
+        refused();
+    else
+        return false;
+    return true;
+}
+
+std::optional<FundForm::Confirmation> FundPurchaseForm::confirmation()
+{
+    if (tx0->text().empty() || tx1->text().empty()) {
+        wt::showInfo(m_kind.noInput);
+        return std::nullopt;
+    }
+    if (wt::characters(tx0->text()) != kCodeLength) {
+        wt::showInfo(kShortCode);
+        return std::nullopt;
+    }
+    std::string code, amount;
+    if (!fit(tx0->text(), true, code) || !fit(tx1->text(), true, amount))
+        return std::nullopt;
+    m_code = std::move(code);
+    m_amount = std::move(amount);
+    return Confirmation { m_kind.confirmTitle, "基金名称：" + tx3->text() + "\n" + m_kind.amountLine + tx1->text() +
+                                                   "\n可用资金：" + tx2->text() + "\n   是否交易？\n" };
+}
+
+bool FundPurchaseForm::sendConfirmed()
+{
+    const std::string kind = std::to_string(m_kind.orderKind);
+    return TradeDataEngine::Instance().request11900(kind.c_str(), m_code.c_str(), m_amount.c_str(), "", "");
+}
+
+// --- Redemption
+
+namespace {
+
+constexpr const char* kChoices[] = { "取消", "延期" };
+
+} // namespace
+
+FundAtone::FundAtone() : FundForm(kTitle, WTViewControllerMgr::kFundMenu) {}
+
+void FundAtone::buildForm()
+{
+    tx0 = addRow(0, "基金代码", kWide, KeyboardType::Default, true, false);
+    tx1 = addRow(1, "赎回份额", kWide, KeyboardType::NumbersAndPunctuation, true, true);
+    tx2 = addRow(2, "巨额赎回", 200, KeyboardType::NamePhonePad, false, true);
+    addChooser(2);
+    tx3 = addRow(3, "可赎份额", kWide, KeyboardType::NamePhonePad, false, true);
+    tx4 = addRow(4, "基金名称", kWide, KeyboardType::NamePhonePad, false, true);
+    tx5 = addRow(5, "前 净 值", kWide, KeyboardType::NamePhonePad, false, true);
+    tx6 = addRow(6, "基金状态", kWide, KeyboardType::NamePhonePad, false, true);
+    addSubmit(7, "赎回");
+    setCodeField(tx0);
+    resetChoice();
+}
+
+void FundAtone::resetChoice()
+{
+    m_picker.clear();
+    m_picker.mArray.assign(std::begin(kChoices), std::end(kChoices));
+    tx2->setText(kChoices[0]);
+}
+
+void FundAtone::viewWillAppear(bool animated)
+{
+    FundForm::viewWillAppear(animated);
+    resetChoice();
+}
+
+void FundAtone::sheetChosen(int)
+{
+    if (const std::string* chosen = m_picker.chosen())
+        tx2->setText(*chosen);
+}
+
+void FundAtone::codeChanged()
+{
+    for (ui::TextField* shown : { tx3, tx4, tx5, tx6 })
+        shown->setText({});
+}
+
+void FundAtone::lookUp(const std::string&, const std::string& wire)
+{
+    TradeDataEngine::Instance().request11916(wire.c_str(), "0", "1", kLookupTag);
+}
+
+void FundAtone::showHolding()
+{
+    const TradeDataEngine& engine = TradeDataEngine::Instance();
+    if (engine.FUHO11906.empty()) {
+        tx3->setText("0");
+        return;
+    }
+    if (!engine.hasDictionary(11907)) {
+        const std::string* shares = engine.FUHO11906.front().get1098String();
+        tx3->setText(shares ? *shares : std::string());
+        return;
+    }
+    const auto found = wt::matchFirstRecord(11907, engine.FUHO11906, { { "1098", "可赎份额" } });
+    if (found && (*found)[0])
+        tx3->setText(*(*found)[0]);
+}
+
+bool FundAtone::reply(int function)
+{
+    TradeDataEngine& engine = TradeDataEngine::Instance();
+    const bool lookup = engine.SFundCodeType == kLookupTag;
+    const bool order = engine.FundEntrustType == kOrderKind;
+    if (function == 11917 && lookup) {
+        const std::optional<std::array<std::string, 3>> shown = fundInformation();
+        if (!shown)
+            return true;
+        tx4->setText((*shown)[0]);
+        tx5->setText((*shown)[1]);
+        tx6->setText((*shown)[2]);
+        std::string code;
+        if (wt::fieldText(tx0->text(), kFieldBytes, true, code))
+            engine.request11906(code.c_str(), "0", "1", kHoldingTag);
+    } else if (function == 11907 && engine.TYPE11906 == kHoldingTag) {
+        showHolding();
+    } else if (function == 11901 && order) {
+        accepted(engine.KFJJ1042);
+    } else if ((function == 11916 && lookup) || (function == 11900 && order)) {
+        refused();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::optional<FundForm::Confirmation> FundAtone::confirmation()
+{
+    if (tx0->text().empty() || tx1->text().empty()) {
+        wt::showInfo(kNoInput);
+        return std::nullopt;
+    }
+    if (wt::characters(tx0->text()) != kCodeLength) {
+        wt::showInfo(kShortCode);
+        return std::nullopt;
+    }
+    std::string code, shares;
+    if (!fit(tx0->text(), true, code) || !fit(tx1->text(), true, shares))
+        return std::nullopt;
+    const int row = m_picker.chosen() ? m_picker.selectrow : 0;
+    m_code = std::move(code);
+    m_shares = std::move(shares);
+    // The large-redemption handling travels as its row: 0 取消, 1 延期.
+    m_largeRedemption = std::to_string(row);
+    return Confirmation { "开放式基金赎回确认信息", "基金名称：" + tx4->text() + "\n赎回份额：" + tx1->text() +
+                                                     "\n巨额赎回：" + kChoices[row] + "\n可赎份额：" + tx3->text() +
+                                                     "\n   是否交易？\n" };
+}
+
+bool FundAtone::sendConfirmed()
+{
+    const std::string kind = std::to_string(kOrderKind);
+    return TradeDataEngine::Instance().request11900(kind.c_str(), m_code.c_str(), "", m_shares.c_str(),
+                                                    m_largeRedemption.c_str());
+}

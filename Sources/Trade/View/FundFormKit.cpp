@@ -1,0 +1,205 @@
+#include "Trade/View/FundFormKit.h"
+
+#include "Core/NotificationCenter.h"
+#include "Trade/View/WTAlerts.h"
+#include "Trade/View/WTViewControllerMgr.h"
+#include "UI/Button.h"
+#include "UI/Label.h"
+#include "UI/Screen.h"
+
+#include <algorithm>
+
+namespace wt {
+
+std::vector<std::optional<std::string>> matchColumns(const TradeDataEngine::ColumnDictionary& dictionary,
+                                                     const std::vector<std::string>* tags,
+                                                     const std::vector<std::string>* values,
+                                                     std::initializer_list<ColumnRule> rules)
+{
+    std::vector<std::optional<std::string>> found(rules.size());
+    if (!tags || !values)
+        return found;
+    const size_t fields = std::min(tags->size(), values->size());
+    const size_t columns = std::min(dictionary.Headers.size(), dictionary.fields.size());
+    for (size_t c = 0; c < columns; ++c) {
+        const std::string& tag = dictionary.fields[c];
+        const auto at = std::find(tags->begin(), tags->begin() + std::ptrdiff_t(fields), tag);
+        if (at == tags->begin() + std::ptrdiff_t(fields))
+            continue;
+        size_t r = 0;
+        for (const ColumnRule& rule : rules) {
+            if (tag == rule.tag || dictionary.Headers[c] == rule.title) {
+                found[r] = (*values)[size_t(at - tags->begin())];
+                break;
+            }
+            ++r;
+        }
+    }
+    return found;
+}
+
+std::string availableCash()
+{
+    const TradeDataEngine& engine = TradeDataEngine::Instance();
+    if (!engine.hasDictionary(11105))
+        return engine.ZJYE1078;
+    const auto found = matchFirstRecord(11105, engine.ZCCX11104, { { "1078", "可用资金" } });
+    return found && (*found)[0] ? *(*found)[0] : std::string();
+}
+
+} // namespace wt
+
+FundForm::FundForm(const char* title, int backCommand) : m_title(title), m_backCommand(backCommand) {}
+
+FundForm::~FundForm()
+{
+    TradeDataEngine::Instance().observer.deatchObserver(this);
+    base::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void FundForm::loadView()
+{
+    TradeDataEngine::Instance().observer.attachObserver(this);
+    setTitle(m_title);
+    auto root = std::make_unique<ui::View>(ui::Screen::bounds());
+    root->setBackgroundColor(gfx::Color::black());
+    findView = root.get();
+    base::NotificationCenter::defaultCenter().addObserver(this, ui::kTextFieldTextDidChangeNotification,
+                                                          [this](const base::Notification& n) { stopEditing(n); });
+    buildForm();
+    setView(std::move(root));
+}
+
+ui::TextField* FundForm::addRow(int row, const char* caption, double width, ui::KeyboardType keyboard, bool editable,
+                                bool clearsOnBeginEditing)
+{
+    ui::TextField* field = wt::addFormRow(*findView, row, caption, width, &m_filter).field;
+    field->setKeyboardType(keyboard);
+    field->setEnabled(editable);
+    field->setClearsOnBeginEditing(clearsOnBeginEditing);
+    m_fields.push_back(field);
+    return field;
+}
+
+void FundForm::addChooser(int row, int which)
+{
+    auto choose = ui::Button::create(ui::ButtonType::RoundedRect, { 280, row * wt::kFormRowStep, 40, 40 });
+    choose->setTitle("选择");
+    choose->setTitleColor(gfx::Color::black());
+    choose->addTarget(this, [this, which](ui::Control&) { done(which); }, ui::ControlEventTouchUpInside);
+    m_choosers.resize(std::max(m_choosers.size(), size_t(which) + 1));
+    m_choosers[size_t(which)] = findView->addSubview(std::move(choose));
+}
+
+void FundForm::addSubmit(int row, const char* title, unsigned event)
+{
+    auto submit = ui::Button::create(ui::ButtonType::RoundedRect,
+                                     { 0, row * wt::kFormRowStep, ui::Screen::kWidth, wt::kFormRowStep });
+    submit->setTitle(title);
+    submit->setTitleColor(gfx::Color::black());
+    submit->setTag(0);
+    submit->addTarget(this, [this](ui::Control& sender) { iconAction(static_cast<ui::Button*>(&sender)); }, event);
+    m_submit = findView->addSubview(std::move(submit));
+}
+
+void FundForm::viewWillDisappear(bool animated)
+{
+    WTViewBaseController::viewWillDisappear(animated);
+    for (ui::TextField* shown : m_fields)
+        shown->resignFirstResponder();
+}
+
+void FundForm::viewDidDisappear(bool animated)
+{
+    WTViewBaseController::viewDidDisappear(animated);
+    for (ui::TextField* shown : m_fields)
+        shown->setText({});
+    codeChanged();
+}
+
+void FundForm::stopEditing(const base::Notification& notification)
+{
+    if (!m_code || std::find(m_fields.begin(), m_fields.end(), notification.object) == m_fields.end())
+        return;
+    const size_t length = wt::characters(m_code->text());
+    if (length != kCodeLength)
+        codeChanged();
+    // Only the customer's own typing or pasting into the code looks a fund up.
+    if (length < kCodeLength || notification.object != m_code || !m_code->isEditing())
+        return;
+    m_code->resignFirstResponder();
+    const std::string code = wt::firstCharacters(m_code->text(), kCodeLength);
+    // A longer paste: its first six characters, written back without a second lookup.
+    if (code != m_code->text())
+        m_code->setText(code);
+    std::string wire;
+    if (fit(code, true, wire))
+        lookUp(code, wire);
+}
+
+void FundForm::responseC(int function, void*)
+{
+    if (findView)
+        reply(function);
+}
+
+void FundForm::iconAction(ui::Button* sender)
+{
+    if (!sender || sender->tag() != 0)
+        return;
+    if (std::optional<Confirmation> shown = confirmation())
+        AlertMsg = wt::showAlert(shown->title, shown->text, this, shown->cancel, { "确定" });
+}
+
+void FundForm::done(int which)
+{
+    if (wt::AccountPicker* picker = pickerFor(which)) {
+        m_sheet = which;
+        picker->show(view(), this);
+    }
+}
+
+void FundForm::clickedButtonAtIndex(ui::ActionSheet&, int)
+{
+    sheetChosen(m_sheet);
+}
+
+void FundForm::clickedButtonAtIndex(ui::AlertView& alert, int index)
+{
+    if (&alert == AlertMsg.get()) {
+        if (index == 1) {
+            if (waitsForAnswer())
+                message = wt::showInfo(kSubmitting, this);
+            if (!sendConfirmed())
+                wt::closeWaiting(message);
+        }
+        return;
+    }
+    // The waiting or the contract-number alert: the customer goes back to the menu.
+    WTViewControllerMgr::Instance().switchCurView(m_backCommand);
+}
+
+bool FundForm::fit(const std::string& text, bool gb18030, std::string& wire)
+{
+    if (wt::fieldText(text, kFieldBytes, gb18030, wire))
+        return true;
+    wt::showInfo(wt::kTooLong);
+    return false;
+}
+
+void FundForm::accepted(const std::string& contract)
+{
+    succeeded(kAccepted + contract);
+}
+
+void FundForm::succeeded(const std::string& text)
+{
+    wt::closeWaiting(message);
+    okmsg = wt::showInfo(text, this);
+}
+
+void FundForm::refused()
+{
+    wt::closeWaiting(message);
+    wt::showInfo(TradeDataEngine::Instance().Str21009);
+}
