@@ -68,25 +68,6 @@ protected:
                 return code;
         return {};
     }
-    ui::PickerView* sheetPicker()
-    {
-        auto sheets = ui::ActionSheet::shownSheets();
-        if (sheets.size() != 1)
-            return nullptr;
-        auto pickers = host.findViews<ui::PickerView>(sheets[0]);
-        return pickers.size() == 1 ? pickers[0] : nullptr;
-    }
-    // "选择", the wheel turned by `steps` rows, "确定" on the sheet.
-    void choose(int steps)
-    {
-        ASSERT_TRUE(tapRow("选择"));
-        ui::PickerView* picker = sheetPicker();
-        ASSERT_NE(nullptr, picker);
-        if (steps != 0)
-            host.scrollWheel(picker->convertPointTo(picker->bounds().center(), nullptr), steps);
-        ASSERT_TRUE(host.pressActionSheetButton("确定"));
-        settle();
-    }
     // A lookup answer of the security lookup (11102) under the tag in force.
     void lookupReply(const std::string& exchange, const std::string& category = "1", const std::string& name = "上证50ETF")
     {

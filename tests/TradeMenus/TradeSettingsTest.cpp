@@ -26,25 +26,6 @@ protected:
     {
         return dynamic_cast<Screen*>(openOverMenu(screen));
     }
-    ui::PickerView* sheetPicker()
-    {
-        auto sheets = ui::ActionSheet::shownSheets();
-        if (sheets.size() != 1)
-            return nullptr;
-        auto pickers = host.findViews<ui::PickerView>(sheets[0]);
-        return pickers.size() == 1 ? pickers[0] : nullptr;
-    }
-    // "选择", the wheel turned by `steps` rows, "确定" on the sheet.
-    void choose(int steps)
-    {
-        ASSERT_TRUE(tapRow("选择"));
-        ui::PickerView* picker = sheetPicker();
-        ASSERT_NE(nullptr, picker);
-        if (steps != 0)
-            host.scrollWheel(picker->convertPointTo(picker->bounds().center(), nullptr), steps);
-        ASSERT_TRUE(host.pressActionSheetButton("确定"));
-        settle();
-    }
     // The number pad has no return key and covers all but the top of "修改": a finger there.
     void tapChange()
     {

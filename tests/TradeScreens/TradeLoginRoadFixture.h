@@ -4,7 +4,9 @@
 
 #include "Trade/View/HasMobileLogin.h"
 #include "Trade/View/TradeLoginBase.h"
+#include "UI/ActionSheet.h"
 #include "UI/Control.h"
+#include "UI/PickerView.h"
 #include "UI/TableViewController.h"
 #include "UI/TextField.h"
 
@@ -138,6 +140,26 @@ protected:
             if (text.find("|21004=" + std::string(function) + "|") != std::string::npos)
                 found = text;
         return found;
+    }
+    // The picker of the one action sheet shown.
+    ui::PickerView* sheetPicker()
+    {
+        auto sheets = ui::ActionSheet::shownSheets();
+        if (sheets.size() != 1)
+            return nullptr;
+        auto pickers = host.findViews<ui::PickerView>(sheets[0]);
+        return pickers.size() == 1 ? pickers[0] : nullptr;
+    }
+    // "选择", the wheel turned by `steps` rows, "确定" on the sheet.
+    void choose(int steps)
+    {
+        ASSERT_TRUE(tapRow("选择"));
+        ui::PickerView* picker = sheetPicker();
+        ASSERT_NE(nullptr, picker);
+        if (steps != 0)
+            host.scrollWheel(picker->convertPointTo(picker->bounds().center(), nullptr), steps);
+        ASSERT_TRUE(host.pressActionSheetButton("确定"));
+        settle();
     }
     // Scrolls the shown table to a row with that text and taps it.
     bool tapListRow(ui::TableViewController* list, const std::string& text, const std::vector<std::string>& rows)
