@@ -413,6 +413,7 @@ TEST_F(FundForms, ListedLookupChoosesTheAccountOfTheFundsExchange)
         engine.GDYD1021 = c.exchanges;
         FundForm* f = open(8);
         auto* listed = dynamic_cast<ListedFundForm*>(f);
+        replies.functions.clear();
         type(f->codeField(), fund);
         // The back office's own answer first.
         ASSERT_TRUE(runUntilReplied(11102));
