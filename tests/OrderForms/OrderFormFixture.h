@@ -57,16 +57,6 @@ protected:
             host.pressKey(ui::Key::Return);
         settle();
     }
-    // The value of a tag in a sent text, "?" when absent.
-    static std::string valueOf(const std::string& text, int tag)
-    {
-        const std::string key = "|" + std::to_string(tag) + "=";
-        const size_t at = text.find(key);
-        if (at == std::string::npos)
-            return "?";
-        const size_t from = at + key.size();
-        return text.substr(from, text.find('|', from) - from);
-    }
     // A Shanghai or Shenzhen stock of the simulated market, six digits.
     std::string stock(std::string_view market, size_t nth = 0)
     {

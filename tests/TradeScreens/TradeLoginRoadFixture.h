@@ -141,6 +141,16 @@ protected:
                 found = text;
         return found;
     }
+    // The value of a tag in a sent text, "?" when absent.
+    static std::string valueOf(const std::string& text, int tag)
+    {
+        const std::string key = "|" + std::to_string(tag) + "=";
+        const size_t at = text.find(key);
+        if (at == std::string::npos)
+            return "?";
+        const size_t from = at + key.size();
+        return text.substr(from, text.find('|', from) - from);
+    }
     // The picker of the one action sheet shown.
     ui::PickerView* sheetPicker()
     {

@@ -5,6 +5,7 @@
 #include "Foundation/Text.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/View/AccountList.h"
+#include "Trade/View/BankForms.h"
 #include "Trade/View/BargainTableController.h"
 #include "Trade/View/BargainTableHController.h"
 #include "Trade/View/CancelTableController.h"
@@ -35,6 +36,7 @@
 #include "Trade/View/TradeSubMenus.h"
 #include "Trade/View/TransferEntrust.h"
 #include "Trade/View/TransferInquiry.h"
+#include "Trade/View/TransferQuery.h"
 #include "Trade/View/Warrant.h"
 #include "Trade/View/WTPlaceholderController.h"
 #include "Trade/View/WTScreenSetters.h"
@@ -71,16 +73,16 @@ const std::array<ScreenClass, WTViewControllerMgr::kScreenCount> kScreenClasses 
     { "MobileVerifed" }, { "MobileLogin" }, { "BargainForm", &make<BargainForm> }, { "IFundAtone", &make<IFundAtone> }, { "FundBargainForm" },
     { "FundAtone", &make<FundAtone> }, { "AccountList", &make<AccountList> }, { "RegionTable", &make<RegionTable> }, { "DepartTable", &make<DepartTable> }, { "CapitalTableController", &make<CapitalTableController> },
     { "CancelTableController", &make<CancelTableController> }, { "EntrustTableController", &make<EntrustTableController> }, { "BargainTableController", &make<BargainTableController> },
-    { "BargainTableHController", &make<BargainTableHController> }, { "HoldingTableController", &make<HoldingTableController> }, { "TransferTableController" },
+    { "BargainTableHController", &make<BargainTableHController> }, { "HoldingTableController", &make<HoldingTableController> }, { "TransferTableController", &make<TransferTableController> },
     { "EntrustBuy", &make<EntrustBuy> }, { "EntrustSell", &make<EntrustSell> }, { "LuckyForm", &make<LuckyForm> }, { "LuckyTableController", &make<LuckyTableController> }, { "FundEntrustRG", &make<FundEntrustRG> },
     { "FundEntrustSG", &make<FundEntrustSG> }, { "IFundEntrustRG", &make<IFundEntrustRG> }, { "IFundEntrustSG", &make<IFundEntrustSG> }, { "FundCancelTableController" },
     { "FundEntrustTableController" }, { "FundBargainTableController" }, { "FundHoldingTableController" },
-    { "FundOpenTableController" }, { "FundCompanyTable" }, { "FundOpenForm" }, { "TransferB2T" },
-    { "TransferT2B" }, { "RemoveAccount", &make<RemoveAccount> }, { "DTradeLogin", &make<DTradeLogin> }, { "ProtectorForm", &make<ProtectorForm> }, { "ServiceInfo" },
-    { "SynchCodes" }, { "EntrustSellJump", &make<EntrustSellJump> }, { "InitVerifed" }, { "TransferBank" }, { "TradeOutsideScreen", &make<TradeOutsideScreen> },
+    { "FundOpenTableController" }, { "FundCompanyTable" }, { "FundOpenForm" }, { "TransferB2T", &make<TransferB2T> },
+    { "TransferT2B", &make<TransferT2B> }, { "RemoveAccount", &make<RemoveAccount> }, { "DTradeLogin", &make<DTradeLogin> }, { "ProtectorForm", &make<ProtectorForm> }, { "ServiceInfo" },
+    { "SynchCodes" }, { "EntrustSellJump", &make<EntrustSellJump> }, { "InitVerifed" }, { "TransferBank", &make<TransferBank> }, { "TradeOutsideScreen", &make<TradeOutsideScreen> },
     { "MineQSList", &make<MineQSList> }, { "FundEntrustForm" }, { "CheckingForm", &make<CheckingForm> }, { "CheckingTableController", &make<CheckingTableController> }, { "Warrant", &make<Warrant> },
     { "AccountPass", &make<AccountPass> }, { "HistoryBargainForm", &make<HistoryBargainForm> }, { "HistoryBargainTableHController", &make<HistoryBargainTableHController> },
-    { "FundMessageTableController" }, { "FundDividend" }, { "FundTransfer" }, { "BankBalance" },
+    { "FundMessageTableController" }, { "FundDividend" }, { "FundTransfer" }, { "BankBalance", &make<BankBalance> },
     { "StockTransfer", &make<StockTransfer> }, { "TransferEntrust", &make<TransferEntrust> }, { "MarketInquiryController", &make<MarketInquiryController> }, { "MarketInquiryMenu", &make<MarketInquiryMenu> },
     { "TransferInquiry", &make<TransferInquiry> }, { "MarketInquirySubController", &make<MarketInquirySubController> }, { "QJVerifed", nullptr, true }, { "QJFundMenu", &make<QJFundMenu> },
     { "QJLCController" }, { "FundMarketController" }, { "ChangePassword", &make<ChangePassword> }, { "FundsPass", &make<FundsPass> }, { "CCVerifed" },

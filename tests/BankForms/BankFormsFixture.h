@@ -1,0 +1,59 @@
+#pragma once
+
+#include "tests/FundForms/FundFormsFixture.h"
+
+#include "Trade/View/BankForms.h"
+#include "Trade/View/TransferQuery.h"
+
+#include <cstring>
+#include <string>
+
+// The bank forms against the back office's third customer, 10086003, whose bank links list a
+// dollar bank first: 东篱银行 "03" (dollar; modes 3/2/1), then 青禾银行 "01" (yuan; 1/2/1),
+// 长汀银行 "02" (yuan; 0/2/3) and 南岸银行 "04" (Hong Kong dollar; 1/3/1), every bank password
+// "888888" and the funds password "345345".
+class BankForms : public FundForms {
+protected:
+    void logInThird()
+    {
+        TradeDataEngine& engine = TradeDataEngine::Instance();
+        engine.requestD("云岫证券", 0, "13800138000", 2);
+        ASSERT_TRUE(runUntilReplied(kKeyExchange));
+        std::strcpy(TRADEPASS, "333333");
+        replies.functions.clear();
+        ASSERT_TRUE(engine.request11100("333333", "0103", "10086003", "10", "13800138000", "0", "10086003", "-1", 1));
+        ASSERT_TRUE(runUntilReplied(11100));
+        ASSERT_TRUE(hasTradeSession()) << engine.Str21009;
+        replies.functions.clear();
+    }
+    BankForm* bankForm(int screen)
+    {
+        return dynamic_cast<BankForm*>(WTViewControllerMgr::Instance().CatchUIViewControl(screen));
+    }
+    // The transfer menu, then the form; the back office's bank list has answered.
+    BankForm* openBank(int screen)
+    {
+        openOverMenu(3);
+        replies.functions.clear();
+        WTViewControllerMgr::Instance().switchCurView(screen);
+        settle();
+        EXPECT_TRUE(runUntilReplied(11130));
+        return bankForm(screen);
+    }
+    // A bank list of rows "code,name,to securities,to bank,balance,currency" ("-" leaves a tag
+    // out) under the form's own tag.
+    void bankList(int tag, const std::vector<std::vector<std::string>>& banks)
+    {
+        static const char* const tags[] = { "1186", "1187", "1303", "1339", "1340", "1028" };
+        std::string text = "21000=" + std::to_string(banks.size()) + "|";
+        for (size_t i = 0; i < banks.size(); ++i) {
+            text += "21002=" + std::to_string(i) + "|";
+            for (size_t k = 0; k < 6; ++k)
+                if (banks[i][k] != "-")
+                    text += std::string(tags[k]) + "=" + banks[i][k] + "|";
+            text += "21003=|";
+        }
+        TradeDataEngine::Instance().TYPE11130 = tag;
+        reply(11131, text + "21001=|");
+    }
+};
