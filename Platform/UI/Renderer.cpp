@@ -164,14 +164,105 @@ Transform presentationToSuperview(const View& view, Point center, Size size, con
 
 } // namespace
 
-void Renderer::composite(View& root, gfx::Context& context)
+void Renderer::composite(View& root, gfx::Context& context, bool black)
 {
     cairo_t* cr = context.native();
+    // A turned first view covers the whole frame, black where it shows nothing.
+    const bool turned = black && !root.m_subviews.empty() && compositeTurned(*root.m_subviews.front(), context);
     cairo_save(cr);
+    if (black && !turned) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+    }
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     for (auto& child : root.m_subviews)
-        compositeView(*child, context);
+        if (!turned || child != root.m_subviews.front())
+            compositeView(*child, context);
     cairo_restore(cr);
+}
+
+namespace {
+
+bool near(double value, double target)
+{
+    return std::fabs(value - target) < 1e-9;
+}
+
+cairo_matrix_t toCairo(const Transform& t)
+{
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    return m;
+}
+
+} // namespace
+
+// A view turned a quarter (the interface held sideways) is composited upright into a kept buffer
+// that starts black, then turned once into the whole frame: every layer turned on its own takes
+// the slow path of the pixel library, and an exact quarter turn moves whole pixels, so the frame
+// comes out the same.
+bool Renderer::compositeTurned(View& view, gfx::Context& context)
+{
+    if (view.m_hidden || view.m_presentation.active || view.m_alpha < 0.999 || Animator::shared().transitionFor(&view))
+        return false;
+    cairo_t* cr = context.native();
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    const Size size = view.m_bounds.size;
+    const cairo_matrix_t place = toCairo(presentationToSuperview(view, view.m_center, size, view.m_transform));
+    cairo_matrix_t device, turned;  // superview to frame pixels; view to frame pixels
+    cairo_get_matrix(cr, &device);
+    cairo_matrix_multiply(&turned, &place, &device);
+    const double scale = std::fabs(turned.yx);
+    if (!near(turned.xx, 0) || !near(turned.yy, 0) || scale < 0.5 || !near(std::fabs(turned.xy), scale)
+        || !near(turned.x0, std::round(turned.x0)) || !near(turned.y0, std::round(turned.y0)))
+        return false;
+    // The frame seen from the view, in upright pixels.
+    const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    cairo_matrix_t back = turned;
+    if (cairo_matrix_invert(&back) != CAIRO_STATUS_SUCCESS)
+        return false;
+    double x0 = 0, y0 = 0, x1 = width, y1 = height;
+    cairo_matrix_transform_point(&back, &x0, &y0);
+    cairo_matrix_transform_point(&back, &x1, &y1);
+    const double left = std::round(std::min(x0, x1) * scale), top = std::round(std::min(y0, y1) * scale);
+    if (!near(left, std::min(x0, x1) * scale) || !near(top, std::min(y0, y1) * scale))
+        return false;
+
+    static std::unique_ptr<gfx::Context> upright;
+    if (!upright || upright->pixelWidth() != height || upright->pixelHeight() != width)
+        upright = std::make_unique<gfx::Context>(Size { double(height), double(width) }, 1);
+    cairo_t* ur = upright->native();
+    cairo_save(ur);
+    cairo_identity_matrix(ur);
+    cairo_reset_clip(ur);
+    cairo_set_operator(ur, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgb(ur, 0, 0, 0);
+    cairo_paint(ur);
+    cairo_set_operator(ur, CAIRO_OPERATOR_OVER);
+    cairo_set_antialias(ur, CAIRO_ANTIALIAS_DEFAULT);
+    // Superview to upright pixels: undo the view's placement, then scale and move.
+    cairo_matrix_t unplace = place, pixels, toUpright;
+    cairo_matrix_invert(&unplace);
+    cairo_matrix_init(&pixels, scale, 0, 0, scale, -left, -top);
+    cairo_matrix_multiply(&toUpright, &unplace, &pixels);
+    cairo_set_matrix(ur, &toUpright);
+    compositeView(view, *upright);
+    cairo_restore(ur);
+    cairo_surface_flush(cairo_get_target(ur));
+
+    // Frame pixels to upright pixels, for the source pattern.
+    cairo_matrix_t pattern;
+    cairo_matrix_multiply(&pattern, &back, &pixels);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, cairo_get_target(ur), 0, 0);
+    cairo_pattern_set_matrix(cairo_get_source(cr), &pattern);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return true;
 }
 
 std::shared_ptr<gfx::Context> Renderer::snapshot(View& view, double scale)

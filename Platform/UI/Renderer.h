@@ -25,7 +25,8 @@ public:
 
     // Lays out and draws what is pending under root; true when anything was drawn or laid out.
     static bool layoutAndDisplay(View& root, double scale);
-    static void composite(View& root, gfx::Context& context);
+    // black: the frame is cleared to black first (the window's own frame).
+    static void composite(View& root, gfx::Context& context, bool black = false);
     // The view and its subtree as they show now, from their layers, at the view's own origin.
     static std::shared_ptr<gfx::Context> snapshot(View& view, double scale);
     // Draws every visible view in full into context (window coordinates), for snapshots.
@@ -39,6 +40,7 @@ private:
     static bool displayPass(View& root, double scale, bool onlyShown);
     static void drawLayer(View& view, double scale);
     static void compositeView(View& view, gfx::Context& context, bool transitions = true);
+    static bool compositeTurned(View& view, gfx::Context& context);
     static void drawTreeView(View& view, gfx::Context& context);
 };
 

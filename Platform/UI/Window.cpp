@@ -87,8 +87,24 @@ void Window::setScale(double scale)
 
 bool Window::displayIfNeeded()
 {
-    bool any = Renderer::layoutAndDisplay(*this, m_scale);
-    any |= Renderer::layoutAndDisplay(*m_overlay, m_scale);
+    return displayAt(m_scale);
+}
+
+bool Window::displayAt(double scale)
+{
+    if (scale != m_layerScale) {
+        std::vector<View*> stack { this, m_overlay.get() };
+        while (!stack.empty()) {
+            View* v = stack.back();
+            stack.pop_back();
+            v->setNeedsDisplay();
+            for (auto& child : v->m_subviews)
+                stack.push_back(child.get());
+        }
+        m_layerScale = scale;
+    }
+    bool any = Renderer::layoutAndDisplay(*this, scale);
+    any |= Renderer::layoutAndDisplay(*m_overlay, scale);
     return any;
 }
 
@@ -101,11 +117,7 @@ void Window::render(gfx::Context& context)
 {
     m_renderedChanges = Renderer::changeCount();
     cairo_t* cr = context.native();
-    cairo_save(cr);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
-    Renderer::composite(*this, context);
+    Renderer::composite(*this, context, true);
     drawStatusBar(context);
     if (topModal()) {
         cairo_save(cr);
@@ -118,31 +130,18 @@ void Window::render(gfx::Context& context)
 
 std::unique_ptr<gfx::Context> Window::snapshot(double scale)
 {
-    displayIfNeeded();
-    const double saved = m_scale;
-    const auto invalidateAll = [this] {
-        std::vector<View*> stack { this, m_overlay.get() };
-        while (!stack.empty()) {
-            View* v = stack.back();
-            stack.pop_back();
-            v->setNeedsDisplay();
-            for (auto& child : v->m_subviews)
-                stack.push_back(child.get());
-        }
-    };
-    if (scale != m_scale) {
-        // Layers are redrawn at the snapshot's scale, then again at the window's on the next pass.
-        m_scale = scale;
-        invalidateAll();
-        displayIfNeeded();
-    }
-    auto context = std::make_unique<gfx::Context>(bounds().size, scale);
-    render(*context);
-    if (scale != saved) {
-        m_scale = saved;
-        invalidateAll();
-    }
-    return context;
+    auto frame = std::make_unique<gfx::Context>(bounds().size, scale);
+    snapshot(*frame);
+    return frame;
+}
+
+void Window::snapshot(gfx::Context& frame)
+{
+    // What is pending settles at the layers' scale first, as a pass would, before they change.
+    if (frame.scale() != m_layerScale)
+        displayAt(m_layerScale);
+    displayAt(frame.scale());
+    render(frame);
 }
 
 bool Window::writePNG(const std::string& path, double scale)

@@ -32,13 +32,17 @@ public:
     double scale() const { return m_scale; }
     void setScale(double scale);
 
-    // Lays out and draws what is pending; true when anything changed.
+    // Lays out and draws what is pending at the window's scale; true when anything changed.
     bool displayIfNeeded();
     // Something changed on screen since the last render().
     bool needsFrame() const;
     // Composites the whole window (black behind it) into context, sized bounds × scale.
     void render(gfx::Context& context);
+    // The window as it shows now, drawn at scale into a new frame.
     std::unique_ptr<gfx::Context> snapshot(double scale);
+    // The same into a frame the caller keeps (bounds × its scale), as a host reuses one: only
+    // views that changed since the last frame at that scale are drawn again.
+    void snapshot(gfx::Context& frame);
     bool writePNG(const std::string& path, double scale = 1);
     // Every visible view drawn in full into a recording, in window coordinates.
     void record(gfx::Recording& recording);
@@ -68,6 +72,8 @@ protected:
     void layoutSubviews() override;
 
 private:
+    // Layers follow the scale of the last display: a new scale draws every view again.
+    bool displayAt(double scale);
     void drawStatusBar(gfx::Context& context);
     void dispatch(TouchPhase phase, const std::vector<std::pair<int, Point>>& fingers);
     Event makeEvent() const;
@@ -76,6 +82,7 @@ private:
 
     int m_passToken { 0 };
     double m_scale { 1 };
+    double m_layerScale { 1 };
     uint64_t m_renderedChanges { 0 };
     ViewPtr m_overlay;
     Weak<ViewController> m_root;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace ui;
 
 namespace {
@@ -106,6 +108,53 @@ TEST_F(DisplayTest, PartialRedrawKeepsTheRestOfTheLayer)
     auto shot = host.window().snapshot(1);
     // The untouched part still shows the first full drawing.
     EXPECT_EQ(shot->pixel(10 + 50, 10 + 25).hex(), 0xff0000u);
+}
+
+// A host keeps one frame: the next frame at its scale draws only the views that changed and
+// shows what a new snapshot shows; a frame at another scale draws every view again.
+TEST_F(DisplayTest, KeptFrameDrawsOnlyWhatChanged)
+{
+    auto* other = host.window().addSubview(std::make_unique<ProbeView>(Rect { 10, 100, 100, 50 }));
+    host.step();
+    gfx::Context frame(host.window().bounds().size, 2);
+    host.window().snapshot(frame);
+    probe->draws.clear();
+    other->draws.clear();
+
+    other->setNeedsDisplayInRect({ 0, 0, 10, 10 });
+    host.window().snapshot(frame);
+    EXPECT_TRUE(probe->draws.empty());
+    ASSERT_EQ(other->draws.size(), 1u);
+    EXPECT_EQ(other->draws[0].rect, (Rect { 0, 0, 10, 10 }));
+    EXPECT_EQ(frame.pixel(2 * (10 + 50), 2 * (100 + 25)).hex(), 0xff0000u);
+    EXPECT_EQ(frame.pngBytes(), host.window().snapshot(2)->pngBytes());
+    EXPECT_TRUE(probe->draws.empty());
+
+    host.window().snapshot(1);
+    EXPECT_EQ(probe->draws.size(), 1u);
+    EXPECT_EQ(other->draws.size(), 2u);
+}
+
+// Held sideways, the interface is turned a quarter inside the portrait frame; turned as one
+// piece or layer by layer (as when another view lies under it), the frame is the same.
+TEST_F(DisplayTest, QuarterTurnedViewsShowTheSameAsTurnedOneByOne)
+{
+    probe->setTransform(Transform::rotation(M_PI / 2));
+    probe->setBackgroundColor(Color::blue().withAlpha(0.6));
+    auto* inner = probe->addSubview(std::make_unique<ProbeView>(Rect { 3.25, 4.5, 20, 10 }));
+    inner->setAlpha(0.5);
+    inner->setBackgroundColor(Color::green());
+    host.step();
+    auto whole = host.window().snapshot(2);
+    // The probe (100 × 50 about its centre at 60, 35) now stands 50 wide and 100 tall.
+    EXPECT_EQ(whole->pixel(2 * 60, 2 * 70).hex(), 0xff0000u);
+    EXPECT_EQ(whole->pixel(2 * 20, 2 * 35).hex(), 0x000000u);
+
+    auto* under = host.window().addSubview(std::make_unique<View>(Rect { 0, 0, 1, 1 }));
+    under->setHidden(true);
+    host.window().sendSubviewToBack(under);
+    auto oneByOne = host.window().snapshot(2);
+    EXPECT_EQ(whole->pngBytes(), oneByOne->pngBytes());
 }
 
 TEST_F(DisplayTest, ViewMayRelayoutWhileDrawing)
