@@ -50,11 +50,10 @@ void BM_BatchEditorPage(benchmark::State& state)
     for (auto _ : state) {
         const Bytes& page = pages[n++ % 2];
         engine.procResponse(page.data(), int(page.size()), nullptr);
-        shell.host.window().layoutIfNeeded();
         if (state.range(0))
-            shell.host.window().displayIfNeeded();
-        if (state.range(0))
-            shell.host.window().render(frame);
+            shell.host.window().snapshot(frame);
+        else
+            shell.host.window().layoutIfNeeded();
     }
     benchmark::DoNotOptimize(engine.selstockeditlist.size());
 }

@@ -10,6 +10,7 @@
 #include "UI/ImageView.h"
 #include "UI/Window.h"
 #include "tests/Support/HeadlessShell.h"
+#include "tests/Support/RedrawEveryView.h"
 #include "tests/Support/SampleIndexDay.h"
 
 #include <benchmark/benchmark.h>
@@ -52,15 +53,39 @@ MinuteDPViewController* openIndexScreen(testing_support::HeadlessShell& shell)
     return screen;
 }
 
-// Screen 13's chart page at 320 × 480, 2×: every view of the window redrawn and composited.
+// What a refresh answer for the index brings: the day's minutes and the quote.
+void deliverRefresh()
+{
+    engine().observer.fireMinute(0);
+    engine().observer.fireDynamic(nullptr);
+}
+
+// Screen 13's chart page at 320 × 480, 2×, as the user sees it after a refresh: the views the
+// answers change redrawn, the window composited into its frame.
 void BM_IndexScreenFrame(benchmark::State& state)
 {
     testing_support::HeadlessShell shell;
     openIndexScreen(shell);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(shell.host.window().snapshot(2));
+    gfx::Context frame({ 320, 480 }, 2);
+    for (auto _ : state) {
+        deliverRefresh();
+        shell.host.window().snapshot(frame);
+    }
 }
 BENCHMARK(BM_IndexScreenFrame)->Unit(benchmark::kMillisecond);
+
+// The same frame with every view of the window drawn again (as after a turn or a page switch).
+void BM_IndexScreenFrameAllViews(benchmark::State& state)
+{
+    testing_support::HeadlessShell shell;
+    openIndexScreen(shell);
+    gfx::Context frame({ 320, 480 }, 2);
+    for (auto _ : state) {
+        testing_support::redrawEveryView(shell.host.window());
+        shell.host.window().snapshot(frame);
+    }
+}
+BENCHMARK(BM_IndexScreenFrameAllViews)->Unit(benchmark::kMillisecond);
 
 // A view's own drawing pass into the frame's context.
 struct Pass : ui::View {
@@ -84,25 +109,54 @@ void BM_IndexScreenChartAndFigures(benchmark::State& state)
 }
 BENCHMARK(BM_IndexScreenChartAndFigures)->Unit(benchmark::kMillisecond);
 
-// Screen 51 with the whole day, turned as the user turns the phone: the 480 × 320 interface at
-// 2×, every view redrawn and composited.
-void BM_LandscapeChartFrame(benchmark::State& state)
+// Screen 51 with the whole day, opened as the user turns the phone; null when it did not open.
+MinuteHorizontalViewController* openLandscapeScreen(testing_support::HeadlessShell& shell, benchmark::State& state)
 {
-    testing_support::HeadlessShell shell;
     openIndexScreen(shell);
     shell.host.rotate(ui::InterfaceOrientationLandscapeRight);
     shell.host.finishAnimations();
     auto* screen = dynamic_cast<MinuteHorizontalViewController*>(QelViewControllerMgr::Instance().view_array[51]);
     if (!screen || !screen->isviewupdate) {
         state.SkipWithError("screen 51 did not open");
-        return;
+        return nullptr;
     }
     screen->fullMinView->reCalcData();
     shell.host.step();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(shell.host.window().snapshot(2));
+    return screen;
+}
+
+// Screen 51 turned: the 480 × 320 interface at 2× inside the window's frame, after a refresh or
+// with every view drawn again, composited.
+void BM_LandscapeChartFrame(benchmark::State& state)
+{
+    testing_support::HeadlessShell shell;
+    if (!openLandscapeScreen(shell, state))
+        return;
+    gfx::Context frame(shell.host.window().bounds().size, 2);
+    for (auto _ : state) {
+        if (state.range(0))
+            testing_support::redrawEveryView(shell.host.window());
+        else
+            deliverRefresh();
+        shell.host.window().snapshot(frame);
+    }
     shell.host.rotate(ui::InterfaceOrientationPortrait);
 }
-BENCHMARK(BM_LandscapeChartFrame)->Unit(benchmark::kMillisecond);
+// 0: after a refresh; 1: every view drawn again.
+BENCHMARK(BM_LandscapeChartFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Screen 51's own chart drawn with the whole day into a 480 × 320 frame at 2×.
+void BM_LandscapeChartView(benchmark::State& state)
+{
+    testing_support::HeadlessShell shell;
+    MinuteHorizontalViewController* screen = openLandscapeScreen(shell, state);
+    if (!screen)
+        return;
+    gfx::Context context({ 480, 320 }, 2);
+    for (auto _ : state)
+        Pass::draw(*screen->fullMinView, context);
+    shell.host.rotate(ui::InterfaceOrientationPortrait);
+}
+BENCHMARK(BM_LandscapeChartView)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Market/ViewController/MinuteViewController.h"
 #include "UI/Window.h"
 #include "tests/Support/HeadlessShell.h"
+#include "tests/Support/RedrawEveryView.h"
 #include "tests/Support/SampleStock.h"
 
 #include <benchmark/benchmark.h>
@@ -81,15 +82,27 @@ void BM_MinuteScreenViews(benchmark::State& state)
 
 BENCHMARK(BM_MinuteScreenViews)->Unit(benchmark::kMillisecond);
 
-// Screen 12 on the headless 320×480 window: one whole frame at 2×, composited.
+// Screen 12 on the headless 320×480 window: one whole frame at 2× as the user sees it after a
+// refresh (the minutes, the quote and the book answered: the views they change drawn again, the
+// window composited into its frame), or with every view drawn again (as after a page switch).
 void BM_MinuteScreenFrame(benchmark::State& state)
 {
     testing_support::HeadlessShell shell;
     openScreen(shell);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(shell.host.window().snapshot(2));
+    DataEngineObserver& observer = DataEngine::Instance().observer;
+    gfx::Context frame({ 320, 480 }, 2);
+    for (auto _ : state) {
+        if (state.range(0)) {
+            testing_support::redrawEveryView(shell.host.window());
+        } else {
+            observer.fireMinute(0);
+            observer.fireDynamic(nullptr);
+            observer.fireBuySell(nullptr);
+        }
+        shell.host.window().snapshot(frame);
+    }
 }
-
-BENCHMARK(BM_MinuteScreenFrame)->Unit(benchmark::kMillisecond);
+// 0: after a refresh; 1: every view drawn again.
+BENCHMARK(BM_MinuteScreenFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
