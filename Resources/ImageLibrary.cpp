@@ -379,6 +379,55 @@ void installListScreens()
               c.strokePath();
               c.strokeLine({ r.x(), r.maxY() }, { r.maxX(), r.maxY() });
           } },
+        { "mline.png",
+          [](Context& c, const Rect& r) {
+              c.beginPath();
+              c.moveTo({ r.x(), r.y() + r.height() * 0.6 });
+              c.lineTo({ r.x() + r.width() * 0.3, r.y() + r.height() * 0.3 });
+              c.lineTo({ r.x() + r.width() * 0.55, r.y() + r.height() * 0.5 });
+              c.lineTo({ r.maxX(), r.y() + r.height() * 0.15 });
+              c.strokePath();
+              for (int i = 0; i < 5; ++i) {
+                  const double h = r.height() * (0.1 + 0.05 * (i % 3));
+                  c.fillRect({ r.x() + r.width() * (0.05 + 0.2 * i), r.maxY() - h, r.width() * 0.1, h });
+              }
+          } },
+        { "Kline.png",
+          [](Context& c, const Rect& r) {
+              for (int i = 0; i < 3; ++i) {
+                  const double x = r.x() + r.width() * (0.15 + 0.3 * i);
+                  const double top = r.y() + r.height() * (0.35 - 0.12 * i);
+                  c.strokeLine({ x + r.width() * 0.1, top }, { x + r.width() * 0.1, top + r.height() * 0.6 });
+                  c.fillRect({ x, top + r.height() * 0.15, r.width() * 0.2, r.height() * 0.3 });
+              }
+          } },
+        { "PriceVolume.png",
+          [](Context& c, const Rect& r) {
+              for (int i = 0; i < 4; ++i) {
+                  const double y = r.y() + r.height() * (0.1 + 0.25 * i);
+                  c.fillRect({ r.x(), y, r.width() * 0.3, r.height() * 0.12 });
+                  c.fillRect({ r.x() + r.width() * 0.45, y, r.width() * (0.25 + 0.1 * (i % 2)), r.height() * 0.12 });
+              }
+          } },
+        { "Information.png",
+          [](Context& c, const Rect& r) {
+              const Rect page = r.insetBy(r.width() * 0.1, 0);
+              c.strokeRect(page);
+              for (int i = 0; i < 4; ++i) {
+                  const double y = page.y() + page.height() * (0.2 + 0.2 * i);
+                  c.strokeLine({ page.x() + page.width() * 0.2, y }, { page.maxX() - page.width() * 0.2, y });
+              }
+          } },
+        { "F10.png",
+          [](Context& c, const Rect& r) {
+              c.strokeRect(r);
+              const double x = r.x() + r.width() * 0.2, top = r.y() + r.height() * 0.25, bottom = r.maxY() - r.height() * 0.25;
+              c.strokeLine({ x, top }, { x, bottom });
+              c.strokeLine({ x, top }, { x + r.width() * 0.2, top });
+              c.strokeLine({ x, r.midY() }, { x + r.width() * 0.15, r.midY() });
+              c.strokeLine({ r.x() + r.width() * 0.5, top }, { r.x() + r.width() * 0.5, bottom });
+              c.strokeEllipse({ r.x() + r.width() * 0.6, top, r.width() * 0.25, bottom - top });
+          } },
         { "lastView.png",
           [](Context& c, const Rect& r) {
               const Rect dial = centredSquare(r, 0.9);

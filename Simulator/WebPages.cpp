@@ -284,6 +284,16 @@ std::optional<WebPages::Page> WebPages::page(std::string_view path, std::string_
         return featurePage("DDE决策", "DDE决策为收费功能，提供大单动向指标 DDX、DDY、DDZ 及其排名。");
     if (path == "/wap/news/ztjk/index.html")
         return themeMonitor();
+    if (consume(rest, "/wap/html/1/spsc/")) {
+        // One segment: the whole code, upper case, then "/1.html".
+        const size_t slash = rest.find('/');
+        if (slash == std::string_view::npos || rest.substr(slash) != "/1.html")
+            return std::nullopt;
+        const int index = m_market.indexOf(rest.substr(0, slash));
+        if (index < 0 || m_market.security(size_t(index)).kind != SecurityKind::Future)
+            return std::nullopt;
+        return contractData(size_t(index));
+    }
     if (consume(rest, "/wap/html/1/m/")) {
         if (rest == "27/")
             return module(27, query);
@@ -319,6 +329,8 @@ std::optional<WebPages::Page> WebPages::marketPage(std::string_view rest) const
         return marketNews(true);
     if (rest == "zbxw/1.html")
         return expertComment();
+    if (rest == "indexqhtouch.html")
+        return futuresNews();
     if (rest == "ztjk/index.html")
         return themeMonitor();
     if (consume(rest, "news/") && rest.ends_with(".html")) {
@@ -600,6 +612,40 @@ WebPages::Page WebPages::companyData(size_t index, bool classic) const
         body += "</table>\n";
     }
     body += "<p>" + link("@min=" + s.code, "分时走势") + " " + link("@kline=" + s.code, "K线图") + "</p>\n";
+    return document(title, body, false);
+}
+
+WebPages::Page WebPages::futuresNews() const
+{
+    std::string body = "<h1>期货资讯</h1>\n<p>" + date(m_market.tradingDay()) + "</p>\n<ul>\n";
+    for (size_t i = 0; i < m_market.size(); ++i) {
+        const Security& s = m_market.security(i);
+        if (s.kind != SecurityKind::Future)
+            continue;
+        const Movement m = movement(m_market, i);
+        const std::string direction = m.change >= 0 ? "涨" : "跌";
+        body += "<li>" + link("@min=" + s.code, s.name + "报" + m.price + "，" + direction + percent(m.change)) + "</li>\n";
+    }
+    body += "</ul>\n";
+    return document("期货资讯", body, false);
+}
+
+WebPages::Page WebPages::contractData(size_t index) const
+{
+    const Security& s = m_market.security(index);
+    const Quote& q = m_market.quote(index);
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        { "合约代码", s.code },
+        { "合约名称", s.name },
+        { "交易单位", std::to_string(s.contractSize) + "元/点" },
+        { "昨日收盘", decimal(q.prevClose, s.decimals) },
+        { "最新价", decimal(q.last, s.decimals) },
+    };
+    const std::string title = s.name + " 合约资料";
+    std::string body = "<h1>" + escape(title) + "</h1>\n<ul>\n";
+    for (const auto& [name, value] : rows)
+        body += "<li>" + escape(name) + "：" + escape(value) + "</li>\n";
+    body += "</ul>\n<p>" + link("@min=" + s.code, "分时走势") + "</p>\n";
     return document(title, body, false);
 }
 

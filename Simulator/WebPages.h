@@ -60,6 +60,10 @@ private:
     // A security's company data (F10): the classic page or the other kind, from the market's own figures.
     Page companyData(size_t index, bool classic) const;
     Page expertComment() const;
+    // The futures screen's news page: every contract's move with a link to its chart.
+    Page futuresNews() const;
+    // A contract's page (F10) on the futures screen.
+    Page contractData(size_t index) const;
     Page themeMonitor() const;
     Page introduction(bool gold) const;
     // A paid feature's page: what it offers and how to subscribe.

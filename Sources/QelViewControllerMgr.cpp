@@ -6,9 +6,10 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/DecisionMakingTVController.h"
+#include "Market/ViewController/FutureMinuteHViewController.h"
 #include "Market/ViewController/FuturesKLineHViewController.h"
 #include "Market/ViewController/FuturesKLineViewController.h"
-#include "Market/ViewController/FuturesPlaceholderViewController.h"
+#include "Market/ViewController/FuturesMinuteViewController.h"
 #include "Market/ViewController/GlobalMarketTVContorller.h"
 #include "Market/ViewController/HKMarketTVController.h"
 #include "Market/ViewController/IndexGXListViewController.h"
@@ -108,8 +109,10 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<IndexGXListViewController>();
     if (screen == 37)
         return std::make_unique<PriceVolumeListController>();
-    if (screen == 38)
-        return std::make_unique<FuturesPlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
+    if (screen == FuturesMinuteViewController::kScreenId)
+        return std::make_unique<FuturesMinuteViewController>();
+    if (screen == FutureMinuteHViewController::kScreenId)
+        return std::make_unique<FutureMinuteHViewController>();
     if (screen == 14)
         return std::make_unique<KlineViewController>();
     if (screen == 16)

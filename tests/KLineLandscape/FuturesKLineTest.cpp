@@ -12,7 +12,7 @@
 #include "Market/ViewController/FuturesKLineHViewController.h"
 #include "Market/ViewController/KLineHorizontalViewControlller.h"
 #include "Market/ViewController/FuturesKLineViewController.h"
-#include "Market/ViewController/FuturesPlaceholderViewController.h"
+#include "Market/ViewController/FuturesMinuteViewController.h"
 #include "Market/View/SecurityBaseInfoView.h"
 #include "UI/Label.h"
 #include "UI/NavigationController.h"
@@ -289,11 +289,12 @@ TEST_F(FuturesKLineTest, ScreenThirtyNineRefreshesOnTimerThreeAndItsMenuWorks)
 TEST_F(FuturesKLineTest, TheFuturesScreenTurnsToTheLandscapeChartAndBackOntoItsKLinePage)
 {
     holdStatic(kContract, 8);
+    engine().nFuturesMinViewPageNumber = 1;
     registry().switchCurView(38);
     settle();
-    auto* futures = dynamic_cast<FuturesPlaceholderViewController*>(navigation().topViewController());
+    auto* futures = dynamic_cast<FuturesMinuteViewController*>(navigation().topViewController());
     ASSERT_NE(futures, nullptr);
-    EXPECT_FALSE(futures->isKLinePageShown()) << "opened on its first page";
+    EXPECT_EQ(futures->curPage, 1) << "opened on its K-line page";
     host.rotate(ui::InterfaceOrientationLandscapeRight);
     settle();
     auto* landscape = dynamic_cast<FuturesKLineHViewController*>(navigation().topViewController());
@@ -305,8 +306,8 @@ TEST_F(FuturesKLineTest, TheFuturesScreenTurnsToTheLandscapeChartAndBackOntoItsK
     host.rotate(ui::InterfaceOrientationPortrait);
     settle();
     EXPECT_EQ(navigation().topViewController(), futures);
-    EXPECT_TRUE(futures->isKLinePageShown());
-    EXPECT_TRUE(futures->securityBaseInfoView->isHidden());
+    EXPECT_EQ(futures->curPage, 1);
+    EXPECT_EQ(futures->mScrollView->contentOffset().x, 320);
     EXPECT_EQ(klinePeriods().front(), kCycleDay) << "day bars for the page";
     EXPECT_EQ(futures->klineVC->getKlineCycle(), kCycleDay);
     registry().popToRootView();

@@ -12,7 +12,7 @@
 #include "Market/View/HKLineView.h"
 #include "Market/View/KLineCodes.h"
 #include "Market/ViewController/FuturesKLineHViewController.h"
-#include "Market/ViewController/FuturesPlaceholderViewController.h"
+#include "Market/ViewController/FuturesMinuteViewController.h"
 #include "Market/ViewController/KLineHorizontalViewControlller.h"
 #include "QelViewControllerMgr.h"
 #include "Qel_IphoneAppDelegate.h"
@@ -121,9 +121,10 @@ TEST(KLineLandscapeEndToEnd, StockTurnsSidewaysAndBackAndAContractStepsIntoOlder
         engine.productCode = engine.tmpProductCode = contract->code;
         engine.securityMinuteTitle = contract->name;
         engine.stk_curType = 8;
+        engine.nFuturesMinViewPageNumber = 1;  // on its K-line page, which turns to 54
         registry.switchCurView(38);
         host.finishAnimations();
-        auto* futures = dynamic_cast<FuturesPlaceholderViewController*>(host.topViewController());
+        auto* futures = dynamic_cast<FuturesMinuteViewController*>(host.topViewController());
         ASSERT_NE(futures, nullptr);
         host.rotate(ui::InterfaceOrientationLandscapeRight);
         host.finishAnimations();
@@ -153,7 +154,7 @@ TEST(KLineLandscapeEndToEnd, StockTurnsSidewaysAndBackAndAContractStepsIntoOlder
         host.rotate(ui::InterfaceOrientationPortrait);
         host.finishAnimations();
         EXPECT_EQ(host.topViewController(), futures);
-        EXPECT_TRUE(futures->isKLinePageShown());
+        EXPECT_EQ(futures->curPage, 1) << "back on its K-line page";
         ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() >= 100; }, 20));
         EXPECT_EQ(stack.topViewController(), futures);
         registry.popToRootView();

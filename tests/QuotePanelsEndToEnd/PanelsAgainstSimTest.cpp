@@ -11,7 +11,7 @@
 #include "Market/View/BuySellDetailView.h"
 #include "Market/View/BuySellView.h"
 #include "Market/View/SecurityBaseInfoView.h"
-#include "Market/ViewController/FuturesPlaceholderViewController.h"
+#include "Market/ViewController/FuturesMinuteViewController.h"
 #include "Market/ViewController/MinuteDPViewController.h"
 #include "Market/ViewController/MinuteViewController.h"
 #include "Market/View/PriceVolumeListView.h"
@@ -106,17 +106,17 @@ TEST(PanelsAgainstSim, StockIndexAndFuturesPanelsShowTheServedQuote)
         EXPECT_EQ(indexGrid[6], "成交额:");
         EXPECT_EQ(indexGrid[25], engine.updowninfo->getDownFallString());
 
-        // A futures contract: its placeholder with the figures grid.
+        // A futures contract: its screen with the figures grid beside the chart.
         registry.isneedautoswitch = true;
         engine.requestSecuritySData("IF2612");
-        auto& futuresScreen = dynamic_cast<FuturesPlaceholderViewController&>(*registry.view_array[38]);
+        auto& futuresScreen = dynamic_cast<FuturesMinuteViewController&>(*registry.view_array[38]);
         ASSERT_TRUE(loop.runUntil([&] {
             return host.topViewController() == &futuresScreen && engine.securitydynamiclist && engine.securitystaticlist &&
                    engine.securitystaticlist->code == "IF2612";
         }, 30));
         host.step();
         recording = host.record();
-        const auto futures = textsOf(recording, futuresScreen.securityBaseInfoView);
+        const auto futures = textsOf(recording, futuresScreen.baseInfoV);
         ASSERT_EQ(futures.size(), 28u) << "15 rows, two without a label";
         EXPECT_EQ(futures[6], "最新");
         EXPECT_EQ(futures[7], engine.securitydynamiclist->getNewPriceString());

@@ -424,3 +424,30 @@ TEST(SimWebPages, CompanyDataOfEverySecurityInBothKinds)
         EXPECT_FALSE(pages.page(path, "", "h")) << path;
     }
 }
+
+// The futures screen's two pages: the news page links every contract's chart, and each contract
+// (and only a contract) has its page under its whole code.
+TEST(SimWebPages, FuturesNewsAndEveryContractsPage)
+{
+    const sim::MarketData market(1);
+    const sim::WebPages pages(market);
+    const auto news = pages.page("/wap/html/1/market/indexqhtouch.html", "", "h");
+    ASSERT_TRUE(news);
+    int contracts = 0;
+    for (size_t i = 0; i < market.size(); ++i) {
+        const sim::Security& s = market.security(i);
+        if (s.kind != sim::SecurityKind::Future)
+            continue;
+        ++contracts;
+        SCOPED_TRACE(s.code);
+        EXPECT_NE(news->body.find("@min=" + s.code), std::string::npos);
+        const auto page = pages.page("/wap/html/1/spsc/" + s.code + "/1.html", "", "h");
+        ASSERT_TRUE(page);
+        EXPECT_NE(page->body.find("<li>合约代码：" + s.code + "</li>"), std::string::npos);
+        EXPECT_NE(page->body.find(sim::WebPages::escape(s.name)), std::string::npos);
+    }
+    EXPECT_GE(contracts, 2);
+    for (const char* path : { "/wap/html/1/spsc/SH600000/1.html", "/wap/html/1/spsc/IF9999/1.html",
+                              "/wap/html/1/spsc/IF2612/2.html", "/wap/html/1/spsc/IF2612", "/wap/html/1/spsc/IF2612/1.htmlx" })
+        EXPECT_FALSE(pages.page(path, "", "h")) << path;
+}

@@ -6,6 +6,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/KLineCodes.h"
 #include "Market/View/KLineView.h"
+#include "Market/ViewController/LandscapeTurn.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Application.h"
 #include "UI/Button.h"
@@ -91,16 +92,7 @@ void LandscapeKLineScreen::loadLandscapeViews(std::unique_ptr<KLineView> chartVi
 
 void LandscapeKLineScreen::turnToLandscape()
 {
-    ui::View* root = view();
-    const gfx::Rect screen = ui::Screen::bounds();
-    root->setTransform(gfx::Transform::identity());
-    root->setBounds({ 0, 0, landscapeWidth(), landscapeHeight() });
-    root->setCenter({ screen.x() + std::ceil(screen.width() / 2), screen.y() + std::ceil(screen.height() / 2) });
-    switch (ui::Application::Instance().statusBarOrientation()) {
-    case ui::InterfaceOrientationPortrait: root->setTransform(gfx::Transform::rotation(M_PI / 2)); break;
-    case ui::InterfaceOrientationPortraitUpsideDown: root->setTransform(gfx::Transform::rotation(-M_PI / 2)); break;
-    default: break;
-    }
+    landscape::turnToLandscape(*view());
 }
 
 void LandscapeKLineScreen::fillToolBar(CustomToolBar& bar)
@@ -141,9 +133,7 @@ void LandscapeKLineScreen::showNavTitle(const std::string& name, const std::stri
 void LandscapeKLineScreen::presentNavBar(const std::string& name, const std::string& code)
 {
     navbar->setNavTitle(name, std::string(SecurityCode::withoutMarket(code)));
-    if (ui::NavigationController* navigation = navigationController())
-        navigation->setNavigationBarHidden(true);
-    ui::Application::Instance().setStatusBarHidden(true);
+    landscape::hideBars(navigationController());
     const int source = DataEngine::Instance().stk_curType;
     navbar->setHiddenPageFlipBtn(source == kWatchListSource || source == kHistorySource);
 }
@@ -188,10 +178,8 @@ void LandscapeKLineScreen::viewWillDisappear(bool animated)
 
 void LandscapeKLineScreen::willRotateToInterfaceOrientation(int orientation, double)
 {
-    if (orientation == ui::InterfaceOrientationLandscapeRight || orientation == ui::InterfaceOrientationLandscapeLeft) {
-        if (ui::NavigationController* navigation = navigationController())
-            navigation->setNavigationBarHidden(true);
-        ui::Application::Instance().setStatusBarHidden(true);
+    if (landscape::isLandscape(orientation)) {
+        landscape::hideBars(navigationController());
         view()->setTransform(gfx::Transform::rotation(0));
         return;
     }

@@ -9,6 +9,7 @@
 #include "Market/View/KLineCodes.h"
 #include "Market/View/MinuteFullScreenView.h"
 #include "Market/ViewController/InfoMineButtonPlace.h"
+#include "Market/ViewController/LandscapeTurn.h"
 #include "Market/ViewController/SecurityWalk.h"
 #include "QelViewControllerMgr.h"
 #include "ShellActions.h"
@@ -59,18 +60,6 @@ void showTitle(HorizontalViewNavToolBar& bar)
     bar.setNavTitle(e.stk_name, std::string(SecurityCode::withoutMarket(e.stk_code)));
 }
 
-bool isLandscape(int orientation)
-{
-    return orientation == ui::InterfaceOrientationLandscapeRight || orientation == ui::InterfaceOrientationLandscapeLeft;
-}
-
-void hideBars(ui::NavigationController* navigation)
-{
-    if (navigation)
-        navigation->setNavigationBarHidden(true, false);
-    ui::Application::Instance().setStatusBarHidden(true, false);
-}
-
 } // namespace
 
 MinuteHorizontalViewController::~MinuteHorizontalViewController() = default;
@@ -108,20 +97,12 @@ void MinuteHorizontalViewController::loadSelfView()
 void MinuteHorizontalViewController::viewWillAppear(bool animated)
 {
     ViewBaseController::viewWillAppear(animated);
-    const int orientation = ui::Application::Instance().statusBarOrientation();
-    // Upright, the sideways screen turns itself a quarter round about the screen's centre.
-    const gfx::Rect screen = ui::Screen::bounds();
-    view()->setTransform(gfx::Transform::identity());
-    view()->setCenter({ screen.x() + std::ceil(screen.width() / 2), screen.y() + std::ceil(screen.height() / 2) });
-    if (orientation == ui::InterfaceOrientationPortraitUpsideDown)
-        view()->setTransform(gfx::Transform::rotation(-M_PI / 2));
-    else if (orientation == ui::InterfaceOrientationPortrait)
-        view()->setTransform(gfx::Transform::rotation(M_PI / 2));
+    landscape::turnToLandscape(*view());
 
     const DataEngine& e = engine();
     showTitle(*navbar);
     setPriceInfo();
-    hideBars(navigationController());
+    landscape::hideBars(navigationController());
     navbar->setHiddenPageFlipBtn(e.stk_curType == kSourceWatchList || e.stk_curType == kSourceHistory);
     setPriceInfo();
     reCalcMineBtnPos();
@@ -276,11 +257,11 @@ void MinuteHorizontalViewController::swithVMinView()
 
 void MinuteHorizontalViewController::willRotateToInterfaceOrientation(int orientation, double)
 {
-    if (!isLandscape(orientation)) {
+    if (!landscape::isLandscape(orientation)) {
         swithVMinView();
         return;
     }
-    hideBars(navigationController());
+    landscape::hideBars(navigationController());
     view()->setTransform(gfx::Transform::rotation(0));
 }
 

@@ -25,6 +25,7 @@
 #include "Market/ViewController/KlineInScrollViewController.h"
 #include "Market/ViewController/L2BuySellViewController.h"
 #include "Market/ViewController/Level2MinPagePlaceholder.h"
+#include "Market/ViewController/PageFlipButtons.h"
 #include "Market/ViewController/SecurityWalk.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Application.h"
@@ -629,22 +630,8 @@ void MinuteViewController::reCalcPageFlipBtnPos()
         return;
     pageUp->setHidden(false);
     pageDown->setHidden(false);
-    const double h = std::trunc(minuteView->frame().height());
-    const double top = std::trunc(h + kChartTop - 0.3 * h - 16);
-    const gfx::Rect up = pageUp->frame(), down = pageDown->frame();
-    if (e.stk_minute->mins.empty()) {
-        const bool unplaced = up.x() == 0 || down.y() == 0 || (down.x() == 0 && up.y() == 0);
-        if (!unplaced)
-            return;
-        pageUp->setFrame({ 5, top, kSmallButton, kSmallButton });
-        pageDown->setFrame({ 50, top, kSmallButton, kSmallButton });
-        return;
-    }
     const int market = Util::converMarket(std::string(SecurityCode::market(e.stk_code)).c_str());
-    const bool early = int(e.stk_minute->mins.size()) < Util::getMinLen(market) / 2;
-    const double width = minuteView->frame().width();
-    pageUp->setFrame({ early ? 5 : width - 82, top, kSmallButton, kSmallButton });
-    pageDown->setFrame({ early ? 50 : width - 37, top, kSmallButton, kSmallButton });
+    placePageFlipButtons(*pageUp, *pageDown, minuteView->frame(), int(e.stk_minute->mins.size()), Util::getMinLen(market));
 }
 
 void MinuteViewController::reCalcMineBtnPos()

@@ -1,0 +1,382 @@
+#include "tests/FuturesScreen/FuturesScreenFixture.h"
+
+#include "Core/NotificationCenter.h"
+#include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MinuteInfoBar.h"
+#include "Market/CustomClasses/TitleViewController.h"
+#include "Market/View/FuturesMinuteView.h"
+#include "Market/View/SecurityBaseInfoView.h"
+#include "Market/ViewController/BroPageExController.h"
+#include "Market/ViewController/FuturesKLineViewController.h"
+#include "Market/ViewController/PriceVolumeListController.h"
+#include "UI/Button.h"
+#include "UI/PageControl.h"
+#include "UI/TabBarItem.h"
+#include "UI/Toolbar.h"
+
+using gfx::Rect;
+
+TEST_F(FuturesScreenTest, BandsAndPagesLieWhereTheLayoutPutsThem)
+{
+    FuturesMinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    const struct {
+        const char* name;
+        const ui::View* view;
+        Rect frame;
+        const ui::View* parent;
+    } cases[] = {
+        { "tab bar", s->mToolbar, { 0, 0, 320, 44 }, s->view() },
+        { "pages", s->mScrollView, { 0, 44, 320, 295 }, s->view() },
+        { "info bar", s->minInfoBar, { 0, 0, 320, 35 }, s->mScrollView },
+        { "chart", s->fminuteView, { 0, 36, 221, 258 }, s->mScrollView },
+        { "figures", s->baseInfoV, { 221, 36, 99, 258 }, s->mScrollView },
+        { "K-line page", s->klineVC->view(), { 320, 0, 320, 295 }, s->mScrollView },
+        { "trades page", s->priceVolumeVC->view(), { 640, 0, 320, 295 }, s->mScrollView },
+        { "news page", s->infoPageView->view(), { 960, 0, 320, 295 }, s->mScrollView },
+        { "F10 page", s->f10PageView->view(), { 1280, 0, 320, 295 }, s->mScrollView },
+        { "dots", s->pageControl, { 0, 339, 320, 10 }, s->view() },
+        { "button strip", s->IndexView, { 0, 349, 320, 27 }, s->view() },
+        { "index ticker", s->indexBarView, { 75, 349, 196, 27 }, s->view() },
+        { "toolbar", s->toolbar2, { 0, 376, 320, 40 }, s->view() },
+        { "grid menu", s->customMenuV, { 0, -108, 320, 44 }, s->view() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.view, nullptr);
+        EXPECT_EQ(c.view->frame(), c.frame);
+        EXPECT_EQ(c.view->superview(), c.parent);
+    }
+    EXPECT_EQ(s->mScrollView->contentSize(), (gfx::Size { 1600, 295 }));
+    EXPECT_TRUE(s->mScrollView->isPagingEnabled());
+    EXPECT_EQ(s->pageControl->numberOfPages(), 5);
+    EXPECT_FALSE(s->pageControl->isUserInteractionEnabled());
+    // The tab bar lies under the grid menu, which slides over it.
+    const auto& children = s->view()->subviews();
+    EXPECT_LT(std::find(children.begin(), children.end(), s->mToolbar), std::find(children.begin(), children.end(), s->customMenuV));
+
+    std::vector<std::string> titles;
+    std::vector<std::string> images;
+    std::vector<int> tags;
+    for (const ui::TabBarItem* item : s->mToolbar->items()) {
+        titles.push_back(item->title());
+        images.push_back(item->image().name());
+        tags.push_back(item->tag());
+    }
+    EXPECT_EQ(titles, (std::vector<std::string> { "分时", "K线", "价量", "资讯", "F10" }));
+    EXPECT_EQ(images, (std::vector<std::string> { "mline.png", "Kline.png", "PriceVolume.png", "Information.png", "F10.png" }));
+    EXPECT_EQ(tags, (std::vector<int> { 1, 2, 3, 4, 5 }));
+    EXPECT_EQ(s->mToolbar->selectedItem(), s->mToolbar->items()[0]);
+
+    EXPECT_FALSE(s->addSelBtn->isHidden());
+    EXPECT_TRUE(s->delSelBtn->isHidden());
+    EXPECT_TRUE(s->pageUp->isHidden()) << "no minutes yet";
+    EXPECT_TRUE(s->pageDown->isHidden());
+    EXPECT_EQ(s->minInfoBar->BTN1->title(), "标的股");
+    EXPECT_TRUE(s->minInfoBar->BTN1->isHidden()) << "kind 1 has no underlying stocks";
+    EXPECT_TRUE(s->minInfoBar->BTN2->isHidden());
+    s->customMenuV->layoutIfNeeded();
+    host.record();
+    std::vector<std::string> menu;
+    for (const ui::Button* button : s->customMenuV->buttons())
+        menu.push_back(button->title());
+    EXPECT_EQ(menu, (std::vector<std::string> { "加入自选", "我的自选" }));
+    EXPECT_EQ(s->titleC->titleStr(), "沪深300… 2612") << "the name cut to 70 points";
+    EXPECT_EQ(s->getShowViews(), (std::vector<ui::View*> { s->fminuteView, s->baseInfoV }));
+}
+
+TEST_F(FuturesScreenTest, AppearanceFollowsKindMembershipPageAndProduct)
+{
+    const struct {
+        const char* name;
+        int kind;
+        bool member;
+        int page;
+        bool newProduct;
+        bool underlying;
+        bool klineCleared;
+    } cases[] = {
+        { "kind 8 shows the underlying stocks", 8, false, 0, false, true, false },
+        { "kind 127 too", 127, true, 0, false, true, false },
+        { "another product on the intraday page drops the K-line page's bars", 2, false, 0, true, false, true },
+        { "another product on the K-line page keeps them", 2, false, 1, true, false, false },
+        { "a page out of range opens the first", 2, false, 9, false, false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine().nKindid = c.kind;
+        engine().selfselstocklist.clear();
+        if (c.member)
+            engine().addSelfSelStock(kContract);
+        engine().nFuturesMinViewPageNumber = c.page;
+        engine().tmpProductCode = c.newProduct ? "IH2612" : kContract;
+        engine().stk_kline.resize(3);
+        FuturesMinuteViewController* s = open();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->minInfoBar->BTN1->isHidden(), !c.underlying);
+        EXPECT_EQ(s->delSelBtn->isHidden(), !c.member);
+        EXPECT_EQ(s->addSelBtn->isHidden(), c.member);
+        const int page = c.page < 5 ? c.page : 0;
+        EXPECT_EQ(s->curPage, page);
+        EXPECT_EQ(s->mScrollView->contentOffset().x, page * 320);
+        EXPECT_EQ(s->mToolbar->selectedItem(), s->mToolbar->items()[size_t(page)]);
+        EXPECT_EQ(engine().stk_kline.empty(), c.klineCleared);
+        EXPECT_EQ(engine().tmpProductCode, c.newProduct ? "IH2612" : kContract) << "only the lists and turning set it";
+        registry().popToRootView();
+        settle();
+        EXPECT_EQ(engine().nFuturesMinViewPageNumber, 0);
+    }
+    engine().stk_kline.clear();
+}
+
+TEST_F(FuturesScreenTest, LongNameIsCutInTheTitleAndTheCodeLosesItsPrefix)
+{
+    engine().securityMinuteTitle = "沪深三百股指期货二六一二合约连续";
+    FuturesMinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    const std::string title = s->titleC->titleStr();
+    EXPECT_NE(title.find("…"), std::string::npos) << title;
+    EXPECT_EQ(title.substr(title.size() - 5), " 2612");
+}
+
+namespace {
+
+struct RefreshCase {
+    const char* name;
+    bool full;
+    bool staticHeld;
+    const char* staticCode;
+    int market, type;
+    int minutes;  // -1: no series at all
+    bool indexDue;
+    std::vector<std::vector<int>> buffers;
+};
+
+} // namespace
+
+// What one refresh of the intraday page sends, in one group pack.
+TEST_F(FuturesScreenTest, RefreshBatchFollowsWhatIsHeld)
+{
+    const std::vector<int> whole { 2939, 2940, 2942 };
+    const std::vector<int> incremental { 2940, 2942 };
+    const RefreshCase cases[] {
+        { "forced", true, true, kContract, 7, 7, 100, false, { whole } },
+        { "no static record", false, false, kContract, 7, 7, 100, false, { whole } },
+        { "static record of another code", false, true, "IH2612", 7, 7, 100, false, { whole } },
+        { "no series", false, true, kContract, 7, 7, -1, false, { whole } },
+        { "empty series", false, true, kContract, 7, 7, 0, false, { whole } },
+        { "minutes held", false, true, kContract, 7, 7, 100, false, { incremental } },
+        { "index quotes due join", false, true, kContract, 7, 7, 100, true, { { 2940, 2942, 2207 } } },
+        { "complete 241-minute day", false, true, kContract, 7, 7, 241, true, {} },
+        { "complete 202-minute day of market 4 type 17", false, true, kContract, 4, 17, 202, false, {} },
+        { "202 minutes are not a whole 241-minute day", false, true, kContract, 4, 7, 202, false, { incremental } },
+        { "complete 271-minute day of market 9", false, true, kContract, 9, 7, 271, false, {} },
+        { "270 minutes of market 9", false, true, kContract, 9, 7, 270, false, { incremental } },
+        { "complete day, forced", true, true, kContract, 7, 7, 241, false, { whole } },
+    };
+    FuturesMinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    for (const RefreshCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        dropRecords();
+        if (c.staticHeld)
+            holdStatic(c.market, c.type, c.staticCode);
+        if (c.minutes >= 0)
+            holdMinutes(c.minutes, 57);
+        engine().isRequestIndexInfo = c.indexDue;
+        StubNet::reset();
+        s->processRefresh(c.full);
+        EXPECT_EQ(sentBuffers(), c.buffers);
+        EXPECT_EQ(engine().isRequestIndexInfo, c.indexDue && c.buffers.empty()) << "the quotes go out once";
+    }
+}
+
+TEST_F(FuturesScreenTest, IncrementalRefreshAsksFromTheHeldPosition)
+{
+    FuturesMinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    holdStatic();
+    holdMinutes(100, 0x0123);
+    StubNet::reset();
+    s->processRefresh(false);
+    const std::vector<SentRequest> sent = RequestLog::read();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].type, 2942);
+    Bytes tail { 0x23, 0x01 };
+    ASSERT_GE(sent[1].payload.size(), 2u);
+    EXPECT_EQ(Bytes(sent[1].payload.end() - 2, sent[1].payload.end()), tail);
+    // A code too long for a request counts as missing: nothing goes out.
+    engine().productCode = std::string(200, 'A');
+    StubNet::reset();
+    s->processRefresh(true);
+    EXPECT_TRUE(StubNet::sent.empty());
+}
+
+// A tab tap and a swipe to each page: what goes out and what loads.
+TEST_F(FuturesScreenTest, TabsAndSwipesTurnThePagesAndAskForThem)
+{
+    FuturesMinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    holdStatic();
+    holdMinutes(100);
+    const struct {
+        int page;
+        std::vector<std::vector<int>> sent;
+        const char* url;
+    } cases[] = {
+        { 1, { { 2940, 2944 } }, nullptr },
+        { 2, { { 2941 } }, nullptr },
+        { 3, {}, "/wap/html/1/market/indexqhtouch.html" },
+        { 4, {}, "/wap/html/1/spsc/IF2612/1.html" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        engine().stk_kline.clear();
+        engine().stk_kline.resize(1);
+        StubNet::reset();
+        tapTab(s, c.page);
+        EXPECT_EQ(s->curPage, c.page);
+        EXPECT_EQ(s->curBtnTag, c.page + 1);
+        EXPECT_EQ(engine().nFuturesMinViewPageNumber, c.page);
+        EXPECT_EQ(s->pageControl->currentPage(), c.page);
+        EXPECT_EQ(s->mScrollView->contentOffset().x, c.page * 320);
+        EXPECT_EQ(sentBuffers(), c.sent);
+        if (c.url) {
+            const std::string& url = (c.page == 3 ? s->infoPageView : s->f10PageView)->url();
+            EXPECT_NE(url.find(c.url), std::string::npos) << url;
+        }
+    }
+    // Tapping the intraday tab sends nothing; swiping back to it refreshes it.
+    StubNet::reset();
+    tapTab(s, 0);
+    EXPECT_EQ(s->curPage, 0);
+    EXPECT_TRUE(StubNet::sent.empty());
+    swipe(s, true);
+    ASSERT_EQ(s->curPage, 1);
+    EXPECT_EQ(s->curBtnTag, 2);
+    EXPECT_EQ(s->mToolbar->selectedItem(), s->mToolbar->items()[1]);
+    StubNet::reset();
+    swipe(s, false);
+    EXPECT_EQ(s->curPage, 0);
+    EXPECT_EQ(engine().nFuturesMinViewPageNumber, 0);
+    EXPECT_EQ(sentBuffers(), (std::vector<std::vector<int>> { { 2940, 2942 } }));
+    engine().stk_kline.clear();
+}
+
+TEST_F(FuturesScreenTest, CurrentTabAgainOnlyPutsTheMenuAway)
+{
+    FuturesMinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    tapTab(s, 2);
+    s->showMenuView();
+    settle();
+    ASSERT_GT(s->customMenuV->frame().y(), -108);
+    // The slid-in menu lies over the tab bar: the selection comes as a tap would deliver it.
+    StubNet::reset();
+    s->didSelectItem(*s->mToolbar, *s->mToolbar->items()[2]);
+    EXPECT_TRUE(StubNet::sent.empty());
+    EXPECT_EQ(s->customMenuV->frame().y(), -108);
+    EXPECT_EQ(s->curPage, 2);
+}
+
+TEST_F(FuturesScreenTest, CompanyPageNeedsAProductListAndASafeCode)
+{
+    const struct {
+        const char* code;
+        const char* listTitle;
+        const char* url;  // null: nothing loaded
+    } cases[] = {
+        { "cu2612", "商品期货", "/wap/html/1/spsc/CU2612/1.html" },
+        { "IF2612", "", nullptr },
+        { "IF26/../x", "股指期货", nullptr },
+        { "IF2612?a=1", "股指期货", nullptr },
+        { "I", "股指期货", nullptr },
+    };
+    FuturesMinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        s->f10PageView->reset();
+        s->f10PageView->seturl("");
+        engine().productCode = c.code;
+        engine().prodcutListTile = c.listTitle;
+        s->loadF10Page();
+        if (c.url)
+            EXPECT_NE(s->f10PageView->url().find(c.url), std::string::npos) << s->f10PageView->url();
+        else
+            EXPECT_EQ(s->f10PageView->url(), "");
+        EXPECT_EQ(s->mToolbar->selectedItem(), s->mToolbar->items()[4]) << "the tab is selected whatever";
+    }
+}
+
+// Each page refreshes on its own timer while shown, the engine idle and the interval passed.
+TEST_F(FuturesScreenTest, TimersRefreshOnlyTheirOwnPage)
+{
+    FuturesMinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    holdStatic();
+    holdMinutes(100);
+    engine().stk_kline.resize(1);
+    engine().t1 = 15, engine().t2 = 6, engine().t3 = 15;
+    const struct {
+        const char* name;
+        int page;
+        int timer;
+        double secondsAgo;
+        bool busy;
+        std::vector<std::vector<int>> sent;
+    } cases[] = {
+        { "timer 2 on the intraday page", 0, 2, 7, false, { { 2940, 2942 } } },
+        { "timer 2 before its interval", 0, 2, 5, false, {} },
+        { "timer 2 while busy", 0, 2, 7, true, {} },
+        { "timer 1 on the intraday page", 0, 1, 100, false, {} },
+        { "timer 3 on the K-line page", 1, 3, 16, false, { { 2940, 2944 } } },
+        { "timer 2 on the K-line page", 1, 2, 100, false, {} },
+        { "timer 1 on the trades page", 2, 1, 16, false, { { 2941 } } },
+        { "timer 3 on the trades page", 2, 3, 100, false, {} },
+        { "timer 2 on the news page", 3, 2, 100, false, {} },
+        { "timer 3 on the company page", 4, 3, 100, false, {} },
+    };
+    base::TimerHandle* timers[] = { nullptr, &engine().updatetimer1, &engine().updatetimer2, &engine().updatetimer3 };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        s->switchPage(c.page, false);
+        engine().isbusy = c.busy;
+        StubNet::reset();
+        const double stamp = ViewBaseController::now() - c.secondsAgo;
+        tick(*timers[c.timer], s, c.secondsAgo);
+        EXPECT_EQ(sentBuffers(), c.sent);
+        EXPECT_EQ(s->savDistance, stamp) << "a timer refresh keeps the stamp";
+    }
+    engine().isbusy = false;
+    engine().stk_kline.clear();
+}
+
+TEST_F(FuturesScreenTest, ActivationRefreshesThePageInFullAndResignationHidesTheCursor)
+{
+    FuturesMinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    holdStatic();
+    holdMinutes(241);
+    engine().stk_kline.resize(1);
+    const struct {
+        int page;
+        std::vector<std::vector<int>> sent;
+    } cases[] = {
+        { 0, { { 2939, 2940, 2942 } } },
+        { 1, { { 2939, 2940, 2944 } } },
+        { 2, { { 2939, 2941 } } },
+        { 3, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        s->switchPage(c.page, false);
+        StubNet::reset();
+        s->didBecomeActive({});
+        EXPECT_EQ(sentBuffers(), c.sent);
+    }
+    s->switchPage(0, false);
+    s->willResignActive({});
+    EXPECT_FALSE(s->fminuteView->isUserInteractionEnabled());
+    engine().stk_kline.clear();
+}
