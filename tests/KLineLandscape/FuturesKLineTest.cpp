@@ -163,7 +163,7 @@ TEST_F(FuturesKLineTest, LandscapeTurnsBackToTheFuturesScreenOnItsKLinePage)
     }
 }
 
-TEST_F(FuturesKLineTest, LandscapeSwitchOpensTheIntradayScreenWithoutRequests)
+TEST_F(FuturesKLineTest, LandscapeSwitchOpensTheIntradayScreenWhichLoadsItsMinutes)
 {
     holdContract(30);
     FuturesKLineHViewController* s = open54();
@@ -171,7 +171,7 @@ TEST_F(FuturesKLineTest, LandscapeSwitchOpensTheIntradayScreenWithoutRequests)
     s->HViewNavToolBarSwitchAction(s->navbar->switchBtn);
     settle();
     EXPECT_EQ(navigation().topViewController(), screen(53));
-    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(sent(), (std::vector<std::vector<int>> { { 2939, 2940, 2942 } })) << "no minutes held: all of them";
 }
 
 TEST_F(FuturesKLineTest, LandscapePeriodItemReloadsTheContract)

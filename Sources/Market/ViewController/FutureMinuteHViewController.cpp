@@ -203,6 +203,7 @@ void FutureMinuteHViewController::HViewNavToolBarPageAction(ui::Button* sender)
     member.resetsExRights = false;
     member.writesSecurity = false;
     member.productSources = true;
+    member.productRowsStay = true;
     member.futuresScreen = member.indexScreen = member.otherScreen = SecurityWalk::kStay;
     const std::optional<SecurityWalk::Step> step = SecurityWalk::step(sender->tag(), member);
     if (!step)

@@ -640,6 +640,7 @@ void FuturesMinuteViewController::pageAction(ui::Button* sender)
     member.resetsExRights = false;
     member.writesSecurity = false;
     member.productSources = true;
+    member.productRowsStay = true;
     member.futuresScreen = SecurityWalk::kStay;
     member.indexScreen = kIndexScreen;
     member.otherScreen = kStockScreen;

@@ -108,8 +108,8 @@ Source productSource(DataEngine& e, int source)
 
 int screenFor(const SecurityWalk::Member& member, int source, int type)
 {
-    // Any other source walks the futures product list, whose rows all stay.
-    if (member.productSources && source != SecurityWalk::kSelfSelList && source != SecurityWalk::kHistoryList)
+    // Any other source walks the futures product list, whose rows stay where the member says so.
+    if (member.productRowsStay && source != SecurityWalk::kSelfSelList && source != SecurityWalk::kHistoryList)
         return SecurityWalk::kStay;
     if (source != SecurityWalk::kPlantList && source != SecurityWalk::kSelfSelList && source != SecurityWalk::kHistoryList)
         return SecurityWalk::kStay;

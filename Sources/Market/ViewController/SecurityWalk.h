@@ -37,6 +37,7 @@ public:
         bool writesSecurity { true };    // stk_code, stk_name, stk_type, bar positions, info-mine flag
         bool writesTmpCode { false };    // stk_tmpCode follows the new code
         bool productSources { false };   // watch list, history, else the futures product list
+        bool productRowsStay { false };  // rows of the product list stay, whatever list was open
         // Screens for a row of the sector, watch or history list (sources 2, 4, 5), by the row's
         // kind; kStay keeps the row on this screen. Rows of other lists always stay.
         int futuresScreen { 38 };
