@@ -9,7 +9,8 @@
 #include "Market/View/BuySellView.h"
 #include "Market/View/Level2ScatterView.h"
 #include "Market/ViewController/L2BuySellViewController.h"
-#include "Market/ViewController/Level2MinPagePlaceholder.h"
+#include "Market/View/Level2MinView.h"
+#include "Market/ViewController/Level2MinViewController.h"
 #include "UI/Button.h"
 
 namespace {

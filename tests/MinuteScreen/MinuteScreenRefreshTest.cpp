@@ -6,7 +6,8 @@
 #include "Market/View/KLineView.h"
 #include "Market/View/MinuteView.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
-#include "Market/ViewController/Level2MinPagePlaceholder.h"
+#include "Market/View/Level2MinView.h"
+#include "Market/ViewController/Level2MinViewController.h"
 #include "UI/Button.h"
 
 #include <algorithm>
@@ -112,14 +113,14 @@ TEST_F(MinuteRefreshTest, TheBatchFollowsTheDayTheShownViewsAndWhatIsHeld)
           [](MinuteViewController* v) {
               holdMinutes(100);
               engine().mindiffer_count = 5;
-              v->l2C->minView->techtype = 1;
+              v->l2C->l2minuteView->techtype = 1;
               show(v, { "l2CV" });
           },
           { { { 2939, 0 }, { 2203, 0 }, { 2201, 0 }, { 2923, 0 }, { 2930, 0 } } } },
         { "capital flow, buy/sell volume not held", false,
           [](MinuteViewController* v) {
               holdMinutes(100);
-              v->l2C->minView->techtype = 2;
+              v->l2C->l2minuteView->techtype = 2;
               show(v, { "l2CV" });
           },
           { { { 2203, 0 }, { 2201, 1 }, { 2924, 0 }, { 2930, 0 } } } },
@@ -143,7 +144,7 @@ TEST_F(MinuteRefreshTest, TheBatchFollowsTheDayTheShownViewsAndWhatIsHeld)
         engine().minddx_ddx.clear();
         engine().minddx_count = 0;
         engine().mindiffer_count = 0;
-        s->l2C->minView->techtype = 0;
+        s->l2C->l2minuteView->techtype = 0;
         c.arrange(s);
         StubNet::reset();
         s->processRefresh(c.full);

@@ -24,7 +24,7 @@
 #include "Market/ViewController/ChartWatchStrip.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
 #include "Market/ViewController/L2BuySellViewController.h"
-#include "Market/ViewController/Level2MinPagePlaceholder.h"
+#include "Market/ViewController/Level2MinViewController.h"
 #include "Market/ViewController/PageFlipButtons.h"
 #include "Market/ViewController/SecurityWalk.h"
 #include "QelViewControllerMgr.h"
@@ -265,7 +265,7 @@ void MinuteViewController::loadSelfView()
     scatter->setTag(2);
     ddkzView = scatter.get();
     m_parkedScatter = std::move(scatter);
-    l2C = std::make_unique<Level2MinPagePlaceholder>();
+    l2C = std::make_unique<Level2MinViewController>();
     l2C->view()->setFrame({ 0, kLevel2Top, W, H - kBelowLevel2[2] });
     l2C->view()->setTag(3);
 

@@ -22,7 +22,7 @@ class CustomView;
 class F10SettingsAlertTipView;
 class KlineInScrollViewController;
 class L2BuySellViewController;
-class Level2MinPagePlaceholder;
+class Level2MinViewController;
 class Level2ScatterView;
 class MinuteInfoBar;
 class MinuteView;
@@ -150,7 +150,7 @@ public:
     ui::Button* infoMineBtn { nullptr };
     std::unique_ptr<L2BuySellViewController> l2BuySellC;
     Level2ScatterView* ddkzView { nullptr };
-    std::unique_ptr<Level2MinPagePlaceholder> l2C;
+    std::unique_ptr<Level2MinViewController> l2C;
     ChartScrollBar* singleStkAnalyzeBar { nullptr };
     std::unique_ptr<KlineInScrollViewController> klineVC;
     std::unique_ptr<StockAttentionViewController> stockAttenVC;

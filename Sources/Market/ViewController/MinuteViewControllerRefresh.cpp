@@ -14,7 +14,8 @@
 #include "Market/ViewController/StockAttentionViewController.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
 #include "Market/ViewController/L2BuySellViewController.h"
-#include "Market/ViewController/Level2MinPagePlaceholder.h"
+#include "Market/View/Level2MinView.h"
+#include "Market/ViewController/Level2MinViewController.h"
 #include "UI/Button.h"
 #include "Util/SecurityCode.h"
 #include "Util/Util.h"
@@ -94,7 +95,7 @@ void MinuteViewController::processRefresh(bool full)
         e.requestLevel2Scatter(c, 0, kScatterRows);
     if (capital) {
         minutes(false);
-        switch (l2C->minView->techtype) {
+        switch (l2C->l2minuteView->techtype) {
         case 0:
             if (!full && !e.minddx_ddx.empty() && e.minddx_count > 0)
                 e.requestMargLevel2MinDDX();
