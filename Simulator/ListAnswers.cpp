@@ -264,7 +264,7 @@ ListRow ListPayloads::row(size_t index) const
 {
     const Security& s = m_market.security(index);
     const auto& bars = m_market.minutes(index);
-    const int open = std::min(m_open, int(bars.size()));
+    const int open = std::min(openOf(index), int(bars.size()));
     const int64_t lot = lotOf(s);
     ListRow r;
     r.code = s.code;
@@ -586,9 +586,9 @@ std::vector<uint8_t> ListPayloads::productList(int classId, int column, int dire
         w.i32(r.low);
         w.i32(r.open);
         w.i32(r.amount);
-        w.i32(m_market.minutes(index)[size_t(m_open - 1)].average);
+        w.i32(m_market.minutes(index)[size_t(openOf(index) - 1)].average);
         w.i32(r.lastclose);
-        w.i32(openInterest(index, m_open));
+        w.i32(openInterest(index, openOf(index)));
         w.i32(openInterest(index, 0));
     }
     return w.take();
@@ -607,7 +607,7 @@ std::vector<uint8_t> ListPayloads::staticData(size_t index) const
     w.i32(s.limitUp);
     w.i32(s.limitDown);
     w.i32(s.kind == SecurityKind::Future ? openInterest(index, 0) : 0);
-    w.i32(s.prevClose);
+    w.i32(s.settled ? s.prevClose : 0);
     return w.take();
 }
 
@@ -617,6 +617,7 @@ std::vector<uint8_t> ListPayloads::dynamicData(size_t index) const
     const bool product = s.kind == SecurityKind::Future;
     const ListRow r = row(index);
     const auto& bars = m_market.minutes(index);
+    const int open = openOf(index);
     fnd::ByteWriter w(128);
     w.u8(product ? 1 : 0);
     w.i32(r.price);
@@ -627,11 +628,11 @@ std::vector<uint8_t> ListPayloads::dynamicData(size_t index) const
     w.i32(r.amount);
     w.i32(r.sellvol);
     w.i32(r.xs);
-    w.i32(bars[size_t(m_open - 1)].average);
+    w.i32(bars[size_t(open - 1)].average);
     if (product) {
-        w.i32(bars[size_t(m_open - 1)].average);
-        w.i32(openInterest(index, m_open));
-        w.i32(openInterest(index, m_open) - openInterest(index, 0));
+        w.i32(bars[size_t(open - 1)].average);
+        w.i32(openInterest(index, open));
+        w.i32(openInterest(index, open) - openInterest(index, 0));
     }
     w.i16(r.ratio);
     w.i16(10);
@@ -652,7 +653,7 @@ std::vector<uint8_t> ListPayloads::trades(size_t index, int32_t pos, int16_t num
     const Security& s = m_market.security(index);
     const bool product = s.kind == SecurityKind::Future;
     const auto& bars = m_market.minutes(index);
-    const int32_t now = bars[size_t(m_open - 1)].time;
+    const int32_t now = bars[size_t(openOf(index) - 1)].time;
     const auto& tape = m_market.ticks(index);
     int32_t done = 0;
     while (size_t(done) < tape.size() && tape[size_t(done)].time / 100 <= now)
@@ -700,14 +701,15 @@ std::vector<uint8_t> ListPayloads::minuteValues(size_t index, int from) const
     const Security& s = m_market.security(index);
     const bool product = s.kind == SecurityKind::Future;
     const auto& bars = m_market.minutes(index);
-    from = std::clamp(from, 0, m_open - 1);
-    fnd::ByteWriter w(16 + size_t(m_open - from) * 20);
+    const int open = openOf(index);
+    from = std::clamp(from, 0, open - 1);
+    fnd::ByteWriter w(16 + size_t(open - from) * 20);
     w.u8(product ? 1 : 0);
     w.u16(0);
     w.i16(int16_t(from));
-    w.i16(int16_t(m_open - from));
+    w.i16(int16_t(open - from));
     int64_t shares = 0;
-    for (int m = 0; m < m_open; ++m) {
+    for (int m = 0; m < open; ++m) {
         shares += bars[size_t(m)].volume;
         if (m < from)
             continue;
@@ -719,6 +721,14 @@ std::vector<uint8_t> ListPayloads::minuteValues(size_t index, int from) const
             w.i32(openInterest(index, m + 1));
     }
     return w.take();
+}
+
+int ListPayloads::openOf(size_t index) const
+{
+    const int day = m_market.security(index).dayMinutes;
+    if (day == MarketData::kMinutes)
+        return m_open;
+    return std::clamp(int(int64_t(m_open) * day / MarketData::kMinutes), 1, day);
 }
 
 std::vector<uint8_t> ListPayloads::search(std::string_view text) const

@@ -73,6 +73,8 @@ public:
     std::vector<uint8_t> trades(size_t index, int32_t pos, int16_t num) const;
     std::vector<uint8_t> minuteValues(size_t index, int from) const;
     std::vector<uint8_t> search(std::string_view text) const;
+    // Minutes of the security's day open so far: the session's, scaled to a contract's own day.
+    int openOf(size_t index) const;
 
 private:
     void writeRow(std::vector<uint8_t>& out, const ListRow& r, int mask, bool sector) const;

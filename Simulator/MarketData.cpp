@@ -18,6 +18,8 @@ struct Listing {
     int32_t contractSize;
     int limitPercent;
     int decimals { 0 };  // 0: those of the kind
+    int dayMinutes { 0 };  // futures: 0 for the session's 241
+    bool settled { true };
 };
 
 constexpr SecurityKind I = SecurityKind::Index;
@@ -98,6 +100,11 @@ constexpr Listing kUniverse[] = {
     { "FXUSDCNY", "美元人民币", I, 71234, 1, 1, 0, 4 },
     { "FXEURCNY", "欧元人民币", I, 77560, 1, 1, 0, 4 },
     { "FXJPYCNY", "日元人民币", I, 4710, 1, 1, 0, 4 },
+
+    // Futures of the two other trading days the client knows (market "IX" with type 17: 202
+    // minutes; market "SF": 271), the first one without a settlement price.
+    { "IXAG2612", "白银2612", U, 780000, 1, 15, 8, 0, 202, false },
+    { "SFTF2612", "五年国债2612", U, 10250, 1, 10000, 2, 0, 271 },
 };
 
 // The random walks run in ten-thousandths of a price unit so that small moves add up instead of
@@ -195,6 +202,9 @@ MarketData::MarketData(uint64_t seed, int32_t tradingDay) : m_seed(seed), m_trad
         }
         if (s.kind == SecurityKind::Stock)
             s.floatShares = random.between(20'000, 1'000'000) * 10'000;
+        if (listing.dayMinutes > 0)
+            s.dayMinutes = listing.dayMinutes;
+        s.settled = listing.settled;
         m_securities.push_back(std::move(s));
     }
     m_series.resize(m_securities.size());
@@ -272,12 +282,15 @@ void MarketData::generate(size_t index)
     __int128 sumPriceVolume = 0;
     int64_t sumVolume = 0;
     int64_t sumAmount = 0;
-    out.minutes.reserve(kMinutes);
-    for (int m = 0; m < kMinutes; ++m) {
+    // Every series holds at least the session's minutes; a longer day goes on after 15:00.
+    const int count = std::max(kMinutes, s.dayMinutes);
+    out.minutes.reserve(size_t(count));
+    for (int m = 0; m < count; ++m) {
         if (m > 0)
             price = std::clamp(moved(price, intraday.bell(minuteSpread)), down, up);
         int32_t time = m <= 120 ? 930 + (m + 30) / 60 * 100 + (m + 30) % 60 - 30
-                                : 1300 + (m - 120) / 60 * 100 + (m - 120) % 60;
+                     : m <= 240 ? 1300 + (m - 120) / 60 * 100 + (m - 120) % 60
+                                : 1500 + (m - 240);
         // Busy at the open and before each session ends; the opening auction busiest.
         int distance = m <= 120 ? std::min(m, 120 - m) : std::min(m - 121, 240 - m);
         int64_t weight = m == 0 ? 300 : 100 + std::max(0, 30 - distance) * 5;
@@ -310,7 +323,7 @@ void MarketData::generate(size_t index)
     // Ticks: each minute's volume split into a few trades stepping from the last price to the
     // minute's, so they stay inside the day's range.
     int32_t lastPrice = q.open;
-    for (int m = 0; m < kMinutes; ++m) {
+    for (int m = 0; m < count; ++m) {
         const MinuteBar& bar = out.minutes[size_t(m)];
         int64_t lots = bar.volume / lot;
         int count = m == 0 ? 1 : int(std::min<int64_t>(lots, trades.between(1, 4)));

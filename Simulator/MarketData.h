@@ -31,6 +31,10 @@ struct Security {
     int32_t limitUp { 0 };   // 0: no daily limit (indices)
     int32_t limitDown { 0 };
     int64_t floatShares { 0 }; // stocks only, for turnover
+    // Futures: the minutes of the contract's trading day (the client's day for its market and
+    // type) and whether it has a previous settlement price.
+    int dayMinutes { 241 };
+    bool settled { true };
     bool operator==(const Security&) const = default;
 };
 
@@ -112,7 +116,8 @@ public:
 
     // Every accessor below wants index < size().
     const Security& security(size_t index) const { return m_securities[index]; }
-    // Today's 241 minutes, 09:30 to 15:00.
+    // Today's minutes, 09:30 to 15:00: 241, or a contract's longer day (then on after 15:00);
+    // a shorter day is its first dayMinutes of them.
     const std::vector<MinuteBar>& minutes(size_t index) const { return m_series[index].minutes; }
     // kHistoryDays finished days, oldest first; the last close is prevClose.
     const std::vector<DayBar>& days(size_t index) const { return m_series[index].days; }

@@ -1,6 +1,9 @@
 #include "ListsFixture.h"
 #include "Simulator/ListAnswers.h"
 #include "Simulator/MarketData.h"
+#include "Market/DataProvider/SecurityMinVal.h"
+#include "Market/DataProvider/SecurityStatic.h"
+#include "Util/Util.h"
 
 namespace {
 
@@ -37,6 +40,42 @@ TEST_F(SimLists, RankingSortedByAnyColumnAndPaged)
     ASSERT_EQ(engine->stocklistlist.size(), std::min<size_t>(20, stocks - 20));
     EXPECT_EQ(engine->stocklistlist[0].code, whole[20].code);
     EXPECT_EQ(engine->stocklistcount, int(stocks));
+}
+
+// The futures of every trading day the client knows, read through the engine: a whole day holds
+// 241, 202 or 271 minutes, the minutes open so far scale with it, and one contract comes without
+// a settlement price.
+TEST_F(SimLists, FuturesCoverEveryDayLengthAndOneHasNoSettlement)
+{
+    const sim::MarketData market(1);
+    const sim::ListPayloads whole(market, sim::MarketData::kMinutes);
+    const sim::ListPayloads morning(market, 120);
+    const struct {
+        const char* code;
+        int day;
+        bool settled;
+    } cases[] = { { "IF2612", 241, true }, { "IXAG2612", 202, false }, { "SFTF2612", 271, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_GE(market.indexOf(c.code), 0);
+        const size_t index = size_t(market.indexOf(c.code));
+        const auto record = whole.staticData(index);
+        engine->parseSecuritySData(record.data(), int(record.size()));
+        ASSERT_TRUE(engine->securitystaticlist);
+        const SecurityStatic& s = *engine->securitystaticlist;
+        EXPECT_EQ(Util::getMinLenEX(s.market, s.type), c.day);
+        EXPECT_EQ(s.totalequity != 0, c.settled);
+        EXPECT_GT(s.lastclose, 0);
+        for (const auto& [lists, minutes] : { std::pair { &whole, c.day }, std::pair { &morning, 120 * c.day / 241 } }) {
+            const auto answer = lists->minuteValues(index, 0);
+            engine->parseSecurityMinValue(answer.data(), int(answer.size()), 0);
+            ASSERT_TRUE(engine->securityminvallist);
+            const auto& values = engine->securityminvallist->minvallist;
+            ASSERT_EQ(int(values.size()), minutes);
+            for (size_t i = 1; i < values.size(); ++i)
+                EXPECT_LT(values[i - 1].dtime, values[i].dtime) << i;
+        }
+    }
 }
 
 TEST_F(SimLists, SectorsMembersAndCodes)
