@@ -7,6 +7,7 @@
 #include "Market/DataProvider/SecurityMinVal.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/View/FuturesMinuteFullScreen.h"
+#include "Market/ViewController/FuturesMinuteViewController.h"
 #include "Market/ViewController/LandscapeTurn.h"
 #include "Market/ViewController/SecurityWalk.h"
 #include "QelViewControllerMgr.h"
@@ -32,13 +33,6 @@ constexpr int kLandscapeKline = 54;
 // Opened from the watch list or the history, the bar walks nowhere.
 constexpr int kSourceWatchList = 4;
 constexpr int kSourceHistory = 5;
-
-// A code for a request: one is open and it fits the request's buffer (a longer one counts as
-// missing, never cut).
-bool fitsRequest(const std::string& code)
-{
-    return !code.empty() && SecurityCode::fitsRequest(code);
-}
 
 void showScreen(int screen)
 {
@@ -111,29 +105,12 @@ void FutureMinuteHViewController::removeSelfView()
 
 void FutureMinuteHViewController::processRefresh(bool full)
 {
-    DataEngine& e = engine();
+    const DataEngine& e = engine();
     const SecurityStatic* record = e.securitystaticlist.get();
     const SecurityMinVal* series = e.securityminvallist.get();
     if (!full && record && series && int(series->minvallist.size()) >= Util::getMinLenEX(record->market, record->type))
         return;
-    const std::string code = e.productCode;
-    if (!fitsRequest(code))
-        return;
-    const char* c = code.c_str();
-    e.beginGroupPack();
-    if (!full && series && !series->minvallist.empty()) {
-        e.requestSecurityDData(c);
-        e.requestSecurityMinValue(c, int16_t(series->pos));
-    } else {
-        e.requestSecuritySData(c);
-        e.requestSecurityDData(c);
-        e.requestSecurityMinValue(c, 0);
-    }
-    if (e.isRequestIndexInfo) {
-        e.isRequestIndexInfo = false;
-        e.requestIndex();
-    }
-    e.endGroupPack();
+    FuturesMinuteViewController::sendMinuteBatch(full);
 }
 
 void FutureMinuteHViewController::setPriceInfo()

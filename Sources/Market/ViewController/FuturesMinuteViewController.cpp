@@ -481,13 +481,20 @@ void FuturesMinuteViewController::loadF10Page()
 
 void FuturesMinuteViewController::processRefresh(bool full)
 {
-    DataEngine& e = engine();
-    const std::string code = e.productCode;
+    const DataEngine& e = engine();
     const SecurityStatic* record = e.securitystaticlist.get();
     const SecurityMinVal* series = e.securityminvallist.get();
-    const bool whole = full || !record || record->code != code;
+    const bool whole = full || !record || record->code != e.productCode;
     if (!whole && series && int(series->minvallist.size()) >= Util::getMinLenEX(record->market, record->type))
         return;
+    sendMinuteBatch(whole);
+}
+
+void FuturesMinuteViewController::sendMinuteBatch(bool whole)
+{
+    DataEngine& e = engine();
+    const std::string code = e.productCode;
+    const SecurityMinVal* series = e.securityminvallist.get();
     if (!fitsRequest(code))
         return;
     const char* c = code.c_str();

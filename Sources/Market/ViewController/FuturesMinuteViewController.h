@@ -68,6 +68,10 @@ public:
     // One group pack for the intraday page: full, or only the quote and the minutes after the held
     // ones; nothing once the day's minutes are complete (unless full).
     void processRefresh(bool full);
+    // The open contract's group pack, for both futures intraday screens: the quote and the
+    // minutes after the held ones, or (whole, or none held) its static data, quote and every
+    // minute; the index quotes when they are due. Nothing for a code a request cannot carry.
+    static void sendMinuteBatch(bool whole);
 
     void didSelectItem(ui::TabBar& bar, ui::TabBarItem& item) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
