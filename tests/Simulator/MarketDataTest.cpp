@@ -187,7 +187,11 @@ TEST_P(GeneratedMarket, TodaysMinutesQuoteAndBarAgree)
         const auto& s = market.security(i);
         SCOPED_TRACE(s.code);
         const auto& minutes = market.minutes(i);
-        ASSERT_EQ(minutes.size(), size_t(MarketData::kMinutes));
+        // A contract's longer day goes on after 15:00; a shorter one is the start of the session's.
+        ASSERT_EQ(minutes.size(), size_t(std::max(MarketData::kMinutes, s.dayMinutes)));
+        if (minutes.size() > size_t(MarketData::kMinutes)) {
+            EXPECT_EQ(minutes.back().time, 1500 + int(minutes.size()) - MarketData::kMinutes);
+        }
         EXPECT_EQ(minutes[0].time, 930);
         EXPECT_EQ(minutes[30].time, 1000);
         EXPECT_EQ(minutes[120].time, 1130);
@@ -234,7 +238,7 @@ TEST_P(GeneratedMarket, TicksAddUpToTheDayInTimeOrder)
         EXPECT_EQ(ticks.front().time, 92500);
         EXPECT_EQ(ticks.front().price, q.open);
         EXPECT_EQ(ticks.back().price, q.last);
-        EXPECT_LT(ticks.back().time, 150000);
+        EXPECT_LT(ticks.back().time, (1500 + std::max(0, s.dayMinutes - MarketData::kMinutes)) * 100);
         int64_t volume = 0;
         for (size_t t = 0; t < ticks.size(); ++t) {
             if (t > 0) {
