@@ -49,8 +49,8 @@ TEST(FuturesScreenAgainstSim, LooksUpRefreshesTurnsAndSteps)
         return engine.securityminvallist && engine.securityminvallist->minvallist.size() > held;
     }, 20)) << run.sim.errors();
 
-    // The product list of the index futures, as the product list screen leaves it.
-    engine.requestProductList(1, 0, 0, 0, 20);
+    // The product list of the index futures exchange (class 10), as the product list screen leaves it.
+    engine.requestProductList(10, 0, 0, 0, 20);
     ASSERT_TRUE(loop.runUntil([&] { return engine.productlist.size() >= 2; }, 15)) << run.sim.errors();
     const auto here = std::find_if(engine.productlist.begin(), engine.productlist.end(),
                                    [](const ProductListItem& p) { return p.code == "IF2612"; });
