@@ -1,0 +1,1 @@
+// The shared test runtime is made of the program's libraries only; a library needs a source.
