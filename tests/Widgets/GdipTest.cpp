@@ -217,8 +217,9 @@ TEST(Gdip, AFitIsKeptForItsTextFaceAndWidthOnly)
         const std::string cut = Gdip::getDspString(text, c.font, { 0, 0, c.width, 20 });
         EXPECT_EQ(text.rfind(cut, 0), 0u);
         EXPECT_LE(widthOf(cut, c.font), c.width);
-        if (cut.size() < text.size())
+        if (cut.size() < text.size()) {
             EXPECT_GT(widthOf(text.substr(0, cut.size() + 1), c.font), c.width);
+        }
     }
     EXPECT_LT(Gdip::getDspString(text, Util::GetSysFont2(24), { 0, 0, 40, 20 }).size(), once.size());
 }
