@@ -130,7 +130,8 @@ TEST(KLineScreenEndToEnd, APeriodDrawsAHundredBarsAndForwardAdjustmentRedrawsThe
         host.step();
         const auto highest = std::max_element(engine.stk_kline.end() - chart.getNumCanDraw(), engine.stk_kline.end(),
                                               [](const KLineItem& a, const KLineItem& b) { return a.high < b.high; });
-        EXPECT_EQ(chart.maxpricevalue, highest->high) << "unadjusted";
+        const int unadjustedHigh = highest->high;
+        EXPECT_EQ(chart.maxpricevalue, unadjustedHigh) << "unadjusted";
 
         screen->menuButtonClick(nullptr);  // the title's menu button
         host.finishAnimations();
@@ -139,13 +140,19 @@ TEST(KLineScreenEndToEnd, APeriodDrawsAHundredBarsAndForwardAdjustmentRedrawsThe
         ASSERT_NE(forward, nullptr);
         tapButton(host, forward);
         EXPECT_EQ(engine.stockERType, 0);
-        ASSERT_TRUE(until([&] { return !engine.isbusy && !engine.stockERList.empty(); })) << "the events";
-        ASSERT_TRUE(until([&] { return !engine.isbusy; }));
-        host.step();
-        int adjustedHigh = 0;
-        for (auto bar = engine.stk_kline.end() - chart.getNumCanDraw(); bar != engine.stk_kline.end(); ++bar)
-            adjustedHigh = std::max(adjustedHigh, bar->erhigh);
-        EXPECT_EQ(chart.maxpricevalue, adjustedHigh) << "the adjusted bars drawn";
+        const auto adjustedHigh = [&] {
+            int high = 0;
+            for (auto bar = engine.stk_kline.end() - chart.getNumCanDraw(); bar != engine.stk_kline.end(); ++bar)
+                high = std::max(high, bar->erhigh);
+            return high;
+        };
+        // The events and the adjusted bars come in their own answers: wait for the chart drawn
+        // from them, not for the first quiet moment of the engine.
+        EXPECT_TRUE(until([&] {
+            host.step();
+            return !engine.isbusy && !engine.stockERList.empty() && adjustedHigh() != unadjustedHigh
+                && chart.maxpricevalue == adjustedHigh();
+        })) << "the adjusted bars drawn: " << chart.maxpricevalue << " against " << adjustedHigh();
         const KLineItem& firstDrawn = engine.stk_kline[size_t(chart.firstDrawnIndex())];
         ASSERT_LT(firstDrawn.date, engine.stockERList.back().date) << "an event inside the window";
         EXPECT_NE(firstDrawn.erclose, firstDrawn.close) << "a bar before the event is adjusted";
