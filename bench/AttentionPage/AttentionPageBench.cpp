@@ -7,6 +7,7 @@
 #include "Market/ViewController/StockAttentionViewController.h"
 #include "UI/Window.h"
 #include "tests/Support/HeadlessShell.h"
+#include "tests/Support/RedrawEveryView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,15 +71,24 @@ void BM_AttentionPageViews(benchmark::State& state)
 
 BENCHMARK(BM_AttentionPageViews)->Unit(benchmark::kMillisecond);
 
-// Screen 49 on the headless 320×480 window: one whole frame at 2×, composited.
+// Screen 49 on the headless 320×480 window at 2×, as the user sees it after the stock's answer
+// (range 0: the views the answer changes drawn again) or after a turn or a page switch (range 1:
+// every view drawn again), composited into the window's frame.
 void BM_AttentionPageFrame(benchmark::State& state)
 {
     testing_support::HeadlessShell shell;
+    shell.host.window().setScale(2);
     openPage(shell);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(shell.host.window().snapshot(2));
+    gfx::Context frame({ 320, 480 }, 2);
+    for (auto _ : state) {
+        if (state.range(0))
+            testing_support::redrawEveryView(shell.host.window());
+        else
+            DataEngine::Instance().observer.fireAttentionTrendStock(nullptr);
+        shell.host.window().snapshot(frame);
+    }
 }
 
-BENCHMARK(BM_AttentionPageFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AttentionPageFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
