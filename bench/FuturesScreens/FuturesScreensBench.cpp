@@ -1,3 +1,4 @@
+#include "Graphics/Context.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/FuturesMinuteFullScreen.h"
 #include "Market/View/FuturesMinuteView.h"
@@ -6,6 +7,7 @@
 #include "UI/Application.h"
 #include "UI/Window.h"
 #include "tests/Support/HeadlessShell.h"
+#include "tests/Support/RedrawEveryView.h"
 #include "tests/Support/SampleFuturesDay.h"
 
 #include <benchmark/benchmark.h>
@@ -34,8 +36,11 @@ void BM_FuturesScreenFrame(benchmark::State& state)
 {
     testing_support::HeadlessShell shell;
     openFuturesScreen(shell);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(shell.host.window().snapshot(2));
+    gfx::Context frame({ 320, 480 }, 2);
+    for (auto _ : state) {
+        testing_support::redrawEveryView(shell.host.window());
+        shell.host.window().snapshot(frame);
+    }
 }
 BENCHMARK(BM_FuturesScreenFrame)->Unit(benchmark::kMillisecond);
 
@@ -53,8 +58,11 @@ void BM_FuturesLandscapeFrame(benchmark::State& state)
     }
     screen->fullMinView->reCalcData();
     shell.host.step();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(shell.host.window().snapshot(2));
+    gfx::Context frame({ 320, 480 }, 2);
+    for (auto _ : state) {
+        testing_support::redrawEveryView(shell.host.window());
+        shell.host.window().snapshot(frame);
+    }
     shell.host.rotate(ui::InterfaceOrientationPortrait);
 }
 BENCHMARK(BM_FuturesLandscapeFrame)->Unit(benchmark::kMillisecond);
