@@ -357,7 +357,7 @@ TEST_F(KLineScreenTest, AdjustingAndBackToUnadjusted)
     EXPECT_EQ(sent.back().payload.back(), 1) << "backward";
 }
 
-TEST_F(KLineScreenTest, OtherEntriesOpenTheirScreensAndNothingIsSentWithoutACode)
+TEST_F(KLineScreenTest, OtherEntriesOpenTheirScreensAndNothingIsSentWithoutACodeOrWhileHidden)
 {
     const struct {
         const char* entry;
@@ -379,8 +379,23 @@ TEST_F(KLineScreenTest, OtherEntriesOpenTheirScreensAndNothingIsSentWithoutACode
         registry().popToRootView();
         settle();
     }
-    engine().stk_code.clear();
+    // A tap that lands while the screen is not shown does nothing.
     KlineViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    s->isviewupdate = false;
+    for (const char* entry : { "关注度", "实时解盘", "推荐好友" }) {
+        ASSERT_NE(menuItem(s, entry), nullptr) << entry;
+        s->menuItemClick(menuItem(s, entry));
+    }
+    s->isviewupdate = true;
+    settle();
+    EXPECT_TRUE(StubNet::sent.empty());
+    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 14 }));
+    registry().popToRootView();
+    settle();
+
+    engine().stk_code.clear();
+    s = open();
     for (const char* entry : { "关注度", "向前复权", "实时解盘" })
         s->menuItemClick(menuItem(s, entry));
     settle();
