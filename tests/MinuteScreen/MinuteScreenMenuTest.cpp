@@ -8,6 +8,7 @@
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/BrowserSettings.h"
 #include "Trade/DataProvider/TradeSession.h"
+#include "Trade/View/HasMobileLogin.h"
 #include "Trade/View/WTPlaceholderController.h"
 #include "Trade/View/WTViewControllerMgr.h"
 #include "UI/AlertView.h"
@@ -206,11 +207,13 @@ TEST_F(MinuteMenuTest, TheTradeButtonDecidesByTypeCodeSessionAndSavedAccount)
         int tradeTop;  // -1: no trade screen opened
         bool slidUp;
     };
+    constexpr int kSessionStart = -2;  // no trade screen: the saved account's session start waits here
     const Case cases[] = {
         { "stock with a session: the pop-up", "SH600100", 1, true, "", { 0, 12 }, -1, true },
         { "Hong Kong code with a session: the trade menu", "HK00005", 1, true, "", { 0, 12 }, 0, false },
         { "fund with a session: the trade menu", "SH510050", 16, true, "", { 0, 12 }, 0, false },
         { "no session, no saved password: mobile login", "SH600100", 1, false, "", { 0, 12 }, 6, false },
+        { "no session, a saved account: its session starts", "SH600100", 1, false, "123456", { 0, 12 }, kSessionStart, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,7 +224,9 @@ TEST_F(MinuteMenuTest, TheTradeButtonDecidesByTypeCodeSessionAndSavedAccount)
             std::strcpy(g_head, "token");
         else
             clearTradeSession();
+        TradeDataEngine::Instance().MobileAccountArray[0].mobile = "13800138000";
         TradeDataEngine::Instance().MobileAccountArray[0].password = c.password;
+        TradeDataEngine::Instance().entrustIndex = 0;
         holdMinutes(0);
         engine().securitystaticlist->code = c.code;
         engine().securitystaticlist->type = c.type;
@@ -233,10 +238,17 @@ TEST_F(MinuteMenuTest, TheTradeButtonDecidesByTypeCodeSessionAndSavedAccount)
             EXPECT_EQ(top, s);
         else
             EXPECT_EQ(top, trade(c.tradeTop));
+        if (c.tradeTop == kSessionStart) {
+            const auto alerts = host.alerts();
+            ASSERT_EQ(alerts.size(), 1u);
+            EXPECT_EQ(alerts[0].message, HasMobileLogin::kWaiting);
+            host.pressAlertButton("返回");
+        }
         registry().popToRootView();
         settle();
         clearTradeSession();
     }
+    TradeDataEngine::Instance().MobileAccountArray[0].password.clear();
 }
 
 TEST_F(MinuteMenuTest, NothingBeforeTheStaticRecordThenThePopupSlidesAndAChoicePutsItBack)
