@@ -6,6 +6,7 @@
 #include "ShellActions.h"
 #include "UI/Button.h"
 #include "UI/Switch.h"
+#include "Util/SecurityCode.h"
 #include "Util/Util.h"
 
 #include <memory>
@@ -16,6 +17,22 @@ F10SettingsAlertTipView::~F10SettingsAlertTipView()
 {
     if (ui::AlertView* alert = mAlertTip.get())
         alert->dismissWithClickedButtonIndex(-1, false);
+}
+
+void F10SettingsAlertTipView::askOrOpenF10(const std::string& code)
+{
+    const auto classic = SecurityCode::stockPath("/wap/html/1/stock/", code, "/index.html");
+    const auto other = SecurityCode::stockPath("/wap/news/stock/", code, "/trader-index.html");
+    if (!classic || !other)
+        return;
+    const DataEngine& e = DataEngine::Instance();
+    if (e.isShowF10Alert) {
+        setUrl1(*classic);
+        setUrl2(*other);
+        showAlertTip();
+        return;
+    }
+    shell::openNewsPage(e.nF10InfoIndex == 1 ? *other : *classic, kPageTitle, true);
 }
 
 void F10SettingsAlertTipView::showAlertTip()

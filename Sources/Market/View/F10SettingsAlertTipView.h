@@ -32,6 +32,9 @@ public:
     void setShowSwitchStatus(bool shown) { isShowSwitch = shown; }
 
     void showAlertTip();
+    // The company-data pages of the code: asked which one while the question is on, else the
+    // chosen one opened. A code that is no path segment opens nothing.
+    void askOrOpenF10(const std::string& code);
     void closeAction();
 
     void willPresentAlertView(ui::AlertView& alert) override;

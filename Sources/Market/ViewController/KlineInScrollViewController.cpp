@@ -165,18 +165,7 @@ void KlineInScrollViewController::openNews()
 
 void KlineInScrollViewController::openF10()
 {
-    const DataEngine& e = engine();
-    const std::optional<std::string> classic = SecurityCode::stockPath("/wap/html/1/stock/", e.stk_code, "/index.html");
-    const std::optional<std::string> other = SecurityCode::stockPath("/wap/news/stock/", e.stk_code, "/trader-index.html");
-    if (!classic || !other)
-        return;
-    if (e.isShowF10Alert) {
-        alertF10Tip->setUrl1(*classic);
-        alertF10Tip->setUrl2(*other);
-        alertF10Tip->showAlertTip();
-        return;
-    }
-    shell::openNewsPage(e.nF10InfoIndex == 1 ? *other : *classic, F10SettingsAlertTipView::kPageTitle, true);
+    alertF10Tip->askOrOpenF10(engine().stk_code);
 }
 
 void KlineInScrollViewController::responseKline(void*)

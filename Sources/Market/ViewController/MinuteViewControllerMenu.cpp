@@ -95,17 +95,7 @@ void MinuteViewController::menuItemClick(ui::Button* button)
     if (item == "盘口信息") {
         openPanKou();
     } else if (item == "F10信息") {
-        const auto classic = SecurityCode::stockPath("/wap/html/1/stock/", e.stk_code, "/index.html");
-        const auto other = SecurityCode::stockPath("/wap/news/stock/", e.stk_code, "/trader-index.html");
-        if (classic && other) {
-            if (e.isShowF10Alert) {
-                alertF10Tip->setUrl1(*classic);
-                alertF10Tip->setUrl2(*other);
-                alertF10Tip->showAlertTip();
-            } else {
-                shell::openNewsPage(e.nF10InfoIndex == 1 ? *other : *classic, F10SettingsAlertTipView::kPageTitle, true);
-            }
-        }
+        alertF10Tip->askOrOpenF10(e.stk_code);
     } else if (item == "专家直播") {
         shell::openNewsPage("/wap/html/1/market/zbxw/1.html", "专家直播", true);
     } else if (item == "加入自选") {
