@@ -19,11 +19,12 @@ namespace content {
 
 std::string uiText(int kind)
 {
+    // One paragraph, a blank after "<p>" and before "</p>": the client drops one character there.
     if (kind == 1)
-        return "<card title=\"股票池说明\"><p>股票池由研究团队每日维护，个股入池时间和入池价格随池给出。</p>"
-               "<p>新股入池时可收到短信提醒，请在设置中开启。</p></card>";
-    return "<card title=\"欢迎使用\"><p>本系统行情数据由模拟服务器提供，仅供测试。</p>"
-           "<p>交易时间：9:30-11:30，13:00-15:00。</p></card>";
+        return "<card title=\"股票池说明\"><p> 股票池由研究团队每日维护，个股入池时间和入池价格随池给出。<br/>"
+               "入市有风险，入池个股仅供参考，不构成投资建议。<br/>新股入池时可收到短信提醒，请在设置中开启。 </p></card>";
+    return "<card title=\"欢迎使用\"><p> 本系统行情数据由模拟服务器提供，仅供测试。<br/>"
+           "交易时间：9:30-11:30，13:00-15:00。 </p></card>";
 }
 
 uint16_t checkValue(const std::string& text)

@@ -79,7 +79,12 @@ namespace pools {
 
 std::vector<int> subPoolIds()
 {
-    return { 11, 12, 21, 22, 23 };
+    return { 11, 12, 21, 22, 23, 104, 105 };
+}
+
+bool minuteChart(int subPool)
+{
+    return subPool == 12 || subPool == 22;
 }
 
 } // namespace pools
@@ -158,13 +163,18 @@ std::vector<uint8_t> fundList(const std::vector<funds::Fund>& all, bool money, i
     return w.take();
 }
 
-// The stocks of a sub-pool: a stable choice among the market's stocks.
+// The stocks of a sub-pool: a stable choice among the market's stocks. Pool 105 shares its first
+// two stocks with pool 104.
 std::vector<size_t> members(const MarketData& market, int subPool)
 {
     std::vector<size_t> out;
+    if (subPool == 105) {
+        const std::vector<size_t> shared = members(market, 104);
+        out.assign(shared.begin(), shared.begin() + long(std::min<size_t>(2, shared.size())));
+    }
     for (size_t i = 0; i < market.size() && out.size() < 12; ++i) {
         const Security& s = market.security(i);
-        if (s.kind != SecurityKind::Stock)
+        if (s.kind != SecurityKind::Stock || std::find(out.begin(), out.end(), i) != out.end())
             continue;
         Random pick = Random::forName(uint64_t(subPool), s.code);
         if (pick.below(3) == 0)
@@ -178,19 +188,29 @@ struct Entry {
     int32_t price;
 };
 
-// When and at what price a stock entered a sub-pool: a past weekday at 10:00 to 14:00.
+int32_t packTime(int32_t date, int hour, int minute)
+{
+    const int year = date / 10000, month = date / 100 % 100, dayOfMonth = date % 100;
+    return int32_t((uint32_t(year & 0xFFF) << 20) | (uint32_t(month) << 16) | (uint32_t(dayOfMonth) << 11)
+                   | (uint32_t(hour) << 6) | uint32_t(minute));
+}
+
+// When and at what price a stock entered a sub-pool, where its panel chart can mark it: a minute
+// of today for the minute-chart pools, one of the last eight days for the K-line pools; the list
+// pools mix today's entries (shown by time) with earlier ones (shown by date).
 Entry entryOf(const MarketData& market, size_t index, int subPool)
 {
     Random r = Random::forName(uint64_t(subPool) * 7919, market.security(index).code);
+    const auto& minutes = market.minutes(index);
+    const bool listPool = subPool == 11 || subPool == 21;
+    const size_t back = pools::minuteChart(subPool) ? 0 : size_t(r.between(listPool ? 0 : 1, 8));
+    if (back == 0 && !minutes.empty()) {
+        const MinuteBar& m = minutes[size_t(r.below(minutes.size()))];
+        return { packTime(market.tradingDay(), m.time / 100, m.time % 100), m.price };
+    }
     const auto& days = market.days(index);
-    const size_t back = size_t(r.between(1, 20));
-    const DayBar& day = days[days.size() - std::min(back, days.size())];
-    const int year = day.date / 10000, month = day.date / 100 % 100, dayOfMonth = day.date % 100;
-    const int hour = int(r.between(10, 14));
-    const int minute = int(r.between(0, 59));
-    const int32_t packed = int32_t((uint32_t(year & 0xFFF) << 20) | (uint32_t(month) << 16)
-                                   | (uint32_t(dayOfMonth) << 11) | (uint32_t(hour) << 6) | uint32_t(minute));
-    return { packed, day.close };
+    const DayBar& day = days[days.size() - std::min(std::max<size_t>(back, 1), days.size())];
+    return { packTime(day.date, int(r.between(10, 14)), int(r.between(0, 59))), day.close };
 }
 
 void writeFixed(fnd::ByteWriter& w, const Security& s, const Quote& quote)
@@ -347,6 +367,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
     service.handle(2949, [](Connection& c, const Request& q) {
         struct Sub {
             const char* name;
+            const char* desc;  // the pool bar's item and the charts' marks
             int id;
             int display;
             int32_t colour;
@@ -358,9 +379,14 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
             std::vector<Sub> subs;
         };
         const Pool pools[] = {
-            { "短线精选", "短线强势个股", 1, { { "强势突破", 11, 1, 0xFF3333 }, { "量价齐升", 12, 2, 0xFFCC00 } } },
+            { "短线精选", "短线强势个股", 1,
+              { { "强势突破池", "突破", 11, 1, 0xFF3333 }, { "量价齐升池", "量价", 12, 2, 0xFFCC00 } } },
             { "中线掘金", "中线价值个股", 2,
-              { { "价值低估", 21, 1, 0x33CC33 }, { "业绩预增", 22, 2, 0x3399FF }, { "机构增持", 23, 2, 0xCC66FF } } },
+              { { "价值低估池", "低估", 21, 1, 0x33CC33 },
+                { "业绩预增池", "预增", 22, 2, 0x3399FF },
+                { "机构增持池", "增持", 23, 2, 0xCC66FF } } },
+            { "能量池", "能量选股", 3,
+              { { "能量突破池", "能量", 104, 2, 0xFF6600 }, { "能量共振池", "共振", 105, 2, 0x00CCCC } } },
         };
         fnd::ByteWriter w(256);
         w.i16(int16_t(std::size(pools)));
@@ -371,7 +397,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
             w.i16(int16_t(p.subs.size()));
             for (const Sub& s : p.subs) {
                 w.str(s.name);
-                w.str(std::string(s.name) + "说明");
+                w.str(s.desc);
                 w.i16(int16_t(s.id));
                 w.i8(int8_t(s.display));
                 w.i32(s.colour);
@@ -411,7 +437,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
         const int16_t pos = r.i16();
         const int16_t num = r.i16();
         const uint8_t chart = r.u8();
-        const int points = std::clamp<int>(r.u8(), 1, 60);
+        const int days = std::clamp<int>(r.u8(), 1, 60);
         if (!r.ok() || !hasRight(q)) {
             MarketService::answer(c, q, {});
             return;
@@ -419,7 +445,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
         const std::vector<size_t> stocks = members(market, poolId);
         const int total = int(stocks.size());
         const auto [from, count] = pageOf(total, pos, num);
-        fnd::ByteWriter w(1024);
+        fnd::ByteWriter w(4096);
         w.i16(poolId);
         w.i16(int16_t(total));
         w.i16(int16_t(count));
@@ -429,10 +455,11 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
             const size_t index = stocks[size_t(i)];
             writeFixed(w, market.security(index), market.quote(index));
             w.i32(market.quote(index).high);
-            std::vector<int> memberOf;
+            // The page's own pool first, then the stock's other pools.
+            std::vector<int> memberOf { poolId };
             for (int sub : pools::subPoolIds()) {
                 const auto m = members(market, sub);
-                if (std::find(m.begin(), m.end(), index) != m.end())
+                if (sub != poolId && std::find(m.begin(), m.end(), index) != m.end())
                     memberOf.push_back(sub);
             }
             w.i16(int16_t(memberOf.size()));
@@ -444,28 +471,28 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
             }
             if (!chart)
                 continue;
-            if (chart == 2) {
-                // K-line points, sent with their count.
-                const auto& days = market.days(index);
-                const int n = std::min<int>(points, int(days.size()));
+            if (!pools::minuteChart(poolId)) {
+                // The last daily K-lines, as many as asked, sent with their count.
+                const auto& bars = market.days(index);
+                const int n = std::min<int>(days, int(bars.size()));
                 w.u8(0x82);
                 w.i16(int16_t(n));
-                for (size_t d = days.size() - size_t(n); d < days.size(); ++d) {
-                    w.i32(days[d].date);
-                    w.i32(days[d].open);
-                    w.i32(days[d].high);
-                    w.i32(days[d].low);
-                    w.i32(days[d].close);
+                for (size_t d = bars.size() - size_t(n); d < bars.size(); ++d) {
+                    w.i32(bars[d].date);
+                    w.i32(bars[d].open);
+                    w.i32(bars[d].high);
+                    w.i32(bars[d].low);
+                    w.i32(bars[d].close);
                 }
             } else {
-                // Minute points, sent with their size in bytes.
+                // The day's minutes, sent with their size in bytes.
                 const auto& minutes = market.minutes(index);
+                const size_t n = std::min<size_t>(241, minutes.size());
                 w.u8(0x01);
-                w.i16(int16_t(points * 8));
-                for (int p = 0; p < points; ++p) {
-                    const MinuteBar& m = minutes[size_t(p) * (minutes.size() - 1) / size_t(std::max(points - 1, 1))];
-                    w.i32(m.time);
-                    w.i32(m.price);
+                w.i16(int16_t(n * 8));
+                for (size_t m = 0; m < n; ++m) {
+                    w.i32(minutes[m].time);
+                    w.i32(minutes[m].price);
                 }
             }
         }

@@ -34,8 +34,11 @@ std::vector<Fund> generate(uint64_t seed, int32_t lastDate);
 namespace pools {
 
 constexpr int32_t kFirstNoticeId = 801;
-// Sub-pool ids: 11 and 12 in pool 1, 21 to 23 in pool 2; 11 and 21 show as stock lists.
+// Sub-pool ids: 11 and 12 in pool 1, 21 to 23 in pool 2, 104 and 105 in pool 3 ("能量池"); 11 and
+// 21 show as stock lists, the others as panels. Pools 104 and 105 share two stocks.
 std::vector<int> subPoolIds();
+// The panels of these pools carry the day's minutes, the others their last daily K-lines.
+bool minuteChart(int subPool);
 
 } // namespace pools
 

@@ -41,6 +41,7 @@
 #include "Market/ViewController/StockListLV2ViewController.h"
 #include "Market/ViewController/StockListViewController.h"
 #include "Market/ViewController/StockAttentionViewController.h"
+#include "Market/ViewController/StockPoolViewController.h"
 #include "Market/ViewController/StockRelInfoViewController.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "UI/NavigationController.h"
@@ -161,6 +162,8 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<ProductMarketController>();
     if (screen == ProductListViewController::kScreenId)
         return std::make_unique<ProductListViewController>();
+    if (screen == StockPoolViewController::kScreenId)
+        return std::make_unique<StockPoolViewController>();
     return std::make_unique<PlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
 }
 

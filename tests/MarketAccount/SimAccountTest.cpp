@@ -12,6 +12,7 @@
 #include "Simulator/SubscriberSessions.h"
 #include "tests/Support/Loopback.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <sys/socket.h>
@@ -248,8 +249,9 @@ TEST_F(SimAccount, StockPoolsFollowTheSubscribersRight)
 
     engine->requestSPoolConfig();
     exchange();
-    EXPECT_EQ(engine->dicStockPoolList["poolNum"], (std::vector<std::string> { "2", "3" }));
-    EXPECT_EQ(engine->dicStockPoolList["spoolId"], (std::vector<std::string> { "11", "12", "21", "22", "23" }));
+    EXPECT_EQ(engine->dicStockPoolList["poolNum"], (std::vector<std::string> { "2", "3", "2" }));
+    EXPECT_EQ(engine->dicStockPoolList["spoolId"],
+              (std::vector<std::string> { "11", "12", "21", "22", "23", "104", "105" }));
 
     engine->requestSPoolStockList(11, 0, 20);
     exchange();
@@ -257,19 +259,35 @@ TEST_F(SimAccount, StockPoolsFollowTheSubscribersRight)
     EXPECT_GT(engine->spStockList->listItems.size(), 0u);
     EXPECT_EQ(engine->spl_wTotalnum, int(engine->spStockList->listItems.size()));
 
+    // Pool 12 draws the day's minutes, each marked at the minute it entered the pool.
     engine->requestSPoolList(12, 0, 3, 1, 8);
     exchange();
     ASSERT_TRUE(engine->spPoolList);
     ASSERT_FALSE(engine->spPoolList->listItems.empty());
-    for (const SPoolPoolInfoItem& item : engine->spPoolList->listItems) {
+    for (SPoolPoolInfoItem& item : engine->spPoolList->listItems) {
         EXPECT_EQ(item.attachType, 1);
-        EXPECT_EQ(item.klineOrmin.size(), 8u);
-        EXPECT_GT(item.poolnum, 0);
+        EXPECT_EQ(item.klineOrmin.size(), 241u);
+        ASSERT_GT(item.poolnum, 0);
+        EXPECT_EQ(item.subItems.front().poolId, 12);
+        const std::string& minute = item.subItems.front().getTimeString();
+        EXPECT_TRUE(std::any_of(item.klineOrmin.begin(), item.klineOrmin.end(),
+                                [&](const SPoolPoolKlineInfo& p) { return std::to_string(p.date) == minute; }));
     }
-    engine->requestSPoolList(12, 0, 3, 2, 8);
+    // Pool 105 draws as many day bars as asked, its first stocks also in pool 104.
+    engine->requestSPoolList(105, 0, 3, 1, 8);
     exchange();
-    EXPECT_EQ(engine->spPoolList->listItems.front().attachType, 2);
-    EXPECT_EQ(engine->spPoolList->listItems.front().klineOrmin.size(), 8u);
+    ASSERT_TRUE(engine->spPoolList);
+    SPoolPoolInfoItem& shared = engine->spPoolList->listItems.front();
+    EXPECT_EQ(shared.attachType, 2);
+    EXPECT_EQ(shared.klineOrmin.size(), 8u);
+    ASSERT_EQ(shared.subItems.size(), 2u);
+    EXPECT_EQ(shared.subItems[0].poolId, 105);
+    EXPECT_EQ(shared.subItems[1].poolId, 104);
+    for (SPoolPoolInfoSubItem& entry : shared.subItems) {
+        const std::string& day = entry.getDateString();
+        EXPECT_TRUE(std::any_of(shared.klineOrmin.begin(), shared.klineOrmin.end(),
+                                [&](const SPoolPoolKlineInfo& p) { return std::to_string(p.date) == day; }));
+    }
 
     engine->requestSPoolNewer(0);
     exchange();

@@ -2,6 +2,7 @@
 
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/UserPower.h"
+#include "Market/ViewController/StockPoolViewController.h"
 #include "QelViewControllerMgr.h"
 #include "ShellActions.h"
 
@@ -12,8 +13,6 @@
 namespace features {
 
 namespace {
-
-constexpr int kStockPoolScreen = 42;
 
 const std::vector<std::string>* poolColumn(const char* key)
 {
@@ -51,11 +50,8 @@ void openStockPools()
     const bool configured = poolColumn("spoolId") && poolColumn("dspType");
     const int poolId = configured ? firstNumber("spoolId") : 0;
     const int displayType = configured ? firstNumber("dspType") : 0;
-    QelViewControllerMgr::Instance().switchCurView(kStockPoolScreen, displayType);
-    if (displayType == 1)
-        engine.requestSPoolStockList(int(uint16_t(poolId)), 0, 20);
-    else
-        engine.requestSPoolList(int(uint16_t(poolId)), 0, 3, 1, 8);
+    QelViewControllerMgr::Instance().switchCurView(StockPoolViewController::kScreenId, displayType);
+    StockPoolViewController::requestFirstPage(poolId, displayType);
     engine.requestUITextInfo(1, engine.nCrcText);
 }
 

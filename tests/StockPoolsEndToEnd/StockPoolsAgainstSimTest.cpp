@@ -1,0 +1,173 @@
+#include "Core/Log.h"
+#include "Core/RunLoop.h"
+#include "Graphics/Recording.h"
+#include "Hosts/HeadlessHost.h"
+#include "Market/CustomClasses/ScrollViewToolBar.h"
+#include "Market/CustomClasses/TitleViewController.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/UserPower.h"
+#include "Market/View/SearBtn.h"
+#include "Market/View/StockPoolListView.h"
+#include "Market/View/StockPoolPanelView.h"
+#include "Market/ViewController/KeypadController.h"
+#include "Market/ViewController/StockPoolViewController.h"
+#include "QelViewControllerMgr.h"
+#include "Qel_IphoneAppDelegate.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "UI/Button.h"
+#include "UI/TabBar.h"
+#include "UI/TabBarItem.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/DrawnOps.h"
+#include "tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+// The program in this process against qel-sim over loopback, the demo subscriber logged in: the
+// pool screen reached from the keypad, its groups and pools switched as a user switches them.
+class StockPoolsAgainstSim : public testing::Test {
+protected:
+    StockPoolsAgainstSim() : sim(QEL_SIM_PATH, folder, { "--login-notice", "" })
+    {
+        base::log::setSystemEnabled(false);
+        setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(sim.port("dispatch"))).c_str(), 1);
+        host.setInstantAnimations(true);
+        MobileAccountList account;
+        account.mobile = "13800138000";
+        TradeDataEngine::Instance().MobileAccountArray = { account };
+    }
+    ~StockPoolsAgainstSim() override
+    {
+        app.reset();
+        QelViewControllerMgr::releaseInstance();
+        sim.stop();
+    }
+
+    // Started, the pool configuration held and the demo subscriber logged in.
+    bool start()
+    {
+        app = std::make_unique<Qel_IphoneAppDelegate>(host.window());
+        host.launch(app.get());
+        if (!until([&] { return !app->welcomeV && host.topViewController() == registry().view_array[0]; }, 30))
+            return false;
+        std::strcpy(engine().reg_username, "vip");
+        std::strcpy(engine().reg_userpws, "vip888");
+        std::strcpy(engine().reg_mobilephone, "13800138000");
+        host.resignActive();
+        host.becomeActive();
+        return until([&] {
+            dismissAlerts();
+            return engine().userpower && engine().userpower->isPowerValid(11) && !engine().dicStockPoolList.empty();
+        }, 30);
+    }
+    bool until(const std::function<bool()>& done, double seconds = 15)
+    {
+        return base::RunLoop::main().runUntil([&] { host.finishAnimations(); return done(); }, seconds);
+    }
+    void dismissAlerts()
+    {
+        while (!host.alerts().empty())
+            host.pressAlertButton(0);
+    }
+    QelViewControllerMgr& registry() { return QelViewControllerMgr::Instance(); }
+    DataEngine& engine() { return DataEngine::Instance(); }
+    StockPoolViewController& pools() { return *dynamic_cast<StockPoolViewController*>(registry().view_array[42]); }
+
+    void tapTab(int tag)
+    {
+        for (ui::TabBarItem* item : pools().mToolbar->items())
+            if (item->tag() == tag) {
+                const gfx::Rect r = pools().mToolbar->frameForItem(item);
+                host.tap(pools().mToolbar->convertPointTo({ r.midX(), r.midY() }, nullptr));
+                host.finishAnimations();
+            }
+    }
+    void tapPool(int index)
+    {
+        ScrollViewToolBar* bar = pools().scrollBar();
+        host.tap(bar->items()[size_t(index)]);
+        host.finishAnimations();
+    }
+    bool panelShows(int poolId)
+    {
+        return pools().panelView->m_poolId == poolId && !pools().panelView->m_rows.empty();
+    }
+    // The entry marks the panel drew.
+    std::vector<std::string> marks()
+    {
+        const gfx::Recording recording = host.record();
+        std::vector<std::string> out;
+        for (const gfx::DrawOp* op : testing_support::opsOf(recording, pools().panelView, gfx::DrawOp::Kind::Text))
+            if (op->text.find("★") != std::string::npos || op->text.find("─") != std::string::npos)
+                out.push_back(op->text);
+        return out;
+    }
+
+    testing_support::TempDir folder;
+    testing_support::SimProcess sim;
+    ui::HeadlessHost host { ui::HeadlessHost::Time::Real };
+    std::unique_ptr<Qel_IphoneAppDelegate> app;
+};
+
+TEST_F(StockPoolsAgainstSim, KeypadFiftyOneOpensThePoolsAndEveryKindOfPageShows)
+{
+    ASSERT_TRUE(start()) << sim.errors();
+    registry().switchCurView(8, 0);
+    host.finishAnimations();
+    auto& keypad = dynamic_cast<KeypadController&>(*host.topViewController());
+    for (int key : { 5, 1, 20 })
+        host.tap(keypad.keyWithIndex(key));
+    host.finishAnimations();
+    ASSERT_EQ(host.topViewController(), &pools());
+    ASSERT_TRUE(until([&] { return !pools().listView->m_rows.empty(); })) << sim.errors();
+    EXPECT_FALSE(pools().listView->isHidden());
+    EXPECT_EQ(pools().title(), "强势突破池");
+    // The risk notice came with the opening.
+    ASSERT_TRUE(until([&] { return !host.alerts().empty(); }));
+    EXPECT_EQ(host.alerts()[0].title, "股票池说明");
+    EXPECT_EQ(host.alerts()[0].message.substr(0, 9), "股票池") << "nothing cut at its start";
+    host.pressAlertButton("确定");
+    EXPECT_TRUE(engine().isEntureAlert);
+
+    // Pool 12: minute charts, each marked at its entry minute.
+    tapPool(1);
+    ASSERT_TRUE(until([&] { return panelShows(12); })) << sim.errors();
+    host.finishAnimations();
+    for (const VITEM_ROW& row : pools().panelView->m_rows)
+        EXPECT_EQ(row.attachType, 1) << row.code;
+    const std::vector<std::string> minuteMarks = marks();
+    ASSERT_FALSE(minuteMarks.empty());
+    for (const std::string& mark : minuteMarks)
+        EXPECT_NE(mark.find("★"), std::string::npos) << mark;
+    std::printf("minute marks: %zu\n", minuteMarks.size());
+
+    // The third group: pool 105's K-lines, its shared stocks shown through their pool-104 entry.
+    tapTab(3);
+    ASSERT_TRUE(until([&] { return panelShows(104); })) << sim.errors();
+    tapPool(1);
+    ASSERT_TRUE(until([&] { return panelShows(105); })) << sim.errors();
+    host.finishAnimations();
+    const VITEM_ROW& shared = pools().panelView->m_rows.front();
+    EXPECT_EQ(shared.attachType, 2);
+    EXPECT_EQ(shared.data.size(), 8u);
+    ASSERT_EQ(shared.poolInfo.size(), 2u);
+    EXPECT_EQ(shared.poolInfo[1].poolId, 104);
+    EXPECT_EQ(pools().title(), "能量共振池");
+    EXPECT_FALSE(marks().empty());
+    const std::string png = testing::TempDir() + "stockpool-sim-105.png";
+    ASSERT_TRUE(host.renderPNG(png, 2));
+    std::printf("rendered %s\n", png.c_str());
+
+    // A row opens its chart, walking the pool page.
+    const std::string code = shared.code;
+    pools().onClicked(pools().panelView, &pools().panelView->m_rows.front());
+    host.finishAnimations();
+    EXPECT_EQ(host.topViewController(), registry().view_array[12]);
+    EXPECT_EQ(engine().stk_curType, 7);
+    EXPECT_EQ(engine().stk_code, code);
+}
