@@ -1,5 +1,6 @@
 #include "Graphics/Context.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/View/StockPoolListView.h"
 #include "Market/View/StockPoolPanelView.h"
 #include "Market/ViewController/StockPoolViewController.h"
 #include "QelViewControllerMgr.h"
