@@ -13,6 +13,18 @@
 // Screen 42 on the headless shell with the pool answers fed as the server sends them.
 class StockPoolTest : public RankScreenTest {
 public:
+    StockPoolTest()
+    {
+        DataEngine& e = engine();
+        e.dicStockPoolList.clear();
+        e.spStockList.reset();
+        e.spPoolList.reset();
+        e.spNewerInfo.reset();
+        e.stockPoolIndex = e.subStockPoolIndex = 0;
+        e.bAnnouncement = false;
+        e.isEntureAlert = false;
+    }
+
     using Pool = pool_answers::Pool;
     using Quote = pool_answers::Quote;
     using Member = pool_answers::Member;

@@ -343,25 +343,21 @@ TEST_F(StockPoolRenderTest, OnePointLinesCoverWholePixels)
     item.entries = { { 12, packed(kToday, 9, 30), 1000 } };
     showPanel({ item });
     // At 2x the figures' divider, at a fractional 0.67 of the width, is two whole pixel columns
-    // of its colour with nothing half-tone beside it.
+    // of one colour with nothing half-tone beside them.
     auto snapshot = host.window().snapshot(2);
     const gfx::Point o = origin();
     const int y = int(2 * (o.y + 30));
-    const gfx::Color line = colourOf("clrWhiteBorder");
-    auto near = [](const gfx::Color& a, const gfx::Color& b) {
-        return std::abs(a.r - b.r) < 0.02 && std::abs(a.g - b.g) < 0.02 && std::abs(a.b - b.b) < 0.02;
+    auto same = [](const gfx::Color& a, const gfx::Color& b) {
+        return std::abs(a.r - b.r) < 0.01 && std::abs(a.g - b.g) < 0.01 && std::abs(a.b - b.b) < 0.01;
     };
     const gfx::Color background = snapshot->pixel(int(2 * (o.x + 208)), y);
     std::vector<int> columns;
-    for (int x = int(2 * (o.x + 208)); x < int(2 * (o.x + 214.8)); ++x) {
-        const gfx::Color c = snapshot->pixel(x, y);
-        if (near(c, line))
+    for (int x = int(2 * (o.x + 208)); x < int(2 * (o.x + 214.8)); ++x)
+        if (!same(snapshot->pixel(x, y), background))
             columns.push_back(x);
-        else
-            EXPECT_TRUE(near(c, background)) << "half-tone at " << x;
-    }
     ASSERT_EQ(columns.size(), 2u);
     EXPECT_EQ(columns[1], columns[0] + 1);
+    EXPECT_TRUE(same(snapshot->pixel(columns[0], y), snapshot->pixel(columns[1], y)));
 }
 
 TEST_F(StockPoolRenderTest, AnEmptyPoolSaysSoOnlyAfterTheNoDataAnswer)

@@ -84,6 +84,7 @@ TEST_F(StockPoolTest, ListPagesByTwentyWithItsTitle)
         { "a short last page, back from the first", 45, 0, false, "强势突破池 1 / 3", 40 },
         { "a short last page, forward", 45, 20, true, "强势突破池 2 / 3", 40 },
     };
+    giveConfig();
     openPools();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,6 +300,8 @@ TEST_F(StockPoolTest, TabsOfMissingOrEmptyGroupsDoNothing)
     openPools();
     StubNet::reset();
     tapTab(pools(), 1);
+    for (const SentRequest& r : RequestLog::read())
+        ADD_FAILURE() << r;
     EXPECT_TRUE(RequestLog::read().empty()) << "no configuration";
     giveConfig({ { { "唯一", "一", 31, 1 } }, {} });
     for (int tab : { 2, 3 }) {
@@ -438,10 +441,11 @@ TEST_F(StockPoolTest, TheRefreshTickAsksForThePageShownOnlyWhenDue)
     EXPECT_TRUE(tick().empty()) << "before t1";
     host.step(16);
     EXPECT_EQ(tick(), (std::vector<PoolAsk> { { 2950, 11, 20, 20 } }));
+    e.isbusy = false;
     EXPECT_EQ(tick(), (std::vector<PoolAsk> { { 2950, 11, 20, 20 } })) << "the tick leaves the clock alone";
     pools().responseUpdate(e.updatetimer2.get());
     e.isbusy = true;
-    EXPECT_TRUE(tick().empty()) << "busy";
+    EXPECT_TRUE(tick().empty()) << "busy, an answer outstanding";
     e.isbusy = false;
     tap(stripButton(pools(), 0));
     EXPECT_TRUE(tick().empty()) << "the refresh button restarts the clock";

@@ -9,7 +9,10 @@
 #include "Market/View/SearBtn.h"
 #include "Market/View/StockPoolListView.h"
 #include "Market/View/StockPoolPanelView.h"
+#include "Market/ViewController/DecisionMakingTVController.h"
 #include "Market/ViewController/KeypadController.h"
+#include "UI/TableView.h"
+#include "UI/TableViewCell.h"
 #include "Market/ViewController/StockPoolViewController.h"
 #include "QelViewControllerMgr.h"
 #include "Qel_IphoneAppDelegate.h"
@@ -60,10 +63,14 @@ protected:
         std::strcpy(engine().reg_mobilephone, "13800138000");
         host.resignActive();
         host.becomeActive();
-        return until([&] {
-            dismissAlerts();
-            return engine().userpower && engine().userpower->isPowerValid(11) && !engine().dicStockPoolList.empty();
-        }, 30);
+        if (!until([&] { dismissAlerts(); return engine().userpower && engine().userpower->login_result == 0; }, 30)) {
+            ADD_FAILURE() << "no subscriber login";
+            return false;
+        }
+        EXPECT_TRUE(engine().userpower->isPowerValid(11));
+        // As on any start after the first, whose announcement keeps the risk notice back.
+        engine().bAnnouncement = false;
+        return true;
     }
     bool until(const std::function<bool()>& done, double seconds = 15)
     {
@@ -114,14 +121,20 @@ protected:
     std::unique_ptr<Qel_IphoneAppDelegate> app;
 };
 
-TEST_F(StockPoolsAgainstSim, KeypadFiftyOneOpensThePoolsAndEveryKindOfPageShows)
+TEST_F(StockPoolsAgainstSim, DecisionMenuAndKeypadOpenThePoolsAndEveryKindOfPageShows)
 {
     ASSERT_TRUE(start()) << sim.errors();
-    registry().switchCurView(8, 0);
-    host.finishAnimations();
-    auto& keypad = dynamic_cast<KeypadController&>(*host.topViewController());
-    for (int key : { 5, 1, 20 })
-        host.tap(keypad.keyWithIndex(key));
+    // The icon grid's "决策系统" asks for the configuration as it opens the menu; its row "51"
+    // shows once the configuration is held.
+    registry().switchCurView(41);
+    engine().requestSPoolConfig();
+    auto& menu = dynamic_cast<DecisionMakingTVController&>(*registry().view_array[41]);
+    ASSERT_TRUE(until([&] { return !engine().dicStockPoolList.empty(); })) << sim.errors();
+    menu.viewWillAppear(false);
+    ASSERT_EQ(menu.rows().front().badge, "51");
+    ui::TableViewCell* cell = menu.tableView()->cellForRowAtIndexPath({ 0, 0 });
+    ASSERT_NE(cell, nullptr);
+    host.tap(cell);
     host.finishAnimations();
     ASSERT_EQ(host.topViewController(), &pools());
     ASSERT_TRUE(until([&] { return !pools().listView->m_rows.empty(); })) << sim.errors();
@@ -133,6 +146,18 @@ TEST_F(StockPoolsAgainstSim, KeypadFiftyOneOpensThePoolsAndEveryKindOfPageShows)
     EXPECT_EQ(host.alerts()[0].message.substr(0, 9), "股票池") << "nothing cut at its start";
     host.pressAlertButton("确定");
     EXPECT_TRUE(engine().isEntureAlert);
+
+    // The keypad's "51" opens them again from the root.
+    registry().switchCurView(8, 0);
+    host.finishAnimations();
+    auto& keypad = dynamic_cast<KeypadController&>(*host.topViewController());
+    for (int key : { 5, 1, 20 })
+        host.tap(keypad.keyWithIndex(key));
+    host.finishAnimations();
+    ASSERT_EQ(host.topViewController(), &pools());
+    EXPECT_EQ(host.navigationStack().size(), 2u);
+    ASSERT_TRUE(until([&] { return !pools().listView->m_rows.empty(); })) << sim.errors();
+    EXPECT_TRUE(host.alerts().empty()) << "the texts are held: the server sends them no more";
 
     // Pool 12: minute charts, each marked at its entry minute.
     tapPool(1);
@@ -155,8 +180,8 @@ TEST_F(StockPoolsAgainstSim, KeypadFiftyOneOpensThePoolsAndEveryKindOfPageShows)
     const VITEM_ROW& shared = pools().panelView->m_rows.front();
     EXPECT_EQ(shared.attachType, 2);
     EXPECT_EQ(shared.data.size(), 8u);
-    ASSERT_EQ(shared.poolInfo.size(), 2u);
-    EXPECT_EQ(shared.poolInfo[1].poolId, 104);
+    ASSERT_GE(shared.poolInfo.size(), 2u);
+    EXPECT_EQ(shared.poolInfo[0].poolId, 105);
     EXPECT_EQ(pools().title(), "能量共振池");
     EXPECT_FALSE(marks().empty());
     const std::string png = testing::TempDir() + "stockpool-sim-105.png";

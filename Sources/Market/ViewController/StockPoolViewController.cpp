@@ -224,6 +224,7 @@ void StockPoolViewController::configExtBar()
         scrolltoolbar->setScrollBarFrame();
         scrolltoolbar->setNeedsDisplay();
         setScrollBarOffset();
+        scrolltoolbar->setHighlightSelectedItem(engine.subStockPoolIndex - spoolIdx);
     }
     const std::string name = StockPoolConfig::text("spoolName", engine.subStockPoolIndex);
     titleC->setTitleText(name);
@@ -359,6 +360,7 @@ void StockPoolViewController::scrollToolBarItemClick(ui::Button* button, int)
     if (p < 0 || p >= StockPoolConfig::poolCount())
         return;
     DataEngine::Instance().subStockPoolIndex = p;
+    scrolltoolbar->setHighlightSelectedItem(p - spoolIdx);
     poolType = StockPoolConfig::number("dspType", p);
     clearViews();
     openPool(StockPoolConfig::number("spoolId", p), poolType);
