@@ -1,62 +1,34 @@
-#include "Core/Log.h"
-#include "Core/RunLoop.h"
 #include "Graphics/Recording.h"
-#include "Hosts/HeadlessHost.h"
 #include "Market/CustomClasses/ScrollViewToolBar.h"
-#include "Market/CustomClasses/TitleViewController.h"
-#include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/UserPower.h"
 #include "Market/View/SearBtn.h"
 #include "Market/View/StockPoolListView.h"
 #include "Market/View/StockPoolPanelView.h"
 #include "Market/ViewController/DecisionMakingTVController.h"
 #include "Market/ViewController/KeypadController.h"
-#include "UI/TableView.h"
-#include "UI/TableViewCell.h"
 #include "Market/ViewController/StockPoolViewController.h"
-#include "QelViewControllerMgr.h"
-#include "Qel_IphoneAppDelegate.h"
-#include "Trade/DataProvider/TradeDataEngine.h"
 #include "UI/Button.h"
 #include "UI/TabBar.h"
 #include "UI/TabBarItem.h"
-#include "tests/Support/ChildProcess.h"
+#include "UI/TableView.h"
+#include "UI/TableViewCell.h"
 #include "tests/Support/DrawnOps.h"
-#include "tests/Support/TempDir.h"
+#include "tests/Support/SimShellFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 
 // The program in this process against qel-sim over loopback, the demo subscriber logged in: the
 // pool screen reached from the keypad, its groups and pools switched as a user switches them.
-class StockPoolsAgainstSim : public testing::Test {
+class StockPoolsAgainstSim : public testing_support::SimShellTest {
 protected:
-    StockPoolsAgainstSim() : sim(QEL_SIM_PATH, folder, { "--login-notice", "" })
-    {
-        base::log::setSystemEnabled(false);
-        setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(sim.port("dispatch"))).c_str(), 1);
-        host.setInstantAnimations(true);
-        MobileAccountList account;
-        account.mobile = "13800138000";
-        TradeDataEngine::Instance().MobileAccountArray = { account };
-    }
-    ~StockPoolsAgainstSim() override
-    {
-        app.reset();
-        QelViewControllerMgr::releaseInstance();
-        sim.stop();
-    }
-
-    // Started, the pool configuration held and the demo subscriber logged in.
+    // Started and the demo subscriber logged in.
     bool start()
     {
-        app = std::make_unique<Qel_IphoneAppDelegate>(host.window());
-        host.launch(app.get());
-        if (!until([&] { return !app->welcomeV && host.topViewController() == registry().view_array[0]; }, 30))
+        if (!startShell())
             return false;
         std::strcpy(engine().reg_username, "vip");
         std::strcpy(engine().reg_userpws, "vip888");
@@ -72,17 +44,11 @@ protected:
         engine().bAnnouncement = false;
         return true;
     }
-    bool until(const std::function<bool()>& done, double seconds = 15)
-    {
-        return base::RunLoop::main().runUntil([&] { host.finishAnimations(); return done(); }, seconds);
-    }
     void dismissAlerts()
     {
         while (!host.alerts().empty())
             host.pressAlertButton(0);
     }
-    QelViewControllerMgr& registry() { return QelViewControllerMgr::Instance(); }
-    DataEngine& engine() { return DataEngine::Instance(); }
     StockPoolViewController& pools() { return *dynamic_cast<StockPoolViewController*>(registry().view_array[42]); }
 
     void tapTab(int tag)
@@ -114,11 +80,6 @@ protected:
                 out.push_back(op->text);
         return out;
     }
-
-    testing_support::TempDir folder;
-    testing_support::SimProcess sim;
-    ui::HeadlessHost host { ui::HeadlessHost::Time::Real };
-    std::unique_ptr<Qel_IphoneAppDelegate> app;
 };
 
 TEST_F(StockPoolsAgainstSim, DecisionMenuAndKeypadOpenThePoolsAndEveryKindOfPageShows)
