@@ -19,8 +19,7 @@
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "UI/Button.h"
 #include "UI/TabBar.h"
-#include "tests/Support/ChildProcess.h"
-#include "tests/Support/TempDir.h"
+#include "tests/Support/SimShellFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,38 +30,9 @@
 
 // The program in this process against qel-sim over loopback: the ranking and DDE screens as the
 // user reaches them.
-class SimRankScreens : public testing::Test {
+class SimRankScreens : public testing_support::SimShellTest {
 protected:
-    SimRankScreens() : sim(QEL_SIM_PATH, folder, { "--login-notice", "" })
-    {
-        base::log::setSystemEnabled(false);
-        const int dispatch = sim.port("dispatch");
-        setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(dispatch)).c_str(), 1);
-        host.setInstantAnimations(true);
-        MobileAccountList account;
-        account.mobile = "13800138000";
-        TradeDataEngine::Instance().MobileAccountArray = { account };
-    }
-    ~SimRankScreens() override
-    {
-        app.reset();
-        QelViewControllerMgr::releaseInstance();
-        sim.stop();
-    }
-
-    bool start()
-    {
-        app = std::make_unique<Qel_IphoneAppDelegate>(host.window());
-        host.launch(app.get());
-        return until([&] { return !app->welcomeV && host.topViewController() == registry().view_array[0]; }, 30);
-    }
-
-    bool until(const std::function<bool()>& done, double seconds = 15)
-    {
-        return base::RunLoop::main().runUntil([&] { host.finishAnimations(); return done(); }, seconds);
-    }
-    QelViewControllerMgr& registry() { return QelViewControllerMgr::Instance(); }
-    DataEngine& engine() { return DataEngine::Instance(); }
+    bool start() { return startShell(); }
     void tap(ui::View* view)
     {
         host.tap(view);
@@ -81,11 +51,6 @@ protected:
     {
         return list.m_row == row && list.m_pos == pos && !list.m_rows.empty();
     }
-
-    testing_support::TempDir folder;
-    testing_support::SimProcess sim;
-    ui::HeadlessHost host { ui::HeadlessHost::Time::Real };
-    std::unique_ptr<Qel_IphoneAppDelegate> app;
 };
 
 TEST_F(SimRankScreens, RankingPagesSubMarketsAndOpensARowsChart)

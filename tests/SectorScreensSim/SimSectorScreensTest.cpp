@@ -17,8 +17,7 @@
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "UI/TabBar.h"
 #include "UI/TableView.h"
-#include "tests/Support/ChildProcess.h"
-#include "tests/Support/TempDir.h"
+#include "tests/Support/SimShellFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,36 +26,9 @@
 
 // The program in this process against qel-sim over loopback: a sector's members, and a futures
 // category down to one contract, as the user reaches them.
-class SimSectorScreens : public testing::Test {
+class SimSectorScreens : public testing_support::SimShellTest {
 protected:
-    SimSectorScreens() : sim(QEL_SIM_PATH, folder, { "--login-notice", "" })
-    {
-        base::log::setSystemEnabled(false);
-        setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(sim.port("dispatch"))).c_str(), 1);
-        host.setInstantAnimations(true);
-        MobileAccountList account;
-        account.mobile = "13800138000";
-        TradeDataEngine::Instance().MobileAccountArray = { account };
-    }
-    ~SimSectorScreens() override
-    {
-        app.reset();
-        QelViewControllerMgr::releaseInstance();
-        sim.stop();
-    }
-
-    bool start()
-    {
-        app = std::make_unique<Qel_IphoneAppDelegate>(host.window());
-        host.launch(app.get());
-        return until([&] { return !app->welcomeV && host.topViewController() == registry().view_array[0]; }, 30);
-    }
-    bool until(const std::function<bool()>& done, double seconds = 15)
-    {
-        return base::RunLoop::main().runUntil([&] { host.finishAnimations(); return done(); }, seconds);
-    }
-    QelViewControllerMgr& registry() { return QelViewControllerMgr::Instance(); }
-    DataEngine& engine() { return DataEngine::Instance(); }
+    bool start() { return startShell(); }
     ui::ViewController* top() { return host.topViewController(); }
 
     void tapTab(MarketListViewController& screen, int tag)
@@ -79,11 +51,6 @@ protected:
         menu.didSelectRowAtIndexPath(*menu.tableView(), { 0, row });
         host.finishAnimations();
     }
-
-    testing_support::TempDir folder;
-    testing_support::SimProcess sim;
-    ui::HeadlessHost host { ui::HeadlessHost::Time::Real };
-    std::unique_ptr<Qel_IphoneAppDelegate> app;
 };
 
 TEST_F(SimSectorScreens, ASectorOpensWithItsMembersAndAMemberItsChart)
