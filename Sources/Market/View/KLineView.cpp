@@ -268,8 +268,10 @@ void KLineView::drawKLine(gfx::Context* context, const gfx::Rect& rt)
         for (int k = from; k < i; ++k)
             candle(k);
         m_solids.flush();
+        m_paneLines.begin();
         for (int k = from; k < i; ++k)
             averages(k);
+        m_paneLines.end(context);
         if (i < n) {
             candle(i);
             averages(i);
