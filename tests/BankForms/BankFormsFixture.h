@@ -16,14 +16,7 @@ class BankForms : public FundForms {
 protected:
     void logInThird()
     {
-        TradeDataEngine& engine = TradeDataEngine::Instance();
-        engine.requestD("云岫证券", 0, "13800138000", 2);
-        ASSERT_TRUE(runUntilReplied(kKeyExchange));
-        std::strcpy(TRADEPASS, "333333");
-        replies.functions.clear();
-        ASSERT_TRUE(engine.request11100("333333", "0103", "10086003", "10", "13800138000", "0", "10086003", "-1", 1));
-        ASSERT_TRUE(runUntilReplied(11100));
-        ASSERT_TRUE(hasTradeSession()) << engine.Str21009;
+        logIn(3);
         replies.functions.clear();
     }
     BankForm* bankForm(int screen)

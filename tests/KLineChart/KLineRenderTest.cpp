@@ -92,12 +92,12 @@ TEST_F(KLineRender, RisingHollowFallingFilled)
     EXPECT_EQ(fills[0]->color, kfall);
     EXPECT_FALSE(fills[0]->antialias);
 
-    // Wicks are two-point strokes; the averages through the bars (one in "clrLine1", the colour
-    // of falling bodies) are paths of three.
+    // Wicks are aliased two-point strokes; the averages through the bars (one in "clrLine1", the
+    // colour of falling bodies) are antialiased.
     auto wicks = [&](const gfx::Color& clr) {
         std::vector<const DrawOp*> out;
         for (const DrawOp* op : strokesIn(recording, chart, clr))
-            if (op->points.size() == 2)
+            if (!op->antialias)
                 out.push_back(op);
         return out;
     };
@@ -274,22 +274,26 @@ TEST_F(KLineRender, AveragesBreakWhereUndefinedOrOutOfRange)
 {
     KLineView* chart = makeKLine();
     sendBars(rising(8));
+    // Each unbroken piece of a line is one stroke through the middles of its slots.
     auto segments = [&](const char* line) {
         chart->setNeedsDisplay();
-        return strokesIn(host.record(), chart, *colour(line)).size();
+        const gfx::Recording recording = host.record();
+        size_t count = 0;
+        for (const DrawOp* piece : strokesIn(recording, chart, *colour(line)))
+            count += piece->points.size() - 1;
+        return count;
     };
     // The engine averages what it has from the first bar on: seven segments per line.
     for (const char* line : { "clrLine1", "clrLine2", "clrLine3", "clrLine4" })
         EXPECT_EQ(segments(line), 7u) << line;
 
     gfx::Recording recording = host.record();
-    const DrawOp* segment = strokesIn(recording, chart, *colour("clrLine2")).front();
-    EXPECT_TRUE(segment->antialias);
-    EXPECT_EQ(segment->lineWidth, 1);
-    // Through the midpoint: one straight segment.
-    ASSERT_EQ(segment->points.size(), 3u);
-    EXPECT_EQ(segment->points[1].x, (segment->points[0].x + segment->points[2].x) / 2);
-    EXPECT_EQ(segment->points[1].y, (segment->points[0].y + segment->points[2].y) / 2);
+    const DrawOp* piece = strokesIn(recording, chart, *colour("clrLine2")).front();
+    EXPECT_TRUE(piece->antialias);
+    EXPECT_EQ(piece->lineWidth, 1);
+    ASSERT_EQ(piece->points.size(), 8u);
+    for (size_t i = 1; i < piece->points.size(); ++i)
+        EXPECT_EQ(piece->points[i].x - piece->points[i - 1].x, chart->m_ksize) << i;
 
     engine().m_ma->m_maValue[6].dMA1 = 0;
     EXPECT_EQ(segments("clrLine2"), 5u) << "undefined at bar 6: none into or out of it";

@@ -309,10 +309,12 @@ TEST_F(KLineCursor, SlotGeometryAtSmallMiddleAndLargestPitch)
         EXPECT_EQ(lowerWick->points[0].x, c.wick);
         EXPECT_EQ(lowerWick->points[1].x, c.wick);
         const auto ma5 = strokesIn(recording, chart, *colour("clrLine2"));
-        ASSERT_EQ(ma5.size(), 5u) << "segments into bars 1 to 5";
-        EXPECT_EQ(ma5.back()->points.back().x, c.linePoint);
-        EXPECT_EQ(ma5.back()->points.front().x, c.linePoint - c.pitch);
-        EXPECT_TRUE(ma5.back()->antialias);
+        ASSERT_EQ(ma5.size(), 1u);
+        const std::vector<gfx::Point>& points = ma5.front()->points;
+        ASSERT_EQ(points.size(), 6u) << "segments into bars 1 to 5";
+        EXPECT_EQ(points[5].x, c.linePoint);
+        EXPECT_EQ(points[4].x, c.linePoint - c.pitch);
+        EXPECT_TRUE(ma5.front()->antialias);
         const auto cursor = strokesIn(recording, chart, *colour("clrCursor"));
         ASSERT_EQ(cursor.size(), 2u);
         EXPECT_EQ(cursor[0]->points[0].x, c.cursor);

@@ -23,15 +23,8 @@ protected:
 
     void logInBoardCustomer()
     {
-        TradeDataEngine& engine = TradeDataEngine::Instance();
-        engine.requestD("云岫证券", 0, "13800138000", 2);
-        ASSERT_TRUE(runUntilReplied(kKeyExchange));
-        std::strcpy(TRADEPASS, "333333");
-        replies.functions.clear();
-        ASSERT_TRUE(engine.request11100("333333", "0103", "10086003", "10", "13800138000", "0", "10086003", "-1", 1));
-        ASSERT_TRUE(runUntilReplied(11100));
-        ASSERT_TRUE(hasTradeSession()) << engine.Str21009;
-        ASSERT_EQ((std::vector<std::string> { kShanghai, kShenzhen, kBoard }), engine.GDYD1019);
+        TradeLoginRoad::logIn(3);
+        ASSERT_EQ((std::vector<std::string> { kShanghai, kShenzhen, kBoard }), TradeDataEngine::Instance().GDYD1019);
         replies.functions.clear();
     }
     Warrant* warrant() { return dynamic_cast<Warrant*>(WTViewControllerMgr::Instance().CatchUIViewControl(51)); }

@@ -29,15 +29,19 @@ protected:
         account.password = password;
         account.qsname = broker;
     }
-    // Key exchange and login of the back office's first account, as the login screens send them.
-    void logIn()
+    // Key exchange and login of the back office's customer n (1008600n, password six times n,
+    // branch 010n), as the login screens send them.
+    void logIn(int n = 1)
     {
+        const std::string id = "1008600" + std::to_string(n), branch = "010" + std::to_string(n);
+        const std::string password(6, char('0' + n));
         TradeDataEngine& engine = TradeDataEngine::Instance();
         engine.requestD("云岫证券", 0, "13800138000", 2);
         ASSERT_TRUE(runUntilReplied(kKeyExchange));
-        std::strcpy(TRADEPASS, "111111");
+        std::strcpy(TRADEPASS, password.c_str());
         replies.functions.clear();
-        ASSERT_TRUE(engine.request11100("111111", "0101", "10086001", "10", "13800138000", "0", "10086001", "-1", 1));
+        ASSERT_TRUE(engine.request11100(password.c_str(), branch.c_str(), id.c_str(), "10", "13800138000", "0",
+                                        id.c_str(), "-1", 1));
         ASSERT_TRUE(runUntilReplied(11100));
         ASSERT_TRUE(hasTradeSession()) << engine.Str21009;
     }

@@ -40,10 +40,13 @@ void PaneLines::end(gfx::Context* context)
         context->setAntialias(true);
         context->setStrokeColor(*line.clr);
         context->setLineWidth(line.width);
+        // One stroke per unbroken piece: a gap is where the line is undefined.
         context->beginPath();
         bool move = true;
         for (const gfx::Point& p : line.points) {
             if (std::isnan(p.x)) {
+                context->strokePath();
+                context->beginPath();
                 move = true;
                 continue;
             }

@@ -5,8 +5,9 @@
 #include <array>
 #include <vector>
 
-// The segments a chart pane draws bar by bar, joined line by line and stroked once per line when
-// the pane is done: a line through a hundred bars costs one antialiased stroke, not a hundred.
+// The segments a chart pane draws bar by bar, joined line by line and stroked once per unbroken
+// piece when the pane is done: a line through a hundred bars costs one antialiased stroke, not a
+// hundred.
 // The points are kept between paints, so a paint allocates nothing once the first has run.
 class PaneLines {
 public:
@@ -17,7 +18,7 @@ public:
     // A segment of line k; it continues the line when it starts where the line ends. The first
     // segment of a paint gives the line its colour and width.
     void add(int k, gfx::Point from, gfx::Point to, const gfx::Color* clr, float width);
-    // Strokes every line, antialiased, and ends the batch.
+    // Strokes every line, antialiased, a stroke per unbroken piece, and ends the batch.
     void end(gfx::Context* context);
 
 private:
