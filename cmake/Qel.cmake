@@ -102,16 +102,17 @@ function(qel_runtime_links out)
   set(${out} ${links} PARENT_SCOPE)
 endfunction()
 
-# qel_test(NAME LIBS targets...): one GoogleTest program of the *.cpp files in the current folder;
-# its main (tests/Support/TestMain.cpp) gives the program a documents folder of its own.
+# qel_test(NAME LIBS targets... [PROPERTIES ctest properties...]): one GoogleTest program of the
+# *.cpp files in the current folder; its main (tests/Support/TestMain.cpp) gives the program a
+# documents folder of its own.
 function(qel_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   qel_runtime_links(libs ${ARG_LIBS})
   target_link_libraries(${name} PRIVATE ${libs} GTest::gtest TestSupport)
   # Parameterised cases are named by their generators or index, not by a dump of their bytes.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES TRUE PROPERTIES TIMEOUT 120)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES TRUE PROPERTIES TIMEOUT 120 ${ARG_PROPERTIES})
 endfunction()
 
 # Benchmarks and fuzz targets keep their saved files in a scratch folder of their own.
