@@ -101,3 +101,9 @@ class HistoryBargainForm final : public DateRangeForm {
 public:
     HistoryBargainForm() : DateRangeForm({ "历史委托查询", 54 }) {}
 };
+
+// Trade screen 9, "历史成交": the range of the fund deals (31).
+class FundBargainForm final : public DateRangeForm {
+public:
+    FundBargainForm() : DateRangeForm({ "历史成交", 31 }) {}
+};

@@ -41,7 +41,7 @@ const std::string* TradeQueryRecord::findLast(std::string_view tag) const
 
 bool TradeQuery::hasDictionary() const
 {
-    return TradeDataEngine::Instance().hasDictionary(reply);
+    return !fixedColumns && TradeDataEngine::Instance().hasDictionary(reply);
 }
 
 const std::vector<std::string>& TradeQuery::dictionaryTitles() const
@@ -56,9 +56,10 @@ const std::vector<std::string>& TradeQuery::dictionaryTags() const
     return dictionary ? dictionary->fields : noStrings();
 }
 
-std::string TradeQuery::detailText(const TradeQueryRecord& record) const
+std::vector<std::string> TradeQuery::detailValues(const TradeQueryRecord& record,
+                                                 const std::vector<DetailLine>& lines) const
 {
-    std::vector<std::string> values(detail.size());
+    std::vector<std::string> values(lines.size());
     if (hasDictionary()) {
         const std::vector<std::string>& titles = dictionaryTitles();
         const std::vector<std::string>& tags = dictionaryTags();
@@ -67,8 +68,8 @@ std::string TradeQuery::detailText(const TradeQueryRecord& record) const
             if (!value)
                 continue;
             // A column fills the first line it fits; a later column of that line overwrites.
-            for (size_t line = 0; line < detail.size(); ++line) {
-                const DetailLine& d = detail[line];
+            for (size_t line = 0; line < lines.size(); ++line) {
+                const DetailLine& d = lines[line];
                 if (titles[i] == d.title || (detailByTag && tags[i] == std::to_string(d.tag))) {
                     values[line] = d.text(value);
                     break;
@@ -76,9 +77,15 @@ std::string TradeQuery::detailText(const TradeQueryRecord& record) const
             }
         }
     } else {
-        for (size_t line = 0; line < detail.size(); ++line)
-            values[line] = detail[line].text(record.get(detail[line].tag));
+        for (size_t line = 0; line < lines.size(); ++line)
+            values[line] = lines[line].text(record.get(lines[line].tag));
     }
+    return values;
+}
+
+std::string TradeQuery::detailText(const TradeQueryRecord& record) const
+{
+    const std::vector<std::string> values = detailValues(record, detail);
     std::string message;
     for (size_t line = 0; line < detail.size(); ++line) {
         if (line > 0)

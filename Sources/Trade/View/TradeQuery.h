@@ -71,12 +71,19 @@ struct TradeQuery {
     void (*clearTotal)();        // when the screen has gone; none for a single page
     bool (*request)(int start);  // the page from that row
     bool (*accepts)();           // the reply is this screen's (request type tag); none: always
+    bool (*requestFirst)() { nullptr }; // the first page as the screen shows; none: request(0)
     Paging paging { Paging::TenRows };
     EmptyText empty { EmptyText::KeptAfterEmptyReply };
     std::vector<DetailLine> detail {}; // none: a tap does nothing
     bool detailByTag { false };
     // A refused read shows the server's text, and the list stops saying it is loading.
     bool reportsFailure { false };
+    // What the empty list reads after a refused read; none: nothing.
+    const char* failedText { nullptr };
+    // A downward swipe turns to the next page, an upward one to the previous (the fund deals).
+    bool forwardOnDownSwipe { false };
+    // Always the member's own columns, whatever dictionary the login gave for the reply.
+    bool fixedColumns { false };
     int visibleColumns { 2 };
     // Tag 1026 of a dictionary shown as sent (the share-transfer kinds), not as an order kind.
     bool kindAsSent { false };
@@ -87,6 +94,9 @@ struct TradeQuery {
     const std::vector<std::string>& dictionaryTags() const;
     // The detail alert's text for a record (no line break after the last value).
     std::string detailText(const TradeQueryRecord& record) const;
+    // The values of those lines for a record: with a dictionary each column fills the first line
+    // whose title (or tag, by detailByTag) it bears, a later column of that line overwriting.
+    std::vector<std::string> detailValues(const TradeQueryRecord& record, const std::vector<DetailLine>& lines) const;
 };
 
 // Value texts shared by the members.

@@ -72,7 +72,7 @@ void TradeQueryList::FillRows()
 const char* TradeQueryList::emptyText()
 {
     if (m_failed)
-        return nullptr;
+        return m_query.failedText;
     if (m_query.empty == TradeQuery::EmptyText::ShownOnce) {
         if (!m_replied)
             return kLoading;
@@ -106,6 +106,22 @@ void TradeQueryList::drawList(gfx::Context*, const gfx::Rect& rt)
 
 void TradeQueryList::pageDown()
 {
+    if (m_query.forwardOnDownSwipe)
+        previousPage();
+    else
+        nextPage();
+}
+
+void TradeQueryList::pageUp()
+{
+    if (m_query.forwardOnDownSwipe)
+        nextPage();
+    else
+        previousPage();
+}
+
+void TradeQueryList::nextPage()
+{
     if (m_query.paging == TradeQuery::Paging::SinglePage || m_stockcount <= kPageRows)
         return;
     m_pos += kPageRows;
@@ -115,7 +131,7 @@ void TradeQueryList::pageDown()
         m_pos -= kPageRows;
 }
 
-void TradeQueryList::pageUp()
+void TradeQueryList::previousPage()
 {
     if (m_query.paging == TradeQuery::Paging::SinglePage || m_stockcount <= kPageRows)
         return;

@@ -42,6 +42,8 @@ public:
 
 private:
     const char* emptyText();
+    void nextPage();
+    void previousPage();
 
     const TradeQuery& m_query;
     bool m_replied { false };

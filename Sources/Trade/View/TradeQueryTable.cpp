@@ -35,7 +35,10 @@ void TradeQueryTable::viewWillAppear(bool animated)
     WTViewBaseController::viewWillAppear(animated);
     if (TradeQueryList* list = m_list.get())
         list->clearReplyFlags();
-    m_query.request(0);
+    if (m_query.requestFirst)
+        m_query.requestFirst();
+    else
+        m_query.request(0);
 }
 
 void TradeQueryTable::viewWillDisappear(bool animated)

@@ -18,7 +18,9 @@
 #include "Trade/View/EntrustSell.h"
 #include "Trade/View/EntrustSellJump.h"
 #include "Trade/View/EntrustTableController.h"
+#include "Trade/View/FundBargainTableController.h"
 #include "Trade/View/FundEntrust.h"
+#include "Trade/View/FundHoldingTableController.h"
 #include "Trade/View/HistoryBargainTableHController.h"
 #include "Trade/View/HoldingTableController.h"
 #include "Trade/View/IFundEntrust.h"
@@ -70,13 +72,13 @@ struct ScreenClass {
 
 const std::array<ScreenClass, WTViewControllerMgr::kScreenCount> kScreenClasses = { {
     { "TradeMenu", &make<TradeMenu> }, { "FundMenu", &make<FundMenu> }, { "IFundMenu", &make<IFundMenu> }, { "TransferMenu", &make<TransferMenu> }, { "TradeLogin", &make<TradeLogin> },
-    { "MobileVerifed" }, { "MobileLogin" }, { "BargainForm", &make<BargainForm> }, { "IFundAtone", &make<IFundAtone> }, { "FundBargainForm" },
+    { "MobileVerifed" }, { "MobileLogin" }, { "BargainForm", &make<BargainForm> }, { "IFundAtone", &make<IFundAtone> }, { "FundBargainForm", &make<FundBargainForm> },
     { "FundAtone", &make<FundAtone> }, { "AccountList", &make<AccountList> }, { "RegionTable", &make<RegionTable> }, { "DepartTable", &make<DepartTable> }, { "CapitalTableController", &make<CapitalTableController> },
     { "CancelTableController", &make<CancelTableController> }, { "EntrustTableController", &make<EntrustTableController> }, { "BargainTableController", &make<BargainTableController> },
     { "BargainTableHController", &make<BargainTableHController> }, { "HoldingTableController", &make<HoldingTableController> }, { "TransferTableController", &make<TransferTableController> },
     { "EntrustBuy", &make<EntrustBuy> }, { "EntrustSell", &make<EntrustSell> }, { "LuckyForm", &make<LuckyForm> }, { "LuckyTableController", &make<LuckyTableController> }, { "FundEntrustRG", &make<FundEntrustRG> },
     { "FundEntrustSG", &make<FundEntrustSG> }, { "IFundEntrustRG", &make<IFundEntrustRG> }, { "IFundEntrustSG", &make<IFundEntrustSG> }, { "FundCancelTableController" },
-    { "FundEntrustTableController" }, { "FundBargainTableController" }, { "FundHoldingTableController" },
+    { "FundEntrustTableController" }, { "FundBargainTableController", &make<FundBargainTableController> }, { "FundHoldingTableController", &make<FundHoldingTableController> },
     { "FundOpenTableController" }, { "FundCompanyTable" }, { "FundOpenForm" }, { "TransferB2T", &make<TransferB2T> },
     { "TransferT2B", &make<TransferT2B> }, { "RemoveAccount", &make<RemoveAccount> }, { "DTradeLogin", &make<DTradeLogin> }, { "ProtectorForm", &make<ProtectorForm> }, { "ServiceInfo" },
     { "SynchCodes" }, { "EntrustSellJump", &make<EntrustSellJump> }, { "InitVerifed" }, { "TransferBank", &make<TransferBank> }, { "TradeOutsideScreen", &make<TradeOutsideScreen> },

@@ -1,0 +1,149 @@
+#include "tests/FundLists/FundListsFixture.h"
+
+namespace fund_lists_test {
+
+const std::vector<FundList>& fundLists()
+{
+    static const std::vector<FundList> all = {
+        { 32, 0, 11907, "基金份额明细", [](int s) { return "1090=|1206=" + std::to_string(s) + "|1277=10|"; },
+          "1206=0|1277=10|",
+          "1091=澜屿成长|1092=12000.00|1098=11000.00|1065=13560.00|1123=正常|1090=160001|",
+          { "澜屿成长", "12000.00", "11000.00", "13560.00", "正常", "160001" } },
+        { 31, 9, 11913, "历史成交", [](int s) { return kRange + "1206=" + std::to_string(s) + "|1277=10|"; }, "",
+          "1091=澜屿成长|1045=20260302|1112=500.00|1027=申购|1287=20260303|1090=160001|",
+          { "澜屿成长", "20260302", "500.00", "申购", "20260303", "160001" }, true },
+    };
+    return all;
+}
+
+namespace {
+
+TEST_F(FundLists, TitleAndSwipesByTotal)
+{
+    // What a swipe each way sends from the first page (-1: nothing), and from the last one.
+    const struct {
+        const char* name;
+        int total;
+        const char* pages;
+        int forward;
+    } totals[] = {
+        { "none", 0, " 1 / 0", -1 },
+        { "exactly one page", 10, " 1 / 1", -1 },
+        { "one row more", 11, " 1 / 2", 10 },
+        { "several pages", 25, " 1 / 3", 10 },
+    };
+    for (const FundList& list : fundLists()) {
+        for (const auto& t : totals) {
+            SCOPED_TRACE(std::string(list.caption) + ", " + t.name);
+            TradeQueryTable* screen = show(list);
+            ASSERT_NE(nullptr, screen);
+            EXPECT_EQ(firstAsked(list), sentFields());
+            reply(list.reply, page(list, t.total, std::min(t.total, 10)));
+            EXPECT_EQ(list.caption + std::string(t.pages), title(screen));
+            back(list, screen);
+            EXPECT_EQ("", sent());
+            forward(list, screen);
+            EXPECT_EQ(t.forward < 0 ? "" : list.asked(t.forward), sentFields());
+            // On to the last page, where a forward swipe sends nothing and a backward one the page
+            // before. (A list whose total is the rows of the last reply has no last page to reach.)
+            for (int start = 10; start < t.total && !list.rowsAreTotal; start += 10) {
+                if (start > 10)
+                    forward(list, screen);
+                reply(list.reply, page(list, t.total, std::min(t.total - start, 10)));
+            }
+            if (t.total > 10 && !list.rowsAreTotal) {
+                const int last = (t.total - 1) / 10 * 10;
+                EXPECT_EQ(list.caption + (" " + std::to_string(last / 10 + 1) + " / " + std::to_string((t.total + 9) / 10)),
+                          title(screen));
+                forward(list, screen);
+                EXPECT_EQ("", sent());
+                back(list, screen);
+                EXPECT_EQ(list.asked(last - 10), sentFields());
+            }
+            leaveList(list);
+            EXPECT_EQ(0, screen->query().total());
+            engine().clearRequestQueue();
+        }
+    }
+}
+
+TEST_F(FundLists, ARefusedReadIsToldOnceAndTheListStopsLoading)
+{
+    for (const FundList& list : fundLists()) {
+        SCOPED_TRACE(list.caption);
+        TradeQueryTable* screen = show(list);
+        EXPECT_TRUE(shows(drawOnce(screen), "读取中......"));
+        reply(list.reply - 1, "21008=-1|21009=查询失败|");
+        EXPECT_EQ("提示信息 / 查询失败", shownAlert(host));
+        host.pressAlertButton("返回");
+        const auto texts = drawOnce(screen);
+        EXPECT_TRUE(shows(texts, "读取失败"));
+        EXPECT_FALSE(shows(texts, "读取中......"));
+        // Another screen's reply changes the title only; the failure is not told again.
+        reply(11105, "21000=0|");
+        EXPECT_TRUE(host.alerts().empty());
+        EXPECT_TRUE(shows(drawOnce(screen), "读取失败"));
+
+        // The next showing asks again and waits for its page.
+        leaveList(list);
+        show(list);
+        EXPECT_TRUE(shows(drawOnce(screen), "读取中......"));
+        reply(list.reply, page(list, 1, 1));
+        EXPECT_EQ(list.cells, rowTexts(screen, 0));
+        leaveList(list);
+    }
+}
+
+TEST_F(FundLists, DictionaryColumnsTranslateCodesAndMarkMissingTags)
+{
+    for (const FundList& list : fundLists()) {
+        SCOPED_TRACE(list.caption);
+        giveDictionary(list.reply, { "名称", "类别", "币种", "撤单", "转账", "账户", "缺少" },
+                       { "1091", "1026", "1028", "1214", "1193", "1021", "9999" });
+        TradeQueryTable* screen = show(list);
+        if (list.fixedOnly) {
+            reply(list.reply, page(list, 1, 1));
+            EXPECT_EQ(list.cells, rowTexts(screen, 0));
+            leaveList(list);
+            clearEngineLists();
+            continue;
+        }
+        reply(list.reply, "1289=2|21000=2|21002=0|1091=甲|1026=10|1028=0|1214=1|1193=1|1021=3|21003=|21002=1|1091=乙|21003=|");
+        EXPECT_EQ((std::vector<std::string> { "甲", "申购", "人民币", "可撤", "资金转出", "上海A股", "--" }), rowTexts(screen, 0));
+        EXPECT_EQ((std::vector<std::string> { "乙", "--", "--", "--", "--", "--", "--" }), rowTexts(screen, 1));
+        const auto texts = drawOnce(screen);
+        EXPECT_TRUE(shows(texts, "名称"));
+        EXPECT_TRUE(shows(texts, "类别"));
+        leaveList(list);
+        clearEngineLists();
+    }
+}
+
+TEST_F(FundLists, HoldingsAskFirstWithoutAFundCodeAndKeepToTheirOwnTag)
+{
+    const FundList& holdings = fundLists()[0];
+    TradeQueryTable* screen = show(holdings);
+    EXPECT_EQ("1206=0|1277=10|", sentFields());
+    reply(11907, page(holdings, 12, 10));
+    // The redemption form's holdings (tag 1) arrive: the title follows the new total, the rows stay.
+    engine().TYPE11906 = 1;
+    reply(11907, "1289=1|21000=1|21002=0|1091=别的基金|21003=|");
+    EXPECT_EQ("基金份额明细 1 / 1", title(screen));
+    EXPECT_EQ("澜屿成长", rowTexts(screen, 0)[0]);
+    EXPECT_EQ(10u, screen->listRowView()->m_rows.size());
+}
+
+TEST_F(FundLists, DealsKeepTheirTotalWhenAReplyDoesNotOpenWithIt)
+{
+    const FundList& deals = fundLists()[1];
+    TradeQueryTable* screen = show(deals);
+    reply(11913, page(deals, 25, 10));
+    swipeDown(screen);
+    reply(11913, "21000=1|21002=0|1091=无总数|21003=|");
+    EXPECT_EQ("历史成交 2 / 3", title(screen));
+    EXPECT_TRUE(screen->listRowView()->m_rows.empty());
+    EXPECT_TRUE(shows(drawOnce(screen), "读取中......"));
+}
+
+} // namespace
+} // namespace fund_lists_test
