@@ -6,8 +6,10 @@
 #include "Simulator/TradeTexts.h"
 
 #include <algorithm>
+#include <ranges>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace sim {
@@ -632,6 +634,49 @@ void TradeBackOffice::seedHistory()
                      [](const Order& x, const Order& y) { return std::pair(x.date, x.time) < std::pair(y.date, y.time); });
     std::stable_sort(m_deals.begin(), m_deals.end(),
                      [](const Deal& x, const Deal& y) { return std::pair(x.date, x.time) < std::pair(y.date, y.time); });
+    if (!m_directory.accounts.empty())
+        seedFundHistory(m_directory.accounts.front());
+}
+
+// The first demo account bought and redeemed its funds over the last three weeks, every order
+// confirmed, so its fund orders and deals of a month fill more than one page.
+void TradeBackOffice::seedFundHistory(const TradeAccount& a)
+{
+    Random random = Random::forName(uint64_t(m_market.tradingDay()), "fund history " + a.id);
+    int n = 0;
+    for (const auto& [code, holding] : a.funds) {
+        const funds::Fund* fund = nullptr;
+        for (const funds::Fund& f : m_funds)
+            if (six(f.code) == code)
+                fund = &f;
+        if (!fund || fund->history.size() < 18)
+            continue;
+        for (int k = 0; k < 8; ++k, ++n) {
+            const funds::Fund::Day& day = fund->history[fund->history.size() - 2 - size_t(2 * k)];
+            FundOrder o;
+            o.contract = "F" + text(int64_t(day.date % 10000) * 100 + n);
+            o.account = a.id;
+            o.code = code;
+            o.kind = k % 3 == 2 ? 2 : 1;
+            o.status = FundOrder::Confirmed;
+            o.date = day.date;
+            o.time = int32_t(random.between(930, 1459)) * 100;
+            o.value = fund->money ? 10000 : day.value;
+            if (o.kind == 1) {
+                o.amount = random.between(10, 200) * 10000;
+                o.confirmedAmount = o.amount;
+                o.confirmedShares = o.amount * 10000 / std::max<int64_t>(o.value, 1);
+            } else {
+                o.shares = random.between(1, 10) * 10000;
+                o.confirmedShares = o.shares;
+                o.confirmedAmount = o.shares * o.value / 10000;
+            }
+            m_fundOrders.push_back(std::move(o));
+        }
+    }
+    std::stable_sort(m_fundOrders.begin(), m_fundOrders.end(), [](const FundOrder& x, const FundOrder& y) {
+        return std::pair(x.date, x.time) < std::pair(y.date, y.time);
+    });
 }
 
 // ---- login side, before a session
@@ -1477,7 +1522,8 @@ std::string TradeBackOffice::fundOrders(const Request& r, TradeAccount& a)
     if (!rangeOf(r, range))
         return Reply::failure(11908, kRefused, "查询日期错误");
     std::vector<Row> rows;
-    for (const FundOrder& o : m_fundOrders) {
+    // The newest first, as the orders of the day are what a customer looks for.
+    for (const FundOrder& o : std::views::reverse(m_fundOrders)) {
         if (o.account != a.id || !range.contains(o.date))
             continue;
         std::string name, company, account;
@@ -1503,7 +1549,7 @@ std::string TradeBackOffice::fundDeals(const Request& r, TradeAccount& a)
     if (!rangeOf(r, range))
         return Reply::failure(11912, kRefused, "查询日期错误");
     std::vector<Row> rows;
-    for (const FundOrder& o : m_fundOrders) {
+    for (const FundOrder& o : std::views::reverse(m_fundOrders)) {
         if (o.account != a.id || o.status != FundOrder::Confirmed || !range.contains(o.date))
             continue;
         std::string name;
@@ -1571,7 +1617,9 @@ std::string TradeBackOffice::fundInformationReply(int f, const Request& r, bool 
             const FundCompany& company = m_directory.companies[i % m_directory.companies.size()];
             if (!code.empty() && code != six(fund.code))
                 continue;
-            if (plain && !r.value(1115).empty() && r.value(1115) != company.code)
+            // The wealth list sends a company's code as a number ("1" for "01").
+            if (plain && !r.value(1115).empty() && r.value(1115) != company.code
+                && std::atoi(r.value(1115).c_str()) != std::atoi(company.code.c_str()))
                 continue;
             const funds::Fund::Day& last = fund.history.back();
             rows.push_back({ { 1090, six(fund.code) }, { 1091, fund.name },

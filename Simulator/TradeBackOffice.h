@@ -77,6 +77,7 @@ private:
     void addEntry(trade::TradeAccount& account, int currency, const std::string& business, const std::string& code,
                   int64_t quantity, int64_t amount);
     void seedHistory();
+    void seedFundHistory(const trade::TradeAccount& account);
     Books takeBooks() const;
     int64_t frozenByOrders(const std::string& account) const;
 

@@ -1,5 +1,6 @@
 #include "tests/TradeScreens/TradeLoginRoadFixture.h"
 
+#include "Trade/View/QJLCController.h"
 #include "Trade/View/TradeSubMenus.h"
 #include "Trade/View/TransferEntrust.h"
 #include "Trade/View/TransferInquiry.h"
@@ -72,8 +73,9 @@ TEST_F(TradeSubMenus, RowsOpenTheirScreens)
         }
     }
     // The wealth products open with list type -1.
-    ASSERT_NE(nullptr, placeholder(67));
-    EXPECT_EQ(std::vector<std::string> { "setListType -1" }, placeholder(67)->presets());
+    auto* products = dynamic_cast<QJLCController*>(WTViewControllerMgr::Instance().CatchUIViewControl(67));
+    ASSERT_NE(nullptr, products);
+    EXPECT_EQ(QJLCController::kSeries, products->listType);
 
     // Without shareholder accounts the exchange-listed funds are refused; the others still open.
     engine.GDYD1019.clear();

@@ -1,4 +1,5 @@
 #include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/DataProvider/TradeLocalFailures.h"
 
 #include "Core/Log.h"
 #include "Core/NotificationCenter.h"
@@ -18,7 +19,7 @@ constexpr int kNavigateTimeOut = 2000;
 constexpr size_t kHandedHistory = WT_RING_SLOTS;
 // How long a send waits for an ending socket thread to let go before starting a new one.
 constexpr int kEndWaitMs = 1100;
-constexpr const char kNotSent[] = "请求未发送：已被新的请求取代";
+using trade_failures::kNotSent;
 
 const char* networkMessage(int status)
 {

@@ -107,3 +107,9 @@ class FundBargainForm final : public DateRangeForm {
 public:
     FundBargainForm() : DateRangeForm({ "历史成交", 31 }) {}
 };
+
+// Trade screen 48, "委托查询": the range of the fund orders (30).
+class FundEntrustForm final : public DateRangeForm {
+public:
+    FundEntrustForm() : DateRangeForm({ "委托查询", 30 }) {}
+};

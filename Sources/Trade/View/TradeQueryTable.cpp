@@ -2,6 +2,7 @@
 
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/DataProvider/TradeLocalFailures.h"
 #include "Trade/View/TradeQueryList.h"
 #include "Trade/View/WTAlerts.h"
 #include "UI/NavigationItem.h"
@@ -72,6 +73,9 @@ void TradeQueryTable::responseC(int function, void*)
         titleC->setTitleText(caption);
     const bool ours = !m_query.accepts || m_query.accepts();
     if (function == m_query.reply - 1 && m_query.reportsFailure && ours) {
+        // A read replaced before it was written is no refusal: the newer request answers.
+        if (TradeDataEngine::Instance().Str21009 == trade_failures::kNotSent)
+            return;
         list->noteFailure();
         list->setNeedsDisplay();
         // A hidden list keeps quiet about a read it no longer waits for.

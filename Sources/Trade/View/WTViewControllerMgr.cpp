@@ -19,8 +19,12 @@
 #include "Trade/View/EntrustSellJump.h"
 #include "Trade/View/EntrustTableController.h"
 #include "Trade/View/FundBargainTableController.h"
+#include "Trade/View/FundCancelTableController.h"
 #include "Trade/View/FundEntrust.h"
+#include "Trade/View/FundEntrustTableController.h"
 #include "Trade/View/FundHoldingTableController.h"
+#include "Trade/View/FundMarketController.h"
+#include "Trade/View/FundMessageTableController.h"
 #include "Trade/View/HistoryBargainTableHController.h"
 #include "Trade/View/HoldingTableController.h"
 #include "Trade/View/IFundEntrust.h"
@@ -30,6 +34,7 @@
 #include "Trade/View/MineQSList.h"
 #include "Trade/View/PasswordForms.h"
 #include "Trade/View/ProtectorForm.h"
+#include "Trade/View/QJLCController.h"
 #include "Trade/View/RegionTable.h"
 #include "Trade/View/RemoveAccount.h"
 #include "Trade/View/TradeLogin.h"
@@ -77,17 +82,17 @@ const std::array<ScreenClass, WTViewControllerMgr::kScreenCount> kScreenClasses 
     { "CancelTableController", &make<CancelTableController> }, { "EntrustTableController", &make<EntrustTableController> }, { "BargainTableController", &make<BargainTableController> },
     { "BargainTableHController", &make<BargainTableHController> }, { "HoldingTableController", &make<HoldingTableController> }, { "TransferTableController", &make<TransferTableController> },
     { "EntrustBuy", &make<EntrustBuy> }, { "EntrustSell", &make<EntrustSell> }, { "LuckyForm", &make<LuckyForm> }, { "LuckyTableController", &make<LuckyTableController> }, { "FundEntrustRG", &make<FundEntrustRG> },
-    { "FundEntrustSG", &make<FundEntrustSG> }, { "IFundEntrustRG", &make<IFundEntrustRG> }, { "IFundEntrustSG", &make<IFundEntrustSG> }, { "FundCancelTableController" },
-    { "FundEntrustTableController" }, { "FundBargainTableController", &make<FundBargainTableController> }, { "FundHoldingTableController", &make<FundHoldingTableController> },
+    { "FundEntrustSG", &make<FundEntrustSG> }, { "IFundEntrustRG", &make<IFundEntrustRG> }, { "IFundEntrustSG", &make<IFundEntrustSG> }, { "FundCancelTableController", &make<FundCancelTableController> },
+    { "FundEntrustTableController", &make<FundEntrustTableController> }, { "FundBargainTableController", &make<FundBargainTableController> }, { "FundHoldingTableController", &make<FundHoldingTableController> },
     { "FundOpenTableController" }, { "FundCompanyTable" }, { "FundOpenForm" }, { "TransferB2T", &make<TransferB2T> },
     { "TransferT2B", &make<TransferT2B> }, { "RemoveAccount", &make<RemoveAccount> }, { "DTradeLogin", &make<DTradeLogin> }, { "ProtectorForm", &make<ProtectorForm> }, { "ServiceInfo" },
     { "SynchCodes" }, { "EntrustSellJump", &make<EntrustSellJump> }, { "InitVerifed" }, { "TransferBank", &make<TransferBank> }, { "TradeOutsideScreen", &make<TradeOutsideScreen> },
-    { "MineQSList", &make<MineQSList> }, { "FundEntrustForm" }, { "CheckingForm", &make<CheckingForm> }, { "CheckingTableController", &make<CheckingTableController> }, { "Warrant", &make<Warrant> },
+    { "MineQSList", &make<MineQSList> }, { "FundEntrustForm", &make<FundEntrustForm> }, { "CheckingForm", &make<CheckingForm> }, { "CheckingTableController", &make<CheckingTableController> }, { "Warrant", &make<Warrant> },
     { "AccountPass", &make<AccountPass> }, { "HistoryBargainForm", &make<HistoryBargainForm> }, { "HistoryBargainTableHController", &make<HistoryBargainTableHController> },
-    { "FundMessageTableController" }, { "FundDividend" }, { "FundTransfer" }, { "BankBalance", &make<BankBalance> },
+    { "FundMessageTableController", &make<FundMessageTableController> }, { "FundDividend" }, { "FundTransfer" }, { "BankBalance", &make<BankBalance> },
     { "StockTransfer", &make<StockTransfer> }, { "TransferEntrust", &make<TransferEntrust> }, { "MarketInquiryController", &make<MarketInquiryController> }, { "MarketInquiryMenu", &make<MarketInquiryMenu> },
     { "TransferInquiry", &make<TransferInquiry> }, { "MarketInquirySubController", &make<MarketInquirySubController> }, { "QJVerifed", nullptr, true }, { "QJFundMenu", &make<QJFundMenu> },
-    { "QJLCController" }, { "FundMarketController" }, { "ChangePassword", &make<ChangePassword> }, { "FundsPass", &make<FundsPass> }, { "CCVerifed" },
+    { "QJLCController", &make<QJLCController> }, { "FundMarketController", &make<FundMarketController> }, { "ChangePassword", &make<ChangePassword> }, { "FundsPass", &make<FundsPass> }, { "CCVerifed" },
     { "FundsCollecting" }, { "FundsFlitting" }, { "FundsInquiry" }, { "FundsForm" }, { "HistoryFundsInquiry" },
     { "FundsAccount" }, { "HistoryMenu", &make<HistoryMenu>, true }, { "Other", &make<Other>, true },
 } };
