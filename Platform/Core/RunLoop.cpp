@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 
 namespace base {
 
@@ -13,8 +14,10 @@ constexpr double kMinimumInterval = 0.0001;
 
 RunLoop& RunLoop::main()
 {
-    static RunLoop loop;
-    return loop;
+    // Never destroyed: a socket thread may still post while the program's statics go at exit.
+    alignas(RunLoop) static unsigned char storage[sizeof(RunLoop)];
+    static RunLoop* loop = ::new (storage) RunLoop();
+    return *loop;
 }
 
 RunLoop::RunLoop() : m_clock(&SteadyClock::shared()) {}

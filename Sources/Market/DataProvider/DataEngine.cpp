@@ -48,7 +48,7 @@ DataEngine& DataEngine::Instance()
 {
     static DataEngine engine;
     // Only the program's engine puts the dispatch servers into the process-wide list.
-    [[maybe_unused]] static const bool dispatchLoaded = (engine.InitSockMangeServerList(), true);
+    [[maybe_unused]] static const bool dispatchLoaded = (engine.InitSockMangeServerList(), setProgramEngine(&engine), true);
     return engine;
 }
 
@@ -62,6 +62,8 @@ DataEngine::DataEngine()
 
 DataEngine::~DataEngine()
 {
+    // First of all: from here on the socket thread hands nothing more to this engine.
+    leaveReceiving();
     base::NotificationCenter::defaultCenter().removeObserver(this);
     dealloc();
     if (timeout)
@@ -325,7 +327,7 @@ void DataEngine::timerouttimer(base::Timer& timer)
 {
     if (&timer != timeout.get() || !bInit)
         return;
-    base::RunLoop::main().post([this] { initialRequest(); });
+    postMain([this] { initialRequest(); });
 }
 
 void DataEngine::initialRequest()

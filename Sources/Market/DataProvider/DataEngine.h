@@ -129,8 +129,11 @@ public:
     // a notify code (no data, the code in length) hands all its follow-up work to the main loop,
     // in order.
     void recvData(const uint8_t* data, uint32_t length);
-    // The engine recvDataFunc feeds: Instance() unless a test names another.
+    // The engine recvDataFunc feeds: Instance() unless a test names another. An engine stops
+    // being fed as its destruction begins.
     static void setReceivingEngine(DataEngine* engine);
+    // Main thread: work that lapses if the engine is gone by the time the loop runs it.
+    void postMain(std::function<void()> work);
     void doProcResponse();
     void parserData();
     // Length of the longest prefix made of whole packets.
@@ -826,6 +829,11 @@ public:
 private:
     void appendSessionPrefix(std::vector<uint8_t>& out) const;
 
+    static void setProgramEngine(DataEngine* engine);
+    void leaveReceiving();
+
     NetSocketCalls netcalls { defaultNetSocketCalls() };
     bool released { false };
+    // Expires with the engine; work posted for the main loop checks it.
+    std::shared_ptr<const bool> m_life { std::make_shared<const bool>(true) };
 };

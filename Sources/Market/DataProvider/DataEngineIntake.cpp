@@ -4,14 +4,18 @@
 #include "Core/NotificationCenter.h"
 #include "Core/RunLoop.h"
 
-#include <atomic>
 #include <algorithm>
 #include <cstring>
 #include <string>
 
 namespace {
 
-std::atomic<DataEngine*> receivingEngine { nullptr };
+// The engine the socket thread feeds. An engine leaves these slots as it goes, under the guard
+// the thread holds while it hands bytes over, so no callback can reach an engine that is gone.
+// Plain globals: the thread may still call in while the program's statics are destroyed.
+constinit std::mutex receiverGuard;
+constinit DataEngine* receivingEngine { nullptr };  // a test's engine
+constinit DataEngine* programEngine { nullptr };    // Instance()
 
 const std::string& responseNotificationName()
 {
@@ -28,13 +32,41 @@ int16_t payloadLengthAt(const uint8_t* header)
 
 void DataEngine::setReceivingEngine(DataEngine* engine)
 {
-    receivingEngine.store(engine);
+    std::lock_guard lock(receiverGuard);
+    receivingEngine = engine;
+}
+
+void DataEngine::setProgramEngine(DataEngine* engine)
+{
+    std::lock_guard lock(receiverGuard);
+    programEngine = engine;
+}
+
+void DataEngine::leaveReceiving()
+{
+    std::lock_guard lock(receiverGuard);
+    if (receivingEngine == this)
+        receivingEngine = nullptr;
+    if (programEngine == this)
+        programEngine = nullptr;
 }
 
 void DataEngine::recvDataFunc(const uint8_t* data, uint32_t length)
 {
-    DataEngine* engine = receivingEngine.load();
-    (engine ? *engine : Instance()).recvData(data, length);
+    // Never Instance() from here: the socket thread must not build the program's engine, nor
+    // reach it once it is destroyed at exit. Without an engine the bytes have nobody to go to.
+    std::lock_guard lock(receiverGuard);
+    if (DataEngine* engine = receivingEngine ? receivingEngine : programEngine)
+        engine->recvData(data, length);
+}
+
+void DataEngine::postMain(std::function<void()> work)
+{
+    // Run on the main thread, like the engine's end: the check cannot race with it.
+    base::RunLoop::main().post([life = std::weak_ptr<const bool>(m_life), work = std::move(work)] {
+        if (!life.expired())
+            work();
+    });
 }
 
 void DataEngine::recvData(const uint8_t* data, uint32_t length)
@@ -48,7 +80,7 @@ void DataEngine::recvData(const uint8_t* data, uint32_t length)
         _rcvdBytes.insert(_rcvdBytes.end(), data, data + length);
     }
     // The failure counts belong to the main thread like the alert that reads them.
-    base::RunLoop::main().post([this] {
+    postMain([this] {
         requestFailureCount = 0;
         requestMaxFailCount = 1;
     });
@@ -58,7 +90,7 @@ void DataEngine::recvData(const uint8_t* data, uint32_t length)
 void DataEngine::handleNotify(uint32_t code)
 {
     // The count is the main thread's: read it there.
-    base::RunLoop::main().post([this, code] {
+    postMain([this, code] {
         base::log::system("error:%d requestFailureCount:%d", int(code), requestFailureCount);
     });
     if (code < NET_NOTIFY_DONOTCON || code > NET_NOTIFY_CONLOST)
@@ -70,7 +102,7 @@ void DataEngine::handleNotify(uint32_t code)
         std::lock_guard lock(rcvdLock);
         _rcvdBytes.resize(getTheEndPackage(_rcvdBytes.data(), static_cast<int>(_rcvdBytes.size())));
     }
-    base::RunLoop::main().post([this, code] {
+    postMain([this, code] {
         partialSince = -1;
         if (code != NET_NOTIFY_CONLOST)
             isCreatNewSockCtx = true;
@@ -88,7 +120,7 @@ void DataEngine::handleNotify(uint32_t code)
 
 void DataEngine::doProcResponse()
 {
-    base::RunLoop::main().post([this] { parserData(); });
+    postMain([this] { parserData(); });
 }
 
 void DataEngine::parserData()

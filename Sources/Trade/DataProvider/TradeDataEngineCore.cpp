@@ -254,6 +254,10 @@ void TradeDataEngine::WT_recvDataFunc(const std::shared_ptr<TradeReceiveBuffer>&
             // A partly received packet is lost with the connection.
             std::lock_guard lock(buffer->mutex);
             buffer->bytes.clear();
+            // Once the engine has gone, nothing more goes to the main loop: at exit the loop
+            // itself may be next.
+            if (!buffer->engine)
+                return;
         }
         base::RunLoop::main().post([weak, length] {
             auto b = weak.lock();
@@ -263,6 +267,8 @@ void TradeDataEngine::WT_recvDataFunc(const std::shared_ptr<TradeReceiveBuffer>&
         return;
     }
     std::lock_guard lock(buffer->mutex);
+    if (!buffer->engine)
+        return;
     buffer->bytes.insert(buffer->bytes.end(), data, data + length);
     buffer->dataArrived = true;
     if (buffer->passScheduled)

@@ -13,5 +13,5 @@ struct TradeReceiveBuffer {
     std::vector<uint8_t> bytes;
     bool passScheduled { false };
     bool dataArrived { false };          // since the last pass
-    TradeDataEngine* engine { nullptr }; // read on the main thread only
+    TradeDataEngine* engine { nullptr }; // set and cleared under the mutex; used on the main thread
 };
