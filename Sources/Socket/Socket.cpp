@@ -59,6 +59,7 @@ struct NetState {
     std::atomic<int> retryPauseMs { 200 };
     std::atomic<int> connectTimeoutSec { 10 };
     std::atomic<int> handshakeTimeoutMs { 10000 };
+    NetResolver resolver;  // under the mutex
 };
 
 // Never destroyed: a detached thread may still be ending while the process exits.
@@ -150,6 +151,32 @@ static int connectAddress(const sockaddr_in& addr, int timeout)
     return fd;
 }
 
+static std::vector<uint32_t> systemLookup(const std::string& host)
+{
+    std::vector<uint32_t> addresses;
+    addrinfo hints {};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
+        return addresses;
+    std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> list(found, &::freeaddrinfo);
+    for (addrinfo* ai = found; ai; ai = ai->ai_next)
+        if (ai->ai_family == AF_INET && ai->ai_addrlen >= sizeof(sockaddr_in))
+            addresses.push_back(reinterpret_cast<const sockaddr_in*>(ai->ai_addr)->sin_addr.s_addr);
+    return addresses;
+}
+
+static std::vector<uint32_t> lookUp(const std::string& host)
+{
+    NetResolver resolver;
+    {
+        std::lock_guard lock(state().gMutexNetAsk);
+        resolver = state().resolver;
+    }
+    return resolver ? resolver(host) : systemLookup(host);
+}
+
 int Connect(const std::string& host, uint16_t port, int timeout)
 {
     QEL_TRACE("connect");
@@ -159,17 +186,10 @@ int Connect(const std::string& host, uint16_t port, int timeout)
     if (::inet_pton(AF_INET, host.c_str(), &addr.sin_addr) == 1)
         return connectAddress(addr, timeout);
 
-    addrinfo hints {};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
-        return -1;
-    std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> list(found, &::freeaddrinfo);
-    for (addrinfo* ai = found; ai; ai = ai->ai_next) {
-        if (ai->ai_family != AF_INET || ai->ai_addrlen < sizeof(sockaddr_in))
-            continue;
-        addr.sin_addr = reinterpret_cast<const sockaddr_in*>(ai->ai_addr)->sin_addr;
+    for (uint32_t address : lookUp(host)) {
+        if (!started())
+            break;
+        addr.sin_addr.s_addr = address;
         int fd = connectAddress(addr, timeout);
         if (fd >= 0)
             return fd;
@@ -529,6 +549,13 @@ uint16_t getServerPort()
     NetState& s = state();
     std::lock_guard lock(s.gMutexNetAsk);
     return s.gpNetAskData ? s.gpNetAskData->serverPort : 0;
+}
+
+void setNetResolver(NetResolver resolver)
+{
+    NetState& s = state();
+    std::lock_guard lock(s.gMutexNetAsk);
+    s.resolver = std::move(resolver);
 }
 
 void setNetPacing(const NetPacing& pacing)

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 // The market connection: one thread that connects to a server of the list, hands every
 // received block to the callback and sends the packets of a 16-slot ring. Plain functions over
@@ -54,6 +56,12 @@ struct NetPacing {
 };
 void setNetPacing(const NetPacing& pacing);
 NetPacing netPacing();
+
+// Host-name lookup of a connection attempt (on the socket thread): the name's IPv4 addresses in
+// network byte order, to be tried in turn. By default the system's resolver; tests put their own
+// in place, an empty one restores it. Dotted addresses never reach it.
+using NetResolver = std::function<std::vector<uint32_t>(const std::string& host)>;
+void setNetResolver(NetResolver resolver);
 
 // The engine reaches the layer through this table, so that tests can stand in for the thread.
 struct NetSocketCalls {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <mutex>
 #include <sys/socket.h>
@@ -46,6 +47,7 @@ protected:
         EXPECT_TRUE(waitThreadEnd());
         ClearServerInfo();
         setNetPacing(NetPacing {});
+        setNetResolver({});
     }
     size_t codeCount(uint32_t code)
     {
@@ -190,23 +192,52 @@ TEST_F(NetThread, SecondInstanceIsRefusedWhileAContextExists)
     EXPECT_EQ(InitialInstance("127.0.0.1", server.port(), record, 1), 1);
 }
 
-TEST_F(NetThread, HostNamesConnectAndLongNamesAreKeptWhole)
+// Names go to the lookup whole and its address is dialled. The lookup is the test's own: the
+// machine's name service (files, then DNS with its own time-outs) has no place in a timed test.
+TEST_F(NetThread, HostNamesAreLookedUpWholeAndTheirAddressDialled)
 {
     ScriptedServer server;
-    ASSERT_EQ(InitialInstance("localhost", server.port(), record, 1), 1);
+    std::mutex mutex;
+    std::vector<std::string> asked;
+    setNetResolver([&](const std::string& host) {
+        std::lock_guard lock(mutex);
+        asked.push_back(host);
+        return std::vector<uint32_t> { htonl(INADDR_LOOPBACK) };
+    });
+    ASSERT_EQ(InitialInstance("quotes.example", server.port(), record, 1), 1);
     EXPECT_TRUE(server.waitForAccepts(1, 5));
-    EXPECT_EQ(getServerAddr(), "localhost");
+    EXPECT_EQ(getServerAddr(), "quotes.example");
     EndInstance();
     ASSERT_TRUE(waitThreadEnd());
 
-    // Longer than the old 23-character entries (a resolver-only spelling of 127.0.0.1): held
-    // whole and looked up as given.
-    std::string longName = "0x00000000000000000000007f000001";
+    // Longer than the old 23-character entries: held whole and looked up as given.
+    const std::string longName = std::string(200, 'q') + ".quotes.example";
     ASSERT_EQ(AddServerInfo(longName.c_str(), server.port()), 1);
     ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
     EXPECT_EQ(getServerAddr(), longName);
     EXPECT_EQ(getServerPort(), server.port());
     EXPECT_TRUE(server.waitForAccepts(2, 5));
+    EndInstance();
+    ASSERT_TRUE(waitThreadEnd());
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(asked, (std::vector<std::string> { "quotes.example", longName }));
+}
+
+// The system's lookup, with a spelling of 127.0.0.1 that is no dotted address yet needs no name
+// service; and a name that finds nothing fails the attempt without dialling.
+TEST_F(NetThread, TheSystemLookupTakesWhatTheResolverReadsAndANameWithoutAddressFails)
+{
+    ScriptedServer server;
+    ASSERT_EQ(InitialInstance("0x00000000000000000000007f000001", server.port(), record, 1), 1);
+    EXPECT_TRUE(server.waitForAccepts(1, 5));
+    EndInstance();
+    ASSERT_TRUE(waitThreadEnd());
+
+    setNetPacing(NetPacing { 40000, 1, 10, 10000 });
+    setNetResolver([](const std::string&) { return std::vector<uint32_t> {}; });
+    ASSERT_EQ(InitialInstance("nowhere.example", server.port(), record, 1), 1);
+    EXPECT_TRUE(recorder.waitCode(NET_NOTIFY_DONOTCON));
+    EXPECT_EQ(server.acceptCount(), 1);
 }
 
 TEST_F(NetThread, WithoutAContextNothingIsQueued)
