@@ -128,7 +128,10 @@ Directory makeDirectory(const MarketData& market, uint64_t seed)
         { "03", "东篱银行", "3", "2", "1", kDollar },
         { "04", "南岸银行", "1", "3", "1", kHkDollar },
     };
-    d.companies = { { "01", "易达基金" }, { "02", "富源基金" }, { "03", "兴和基金" }, { "04", "景行基金" }, { "05", "汇通基金" } };
+    d.companies = { { "01", "易达基金" }, { "02", "富源基金" }, { "03", "兴和基金" }, { "04", "景行基金" }, { "05", "汇通基金" },
+                    { "06", "嘉禾基金" }, { "07", "长青基金" }, { "08", "泰和基金" }, { "09", "明德基金" }, { "10", "安远基金" },
+                    { "11", "鸿业基金" }, { "12", "瑞丰基金" }, { "13", "润泽基金" } };
+    d.fundHouses = 5;
 
     std::vector<size_t> stocks;
     // A shares only: B shares trade in other currencies.
@@ -177,8 +180,11 @@ Directory makeDirectory(const MarketData& market, uint64_t seed)
             a.banks.push_back({ bank, "888888", balance });
         a.cashAccounts = { { a.id + "01", kYuan, 2000000, "01" }, { a.id + "02", kYuan, 0, "02" },
                            { a.id + "03", kDollar, 100000, "03" } };
-        for (size_t c = 0; c + 1 < d.companies.size(); ++c)
-            a.fundAccounts.push_back({ d.companies[c].code, "F" + d.companies[c].code + tail, 20240315 });
+        // Every customer lacks an account at the last fund house; the first one holds more fund
+        // accounts than a page shows.
+        for (size_t c = 0; c < (many ? d.companies.size() : d.fundHouses); ++c)
+            if (c + 1 != d.fundHouses)
+                a.fundAccounts.push_back({ d.companies[c].code, "F" + d.companies[c].code + tail, 20240315 });
         d.accounts.push_back(std::move(a));
     }
     return d;

@@ -109,6 +109,10 @@ struct Directory {
     std::vector<Branch> branches;
     std::vector<Bank> banks;
     std::vector<FundCompany> companies;
+    // The first companies manage the generated funds, fund i the company i % fundHouses; the
+    // others sell no fund here.
+    size_t fundHouses { 0 };
+    const FundCompany& houseOf(size_t fund) const { return companies[fund % fundHouses]; }
 
     MobileNumber* mobile(const std::string& number);
     TradeAccount* account(const std::string& id);

@@ -335,7 +335,7 @@ TradeBackOffice::TradeBackOffice(const MarketData& market, uint64_t seed, std::f
         Random random = Random::forName(seed, "funds" + a.id);
         for (int i = 0; i < 2 && !m_funds.empty(); ++i) {
             size_t f = random.below(m_funds.size());
-            if (f % m_directory.companies.size() == m_directory.companies.size() - 1)
+            if (f % m_directory.fundHouses == m_directory.fundHouses - 1)
                 f = (f + 1) % m_funds.size();
             FundHolding& h = a.funds[six(m_funds[f].code)];
             h.shares += random.between(10, 200) * 10000;
@@ -1344,7 +1344,7 @@ std::string TradeBackOffice::placeFundOrder(int f, TradeAccount& a, int kind, co
             index = i;
     if (index == m_funds.size())
         return Reply::failure(f, kRefused, "基金代码不存在");
-    const FundCompany& company = m_directory.companies[index % m_directory.companies.size()];
+    const FundCompany& company = m_directory.houseOf(index);
     auto account = std::find_if(a.fundAccounts.begin(), a.fundAccounts.end(),
                                 [&](const FundAccount& x) { return x.company == company.code; });
     if (account == a.fundAccounts.end())
@@ -1453,8 +1453,7 @@ std::string TradeBackOffice::fundConversion(const Request& r, TradeAccount& a)
     }
     if (fromIndex == m_funds.size() || intoIndex == m_funds.size() || from == into)
         return Reply::failure(f, kRefused, "基金代码错误");
-    size_t companies = m_directory.companies.size();
-    if (fromIndex % companies != intoIndex % companies)
+    if (&m_directory.houseOf(fromIndex) != &m_directory.houseOf(intoIndex))
         return Reply::failure(f, kRefused, "只能在同一基金公司的基金之间转换");
     std::string reply = placeFundOrder(f, a, 3, from, 0, fundShares, into);
     if (Request::parse(reply).function() != f + 1)
@@ -1507,7 +1506,7 @@ std::string TradeBackOffice::fundHoldings(const Request& r, TradeAccount& a)
         for (size_t i = 0; i < m_funds.size(); ++i)
             if (six(m_funds[i].code) == code) {
                 name = m_funds[i].name;
-                company = m_directory.companies[i % m_directory.companies.size()].name;
+                company = m_directory.houseOf(i).name;
             }
         rows.push_back({ { 1090, code }, { 1091, name }, { 1092, shares(h.shares) }, { 1098, shares(h.available) },
                          { 1094, formatDecimal(value, 4) }, { 1065, money(h.shares * value / 10000) }, { 1123, "正常" },
@@ -1530,7 +1529,7 @@ std::string TradeBackOffice::fundOrders(const Request& r, TradeAccount& a)
         for (size_t i = 0; i < m_funds.size(); ++i)
             if (six(m_funds[i].code) == o.code) {
                 name = m_funds[i].name;
-                company = m_directory.companies[i % m_directory.companies.size()].code;
+                company = m_directory.houseOf(i).code;
             }
         for (const FundAccount& x : a.fundAccounts)
             if (x.company == company)
@@ -1614,7 +1613,7 @@ std::string TradeBackOffice::fundInformationReply(int f, const Request& r, bool 
     } else {
         for (size_t i = 0; i < m_funds.size(); ++i) {
             const funds::Fund& fund = m_funds[i];
-            const FundCompany& company = m_directory.companies[i % m_directory.companies.size()];
+            const FundCompany& company = m_directory.houseOf(i);
             if (!code.empty() && code != six(fund.code))
                 continue;
             // The wealth list sends a company's code as a number ("1" for "01").

@@ -32,6 +32,8 @@ public:
     std::string answer(int function, const std::string& text);
 
     trade::Directory& directory() { return m_directory; }
+    // The generated funds, fund i managed by directory().houseOf(i).
+    const std::vector<funds::Fund>& funds() const { return m_funds; }
 
     // The books since construction. Balanced: every account's cash and bank balances equal the
     // start plus the deals, transfers and fund confirmations recorded since, its holdings the

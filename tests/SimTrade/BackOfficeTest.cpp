@@ -471,7 +471,8 @@ TEST_F(BackOffice, FundOrderAtACompanyWithoutAccountIsRefusedUntilOpened)
                                         "1018=林晓舟|1184=0|1183=x|", false);
     EXPECT_EQ(0u, opened.find("8=QEL1.0|21004=11919|21000=1|21002=0|1042="));
     EXPECT_EQ(0u, command(11900, "1088=1|1090=" + code + "|1093=1000.00|1092=|1097=|").find("8=QEL1.0|21004=11901|"));
-    EXPECT_EQ("5", valueOf(command(11926, "1206=0|1277=10|"), "1289"));
+    // The first customer: every company but the last fund house, that one now too.
+    EXPECT_EQ("13", valueOf(command(11926, "1206=0|1277=10|"), "1289"));
 }
 
 TEST_F(BackOffice, PagesCarryTheTotalAndTheirSlice)

@@ -175,19 +175,8 @@ void FundAtone::lookUp(const std::string&, const std::string& wire)
 
 void FundAtone::showHolding()
 {
-    const TradeDataEngine& engine = TradeDataEngine::Instance();
-    if (engine.FUHO11906.empty()) {
-        tx3->setText("0");
-        return;
-    }
-    if (!engine.hasDictionary(11907)) {
-        const std::string* shares = engine.FUHO11906.front().get1098String();
-        tx3->setText(shares ? *shares : std::string());
-        return;
-    }
-    const auto found = wt::matchFirstRecord(11907, engine.FUHO11906, { { "1098", "可赎份额" } });
-    if (found && (*found)[0])
-        tx3->setText(*(*found)[0]);
+    if (const std::optional<std::string> shares = wt::availableShares())
+        tx3->setText(*shares);
 }
 
 bool FundAtone::reply(int function)

@@ -47,9 +47,29 @@ std::string availableCash()
     return found && (*found)[0] ? *(*found)[0] : std::string();
 }
 
+std::optional<std::string> availableShares()
+{
+    const TradeDataEngine& engine = TradeDataEngine::Instance();
+    if (engine.FUHO11906.empty())
+        return "0";
+    if (!engine.hasDictionary(11907)) {
+        const std::string* shares = engine.FUHO11906.front().get1098String();
+        return shares ? *shares : std::string();
+    }
+    const auto found = matchFirstRecord(11907, engine.FUHO11906, { { "1098", "可赎份额" } });
+    if (found && (*found)[0])
+        return *(*found)[0];
+    return std::nullopt;
+}
+
 } // namespace wt
 
-FundForm::FundForm(const char* title, int backCommand) : m_title(title), m_backCommand(backCommand) {}
+FundForm::FundForm(const char* title, int backCommand, std::string_view allowed)
+    : m_title(title)
+    , m_backCommand(backCommand)
+    , m_filter(allowed)
+{
+}
 
 FundForm::~FundForm()
 {
@@ -115,26 +135,37 @@ void FundForm::viewDidDisappear(bool animated)
     for (ui::TextField* shown : m_fields)
         shown->setText({});
     codeChanged();
+    secondCodeChanged();
 }
 
 void FundForm::stopEditing(const base::Notification& notification)
 {
-    if (!m_code || std::find(m_fields.begin(), m_fields.end(), notification.object) == m_fields.end())
+    if (std::find(m_fields.begin(), m_fields.end(), notification.object) == m_fields.end())
         return;
-    const size_t length = wt::characters(m_code->text());
+    followCode(m_code, notification, false);
+    followCode(m_secondCode, notification, true);
+}
+
+void FundForm::followCode(ui::TextField* code, const base::Notification& notification, bool second)
+{
+    if (!code)
+        return;
+    const size_t length = wt::characters(code->text());
     if (length != kCodeLength)
-        codeChanged();
+        second ? secondCodeChanged() : codeChanged();
     // Only the customer's own typing or pasting into the code looks a fund up.
-    if (length < kCodeLength || notification.object != m_code || !m_code->isEditing())
+    if (length < kCodeLength || notification.object != code || !code->isEditing())
         return;
-    m_code->resignFirstResponder();
-    const std::string code = wt::firstCharacters(m_code->text(), kCodeLength);
+    code->resignFirstResponder();
+    std::string text = code->text();
     // A longer paste: its first six characters, written back without a second lookup.
-    if (code != m_code->text())
-        m_code->setText(code);
+    if (cutsLongCode() && length > kCodeLength) {
+        text = wt::firstCharacters(text, kCodeLength);
+        code->setText(text);
+    }
     std::string wire;
-    if (fit(code, true, wire))
-        lookUp(code, wire);
+    if (fit(text, true, wire))
+        second ? lookUpSecond(text, wire) : lookUp(text, wire);
 }
 
 void FundForm::responseC(int function, void*)

@@ -55,6 +55,10 @@ std::optional<std::vector<std::optional<std::string>>> matchFirstRecord(int repl
 // else the fixed value; empty when none.
 std::string availableCash();
 
+// The redeemable or convertible shares of the last fund holdings reply (11907): "0" without a
+// record, tag 1098 or "可赎份额" of the first record; nothing when a dictionary record lacks it.
+std::optional<std::string> availableShares();
+
 } // namespace wt
 
 // The kit of the fund forms: caption-and-field rows on a black page, the character filter on every
@@ -94,12 +98,13 @@ public:
     // Field n in the order of the rows.
     ui::TextField* field(size_t n) const { return n < m_fields.size() ? m_fields[n] : nullptr; }
     ui::TextField* codeField() const { return m_code; }
+    ui::TextField* secondCodeField() const { return m_secondCode; }
     ui::Button* submitButton() const { return m_submit; }
     ui::Button* chooseButton(size_t which = 0) const { return which < m_choosers.size() ? m_choosers[which] : nullptr; }
     const wt::AccountPicker& picker() const { return m_picker; }
 
 protected:
-    FundForm(const char* title, int backCommand);
+    FundForm(const char* title, int backCommand, std::string_view allowed = TradeInputFilter::kWithPoint);
 
     void loadView() override;
     // The rows and buttons, once, on the root view.
@@ -113,11 +118,18 @@ protected:
     // The submit button, 320 by 45 at row `row`; an order acts on touch-down.
     void addSubmit(int row, const char* title, unsigned event = ui::ControlEventTouchDown);
     void setCodeField(ui::TextField* field) { m_code = field; }
+    // A second code looked up on its own (the fund converted into).
+    void setSecondCodeField(ui::TextField* field) { m_secondCode = field; }
 
     // The code field no longer holds a looked-up code: what the lookup filled goes.
     virtual void codeChanged() = 0;
     // The lookup of a six-character code, given as it goes on the wire.
     virtual void lookUp(const std::string& code, const std::string& wire) = 0;
+    // The same for the second code.
+    virtual void secondCodeChanged() {}
+    virtual void lookUpSecond(const std::string& code, const std::string& wire) { (void)code, (void)wire; }
+    // Whether a longer code is cut to its first six characters before the lookup, or looked up whole.
+    virtual bool cutsLongCode() const { return true; }
     // The form's replies; true when claimed.
     virtual bool reply(int function) = 0;
     // Checks the input and captures the order; the confirmation's title and text, or nothing
@@ -149,11 +161,14 @@ protected:
     wt::AccountPicker m_picker;
 
 private:
+    void followCode(ui::TextField* code, const base::Notification& notification, bool second);
+
     const char* m_title;
     int m_backCommand;
     TradeInputFilter m_filter;
     std::vector<ui::TextField*> m_fields;
     ui::TextField* m_code { nullptr };
+    ui::TextField* m_secondCode { nullptr };
     ui::Button* m_submit { nullptr };
     std::vector<ui::Button*> m_choosers;
     int m_sheet { 0 };

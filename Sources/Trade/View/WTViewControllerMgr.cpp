@@ -20,11 +20,15 @@
 #include "Trade/View/EntrustTableController.h"
 #include "Trade/View/FundBargainTableController.h"
 #include "Trade/View/FundCancelTableController.h"
+#include "Trade/View/FundCompanyTable.h"
+#include "Trade/View/FundDividend.h"
 #include "Trade/View/FundEntrust.h"
 #include "Trade/View/FundEntrustTableController.h"
 #include "Trade/View/FundHoldingTableController.h"
 #include "Trade/View/FundMarketController.h"
 #include "Trade/View/FundMessageTableController.h"
+#include "Trade/View/FundOpenForm.h"
+#include "Trade/View/FundTransfer.h"
 #include "Trade/View/HistoryBargainTableHController.h"
 #include "Trade/View/HoldingTableController.h"
 #include "Trade/View/IFundEntrust.h"
@@ -84,12 +88,12 @@ const std::array<ScreenClass, WTViewControllerMgr::kScreenCount> kScreenClasses 
     { "EntrustBuy", &make<EntrustBuy> }, { "EntrustSell", &make<EntrustSell> }, { "LuckyForm", &make<LuckyForm> }, { "LuckyTableController", &make<LuckyTableController> }, { "FundEntrustRG", &make<FundEntrustRG> },
     { "FundEntrustSG", &make<FundEntrustSG> }, { "IFundEntrustRG", &make<IFundEntrustRG> }, { "IFundEntrustSG", &make<IFundEntrustSG> }, { "FundCancelTableController", &make<FundCancelTableController> },
     { "FundEntrustTableController", &make<FundEntrustTableController> }, { "FundBargainTableController", &make<FundBargainTableController> }, { "FundHoldingTableController", &make<FundHoldingTableController> },
-    { "FundOpenTableController" }, { "FundCompanyTable" }, { "FundOpenForm" }, { "TransferB2T", &make<TransferB2T> },
+    { "FundOpenTableController" }, { "FundCompanyTable", &make<FundCompanyTable> }, { "FundOpenForm", &make<FundOpenForm> }, { "TransferB2T", &make<TransferB2T> },
     { "TransferT2B", &make<TransferT2B> }, { "RemoveAccount", &make<RemoveAccount> }, { "DTradeLogin", &make<DTradeLogin> }, { "ProtectorForm", &make<ProtectorForm> }, { "ServiceInfo" },
     { "SynchCodes" }, { "EntrustSellJump", &make<EntrustSellJump> }, { "InitVerifed" }, { "TransferBank", &make<TransferBank> }, { "TradeOutsideScreen", &make<TradeOutsideScreen> },
     { "MineQSList", &make<MineQSList> }, { "FundEntrustForm", &make<FundEntrustForm> }, { "CheckingForm", &make<CheckingForm> }, { "CheckingTableController", &make<CheckingTableController> }, { "Warrant", &make<Warrant> },
     { "AccountPass", &make<AccountPass> }, { "HistoryBargainForm", &make<HistoryBargainForm> }, { "HistoryBargainTableHController", &make<HistoryBargainTableHController> },
-    { "FundMessageTableController", &make<FundMessageTableController> }, { "FundDividend" }, { "FundTransfer" }, { "BankBalance", &make<BankBalance> },
+    { "FundMessageTableController", &make<FundMessageTableController> }, { "FundDividend", &make<FundDividend> }, { "FundTransfer", &make<FundTransfer> }, { "BankBalance", &make<BankBalance> },
     { "StockTransfer", &make<StockTransfer> }, { "TransferEntrust", &make<TransferEntrust> }, { "MarketInquiryController", &make<MarketInquiryController> }, { "MarketInquiryMenu", &make<MarketInquiryMenu> },
     { "TransferInquiry", &make<TransferInquiry> }, { "MarketInquirySubController", &make<MarketInquirySubController> }, { "QJVerifed", nullptr, true }, { "QJFundMenu", &make<QJFundMenu> },
     { "QJLCController", &make<QJLCController> }, { "FundMarketController", &make<FundMarketController> }, { "ChangePassword", &make<ChangePassword> }, { "FundsPass", &make<FundsPass> }, { "CCVerifed" },

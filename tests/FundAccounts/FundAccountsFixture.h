@@ -1,0 +1,81 @@
+#pragma once
+
+#include "tests/FundForms/FundFormsFixture.h"
+
+#include "Foundation/Text.h"
+#include "Trade/View/FundCompanyTable.h"
+#include "Trade/View/FundDividend.h"
+#include "Trade/View/FundOpenForm.h"
+#include "Trade/View/FundTransfer.h"
+#include "Trade/View/TradeSubMenus.h"
+
+#include <string>
+#include <vector>
+
+// The dividend, conversion and account-opening screens against the back office's first
+// customer, 10086001, which holds fund accounts at every company but "05" 汇通基金.
+class FundAccounts : public FundForms {
+protected:
+    // The fund menu and its row "基金开户".
+    bool tapAgreementRow()
+    {
+        auto* menu = dynamic_cast<WTTextListController*>(openOverMenu(1));
+        return menu && tapListRow(menu, "基金开户", menu->array);
+    }
+    // The fund menu, "基金开户", "同意": the company list the companies reply opened.
+    FundCompanyTable* openCompanies()
+    {
+        if (!tapAgreementRow() || !pressAlertButton("同意"))
+            return nullptr;
+        if (!runUntilReplied(11924))
+            return nullptr;
+        settle(0.3);
+        return dynamic_cast<FundCompanyTable*>(WTViewControllerMgr::Instance().CatchUIViewControl(34));
+    }
+    // Runs until the screens were handed exactly that reply number (real time, the clock standing).
+    bool runUntilHeard(int function, double seconds = 5.0)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::find(replies.functions.begin(), replies.functions.end(), function) == replies.functions.end()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            host.step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        settle();
+        return true;
+    }
+    const sim::trade::TradeAccount& customer() { return *servers.office.directory().account("10086001"); }
+    // A tap on the company's row and the profile's answer: the opening form.
+    FundOpenForm* openForm(FundCompanyTable* list, const std::string& company)
+    {
+        replies.functions.clear();
+        if (!list || !tapListRow(list, company, list->array) || !runUntilReplied(12052))
+            return nullptr;
+        settle(0.3);
+        return dynamic_cast<FundOpenForm*>(WTViewControllerMgr::Instance().CatchUIViewControl(35));
+    }
+    // Two funds of one company, the first held by the customer; empty when there are none.
+    std::pair<std::string, std::string> convertiblePair()
+    {
+        const sim::trade::Directory& directory = servers.office.directory();
+        const std::string held = heldFund();
+        const std::vector<std::string> codes = fundCodes();
+        for (size_t i = 0; i < codes.size(); ++i) {
+            if (codes[i] != held)
+                continue;
+            for (size_t j = 0; j < codes.size(); ++j)
+                if (j != i && &directory.houseOf(i) == &directory.houseOf(j))
+                    return { held, codes[j] };
+        }
+        return {};
+    }
+    // The six-digit codes of the back office's funds, in their order.
+    std::vector<std::string> fundCodes()
+    {
+        std::vector<std::string> codes;
+        for (const auto& fund : servers.office.funds())
+            codes.push_back(fund.code.substr(2));
+        return codes;
+    }
+};
