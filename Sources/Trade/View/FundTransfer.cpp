@@ -63,20 +63,21 @@ void FundTransfer::secondCodeChanged()
 
 void FundTransfer::lookUp(const std::string& code, const std::string&)
 {
-    std::string utf8;
-    if (!fit(code, false, utf8))
-        return;
-    str1090 = code;
-    TradeDataEngine::Instance().request11916(utf8.c_str(), "0", "1", kOutTag);
+    lookUpFund(code, kOutTag);
 }
 
 void FundTransfer::lookUpSecond(const std::string& code, const std::string&)
+{
+    lookUpFund(code, kInTag);
+}
+
+void FundTransfer::lookUpFund(const std::string& code, int tag)
 {
     std::string utf8;
     if (!fit(code, false, utf8))
         return;
     str1090 = code;
-    TradeDataEngine::Instance().request11916(utf8.c_str(), "0", "1", kInTag);
+    TradeDataEngine::Instance().request11916(utf8.c_str(), "0", "1", tag);
 }
 
 void FundTransfer::showOutFund()

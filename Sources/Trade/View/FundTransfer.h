@@ -31,6 +31,7 @@ protected:
 
 private:
     ui::TextField* row(int n, const char* caption, bool editable, bool clearsOnBeginEditing);
+    void lookUpFund(const std::string& code, int tag);
     void showOutFund();
     void showInFund();
 
