@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -51,7 +52,19 @@ TEST_F(FundAccounts, AgreementLeadsThroughTheCompaniesToTheFilledForm)
                                            me.postalCode, me.phone, me.mobile, me.email };
     for (size_t row = 0; row < shown.size(); ++row)
         EXPECT_EQ(shown[row], form->field(row)->text()) << row;
-    EXPECT_FALSE(form->field(2)->isEnabled());
+    EXPECT_EQ(FundOpenForm::kTitle, form->title());
+    const char* captions[] = { "基金公司", "开户类型", "基金账号", "联系地址", "邮政编码", "电话号码", "手机号码", "电子邮件" };
+    for (size_t row = 0; row < std::size(captions); ++row) {
+        SCOPED_TRACE(captions[row]);
+        EXPECT_EQ((gfx::Rect { 0, 45.0 * double(row), 80, 40 }), host.findViewWithText(captions[row])->frame());
+        EXPECT_EQ((gfx::Rect { 80, 45.0 * double(row), row == 1 ? 200.0 : 240.0, 40 }), form->field(row)->frame());
+        // Company, type and the account not needed: not for typing, drawn faded.
+        EXPECT_EQ(row > 2, form->field(row)->isEnabled());
+        EXPECT_DOUBLE_EQ(row > 2 ? 1.0 : FundOpenForm::kDisabledAlpha, form->field(row)->alpha());
+    }
+    EXPECT_EQ((gfx::Rect { 280, 45, 40, 40 }), form->chooseButton()->frame());
+    EXPECT_EQ((gfx::Rect { 0, 360, 320, 45 }), form->submitButton()->frame());
+    EXPECT_EQ("开户", form->submitButton()->title());
     ASSERT_TRUE(host.renderPNG(renderPath("fund-open-form@2x.png"), 2));
 
     // 增加用户 opens the account row; back on the list another company: the same reset, then the fill.
