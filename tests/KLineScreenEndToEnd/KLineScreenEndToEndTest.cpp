@@ -1,7 +1,5 @@
 // The program in this process against qel-sim: screen 14 on a stock with ex-rights events, a
 // period chosen on its bar, then forward adjustment from its drop-down, each drawn.
-#include "Core/Log.h"
-#include "Core/RunLoop.h"
 #include "Hosts/HeadlessHost.h"
 #include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -11,18 +9,14 @@
 #include "Market/ViewController/ChartScrollBar.h"
 #include "Market/ViewController/KlineViewController.h"
 #include "QelViewControllerMgr.h"
-#include "Qel_IphoneAppDelegate.h"
 #include "Simulator/MarketData.h"
-#include "Trade/DataProvider/TradeDataEngine.h"
 #include "UI/Button.h"
-#include "tests/Support/ChildProcess.h"
+#include "tests/Support/SimShellFixture.h"
 #include "tests/Support/SimStocks.h"
-#include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -62,103 +56,85 @@ void tapStripItem(ui::HeadlessHost& host, ChartScrollBar* bar, ui::Button* item)
 
 } // namespace
 
-TEST(KLineScreenEndToEnd, APeriodDrawsAHundredBarsAndForwardAdjustmentRedrawsThemAdjusted)
+class KLineScreenEndToEnd : public testing_support::SimShellTest {
+protected:
+    KLineScreenEndToEnd() : SimShellTest({ "--seed", "1" }) {}
+};
+
+TEST_F(KLineScreenEndToEnd, APeriodDrawsAHundredBarsAndForwardAdjustmentRedrawsThemAdjusted)
 {
-    base::log::setSystemEnabled(false);
-    testing_support::TempDir folder;
-    testing_support::SimProcess sim(QEL_SIM_PATH, folder, { "--seed", "1", "--login-notice", "" });
-    const int dispatch = sim.port("dispatch");
-    ASSERT_GT(dispatch, 0) << sim.errors();
-    setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(dispatch)).c_str(), 1);
     const sim::MarketData market { 1 };
     // An event the chart shows at its start pitch, which holds the last 82 days.
     const size_t stock = testing_support::stockWithRecentEvent(market, 80);
     ASSERT_LT(stock, market.size());
     const std::string code = market.security(stock).code;
-
-    ui::HeadlessHost host(ui::HeadlessHost::Time::Real);
-    host.setInstantAnimations(true);
+    ASSERT_TRUE(startShell()) << sim.errors();
+    const auto until = [&](const std::function<bool()>& done) { return SimShellTest::until(done, 20); };
     DataEngine& engine = DataEngine::Instance();
-    MobileAccountList account;
-    account.mobile = "13800138000";
-    TradeDataEngine::Instance().MobileAccountArray = { account };
-    {
-        Qel_IphoneAppDelegate app(host.window());
-        host.launch(&app);
-        base::RunLoop& loop = base::RunLoop::main();
-        QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-        const auto until = [&](const std::function<bool()>& done, double seconds = 20) {
-            return loop.runUntil([&] { host.finishAnimations(); return done(); }, seconds);
-        };
-        ASSERT_TRUE(until([&] { return !app.welcomeV && host.topViewController() == registry.view_array[0]; }, 30));
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
 
-        engine.stk_code = code;
-        engine.stk_name = market.security(stock).name;
-        engine.stk_type = 1;
-        engine.stockERType = 2;
-        registry.switchCurView(14, 0);
-        host.finishAnimations();
-        auto* screen = dynamic_cast<KlineViewController*>(host.topViewController());
-        ASSERT_NE(screen, nullptr);
-        KLineView& chart = *screen->klineView;
-        const auto barsOf = [&](int cycle) {
-            return until([&] {
-                return !engine.isbusy && engine.stk_kline.size() == size_t(KlineViewController::kBarCount)
-                    && engine.stk_kline.back().ktype == cycle && engine.securitystaticlist
-                    && engine.securitystaticlist->code == code;
-            });
-        };
-        // Opened without bars, as a caller that asks nothing first leaves it: its refresh loads them.
-        screen->processRefresh();
-        ASSERT_TRUE(barsOf(kCycleDay)) << "the day bars: " << engine.stk_kline.size();
+    engine.stk_code = code;
+    engine.stk_name = market.security(stock).name;
+    engine.stk_type = 1;
+    engine.stockERType = 2;
+    registry.switchCurView(14, 0);
+    host.finishAnimations();
+    auto* screen = dynamic_cast<KlineViewController*>(host.topViewController());
+    ASSERT_NE(screen, nullptr);
+    KLineView& chart = *screen->klineView;
+    const auto barsOf = [&](int cycle) {
+        return until([&] {
+            return !engine.isbusy && engine.stk_kline.size() == size_t(KlineViewController::kBarCount)
+                && engine.stk_kline.back().ktype == cycle && engine.securitystaticlist
+                && engine.securitystaticlist->code == code;
+        });
+    };
+    // Opened without bars, as a caller that asks nothing first leaves it: its refresh loads them.
+    screen->processRefresh();
+    ASSERT_TRUE(barsOf(kCycleDay)) << "the day bars: " << engine.stk_kline.size();
 
-        // The week period from the bar, as a finger picks it: 100 week bars, drawn.
-        host.step();
-        ui::Button* week = buttonTitled(screen->topScrollBar->items(), "周K线");
-        ASSERT_NE(week, nullptr);
-        tapStripItem(host, screen->topScrollBar, week);
-        ASSERT_TRUE(barsOf(kCycleWeek)) << engine.stk_kline.size();
-        EXPECT_EQ(chart.m_selcycle, kCycleWeek);
-        host.step();
-        EXPECT_GT(chart.getNumCanDraw(), 0);
-        EXPECT_GT(chart.maxpricevalue, chart.minpricevalue) << "the week bars' range, drawn";
+    // The week period from the bar, as a finger picks it: 100 week bars, drawn.
+    host.step();
+    ui::Button* week = buttonTitled(screen->topScrollBar->items(), "周K线");
+    ASSERT_NE(week, nullptr);
+    tapStripItem(host, screen->topScrollBar, week);
+    ASSERT_TRUE(barsOf(kCycleWeek)) << engine.stk_kline.size();
+    EXPECT_EQ(chart.m_selcycle, kCycleWeek);
+    host.step();
+    EXPECT_GT(chart.getNumCanDraw(), 0);
+    EXPECT_GT(chart.maxpricevalue, chart.minpricevalue) << "the week bars' range, drawn";
 
-        // Back to day bars, then forward adjustment from the drop-down.
-        host.step();
-        tapStripItem(host, screen->topScrollBar, buttonTitled(screen->topScrollBar->items(), "日K线"));
-        ASSERT_TRUE(barsOf(kCycleDay));
-        host.step();
-        const auto highest = std::max_element(engine.stk_kline.end() - chart.getNumCanDraw(), engine.stk_kline.end(),
-                                              [](const KLineItem& a, const KLineItem& b) { return a.high < b.high; });
-        const int unadjustedHigh = highest->high;
-        EXPECT_EQ(chart.maxpricevalue, unadjustedHigh) << "unadjusted";
+    // Back to day bars, then forward adjustment from the drop-down.
+    host.step();
+    tapStripItem(host, screen->topScrollBar, buttonTitled(screen->topScrollBar->items(), "日K线"));
+    ASSERT_TRUE(barsOf(kCycleDay));
+    host.step();
+    const auto highest = std::max_element(engine.stk_kline.end() - chart.getNumCanDraw(), engine.stk_kline.end(),
+                                          [](const KLineItem& a, const KLineItem& b) { return a.high < b.high; });
+    const int unadjustedHigh = highest->high;
+    EXPECT_EQ(chart.maxpricevalue, unadjustedHigh) << "unadjusted";
 
-        screen->menuButtonClick(nullptr);  // the title's menu button
-        host.finishAnimations();
+    screen->menuButtonClick(nullptr);  // the title's menu button
+    host.finishAnimations();
+    host.step();
+    ui::Button* forward = buttonTitled(screen->customMenuV->buttons(), "向前复权");
+    ASSERT_NE(forward, nullptr);
+    tapButton(host, forward);
+    EXPECT_EQ(engine.stockERType, 0);
+    const auto adjustedHigh = [&] {
+        int high = 0;
+        for (auto bar = engine.stk_kline.end() - chart.getNumCanDraw(); bar != engine.stk_kline.end(); ++bar)
+            high = std::max(high, bar->erhigh);
+        return high;
+    };
+    // The events and the adjusted bars come in their own answers: wait for the chart drawn
+    // from them, not for the first quiet moment of the engine.
+    EXPECT_TRUE(until([&] {
         host.step();
-        ui::Button* forward = buttonTitled(screen->customMenuV->buttons(), "向前复权");
-        ASSERT_NE(forward, nullptr);
-        tapButton(host, forward);
-        EXPECT_EQ(engine.stockERType, 0);
-        const auto adjustedHigh = [&] {
-            int high = 0;
-            for (auto bar = engine.stk_kline.end() - chart.getNumCanDraw(); bar != engine.stk_kline.end(); ++bar)
-                high = std::max(high, bar->erhigh);
-            return high;
-        };
-        // The events and the adjusted bars come in their own answers: wait for the chart drawn
-        // from them, not for the first quiet moment of the engine.
-        EXPECT_TRUE(until([&] {
-            host.step();
-            return !engine.isbusy && !engine.stockERList.empty() && adjustedHigh() != unadjustedHigh
-                && chart.maxpricevalue == adjustedHigh();
-        })) << "the adjusted bars drawn: " << chart.maxpricevalue << " against " << adjustedHigh();
-        const KLineItem& firstDrawn = engine.stk_kline[size_t(chart.firstDrawnIndex())];
-        ASSERT_LT(firstDrawn.date, engine.stockERList.back().date) << "an event inside the window";
-        EXPECT_NE(firstDrawn.erclose, firstDrawn.close) << "a bar before the event is adjusted";
-        registry.popToRootView();
-        host.finishAnimations();
-    }
-    QelViewControllerMgr::releaseInstance();
-    EXPECT_EQ(sim.stop(), 0);
+        return !engine.isbusy && !engine.stockERList.empty() && adjustedHigh() != unadjustedHigh
+            && chart.maxpricevalue == adjustedHigh();
+    })) << "the adjusted bars drawn: " << chart.maxpricevalue << " against " << adjustedHigh();
+    const KLineItem& firstDrawn = engine.stk_kline[size_t(chart.firstDrawnIndex())];
+    ASSERT_LT(firstDrawn.date, engine.stockERList.back().date) << "an event inside the window";
+    EXPECT_NE(firstDrawn.erclose, firstDrawn.close) << "a bar before the event is adjusted";
 }

@@ -1,7 +1,5 @@
 // The program in this process against qel-sim: a stock opened from the ranking list shows on
 // screen 12, its K-line page loads its bars, and next steps to the list's following row.
-#include "Core/Log.h"
-#include "Core/RunLoop.h"
 #include "Hosts/HeadlessHost.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -13,91 +11,66 @@
 #include "Market/ViewController/MinuteViewController.h"
 #include "Market/ViewController/StockListViewController.h"
 #include "QelViewControllerMgr.h"
-#include "Qel_IphoneAppDelegate.h"
-#include "Trade/DataProvider/TradeDataEngine.h"
 #include "UI/Button.h"
 #include "UI/ScrollView.h"
 #include "UI/TabBar.h"
-#include "tests/Support/ChildProcess.h"
-#include "tests/Support/TempDir.h"
+#include "tests/Support/SimShellFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+// The sim's data is that of seed 1, its default.
+class MinuteScreenEndToEnd : public testing_support::SimShellTest {};
 
-TEST(MinuteScreenEndToEnd, ARankingRowOpensTheStockItsKLinePageAndNextStepsDownTheList)
+TEST_F(MinuteScreenEndToEnd, ARankingRowOpensTheStockItsKLinePageAndNextStepsDownTheList)
 {
-    base::log::setSystemEnabled(false);
-    testing_support::TempDir folder;
-    testing_support::SimProcess sim(QEL_SIM_PATH, folder, { "--login-notice", "" });
-    const int dispatch = sim.port("dispatch");
-    ASSERT_GT(dispatch, 0) << sim.errors();
-    setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(dispatch)).c_str(), 1);
-
-    ui::HeadlessHost host(ui::HeadlessHost::Time::Real);
-    host.setInstantAnimations(true);
+    ASSERT_TRUE(startShell()) << sim.errors();
     DataEngine& engine = DataEngine::Instance();
-    MobileAccountList account;
-    account.mobile = "13800138000";
-    TradeDataEngine::Instance().MobileAccountArray = { account };
-    {
-        Qel_IphoneAppDelegate app(host.window());
-        host.launch(&app);
-        base::RunLoop& loop = base::RunLoop::main();
-        QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-        const auto until = [&](const std::function<bool()>& done, double seconds = 20) {
-            return loop.runUntil([&] { host.finishAnimations(); return done(); }, seconds);
-        };
-        ASSERT_TRUE(until([&] { return !app.welcomeV && host.topViewController() == registry.view_array[0]; }, 30));
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    const auto until = [&](const std::function<bool()>& done) { return SimShellTest::until(done, 20); };
 
-        registry.switchCurView(1001, 0);
-        host.finishAnimations();
-        auto& ranking = dynamic_cast<StockListViewController&>(*host.topViewController());
-        for (ui::TabBarItem* item : ranking.mToolbar->items())
-            if (item->tag() == MarketListViewController::kTabRank) {
-                const gfx::Rect r = ranking.mToolbar->frameForItem(item);
-                host.tap(ranking.mToolbar->convertPointTo({ r.midX(), r.midY() }, nullptr));
-            }
-        StockListView& list = *ranking.list();
-        ASSERT_TRUE(until([&] { return list.m_row == 0 && list.m_rows.size() >= 2; })) << "the ranking rows";
-        const ITEM_ROW first = list.m_rows[0], second = list.m_rows[1];
+    registry.switchCurView(1001, 0);
+    host.finishAnimations();
+    auto& ranking = dynamic_cast<StockListViewController&>(*host.topViewController());
+    for (ui::TabBarItem* item : ranking.mToolbar->items())
+        if (item->tag() == MarketListViewController::kTabRank) {
+            const gfx::Rect r = ranking.mToolbar->frameForItem(item);
+            host.tap(ranking.mToolbar->convertPointTo({ r.midX(), r.midY() }, nullptr));
+        }
+    StockListView& list = *ranking.list();
+    ASSERT_TRUE(until([&] { return list.m_row == 0 && list.m_rows.size() >= 2; })) << "the ranking rows";
+    const ITEM_ROW first = list.m_rows[0], second = list.m_rows[1];
 
-        list.tableViewRowTouchBeginAtIndexPath(*list.m_LTableV, { 0, 0 });
-        list.tableViewRowTouchEndAtIndexPath(*list.m_LTableV, { 0, 0 });
-        host.finishAnimations();
-        auto* screen = dynamic_cast<MinuteViewController*>(host.topViewController());
-        ASSERT_NE(screen, nullptr);
-        ASSERT_TRUE(until([&] { return engine.stk_minute && !engine.stk_minute->mins.empty() && engine.securitystaticlist; }))
-            << "the stock's minutes";
-        EXPECT_EQ(engine.stk_curType, 0);
-        EXPECT_EQ(engine.securitystaticlist->code, first.code);
-        EXPECT_NE(screen->titleC->titleStr().find(first.code.substr(2)), std::string::npos);
-        EXPECT_FALSE(screen->pageDown->isHidden()) << "placed on the minute answer";
-        ASSERT_TRUE(host.renderPNG("minute_screen_end_to_end.png", 2));
+    list.tableViewRowTouchBeginAtIndexPath(*list.m_LTableV, { 0, 0 });
+    list.tableViewRowTouchEndAtIndexPath(*list.m_LTableV, { 0, 0 });
+    host.finishAnimations();
+    auto* screen = dynamic_cast<MinuteViewController*>(host.topViewController());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(until([&] { return engine.stk_minute && !engine.stk_minute->mins.empty() && engine.securitystaticlist; }))
+        << "the stock's minutes";
+    EXPECT_EQ(engine.stk_curType, 0);
+    EXPECT_EQ(engine.securitystaticlist->code, first.code);
+    EXPECT_NE(screen->titleC->titleStr().find(first.code.substr(2)), std::string::npos);
+    EXPECT_FALSE(screen->pageDown->isHidden()) << "placed on the minute answer";
+    ASSERT_TRUE(host.renderPNG("minute_screen_end_to_end.png", 2));
 
-        // A swipe to the K-line page loads its bars.
-        const gfx::Rect chart = screen->minuteView->convertRectTo(screen->minuteView->bounds(), nullptr);
-        host.drag({ 300, chart.midY() }, { 140, chart.midY() }, 0.3);
-        ASSERT_TRUE(until([&] { return screen->curPage == 1 && engine.stk_kline.size() == 100; })) << engine.stk_kline.size();
-        EXPECT_EQ(engine.nMinViewPageNumber, 1);
-        host.drag({ 60, chart.midY() }, { 240, chart.midY() }, 0.3);
-        ASSERT_TRUE(until([&] { return screen->curPage == 0; }));
+    // A swipe to the K-line page loads its bars.
+    const gfx::Rect chart = screen->minuteView->convertRectTo(screen->minuteView->bounds(), nullptr);
+    host.drag({ 300, chart.midY() }, { 140, chart.midY() }, 0.3);
+    ASSERT_TRUE(until([&] { return screen->curPage == 1 && engine.stk_kline.size() == 100; })) << engine.stk_kline.size();
+    EXPECT_EQ(engine.nMinViewPageNumber, 1);
+    host.drag({ 60, chart.midY() }, { 240, chart.midY() }, 0.3);
+    ASSERT_TRUE(until([&] { return screen->curPage == 0; }));
 
-        // Next: the list's second row, its batch answered, its title.
-        ASSERT_TRUE(until([&] { return !engine.isbusy; }));
-        host.tap(screen->pageDown);
-        EXPECT_EQ(engine.stk_curIndex, 1);
-        EXPECT_EQ(engine.stk_code, second.code);
-        ASSERT_TRUE(until([&] {
-            return engine.securitystaticlist && engine.securitystaticlist->code == second.code && engine.stk_minute
-                && !engine.stk_minute->mins.empty();
-        })) << "the second row's data";
-        EXPECT_EQ(host.topViewController(), screen);
-        EXPECT_NE(screen->titleC->titleStr().find(" " + second.code.substr(2)), std::string::npos)
-            << screen->titleC->titleStr();
-        registry.popToRootView();
-        host.finishAnimations();
-    }
-    QelViewControllerMgr::releaseInstance();
-    EXPECT_EQ(sim.stop(), 0);
+    // Next: the list's second row, its batch answered, its title.
+    ASSERT_TRUE(until([&] { return !engine.isbusy; }));
+    host.tap(screen->pageDown);
+    EXPECT_EQ(engine.stk_curIndex, 1);
+    EXPECT_EQ(engine.stk_code, second.code);
+    ASSERT_TRUE(until([&] {
+        return engine.securitystaticlist && engine.securitystaticlist->code == second.code && engine.stk_minute
+            && !engine.stk_minute->mins.empty();
+    })) << "the second row's data";
+    EXPECT_EQ(host.topViewController(), screen);
+    EXPECT_NE(screen->titleC->titleStr().find(" " + second.code.substr(2)), std::string::npos)
+        << screen->titleC->titleStr();
 }

@@ -1,7 +1,5 @@
 // Screen 12 left open in the middle of qel-sim's trading day: its own timer ticks ask for the
 // minutes after those held, and the chart grows by the minutes the sim's clock has added.
-#include "Core/Log.h"
-#include "Core/RunLoop.h"
 #include "Hosts/HeadlessHost.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
@@ -9,17 +7,13 @@
 #include "Market/View/MinuteView.h"
 #include "Market/ViewController/MinuteViewController.h"
 #include "QelViewControllerMgr.h"
-#include "Qel_IphoneAppDelegate.h"
 #include "Simulator/MarketData.h"
 #include "Socket/Socket.h"
-#include "Trade/DataProvider/TradeDataEngine.h"
-#include "tests/Support/ChildProcess.h"
 #include "tests/Support/SentRequests.h"
-#include "tests/Support/TempDir.h"
+#include "tests/Support/SimShellFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -48,69 +42,49 @@ std::vector<int32_t> minuteRequestStarts()
 
 } // namespace
 
-TEST(MinuteScreenEndToEnd, TimerTicksBringTheMinutesAfterThoseHeld)
+// The sim's data is that of seed 1, its default.
+class MinuteScreenEndToEnd : public testing_support::SimShellTest {};
+
+TEST_F(MinuteScreenEndToEnd, TimerTicksBringTheMinutesAfterThoseHeld)
 {
-    base::log::setSystemEnabled(false);
-    testing_support::TempDir folder;
-    testing_support::SimProcess sim(QEL_SIM_PATH, folder, { "--seed", "1", "--login-notice", "" });
-    const int dispatch = sim.port("dispatch");
-    ASSERT_GT(dispatch, 0) << sim.errors();
-    setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(dispatch)).c_str(), 1);
     const sim::MarketData market { 1 };
     size_t stock = 0;
     while (stock < market.size() && market.security(stock).kind != sim::SecurityKind::Stock)
         ++stock;
     ASSERT_LT(stock, market.size());
-
-    ui::HeadlessHost host(ui::HeadlessHost::Time::Real);
-    host.setInstantAnimations(true);
+    ASSERT_TRUE(startShell()) << sim.errors();
     DataEngine& engine = DataEngine::Instance();
-    MobileAccountList account;
-    account.mobile = "13800138000";
-    TradeDataEngine::Instance().MobileAccountArray = { account };
-    {
-        Qel_IphoneAppDelegate app(host.window());
-        host.launch(&app);
-        base::RunLoop& loop = base::RunLoop::main();
-        QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-        const auto until = [&](const std::function<bool()>& done, double seconds = 20) {
-            return loop.runUntil([&] { host.finishAnimations(); return done(); }, seconds);
-        };
-        ASSERT_TRUE(until([&] { return !app.welcomeV && host.topViewController() == registry.view_array[0]; }, 30));
-        NetSocketCalls calls = defaultNetSocketCalls();
-        calls.SendNetAsk = sendAndKeep;
-        engine.setNetSocketCalls(calls);
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
 
-        engine.stk_code = market.security(stock).code;
-        engine.stk_type = 1;
-        registry.switchCurView(12, 0);
-        host.finishAnimations();
-        auto* screen = dynamic_cast<MinuteViewController*>(host.topViewController());
-        ASSERT_NE(screen, nullptr);
-        screen->processRefresh(true);
-        ASSERT_TRUE(until([&] { return !engine.isbusy && engine.stk_minute && !engine.stk_minute->mins.empty(); }))
-            << "the day so far";
-        const std::vector<StkMinuteItem> held = engine.stk_minute->mins;
-        ASSERT_LT(held.size(), size_t(241)) << "the sim's day is under way";
+    NetSocketCalls calls = defaultNetSocketCalls();
+    calls.SendNetAsk = sendAndKeep;
+    engine.setNetSocketCalls(calls);
 
-        // A minute of the sim's clock is five seconds; the screen's timer ticks every six.
-        g_sent.clear();
-        ASSERT_TRUE(until([&] { return !engine.isbusy && engine.stk_minute && engine.stk_minute->mins.size() > held.size(); },
-                          25))
-            << "no new minute";
-        const std::vector<int32_t> starts = minuteRequestStarts();
-        ASSERT_FALSE(starts.empty());
-        EXPECT_EQ(starts.front(), int32_t(held.size())) << "the tick asked for the minutes after those held";
-        const std::vector<StkMinuteItem>& now = engine.stk_minute->mins;
-        for (size_t i = 0; i < held.size(); ++i)
-            ASSERT_EQ(now[i].time, held[i].time) << i;
-        EXPECT_GT(now.back().time, held.back().time);
-        host.step();
-        EXPECT_FALSE(screen->minuteView->needsDisplay()) << "drawn with the new minutes";
-        engine.setNetSocketCalls(defaultNetSocketCalls());
-        registry.popToRootView();
-        host.finishAnimations();
-    }
-    QelViewControllerMgr::releaseInstance();
-    EXPECT_EQ(sim.stop(), 0);
+    engine.stk_code = market.security(stock).code;
+    engine.stk_type = 1;
+    registry.switchCurView(12, 0);
+    host.finishAnimations();
+    auto* screen = dynamic_cast<MinuteViewController*>(host.topViewController());
+    ASSERT_NE(screen, nullptr);
+    screen->processRefresh(true);
+    ASSERT_TRUE(until([&] { return !engine.isbusy && engine.stk_minute && !engine.stk_minute->mins.empty(); }, 20))
+        << "the day so far";
+    const std::vector<StkMinuteItem> held = engine.stk_minute->mins;
+    ASSERT_LT(held.size(), size_t(241)) << "the sim's day is under way";
+
+    // A minute of the sim's clock is five seconds; the screen's timer ticks every six.
+    g_sent.clear();
+    ASSERT_TRUE(until(
+        [&] { return !engine.isbusy && engine.stk_minute && engine.stk_minute->mins.size() > held.size(); }, 25))
+        << "no new minute";
+    const std::vector<int32_t> starts = minuteRequestStarts();
+    ASSERT_FALSE(starts.empty());
+    EXPECT_EQ(starts.front(), int32_t(held.size())) << "the tick asked for the minutes after those held";
+    const std::vector<StkMinuteItem>& now = engine.stk_minute->mins;
+    for (size_t i = 0; i < held.size(); ++i)
+        ASSERT_EQ(now[i].time, held[i].time) << i;
+    EXPECT_GT(now.back().time, held.back().time);
+    host.step();
+    EXPECT_FALSE(screen->minuteView->needsDisplay()) << "drawn with the new minutes";
+    engine.setNetSocketCalls(defaultNetSocketCalls());
 }

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -24,7 +25,9 @@ namespace testing_support {
 // QEL_SIM_PATH.
 class SimShellTest : public testing::Test {
 protected:
-    SimShellTest() : sim(QEL_SIM_PATH, folder, { "--login-notice", "" })
+    SimShellTest() : SimShellTest(std::vector<std::string> {}) {}
+    // With further qel-sim options.
+    explicit SimShellTest(std::vector<std::string> simOptions) : sim(QEL_SIM_PATH, folder, withoutNotice(std::move(simOptions)))
     {
         base::log::setSystemEnabled(false);
         setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(sim.port("dispatch"))).c_str(), 1);
@@ -53,6 +56,12 @@ protected:
     }
     static QelViewControllerMgr& registry() { return QelViewControllerMgr::Instance(); }
     static DataEngine& engine() { return DataEngine::Instance(); }
+
+    static std::vector<std::string> withoutNotice(std::vector<std::string> options)
+    {
+        options.insert(options.begin(), { "--login-notice", "" });
+        return options;
+    }
 
     TempDir folder;
     SimProcess sim;
