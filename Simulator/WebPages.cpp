@@ -284,6 +284,16 @@ std::optional<WebPages::Page> WebPages::page(std::string_view path, std::string_
         return featurePage("DDE决策", "DDE决策为收费功能，提供大单动向指标 DDX、DDY、DDZ 及其排名。");
     if (path == "/wap/news/ztjk/index.html")
         return themeMonitor();
+    if (path == "/wap/news/ztjk/gnjj.html")
+        return featureGuide();
+    if (path == "/market/register/from/213")
+        return registration();
+    if (path == "/market/changepwd")
+        return passwordChange();
+    if (path == "/mpayx.jsp")
+        return topUp(query);
+    if (path == "/download/index.html")
+        return download();
     if (consume(rest, "/wap/html/1/spsc/")) {
         // One segment: the whole code, upper case, then "/1.html".
         const size_t slash = rest.find('/');
@@ -682,6 +692,55 @@ WebPages::Page WebPages::introduction(bool gold) const
 {
     return gold ? featurePage("黄金内参", "黄金内参为收费功能，每日收盘后提供市场点评和重点个股。")
                 : featurePage("主题投资", "主题监控为收费功能，实时跟踪市场热点主题和领涨个股。");
+}
+
+WebPages::Page WebPages::featureGuide() const
+{
+    std::string body = "<h1>功能简介</h1>\n";
+    body += "<h3>行情</h3>\n<p>沪深指数、个股、基金和期货的实时报价，涨跌排行、板块和自选股列表；"
+            "个股的分时走势、K线与技术指标、买卖盘和成交明细。</p>\n";
+    body += "<h3>交易</h3>\n<p>股票委托买卖、撤单、查询，银证转账，开放式基金申购赎回。</p>\n";
+    body += "<h3>资讯</h3>\n<p>财经要闻、个股新闻和F10公司资料，资讯中的链接可直接打开相应功能。</p>\n";
+    body += "<h3>设置</h3>\n<p>刷新频率、列表栏目、默认开机页、F10页面选择、委托数据清除和软件升级。</p>\n";
+    return document("功能简介", body, true);
+}
+
+WebPages::Page WebPages::registration() const
+{
+    std::string body = "<h1>用户注册</h1>\n<p>注册手机行情帐号后，可同步自选股、积累积分并开通收费功能。</p>\n";
+    body += "<p>注册方法：编辑短信“ZC”发送到 " + link("sms:10658888", "10658888")
+        + "，用户名和初始密码将以短信发到您的手机。</p>\n";
+    body += "<p>客服热线：" + link("tel:4008208820", "400-820-8820") + "</p>\n";
+    return document("用户注册", body, false);
+}
+
+WebPages::Page WebPages::passwordChange() const
+{
+    std::string body = "<h1>修改密码</h1>\n<p>修改密码需验证您帐号绑定的手机号。"
+                       "尚未绑定的用户请先在“设置 → 帐户设置 → 绑定手机号”中绑定。</p>\n";
+    body += "<p>办理方法：拨打客服热线 " + link("tel:4008208820", "400-820-8820")
+        + "，验证后新密码将以短信发到绑定的手机。</p>\n";
+    return document("修改密码", body, false);
+}
+
+WebPages::Page WebPages::topUp(std::string_view query) const
+{
+    const std::string user = shortText(queryValue(query, "a"), kMaxEchoed);
+    std::string body = "<h1>充值</h1>\n<p>用户：" + escape(user.empty() ? "未登录" : user) + "</p>\n";
+    body += "<table>\n";
+    for (auto [name, price] : { std::pair { "黄金内参", "10元/月" }, std::pair { "主题监控", "10元/月" },
+                                std::pair { "穹跃股池", "20元/月" }, std::pair { "DDE决策", "20元/月" } })
+        body += std::string("<tr><td>") + name + "</td><td>" + price + "</td></tr>\n";
+    body += "</table>\n<p>充值方法：拨打客服热线 " + link("tel:4008208820", "400-820-8820")
+        + "，或到云岫证券各营业网点办理。</p>\n";
+    return document("充值", body, false);
+}
+
+WebPages::Page WebPages::download() const
+{
+    std::string body = "<h1>软件下载</h1>\n<p>云岫证券手机版的最新版本：请在手机浏览器中打开本页，下载后安装。</p>\n";
+    body += "<p>升级后自选股和设置保持不变。</p>\n";
+    return document("软件下载", body, false);
 }
 
 WebPages::Page WebPages::featurePage(const std::string& title, const std::string& about) const

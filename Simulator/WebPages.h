@@ -65,6 +65,13 @@ private:
     // A contract's page (F10) on the futures screen.
     Page contractData(size_t index) const;
     Page themeMonitor() const;
+    // The pages of the settings screen's rows: what the software does, registration, password
+    // change, top-up (the user named by the query), and the download page of an upgrade.
+    Page featureGuide() const;
+    Page registration() const;
+    Page passwordChange() const;
+    Page topUp(std::string_view query) const;
+    Page download() const;
     Page introduction(bool gold) const;
     // A paid feature's page: what it offers and how to subscribe.
     Page featurePage(const std::string& title, const std::string& about) const;

@@ -45,6 +45,7 @@ struct Options {
     bool faults { false };
     sim::FaultOptions faultOptions;
     std::string reportFile; // written at the end: faults, connections, the back office's books
+    bool downloadGiven { false };  // else the download page of the sim's own web port
 };
 
 bool parseNumber(const char* text, unsigned long long max, unsigned long long& out)
@@ -90,8 +91,10 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.dispatch.notice = value;
         else if (arg == "--version" && ok)
             options.dispatch.version = value;
-        else if (arg == "--download" && ok)
+        else if (arg == "--download" && ok) {
             options.dispatch.download = value;
+            options.downloadGiven = true;
+        }
         else if (ok && parseNumber(value, 1, number) && arg == "--upgrade")
             options.dispatch.upgrade = number == 1;
         else if (ok && parseNumber(value, 1, number) && arg == "--force-upgrade")
@@ -219,6 +222,8 @@ int main(int argc, char** argv)
     // The dispatch answer names the ports really listened on.
     dispatchService.answer().marketServers = { "127.0.0.1:" + std::to_string(quotes.port()) };
     dispatchService.answer().tradeServers = { "127.0.0.1:" + std::to_string(trade.port()) };
+    if (!options.downloadGiven)
+        dispatchService.answer().download = "http://127.0.0.1:" + std::to_string(web.port()) + "/download/index.html";
     std::shared_ptr<sim::FaultInjector> dispatchFaults, marketFaults, tradeFaults;
     if (options.faults) {
         dispatchFaults = std::make_shared<sim::FaultInjector>(loop, options.faultOptions, "dispatch", sim::Framing::Market);

@@ -4,6 +4,7 @@
 #include "Core/Timer.h"
 #include "Foundation/Paths.h"
 #include "Foundation/PropertyList.h"
+#include "Graphics/Recording.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/View/F10SettingsAlertTipView.h"
 #include "Market/ViewController/AboutPageController.h"
@@ -93,6 +94,37 @@ TEST_F(SettingsPages, ChoosingARateRestartsThatTimerAndStoresIt)
         base::TimerHandle* timers[] = { &engine().updatetimer1, &engine().updatetimer2, &engine().updatetimer3, &engine().updatetimer4 };
         EXPECT_DOUBLE_EQ(timers[c.timer]->get()->interval(), double(c.stored));
     }
+}
+
+TEST_F(SettingsPages, RefreshRatesRenderTheCaptionsOverTheTwoWheels)
+{
+    engine().t2 = 10;
+    registry().switchCurView(46);
+    settle();
+    auto& rates = dynamic_cast<RefreshRateSettings&>(*navigation().topViewController());
+    ui::PickerView& picker = *rates.picker();
+    picker.selectRow(1, 0, false);
+    rates.didSelectRow(picker, 1, 0);
+    settle();
+    const std::string png = testing::TempDir() + "refresh-rates.png";
+    ASSERT_TRUE(host.renderPNG(png, 2));
+    std::printf("rendered %s\n", png.c_str());
+
+    const gfx::Recording drawn = host.record();
+    const gfx::DrawOp* timerCaption = drawn.findText("栏目选择");
+    const gfx::DrawOp* rateCaption = drawn.findText("频率选择");
+    const gfx::DrawOp* timer = drawn.findText("分时刷新率");
+    const gfx::DrawOp* rate = drawn.findText("10秒");
+    ASSERT_TRUE(timerCaption && rateCaption && timer && rate) << testing::PrintToString(drawn.texts());
+    // The chosen rows side by side in the selection band: the timer on the 190-point wheel, its
+    // rate on the 110-point wheel beside it, each under its caption.
+    EXPECT_NEAR(timer->rect.midY(), rate->rect.midY(), 1);
+    EXPECT_LT(timer->rect.maxX(), 190);
+    EXPECT_GT(rate->rect.x(), 190);
+    EXPECT_LT(rate->rect.maxX(), 300);
+    EXPECT_LT(timerCaption->rect.maxY(), timer->rect.y());
+    EXPECT_LT(timerCaption->rect.x(), 190);
+    EXPECT_GT(rateCaption->rect.x(), 190);
 }
 
 TEST_F(SettingsPages, TurningTheTimerWheelShowsItsRateWhenItHasOne)

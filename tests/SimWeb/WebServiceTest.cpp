@@ -150,6 +150,14 @@ TEST_F(SimWeb, EveryPageAnswersInItsOwnCharset)
         { "/market/index/qs/1/", false, "今日关注度排行" },
         { "/qjzq/wml/qjindex.html", false, "云岫证券网上营业厅" },
         { "/wap/html/1/partner/notice.html", false, "合作伙伴公告" },
+        // The settings screen's pages.
+        { "/wap/news/ztjk/gnjj.html", true, "<title>功能简介</title>" },
+        { "/market/register/from/213", false, "注册手机行情帐号" },
+        { "/market/changepwd", false, "修改密码需验证" },
+        { "/mpayx.jsp?a=zhang", false, "用户：zhang" },
+        { "/mpayx.jsp", false, "用户：未登录" },
+        { "/mpayx.jsp?a=%3Cb%3Ezhang", false, "用户：&lt;b&gt;zhang" },
+        { "/download/index.html", false, "<title>软件下载</title>" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
