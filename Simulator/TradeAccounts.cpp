@@ -180,6 +180,14 @@ Directory makeDirectory(const MarketData& market, uint64_t seed)
             a.banks.push_back({ bank, "888888", balance });
         a.cashAccounts = { { a.id + "01", kYuan, 2000000, "01" }, { a.id + "02", kYuan, 0, "02" },
                            { a.id + "03", kDollar, 100000, "03" } };
+        // The third demo customer keeps more fund accounts than a page shows, in yuan and dollars,
+        // one with more than a million.
+        if (boardCustomer)
+            a.cashAccounts.insert(a.cashAccounts.end(),
+                                  { { a.id + "04", kYuan, 123456789, "01" }, { a.id + "05", kYuan, 1, "02" },
+                                    { a.id + "06", kYuan, 9876543, "01" }, { a.id + "07", kYuan, 250000, "02" },
+                                    { a.id + "08", kYuan, 777777, "01" }, { a.id + "09", kDollar, 320050, "03" },
+                                    { a.id + "10", kDollar, 15025, "03" }, { a.id + "11", kDollar, 8888, "03" } });
         // Every customer lacks an account at the last fund house; the first one holds more fund
         // accounts than a page shows.
         for (size_t c = 0; c < (many ? d.companies.size() : d.fundHouses); ++c)

@@ -629,6 +629,19 @@ void TradeBackOffice::seedHistory()
         if (!a.cashAccounts.empty())
             m_allocations.push_back({ "D" + a.id.substr(4) + "01", a.id, a.id, a.cashAccounts[0].id, "资金调拨",
                                       kYuan, 500000, earlier, 140000 });
+        // A customer with many fund accounts moved money on a few days, twelve times in all.
+        if (a.cashAccounts.size() > 3) {
+            int serial = 2;
+            for (int back : { 9, 6, 3, 1 })
+                for (int k = 0; k < 3; ++k) {
+                    const CashAccount& to = a.cashAccounts[size_t(3 + (back + k) % 5)];
+                    char number[8];
+                    std::snprintf(number, sizeof number, "%02d", serial++);
+                    m_allocations.push_back({ "D" + a.id.substr(4) + number, a.id, a.id, to.id, "资金调拨", kYuan,
+                                              int64_t(10000 * (k + 1) + 25 * back),
+                                              MarketData::dateOf(MarketData::dayNumber(today) - back), 93000 + 10000 * k });
+                }
+        }
     }
     std::stable_sort(m_orders.begin(), m_orders.end(),
                      [](const Order& x, const Order& y) { return std::pair(x.date, x.time) < std::pair(y.date, y.time); });

@@ -23,6 +23,7 @@
 #include "Market/ViewController/MinuteHorizontalViewController.h"
 #include "Market/ViewController/MinuteViewController.h"
 #include "Market/ViewController/PlaceholderViewController.h"
+#include "Market/ViewController/RecommandController.h"
 #include "Market/ViewController/PlantListViewController.h"
 #include "Market/ViewController/ProductListViewController.h"
 #include "Market/ViewController/ProductMarketController.h"
@@ -164,6 +165,8 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<ProductListViewController>();
     if (screen == StockPoolViewController::kScreenId)
         return std::make_unique<StockPoolViewController>();
+    if (screen == RecommandController::kScreenId)
+        return std::make_unique<RecommandController>();
     return std::make_unique<PlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
 }
 

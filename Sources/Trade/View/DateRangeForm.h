@@ -113,3 +113,9 @@ class FundEntrustForm final : public DateRangeForm {
 public:
     FundEntrustForm() : DateRangeForm({ "委托查询", 30 }) {}
 };
+
+// Trade screen 75, "历史调拨流水": the range of the fund-account movements (76).
+class FundsForm final : public DateRangeForm {
+public:
+    FundsForm() : DateRangeForm({ "历史调拨流水", 76 }) {}
+};

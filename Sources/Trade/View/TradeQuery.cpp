@@ -96,6 +96,24 @@ std::string TradeQuery::detailText(const TradeQueryRecord& record) const
     return message;
 }
 
+std::string TradeQuery::dictionaryDetailText(const TradeQueryRecord& record) const
+{
+    const std::vector<std::string>* heads = record.heads();
+    const std::vector<std::string>* values = record.values();
+    if (!heads || !values)
+        return {};
+    const std::vector<std::string>& titles = dictionaryTitles();
+    const std::vector<std::string>& columns = dictionaryTags();
+    std::string text;
+    for (size_t j = 0; j < titles.size() && j < columns.size(); ++j)
+        for (size_t f = 0; f < heads->size() && f < values->size(); ++f)
+            if ((*heads)[f] == columns[j]) {
+                const bool currency = columns[j] == "1028" || titles[j] == "币种";
+                text += titles[j] + ": " + (currency ? query_text::currencyName(&(*values)[f]) : (*values)[f]) + "\n";
+            }
+    return text;
+}
+
 namespace query_text {
 
 std::string raw(const std::string* value)

@@ -24,6 +24,9 @@ public:
     const std::string* find(std::string_view tag) const;
     // Dictionary mode: the value at the last such position.
     const std::string* findLast(std::string_view tag) const;
+    // Dictionary mode: every field, tags and values in reply order; none in fixed mode.
+    const std::vector<std::string>* heads() const { return m_heads; }
+    const std::vector<std::string>* values() const { return m_values; }
 
 private:
     const void* m_record;
@@ -54,7 +57,8 @@ struct TradeQuery {
     };
     enum class Paging {
         TenRows,   // ten rows a page from the server's total; the caption counts pages of ten
-        SinglePage // every row in one reply; swipes do nothing; the caption is page 1 of what fits
+        SinglePage, // every row in one reply; swipes do nothing; the caption is page 1 of what fits
+        Local       // every row in one reply, shown ten a page; swipes turn the pages without a request
     };
     enum class EmptyText {
         KeptAfterEmptyReply, // "-无记录-" from an empty reply until the screen shows again
@@ -87,6 +91,8 @@ struct TradeQuery {
     int visibleColumns { 2 };
     // Tag 1026 of a dictionary shown as sent (the share-transfer kinds), not as an order kind.
     bool kindAsSent { false };
+    // A tap lists "title: value" for every field of each dictionary column, the currency by name.
+    bool dictionaryDetail { false };
 
     bool hasDictionary() const;
     // The dictionary's titles and tags; empty when the login delivered none for the reply.
@@ -97,6 +103,8 @@ struct TradeQuery {
     // The values of those lines for a record: with a dictionary each column fills the first line
     // whose title (or tag, by detailByTag) it bears, a later column of that line overwriting.
     std::vector<std::string> detailValues(const TradeQueryRecord& record, const std::vector<DetailLine>& lines) const;
+    // The dictionary detail: a line for every field of each column's tag, in dictionary order.
+    std::string dictionaryDetailText(const TradeQueryRecord& record) const;
 };
 
 // Value texts shared by the members.

@@ -48,8 +48,15 @@ void TradeQueryList::FillRows()
     const bool dictionary = m_query.hasDictionary();
     const std::vector<std::string>& tags = m_query.dictionaryTags();
     const size_t columns = m_Fields.size();
-    m_rows.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
+    // A page shown from the whole reply: its ten records from the start row.
+    size_t first = 0, end = count;
+    if (m_query.paging == TradeQuery::Paging::Local) {
+        first = std::min(size_t(std::max(m_pos, 0)), count);
+        end = std::min(first + size_t(kPageRows), count);
+        m_stockcount = m_query.total();
+    }
+    m_rows.reserve(end - first);
+    for (size_t i = first; i < end; ++i) {
         const TradeQueryRecord record = m_query.record(i);
         WT_ITEM_ROW& row = m_rows.emplace_back(int(columns));
         m_stockcount = m_query.total();
@@ -125,10 +132,12 @@ void TradeQueryList::nextPage()
     if (m_query.paging == TradeQuery::Paging::SinglePage || m_stockcount <= kPageRows)
         return;
     m_pos += kPageRows;
-    if (m_pos < m_stockcount)
-        requestListData(m_row, m_typeid, m_direct, m_pos, getCanShowRowCount());
-    else
+    if (m_pos >= m_stockcount)
         m_pos -= kPageRows;
+    else if (m_query.paging == TradeQuery::Paging::Local)
+        showLocalPage();
+    else
+        requestListData(m_row, m_typeid, m_direct, m_pos, getCanShowRowCount());
 }
 
 void TradeQueryList::previousPage()
@@ -136,15 +145,24 @@ void TradeQueryList::previousPage()
     if (m_query.paging == TradeQuery::Paging::SinglePage || m_stockcount <= kPageRows)
         return;
     m_pos -= kPageRows;
-    if (m_pos >= 0)
-        requestListData(m_row, m_typeid, m_direct, m_pos, getCanShowRowCount());
-    else
+    if (m_pos < 0)
         m_pos = 0;
+    else if (m_query.paging == TradeQuery::Paging::Local)
+        showLocalPage();
+    else
+        requestListData(m_row, m_typeid, m_direct, m_pos, getCanShowRowCount());
+}
+
+void TradeQueryList::showLocalPage()
+{
+    m_rowidx = -1;
+    FillRows();
+    setNeedsDisplay();
 }
 
 void TradeQueryList::requestListData(int row, int typeId, int direction, int pos, int num)
 {
-    if (m_query.paging == TradeQuery::Paging::SinglePage)
+    if (m_query.paging != TradeQuery::Paging::TenRows)
         return;
     WTListViewBase::requestListData(row, typeId, direction, pos, num);
     m_failed = false;
@@ -154,7 +172,7 @@ void TradeQueryList::requestListData(int row, int typeId, int direction, int pos
 
 std::string TradeQueryList::getTitle()
 {
-    if (m_query.paging == TradeQuery::Paging::TenRows)
+    if (m_query.paging != TradeQuery::Paging::SinglePage)
         return getTitle(m_query.total(), m_query.caption);
     const int fit = getCanShowRowCount();
     const int pages = fit > 0 ? std::max(1, (m_stockcount + fit - 1) / fit) : 1;

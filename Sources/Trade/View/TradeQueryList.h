@@ -44,6 +44,8 @@ private:
     const char* emptyText();
     void nextPage();
     void previousPage();
+    // The page at the start row, from the rows already received.
+    void showLocalPage();
 
     const TradeQuery& m_query;
     bool m_replied { false };

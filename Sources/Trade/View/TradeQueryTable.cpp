@@ -8,6 +8,8 @@
 #include "UI/NavigationItem.h"
 #include "UI/Screen.h"
 
+#include <algorithm>
+
 TradeQueryTable::TradeQueryTable(const TradeQuery& query) : m_query(query) {}
 
 TradeQueryTable::~TradeQueryTable()
@@ -45,7 +47,7 @@ void TradeQueryTable::viewWillAppear(bool animated)
 void TradeQueryTable::viewWillDisappear(bool animated)
 {
     WTViewBaseController::viewWillDisappear(animated);
-    if (TradeQueryList* list = m_list.get(); list && m_query.paging == TradeQuery::Paging::TenRows)
+    if (TradeQueryList* list = m_list.get(); list && m_query.paging != TradeQuery::Paging::SinglePage)
         list->rewind();
 }
 
@@ -56,7 +58,7 @@ void TradeQueryTable::viewDidDisappear(bool animated)
     if (!list)
         return;
     list->clearViewData();
-    if (m_query.paging == TradeQuery::Paging::TenRows)
+    if (m_query.paging != TradeQuery::Paging::SinglePage)
         list->rewind();
     if (m_query.clearTotal)
         m_query.clearTotal();
@@ -93,16 +95,27 @@ bool TradeQueryTable::selectedRecord(size_t& index) const
 {
     const TradeQueryList* list = m_list.get();
     const size_t count = m_query.count();
-    if (!list || count == 0 || list->m_rowidx < 0 || size_t(list->m_rowidx) >= count)
+    if (!list || count == 0 || list->m_rowidx < 0)
         return false;
-    index = size_t(list->m_rowidx);
+    // A page shown from the whole reply starts at its own record.
+    const size_t first = m_query.paging == TradeQuery::Paging::Local ? size_t(std::max(list->m_pos, 0)) : 0;
+    if (first + size_t(list->m_rowidx) >= count)
+        return false;
+    index = first + size_t(list->m_rowidx);
     return true;
 }
 
 void TradeQueryTable::onClicked(WTViewBase*, void*)
 {
     size_t index = 0;
-    if (m_query.detail.empty() || !selectedRecord(index))
+    const bool dictionary = m_query.dictionaryDetail && m_query.hasDictionary();
+    if ((m_query.detail.empty() && !dictionary) || !selectedRecord(index))
         return;
-    wt::showAlert(kDetailTitle, m_query.detailText(m_query.record(index)), nullptr, kDetailButton);
+    const TradeQueryRecord record = m_query.record(index);
+    if (!dictionary) {
+        wt::showAlert(kDetailTitle, m_query.detailText(record), nullptr, kDetailButton);
+        return;
+    }
+    if (record.heads())
+        wt::showAlert(kDetailTitle, m_query.dictionaryDetailText(record), nullptr, kDetailButton);
 }

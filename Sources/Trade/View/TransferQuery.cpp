@@ -128,37 +128,9 @@ const TradeQuery& TransferTableController::transferQuery()
                     { "转账状态：", 1274, "转账状态", raw }, { "转账日期：", 1195, "转账日期", raw },
                     { "转账时间：", 1196, "转账时间", raw } },
         .reportsFailure = true,
+        .dictionaryDetail = true,
     };
     return query;
 }
 
 TransferTableController::TransferTableController() : TradeQueryTable(transferQuery()) {}
-
-// With a dictionary: a line for every field of each column's tag, in dictionary order; without
-// one the fixed columns.
-void TransferTableController::onClicked(WTViewBase* view, void* userdata)
-{
-    const TradeQuery& q = query();
-    size_t index = 0;
-    if (!q.hasDictionary()) {
-        TradeQueryTable::onClicked(view, userdata);
-        return;
-    }
-    if (!selectedRecord(index))
-        return;
-    const auto& record = TradeDataEngine::Instance().ZZCX11124[index];
-    const std::vector<std::string>* tags = record.getWTHead();
-    const std::vector<std::string>* values = record.getWTField();
-    if (!tags || !values)
-        return;
-    const std::vector<std::string>& titles = q.dictionaryTitles();
-    const std::vector<std::string>& columns = q.dictionaryTags();
-    std::string text;
-    for (size_t j = 0; j < titles.size() && j < columns.size(); ++j)
-        for (size_t f = 0; f < tags->size() && f < values->size(); ++f)
-            if ((*tags)[f] == columns[j]) {
-                const bool currency = columns[j] == "1028" || titles[j] == "币种";
-                text += titles[j] + ": " + (currency ? query_text::currencyName(&(*values)[f]) : (*values)[f]) + "\n";
-            }
-    wt::showAlert(kDetailTitle, text, nullptr, kDetailButton);
-}

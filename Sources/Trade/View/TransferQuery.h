@@ -45,6 +45,4 @@ class TransferTableController final : public TradeQueryTable {
 public:
     TransferTableController();
     static const TradeQuery& transferQuery();
-
-    void onClicked(WTViewBase* view, void* userdata) override;
 };

@@ -29,6 +29,11 @@
 #include "Trade/View/FundMessageTableController.h"
 #include "Trade/View/FundOpenForm.h"
 #include "Trade/View/FundTransfer.h"
+#include "Trade/View/FundsAccount.h"
+#include "Trade/View/FundsCollecting.h"
+#include "Trade/View/FundsFlitting.h"
+#include "Trade/View/FundsInquiry.h"
+#include "Trade/View/HistoryFundsInquiry.h"
 #include "Trade/View/HistoryBargainTableHController.h"
 #include "Trade/View/HoldingTableController.h"
 #include "Trade/View/IFundEntrust.h"
@@ -97,8 +102,9 @@ const std::array<ScreenClass, WTViewControllerMgr::kScreenCount> kScreenClasses 
     { "StockTransfer", &make<StockTransfer> }, { "TransferEntrust", &make<TransferEntrust> }, { "MarketInquiryController", &make<MarketInquiryController> }, { "MarketInquiryMenu", &make<MarketInquiryMenu> },
     { "TransferInquiry", &make<TransferInquiry> }, { "MarketInquirySubController", &make<MarketInquirySubController> }, { "QJVerifed", nullptr, true }, { "QJFundMenu", &make<QJFundMenu> },
     { "QJLCController", &make<QJLCController> }, { "FundMarketController", &make<FundMarketController> }, { "ChangePassword", &make<ChangePassword> }, { "FundsPass", &make<FundsPass> }, { "CCVerifed" },
-    { "FundsCollecting" }, { "FundsFlitting" }, { "FundsInquiry" }, { "FundsForm" }, { "HistoryFundsInquiry" },
-    { "FundsAccount" }, { "HistoryMenu", &make<HistoryMenu>, true }, { "Other", &make<Other>, true },
+    { "FundsCollecting", &make<FundsCollecting> }, { "FundsFlitting", &make<FundsFlitting> }, { "FundsInquiry", &make<FundsInquiry> },
+    { "FundsForm", &make<FundsForm> }, { "HistoryFundsInquiry", &make<HistoryFundsInquiry> },
+    { "FundsAccount", &make<FundsAccount> }, { "HistoryMenu", &make<HistoryMenu>, true }, { "Other", &make<Other>, true },
 } };
 
 constexpr int kTargetMarketHome = -1;

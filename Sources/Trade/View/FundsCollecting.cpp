@@ -1,0 +1,115 @@
+#include "Trade/View/FundsCollecting.h"
+
+#include "Trade/View/TradeHelper.h"
+#include "Trade/View/WTAlerts.h"
+#include "Trade/View/WTViewControllerMgr.h"
+#include "UI/Button.h"
+#include "UI/Screen.h"
+
+namespace {
+
+bool isFundsCollect_ = false;
+constexpr double kDetailTop = 185;
+constexpr double kButtonHeight = 45;
+
+} // namespace
+
+FundsCollecting::FundsCollecting() : FundForm("资金归集", WTViewControllerMgr::kTransferMenu) {}
+
+bool FundsCollecting::isFundsCollect()
+{
+    return isFundsCollect_;
+}
+
+void FundsCollecting::buildForm()
+{
+    using ui::KeyboardType;
+    tx0 = addRow(0, "归集帐号", 240, KeyboardType::Default, false, false);
+    tx1 = addRow(1, "归集币种", 240, KeyboardType::Default, false, false);
+    tx2 = addRow(2, "可转金额", 240, KeyboardType::Default, false, false);
+    addSubmit(3, "确定");
+    auto detail = ui::Button::create(ui::ButtonType::RoundedRect, { 0, kDetailTop, ui::Screen::kWidth, kButtonHeight });
+    detail->setTitle("明细");
+    detail->setTitleColor(gfx::Color::black());
+    detail->setTag(1);
+    detail->addTarget(this, [](ui::Control&) { WTViewControllerMgr::Instance().switchCurView(kDetailScreen); },
+                      ui::ControlEventTouchDown);
+    m_detail = findView->addSubview(std::move(detail));
+}
+
+void FundsCollecting::viewWillAppear(bool animated)
+{
+    FundForm::viewWillAppear(animated);
+    isFundsCollect_ = true;
+    clearFields();
+    TradeDataEngine::Instance().request12092();
+}
+
+void FundsCollecting::viewDidDisappear(bool animated)
+{
+    FundForm::viewDidDisappear(animated);
+    isFundsCollect_ = false;
+}
+
+void FundsCollecting::clearFields()
+{
+    for (ui::TextField* shown : { tx0, tx1, tx2 })
+        if (shown)
+            shown->setText({});
+}
+
+bool FundsCollecting::reply(int function)
+{
+    if (!isFundsCollect_)
+        return false;
+    if (function == 12093)
+        accountsArrived();
+    else if (function == 12101)
+        succeeded(TradeDataEngine::Instance().ZJGJ1208);
+    else if (function == 12100)
+        refused();
+    else
+        return false;
+    return true;
+}
+
+// Without a renminbi account nothing is shown, so confirming is refused.
+void FundsCollecting::accountsArrived()
+{
+    m_lists = wt::FundsLists::fromReply();
+    collectrow = m_lists.firstRenminbi();
+    clearFields();
+    if (!collectrow)
+        return;
+    const size_t row = *collectrow;
+    tx0->setText(m_lists.label(row));
+    tx1->setText(TradeHelper::Instance().getCurrencyName(m_lists.Array1028[row]).value_or(m_lists.Array1028[row]));
+    tx2->setText(m_lists.collectable(row).value_or(std::string()));
+}
+
+std::optional<FundForm::Confirmation> FundsCollecting::confirmation()
+{
+    for (auto [shown, refusal] : { std::pair { tx0, kNoAccount }, std::pair { tx1, kNoCurrency }, std::pair { tx2, kNoAmount } })
+        if (shown->text().empty()) {
+            wt::showInfo(refusal);
+            return std::nullopt;
+        }
+    if (!collectrow || *collectrow >= m_lists.size())
+        return std::nullopt;
+    Captured captured;
+    if (!wt::fieldText(m_lists.Array1017[*collectrow], kFieldBytes, false, captured.account) ||
+        !wt::fieldText(m_lists.Array1028[*collectrow], kFieldBytes, false, captured.currency)) {
+        wt::showInfo(wt::kTooLong);
+        return std::nullopt;
+    }
+    m_captured = std::move(captured);
+    return Confirmation { "资金归集",
+                          "归集帐号：" + tx0->text() + "\n归集币种：" + tx1->text() + "\n可转金额：" + tx2->text() +
+                              "\n\n\n   是否确认资金归集？",
+                          "取消" };
+}
+
+bool FundsCollecting::sendConfirmed()
+{
+    return TradeDataEngine::Instance().request12100(m_captured.account.c_str(), m_captured.currency.c_str());
+}

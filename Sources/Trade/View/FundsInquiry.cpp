@@ -1,0 +1,26 @@
+#include "Trade/View/FundsInquiry.h"
+
+#include "Trade/View/TradeQueryEngineList.h"
+
+#include <string>
+
+const TradeQuery& FundsInquiry::todayQuery()
+{
+    using Moves = EngineList<&TradeDataEngine::DRDB12099>;
+    using Total = EngineCount<&TradeDataEngine::COUNT12099>;
+    static const TradeQuery query = FundQueryTable::member({
+        .caption = "当日调拨流水",
+        .reply = 12099,
+        .columns = {},
+        .count = Moves::count,
+        .record = Moves::record,
+        .total = Total::total,
+        .clearTotal = Total::clear,
+        .request = [](int start) { return TradeDataEngine::Instance().request12098("9", std::to_string(start).c_str(), "10"); },
+        .accepts = nullptr,
+        .dictionaryDetail = true,
+    });
+    return query;
+}
+
+FundsInquiry::FundsInquiry() : FundQueryTable(todayQuery()) {}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "Trade/View/FundQueryTable.h"
+
+// Trade screen 76, "历史调拨流水": the movements between the fund accounts over the dates of the
+// form at screen 75, every currency, ten a page.
+class HistoryFundsInquiry final : public FundQueryTable {
+public:
+    static constexpr int kDateForm = 75;
+
+    HistoryFundsInquiry();
+    static const TradeQuery& historyQuery();
+};
