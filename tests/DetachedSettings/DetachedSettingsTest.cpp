@@ -8,6 +8,7 @@
 #include "UI/PickerView.h"
 #include "UI/TableView.h"
 #include "UI/TableViewCell.h"
+#include "UI/Window.h"
 #include "tests/Support/DocumentsFolder.h"
 
 #include <gtest/gtest.h>

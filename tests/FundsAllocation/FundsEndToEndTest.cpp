@@ -1,5 +1,6 @@
 #include "tests/BankForms/BankFormsFixture.h"
 
+#include "Market/CustomClasses/TitleViewController.h"
 #include "Trade/View/DateRangeForm.h"
 #include "Trade/View/FundsCollecting.h"
 #include "Trade/View/FundsFlitting.h"
@@ -15,6 +16,20 @@ namespace {
 // movements of earlier days; the demo's road: collect, allocate, find both in the two logs.
 class FundsAgainstBackOffice : public BankForms {
 protected:
+    // The third customer's login as the login screens send it, asking for the column dictionaries.
+    void logInWithColumns()
+    {
+        TradeDataEngine& engine = TradeDataEngine::Instance();
+        engine.requestD("云岫证券", 0, "13800138000", 2);
+        ASSERT_TRUE(runUntilReplied(kKeyExchange));
+        std::strcpy(TRADEPASS, "333333");
+        replies.functions.clear();
+        ASSERT_TRUE(engine.request11100("333333", "0103", "10086003", "10", "13800138000", "0", "10086003", "-1", "", "1", 1));
+        ASSERT_TRUE(runUntilReplied(11100));
+        ASSERT_TRUE(hasTradeSession()) << engine.Str21009;
+        ASSERT_TRUE(engine.hasDictionary(12099));
+        replies.functions.clear();
+    }
     void open(int screen, int function)
     {
         replies.functions.clear();
@@ -48,7 +63,7 @@ protected:
 
 TEST_F(FundsAgainstBackOffice, CollectThenAllocateThenBothLogs)
 {
-    logInThird();
+    logInWithColumns();
     TradeHelper& helper = TradeHelper::Instance();
     const double day = *helper.StringChangeDate(std::to_string(servers.market.tradingDay()));
     helper.setNow([day] { return day + 12 * 3600; });

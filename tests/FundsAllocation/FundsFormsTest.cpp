@@ -30,6 +30,12 @@ TEST(DecimalSum, AddsTextsExactlyAndWritesThreeDecimals)
     }
     wt::DecimalSum huge;
     EXPECT_FALSE(huge.add("1234567890123456789"));
+    // Hundreds of the largest amounts stop before the sum could overflow.
+    int added = 0;
+    while (added < 1000 && huge.add("999999999999999999"))
+        ++added;
+    EXPECT_GT(added, 90);
+    EXPECT_LT(added, 1000);
 }
 
 // The collection account, its currency and the amount from the account list, and what 12100
@@ -69,6 +75,7 @@ TEST_F(FundsScreens, CollectionTakesTheFirstRenminbiAccountAndSumsTheOthersOfIts
         if (*c.sent) {
             EXPECT_EQ(0u, shown.find("资金归集 / 归集帐号：" + c.shown[0])) << shown;
             EXPECT_EQ(c.sent, pendingFields("1406"));
+            engine().clearRequestQueue();
         } else {
             EXPECT_EQ(std::string("提示信息 / ") + FundsCollecting::kNoAccount, shown);
             EXPECT_EQ("", pending());
@@ -137,6 +144,7 @@ TEST_F(FundsScreens, AllocationDefaultsPicksAndSendsWhatItConfirmed)
                           "\n可转金额：" + c.shown[3] + "\n转出金额：" + c.shown[4] + "\n\n\n   是否确认资金调拨？",
                       shown);
             EXPECT_EQ(c.sent, pendingFields("1405"));
+            engine().clearRequestQueue();
         } else {
             EXPECT_EQ(std::string("提示信息 / ") + FundsFlitting::kNoAmount, shown);
             EXPECT_EQ("", pending());

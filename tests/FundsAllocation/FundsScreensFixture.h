@@ -7,6 +7,7 @@
 #include "Trade/View/FundsFlitting.h"
 #include "UI/ActionSheet.h"
 #include "UI/Button.h"
+#include "UI/Keyboard.h"
 #include "UI/PickerView.h"
 #include "UI/TextField.h"
 
@@ -63,6 +64,10 @@ protected:
         host.tap(field);
         settle(0.01);
         host.typeText(text);
+        settle(0.01);
+        // The keyboard covers "确定": return puts it away.
+        if (field->isEditing())
+            host.pressKey(ui::Key::Return);
         settle(0.01);
     }
     // "确定" of the form, then the confirmation's "确定"; the confirmation's text, or the alert

@@ -6,6 +6,7 @@
 #include "UI/Keyboard.h"
 #include "UI/TableView.h"
 #include "UI/TextField.h"
+#include "UI/Toolbar.h"
 #include "tests/Support/MarketWire.h"
 
 #include <cmath>
@@ -129,7 +130,7 @@ TEST_F(Recommend, TheAnswerDecidesWhatTheUserIsTold)
         answer(c.result);
         settle();
         EXPECT_EQ((std::vector<std::string> { std::string("提示 / ") + c.text }), shown());
-        EXPECT_EQ(c.root ? std::vector<int> { 0 } : std::vector<int> { 0, 9 }, stackIds());
+        EXPECT_EQ(c.root ? std::vector<int>({ 0 }) : std::vector<int>({ 0, 9 }), stackIds());
         EXPECT_EQ("13912345678", screen->phoneField()->text());
         host.pressAlertButton("确定");
         host.step();
@@ -173,14 +174,15 @@ TEST_F(Recommend, TheFormRendersItsRowsStripAndToolbar)
     ASSERT_NE(nullptr, host.findViewWithText("推荐好友"));
     EXPECT_EQ((gfx::Rect { 0, 460 - 84, 320, 40 }), screen->toolbar2->frame());
     EXPECT_TRUE(screen->closeButton()->isHidden());
-    // The keyboard brings the close button; it takes the keyboard away again.
-    host.tap(screen->phoneField());
-    host.step();
-    EXPECT_FALSE(screen->closeButton()->isHidden());
     const char* dir = std::getenv("QEL_RENDER_DIR");
     ASSERT_TRUE(host.renderPNG(std::string(dir && *dir ? dir : "/tmp") + "/recommend@2x.png", 2));
+    // The keyboard brings the close button; it takes the keyboard away again.
+    host.tap(screen->phoneField());
+    host.step(0.5);
+    EXPECT_FALSE(screen->closeButton()->isHidden());
+    EXPECT_EQ((gfx::Rect { 4, 216 - 44, 25, 25 }), screen->closeButton()->frame());
     host.tap(screen->closeButton());
-    host.step();
+    host.step(0.5);
     EXPECT_TRUE(screen->closeButton()->isHidden());
     EXPECT_FALSE(screen->phoneField()->isFirstResponder());
 }

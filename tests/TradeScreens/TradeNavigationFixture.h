@@ -2,6 +2,7 @@
 
 #include "Core/RunLoop.h"
 #include "Hosts/HeadlessHost.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/View/WTPlaceholderController.h"
 #include "Trade/View/WTShell.h"
 #include "Trade/View/WTViewControllerMgr.h"
@@ -58,6 +59,8 @@ protected:
     }
     void TearDown() override
     {
+        // What the screens asked for without a server must not reach the next test's server.
+        TradeDataEngine::Instance().clearRequestQueue();
         WTViewControllerMgr::releaseInstance();
         WTShell::install(nullptr);
         host.window().setRootViewController(nullptr);

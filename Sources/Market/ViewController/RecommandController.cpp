@@ -56,7 +56,14 @@ const char* RecommandController::resultText(int result)
 }
 
 RecommandController::RecommandController() = default;
-RecommandController::~RecommandController() = default;
+RecommandController::~RecommandController()
+{
+    // The field may still hold the keyboard while its delegate goes.
+    if (phoneTF) {
+        phoneTF->setDelegate(nullptr);
+        phoneTF->resignFirstResponder();
+    }
+}
 
 void RecommandController::loadSelfView()
 {

@@ -47,7 +47,8 @@ void FundsCollecting::viewWillAppear(bool animated)
 
 void FundsCollecting::viewDidDisappear(bool animated)
 {
-    FundForm::viewDidDisappear(animated);
+    // The fields stay as they were under the account list; the next showing empties them.
+    WTViewBaseController::viewDidDisappear(animated);
     isFundsCollect_ = false;
 }
 

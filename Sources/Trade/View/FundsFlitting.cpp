@@ -46,7 +46,8 @@ void FundsFlitting::viewWillAppear(bool animated)
 
 void FundsFlitting::viewDidDisappear(bool animated)
 {
-    FundForm::viewDidDisappear(animated);
+    // The fields stay as they were under the account list; the next showing empties them.
+    WTViewBaseController::viewDidDisappear(animated);
     isFundsFlit_ = false;
     Outrow.reset();
     Inrow.reset();

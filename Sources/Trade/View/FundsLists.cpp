@@ -7,8 +7,20 @@ namespace wt {
 namespace {
 
 constexpr int kFractionDigits = 18;
-// Room for a few hundred amounts of 18 digits in 128 bits.
+// An amount has at most 18 digits before the point; sums stay within 10^38 units, well
+// inside 128 bits.
 constexpr int kIntegerDigits = 18;
+
+constexpr __int128 power10(int n)
+{
+    __int128 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+constexpr __int128 kScale = power10(kFractionDigits);
+constexpr __int128 kLimit = power10(38);
 
 } // namespace
 
@@ -77,19 +89,17 @@ bool DecimalSum::add(std::string_view text)
             }
     for (; places < kFractionDigits; ++places)
         fraction *= 10;
-    __int128 scale = 1;
-    for (int k = 0; k < kFractionDigits; ++k)
-        scale *= 10;
-    const __int128 units = whole * scale + fraction;
-    m_units += negative ? -units : units;
+    const __int128 units = whole * kScale + fraction;
+    const __int128 next = m_units + (negative ? -units : units);
+    if (next > kLimit || next < -kLimit)
+        return false;
+    m_units = next;
     return true;
 }
 
 std::string DecimalSum::text3() const
 {
-    __int128 step = 1;
-    for (int k = 0; k < kFractionDigits - 3; ++k)
-        step *= 10;
+    const __int128 step = power10(kFractionDigits - 3);
     const bool negative = m_units < 0;
     __int128 magnitude = negative ? -m_units : m_units;
     __int128 thousandths = (magnitude + step / 2) / step;
