@@ -213,8 +213,9 @@ TEST_F(FundsScreens, FormsRenderTheirRows)
 {
     auto* collect = openForm<FundsCollecting>(72);
     reply(12093, accounts({ { "1008600301", "0", "20000.00", "青禾银行" }, { "1008600304", "0", "1234567.89", "青禾银行" } }));
+    const char* const captions[] = { "归集帐号", "归集币种", "可转金额" };
     for (int row = 0; row < 3; ++row) {
-        EXPECT_EQ((gfx::Rect { 0, 45.0 * row, 80, 40 }), host.findViewWithText(std::vector<const char*> { "归集帐号", "归集币种", "可转金额" }[size_t(row)])->frame());
+        EXPECT_EQ((gfx::Rect { 0, 45.0 * row, 80, 40 }), host.findViewWithText(captions[row])->frame());
         EXPECT_EQ((gfx::Rect { 80, 45.0 * row, 240, 40 }), collect->field(size_t(row))->frame());
         EXPECT_FALSE(collect->field(size_t(row))->isEnabled());
     }

@@ -16,6 +16,7 @@
 #include "UI/Window.h"
 
 #include <algorithm>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,20 @@ protected:
     gfx::Point onList(TradeQueryTable* screen, double x, double y)
     {
         return screen->listRowView()->convertPointTo({ x, y }, nullptr);
+    }
+    // Yellow pixels of page row `row` (from 0) in a snapshot at `scale` of the list at `origin`:
+    // left of the fixed first column's edge (75 points) and right of it.
+    template <class Shot>
+    static std::pair<int, int> yellowInRow(const Shot& shot, gfx::Point origin, double scale, int row)
+    {
+        int left = 0, right = 0;
+        for (double x = 0; x < 320; x += 0.5)
+            for (double y = 35.0 * (row + 1) + 8; y < 35.0 * (row + 2) - 8; y += 0.5) {
+                const gfx::Color c = shot.pixel(int((origin.x + x) * scale), int((origin.y + y) * scale));
+                if (c.r > 0.8 && c.g > 0.8 && c.b < 0.3)
+                    ++(x < 75 ? left : right);
+            }
+        return { left, right };
     }
     void swipeUp(TradeQueryTable* s) { touch(onList(s, 160, 300), onList(s, 160, 100)); }
     void swipeDown(TradeQueryTable* s) { touch(onList(s, 160, 100), onList(s, 160, 300)); }

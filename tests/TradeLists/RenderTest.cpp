@@ -34,13 +34,7 @@ TEST_F(QueryScreens, DealsPageRendersHeaderYellowNamesArrowAndHighlight)
         EXPECT_TRUE(near(rule, pixel(x, 34))) << x;
     // Some of the first column of each row is yellow, and nothing of the scrolling ones.
     for (int row = 0; row < 10; ++row) {
-        int yellow = 0, yellowRight = 0;
-        for (double x = 0; x < 320; x += 0.5)
-            for (double y = 35.0 * (row + 1) + 8; y < 35.0 * (row + 2) - 8; y += 0.5) {
-                const gfx::Color c = pixel(x, y);
-                if (c.r > 0.8 && c.g > 0.8 && c.b < 0.3)
-                    ++(x < 75 ? yellow : yellowRight);
-            }
+        const auto [yellow, yellowRight] = yellowInRow(*shot, origin, kScale, row);
         EXPECT_GT(yellow, 10) << row;
         EXPECT_EQ(0, yellowRight) << row;
     }

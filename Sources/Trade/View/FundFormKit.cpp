@@ -132,10 +132,15 @@ void FundForm::viewWillDisappear(bool animated)
 void FundForm::viewDidDisappear(bool animated)
 {
     WTViewBaseController::viewDidDisappear(animated);
-    for (ui::TextField* shown : m_fields)
-        shown->setText({});
+    emptyFields();
     codeChanged();
     secondCodeChanged();
+}
+
+void FundForm::emptyFields()
+{
+    for (ui::TextField* shown : m_fields)
+        shown->setText({});
 }
 
 void FundForm::stopEditing(const base::Notification& notification)

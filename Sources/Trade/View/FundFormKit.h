@@ -120,6 +120,8 @@ protected:
     void setCodeField(ui::TextField* field) { m_code = field; }
     // A second code looked up on its own (the fund converted into).
     void setSecondCodeField(ui::TextField* field) { m_secondCode = field; }
+    // Every field of the form emptied.
+    void emptyFields();
 
     // The code field no longer holds a looked-up code: what the lookup filled goes.
     virtual void codeChanged() = 0;

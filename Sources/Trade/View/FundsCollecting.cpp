@@ -41,7 +41,7 @@ void FundsCollecting::viewWillAppear(bool animated)
 {
     FundForm::viewWillAppear(animated);
     isFundsCollect_ = true;
-    clearFields();
+    emptyFields();
     TradeDataEngine::Instance().request12092();
 }
 
@@ -50,13 +50,6 @@ void FundsCollecting::viewDidDisappear(bool animated)
     // The fields stay as they were under the account list; the next showing empties them.
     WTViewBaseController::viewDidDisappear(animated);
     isFundsCollect_ = false;
-}
-
-void FundsCollecting::clearFields()
-{
-    for (ui::TextField* shown : { tx0, tx1, tx2 })
-        if (shown)
-            shown->setText({});
 }
 
 bool FundsCollecting::reply(int function)
@@ -79,7 +72,7 @@ void FundsCollecting::accountsArrived()
 {
     m_lists = wt::FundsLists::fromReply();
     collectrow = m_lists.firstRenminbi();
-    clearFields();
+    emptyFields();
     if (!collectrow)
         return;
     const size_t row = *collectrow;

@@ -37,7 +37,6 @@ protected:
 
 private:
     void accountsArrived();
-    void clearFields();
 
     ui::TextField* tx0 { nullptr };
     ui::TextField* tx1 { nullptr };

@@ -40,7 +40,7 @@ void FundsFlitting::viewWillAppear(bool animated)
     m_in.clear();
     Outrow.reset();
     Inrow.reset();
-    clearFields();
+    emptyFields();
     TradeDataEngine::Instance().request12092();
 }
 
@@ -51,13 +51,6 @@ void FundsFlitting::viewDidDisappear(bool animated)
     isFundsFlit_ = false;
     Outrow.reset();
     Inrow.reset();
-}
-
-void FundsFlitting::clearFields()
-{
-    for (ui::TextField* shown : { tx0, tx1, tx2, tx3, tx4 })
-        if (shown)
-            shown->setText({});
 }
 
 bool FundsFlitting::reply(int function)
@@ -87,7 +80,7 @@ void FundsFlitting::accountsArrived()
     }
     Outrow.reset();
     Inrow.reset();
-    clearFields();
+    emptyFields();
     const std::optional<size_t> first = m_lists.firstRenminbi();
     if (!first)
         return;

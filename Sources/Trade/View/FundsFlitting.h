@@ -39,7 +39,6 @@ protected:
 private:
     void accountsArrived();
     void showOut(size_t row);
-    void clearFields();
 
     ui::TextField* tx0 { nullptr };
     ui::TextField* tx1 { nullptr };
