@@ -16,6 +16,7 @@ const TradeQuery& FundsAccount::accountQuery()
         .caption = "资金帐号明细",
         .reply = 12093,
         .columns = {},
+        .dictionaryOthers = query_text::raw,
         .count = Accounts::count,
         .record = Accounts::record,
         // The rows held, whatever count the reply claimed.

@@ -12,6 +12,7 @@ const TradeQuery& FundsInquiry::todayQuery()
         .caption = "当日调拨流水",
         .reply = 12099,
         .columns = {},
+        .dictionaryOthers = query_text::raw,
         .count = Moves::count,
         .record = Moves::record,
         .total = Total::total,

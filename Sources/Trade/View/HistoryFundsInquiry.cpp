@@ -13,6 +13,7 @@ const TradeQuery& HistoryFundsInquiry::historyQuery()
         .caption = "历史调拨流水",
         .reply = 12097,
         .columns = {},
+        .dictionaryOthers = query_text::raw,
         .count = Moves::count,
         .record = Moves::record,
         .total = Total::total,
