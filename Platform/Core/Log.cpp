@@ -68,6 +68,20 @@ void system(const char* format, ...)
     va_end(args);
 }
 
+void debug(const char* format, ...)
+{
+    static const bool enabled = [] {
+        const char* value = std::getenv("QEL_DEBUG_LOG");
+        return value && std::strcmp(value, "1") == 0;
+    }();
+    if (!enabled)
+        return;
+    va_list args;
+    va_start(args, format);
+    writeLine("", format, args, "\n");
+    va_end(args);
+}
+
 void setSystemSink(Sink sink)
 {
     systemSink = sink;

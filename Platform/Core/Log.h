@@ -15,6 +15,9 @@ void setSystemEnabled(bool enabled);
 // whether the log is on or not; null removes it.
 using Sink = void (*)(const char* line);
 void setSystemSink(Sink sink);
+// Lines that name a user's number or a server: to standard error only when QEL_DEBUG_LOG=1,
+// never to the sink.
+void debug(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 } // namespace base::log
 

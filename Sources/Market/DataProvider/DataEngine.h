@@ -52,6 +52,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -625,6 +626,9 @@ public:
 
     // Broker order-entry information (1001) and the key query (2000) (DataEngineBroker.cpp).
     void requestDelegageInfo(uint8_t kind, int16_t cid);
+    // The addresses of broker index (kind 1). Only an answer to this request may repoint the
+    // trade server: an address answer arriving while none is pending is dropped.
+    void requestDelegateAddress(int16_t index);
     void requestKeyQuery(const char* keys);
 
     int securitiysend { 0 };
@@ -632,6 +636,10 @@ public:
     bool delegateDic { false };
     std::vector<DelegateInfoList> delegateInfo;
     std::vector<DelegateInfoList> hangqingInfo;
+    std::optional<int16_t> pendingDelegateAddress;
+    // Set by a broker answer that was taken (names, or the addresses asked for); the broker
+    // list consumes it, so an ignored answer's broadcast moves nothing.
+    bool delegateAnswerTaken { false };
     std::vector<StockID> selstockeditlist;
     std::vector<StockID> keyquery;
 
@@ -747,6 +755,14 @@ public:
     // Subscriber (Level-2) login and rights (DataEngineLogin.cpp). The credentials are never
     // logged; "Pwd" keeps its stored DES form under strPwdKey.
     void requestUserL2Login(int32_t userid, const char* mobile, const char* username, const char* pws);
+    // "Pwd" of user.plist, sealed with the install's key like the communication passwords. An
+    // older DES value is opened once and written back sealed. Empty when there is none or it
+    // does not fit the credential buffers.
+    std::string savedSubscriberPassword();
+    std::string sealSubscriberPassword(std::string_view password);
+private:
+    std::string openSubscriberPassword(fnd::plist::Value& info, bool& upgraded);
+public:
     std::unique_ptr<UserPower> userpower;
     int32_t power_datavalue[64] {};
 

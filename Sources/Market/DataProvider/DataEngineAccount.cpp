@@ -129,10 +129,9 @@ void DataEngine::parseValidReg(const uint8_t* payload, int length)
     }
     base::log::system("--验证注册--");
     vaild_uservaild = result;
-    if (result != 0) {
-        vaild_userid = 0;
+    // A refused code says nothing about the id already bound (user.plist keeps it too).
+    if (result != 0)
         return;
-    }
     vaild_userid = userid;
 
     const std::string path = Util::getFilePath("user.plist");

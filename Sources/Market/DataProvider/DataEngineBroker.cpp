@@ -40,6 +40,12 @@ void DataEngine::requestDelegageInfo(uint8_t kind, int16_t cid)
     request.send(*this, kDelegateInfoType, 0);
 }
 
+void DataEngine::requestDelegateAddress(int16_t index)
+{
+    pendingDelegateAddress = index;
+    requestDelegageInfo(1, index);
+}
+
 void DataEngine::requestKeyQuery(const char* keys)
 {
     marketwire::Request request(kSmallPayload);
@@ -50,6 +56,7 @@ void DataEngine::requestKeyQuery(const char* keys)
 // A short or lying answer changes nothing: the held lists stay as they were.
 void DataEngine::parseDelegateInfo(const uint8_t* payload, int length)
 {
+    delegateAnswerTaken = false;
     fnd::ByteReader r(payload, length > 0 ? size_t(length) : 0);
     const int8_t kind = r.i8();
     if (!r.ok()) {
@@ -72,7 +79,13 @@ void DataEngine::parseDelegateInfo(const uint8_t* payload, int length)
         }
         securitiysend = kind;
         securitiesTrader = std::move(names);
+        delegateAnswerTaken = true;
         base::log::system("--券商列表--");
+        return;
+    }
+    // Nobody asked: the answer could only repoint the trade server behind the user's back.
+    if (!pendingDelegateAddress) {
+        base::log::system("--忽略委托地址: 未请求--");
         return;
     }
     const uint8_t second = r.u8();
@@ -86,7 +99,9 @@ void DataEngine::parseDelegateInfo(const uint8_t* payload, int length)
         base::log::system("--忽略委托地址或电话信息: 残缺--");
         return;
     }
+    pendingDelegateAddress.reset();
     securitiysend = kind;
+    delegateAnswerTaken = true;
     delegateDic = dic;
     delegateInfo = std::move(addresses);
     hangqingInfo = std::move(more);

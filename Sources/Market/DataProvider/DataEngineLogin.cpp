@@ -3,7 +3,6 @@
 #include "Core/Log.h"
 #include "Foundation/PropertyList.h"
 #include "Market/DataProvider/MarketWire.h"
-#include "Market/DataProvider/SavedPassword.h"
 #include "Util/Util.h"
 
 #include <algorithm>
@@ -135,10 +134,13 @@ void DataEngine::parseNewMobileLogin(const uint8_t* payload, int length)
     Value info = fnd::plist::readFile(path);
     if (!info.dict())
         info = Value::makeDictionary();
-    if (keepsCredentials(result)) {
+    // The name and password stay on disk only while the user asks for it.
+    if (keepsCredentials(result) && bSaveUserName) {
         info.set("Name", Value(std::string(reg_username, strnlen(reg_username, sizeof reg_username))));
-        info.set("Pwd", Value(SavedPassword::encode(std::string_view(reg_userpws, strnlen(reg_userpws, sizeof reg_userpws)),
-                                                    strPwdKey)));
+        info.set("Pwd", Value(sealSubscriberPassword(std::string_view(reg_userpws, strnlen(reg_userpws, sizeof reg_userpws)))));
+    } else if (keepsCredentials(result)) {
+        info.remove("Name");
+        info.remove("Pwd");
     }
     info.set("ChargeTag", Value(bUserStatus == 0));
     info.set("startUpTitle", Value(""));

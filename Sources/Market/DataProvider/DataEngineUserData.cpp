@@ -184,9 +184,12 @@ void DataEngine::loadUserData()
         bSaveUserName = info.getBool("SaveUserName", true);
         bAutoLogin = info.getBool("AutoLogin", true);
         bool remembered = bSaveUserName && bAutoLogin;
+        bool upgraded = false;
+        std::string password = openSubscriberPassword(info, upgraded);
+        if (upgraded && !fnd::plist::writeFile(infoPath, info))
+            base::log::system("--保存用户信息到plist文件失败\n--");
         copyText(reg_username, sizeof reg_username, remembered ? info.getString("Name") : std::string());
-        std::string password = remembered ? SavedPassword::decode(info.getString("Pwd"), strPwdKey) : std::string();
-        copyText(reg_userpws, sizeof reg_userpws, password);
+        copyText(reg_userpws, sizeof reg_userpws, remembered ? password.c_str() : "");
         std::fill(password.begin(), password.end(), '\0');
         bAnnouncement = info.getString("DeviceID").empty();
         vaild_userid = toIntField(info.get("userid"), vaild_userid);
@@ -230,6 +233,54 @@ void DataEngine::loadUserData()
     }
 
     ui::Application::Instance().setIdleTimerDisabled(isDisAutoLockScreen);
+}
+
+std::string DataEngine::openSubscriberPassword(Value& info, bool& upgraded)
+{
+    upgraded = false;
+    const std::string stored = info.getString("Pwd");
+    if (stored.empty())
+        return {};
+    std::string password;
+    if (AccountCipher::isSealed(stored)) {
+        std::optional<AccountCipher::Key> key = AccountCipher::loadKey(Util::getFilePath(kAccountKeyFile), false);
+        AccountCipher::Opened opened = AccountCipher::open(stored, key ? &*key : nullptr);
+        if (opened.kind == AccountCipher::Kind::Sealed)
+            password = std::move(opened.text);
+    } else {
+        // An older install's DES value under the key every install shared: sealed from now on.
+        password = SavedPassword::decode(stored, strPwdKey);
+        info.set("Pwd", Value(sealSubscriberPassword(password)));
+        upgraded = true;
+    }
+    // What does not fit the credential buffers was never a password this program saved.
+    if (password.size() >= sizeof reg_userpws || password.find('\0') != std::string::npos) {
+        std::fill(password.begin(), password.end(), '\0');
+        return {};
+    }
+    return password;
+}
+
+std::string DataEngine::savedSubscriberPassword()
+{
+    const std::string path = Util::getFilePath(kUserInfoFile);
+    Value info = fnd::plist::readFile(path);
+    if (!info.dict())
+        return {};
+    bool upgraded = false;
+    std::string password = openSubscriberPassword(info, upgraded);
+    if (upgraded && !fnd::plist::writeFile(path, info))
+        base::log::system("--保存用户信息到plist文件失败\n--");
+    return password;
+}
+
+std::string DataEngine::sealSubscriberPassword(std::string_view password)
+{
+    if (password.empty())
+        return {};
+    std::optional<AccountCipher::Key> key = AccountCipher::loadKey(Util::getFilePath(kAccountKeyFile), true);
+    // Without a key the password is not kept rather than kept in a form anyone can open.
+    return key ? AccountCipher::seal(password, *key) : std::string();
 }
 
 void DataEngine::loadMobileAccounts()

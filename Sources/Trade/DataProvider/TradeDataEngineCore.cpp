@@ -106,7 +106,8 @@ void TradeDataEngine::doSendRequest()
         QEL_TRACE("WT_InitialInstance times:%d maxConnNum:%d", tries, 10);
         if (started) {
             m_handed.clear();
-            QEL_TRACE("WT_InitialInstance socket ok sverAddr:%s port:%d", WT_getServerAddr().c_str(), WT_getServerPort());
+            QEL_TRACE("WT_InitialInstance socket ok");
+            base::log::debug("WT_InitialInstance sverAddr:%s port:%d", WT_getServerAddr().c_str(), WT_getServerPort());
         } else {
             isCreatNewSockCtx = true;
             WT_EndInstance();

@@ -431,7 +431,9 @@ int WT_InitialInstance(const char* address, int port, WT_NetCallback callback, i
         server = M().WT_gpServerInfoList[size_t(index)].seraddress;
         serverPort = M().WT_gpServerInfoList[size_t(index)].port;
     }
-    QEL_TRACE("WT_index:%d connect server addr:%s port:%d", index, server.c_str(), int(serverPort));
+    // The trade server's address only in the debug log: it names the user's broker.
+    QEL_TRACE("WT_index:%d connect server", index);
+    base::log::debug("WT_index:%d connect server addr:%s port:%d", index, server.c_str(), int(serverPort));
 
     std::lock_guard lock(M().WT_gMutexNetAsk);
     if (M().WT_gpNetAskData)

@@ -49,7 +49,7 @@ void MineQSList::JudgeJump(int row)
     for (size_t i = 0; i < brokers.size() && i <= size_t(INT16_MAX); ++i) {
         if (brokers[i] == array[size_t(row)]) {
             TradeDataEngine::Instance().entrustIndex = int(i);
-            market.requestDelegageInfo(1, int16_t(i));
+            market.requestDelegateAddress(int16_t(i));
             return;
         }
     }
