@@ -178,6 +178,34 @@ void installArrows()
         c.strokeLine({ x.minX(), x.minY() }, { x.maxX(), x.maxY() });
         c.strokeLine({ x.maxX(), x.minY() }, { x.minX(), x.maxY() });
     });
+    // The account screens' telephone button: a handset on a green disc.
+    gfx::Image::registerNamed("Tel.png", { 25, 25 }, [](Context& c, const Rect& r, const gfx::Image&) {
+        Rect disc = centredSquare(r, 0.92);
+        c.setFillColor(Color::rgb(0x2e8b3e));
+        c.fillEllipse(disc);
+        const double s = disc.width();
+        c.setStrokeColor(kText);
+        c.setLineWidth(std::max(2.0, s * 0.16));
+        c.setLineCap(gfx::LineCap::Round);
+        c.beginPath();
+        c.moveTo({ disc.x() + s * 0.3, disc.y() + s * 0.28 });
+        c.curveTo({ disc.x() + s * 0.2, disc.y() + s * 0.55 }, { disc.x() + s * 0.45, disc.y() + s * 0.8 },
+                     { disc.x() + s * 0.72, disc.y() + s * 0.7 });
+        c.strokePath();
+    });
+    // A dotted divider, stretched to its length.
+    gfx::Image::registerNamed("pointLine.png", { 155, 2 }, [](Context& c, const Rect& r, const gfx::Image&) {
+        c.setFillColor(Color::rgb(0x8a8a8a));
+        for (double x = r.x(); x < r.maxX(); x += 4)
+            c.fillRect({ x, r.y(), 2, r.height() });
+    });
+    // The maker's mark between the login page's dividers.
+    gfx::Image::registerNamed("logo.png", { 22, 22 }, [](Context& c, const Rect& r, const gfx::Image&) {
+        Rect disc = centredSquare(r, 0.95);
+        c.setFillColor(kAccent);
+        c.fillEllipse(disc);
+        caption(c, disc, "澄", Color::rgb(0x151515), disc.height() * 0.62);
+    });
     for (auto [name, on] : { std::pair { "checkon.png", true }, std::pair { "checkoff.png", false } }) {
         gfx::Image::registerNamed(name, { 20, 20 }, [on = on](Context& c, const Rect& r, const gfx::Image&) {
             Rect box = centredSquare(r, 0.8);

@@ -44,6 +44,12 @@
 #include "Market/ViewController/StockAttentionViewController.h"
 #include "Market/ViewController/StockPoolViewController.h"
 #include "Market/ViewController/StockRelInfoViewController.h"
+#include "Market/ViewController/SubscriberLoginC.h"
+#include "Market/ViewController/AccountInfoController.h"
+#include "Market/ViewController/BindPhoneOKController.h"
+#include "Market/ViewController/RegistController.h"
+#include "Market/ViewController/SecuritiesTraderListController.h"
+#include "Market/ViewController/VerifyCodeController.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "UI/NavigationController.h"
 
@@ -167,6 +173,18 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<StockPoolViewController>();
     if (screen == RecommandController::kScreenId)
         return std::make_unique<RecommandController>();
+    if (screen == SubscriberLoginC::kScreenId)
+        return std::make_unique<SubscriberLoginC>();
+    if (screen == AccountInfoController::kScreenId)
+        return std::make_unique<AccountInfoController>();
+    if (screen == RegistController::kScreenId)
+        return std::make_unique<RegistController>();
+    if (screen == VerifyCodeController::kScreenId)
+        return std::make_unique<VerifyCodeController>();
+    if (screen == BindPhoneOKController::kScreenId)
+        return std::make_unique<BindPhoneOKController>();
+    if (screen == SecuritiesTraderListController::kScreenId)
+        return std::make_unique<SecuritiesTraderListController>();
     return std::make_unique<PlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
 }
 

@@ -72,6 +72,14 @@ std::string convert(const char* to, const char* from, std::string_view text)
 
 } // namespace
 
+size_t characterCount(std::string_view utf8)
+{
+    size_t n = 0;
+    for (char c : utf8)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
 size_t characterBoundary(std::string_view text, size_t limit, Charset charset)
 {
     size_t i = 0;

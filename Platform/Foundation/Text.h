@@ -22,6 +22,9 @@ size_t safeCopy(char (&buffer)[N], std::string_view text, Charset charset = Char
     return safeCopy(buffer, N, text, charset);
 }
 
+// Characters (code points) of a UTF-8 text, as a text field counts them.
+size_t characterCount(std::string_view utf8);
+
 // Conversions; bytes that do not convert are dropped, never the rest of the text.
 std::string utf8ToGB18030(std::string_view utf8);
 std::string gb18030ToUtf8(std::string_view gb);

@@ -114,6 +114,12 @@ void AlertView::styleButton(Button& button, int)
     button.setFont(Font::boldSystemFont(17));
 }
 
+void AlertView::setAccessoryHeight(double height)
+{
+    m_accessoryHeight = std::max(0.0, height);
+    setNeedsLayout();
+}
+
 double AlertView::contentHeight() const
 {
     const double inner = kWidth - 2 * kPadding;
@@ -122,7 +128,7 @@ double AlertView::contentHeight() const
         h += kTitleFont.sizeOf(m_title, inner).height + 6;
     if (!m_message.empty())
         h += kMessageFont.sizeOf(m_message, inner).height + 6;
-    h += 8;
+    h += 8 + m_accessoryHeight;
     const bool sideBySide = m_buttons.size() == 2;
     size_t rows = sideBySide ? 1 : m_buttons.size();
     h += rows * (kButtonHeight + kButtonGap) + kPadding - kButtonGap;

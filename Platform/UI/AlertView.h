@@ -41,6 +41,9 @@ public:
     const std::string& message() const { return m_message; }
     void setMessage(const std::string& message);
     int firstOtherButtonIndex() const;
+    // Room kept below the message for a view the owner places inside (a spinner).
+    double accessoryHeight() const { return m_accessoryHeight; }
+    void setAccessoryHeight(double height);
     Label* titleLabel() const { return m_titleLabel; }
     Label* messageLabel() const { return m_messageLabel; }
 
@@ -54,6 +57,7 @@ private:
 
     std::string m_title;
     std::string m_message;
+    double m_accessoryHeight { 0 };
     Label* m_titleLabel { nullptr };
     Label* m_messageLabel { nullptr };
 };

@@ -79,8 +79,9 @@ ui::TableViewCellPtr UITabelList::cellForRowAtIndexPath(ui::TableView& table, ui
     const double width = frame.width(), top = std::trunc((frame.height() - t) / 2);
     cell->setLeftLabelFont(font);
     cell->setRightLabelFont(font);
-    cell->setLeftLabelFrame({ 20, top, 0.4 * width, t });
-    cell->setRightLabelFrame({ 0.4 * width + 30, top, 0.4 * width, t });
+    // The detail takes what the short item names leave: a right's end date and validity fit.
+    cell->setLeftLabelFrame({ 20, top, 0.35 * width, t });
+    cell->setRightLabelFrame({ 0.35 * width + 20, top, 0.65 * width - 50, t });
     cell->setRightTextAlignment(gfx::TextAlignment::Right);
 
     const MENUITEM* members = group(path.section);

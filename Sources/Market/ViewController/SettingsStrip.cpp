@@ -33,7 +33,12 @@ void add(ui::View& content, ViewBaseController& owner, int buttonTag, std::funct
     strip->addSubview(std::move(watch));
     content.addSubview(std::move(strip));
     content.addSubview(std::make_unique<IndexBarView>(gfx::Rect { 10, H - kStripTop, W - kButtonWidth - 10, height }, &owner));
+    addToolbar(content, owner);
+}
 
+void addToolbar(ui::View& content, ViewBaseController& owner)
+{
+    const double W = content.bounds().width(), H = content.bounds().height();
     auto bar = std::make_unique<ui::Toolbar>(gfx::Rect { 0, H - kToolbarTop, W, kToolbarHeight });
     bar->setTintColor(gfx::Color::black());
     owner.toolbar2 = content.addSubview(std::move(bar));

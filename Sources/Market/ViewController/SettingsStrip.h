@@ -15,6 +15,8 @@ namespace SettingsStrip {
 
 // Adds both to content (the application frame's size) and fills the owner's toolbar2.
 void add(ui::View& content, ViewBaseController& owner, int buttonTag, std::function<void(ui::Control&)> action);
+// Only the toolbar, 84 points above the bottom of content.
+void addToolbar(ui::View& content, ViewBaseController& owner);
 // The watch-list button: the watch list's quotes asked for, back to the root, screen 7.
 void openWatchList();
 

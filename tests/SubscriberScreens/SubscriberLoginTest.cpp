@@ -1,0 +1,374 @@
+#include "tests/SubscriberScreens/SubscriberFixture.h"
+
+#include "Foundation/ByteReader.h"
+#include "Market/CustomClasses/TitleViewController.h"
+#include "Market/DataProvider/AccountCipher.h"
+#include "Market/DataProvider/SavedPassword.h"
+#include "Market/DataProvider/UserPower.h"
+#include "Market/ViewController/BroPageController.h"
+#include "Market/ViewController/SubscriberLoginC.h"
+#include "UI/ActivityIndicatorView.h"
+#include "UI/Button.h"
+#include "UI/Label.h"
+#include "UI/Switch.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+namespace {
+
+using fnd::plist::Value;
+
+class SubscriberLogin : public SubscriberTest {
+protected:
+    SubscriberLoginC& screen33() { return dynamic_cast<SubscriberLoginC&>(*screen(33)); }
+
+    // From the settings screen, as the account rows open it.
+    void openFromSettings()
+    {
+        registry().switchCurView(6, 1);
+        settle();
+        open(33);
+    }
+    void logIn(const std::string& name, const std::string& password)
+    {
+        SubscriberLoginC& login = screen33();
+        login.userNameT->setText("");
+        login.pwT->setText("");
+        type(login.userNameT, name);
+        type(login.pwT, password);
+        host.step(0.5);
+        // The keyboard covers the buttons: its close button puts it away first.
+        if (!login.closeButton()->isHidden())
+            host.tap(login.closeButton());
+        host.tap(login.loginBtn);
+        settle();
+    }
+    // The user name and password of each login request sent, in order.
+    static std::vector<std::pair<std::string, std::string>> loginsSent()
+    {
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& request : sent(2936)) {
+            fnd::ByteReader r(request.payload.data(), request.payload.size());
+            r.i32();
+            r.str();
+            std::string name = r.str();
+            std::string password = r.str();
+            out.emplace_back(name, password);
+        }
+        return out;
+    }
+};
+
+TEST_F(SubscriberLogin, FieldsThatCannotBeSentAreRefusedAndNothingGoesOut)
+{
+    const std::string longest(63, 'n'), tooLong(64, 'n');
+    struct Case {
+        std::string name, password;
+        bool sent;
+    };
+    const Case cases[] = {
+        { "", "pw", false },     { "zhang", "", false },       { "", "", false },
+        { tooLong, "pw", false }, { "zhang", tooLong, false }, { "a", "b", true },
+        { longest, longest, true },
+    };
+    openFromSettings();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + "/" + c.password);
+        StubNet::reset();
+        logIn(c.name, c.password);
+        if (c.sent) {
+            ASSERT_EQ(loginsSent().size(), 1u);
+            EXPECT_EQ(loginsSent()[0], std::make_pair(c.name, c.password));
+            ASSERT_EQ(alerts().size(), 1u);
+            EXPECT_EQ(alerts()[0].message, SubscriberLoginC::kWaitingText);
+            EXPECT_TRUE(alerts()[0].buttons.empty());
+            EXPECT_EQ(engine().nLoginStatus, 0);
+            screen33().waitingAlert()->dismissWithClickedButtonIndex(0, false);
+        } else {
+            EXPECT_TRUE(loginsSent().empty());
+            ASSERT_EQ(alerts().size(), 1u);
+            EXPECT_EQ(alerts()[0].title, "提示");
+            EXPECT_EQ(alerts()[0].message, "输入格式不正确");
+            host.pressAlertButton("确定");
+        }
+    }
+}
+
+TEST_F(SubscriberLogin, LoginRequestCarriesTheIdNumberNameAndPasswordExactly)
+{
+    engine().vaild_userid = 0x01020304;
+    std::strcpy(engine().reg_mobilephone, "13900139000");
+    openFromSettings();
+    logIn("vip", "vip888");
+    const auto requests = sent(2936);
+    ASSERT_EQ(requests.size(), 1u);
+    const Bytes expected { 0x04, 0x03, 0x02, 0x01, 11, 0,  '1', '3', '9', '0', '0', '1', '3', '9', '0', '0', '0',
+                           3,    0,    'v',  'i',  'p', 6, 0, 'v', 'i', 'p', '8', '8', '8' };
+    EXPECT_EQ(requests[0].payload, expected);
+    engine().vaild_userid = 0;
+}
+
+TEST_F(SubscriberLogin, EachResultCodeShowsItsTextAndLeadsWhereItShould)
+{
+    struct Case {
+        int code;
+        const char* alert;  // null: none
+        bool toRoot;
+        bool credentialsKept;  // right after the answer
+    };
+    const Case cases[] = {
+        { 0, nullptr, true, true },
+        { 7, nullptr, true, true },
+        { 9, nullptr, true, true },
+        { 10, nullptr, true, true },
+        { 6, "用户名或密码错误", true, false },
+        { 1, nullptr, false, false },
+        { 2, "密码或者id错误", false, false },
+        { 3, "用户没有此权限", false, false },
+        { 8, "帐户已经过期", false, false },
+        { 12, "用户登录出错", false, false },
+        { 255, "用户登录出错", false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        engine().userpower.reset();
+        openFromSettings();
+        logIn("vip", "vip888");
+        deliver(2936, loginAnswer(c.code));
+        ASSERT_TRUE(engine().userpower);
+        EXPECT_EQ(topId(), c.toRoot ? 0 : 33);
+        EXPECT_EQ(engine().reg_username[0] != 0, c.credentialsKept);
+        const auto shown = alerts();
+        if (!c.alert) {
+            EXPECT_TRUE(shown.empty());
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].title, "提示");
+            EXPECT_EQ(shown[0].message, c.alert);
+            // The credentials go when the user has read why.
+            std::strcpy(engine().reg_username, "left");
+            host.pressAlertButton("确定");
+            EXPECT_EQ(engine().reg_username[0] != 0, c.code == 6);
+        }
+        std::memset(engine().reg_username, 0, sizeof engine().reg_username);
+        registry().popToRootView();
+        settle();
+    }
+}
+
+TEST_F(SubscriberLogin, AnAnswerWhileTheScreenIsAwayChangesNothingThere)
+{
+    openFromSettings();
+    logIn("vip", "vip888");
+    screen33().waitingAlert()->dismissWithClickedButtonIndex(0, false);
+    registry().popView(false);
+    settle();
+    deliver(2936, loginAnswer(2));
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(topId(), 6);
+}
+
+TEST_F(SubscriberLogin, TimeOutChangesTheMessageClosesAndDropsTheLateAnswer)
+{
+    openFromSettings();
+    logIn("vip", "vip888");
+    ui::AlertView* waiting = screen33().waitingAlert();
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_NE(screen33().spinner(), nullptr);
+    EXPECT_TRUE(screen33().spinner()->isAnimating());
+
+    host.step(29.9);
+    EXPECT_EQ(waiting->message(), SubscriberLoginC::kWaitingText);
+    host.step(0.2);
+    EXPECT_EQ(waiting->message(), SubscriberLoginC::kTimedOutText);
+    EXPECT_EQ(engine().nLoginStatus, 1);
+    EXPECT_EQ(screen33().spinner(), nullptr);
+    host.step(1.8);
+    EXPECT_EQ(alerts().size(), 1u);
+    host.step(0.3);
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(topId(), 33);
+
+    deliver(2936, loginAnswer(0, 0x3FFF));
+    EXPECT_FALSE(engine().userpower);
+    EXPECT_EQ(engine().cur_sessionid, 0u);
+    EXPECT_EQ(topId(), 33);
+    EXPECT_TRUE(alerts().empty());
+}
+
+TEST_F(SubscriberLogin, AStaleTimerOfAnEarlierAttemptIsIgnored)
+{
+    openFromSettings();
+    logIn("vip", "wrong");
+    host.step(20);
+    deliver(2936, loginAnswer(2));
+    host.pressAlertButton("确定");
+    logIn("vip", "vip888");
+    // 30 s after the first attempt: its timer fires and does nothing.
+    host.step(10.5);
+    ASSERT_EQ(alerts().size(), 1u);
+    EXPECT_EQ(alerts()[0].message, SubscriberLoginC::kWaitingText);
+    EXPECT_EQ(engine().nLoginStatus, 0);
+    host.step(20);
+    EXPECT_EQ(alerts()[0].message, SubscriberLoginC::kTimedOutText);
+}
+
+TEST_F(SubscriberLogin, ATimedOutAttemptStillLeavesWhenAnEarlierLoginHolds)
+{
+    openFromSettings();
+    logIn("vip", "vip888");
+    deliver(2936, loginAnswer(0, 1));
+    open(33);
+    logIn("vip", "vip888");
+    host.step(32.5);
+    EXPECT_TRUE(alerts().empty());
+    EXPECT_EQ(topId(), 0);
+}
+
+TEST_F(SubscriberLogin, PlaceholdersFollowTheTyping)
+{
+    openFromSettings();
+    SubscriberLoginC& login = screen33();
+    login.userNameT->setText("");
+    host.tap(login.userNameT);
+    EXPECT_FALSE(login.lNameBG->isHidden());
+    host.typeText("a");
+    EXPECT_TRUE(login.lNameBG->isHidden());
+    host.typeText("b");
+    host.pressKey(ui::Key::Backspace);
+    EXPECT_TRUE(login.lNameBG->isHidden());
+    host.pressKey(ui::Key::Backspace);
+    EXPECT_FALSE(login.lNameBG->isHidden());
+    host.typeText("c");
+    login.userNameT->userTappedClearButton();
+    EXPECT_FALSE(login.lNameBG->isHidden());
+}
+
+TEST_F(SubscriberLogin, RegistrationRowOpensThePageAndTheHotlineDials)
+{
+    openFromSettings();
+    SubscriberLoginC& login = screen33();
+    host.tap(login.telBtn);
+    ASSERT_FALSE(host.openedURLs().empty());
+    EXPECT_EQ(host.openedURLs().back().rfind("tel:", 0), 0u);
+
+    login.centerTV->scrollToRowAtIndexPath({ 2, 0 }, ui::TableViewScrollPosition::None, false);
+    settle();
+    host.tap(login.centerTV->cellForRowAtIndexPath({ 2, 0 }));
+    settle();
+    EXPECT_EQ(topId(), 44);
+    auto& browser = dynamic_cast<BroPageController&>(*screen(44));
+    EXPECT_NE(browser.url().find("/market/register/from/213"), std::string::npos) << browser.url();
+    EXPECT_EQ(browser.titleC->titleStr(), "注册");
+}
+
+TEST_F(SubscriberLogin, CloseButtonComesWithTheKeyboardAndPutsItAway)
+{
+    openFromSettings();
+    SubscriberLoginC& login = screen33();
+    ASSERT_TRUE(login.closeButton()->isHidden());
+    host.tap(login.userNameT);
+    host.step(0.5);
+    EXPECT_FALSE(login.closeButton()->isHidden());
+    EXPECT_TRUE(login.userNameT->isFirstResponder());
+    host.tap(login.closeButton());
+    host.step(0.5);
+    EXPECT_TRUE(login.closeButton()->isHidden());
+    EXPECT_FALSE(login.userNameT->isFirstResponder());
+}
+
+// ---- what user.plist keeps
+
+TEST_F(SubscriberLogin, SwitchesDecideWhatTheFileKeepsWhenLeaving)
+{
+    struct Case {
+        bool save, autoLogin;
+    };
+    for (const Case& c : { Case { true, true }, Case { true, false }, Case { false, true }, Case { false, false } }) {
+        SCOPED_TRACE(std::to_string(c.save) + std::to_string(c.autoLogin));
+        engine().bSaveUserName = true;
+        openFromSettings();
+        logIn("vip", "vip888");
+        deliver(2936, loginAnswer(0));
+        ASSERT_EQ(userInfo().getString("Name"), "vip");
+        open(33);
+        SubscriberLoginC& login = screen33();
+        EXPECT_EQ(login.userNameT->text(), "vip");
+        EXPECT_EQ(login.pwT->text(), "vip888");
+        if (login.saveUserData->isOn() != c.save)
+            host.tap(login.saveUserData);
+        if (login.autoLogin->isOn() != c.autoLogin)
+            host.tap(login.autoLogin);
+        registry().popView(false);
+        settle();
+
+        const Value info = userInfo();
+        EXPECT_EQ(info.getBool("SaveUserName", !c.save), c.save);
+        EXPECT_EQ(info.getBool("AutoLogin", !c.autoLogin), c.autoLogin);
+        EXPECT_EQ(info.has("Name"), c.save);
+        EXPECT_EQ(info.has("Pwd"), c.save);
+        struct stat st {};
+        ASSERT_EQ(::stat(userFile().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+        // Not remembered: the next showing is empty, and the next login writes nothing.
+        open(33);
+        EXPECT_EQ(login.userNameT->text().empty(), !c.save);
+        if (!c.save) {
+            logIn("vip", "vip888");
+            deliver(2936, loginAnswer(0));
+            EXPECT_FALSE(userInfo().has("Pwd"));
+        }
+        registry().popToRootView();
+        settle();
+    }
+}
+
+TEST_F(SubscriberLogin, SavedPasswordIsSealedAndAnOlderDesValueIsRewrittenOnce)
+{
+    Value info = Value::makeDictionary();
+    info.set("Name", "vip");
+    info.set("Pwd", SavedPassword::encode("vip888", engine().strPwdKey));
+    fnd::plist::writeFile(userFile(), info);
+
+    EXPECT_EQ(engine().savedSubscriberPassword(), "vip888");
+    const std::string sealed = userInfo().getString("Pwd");
+    EXPECT_TRUE(AccountCipher::isSealed(sealed)) << sealed;
+    EXPECT_EQ(sealed.find("vip888"), std::string::npos);
+    EXPECT_EQ(engine().savedSubscriberPassword(), "vip888");
+    EXPECT_EQ(userInfo().getString("Pwd"), sealed);
+
+    // What a login writes is the sealed form too, and it opens to what was typed.
+    openFromSettings();
+    logIn("vip", "other1");
+    deliver(2936, loginAnswer(0));
+    EXPECT_TRUE(AccountCipher::isSealed(userInfo().getString("Pwd")));
+    EXPECT_EQ(engine().savedSubscriberPassword(), "other1");
+
+    // A damaged value gives no password rather than a wrong one.
+    info = userInfo();
+    std::string damaged = info.getString("Pwd");
+    damaged.back() = damaged.back() == '0' ? '1' : '0';
+    info.set("Pwd", damaged);
+    fnd::plist::writeFile(userFile(), info);
+    EXPECT_EQ(engine().savedSubscriberPassword(), "");
+}
+
+TEST_F(SubscriberLogin, RendersTheFormAndTheWaitingSpinner)
+{
+    openFromSettings();
+    const std::string form = testing::TempDir() + "subscriber-login.png";
+    ASSERT_TRUE(host.renderPNG(form, 2));
+    std::printf("rendered %s\n", form.c_str());
+    logIn("vip", "vip888");
+    host.step(0.3);
+    const std::string waiting = testing::TempDir() + "subscriber-login-waiting.png";
+    ASSERT_TRUE(host.renderPNG(waiting, 2));
+    std::printf("rendered %s\n", waiting.c_str());
+    EXPECT_TRUE(screen33().spinner()->isAnimating());
+    EXPECT_FALSE(screen33().lNameBG->isHidden() && screen33().userNameT->text().empty());
+}
+
+} // namespace
