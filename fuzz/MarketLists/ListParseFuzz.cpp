@@ -3,6 +3,7 @@
 // lists, sector rows, trade windows and minute series of any size; every category tree is
 // walked as the category menu walks it.
 
+#include "Core/RunLoop.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/ProductCategories.h"
 #include "tests/Support/StubNet.h"
@@ -49,6 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         engine.selfselstocklist.assign(data[2] % 120, "SH600000");
     if (held & 32)
         engine.requestCrmSelfStock("u", "p", 0, {}, held >> 6);
+    // The addresses are read only while asked for.
+    if (type == 1001) {
+        engine.pendingDelegateAddress = int16_t(0);
+        engine.pendingDelegateAddressSince = base::RunLoop::main().now();
+    }
     const size_t length = std::min<size_t>(size - 3, 32767);
     std::vector<uint8_t> packet { uint8_t((engine.__ctag & 0x3F) | (kind << 6)), uint8_t(type), uint8_t(type >> 8),
                                   0, 0, uint8_t(length), uint8_t(length >> 8) };

@@ -121,7 +121,8 @@ TEST_F(Registration, FailedOrShortVerificationLeavesTheFileAlone)
 
     deliver(2904, { 3 });
     EXPECT_EQ(engine->vaild_uservaild, 3);
-    EXPECT_EQ(engine->vaild_userid, 0);
+    // A refused code says nothing of the id bound before, which the file keeps too.
+    EXPECT_EQ(engine->vaild_userid, 99);
     EXPECT_EQ(userInfo(), info);
 
     // Result 0 without its user id: dropped.

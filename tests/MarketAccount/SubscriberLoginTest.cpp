@@ -1,6 +1,7 @@
 #include "AccountFixture.h"
 
 #include "Encryption/Des/Des.h"
+#include "Market/DataProvider/AccountCipher.h"
 #include "Market/DataProvider/SavedPassword.h"
 
 #include <cstring>
@@ -125,7 +126,9 @@ TEST_F(SubscriberLoginTest, SuccessKeepsSessionRightsAndStoredCredentials)
 
     Value info = userInfo();
     EXPECT_EQ(info.get("Name"), Value("vip"));
-    EXPECT_EQ(SavedPassword::decode(info.getString("Pwd"), engine->strPwdKey), "secret");
+    // Sealed with the install's key, not the DES form every install could open.
+    EXPECT_TRUE(AccountCipher::isSealed(info.getString("Pwd")));
+    EXPECT_EQ(engine->savedSubscriberPassword(), "secret");
     EXPECT_EQ(info.get("ChargeTag"), Value(true));
     EXPECT_EQ(info.get("startUpTitle"), Value(""));
     EXPECT_EQ(info.get("Timer2"), Value(6));
@@ -170,7 +173,7 @@ TEST_F(SubscriberLoginTest, ResultTenHasNoSessionButKeepsCredentials)
     EXPECT_EQ(engine->bUserStatus, 1);
     Value info = userInfo();
     EXPECT_EQ(info.get("Name"), Value("guest"));
-    EXPECT_EQ(SavedPassword::decode(info.getString("Pwd"), engine->strPwdKey), "pw");
+    EXPECT_EQ(engine->savedSubscriberPassword(), "pw");
     EXPECT_EQ(info.get("ChargeTag"), Value(false));
 }
 

@@ -140,7 +140,7 @@ TEST(ListsEndToEnd, EngineBrowsesListsAndProductsFromTheSimulator)
         // Broker information: names, then the first broker's order-entry address is the trade port.
         ASSERT_TRUE(send("delegate", [&] { engine.requestDelegageInfo(0, 0); }));
         EXPECT_EQ(engine.securitiesTrader.size(), 3u);
-        ASSERT_TRUE(send("delegate", [&] { engine.requestDelegageInfo(1, 0); }));
+        ASSERT_TRUE(send("delegate", [&] { engine.requestDelegateAddress(0); }));
         ASSERT_EQ(engine.delegateInfo.size(), 2u);
         EXPECT_EQ(engine.delegateInfo[0].port, tradePort);
         EXPECT_EQ(engine.hangqingInfo.size(), 1u);

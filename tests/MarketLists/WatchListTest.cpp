@@ -222,7 +222,7 @@ TEST_F(WatchList, PasswordAndServiceTexts)
 
 TEST_F(WatchList, BrokerInformationBothShapes)
 {
-    engine->requestDelegageInfo(1, 3);
+    engine->requestDelegateAddress(3);
     EXPECT_EQ(onlyPayload(1001, 0x3B), (Bytes { 4, 1, 3, 0 }));
 
     Bytes brokers { 0 };
@@ -258,7 +258,13 @@ TEST_F(WatchList, BrokerInformationBothShapes)
     put16(single, 1);
     putString(single, "10.0.0.2");
     put16(single, 8003);
+    // Addresses nobody asked for are dropped: they would repoint the trade server.
     deliver(answer(0x3B, 1001, single));
+    EXPECT_EQ(engine->delegateInfo[0].getAddrString(), "10.0.0.1");
+    EXPECT_FALSE(engine->delegateAnswerTaken);
+    engine->requestDelegateAddress(3);
+    deliver(answer(0x3B, 1001, single));
+    EXPECT_TRUE(engine->delegateAnswerTaken);
     EXPECT_TRUE(engine->hangqingInfo.empty());
     EXPECT_FALSE(engine->delegateDic);
     Bytes none { 0 };

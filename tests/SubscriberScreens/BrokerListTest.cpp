@@ -215,6 +215,14 @@ TEST_F(BrokerList, AddressesNobodyAskedForOrThatAreNoAddressMoveNothing)
         EXPECT_EQ(engine().wtserverAddrlist[0].seraddress, "127.0.0.1");
         EXPECT_EQ(topId(), 45);
     }
+    // Asked for too long ago: the ask has lapsed like any unanswered request.
+    tapRow(1);
+    host.step(17.5);
+    deliver(1001, brokerAddress("10.0.0.66", 7000));
+    host.step(1);
+    EXPECT_EQ(engine().wtserverAddrlist[0].seraddress, "127.0.0.1");
+    EXPECT_EQ(topId(), 45);
+
     // A lying answer is dropped by the engine and its broadcast moves nothing either.
     tapRow(1);
     Bytes shortAnswer = brokerAddress("10.0.0.66", 7000);

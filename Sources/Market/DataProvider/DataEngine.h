@@ -637,6 +637,7 @@ public:
     std::vector<DelegateInfoList> delegateInfo;
     std::vector<DelegateInfoList> hangqingInfo;
     std::optional<int16_t> pendingDelegateAddress;
+    double pendingDelegateAddressSince { 0 };  // run-loop seconds; the ask lapses like any request
     // Set by a broker answer that was taken (names, or the addresses asked for); the broker
     // list consumes it, so an ignored answer's broadcast moves nothing.
     bool delegateAnswerTaken { false };

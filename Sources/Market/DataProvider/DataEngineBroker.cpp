@@ -1,6 +1,7 @@
 #include "Market/DataProvider/DataEngine.h"
 
 #include "Core/Log.h"
+#include "Core/RunLoop.h"
 #include "Market/DataProvider/MarketWire.h"
 
 // Broker names and order-entry addresses (1001), and the keyboard search (2000).
@@ -13,6 +14,8 @@ constexpr size_t kSmallPayload = 256;
 constexpr size_t kTextLimit = 255;
 // Smallest record: an empty address and its port.
 constexpr size_t kAddressRecord = 4;
+// An address request unanswered for this long is forgotten, as the pending-request sweep does.
+constexpr double kAddressAskLifetime = 17.0;
 
 // count records of address and port; false when the answer runs short.
 bool readAddresses(fnd::ByteReader& r, std::vector<DelegateInfoList>& out)
@@ -43,6 +46,7 @@ void DataEngine::requestDelegageInfo(uint8_t kind, int16_t cid)
 void DataEngine::requestDelegateAddress(int16_t index)
 {
     pendingDelegateAddress = index;
+    pendingDelegateAddressSince = base::RunLoop::main().now();
     requestDelegageInfo(1, index);
 }
 
@@ -84,7 +88,7 @@ void DataEngine::parseDelegateInfo(const uint8_t* payload, int length)
         return;
     }
     // Nobody asked: the answer could only repoint the trade server behind the user's back.
-    if (!pendingDelegateAddress) {
+    if (!pendingDelegateAddress || base::RunLoop::main().now() - pendingDelegateAddressSince >= kAddressAskLifetime) {
         base::log::system("--忽略委托地址: 未请求--");
         return;
     }
