@@ -287,7 +287,7 @@ TEST_F(WatchList, BrokerInformationBothShapes)
     EXPECT_TRUE(engine->securitiesTrader.empty());
     ASSERT_EQ(engine->delegateInfo.size(), 1u);
     EXPECT_EQ(engine->delegateInfo[0].Addr, "10.0.0.2");
-    EXPECT_EQ(std::count(listener.heard.begin(), listener.heard.end(), "delegate"), 6);
+    EXPECT_EQ(std::count(listener.heard.begin(), listener.heard.end(), "delegate"), 7);
 }
 
 TEST_F(WatchList, KeyQuery)
