@@ -1,5 +1,9 @@
 #include "tests/FundAccounts/FundAccountsFixture.h"
 
+#include "Market/CustomClasses/TitleViewController.h"
+#include "Trade/View/TradeQueryList.h"
+#include "Trade/View/TradeQueryTable.h"
+
 #include <algorithm>
 
 namespace {
@@ -86,6 +90,24 @@ TEST_F(FundAccounts, OpeningAnAccountAtTheCompanyWithoutOne)
     EXPECT_EQ(0u, host.alerts()[0].message.find(FundOpenForm::kAccepted));
     EXPECT_TRUE(at("05"));
     closeAlerts();
+
+    // The new account is listed under 基金账户, on the page after the first ten.
+    replies.functions.clear();
+    WTViewControllerMgr::Instance().switchCurView(33);
+    settle();
+    ASSERT_TRUE(runUntilReplied(11927));
+    auto* list = dynamic_cast<TradeQueryTable*>(WTViewControllerMgr::Instance().CatchUIViewControl(33));
+    ASSERT_NE(nullptr, list);
+    const size_t held = accounts.size();
+    ASSERT_GT(held, 10u);
+    EXPECT_EQ("基金账户 1 / " + std::to_string((held + 9) / 10), list->titleC->titleStr());
+    replies.functions.clear();
+    list->listRowView()->pageDown();
+    ASSERT_TRUE(runUntilReplied(11927));
+    bool listed = false;
+    for (const WT_ITEM_ROW& row : list->listRowView()->m_rows)
+        listed = listed || (row.m_items.size() > 1 && row.m_items[0].m_title == "汇通基金");
+    EXPECT_TRUE(listed);
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "Trade/View/FundMarketController.h"
 #include "Trade/View/FundMessageTableController.h"
 #include "Trade/View/FundOpenForm.h"
+#include "Trade/View/FundOpenTableController.h"
 #include "Trade/View/FundTransfer.h"
 #include "Trade/View/FundsAccount.h"
 #include "Trade/View/FundsCollecting.h"
@@ -93,7 +94,7 @@ const std::array<ScreenClass, WTViewControllerMgr::kScreenCount> kScreenClasses 
     { "EntrustBuy", &make<EntrustBuy> }, { "EntrustSell", &make<EntrustSell> }, { "LuckyForm", &make<LuckyForm> }, { "LuckyTableController", &make<LuckyTableController> }, { "FundEntrustRG", &make<FundEntrustRG> },
     { "FundEntrustSG", &make<FundEntrustSG> }, { "IFundEntrustRG", &make<IFundEntrustRG> }, { "IFundEntrustSG", &make<IFundEntrustSG> }, { "FundCancelTableController", &make<FundCancelTableController> },
     { "FundEntrustTableController", &make<FundEntrustTableController> }, { "FundBargainTableController", &make<FundBargainTableController> }, { "FundHoldingTableController", &make<FundHoldingTableController> },
-    { "FundOpenTableController" }, { "FundCompanyTable", &make<FundCompanyTable> }, { "FundOpenForm", &make<FundOpenForm> }, { "TransferB2T", &make<TransferB2T> },
+    { "FundOpenTableController", &make<FundOpenTableController> }, { "FundCompanyTable", &make<FundCompanyTable> }, { "FundOpenForm", &make<FundOpenForm> }, { "TransferB2T", &make<TransferB2T> },
     { "TransferT2B", &make<TransferT2B> }, { "RemoveAccount", &make<RemoveAccount> }, { "DTradeLogin", &make<DTradeLogin> }, { "ProtectorForm", &make<ProtectorForm> }, { "ServiceInfo" },
     { "SynchCodes" }, { "EntrustSellJump", &make<EntrustSellJump> }, { "InitVerifed" }, { "TransferBank", &make<TransferBank> }, { "TradeOutsideScreen", &make<TradeOutsideScreen> },
     { "MineQSList", &make<MineQSList> }, { "FundEntrustForm", &make<FundEntrustForm> }, { "CheckingForm", &make<CheckingForm> }, { "CheckingTableController", &make<CheckingTableController> }, { "Warrant", &make<Warrant> },
