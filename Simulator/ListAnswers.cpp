@@ -8,6 +8,7 @@
 #include "Simulator/MarketService.h"
 #include "Simulator/QuoteAnswers.h"
 #include "Simulator/SimLog.h"
+#include "Simulator/TradeAccounts.h"
 
 #include <algorithm>
 #include <map>
@@ -126,7 +127,8 @@ ListRow hongKongRow(const HongKongShare& share)
     return r;
 }
 
-const char* const kBrokers[] = { "华瑞证券", "东方证券", "南山证券" };
+// The broker whose numbers the market server itself verifies.
+constexpr const char* kOwnBroker = "岚汀证券";
 
 int8_t typeOf(SecurityKind kind)
 {
@@ -851,10 +853,28 @@ void addListAnswers(MarketService& service, const MarketData& market, std::share
     });
 }
 
-void addBrokerAnswers(MarketService& service, std::function<uint16_t()> tradePort)
+void addBrokerAnswers(MarketService& service, std::function<uint16_t()> tradePort, const trade::Directory& directory)
 {
     using Request = MarketService::Request;
-    service.handle(1001, [tradePort](Connection& c, const Request& q) {
+    const trade::Directory* numbers = &directory;
+    // The brokers of the back office's numbers in their order, then the market server's own.
+    auto brokers = [numbers] {
+        std::vector<std::string> names;
+        for (const trade::MobileNumber& m : numbers->mobiles)
+            if (std::find(names.begin(), names.end(), m.broker) == names.end())
+                names.push_back(m.broker);
+        if (std::find(names.begin(), names.end(), kOwnBroker) == names.end())
+            names.push_back(kOwnBroker);
+        return names;
+    };
+    // A number of the directory with its communication password, none otherwise.
+    auto customer = [numbers](const std::string& mobile, const std::string& password) -> const trade::MobileNumber* {
+        for (const trade::MobileNumber& m : numbers->mobiles)
+            if (m.mobile == mobile && !password.empty() && m.password == password)
+                return &m;
+        return nullptr;
+    };
+    service.handle(1001, [tradePort, brokers](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         r.u8();
         const uint8_t kind = r.u8();
@@ -864,13 +884,14 @@ void addBrokerAnswers(MarketService& service, std::function<uint16_t()> tradePor
             MarketService::answer(c, q, {});
             return;
         }
+        const std::vector<std::string> names = brokers();
         if (kind == 0) {
             w.u8(0);
-            w.i16(int16_t(std::size(kBrokers)));
-            for (const char* name : kBrokers)
+            w.i16(int16_t(names.size()));
+            for (const std::string& name : names)
                 w.str(name);
         } else {
-            const bool known = cid >= 0 && size_t(cid) < std::size(kBrokers);
+            const bool known = cid >= 0 && size_t(cid) < names.size();
             w.u8(1);
             w.u8(known ? 1 : 0);
             w.u8(1);
@@ -888,9 +909,9 @@ void addBrokerAnswers(MarketService& service, std::function<uint16_t()> tradePor
         MarketService::answer(c, q, w.buffer());
     });
 
-    // The watch lists the trade login keeps on the server, by user.
+    // The watch lists kept for the numbers: type 1 stores the codes sent, type 2 returns them.
     auto copies = std::make_shared<std::map<std::string, std::vector<std::string>>>();
-    service.handle(1902, [copies](Connection& c, const Request& q) {
+    service.handle(1902, [copies, customer](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const std::string user = r.str();
         const std::string pws = r.str();
@@ -900,43 +921,42 @@ void addBrokerAnswers(MarketService& service, std::function<uint16_t()> tradePor
         for (int i = 0; i < count && r.ok(); ++i)
             codes.push_back(r.str());
         fnd::ByteWriter w(64);
-        if (!r.ok() || user.empty() || pws.empty()) {
+        if (!r.ok() || !customer(user, pws) || (type != 1 && type != 2)) {
             w.u8(0);
             MarketService::answer(c, q, w.buffer());
             return;
         }
         std::vector<std::string>& held = (*copies)[user];
-        if (type == 2) {
-            held = codes;
-            w.u8(1);
-            MarketService::answer(c, q, w.buffer());
-            return;
-        }
-        if (type == 1)
-            for (const std::string& code : codes)
-                if (held.size() < 100 && std::find(held.begin(), held.end(), code) == held.end())
-                    held.push_back(code);
         w.u8(1);
-        w.i16(int16_t(held.size()));
-        for (const std::string& code : held)
-            w.str(code);
+        if (type == 1) {
+            held = std::move(codes);
+        } else {
+            w.i16(int16_t(held.size()));
+            for (const std::string& code : held)
+                w.str(code);
+        }
         MarketService::answer(c, q, w.buffer());
     });
-    service.handle(1903, [](Connection& c, const Request& q) {
+    // The second customer has no agent of his own: the client shows the broker's line.
+    service.handle(1903, [customer](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const std::string mobile = r.str();
+        const std::string pws = r.str();
+        const trade::MobileNumber* m = r.ok() ? customer(mobile, pws) : nullptr;
         fnd::ByteWriter w(64);
-        w.str(r.ok() && !mobile.empty() ? "客服专员: 李明 电话: 95555-8 工作时间: 9:00-17:00" : "");
+        w.str(m && m->mobile != "13900139000" ? "客服专员：李明 电话：95555-8" : "");
         MarketService::answer(c, q, w.buffer());
     });
-    service.handle(1904, [](Connection& c, const Request& q) {
+    service.handle(1904, [numbers](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const std::string mobile = r.str();
-        const bool ok = r.ok() && mobile.size() == 11
-            && std::all_of(mobile.begin(), mobile.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+        const trade::MobileNumber* found = nullptr;
+        for (const trade::MobileNumber& m : numbers->mobiles)
+            if (r.ok() && m.mobile == mobile)
+                found = &m;
         fnd::ByteWriter w(64);
-        w.u8(ok ? 1 : 0);
-        w.str(ok ? "通讯密码已通过短信发送至" + mobile.substr(0, 3) + "****" + mobile.substr(7) : "手机号码有误");
+        w.u8(found ? 1 : 0);
+        w.str(found ? found->password : "该手机号码尚未开通手机证券");
         MarketService::answer(c, q, w.buffer());
     });
 }

@@ -15,6 +15,9 @@ class EventLoop;
 class MarketData;
 class MarketService;
 class SessionClock;
+namespace trade {
+struct Directory;
+}
 
 // One quote-list row of a security after `open` minutes of today, in the units the wire carries
 // (lots, 万, hundredths and ten-thousandths).
@@ -96,7 +99,8 @@ using SessionRights = std::function<uint64_t(uint64_t session)>;
 void addListAnswers(MarketService& service, const MarketData& market, std::shared_ptr<SessionClock> clock,
                     SessionRights rights);
 void addListAnswers(MarketService& service, const MarketData& market, EventLoop& loop, SessionRights rights);
-// 1001, 1902, 1903 and 1904; the brokers' first order-entry address is this simulator's trade port.
-void addBrokerAnswers(MarketService& service, std::function<uint16_t()> tradePort);
+// 1001, 1902, 1903 and 1904 for the mobile numbers of the trade back office's directory (which
+// must outlive the service); the brokers' first order-entry address is this simulator's trade port.
+void addBrokerAnswers(MarketService& service, std::function<uint16_t()> tradePort, const trade::Directory& directory);
 
 } // namespace sim

@@ -108,6 +108,7 @@ Directory makeDirectory(const MarketData& market, uint64_t seed)
     Directory d;
     d.mobiles.push_back({ "13800138000", "123456", "云岫证券", { "10086001", "10086002" }, "1", "0103" });
     d.mobiles.push_back({ "13900139000", "654321", "临川证券", { "20017001" }, "0", "" });
+    d.mobiles.push_back({ "13700137000", "246810", "岚汀证券", {}, "0", "" });
 
     d.regions = { { "01", "北京市" }, { "02", "上海市" }, { "03", "广东省" }, { "04", "浙江省" }, { "05", "四川省" } };
     d.branches = {

@@ -205,7 +205,7 @@ int main(int argc, char** argv)
     sim::Listener dispatch(loop, dispatchService);
     sim::Listener quotes(loop, marketService);
     sim::Listener trade(loop, tradeService);
-    sim::addBrokerAnswers(marketService, [&trade] { return trade.port(); });
+    sim::addBrokerAnswers(marketService, [&trade] { return trade.port(); }, backOffice.directory());
     sim::WebService webService(loop, market);
     webService.pages().setMinutesOpen([sessionClock] { return sessionClock->minutesOpen(); });
     // The signing value is a setting shared with the client; it never goes on the command line.

@@ -3,20 +3,16 @@
 #include "Core/Log.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "UI/Screen.h"
+#include "Util/Util.h"
 
 #include <cstdlib>
 #include <memory>
-
-namespace {
-constexpr const char* kDefaultHotline = "400-000-0000";
-}
 
 ErrViewController::ErrViewController() = default;
 
 std::string ErrViewController::hotline()
 {
-    const char* value = std::getenv("QEL_HOTLINE");
-    return value && *value ? value : kDefaultHotline;
+    return Util::customerServiceNumber();
 }
 
 void ErrViewController::loadSelfView()

@@ -283,3 +283,9 @@ std::string Util::getFilePath(std::string_view name)
     // Names never leave the documents folder: a name with a path in it gives no path.
     return fnd::Paths::documentPath(name);
 }
+
+std::string Util::customerServiceNumber()
+{
+    const char* value = std::getenv("QEL_HOTLINE");
+    return value && *value ? value : "400-000-0000";
+}

@@ -66,4 +66,6 @@ public:
     static FormatText formatDate(int year, int month, int day);
     static void parsePowerDate(int32_t value, int* byear, int* bmonth, int* bday, int* eyear, int* emonth, int* eday);
     static std::string getFilePath(std::string_view name);
+    // The broker's customer-service number: the "QEL_HOTLINE" setting, else the edition's own.
+    static std::string customerServiceNumber();
 };

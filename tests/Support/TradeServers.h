@@ -21,7 +21,8 @@ namespace testing_support {
 // qel-sim's trade back office and the market server's answers for the trade half (brokers,
 // mobile-number verification, watch-list exchange, customer service), quiet, on a thread of the
 // test: the engines on the main loop reach them at 127.0.0.1. The back office's session stands
-// at minute `now` of the simulated day; its first test number is 13800138000 of "云岫证券".
+// at minute `now` of the simulated day; its first test number is 13800138000 of "云岫证券",
+// 13700137000 ("246810") is a number of "岚汀证券", which the market server verifies.
 class TradeServers {
 public:
     explicit TradeServers(int minute = 100) : now(minute) {}
@@ -36,7 +37,7 @@ public:
             unsetenv(name);
         sim::setSimLogQuiet(true);
         office.install(service);
-        sim::addBrokerAnswers(marketService, [this] { return trade.port(); });
+        sim::addBrokerAnswers(marketService, [this] { return trade.port(); }, office.directory());
         if (!trade.listen(0) || !quotes.listen(0))
             return false;
         thread = std::thread([this] {

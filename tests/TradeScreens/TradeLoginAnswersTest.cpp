@@ -27,6 +27,9 @@ TEST_F(TradeLoginRoad, SessionStartActsOnEachKeyExchangeResult)
         { 1, 2, "", 2 },
         { 1, 1, "", 4 },
         { 1, 0, "", -7 },
+        // The mobile login's own exchange is told by that screen alone.
+        { 2, 0, "", -7 },
+        { 0, 0, "", -7 },
     };
     TradeDataEngine& engine = TradeDataEngine::Instance();
     HasMobileLogin::Instance();

@@ -268,6 +268,8 @@ void DataEngine::clearRequestQueue(int)
     netcalls.CancleNetData();
     requestQueue.clear();
     requestObserver.clear();
+    // Watch-list operations whose answers may never come must not name a later answer.
+    crmOperations.clear();
     base::NotificationCenter::defaultCenter().post(responseName());
 }
 

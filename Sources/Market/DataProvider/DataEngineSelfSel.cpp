@@ -158,6 +158,8 @@ void DataEngine::parseCrmSelfStock(const uint8_t* payload, int length)
         operation = crmOperations.front().first;
         crmOperations.pop_front();
     }
+    // The screens read the step that answered, not the one sent last.
+    SEND1902COUNT = operation;
 
     synchResult = result;
     base::log::system("--同步自选股--");

@@ -75,6 +75,9 @@ void HasMobileLogin::start(int dType)
 void HasMobileLogin::responseD(int, void*)
 {
     TradeDataEngine& engine = TradeDataEngine::Instance();
+    // The mobile login's own exchange (D type 0) is told by that screen.
+    if (engine.DType == 0)
+        return;
     if (engine.Judgekey == 2) {
         wt::closeWaiting(baseAlert);
         wt::showInfo(engine.Str21009 + kRefusedTail);

@@ -34,6 +34,11 @@ const MobileAccountList* selectedMobileAccount()
     return &engine.MobileAccountArray[size_t(index)];
 }
 
+MobileAccountList* selectedMobileAccountToWrite()
+{
+    return const_cast<MobileAccountList*>(selectedMobileAccount());
+}
+
 bool fieldText(std::string_view utf8, size_t width, bool gb18030, std::string& out)
 {
     out = gb18030 ? fnd::utf8ToGB18030(utf8) : std::string(utf8);

@@ -31,6 +31,8 @@ void closeWaiting(const ui::Weak<ui::AlertView>& alert);
 
 // The saved mobile account at entrustIndex, none when the index names none.
 const MobileAccountList* selectedMobileAccount();
+// The same account for the screens that write the number and password into it.
+MobileAccountList* selectedMobileAccountToWrite();
 
 // The text as it goes into a zero-filled request field of `width` bytes (GB18030 or UTF-8);
 // false when it does not fit with its terminator or holds a NUL: such a value is refused,

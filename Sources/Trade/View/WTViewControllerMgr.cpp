@@ -10,6 +10,7 @@
 #include "Trade/View/BargainTableHController.h"
 #include "Trade/View/CancelTableController.h"
 #include "Trade/View/CapitalTableController.h"
+#include "Trade/View/CCVerifed.h"
 #include "Trade/View/CheckingTableController.h"
 #include "Trade/View/DateRangeForm.h"
 #include "Trade/View/DTradeLogin.h"
@@ -38,15 +39,21 @@
 #include "Trade/View/HistoryBargainTableHController.h"
 #include "Trade/View/HoldingTableController.h"
 #include "Trade/View/IFundEntrust.h"
+#include "Trade/View/InitVerifed.h"
 #include "Trade/View/LuckyTableController.h"
 #include "Trade/View/MarketInquiryController.h"
 #include "Trade/View/MarketInquirySubController.h"
 #include "Trade/View/MineQSList.h"
+#include "Trade/View/MobileLogin.h"
+#include "Trade/View/MobileVerifed.h"
 #include "Trade/View/PasswordForms.h"
 #include "Trade/View/ProtectorForm.h"
 #include "Trade/View/QJLCController.h"
+#include "Trade/View/QJVerifed.h"
 #include "Trade/View/RegionTable.h"
 #include "Trade/View/RemoveAccount.h"
+#include "Trade/View/ServiceInfo.h"
+#include "Trade/View/SynchCodes.h"
 #include "Trade/View/TradeLogin.h"
 #include "Trade/View/TradeMenu.h"
 #include "Trade/View/TradeOutsideScreen.h"
@@ -87,7 +94,7 @@ struct ScreenClass {
 
 const std::array<ScreenClass, WTViewControllerMgr::kScreenCount> kScreenClasses = { {
     { "TradeMenu", &make<TradeMenu> }, { "FundMenu", &make<FundMenu> }, { "IFundMenu", &make<IFundMenu> }, { "TransferMenu", &make<TransferMenu> }, { "TradeLogin", &make<TradeLogin> },
-    { "MobileVerifed" }, { "MobileLogin" }, { "BargainForm", &make<BargainForm> }, { "IFundAtone", &make<IFundAtone> }, { "FundBargainForm", &make<FundBargainForm> },
+    { "MobileVerifed", &make<MobileVerifed> }, { "MobileLogin", &make<MobileLogin> }, { "BargainForm", &make<BargainForm> }, { "IFundAtone", &make<IFundAtone> }, { "FundBargainForm", &make<FundBargainForm> },
     { "FundAtone", &make<FundAtone> }, { "AccountList", &make<AccountList> }, { "RegionTable", &make<RegionTable> }, { "DepartTable", &make<DepartTable> }, { "CapitalTableController", &make<CapitalTableController> },
     { "CancelTableController", &make<CancelTableController> }, { "EntrustTableController", &make<EntrustTableController> }, { "BargainTableController", &make<BargainTableController> },
     { "BargainTableHController", &make<BargainTableHController> }, { "HoldingTableController", &make<HoldingTableController> }, { "TransferTableController", &make<TransferTableController> },
@@ -95,14 +102,14 @@ const std::array<ScreenClass, WTViewControllerMgr::kScreenCount> kScreenClasses 
     { "FundEntrustSG", &make<FundEntrustSG> }, { "IFundEntrustRG", &make<IFundEntrustRG> }, { "IFundEntrustSG", &make<IFundEntrustSG> }, { "FundCancelTableController", &make<FundCancelTableController> },
     { "FundEntrustTableController", &make<FundEntrustTableController> }, { "FundBargainTableController", &make<FundBargainTableController> }, { "FundHoldingTableController", &make<FundHoldingTableController> },
     { "FundOpenTableController", &make<FundOpenTableController> }, { "FundCompanyTable", &make<FundCompanyTable> }, { "FundOpenForm", &make<FundOpenForm> }, { "TransferB2T", &make<TransferB2T> },
-    { "TransferT2B", &make<TransferT2B> }, { "RemoveAccount", &make<RemoveAccount> }, { "DTradeLogin", &make<DTradeLogin> }, { "ProtectorForm", &make<ProtectorForm> }, { "ServiceInfo" },
-    { "SynchCodes" }, { "EntrustSellJump", &make<EntrustSellJump> }, { "InitVerifed" }, { "TransferBank", &make<TransferBank> }, { "TradeOutsideScreen", &make<TradeOutsideScreen> },
+    { "TransferT2B", &make<TransferT2B> }, { "RemoveAccount", &make<RemoveAccount> }, { "DTradeLogin", &make<DTradeLogin> }, { "ProtectorForm", &make<ProtectorForm> }, { "ServiceInfo", &make<ServiceInfo> },
+    { "SynchCodes", &make<SynchCodes> }, { "EntrustSellJump", &make<EntrustSellJump> }, { "InitVerifed", &make<InitVerifed> }, { "TransferBank", &make<TransferBank> }, { "TradeOutsideScreen", &make<TradeOutsideScreen> },
     { "MineQSList", &make<MineQSList> }, { "FundEntrustForm", &make<FundEntrustForm> }, { "CheckingForm", &make<CheckingForm> }, { "CheckingTableController", &make<CheckingTableController> }, { "Warrant", &make<Warrant> },
     { "AccountPass", &make<AccountPass> }, { "HistoryBargainForm", &make<HistoryBargainForm> }, { "HistoryBargainTableHController", &make<HistoryBargainTableHController> },
     { "FundMessageTableController", &make<FundMessageTableController> }, { "FundDividend", &make<FundDividend> }, { "FundTransfer", &make<FundTransfer> }, { "BankBalance", &make<BankBalance> },
     { "StockTransfer", &make<StockTransfer> }, { "TransferEntrust", &make<TransferEntrust> }, { "MarketInquiryController", &make<MarketInquiryController> }, { "MarketInquiryMenu", &make<MarketInquiryMenu> },
-    { "TransferInquiry", &make<TransferInquiry> }, { "MarketInquirySubController", &make<MarketInquirySubController> }, { "QJVerifed", nullptr, true }, { "QJFundMenu", &make<QJFundMenu> },
-    { "QJLCController", &make<QJLCController> }, { "FundMarketController", &make<FundMarketController> }, { "ChangePassword", &make<ChangePassword> }, { "FundsPass", &make<FundsPass> }, { "CCVerifed" },
+    { "TransferInquiry", &make<TransferInquiry> }, { "MarketInquirySubController", &make<MarketInquirySubController> }, { "QJVerifed", &make<QJVerifed>, true }, { "QJFundMenu", &make<QJFundMenu> },
+    { "QJLCController", &make<QJLCController> }, { "FundMarketController", &make<FundMarketController> }, { "ChangePassword", &make<ChangePassword> }, { "FundsPass", &make<FundsPass> }, { "CCVerifed", &make<CCVerifed> },
     { "FundsCollecting", &make<FundsCollecting> }, { "FundsFlitting", &make<FundsFlitting> }, { "FundsInquiry", &make<FundsInquiry> },
     { "FundsForm", &make<FundsForm> }, { "HistoryFundsInquiry", &make<HistoryFundsInquiry> },
     { "FundsAccount", &make<FundsAccount> }, { "HistoryMenu", &make<HistoryMenu>, true }, { "Other", &make<Other>, true },

@@ -1,0 +1,200 @@
+#include "Trade/View/MobileLogin.h"
+
+#include "Core/NotificationCenter.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/View/HasMobileLogin.h"
+#include "Trade/View/MobileNumberEntry.h"
+#include "Trade/View/WTAlerts.h"
+#include "Trade/View/WTFormParts.h"
+#include "Trade/View/WTViewControllerMgr.h"
+#include "UI/Button.h"
+#include "UI/Screen.h"
+#include "UI/TextField.h"
+
+namespace {
+
+constexpr size_t kMobileField = 20;
+constexpr size_t kBrokerField = 200;
+constexpr size_t kAccountField = 100;
+
+std::unique_ptr<ui::Button> button(const gfx::Rect& frame, const char* title, int tag)
+{
+    auto b = ui::Button::create(ui::ButtonType::RoundedRect, frame);
+    b->setTitle(title);
+    b->setTitleColor(gfx::Color::black());
+    b->setTag(tag);
+    return b;
+}
+
+// Only one of the checks of the number: its length.
+bool hasNumberLength(const std::string& number)
+{
+    return wt::characters(number) == MobileNumberEntry::kLength;
+}
+
+} // namespace
+
+MobileLogin::MobileLogin() = default;
+
+MobileLogin::~MobileLogin()
+{
+    TradeDataEngine::Instance().observer.deatchObserver(this);
+    base::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void MobileLogin::loadView()
+{
+    TradeDataEngine::Instance().observer.attachObserver(this);
+    setTitle(kTitle);
+    auto findView = std::make_unique<ui::View>(ui::Screen::bounds());
+    findView->setBackgroundColor(gfx::Color::black());
+    tx0 = wt::addFormRow(*findView, 0, "手机号码", ui::Screen::kWidth - wt::kFormLabelWidth, &m_filter).field;
+    tx1 = wt::addFormRow(*findView, 1, "通信密码", 140, &m_filter).field;
+    for (ui::TextField* field : { tx0, tx1 }) {
+        field->setKeyboardType(ui::KeyboardType::NumberPad);
+        field->setClearsOnBeginEditing(true);
+    }
+    tx1->setSecureTextEntry(true);
+    auto ask = button({ 220, wt::kFormRowStep, 100, 40 }, "获取通信密码", 1);
+    ask->addTarget(this, [this](ui::Control& sender) { btnAction(static_cast<ui::Button*>(&sender)); },
+                   ui::ControlEventTouchDown);
+    findView->addSubview(std::move(ask));
+    auto verify = button({ 0, 2 * wt::kFormRowStep, ui::Screen::kWidth, 45 }, "验证", 0);
+    verify->addTarget(this, [this](ui::Control& sender) { iconAction(static_cast<ui::Button*>(&sender)); },
+                      ui::ControlEventTouchDown);
+    findView->addSubview(std::move(verify));
+    base::NotificationCenter::defaultCenter().addObserver(this, ui::kTextFieldTextDidChangeNotification,
+                                                          [this](const base::Notification& n) {
+                                                              if (n.object == tx0)
+                                                                  dismissAtFullNumber(tx0);
+                                                          });
+    setView(std::move(findView));
+}
+
+void MobileLogin::viewWillAppear(bool animated)
+{
+    const MobileAccountList* account = wt::selectedMobileAccount();
+    tx0->setText(account ? account->mobile : std::string());
+    tx1->setText({});
+    setTitle(kTitle);
+    if (account)
+        TradeUserData::Instance().entrustName = account->qsname;
+    isMobileLogin = true;
+    WTTableViewBaseController::viewWillAppear(animated);
+}
+
+void MobileLogin::viewWillDisappear(bool animated)
+{
+    tx0->resignFirstResponder();
+    tx1->resignFirstResponder();
+    WTTableViewBaseController::viewWillDisappear(animated);
+}
+
+void MobileLogin::viewDidDisappear(bool animated)
+{
+    WTTableViewBaseController::viewDidDisappear(animated);
+    isMobileLogin = false;
+}
+
+void MobileLogin::btnAction(ui::Button*)
+{
+    tx0->resignFirstResponder();
+    const std::string number = tx0->text();
+    if (number.empty()) {
+        wt::showInfo(MobileNumberEntry::kMissing);
+        return;
+    }
+    if (!hasNumberLength(number)) {
+        wt::showInfo(MobileNumberEntry::kWrongLength);
+        return;
+    }
+    m_askedNumber = number;
+    TradeDataEngine::Instance().request13028(number.c_str(), "1");
+}
+
+void MobileLogin::iconAction(ui::Button* sender)
+{
+    TradeDataEngine& engine = TradeDataEngine::Instance();
+    engine.clearRequestQueue(true);
+    bsend = true;
+    if (!sender || sender->tag() != 0)
+        return;
+    const std::string number = tx0->text();
+    const std::string password = tx1->text();
+    if (number.empty() || password.empty()) {
+        wt::showInfo(kBothNeeded);
+        return;
+    }
+    if (!hasNumberLength(number)) {
+        wt::showInfo(MobileNumberEntry::kWrongLength);
+        return;
+    }
+    MobileAccountList* account = wt::selectedMobileAccountToWrite();
+    std::string broker, mobile, unused;
+    if (!account || !wt::fieldText(account->qsname, kBrokerField, false, broker)
+        || !wt::fieldText(number, kMobileField, false, mobile)) {
+        wt::showInfo(HasMobileLogin::kNoAccount);
+        return;
+    }
+    if (!wt::fieldText(password, kAccountField, true, unused)) {
+        wt::showInfo(wt::kTooLong);
+        return;
+    }
+    baseAlert = wt::showInfo(HasMobileLogin::kWaiting, this);
+    account->password = password;
+    engine.requestD(broker.c_str(), 0, mobile.c_str(), 0);
+}
+
+void MobileLogin::responseD(int, void*)
+{
+    TradeDataEngine& engine = TradeDataEngine::Instance();
+    if (!isMobileLogin || engine.DType != 0)
+        return;
+    if (engine.Judgekey == 2) {
+        wt::closeWaiting(baseAlert);
+        wt::showInfo(engine.Str21009 + HasMobileLogin::kRefusedTail);
+        return;
+    }
+    MobileAccountList* account = wt::selectedMobileAccountToWrite();
+    if (engine.Judgekey == 0) {
+        if (account)
+            account->password.clear();
+        wt::closeWaiting(baseAlert);
+        wt::showInfo(kWrongPassword);
+        return;
+    }
+    if (engine.Judgekey != 1 || !account)
+        return;
+    std::string mobile, password;
+    if (!wt::fieldText(tx0->text(), kAccountField, true, mobile) || !wt::fieldText(tx1->text(), kAccountField, true, password))
+        return;
+    account->mobile = tx0->text();
+    account->password = tx1->text();
+    DataEngine::Instance().saveUserData();
+    engine.request13008("10", mobile.c_str(), password.c_str(), "-1", 0);
+    explicit_bzero(password.data(), password.size());
+}
+
+void MobileLogin::responseC(int function, void*)
+{
+    TradeDataEngine& engine = TradeDataEngine::Instance();
+    if (function == 13029 && engine.TYPE13028 == 1) {
+        if (MobileAccountList* account = wt::selectedMobileAccountToWrite()) {
+            account->mobile = m_askedNumber;
+            TradeUserData::Instance().entrustName = account->qsname;
+        }
+        wt::showAlert(wt::kInfoTitle, engine.NSS13029, nullptr, "确定");
+        return;
+    }
+    if (function == 13028) {
+        wt::showInfo(engine.Str21009);
+        return;
+    }
+    if (function == 13009 && bsend && engine.AccoMsgType == 0) {
+        engine.request12010("0", "10", 2);
+        wt::closeWaiting(baseAlert);
+        WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kAccountList);
+        bsend = false;
+    }
+}

@@ -1,0 +1,67 @@
+#include "Trade/View/MobileNumberEntry.h"
+
+#include "Core/NotificationCenter.h"
+#include "Trade/View/WTAlerts.h"
+#include "Trade/View/WTFormParts.h"
+#include "UI/Button.h"
+#include "UI/Screen.h"
+#include "UI/TextField.h"
+
+MobileNumberEntry::MobileNumberEntry(std::string_view allowed) : m_filter(allowed) {}
+
+MobileNumberEntry::~MobileNumberEntry()
+{
+    base::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void MobileNumberEntry::build(ui::View& view, std::function<void()> verify)
+{
+    tx0 = wt::addFormRow(view, 0, "手 机 号", ui::Screen::kWidth - wt::kFormLabelWidth, &m_filter).field;
+    tx0->setKeyboardType(ui::KeyboardType::NumberPad);
+    tx0->setClearsOnBeginEditing(true);
+    auto item0 = ui::Button::create(ui::ButtonType::RoundedRect, { 0, wt::kFormRowStep, ui::Screen::kWidth, 45 });
+    item0->setTitle("验证");
+    item0->setTitleColor(gfx::Color::black());
+    item0->addTarget(this, [verify = std::move(verify)](ui::Control&) { verify(); }, ui::ControlEventTouchUpInside);
+    view.addSubview(std::move(item0));
+    base::NotificationCenter::defaultCenter().addObserver(this, ui::kTextFieldTextDidChangeNotification,
+                                                          [this](const base::Notification& n) {
+                                                              if (n.object == tx0)
+                                                                  dismissAtFullNumber(tx0);
+                                                          });
+}
+
+std::optional<std::string> MobileNumberEntry::checkedNumber()
+{
+    if (!tx0)
+        return std::nullopt;
+    tx0->resignFirstResponder();
+    const std::string number = tx0->text();
+    if (number.empty()) {
+        wt::showInfo(kMissing);
+        return std::nullopt;
+    }
+    if (wt::characters(number) != kLength) {
+        wt::showInfo(kWrongLength);
+        return std::nullopt;
+    }
+    return number;
+}
+
+void MobileNumberEntry::endEditing()
+{
+    if (tx0)
+        tx0->resignFirstResponder();
+}
+
+void MobileNumberEntry::clear()
+{
+    if (tx0)
+        tx0->setText({});
+}
+
+void dismissAtFullNumber(ui::TextField* field)
+{
+    if (field && field->isEditing() && wt::characters(field->text()) >= MobileNumberEntry::kLength)
+        field->resignFirstResponder();
+}
