@@ -145,14 +145,20 @@ TEST(ListsEndToEnd, EngineBrowsesListsAndProductsFromTheSimulator)
         EXPECT_EQ(engine.delegateInfo[0].port, tradePort);
         EXPECT_EQ(engine.hangqingInfo.size(), 1u);
 
-        // The trade login's watch list: upload, then download.
-        ASSERT_TRUE(send("crm", [&] { engine.requestCrmSelfStock("13800000000", "pw", 2, { "SH600103" }, 2); }));
+        // The trade login's watch list of a customer: upload (type 1), then download (type 2).
+        ASSERT_TRUE(send("crm", [&] { engine.requestCrmSelfStock("13800138000", "123456", 1, { "SH600103" }, 2); }));
         EXPECT_EQ(engine.synchResult, 1);
-        ASSERT_TRUE(send("crm", [&] { engine.requestCrmSelfStock("13800000000", "pw", 3, {}, 3); }));
+        ASSERT_TRUE(send("crm", [&] { engine.requestCrmSelfStock("13800138000", "123456", 2, {}, 3); }));
         EXPECT_EQ(engine.stkarray, (std::vector<std::string> { "SH600103" }));
-        ASSERT_TRUE(send("compws", [&] { engine.requestComPws("13800000000", 1); }));
+        // A wrong password stores and returns nothing.
+        ASSERT_TRUE(send("crm", [&] { engine.requestCrmSelfStock("13800138000", "pw", 2, {}, 3); }));
+        EXPECT_EQ(engine.synchResult, 0);
+        ASSERT_TRUE(send("compws", [&] { engine.requestComPws("13800138000", 0); }));
         EXPECT_EQ(engine.tradeLoginResult, 1);
-        ASSERT_TRUE(send("comservice", [&] { engine.requestComService("13800000000", "pw"); }));
+        EXPECT_EQ(engine.tLoginStr, "123456");
+        ASSERT_TRUE(send("compws", [&] { engine.requestComPws("13800000000", 0); }));
+        EXPECT_EQ(engine.tradeLoginResult, 0);
+        ASSERT_TRUE(send("comservice", [&] { engine.requestComService("13800138000", "123456"); }));
         EXPECT_FALSE(engine.ServiceInfo.empty());
 
         engine.observer.deatchObserver(&listener);

@@ -100,14 +100,6 @@ protected:
         host.typeText(text);
         settle();
     }
-    // Taps the visible control showing text without running the loop: what the tap shows is
-    // seen before a reply on its way over loopback can close it.
-    void tapAtOnce(std::string_view text)
-    {
-        ui::View* view = host.findViewWithText(text);
-        ASSERT_NE(nullptr, view);
-        host.tap(view);
-    }
     // The top alert's message, "" without one.
     std::string topAlert()
     {

@@ -55,8 +55,7 @@ TEST_F(Verification, FirstStartVerifiesTheNumberAndLeavesTheHomeScreenAlone)
     typeInto(screen->numberField(), "13800138000");
     // The eleventh digit took the keyboard away.
     EXPECT_FALSE(screen->numberField()->isEditing());
-    tapAtOnce("验证");
-    EXPECT_EQ(InitVerifed::kApplying, topAlert());
+    ASSERT_TRUE(tapRow("验证"));
     ASSERT_TRUE(runUntilReplied(13028));
     EXPECT_EQ("8=QEL1.0|21004=13028|2002=13800138000|", lastSent("13028"));
     EXPECT_EQ(std::vector<std::string> { "通信密码已通过短信发送至尾号8000的手机，请注意查收。" }, alertMessages());

@@ -6,6 +6,7 @@
 #include "Market/ViewController/PlaceholderViewController.h"
 #include "Market/ViewController/StockListViewController.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/View/WTPlaceholderController.h"
 #include "Trade/View/WTViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
@@ -82,8 +83,11 @@ TEST_F(PlaceholderTest, TradeIdsOpenTradeScreensOnTheSameStack)
         settle();
         ui::ViewController* top = navigation().topViewController();
         EXPECT_EQ(top, WTViewControllerMgr::Instance().view_array()[size_t(id)]);
-        EXPECT_NE(host.findViewWithText("交易屏幕 " + std::to_string(id)), nullptr);
-        EXPECT_NE(host.findViewWithText(std::string(WTViewControllerMgr::screenClassName(id))), nullptr);
+        // A screen not built yet names itself.
+        if (dynamic_cast<WTPlaceholderController*>(top)) {
+            EXPECT_NE(host.findViewWithText("交易屏幕 " + std::to_string(id)), nullptr);
+            EXPECT_NE(host.findViewWithText(std::string(WTViewControllerMgr::screenClassName(id))), nullptr);
+        }
     }
     EXPECT_EQ(registry().getControllerCount(), 5);
     trade->switchCurView(6, nullptr);  // already stacked: never pushed twice

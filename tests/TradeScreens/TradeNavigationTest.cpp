@@ -262,7 +262,8 @@ TEST_F(TradeNavigation, EveryScreenIdOpensItsClassOrItsPlaceholder)
                                 26, 27, 28, 36, 37, 38, 39, 40, 43, 45, 46, 47, 49, 50, 51, 52, 53, 54, 58, 59, 60, 61, 62,
                                 63, 64, 66, 69, 70, 72, 73, 74, 75, 76, 77, 78, 79,
                                 9,  29, 30, 31, 32, 48, 55, 67, 68,
-                                33, 34, 35, 56, 57 };
+                                33, 34, 35, 56, 57,
+                                5,  6,  41, 42, 44, 65, 71 };
     for (int id = 0; id < WTViewControllerMgr::kScreenCount; ++id) {
         setStack("M");
         registry->switchCurView(id);

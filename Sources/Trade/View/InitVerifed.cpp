@@ -2,14 +2,9 @@
 
 #include "Market/DataProvider/DataEngine.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
-#include "Trade/View/HasMobileLogin.h"
 #include "Trade/View/WTAlerts.h"
 #include "Trade/View/WTViewControllerMgr.h"
 #include "UI/Screen.h"
-
-namespace {
-constexpr size_t kMobileField = 20;
-}
 
 InitVerifed::InitVerifed() = default;
 
@@ -51,11 +46,6 @@ void InitVerifed::verifyTradePhoneNum()
     const std::optional<std::string> number = m_entry.checkedNumber();
     if (!number)
         return;
-    std::string sent;
-    if (!wt::selectedMobileAccount() || !wt::fieldText(*number, kMobileField, true, sent)) {
-        wt::showInfo(HasMobileLogin::kNoAccount);
-        return;
-    }
     TradeDataEngine::Instance().request13028(number->c_str(), "0");
     wtgcmobile = *number;
     message = wt::showAlert(wt::kInfoTitle, kApplying, this, "确定");

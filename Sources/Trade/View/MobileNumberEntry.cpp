@@ -1,6 +1,7 @@
 #include "Trade/View/MobileNumberEntry.h"
 
 #include "Core/NotificationCenter.h"
+#include "Trade/View/HasMobileLogin.h"
 #include "Trade/View/WTAlerts.h"
 #include "Trade/View/WTFormParts.h"
 #include "UI/Button.h"
@@ -43,6 +44,11 @@ std::optional<std::string> MobileNumberEntry::checkedNumber()
     }
     if (wt::characters(number) != kLength) {
         wt::showInfo(kWrongLength);
+        return std::nullopt;
+    }
+    // The number goes into the saved account the verification completes.
+    if (!wt::selectedMobileAccount()) {
+        wt::showInfo(HasMobileLogin::kNoAccount);
         return std::nullopt;
     }
     return number;

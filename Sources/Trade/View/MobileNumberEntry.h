@@ -29,7 +29,8 @@ public:
 
     // "手 机 号", the field and "验证" (a touch ending inside runs verify) at the top of view.
     void build(ui::View& view, std::function<void()> verify);
-    // Dismisses the keyboard; the typed number, or none after the alert that says what is wrong.
+    // Dismisses the keyboard; the typed number when it can be verified for the selected saved
+    // account, or none after the alert that says what is wrong.
     std::optional<std::string> checkedNumber();
     // Before the screen goes: the keyboard away; after it went: the field empty.
     void endEditing();

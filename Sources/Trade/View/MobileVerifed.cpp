@@ -5,7 +5,6 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
-#include "Trade/View/HasMobileLogin.h"
 #include "Trade/View/MobileVerifyTexts.h"
 #include "Trade/View/WTAlerts.h"
 #include "Trade/View/WTViewControllerMgr.h"
@@ -75,11 +74,6 @@ void MobileVerifed::verifyTradePhoneNum()
     const std::optional<std::string> number = m_entry.checkedNumber();
     if (!number)
         return;
-    std::string sent;
-    if (!wt::selectedMobileAccount() || !wt::fieldText(*number, kMobileField, true, sent)) {
-        wt::showInfo(HasMobileLogin::kNoAccount);
-        return;
-    }
     DataEngine::Instance().requestComPws(number->c_str(), 0);
     count = 0;
     gcmobile = *number;

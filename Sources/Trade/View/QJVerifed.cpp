@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr size_t kMobileField = 20;
 // The descrambled password is kept in a 20-byte buffer.
 constexpr size_t kPasswordField = 20;
 constexpr int kInstructionFont = 20;
@@ -101,11 +100,6 @@ void QJVerifed::verifyTradePhoneNum()
     const std::optional<std::string> number = m_entry.checkedNumber();
     if (!number)
         return;
-    std::string sent;
-    if (!wt::selectedMobileAccount() || !wt::fieldText(*number, kMobileField, true, sent)) {
-        wt::showInfo(HasMobileLogin::kNoAccount);
-        return;
-    }
     TradeDataEngine::Instance().request13054(number->c_str());
     QJwtgcmobile = *number;
     message = wt::showAlert(wt::kInfoTitle, kApplying, this, "确定");
