@@ -42,7 +42,7 @@ protected:
         MobileAccountList account;
         account.mobile = "13800138000";
         account.password = "123456";
-        account.qsname = "东方证券";
+        account.qsname = "临川证券";
         TradeDataEngine::Instance().MobileAccountArray = { account };
     }
     ~SubscriberEndToEnd() override
@@ -157,7 +157,7 @@ TEST_F(SubscriberEndToEnd, LogInWithEveryRightBindAPhoneAndPickABroker)
     ASSERT_TRUE(until([&] { return brokers.setiTdLArray.size() > 2; }));
     int row = 0;
     for (size_t i = 0; i < brokers.setiTdLArray.size(); ++i)
-        if (brokers.setiTdLArray[i] == "东方证券")
+        if (brokers.setiTdLArray[i] == "临川证券")
             row = int(i);
     ASSERT_GT(row, 0);
     ASSERT_EQ(TradeDataEngine::Instance().MobileAccountArray[size_t(row - 1)].mobile, "13800138000");
