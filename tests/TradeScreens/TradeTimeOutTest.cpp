@@ -115,25 +115,28 @@ std::string renderPath(const std::string& name)
     return (std::filesystem::path(dir ? dir : std::filesystem::temp_directory_path().string()) / name).string();
 }
 
-TEST_F(TradeTimeOut, PlaceholderRendersItsTitleCentredInTheBarAndTheAlertOverIt)
+// Every trade screen is built: the stand-ins are asked for.
+class TradeTimeOutOverStandIns : public TradeNavigationOverStandIns {};
+
+TEST_F(TradeTimeOutOverStandIns, PlaceholderRendersItsTitleCentredInTheBarAndTheAlertOverIt)
 {
     setStack("M");
-    registry->switchCurView(33);
+    registry->switchCurView(71);
     settle(0.01);
     gfx::Recording recording = host.record();
-    const gfx::DrawOp* title = recording.findText("33 FundOpenTableController");
+    const gfx::DrawOp* title = recording.findText("71 CCVerifed");
     ASSERT_NE(nullptr, title);
     // The title view sits in the middle of the bar, its text centred in it.
-    ui::View* label = host.findViewWithText("33 FundOpenTableController");
+    ui::View* label = host.findViewWithText("71 CCVerifed");
     ASSERT_NE(nullptr, label);
     const gfx::Rect shown = label->convertRectTo(label->bounds(), nullptr);
-    const double textWidth = gfx::Font::systemFont(gfx::Font::systemFontSize()).widthOf("33 FundOpenTableController");
+    const double textWidth = gfx::Font::systemFont(gfx::Font::systemFontSize()).widthOf("71 CCVerifed");
     EXPECT_NEAR(160, shown.x() + textWidth / 2, 12);
     EXPECT_LT(shown.maxY(), 20 + 44 + 1);
     EXPECT_GE(shown.y(), 20);
     EXPECT_EQ(gfx::Color::whiteColor(), title->color);
-    ASSERT_NE(nullptr, recording.findText("交易屏幕 33"));
-    ASSERT_NE(nullptr, recording.findText("FundOpenTableController"));
+    ASSERT_NE(nullptr, recording.findText("交易屏幕 71"));
+    ASSERT_NE(nullptr, recording.findText("CCVerifed"));
 
     auto shot = host.window().snapshot(2);
     // Black content under the bar.
