@@ -130,6 +130,12 @@ void installButtons()
     gfx::Image::registerNamed("zx_H20.png", { 51, 27 }, [](Context& c, const Rect& r, const gfx::Image&) {
         toolButton(c, r, "自选");
     });
+    gfx::Image::registerNamed("fundMoney_H20.png", { 73, 27 }, [](Context& c, const Rect& r, const gfx::Image&) {
+        toolButton(c, r, "货币基金");
+    });
+    gfx::Image::registerNamed("fundStock_H20.png", { 73, 27 }, [](Context& c, const Rect& r, const gfx::Image&) {
+        toolButton(c, r, "开放基金");
+    });
     gfx::Image::registerNamed("UnderlyingStock_H20.png", { 73, 27 }, [](Context& c, const Rect& r, const gfx::Image&) {
         toolButton(c, r, "标的股");
     });

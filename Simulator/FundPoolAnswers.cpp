@@ -8,6 +8,8 @@
 #include "Simulator/SimLog.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
 #include <memory>
 
 namespace sim {
@@ -34,6 +36,39 @@ constexpr Template kFunds[] = {
 
 constexpr int kHistoryDays = 250;
 
+// The funds made up beside the templates, enough for several list pages of each kind.
+constexpr const char* kHouses[] = { "华泰", "嘉实", "鹏华", "招商", "国泰", "大成", "长盛", "银华", "融通", "宝盈", "诺安" };
+constexpr const char* kStyles[] = { "价值精选", "红利优选", "量化增强", "医药健康", "新能源", "科技创新", "稳健收益",
+                                    "均衡配置" };
+constexpr const char* kMoneyStyles[] = { "货币A", "现金宝", "添利货币" };
+constexpr int kMoreOpenFunds = 35;
+constexpr int kMoreMoneyFunds = 21;
+
+struct Entry {
+    std::string code, name;
+    bool money;
+};
+
+// The templates first (the funds customers hold), then the made-up ones.
+std::vector<Entry> entries()
+{
+    std::vector<Entry> out;
+    for (const Template& t : kFunds)
+        out.push_back({ t.code, t.name, t.money });
+    for (int i = 0; i < kMoreOpenFunds + kMoreMoneyFunds; ++i) {
+        const bool money = i >= kMoreOpenFunds;
+        const int n = money ? i - kMoreOpenFunds : i;
+        const std::string house = kHouses[size_t(n) % std::size(kHouses)];
+        char code[16];
+        std::snprintf(code, sizeof code, "OF%d%04d", money ? 59 : 52, n * 37 % 10000);
+        out.push_back({ code,
+                        money ? house + kMoneyStyles[size_t(n) % std::size(kMoneyStyles)]
+                              : house + kStyles[size_t(n * 3 + n / 11) % std::size(kStyles)],
+                        money });
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<Fund> generate(uint64_t seed, int32_t lastDate)
@@ -47,7 +82,7 @@ std::vector<Fund> generate(uint64_t seed, int32_t lastDate)
     std::reverse(dates.begin(), dates.end());
 
     std::vector<Fund> out;
-    for (const Template& t : kFunds) {
+    for (const Entry& t : entries()) {
         Random random = Random::forName(seed, t.code);
         Fund f;
         f.code = t.code;
@@ -94,6 +129,44 @@ namespace {
 using Request = MarketService::Request;
 
 constexpr size_t kNoticeTextMax = 99;
+
+// What a fund's pages hold: many rows, no news, or a few rows and three headlines. Rich and
+// quiet funds have overviews long enough to scroll.
+enum class Shape { Rich, Quiet, Plain };
+
+Shape shapeOf(const funds::Fund& f)
+{
+    uint32_t h = 2166136261u;
+    for (char c : f.code)
+        h = (h ^ uint8_t(c)) * 16777619u;
+    return h % 3 == 0 ? Shape::Rich : h % 3 == 1 ? Shape::Quiet : Shape::Plain;
+}
+
+// count report dates, perYear a year, the last one the end of last September.
+std::vector<int32_t> reportDates(int count, int perYear)
+{
+    const int months = 12 / perYear;
+    std::vector<int32_t> out;
+    int year = 2026, month = 9;
+    for (int i = 0; i < count; ++i) {
+        out.push_back(year * 10000 + month * 100 + (month == 6 || month == 9 ? 30 : 31));
+        month -= months;
+        if (month <= 0) {
+            month += 12;
+            --year;
+        }
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+constexpr const char* kOverviewParagraphs[] = {
+    "本基金在严格控制风险的前提下，力争实现基金资产的长期稳健增值。投资范围包括国内依法发行上市的股票、债券、货币市场工具及法律法规允许基金投资的其他金融工具。",
+    "基金管理人将综合运用定性与定量分析方法，自上而下进行大类资产配置，自下而上精选个股，重点关注行业景气度与公司治理结构。",
+    "风险收益特征：本基金为混合型基金，其预期风险和预期收益高于债券型基金与货币市场基金，低于股票型基金。",
+    "基金的过往业绩并不预示其未来表现。基金管理人管理的其他基金的业绩并不构成本基金业绩表现的保证。投资者投资于本基金前应认真阅读基金合同与招募说明书。",
+    "本基金每年收益分配次数最多为十二次，每次收益分配比例不得低于该次可供分配利润的百分之十。",
+};
 
 const funds::Fund* findFund(const std::vector<funds::Fund>& all, std::string_view code)
 {
@@ -282,9 +355,16 @@ void addFundAnswers(MarketService& service, const MarketData& market)
     page(2312, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData& m) {
         Random r = Random::forName(m.seed(), f.code + "/hold");
         std::vector<size_t> stocks;
-        for (size_t i = 0; i < m.size(); ++i)
-            if (m.security(i).kind == SecurityKind::Stock && r.below(4) == 0 && stocks.size() < 8)
-                stocks.push_back(i);
+        if (shapeOf(f) == Shape::Rich) {
+            // More holdings than a page shows: every stock but a few.
+            for (size_t i = 0; i < m.size(); ++i)
+                if (m.security(i).kind == SecurityKind::Stock && r.below(8) != 0)
+                    stocks.push_back(i);
+        } else {
+            for (size_t i = 0; i < m.size(); ++i)
+                if (m.security(i).kind == SecurityKind::Stock && r.below(4) == 0 && stocks.size() < 8)
+                    stocks.push_back(i);
+        }
         w.i16(int16_t(stocks.size()));
         for (size_t i : stocks) {
             w.str(m.security(i).code);
@@ -298,8 +378,9 @@ void addFundAnswers(MarketService& service, const MarketData& market)
     });
     page(2313, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData& m) {
         Random r = Random::forName(m.seed(), f.code + "/shares");
-        w.i16(4);
-        for (int32_t date : { 20251231, 20260331, 20260630, 20260930 }) {
+        const std::vector<int32_t> dates = reportDates(shapeOf(f) == Shape::Rich ? 36 : 4, 4);
+        w.i16(int16_t(dates.size()));
+        for (int32_t date : dates) {
             w.i32(date);
             w.i32(int32_t(r.between(50000, 900000)));
             w.i32(int32_t(r.between(1000, 90000)));
@@ -308,8 +389,9 @@ void addFundAnswers(MarketService& service, const MarketData& market)
     });
     page(2314, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData& m) {
         Random r = Random::forName(m.seed(), f.code + "/struct");
-        w.i16(2);
-        for (int32_t date : { 20251231, 20260630 }) {
+        const std::vector<int32_t> dates = reportDates(shapeOf(f) == Shape::Rich ? 33 : 2, 2);
+        w.i16(int16_t(dates.size()));
+        for (int32_t date : dates) {
             const int32_t institutions = int32_t(r.between(10000, 400000));
             w.i32(date);
             w.i32(int32_t(r.between(20000, 900000)));
@@ -319,10 +401,18 @@ void addFundAnswers(MarketService& service, const MarketData& market)
         }
     });
     page(2315, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData&) {
-        w.str(f.name + (f.money ? " 为货币市场基金，风险低于股票型与债券型基金。"
-                                : " 为混合型基金，主要投资于成长性良好的上市公司股票。"));
+        std::string text = f.name + (f.money ? " 为货币市场基金，风险低于股票型与债券型基金。"
+                                             : " 为混合型基金，主要投资于成长性良好的上市公司股票。");
+        if (shapeOf(f) != Shape::Plain)
+            for (const char* more : kOverviewParagraphs)
+                text += more;
+        w.str(text);
     });
     page(2320, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData&) {
+        if (shapeOf(f) == Shape::Quiet) {
+            w.i16(0);
+            return;
+        }
         w.i16(3);
         const char* titles[] = { "季度报告", "分红公告", "基金经理变更公告" };
         for (int i = 0; i < 3; ++i) {

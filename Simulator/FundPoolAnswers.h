@@ -27,6 +27,9 @@ struct Fund {
     std::vector<Day> history;
 };
 
+// The long-running funds come first in the table; customers hold only these.
+constexpr size_t kHeldFunds = 14;
+
 std::vector<Fund> generate(uint64_t seed, int32_t lastDate);
 
 } // namespace funds

@@ -334,9 +334,10 @@ TradeBackOffice::TradeBackOffice(const MarketData& market, uint64_t seed, std::f
     for (TradeAccount& a : m_directory.accounts) {
         Random random = Random::forName(seed, "funds" + a.id);
         for (int i = 0; i < 2 && !m_funds.empty(); ++i) {
-            size_t f = random.below(m_funds.size());
+            const size_t held = std::min(m_funds.size(), funds::kHeldFunds);
+            size_t f = random.below(held);
             if (f % m_directory.fundHouses == m_directory.fundHouses - 1)
-                f = (f + 1) % m_funds.size();
+                f = (f + 1) % held;
             FundHolding& h = a.funds[six(m_funds[f].code)];
             h.shares += random.between(10, 200) * 10000;
             h.available = h.shares;

@@ -22,6 +22,8 @@
 #include "Market/ViewController/MinuteDPViewController.h"
 #include "Market/ViewController/MinuteHorizontalViewController.h"
 #include "Market/ViewController/MinuteViewController.h"
+#include "Market/ViewController/OpenFundController.h"
+#include "Market/ViewController/OpenFundListController.h"
 #include "Market/ViewController/PlaceholderViewController.h"
 #include "Market/ViewController/RecommandController.h"
 #include "Market/ViewController/PlantListViewController.h"
@@ -185,6 +187,12 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<BindPhoneOKController>();
     if (screen == SecuritiesTraderListController::kScreenId)
         return std::make_unique<SecuritiesTraderListController>();
+    if (screen == OpenFundController::kScreenId)
+        return std::make_unique<OpenFundController>();
+    if (screen == OpenFundStockViewController::kScreenId)
+        return std::make_unique<OpenFundStockViewController>();
+    if (screen == OpenFundMemoryViewController::kScreenId)
+        return std::make_unique<OpenFundMemoryViewController>();
     return std::make_unique<PlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
 }
 

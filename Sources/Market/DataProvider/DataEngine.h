@@ -803,6 +803,8 @@ public:
     void requestRMBRate();
 
     std::vector<OpenFundList_Stock> openfundstocklist;
+    // The fund the fund screen shows: chosen by an open-fund row, changed by stepping.
+    std::string openfund_code, openfund_name;
     int32_t stockfunc_curIndex { 0 };
     int32_t stockfundlistcount { 0 };
     int32_t stockfund_wTypeid { 0 }, stockfund_bDirect { 0 }, stockfund_wPos { 0 }, stockfund_wNum { 0 };

@@ -1,0 +1,93 @@
+#include "Market/View/OpenFundStockView.h"
+
+#include "Market/CustomClasses/ViewBaseController.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Util/ColorConstant.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+
+namespace {
+
+struct Column {
+    const char* title;
+    int sort;  // -1: not sortable
+    const std::string& (OpenFundList_Stock::*text)();
+    const gfx::Color* (OpenFundList_Stock::*colour)() const;
+};
+
+// Columns 1 to 5; column 0 is the fund's name.
+constexpr Column kColumns[] = {
+    { "净值", 2, &OpenFundList_Stock::getValueString, &OpenFundList_Stock::getValueColor },
+    { "涨幅%", -1, &OpenFundList_Stock::getZFString, &OpenFundList_Stock::getZFColor },
+    { "累净值", -1, &OpenFundList_Stock::getNumValueString, &OpenFundList_Stock::getNumValueColor },
+    { "截止日期", -1, &OpenFundList_Stock::getDateString, &OpenFundList_Stock::getDateColor },
+    { "上期净值", -1, &OpenFundList_Stock::getlastValueString, &OpenFundList_Stock::getlastValueColor },
+};
+constexpr size_t kCells = std::size(kColumns) + 1;
+
+} // namespace
+
+OpenFundStockView::OpenFundStockView(const gfx::Rect& frame, ui::ViewController* controller)
+    : ScrollTableListViewBase(frame, controller)
+{
+}
+
+void OpenFundStockView::buildListHeader()
+{
+    setcolcount();
+    const gfx::Color* title = ColorConstant::Instance().getColorWith("clrListTitleText");
+    m_Fields.clear();
+    m_Fields.reserve(kCells);
+    m_Fields.push_back({ "名称", title, getonecolWidth(), -1, -1 });
+    for (const Column& column : kColumns)
+        m_Fields.push_back({ column.title, title, getcolWidth(), -1, column.sort });
+}
+
+void OpenFundStockView::FillRows()
+{
+    m_rows.clear();
+    std::vector<OpenFundList_Stock>& records = DataEngine::Instance().openfundstocklist;
+    m_rows.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        OpenFundList_Stock& record = records[i];
+        ITEM_ROW& row = m_rows.emplace_back(int(kCells));
+        row.code = record.getCodeString();
+        row.rowId = int(i);
+        row.m_items[0] = { record.getNameString(), record.getNameColor() };
+        size_t cell = 1;
+        for (const Column& column : kColumns)
+            row.m_items[cell++] = { (record.*column.text)(), (record.*column.colour)() };
+    }
+}
+
+std::string OpenFundStockView::pagedTitle(const char* word, int total, int pos, int pageRows)
+{
+    const int pages = std::max((total + pageRows - 1) / pageRows, 1);
+    if (pages == 1)
+        return word;
+    char counter[32];
+    std::snprintf(counter, sizeof counter, " %d / %d", std::max(pos / pageRows + 1, 1), pages);
+    return word + std::string(counter);
+}
+
+std::string OpenFundStockView::getTitle() const
+{
+    return pagedTitle("开放基金", m_stockcount, m_pos, getCanShowRowCount());
+}
+
+void OpenFundStockView::requestListData(int row, int typeId, int direct, int pos, int num)
+{
+    ScrollTableListViewBase::requestListData(row, typeId, direct, pos, num);
+    DataEngine::Instance().requestOpenFundList(uint8_t(typeId), uint8_t(direct), uint16_t(pos), uint16_t(num));
+    if (ViewBaseController* screen = owner())
+        screen->saveCurDistance();
+}
+
+void OpenFundStockView::responseOpenFundStockList(void*)
+{
+    const DataEngine& engine = DataEngine::Instance();
+    applyListAnswer(engine.stockfund_wRow, m_property, engine.stockfund_wTypeid, engine.stockfund_bDirect,
+                    engine.stockfund_wPos, engine.stockfund_wNum, engine.stockfundlistcount);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Market/ViewController/MarketMenuController.h"
+
+// Screen 20, "基金": the way into the open-fund and money-fund lists, each row asking for the
+// list's first page before it opens.
+class OpenFundController : public MarketMenuController {
+public:
+    static constexpr int kScreenId = 20;
+    static constexpr int kWatchTag = 1;
+
+    OpenFundController();
+
+protected:
+    void rowTapped(size_t row) override;
+};

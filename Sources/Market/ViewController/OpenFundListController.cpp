@@ -1,0 +1,297 @@
+#include "Market/ViewController/OpenFundListController.h"
+
+#include "Market/CustomClasses/TitleViewController.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/View/OpenFundMemoryView.h"
+#include "Market/View/OpenFundStockView.h"
+#include "QelViewControllerMgr.h"
+#include "UI/Button.h"
+#include "Util/SecurityCode.h"
+
+#include <iterator>
+#include <optional>
+
+namespace {
+
+constexpr int kRankScreen = 2;
+constexpr int kHongKongMenu = 5;
+constexpr int kProductCategories = 35;
+constexpr int kIndexListMenu = 1003;
+constexpr int kGlobalListMenu = 1005;
+constexpr int kFundScreen = 21;
+constexpr int kOverviewScreen = 24;
+
+constexpr int kStockOpeningSort = 9;
+constexpr int kMoneyOpeningSort = 2;
+
+// The grid menu: the neighbouring markets, by item tag.
+struct GridItem {
+    const char* title;
+    int listRow;  // -1: no quote list asked for
+    int mask, sort;
+    int screen;
+    std::optional<int> value;
+};
+constexpr int kProductsItem = 1;
+const GridItem kGridItems[] = {
+    { "沪深市场", 0, 17, 1, kRankScreen, 0 },
+    { "股指/期货", -1, 0, 0, kProductCategories, std::nullopt },
+    { "大盘指数", 101, 233, 0, kIndexListMenu, 101 },
+    { "全球指数", 102, 17, 0, kGlobalListMenu, 102 },
+    { "港股行情", -1, 0, 0, kHongKongMenu, std::nullopt },
+    { "外汇市场", 104, 17, 0, kRankScreen, 104 },
+};
+
+const OpenFundListController::Kind kStockKind { "开放基金", "fundMoney_H20.png", OpenFundListController::kToMoneyButton,
+                                                false };
+const OpenFundListController::Kind kMoneyKind { "货币基金", "fundStock_H20.png", OpenFundListController::kToStockButton,
+                                                true };
+
+// The tapped row's code when it can go into a request.
+const ITEM_ROW* fundRow(void* userdata)
+{
+    const auto* row = static_cast<const ITEM_ROW*>(userdata);
+    if (!row || row->code.empty() || !SecurityCode::fitsRequest(row->code))
+        return nullptr;
+    return row;
+}
+
+void popBackOrOpen(int screen)
+{
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    if (!registry.popViewEx(true, screen))
+        registry.switchCurView(screen);
+}
+
+} // namespace
+
+OpenFundListController::OpenFundListController(const Kind& kind) : m_kind(kind)
+{
+    setTitle(kind.word);
+}
+
+void OpenFundListController::loadSelfView()
+{
+    const Layout layout = Layout::current();
+    ui::View* root = makeRoot();
+    m_list = addFundList(root);
+    addStrip(root);
+    m_switch = addStripButton(m_kind.switchImage, m_kind.switchTag, { 0, 0, 73, 27 }, false);
+    addStripButton("refresh_H20.png", kRefreshButton, layout.refreshButton(), false);
+    addTicker(root);
+    addToolbar2(root);
+    std::vector<std::string> grid;
+    for (const GridItem& item : kGridItems)
+        grid.emplace_back(item.title);
+    addGridMenu(root, 2, 3, grid);
+    loadToolbar();
+    titleC->setTitleText(m_kind.word);
+    setTitle(m_kind.word);
+    showNavRightBtn();
+}
+
+void OpenFundListController::viewWillAppear(bool animated)
+{
+    MarketListViewController::viewWillAppear(animated);
+    if (menuIconView)
+        menuIconView->setHidden(false);
+}
+
+void OpenFundListController::showFundTitle()
+{
+    if (!m_list)
+        return;
+    if (const std::string text = listTitle(); !text.empty())
+        titleC->setTitleText(text);
+    setTitle(m_kind.word);
+}
+
+void OpenFundListController::tabBarAction(int tag)
+{
+    marketTabAction(tag);
+}
+
+void OpenFundListController::btnAction(int tag)
+{
+    if (tag == kRefreshButton && m_list) {
+        if (holdsList())
+            requestPage(m_list->m_typeid, m_list->m_direct, m_list->m_pos, m_list->m_num);
+        else
+            requestFirstPage();
+        saveCurDistance();
+    } else if (tag == m_kind.switchTag) {
+        switchList();
+    }
+}
+
+void OpenFundListController::menuItemClick(ui::Button* button)
+{
+    const int tag = button ? button->tag() : -1;
+    if (isviewupdate && tag >= 0 && size_t(tag) < std::size(kGridItems)) {
+        const GridItem& item = kGridItems[size_t(tag)];
+        if (tag == kProductsItem) {
+            DataEngine::Instance().requestProductCategory();
+            if (m_kind.productsFromRoot)
+                popAndOpen(item.screen);
+            else
+                QelViewControllerMgr::Instance().switchCurView(item.screen);
+        } else {
+            if (item.listRow >= 0)
+                requestList(item.listRow, item.mask, item.sort, 0, 0, kPageRows);
+            popAndOpen(item.screen, item.value);
+        }
+    }
+    removeMenuView();
+}
+
+// ---- open funds
+
+OpenFundStockViewController::OpenFundStockViewController() : OpenFundListController(kStockKind) {}
+
+void OpenFundStockViewController::openList()
+{
+    DataEngine::Instance().requestOpenFundList(kStockOpeningSort, 0, 0, kPageRows);
+    QelViewControllerMgr::Instance().switchCurView(kScreenId);
+}
+
+OpenFundStockView* OpenFundStockViewController::listRowView() const
+{
+    return static_cast<OpenFundStockView*>(m_list);
+}
+
+ScrollTableListViewBase* OpenFundStockViewController::addFundList(ui::View* root)
+{
+    return addList<OpenFundStockView>(root, kListWithoutBar);
+}
+
+std::string OpenFundStockViewController::listTitle() const
+{
+    return listRowView()->getTitle();
+}
+
+bool OpenFundStockViewController::holdsList() const
+{
+    return !DataEngine::Instance().openfundstocklist.empty();
+}
+
+void OpenFundStockViewController::requestFirstPage() const
+{
+    DataEngine::Instance().requestOpenFundList(kStockOpeningSort, 0, 0, kPageRows);
+}
+
+void OpenFundStockViewController::requestPage(int typeId, int direct, int pos, int num) const
+{
+    DataEngine::Instance().requestOpenFundList(typeId, direct, pos, num);
+}
+
+void OpenFundStockViewController::switchList() const
+{
+    DataEngine::Instance().requestOpenFundMoneyList(kMoneyOpeningSort, 0, 0, kPageRows);
+    popBackOrOpen(OpenFundMemoryViewController::kScreenId);
+}
+
+std::vector<ui::View*> OpenFundStockViewController::getShowViews()
+{
+    if (!m_list)
+        return {};
+    return { m_list };
+}
+
+void OpenFundStockViewController::removeSelfView()
+{
+    removeMenuView();
+    if (m_list) {
+        m_list->reset();
+        m_list->clearViewData();
+    }
+}
+
+void OpenFundStockViewController::responseOpenFundStockList(void*)
+{
+    showFundTitle();
+}
+
+void OpenFundStockViewController::onClicked(ViewBase*, void* userdata)
+{
+    const ITEM_ROW* row = fundRow(userdata);
+    if (!row)
+        return;
+    DataEngine& engine = DataEngine::Instance();
+    const std::string code = row->code;
+    engine.stockfunc_curIndex = row->rowId;
+    engine.list_infoMine = row->bInfoMine;
+    engine.openfund_code = code;
+    engine.openfund_name = row->m_items.empty() ? std::string() : row->m_items[0].m_title;
+    engine.beginGroupPack();
+    if (row->bInfoMine)
+        engine.requestInfoMinTime(code.c_str(), engine.infoMineTime);
+    engine.requestOpenFundInfo(code.c_str());
+    engine.requestOpenFundTrend(code.c_str());
+    engine.endGroupPack();
+    QelViewControllerMgr::Instance().switchCurView(kFundScreen);
+}
+
+// ---- money funds
+
+OpenFundMemoryViewController::OpenFundMemoryViewController() : OpenFundListController(kMoneyKind) {}
+
+void OpenFundMemoryViewController::openList()
+{
+    DataEngine::Instance().requestOpenFundMoneyList(kMoneyOpeningSort, 0, 0, kPageRows);
+    QelViewControllerMgr::Instance().switchCurView(kScreenId);
+}
+
+OpenFundMemoryView* OpenFundMemoryViewController::listRowView() const
+{
+    return static_cast<OpenFundMemoryView*>(m_list);
+}
+
+ScrollTableListViewBase* OpenFundMemoryViewController::addFundList(ui::View* root)
+{
+    return addList<OpenFundMemoryView>(root, kListWithoutBar);
+}
+
+std::string OpenFundMemoryViewController::listTitle() const
+{
+    return listRowView()->getTitle();
+}
+
+bool OpenFundMemoryViewController::holdsList() const
+{
+    return !DataEngine::Instance().openfundmoneylist.empty();
+}
+
+void OpenFundMemoryViewController::requestFirstPage() const
+{
+    DataEngine::Instance().requestOpenFundMoneyList(kMoneyOpeningSort, 0, 0, kPageRows);
+}
+
+void OpenFundMemoryViewController::requestPage(int typeId, int direct, int pos, int num) const
+{
+    DataEngine::Instance().requestOpenFundMoneyList(typeId, direct, pos, num);
+}
+
+void OpenFundMemoryViewController::switchList() const
+{
+    DataEngine::Instance().requestOpenFundList(kStockOpeningSort, 0, 0, kPageRows);
+    popBackOrOpen(OpenFundStockViewController::kScreenId);
+}
+
+void OpenFundMemoryViewController::removeSelfView()
+{
+    removeMenuView();
+}
+
+void OpenFundMemoryViewController::responseOpenFundMemList(void*)
+{
+    showFundTitle();
+}
+
+void OpenFundMemoryViewController::onClicked(ViewBase*, void* userdata)
+{
+    const ITEM_ROW* row = fundRow(userdata);
+    if (!row)
+        return;
+    DataEngine::Instance().requestOpenFundDetail(row->code.c_str());
+    QelViewControllerMgr::Instance().switchCurView(kOverviewScreen);
+}

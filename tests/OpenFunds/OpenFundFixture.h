@@ -1,0 +1,141 @@
+#pragma once
+
+#include "Market/View/OpenFundMemoryView.h"
+#include "Market/View/OpenFundStockView.h"
+#include "Market/ViewController/MarketMenuController.h"
+#include "Market/ViewController/OpenFundController.h"
+#include "Market/ViewController/OpenFundListController.h"
+#include "UI/TableView.h"
+#include "UI/TableViewCell.h"
+#include "tests/SectorScreens/SectorScreenFixture.h"
+
+#include <algorithm>
+
+// One fund list request as it went on the wire (2300 or 2301).
+struct FundAsk {
+    int type, sort, direct, pos, num;
+    bool operator==(const FundAsk&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const FundAsk& a)
+{
+    return out << "{" << a.type << ": sort " << a.sort << ", direct " << a.direct << ", pos " << a.pos << ", num "
+               << a.num << "}";
+}
+
+// The fund corner of the market half over the stand-in socket, reached as the user reaches it.
+class OpenFundTest : public SectorScreenTest {
+protected:
+    static constexpr int kStockList = 2300, kMoneyList = 2301;
+
+    OpenFundController& fundMenu() { return *dynamic_cast<OpenFundController*>(registry().view_array[20]); }
+    OpenFundStockViewController& stockScreen()
+    {
+        return *dynamic_cast<OpenFundStockViewController*>(registry().view_array[18]);
+    }
+    OpenFundMemoryViewController& moneyScreen()
+    {
+        return *dynamic_cast<OpenFundMemoryViewController*>(registry().view_array[19]);
+    }
+    OpenFundStockView& stockList() { return *stockScreen().listRowView(); }
+    OpenFundMemoryView& moneyList() { return *moneyScreen().listRowView(); }
+
+    void deliver(int type, const Bytes& payload)
+    {
+        const uint8_t tag = StubNet::sent.empty() ? uint8_t(engine().__ctag & 0x3F) : StubNet::sent.back()[0];
+        const Bytes packet = answer(tag, uint16_t(type), payload);
+        engine().procResponse(packet.data(), int(packet.size()), nullptr);
+        host.step();
+    }
+    static std::string fundCode(int i)
+    {
+        char code[16];
+        std::snprintf(code, sizeof code, "OF%06d", 100 + i);
+        return code;
+    }
+    // A page of the open-fund list: funds "基金k" from position pos, net value 1.0000 + k/10000.
+    void feedStockFunds(int total, int pos)
+    {
+        const int count = std::clamp(total - pos, 0, 20);
+        Bytes p;
+        put16(p, count);
+        for (int i = pos; i < pos + count; ++i) {
+            putString(p, fundCode(i));
+            putString(p, "基金" + std::to_string(i + 1));
+            put8(p, 4);
+            for (int v : { 10000 + i, 9990, 12000 + i, 20261211 })
+                put32(p, v);
+        }
+        put16(p, total);
+        deliver(kStockList, p);
+    }
+    void feedMoneyFunds(int total, int pos)
+    {
+        const int count = std::clamp(total - pos, 0, 20);
+        Bytes p;
+        put16(p, count);
+        for (int i = pos; i < pos + count; ++i) {
+            putString(p, "OF9" + std::to_string(10000 + i));
+            putString(p, "货币" + std::to_string(i + 1));
+            put8(p, 4);
+            for (int v : { 12345, 25000, 12000, 24000, 20261211 })
+                put32(p, v);
+        }
+        put16(p, total);
+        deliver(kMoneyList, p);
+    }
+
+    static std::vector<FundAsk> fundAsks()
+    {
+        std::vector<FundAsk> out;
+        for (const SentRequest& r : RequestLog::read()) {
+            if ((r.type != kStockList && r.type != kMoneyList) || r.payload.size() != 6)
+                continue;
+            const Bytes& b = r.payload;
+            out.push_back({ r.type, b[0], b[1], b[2] | (b[3] << 8), b[4] | (b[5] << 8) });
+        }
+        return out;
+    }
+    // The code each open-fund page request carried, in order.
+    static std::vector<std::pair<int, std::string>> codeAsks()
+    {
+        std::vector<std::pair<int, std::string>> out;
+        for (const SentRequest& r : RequestLog::read()) {
+            if (r.type < 2310 || r.type > 2320 || r.payload.size() < 2)
+                continue;
+            out.emplace_back(r.type, std::string(r.payload.begin() + 2, r.payload.end()));
+        }
+        return out;
+    }
+
+    void tapMenuRow(MarketMenuController& menu, int row)
+    {
+        ui::TableViewCell* cell = menu.tableView()->cellForRowAtIndexPath({ 0, row });
+        ASSERT_NE(cell, nullptr);
+        tap(cell);
+    }
+    // 基金 → 开放基金 (or 货币基金) with a page of funds at pos.
+    void showStockFunds(int total, int pos = 0)
+    {
+        open(20);
+        tapMenuRow(fundMenu(), 0);
+        if (pos != 0)
+            stockList().requestListData(0, 9, 0, pos, 20);
+        feedStockFunds(total, pos);
+        StubNet::reset();
+    }
+    void showMoneyFunds(int total, int pos = 0)
+    {
+        open(20);
+        tapMenuRow(fundMenu(), 1);
+        if (pos != 0)
+            moneyList().requestListData(0, 2, 0, pos, 20);
+        feedMoneyFunds(total, pos);
+        StubNet::reset();
+    }
+    void backToRoot()
+    {
+        registry().popToRootView();
+        settle();
+    }
+};

@@ -1,0 +1,99 @@
+#include "Core/Log.h"
+#include "Core/RunLoop.h"
+#include "Hosts/HeadlessHost.h"
+#include "Market/CustomClasses/TitleViewController.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/View/OpenFundMemoryView.h"
+#include "Market/View/OpenFundStockView.h"
+#include "Market/ViewController/MarketMenuController.h"
+#include "Market/ViewController/OpenFundListController.h"
+#include "QelViewControllerMgr.h"
+#include "Qel_IphoneAppDelegate.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+// The program in this process against qel-sim over loopback: the fund corner as the user walks it.
+class SimOpenFunds : public testing::Test {
+protected:
+    SimOpenFunds() : sim(QEL_SIM_PATH, folder, { "--login-notice", "" })
+    {
+        base::log::setSystemEnabled(false);
+        setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(sim.port("dispatch"))).c_str(), 1);
+        host.setInstantAnimations(true);
+        MobileAccountList account;
+        account.mobile = "13800138000";
+        TradeDataEngine::Instance().MobileAccountArray = { account };
+    }
+    ~SimOpenFunds() override
+    {
+        app.reset();
+        QelViewControllerMgr::releaseInstance();
+        sim.stop();
+    }
+
+    bool start()
+    {
+        app = std::make_unique<Qel_IphoneAppDelegate>(host.window());
+        host.launch(app.get());
+        return until([&] { return !app->welcomeV && host.topViewController() == registry().view_array[0]; }, 30);
+    }
+    bool until(const std::function<bool()>& done, double seconds = 15)
+    {
+        return base::RunLoop::main().runUntil([&] { host.finishAnimations(); return done(); }, seconds);
+    }
+    QelViewControllerMgr& registry() { return QelViewControllerMgr::Instance(); }
+    DataEngine& engine() { return DataEngine::Instance(); }
+    ui::ViewController* top() { return host.topViewController(); }
+
+    static void tapListRow(ScrollTableListViewBase& list, int row)
+    {
+        list.tableViewRowTouchBeginAtIndexPath(*list.m_LTableV, { 0, row });
+        list.tableViewRowTouchEndAtIndexPath(*list.m_LTableV, { 0, row });
+    }
+    void tapMenuRow(int screen, int row)
+    {
+        auto& menu = dynamic_cast<MarketMenuController&>(*registry().view_array[size_t(screen)]);
+        menu.didSelectRowAtIndexPath(*menu.tableView(), { 0, row });
+        host.finishAnimations();
+    }
+
+    testing_support::TempDir folder;
+    testing_support::SimProcess sim;
+    ui::HeadlessHost host { ui::HeadlessHost::Time::Real };
+    std::unique_ptr<Qel_IphoneAppDelegate> app;
+};
+
+TEST_F(SimOpenFunds, FundsPageAndSwitchBetweenTheTwoLists)
+{
+    ASSERT_TRUE(start()) << sim.errors();
+    registry().switchCurView(20);
+    host.finishAnimations();
+    tapMenuRow(20, 0);
+    ASSERT_EQ(top(), registry().view_array[18]);
+    auto& screen = dynamic_cast<OpenFundStockViewController&>(*top());
+    OpenFundStockView& list = *screen.listRowView();
+    ASSERT_TRUE(until([&] { return list.m_rows.size() == 20; })) << "the first page";
+    EXPECT_EQ(screen.titleC->titleStr(), "开放基金 1 / 3");
+
+    list.pageDown();
+    ASSERT_TRUE(until([&] { return list.m_pos == 20 && list.m_rows.size() == 20; })) << "the second page";
+    EXPECT_EQ(screen.titleC->titleStr(), "开放基金 2 / 3");
+    list.pageUp();
+    ASSERT_TRUE(until([&] { return list.m_pos == 0; }));
+    list.pageUp();
+    ASSERT_TRUE(until([&] { return list.m_pos == 40; })) << "back past the first page to the last";
+    EXPECT_EQ(list.m_rows.size(), size_t(engine().stockfundlistcount - 40));
+
+    screen.btnAction(OpenFundListController::kToMoneyButton);
+    host.finishAnimations();
+    ASSERT_EQ(top(), registry().view_array[19]);
+    auto& money = dynamic_cast<OpenFundMemoryViewController&>(*top());
+    ASSERT_TRUE(until([&] { return money.listRowView()->m_rows.size() == 20; }));
+    EXPECT_EQ(money.titleC->titleStr(), "货币基金 1 / 2");
+}
