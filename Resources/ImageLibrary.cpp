@@ -462,6 +462,35 @@ void installListScreens()
               c.strokeLine({ r.x() + r.width() * 0.5, top }, { r.x() + r.width() * 0.5, bottom });
               c.strokeEllipse({ r.x() + r.width() * 0.6, top, r.width() * 0.25, bottom - top });
           } },
+        // The fund screen's pages: overview, holdings, share changes, holder structure.
+        { "Overview.png",
+          [](Context& c, const Rect& r) {
+              c.strokeRect(r.insetBy(r.width() * 0.15, 0));
+              for (int i = 0; i < 3; ++i) {
+                  const double y = r.y() + r.height() * (0.3 + 0.2 * i);
+                  c.strokeLine({ r.x() + r.width() * 0.3, y }, { r.maxX() - r.width() * 0.3, y });
+              }
+          } },
+        { "Hodings.png",
+          [](Context& c, const Rect& r) {
+              const Rect pie = centredSquare(r, 0.9);
+              c.strokeEllipse(pie);
+              c.strokeLine({ pie.midX(), pie.midY() }, { pie.midX(), pie.y() });
+              c.strokeLine({ pie.midX(), pie.midY() }, { pie.maxX(), pie.midY() });
+          } },
+        { "Share.png",
+          [](Context& c, const Rect& r) {
+              for (int i = 0; i < 3; ++i)
+                  c.strokeRect({ r.x() + r.width() * 0.1 * i, r.y() + r.height() * (0.1 + 0.25 * i), r.width() * 0.7,
+                                 r.height() * 0.2 });
+          } },
+        { "Structure.png",
+          [](Context& c, const Rect& r) {
+              c.strokeEllipse({ r.x() + r.width() * 0.1, r.y(), r.width() * 0.35, r.height() * 0.35 });
+              c.strokeEllipse({ r.x() + r.width() * 0.55, r.y(), r.width() * 0.35, r.height() * 0.35 });
+              c.fillRect({ r.x(), r.y() + r.height() * 0.5, r.width() * 0.55, r.height() * 0.5 });
+              c.strokeRect({ r.x() + r.width() * 0.55, r.y() + r.height() * 0.5, r.width() * 0.45, r.height() * 0.5 });
+          } },
         { "lastView.png",
           [](Context& c, const Rect& r) {
               const Rect dial = centredSquare(r, 0.9);

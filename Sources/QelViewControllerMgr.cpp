@@ -23,7 +23,10 @@
 #include "Market/ViewController/MinuteHorizontalViewController.h"
 #include "Market/ViewController/MinuteViewController.h"
 #include "Market/ViewController/OpenFundController.h"
+#include "Market/ViewController/OpenFundDetailViewController.h"
 #include "Market/ViewController/OpenFundListController.h"
+#include "Market/ViewController/OpenFundMinuteViewController.h"
+#include "Market/ViewController/OpenFundTableController.h"
 #include "Market/ViewController/PlaceholderViewController.h"
 #include "Market/ViewController/RecommandController.h"
 #include "Market/ViewController/PlantListViewController.h"
@@ -193,6 +196,20 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<OpenFundStockViewController>();
     if (screen == OpenFundMemoryViewController::kScreenId)
         return std::make_unique<OpenFundMemoryViewController>();
+    if (screen == OpenFundMinuteViewController::kScreenId)
+        return std::make_unique<OpenFundMinuteViewController>();
+    if (screen == OpenFundDetailViewController::kScreenId)
+        return std::make_unique<OpenFundDetailViewController>();
+    if (screen == OpenFundNewsContentViewController::kScreenId)
+        return std::make_unique<OpenFundNewsContentViewController>();
+    if (screen == OpenFundNewsListViewController::kScreenId)
+        return std::make_unique<OpenFundNewsListViewController>();
+    if (screen == OpenFundSharesViewController::kScreenId)
+        return std::make_unique<OpenFundSharesViewController>();
+    if (screen == OpenFundStructViewController::kScreenId)
+        return std::make_unique<OpenFundStructViewController>();
+    if (screen == OpenFundHolderStockViewController::kScreenId)
+        return std::make_unique<OpenFundHolderStockViewController>();
     return std::make_unique<PlaceholderViewController>(screen, std::string(QelViewControllerMgr::screenClassName(screen)));
 }
 

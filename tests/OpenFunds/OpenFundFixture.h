@@ -4,7 +4,14 @@
 #include "Market/View/OpenFundStockView.h"
 #include "Market/ViewController/MarketMenuController.h"
 #include "Market/ViewController/OpenFundController.h"
+#include "Market/ViewController/OpenFundDetailViewController.h"
 #include "Market/ViewController/OpenFundListController.h"
+#include "Market/ViewController/OpenFundMinuteViewController.h"
+#include "Market/ViewController/OpenFundTableController.h"
+#include "Market/View/OpenFundDetailView.h"
+#include "Market/View/OpenFundMinuteView.h"
+#include "Market/View/OpenFundNewsListView.h"
+#include "Market/View/OpenFundTableView.h"
 #include "UI/TableView.h"
 #include "UI/TableViewCell.h"
 #include "tests/SectorScreens/SectorScreenFixture.h"
@@ -133,6 +140,123 @@ protected:
         feedMoneyFunds(total, pos);
         StubNet::reset();
     }
+    using RankScreenTest::stripButton;
+    static ui::Button* stripButton(ui::View* strip, int tag)
+    {
+        for (ui::View* view : strip->subviews())
+            if (auto* button = dynamic_cast<ui::Button*>(view); button && button->tag() == tag)
+                return button;
+        return nullptr;
+    }
+
+    OpenFundMinuteViewController& fundScreen()
+    {
+        return *dynamic_cast<OpenFundMinuteViewController*>(registry().view_array[21]);
+    }
+
+    struct Point {
+        int date, value, lastvalue;
+    };
+    void feedInfo(const std::string& code, const std::string& name, int bit = 4)
+    {
+        Bytes p;
+        putString(p, code);
+        putString(p, name);
+        put8(p, 0);
+        put8(p, bit);
+        deliver(2310, p);
+    }
+    void feedTrend(const std::vector<Point>& points)
+    {
+        Bytes p;
+        put16(p, int(points.size()));
+        for (const Point& pt : points) {
+            put32(p, pt.date);
+            put32(p, pt.value);
+            put32(p, pt.lastvalue);
+        }
+        deliver(2311, p);
+    }
+    // n days from 2026-01-01 on, net values rising from 1.0000, cumulative 0.2 above.
+    static std::vector<Point> trend(int n)
+    {
+        std::vector<Point> out;
+        for (int i = 0; i < n; ++i)
+            out.push_back({ 20260101 + i, 10000 + 10 * i + (i % 7) * 25, 12000 + 10 * i + (i % 5) * 30 });
+        return out;
+    }
+    // Holdings "股票k": previous 10.00, current 10.00 + k/100.
+    void feedHoldings(int n)
+    {
+        Bytes p;
+        put16(p, n);
+        for (int i = 0; i < n; ++i) {
+            putString(p, "SH60" + std::to_string(1000 + i));
+            putString(p, "股票" + std::to_string(i + 1));
+            for (int v : { 1000, 1000 + i, 250 + i, 120 })
+                put32(p, v);
+        }
+        deliver(2312, p);
+    }
+    void feedHoldingRows(const std::vector<std::pair<int, int>>& preAndNow)
+    {
+        Bytes p;
+        put16(p, int(preAndNow.size()));
+        for (auto [pre, now] : preAndNow) {
+            putString(p, "SH600000");
+            putString(p, "浦发");
+            for (int v : { pre, now, 100, 200 })
+                put32(p, v);
+        }
+        deliver(2312, p);
+    }
+    void feedShares(int n)
+    {
+        Bytes p;
+        put16(p, n);
+        for (int i = 0; i < n; ++i)
+            for (int v : { 20200101 + i, 50000, 1000, 900 })
+                put32(p, v);
+        deliver(2313, p);
+    }
+    void feedStruct(int n)
+    {
+        Bytes p;
+        put16(p, n);
+        for (int i = 0; i < n; ++i)
+            for (int v : { 20200101 + i, 300, 40, 1000, 3000 })
+                put32(p, v);
+        deliver(2314, p);
+    }
+    void feedDetail(const std::string& text)
+    {
+        Bytes p;
+        putString(p, text);
+        deliver(2315, p);
+    }
+    void feedNews(const std::vector<std::string>& titles)
+    {
+        Bytes p;
+        put16(p, int(titles.size()));
+        for (size_t i = 0; i < titles.size(); ++i) {
+            put32(p, int(i) + 1);
+            putString(p, titles[i]);
+        }
+        deliver(2320, p);
+    }
+    // A zero-length answer of a type that reaches every observer as "no data".
+    void feedNoData() { deliver(2955, {}); }
+
+    // 基金 → 开放基金 → row n of a page of total funds, with its information and trend answered.
+    void openFund(int row, int total = 30, int points = 250)
+    {
+        showStockFunds(total);
+        tapListRow(stockList(), row);
+        feedInfo(fundCode(row), "基金" + std::to_string(row + 1));
+        feedTrend(trend(points));
+        StubNet::reset();
+    }
+
     void backToRoot()
     {
         registry().popToRootView();

@@ -6,7 +6,11 @@
 #include "Market/View/OpenFundMemoryView.h"
 #include "Market/View/OpenFundStockView.h"
 #include "Market/ViewController/MarketMenuController.h"
+#include "Market/View/OpenFundMinuteView.h"
+#include "Market/View/OpenFundTableView.h"
 #include "Market/ViewController/OpenFundListController.h"
+#include "Market/ViewController/OpenFundMinuteViewController.h"
+#include "Market/ViewController/OpenFundTableController.h"
 #include "QelViewControllerMgr.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
@@ -96,4 +100,36 @@ TEST_F(SimOpenFunds, FundsPageAndSwitchBetweenTheTwoLists)
     auto& money = dynamic_cast<OpenFundMemoryViewController&>(*top());
     ASSERT_TRUE(until([&] { return money.listRowView()->m_rows.size() == 20; }));
     EXPECT_EQ(money.titleC->titleStr(), "货币基金 1 / 2");
+}
+
+TEST_F(SimOpenFunds, AFundOnTheNextPageShowsItsWholeHistoryAndItsHoldings)
+{
+    ASSERT_TRUE(start()) << sim.errors();
+    registry().switchCurView(20);
+    host.finishAnimations();
+    tapMenuRow(20, 0);
+    auto& list = *dynamic_cast<OpenFundStockViewController&>(*top()).listRowView();
+    ASSERT_TRUE(until([&] { return list.m_rows.size() == 20; }));
+    list.pageDown();
+    ASSERT_TRUE(until([&] { return list.m_pos == 20 && !list.m_rows.empty(); }));
+
+    const ITEM_ROW fund = list.m_rows[3];
+    tapListRow(list, 3);
+    host.finishAnimations();
+    ASSERT_EQ(top(), registry().view_array[21]);
+    auto& screen = dynamic_cast<OpenFundMinuteViewController&>(*top());
+    ASSERT_TRUE(until([&] {
+        return engine().openfund_static && engine().openfund_static->code == fund.code
+            && engine().openfundtrendlist.size() == 250;
+    })) << "the fund's information and a year of net values";
+    EXPECT_EQ(engine().stockfunc_curIndex, 3);
+    EXPECT_EQ(screen.titleC->titleStr().substr(screen.titleC->titleStr().size() - 6), fund.code.substr(2));
+    ASSERT_TRUE(until([&] { return screen.minuteView->prciemaxvalue > screen.minuteView->priceminvalue; }))
+        << "the chart scaled";
+
+    screen.didSelectItem(*screen.mToolbar, *screen.mToolbar->items()[2]);
+    OpenFundTableView& holdings = *screen.holderstockviewC->tableView();
+    ASSERT_TRUE(until([&] { return !holdings.m_rows.empty(); })) << "持股";
+    EXPECT_EQ(screen.curPage, 2);
+    EXPECT_EQ(holdings.m_rows[0].code.substr(0, 2) == "SH" || holdings.m_rows[0].code.substr(0, 2) == "SZ", true);
 }

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Market/CustomClasses/ViewBase.h"
+#include "Market/CustomClasses/ViewBaseController.h"
+
+class OpenFundDetailView;
+class OpenFundNewsContentView;
+class OpenFundNewsListView;
+class ScrollView;
+
+// Screen 24, "基金概述", and the fund screen's page 1: the fund's overview text in a container
+// that scrolls over all of it. It sends no request: the money-fund list and the fund screen do.
+class OpenFundDetailViewController : public ViewBaseController, public ViewOperation {
+public:
+    static constexpr int kScreenId = 24;
+
+    OpenFundDetailViewController();
+
+    // The fund screen frames its page before the view is built.
+    void setCurFrame(const gfx::Rect& frame) { rtFrame = frame; }
+    void loadSelfView() override;
+    void showSelfView() override;
+    // Back to the top of the text.
+    void reset();
+
+    OpenFundDetailView* detailView() const { return detailview; }
+    ScrollView* container() const { return scrollview; }
+
+    void onClicked(ViewBase*, void*) override {}
+    void onDoubleClicked(ViewBase*, void*) override {}
+
+    gfx::Rect rtFrame;
+
+private:
+    ScrollView* scrollview { nullptr };          // owned by the screen's view
+    OpenFundDetailView* detailview { nullptr };  // owned by the container
+};
+
+// Screen 25, "正文": the same overview text in the list font. Only its screen id reaches it.
+class OpenFundNewsContentViewController : public ViewBaseController, public ViewOperation {
+public:
+    static constexpr int kScreenId = 25;
+
+    OpenFundNewsContentViewController() { setTitle("正文"); }
+
+    OpenFundNewsContentView* contentView() const { return detailview; }
+    ScrollView* container() const { return scrollview; }
+
+    void onClicked(ViewBase*, void*) override {}
+    void onDoubleClicked(ViewBase*, void*) override {}
+
+protected:
+    // No title view, menu mark or toolbar.
+    void loadView() override;
+
+private:
+    OpenFundNewsContentView* detailview { nullptr };
+    ScrollView* scrollview { nullptr };
+};
+
+// Screen 29, "新闻列表": the fund's news titles, opened after the news request.
+class OpenFundNewsListViewController : public ViewBaseController, public ViewOperation {
+public:
+    static constexpr int kScreenId = 29;
+
+    OpenFundNewsListViewController() { setTitle("新闻列表"); }
+
+    void loadSelfView() override;
+    OpenFundNewsListView* listView() const { return newlistview; }
+    ScrollView* container() const { return scrollview; }
+
+    void onClicked(ViewBase*, void*) override {}
+    void onDoubleClicked(ViewBase*, void*) override {}
+
+private:
+    OpenFundNewsListView* newlistview { nullptr };
+    ScrollView* scrollview { nullptr };
+};
