@@ -72,8 +72,9 @@ OpenFundMinuteViewController::OpenFundMinuteViewController()
 
 OpenFundMinuteViewController::~OpenFundMinuteViewController()
 {
-    if (mScrollView)
-        mScrollView->setDelegate(nullptr);
+    // The paged area may have gone with the window already.
+    if (ui::ScrollView* pages = m_pagesRef.get())
+        pages->setDelegate(nullptr);
 }
 
 void OpenFundMinuteViewController::loadSelfView()
@@ -101,6 +102,7 @@ void OpenFundMinuteViewController::loadSelfView()
     pages->setScrollsToTop(false);
     pages->setDelegate(this);
     mScrollView = content->addSubview(std::move(pages));
+    m_pagesRef = mScrollView;
 
     auto bar = std::make_unique<FundMinuteInfoBar>(gfx::Rect { 0, 1, W, 35 }, this);
     bar->setBtnTitle("公告", 2);

@@ -5,6 +5,7 @@
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "UI/ScrollView.h"
 #include "UI/TabBar.h"
+#include "UI/Weak.h"
 
 #include <memory>
 #include <string>
@@ -85,4 +86,6 @@ private:
     // The fund's name cut to 70 points and its code without the market.
     void setFundTitle();
     OpenFundTableController* tablePage(int page) const;
+
+    ui::Weak<ui::ScrollView> m_pagesRef;
 };
