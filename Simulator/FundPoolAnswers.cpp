@@ -108,6 +108,14 @@ std::vector<Fund> generate(uint64_t seed, int32_t lastDate)
     return out;
 }
 
+Shape shapeOf(std::string_view code)
+{
+    uint32_t h = 2166136261u;
+    for (char c : code)
+        h = (h ^ uint8_t(c)) * 16777619u;
+    return h % 3 == 0 ? Shape::Rich : h % 3 == 1 ? Shape::Quiet : Shape::Plain;
+}
+
 } // namespace funds
 
 namespace pools {
@@ -130,16 +138,11 @@ using Request = MarketService::Request;
 
 constexpr size_t kNoticeTextMax = 99;
 
-// What a fund's pages hold: many rows, no news, or a few rows and three headlines. Rich and
-// quiet funds have overviews long enough to scroll.
-enum class Shape { Rich, Quiet, Plain };
+using funds::Shape;
 
 Shape shapeOf(const funds::Fund& f)
 {
-    uint32_t h = 2166136261u;
-    for (char c : f.code)
-        h = (h ^ uint8_t(c)) * 16777619u;
-    return h % 3 == 0 ? Shape::Rich : h % 3 == 1 ? Shape::Quiet : Shape::Plain;
+    return funds::shapeOf(f.code);
 }
 
 // count report dates, perYear a year, the last one the end of last September.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sim {
@@ -31,6 +32,11 @@ struct Fund {
 constexpr size_t kHeldFunds = 14;
 
 std::vector<Fund> generate(uint64_t seed, int32_t lastDate);
+
+// What a fund's pages hold: more rows than a page, no news, or a few rows and three headlines.
+// Rich and quiet funds have overviews long enough to scroll.
+enum class Shape { Rich, Quiet, Plain };
+Shape shapeOf(std::string_view code);
 
 } // namespace funds
 

@@ -303,11 +303,12 @@ TEST_F(SimAccount, OpenFundsWithTheirHistory)
 {
     engine->requestOpenFundList(9, 0, 0, 20);
     exchange();
-    EXPECT_EQ(engine->openfundstocklist.size(), 10u);
-    EXPECT_EQ(engine->stockfundlistcount, 10);
+    EXPECT_EQ(engine->openfundstocklist.size(), 20u);
+    EXPECT_EQ(engine->stockfundlistcount, 45) << "three pages";
     engine->requestOpenFundMoneyList(2, 0, 0, 20);
     exchange();
-    EXPECT_EQ(engine->openfundmoneylist.size(), 4u);
+    EXPECT_EQ(engine->openfundmoneylist.size(), 20u);
+    EXPECT_EQ(engine->moneyfundlistcount, 25);
 
     const std::string code = engine->openfundstocklist.front().code;
     EXPECT_EQ(engine->openfundstocklist.front().market, 7);
@@ -326,15 +327,19 @@ TEST_F(SimAccount, OpenFundsWithTheirHistory)
     EXPECT_EQ(engine->openfund_static->code, code);
     EXPECT_EQ(engine->openfundtrendlist.size(), 250u);
     EXPECT_EQ(engine->openfundtrendlist.back().value, engine->openfundstocklist.front().value);
+    // A rich fund has more rows than a page of each table, a quiet one no news.
+    const sim::funds::Shape shape = sim::funds::shapeOf(code);
+    const bool rich = shape == sim::funds::Shape::Rich;
+    EXPECT_EQ(engine->openfundholdlist.size() > 20, rich);
     EXPECT_FALSE(engine->openfundholdlist.empty());
-    EXPECT_EQ(engine->openfundshareslist.size(), 4u);
-    EXPECT_EQ(engine->openfundstructlist.size(), 2u);
+    EXPECT_EQ(engine->openfundshareslist.size(), rich ? 36u : 4u);
+    EXPECT_EQ(engine->openfundstructlist.size(), rich ? 33u : 2u);
     EXPECT_FALSE(engine->openfunddetail.empty());
-    EXPECT_EQ(engine->openfundnewslist.size(), 3u);
+    EXPECT_EQ(engine->openfundnewslist.size(), shape == sim::funds::Shape::Quiet ? 0u : 3u);
     EXPECT_EQ(engine->rmbratelist.size(), 6u);
     EXPECT_EQ(engine->rmbratedate, market.tradingDay());
 
-    engine->requestOpenNewsCentent(engine->openfundnewslist.front().newsid);
+    engine->requestOpenNewsCentent(7);
     exchange();
     EXPECT_FALSE(engine->news_title.empty());
 }

@@ -143,15 +143,21 @@ TEST_F(PlaceholderTest, SearchButtonOpensTheKeypadOrPopsBackToIt)
 
 TEST_F(PlaceholderTest, RendersTitleSearchButtonAndBlackContent)
 {
-    registry().switchCurView(20);
+    // Any screen still waiting to be built.
+    int id = 1;
+    while (id < QelViewControllerMgr::kScreenCount && !dynamic_cast<PlaceholderViewController*>(screen(id)))
+        ++id;
+    if (id == QelViewControllerMgr::kScreenCount)
+        GTEST_SKIP() << "every screen is built";
+    registry().switchCurView(id);
     settle();
-    const std::string png = testing::TempDir() + "placeholder-20.png";
+    const std::string png = testing::TempDir() + "placeholder.png";
     ASSERT_TRUE(host.renderPNG(png, 2));
     std::printf("rendered %s\n", png.c_str());
 
-    const std::string title = "20 OpenFundController";
+    const std::string title = std::to_string(id) + " " + std::string(QelViewControllerMgr::screenClassName(id));
     gfx::Recording recording = host.record();
-    const gfx::DrawOp* text = recording.findText("20 OpenFund", true);
+    const gfx::DrawOp* text = recording.findText(title.substr(0, title.find(' ') + 8), true);
     ASSERT_NE(text, nullptr);
     // The 190-point title view sits centred on the bar, the label x0 + 5 into it.
     const double w = Gdip::getDspStringSize(title, gfx::Font::systemFont(14)).width;

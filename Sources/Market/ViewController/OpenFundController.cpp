@@ -15,8 +15,5 @@ OpenFundController::OpenFundController()
 
 void OpenFundController::rowTapped(size_t row)
 {
-    if (row == 0)
-        OpenFundStockViewController::openList();
-    else
-        OpenFundMemoryViewController::openList();
+    OpenFundListController::openList(row == 0 ? OpenFundListController::kStockKind : OpenFundListController::kMoneyKind);
 }

@@ -42,10 +42,6 @@ const GridItem kGridItems[] = {
     { "外汇市场", 104, 17, 0, kRankScreen, 104 },
 };
 
-const OpenFundListController::Kind kStockKind { "开放基金", "fundMoney_H20.png", OpenFundListController::kToMoneyButton,
-                                                false };
-const OpenFundListController::Kind kMoneyKind { "货币基金", "fundStock_H20.png", OpenFundListController::kToStockButton,
-                                                true };
 
 // The tapped row's code when it can go into a request.
 const ITEM_ROW* fundRow(void* userdata)
@@ -64,6 +60,22 @@ void popBackOrOpen(int screen)
 }
 
 } // namespace
+
+// The open funds open sorted by the day's change, the money funds by the income.
+const OpenFundListController::Kind OpenFundListController::kStockKind {
+    "开放基金", &DataEngine::requestOpenFundList, kStockOpeningSort, OpenFundStockViewController::kScreenId,
+    "fundMoney_H20.png", kToMoneyButton, &kMoneyKind, false
+};
+const OpenFundListController::Kind OpenFundListController::kMoneyKind {
+    "货币基金", &DataEngine::requestOpenFundMoneyList, kMoneyOpeningSort, OpenFundMemoryViewController::kScreenId,
+    "fundStock_H20.png", kToStockButton, &kStockKind, true
+};
+
+void OpenFundListController::openList(const Kind& kind)
+{
+    (DataEngine::Instance().*kind.request)(kind.openingSort, 0, 0, kPageRows);
+    QelViewControllerMgr::Instance().switchCurView(kind.screen);
+}
 
 OpenFundListController::OpenFundListController(const Kind& kind) : m_kind(kind)
 {
@@ -113,14 +125,17 @@ void OpenFundListController::tabBarAction(int tag)
 
 void OpenFundListController::btnAction(int tag)
 {
+    DataEngine& engine = DataEngine::Instance();
     if (tag == kRefreshButton && m_list) {
         if (holdsList())
-            requestPage(m_list->m_typeid, m_list->m_direct, m_list->m_pos, m_list->m_num);
+            (engine.*m_kind.request)(m_list->m_typeid, m_list->m_direct, m_list->m_pos, m_list->m_num);
         else
-            requestFirstPage();
+            (engine.*m_kind.request)(m_kind.openingSort, 0, 0, kPageRows);
         saveCurDistance();
     } else if (tag == m_kind.switchTag) {
-        switchList();
+        const Kind& other = *m_kind.other;
+        (engine.*other.request)(other.openingSort, 0, 0, kPageRows);
+        popBackOrOpen(other.screen);
     }
 }
 
@@ -148,12 +163,6 @@ void OpenFundListController::menuItemClick(ui::Button* button)
 
 OpenFundStockViewController::OpenFundStockViewController() : OpenFundListController(kStockKind) {}
 
-void OpenFundStockViewController::openList()
-{
-    DataEngine::Instance().requestOpenFundList(kStockOpeningSort, 0, 0, kPageRows);
-    QelViewControllerMgr::Instance().switchCurView(kScreenId);
-}
-
 OpenFundStockView* OpenFundStockViewController::listRowView() const
 {
     return static_cast<OpenFundStockView*>(m_list);
@@ -172,22 +181,6 @@ std::string OpenFundStockViewController::listTitle() const
 bool OpenFundStockViewController::holdsList() const
 {
     return !DataEngine::Instance().openfundstocklist.empty();
-}
-
-void OpenFundStockViewController::requestFirstPage() const
-{
-    DataEngine::Instance().requestOpenFundList(kStockOpeningSort, 0, 0, kPageRows);
-}
-
-void OpenFundStockViewController::requestPage(int typeId, int direct, int pos, int num) const
-{
-    DataEngine::Instance().requestOpenFundList(typeId, direct, pos, num);
-}
-
-void OpenFundStockViewController::switchList() const
-{
-    DataEngine::Instance().requestOpenFundMoneyList(kMoneyOpeningSort, 0, 0, kPageRows);
-    popBackOrOpen(OpenFundMemoryViewController::kScreenId);
 }
 
 std::vector<ui::View*> OpenFundStockViewController::getShowViews()
@@ -235,12 +228,6 @@ void OpenFundStockViewController::onClicked(ViewBase*, void* userdata)
 
 OpenFundMemoryViewController::OpenFundMemoryViewController() : OpenFundListController(kMoneyKind) {}
 
-void OpenFundMemoryViewController::openList()
-{
-    DataEngine::Instance().requestOpenFundMoneyList(kMoneyOpeningSort, 0, 0, kPageRows);
-    QelViewControllerMgr::Instance().switchCurView(kScreenId);
-}
-
 OpenFundMemoryView* OpenFundMemoryViewController::listRowView() const
 {
     return static_cast<OpenFundMemoryView*>(m_list);
@@ -259,22 +246,6 @@ std::string OpenFundMemoryViewController::listTitle() const
 bool OpenFundMemoryViewController::holdsList() const
 {
     return !DataEngine::Instance().openfundmoneylist.empty();
-}
-
-void OpenFundMemoryViewController::requestFirstPage() const
-{
-    DataEngine::Instance().requestOpenFundMoneyList(kMoneyOpeningSort, 0, 0, kPageRows);
-}
-
-void OpenFundMemoryViewController::requestPage(int typeId, int direct, int pos, int num) const
-{
-    DataEngine::Instance().requestOpenFundMoneyList(typeId, direct, pos, num);
-}
-
-void OpenFundMemoryViewController::switchList() const
-{
-    DataEngine::Instance().requestOpenFundList(kStockOpeningSort, 0, 0, kPageRows);
-    popBackOrOpen(OpenFundStockViewController::kScreenId);
 }
 
 void OpenFundMemoryViewController::removeSelfView()

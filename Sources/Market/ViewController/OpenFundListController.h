@@ -4,6 +4,7 @@
 
 #include <string>
 
+class DataEngine;
 class OpenFundMemoryView;
 class OpenFundStockView;
 class ScrollTableListViewBase;
@@ -16,12 +17,22 @@ class OpenFundListController : public MarketListViewController {
 public:
     enum StripButton { kRefreshButton = 0, kToStockButton = 8, kToMoneyButton = 9 };
     static constexpr int kPageRows = 20;
+    // One list's page request: sort column id, direction, position, count.
+    using PageRequest = void (DataEngine::*)(int, int, int, int);
     struct Kind {
         const char* word;          // the screen's title and the title of a list of one page
+        PageRequest request;
+        int openingSort;           // the opening request's sort column id, belonging to no header
+        int screen;
         const char* switchImage;
         int switchTag;
+        const Kind* other;         // the list the switch button opens
         bool productsFromRoot;     // "股指/期货" goes back to the root first
     };
+    static const Kind kStockKind, kMoneyKind;
+
+    // The list's opening request, then the list's screen.
+    static void openList(const Kind& kind);
 
     void loadSelfView() override;
     void viewWillAppear(bool animated) override;
@@ -39,11 +50,6 @@ protected:
     virtual std::string listTitle() const = 0;
     // True when the engine holds a page of this list.
     virtual bool holdsList() const = 0;
-    // The list's first page, as the menu asks for it.
-    virtual void requestFirstPage() const = 0;
-    virtual void requestPage(int typeId, int direct, int pos, int num) const = 0;
-    // Opens the other list: popped back to when it is on the stack.
-    virtual void switchList() const = 0;
 
     // The title view shows the list's title, the navigation bar the list's word.
     void showFundTitle();
@@ -63,9 +69,6 @@ public:
 
     OpenFundStockViewController();
 
-    // The opening request, sorted by the day's change; then the screen.
-    static void openList();
-
     OpenFundStockView* listRowView() const;
     std::vector<ui::View*> getShowViews() override;
     void removeSelfView() override;
@@ -76,9 +79,6 @@ protected:
     ScrollTableListViewBase* addFundList(ui::View* root) override;
     std::string listTitle() const override;
     bool holdsList() const override;
-    void requestFirstPage() const override;
-    void requestPage(int typeId, int direct, int pos, int num) const override;
-    void switchList() const override;
 };
 
 // Screen 19, "货币基金". A fund row asks for the fund's overview and opens screen 24; the fund
@@ -88,9 +88,6 @@ public:
     static constexpr int kScreenId = 19;
 
     OpenFundMemoryViewController();
-
-    // The opening request, sorted by the income; then the screen.
-    static void openList();
 
     OpenFundMemoryView* listRowView() const;
     std::vector<ui::View*> getShowViews() override { return {}; }
@@ -102,7 +99,4 @@ protected:
     ScrollTableListViewBase* addFundList(ui::View* root) override;
     std::string listTitle() const override;
     bool holdsList() const override;
-    void requestFirstPage() const override;
-    void requestPage(int typeId, int direct, int pos, int num) const override;
-    void switchList() const override;
 };
