@@ -1,58 +1,21 @@
-#include "Core/Log.h"
-#include "Core/RunLoop.h"
-#include "Hosts/HeadlessHost.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/OpenFundMemoryView.h"
-#include "Market/View/OpenFundStockView.h"
-#include "Market/ViewController/MarketMenuController.h"
 #include "Market/View/OpenFundMinuteView.h"
+#include "Market/View/OpenFundStockView.h"
 #include "Market/View/OpenFundTableView.h"
+#include "Market/ViewController/MarketMenuController.h"
 #include "Market/ViewController/OpenFundListController.h"
 #include "Market/ViewController/OpenFundMinuteViewController.h"
 #include "Market/ViewController/OpenFundTableController.h"
-#include "QelViewControllerMgr.h"
-#include "Qel_IphoneAppDelegate.h"
-#include "Trade/DataProvider/TradeDataEngine.h"
-#include "tests/Support/ChildProcess.h"
-#include "tests/Support/TempDir.h"
+#include "tests/Support/SimShellFixture.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <string>
 
 // The program in this process against qel-sim over loopback: the fund corner as the user walks it.
-class SimOpenFunds : public testing::Test {
+class SimOpenFunds : public testing_support::SimShellTest {
 protected:
-    SimOpenFunds() : sim(QEL_SIM_PATH, folder, { "--login-notice", "" })
-    {
-        base::log::setSystemEnabled(false);
-        setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(sim.port("dispatch"))).c_str(), 1);
-        host.setInstantAnimations(true);
-        MobileAccountList account;
-        account.mobile = "13800138000";
-        TradeDataEngine::Instance().MobileAccountArray = { account };
-    }
-    ~SimOpenFunds() override
-    {
-        app.reset();
-        QelViewControllerMgr::releaseInstance();
-        sim.stop();
-    }
-
-    bool start()
-    {
-        app = std::make_unique<Qel_IphoneAppDelegate>(host.window());
-        host.launch(app.get());
-        return until([&] { return !app->welcomeV && host.topViewController() == registry().view_array[0]; }, 30);
-    }
-    bool until(const std::function<bool()>& done, double seconds = 15)
-    {
-        return base::RunLoop::main().runUntil([&] { host.finishAnimations(); return done(); }, seconds);
-    }
-    QelViewControllerMgr& registry() { return QelViewControllerMgr::Instance(); }
-    DataEngine& engine() { return DataEngine::Instance(); }
+    bool start() { return startShell(); }
     ui::ViewController* top() { return host.topViewController(); }
 
     static void tapListRow(ScrollTableListViewBase& list, int row)
@@ -66,11 +29,6 @@ protected:
         menu.didSelectRowAtIndexPath(*menu.tableView(), { 0, row });
         host.finishAnimations();
     }
-
-    testing_support::TempDir folder;
-    testing_support::SimProcess sim;
-    ui::HeadlessHost host { ui::HeadlessHost::Time::Real };
-    std::unique_ptr<Qel_IphoneAppDelegate> app;
 };
 
 TEST_F(SimOpenFunds, FundsPageAndSwitchBetweenTheTwoLists)
