@@ -2,6 +2,7 @@
 
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/View/OpenFundRows.h"
 #include "Market/View/OpenFundStockView.h"
 #include "Util/ColorConstant.h"
 
@@ -9,18 +10,14 @@
 
 namespace {
 
-struct Column {
-    const char* title;
-    const std::string& (OpenFundList_Memory::*text)();
-    const gfx::Color* (OpenFundList_Memory::*colour)() const;
-};
+using Column = FundColumn<OpenFundList_Memory>;
 
 // Columns 1 to 4; column 0 is the fund's name, column 5 the date without its century.
 constexpr Column kColumns[] = {
-    { "万份收益", &OpenFundList_Memory::getValueString, &OpenFundList_Memory::getValueColor },
-    { "7日年化收益率", &OpenFundList_Memory::getLastValueString, &OpenFundList_Memory::getLastValueColor },
-    { "上期万份收益", &OpenFundList_Memory::getNumValueString, &OpenFundList_Memory::getNumValueColor },
-    { "上期年化收益率", &OpenFundList_Memory::getVValueString, &OpenFundList_Memory::getVValueColor },
+    { "万份收益", -1, &OpenFundList_Memory::getValueString, &OpenFundList_Memory::getValueColor },
+    { "7日年化收益率", -1, &OpenFundList_Memory::getLastValueString, &OpenFundList_Memory::getLastValueColor },
+    { "上期万份收益", -1, &OpenFundList_Memory::getNumValueString, &OpenFundList_Memory::getNumValueColor },
+    { "上期年化收益率", -1, &OpenFundList_Memory::getVValueString, &OpenFundList_Memory::getVValueColor },
 };
 constexpr size_t kDateCell = std::size(kColumns) + 1;
 constexpr size_t kCells = kDateCell + 1;
@@ -47,20 +44,11 @@ void OpenFundMemoryView::buildListHeader()
 
 void OpenFundMemoryView::FillRows()
 {
-    m_rows.clear();
     std::vector<OpenFundList_Memory>& records = DataEngine::Instance().openfundmoneylist;
-    m_rows.reserve(records.size());
-    for (size_t i = 0; i < records.size(); ++i) {
-        OpenFundList_Memory& record = records[i];
-        ITEM_ROW& row = m_rows.emplace_back(int(kCells));
-        row.code = record.getCodeString();
-        row.rowId = int(i);
-        row.m_items[0] = { record.getNameString(), record.getNameColor() };
-        size_t cell = 1;
-        for (const Column& column : kColumns)
-            row.m_items[cell++] = { (record.*column.text)(), (record.*column.colour)() };
-        const std::string& date = record.getDateString();
-        row.m_items[kDateCell] = { date.size() > 2 ? date.substr(2) : date, record.getDateColor() };
+    fillFundRows(m_rows, records, kColumns, kCells);
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const std::string& date = records[i].getDateString();
+        m_rows[i].m_items[kDateCell] = { date.size() > 2 ? date.substr(2) : date, records[i].getDateColor() };
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/View/OpenFundRows.h"
 #include "Util/ColorConstant.h"
 
 #include <algorithm>
@@ -10,12 +11,7 @@
 
 namespace {
 
-struct Column {
-    const char* title;
-    int sort;  // -1: not sortable
-    const std::string& (OpenFundList_Stock::*text)();
-    const gfx::Color* (OpenFundList_Stock::*colour)() const;
-};
+using Column = FundColumn<OpenFundList_Stock>;
 
 // Columns 1 to 5; column 0 is the fund's name.
 constexpr Column kColumns[] = {
@@ -47,19 +43,7 @@ void OpenFundStockView::buildListHeader()
 
 void OpenFundStockView::FillRows()
 {
-    m_rows.clear();
-    std::vector<OpenFundList_Stock>& records = DataEngine::Instance().openfundstocklist;
-    m_rows.reserve(records.size());
-    for (size_t i = 0; i < records.size(); ++i) {
-        OpenFundList_Stock& record = records[i];
-        ITEM_ROW& row = m_rows.emplace_back(int(kCells));
-        row.code = record.getCodeString();
-        row.rowId = int(i);
-        row.m_items[0] = { record.getNameString(), record.getNameColor() };
-        size_t cell = 1;
-        for (const Column& column : kColumns)
-            row.m_items[cell++] = { (record.*column.text)(), (record.*column.colour)() };
-    }
+    fillFundRows(m_rows, DataEngine::Instance().openfundstocklist, kColumns, kCells);
 }
 
 std::string OpenFundStockView::pagedTitle(const char* word, int total, int pos, int pageRows)
