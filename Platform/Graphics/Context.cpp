@@ -22,6 +22,7 @@ struct Context::Impl {
         Color stroke { Color::black() };
         double alpha { 1 };
         bool antialias { true };
+        bool coarse { false };
         std::vector<double> dash;
         double dashPhase { 0 };
     };
@@ -89,7 +90,9 @@ struct Context::Impl {
 
     void applyAntialias()
     {
-        cairo_set_antialias(cr, state.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+        cairo_set_antialias(cr, !state.antialias ? CAIRO_ANTIALIAS_NONE
+                                : state.coarse   ? CAIRO_ANTIALIAS_FAST
+                                                 : CAIRO_ANTIALIAS_DEFAULT);
     }
 
     Rect pathBounds() const
@@ -200,6 +203,12 @@ void Context::setAntialias(bool on)
 }
 
 bool Context::antialias() const { return m_impl->state.antialias; }
+
+void Context::setCoarseAntialias(bool on)
+{
+    m_impl->state.coarse = on;
+    m_impl->applyAntialias();
+}
 
 void Context::setLineDash(double phase, std::span<const double> lengths)
 {

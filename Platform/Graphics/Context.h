@@ -65,6 +65,9 @@ public:
     void setLineJoin(LineJoin join);
     void setAntialias(bool on);
     bool antialias() const;
+    // Antialiasing on a coarser grid of samples: a long line costs a third, and at a 2x scale
+    // its edge looks the same. For chart curves of hundreds of segments.
+    void setCoarseAntialias(bool on);
     void setLineDash(double phase, std::span<const double> lengths);
     void clearLineDash() { setLineDash(0, {}); }
 

@@ -34,6 +34,7 @@ void PaneLines::end(gfx::Context* context)
     m_active = false;
     if (!context)
         return;
+    context->setCoarseAntialias(true);
     for (const Line& line : m_lines) {
         if (line.points.empty())
             continue;
@@ -58,4 +59,5 @@ void PaneLines::end(gfx::Context* context)
         }
         context->strokePath();
     }
+    context->setCoarseAntialias(false);
 }
