@@ -5,7 +5,7 @@
 #include "Market/DataProvider/SecurityDynamic.h"
 #include "Market/Tech/CMA.h"
 #include "Market/View/AverageCells.h"
-#include "Util/ColorConstant.h"
+#include "Market/View/ChartLines.h"
 #include "Util/FormatText.h"
 #include "Util/Gdip.h"
 #include "Util/Util.h"
@@ -14,26 +14,11 @@
 
 namespace {
 
+using namespace chartlines;
+
 DataEngine& engine()
 {
     return DataEngine::Instance();
-}
-
-const gfx::Color* color(std::string_view key)
-{
-    return ColorConstant::Instance().getColorWith(key);
-}
-
-void line(gfx::Context* context, double x0, double y0, double x1, double y1, const gfx::Color* clr)
-{
-    const gfx::Point pts[2] = { { x0, y0 }, { x1, y1 } };
-    Gdip::drawLine(context, pts, 2, clr, 1);
-}
-
-void dashLine(gfx::Context* context, double x0, double y, double x1, const gfx::Color* clr)
-{
-    const gfx::Point pts[2] = { { x0, y }, { x1, y } };
-    Gdip::drawDashLine(context, pts, 2, clr, 1);
 }
 
 constexpr int kRangeStart = 9999999;
@@ -193,7 +178,7 @@ void FuturesKLineView::responseKline(void*)
 
 void FuturesKLineView::drawAsix(gfx::Context* context, const gfx::Rect& r)
 {
-    const gfx::Color* border = color("clrBorder");
+    const gfx::Color* border = colour("clrBorder");
     Gdip::drawRect(context,
                    { r.x(), r.y() + rtTopText.height(), r.width() - 1,
                      r.height() - rtTopText.height() - rtBottomText.height() },

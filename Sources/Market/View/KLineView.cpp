@@ -6,8 +6,8 @@
 #include "Market/Tech/CMA.h"
 #include "Market/Tech/CVolume.h"
 #include "Market/View/AverageCells.h"
+#include "Market/View/ChartLines.h"
 #include "Market/View/KLineCodes.h"
-#include "Util/ColorConstant.h"
 #include "Util/FormatText.h"
 #include "Util/Gdip.h"
 #include "Util/Util.h"
@@ -18,14 +18,11 @@
 
 namespace {
 
+using namespace chartlines;
+
 DataEngine& engine()
 {
     return DataEngine::Instance();
-}
-
-const gfx::Color* color(std::string_view key)
-{
-    return ColorConstant::Instance().getColorWith(key);
 }
 
 // The layout is kept in single precision, as the chart's geometry always was.
@@ -43,18 +40,6 @@ int clampToInt(double v)
 int rowOf(int max, int min, int v, int top, int bottom)
 {
     return int(Util::mappingAsixYValue(float(max), float(min), float(v), float(top), float(bottom)));
-}
-
-void line(gfx::Context* context, double x0, double y0, double x1, double y1, const gfx::Color* clr)
-{
-    const gfx::Point pts[2] = { { x0, y0 }, { x1, y1 } };
-    Gdip::drawLine(context, pts, 2, clr, 1);
-}
-
-void dashLine(gfx::Context* context, double x0, double y, double x1, const gfx::Color* clr)
-{
-    const gfx::Point pts[2] = { { x0, y }, { x1, y } };
-    Gdip::drawDashLine(context, pts, 2, clr, 1);
 }
 
 // The separator under the values line.
@@ -197,10 +182,10 @@ void KLineView::drawRect(const gfx::Rect& rect)
     gfx::Context* context = gfx::Context::current();
     if (!context)
         return;
-    m_palette = { color("clrRise"),      color("clrkfall"), color("clrFall"),     color("clrText"),
-                  color("clrBorder"),    color("clrCursor"), color("clrLine1"),   color("clrLine2"),
-                  color("clrLine3"),     color("clrLine4"),  color("clrPriceLine"), color("clrBK"),
-                  color("clrWhiteText") };
+    m_palette = { colour("clrRise"),      colour("clrkfall"), colour("clrFall"),     colour("clrText"),
+                  colour("clrBorder"),    colour("clrCursor"), colour("clrLine1"),   colour("clrLine2"),
+                  colour("clrLine3"),     colour("clrLine4"),  colour("clrPriceLine"), colour("clrBK"),
+                  colour("clrWhiteText") };
     drawAsix(context, rect);
     DataEngine& e = engine();
     if (e.stk_kline.empty())
@@ -298,8 +283,8 @@ bool KLineView::hasMarks(const KLineItem& item) const
 
 const gfx::Color* KLineView::flatCandleColor(const KLineItem& item, bool exRight)
 {
-    const gfx::Color* rise = color("clrRise");
-    const gfx::Color* kfall = color("clrkfall");
+    const gfx::Color* rise = colour("clrRise");
+    const gfx::Color* kfall = colour("clrkfall");
     const KLineItem* prev = item.preKItem;
     if (!prev)
         return kfall;

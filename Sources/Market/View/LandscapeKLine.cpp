@@ -1,25 +1,15 @@
 #include "Market/View/LandscapeKLine.h"
 
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/View/ChartLines.h"
 #include "Market/View/FuturesKLineView.h"
 #include "Market/View/KLineCodes.h"
-#include "Util/ColorConstant.h"
 #include "Util/Gdip.h"
 #include "Util/Util.h"
 
 namespace {
 
-void line(gfx::Context* context, double x0, double y0, double x1, double y1, const gfx::Color* clr)
-{
-    const gfx::Point pts[2] = { { x0, y0 }, { x1, y1 } };
-    Gdip::drawLine(context, pts, 2, clr, 1);
-}
-
-void dashLine(gfx::Context* context, double x0, double y, double x1, const gfx::Color* clr)
-{
-    const gfx::Point pts[2] = { { x0, y }, { x1, y } };
-    Gdip::drawDashLine(context, pts, 2, clr, 1);
-}
+using namespace chartlines;
 
 double asFloat(double v)
 {
