@@ -1,14 +1,11 @@
 #include "Market/View/FuturesMinuteView.h"
 
-#include "Core/RunLoop.h"
 #include "Market/CustomClasses/FloatPanel.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityDynamic.h"
 #include "Market/DataProvider/SecurityMinVal.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/View/ChartLines.h"
-#include "UI/Touch.h"
-#include "UI/Weak.h"
 #include "Util/Gdip.h"
 #include "Util/Util.h"
 
@@ -39,7 +36,7 @@ int clampToInt(double v)
 } // namespace
 
 FuturesMinuteView::FuturesMinuteView(const gfx::Rect& frame, ui::ViewController* controller)
-    : GraphicViewBase(frame, controller)
+    : MinuteCursorView(frame, controller)
 {
     m_points.reserve(size_t(Util::getMinLenEX(9, 0)));
 }
@@ -64,6 +61,11 @@ int FuturesMinuteView::minuteCount()
 {
     const SecurityMinVal* m = engine().securityminvallist.get();
     return m ? int(m->minvallist.size()) : 0;
+}
+
+int FuturesMinuteView::heldMinutes() const
+{
+    return engine().securityminvallist ? minuteCount() : -1;
 }
 
 // ---- series and scales
@@ -311,19 +313,6 @@ void FuturesMinuteView::drawCursor(gfx::Context* context, const gfx::Rect& r)
 
 // ---- cursor
 
-int FuturesMinuteView::caclCurSel(gfx::Point point) const
-{
-    if (!engine().securitystaticlist)
-        return -1;
-    const int total = minutesOfDay();
-    const gfx::Rect panes { rtMin.x(), rtMin.y(), rtMin.width() + 1, rtMin.height() + rtVol.height() };
-    const double x = point.x - 1;
-    if (!(x >= panes.minX() && x < panes.maxX() && point.y >= panes.minY() && point.y < panes.maxY()))
-        return -1;
-    const int index = int((x - rtMin.x()) / (rtMin.width() / total));
-    return std::min(index, engine().securityminvallist ? minuteCount() : total);
-}
-
 bool FuturesMinuteView::hasFloatPanel(int type)
 {
     return type == 7 || type == 8 || type == 17;
@@ -377,71 +366,6 @@ void FuturesMinuteView::modifyFloatPanelValue(int type)
         m_floatpanel->modifyitem(5, m.getPositionString(), m.getPositionColor());
     }
     m_floatpanel->setNeedsDisplay();
-}
-
-void FuturesMinuteView::isShowCursor(bool shown)
-{
-    if (!m_floatpanel)
-        return;
-    m_floatpanel->setHidden(!shown);
-    if (engine().securityminvallist && unsigned(selindex) >= unsigned(minuteCount()))
-        m_floatpanel->setHidden(true);
-}
-
-void FuturesMinuteView::touchCursor(gfx::Point point)
-{
-    selindex = caclCurSel(point);
-    const int count = engine().securityminvallist ? minuteCount() : -1;
-    if (selindex == -1 || selindex == count) {
-        isShowCursor(false);
-    } else {
-        showFloatPannel(selindex);
-        isShowCursor(true);
-    }
-    setNeedsDisplay();
-}
-
-void FuturesMinuteView::touchesBegan(const ui::Touches& touches, const ui::Event& event)
-{
-    enableHideCursor = false;
-    if (event.allTouches().size() != 1 || touches.empty())
-        return;
-    startTouchPosition = touches.front()->locationInView(this);
-    moveprevTouchPosition = startTouchPosition;
-    touchCursor(startTouchPosition);
-}
-
-void FuturesMinuteView::touchesMoved(const ui::Touches& touches, const ui::Event& event)
-{
-    enableHideCursor = false;
-    if (event.allTouches().size() != 1 || touches.empty())
-        return;
-    moveendTouchPosition = touches.front()->locationInView(this);
-    touchCursor(moveendTouchPosition);
-}
-
-void FuturesMinuteView::touchesEnded(const ui::Touches&, const ui::Event&)
-{
-    autoHideCursor();
-}
-
-void FuturesMinuteView::autoHideCursor()
-{
-    enableHideCursor = true;
-    // The timer holds the view weakly: a released view is never called.
-    base::RunLoop::main().afterDelay(kHideCursorDelay, [view = ui::Weak<FuturesMinuteView>(this)] {
-        if (FuturesMinuteView* v = view.get())
-            v->hideCursor(nullptr);
-    });
-}
-
-void FuturesMinuteView::hideCursor(void*)
-{
-    if (enableHideCursor && m_floatpanel && !m_floatpanel->isHidden()) {
-        isShowCursor(false);
-        setNeedsDisplay();
-        enableHideCursor = false;
-    }
 }
 
 void FuturesMinuteView::clearViewData()

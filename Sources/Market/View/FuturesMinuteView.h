@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Market/CustomClasses/GraphicViewBase.h"
+#include "Market/View/MinuteCursorView.h"
 
 #include <vector>
 
-class FloatPanel;
 class SecurityDynamic;
 class SecurityMinVal;
 
@@ -12,10 +11,8 @@ class SecurityMinVal;
 // previous settlement (else the previous close) in the top 70 %, volume bars below, labels in a
 // column over the panes' left edge, and a cursor whose float panel carries the open interest.
 // Every minute answer recomputes the series in place (gaps filled, each minute's own volume).
-class FuturesMinuteView : public GraphicViewBase {
+class FuturesMinuteView : public MinuteCursorView {
 public:
-    static constexpr double kHideCursorDelay = 3.0;
-
     FuturesMinuteView(const gfx::Rect& frame, ui::ViewController* controller);
     ~FuturesMinuteView() override;
 
@@ -27,16 +24,11 @@ public:
     static void getMaxMinVolValue(const SecurityMinVal* series, int& max, int& min);
     void getMaxMinPriceValue(const SecurityDynamic* dynamic, int& max, int& min) const;
 
-    // Minute under a point: -1 outside the panes or without static data, the count past the last.
-    int caclCurSel(gfx::Point point) const;
     // Only futures and commodities (types 7, 8, 17) have the float panel.
     static bool hasFloatPanel(int type);
     virtual void buiderFloatPanel(int type);
-    virtual void showFloatPannel(int index);
+    void showFloatPannel(int index) override;
     void modifyFloatPanelValue(int type);
-    void isShowCursor(bool shown);
-    void autoHideCursor();
-    void hideCursor(void* timer = nullptr);
 
     void clearViewData() override;
     void reset() override;
@@ -47,24 +39,16 @@ public:
     static int minutesOfDay();
     static int minuteCount();
 
-    gfx::Rect rtLeftText, rtBottomText, rtMin, rtVol;
-    gfx::Point startTouchPosition, moveprevTouchPosition, moveendTouchPosition;
-    FloatPanel* m_floatpanel { nullptr };  // a subview, created on first use
-    gfx::Rect rtfloatpanel;
-    bool enableHideCursor { true };
+    gfx::Rect rtLeftText, rtBottomText;
     int pricemaxvalue { 0 };
     int priceminvalue { 0 };
     int maxavgprice { 0 };
     int minavgprice { 0 };
     int volmaxvalue { 0 };
     int volminvalue { 0 };
-    int selindex { -1 };
 
 protected:
     void drawRect(const gfx::Rect& rect) override;
-    void touchesBegan(const ui::Touches& touches, const ui::Event& event) override;
-    void touchesMoved(const ui::Touches& touches, const ui::Event& event) override;
-    void touchesEnded(const ui::Touches& touches, const ui::Event& event) override;
 
     // The grid, then with static data and minutes the lines, bars, labels and cursor in the panes
     // laid out for rect.
@@ -86,8 +70,8 @@ protected:
     void drawLabels(const gfx::Rect& r, double x, gfx::TextAlignment alignment, bool widen);
     // Creates the six-row panel at frame the first time, later only shows it again.
     void makeFloatPanel(const gfx::Rect& frame);
-    // The cursor rule of touchesBegan and touchesMoved.
-    void touchCursor(gfx::Point point);
+    int dayMinutes() const override { return minutesOfDay(); }
+    int heldMinutes() const override;
 
 private:
     void drawSeries(gfx::Context* context, const gfx::Rect& rt, bool average);

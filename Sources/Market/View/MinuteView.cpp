@@ -1,13 +1,11 @@
 #include "Market/View/MinuteView.h"
 
-#include "Core/RunLoop.h"
 #include "Market/CustomClasses/FloatPanel.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/DataProvider/Stkdynamic.h"
-#include "UI/Touch.h"
-#include "Util/ColorConstant.h"
+#include "Market/View/ChartLines.h"
 #include "Util/Gdip.h"
 #include "Util/Util.h"
 
@@ -18,14 +16,11 @@
 
 namespace {
 
+using namespace chartlines;
+
 DataEngine& engine()
 {
     return DataEngine::Instance();
-}
-
-const gfx::Color* color(std::string_view key)
-{
-    return ColorConstant::Instance().getColorWith(key);
 }
 
 // Scales are kept as 32-bit prices; a lying record must not overflow them.
@@ -34,22 +29,10 @@ int clampToInt(int64_t v)
     return int(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-void line(gfx::Context* context, double x0, double y0, double x1, double y1, const gfx::Color* clr, float width = 1)
-{
-    const gfx::Point pts[2] = { { x0, y0 }, { x1, y1 } };
-    Gdip::drawLine(context, pts, 2, clr, width);
-}
-
-void dashLine(gfx::Context* context, double x0, double y0, double x1, double y1, const gfx::Color* clr)
-{
-    const gfx::Point pts[2] = { { x0, y0 }, { x1, y1 } };
-    Gdip::drawDashLine(context, pts, 2, clr, 1);
-}
-
 } // namespace
 
 MinuteView::MinuteView(const gfx::Rect& frame, ui::ViewController* controller)
-    : GraphicViewBase(frame, controller)
+    : MinuteCursorView(frame, controller)
 {
     const double W = frame.width();
     const double H = frame.height();
@@ -75,6 +58,11 @@ int MinuteView::minuteCount() const
 {
     const StkMinute* m = engine().stk_minute.get();
     return m ? int(m->mins.size()) : 0;
+}
+
+int MinuteView::heldMinutes() const
+{
+    return engine().stk_minute ? minuteCount() : -1;
 }
 
 double MinuteView::minuteX(const gfx::Rect& rt, int i) const
@@ -206,7 +194,7 @@ void MinuteView::drawDay(gfx::Context* context)
 
 void MinuteView::drawAsix(gfx::Context* context, const gfx::Rect& r)
 {
-    Gdip::drawRect(context, { r.x(), r.y() + 1, r.width() - 1, r.height() - 1 }, color("clrBorder"));
+    Gdip::drawRect(context, { r.x(), r.y() + 1, r.width() - 1, r.height() - 1 }, colour("clrBorder"));
     drawPriceGrid(context);
     // Runs on under the label box; the view's edge cuts it.
     drawVolGrid(context, rtVol.x() + rtVol.width() + rtLeftText.width());
@@ -215,28 +203,28 @@ void MinuteView::drawAsix(gfx::Context* context, const gfx::Rect& r)
 
 void MinuteView::drawPriceGrid(gfx::Context* context)
 {
-    const gfx::Color* border = color("clrBorder");
+    const gfx::Color* border = colour("clrBorder");
     const double left = rtMin.x(), right = rtMin.x() + rtMin.width();
     const double mid = rtMin.y() + rtMin.height() / 2;
     line(context, left, mid, right, mid, border);
     line(context, left, mid + 1, right, mid + 1, border);
-    dashLine(context, left, rtMin.y() + rtMin.height() / 4, right, rtMin.y() + rtMin.height() / 4, border);
-    dashLine(context, left, rtMin.y() + rtMin.height() * 3 / 4, right, rtMin.y() + rtMin.height() * 3 / 4, border);
+    dashLine(context, left, rtMin.y() + rtMin.height() / 4, right, border);
+    dashLine(context, left, rtMin.y() + rtMin.height() * 3 / 4, right, border);
 }
 
 void MinuteView::drawVolGrid(gfx::Context* context, double right)
 {
-    const gfx::Color* border = color("clrBorder");
+    const gfx::Color* border = colour("clrBorder");
     const double left = rtVol.x();
     line(context, left, rtVol.y(), right, rtVol.y(), border);
     line(context, left, rtVol.y() + 1, right, rtVol.y() + 1, border);
-    dashLine(context, left, rtVol.y() + rtVol.height() / 2, right, rtVol.y() + rtVol.height() / 2, border);
+    dashLine(context, left, rtVol.y() + rtVol.height() / 2, right, border);
 }
 
 void MinuteView::drawMidDayLine(gfx::Context* context)
 {
     const double x = rtMin.x() + rtMin.width() / 2;
-    line(context, x, rtMin.y(), x, rtVol.y() + rtVol.height(), color("clrBorder"));
+    line(context, x, rtMin.y(), x, rtVol.y() + rtVol.height(), colour("clrBorder"));
 }
 
 void MinuteView::drawSeries(gfx::Context* context, const gfx::Rect& r, bool average)
@@ -254,7 +242,7 @@ void MinuteView::drawSeries(gfx::Context* context, const gfx::Rect& r, bool aver
         m_points.push_back({ x, Util::mappingAsixYValue(float(prciemaxvalue), float(priceminvalue), v, top, bottom) });
         x += step;
     }
-    Gdip::drawCurveLine(context, m_points.data(), n, color(average ? "clrPriceAve" : "clrPriceLine"), 1.2f, true);
+    Gdip::drawCurveLine(context, m_points.data(), n, colour(average ? "clrPriceAve" : "clrPriceLine"), 1.2f, true);
 }
 
 void MinuteView::drawMinuteLine(gfx::Context* context, const gfx::Rect& r)
@@ -275,7 +263,7 @@ void MinuteView::drawVolLine(gfx::Context* context, const gfx::Rect& r)
     const float step = float(r.width() - 2) / float(N);
     const float floor = float(r.y() + r.height() - 1);
     const float min = float(std::max(volminvalue, 0));
-    const gfx::Color* clr = color("clrPriceAve");
+    const gfx::Color* clr = colour("clrPriceAve");
     float x = float(r.x() + 1);
     for (int i = 0; i < n; ++i) {
         const float y = Util::mappingAsixYValue(float(volmaxvalue), min, float(minute.mins[size_t(i)].xs),
@@ -324,14 +312,14 @@ void MinuteView::drawPriceLabels(const gfx::Rect& r, double x, double width, gfx
     };
     for (const auto& label : labels)
         Gdip::drawStringInRect2(false, fontsize, true, Util::FormatPrice(label.value, len, dig).c_str(),
-                                { x, label.y, width, double(fh) }, alignment, color(label.key));
+                                { x, label.y, width, double(fh) }, alignment, colour(label.key));
 }
 
 void MinuteView::drawVolLabels(double x, double width, gfx::TextAlignment alignment)
 {
     const int fh = Util::GetSysFontHeight();
     char text[16];
-    const gfx::Color* clr = color("clrVol");
+    const gfx::Color* clr = colour("clrVol");
     std::snprintf(text, sizeof text, "%d", volmaxvalue);
     Gdip::drawStringInRect2(false, fontsize, true, text, { x, rtVol.y(), width, double(fh) }, alignment, clr);
     std::snprintf(text, sizeof text, "%d", volmaxvalue / 2);
@@ -346,32 +334,9 @@ void MinuteView::drawCursor(gfx::Context* context, const gfx::Rect& r)
     if (selindex == -1 || selindex == minuteCount())
         return;
     const double x = r.x() + 1 + selindex * (r.width() - 2) / minutesOfDay();
-    const gfx::Color* clr = color("clrCursor");
+    const gfx::Color* clr = colour("clrCursor");
     line(context, x, r.y() + 1, x, r.y() + rtMin.height() - 2, clr);
     line(context, x, r.y() + rtMin.height() + 3, x, r.y() + r.height() - 2, clr);
-}
-
-int MinuteView::caclCurSel(gfx::Point point) const
-{
-    if (!engine().securitystaticlist)
-        return -1;
-    const int N = minutesOfDay();
-    const double x = point.x - 1;
-    const gfx::Rect panes { rtMin.x(), rtMin.y(), rtMin.width() + 1, rtMin.height() + rtVol.height() };
-    if (!(x >= panes.minX() && x < panes.maxX() && point.y >= panes.minY() && point.y < panes.maxY()))
-        return -1;
-    const int index = int((x - rtMin.x()) / (rtMin.width() / N));
-    const int count = engine().stk_minute ? minuteCount() : N;
-    return std::min(index, count);
-}
-
-void MinuteView::isShowCursor(bool shown)
-{
-    if (!m_floatpanel)
-        return;
-    m_floatpanel->setHidden(!shown);
-    if (engine().stk_minute && unsigned(selindex) >= unsigned(minuteCount()))
-        m_floatpanel->setHidden(true);
 }
 
 void MinuteView::makeFloatPanel()
@@ -424,62 +389,6 @@ void MinuteView::modifyFloatPanelValue(int)
         m_floatpanel->modifyitem(4, m.getXSString(), m.getXSColor());
     }
     m_floatpanel->setNeedsDisplay();
-}
-
-void MinuteView::touchCursor(gfx::Point point)
-{
-    selindex = caclCurSel(point);
-    const int count = engine().stk_minute ? minuteCount() : -1;
-    if (selindex == -1 || selindex == count) {
-        isShowCursor(false);
-    } else {
-        showFloatPannel(selindex);
-        isShowCursor(true);
-    }
-    setNeedsDisplay();
-}
-
-void MinuteView::touchesBegan(const ui::Touches& touches, const ui::Event& event)
-{
-    enableHideCursor = false;
-    if (event.allTouches().size() != 1 || touches.empty())
-        return;
-    startTouchPosition = touches.front()->locationInView(this);
-    moveprevTouchPosition = startTouchPosition;
-    touchCursor(startTouchPosition);
-}
-
-void MinuteView::touchesMoved(const ui::Touches& touches, const ui::Event& event)
-{
-    enableHideCursor = false;
-    if (event.allTouches().size() != 1 || touches.empty())
-        return;
-    moveendTouchPosition = touches.front()->locationInView(this);
-    touchCursor(moveendTouchPosition);
-}
-
-void MinuteView::touchesEnded(const ui::Touches&, const ui::Event&)
-{
-    autoHideCursor();
-}
-
-void MinuteView::autoHideCursor()
-{
-    enableHideCursor = true;
-    // The timer holds the view weakly: a released view is never called.
-    base::RunLoop::main().afterDelay(kHideCursorDelay, [view = ui::Weak<MinuteView>(this)] {
-        if (MinuteView* v = view.get())
-            v->hideCursor(nullptr);
-    });
-}
-
-void MinuteView::hideCursor(void*)
-{
-    if (enableHideCursor && m_floatpanel && !m_floatpanel->isHidden()) {
-        isShowCursor(false);
-        setNeedsDisplay();
-        enableHideCursor = false;
-    }
 }
 
 bool MinuteView::getFloatPannelStatus() const

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Market/CustomClasses/GraphicViewBase.h"
+#include "Market/View/MinuteCursorView.h"
 
 #include <vector>
 
-class FloatPanel;
 class StkMinute;
 class Stkdynamic;
 
@@ -13,7 +12,7 @@ class Stkdynamic;
 // panel of the touched minute's figures. It sends nothing: the hosting screen asks for the
 // static data, the quote and the minutes, and the view recomputes its scales on each minute
 // answer, completing the engine's minute records in place.
-class MinuteView : public GraphicViewBase {
+class MinuteView : public MinuteCursorView {
 public:
     MinuteView(const gfx::Rect& frame, ui::ViewController* controller);
     ~MinuteView() override;
@@ -32,16 +31,8 @@ public:
     static void getMaxMinPriceValueEx(const Stkdynamic& dynamic, int& max, int& min);
     static void getMaxMinVolValue(const StkMinute& minute, int& max, int& min);
 
-    // Minute index under a point of the view: -1 outside the panes or without static data, the
-    // number of minutes right of the last one.
-    int caclCurSel(gfx::Point point) const;
-    void isShowCursor(bool shown);
-    virtual void showFloatPannel(int index);
+    void showFloatPannel(int index) override;
     void modifyFloatPanelValue(int type);
-    // Arms the hide and starts a one-shot timer; earlier timers keep running.
-    void autoHideCursor();
-    // Hides the cursor only when armed by a lift and shown.
-    void hideCursor(void* timer = nullptr);
     bool getFloatPannelStatus() const;
     // Where the information-mine button goes over the price pane r.
     gfx::Point reCalcInfoMineBtnPos(const gfx::Rect& r) const;
@@ -53,24 +44,14 @@ public:
     // Minutes of the open security's trading day: the x step of every series.
     int minutesOfDay() const;
 
-    gfx::Rect rtTopText, rtLeftText, rtBottomText, rtMin, rtVol;
+    gfx::Rect rtTopText, rtLeftText, rtBottomText;
     int prciemaxvalue { 0 };
     int priceminvalue { 0 };
     int volmaxvalue { 0 };
     int volminvalue { 0 };
-    int selindex { -1 };
-    gfx::Point startTouchPosition, moveprevTouchPosition, moveendTouchPosition;
-    FloatPanel* m_floatpanel { nullptr };  // a subview, created on first use
-    gfx::Rect rtfloatpanel;
-    bool enableHideCursor { true };
-
-    static constexpr double kHideCursorDelay = 3.0;
 
 protected:
     void drawRect(const gfx::Rect& rect) override;
-    void touchesBegan(const ui::Touches& touches, const ui::Event& event) override;
-    void touchesMoved(const ui::Touches& touches, const ui::Event& event) override;
-    void touchesEnded(const ui::Touches& touches, const ui::Event& event) override;
 
     virtual void drawAsix(gfx::Context* context, const gfx::Rect& rt);
     // The average and price lines, then the volume bars and labels once there is a volume scale.
@@ -95,9 +76,9 @@ protected:
     void makeFloatPanel();
     // The x of minute i in a series drawn across rt.
     double minuteX(const gfx::Rect& rt, int i) const;
-    // The cursor touch rule of touchesBegan and touchesMoved.
-    void touchCursor(gfx::Point point);
     int minuteCount() const;
+    int dayMinutes() const override { return minutesOfDay(); }
+    int heldMinutes() const override;
 
     // Points of one series, kept between frames so that drawing allocates nothing.
     std::vector<gfx::Point> m_points;
