@@ -45,6 +45,10 @@ protected:
         trade.InitSockServerList({ { "127.0.0.1", servers.tradePort() } });
         DataEngine& market = DataEngine::Instance();
         market.serverAddrlist = { { "127.0.0.1", servers.marketPort() } };
+        // Ours alone, as when the server list has come: the dispatch servers the engine starts
+        // with (nothing listens there) would be a random pick whose failed connects put the
+        // network alert over the screen at any moment.
+        ClearServerInfo();
         market.InitSockServerList();
         savedAccounts = trade.MobileAccountArray;
         savedIndex = trade.entrustIndex;
