@@ -252,6 +252,12 @@ bool rangeOf(const Request& r, Range& range)
     return range.begin <= range.end;
 }
 
+// A field the request may leave empty: empty lets anything through, else it must be the value.
+bool passes(const Request& r, int tag, std::string_view value)
+{
+    return r.value(tag).empty() || r.value(tag) == value;
+}
+
 // 1028 as a filter: empty or "9" for all currencies.
 bool currencyFilter(const std::string& value, int& currency)
 {
@@ -389,12 +395,25 @@ std::string TradeBackOffice::contract()
     return text(++m_contract + 100000);
 }
 
-int64_t TradeBackOffice::fundValue(const std::string& code) const
+const funds::Fund* TradeBackOffice::fundOf(const std::string& code) const
 {
     for (const funds::Fund& f : m_funds)
-        if (six(f.code) == code && !f.history.empty())
-            return f.money ? 10000 : f.history.back().value;
-    return 0;
+        if (six(f.code) == code)
+            return &f;
+    return nullptr;
+}
+
+const FundCompany& TradeBackOffice::houseOf(const funds::Fund& fund) const
+{
+    return m_directory.houseOf(size_t(&fund - m_funds.data()));
+}
+
+int64_t TradeBackOffice::fundValue(const std::string& code) const
+{
+    const funds::Fund* f = fundOf(code);
+    if (!f || f->history.empty())
+        return 0;
+    return f->money ? 10000 : f->history.back().value;
 }
 
 int TradeBackOffice::findSecurity(const std::string& code, const std::string& market) const
@@ -448,7 +467,7 @@ std::string TradeBackOffice::answer(int function, const std::string& textIn)
         return Reply::failure(function, kFailed, "系统暂不支持该功能");
     auto session = m_sessions.find(r.value(21010));
     TradeAccount* account = session == m_sessions.end() ? nullptr : m_directory.account(session->second.account);
-    if (!account || (!r.value(1016).empty() && r.value(1016) != account->id))
+    if (!account || !passes(r, 1016, account->id))
         return Reply::failure(function, kNoSession, "您尚未登录或登录已失效，请重新登录");
     return (this->*handler->second)(r, *account);
 }
@@ -659,10 +678,7 @@ void TradeBackOffice::seedFundHistory(const TradeAccount& a)
     Random random = Random::forName(uint64_t(m_market.tradingDay()), "fund history " + a.id);
     int n = 0;
     for (const auto& [code, holding] : a.funds) {
-        const funds::Fund* fund = nullptr;
-        for (const funds::Fund& f : m_funds)
-            if (six(f.code) == code)
-                fund = &f;
+        const funds::Fund* fund = fundOf(code);
         if (!fund || fund->history.size() < 18)
             continue;
         for (int k = 0; k < 8; ++k, ++n) {
@@ -709,7 +725,7 @@ std::string TradeBackOffice::login(const Request& r)
         if (!m || m->password != r.value(1324))
             return Reply::failure(f, kRefused, "通信密码错误");
     }
-    if (!r.value(1005).empty() && r.value(1005) != account->branch)
+    if (!passes(r, 1005, account->branch))
         return Reply::failure(f, kRefused, "营业部与账号不符");
 
     char token[40];
@@ -842,7 +858,7 @@ std::string TradeBackOffice::regions(const Request& r)
     std::vector<Row> rows;
     for (const Region& g : m_directory.regions)
         rows.push_back({ { 1295, g.code }, { 1296, g.name } });
-    return Reply::paged(12058, rows.size(), Page::of(r, 50).slice(rows));
+    return Reply::page(12058, r, rows, 50);
 }
 
 std::string TradeBackOffice::branches(const Request& r)
@@ -854,7 +870,7 @@ std::string TradeBackOffice::branches(const Request& r)
             rows.push_back({ { 1005, b.code }, { 1006, b.name } });
     if (rows.empty())
         return Reply::failure(12056, kRefused, "该地区没有营业部");
-    return Reply::paged(12056, rows.size(), Page::of(r, 50).slice(rows));
+    return Reply::page(12056, r, rows, 50);
 }
 
 // ---- session functions: login side
@@ -870,7 +886,7 @@ std::string TradeBackOffice::shareholders(const Request& r, TradeAccount& a)
     std::vector<Row> rows;
     for (const Shareholder& s : a.shareholders)
         rows.push_back({ { 1019, s.account }, { 1020, a.customer }, { 1021, s.kind } });
-    return Reply::paged(11154, rows.size(), Page::of(r, 40).slice(rows));
+    return Reply::page(11154, r, rows, 40);
 }
 
 std::string TradeBackOffice::changeTradePassword(const Request& r, TradeAccount& a)
@@ -915,13 +931,11 @@ std::string TradeBackOffice::lookup(const Request& r, TradeAccount&)
     int index = findSecurity(code, "");
     if (index < 0) {
         // The fund forms look up fund codes the same way.
-        for (const funds::Fund& f : m_funds) {
-            if (six(f.code) != code || f.history.size() < 2)
-                continue;
-            int64_t value = f.money ? 10000 : f.history.back().value;
-            int64_t before = f.money ? 10000 : f.history[f.history.size() - 2].value;
+        if (const funds::Fund* f = fundOf(code); f && f->history.size() >= 2) {
+            int64_t value = f->money ? 10000 : f->history.back().value;
+            int64_t before = f->money ? 10000 : f->history[f->history.size() - 2].value;
             return Reply::indexed(11102, { { { 1021, "3" }, { 1003, "1" }, { 1181, formatDecimal(value, 4) },
-                                             { 1178, formatDecimal(before, 4) }, { 1037, slot(f.name) }, { 1172, "" },
+                                             { 1178, formatDecimal(before, 4) }, { 1037, slot(f->name) }, { 1172, "" },
                                              { 1173, "" } } });
         }
         return Reply::failure(11102, kRefused, "证券代码不存在");
@@ -973,7 +987,7 @@ std::string TradeBackOffice::order(const Request& r, TradeAccount& a)
         return Reply::failure(f, kRefused, "证券代码不存在");
     const Security& s = m_market.security(size_t(index));
     const Shareholder* holder = a.shareholder(s.code.substr(0, 2));
-    if (!holder || (!r.value(1019).empty() && r.value(1019) != holder->account))
+    if (!holder || !passes(r, 1019, holder->account))
         return Reply::failure(f, kRefused, "股东账号与证券市场不符");
     int64_t price = 0;
     if (!parseDecimal(r.value(1041), s.decimals, price) || price <= 0 || price > kMaxPrice)
@@ -1118,24 +1132,24 @@ Row dealRow(const TradeBackOffice::Deal& d)
 
 } // namespace
 
-std::string TradeBackOffice::cancellable(const Request& r, TradeAccount& a)
+std::string TradeBackOffice::ordersOfToday(int function, const Request& r, const TradeAccount& a, bool openOnly) const
 {
     std::vector<Row> rows;
     for (const Order& o : m_orders)
-        if (o.account == a.id && o.date == m_market.tradingDay() && o.status == Order::Open
-            && (r.value(1036).empty() || r.value(1036) == six(o.code)) && (r.value(1026).empty() || r.value(1026) == o.kind))
+        if (o.account == a.id && o.date == m_market.tradingDay() && (!openOnly || o.status == Order::Open)
+            && passes(r, 1036, six(o.code)) && passes(r, 1026, o.kind))
             rows.push_back(orderRow(o));
-    return Reply::paged(11132, rows.size(), Page::of(r).slice(rows));
+    return Reply::page(function, r, rows);
+}
+
+std::string TradeBackOffice::cancellable(const Request& r, TradeAccount& a)
+{
+    return ordersOfToday(11132, r, a, true);
 }
 
 std::string TradeBackOffice::todaysOrders(const Request& r, TradeAccount& a)
 {
-    std::vector<Row> rows;
-    for (const Order& o : m_orders)
-        if (o.account == a.id && o.date == m_market.tradingDay()
-            && (r.value(1036).empty() || r.value(1036) == six(o.code)) && (r.value(1026).empty() || r.value(1026) == o.kind))
-            rows.push_back(orderRow(o));
-    return Reply::paged(11134, rows.size(), Page::of(r).slice(rows));
+    return ordersOfToday(11134, r, a, false);
 }
 
 std::string TradeBackOffice::orderHistory(const Request& r, TradeAccount& a)
@@ -1147,17 +1161,17 @@ std::string TradeBackOffice::orderHistory(const Request& r, TradeAccount& a)
     for (const Order& o : m_orders)
         if (o.account == a.id && range.contains(o.date))
             rows.push_back(orderRow(o));
-    return Reply::paged(11136, rows.size(), Page::of(r).slice(rows));
+    return Reply::page(11136, r, rows);
 }
 
 std::string TradeBackOffice::todaysDeals(const Request& r, TradeAccount& a)
 {
     std::vector<Row> rows;
     for (const Deal& d : m_deals)
-        if (d.account == a.id && d.date == m_market.tradingDay() && (r.value(1036).empty() || r.value(1036) == six(d.code))
-            && (r.value(1026).empty() || r.value(1026) == (d.side ? "1" : "0")))
+        if (d.account == a.id && d.date == m_market.tradingDay() && passes(r, 1036, six(d.code))
+            && passes(r, 1026, d.side ? "1" : "0"))
             rows.push_back(dealRow(d));
-    return Reply::paged(11140, rows.size(), Page::of(r).slice(rows));
+    return Reply::page(11140, r, rows);
 }
 
 std::string TradeBackOffice::dealHistory(const Request& r, TradeAccount& a)
@@ -1167,9 +1181,9 @@ std::string TradeBackOffice::dealHistory(const Request& r, TradeAccount& a)
         return Reply::failure(11142, kRefused, "查询日期错误");
     std::vector<Row> rows;
     for (const Deal& d : m_deals)
-        if (d.account == a.id && range.contains(d.date) && (r.value(1036).empty() || r.value(1036) == six(d.code)))
+        if (d.account == a.id && range.contains(d.date) && passes(r, 1036, six(d.code)))
             rows.push_back(dealRow(d));
-    return Reply::paged(11142, rows.size(), Page::of(r).slice(rows));
+    return Reply::page(11142, r, rows);
 }
 
 std::string TradeBackOffice::exerciseWarrant(const Request& r, TradeAccount& a)
@@ -1216,7 +1230,7 @@ std::string TradeBackOffice::holdings(const Request& r, TradeAccount& a)
         if (h.code == std::string("SH") + kWarrantCode) {
             const Shareholder* holder = a.shareholder("SH");
             const std::string account = holder ? holder->account : "";
-            if ((r.value(1019).empty() || r.value(1019) == account) && (r.value(1036).empty() || r.value(1036) == kWarrantCode))
+            if (passes(r, 1019, account) && passes(r, 1036, kWarrantCode))
                 rows.push_back({ { 1036, kWarrantCode }, { 1037, kWarrantName }, { 1060, text(h.quantity) },
                                  { 1061, text(h.available) }, { 1062, formatDecimal(kWarrantPrice * 10, 3) },
                                  { 1181, formatDecimal(kWarrantPrice, 2) }, { 1064, money(0) }, { 1320, "0.00" },
@@ -1229,7 +1243,7 @@ std::string TradeBackOffice::holdings(const Request& r, TradeAccount& a)
         const Security& s = m_market.security(size_t(index));
         const Shareholder* holder = a.shareholder(h.code.substr(0, 2));
         std::string account = holder ? holder->account : "";
-        if ((!r.value(1019).empty() && r.value(1019) != account) || (!r.value(1036).empty() && r.value(1036) != six(h.code)))
+        if (!passes(r, 1019, account) || !passes(r, 1036, six(h.code)))
             continue;
         int32_t price = priceAt(size_t(index), minute());
         int64_t value = amountOf(price, s.decimals, h.quantity);
@@ -1241,12 +1255,11 @@ std::string TradeBackOffice::holdings(const Request& r, TradeAccount& a)
     }
     // Asked for one fund code, the forms learn its redeemable shares here too.
     if (auto fund = a.funds.find(r.value(1036)); fund != a.funds.end())
-        for (const funds::Fund& f : m_funds)
-            if (six(f.code) == fund->first)
-                rows.push_back({ { 1036, fund->first }, { 1037, f.name }, { 1091, f.name },
+        if (const funds::Fund* f = fundOf(fund->first))
+            rows.push_back({ { 1036, fund->first }, { 1037, f->name }, { 1091, f->name },
                                  { 1060, text(fund->second.shares / 100) }, { 1061, text(fund->second.available / 100) },
                                  { 1181, formatDecimal(fundValue(fund->first), 4) }, { 1019, r.value(1019) } });
-    return Reply::paged(11146, rows.size(), Page::of(r).slice(rows));
+    return Reply::page(11146, r, rows);
 }
 
 std::string TradeBackOffice::allotments(const Request& r, TradeAccount& a)
@@ -1265,7 +1278,7 @@ std::string TradeBackOffice::allotments(const Request& r, TradeAccount& a)
                          { 1037, i % 2 ? "新股申购" : "新债申购" }, { 1057, text(int64_t(random.between(100000000, 999999999))) },
                          { 1058, text(int64_t(random.between(1, 20))) } });
     }
-    return Reply::paged(11148, rows.size(), Page::of(r).slice(rows));
+    return Reply::page(11148, r, rows);
 }
 
 std::string TradeBackOffice::statement(const Request& r, TradeAccount& a)
@@ -1280,7 +1293,7 @@ std::string TradeBackOffice::statement(const Request& r, TradeAccount& a)
             rows.push_back({ { 1045, text(e.date) }, { 1083, e.business }, { 1036, six(e.code) }, { 1037, e.name },
                              { 1047, text(e.quantity) }, { 1080, money(e.amount) }, { 1081, money(e.balance) },
                              { 1028, text(e.currency) } });
-    return Reply::paged(11150, rows.size(), Page::of(r).slice(rows));
+    return Reply::page(11150, r, rows);
 }
 
 // ---- share transfer
@@ -1341,10 +1354,10 @@ std::string TradeBackOffice::transferQuotes(const Request& r, TradeAccount&)
                     return f.value;
             return std::string();
         };
-        if ((r.value(1036).empty() || r.value(1036) == value(1036)) && (r.value(1026).empty() || r.value(1026) == value(1026)))
+        if (passes(r, 1036, value(1036)) && passes(r, 1026, value(1026)))
             rows.push_back(q);
     }
-    return Reply::paged(12074, rows.size(), Page::of(r).slice(rows));
+    return Reply::page(12074, r, rows);
 }
 
 // ---- funds
@@ -1352,13 +1365,10 @@ std::string TradeBackOffice::transferQuotes(const Request& r, TradeAccount&)
 std::string TradeBackOffice::placeFundOrder(int f, TradeAccount& a, int kind, const std::string& code, int64_t amount,
                                             int64_t fundShares, const std::string& target)
 {
-    size_t index = m_funds.size();
-    for (size_t i = 0; i < m_funds.size(); ++i)
-        if (six(m_funds[i].code) == code)
-            index = i;
-    if (index == m_funds.size())
+    const funds::Fund* fund = fundOf(code);
+    if (!fund)
         return Reply::failure(f, kRefused, "基金代码不存在");
-    const FundCompany& company = m_directory.houseOf(index);
+    const FundCompany& company = houseOf(*fund);
     auto account = std::find_if(a.fundAccounts.begin(), a.fundAccounts.end(),
                                 [&](const FundAccount& x) { return x.company == company.code; });
     if (account == a.fundAccounts.end())
@@ -1458,16 +1468,11 @@ std::string TradeBackOffice::fundConversion(const Request& r, TradeAccount& a)
     int64_t fundShares = 0;
     if (!parseDecimal(r.value(1092).empty() ? r.value(1093) : r.value(1092), 2, fundShares))
         return Reply::failure(f, kRefused, "转换份额错误");
-    size_t fromIndex = m_funds.size(), intoIndex = m_funds.size();
-    for (size_t i = 0; i < m_funds.size(); ++i) {
-        if (six(m_funds[i].code) == from)
-            fromIndex = i;
-        if (six(m_funds[i].code) == into)
-            intoIndex = i;
-    }
-    if (fromIndex == m_funds.size() || intoIndex == m_funds.size() || from == into)
+    const funds::Fund* source = fundOf(from);
+    const funds::Fund* target = fundOf(into);
+    if (!source || !target || from == into)
         return Reply::failure(f, kRefused, "基金代码错误");
-    if (&m_directory.houseOf(fromIndex) != &m_directory.houseOf(intoIndex))
+    if (&houseOf(*source) != &houseOf(*target))
         return Reply::failure(f, kRefused, "只能在同一基金公司的基金之间转换");
     std::string reply = placeFundOrder(f, a, 3, from, 0, fundShares, into);
     if (Request::parse(reply).function() != f + 1)
@@ -1512,21 +1517,15 @@ std::string TradeBackOffice::fundHoldings(const Request& r, TradeAccount& a)
 {
     std::vector<Row> rows;
     for (const auto& [code, h] : a.funds) {
-        if (r.has(1090) && !r.value(1090).empty() && r.value(1090) != code)
+        if (!passes(r, 1090, code))
             continue;
         int64_t value = fundValue(code);
-        std::string name;
-        std::string company;
-        for (size_t i = 0; i < m_funds.size(); ++i)
-            if (six(m_funds[i].code) == code) {
-                name = m_funds[i].name;
-                company = m_directory.houseOf(i).name;
-            }
-        rows.push_back({ { 1090, code }, { 1091, name }, { 1092, shares(h.shares) }, { 1098, shares(h.available) },
+        const funds::Fund* fund = fundOf(code);
+        rows.push_back({ { 1090, code }, { 1091, fund ? fund->name : "" }, { 1092, shares(h.shares) }, { 1098, shares(h.available) },
                          { 1094, formatDecimal(value, 4) }, { 1065, money(h.shares * value / 10000) }, { 1123, "正常" },
-                         { 1089, company }, { 1096, h.dividendMode } });
+                         { 1089, fund ? houseOf(*fund).name : "" }, { 1096, h.dividendMode } });
     }
-    return Reply::paged(11906, rows.size(), Page::of(r).slice(rows));
+    return Reply::page(11906, r, rows);
 }
 
 std::string TradeBackOffice::fundOrders(const Request& r, TradeAccount& a)
@@ -1539,12 +1538,10 @@ std::string TradeBackOffice::fundOrders(const Request& r, TradeAccount& a)
     for (const FundOrder& o : std::views::reverse(m_fundOrders)) {
         if (o.account != a.id || !range.contains(o.date))
             continue;
-        std::string name, company, account;
-        for (size_t i = 0; i < m_funds.size(); ++i)
-            if (six(m_funds[i].code) == o.code) {
-                name = m_funds[i].name;
-                company = m_directory.houseOf(i).code;
-            }
+        const funds::Fund* fund = fundOf(o.code);
+        const std::string name = fund ? fund->name : "";
+        const std::string company = fund ? houseOf(*fund).code : "";
+        std::string account;
         for (const FundAccount& x : a.fundAccounts)
             if (x.company == company)
                 account = x.account;
@@ -1553,7 +1550,7 @@ std::string TradeBackOffice::fundOrders(const Request& r, TradeAccount& a)
                          { 1111, shares(o.shares) }, { 1043, kFundStatus[o.status] }, { 1038, clock(o.time) },
                          { 1115, company }, { 1114, account }, { 1282, text(o.kind) }, { 1095, o.target } });
     }
-    return Reply::paged(11908, rows.size(), Page::of(r).slice(rows));
+    return Reply::page(11908, r, rows);
 }
 
 std::string TradeBackOffice::fundDeals(const Request& r, TradeAccount& a)
@@ -1565,15 +1562,12 @@ std::string TradeBackOffice::fundDeals(const Request& r, TradeAccount& a)
     for (const FundOrder& o : std::views::reverse(m_fundOrders)) {
         if (o.account != a.id || o.status != FundOrder::Confirmed || !range.contains(o.date))
             continue;
-        std::string name;
-        for (const funds::Fund& fund : m_funds)
-            if (six(fund.code) == o.code)
-                name = fund.name;
-        rows.push_back({ { 1045, text(o.date) }, { 1090, o.code }, { 1091, name }, { 1027, kFundKinds[o.kind] },
+        const funds::Fund* fund = fundOf(o.code);
+        rows.push_back({ { 1045, text(o.date) }, { 1090, o.code }, { 1091, fund ? fund->name : "" }, { 1027, kFundKinds[o.kind] },
                          { 1112, shares(o.confirmedShares) }, { 1093, money(o.confirmedAmount) },
                          { 1094, formatDecimal(o.value, 4) }, { 1287, text(o.date) }, { 1042, o.contract } });
     }
-    return Reply::paged(11912, rows.size(), Page::of(r).slice(rows));
+    return Reply::page(11912, r, rows);
 }
 
 std::string TradeBackOffice::fundAccounts(const Request& r, TradeAccount& a)
@@ -1587,25 +1581,31 @@ std::string TradeBackOffice::fundAccounts(const Request& r, TradeAccount& a)
         rows.push_back({ { 1089, name }, { 1115, x.company }, { 1114, x.account }, { 1020, a.customer },
                          { 1288, text(x.opened) } });
     }
-    return Reply::paged(11926, rows.size(), Page::of(r).slice(rows));
+    return Reply::page(11926, r, rows);
 }
+
+namespace {
+
+// The fund companies, or the one 1011 names.
+std::vector<Row> companyRows(const Directory& directory, const Request& r)
+{
+    std::vector<Row> rows;
+    for (const FundCompany& c : directory.companies)
+        if (passes(r, 1011, c.code))
+            rows.push_back({ { 1089, c.name }, { 1115, c.code } });
+    return rows;
+}
+
+} // namespace
 
 std::string TradeBackOffice::fundCompanies(const Request& r)
 {
-    std::vector<Row> rows;
-    for (const FundCompany& c : m_directory.companies)
-        if (r.value(1011).empty() || r.value(1011) == c.code)
-            rows.push_back({ { 1089, c.name }, { 1115, c.code } });
-    return Reply::counted(11924, Page::of(r).slice(rows));
+    return Reply::counted(11924, Page::of(r).slice(companyRows(m_directory, r)));
 }
 
 std::string TradeBackOffice::fundCompaniesInSession(const Request& r, TradeAccount&)
 {
-    std::vector<Row> rows;
-    for (const FundCompany& c : m_directory.companies)
-        if (r.value(1011).empty() || r.value(1011) == c.code)
-            rows.push_back({ { 1089, c.name }, { 1115, c.code } });
-    return Reply::paged(11924, rows.size(), Page::of(r, 40).slice(rows));
+    return Reply::page(11924, r, companyRows(m_directory, r), 40);
 }
 
 std::string TradeBackOffice::fundInformationInSession(const Request& r, TradeAccount&)
@@ -1646,7 +1646,7 @@ std::string TradeBackOffice::fundInformationReply(int f, const Request& r, bool 
     }
     if (plain)
         return Reply::counted(f, Page::of(r).slice(rows));
-    return Reply::paged(f, rows.size(), Page::of(r).slice(rows));
+    return Reply::page(f, r, rows);
 }
 
 // ---- banks and funds accounts
@@ -1683,7 +1683,7 @@ std::string TradeBackOffice::bankTransfer(const Request& r, TradeAccount& a)
     const Bank* bank = link == a.banks.end() ? nullptr : m_directory.bank(link->bank);
     if (!bank)
         return Reply::failure(f, kRefused, "未开通该银行的银证转账");
-    if (!r.value(1028).empty() && r.value(1028) != text(bank->currency))
+    if (!passes(r, 1028, text(bank->currency)))
         return Reply::failure(f, kRefused, "币种与银行账户不符");
     if (!passwordsMatch(direction == "0" ? bank->toSecurities : bank->toBank, r, *link, a))
         return Reply::failure(f, kRefused, "密码错误");
@@ -1719,14 +1719,14 @@ std::string TradeBackOffice::transferHistory(const Request& r, TradeAccount& a)
     std::vector<Row> rows;
     for (const Transfer& t : m_transfers) {
         if (t.account != a.id || !range.contains(t.date) || (currency >= 0 && t.currency != currency)
-            || (!r.value(1186).empty() && r.value(1186) != t.bank))
+            || !passes(r, 1186, t.bank))
             continue;
         const Bank* bank = m_directory.bank(t.bank);
         rows.push_back({ { 1042, t.serial }, { 1028, text(t.currency) }, { 1193, t.direction ? "证券转银行" : "银行转证券" },
                          { 1192, money(t.amount) }, { 1274, "成功" }, { 1195, text(t.date) }, { 1196, clock(t.time) },
                          { 1191, text(t.direction) }, { 1187, bank ? bank->name : "" }, { 1083, "银证转账" } });
     }
-    return Reply::paged(11124, rows.size(), Page::of(r).slice(rows));
+    return Reply::page(11124, r, rows);
 }
 
 std::string TradeBackOffice::bankBalance(const Request& r, TradeAccount& a)
@@ -1852,7 +1852,7 @@ std::string TradeBackOffice::allocationHistory(const Request& r, TradeAccount& a
     for (const Allocation& x : m_allocations)
         if (x.account == a.id && range.contains(x.date) && (currency < 0 || x.currency == currency))
             rows.push_back(allocationRow(x));
-    return Reply::paged(12096, rows.size(), Page::of(r).slice(rows));
+    return Reply::page(12096, r, rows);
 }
 
 std::string TradeBackOffice::todaysAllocations(const Request& r, TradeAccount& a)
@@ -1864,7 +1864,7 @@ std::string TradeBackOffice::todaysAllocations(const Request& r, TradeAccount& a
     for (const Allocation& x : m_allocations)
         if (x.account == a.id && x.date == m_market.tradingDay() && (currency < 0 || x.currency == currency))
             rows.push_back(allocationRow(x));
-    return Reply::paged(12098, rows.size(), Page::of(r).slice(rows));
+    return Reply::page(12098, r, rows);
 }
 
 TradeBackOffice::Books TradeBackOffice::takeBooks() const

@@ -73,6 +73,9 @@ private:
     void advance();
     void fillOrders(int now);
     void settleFunds();
+    // The generated fund of a six-digit code (nullptr when none) and its company.
+    const funds::Fund* fundOf(const std::string& code) const;
+    const trade::FundCompany& houseOf(const funds::Fund& fund) const;
     int findSecurity(const std::string& code, const std::string& market) const;
     int32_t priceAt(size_t index, int minute) const;
     std::string contract();
@@ -142,6 +145,8 @@ private:
     std::string fundCompaniesInSession(const trade::Request&, trade::TradeAccount&);
     std::string fundInformationInSession(const trade::Request&, trade::TradeAccount&);
 
+    // Today's orders of the account as 11132 (open only) or 11134 lists them.
+    std::string ordersOfToday(int function, const trade::Request&, const trade::TradeAccount&, bool openOnly) const;
     std::string placeFundOrder(int function, trade::TradeAccount& account, int kind, const std::string& code,
                                int64_t amount, int64_t shares, const std::string& target);
     std::string fundInformationReply(int function, const trade::Request&, bool plain);

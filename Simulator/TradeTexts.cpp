@@ -151,6 +151,11 @@ std::string Reply::paged(int function, size_t total, const std::vector<Row>& lis
     return withRows(out, list);
 }
 
+std::string Reply::page(int function, const Request& request, const std::vector<Row>& all, size_t defaultCount)
+{
+    return paged(function, all.size(), Page::of(request, defaultCount).slice(all));
+}
+
 std::string Reply::counted(int function, const std::vector<Row>& list)
 {
     return withRows(head(function + 1), list);

@@ -46,6 +46,9 @@ public:
     static std::string indexed(int function, const std::vector<Row>& rows);
     // Paged layout: "1289=" total, "21000=" count, the rows, "21001=".
     static std::string paged(int function, size_t total, const std::vector<Row>& rows);
+    // The paged layout of the page the request asks for (1206, 1277) out of every row.
+    static std::string page(int function, const Request& request, const std::vector<Row>& all,
+                            size_t defaultCount = 10);
     // Counted layout (no total): "21000=" count, the rows, "21001=".
     static std::string counted(int function, const std::vector<Row>& rows);
 

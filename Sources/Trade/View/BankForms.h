@@ -57,8 +57,6 @@ protected:
     explicit BankForm(const Kind& kind);
 
     void buildForm() override;
-    void codeChanged() override {}
-    void lookUp(const std::string&, const std::string&) override {}
     bool reply(int function) override;
     std::optional<Confirmation> confirmation() override;
     bool sendConfirmed() override;

@@ -4,6 +4,7 @@
 #include "Foundation/Dates.h"
 #include "Trade/View/TradeHelper.h"
 #include "Trade/View/WTAlerts.h"
+#include "Trade/View/WTFormParts.h"
 #include "Trade/View/WTViewControllerMgr.h"
 #include "Trade/View/WTcustomerLabelCell.h"
 #include "UI/Application.h"
@@ -62,12 +63,8 @@ void DateRangeForm::loadView()
     picker->addTarget(this, [this](ui::Control&) { changedDate(); }, ui::ControlEventValueChanged);
     pickerView = table->addSubview(std::move(picker));
 
-    auto button = ui::Button::create(ui::ButtonType::RoundedRect, { 0, 360, 320, 45 });
-    button->setTitle("查看");
-    button->setTitleColor(gfx::Color::black());
-    button->setTag(0);
-    button->addTarget(this, [this](ui::Control& sender) { iconAction(sender); }, ui::ControlEventTouchDown);
-    enterBtn = table->addSubview(std::move(button));
+    enterBtn = wt::addFormButton(*table, this, 8 * wt::kFormRowStep, "查看",
+                                 [this](ui::Control& sender) { iconAction(sender); }, ui::ControlEventTouchDown);
 
     setTableView(std::move(table));
     isFirst = true;

@@ -103,23 +103,14 @@ ui::TextField* FundForm::addRow(int row, const char* caption, double width, ui::
 
 void FundForm::addChooser(int row, int which)
 {
-    auto choose = ui::Button::create(ui::ButtonType::RoundedRect, { 280, row * wt::kFormRowStep, 40, 40 });
-    choose->setTitle("选择");
-    choose->setTitleColor(gfx::Color::black());
-    choose->addTarget(this, [this, which](ui::Control&) { done(which); }, ui::ControlEventTouchUpInside);
     m_choosers.resize(std::max(m_choosers.size(), size_t(which) + 1));
-    m_choosers[size_t(which)] = findView->addSubview(std::move(choose));
+    m_choosers[size_t(which)] = wt::addChooseButton(*findView, this, row, [this, which](ui::Control&) { done(which); });
 }
 
 void FundForm::addSubmit(int row, const char* title, unsigned event)
 {
-    auto submit = ui::Button::create(ui::ButtonType::RoundedRect,
-                                     { 0, row * wt::kFormRowStep, ui::Screen::kWidth, wt::kFormRowStep });
-    submit->setTitle(title);
-    submit->setTitleColor(gfx::Color::black());
-    submit->setTag(0);
-    submit->addTarget(this, [this](ui::Control& sender) { iconAction(static_cast<ui::Button*>(&sender)); }, event);
-    m_submit = findView->addSubview(std::move(submit));
+    m_submit = wt::addFormButton(*findView, this, row * wt::kFormRowStep, title,
+                                 [this](ui::Control& sender) { iconAction(static_cast<ui::Button*>(&sender)); }, event);
 }
 
 void FundForm::viewWillDisappear(bool animated)

@@ -123,10 +123,11 @@ protected:
     // Every field of the form emptied.
     void emptyFields();
 
-    // The code field no longer holds a looked-up code: what the lookup filled goes.
-    virtual void codeChanged() = 0;
+    // The code field no longer holds a looked-up code: what the lookup filled goes. A form
+    // without a code field has neither.
+    virtual void codeChanged() {}
     // The lookup of a six-character code, given as it goes on the wire.
-    virtual void lookUp(const std::string& code, const std::string& wire) = 0;
+    virtual void lookUp(const std::string& code, const std::string& wire) { (void)code, (void)wire; }
     // The same for the second code.
     virtual void secondCodeChanged() {}
     virtual void lookUpSecond(const std::string& code, const std::string& wire) { (void)code, (void)wire; }

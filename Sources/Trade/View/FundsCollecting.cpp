@@ -10,7 +10,6 @@ namespace {
 
 bool isFundsCollect_ = false;
 constexpr double kDetailTop = 185;
-constexpr double kButtonHeight = 45;
 
 } // namespace
 
@@ -28,13 +27,10 @@ void FundsCollecting::buildForm()
     tx1 = addRow(1, "归集币种", 240, KeyboardType::Default, false, false);
     tx2 = addRow(2, "可转金额", 240, KeyboardType::Default, false, false);
     addSubmit(3, "确定");
-    auto detail = ui::Button::create(ui::ButtonType::RoundedRect, { 0, kDetailTop, ui::Screen::kWidth, kButtonHeight });
-    detail->setTitle("明细");
-    detail->setTitleColor(gfx::Color::black());
-    detail->setTag(1);
-    detail->addTarget(this, [](ui::Control&) { WTViewControllerMgr::Instance().switchCurView(kDetailScreen); },
-                      ui::ControlEventTouchDown);
-    m_detail = findView->addSubview(std::move(detail));
+    m_detail = wt::addFormButton(*findView, this, kDetailTop, "明细",
+                                 [](ui::Control&) { WTViewControllerMgr::Instance().switchCurView(kDetailScreen); },
+                                 ui::ControlEventTouchDown);
+    m_detail->setTag(1);
 }
 
 void FundsCollecting::viewWillAppear(bool animated)

@@ -28,8 +28,6 @@ public:
 
 protected:
     void buildForm() override;
-    void codeChanged() override {}
-    void lookUp(const std::string&, const std::string&) override {}
     bool reply(int function) override;
     std::optional<Confirmation> confirmation() override;
     bool sendConfirmed() override;

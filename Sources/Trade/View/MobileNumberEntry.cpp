@@ -20,11 +20,8 @@ void MobileNumberEntry::build(ui::View& view, std::function<void()> verify)
     tx0 = wt::addFormRow(view, 0, "手 机 号", ui::Screen::kWidth - wt::kFormLabelWidth, &m_filter).field;
     tx0->setKeyboardType(ui::KeyboardType::NumberPad);
     tx0->setClearsOnBeginEditing(true);
-    auto item0 = ui::Button::create(ui::ButtonType::RoundedRect, { 0, wt::kFormRowStep, ui::Screen::kWidth, 45 });
-    item0->setTitle("验证");
-    item0->setTitleColor(gfx::Color::black());
-    item0->addTarget(this, [verify = std::move(verify)](ui::Control&) { verify(); }, ui::ControlEventTouchUpInside);
-    view.addSubview(std::move(item0));
+    wt::addFormButton(view, this, wt::kFormRowStep, "验证", [verify = std::move(verify)](ui::Control&) { verify(); },
+                      ui::ControlEventTouchUpInside);
     base::NotificationCenter::defaultCenter().addObserver(this, ui::kTextFieldTextDidChangeNotification,
                                                           [this](const base::Notification& n) {
                                                               if (n.object == tx0)

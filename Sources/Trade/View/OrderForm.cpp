@@ -58,11 +58,7 @@ void OrderForm::buildRows()
     tx0->setClearsOnBeginEditing(true);
     tx0->setEnabled(false);
     if (!fromHoldings()) {
-        auto choose = ui::Button::create(ui::ButtonType::RoundedRect, { 280, 0, 40, 40 });
-        choose->setTitle("选择");
-        choose->setTitleColor(gfx::Color::black());
-        choose->addTarget(this, [this](ui::Control&) { done(); }, ui::ControlEventTouchUpInside);
-        findView->addSubview(std::move(choose));
+        wt::addChooseButton(*findView, this, 0, [this](ui::Control&) { done(); });
     }
     tx1 = addRow(1, m_kind->codeLabel, wide);
     tx1->setKeyboardType(ui::KeyboardType::NumberPad);
@@ -93,14 +89,10 @@ void OrderForm::buildRows()
         shown->setAlpha(0.6);
         shown->setEnabled(false);
     }
-    auto confirm = ui::Button::create(ui::ButtonType::RoundedRect, { 0, 8 * kRowStep, ui::Screen::kWidth, kRowStep });
-    confirm->setTitle("确定");
-    confirm->setTitleColor(gfx::Color::black());
-    confirm->setTag(0);
     // On touch-down, as the order forms always did.
-    confirm->addTarget(this, [this](ui::Control& sender) { iconAction(static_cast<ui::Button*>(&sender)); },
-                       ui::ControlEventTouchDown);
-    m_confirm = findView->addSubview(std::move(confirm));
+    m_confirm = wt::addFormButton(*findView, this, 8 * kRowStep, "确定",
+                                  [this](ui::Control& sender) { iconAction(static_cast<ui::Button*>(&sender)); },
+                                  ui::ControlEventTouchDown);
 }
 
 void OrderForm::loadView()

@@ -62,13 +62,9 @@ void PasswordForm::loadView()
         *fields[row] = shown;
     }
     tx0->setEnabled(false);
-    auto change = ui::Button::create(ui::ButtonType::RoundedRect, { 0, 4 * wt::kFormRowStep, ui::Screen::kWidth, wt::kFormRowStep });
-    change->setTitle("修改");
-    change->setTitleColor(gfx::Color::black());
-    change->setTag(0);
-    change->addTarget(this, [this](ui::Control& sender) { iconAction(static_cast<ui::Button*>(&sender)); },
+    wt::addFormButton(*findView, this, 4 * wt::kFormRowStep, "修改",
+                      [this](ui::Control& sender) { iconAction(static_cast<ui::Button*>(&sender)); },
                       ui::ControlEventTouchDown);
-    findView->addSubview(std::move(change));
     setView(std::move(findView));
 }
 

@@ -31,7 +31,11 @@ constexpr int kDefaultRow = 12;
 
 } // namespace
 
-ProtectorForm::ProtectorForm() = default;
+ProtectorForm::ProtectorForm()
+{
+    for (const Choice& choice : kChoices)
+        m_choices.mArray.push_back(choice.title);
+}
 
 int ProtectorForm::rowInForce()
 {
@@ -51,18 +55,10 @@ void ProtectorForm::loadView()
     tx0->setKeyboardType(ui::KeyboardType::NumberPad);
     tx0->setClearsOnBeginEditing(true);
     tx0->setEnabled(false);
-    auto choose = ui::Button::create(ui::ButtonType::RoundedRect, { 280, 0, 40, 40 });
-    choose->setTitle("选择");
-    choose->setTitleColor(gfx::Color::black());
-    choose->addTarget(this, [this](ui::Control&) { done(); }, ui::ControlEventTouchUpInside);
-    findView->addSubview(std::move(choose));
-    auto confirm = ui::Button::create(ui::ButtonType::RoundedRect, { 0, wt::kFormRowStep, ui::Screen::kWidth, wt::kFormRowStep });
-    confirm->setTitle("确定");
-    confirm->setTitleColor(gfx::Color::black());
-    confirm->setTag(0);
-    confirm->addTarget(this, [this](ui::Control& sender) { iconAction(static_cast<ui::Button*>(&sender)); },
-                       ui::ControlEventTouchDown);
-    findView->addSubview(std::move(confirm));
+    wt::addChooseButton(*findView, this, 0, [this](ui::Control&) { done(); });
+    wt::addFormButton(*findView, this, wt::kFormRowStep, "确定",
+                      [this](ui::Control& sender) { iconAction(static_cast<ui::Button*>(&sender)); },
+                      ui::ControlEventTouchDown);
     setView(std::move(findView));
 }
 
@@ -71,24 +67,24 @@ void ProtectorForm::loadView()
 void ProtectorForm::viewWillAppear(bool animated)
 {
     WTTableViewBaseController::viewWillAppear(animated);
-    selectrow = rowInForce();
-    tx0->setText(kChoices[selectrow].title);
+    m_choices.selectrow = rowInForce();
+    tx0->setText(kChoices[m_choices.selectrow].title);
 }
 
 void ProtectorForm::done()
 {
-    wt::showPickerSheet(view(), this, this, this, selectrow, kRows);
+    wt::showPickerSheet(view(), &m_choices, &m_choices, this, m_choices.selectrow, kRows);
 }
 
 void ProtectorForm::clickedButtonAtIndex(ui::ActionSheet&, int)
 {
-    if (selectrow < 0 || selectrow >= kRows)
+    if (m_choices.selectrow < 0 || m_choices.selectrow >= kRows)
         return;
-    tx0->setText(kChoices[selectrow].title);
+    tx0->setText(kChoices[m_choices.selectrow].title);
     std::memset(PROTECTOR.row, 0, sizeof PROTECTOR.row);
-    std::snprintf(PROTECTOR.row, sizeof PROTECTOR.row, "%d", selectrow);
+    std::snprintf(PROTECTOR.row, sizeof PROTECTOR.row, "%d", m_choices.selectrow);
     std::memset(PROTECTOR.minutes, 0, sizeof PROTECTOR.minutes);
-    std::strcpy(PROTECTOR.minutes, kChoices[selectrow].minutes);
+    std::strcpy(PROTECTOR.minutes, kChoices[m_choices.selectrow].minutes);
 }
 
 void ProtectorForm::iconAction(ui::Button* sender)
@@ -98,25 +94,4 @@ void ProtectorForm::iconAction(ui::Button* sender)
     TradeDataEngine::Instance().setprotecttime(0);
     DataEngine::Instance().saveUserData();
     WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kMainMenu);
-}
-
-int ProtectorForm::numberOfComponentsInPickerView(ui::PickerView&)
-{
-    return 1;
-}
-
-int ProtectorForm::numberOfRowsInComponent(ui::PickerView&, int)
-{
-    return kRows;
-}
-
-std::string ProtectorForm::titleForRow(ui::PickerView&, int row, int)
-{
-    return row >= 0 && row < kRows ? kChoices[row].title : "";
-}
-
-void ProtectorForm::didSelectRow(ui::PickerView&, int row, int)
-{
-    selectrow = row;
-    base::log::system("selectrow:%d", row);
 }

@@ -51,7 +51,11 @@ std::vector<std::string> merged(const std::vector<std::string>& server, const st
 
 } // namespace
 
-SynchCodes::SynchCodes() = default;
+SynchCodes::SynchCodes()
+{
+    for (const Way& way : kWayTable)
+        m_ways.mArray.push_back(way.title);
+}
 
 SynchCodes::~SynchCodes() = default;
 
@@ -75,16 +79,9 @@ void SynchCodes::loadView()
     tx0->setText(kWayTable[0].title);
     tx0->setClearsOnBeginEditing(true);
     tx0->setEnabled(false);
-    auto choose = ui::Button::create(ui::ButtonType::RoundedRect, { 280, 0, 40, 40 });
-    choose->setTitle("选择");
-    choose->setTitleColor(gfx::Color::black());
-    choose->addTarget(this, [this](ui::Control&) { done(); }, ui::ControlEventTouchUpInside);
-    findView->addSubview(std::move(choose));
-    auto sync = ui::Button::create(ui::ButtonType::RoundedRect, { 0, wt::kFormRowStep, ui::Screen::kWidth, 45 });
-    sync->setTitle("同步");
-    sync->setTitleColor(gfx::Color::black());
-    sync->addTarget(this, [this](ui::Control&) { item0pressed(); }, ui::ControlEventTouchUpInside);
-    findView->addSubview(std::move(sync));
+    wt::addChooseButton(*findView, this, 0, [this](ui::Control&) { done(); });
+    wt::addFormButton(*findView, this, wt::kFormRowStep, "同步", [this](ui::Control&) { item0pressed(); },
+                      ui::ControlEventTouchUpInside);
     auto label = std::make_unique<ui::Label>(gfx::Rect { 0, 90, ui::Screen::kWidth, 40 });
     label->setTextColor(gfx::Color::whiteColor());
     label->setBackgroundColor(gfx::Color::black());
@@ -97,33 +94,33 @@ void SynchCodes::loadView()
 
 void SynchCodes::done()
 {
-    wt::showPickerSheet(view(), this, this, this, selectrow, kWays);
+    wt::showPickerSheet(view(), &m_ways, &m_ways, this, m_ways.selectrow, kWays);
 }
 
 void SynchCodes::clickedButtonAtIndex(ui::ActionSheet&, int)
 {
-    if (selectrow >= 0 && selectrow < kWays)
-        tx0->setText(kWayTable[selectrow].title);
+    if (m_ways.selectrow >= 0 && m_ways.selectrow < kWays)
+        tx0->setText(kWayTable[m_ways.selectrow].title);
     ts1->setFont(gfx::Font::boldSystemFont(16));
-    ts1->setText(explanationOf(selectrow));
+    ts1->setText(explanationOf(m_ways.selectrow));
 }
 
 void SynchCodes::item0pressed()
 {
-    message = wt::showAlert("确认信息", confirmationOf(selectrow + 1), this, "取消", { "确定" });
+    message = wt::showAlert("确认信息", confirmationOf(m_ways.selectrow + 1), this, "取消", { "确定" });
 }
 
 void SynchCodes::clickedButtonAtIndex(ui::AlertView& alert, int index)
 {
     if (message == &alert && index == 1)
-        sendrequest(selectrow + 1);
+        sendrequest(m_ways.selectrow + 1);
 }
 
 void SynchCodes::sendrequest(int step)
 {
-    if (selectrow < 0 || selectrow >= kWays)
+    if (m_ways.selectrow < 0 || m_ways.selectrow >= kWays)
         return;
-    send(step, kWayTable[selectrow].type);
+    send(step, kWayTable[m_ways.selectrow].type);
 }
 
 void SynchCodes::sendrequestUpdate(int step)
@@ -173,25 +170,4 @@ void SynchCodes::responseCrmSelfStock(void*)
         wt::showAlert(wt::kInfoTitle, kDone, nullptr, "确定");
         break;
     }
-}
-
-int SynchCodes::numberOfComponentsInPickerView(ui::PickerView&)
-{
-    return 1;
-}
-
-int SynchCodes::numberOfRowsInComponent(ui::PickerView&, int)
-{
-    return kWays;
-}
-
-std::string SynchCodes::titleForRow(ui::PickerView&, int row, int)
-{
-    return row >= 0 && row < kWays ? kWayTable[row].title : "";
-}
-
-void SynchCodes::didSelectRow(ui::PickerView&, int row, int)
-{
-    selectrow = row;
-    base::log::system("selectrow:%d", row);
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Trade/View/TradeInputFilter.h"
+#include "Trade/View/WTFormParts.h"
 #include "Trade/View/WTViewBaseController.h"
 #include "UI/ActionSheet.h"
 #include "UI/AlertView.h"
-#include "UI/PickerView.h"
 #include "UI/Weak.h"
 
 #include <string>
@@ -18,8 +18,7 @@ class TextField;
 // Trade screen 42, "同步自选列表": keeps the phone's watch list and the copy the market server
 // holds for the saved mobile number in step, by merge (the server's list, then the local codes
 // it lacks, stored back), upload or download (1902, steps 1 to 3).
-class SynchCodes : public WTViewBaseController, public ui::PickerViewDataSource, public ui::PickerViewDelegate,
-                   public ui::ActionSheetDelegate, public ui::AlertViewDelegate {
+class SynchCodes : public WTViewBaseController, public ui::ActionSheetDelegate, public ui::AlertViewDelegate {
 public:
     static constexpr const char* kTitle = "同步自选列表";
     static constexpr const char* kDone = "  同步成功。";
@@ -39,14 +38,10 @@ public:
     void sendrequestUpdate(int step);
     void responseCrmSelfStock(void*) override;
 
-    int numberOfComponentsInPickerView(ui::PickerView& picker) override;
-    int numberOfRowsInComponent(ui::PickerView& picker, int component) override;
-    std::string titleForRow(ui::PickerView& picker, int row, int component) override;
-    void didSelectRow(ui::PickerView& picker, int row, int component) override;
     void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
     void clickedButtonAtIndex(ui::AlertView& alert, int index) override;
 
-    int getSelectRow() const { return selectrow; }
+    int getSelectRow() const { return m_ways.selectrow; }
     ui::TextField* wayField() const { return tx0; }
     ui::Label* explanation() const { return ts1; }
     // The explanation of a way, "" for none.
@@ -62,7 +57,7 @@ private:
     ui::TextField* tx0 { nullptr };
     ui::Label* ts1 { nullptr };
     ui::Weak<ui::AlertView> message;
-    int selectrow { 0 };
+    wt::ChoicePicker m_ways;
     // The codes of the last request.
     std::vector<std::string> bcode;
 };

@@ -12,11 +12,7 @@ TradeLogin::TradeLogin() : TradeLoginBase(1, 100, 200) {}
 
 void TradeLogin::addTypeRowExtras(ui::View& view)
 {
-    auto choose = ui::Button::create(ui::ButtonType::RoundedRect, { 280, 0, 40, 40 });
-    choose->setTitle("选择");
-    choose->setTitleColor(gfx::Color::black());
-    choose->addTarget(this, [this](ui::Control&) { done(); }, ui::ControlEventTouchUpInside);
-    view.addSubview(std::move(choose));
+    wt::addChooseButton(view, this, 0, [this](ui::Control&) { done(); });
 }
 
 void TradeLogin::loadTypes()

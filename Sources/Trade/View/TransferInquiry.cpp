@@ -26,18 +26,10 @@ void TransferInquiry::loadView()
     m_kind = wt::addFormRow(*view, 1, "买卖标志", wide - 40, &m_filter).field;
     m_kind->setKeyboardType(ui::KeyboardType::NumberPad);
     m_kind->setEnabled(false);
-    auto choose = ui::Button::create(ui::ButtonType::RoundedRect, { 280, 45, 40, 40 });
-    choose->setTitle("选择");
-    choose->setTitleColor(gfx::Color::black());
-    choose->addTarget(this, [this](ui::Control&) { SignDone(); }, ui::ControlEventTouchUpInside);
-    view->addSubview(std::move(choose));
-    auto query = ui::Button::create(ui::ButtonType::RoundedRect, { 0, 90, ui::Screen::kWidth, 45 });
-    query->setTitle("查询");
-    query->setTitleColor(gfx::Color::black());
-    query->setTag(0);
-    query->addTarget(this, [this](ui::Control& sender) { iconAction(static_cast<ui::Button*>(&sender)); },
-                     ui::ControlEventTouchDown);
-    view->addSubview(std::move(query));
+    wt::addChooseButton(*view, this, 1, [this](ui::Control&) { SignDone(); });
+    wt::addFormButton(*view, this, 2 * wt::kFormRowStep, "查询",
+                      [this](ui::Control& sender) { iconAction(static_cast<ui::Button*>(&sender)); },
+                      ui::ControlEventTouchDown);
     setView(std::move(view));
 }
 

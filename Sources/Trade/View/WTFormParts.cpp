@@ -6,8 +6,10 @@
 #include "Trade/DataProvider/TradeText.h"
 
 #include "UI/ActionSheet.h"
+#include "UI/Button.h"
 #include "UI/Label.h"
 #include "UI/PickerView.h"
+#include "UI/Screen.h"
 #include "UI/TextField.h"
 
 #include <algorithm>
@@ -36,6 +38,26 @@ FormRow addFormRow(ui::View& view, int row, const char* title, double width, ui:
     field->setAdjustsFontSizeToFitWidth(true);
     field->setDelegate(delegate);
     return { label, view.addSubview(std::move(field)) };
+}
+
+ui::Button* addChooseButton(ui::View& view, const void* target, int row, ui::Control::Action action)
+{
+    auto choose = ui::Button::create(ui::ButtonType::RoundedRect, { 280, row * kFormRowStep, 40, 40 });
+    choose->setTitle("选择");
+    choose->setTitleColor(gfx::Color::black());
+    choose->addTarget(target, std::move(action), ui::ControlEventTouchUpInside);
+    return view.addSubview(std::move(choose));
+}
+
+ui::Button* addFormButton(ui::View& view, const void* target, double top, const char* title, ui::Control::Action action,
+                          unsigned events)
+{
+    auto button = ui::Button::create(ui::ButtonType::RoundedRect, { 0, top, ui::Screen::kWidth, kFormRowStep });
+    button->setTitle(title);
+    button->setTitleColor(gfx::Color::black());
+    button->setTag(0);
+    button->addTarget(target, std::move(action), events);
+    return view.addSubview(std::move(button));
 }
 
 void showPickerSheet(ui::View* in, ui::PickerViewDataSource* source, ui::PickerViewDelegate* delegate,
@@ -72,26 +94,31 @@ const std::string* AccountPicker::chosen() const
     return selectrow >= 0 && size_t(selectrow) < mArray.size() ? &mArray[size_t(selectrow)] : nullptr;
 }
 
-int AccountPicker::numberOfComponentsInPickerView(ui::PickerView&)
+int ChoicePicker::numberOfComponentsInPickerView(ui::PickerView&)
 {
     return 1;
 }
 
-int AccountPicker::numberOfRowsInComponent(ui::PickerView&, int)
+int ChoicePicker::numberOfRowsInComponent(ui::PickerView&, int)
 {
     return int(mArray.size());
 }
 
-std::string AccountPicker::titleForRow(ui::PickerView&, int row, int)
+std::string ChoicePicker::titleForRow(ui::PickerView&, int row, int)
 {
     return row >= 0 && size_t(row) < mArray.size() ? mArray[size_t(row)] : std::string();
 }
 
-void AccountPicker::didSelectRow(ui::PickerView&, int row, int)
+void ChoicePicker::didSelectRow(ui::PickerView&, int row, int)
 {
     selectrow = row;
-    wheelRow = row;
     base::log::system("selectrow:%d", row);
+}
+
+void AccountPicker::didSelectRow(ui::PickerView& picker, int row, int component)
+{
+    wheelRow = row;
+    ChoicePicker::didSelectRow(picker, row, component);
 }
 
 bool isSessionAccount(const std::string& account)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/Control.h"
 #include "UI/PickerView.h"
 
 #include <cstddef>
@@ -10,6 +11,7 @@
 
 namespace ui {
 class ActionSheetDelegate;
+class Button;
 class Label;
 class TextField;
 class TextFieldDelegate;
@@ -30,21 +32,20 @@ struct FormRow {
 // field (centred black text, rounded border) beside it, `width` wide.
 FormRow addFormRow(ui::View& view, int row, const char* title, double width, ui::TextFieldDelegate* delegate);
 
+// "选择", 40 × 40 at the right end of row `row`, acting on touch-up-inside.
+ui::Button* addChooseButton(ui::View& view, const void* target, int row, ui::Control::Action action);
+// A button across the form with its top at `top`, one row high, titled in black; tag 0.
+ui::Button* addFormButton(ui::View& view, const void* target, double top, const char* title, ui::Control::Action action,
+                          unsigned events);
+
 // A choice list: a one-column picker over an action sheet titled with twelve line breaks, whose
 // one button "确定" applies the row last chosen. The wheel starts at `row`.
 void showPickerSheet(ui::View* in, ui::PickerViewDataSource* source, ui::PickerViewDelegate* delegate,
                      ui::ActionSheetDelegate* sheetDelegate, int row, int rows);
 
-// The account choice of an order form: the accounts offered on the wheel, the row chosen last
-// (by the wheel or by a reply) and the row the wheel stands on.
-class AccountPicker final : public ui::PickerViewDataSource, public ui::PickerViewDelegate {
+// A choice of texts on a one-column wheel: the texts offered and the row turned to last.
+class ChoicePicker : public ui::PickerViewDataSource, public ui::PickerViewDelegate {
 public:
-    void clear();
-    // The picker sheet over `in`, its "确定" reported to `sheetDelegate`; nothing without accounts.
-    void show(ui::View* in, ui::ActionSheetDelegate* sheetDelegate);
-    // The account of the chosen row; none when the row lies beyond the accounts.
-    const std::string* chosen() const;
-
     int numberOfComponentsInPickerView(ui::PickerView& picker) override;
     int numberOfRowsInComponent(ui::PickerView& picker, int component) override;
     std::string titleForRow(ui::PickerView& picker, int row, int component) override;
@@ -52,6 +53,20 @@ public:
 
     std::vector<std::string> mArray;
     int selectrow { 0 };
+};
+
+// The account choice of an order form: the accounts offered on the wheel, the row chosen last
+// (by the wheel or by a reply) and the row the wheel stands on.
+class AccountPicker final : public ChoicePicker {
+public:
+    void clear();
+    // The picker sheet over `in`, its "确定" reported to `sheetDelegate`; nothing without accounts.
+    void show(ui::View* in, ui::ActionSheetDelegate* sheetDelegate);
+    // The account of the chosen row; none when the row lies beyond the accounts.
+    const std::string* chosen() const;
+
+    void didSelectRow(ui::PickerView& picker, int row, int component) override;
+
     int wheelRow { 0 };
 };
 

@@ -49,11 +49,7 @@ void Warrant::loadView()
     tx0->setKeyboardType(ui::KeyboardType::NumberPad);
     tx0->setClearsOnBeginEditing(true);
     tx0->setEnabled(false);
-    auto choose = ui::Button::create(ui::ButtonType::RoundedRect, { 280, 0, 40, 40 });
-    choose->setTitle("选择");
-    choose->setTitleColor(gfx::Color::black());
-    choose->addTarget(this, [this](ui::Control&) { done(); }, ui::ControlEventTouchUpInside);
-    findView->addSubview(std::move(choose));
+    wt::addChooseButton(*findView, this, 0, [this](ui::Control&) { done(); });
     tx1 = wt::addFormRow(*findView, 1, "行权代码", wide, &m_filter).field;
     tx1->setKeyboardType(ui::KeyboardType::NumberPad);
     tx1->setClearsOnBeginEditing(true);
@@ -71,13 +67,9 @@ void Warrant::loadView()
         shown->setAlpha(0.6);
         shown->setEnabled(false);
     }
-    auto confirm = ui::Button::create(ui::ButtonType::RoundedRect, { 0, 6 * wt::kFormRowStep, ui::Screen::kWidth, 45 });
-    confirm->setTitle("确定");
-    confirm->setTitleColor(gfx::Color::black());
-    confirm->setTag(0);
-    confirm->addTarget(this, [this](ui::Control& sender) { iconAction(static_cast<ui::Button*>(&sender)); },
-                       ui::ControlEventTouchDown);
-    m_confirm = findView->addSubview(std::move(confirm));
+    m_confirm = wt::addFormButton(*findView, this, 6 * wt::kFormRowStep, "确定",
+                                  [this](ui::Control& sender) { iconAction(static_cast<ui::Button*>(&sender)); },
+                                  ui::ControlEventTouchDown);
     base::NotificationCenter::defaultCenter().addObserver(this, ui::kTextFieldTextDidChangeNotification,
                                                           [this](const base::Notification& n) { stopEditing(n); });
     setView(std::move(view));
