@@ -7,18 +7,13 @@
 const TradeQuery& BargainTableController::bargainQuery()
 {
     using namespace query_text;
-    using Deals = EngineList<&TradeDataEngine::DRCJ11140>;
-    using Total = EngineCount<&TradeDataEngine::DRCJCOUNT>;
     static const TradeQuery query {
         .caption = "当日成交",
         .reply = 11141,
         .columns = { { "股票名称", 1037, raw, true }, { "成交类型", 1027, raw }, { "成交数量", 1047, raw },
                      { "成交价格", 1048, raw }, { "买卖类别", 1026, entrustType }, { "成交时间", 1046, raw } },
         .dictionaryOthers = raw,
-        .count = Deals::count,
-        .record = Deals::record,
-        .total = Total::total,
-        .clearTotal = Total::clear,
+        .source = engineSource<&TradeDataEngine::DRCJ11140, &TradeDataEngine::DRCJCOUNT>(),
         .request = [](int start) {
             return TradeDataEngine::Instance().request11140(std::to_string(start).c_str(), "10", "1", "", "");
         },

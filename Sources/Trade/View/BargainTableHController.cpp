@@ -19,18 +19,13 @@ bool requestPage(int start)
 const TradeQuery& BargainTableHController::bargainHQuery()
 {
     using namespace query_text;
-    using Deals = EngineList<&TradeDataEngine::LSCJ11142>;
-    using Total = EngineCount<&TradeDataEngine::LSCJCOUNT>;
     static const TradeQuery query {
         .caption = "历史成交",
         .reply = 11143,
         .columns = { { "股票名称", 1037, raw, true }, { "成交数量", 1047, raw }, { "成交价格", 1048, raw },
                      { "买卖类别", 1026, entrustType }, { "成交日期", 1045, raw }, { "成交时间", 1046, raw } },
         .dictionaryOthers = raw,
-        .count = Deals::count,
-        .record = Deals::record,
-        .total = Total::total,
-        .clearTotal = Total::clear,
+        .source = engineSource<&TradeDataEngine::LSCJ11142, &TradeDataEngine::LSCJCOUNT>(),
         .request = requestPage,
         .accepts = nullptr,
         .detail = { { "股票名称：", 1037, "证券名称", raw }, { "成交数量：", 1047, "成交数量", raw },

@@ -20,8 +20,6 @@ std::string page(int start)
 const TradeQuery& CancelTableController::cancelQuery()
 {
     using namespace query_text;
-    using Orders = EngineList<&TradeDataEngine::JYCD11132>;
-    using Total = EngineCount<&TradeDataEngine::JYCDCOUNT>;
     static const TradeQuery query {
         .caption = "交易撤单",
         .reply = 11133,
@@ -29,10 +27,7 @@ const TradeQuery& CancelTableController::cancelQuery()
                      { "买卖类别", 1026, entrustType }, { "申报时间", 1039, raw }, { "股票代码", 1036, raw },
                      { "合同号", 1042, raw } },
         .dictionaryOthers = raw,
-        .count = Orders::count,
-        .record = Orders::record,
-        .total = Total::total,
-        .clearTotal = Total::clear,
+        .source = engineSource<&TradeDataEngine::JYCD11132, &TradeDataEngine::JYCDCOUNT>(),
         .request = [](int start) { return TradeDataEngine::Instance().request11132(page(start).c_str(), "10", "", ""); },
         .accepts = nullptr,
         // The confirmation: each value by its tag or its column's title.

@@ -25,10 +25,7 @@ const TradeQuery& CapitalTableController::capitalQuery()
         .columns = { { "币种名称", 1028, currencyCell, true }, { "资金余额", 1077, amount }, { "可用资金", 1078, amount },
                      { "股票市值", 1065, amount }, { "资产总值", 1087, amount } },
         .dictionaryOthers = amount,
-        .count = Funds::count,
-        .record = Funds::record,
-        .total = [] { return int(Funds::count()); },
-        .clearTotal = nullptr,
+        .source = { Funds::count, Funds::record, [] { return int(Funds::count()); }, nullptr },
         .request = [](int) { return TradeDataEngine::Instance().request11104("", "1", 0); },
         // The fund forms ask for the funds too, under tags 1 to 4.
         .accepts = [] { return TradeDataEngine::Instance().TYPE11104 == 0; },

@@ -8,18 +8,13 @@
 const TradeQuery& CheckingTableController::checkingQuery()
 {
     using namespace query_text;
-    using Movements = EngineList<&TradeDataEngine::ZJLS11150>;
-    using Total = EngineCount<&TradeDataEngine::ZJLSCOUNT>;
     static const TradeQuery query {
         .caption = "资金流水",
         .reply = 11151,
         .columns = { { "成交日期", 1045, raw, true }, { "成交数量", 1047, raw }, { "业务名称", 1083, raw },
                      { "发生金额", 1080, raw }, { "剩余余额", 1081, raw } },
         .dictionaryOthers = raw,
-        .count = Movements::count,
-        .record = Movements::record,
-        .total = Total::total,
-        .clearTotal = Total::clear,
+        .source = engineSource<&TradeDataEngine::ZJLS11150, &TradeDataEngine::ZJLSCOUNT>(),
         .request = [](int start) {
             const DateRangeForm::Range range = DateRangeForm::rangeOf(kDateForm);
             return TradeDataEngine::Instance().request11150(range.begin.c_str(), range.end.c_str(), "0",

@@ -7,8 +7,6 @@
 const TradeQuery& EntrustTableController::entrustQuery()
 {
     using namespace query_text;
-    using Orders = EngineList<&TradeDataEngine::DRWT11134>;
-    using Total = EngineCount<&TradeDataEngine::DRWTCOUNT>;
     static const TradeQuery query {
         .caption = "当日委托",
         .reply = 11135,
@@ -16,10 +14,7 @@ const TradeQuery& EntrustTableController::entrustQuery()
                      { "委托价格", 1041, raw }, { "买卖类别", 1026, entrustType }, { "申报时间", 1039, raw },
                      { "成交数量", 1047, raw }, { "成交价格", 1048, raw }, { "股票代码", 1036, raw }, { "合同号", 1042, raw } },
         .dictionaryOthers = raw,
-        .count = Orders::count,
-        .record = Orders::record,
-        .total = Total::total,
-        .clearTotal = Total::clear,
+        .source = engineSource<&TradeDataEngine::DRWT11134, &TradeDataEngine::DRWTCOUNT>(),
         .request = [](int start) {
             return TradeDataEngine::Instance().request11134(std::to_string(start).c_str(), "10", "", "");
         },

@@ -8,18 +8,13 @@
 const TradeQuery& FundBargainTableController::bargainQuery()
 {
     using namespace query_text;
-    using Deals = EngineList<&TradeDataEngine::JJCJ11912>;
-    using Total = EngineCount<&TradeDataEngine::JJLSCOUNT>;
     static const TradeQuery query = member({
         .caption = "历史成交",
         .reply = 11913,
         .columns = { { "基金名称", 1091, raw, true }, { "申请日期", 1045, raw }, { "成交份额", 1112, raw },
                      { "委托类别", 1027, raw }, { "预约日期", 1287, raw }, { "基金代码", 1090, raw } },
         .dictionaryOthers = raw,
-        .count = Deals::count,
-        .record = Deals::record,
-        .total = Total::total,
-        .clearTotal = Total::clear,
+        .source = engineSource<&TradeDataEngine::JJCJ11912, &TradeDataEngine::JJLSCOUNT>(),
         .request = [](int start) {
             const DateRangeForm::Range range = DateRangeForm::rangeOf(kForm);
             return TradeDataEngine::Instance().request11912(range.begin.c_str(), range.end.c_str(),

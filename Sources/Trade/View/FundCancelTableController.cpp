@@ -48,17 +48,12 @@ std::vector<TradeQuery::Column> FundCancelTableController::orderColumns(int kind
 const TradeQuery& FundCancelTableController::cancelQuery()
 {
     using namespace query_text;
-    using Orders = EngineList<&TradeDataEngine::JJDR11908>;
-    using Total = EngineCount<&TradeDataEngine::COUNT11909>;
     static const TradeQuery query = member({
         .caption = "基金撤单",
         .reply = 11909,
         .columns = orderColumns(1027),
         .dictionaryOthers = raw,
-        .count = Orders::count,
-        .record = Orders::record,
-        .total = Total::total,
-        .clearTotal = Total::clear,
+        .source = engineSource<&TradeDataEngine::JJDR11908, &TradeDataEngine::COUNT11909>(),
         .request = requestPage,
         // The order list of screen 30 reads the same function under tag 1.
         .accepts = [] { return TradeDataEngine::Instance().TYPE11908 == kRequestType; },

@@ -79,14 +79,8 @@ std::optional<FundForm::Confirmation> FundDividend::confirmation()
 {
     for (ui::TextField* typed : { tx0, tx1, tx2 })
         typed->resignFirstResponder();
-    if (tx0->text().empty()) {
-        wt::showInfo(kNoCode);
+    if (!allPass({ { tx0->text().empty(), kNoCode }, { tx1->text().empty(), kNoName } }))
         return std::nullopt;
-    }
-    if (tx1->text().empty()) {
-        wt::showInfo(kNoName);
-        return std::nullopt;
-    }
     std::string code;
     if (!fit(tx0->text(), false, code))
         return std::nullopt;

@@ -9,17 +9,12 @@
 const TradeQuery& FundEntrustTableController::entrustQuery()
 {
     using namespace query_text;
-    using Orders = EngineList<&TradeDataEngine::JJDR11908>;
-    using Total = EngineCount<&TradeDataEngine::COUNT11909>;
     static const TradeQuery query = member({
         .caption = "委托查询",
         .reply = 11909,
         .columns = FundCancelTableController::orderColumns(1283),
         .dictionaryOthers = raw,
-        .count = Orders::count,
-        .record = Orders::record,
-        .total = Total::total,
-        .clearTotal = Total::clear,
+        .source = engineSource<&TradeDataEngine::JJDR11908, &TradeDataEngine::COUNT11909>(),
         .request = [](int start) {
             const DateRangeForm::Range range = DateRangeForm::rangeOf(kForm);
             return TradeDataEngine::Instance().request11908(range.begin.c_str(), range.end.c_str(),

@@ -206,9 +206,19 @@ void FundForm::clickedButtonAtIndex(ui::AlertView& alert, int index)
     WTViewControllerMgr::Instance().switchCurView(m_backCommand);
 }
 
-bool FundForm::fit(const std::string& text, bool gb18030, std::string& wire)
+bool FundForm::allPass(std::initializer_list<Check> checks)
 {
-    if (wt::fieldText(text, kFieldBytes, gb18030, wire))
+    for (const Check& check : checks)
+        if (check.failed) {
+            wt::showInfo(check.refusal);
+            return false;
+        }
+    return true;
+}
+
+bool FundForm::fit(const std::string& text, bool gb18030, std::string& wire, size_t bytes)
+{
+    if (wt::fieldText(text, bytes, gb18030, wire))
         return true;
     wt::showInfo(wt::kTooLong);
     return false;

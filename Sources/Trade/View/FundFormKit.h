@@ -151,9 +151,16 @@ protected:
     // The button of the sheet of picker `which`.
     virtual void sheetChosen(int which) { (void)which; }
 
-    // The text of a field converted for its request field; false (and an alert) when it does not
-    // fit: such a value is refused, never cut.
-    static bool fit(const std::string& text, bool gb18030, std::string& wire);
+    // One check of a submit: whether it failed and the alert text that says so.
+    struct Check {
+        bool failed;
+        const char* refusal;
+    };
+    // True when no check failed; else the first failed check's text is shown.
+    static bool allPass(std::initializer_list<Check> checks);
+    // The text of a field converted for its request field of `bytes`; false (and an alert) when it
+    // does not fit: such a value is refused, never cut.
+    static bool fit(const std::string& text, bool gb18030, std::string& wire, size_t bytes = kFieldBytes);
     // The answers: the contract number or another success text, whose button leads back; or the
     // waiting alert gone and the engine's error.
     void accepted(const std::string& contract);

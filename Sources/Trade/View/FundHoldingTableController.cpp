@@ -7,18 +7,13 @@
 const TradeQuery& FundHoldingTableController::holdingQuery()
 {
     using namespace query_text;
-    using Holdings = EngineList<&TradeDataEngine::FUHO11906>;
-    using Total = EngineCount<&TradeDataEngine::COUNT11907>;
     static const TradeQuery query = member({
         .caption = "基金份额明细",
         .reply = 11907,
         .columns = { { "基金名称", 1091, raw, true }, { "实际份额", 1092, raw }, { "可用份额", 1098, raw, true },
                      { "基金市值", 1065, raw }, { "基金状态", 1123, raw }, { "基金代码", 1090, raw } },
         .dictionaryOthers = raw,
-        .count = Holdings::count,
-        .record = Holdings::record,
-        .total = Total::total,
-        .clearTotal = Total::clear,
+        .source = engineSource<&TradeDataEngine::FUHO11906, &TradeDataEngine::COUNT11907>(),
         // A page names no fund (1090 empty): every holding.
         .request = [](int start) {
             return TradeDataEngine::Instance().request11906("", std::to_string(start).c_str(), "10", kRequestType);

@@ -10,18 +10,13 @@
 const TradeQuery& FundMarketController::marketQuery()
 {
     using namespace query_text;
-    using Companies = EngineList<&TradeDataEngine::JJHQ11925>;
-    using Total = EngineCount<&TradeDataEngine::JJHQCOUNT>;
     static const TradeQuery query = member({
         .caption = "晴岬系列理财产品",
         .reply = 11925,
         .columns = { { "基金公司代码", 1115, raw, true }, { "基金公司名称", 1089, raw } },
         .dictionaryOthers = raw,
-        .count = Companies::count,
-        .record = Companies::record,
         // The reply tells no grand total: the rows it brought stand for it.
-        .total = Total::total,
-        .clearTotal = Total::clear,
+        .source = engineSource<&TradeDataEngine::JJHQ11925, &TradeDataEngine::JJHQCOUNT>(),
         .request = [](int start) {
             return TradeDataEngine::Instance().request11924(std::to_string(start).c_str(), "10", "", "", "", "", "",
                                                             "", kRequestType);

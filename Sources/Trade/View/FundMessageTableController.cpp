@@ -7,18 +7,13 @@
 const TradeQuery& FundMessageTableController::messageQuery()
 {
     using namespace query_text;
-    using Funds = EngineList<&TradeDataEngine::JJXX11917>;
-    using Total = EngineCount<&TradeDataEngine::JJXXCOUNT>;
     static const TradeQuery query = member({
         .caption = "基金信息",
         .reply = 11917,
         .columns = { { "基金名称", 1091, raw, true }, { "基金净值", 1094, raw }, { "基金公司", 1089, raw, true },
                      { "基金公司代码", 1115, raw }, { "基金状态", 1123, raw }, { "基金代码", 1090, raw } },
         .dictionaryOthers = raw,
-        .count = Funds::count,
-        .record = Funds::record,
-        .total = Total::total,
-        .clearTotal = Total::clear,
+        .source = engineSource<&TradeDataEngine::JJXX11917, &TradeDataEngine::JJXXCOUNT>(),
         // No fund code: the whole list; 1321 "1" asks for it in pages.
         .request = [](int start) {
             return TradeDataEngine::Instance().request11916("", std::to_string(start).c_str(), "10", "1", kRequestType);

@@ -112,10 +112,8 @@ std::optional<FundForm::Confirmation> FundOpenForm::confirmation()
     for (ui::TextField* typed : { tx2, tx3, tx4, tx5, tx6, tx7 })
         typed->resignFirstResponder();
     std::string address;
-    if (!wt::fieldText(tx3->text(), kAddressBytes, true, address)) {
-        wt::showInfo(wt::kTooLong);
+    if (!fit(tx3->text(), true, address, kAddressBytes))
         return std::nullopt;
-    }
     // Nothing is checked or cut: the profile's own texts go back as they came.
     const std::string company(PARAM11925, strnlen(PARAM11925, kCodeSize));
     const std::string post = fnd::utf8ToGB18030(tx4->text());

@@ -7,18 +7,13 @@
 const TradeQuery& FundOpenTableController::accountsQuery()
 {
     using namespace query_text;
-    using Accounts = EngineList<&TradeDataEngine::KHCX11926>;
-    using Total = EngineCount<&TradeDataEngine::KHCXCOUNT>;
     static const TradeQuery query = member({
         .caption = "基金账户",
         .reply = 11927,
         .columns = { { "基金公司", 1089, raw, true }, { "基金账号", 1114, raw }, { "客户姓名", 1020, raw },
                      { "开户日期", 1288, raw } },
         .dictionaryOthers = raw,
-        .count = Accounts::count,
-        .record = Accounts::record,
-        .total = Total::total,
-        .clearTotal = Total::clear,
+        .source = engineSource<&TradeDataEngine::KHCX11926, &TradeDataEngine::KHCXCOUNT>(),
         .request = [](int start) { return TradeDataEngine::Instance().request11926(std::to_string(start).c_str(), "10"); },
         .accepts = nullptr,
     });

@@ -122,19 +122,12 @@ std::optional<FundForm::Confirmation> FundTransfer::confirmation()
 {
     for (ui::TextField* shown : { tx0, tx1, tx2, tx3, tx4, tx5, tx6 })
         shown->resignFirstResponder();
-    const std::pair<bool, const char*> checks[] = {
-        { tx0->text().empty(), "  转出基金代码必须填写。" },
-        { wt::characters(tx0->text()) != kCodeLength, "  转出基金代码必须为完整的6位。" },
-        { tx3->text().empty(), "  转入基金代码必须填写。" },
-        { wt::characters(tx3->text()) != kCodeLength, "  转入基金代码必须为完整的6位。" },
-        { tx6->text().empty(), "  转换份额必须填写。" },
-    };
-    for (const auto& [failed, message] : checks) {
-        if (failed) {
-            wt::showInfo(message);
-            return std::nullopt;
-        }
-    }
+    if (!allPass({ { tx0->text().empty(), "  转出基金代码必须填写。" },
+                   { wt::characters(tx0->text()) != kCodeLength, "  转出基金代码必须为完整的6位。" },
+                   { tx3->text().empty(), "  转入基金代码必须填写。" },
+                   { wt::characters(tx3->text()) != kCodeLength, "  转入基金代码必须为完整的6位。" },
+                   { tx6->text().empty(), "  转换份额必须填写。" } }))
+        return std::nullopt;
     std::string out, in, shares;
     if (!fit(tx0->text(), false, out) || !fit(tx3->text(), false, in) || !fit(tx6->text(), false, shares))
         return std::nullopt;

@@ -17,11 +17,8 @@ const TradeQuery& FundsAccount::accountQuery()
         .reply = 12093,
         .columns = {},
         .dictionaryOthers = query_text::raw,
-        .count = Accounts::count,
-        .record = Accounts::record,
         // The rows held, whatever count the reply claimed.
-        .total = [] { return int(Accounts::count()); },
-        .clearTotal = Total::clear,
+        .source = { Accounts::count, Accounts::record, [] { return int(Accounts::count()); }, Total::clear },
         .request = [](int) { return TradeDataEngine::Instance().request12092(); },
         .accepts = nullptr,
         .paging = TradeQuery::Paging::Local,

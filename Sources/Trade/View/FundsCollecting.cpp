@@ -79,19 +79,15 @@ void FundsCollecting::accountsArrived()
 
 std::optional<FundForm::Confirmation> FundsCollecting::confirmation()
 {
-    for (auto [shown, refusal] : { std::pair { tx0, kNoAccount }, std::pair { tx1, kNoCurrency }, std::pair { tx2, kNoAmount } })
-        if (shown->text().empty()) {
-            wt::showInfo(refusal);
-            return std::nullopt;
-        }
+    if (!allPass({ { tx0->text().empty(), kNoAccount }, { tx1->text().empty(), kNoCurrency },
+                   { tx2->text().empty(), kNoAmount } }))
+        return std::nullopt;
     if (!collectrow || *collectrow >= m_lists.size())
         return std::nullopt;
     Captured captured;
-    if (!wt::fieldText(m_lists.Array1017[*collectrow], kFieldBytes, false, captured.account) ||
-        !wt::fieldText(m_lists.Array1028[*collectrow], kFieldBytes, false, captured.currency)) {
-        wt::showInfo(wt::kTooLong);
+    if (!fit(m_lists.Array1017[*collectrow], false, captured.account, kFieldBytes) ||
+        !fit(m_lists.Array1028[*collectrow], false, captured.currency, kFieldBytes))
         return std::nullopt;
-    }
     m_captured = std::move(captured);
     return Confirmation { "资金归集",
                           "归集帐号：" + tx0->text() + "\n归集币种：" + tx1->text() + "\n可转金额：" + tx2->text() +

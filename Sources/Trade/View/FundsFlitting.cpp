@@ -115,24 +115,17 @@ void FundsFlitting::sheetChosen(int which)
 
 std::optional<FundForm::Confirmation> FundsFlitting::confirmation()
 {
-    const std::pair<ui::TextField*, const char*> checks[] = {
-        { tx0, kNoCurrency }, { tx1, kNoOut }, { tx2, kNoIn }, { tx3, kNoTransferable }, { tx4, kNoAmount },
-    };
-    for (auto [shown, refusal] : checks)
-        if (shown->text().empty()) {
-            wt::showInfo(refusal);
-            return std::nullopt;
-        }
+    if (!allPass({ { tx0->text().empty(), kNoCurrency }, { tx1->text().empty(), kNoOut }, { tx2->text().empty(), kNoIn },
+                   { tx3->text().empty(), kNoTransferable }, { tx4->text().empty(), kNoAmount } }))
+        return std::nullopt;
     if (!Outrow || !Inrow || *Outrow >= m_lists.size() || *Inrow >= m_lists.size())
         return std::nullopt;
     Captured captured;
-    if (!wt::fieldText(m_lists.Array1017[*Outrow], kFieldBytes, false, captured.out) ||
-        !wt::fieldText(m_lists.Array1017[*Inrow], kFieldBytes, false, captured.in) ||
-        !wt::fieldText(tx4->text(), kFieldBytes, false, captured.amount) ||
-        !wt::fieldText(m_lists.Array1028[*Outrow], kFieldBytes, false, captured.currency)) {
-        wt::showInfo(wt::kTooLong);
+    if (!fit(m_lists.Array1017[*Outrow], false, captured.out, kFieldBytes) ||
+        !fit(m_lists.Array1017[*Inrow], false, captured.in, kFieldBytes) ||
+        !fit(tx4->text(), false, captured.amount, kFieldBytes) ||
+        !fit(m_lists.Array1028[*Outrow], false, captured.currency, kFieldBytes))
         return std::nullopt;
-    }
     m_captured = std::move(captured);
     return Confirmation { "资金调拨",
                           "币种类别：" + tx0->text() + "\n转出账户：" + tx1->text() + "\n转入账户：" + tx2->text() +

@@ -6,17 +6,12 @@
 
 const TradeQuery& FundsInquiry::todayQuery()
 {
-    using Moves = EngineList<&TradeDataEngine::DRDB12099>;
-    using Total = EngineCount<&TradeDataEngine::COUNT12099>;
     static const TradeQuery query = FundQueryTable::member({
         .caption = "当日调拨流水",
         .reply = 12099,
         .columns = {},
         .dictionaryOthers = query_text::raw,
-        .count = Moves::count,
-        .record = Moves::record,
-        .total = Total::total,
-        .clearTotal = Total::clear,
+        .source = engineSource<&TradeDataEngine::DRDB12099, &TradeDataEngine::COUNT12099>(),
         .request = [](int start) { return TradeDataEngine::Instance().request12098("9", std::to_string(start).c_str(), "10"); },
         .accepts = nullptr,
         .dictionaryDetail = true,

@@ -8,8 +8,6 @@
 const TradeQuery& HistoryBargainTableHController::historyQuery()
 {
     using namespace query_text;
-    using Orders = EngineList<&TradeDataEngine::LSWT11136>;
-    using Total = EngineCount<&TradeDataEngine::LSWTCOUNT>;
     static const TradeQuery query {
         .caption = "历史委托",
         .reply = 11137,
@@ -19,10 +17,7 @@ const TradeQuery& HistoryBargainTableHController::historyQuery()
                      { "成交数量", 1047, raw }, { "成交价格", 1048, raw }, { "股票代码", 1036, raw },
                      { "合同号", 1042, raw }, { "委托日期", 1038, raw } },
         .dictionaryOthers = raw,
-        .count = Orders::count,
-        .record = Orders::record,
-        .total = Total::total,
-        .clearTotal = Total::clear,
+        .source = engineSource<&TradeDataEngine::LSWT11136, &TradeDataEngine::LSWTCOUNT>(),
         .request = [](int start) {
             const DateRangeForm::Range range = DateRangeForm::rangeOf(kDateForm);
             return TradeDataEngine::Instance().request11136(range.begin.c_str(), range.end.c_str(),

@@ -7,17 +7,12 @@
 
 const TradeQuery& HistoryFundsInquiry::historyQuery()
 {
-    using Moves = EngineList<&TradeDataEngine::LSZJ12097>;
-    using Total = EngineCount<&TradeDataEngine::COUNT12097>;
     static const TradeQuery query = FundQueryTable::member({
         .caption = "历史调拨流水",
         .reply = 12097,
         .columns = {},
         .dictionaryOthers = query_text::raw,
-        .count = Moves::count,
-        .record = Moves::record,
-        .total = Total::total,
-        .clearTotal = Total::clear,
+        .source = engineSource<&TradeDataEngine::LSZJ12097, &TradeDataEngine::COUNT12097>(),
         .request = [](int start) {
             const DateRangeForm::Range range = DateRangeForm::rangeOf(kDateForm);
             return TradeDataEngine::Instance().request12096("9", range.begin.c_str(), range.end.c_str(),

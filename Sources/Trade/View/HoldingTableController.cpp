@@ -18,8 +18,6 @@ std::string price(const std::string* value)
 const TradeQuery& HoldingTableController::holdingQuery()
 {
     using namespace query_text;
-    using Holdings = EngineList<&TradeDataEngine::CGMX11146>;
-    using Total = EngineCount<&TradeDataEngine::CGMXCOUNT>;
     static const TradeQuery query {
         .caption = "持股明细",
         .reply = 11147,
@@ -27,10 +25,7 @@ const TradeQuery& HoldingTableController::holdingQuery()
                      { "最新价", 1181, price }, { "成本价", 1062, price }, { "累计浮动盈亏", 1064, price },
                      { "盈亏比率", 1320, price }, { "股票代码", 1036, raw } },
         .dictionaryOthers = raw,
-        .count = Holdings::count,
-        .record = Holdings::record,
-        .total = Total::total,
-        .clearTotal = Total::clear,
+        .source = engineSource<&TradeDataEngine::CGMX11146, &TradeDataEngine::CGMXCOUNT>(),
         .request = [](int start) {
             return TradeDataEngine::Instance().request11146("", "", std::to_string(start).c_str(), "10", kRequestType);
         },

@@ -8,18 +8,13 @@
 const TradeQuery& LuckyTableController::luckyQuery()
 {
     using namespace query_text;
-    using Allotments = EngineList<&TradeDataEngine::XGPH11148>;
-    using Total = EngineCount<&TradeDataEngine::COUNT11149>;
     static const TradeQuery query {
         .caption = "新股配号",
         .reply = 11149,
         .columns = { { "股票名称", 1037, raw, true }, { "起始配号", 1057, raw }, { "配号数量", 1058, raw },
                      { "配号日期", 1056, raw }, { "股票代码", 1036, raw } },
         .dictionaryOthers = raw,
-        .count = Allotments::count,
-        .record = Allotments::record,
-        .total = Total::total,
-        .clearTotal = Total::clear,
+        .source = engineSource<&TradeDataEngine::XGPH11148, &TradeDataEngine::COUNT11149>(),
         .request = [](int start) {
             const DateRangeForm::Range range = DateRangeForm::rangeOf(kDateForm);
             return TradeDataEngine::Instance().request11148(range.begin.c_str(), range.end.c_str(),

@@ -20,8 +20,6 @@ constexpr std::array<std::pair<std::string_view, const char*>, 6> kKindOfDescrip
 const TradeQuery& MarketInquiryController::inquiryQuery()
 {
     using namespace query_text;
-    using Quotes = EngineList<&TradeDataEngine::GFZR12074>;
-    using Total = EngineCount<&TradeDataEngine::GFZRCOUNT>;
     static const TradeQuery query {
         .caption = "意向行情查询",
         .reply = 12075,
@@ -31,10 +29,7 @@ const TradeQuery& MarketInquiryController::inquiryQuery()
                      { "用户电话", 1024, raw }, { "申报时间", 1248, raw }, { "约定序号", 1347, raw },
                      { "行情刷新时间", 1348, raw }, { "可操作类型", 1382, raw } },
         .dictionaryOthers = raw,
-        .count = Quotes::count,
-        .record = Quotes::record,
-        .total = Total::total,
-        .clearTotal = Total::clear,
+        .source = engineSource<&TradeDataEngine::GFZR12074, &TradeDataEngine::GFZRCOUNT>(),
         .request = [](int start) {
             return TradeDataEngine::Instance().request12074(std::to_string(start).c_str(), "10", "", "");
         },

@@ -13,15 +13,10 @@ namespace {
 constexpr size_t kInstructionLine = 36;
 constexpr size_t kSmsDigitsMin = 3, kSmsDigitsMax = 20;
 
+// A character that is no hex digit counts as 0.
 int hexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return 0;
+    return std::max(0, fnd::hexDigit(c));
 }
 
 } // namespace

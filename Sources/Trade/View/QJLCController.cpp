@@ -15,19 +15,14 @@ int shownType = QJLCController::kSeries;
 const TradeQuery& QJLCController::productQuery()
 {
     using namespace query_text;
-    using Products = EngineList<&TradeDataEngine::JJXX11917>;
-    using Total = EngineCount<&TradeDataEngine::JJXXCOUNT>;
     static const TradeQuery query = member({
         .caption = "晴岬系列理财产品",
         .reply = 11917,
         .columns = { { "基金名称", 1091, raw, true }, { "单位净值", 1094, raw }, { "累计净值", 1414, raw },
                      { "基金状态", 1043, raw }, { "基金代码", 1090, raw }, { "风险等级", 1336, raw } },
         .dictionaryOthers = raw,
-        .count = Products::count,
-        .record = Products::record,
         // The reply tells no grand total: the rows it brought stand for it.
-        .total = Total::total,
-        .clearTotal = Total::clear,
+        .source = engineSource<&TradeDataEngine::JJXX11917, &TradeDataEngine::JJXXCOUNT>(),
         .request = requestPage,
         .accepts = [] { return TradeDataEngine::Instance().SFundCodeType == kRequestType; },
         .fixedColumns = true,

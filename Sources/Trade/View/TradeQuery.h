@@ -65,14 +65,19 @@ struct TradeQuery {
         ShownOnce            // "-无记录-" for one drawing after a reply without rows
     };
 
+    // Where the rows come from.
+    struct Source {
+        size_t (*count)();    // records of the last reply
+        TradeQueryRecord (*record)(size_t index);
+        int (*total)();       // rows on the server
+        void (*clearTotal)(); // when the screen has gone; none for a single page
+    };
+
     const char* caption;
     int reply;                   // the list is rebuilt on this number; its column dictionary
     std::vector<Column> columns; // without a dictionary
     CellText dictionaryOthers;   // dictionary tags outside the trade code tables
-    size_t (*count)();           // records of the last reply
-    TradeQueryRecord (*record)(size_t index);
-    int (*total)();              // rows on the server
-    void (*clearTotal)();        // when the screen has gone; none for a single page
+    Source source;
     bool (*request)(int start);  // the page from that row
     bool (*accepts)();           // the reply is this screen's (request type tag); none: always
     bool (*requestFirst)() { nullptr }; // the first page as the screen shows; none: request(0)
@@ -93,6 +98,10 @@ struct TradeQuery {
     bool kindAsSent { false };
     // A tap lists "title: value" for every field of each dictionary column, the currency by name.
     bool dictionaryDetail { false };
+
+    size_t count() const { return source.count(); }
+    TradeQueryRecord record(size_t index) const { return source.record(index); }
+    int total() const { return source.total(); }
 
     bool hasDictionary() const;
     // The dictionary's titles and tags; empty when the login delivered none for the reply.

@@ -16,3 +16,11 @@ struct EngineCount {
     static int total() { return TradeDataEngine::Instance().*Count; }
     static void clear() { TradeDataEngine::Instance().*Count = 0; }
 };
+
+// An engine list with the engine's count of its rows on the server:
+// engineSource<&TradeDataEngine::DRCJ11140, &TradeDataEngine::DRCJCOUNT>().
+template <auto List, auto Count>
+constexpr TradeQuery::Source engineSource()
+{
+    return { EngineList<List>::count, EngineList<List>::record, EngineCount<Count>::total, EngineCount<Count>::clear };
+}

@@ -60,8 +60,8 @@ void TradeQueryTable::viewDidDisappear(bool animated)
     list->clearViewData();
     if (m_query.paging != TradeQuery::Paging::SinglePage)
         list->rewind();
-    if (m_query.clearTotal)
-        m_query.clearTotal();
+    if (m_query.source.clearTotal)
+        m_query.source.clearTotal();
 }
 
 void TradeQueryTable::responseC(int function, void*)

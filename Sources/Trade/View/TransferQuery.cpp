@@ -93,8 +93,6 @@ std::optional<FundForm::Confirmation> TransferBank::confirmation()
 const TradeQuery& TransferTableController::transferQuery()
 {
     using namespace query_text;
-    using Transfers = EngineList<&TradeDataEngine::ZZCX11124>;
-    using Total = EngineCount<&TradeDataEngine::ZZCXCOUNT>;
     static const TradeQuery query {
         .caption = "转账查询",
         .reply = 11125,
@@ -102,10 +100,7 @@ const TradeQuery& TransferTableController::transferQuery()
                      { "转账金额", 1192, raw }, { "转账状态", 1274, raw }, { "转账日期", 1195, raw },
                      { "转账时间", 1196, raw } },
         .dictionaryOthers = raw,
-        .count = Transfers::count,
-        .record = Transfers::record,
-        .total = Total::total,
-        .clearTotal = Total::clear,
+        .source = engineSource<&TradeDataEngine::ZZCX11124, &TradeDataEngine::ZZCXCOUNT>(),
         .request =
             [](int start) {
                 const TransferBank* shown = form();
