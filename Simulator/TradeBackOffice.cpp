@@ -395,6 +395,24 @@ std::string TradeBackOffice::contract()
     return text(++m_contract + 100000);
 }
 
+TradeBackOffice::Order TradeBackOffice::unfilledOrder(const TradeAccount& account)
+{
+    Order o;
+    o.contract = contract();
+    o.account = account.id;
+    o.date = m_market.tradingDay();
+    o.time = timeOf(minute());
+    o.fillable = false;
+    return o;
+}
+
+std::string TradeBackOffice::booked(int function, Order order)
+{
+    std::string number = order.contract;
+    m_orders.push_back(std::move(order));
+    return Reply::indexed(function, { { { 1042, number } } });
+}
+
 const funds::Fund* TradeBackOffice::fundOf(const std::string& code) const
 {
     for (const funds::Fund& f : m_funds)
@@ -1065,9 +1083,7 @@ std::string TradeBackOffice::exercise(const Request& r, TradeAccount& a)
     const Security& s = m_market.security(size_t(index));
     int64_t price = 0;
     parseDecimal(r.value(1041), s.decimals, price);
-    Order o;
-    o.contract = contract();
-    o.account = a.id;
+    Order o = unfilledOrder(a);
     o.code = s.code;
     o.name = s.name;
     const Shareholder* holder = a.shareholder(s.code.substr(0, 2));
@@ -1077,12 +1093,7 @@ std::string TradeBackOffice::exercise(const Request& r, TradeAccount& a)
     o.price = int32_t(std::min<int64_t>(price, INT32_MAX));
     o.decimals = s.decimals;
     o.quantity = quantity;
-    o.date = m_market.tradingDay();
-    o.time = timeOf(minute());
-    o.fillable = false;
-    std::string number = o.contract;
-    m_orders.push_back(std::move(o));
-    return Reply::indexed(f, { { { 1042, number } } });
+    return booked(f, std::move(o));
 }
 
 std::string TradeBackOffice::assets(const Request& r, TradeAccount& a)
@@ -1203,9 +1214,7 @@ std::string TradeBackOffice::exerciseWarrant(const Request& r, TradeAccount& a)
     if (!parseDecimal(r.value(1041), 2, price) || price <= 0 || price > kMaxPrice)
         return Reply::failure(f, kRefused, "行权价格错误");
     h->available -= quantity;
-    Order o;
-    o.contract = contract();
-    o.account = a.id;
+    Order o = unfilledOrder(a);
     o.code = code;
     o.name = kWarrantName;
     o.shareholder = holder->account;
@@ -1215,12 +1224,7 @@ std::string TradeBackOffice::exerciseWarrant(const Request& r, TradeAccount& a)
     o.price = int32_t(price);
     o.decimals = 2;
     o.quantity = quantity;
-    o.date = m_market.tradingDay();
-    o.time = timeOf(minute());
-    o.fillable = false;
-    std::string number = o.contract;
-    m_orders.push_back(std::move(o));
-    return Reply::indexed(f, { { { 1042, number } } });
+    return booked(f, std::move(o));
 }
 
 std::string TradeBackOffice::holdings(const Request& r, TradeAccount& a)
@@ -1318,9 +1322,7 @@ std::string TradeBackOffice::transferOrder(const Request& r, TradeAccount& a)
         return Reply::failure(f, kRefused, "委托数量错误");
     if (kind >= 68 && (r.value(1059).empty() || r.value(1347).empty()))
         return Reply::failure(f, kRefused, "成交确认委托须填写对方席位和约定号");
-    Order o;
-    o.contract = contract();
-    o.account = a.id;
+    Order o = unfilledOrder(a);
     o.code = "SB" + std::string(b->code);
     o.name = b->name;
     o.shareholder = r.value(1019);
@@ -1329,9 +1331,6 @@ std::string TradeBackOffice::transferOrder(const Request& r, TradeAccount& a)
     o.side = kind % 2 ? 1 : 0;
     o.price = int32_t(price);
     o.quantity = quantity;
-    o.date = m_market.tradingDay();
-    o.time = timeOf(minute());
-    o.fillable = false;
     if (kind <= 65) {
         m_board.push_back({ { 1346, text(int64_t(m_board.size()) + 1) }, { 1036, b->code }, { 1037, b->name },
                             { 1040, text(quantity) }, { 1041, formatDecimal(price, 2) }, { 1026, o.kind },
@@ -1339,9 +1338,7 @@ std::string TradeBackOffice::transferOrder(const Request& r, TradeAccount& a)
                             { 1248, clock(o.time) }, { 1347, o.contract }, { 1348, clock(o.time) }, { 1382, "1" } });
         m_boardAccounts.push_back(a.id);
     }
-    std::string number = o.contract;
-    m_orders.push_back(std::move(o));
-    return Reply::indexed(f, { { { 1042, number } } });
+    return booked(f, std::move(o));
 }
 
 std::string TradeBackOffice::transferQuotes(const Request& r, TradeAccount&)

@@ -79,6 +79,11 @@ private:
     int findSecurity(const std::string& code, const std::string& market) const;
     int32_t priceAt(size_t index, int minute) const;
     std::string contract();
+    // A new order of the account, now, with the next contract number, that the market never
+    // fills (an exercise, a share-transfer intention).
+    Order unfilledOrder(const trade::TradeAccount& account);
+    // Keeps the order and answers its contract number.
+    std::string booked(int function, Order order);
     void addEntry(trade::TradeAccount& account, int currency, const std::string& business, const std::string& code,
                   int64_t quantity, int64_t amount);
     void seedHistory();
