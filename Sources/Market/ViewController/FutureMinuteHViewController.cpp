@@ -10,7 +10,6 @@
 #include "Market/ViewController/FuturesMinuteViewController.h"
 #include "Market/ViewController/LandscapeTurn.h"
 #include "Market/ViewController/SecurityWalk.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/Screen.h"
@@ -33,13 +32,6 @@ constexpr int kLandscapeKline = 54;
 // Opened from the watch list or the history, the bar walks nowhere.
 constexpr int kSourceWatchList = 4;
 constexpr int kSourceHistory = 5;
-
-void showScreen(int screen)
-{
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    if (!registry.popViewEx(true, screen))
-        registry.switchCurView(screen);
-}
 
 } // namespace
 
@@ -160,12 +152,12 @@ void FutureMinuteHViewController::willRotateToInterfaceOrientation(int orientati
         return;
     }
     engine().nFuturesMinViewPageNumber = 0;
-    showScreen(kPortraitScreen);
+    landscape::showScreen(kPortraitScreen);
 }
 
 void FutureMinuteHViewController::HViewNavToolBarSwitchAction(ui::Button*)
 {
-    showScreen(kLandscapeKline);
+    landscape::showScreen(kLandscapeKline);
 }
 
 void FutureMinuteHViewController::HViewNavToolBarPageAction(ui::Button* sender)

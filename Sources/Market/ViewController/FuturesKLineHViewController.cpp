@@ -7,6 +7,7 @@
 #include "Market/View/HFuturesKLineView.h"
 #include "Market/View/KLineCodes.h"
 #include "Market/ViewController/KLineHorizontalViewControlller.h"
+#include "Market/ViewController/LandscapeTurn.h"
 
 namespace {
 
@@ -112,12 +113,12 @@ void FuturesKLineHViewController::turnToPortrait()
         e.endGroupPack();
     }
     e.nFuturesMinViewPageNumber = 1;
-    showScreen(kFuturesScreen);
+    landscape::showScreen(kFuturesScreen);
 }
 
 void FuturesKLineHViewController::HViewNavToolBarSwitchAction(ui::Button*)
 {
-    showScreen(kLandscapeFuturesMinuteScreen);
+    landscape::showScreen(kLandscapeFuturesMinuteScreen);
 }
 
 void FuturesKLineHViewController::HViewNavToolBarPageAction(ui::Button* sender)

@@ -6,6 +6,7 @@
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/View/FuturesKLineView.h"
 #include "Market/View/KLineCodes.h"
+#include "Market/ViewController/ChartRequests.h"
 #include "Market/ViewController/LandscapeKLineScreen.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Button.h"
@@ -83,10 +84,7 @@ void FuturesKLineViewController::processRefresh(bool full)
         e.requestSecurityDData(code.c_str());
         e.requestFuturesMargKLine(1, cycle == kCycleMin1 ? 5 : 1);
     }
-    if (e.isRequestIndexInfo) {
-        e.isRequestIndexInfo = false;
-        e.requestIndex();
-    }
+    requestIndexWhenDue(e);
     e.endGroupPack();
 }
 

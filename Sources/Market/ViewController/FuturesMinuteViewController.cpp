@@ -1,7 +1,6 @@
 #include "Market/ViewController/FuturesMinuteViewController.h"
 
 #include "Core/Log.h"
-#include "Core/RunLoop.h"
 #include "Graphics/Image.h"
 #include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
@@ -14,24 +13,22 @@
 #include "Market/View/SecurityBaseInfoView.h"
 #include "Market/ViewController/BroPageExController.h"
 #include "Market/ViewController/BrowserSettings.h"
+#include "Market/ViewController/ChartRequests.h"
 #include "Market/ViewController/ChartWatchStrip.h"
 #include "Market/ViewController/FuturesKLineViewController.h"
+#include "Market/ViewController/LandscapeTurn.h"
 #include "Market/ViewController/PageFlipButtons.h"
 #include "Market/ViewController/PriceVolumeListController.h"
 #include "Market/ViewController/SecurityWalk.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Application.h"
 #include "UI/Button.h"
-#include "UI/ImageView.h"
 #include "UI/PageControl.h"
 #include "UI/Screen.h"
 #include "UI/TabBarItem.h"
-#include "UI/Toolbar.h"
 #include "Util/SecurityCode.h"
 #include "Util/Util.h"
 
-#include <cmath>
-#include <tuple>
 
 namespace {
 
@@ -52,16 +49,13 @@ constexpr double kDotsFromBottom = 121;
 constexpr double kDotsHeight = 10;
 constexpr double kStripFromBottom = 111;
 constexpr double kStripHeight = 27;
-constexpr double kWatchButtonWidth = 73;
-constexpr double kRefreshFromRight = 51;
 constexpr double kTickerX = 75;
 constexpr double kTickerNarrower = 124;
 constexpr double kToolbarFromBottom = 84;
 constexpr double kToolbarHeight = 40;
 constexpr double kMenuTop = -108;
 constexpr double kMenuHeight = 44;
-constexpr double kSmallButton = 32;
-constexpr gfx::Size kHintSize { 120, 85 };
+constexpr double kHintWidth = 120;
 
 constexpr int kRefreshTag = ChartWatchStrip::kRefreshTag;
 constexpr int kAddTag = ChartWatchStrip::kAddTag;
@@ -98,11 +92,6 @@ bool fitsRequest(const std::string& code)
     return !code.empty() && SecurityCode::fitsRequest(code);
 }
 
-bool isLandscape(int orientation)
-{
-    return orientation == ui::InterfaceOrientationLandscapeRight || orientation == ui::InterfaceOrientationLandscapeLeft;
-}
-
 } // namespace
 
 FuturesMinuteViewController::FuturesMinuteViewController()
@@ -120,9 +109,6 @@ FuturesMinuteViewController::~FuturesMinuteViewController()
     for (int page = 1; page < kNumberOfPages; ++page)
         if (ui::ViewController* owner = pageController(page))
             owner->removeViewFromSuperview();
-    // The window may have taken the views down before the registry lets the screen go.
-    if (ui::ScrollView* pages = m_pages.get())
-        pages->setDelegate(nullptr);
 }
 
 void FuturesMinuteViewController::loadSelfView()
@@ -134,20 +120,7 @@ void FuturesMinuteViewController::loadSelfView()
     auto root = std::make_unique<ui::View>(app);
     ui::View* mainView = root.get();
     mainView->setBackgroundColor(gfx::Color::black());
-    auto pages = std::make_unique<ui::ScrollView>(gfx::Rect { 0, kTabBarHeight, W, H - kBelowPages });
-    mScrollView = pages.get();
-    m_pages = mScrollView;
-    mScrollView->setBackgroundColor(gfx::Color::clear());
-    mScrollView->setScrollEnabled(true);
-    mScrollView->setPagingEnabled(true);
-    mScrollView->setShowsHorizontalScrollIndicator(false);
-    mScrollView->setShowsVerticalScrollIndicator(false);
-    mScrollView->setContentSize({ kNumberOfPages * mScrollView->frame().width(), mScrollView->frame().height() });
-    // Content touches reach the views at once here, so only a cancellable one lets a swipe over
-    // the chart turn the page, as the phone's delayed touches do.
-    mScrollView->setCanCancelContentTouches(true);
-    mScrollView->setDirectionalLockEnabled(true);
-    mScrollView->setDelegate(this);
+    auto pages = makePages({ 0, kTabBarHeight, W, H - kBelowPages }, kNumberOfPages);
 
     const double chartHeight = H - kBelowChart;
     fminuteView = mScrollView->addSubview(std::make_unique<FuturesMinuteView>(gfx::Rect { 0, kChartTop, kChartWidth, chartHeight }, this));
@@ -160,12 +133,7 @@ void FuturesMinuteViewController::loadSelfView()
     bView3 = baseInfoV;
     sDict[kFiguresKey] = true;
 
-    const ChartWatchStrip strip = addChartWatchStrip(*mainView, { 0, H - kStripFromBottom, W, kStripHeight }, kWatchButtonWidth,
-                                                     kRefreshFromRight, this,
-                                                     [this](ui::Control& sender) { btnAction(static_cast<ui::Button*>(&sender)); });
-    IndexView = strip.strip;
-    addSelBtn = strip.add;
-    delSelBtn = strip.remove;
+    addWatchStrip(*mainView, { 0, H - kStripFromBottom, W, kStripHeight });
     indexBarView = mainView->addSubview(
         std::make_unique<IndexBarView>(gfx::Rect { kTickerX, H - kStripFromBottom, W - kTickerNarrower, kStripHeight }, this));
 
@@ -176,26 +144,9 @@ void FuturesMinuteViewController::loadSelfView()
     infoBar->attach(this);
     minInfoBar = mScrollView->addSubview(std::move(infoBar));
 
-    auto toolbar = std::make_unique<ui::Toolbar>(gfx::Rect { 0, H - kToolbarFromBottom, W, kToolbarHeight });
-    toolbar->setTintColor(gfx::Color::black());
-    toolbar2 = mainView->addSubview(std::move(toolbar));
-    loadToolbar2();
-
-    auto dots = std::make_unique<ui::PageControl>(gfx::Rect { 0, H - kDotsFromBottom, W, kDotsHeight });
-    dots->setBackgroundColor(gfx::Color::clear());
-    dots->setUserInteractionEnabled(false);
-    dots->setNumberOfPages(kNumberOfPages);
-    dots->setCurrentPage(0);
-    pageControl = mainView->addSubview(std::move(dots));
-
-    for (auto [field, image, tag] : { std::tuple { &pageUp, "pageUp.png", kPreviousTag },
-                                      std::tuple { &pageDown, "pageDown.png", kNextTag } }) {
-        auto button = imageButton({ 0, 0, kSmallButton, kSmallButton }, image, tag);
-        button->addTarget(this, [this](ui::Control& s) { pageAction(static_cast<ui::Button*>(&s)); },
-                          ui::ControlEventTouchUpInside);
-        button->setHidden(true);
-        *field = mScrollView->addSubview(std::move(button));
-    }
+    addBottomToolbar(*mainView, { 0, H - kToolbarFromBottom, W, kToolbarHeight });
+    addPageDots(*mainView, { 0, H - kDotsFromBottom, W, kDotsHeight }, kNumberOfPages);
+    addPageFlipButtons(kPreviousTag, kNextTag);
 
     klineVC = std::make_unique<FuturesKLineViewController>();
     loadScrollViewWithPage(1);
@@ -219,11 +170,7 @@ void FuturesMinuteViewController::loadSelfView()
 
     setView(std::move(root));
     titleC->setTitleText("分时");
-    auto hint = std::make_unique<ui::ImageView>(gfx::Image::named("VtoHViewImage.png"));
-    hint->setFrame({ 0, 0, kHintSize.width, kHintSize.height });
-    hint->setBackgroundColor(gfx::Color::clear());
-    tagImageView = hint.get();
-    m_parkedHint = ui::ViewPtr(hint.release());
+    makeHint();
     showNavRightBtn();
 }
 
@@ -264,7 +211,7 @@ void FuturesMinuteViewController::viewWillAppear(bool animated)
     ViewBaseController::viewWillAppear(animated);
     ui::Application::Instance().endGeneratingDeviceOrientationNotifications();
     DataEngine& e = engine();
-    showWatchButtons();
+    showWatchButtons(engine().productCode);
     if (menuIconView)
         menuIconView->setHidden(false);
     loadToolbar();
@@ -347,13 +294,6 @@ std::vector<ui::View*> FuturesMinuteViewController::getShowViews()
     return shown;
 }
 
-void FuturesMinuteViewController::showWatchButtons()
-{
-    const bool held = engine().isExistSelStock(engine().productCode);
-    delSelBtn->setHidden(!held);
-    addSelBtn->setHidden(held);
-}
-
 void FuturesMinuteViewController::showTitle()
 {
     const DataEngine& e = engine();
@@ -376,13 +316,7 @@ ui::ViewController* FuturesMinuteViewController::pageController(int page) const
 
 void FuturesMinuteViewController::loadScrollViewWithPage(int page)
 {
-    ui::ViewController* owner = pageController(page);
-    if (!owner || !mScrollView)
-        return;
-    const gfx::Rect area = mScrollView->frame();
-    if (!owner->view() || owner->view()->superview() != mScrollView)
-        mScrollView->addSubview(owner->takeView());
-    owner->view()->setFrame({ page * area.width(), 0, area.width(), area.height() });
+    placePage(pageController(page), page);
 }
 
 void FuturesMinuteViewController::switchPage(int page, bool animated)
@@ -439,10 +373,7 @@ void FuturesMinuteViewController::didSelectItem(ui::TabBar&, ui::TabBarItem& ite
 
 void FuturesMinuteViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView)
 {
-    const double width = scrollView.frame().width();
-    if (width <= 0)
-        return;
-    const int page = int(std::floor((scrollView.contentOffset().x - width) / width)) + 1;
+    const int page = pageAt(scrollView);
     if (page < 0 || page >= kNumberOfPages || page == curPage)
         return;
     curBtnTag = page + 1;
@@ -507,10 +438,7 @@ void FuturesMinuteViewController::sendMinuteBatch(bool whole)
         e.requestSecurityDData(c);
         e.requestSecurityMinValue(c, 0);
     }
-    if (e.isRequestIndexInfo) {
-        e.isRequestIndexInfo = false;
-        e.requestIndex();
-    }
+    requestIndexWhenDue(e);
     e.endGroupPack();
 }
 
@@ -592,14 +520,6 @@ void FuturesMinuteViewController::btnAction(ui::Button* sender)
     default:
         break;
     }
-}
-
-void FuturesMinuteViewController::responseSelfSelOperation(int32_t result)
-{
-    if (!isviewupdate || !addSelBtn || (result != 0 && result != 1))
-        return;
-    addSelBtn->setHidden(result == 0);
-    delSelBtn->setHidden(result == 1);
 }
 
 void FuturesMinuteViewController::menuItemClick(ui::Button* button)
@@ -689,7 +609,7 @@ void FuturesMinuteViewController::pageAction(ui::Button* sender)
         saveCurDistance();
     }
     showTitle();
-    showWatchButtons();
+    showWatchButtons(engine().productCode);
 }
 
 void FuturesMinuteViewController::reCalcPageFlipBtnPos()
@@ -708,50 +628,16 @@ void FuturesMinuteViewController::reCalcPageFlipBtnPos()
 
 void FuturesMinuteViewController::showTagImageView(int page)
 {
-    DataEngine& e = engine();
-    if (!e.isMinShowTag && !e.isKlineShowTag)
-        return;
-    if (tagImageView->superview())
-        m_parkedHint = tagImageView->removeFromSuperview();
     const double width = mScrollView->frame().width(), height = mScrollView->frame().height();
-    if (page == 0 && e.isMinShowTag) {
-        e.isMinShowTag = false;
-        tagImageView->setFrame({ (width - kHintSize.width) * 0.5, height * 0.4, kHintSize.width, kHintSize.height });
-    } else if (page == 1 && e.isKlineShowTag) {
-        e.isKlineShowTag = false;
-        const double f = Util::GetSysFontWidth();
-        const int a = int(ui::Screen::applicationFrame().width() - 4.6 * f);
-        const int b = int((a - kHintSize.width) * 0.4);
-        tagImageView->setFrame({ width + 4.6 * f + b, height * 0.47, kHintSize.width, kHintSize.height });
-    } else {
-        return;
-    }
-    mScrollView->addSubview(std::move(m_parkedHint));
-    removeTagTimer = base::RunLoop::main().scheduleTimer(kHintSeconds, false,
-                                                         [this](base::Timer& timer) { removeTagImageView(&timer); });
-}
-
-void FuturesMinuteViewController::removeTagImageView(base::Timer* timer)
-{
-    // Only the latest showing's timer takes the hint away.
-    if (timer == removeTagTimer.get() && tagImageView->superview())
-        m_parkedHint = tagImageView->removeFromSuperview();
-}
-
-bool FuturesMinuteViewController::shouldAutorotateToInterfaceOrientation(int)
-{
-    return curPage == 0 || curPage == 1;
+    showHint(page, { (width - kHintWidth) * 0.5, height * 0.4 }, 0.47);
 }
 
 void FuturesMinuteViewController::willRotateToInterfaceOrientation(int orientation, double)
 {
     ui::Application::Instance().setStatusBarOrientation(orientation);
-    if (!isLandscape(orientation))
+    if (!landscape::isLandscape(orientation))
         return;
     DataEngine& e = engine();
-    const int target = curPage == 1 ? kLandscapeKline : kLandscapeChart;
     e.tmpProductCode = e.productCode;
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    if (!registry.popViewEx(true, target))
-        registry.switchCurView(target);
+    landscape::showScreen(curPage == 1 ? kLandscapeKline : kLandscapeChart);
 }

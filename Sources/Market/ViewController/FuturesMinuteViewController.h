@@ -1,14 +1,9 @@
 #pragma once
 
-#include "Core/Timer.h"
 #include "Market/CustomClasses/InfoBarOperation.h"
-#include "Market/CustomClasses/ViewBase.h"
-#include "Market/CustomClasses/ViewBaseController.h"
-#include "UI/ScrollView.h"
+#include "Market/ViewController/ChartPagesController.h"
 #include "UI/TabBar.h"
-#include "UI/Weak.h"
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +16,6 @@ class PriceVolumeListController;
 class SecurityBaseInfoView;
 namespace ui {
 class Button;
-class ImageView;
-class PageControl;
 }
 
 // Screen 38, one futures or commodity contract (DataEngine productCode) on five pages chosen by
@@ -31,15 +24,13 @@ class PageControl;
 // page dots, the watch-list and refresh strip around the index ticker, and the bottom toolbar.
 // Previous and next step through the list the contract came from; turning the phone on the first
 // two pages opens the landscape chart (53) or the landscape K-line chart (54).
-class FuturesMinuteViewController : public ViewBaseController,
+class FuturesMinuteViewController : public ChartPagesController,
                                     public ViewOperation,
                                     public InfoBarOperation,
-                                    public ui::ScrollViewDelegate,
                                     public ui::TabBarDelegate {
 public:
     static constexpr int kScreenId = 38;
     static constexpr int kNumberOfPages = 5;
-    static constexpr double kHintSeconds = 2.7;
     static constexpr int kPreviousTag = 11;
     static constexpr int kNextTag = 12;
     static constexpr int kUnderlyingIndex = 6;  // the info bar's "标的股"
@@ -57,13 +48,10 @@ public:
     bool isViewShow(ui::View* view) override;
     void didBecomeActive(const base::Notification& notification) override;
     void willResignActive(const base::Notification& notification) override;
-    bool shouldAutorotateToInterfaceOrientation(int orientation) override;
     void willRotateToInterfaceOrientation(int orientation, double duration) override;
 
     void responseUpdate(void* timer) override;
     void responseSecurityMinVal(void*) override;
-    // Added or removed: the other watch-list button shows.
-    void responseSelfSelOperation(int32_t result) override;
 
     // One group pack for the intraday page: full, or only the quote and the minutes after the held
     // ones; nothing once the day's minutes are complete (unless full).
@@ -82,46 +70,31 @@ public:
     void loadInfoPage();
     void loadF10Page();
 
-    void btnAction(ui::Button* sender);
-    void pageAction(ui::Button* sender);
+    void btnAction(ui::Button* sender) override;
+    void pageAction(ui::Button* sender) override;
     void menuItemClick(ui::Button* button) override;
     void InfoBarClick(ui::Button* sender, int buttonIndex, int button2Index) override;
     void reCalcPageFlipBtnPos();
     void showTagImageView(int page);
-    void removeTagImageView(base::Timer* timer);
 
     // The company page of a contract, or none for a code the address cannot carry.
     static std::optional<std::string> f10Path(const std::string& productCode);
 
     FuturesMinuteView* fminuteView { nullptr };
-    ui::ScrollView* mScrollView { nullptr };
     SecurityBaseInfoView* baseInfoV { nullptr };
-    ui::PageControl* pageControl { nullptr };
-    std::map<std::string, bool> sDict;
-    ui::Button* pageUp { nullptr };
-    ui::Button* pageDown { nullptr };
-    ui::Button* addSelBtn { nullptr };
-    ui::Button* delSelBtn { nullptr };
-    ViewBase* IndexView { nullptr };
     ViewBase* indexBarView { nullptr };  // the index ticker
     FutureMinuteInfoBar* minInfoBar { nullptr };
-    int curPage { 0 };
     int curBtnTag { 1 };
-    ui::ImageView* tagImageView { nullptr };  // in the scroller while shown
-    base::TimerHandle removeTagTimer;
     std::unique_ptr<FuturesKLineViewController> klineVC;
     std::unique_ptr<PriceVolumeListController> priceVolumeVC;
     std::unique_ptr<BroPageExController> infoPageView;
     std::unique_ptr<BroPageExController> f10PageView;
 
 private:
-    ui::Weak<ui::ScrollView> m_pages;  // the window may take the views down first
-    ui::ViewPtr m_tabBar;              // the tab bar while it is out of the view
-    ui::ViewPtr m_parkedHint;          // the hint while it is not shown
+    ui::ViewPtr m_tabBar;  // the tab bar while it is out of the view
 
     ui::ViewController* pageController(int page) const;
     void openPage(int page);
-    void showWatchButtons();
     void showTitle();
     void resetPages();
 };

@@ -9,7 +9,9 @@
 #include "Market/DataProvider/Stkdynamic.h"
 #include "Market/View/HKLineView.h"
 #include "Market/View/KLineCodes.h"
+#include "Market/ViewController/ChartRequests.h"
 #include "Market/ViewController/FuturesKLineHViewController.h"
+#include "Market/ViewController/LandscapeTurn.h"
 #include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/Screen.h"
@@ -138,10 +140,7 @@ void KLineHorizontalViewControlller::processRefresh(bool full)
         e.requestDynamic(code.c_str());
         e.requestKline(code.c_str(), int8_t(cycle), 0, kBarCount);
     }
-    if (e.isRequestIndexInfo) {
-        e.isRequestIndexInfo = false;
-        e.requestIndex();
-    }
+    requestIndexWhenDue(e);
     e.endGroupPack();
 }
 
@@ -243,7 +242,7 @@ void KLineHorizontalViewControlller::turnToPortrait()
         e.endGroupPack();
     }
     e.nMinViewPageNumber = 1;
-    showScreen(target);
+    landscape::showScreen(target);
 }
 
 void KLineHorizontalViewControlller::HViewNavToolBarSwitchAction(ui::Button*)
@@ -263,7 +262,7 @@ void KLineHorizontalViewControlller::HViewNavToolBarSwitchAction(ui::Button*)
         e.requestMinute(code.c_str());
         e.endGroupPack();
     }
-    showScreen(kLandscapeMinuteScreen);
+    landscape::showScreen(kLandscapeMinuteScreen);
 }
 
 void KLineHorizontalViewControlller::HViewNavToolBarPageAction(ui::Button* sender)

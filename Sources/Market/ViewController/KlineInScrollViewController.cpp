@@ -7,6 +7,7 @@
 #include "Market/View/KLineCodes.h"
 #include "Market/View/KLineView.h"
 #include "Market/View/F10SettingsAlertTipView.h"
+#include "Market/ViewController/ChartRequests.h"
 #include "ShellActions.h"
 #include "UI/Button.h"
 #include "UI/Screen.h"
@@ -87,20 +88,14 @@ void KlineInScrollViewController::processRefresh(bool full)
         e.requestKline(code.c_str(), int8_t(cycle), 0, kBarCount);
         if (!group)
             return;
-        if (e.isRequestIndexInfo) {
-            e.requestIndex();
-            e.isRequestIndexInfo = false;
-        }
+        requestIndexWhenDue(e);
         e.endGroupPack();
         return;
     }
     e.beginGroupPack();
     e.requestDynamic(code.c_str());
     e.requestMargKline(1, cycle == kCycleMin1 ? 5 : 1);
-    if (e.isRequestIndexInfo) {
-        e.isRequestIndexInfo = false;
-        e.requestIndex();
-    }
+    requestIndexWhenDue(e);
     e.endGroupPack();
 }
 

@@ -7,7 +7,6 @@
 #include "Market/View/KLineCodes.h"
 #include "Market/View/KLineView.h"
 #include "Market/ViewController/LandscapeTurn.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/NavigationController.h"
@@ -184,13 +183,6 @@ void LandscapeKLineScreen::willRotateToInterfaceOrientation(int orientation, dou
         return;
     }
     turnToPortrait();
-}
-
-void LandscapeKLineScreen::showScreen(int screen)
-{
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    if (!registry.popViewEx(true, screen))
-        registry.switchCurView(screen);
 }
 
 void LandscapeKLineScreen::customToolBarItemClick(ui::Button* item, int beginTag)

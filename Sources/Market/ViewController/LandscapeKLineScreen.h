@@ -90,8 +90,6 @@ protected:
     void showNavTitle(const std::string& name, const std::string& code);
     // The bar's title, both bars hidden, previous/next hidden for the watch and history lists.
     void presentNavBar(const std::string& name, const std::string& code);
-    // Popped back to when stacked, else opened.
-    static void showScreen(int screen);
     // The root view with the bar, the chart (kept by the caller) and both arrows, back to front
     // chart, arrows, bar; the screens add theirs below the bar.
     void loadLandscapeViews(std::unique_ptr<KLineView> chartView);

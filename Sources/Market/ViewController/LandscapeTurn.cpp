@@ -1,5 +1,6 @@
 #include "Market/ViewController/LandscapeTurn.h"
 
+#include "QelViewControllerMgr.h"
 #include "UI/Application.h"
 #include "UI/NavigationController.h"
 #include "UI/Screen.h"
@@ -34,6 +35,13 @@ void hideBars(ui::NavigationController* navigation)
 bool isLandscape(int orientation)
 {
     return orientation == ui::InterfaceOrientationLandscapeRight || orientation == ui::InterfaceOrientationLandscapeLeft;
+}
+
+void showScreen(int screen, std::optional<int> userInfo)
+{
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    if (!registry.popViewEx(true, screen))
+        registry.switchCurView(screen, userInfo);
 }
 
 } // namespace landscape

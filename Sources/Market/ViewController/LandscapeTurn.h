@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace ui {
 class NavigationController;
 class View;
@@ -15,5 +17,7 @@ void turnToLandscape(ui::View& root);
 // Navigation bar and status bar out of the way, without animation.
 void hideBars(ui::NavigationController* navigation);
 bool isLandscape(int orientation);
+// How the chart screens turn into one another: the screen popped back to when stacked, else opened.
+void showScreen(int screen, std::optional<int> userInfo = std::nullopt);
 
 } // namespace landscape

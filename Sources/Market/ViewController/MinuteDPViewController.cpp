@@ -17,10 +17,13 @@
 #include "Market/View/MinuteView.h"
 #include "Market/ViewController/BroPageExController.h"
 #include "Market/ViewController/BrowserSettings.h"
+#include "Market/ViewController/ChartRequests.h"
 #include "Market/ViewController/ChartWatchStrip.h"
 #include "Market/ViewController/IndexGXListViewController.h"
 #include "Market/ViewController/InfoMineButtonPlace.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
+#include "Market/ViewController/LandscapeTurn.h"
+#include "Market/ViewController/PageFlipButtons.h"
 #include "Market/ViewController/SecurityWalk.h"
 #include "QelViewControllerMgr.h"
 #include "ShellActions.h"
@@ -30,7 +33,6 @@
 #include "UI/NavigationController.h"
 #include "UI/PageControl.h"
 #include "UI/Screen.h"
-#include "UI/Toolbar.h"
 #include "Util/Gdip.h"
 #include "Util/SecurityCode.h"
 #include "Util/Util.h"
@@ -61,9 +63,6 @@ constexpr double kDotsFromBottom = 122;
 constexpr double kDotsHeight = 10;
 constexpr double kTickerX = 75;
 constexpr double kTickerNarrower = 124;
-constexpr double kWatchButtonWidth = 73;
-constexpr double kRefreshFromRight = 51;
-constexpr double kSmallButton = 32;
 constexpr double kListTop = 35;
 constexpr double kAnalyzeBarHeight = 30;
 constexpr double kBelowList = 158;
@@ -139,49 +138,27 @@ MinuteDPViewController::~MinuteDPViewController()
         infoPageView->removeViewFromSuperview();
     if (IndexGXListView* list = m_list.get())
         list->removeFromSuperview();
-    // The window may have taken the views down before the registry lets the screen go.
-    if (ui::ScrollView* pages = m_pages.get())
-        pages->setDelegate(nullptr);
 }
 
 void MinuteDPViewController::loadSelfView()
 {
     const gfx::Rect app = ui::Screen::applicationFrame();
     const double W = app.width(), H = app.height();
-    auto action = [this](ui::Control& sender) { btnAction(static_cast<ui::Button*>(&sender)); };
 
     sDict = { { kMinuteKey, false }, { kIndexBarKey, false }, { kBaseInfoKey, false },
               { kIndexGXKey, false }, { kBigOrderKey, false } };
     auto root = std::make_unique<ui::View>(app);
     mainView = root.get();
-    auto pages = std::make_unique<ui::ScrollView>(gfx::Rect { 0, 0, W, H - kBelowPages });
-    mScrollView = pages.get();
-    m_pages = mScrollView;
+    auto pages = makePages({ 0, 0, W, H - kBelowPages }, kPageCount);
     auto chart = std::make_unique<MinuteView>(gfx::Rect { 0, kChartTop, kChartWidth, H - kBelowChart }, this);
     minuteView = chart.get();
     bView = minuteView;
 
     mainView->setBackgroundColor(gfx::Color::black());
-    mScrollView->setBackgroundColor(gfx::Color::clear());
-    mScrollView->setScrollEnabled(true);
-    mScrollView->setPagingEnabled(true);
-    mScrollView->setShowsHorizontalScrollIndicator(false);
-    mScrollView->setShowsVerticalScrollIndicator(false);
-    mScrollView->setContentSize({ kPageCount * mScrollView->frame().width(), mScrollView->frame().height() });
-    // Content touches reach the views at once here, so only a cancellable one lets a swipe over
-    // the chart turn the page, as the phone's delayed touches do.
-    mScrollView->setCanCancelContentTouches(true);
-    mScrollView->setDirectionalLockEnabled(true);
-    mScrollView->setDelegate(this);
-
     minuteView->attachOperation(this);
     mScrollView->addSubview(std::move(chart));
 
-    const ChartWatchStrip strip = addChartWatchStrip(*mainView, { 0, H - kBarFromBottom, W, kBarHeight }, kWatchButtonWidth,
-                                                     kRefreshFromRight, this, action);
-    IndexView = strip.strip;
-    addSelBtn = strip.add;
-    delSelBtn = strip.remove;
+    addWatchStrip(*mainView, { 0, H - kBarFromBottom, W, kBarHeight });
 
     indexBarView = mainView->addSubview(
         std::make_unique<IndexBarView>(gfx::Rect { kTickerX, H - kBarFromBottom, W - kTickerNarrower, kBarHeight }, this));
@@ -195,37 +172,13 @@ void MinuteDPViewController::loadSelfView()
     infoBar->attach(this);
     minInfoBar = mScrollView->addSubview(std::move(infoBar));
 
-    auto toolbar = std::make_unique<ui::Toolbar>(gfx::Rect { 0, H - kToolbarFromBottom, W, kToolbarHeight });
-    toolbar->setTintColor(gfx::Color::black());
-    toolbar2 = mainView->addSubview(std::move(toolbar));
-    loadToolbar2();
+    addBottomToolbar(*mainView, { 0, H - kToolbarFromBottom, W, kToolbarHeight });
+    addPageDots(*mainView, { 0, H - kDotsFromBottom, W, kDotsHeight }, kPageCount);
 
-    auto dots = std::make_unique<ui::PageControl>(gfx::Rect { 0, H - kDotsFromBottom, W, kDotsHeight });
-    dots->setBackgroundColor(gfx::Color::clear());
-    dots->setUserInteractionEnabled(false);
-    dots->setNumberOfPages(kPageCount);
-    dots->setCurrentPage(0);
-    pageControl = mainView->addSubview(std::move(dots));
-
-    auto mine = ui::Button::create(ui::ButtonType::Custom, { 0, 0, kSmallButton, kSmallButton });
-    mine->setTag(kInfoMineTag);
-    mine->setBackgroundColor(gfx::Color::clear());
-    mine->setTitle("⋇");
-    mine->setTitleColor(gfx::Color::yellow());
-    mine->setFont(gfx::Font::boldSystemFont(18));
-    mine->addTarget(this, [this](ui::Control& s) { infoMinBtnAction(static_cast<ui::Button*>(&s)); },
-                    ui::ControlEventTouchUpInside);
-    mine->setHidden(true);
+    auto mine = makeInfoMineButton(kInfoMineTag, this, [this](ui::Control& s) { infoMinBtnAction(static_cast<ui::Button*>(&s)); });
     infoMineBtn = mScrollView->addSubview(std::move(mine));
 
-    for (auto [field, image, tag] : { std::tuple { &pageUp, "pageUp.png", kPageUpTag },
-                                      std::tuple { &pageDown, "pageDown.png", kPageDownTag } }) {
-        auto button = imageButton({ 0, 0, kSmallButton, kSmallButton }, image, tag);
-        button->addTarget(this, [this](ui::Control& s) { pageAction(static_cast<ui::Button*>(&s)); },
-                          ui::ControlEventTouchUpInside);
-        button->setHidden(true);
-        *field = mScrollView->addSubview(std::move(button));
-    }
+    addPageFlipButtons(kPageUpTag, kPageDownTag);
 
     klineVC = std::make_unique<KlineInScrollViewController>();
     loadScrollViewWithPage(1);
@@ -274,7 +227,7 @@ void MinuteDPViewController::viewWillAppear(bool animated)
     ViewBaseController::viewWillAppear(animated);
     ui::Application::Instance().endGeneratingDeviceOrientationNotifications();
     DataEngine& e = engine();
-    showWatchButtons();
+    showWatchButtons(engine().stk_code);
     klineVC->setInfoBarContents();
     const int market = marketNumber(e.stk_code);
     minInfoBar->setBtnHidden(!(e.stk_type == 0 && (market == 1 || market == 2)));
@@ -357,10 +310,7 @@ const char* MinuteDPViewController::keyOf(const ui::View* view) const
 bool MinuteDPViewController::isViewShow(ui::View* view)
 {
     const char* key = keyOf(view);
-    if (!key)
-        return false;
-    auto it = sDict.find(key);
-    return it != sDict.end() && it->second;
+    return key && shownFlag(key);
 }
 
 std::vector<ui::View*> MinuteDPViewController::getShowViews()
@@ -373,13 +323,6 @@ std::vector<ui::View*> MinuteDPViewController::getShowViews()
         if (view && isViewShow(view))
             shown.push_back(view);
     return shown;
-}
-
-void MinuteDPViewController::showWatchButtons()
-{
-    const bool held = engine().isExistSelStock(engine().stk_code);
-    delSelBtn->setHidden(!held);
-    addSelBtn->setHidden(held);
 }
 
 void MinuteDPViewController::showTitle()
@@ -423,23 +366,13 @@ void MinuteDPViewController::processRefresh(bool full)
     } else {
         e.requestDynamic(c);
     }
-    if (chart) {
-        if (!full && e.hasMinuteData()) {
-            e.requestMargMinute();
-        } else {
-            if (e.list_infoMine)
-                e.requestInfoMinTime(c, e.infoMineTime);
-            e.requestMinute(c);
-        }
-    }
+    if (chart)
+        requestDayMinutes(e, c, full, true);
     if (contribution)
         e.requestIndexGX(c, kContributionType, 0, kContributionRows);
     if (bigOrders)
         e.requestIndexBigInfo(c, 0, kBigOrderRows);
-    if (e.isRequestIndexInfo) {
-        e.isRequestIndexInfo = false;
-        e.requestIndex();
-    }
+    requestIndexWhenDue(e);
     e.endGroupPack();
 }
 
@@ -527,14 +460,6 @@ void MinuteDPViewController::btnAction(ui::Button* sender)
     default:
         break;
     }
-}
-
-void MinuteDPViewController::responseSelfSelOperation(int32_t result)
-{
-    if (!isviewupdate || !addSelBtn || (result != 0 && result != 1))
-        return;
-    addSelBtn->setHidden(result == 0);
-    delSelBtn->setHidden(result == 1);
 }
 
 void MinuteDPViewController::InfoBarClick(ui::Button* sender, int buttonIndex, int)
@@ -635,20 +560,14 @@ void MinuteDPViewController::pageAction(ui::Button* sender)
         saveCurDistance();
     }
     showTitle();
-    showWatchButtons();
+    showWatchButtons(engine().stk_code);
 }
 
 // ---- pages ----
 
-int MinuteDPViewController::pageOf(const ui::ScrollView& scrollView) const
-{
-    const double width = scrollView.frame().width();
-    return width > 0 ? int(std::floor(scrollView.contentOffset().x / width)) : -1;
-}
-
 void MinuteDPViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView)
 {
-    const int page = pageOf(scrollView);
+    const int page = pageAt(scrollView);
     if (page < 0 || page >= kPageCount)
         return;
     DataEngine& e = engine();
@@ -683,27 +602,18 @@ void MinuteDPViewController::switchPage(int page, bool animate)
     reloadTabBarStatus(page);
 }
 
-ui::View* MinuteDPViewController::pageView(int page)
+ui::ViewController* MinuteDPViewController::pageController(int page) const
 {
-    if (page == 1 && klineVC)
-        return klineVC->view();
-    if (page == 2 && infoPageView)
-        return infoPageView->view();
-    return nullptr;
+    switch (page) {
+    case 1: return klineVC.get();
+    case 2: return infoPageView.get();
+    default: return nullptr;
+    }
 }
 
 void MinuteDPViewController::loadScrollViewWithPage(int page)
 {
-    ui::View* content = pageView(page);
-    if (!content || !mScrollView)
-        return;
-    const gfx::Rect area = mScrollView->frame();
-    content->setFrame({ page * area.width(), 0, area.width(), area.height() });
-    if (content->superview() == mScrollView)
-        return;
-    ui::ViewController* owner = page == 1 ? static_cast<ui::ViewController*>(klineVC.get())
-                                          : static_cast<ui::ViewController*>(infoPageView.get());
-    mScrollView->addSubview(owner->takeView());
+    placePage(pageController(page), page);
 }
 
 void MinuteDPViewController::loadInfoPage()
@@ -744,7 +654,7 @@ void MinuteDPViewController::menuItemClick(ui::Button* button)
         return;
     }
     DataEngine& e = engine();
-    const int page = pageOf(*mScrollView);
+    const int page = pageAt(*mScrollView);
     if (!e.stk_code.empty()) {
         savecode = e.stk_code;
         savename = e.stk_name;
@@ -819,33 +729,15 @@ void MinuteDPViewController::reCalcPageFlipBtnPos()
         return;
     pageUp->setHidden(false);
     pageDown->setHidden(false);
-    const double w = minuteView->frame().width();
-    const int h = int(minuteView->frame().height());
-    const double y = int(h + kChartTop - 0.3 * h - 16);
-    const int n = int(e.stk_minute->mins.size());
-    double left = 5, right = 50;
-    if (n == 0) {
-        // Without minutes the buttons stay where they were once placed.
-        auto placed = [](const ui::Button* b) { return b->frame().x() != 0 || b->frame().y() != 0; };
-        if (placed(pageUp) || placed(pageDown))
-            return;
-    } else if (n >= Util::getMinLen(marketNumber(e.stk_code)) / 2) {
-        left = w - 82;
-        right = w - 37;
-    }
-    pageUp->setFrame({ left, y, kSmallButton, kSmallButton });
-    pageDown->setFrame({ right, y, kSmallButton, kSmallButton });
+    placePageFlipButtons(*pageUp, *pageDown, minuteView->frame(), int(e.stk_minute->mins.size()),
+                         Util::getMinLen(marketNumber(e.stk_code)));
 }
 
 void MinuteDPViewController::reCalcMineBtnPos()
 {
     if (!isViewShow(minuteView))
         return;
-    const std::optional<gfx::Rect> frame =
-        kInfoMinePlace.frameFor(minuteView->reCalcInfoMineBtnPos(minuteView->rtMin), minuteView->rtMin);
-    infoMineBtn->setHidden(!frame);
-    if (frame)
-        infoMineBtn->setFrame(*frame);
+    kInfoMinePlace.place(*infoMineBtn, minuteView->reCalcInfoMineBtnPos(minuteView->rtMin), minuteView->rtMin);
 }
 
 // ---- rotation ----
@@ -862,10 +754,7 @@ void MinuteDPViewController::showTagImageView(int page)
         tagImageView->setFrame({ minuteView->rtMin.width() - kHintWidth, 0.44 * pagesHeight, kHintWidth, kHintHeight });
     } else if (page == 1 && e.isKlineShowTag) {
         e.isKlineShowTag = false;
-        const double f = Util::GetSysFontWidth();
-        const int a = int(ui::Screen::applicationFrame().width() - 4.6 * f);
-        const int b = int((a - kHintWidth) * 0.4);
-        tagImageView->setFrame({ mScrollView->frame().width() + 4.6 * f + b, 0.55 * pagesHeight, kHintWidth, kHintHeight });
+        tagImageView->setFrame({ klineHintX(), 0.55 * pagesHeight, kHintWidth, kHintHeight });
     } else {
         return;
     }
@@ -881,21 +770,15 @@ void MinuteDPViewController::removeTagImageView(base::Timer* timer)
         tagImageView->setHidden(true);
 }
 
-bool MinuteDPViewController::shouldAutorotateToInterfaceOrientation(int)
-{
-    return curPage == 0 || curPage == 1;
-}
-
 void MinuteDPViewController::willRotateToInterfaceOrientation(int orientation, double)
 {
     ui::Application::Instance().setStatusBarOrientation(orientation);
-    if (orientation != ui::InterfaceOrientationLandscapeRight && orientation != ui::InterfaceOrientationLandscapeLeft)
+    if (!landscape::isLandscape(orientation))
         return;
     DataEngine& e = engine();
     e.stk_tmpCode = e.stk_code;
-    const bool kline = curPage == 1;
-    const int target = kline ? kLandscapeKline : kLandscapeChart;
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    if (!registry.popViewEx(true, target))
-        registry.switchCurView(target, kline ? QelViewControllerMgr::UserInfo(kKlineUserInfo) : std::nullopt);
+    if (curPage == 1)
+        landscape::showScreen(kLandscapeKline, kKlineUserInfo);
+    else
+        landscape::showScreen(kLandscapeChart);
 }

@@ -8,10 +8,10 @@
 #include "Market/DataProvider/Stkdynamic.h"
 #include "Market/View/KLineCodes.h"
 #include "Market/View/MinuteFullScreenView.h"
+#include "Market/ViewController/ChartRequests.h"
 #include "Market/ViewController/InfoMineButtonPlace.h"
 #include "Market/ViewController/LandscapeTurn.h"
 #include "Market/ViewController/SecurityWalk.h"
-#include "QelViewControllerMgr.h"
 #include "ShellActions.h"
 #include "UI/Application.h"
 #include "UI/Button.h"
@@ -32,7 +32,6 @@ DataEngine& engine()
 
 constexpr double kBarHeight = 38;
 constexpr double kRightMargin = 5;
-constexpr double kSmallButton = 32;
 constexpr int kInfoMineTag = 15;
 constexpr int kPreviousTag = 1;
 constexpr int kNextTag = 2;
@@ -79,15 +78,7 @@ void MinuteHorizontalViewController::loadSelfView()
     fullMinView = mainView->addSubview(
         std::make_unique<MinuteFullScreenView>(gfx::Rect { 0, kBarHeight, W - kRightMargin, H - kBarHeight }, this));
 
-    auto mine = ui::Button::create(ui::ButtonType::Custom, { 0, 0, kSmallButton, kSmallButton });
-    mine->setTag(kInfoMineTag);
-    mine->setBackgroundColor(gfx::Color::clear());
-    mine->setTitle("⋇");
-    mine->setTitleColor(gfx::Color::yellow());
-    mine->setFont(gfx::Font::boldSystemFont(18));
-    mine->addTarget(this, [this](ui::Control& s) { infoMinBtnAction(static_cast<ui::Button*>(&s)); },
-                    ui::ControlEventTouchUpInside);
-    mine->setHidden(true);
+    auto mine = makeInfoMineButton(kInfoMineTag, this, [this](ui::Control& s) { infoMinBtnAction(static_cast<ui::Button*>(&s)); });
     infoMineBtn = mainView->addSubview(std::move(mine));
 
     setView(std::move(root));
@@ -149,17 +140,8 @@ void MinuteHorizontalViewController::processRefresh(bool full)
     if (full || !e.stk_minute)
         e.requestSecuritySData(c);
     e.requestDynamic(c);
-    if (!full && e.hasMinuteData()) {
-        e.requestMargMinute();
-    } else {
-        if (e.list_infoMine)
-            e.requestInfoMinTime(c, e.infoMineTime);
-        e.requestMinute(c);
-    }
-    if (e.isRequestIndexInfo) {
-        e.isRequestIndexInfo = false;
-        e.requestIndex();
-    }
+    requestDayMinutes(e, c, full, true);
+    requestIndexWhenDue(e);
     e.endGroupPack();
 }
 
@@ -196,11 +178,7 @@ void MinuteHorizontalViewController::setPriceInfo()
 
 void MinuteHorizontalViewController::reCalcMineBtnPos()
 {
-    const std::optional<gfx::Rect> frame =
-        kInfoMinePlace.frameFor(fullMinView->reCalcInfoMineBtnPos(fullMinView->rtMin), fullMinView->rtMin);
-    infoMineBtn->setHidden(!frame);
-    if (frame)
-        infoMineBtn->setFrame(*frame);
+    kInfoMinePlace.place(*infoMineBtn, fullMinView->reCalcInfoMineBtnPos(fullMinView->rtMin), fullMinView->rtMin);
 }
 
 void MinuteHorizontalViewController::infoMinBtnAction(ui::Button*)
@@ -228,9 +206,7 @@ void MinuteHorizontalViewController::HViewNavToolBarSwitchAction(ui::Button*)
         e.requestKline(code.c_str(), kCycleDay, 0, kKlineBars);
         e.endGroupPack();
     }
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    if (!registry.popViewEx(true, kLandscapeKline))
-        registry.switchCurView(kLandscapeKline, kKlineUserInfo);
+    landscape::showScreen(kLandscapeKline, kKlineUserInfo);
 }
 
 void MinuteHorizontalViewController::swithVMinView()
@@ -239,9 +215,7 @@ void MinuteHorizontalViewController::swithVMinView()
     // Type 8 goes back to the index screen, as it always has.
     const int target = e.stk_type == 0 || e.stk_type == 8 ? kIndexChart : kStockChart;
     e.nMinViewPageNumber = 0;
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    if (!registry.popViewEx(true, target))
-        registry.switchCurView(target);
+    landscape::showScreen(target);
     const std::string code = e.stk_code;
     if (!fitsRequest(code))
         return;

@@ -1,9 +1,7 @@
 #include "Market/ViewController/MinuteViewController.h"
 
 #include "Core/Log.h"
-#include "Core/RunLoop.h"
 #include "Graphics/Context.h"
-#include "Graphics/Image.h"
 #include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/CustomClasses/CustomTabView.h"
 #include "Market/CustomClasses/CustomView.h"
@@ -24,16 +22,15 @@
 #include "Market/ViewController/ChartWatchStrip.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
 #include "Market/ViewController/L2BuySellViewController.h"
+#include "Market/ViewController/LandscapeTurn.h"
 #include "Market/ViewController/Level2MinViewController.h"
 #include "Market/ViewController/PageFlipButtons.h"
 #include "Market/ViewController/SecurityWalk.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Application.h"
 #include "UI/Button.h"
-#include "UI/ImageView.h"
 #include "UI/PageControl.h"
 #include "UI/Screen.h"
-#include "UI/Toolbar.h"
 #include "Util/ColorConstant.h"
 #include "Util/Gdip.h"
 #include "Util/SecurityCode.h"
@@ -62,13 +59,10 @@ constexpr double kPanelWidth = 125;
 constexpr double kInfoBarHeight = 35;
 constexpr double kStripFromBottom = 111;
 constexpr double kStripHeight = 27;
-constexpr double kWatchButtonWidth = 73;
-constexpr double kRefreshFromRight = 51;
 constexpr double kTickerX = 75;
 constexpr double kTickerNarrower = 124;
 constexpr double kDotsFromBottom = 121;
 constexpr double kDotsHeight = 10;
-constexpr double kSmallButton = 32;
 constexpr double kMenuTop = -152;
 constexpr double kMenuHeight = 88;
 constexpr double kLevel2Top = 66;
@@ -80,7 +74,7 @@ constexpr double kPopupFromBottom = 83;
 constexpr double kPopupHeight = 44;
 constexpr double kToolbarFromBottom = 84;
 constexpr double kToolbarHeight = 40;
-constexpr gfx::Size kHintSize { 120, 85 };
+constexpr double kHintWidth = 120;
 constexpr int kTitleWidth = 70;
 
 constexpr int kRefreshTag = ChartWatchStrip::kRefreshTag;
@@ -103,11 +97,6 @@ constexpr const char* kScatterKey = "ddkzV";
 constexpr const char* kCapitalKey = "l2CV";
 constexpr const char* kPanelKeys[3] = { kBookKey, kFiguresKey, kTicksKey };
 constexpr const char* kLevel2Keys[3] = { kLevel2BookKey, kScatterKey, kCapitalKey };
-
-bool isLandscape(int orientation)
-{
-    return orientation == ui::InterfaceOrientationLandscapeRight || orientation == ui::InterfaceOrientationLandscapeLeft;
-}
 
 } // namespace
 
@@ -140,8 +129,6 @@ MinuteViewController::~MinuteViewController()
                                       static_cast<ui::ViewController*>(l2BuySellC.get()), static_cast<ui::ViewController*>(l2C.get()) })
         if (page)
             page->removeViewFromSuperview();
-    if (ui::ScrollView* pages = m_pages.get())
-        pages->setDelegate(nullptr);
 }
 
 void MinuteViewController::loadSelfView()
@@ -149,7 +136,6 @@ void MinuteViewController::loadSelfView()
     const gfx::Rect app = ui::Screen::applicationFrame();
     const double W = app.width(), H = app.height();
     const double F = Util::GetSysFontHeight();
-    auto action = [this](ui::Control& sender) { btnAction(static_cast<ui::Button*>(&sender)); };
 
     sDict = { { kMinuteKey, true }, { kBookKey, true }, { kFiguresKey, false }, { kTicksKey, false },
               { kLevel2BookKey, false }, { kScatterKey, false }, { kCapitalKey, false } };
@@ -160,30 +146,14 @@ void MinuteViewController::loadSelfView()
     titleC->setTitleText("分时");
     setTitle("分时");
 
-    auto pages = std::make_unique<ui::ScrollView>(gfx::Rect { 0, 0, W, H - kBelowPages });
-    mScrollView = pages.get();
-    m_pages = mScrollView;
-    mScrollView->setPagingEnabled(true);
-    mScrollView->setContentSize({ kPageCount * mScrollView->frame().width(), mScrollView->frame().height() });
-    mScrollView->setShowsHorizontalScrollIndicator(false);
-    mScrollView->setShowsVerticalScrollIndicator(false);
-    // Content touches reach the views at once here, so only a cancellable one lets a swipe over
-    // the chart turn the page, as the phone's delayed touches do.
-    mScrollView->setCanCancelContentTouches(true);
-    mScrollView->setDirectionalLockEnabled(true);
+    auto pages = makePages({ 0, 0, W, H - kBelowPages }, kPageCount);
     mScrollView->setScrollsToTop(false);
-    mScrollView->setBackgroundColor(gfx::Color::clear());
-    mScrollView->setDelegate(this);
 
     minuteView = mScrollView->addSubview(std::make_unique<MinuteView>(gfx::Rect { 0, kChartTop, kChartWidth, H - kBelowChart }, this));
     minuteView->attachOperation(this);
     bView = minuteView;
 
-    const ChartWatchStrip strip = addChartWatchStrip(*mainView, { 0, H - kStripFromBottom, W, kStripHeight }, kWatchButtonWidth,
-                                                     kRefreshFromRight, this, action);
-    IndexView = strip.strip;
-    addSelBtn = strip.add;
-    delSelBtn = strip.remove;
+    addWatchStrip(*mainView, { 0, H - kStripFromBottom, W, kStripHeight });
     mainView->addSubview(std::make_unique<IndexBarView>(gfx::Rect { kTickerX, H - kStripFromBottom, W - kTickerNarrower, kStripHeight }, this));
 
     auto infoBar = std::make_unique<MinuteInfoBar>(gfx::Rect { 0, 0, W, kInfoBarHeight }, this);
@@ -222,29 +192,10 @@ void MinuteViewController::loadSelfView()
         *field = customTabView->addSubview(std::move(tab));
     }
 
-    auto dots = std::make_unique<ui::PageControl>(gfx::Rect { 0, H - kDotsFromBottom, W, kDotsHeight });
-    dots->setNumberOfPages(kPageCount);
-    dots->setCurrentPage(0);
-    dots->setUserInteractionEnabled(false);
-    dots->setBackgroundColor(gfx::Color::clear());
-    pageControl = mainView->addSubview(std::move(dots));
-
-    auto mine = ui::Button::create(ui::ButtonType::Custom, { 0, 0, kSmallButton, kSmallButton });
-    mine->setTag(kInfoMineTag);
-    mine->setBackgroundColor(gfx::Color::clear());
-    mine->setTitle("⋇");
-    mine->setTitleColor(gfx::Color::yellow());
-    mine->setFont(gfx::Font::boldSystemFont(18));
-    mine->addTarget(this, [this](ui::Control& s) { infoMinBtnAction(static_cast<ui::Button*>(&s)); }, ui::ControlEventTouchUpInside);
-    mine->setHidden(true);
-    infoMineBtn = mScrollView->addSubview(std::move(mine));
-
-    for (auto [field, image, tag] : { std::tuple { &pageUp, "pageUp.png", kPageUpTag }, std::tuple { &pageDown, "pageDown.png", kPageDownTag } }) {
-        auto button = imageButton({ 0, 0, kSmallButton, kSmallButton }, image, tag);
-        button->addTarget(this, [this](ui::Control& s) { pageAction(static_cast<ui::Button*>(&s)); }, ui::ControlEventTouchUpInside);
-        button->setHidden(true);
-        *field = mScrollView->addSubview(std::move(button));
-    }
+    addPageDots(*mainView, { 0, H - kDotsFromBottom, W, kDotsHeight }, kPageCount);
+    infoMineBtn = mScrollView->addSubview(
+        makeInfoMineButton(kInfoMineTag, this, [this](ui::Control& s) { infoMinBtnAction(static_cast<ui::Button*>(&s)); }));
+    addPageFlipButtons(kPageUpTag, kPageDownTag);
 
     klineVC = std::make_unique<KlineInScrollViewController>();
     loadScrollViewWithPage(1);
@@ -281,11 +232,7 @@ void MinuteViewController::loadSelfView()
     singleStkAnalyzeBar = bar.get();
     m_parkedBar = std::move(bar);
 
-    auto hint = std::make_unique<ui::ImageView>(gfx::Image::named("VtoHViewImage.png"));
-    hint->setFrame({ 0, 0, kHintSize.width, kHintSize.height });
-    hint->setBackgroundColor(gfx::Color::clear());
-    tagImageView = hint.get();
-    m_parkedHint = std::move(hint);
+    makeHint();
 
     showNavRightBtn();
 
@@ -296,10 +243,7 @@ void MinuteViewController::loadSelfView()
     popup->attach(this);
     wtcustommenu = mainView->addSubview(std::move(popup));
 
-    auto toolbar = std::make_unique<ui::Toolbar>(gfx::Rect { 0, H - kToolbarFromBottom, W, kToolbarHeight });
-    toolbar->setTintColor(gfx::Color::black());
-    toolbar2 = mainView->addSubview(std::move(toolbar));
-    loadToolbar2();
+    addBottomToolbar(*mainView, { 0, H - kToolbarFromBottom, W, kToolbarHeight });
 
     alertF10Tip = std::make_unique<F10SettingsAlertTipView>();
     setView(std::move(root));
@@ -310,12 +254,6 @@ void MinuteViewController::loadSelfView()
 void MinuteViewController::setFlag(const char* key, bool shown)
 {
     sDict[key] = shown;
-}
-
-bool MinuteViewController::flag(const char* key) const
-{
-    const auto it = sDict.find(key);
-    return it != sDict.end() && it->second;
 }
 
 const char* MinuteViewController::keyOf(const ui::View* view) const
@@ -342,7 +280,7 @@ const char* MinuteViewController::keyOf(const ui::View* view) const
 bool MinuteViewController::isViewShow(ui::View* view)
 {
     const char* key = keyOf(view);
-    return key && flag(key);
+    return key && shownFlag(key);
 }
 
 std::vector<ui::View*> MinuteViewController::getShowViews()
@@ -351,7 +289,7 @@ std::vector<ui::View*> MinuteViewController::getShowViews()
     if (!minuteView)
         return shown;
     const auto add = [&](const char* key, std::initializer_list<ui::View*> views) {
-        if (flag(key))
+        if (shownFlag(key))
             for (ui::View* view : views)
                 if (view)
                     shown.push_back(view);
@@ -372,26 +310,17 @@ std::vector<ui::View*> MinuteViewController::getShowViews()
 
 void MinuteViewController::loadScrollViewWithPage(int page)
 {
-    ui::ViewController* owner = page == 1 ? static_cast<ui::ViewController*>(klineVC.get())
-        : page == 2                       ? static_cast<ui::ViewController*>(stockAttenVC.get())
-                                          : nullptr;
-    if (!owner || !mScrollView)
-        return;
-    const gfx::Rect area = mScrollView->frame();
-    ui::View* content = owner->view();
-    content->setFrame({ page * area.width(), 0, area.width(), area.height() });
-    if (content->superview() != mScrollView)
-        mScrollView->addSubview(owner->takeView());
+    placePage(page == 1 ? static_cast<ui::ViewController*>(klineVC.get())
+                  : page == 2 ? static_cast<ui::ViewController*>(stockAttenVC.get())
+                              : nullptr,
+              page);
 }
 
 int MinuteViewController::pageOfOffset() const
 {
     if (!mScrollView)
         return -1;
-    const double width = mScrollView->frame().width();
-    if (width <= 0)
-        return -1;
-    const int page = int(std::floor((mScrollView->contentOffset().x - width) / width)) + 1;
+    const int page = pageAt(*mScrollView);
     return page >= 0 && page < kPageCount ? page : -1;
 }
 
@@ -475,7 +404,7 @@ void MinuteViewController::switchInfoView()
 {
     DataEngine& e = engine();
     const std::string code = e.stk_code;
-    if (flag(kCapitalKey) || code.empty() || !SecurityCode::fitsRequest(code))
+    if (shownFlag(kCapitalKey) || code.empty() || !SecurityCode::fitsRequest(code))
         return;
     const int panel = touchCnt;
     showPanel(panel);
@@ -488,7 +417,7 @@ void MinuteViewController::switchInfoView()
 
 void MinuteViewController::tabPageAction(ui::Button* sender)
 {
-    if (!sender || flag(kCapitalKey) || engine().stk_code.empty())
+    if (!sender || shownFlag(kCapitalKey) || engine().stk_code.empty())
         return;
     const int panel = sender->tag() - 1;
     if (panel < 0 || panel > 2)
@@ -626,7 +555,7 @@ void MinuteViewController::scrollToolBarItemClick(ui::Button* sender, int)
 void MinuteViewController::reCalcPageFlipBtnPos()
 {
     const DataEngine& e = engine();
-    if (!minuteView || !flag(kMinuteKey) || !e.stk_minute)
+    if (!minuteView || !shownFlag(kMinuteKey) || !e.stk_minute)
         return;
     pageUp->setHidden(false);
     pageDown->setHidden(false);
@@ -636,21 +565,9 @@ void MinuteViewController::reCalcPageFlipBtnPos()
 
 void MinuteViewController::reCalcMineBtnPos()
 {
-    if (!minuteView || !flag(kMinuteKey))
+    if (!minuteView || !shownFlag(kMinuteKey))
         return;
-    const gfx::Rect area = minuteView->rtMin;
-    gfx::Point at = minuteView->reCalcInfoMineBtnPos(area);
-    if (at.y == 0) {
-        infoMineBtn->setHidden(true);
-        return;
-    }
-    at.y += 16;
-    if (at.x + 4 > area.maxX())
-        at.x = area.maxX() - 4;
-    if (at.x - 4 < area.x())
-        at.x = area.x() + 4;
-    infoMineBtn->setFrame({ at.x - 16, at.y, kSmallButton, kSmallButton });
-    infoMineBtn->setHidden(false);
+    kInfoMinePlace.place(*infoMineBtn, minuteView->reCalcInfoMineBtnPos(minuteView->rtMin), minuteView->rtMin);
 }
 
 void MinuteViewController::pageAction(ui::Button* sender)
@@ -686,45 +603,14 @@ void MinuteViewController::pageAction(ui::Button* sender)
     const std::string title = SecurityWalk::titleText(e.stk_name, e.stk_code);
     if (!title.empty())
         titleC->setTitleText(title);
-    setWatchButtons();
+    showWatchButtons(e.stk_code);
 }
 
 // ---- the rotation hint
 
-void MinuteViewController::placeHint(double x, double y)
-{
-    tagImageView->setFrame({ x, y, kHintSize.width, kHintSize.height });
-    if (m_parkedHint)
-        mScrollView->addSubview(std::move(m_parkedHint));
-    removeTagTimer = base::RunLoop::main().scheduleTimer(kHintSeconds, false, [this](base::Timer& timer) { removeTagImageView(&timer); });
-}
-
 void MinuteViewController::showTagImageView(int page)
 {
-    DataEngine& e = engine();
-    if (!e.isMinShowTag && !e.isKlineShowTag)
-        return;
-    if (tagImageView->superview())
-        m_parkedHint = tagImageView->removeFromSuperview();
-    const double height = mScrollView->frame().height();
-    if (page == 0 && e.isMinShowTag) {
-        e.isMinShowTag = false;
-        placeHint(minuteView->rtMin.width() - kHintSize.width, 0.44 * height);
-    } else if (page == 1 && e.isKlineShowTag) {
-        e.isKlineShowTag = false;
-        const double S = Util::GetSysFontWidth();
-        const int a = int(ui::Screen::applicationFrame().width() - 4.6 * S);
-        const int b = int((a - kHintSize.width) * 0.4);
-        placeHint(mScrollView->frame().width() + 4.6 * S + b, 0.55 * height);
-    }
-}
-
-void MinuteViewController::removeTagImageView(base::Timer* timer)
-{
-    // Only the latest showing's timer takes the hint away.
-    if (timer != removeTagTimer.get() || !tagImageView->superview())
-        return;
-    m_parkedHint = tagImageView->removeFromSuperview();
+    showHint(page, { minuteView->rtMin.width() - kHintWidth, 0.44 * mScrollView->frame().height() }, 0.55);
 }
 
 // ---- clearing, appearing, leaving
@@ -750,13 +636,6 @@ void MinuteViewController::clearViewsData()
     }
 }
 
-void MinuteViewController::setWatchButtons()
-{
-    const bool held = engine().isExistSelStock(engine().stk_code);
-    delSelBtn->setHidden(!held);
-    addSelBtn->setHidden(held);
-}
-
 void MinuteViewController::setLevel2Button()
 {
     const DataEngine& e = engine();
@@ -773,7 +652,7 @@ void MinuteViewController::viewWillAppear(bool animated)
     ui::Application::Instance().endGeneratingDeviceOrientationNotifications();
     setLevel2Button();
     minInfoBar->setNeedsDisplay();
-    setWatchButtons();
+    showWatchButtons(e.stk_code);
     if (!e.stk_code.empty() && !e.stk_name.empty())
         titleC->setTitleText(Gdip::getDspStringEX(e.stk_name, Util::GetSysFont(), kTitleWidth) + " "
                              + std::string(SecurityCode::withoutMarket(e.stk_code)));
@@ -848,22 +727,18 @@ bool MinuteViewController::shouldAutorotateToInterfaceOrientation(int orientatio
 {
     if (orientation == ui::InterfaceOrientationPortrait)
         return true;
-    return isLandscape(orientation) && (curPage == 0 || curPage == 1);
+    return landscape::isLandscape(orientation) && ChartPagesController::shouldAutorotateToInterfaceOrientation(orientation);
 }
 
 void MinuteViewController::willRotateToInterfaceOrientation(int orientation, double)
 {
     ui::Application::Instance().setStatusBarOrientation(orientation);
-    if (!isLandscape(orientation) || (curPage != 0 && curPage != 1))
+    if (!landscape::isLandscape(orientation) || (curPage != 0 && curPage != 1))
         return;
     DataEngine& e = engine();
     e.stk_tmpCode = e.stk_code;
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    const int screen = curPage == 1 ? 52 : 51;
-    if (registry.popViewEx(true, screen))
-        return;
-    if (screen == 52)
-        registry.switchCurView(52, 1);
+    if (curPage == 1)
+        landscape::showScreen(52, 1);
     else
-        registry.switchCurView(51);
+        landscape::showScreen(51);
 }

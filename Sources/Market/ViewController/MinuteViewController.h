@@ -1,17 +1,12 @@
 #pragma once
 
-#include "Core/Timer.h"
 #include "Market/CustomClasses/InfoBarOperation.h"
 #include "Market/CustomClasses/ScrollViewToolBarOperation.h"
-#include "Market/CustomClasses/ViewBase.h"
-#include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/CustomClasses/WTCustomMenuOperation.h"
-#include "UI/ScrollView.h"
-#include "UI/Weak.h"
+#include "Market/ViewController/ChartPagesController.h"
+#include "Market/ViewController/InfoMineButtonPlace.h"
 
-#include <map>
 #include <memory>
-#include <string>
 
 class StockAttentionViewController;
 class BaseInfoView;
@@ -30,8 +25,6 @@ class ChartScrollBar;
 class WTCustomMenuView;
 namespace ui {
 class Button;
-class ImageView;
-class PageControl;
 }
 
 // The transparent catcher over the panel area of the stock intraday screen: an outline in the
@@ -51,14 +44,15 @@ protected:
 // page), the page dots, a strip with the watch-list button, the index ticker and the refresh
 // button, the bottom toolbar and the trade pop-up behind it. Previous and next step through the
 // list the stock came from.
-class MinuteViewController : public ViewBaseController,
+class MinuteViewController : public ChartPagesController,
                              public ViewOperation,
                              public InfoBarOperation,
                              public ScrollViewToolBarOperation,
-                             public ui::ScrollViewDelegate,
                              public WTCustomMenuOperation {
 public:
     static constexpr int kPageCount = 3;
+    // 16 points below the mark, pulled 4 inside once within 4 of an edge.
+    static constexpr InfoMineButtonPlace kInfoMinePlace { 16, 4, 4 };
 
     MinuteViewController();
     ~MinuteViewController() override;
@@ -95,12 +89,11 @@ public:
     // Buttons over the chart.
     void reCalcPageFlipBtnPos();
     void reCalcMineBtnPos();
-    void pageAction(ui::Button* sender);
+    void pageAction(ui::Button* sender) override;
     void infoMinBtnAction(ui::Button* sender);
 
     // The rotation hint.
     void showTagImageView(int page);
-    void removeTagImageView(base::Timer* timer);
 
     // A new security on this screen: its views emptied.
     void clearViewsData();
@@ -109,10 +102,9 @@ public:
     void processRefresh(bool full);
     void responseUpdate(void* timer) override;
     void responseMinute(int32_t kind) override;
-    void responseSelfSelOperation(int32_t result) override;
     void didBecomeActive(const base::Notification& notification) override;
     void willResignActive(const base::Notification& notification) override;
-    void btnAction(ui::Button* sender);
+    void btnAction(ui::Button* sender) override;
 
     // Grid menu, toolbar and the news pages (MinuteViewControllerMenu.cpp).
     void reloadMenuItem(int page);
@@ -129,8 +121,6 @@ public:
     void WTmenuItemClick(ui::Button* button) override;
 
     ui::View* mainView { nullptr };
-    ui::ScrollView* mScrollView { nullptr };
-    ui::PageControl* pageControl { nullptr };
     MinuteView* minuteView { nullptr };
     MinuteInfoBar* minInfoBar { nullptr };
     CustomView* rightTabView { nullptr };
@@ -142,11 +132,6 @@ public:
     ui::Button* panBtn { nullptr };
     ui::Button* xiangBtn { nullptr };
     ui::Button* mingBtn { nullptr };
-    ViewBase* IndexView { nullptr };
-    ui::Button* addSelBtn { nullptr };
-    ui::Button* delSelBtn { nullptr };
-    ui::Button* pageUp { nullptr };
-    ui::Button* pageDown { nullptr };
     ui::Button* infoMineBtn { nullptr };
     std::unique_ptr<L2BuySellViewController> l2BuySellC;
     Level2ScatterView* ddkzView { nullptr };
@@ -156,10 +141,6 @@ public:
     std::unique_ptr<StockAttentionViewController> stockAttenVC;
     std::unique_ptr<F10SettingsAlertTipView> alertF10Tip;
     WTCustomMenuView* wtcustommenu { nullptr };
-    ui::ImageView* tagImageView { nullptr };
-    base::TimerHandle removeTagTimer;
-    int curPage { 0 };
-    std::map<std::string, bool> sDict;
 
     // The panel the next tap on the panel area brings to the front: 0 book, 1 figures, 2 ticks.
     static int touchCnt;
@@ -167,7 +148,6 @@ public:
     static constexpr int kNewsIndex = 5;
     static constexpr int kLevel2OnIndex = 3;
     static constexpr int kLevel2OffIndex = 1;
-    static constexpr double kHintSeconds = 2.7;
 
 private:
     // Brings a panel to the front with its tab and flags; the request is the caller's.
@@ -175,17 +155,13 @@ private:
     // One Level-2 page over page 0, the others taken away; -1 takes all away.
     void showLevel2Page(int item);
     void setFlag(const char* key, bool shown);
-    bool flag(const char* key) const;
     const char* keyOf(const ui::View* view) const;
     void enterPage(int page);
     // The attention page asks for the security this screen shows.
     void refreshAttentionPage();
-    void placeHint(double x, double y);
-    void setWatchButtons();
     void setLevel2Button();
     ui::View* level2Page(int item) const;
 
-    ui::Weak<ui::ScrollView> m_pages;
     // The views placed on demand, held here while they are off screen.
-    ui::ViewPtr m_parkedScatter, m_parkedBar, m_parkedHint;
+    ui::ViewPtr m_parkedScatter, m_parkedBar;
 };

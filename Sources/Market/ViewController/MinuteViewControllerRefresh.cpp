@@ -11,6 +11,7 @@
 #include "Market/View/BuySellView.h"
 #include "Market/View/Level2ScatterView.h"
 #include "Market/View/MinuteView.h"
+#include "Market/ViewController/ChartRequests.h"
 #include "Market/ViewController/StockAttentionViewController.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
 #include "Market/ViewController/L2BuySellViewController.h"
@@ -74,17 +75,8 @@ void MinuteViewController::processRefresh(bool full)
         e.requestBuySell(c);
     if (ticks)
         e.requestSecurityMinTrade(c, -1, kTicksAsked);
-    const auto minutes = [&](bool withInfoMine) {
-        if (!full && e.hasMinuteData()) {
-            e.requestMargMinute();
-            return;
-        }
-        if (withInfoMine && e.list_infoMine)
-            e.requestInfoMinTime(c, e.infoMineTime);
-        e.requestMinute(c);
-    };
     if (chart)
-        minutes(true);
+        requestDayMinutes(e, c, full, true);
     if (level2Book) {
         if (e.wtqueryid != 0)
             e.requestDelegateQueue(c, e.wtqueryid);
@@ -94,7 +86,7 @@ void MinuteViewController::processRefresh(bool full)
     if (scatter)
         e.requestLevel2Scatter(c, 0, kScatterRows);
     if (capital) {
-        minutes(false);
+        requestDayMinutes(e, c, full, false);
         switch (l2C->l2minuteView->techtype) {
         case 0:
             if (!full && !e.minddx_ddx.empty() && e.minddx_count > 0)
@@ -117,10 +109,7 @@ void MinuteViewController::processRefresh(bool full)
         }
         e.requestCapitalInfo(c);
     }
-    if (e.isRequestIndexInfo) {
-        e.isRequestIndexInfo = false;
-        e.requestIndex();
-    }
+    requestIndexWhenDue(e);
     e.endGroupPack();
 }
 
@@ -200,14 +189,6 @@ void MinuteViewController::btnAction(ui::Button* sender)
     default:
         break;
     }
-}
-
-void MinuteViewController::responseSelfSelOperation(int32_t result)
-{
-    if (!isviewupdate || !addSelBtn || (result != 0 && result != 1))
-        return;
-    delSelBtn->setHidden(result != 0);
-    addSelBtn->setHidden(result == 0);
 }
 
 void MinuteViewController::responseMinute(int32_t)

@@ -6,6 +6,7 @@
 #include "Market/View/AttenPlateMinView.h"
 #include "Market/View/AttentionStockInfoView.h"
 #include "Market/View/StockAttentionHistogramView.h"
+#include "Market/ViewController/ChartRequests.h"
 #include "UI/BarButtonItem.h"
 #include "UI/Button.h"
 #include "UI/NavigationItem.h"
@@ -99,10 +100,8 @@ void StockAttentionViewController::requestSeries(int count, bool withIndex)
     engine.beginGroupPack();
     engine.requestAttentionTrendPlate(code.c_str(), int16_t(count));
     engine.requestAttentionTrendStock(code.c_str(), int16_t(count));
-    if (withIndex && engine.isRequestIndexInfo) {
-        engine.isRequestIndexInfo = false;
-        engine.requestIndex();
-    }
+    if (withIndex)
+        requestIndexWhenDue(engine);
     engine.endGroupPack();
 }
 

@@ -1,0 +1,184 @@
+#include "Market/ViewController/ChartPagesController.h"
+
+#include "Core/RunLoop.h"
+#include "Graphics/Image.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/ViewController/ChartWatchStrip.h"
+#include "UI/Button.h"
+#include "UI/ImageView.h"
+#include "UI/PageControl.h"
+#include "UI/Screen.h"
+#include "UI/Toolbar.h"
+#include "Util/Util.h"
+
+#include <cmath>
+#include <tuple>
+
+namespace {
+
+constexpr double kWatchButtonWidth = 73;
+constexpr double kRefreshFromRight = 51;
+constexpr double kSmallButton = 32;
+constexpr gfx::Size kHintSize { 120, 85 };
+
+} // namespace
+
+ChartPagesController::~ChartPagesController()
+{
+    // The window may have taken the views down before the registry lets the screen go.
+    if (ui::ScrollView* pages = m_pages.get())
+        pages->setDelegate(nullptr);
+}
+
+std::unique_ptr<ui::ScrollView> ChartPagesController::makePages(const gfx::Rect& frame, int pageCount)
+{
+    auto pages = std::make_unique<ui::ScrollView>(frame);
+    mScrollView = pages.get();
+    m_pages = mScrollView;
+    mScrollView->setBackgroundColor(gfx::Color::clear());
+    mScrollView->setScrollEnabled(true);
+    mScrollView->setPagingEnabled(true);
+    mScrollView->setShowsHorizontalScrollIndicator(false);
+    mScrollView->setShowsVerticalScrollIndicator(false);
+    mScrollView->setContentSize({ pageCount * frame.width(), frame.height() });
+    // Content touches reach the views at once here, so only a cancellable one lets a swipe over
+    // the chart turn the page, as the phone's delayed touches do.
+    mScrollView->setCanCancelContentTouches(true);
+    mScrollView->setDirectionalLockEnabled(true);
+    mScrollView->setDelegate(this);
+    return pages;
+}
+
+void ChartPagesController::placePage(ui::ViewController* owner, int page)
+{
+    if (!owner || !mScrollView)
+        return;
+    const gfx::Rect area = mScrollView->frame();
+    ui::View* content = owner->view();
+    content->setFrame({ page * area.width(), 0, area.width(), area.height() });
+    if (content->superview() != mScrollView)
+        mScrollView->addSubview(owner->takeView());
+}
+
+int ChartPagesController::pageAt(const ui::ScrollView& pages)
+{
+    const double width = pages.frame().width();
+    if (width <= 0)
+        return -1;
+    return int(std::floor((pages.contentOffset().x - width) / width)) + 1;
+}
+
+void ChartPagesController::addPageDots(ui::View& parent, const gfx::Rect& frame, int pageCount)
+{
+    auto dots = std::make_unique<ui::PageControl>(frame);
+    dots->setBackgroundColor(gfx::Color::clear());
+    dots->setUserInteractionEnabled(false);
+    dots->setNumberOfPages(pageCount);
+    dots->setCurrentPage(0);
+    pageControl = parent.addSubview(std::move(dots));
+}
+
+void ChartPagesController::addWatchStrip(ui::View& parent, const gfx::Rect& frame)
+{
+    const ChartWatchStrip strip = addChartWatchStrip(parent, frame, kWatchButtonWidth, kRefreshFromRight, this,
+                                                     [this](ui::Control& sender) { btnAction(static_cast<ui::Button*>(&sender)); });
+    IndexView = strip.strip;
+    addSelBtn = strip.add;
+    delSelBtn = strip.remove;
+}
+
+void ChartPagesController::addPageFlipButtons(int previousTag, int nextTag)
+{
+    for (auto [field, image, tag] : { std::tuple { &pageUp, "pageUp.png", previousTag },
+                                      std::tuple { &pageDown, "pageDown.png", nextTag } }) {
+        auto button = imageButton({ 0, 0, kSmallButton, kSmallButton }, image, tag);
+        button->addTarget(this, [this](ui::Control& s) { pageAction(static_cast<ui::Button*>(&s)); },
+                          ui::ControlEventTouchUpInside);
+        button->setHidden(true);
+        *field = mScrollView->addSubview(std::move(button));
+    }
+}
+
+void ChartPagesController::addBottomToolbar(ui::View& parent, const gfx::Rect& frame)
+{
+    auto toolbar = std::make_unique<ui::Toolbar>(frame);
+    toolbar->setTintColor(gfx::Color::black());
+    toolbar2 = parent.addSubview(std::move(toolbar));
+    loadToolbar2();
+}
+
+void ChartPagesController::showWatchButtons(const std::string& code)
+{
+    const bool held = DataEngine::Instance().isExistSelStock(code);
+    delSelBtn->setHidden(!held);
+    addSelBtn->setHidden(held);
+}
+
+void ChartPagesController::responseSelfSelOperation(int32_t result)
+{
+    if (!isviewupdate || !addSelBtn || (result != 0 && result != 1))
+        return;
+    addSelBtn->setHidden(result == 0);
+    delSelBtn->setHidden(result == 1);
+}
+
+bool ChartPagesController::shownFlag(const char* key) const
+{
+    const auto it = sDict.find(key);
+    return it != sDict.end() && it->second;
+}
+
+bool ChartPagesController::shouldAutorotateToInterfaceOrientation(int)
+{
+    return curPage == 0 || curPage == 1;
+}
+
+// ---- the rotation hint ----
+
+void ChartPagesController::makeHint()
+{
+    auto hint = std::make_unique<ui::ImageView>(gfx::Image::named("VtoHViewImage.png"));
+    hint->setFrame({ 0, 0, kHintSize.width, kHintSize.height });
+    hint->setBackgroundColor(gfx::Color::clear());
+    tagImageView = hint.get();
+    m_parkedHint = ui::ViewPtr(hint.release());
+}
+
+double ChartPagesController::klineHintX() const
+{
+    const double f = Util::GetSysFontWidth();
+    const int a = int(ui::Screen::applicationFrame().width() - 4.6 * f);
+    const int b = int((a - kHintSize.width) * 0.4);
+    return mScrollView->frame().width() + 4.6 * f + b;
+}
+
+void ChartPagesController::showHint(int page, gfx::Point chartAt, double klineShare)
+{
+    DataEngine& e = DataEngine::Instance();
+    if (!e.isMinShowTag && !e.isKlineShowTag)
+        return;
+    if (tagImageView->superview())
+        m_parkedHint = tagImageView->removeFromSuperview();
+    gfx::Point at;
+    if (page == 0 && e.isMinShowTag) {
+        e.isMinShowTag = false;
+        at = chartAt;
+    } else if (page == 1 && e.isKlineShowTag) {
+        e.isKlineShowTag = false;
+        at = { klineHintX(), klineShare * mScrollView->frame().height() };
+    } else {
+        return;
+    }
+    tagImageView->setFrame({ at.x, at.y, kHintSize.width, kHintSize.height });
+    if (m_parkedHint)
+        mScrollView->addSubview(std::move(m_parkedHint));
+    removeTagTimer = base::RunLoop::main().scheduleTimer(kHintSeconds, false,
+                                                         [this](base::Timer& timer) { removeTagImageView(&timer); });
+}
+
+void ChartPagesController::removeTagImageView(base::Timer* timer)
+{
+    // Only the latest showing's timer takes the hint away.
+    if (timer == removeTagTimer.get() && tagImageView->superview())
+        m_parkedHint = tagImageView->removeFromSuperview();
+}

@@ -1,0 +1,22 @@
+#include "Market/ViewController/ChartRequests.h"
+
+#include "Market/DataProvider/DataEngine.h"
+
+void requestDayMinutes(DataEngine& e, const char* code, bool full, bool withInfoMine)
+{
+    if (!full && e.hasMinuteData()) {
+        e.requestMargMinute();
+        return;
+    }
+    if (withInfoMine && e.list_infoMine)
+        e.requestInfoMinTime(code, e.infoMineTime);
+    e.requestMinute(code);
+}
+
+void requestIndexWhenDue(DataEngine& e)
+{
+    if (!e.isRequestIndexInfo)
+        return;
+    e.isRequestIndexInfo = false;
+    e.requestIndex();
+}
