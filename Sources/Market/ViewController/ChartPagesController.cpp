@@ -3,7 +3,9 @@
 #include "Core/RunLoop.h"
 #include "Graphics/Image.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/View/IndexBarView.h"
 #include "Market/ViewController/ChartWatchStrip.h"
+#include "Market/ViewController/PageFlipButtons.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
 #include "UI/PageControl.h"
@@ -16,9 +18,11 @@
 
 namespace {
 
-constexpr double kWatchButtonWidth = 73;
-constexpr double kRefreshFromRight = 51;
-constexpr double kSmallButton = 32;
+// From the foot of the application frame: the strip 111 points up and 27 high with the index
+// ticker over its middle, 75 in and 124 narrower; the toolbar 84 points up and 40 high.
+constexpr double kStripFromBottom = 111, kStripHeight = 27;
+constexpr double kTickerX = 75, kTickerNarrower = 124;
+constexpr double kToolbarFromBottom = 84, kToolbarHeight = 40;
 constexpr gfx::Size kHintSize { 120, 85 };
 
 } // namespace
@@ -78,20 +82,23 @@ void ChartPagesController::addPageDots(ui::View& parent, const gfx::Rect& frame,
     pageControl = parent.addSubview(std::move(dots));
 }
 
-void ChartPagesController::addWatchStrip(ui::View& parent, const gfx::Rect& frame)
+ViewBase* ChartPagesController::addWatchStrip(ui::View& parent)
 {
-    const ChartWatchStrip strip = addChartWatchStrip(parent, frame, kWatchButtonWidth, kRefreshFromRight, this,
+    const gfx::Rect app = ui::Screen::applicationFrame();
+    const double W = app.width(), top = app.height() - kStripFromBottom;
+    const ChartWatchStrip strip = addChartWatchStrip(parent, { 0, top, W, kStripHeight }, this,
                                                      [this](ui::Control& sender) { btnAction(static_cast<ui::Button*>(&sender)); });
     IndexView = strip.strip;
     addSelBtn = strip.add;
     delSelBtn = strip.remove;
+    return parent.addSubview(std::make_unique<IndexBarView>(gfx::Rect { kTickerX, top, W - kTickerNarrower, kStripHeight }, this));
 }
 
 void ChartPagesController::addPageFlipButtons(int previousTag, int nextTag)
 {
     for (auto [field, image, tag] : { std::tuple { &pageUp, "pageUp.png", previousTag },
                                       std::tuple { &pageDown, "pageDown.png", nextTag } }) {
-        auto button = imageButton({ 0, 0, kSmallButton, kSmallButton }, image, tag);
+        auto button = imageButton({ 0, 0, kPageFlipButtonSize, kPageFlipButtonSize }, image, tag);
         button->addTarget(this, [this](ui::Control& s) { pageAction(static_cast<ui::Button*>(&s)); },
                           ui::ControlEventTouchUpInside);
         button->setHidden(true);
@@ -99,9 +106,10 @@ void ChartPagesController::addPageFlipButtons(int previousTag, int nextTag)
     }
 }
 
-void ChartPagesController::addBottomToolbar(ui::View& parent, const gfx::Rect& frame)
+void ChartPagesController::addBottomToolbar(ui::View& parent)
 {
-    auto toolbar = std::make_unique<ui::Toolbar>(frame);
+    const gfx::Rect app = ui::Screen::applicationFrame();
+    auto toolbar = std::make_unique<ui::Toolbar>(gfx::Rect { 0, app.height() - kToolbarFromBottom, app.width(), kToolbarHeight });
     toolbar->setTintColor(gfx::Color::black());
     toolbar2 = parent.addSubview(std::move(toolbar));
     loadToolbar2();

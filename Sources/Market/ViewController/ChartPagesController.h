@@ -58,11 +58,13 @@ protected:
     // The page under the offset; -1 without a width.
     static int pageAt(const ui::ScrollView& pages);
     void addPageDots(ui::View& parent, const gfx::Rect& frame, int pageCount);
-    // The watch-list strip along frame, its buttons reporting to btnAction.
-    void addWatchStrip(ui::View& parent, const gfx::Rect& frame);
+    // The watch-list strip, its buttons reporting to btnAction, with the index ticker over its
+    // middle, 111 points above the foot of parent (the application frame); the ticker.
+    ViewBase* addWatchStrip(ui::View& parent);
     // Previous and next, hidden, in the paged area, reporting to pageAction.
     void addPageFlipButtons(int previousTag, int nextTag);
-    void addBottomToolbar(ui::View& parent, const gfx::Rect& frame);
+    // The toolbar 84 points above the foot of parent (the application frame).
+    void addBottomToolbar(ui::View& parent);
     // Add while the code is not on the watch list, remove while it is.
     void showWatchButtons(const std::string& code);
     bool shownFlag(const char* key) const;

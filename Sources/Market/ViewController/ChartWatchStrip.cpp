@@ -12,9 +12,9 @@ std::unique_ptr<ui::Button> imageButton(const gfx::Rect& frame, const char* imag
     return button;
 }
 
-ChartWatchStrip addChartWatchStrip(ui::View& parent, const gfx::Rect& frame, double buttonWidth, double refreshFromRight,
-                                   const void* target, const ui::Control::Action& action)
+ChartWatchStrip addChartWatchStrip(ui::View& parent, const gfx::Rect& frame, const void* target, const ui::Control::Action& action)
 {
+    constexpr double buttonWidth = 73, refreshFromRight = 51;
     const double w = frame.size.width;
     const double h = frame.size.height;
     ChartWatchStrip made;

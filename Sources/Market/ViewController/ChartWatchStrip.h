@@ -25,7 +25,6 @@ struct ChartWatchStrip {
     ui::Button* remove = nullptr;
 };
 
-// Adds the strip at frame to parent; every button reports to action. Buttons are buttonWidth wide,
-// refresh starting refreshFromRight points from the right edge.
-ChartWatchStrip addChartWatchStrip(ui::View& parent, const gfx::Rect& frame, double buttonWidth, double refreshFromRight,
-                                   const void* target, const ui::Control::Action& action);
+// Adds the strip at frame to parent; every button reports to action. Buttons are 73 points wide,
+// refresh starting 51 points from the right edge.
+ChartWatchStrip addChartWatchStrip(ui::View& parent, const gfx::Rect& frame, const void* target, const ui::Control::Action& action);

@@ -1,7 +1,6 @@
 #include "Market/ViewController/FutureMinuteHViewController.h"
 
 #include "Market/CustomClasses/HorizontalViewNavToolBar.h"
-#include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityDynamic.h"
 #include "Market/DataProvider/SecurityMinVal.h"
@@ -10,13 +9,8 @@
 #include "Market/ViewController/FuturesMinuteViewController.h"
 #include "Market/ViewController/LandscapeTurn.h"
 #include "Market/ViewController/SecurityWalk.h"
-#include "UI/Application.h"
 #include "UI/Button.h"
-#include "UI/Screen.h"
-#include "Util/SecurityCode.h"
 #include "Util/Util.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -29,9 +23,6 @@ constexpr int kPreviousTag = 1;
 constexpr int kNextTag = 2;
 constexpr int kPortraitScreen = 38;
 constexpr int kLandscapeKline = 54;
-// Opened from the watch list or the history, the bar walks nowhere.
-constexpr int kSourceWatchList = 4;
-constexpr int kSourceHistory = 5;
 
 } // namespace
 
@@ -39,60 +30,32 @@ FutureMinuteHViewController::~FutureMinuteHViewController() = default;
 
 void FutureMinuteHViewController::loadSelfView()
 {
-    const gfx::Rect screen = ui::Screen::bounds();
-    const double L = double(int(std::max(screen.width(), screen.height())));
-    const double S = double(int(std::min(screen.width(), screen.height())));
-    auto root = std::make_unique<ui::View>(gfx::Rect { 0, 0, L, S });
-    mainView = root.get();
-    mainView->setBackgroundColor(gfx::Color::black());
-
-    auto bar = std::make_unique<HorizontalViewNavToolBar>(gfx::Rect { 0, 0, L, kBarHeight }, this);
-    bar->setSwitchBtnTitle("K线");
-    bar->attach(this);
-    navbar = mainView->addSubview(std::move(bar));
-    fullMinView = mainView->addSubview(
-        std::make_unique<FuturesMinuteFullScreen>(gfx::Rect { 0, kBarHeight, L - kRightMargin, S - kBarHeight }, this));
-    setView(std::move(root));
-    titleC->setTitleText("分时");
+    loadLandscapeViews();
+    fullMinView = mainView->addSubview(std::make_unique<FuturesMinuteFullScreen>(chartFrame(), this));
 }
 
 void FutureMinuteHViewController::viewWillAppear(bool animated)
 {
-    ViewBaseController::viewWillAppear(animated);
-    landscape::turnToLandscape(*view());
     const DataEngine& e = engine();
-    navbar->setNavTitle(e.securityMinuteTitle, std::string(SecurityCode::withoutMarket(e.productCode)));
-    setPriceInfo();
-    landscape::hideBars(navigationController());
-    navbar->setHiddenPageFlipBtn(e.stk_curType == kSourceWatchList || e.stk_curType == kSourceHistory);
+    presentLandscape(animated, e.securityMinuteTitle, e.productCode);
     setPriceInfo();
     fullMinView->reCalcData();
-}
-
-void FutureMinuteHViewController::showSelfView()
-{
-    navbar->setActivityViewHidden(true);
-    ui::Application::Instance().setStatusBarHidden(true, false);
-    // The portrait screen's minutes are shown as they are; only without any is there a batch.
-    if (!engine().securityminvallist) {
-        engine().clearRequestQueue(1);
-        processRefresh(false);
-    }
-}
-
-void FutureMinuteHViewController::viewWillDisappear(bool animated)
-{
-    ViewBaseController::viewWillDisappear(animated);
-    ui::Application::Instance().setStatusBarHidden(false, false);
-    navbar->setNavTitle("", "");
-    navbar->setActivityViewHidden(true);
-    fullMinView->setUserInteractionEnabled(true);
 }
 
 void FutureMinuteHViewController::removeSelfView()
 {
     if (navbar)
         navbar->setHiddenPageFlipBtn(false);
+}
+
+ui::View* FutureMinuteHViewController::chartView() const
+{
+    return fullMinView;
+}
+
+bool FutureMinuteHViewController::holdsMinutes() const
+{
+    return engine().securityminvallist != nullptr;
 }
 
 void FutureMinuteHViewController::processRefresh(bool full)
@@ -108,12 +71,8 @@ void FutureMinuteHViewController::processRefresh(bool full)
 void FutureMinuteHViewController::setPriceInfo()
 {
     DataEngine& e = engine();
-    if (!navbar || !e.securitystaticlist || !e.securitydynamiclist)
-        return;
-    SecurityDynamic& quote = *e.securitydynamiclist;
-    navbar->setPriceString(quote.getNewPriceStringEx(), quote.getNewPriceColorEx());
-    navbar->setZDString(quote.getZDStringEx(), quote.getZDColorEx());
-    navbar->setZFString(quote.getZFStringEx(), quote.getZFColorEx());
+    if (e.securitystaticlist && e.securitydynamiclist)
+        landscape::showPriceLine(navbar, *e.securitydynamiclist);
 }
 
 void FutureMinuteHViewController::responseSecurityMinVal(void*)
@@ -128,14 +87,6 @@ void FutureMinuteHViewController::responseUpdate(void* timer)
         processRefresh(false);
 }
 
-void FutureMinuteHViewController::didBecomeActive(const base::Notification&)
-{
-    if (!isviewupdate)
-        return;
-    saveCurDistance();
-    processRefresh(true);
-}
-
 void FutureMinuteHViewController::willResignActive(const base::Notification&)
 {
     if (!isviewupdate)
@@ -144,13 +95,8 @@ void FutureMinuteHViewController::willResignActive(const base::Notification&)
     fullMinView->setUserInteractionEnabled(false);
 }
 
-void FutureMinuteHViewController::willRotateToInterfaceOrientation(int orientation, double)
+void FutureMinuteHViewController::turnToPortrait()
 {
-    if (landscape::isLandscape(orientation)) {
-        landscape::hideBars(navigationController());
-        view()->setTransform(gfx::Transform::rotation(0));
-        return;
-    }
     engine().nFuturesMinViewPageNumber = 0;
     landscape::showScreen(kPortraitScreen);
 }
@@ -185,12 +131,5 @@ void FutureMinuteHViewController::HViewNavToolBarPageAction(ui::Button* sender)
     e.beginGroupPack();
     SecurityWalk::addFuturesBatch(step->row, false);
     e.endGroupPack();
-    showNavTitle();
-}
-
-void FutureMinuteHViewController::showNavTitle()
-{
-    const DataEngine& e = engine();
-    if (!e.securityMinuteTitle.empty() && !e.productCode.empty())
-        navbar->setNavTitle(e.securityMinuteTitle, std::string(SecurityCode::withoutMarket(e.productCode)));
+    landscape::showNavTitle(*navbar, e.securityMinuteTitle, e.productCode);
 }

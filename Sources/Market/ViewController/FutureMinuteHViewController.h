@@ -1,32 +1,24 @@
 #pragma once
 
-#include "Market/CustomClasses/ViewBaseController.h"
+#include "Market/ViewController/LandscapeMinuteScreen.h"
 
 class FuturesMinuteFullScreen;
-class HorizontalViewNavToolBar;
 
 // Screen 53, the futures intraday chart sideways: the landscape bar (name, price, change, clock,
 // previous/next over the product list and the switch to the K-line chart) over the landscape
 // futures chart of the open contract (DataEngine productCode). Turning the phone back returns to
 // screen 38 on its intraday page.
-class FutureMinuteHViewController : public ViewBaseController {
+class FutureMinuteHViewController : public LandscapeMinuteScreen {
 public:
     static constexpr int kScreenId = 53;
-    static constexpr double kBarHeight = 38;
-    static constexpr double kRightMargin = 5;
 
     FutureMinuteHViewController() = default;
     ~FutureMinuteHViewController() override;
 
     void loadSelfView() override;
     void viewWillAppear(bool animated) override;
-    void showSelfView() override;
-    void viewWillDisappear(bool animated) override;
     void removeSelfView() override;
-    void didBecomeActive(const base::Notification& notification) override;
     void willResignActive(const base::Notification& notification) override;
-    bool shouldAutorotateToInterfaceOrientation(int) override { return true; }
-    void willRotateToInterfaceOrientation(int orientation, double duration) override;
 
     void responseSecurityMinVal(void*) override;
     void responseUpdate(void* timer) override;
@@ -34,17 +26,17 @@ public:
     // One group pack for the chart: the quote and the minutes after the held ones, or all of them
     // (full, or none held); nothing once the day is complete unless full. Unlike the portrait
     // screen it does not check the static record's code.
-    void processRefresh(bool full);
+    void processRefresh(bool full) override;
     // The bar's price line from the contract's quote, once both records are held.
     void setPriceInfo();
 
     void HViewNavToolBarPageAction(ui::Button* sender) override;
     void HViewNavToolBarSwitchAction(ui::Button* sender) override;
 
-    ui::View* mainView { nullptr };
     FuturesMinuteFullScreen* fullMinView { nullptr };
-    HorizontalViewNavToolBar* navbar { nullptr };
 
-private:
-    void showNavTitle();
+protected:
+    ui::View* chartView() const override;
+    bool holdsMinutes() const override;
+    void turnToPortrait() override;
 };

@@ -65,7 +65,7 @@ void FuturesKLineHViewController::viewWillAppear(bool animated)
 {
     LandscapeKLineScreen::viewWillAppear(animated);
     setPriceInfo();
-    presentNavBar(engine().securityMinuteTitle, engine().productCode);
+    landscape::presentNavBar(*navbar, navigationController(), engine().securityMinuteTitle, engine().productCode);
 }
 
 void FuturesKLineHViewController::removeSelfView()
@@ -77,7 +77,7 @@ void FuturesKLineHViewController::setPriceInfo()
 {
     DataEngine& e = engine();
     if (e.securitystaticlist && e.securitydynamiclist)
-        showPriceLine(*e.securitydynamiclist);
+        landscape::showPriceLine(navbar, *e.securitydynamiclist);
 }
 
 void FuturesKLineHViewController::processRefresh(bool full)
@@ -141,12 +141,8 @@ void FuturesKLineHViewController::HViewNavToolBarPageAction(ui::Button* sender)
     e.clearRequestQueue(1);
     e.beginGroupPack();
     if (step->screen == KLineHorizontalViewControlller::kScreenId) {
-        e.stk_tmpCode = e.stk_code = row.code;
-        e.stk_name = row.name;
-        e.stk_type = row.type;
-        e.kline_cycleIndex = 5;
-        e.kline_indIndex = 0;
-        e.kline_ddeIndex = -1;
+        SecurityWalk::setOpenSecurity(row.code, row.name, row.type);
+        e.stk_tmpCode = row.code;
         e.requestSecuritySData(code);
         e.requestDynamic(code);
         e.requestKline(code, kCycleDay, 0, kBarCount);
@@ -166,5 +162,5 @@ void FuturesKLineHViewController::HViewNavToolBarPageAction(ui::Button* sender)
         e.requestKline(code, kCycleDay, 0, kBarCount);
         e.endGroupPack();
     }
-    showNavTitle(e.securityMinuteTitle, e.productCode);
+    landscape::showNavTitle(*navbar, e.securityMinuteTitle, e.productCode);
 }

@@ -9,7 +9,6 @@
 #include "Market/DataProvider/SecurityMinVal.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/View/FuturesMinuteView.h"
-#include "Market/View/IndexBarView.h"
 #include "Market/View/SecurityBaseInfoView.h"
 #include "Market/ViewController/BroPageExController.h"
 #include "Market/ViewController/BrowserSettings.h"
@@ -47,12 +46,6 @@ constexpr double kChartWidth = 221;
 constexpr double kBelowChart = 202;
 constexpr double kDotsFromBottom = 121;
 constexpr double kDotsHeight = 10;
-constexpr double kStripFromBottom = 111;
-constexpr double kStripHeight = 27;
-constexpr double kTickerX = 75;
-constexpr double kTickerNarrower = 124;
-constexpr double kToolbarFromBottom = 84;
-constexpr double kToolbarHeight = 40;
 constexpr double kMenuTop = -108;
 constexpr double kMenuHeight = 44;
 constexpr double kHintWidth = 120;
@@ -133,9 +126,7 @@ void FuturesMinuteViewController::loadSelfView()
     bView3 = baseInfoV;
     sDict[kFiguresKey] = true;
 
-    addWatchStrip(*mainView, { 0, H - kStripFromBottom, W, kStripHeight });
-    indexBarView = mainView->addSubview(
-        std::make_unique<IndexBarView>(gfx::Rect { kTickerX, H - kStripFromBottom, W - kTickerNarrower, kStripHeight }, this));
+    indexBarView = addWatchStrip(*mainView);
 
     auto infoBar = std::make_unique<FutureMinuteInfoBar>(gfx::Rect { 0, 0, W, kInfoBarHeight }, this);
     infoBar->setBtnTitle("标的股", kUnderlyingIndex);
@@ -144,7 +135,7 @@ void FuturesMinuteViewController::loadSelfView()
     infoBar->attach(this);
     minInfoBar = mScrollView->addSubview(std::move(infoBar));
 
-    addBottomToolbar(*mainView, { 0, H - kToolbarFromBottom, W, kToolbarHeight });
+    addBottomToolbar(*mainView);
     addPageDots(*mainView, { 0, H - kDotsFromBottom, W, kDotsHeight }, kNumberOfPages);
     addPageFlipButtons(kPreviousTag, kNextTag);
 
@@ -578,12 +569,8 @@ void FuturesMinuteViewController::pageAction(ui::Button* sender)
     const SecurityWalk::Row& row = step->row;
     if (step->screen != SecurityWalk::kStay) {
         // A stock or an index of the watch or history list opens on its own screen.
-        e.stk_code = e.stk_tmpCode = row.code;
-        e.stk_name = row.name;
-        e.stk_type = row.type;
-        e.kline_cycleIndex = 5;
-        e.kline_indIndex = 0;
-        e.kline_ddeIndex = -1;
+        SecurityWalk::setOpenSecurity(row.code, row.name, row.type);
+        e.stk_tmpCode = row.code;
         e.clearRequestQueue(1);
         e.beginGroupPack();
         if (row.type == 0)

@@ -4,6 +4,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexGXListView.h"
+#include "Market/ViewController/SecurityWalk.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Screen.h"
 
@@ -55,13 +56,8 @@ void IndexGXListViewController::onClicked(ViewBase*, void* userobj)
     DataEngine& engine = DataEngine::Instance();
     engine.stk_curType = kSourceContribution;
     engine.stk_indexGXIndex = row->rowId;
-    engine.stk_code = row->code;
+    SecurityWalk::setOpenSecurity(row->code, row->m_items.empty() ? std::string() : row->m_items[0].m_title, kStockType);
     engine.stk_tmpCode = row->code;
-    engine.stk_name = row->m_items.empty() ? std::string() : row->m_items[0].m_title;
-    engine.stk_type = kStockType;
-    engine.kline_cycleIndex = 5;
-    engine.kline_indIndex = 0;
-    engine.kline_ddeIndex = -1;
     engine.list_infoMine = false;
     const std::string code = row->code.substr(0, 128);
     engine.clearRequestQueue(true);

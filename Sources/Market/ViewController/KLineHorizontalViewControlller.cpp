@@ -87,7 +87,7 @@ void KLineHorizontalViewControlller::viewWillAppear(bool animated)
     LandscapeKLineScreen::viewWillAppear(animated);
     buildToolBarContents();
     setPriceInfo();
-    presentNavBar(engine().stk_name, engine().stk_code);
+    landscape::presentNavBar(*navbar, navigationController(), engine().stk_name, engine().stk_code);
 }
 
 std::string KLineHorizontalViewControlller::openCode() const
@@ -120,7 +120,7 @@ void KLineHorizontalViewControlller::setPriceInfo()
 {
     DataEngine& e = engine();
     if (e.securitystaticlist && e.stk_dynamic)
-        showPriceLine(*e.stk_dynamic);
+        landscape::showPriceLine(navbar, *e.stk_dynamic);
 }
 
 void KLineHorizontalViewControlller::processRefresh(bool full)
@@ -300,5 +300,5 @@ void KLineHorizontalViewControlller::HViewNavToolBarPageAction(ui::Button* sende
         e.requestMinute(code);
         e.endGroupPack();
     }
-    showNavTitle(e.stk_name, e.stk_code);
+    landscape::showNavTitle(*navbar, e.stk_name, e.stk_code);
 }

@@ -10,11 +10,9 @@
 #include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/NavigationController.h"
-#include "UI/Screen.h"
 #include "Util/SecurityCode.h"
 #include "Util/Util.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,8 +21,6 @@ constexpr double kPrevArrowInset = 115;
 constexpr double kNextArrowInset = 55;
 constexpr int kPeriodBeginTag = 0;
 constexpr int kIndicatorBeginTag = 20;
-constexpr int kWatchListSource = 4;
-constexpr int kHistorySource = 5;
 
 } // namespace
 
@@ -38,14 +34,12 @@ LandscapeKLineScreen::~LandscapeKLineScreen() = default;
 
 double LandscapeKLineScreen::landscapeWidth()
 {
-    const gfx::Rect b = ui::Screen::bounds();
-    return double(int(std::max(b.width(), b.height())));
+    return landscape::area().width();
 }
 
 double LandscapeKLineScreen::landscapeHeight()
 {
-    const gfx::Rect b = ui::Screen::bounds();
-    return double(int(std::min(b.width(), b.height())));
+    return landscape::area().height();
 }
 
 double LandscapeKLineScreen::arrowTop()
@@ -123,32 +117,6 @@ SecurityWalk::Member LandscapeKLineScreen::walkMember()
     return member;
 }
 
-void LandscapeKLineScreen::showNavTitle(const std::string& name, const std::string& code)
-{
-    if (!name.empty() && !code.empty())
-        navbar->setNavTitle(name, std::string(SecurityCode::withoutMarket(code)));
-}
-
-void LandscapeKLineScreen::presentNavBar(const std::string& name, const std::string& code)
-{
-    navbar->setNavTitle(name, std::string(SecurityCode::withoutMarket(code)));
-    landscape::hideBars(navigationController());
-    const int source = DataEngine::Instance().stk_curType;
-    navbar->setHiddenPageFlipBtn(source == kWatchListSource || source == kHistorySource);
-}
-
-void LandscapeKLineScreen::setPriceLine(const std::string& price, const gfx::Color* priceClr, const std::string& change,
-                                        const gfx::Color* changeClr, const std::string& percent,
-                                        const gfx::Color* percentClr)
-{
-    // Answers reach the screen before it is first shown.
-    if (!navbar)
-        return;
-    navbar->setPriceString(price, priceClr);
-    navbar->setZDString(change, changeClr);
-    navbar->setZFString(percent, percentClr);
-}
-
 void LandscapeKLineScreen::showSelfView()
 {
     navbar->setActivityViewHidden(true);
@@ -178,8 +146,7 @@ void LandscapeKLineScreen::viewWillDisappear(bool animated)
 void LandscapeKLineScreen::willRotateToInterfaceOrientation(int orientation, double)
 {
     if (landscape::isLandscape(orientation)) {
-        landscape::hideBars(navigationController());
-        view()->setTransform(gfx::Transform::rotation(0));
+        landscape::keepLandscape(*view(), navigationController());
         return;
     }
     turnToPortrait();

@@ -11,9 +11,6 @@
 class CustomToolBar;
 class HorizontalViewNavToolBar;
 class KLineView;
-namespace gfx {
-struct Color;
-}
 namespace ui {
 class Button;
 }
@@ -81,15 +78,8 @@ protected:
     // Back to the portrait screen on its K-line page.
     virtual void turnToPortrait() = 0;
 
-    // The price line of the bar from a quote's display pairs (Stkdynamic or SecurityDynamic).
-    template <class Quote>
-    void showPriceLine(Quote& quote);
     // The walk of the bar's page buttons (tag 1 previous, 2 next), to be set for the screen.
     static SecurityWalk::Member walkMember();
-    // "name code" on the bar, the code without its market prefix, when both are set.
-    void showNavTitle(const std::string& name, const std::string& code);
-    // The bar's title, both bars hidden, previous/next hidden for the watch and history lists.
-    void presentNavBar(const std::string& name, const std::string& code);
     // The root view with the bar, the chart (kept by the caller) and both arrows, back to front
     // chart, arrows, bar; the screens add theirs below the bar.
     void loadLandscapeViews(std::unique_ptr<KLineView> chartView);
@@ -103,17 +93,8 @@ protected:
 
 private:
     void step();
-    void setPriceLine(const std::string& price, const gfx::Color* priceClr, const std::string& change,
-                      const gfx::Color* changeClr, const std::string& percent, const gfx::Color* percentClr);
 
     double m_scrollInterval;
     int m_liftCount;
     base::TimerHandle m_scrollTimer;
 };
-
-template <class Quote>
-void LandscapeKLineScreen::showPriceLine(Quote& quote)
-{
-    setPriceLine(quote.getNewPriceStringEx(), quote.getNewPriceColorEx(), quote.getZDStringEx(), quote.getZDColorEx(),
-                 quote.getZFStringEx(), quote.getZFColorEx());
-}

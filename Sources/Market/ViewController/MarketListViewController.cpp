@@ -6,6 +6,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexBarView.h"
+#include "Market/ViewController/SecurityWalk.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
@@ -115,6 +116,21 @@ void MarketListViewController::addGridMenu(ui::View* root, int rows, int cols, c
     menu->setColNum(cols);
     menu->setMenuItemsArray(items);
     customMenuV = root->addSubview(std::move(menu));
+}
+
+void MarketListViewController::addMarketGridMenu(ui::View* root, int rows, int cols, std::span<const GridItem> items)
+{
+    std::vector<std::string> titles;
+    for (const GridItem& item : items)
+        titles.emplace_back(item.title);
+    addGridMenu(root, rows, cols, titles);
+}
+
+void MarketListViewController::openGridItem(const GridItem& item, int rows)
+{
+    if (item.listRow >= 0)
+        requestList(item.listRow, item.mask, item.sort, 0, 0, rows);
+    popAndOpen(item.screen, item.value);
 }
 
 void MarketListViewController::loadToolbar()
@@ -227,13 +243,8 @@ void MarketListViewController::openSecurity(const ITEM_ROW& row, const RowOpenin
     engine.stk_curIndex = row.rowId;
     engine.list_infoMine = row.bInfoMine;
     const std::string code = row.code;
-    engine.stk_code = code;
+    SecurityWalk::setOpenSecurity(code, row.m_items.empty() ? std::string() : row.m_items[0].m_title, row.stk_type);
     engine.stk_tmpCode = code;
-    engine.stk_name = row.m_items.empty() ? std::string() : row.m_items[0].m_title;
-    engine.stk_type = row.stk_type;
-    engine.kline_cycleIndex = 5;
-    engine.kline_indIndex = 0;
-    engine.kline_ddeIndex = -1;
 
     engine.clearRequestQueue(true);
     engine.beginGroupPack();

@@ -9,6 +9,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -31,6 +32,15 @@ class MarketListViewController : public ViewBaseController,
                                  public ScrollViewToolBarOperation,
                                  public ViewOperation {
 public:
+    // An item of a grid menu that leads to a neighbouring market.
+    struct GridItem {
+        const char* title;
+        int listRow;  // -1: no quote list asked for
+        int mask, sort;
+        int screen;
+        std::optional<int> value;
+    };
+
     // Market tab bar items.
     enum Tab { kTabRank = 1, kTabMarket = 2, kTabSector = 3, kTabStage = 4, kTabBrowse = 5 };
     static constexpr int kScrollItemWidth = 65;
@@ -100,6 +110,10 @@ protected:
     void addTicker(ui::View* root);
     void addScrollBar(ui::View* root, const std::vector<std::string>& items, bool hidden);
     void addGridMenu(ui::View* root, int rows, int cols, const std::vector<std::string>& items);
+    // The grid menu of the items' titles.
+    void addMarketGridMenu(ui::View* root, int rows, int cols, std::span<const GridItem> items);
+    // The item's quote list of rows rows asked for, then its screen over the root.
+    static void openGridItem(const GridItem& item, int rows);
     // The screen's market scroll bar on its first page, item 0 highlighted.
     void resetScrollBar();
 

@@ -10,7 +10,6 @@
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/View/BaseInfoView.h"
-#include "Market/View/IndexBarView.h"
 #include "Market/View/IndexBigView.h"
 #include "Market/View/IndexGXListView.h"
 #include "Market/View/KLineCodes.h"
@@ -55,14 +54,8 @@ constexpr double kChartTop = 36;
 constexpr double kChartWidth = 201;
 constexpr double kPanelX = 200;  // overlaps the chart by one point
 constexpr double kInfoBarHeight = 35;
-constexpr double kBarFromBottom = 111;
-constexpr double kBarHeight = 27;
-constexpr double kToolbarFromBottom = 84;
-constexpr double kToolbarHeight = 40;
 constexpr double kDotsFromBottom = 122;
 constexpr double kDotsHeight = 10;
-constexpr double kTickerX = 75;
-constexpr double kTickerNarrower = 124;
 constexpr double kListTop = 35;
 constexpr double kAnalyzeBarHeight = 30;
 constexpr double kBelowList = 158;
@@ -158,10 +151,7 @@ void MinuteDPViewController::loadSelfView()
     minuteView->attachOperation(this);
     mScrollView->addSubview(std::move(chart));
 
-    addWatchStrip(*mainView, { 0, H - kBarFromBottom, W, kBarHeight });
-
-    indexBarView = mainView->addSubview(
-        std::make_unique<IndexBarView>(gfx::Rect { kTickerX, H - kBarFromBottom, W - kTickerNarrower, kBarHeight }, this));
+    indexBarView = addWatchStrip(*mainView);
 
     baseInfoV = mScrollView->addSubview(
         std::make_unique<BaseInfoView>(gfx::Rect { kPanelX, kChartTop, W - kPanelX, H - kBelowChart }, this));
@@ -172,7 +162,7 @@ void MinuteDPViewController::loadSelfView()
     infoBar->attach(this);
     minInfoBar = mScrollView->addSubview(std::move(infoBar));
 
-    addBottomToolbar(*mainView, { 0, H - kToolbarFromBottom, W, kToolbarHeight });
+    addBottomToolbar(*mainView);
     addPageDots(*mainView, { 0, H - kDotsFromBottom, W, kDotsHeight }, kPageCount);
 
     auto mine = makeInfoMineButton(kInfoMineTag, this, [this](ui::Control& s) { infoMinBtnAction(static_cast<ui::Button*>(&s)); });

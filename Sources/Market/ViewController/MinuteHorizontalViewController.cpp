@@ -1,7 +1,6 @@
 #include "Market/ViewController/MinuteHorizontalViewController.h"
 
 #include "Market/CustomClasses/HorizontalViewNavToolBar.h"
-#include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/StkMinute.h"
@@ -13,15 +12,10 @@
 #include "Market/ViewController/LandscapeTurn.h"
 #include "Market/ViewController/SecurityWalk.h"
 #include "ShellActions.h"
-#include "UI/Application.h"
 #include "UI/Button.h"
-#include "UI/NavigationController.h"
-#include "UI/Screen.h"
 #include "Util/SecurityCode.h"
 #include "Util/Util.h"
 
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -30,8 +24,6 @@ DataEngine& engine()
     return DataEngine::Instance();
 }
 
-constexpr double kBarHeight = 38;
-constexpr double kRightMargin = 5;
 constexpr int kInfoMineTag = 15;
 constexpr int kPreviousTag = 1;
 constexpr int kNextTag = 2;
@@ -41,10 +33,6 @@ constexpr int kKlineUserInfo = 1;
 constexpr int kStockChart = 12;
 constexpr int kIndexChart = 13;
 constexpr int kLandscapeKline = 52;
-// The watch list and the browsing history walk nowhere from here.
-constexpr int kSourceWatchList = 4;
-constexpr int kSourceHistory = 5;
-
 
 // A code for a request: one is open and it fits the request's buffer (a longer one is refused,
 // never cut).
@@ -53,71 +41,35 @@ bool fitsRequest(const std::string& code)
     return !code.empty() && SecurityCode::fitsRequest(code);
 }
 
-void showTitle(HorizontalViewNavToolBar& bar)
-{
-    const DataEngine& e = engine();
-    bar.setNavTitle(e.stk_name, std::string(SecurityCode::withoutMarket(e.stk_code)));
-}
-
 } // namespace
 
 MinuteHorizontalViewController::~MinuteHorizontalViewController() = default;
 
 void MinuteHorizontalViewController::loadSelfView()
 {
-    const gfx::Rect screen = ui::Screen::bounds();
-    const double W = std::max(screen.width(), screen.height()), H = std::min(screen.width(), screen.height());
-    auto root = std::make_unique<ui::View>(gfx::Rect { 0, 0, W, H });
-    mainView = root.get();
-    mainView->setBackgroundColor(gfx::Color::black());
-
-    auto bar = std::make_unique<HorizontalViewNavToolBar>(gfx::Rect { 0, 0, W, kBarHeight }, this);
-    bar->setSwitchBtnTitle("K线");
-    bar->attach(this);
-    navbar = mainView->addSubview(std::move(bar));
-    fullMinView = mainView->addSubview(
-        std::make_unique<MinuteFullScreenView>(gfx::Rect { 0, kBarHeight, W - kRightMargin, H - kBarHeight }, this));
-
-    auto mine = makeInfoMineButton(kInfoMineTag, this, [this](ui::Control& s) { infoMinBtnAction(static_cast<ui::Button*>(&s)); });
-    infoMineBtn = mainView->addSubview(std::move(mine));
-
-    setView(std::move(root));
-    titleC->setTitleText("分时");
+    loadLandscapeViews();
+    fullMinView = mainView->addSubview(std::make_unique<MinuteFullScreenView>(chartFrame(), this));
+    infoMineBtn = mainView->addSubview(
+        makeInfoMineButton(kInfoMineTag, this, [this](ui::Control& s) { infoMinBtnAction(static_cast<ui::Button*>(&s)); }));
 }
 
 void MinuteHorizontalViewController::viewWillAppear(bool animated)
 {
-    ViewBaseController::viewWillAppear(animated);
-    landscape::turnToLandscape(*view());
-
     const DataEngine& e = engine();
-    showTitle(*navbar);
-    setPriceInfo();
-    landscape::hideBars(navigationController());
-    navbar->setHiddenPageFlipBtn(e.stk_curType == kSourceWatchList || e.stk_curType == kSourceHistory);
+    presentLandscape(animated, e.stk_name, e.stk_code);
     setPriceInfo();
     reCalcMineBtnPos();
     fullMinView->reCalcData();
 }
 
-void MinuteHorizontalViewController::showSelfView()
+ui::View* MinuteHorizontalViewController::chartView() const
 {
-    navbar->setActivityViewHidden(true);
-    ui::Application::Instance().setStatusBarHidden(true, false);
-    // The portrait screen's minutes are shown as they are; only without any is there a batch.
-    if (!engine().stk_minute) {
-        engine().clearRequestQueue(1);
-        processRefresh(false);
-    }
+    return fullMinView;
 }
 
-void MinuteHorizontalViewController::viewWillDisappear(bool animated)
+bool MinuteHorizontalViewController::holdsMinutes() const
 {
-    ViewBaseController::viewWillDisappear(animated);
-    navbar->setNavTitle("", "");
-    navbar->setActivityViewHidden(true);
-    fullMinView->setUserInteractionEnabled(true);
-    ui::Application::Instance().setStatusBarHidden(false, false);
+    return engine().stk_minute != nullptr;
 }
 
 void MinuteHorizontalViewController::removeSelfView()
@@ -168,12 +120,8 @@ void MinuteHorizontalViewController::responseMinute(int32_t)
 void MinuteHorizontalViewController::setPriceInfo()
 {
     DataEngine& e = engine();
-    if (!e.securitystaticlist || !e.stk_dynamic)
-        return;
-    Stkdynamic& quote = *e.stk_dynamic;
-    navbar->setPriceString(quote.getNewPriceStringEx(), quote.getNewPriceColorEx());
-    navbar->setZDString(quote.getZDStringEx(), quote.getZDColorEx());
-    navbar->setZFString(quote.getZFStringEx(), quote.getZFColorEx());
+    if (e.securitystaticlist && e.stk_dynamic)
+        landscape::showPriceLine(navbar, *e.stk_dynamic);
 }
 
 void MinuteHorizontalViewController::reCalcMineBtnPos()
@@ -229,16 +177,6 @@ void MinuteHorizontalViewController::swithVMinView()
     e.endGroupPack();
 }
 
-void MinuteHorizontalViewController::willRotateToInterfaceOrientation(int orientation, double)
-{
-    if (!landscape::isLandscape(orientation)) {
-        swithVMinView();
-        return;
-    }
-    landscape::hideBars(navigationController());
-    view()->setTransform(gfx::Transform::rotation(0));
-}
-
 void MinuteHorizontalViewController::HViewNavToolBarPageAction(ui::Button* sender)
 {
     if (!sender)
@@ -272,16 +210,7 @@ void MinuteHorizontalViewController::HViewNavToolBarPageAction(ui::Button* sende
         SecurityWalk::addStockBatch(row.code, false, false);
         e.endGroupPack();
     }
-    if (!e.stk_code.empty() && !e.stk_name.empty())
-        showTitle(*navbar);
-}
-
-void MinuteHorizontalViewController::didBecomeActive(const base::Notification&)
-{
-    if (!isviewupdate)
-        return;
-    saveCurDistance();
-    processRefresh(true);
+    landscape::showNavTitle(*navbar, e.stk_name, e.stk_code);
 }
 
 void MinuteHorizontalViewController::willResignActive(const base::Notification&)

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/ViewController/InfoMineButtonPlace.h"
+#include "Market/ViewController/LandscapeMinuteScreen.h"
 
-class HorizontalViewNavToolBar;
 class MinuteFullScreenView;
 namespace ui {
 class Button;
@@ -13,7 +12,7 @@ class Button;
 // previous/next and the switch to the K-line chart) over the full-screen chart of the open
 // security, laid out on the screen's longer side. Turning the phone back returns to the portrait
 // intraday screen of the security's type on its chart page.
-class MinuteHorizontalViewController : public ViewBaseController {
+class MinuteHorizontalViewController : public LandscapeMinuteScreen {
 public:
     static constexpr int kScreenId = 51;
     // 16 points below the mark, pulled 4 inside once within 4 of an edge.
@@ -24,20 +23,15 @@ public:
 
     void loadSelfView() override;
     void viewWillAppear(bool animated) override;
-    void showSelfView() override;
-    void viewWillDisappear(bool animated) override;
     void removeSelfView() override;
-    void didBecomeActive(const base::Notification& notification) override;
     void willResignActive(const base::Notification& notification) override;
-    bool shouldAutorotateToInterfaceOrientation(int) override { return true; }
-    void willRotateToInterfaceOrientation(int orientation, double duration) override;
 
     void responseMinute(int32_t kind) override;
     void responseUpdate(void* timer) override;
 
     // One group pack for the chart: the static data when asked or without minutes, the quote,
     // the minutes (the new ones when some are held), the index summary when it is due.
-    void processRefresh(bool full);
+    void processRefresh(bool full) override;
     void setPriceInfo();
     void reCalcMineBtnPos();
     // Back to the portrait screen of the security's type, on its chart page.
@@ -47,8 +41,11 @@ public:
     void HViewNavToolBarPageAction(ui::Button* sender) override;
     void HViewNavToolBarSwitchAction(ui::Button* sender) override;
 
-    ui::View* mainView { nullptr };
-    HorizontalViewNavToolBar* navbar { nullptr };
     MinuteFullScreenView* fullMinView { nullptr };
     ui::Button* infoMineBtn { nullptr };
+
+protected:
+    ui::View* chartView() const override;
+    bool holdsMinutes() const override;
+    void turnToPortrait() override { swithVMinView(); }
 };

@@ -14,12 +14,10 @@
 #include "Market/View/BuySellDetailView.h"
 #include "Market/View/BuySellView.h"
 #include "Market/View/F10SettingsAlertTipView.h"
-#include "Market/View/IndexBarView.h"
 #include "Market/View/Level2ScatterView.h"
 #include "Market/View/MinuteView.h"
 #include "Market/ViewController/StockAttentionViewController.h"
 #include "Market/ViewController/ChartScrollBar.h"
-#include "Market/ViewController/ChartWatchStrip.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
 #include "Market/ViewController/L2BuySellViewController.h"
 #include "Market/ViewController/LandscapeTurn.h"
@@ -57,10 +55,6 @@ constexpr double kBelowChart = 157;
 constexpr double kPanelX = 195;
 constexpr double kPanelWidth = 125;
 constexpr double kInfoBarHeight = 35;
-constexpr double kStripFromBottom = 111;
-constexpr double kStripHeight = 27;
-constexpr double kTickerX = 75;
-constexpr double kTickerNarrower = 124;
 constexpr double kDotsFromBottom = 121;
 constexpr double kDotsHeight = 10;
 constexpr double kMenuTop = -152;
@@ -72,14 +66,9 @@ constexpr int kLevel2ItemWidth = 86;
 constexpr double kBelowLevel2[3] = { 187, 186, 188 };
 constexpr double kPopupFromBottom = 83;
 constexpr double kPopupHeight = 44;
-constexpr double kToolbarFromBottom = 84;
-constexpr double kToolbarHeight = 40;
 constexpr double kHintWidth = 120;
 constexpr int kTitleWidth = 70;
 
-constexpr int kRefreshTag = ChartWatchStrip::kRefreshTag;
-constexpr int kAddTag = ChartWatchStrip::kAddTag;
-constexpr int kDelTag = ChartWatchStrip::kDelTag;
 constexpr int kPageUpTag = 13;
 constexpr int kPageDownTag = 14;
 constexpr int kInfoMineTag = 15;
@@ -153,8 +142,7 @@ void MinuteViewController::loadSelfView()
     minuteView->attachOperation(this);
     bView = minuteView;
 
-    addWatchStrip(*mainView, { 0, H - kStripFromBottom, W, kStripHeight });
-    mainView->addSubview(std::make_unique<IndexBarView>(gfx::Rect { kTickerX, H - kStripFromBottom, W - kTickerNarrower, kStripHeight }, this));
+    addWatchStrip(*mainView);
 
     auto infoBar = std::make_unique<MinuteInfoBar>(gfx::Rect { 0, 0, W, kInfoBarHeight }, this);
     infoBar->setBtnTitle("资讯", kNewsIndex);
@@ -243,7 +231,7 @@ void MinuteViewController::loadSelfView()
     popup->attach(this);
     wtcustommenu = mainView->addSubview(std::move(popup));
 
-    addBottomToolbar(*mainView, { 0, H - kToolbarFromBottom, W, kToolbarHeight });
+    addBottomToolbar(*mainView);
 
     alertF10Tip = std::make_unique<F10SettingsAlertTipView>();
     setView(std::move(root));

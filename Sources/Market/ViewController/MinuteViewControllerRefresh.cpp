@@ -12,6 +12,7 @@
 #include "Market/View/Level2ScatterView.h"
 #include "Market/View/MinuteView.h"
 #include "Market/ViewController/ChartRequests.h"
+#include "Market/ViewController/ChartWatchStrip.h"
 #include "Market/ViewController/StockAttentionViewController.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
 #include "Market/ViewController/L2BuySellViewController.h"
@@ -23,9 +24,9 @@
 
 namespace {
 
-constexpr int kRefreshTag = 0;
-constexpr int kAddTag = 10;
-constexpr int kDelTag = 11;
+constexpr int kRefreshTag = ChartWatchStrip::kRefreshTag;
+constexpr int kAddTag = ChartWatchStrip::kAddTag;
+constexpr int kDelTag = ChartWatchStrip::kDelTag;
 constexpr int kTicksAsked = -14;
 constexpr int kScatterRows = 16;
 

@@ -25,15 +25,8 @@ constexpr int kStockOpeningSort = 9;
 constexpr int kMoneyOpeningSort = 2;
 
 // The grid menu: the neighbouring markets, by item tag.
-struct GridItem {
-    const char* title;
-    int listRow;  // -1: no quote list asked for
-    int mask, sort;
-    int screen;
-    std::optional<int> value;
-};
 constexpr int kProductsItem = 1;
-const GridItem kGridItems[] = {
+const MarketListViewController::GridItem kGridItems[] = {
     { "沪深市场", 0, 17, 1, kRankScreen, 0 },
     { "股指/期货", -1, 0, 0, kProductCategories, std::nullopt },
     { "大盘指数", 101, 233, 0, kIndexListMenu, 101 },
@@ -92,10 +85,7 @@ void OpenFundListController::loadSelfView()
     addStripButton("refresh_H20.png", kRefreshButton, layout.refreshButton(), false);
     addTicker(root);
     addToolbar2(root);
-    std::vector<std::string> grid;
-    for (const GridItem& item : kGridItems)
-        grid.emplace_back(item.title);
-    addGridMenu(root, 2, 3, grid);
+    addMarketGridMenu(root, 2, 3, kGridItems);
     loadToolbar();
     titleC->setTitleText(m_kind.word);
     setTitle(m_kind.word);
@@ -151,9 +141,7 @@ void OpenFundListController::menuItemClick(ui::Button* button)
             else
                 QelViewControllerMgr::Instance().switchCurView(item.screen);
         } else {
-            if (item.listRow >= 0)
-                requestList(item.listRow, item.mask, item.sort, 0, 0, kPageRows);
-            popAndOpen(item.screen, item.value);
+            openGridItem(item, kPageRows);
         }
     }
     removeMenuView();

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double kSize = 32;
+constexpr double kSize = kPageFlipButtonSize;
 constexpr double kLeftPrevious = 5;
 constexpr double kLeftNext = 50;
 constexpr double kRightPrevious = kSize + 50;

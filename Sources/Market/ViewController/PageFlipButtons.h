@@ -6,6 +6,8 @@ namespace ui {
 class Button;
 }
 
+constexpr double kPageFlipButtonSize = 32;
+
 // The previous and next buttons over an intraday chart: 32 points square, a little below the
 // middle of the chart, left while less than half the day is drawn and right from then on, so that
 // they keep clear of the price line growing from the left. Without minutes they only take the left

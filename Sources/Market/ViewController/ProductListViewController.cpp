@@ -24,14 +24,7 @@ constexpr int kUnderlyingList = 26;
 constexpr int kPageRows = 20;
 
 // The grid menu: the neighbouring markets, by item tag.
-struct GridItem {
-    const char* title;
-    int listRow;  // -1: nothing asked for
-    int mask, sort;
-    int screen;
-    std::optional<int> value;
-};
-const GridItem kGridItems[] = {
+const MarketListViewController::GridItem kGridItems[] = {
     { "沪深市场", 0, 17, 1, kRankScreen, 0 },
     { "大盘指数", 101, 233, 0, kIndexMenu, 101 },
     { "开放基金", -1, 0, 0, kOpenFunds, std::nullopt },
@@ -73,10 +66,7 @@ void ProductListViewController::loadSelfView()
     addTicker(root);
     addToolbar2(root);
     addScrollBar(root, {}, true);
-    std::vector<std::string> grid;
-    for (const GridItem& item : kGridItems)
-        grid.emplace_back(item.title);
-    addGridMenu(root, 2, 3, grid);
+    addMarketGridMenu(root, 2, 3, kGridItems);
     loadToolbar();
     showNavRightBtn();
 }
@@ -266,8 +256,5 @@ void ProductListViewController::menuItemClick(ui::Button* button)
     const int tag = button->tag();
     if (tag < 0 || size_t(tag) >= std::size(kGridItems))
         return;
-    const GridItem& item = kGridItems[size_t(tag)];
-    if (item.listRow >= 0)
-        requestList(item.listRow, item.mask, item.sort, 0, 0, 20);
-    popAndOpen(item.screen, item.value);
+    openGridItem(kGridItems[size_t(tag)], kPageRows);
 }

@@ -152,18 +152,24 @@ std::optional<SecurityWalk::Step> SecurityWalk::step(int tag, const Member& memb
     if (member.resetsExRights)
         e.stockERType = 2;
     if (member.writesSecurity) {
-        e.stk_code = row.code;
-        e.stk_name = row.name;
-        e.stk_type = row.type;
-        e.kline_cycleIndex = 5;
-        e.kline_indIndex = 0;
-        e.kline_ddeIndex = -1;
+        setOpenSecurity(row.code, row.name, row.type);
         e.list_infoMine = row.infoMine;
     }
     if (member.writesTmpCode)
         e.stk_tmpCode = row.code;
     step.screen = screenFor(member, source, row.type);
     return step;
+}
+
+void SecurityWalk::setOpenSecurity(const std::string& code, const std::string& name, int type)
+{
+    DataEngine& e = engine();
+    e.stk_code = code;
+    e.stk_name = name;
+    e.stk_type = type;
+    e.kline_cycleIndex = 5;
+    e.kline_indIndex = 0;
+    e.kline_ddeIndex = -1;
 }
 
 void SecurityWalk::addFuturesBatch(const Row& row, bool setsTmpProductCode)

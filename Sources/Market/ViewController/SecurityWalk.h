@@ -60,6 +60,9 @@ public:
     // (busy, no list, a position outside it, an unchanged position, a row without code or name,
     // a code too long for a request), and then nothing has been written.
     static std::optional<Step> step(int tag, const Member& member);
+    // The security the chart screens open (DataEngine stk_code, stk_name, stk_type), the K-line
+    // back to day bars with the first indicator and no DDE line.
+    static void setOpenSecurity(const std::string& code, const std::string& name, int type);
 
     static bool isFutures(int type) { return type == 7 || type == 8 || type == 17; }
 

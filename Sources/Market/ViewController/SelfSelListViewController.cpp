@@ -4,6 +4,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/SelfSelListView.h"
+#include "Market/ViewController/SecurityWalk.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 
@@ -206,13 +207,8 @@ void SelfSelListViewController::onClicked(ViewBase*, void* userdata)
         engine.requestSecurityMinValue(code.c_str(), 0);
         target = kFuturesChart;
     } else {
-        engine.stk_code = code;
+        SecurityWalk::setOpenSecurity(code, name, row->stk_type);
         engine.stk_tmpCode = code;
-        engine.stk_name = name;
-        engine.stk_type = row->stk_type;
-        engine.kline_cycleIndex = 5;
-        engine.kline_indIndex = 0;
-        engine.kline_ddeIndex = -1;
         engine.requestSecuritySData(code.c_str());
         engine.requestDynamic(code.c_str());
         if (row->stk_type == 0) {
