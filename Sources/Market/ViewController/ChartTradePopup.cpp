@@ -3,6 +3,7 @@
 #include "Market/CustomClasses/WTCustomMenuView.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
+#include "QelViewControllerMgr.h"
 #include "ShellActions.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/View/WTScreenSetters.h"
@@ -20,6 +21,9 @@ constexpr int kBuyScreen = 21;
 constexpr int kSellScreen = 22;
 constexpr double kDownAtLeast = 377;       // a top this low means the pop-up is down
 constexpr double kPutBackFromBottom = 80;  // where a choice puts it
+constexpr double kFromBottom = 83;
+constexpr double kHeight = 44;
+constexpr int kTradeButton = 2;
 
 void slide(WTCustomMenuView* popup, double dy)
 {
@@ -34,6 +38,26 @@ void slide(WTCustomMenuView* popup, double dy)
 }
 
 } // namespace
+
+std::unique_ptr<WTCustomMenuView> ChartTradePopup::make(ui::ViewController* owner, WTCustomMenuOperation* receiver)
+{
+    const gfx::Rect app = ui::Screen::applicationFrame();
+    auto popup = std::make_unique<WTCustomMenuView>(gfx::Rect { 0, app.height() - kFromBottom, app.width(), kHeight }, owner);
+    popup->setRowNum(1);
+    popup->setColNum(4);
+    popup->setMenuItemsArray({ "买入", "卖出", "撤单", "更多" });
+    popup->attach(receiver);
+    return popup;
+}
+
+bool ChartTradePopup::toolbarButton(WTCustomMenuView* popup, int tag)
+{
+    if (tag != kTradeButton)
+        return false;
+    if (!QelViewControllerMgr::Instance().isneedautoswitch)
+        buttonClick(popup);
+    return true;
+}
 
 void ChartTradePopup::buttonClick(WTCustomMenuView* popup)
 {

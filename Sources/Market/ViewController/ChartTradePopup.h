@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
+
 namespace ui {
 class Button;
+class ViewController;
 }
+class WTCustomMenuOperation;
 class WTCustomMenuView;
 
 // The trade pop-up of the chart screens ("买入", "卖出", "撤单", "更多"), waiting behind the bottom
@@ -13,6 +17,13 @@ public:
     ChartTradePopup() = delete;
 
     static constexpr double kSlideSeconds = 0.6;
+
+    // The pop-up along the foot of the application frame, its taps reported to receiver; the
+    // screen places it right behind its bottom toolbar.
+    static std::unique_ptr<WTCustomMenuView> make(ui::ViewController* owner, WTCustomMenuOperation* receiver);
+    // The bottom toolbar's trade button (tag 2) works the pop-up, unless a screen switch is under
+    // way; false for the toolbar's other buttons.
+    static bool toolbarButton(WTCustomMenuView* popup, int tag);
 
     // The trade button: nothing before the static record; the slide for a stock (type 1, not a
     // Hong Kong code) with a trade session; else the trade menu, the session start with the

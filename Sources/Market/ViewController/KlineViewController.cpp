@@ -51,8 +51,6 @@ constexpr double kTickerX = 75;
 constexpr double kTickerNarrower = 124;
 constexpr double kToolbarFromBottom = 84;
 constexpr double kToolbarHeight = 40;
-constexpr double kPopupFromBottom = 83;
-constexpr double kPopupHeight = 44;
 constexpr double kMenuTop = -152;
 constexpr double kMenuHeight = 88;
 constexpr double kOneRowMenuTop = -108;
@@ -155,12 +153,8 @@ void KlineViewController::loadSelfView()
     menu->attach(this);
     customMenuV = mainView->addSubview(std::move(menu));
 
-    auto popup = std::make_unique<WTCustomMenuView>(gfx::Rect { 0, H - kPopupFromBottom, W, kPopupHeight }, this);
-    popup->setRowNum(1);
-    popup->setColNum(4);
-    popup->setMenuItemsArray({ "买入", "卖出", "撤单", "更多" });
-    popup->attach(this);
-    wtcustommenu = static_cast<WTCustomMenuView*>(mainView->insertSubviewBelow(ui::ViewPtr(popup.release()), toolbar2));
+    wtcustommenu = static_cast<WTCustomMenuView*>(
+        mainView->insertSubviewBelow(ui::ViewPtr(ChartTradePopup::make(this, this).release()), toolbar2));
 
     sDict = { { kChartKey, true }, { kStripKey, true } };
     setView(std::move(root));
@@ -207,12 +201,8 @@ std::vector<ui::View*> KlineViewController::getShowViews()
 
 void KlineViewController::toolbarAction(ui::BarButtonItem& sender)
 {
-    if (sender.tag() == 2) {
-        if (!QelViewControllerMgr::Instance().isneedautoswitch)
-            WTmenuButtonClick();
-        return;
-    }
-    ViewBaseController::toolbarAction(sender);
+    if (!ChartTradePopup::toolbarButton(wtcustommenu, sender.tag()))
+        ViewBaseController::toolbarAction(sender);
 }
 
 // ---- the refresh
@@ -474,28 +464,6 @@ void KlineViewController::menuItemClick(ui::Button* button)
             registry.switchCurView(9);
     }
     removeMenuView();
-}
-
-// ---- the trade pop-up
-
-void KlineViewController::WTmenuButtonClick()
-{
-    ChartTradePopup::buttonClick(wtcustommenu);
-}
-
-void KlineViewController::WTshowMenuView()
-{
-    ChartTradePopup::show(wtcustommenu);
-}
-
-void KlineViewController::WTremoveMenuViewAnimate()
-{
-    ChartTradePopup::hideAnimated(wtcustommenu);
-}
-
-void KlineViewController::WTremoveMenuView()
-{
-    ChartTradePopup::putBack(wtcustommenu);
 }
 
 void KlineViewController::WTmenuItemClick(ui::Button* button)

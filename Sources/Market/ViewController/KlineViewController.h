@@ -60,10 +60,6 @@ public:
     void scrollToolBarItemClick(ui::Button* sender, int barType) override;
 
     // The trade pop-up, as on the stock intraday screen.
-    void WTmenuButtonClick();
-    void WTshowMenuView();
-    void WTremoveMenuViewAnimate();
-    void WTremoveMenuView();
     void WTmenuItemClick(ui::Button* button) override;
 
     void setKlineType(int value) override { klineType = value; }

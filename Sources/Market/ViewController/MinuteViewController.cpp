@@ -18,6 +18,7 @@
 #include "Market/View/MinuteView.h"
 #include "Market/ViewController/StockAttentionViewController.h"
 #include "Market/ViewController/ChartScrollBar.h"
+#include "Market/ViewController/ChartTradePopup.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
 #include "Market/ViewController/L2BuySellViewController.h"
 #include "Market/ViewController/LandscapeTurn.h"
@@ -64,8 +65,6 @@ constexpr double kLevel2BarTop = 36;
 constexpr double kLevel2BarHeight = 30;
 constexpr int kLevel2ItemWidth = 86;
 constexpr double kBelowLevel2[3] = { 187, 186, 188 };
-constexpr double kPopupFromBottom = 83;
-constexpr double kPopupHeight = 44;
 constexpr double kHintWidth = 120;
 constexpr int kTitleWidth = 70;
 
@@ -224,12 +223,7 @@ void MinuteViewController::loadSelfView()
 
     showNavRightBtn();
 
-    auto popup = std::make_unique<WTCustomMenuView>(gfx::Rect { 0, H - kPopupFromBottom, W, kPopupHeight }, this);
-    popup->setRowNum(1);
-    popup->setColNum(4);
-    popup->setMenuItemsArray({ "买入", "卖出", "撤单", "更多" });
-    popup->attach(this);
-    wtcustommenu = mainView->addSubview(std::move(popup));
+    wtcustommenu = mainView->addSubview(ChartTradePopup::make(this, this));
 
     addBottomToolbar(*mainView);
 

@@ -114,10 +114,6 @@ public:
     void toolbarAction(ui::BarButtonItem& sender) override;
 
     // The trade pop-up (MinuteViewControllerMenu.cpp).
-    void WTmenuButtonClick();
-    void WTshowMenuView();
-    void WTremoveMenuViewAnimate();
-    void WTremoveMenuView();
     void WTmenuItemClick(ui::Button* button) override;
 
     ui::View* mainView { nullptr };

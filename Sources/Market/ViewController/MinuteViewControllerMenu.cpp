@@ -135,34 +135,8 @@ void MinuteViewController::openNewsPage()
 
 void MinuteViewController::toolbarAction(ui::BarButtonItem& sender)
 {
-    if (sender.tag() == 2) {
-        if (!QelViewControllerMgr::Instance().isneedautoswitch)
-            WTmenuButtonClick();
-        return;
-    }
-    ViewBaseController::toolbarAction(sender);
-}
-
-// ---- the trade pop-up
-
-void MinuteViewController::WTmenuButtonClick()
-{
-    ChartTradePopup::buttonClick(wtcustommenu);
-}
-
-void MinuteViewController::WTshowMenuView()
-{
-    ChartTradePopup::show(wtcustommenu);
-}
-
-void MinuteViewController::WTremoveMenuViewAnimate()
-{
-    ChartTradePopup::hideAnimated(wtcustommenu);
-}
-
-void MinuteViewController::WTremoveMenuView()
-{
-    ChartTradePopup::putBack(wtcustommenu);
+    if (!ChartTradePopup::toolbarButton(wtcustommenu, sender.tag()))
+        ViewBaseController::toolbarAction(sender);
 }
 
 void MinuteViewController::WTmenuItemClick(ui::Button* button)
