@@ -16,7 +16,7 @@ const gfx::Color* IndexGXItem::getBitColor() const { return Util::getColorFromPr
 
 const std::string& IndexGXItem::getValueString()
 {
-    return RF::keep(strvalue, Util::FormatPer(static_cast<float>(value) / 10000.0f));
+    return RF::keep(strvalue, RF::share(value));
 }
 // The list colours the whole row by the contribution, not by the change.
 const gfx::Color* IndexGXItem::getValueColor() const { return Util::getColorFromPrice(bit, 0); }

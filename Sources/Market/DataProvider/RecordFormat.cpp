@@ -75,6 +75,11 @@ FormatText RecordFormat::amplitude(int32_t high, int32_t low)
     return Util::FormatPer(ratio);
 }
 
+FormatText RecordFormat::share(int32_t tenThousandths)
+{
+    return Util::FormatPer(static_cast<float>(tenThousandths) / 10000.0f);
+}
+
 FormatText RecordFormat::hourMinute(int32_t hhmm)
 {
     auto twoDigits = [](FormatText& out, int32_t n) {

@@ -27,6 +27,8 @@ public:
     static FormatText change(int32_t v, int32_t r, int len, int dig, bool plus);
     // Amplitude |high - low| / low without "%"; 0 when there is no low.
     static FormatText amplitude(int32_t high, int32_t low);
+    // A ratio the wire gives in ten-thousandths, as a percent without "%".
+    static FormatText share(int32_t tenThousandths);
     // An HHMM time as two-digit hours, ":" and two-digit minutes.
     static FormatText hourMinute(int32_t hhmm);
 

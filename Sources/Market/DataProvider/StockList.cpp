@@ -28,8 +28,6 @@ FormatText count(int32_t v)
     return FormatText(std::string_view(s, size_t(end - s)));
 }
 
-FormatText per(int32_t tenThousandths) { return Util::FormatPer(static_cast<float>(tenThousandths) / 10000.0f); }
-
 } // namespace
 
 const gfx::Color* StockList::getStockCodeColor() const { return RF::color("clrText"); }
@@ -89,16 +87,16 @@ const std::string& StockList::getZFFString()
 }
 const gfx::Color* StockList::getZFFColor() const { return getZFColor(); }
 
-const std::string& StockList::getSpeedUpString() { return RF::keep(strspeedup, per(speedUp)); }
+const std::string& StockList::getSpeedUpString() { return RF::keep(strspeedup, RF::share(speedUp)); }
 const gfx::Color* StockList::getSpeedUpColor() const { return bySign(speedUp); }
-const std::string& StockList::getHSString() { return RF::keep(strhs, per(hs)); }
+const std::string& StockList::getHSString() { return RF::keep(strhs, RF::share(hs)); }
 const gfx::Color* StockList::getHSColor() const { return RF::color("clrText"); }
 const std::string& StockList::getVolRatioString()
 {
     return RF::keep(strratio, Util::FormatDStr(static_cast<float>(ratio) / 100.0f, 7, 2));
 }
 const gfx::Color* StockList::getVolRatioColor() const { return RF::color("clrWhiteText"); }
-const std::string& StockList::getWBString() { return RF::keep(strwb, per(wb)); }
+const std::string& StockList::getWBString() { return RF::keep(strwb, RF::share(wb)); }
 const gfx::Color* StockList::getWBColor() const { return bySign(wb); }
 const std::string& StockList::getSYRatioString()
 {
@@ -111,13 +109,13 @@ const std::string& StockList::getSJRatioString()
 }
 const gfx::Color* StockList::getSJRatioColor() const { return RF::color("clrWhiteText"); }
 
-const std::string& StockList::getZF7DayString() { return RF::keep(strzf7day, per(zf7day)); }
+const std::string& StockList::getZF7DayString() { return RF::keep(strzf7day, RF::share(zf7day)); }
 const gfx::Color* StockList::getZF7DayColor() const { return bySign(zf7day); }
-const std::string& StockList::getHS7DayString() { return RF::keep(strhs7day, per(hs7day)); }
+const std::string& StockList::getHS7DayString() { return RF::keep(strhs7day, RF::share(hs7day)); }
 const gfx::Color* StockList::getHS7DayColor() const { return RF::color("clrVol"); }
-const std::string& StockList::getZF30DayString() { return RF::keep(strzf30day, per(zf30day)); }
+const std::string& StockList::getZF30DayString() { return RF::keep(strzf30day, RF::share(zf30day)); }
 const gfx::Color* StockList::getZF30DayColor() const { return bySign(zf30day); }
-const std::string& StockList::getHS30DayString() { return RF::keep(strhs30day, per(hs30day)); }
+const std::string& StockList::getHS30DayString() { return RF::keep(strhs30day, RF::share(hs30day)); }
 const gfx::Color* StockList::getHS30DayColor() const { return RF::color("clrVol"); }
 
 namespace {
