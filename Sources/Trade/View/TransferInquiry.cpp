@@ -36,11 +36,11 @@ void TransferInquiry::loadView()
 void TransferInquiry::viewWillAppear(bool animated)
 {
     WTTableViewBaseController::viewWillAppear(animated);
-    Signrow = 0;
-    SignArray.clear();
+    m_kinds.selectrow = 0;
+    m_kinds.mArray.clear();
     for (const Kind& kind : kKinds)
-        SignArray.emplace_back(kind.text);
-    m_kind->setText(SignArray.front());
+        m_kinds.mArray.emplace_back(kind.text);
+    m_kind->setText(m_kinds.mArray.front());
     m_code->setText(code);
 }
 
@@ -53,42 +53,22 @@ void TransferInquiry::viewWillDisappear(bool animated)
 
 void TransferInquiry::SignDone()
 {
-    if (!SignArray.empty())
-        wt::showPickerSheet(view(), this, this, this, Signrow, int(SignArray.size()));
+    if (!m_kinds.mArray.empty())
+        wt::showPickerSheet(view(), &m_kinds, &m_kinds, this, m_kinds.selectrow, int(m_kinds.mArray.size()));
 }
 
 void TransferInquiry::iconAction(ui::Button* sender)
 {
-    if (!sender || sender->tag() != 0)
+    const int row = m_kinds.selectrow;
+    if (!sender || sender->tag() != 0 || row < 0 || size_t(row) >= kKinds.size())
         return;
-    const Kind& kind = kKinds[size_t(Signrow)];
+    const Kind& kind = kKinds[size_t(row)];
     base::log::system("quote query: code %s kind %s", code.c_str(), kind.code);
     WTViewControllerMgr::Instance().switchCurView(64, code, std::string(kind.code));
 }
 
-int TransferInquiry::numberOfComponentsInPickerView(ui::PickerView&)
-{
-    return 1;
-}
-
-int TransferInquiry::numberOfRowsInComponent(ui::PickerView&, int)
-{
-    return int(SignArray.size());
-}
-
-std::string TransferInquiry::titleForRow(ui::PickerView&, int row, int)
-{
-    return row >= 0 && size_t(row) < SignArray.size() ? SignArray[size_t(row)] : std::string();
-}
-
-void TransferInquiry::didSelectRow(ui::PickerView&, int row, int)
-{
-    if (row >= 0 && size_t(row) < kKinds.size())
-        Signrow = row;
-}
-
 void TransferInquiry::clickedButtonAtIndex(ui::ActionSheet&, int)
 {
-    if (!SignArray.empty())
-        m_kind->setText(SignArray[size_t(Signrow)]);
+    if (const std::string* kind = m_kinds.chosen())
+        m_kind->setText(*kind);
 }

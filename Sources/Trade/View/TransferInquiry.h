@@ -2,9 +2,9 @@
 
 #include "Trade/View/TradeInputFilter.h"
 #include "Trade/View/WTScreenSetters.h"
+#include "Trade/View/WTFormParts.h"
 #include "Trade/View/WTTableViewBaseController.h"
 #include "UI/ActionSheet.h"
-#include "UI/PickerView.h"
 
 #include <string>
 #include <vector>
@@ -16,8 +16,7 @@ class TextField;
 
 // Trade screen 63, "意向行情查询": the code of the quote it was opened with and a kind (the six
 // share-transfer kinds or "全部"); "查询" lists the quotes of that code and kind (64).
-class TransferInquiry : public WTTableViewBaseController, public WTScreenSetters, public ui::PickerViewDataSource,
-                        public ui::PickerViewDelegate, public ui::ActionSheetDelegate {
+class TransferInquiry : public WTTableViewBaseController, public WTScreenSetters, public ui::ActionSheetDelegate {
 public:
     // The picker's texts and the kind codes they send; "全部" sends an empty kind.
     struct Kind {
@@ -38,15 +37,11 @@ public:
     // "查询" (tag 0).
     void iconAction(ui::Button* sender);
 
-    int numberOfComponentsInPickerView(ui::PickerView& picker) override;
-    int numberOfRowsInComponent(ui::PickerView& picker, int component) override;
-    std::string titleForRow(ui::PickerView& picker, int row, int component) override;
-    void didSelectRow(ui::PickerView& picker, int row, int component) override;
     void clickedButtonAtIndex(ui::ActionSheet& sheet, int index) override;
 
     ui::TextField* codeField() const { return m_code; }
     ui::TextField* kindField() const { return m_kind; }
-    int getSignrow() const { return Signrow; }
+    int getSignrow() const { return m_kinds.selectrow; }
 
     // The code of the latest opening that gave one.
     std::string code;
@@ -58,6 +53,5 @@ private:
     TradeInputFilter m_filter;
     ui::TextField* m_code { nullptr };
     ui::TextField* m_kind { nullptr };
-    std::vector<std::string> SignArray;
-    int Signrow { 0 };
+    wt::ChoicePicker m_kinds;
 };

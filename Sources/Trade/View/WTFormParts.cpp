@@ -89,7 +89,7 @@ void AccountPicker::show(ui::View* in, ui::ActionSheetDelegate* sheetDelegate)
         showPickerSheet(in, this, this, sheetDelegate, wheelRow, int(mArray.size()));
 }
 
-const std::string* AccountPicker::chosen() const
+const std::string* ChoicePicker::chosen() const
 {
     return selectrow >= 0 && size_t(selectrow) < mArray.size() ? &mArray[size_t(selectrow)] : nullptr;
 }

@@ -46,6 +46,9 @@ void showPickerSheet(ui::View* in, ui::PickerViewDataSource* source, ui::PickerV
 // A choice of texts on a one-column wheel: the texts offered and the row turned to last.
 class ChoicePicker : public ui::PickerViewDataSource, public ui::PickerViewDelegate {
 public:
+    // The text of the chosen row; none when the row lies beyond the texts.
+    const std::string* chosen() const;
+
     int numberOfComponentsInPickerView(ui::PickerView& picker) override;
     int numberOfRowsInComponent(ui::PickerView& picker, int component) override;
     std::string titleForRow(ui::PickerView& picker, int row, int component) override;
@@ -62,9 +65,6 @@ public:
     void clear();
     // The picker sheet over `in`, its "确定" reported to `sheetDelegate`; nothing without accounts.
     void show(ui::View* in, ui::ActionSheetDelegate* sheetDelegate);
-    // The account of the chosen row; none when the row lies beyond the accounts.
-    const std::string* chosen() const;
-
     void didSelectRow(ui::PickerView& picker, int row, int component) override;
 
     int wheelRow { 0 };
