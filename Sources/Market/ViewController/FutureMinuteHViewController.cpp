@@ -48,7 +48,7 @@ void FutureMinuteHViewController::removeSelfView()
         navbar->setHiddenPageFlipBtn(false);
 }
 
-ui::View* FutureMinuteHViewController::chartView() const
+MinuteCursorView* FutureMinuteHViewController::chartView() const
 {
     return fullMinView;
 }
@@ -87,13 +87,6 @@ void FutureMinuteHViewController::responseUpdate(void* timer)
         processRefresh(false);
 }
 
-void FutureMinuteHViewController::willResignActive(const base::Notification&)
-{
-    if (!isviewupdate)
-        return;
-    fullMinView->hideCursor(nullptr);
-    fullMinView->setUserInteractionEnabled(false);
-}
 
 void FutureMinuteHViewController::turnToPortrait()
 {

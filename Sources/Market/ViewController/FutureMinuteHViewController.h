@@ -18,7 +18,6 @@ public:
     void loadSelfView() override;
     void viewWillAppear(bool animated) override;
     void removeSelfView() override;
-    void willResignActive(const base::Notification& notification) override;
 
     void responseSecurityMinVal(void*) override;
     void responseUpdate(void* timer) override;
@@ -36,7 +35,7 @@ public:
     FuturesMinuteFullScreen* fullMinView { nullptr };
 
 protected:
-    ui::View* chartView() const override;
+    MinuteCursorView* chartView() const override;
     bool holdsMinutes() const override;
     void turnToPortrait() override;
 };

@@ -3,6 +3,7 @@
 #include "Market/CustomClasses/HorizontalViewNavToolBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/View/MinuteCursorView.h"
 #include "Market/ViewController/LandscapeTurn.h"
 #include "UI/Application.h"
 
@@ -61,6 +62,14 @@ void LandscapeMinuteScreen::didBecomeActive(const base::Notification&)
         return;
     saveCurDistance();
     processRefresh(true);
+}
+
+void LandscapeMinuteScreen::willResignActive(const base::Notification&)
+{
+    if (!isviewupdate)
+        return;
+    chartView()->hideCursor(nullptr);
+    chartView()->setUserInteractionEnabled(false);
 }
 
 void LandscapeMinuteScreen::willRotateToInterfaceOrientation(int orientation, double)

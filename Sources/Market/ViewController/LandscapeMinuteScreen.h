@@ -5,6 +5,7 @@
 #include <string>
 
 class HorizontalViewNavToolBar;
+class MinuteCursorView;
 
 // What the two landscape intraday screens (stock 51, futures 53) share: the bar over the chart on
 // the screen's longer side, the turn into landscape, the status bar hidden while shown, a batch
@@ -21,6 +22,8 @@ public:
     // The bar's title cleared, the chart touchable again, the status bar back.
     void viewWillDisappear(bool animated) override;
     void didBecomeActive(const base::Notification& notification) override;
+    // The chart's cursor away and its touches off until the screen shows again.
+    void willResignActive(const base::Notification& notification) override;
     bool shouldAutorotateToInterfaceOrientation(int) override { return true; }
     // Landscape stays; portrait returns to the portrait screen.
     void willRotateToInterfaceOrientation(int orientation, double duration) override;
@@ -39,7 +42,7 @@ protected:
     // Appearing: the root turned sideways, the bar presented with name and code.
     void presentLandscape(bool animated, const std::string& name, const std::string& code);
 
-    virtual ui::View* chartView() const = 0;
+    virtual MinuteCursorView* chartView() const = 0;
     virtual bool holdsMinutes() const = 0;
     virtual void turnToPortrait() = 0;
 };

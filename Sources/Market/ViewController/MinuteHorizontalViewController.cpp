@@ -62,7 +62,7 @@ void MinuteHorizontalViewController::viewWillAppear(bool animated)
     fullMinView->reCalcData();
 }
 
-ui::View* MinuteHorizontalViewController::chartView() const
+MinuteCursorView* MinuteHorizontalViewController::chartView() const
 {
     return fullMinView;
 }
@@ -213,10 +213,3 @@ void MinuteHorizontalViewController::HViewNavToolBarPageAction(ui::Button* sende
     landscape::showNavTitle(*navbar, e.stk_name, e.stk_code);
 }
 
-void MinuteHorizontalViewController::willResignActive(const base::Notification&)
-{
-    if (!isviewupdate)
-        return;
-    fullMinView->hideCursor(nullptr);
-    fullMinView->setUserInteractionEnabled(false);
-}

@@ -24,7 +24,6 @@ public:
     void loadSelfView() override;
     void viewWillAppear(bool animated) override;
     void removeSelfView() override;
-    void willResignActive(const base::Notification& notification) override;
 
     void responseMinute(int32_t kind) override;
     void responseUpdate(void* timer) override;
@@ -45,7 +44,7 @@ public:
     ui::Button* infoMineBtn { nullptr };
 
 protected:
-    ui::View* chartView() const override;
+    MinuteCursorView* chartView() const override;
     bool holdsMinutes() const override;
     void turnToPortrait() override { swithVMinView(); }
 };
