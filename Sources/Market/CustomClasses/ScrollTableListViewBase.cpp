@@ -329,6 +329,14 @@ void ScrollTableListViewBase::setRScrollVProperty()
 void ScrollTableListViewBase::applyListAnswer(int row, int property, int typeId, int direct, int pos, int num,
                                               int total)
 {
+    setListParameters(row, property, typeId, direct, pos, num, total);
+    FillRows();
+    reloadContents();
+}
+
+void ScrollTableListViewBase::setListParameters(int row, int property, int typeId, int direct, int pos, int num,
+                                                int total)
+{
     m_row = row;
     m_property = property;
     m_typeid = typeId;
@@ -339,8 +347,6 @@ void ScrollTableListViewBase::applyListAnswer(int row, int property, int typeId,
     buildListHeader();
     setListHeaderState(m_typeid, m_direct);
     reloadTitle();
-    FillRows();
-    reloadContents();
 }
 
 bool ScrollTableListViewBase::isListRefreshDue(void* timer, bool tickList) const

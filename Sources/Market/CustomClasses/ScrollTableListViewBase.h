@@ -146,6 +146,8 @@ protected:
     // An answer of the list's kind: its parameters become the request state, then the header
     // and the rows are rebuilt and the grid reloaded.
     void applyListAnswer(int row, int property, int typeId, int direct, int pos, int num, int total);
+    // The first half of applyListAnswer: the request state, the header and the title.
+    void setListParameters(int row, int property, int typeId, int direct, int pos, int num, int total);
     // The lists' refresh gate: a tick of timer 1 (the tick list: timer 2) while the owner is on
     // display, the engine idle and the timer's interval past since the owner's refresh stamp.
     bool isListRefreshDue(void* timer, bool tickList = false) const;

@@ -97,16 +97,8 @@ std::string PlantListView::getTitle() const
 void PlantListView::setRequestParameters()
 {
     const DataEngine& engine = DataEngine::Instance();
-    m_row = engine.pk_wRow;
-    m_property = engine.pk_wField;
-    m_typeid = engine.pk_wTypeid;
-    m_direct = engine.pk_bDirect;
-    m_pos = engine.pk_wPos;
-    m_num = engine.pk_wNum;
-    m_stockcount = engine.stocklistcountpk;
-    buildListHeader();
-    setListHeaderState(m_typeid, m_direct);
-    reloadTitle();
+    setListParameters(engine.pk_wRow, engine.pk_wField, engine.pk_wTypeid, engine.pk_bDirect, engine.pk_wPos,
+                      engine.pk_wNum, engine.stocklistcountpk);
 }
 
 void PlantListView::responsePlaneList(void*)
