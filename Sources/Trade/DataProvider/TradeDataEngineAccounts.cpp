@@ -1,6 +1,7 @@
 #include "Trade/DataProvider/TradeDataEngine.h"
 
 #include "Trade/DataProvider/TradeBusinessRows.h"
+#include "Trade/DataProvider/TradeCommand.h"
 #include "Trade/DataProvider/TradeText.h"
 
 #include <charconv>
@@ -122,10 +123,7 @@ bool TradeDataEngine::request13008(const char* t1205, const char* mobile, const 
 
 bool TradeDataEngine::request12010(const char* t1208, const char* t1205, int type)
 {
-    TradeTextBuilder text;
-    beginSessionText(text, 12010, true);
-    text.field(1208, arg(t1208)).field(1205, arg(t1205));
-    bool sent = sendCommandText(text, 12010);
+    const bool sent = sendFields(*this, 12010, true, { 1208, 1205 }, { t1208, t1205 });
     TYPE12011 = type;
     return sent;
 }
@@ -297,18 +295,12 @@ void TradeDataEngine::clearVerificationSecrets()
 
 bool TradeDataEngine::request11106(const char* newPassword)
 {
-    TradeTextBuilder text;
-    beginSessionText(text, 11106, false);
-    text.field(1032, arg(newPassword));
-    return sendCommandText(text, 11106);
+    return sendFields(*this, 11106, false, { 1032 }, { newPassword });
 }
 
 bool TradeDataEngine::request11108(const char* t1349, const char* oldPassword, const char* newPassword)
 {
-    TradeTextBuilder text;
-    beginSessionText(text, 11108, false);
-    text.field(1349, arg(t1349)).field(1031, arg(oldPassword)).field(1033, arg(newPassword));
-    return sendCommandText(text, 11108);
+    return sendFields(*this, 11108, false, { 1349, 1031, 1033 }, { t1349, oldPassword, newPassword });
 }
 
 bool TradeDataEngine::request12058(const char* start, const char* count, const char* mobile)

@@ -1,6 +1,7 @@
 #include "Trade/DataProvider/TradeDataEngine.h"
 
 #include "Trade/DataProvider/TradeBusinessRows.h"
+#include "Trade/DataProvider/TradeCommand.h"
 #include "Trade/DataProvider/TradeText.h"
 
 using trade_rows::arg;
@@ -19,29 +20,20 @@ bool TradeDataEngine::request11122(const char* direction, const char* t1186, con
 {
     TYPE11122 = type;
     TransferType = trade_rows::numberOf(direction);
-    TradeTextBuilder text;
-    beginSessionText(text, 11122, true);
-    text.field(1193, arg(direction)).field(1186, arg(t1186)).field(1031, arg(t1031)).field(1189, arg(t1189))
-        .field(1192, arg(t1192)).field(1028, arg(t1028));
-    return sendCommandText(text, 11122);
+    return sendFields(*this, 11122, true, { 1193, 1186, 1031, 1189, 1192, 1028 },
+                      { direction, t1186, t1031, t1189, t1192, t1028 });
 }
 
 bool TradeDataEngine::request11124(const char* t1186, const char* t1022, const char* t1023, const char* t1206,
                                    const char* t1277, const char* t1028)
 {
-    TradeTextBuilder text;
-    beginSessionText(text, 11124, true);
-    text.field(1186, arg(t1186)).field(1022, arg(t1022)).field(1023, arg(t1023)).field(1206, arg(t1206))
-        .field(1277, arg(t1277)).field(1028, arg(t1028));
-    return sendCommandText(text, 11124);
+    return sendFields(*this, 11124, true, { 1186, 1022, 1023, 1206, 1277, 1028 },
+                      { t1186, t1022, t1023, t1206, t1277, t1028 });
 }
 
 bool TradeDataEngine::request11126(const char* t1186, const char* t1031, const char* t1189, const char* t1028)
 {
-    TradeTextBuilder text;
-    beginSessionText(text, 11126, false);
-    text.field(1186, arg(t1186)).field(1031, arg(t1031)).field(1189, arg(t1189)).field(1028, arg(t1028));
-    return sendCommandText(text, 11126);
+    return sendFields(*this, 11126, false, { 1186, 1031, 1189, 1028 }, { t1186, t1031, t1189, t1028 });
 }
 
 bool TradeDataEngine::request12092()
@@ -53,36 +45,23 @@ bool TradeDataEngine::request12092()
 
 bool TradeDataEngine::request12094(const char* t1405, const char* t1406, const char* t1192, const char* t1028)
 {
-    TradeTextBuilder text;
-    beginSessionText(text, 12094, false);
-    text.field(1405, arg(t1405)).field(1406, arg(t1406)).field(1192, arg(t1192)).field(1028, arg(t1028));
-    return sendCommandText(text, 12094);
+    return sendFields(*this, 12094, false, { 1405, 1406, 1192, 1028 }, { t1405, t1406, t1192, t1028 });
 }
 
 bool TradeDataEngine::request12100(const char* t1406, const char* t1028)
 {
-    TradeTextBuilder text;
-    beginSessionText(text, 12100, false);
-    text.field(1406, arg(t1406)).field(1028, arg(t1028));
-    return sendCommandText(text, 12100);
+    return sendFields(*this, 12100, false, { 1406, 1028 }, { t1406, t1028 });
 }
 
 bool TradeDataEngine::request12096(const char* t1028, const char* t1022, const char* t1023, const char* t1206,
                                    const char* t1277)
 {
-    TradeTextBuilder text;
-    beginSessionText(text, 12096, false);
-    text.field(1028, arg(t1028)).field(1022, arg(t1022)).field(1023, arg(t1023)).field(1206, arg(t1206))
-        .field(1277, arg(t1277));
-    return sendCommandText(text, 12096);
+    return sendFields(*this, 12096, false, { 1028, 1022, 1023, 1206, 1277 }, { t1028, t1022, t1023, t1206, t1277 });
 }
 
 bool TradeDataEngine::request12098(const char* t1028, const char* t1206, const char* t1277)
 {
-    TradeTextBuilder text;
-    beginSessionText(text, 12098, false);
-    text.field(1028, arg(t1028)).field(1206, arg(t1206)).field(1277, arg(t1277));
-    return sendCommandText(text, 12098);
+    return sendFields(*this, 12098, false, { 1028, 1206, 1277 }, { t1028, t1206, t1277 });
 }
 
 // The transfer screens read a bank's password modes and currency by its row index, so every

@@ -1,6 +1,7 @@
 #include "Trade/DataProvider/TradeDataEngine.h"
 
 #include "Trade/DataProvider/TradeBusinessRows.h"
+#include "Trade/DataProvider/TradeCommand.h"
 #include "Trade/DataProvider/TradeText.h"
 
 #include <charconv>
@@ -18,56 +19,36 @@ bool TradeDataEngine::request11900(const char* kind, const char* t1090, const ch
                                    const char* t1097)
 {
     FundEntrustType = numberOf(kind);
-    TradeTextBuilder text;
-    beginSessionText(text, 11900, true);
-    text.field(1088, arg(kind)).field(1090, arg(t1090)).field(1093, arg(t1093)).field(1092, arg(t1092))
-        .field(1097, arg(t1097));
-    return sendCommandText(text, 11900);
+    return sendFields(*this, 11900, true, { 1088, 1090, 1093, 1092, 1097 }, { kind, t1090, t1093, t1092, t1097 });
 }
 
 bool TradeDataEngine::request11902(const char* t1090, const char* t1042, const char* t1038, const char* t1092)
 {
-    TradeTextBuilder text;
-    beginSessionText(text, 11902, false);
-    text.field(1090, arg(t1090)).field(1042, arg(t1042)).field(1038, arg(t1038)).field(1092, arg(t1092));
-    return sendCommandText(text, 11902);
+    return sendFields(*this, 11902, false, { 1090, 1042, 1038, 1092 }, { t1090, t1042, t1038, t1092 });
 }
 
 bool TradeDataEngine::request11904(const char* t1090, const char* t1095, const char* t1093, const char* t1092)
 {
-    TradeTextBuilder text;
-    beginSessionText(text, 11904, false);
-    text.field(1090, arg(t1090)).field(1095, arg(t1095)).field(1093, arg(t1093)).field(1092, arg(t1092));
-    return sendCommandText(text, 11904);
+    return sendFields(*this, 11904, false, { 1090, 1095, 1093, 1092 }, { t1090, t1095, t1093, t1092 });
 }
 
 bool TradeDataEngine::request11914(const char* t1090, const char* t1096)
 {
-    TradeTextBuilder text;
-    beginSessionText(text, 11914, false);
-    text.field(1090, arg(t1090)).field(1096, arg(t1096));
-    return sendCommandText(text, 11914);
+    return sendFields(*this, 11914, false, { 1090, 1096 }, { t1090, t1096 });
 }
 
 bool TradeDataEngine::request11918(const char* t1115, const char* t1031, const char* t1182, const char* t1185,
                                    const char* t1290, const char* t2002, const char* t1025, const char* t1293,
                                    const char* t1114, const char* t1018, const char* t1184, const char* t1183)
 {
-    TradeTextBuilder text;
-    beginSessionText(text, 11918, false);
-    text.field(1115, arg(t1115)).field(1031, arg(t1031)).field(1182, arg(t1182)).field(1185, arg(t1185))
-        .field(1290, arg(t1290)).field(2002, arg(t2002)).field(1025, arg(t1025)).field(1293, arg(t1293))
-        .field(1114, arg(t1114)).field(1018, arg(t1018)).field(1184, arg(t1184)).field(1183, arg(t1183));
-    return sendCommandText(text, 11918);
+    return sendFields(*this, 11918, false, { 1115, 1031, 1182, 1185, 1290, 2002, 1025, 1293, 1114, 1018, 1184, 1183 },
+                      { t1115, t1031, t1182, t1185, t1290, t2002, t1025, t1293, t1114, t1018, t1184, t1183 });
 }
 
 bool TradeDataEngine::request11924(const char* t1011, const char* t1206, const char* t1277, int type)
 {
     TYPE11924 = type;
-    TradeTextBuilder text;
-    beginSessionText(text, 11924, true);
-    text.field(1011, arg(t1011)).field(1206, arg(t1206)).field(1277, arg(t1277));
-    return sendCommandText(text, 11924);
+    return sendFields(*this, 11924, true, { 1011, 1206, 1277 }, { t1011, t1206, t1277 });
 }
 
 // Sent in the clear before any login: the password and token tags travel, always empty.
@@ -87,11 +68,8 @@ bool TradeDataEngine::request12018(const char* t1026, const char* t1021, const c
                                    const char* t1036, const char* t1041, const char* t1040, int type)
 {
     TYPE12018 = type;
-    TradeTextBuilder text;
-    beginSessionText(text, 12018, true);
-    text.field(1026, arg(t1026)).field(1021, arg(t1021)).field(1019, arg(t1019)).field(1003, arg(t1003))
-        .field(1036, arg(t1036)).field(1041, arg(t1041)).field(1040, arg(t1040));
-    return sendCommandText(text, 12018);
+    return sendFields(*this, 12018, true, { 1026, 1021, 1019, 1003, 1036, 1041, 1040 },
+                      { t1026, t1021, t1019, t1003, t1036, t1041, t1040 });
 }
 
 bool TradeDataEngine::request12052()
@@ -122,38 +100,25 @@ bool TradeDataEngine::request11908(const char* t1022, const char* t1023, const c
                                    int type)
 {
     TYPE11908 = type;
-    TradeTextBuilder text;
-    beginSessionText(text, 11908, true);
-    text.field(1022, arg(t1022)).field(1023, arg(t1023)).field(1206, arg(t1206)).field(1277, arg(t1277));
-    return sendCommandText(text, 11908);
+    return sendFields(*this, 11908, true, { 1022, 1023, 1206, 1277 }, { t1022, t1023, t1206, t1277 });
 }
 
 bool TradeDataEngine::request11912(const char* t1022, const char* t1023, const char* t1206, const char* t1277)
 {
-    TradeTextBuilder text;
-    beginSessionText(text, 11912, true);
-    text.field(1022, arg(t1022)).field(1023, arg(t1023)).field(1206, arg(t1206)).field(1277, arg(t1277));
-    return sendCommandText(text, 11912);
+    return sendFields(*this, 11912, true, { 1022, 1023, 1206, 1277 }, { t1022, t1023, t1206, t1277 });
 }
 
 bool TradeDataEngine::request11916(const char* t1090, const char* t1206, const char* t1277, int type)
 {
     SFundCodeType = type;
-    TradeTextBuilder text;
-    beginSessionText(text, 11916, true);
-    text.field(1090, arg(t1090)).field(1206, arg(t1206)).field(1277, arg(t1277));
-    return sendCommandText(text, 11916);
+    return sendFields(*this, 11916, true, { 1090, 1206, 1277 }, { t1090, t1206, t1277 });
 }
 
 bool TradeDataEngine::request11916(const char* t1090, const char* index1206, const char* index1277,
                                    const char* index1321, int type)
 {
     SFundCodeType = type;
-    TradeTextBuilder text;
-    beginSessionText(text, 11916, true);
-    text.field(1090, arg(t1090)).field(1206, arg(index1206)).field(1277, arg(index1277))
-        .field(1321, arg(index1321));
-    return sendCommandText(text, 11916);
+    return sendFields(*this, 11916, true, { 1090, 1206, 1277, 1321 }, { t1090, index1206, index1277, index1321 });
 }
 
 // Sent in the clear before any login, like the plain 11924.
@@ -171,10 +136,7 @@ bool TradeDataEngine::request11916(const char* t1090, const char* t1115, const c
 
 bool TradeDataEngine::request11926(const char* t1206, const char* t1277)
 {
-    TradeTextBuilder text;
-    beginSessionText(text, 11926, true);
-    text.field(1206, arg(t1206)).field(1277, arg(t1277));
-    return sendCommandText(text, 11926);
+    return sendFields(*this, 11926, true, { 1206, 1277 }, { t1206, t1277 });
 }
 
 void TradeDataEngine::ExplanFix11901String(std::string_view text) { trade_rows::oneValue(text, 1042, KFJJ1042); }

@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Trade/DataProvider/TradeBusinessRows.h"
+#include "Trade/DataProvider/TradeCommand.h"
 #include "Trade/DataProvider/TradeText.h"
 
 #include <charconv>
@@ -107,10 +108,7 @@ bool TradeDataEngine::request12064()
 
 bool TradeDataEngine::request11154(const char* start, const char* count, int type)
 {
-    TradeTextBuilder text;
-    beginSessionText(text, 11154, false);
-    text.field(1206, arg(start)).field(1277, arg(count));
-    bool sent = sendCommandText(text, 11154);
+    const bool sent = sendFields(*this, 11154, false, { 1206, 1277 }, { start, count });
     GDSearchType = type;
     return sent;
 }

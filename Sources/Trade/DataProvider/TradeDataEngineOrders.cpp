@@ -1,6 +1,7 @@
 #include "Trade/DataProvider/TradeDataEngine.h"
 
 #include "Trade/DataProvider/TradeBusinessRows.h"
+#include "Trade/DataProvider/TradeCommand.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/DataProvider/TradeText.h"
 
@@ -37,21 +38,15 @@ void putLookupSlot(int slot, int tag, std::string_view value)
 bool TradeDataEngine::request11102(const char* t1003, const char* t1036, int type)
 {
     SearchHQType = type;
-    TradeTextBuilder text;
-    beginSessionText(text, 11102, true);
-    text.field(1003, arg(t1003)).field(1036, arg(t1036));
-    return sendCommandText(text, 11102);
+    return sendFields(*this, 11102, true, { 1003, 1036 }, { t1003, t1036 });
 }
 
 bool TradeDataEngine::request11110(const char* t1021, const char* t1019, const char* t1003, const char* t1036,
                                    const char* t1041, const char* t1078, const char* t1247, int type)
 {
     TYPE11110 = type;
-    TradeTextBuilder text;
-    beginSessionText(text, 11110, true);
-    text.field(1021, arg(t1021)).field(1019, arg(t1019)).field(1003, arg(t1003)).field(1036, arg(t1036))
-        .field(1041, arg(t1041)).field(1078, arg(t1078)).field(1247, arg(t1247));
-    return sendCommandText(text, 11110);
+    return sendFields(*this, 11110, true, { 1021, 1019, 1003, 1036, 1041, 1078, 1247 },
+                      { t1021, t1019, t1003, t1036, t1041, t1078, t1247 });
 }
 
 bool TradeDataEngine::request11110(const char* t1026, const char* index1021, const char* index1019,
@@ -59,12 +54,8 @@ bool TradeDataEngine::request11110(const char* t1026, const char* index1021, con
                                    const char* index1078, const char* index1247, int type)
 {
     TYPE11110 = type;
-    TradeTextBuilder text;
-    beginSessionText(text, 11110, true);
-    text.field(1026, arg(t1026)).field(1021, arg(index1021)).field(1019, arg(index1019))
-        .field(1003, arg(index1003)).field(1036, arg(index1036)).field(1041, arg(index1041))
-        .field(1078, arg(index1078)).field(1247, arg(index1247));
-    return sendCommandText(text, 11110);
+    return sendFields(*this, 11110, true, { 1026, 1021, 1019, 1003, 1036, 1041, 1078, 1247 },
+                      { t1026, index1021, index1019, index1003, index1036, index1041, index1078, index1247 });
 }
 
 bool TradeDataEngine::request11116(const char* t1026, const char* t1021, const char* t1019, const char* t1003,
@@ -72,40 +63,28 @@ bool TradeDataEngine::request11116(const char* t1026, const char* t1021, const c
                                    int type)
 {
     TYPE11116 = type;
-    TradeTextBuilder text;
-    beginSessionText(text, 11116, true);
-    text.field(1026, arg(t1026)).field(1021, arg(t1021)).field(1019, arg(t1019)).field(1003, arg(t1003))
-        .field(1036, arg(t1036)).field(1041, arg(t1041)).field(1029, arg(t1029)).field(1040, arg(t1040));
-    return sendCommandText(text, 11116);
+    return sendFields(*this, 11116, true, { 1026, 1021, 1019, 1003, 1036, 1041, 1029, 1040 },
+                      { t1026, t1021, t1019, t1003, t1036, t1041, t1029, t1040 });
 }
 
 bool TradeDataEngine::request11114(const char* t1212, const char* t1036, const char* t1037, const char* t1026,
                                    const char* t1042, const char* t1019, const char* t1003)
 {
-    TradeTextBuilder text;
-    beginSessionText(text, 11114, false);
-    text.field(1212, arg(t1212)).field(1036, arg(t1036)).field(1037, arg(t1037)).field(1026, arg(t1026))
-        .field(1042, arg(t1042)).field(1019, arg(t1019)).field(1003, arg(t1003));
-    return sendCommandText(text, 11114);
+    return sendFields(*this, 11114, false, { 1212, 1036, 1037, 1026, 1042, 1019, 1003 },
+                      { t1212, t1036, t1037, t1026, t1042, t1019, t1003 });
 }
 
 bool TradeDataEngine::request12020(const char* t1021, const char* t1019, const char* t1003, const char* t1036,
                                    const char* t1041, const char* t1040)
 {
-    TradeTextBuilder text;
-    beginSessionText(text, 12020, false);
-    text.field(1021, arg(t1021)).field(1019, arg(t1019)).field(1003, arg(t1003)).field(1036, arg(t1036))
-        .field(1041, arg(t1041)).field(1040, arg(t1040));
-    return sendCommandText(text, 12020);
+    return sendFields(*this, 12020, false, { 1021, 1019, 1003, 1036, 1041, 1040 },
+                      { t1021, t1019, t1003, t1036, t1041, t1040 });
 }
 
 bool TradeDataEngine::request11104(const char* t1028, const char* t1234, int type)
 {
     TYPE11104 = type;
-    TradeTextBuilder text;
-    beginSessionText(text, 11104, true);
-    text.field(1028, arg(t1028)).field(1234, arg(t1234));
-    return sendCommandText(text, 11104);
+    return sendFields(*this, 11104, true, { 1028, 1234 }, { t1028, t1234 });
 }
 
 void TradeDataEngine::ExplanFix11103String(std::string_view text)

@@ -1,6 +1,7 @@
 #include "Trade/DataProvider/TradeDataEngine.h"
 
 #include "Trade/DataProvider/TradeBusinessRows.h"
+#include "Trade/DataProvider/TradeCommand.h"
 #include "Trade/DataProvider/TradeText.h"
 #include "Util/Util.h"
 
@@ -13,18 +14,6 @@
 using trade_rows::arg;
 
 namespace {
-
-// A list page request: the session text, the fields in order, sent as a command.
-template <size_t N>
-bool pageRequest(TradeDataEngine& engine, int function, bool sohBeforeHead, const int (&tags)[N],
-                 const char* const (&values)[N])
-{
-    TradeTextBuilder text;
-    engine.beginSessionText(text, function, sohBeforeHead);
-    for (size_t i = 0; i < N; ++i)
-        text.field(tags[i], arg(values[i]));
-    return engine.sendCommandText(text, function);
-}
 
 // The leading number of an amount text; 0 when it holds none, or none a float can hold.
 float amountOf(std::string_view text)
@@ -46,24 +35,24 @@ float amountOf(std::string_view text)
 
 bool TradeDataEngine::request11132(const char* t1206, const char* t1277, const char* t1036, const char* t1026)
 {
-    return pageRequest(*this, 11132, true, { 1206, 1277, 1036, 1026 }, { t1206, t1277, t1036, t1026 });
+    return sendFields(*this, 11132, true, { 1206, 1277, 1036, 1026 }, { t1206, t1277, t1036, t1026 });
 }
 
 bool TradeDataEngine::request11134(const char* t1206, const char* t1277, const char* t1036, const char* t1026)
 {
-    return pageRequest(*this, 11134, true, { 1206, 1277, 1036, 1026 }, { t1206, t1277, t1036, t1026 });
+    return sendFields(*this, 11134, true, { 1206, 1277, 1036, 1026 }, { t1206, t1277, t1036, t1026 });
 }
 
 bool TradeDataEngine::request11140(const char* t1206, const char* t1277, const char* t1217, const char* t1036,
                                    const char* t1026)
 {
-    return pageRequest(*this, 11140, true, { 1206, 1277, 1217, 1036, 1026 }, { t1206, t1277, t1217, t1036, t1026 });
+    return sendFields(*this, 11140, true, { 1206, 1277, 1217, 1036, 1026 }, { t1206, t1277, t1217, t1036, t1026 });
 }
 
 bool TradeDataEngine::request11142(const char* t1022, const char* t1023, const char* t1206, const char* t1277,
                                    const char* t1217, const char* t1036, const char* t1026)
 {
-    return pageRequest(*this, 11142, true, { 1022, 1023, 1206, 1277, 1217, 1036, 1026 },
+    return sendFields(*this, 11142, true, { 1022, 1023, 1206, 1277, 1217, 1036, 1026 },
                        { t1022, t1023, t1206, t1277, t1217, t1036, t1026 });
 }
 
@@ -71,36 +60,36 @@ bool TradeDataEngine::request11146(const char* t1019, const char* t1036, const c
                                    int type)
 {
     TYPE11146 = type;
-    return pageRequest(*this, 11146, true, { 1019, 1036, 1206, 1277 }, { t1019, t1036, t1206, t1277 });
+    return sendFields(*this, 11146, true, { 1019, 1036, 1206, 1277 }, { t1019, t1036, t1206, t1277 });
 }
 
 bool TradeDataEngine::request11148(const char* t1022, const char* t1023, const char* t1206, const char* t1277)
 {
-    return pageRequest(*this, 11148, true, { 1022, 1023, 1206, 1277 }, { t1022, t1023, t1206, t1277 });
+    return sendFields(*this, 11148, true, { 1022, 1023, 1206, 1277 }, { t1022, t1023, t1206, t1277 });
 }
 
 bool TradeDataEngine::request11150(const char* t1022, const char* t1023, const char* t1028, const char* t1206,
                                    const char* t1277)
 {
-    return pageRequest(*this, 11150, false, { 1022, 1023, 1028, 1206, 1277 }, { t1022, t1023, t1028, t1206, t1277 });
+    return sendFields(*this, 11150, false, { 1022, 1023, 1028, 1206, 1277 }, { t1022, t1023, t1028, t1206, t1277 });
 }
 
 bool TradeDataEngine::request11136(const char* t1022, const char* t1023, const char* t1206, const char* t1277)
 {
-    return pageRequest(*this, 11136, false, { 1022, 1023, 1206, 1277 }, { t1022, t1023, t1206, t1277 });
+    return sendFields(*this, 11136, false, { 1022, 1023, 1206, 1277 }, { t1022, t1023, t1206, t1277 });
 }
 
 bool TradeDataEngine::request12072(const char* t1026, const char* index1021, const char* index1019,
                                    const char* index1036, const char* index1041, const char* index1040,
                                    const char* index1059, const char* index1347)
 {
-    return pageRequest(*this, 12072, true, { 1026, 1021, 1019, 1036, 1041, 1040, 1059, 1347 },
+    return sendFields(*this, 12072, true, { 1026, 1021, 1019, 1036, 1041, 1040, 1059, 1347 },
                        { t1026, index1021, index1019, index1036, index1041, index1040, index1059, index1347 });
 }
 
 bool TradeDataEngine::request12074(const char* t1206, const char* t1277, const char* t1036, const char* t1026)
 {
-    return pageRequest(*this, 12074, true, { 1206, 1277, 1036, 1026 }, { t1206, t1277, t1036, t1026 });
+    return sendFields(*this, 12074, true, { 1206, 1277, 1036, 1026 }, { t1206, t1277, t1036, t1026 });
 }
 
 #define QEL_LIST_REPLY(reply, list, count)                                                   \
