@@ -75,14 +75,18 @@ SocketThread::Wait SocketThread::wait(int fd, short events, int timeoutMs, short
     }
     if (n < 0)
         return Wait::Failed;
-    if (fds[0].revents)
-        drain();
     if (count == 2 && fds[1].revents) {
         if (revents)
             *revents = fds[1].revents;
+        // A wake-up that came with the socket's events stays for the next wait: taken here, a
+        // stop asked during a connect would be lost and the thread would sleep on.
         return Wait::Ready;
     }
-    return fds[0].revents ? Wait::Woken : Wait::TimedOut;
+    if (fds[0].revents) {
+        drain();
+        return Wait::Woken;
+    }
+    return Wait::TimedOut;
 }
 
 int SocketThread::waitReady(int fd, short events, int timeoutMs, bool (*keepGoing)())

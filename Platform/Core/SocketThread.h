@@ -27,6 +27,8 @@ public:
 
     // On the thread: blocks until fd (ignored when negative) shows one of events, a wake-up
     // arrives or timeoutMs passes (negative: no limit). revents receives the socket's events.
+    // A wake-up is taken only when it alone ends the wait; with the socket ready it is left
+    // for the next wait.
     Wait wait(int fd, short events, int timeoutMs, short* revents = nullptr);
     // The waits of a connect or a handshake: a wake-up ends them only when keepGoing() no longer
     // holds. 1 ready, 0 timed out or stopped, -1 failed.

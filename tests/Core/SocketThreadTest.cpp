@@ -1,0 +1,84 @@
+#include "Core/SocketThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using Wait = base::SocketThread::Wait;
+using Clock = std::chrono::steady_clock;
+
+// A connected pair whose first end is always writable.
+struct SocketPair {
+    int fd[2] { -1, -1 };
+    SocketPair() { EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fd), 0); }
+    ~SocketPair()
+    {
+        ::close(fd[0]);
+        ::close(fd[1]);
+    }
+};
+
+std::atomic<bool> g_going { true };
+bool going() { return g_going.load(); }
+
+// These run on the calling thread: the waits are the thread's own calls, and nothing in them
+// depends on which thread makes them.
+TEST(SocketThread, AWakeUpAloneEndsTheWaitAndIsTaken)
+{
+    base::SocketThread thread;
+    thread.wake();
+    EXPECT_EQ(thread.wait(-1, 0, 1000), Wait::Woken);
+    EXPECT_EQ(thread.wait(-1, 0, 0), Wait::TimedOut);
+}
+
+// A stop asked while a connect waits for its socket: the wake-up comes with the socket's
+// readiness and must still end the wait that follows the connect, not sleep through it.
+TEST(SocketThread, AWakeUpThatCameWithTheSocketIsLeftForTheNextWait)
+{
+    base::SocketThread thread;
+    SocketPair pair;
+    thread.wake();
+    short revents = 0;
+    EXPECT_EQ(thread.wait(pair.fd[0], POLLOUT, 1000, &revents), Wait::Ready);
+    EXPECT_TRUE(revents & POLLOUT);
+    const auto start = Clock::now();
+    EXPECT_EQ(thread.wait(pair.fd[0], POLLIN, 5000), Wait::Woken);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(thread.wait(pair.fd[0], POLLIN, 0), Wait::TimedOut);
+}
+
+TEST(SocketThread, AConnectWaitReturnsReadyAndKeepsTheStopForTheLoop)
+{
+    base::SocketThread thread;
+    SocketPair pair;
+    g_going = true;
+    thread.wake();
+    EXPECT_EQ(thread.waitReady(pair.fd[0], POLLOUT, 1000, going), 1);
+    g_going = false;
+    EXPECT_EQ(thread.wait(pair.fd[0], POLLIN, 5000), Wait::Woken);
+    EXPECT_EQ(thread.waitReady(pair.fd[0], POLLOUT, 1000, going), 0);  // stopped: no wait at all
+    g_going = true;
+}
+
+TEST(SocketThread, PauseEndsEarlyOnlyWhenTheWakeUpStopsIt)
+{
+    base::SocketThread thread;
+    g_going = true;
+    thread.wake();
+    auto start = Clock::now();
+    thread.pause(50, going);  // a wake-up that stops nothing: the pause runs its time
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(45));
+    g_going = false;
+    start = Clock::now();
+    thread.pause(5000, going);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    g_going = true;
+}
+
+} // namespace
