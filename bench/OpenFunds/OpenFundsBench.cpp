@@ -1,41 +1,17 @@
-#include "Graphics/Context.h"
-#include "Hosts/HeadlessHost.h"
-#include "Market/CustomClasses/ViewBaseController.h"
-#include "Market/DataProvider/DataEngine.h"
 #include "Market/View/OpenFundHolderStockView.h"
 #include "Market/View/OpenFundMinuteView.h"
 #include "Market/View/OpenFundStockView.h"
-#include "UI/Window.h"
-#include "tests/Support/MarketWire.h"
-#include "tests/Support/StubNet.h"
-
-#include <benchmark/benchmark.h>
+#include "bench/Support/ListFrames.h"
 
 #include <string>
 
 namespace {
 
-DataEngine& quietEngine()
-{
-    DataEngine& engine = DataEngine::Instance();
-    engine.setNetSocketCalls(StubNet::quiet());
-    engine.bInitStatus = false;
-    return engine;
-}
-
-Bytes packet(int type, const Bytes& payload)
-{
-    return answer(uint8_t(DataEngine::Instance().__ctag & 0x3F), type, payload);
-}
-
 // The fund's trend of 250 days redrawn on its page (chart at 320 x 258 in a 320 x 480 frame @2x).
 void BM_FundTrendFrame(benchmark::State& state)
 {
-    ui::HeadlessHost host;
-    host.window().setScale(2);
-    DataEngine& engine = quietEngine();
-    ViewBaseController screen;
-    auto* chart = host.window().addSubview(std::make_unique<OpenFundMinuteView>(gfx::Rect { 0, 144, 320, 258 }, &screen));
+    bench_support::ListWindow w;
+    auto* chart = w.host.window().addSubview(std::make_unique<OpenFundMinuteView>(gfx::Rect { 0, 144, 320, 258 }, &w.screen));
     Bytes info;
     putString(info, "OF110011");
     putString(info, "易达中小盘混合");
@@ -48,13 +24,15 @@ void BM_FundTrendFrame(benchmark::State& state)
         put32(trend, 10000 + (i * 37) % 900);
         put32(trend, 12000 + (i * 53) % 1100);
     }
-    for (const Bytes& p : { packet(2310, info), packet(2311, trend) })
-        engine.procResponse(p.data(), int(p.size()), nullptr);
-    gfx::Context frame(host.window().bounds().size, 2);
+    w.take(w.answerOf(2310, info));
+    w.take(w.answerOf(2311, trend));
+    if (chart->prciemaxvalue != 13099) {
+        state.SkipWithError("the trend was not taken in");
+        return;
+    }
     for (auto _ : state) {
         chart->setNeedsDisplay();
-        host.window().displayIfNeeded();
-        host.window().render(frame);
+        w.draw();
     }
     benchmark::DoNotOptimize(chart->prciemaxvalue);
 }
@@ -63,12 +41,8 @@ BENCHMARK(BM_FundTrendFrame)->Unit(benchmark::kMillisecond);
 // A page of 20 open funds taken in (header and rows rebuilt) and drawn.
 void BM_FundListPage(benchmark::State& state)
 {
-    ui::HeadlessHost host;
-    host.window().setScale(2);
-    DataEngine& engine = quietEngine();
-    ViewBaseController screen;
-    auto* list = host.window().addSubview(
-        ScrollTableListViewBase::create<OpenFundStockView>(gfx::Rect { 0, 108, 320, 305 }, &screen));
+    bench_support::ListWindow w;
+    auto* list = w.add<OpenFundStockView>(gfx::Rect { 0, 108, 320, 305 });
     Bytes pages[2];
     for (int page = 0; page < 2; ++page) {
         Bytes p;
@@ -81,16 +55,16 @@ void BM_FundListPage(benchmark::State& state)
                 put32(p, v);
         }
         put16(p, 45);
-        pages[page] = packet(2300, p);
+        pages[page] = w.answerOf(2300, p);
     }
-    gfx::Context frame(host.window().bounds().size, 2);
-    size_t n = 0;
-    for (auto _ : state) {
-        const Bytes& page = pages[n++ % 2];
-        engine.procResponse(page.data(), int(page.size()), nullptr);
-        host.window().displayIfNeeded();
-        host.window().render(frame);
+    for (const Bytes& page : pages) {
+        w.take(page);
+        if (list->m_rows.size() != 20 || list->m_rows[0].code != "OF" + std::to_string(520000 + (&page - pages) * 20)) {
+            state.SkipWithError("a page was not taken in");
+            return;
+        }
     }
+    w.takeAndDraw(state, { &pages[0], &pages[1] });
     benchmark::DoNotOptimize(list->m_rows.size());
 }
 BENCHMARK(BM_FundListPage)->Unit(benchmark::kMillisecond);
@@ -98,12 +72,8 @@ BENCHMARK(BM_FundListPage)->Unit(benchmark::kMillisecond);
 // A holdings table of 45 paged locally, 20 rows a page, each page drawn.
 void BM_FundHoldingsPage(benchmark::State& state)
 {
-    ui::HeadlessHost host;
-    host.window().setScale(2);
-    DataEngine& engine = quietEngine();
-    ViewBaseController screen;
-    auto* table = host.window().addSubview(
-        ScrollTableListViewBase::create<OpenFundHolderStockView>(gfx::Rect { 0, 108, 320, 293 }, &screen));
+    bench_support::ListWindow w;
+    auto* table = w.add<OpenFundHolderStockView>(gfx::Rect { 0, 108, 320, 293 });
     Bytes p;
     put16(p, 45);
     for (int i = 0; i < 45; ++i) {
@@ -112,13 +82,15 @@ void BM_FundHoldingsPage(benchmark::State& state)
         for (int v : { 1000 + i, 1100 - i, 250 + i, 120 })
             put32(p, v);
     }
-    const Bytes holdings = packet(2312, p);
-    engine.procResponse(holdings.data(), int(holdings.size()), nullptr);
-    gfx::Context frame(host.window().bounds().size, 2);
+    w.take(w.answerOf(2312, p));
+    table->pageDown();
+    if (table->offsetpos != 20 || table->m_rows.empty() || table->m_rows[0].code.find("601020") == std::string::npos) {
+        state.SkipWithError("the holdings were not taken in");
+        return;
+    }
     for (auto _ : state) {
         table->pageDown();
-        host.window().displayIfNeeded();
-        host.window().render(frame);
+        w.draw();
     }
     benchmark::DoNotOptimize(table->m_rows.size());
 }

@@ -1,13 +1,5 @@
-#include "Graphics/Context.h"
-#include "Hosts/HeadlessHost.h"
-#include "Market/CustomClasses/ViewBaseController.h"
-#include "Market/DataProvider/DataEngine.h"
 #include "Market/View/ProductListView.h"
-#include "UI/Window.h"
-#include "tests/Support/MarketWire.h"
-#include "tests/Support/StubNet.h"
-
-#include <benchmark/benchmark.h>
+#include "bench/Support/ListFrames.h"
 
 #include <string>
 
@@ -34,26 +26,11 @@ Bytes productPage(int first)
 // the frame it causes drawn at 320 x 480 @2x.
 void BM_ProductPageFillAndDraw(benchmark::State& state)
 {
-    ui::HeadlessHost host;
-    host.window().setScale(2);
-    DataEngine& engine = DataEngine::Instance();
-    engine.setNetSocketCalls(StubNet::quiet());
-    engine.bInitStatus = false;
-    engine.prodcutListTile = "金属";
-    ViewBaseController screen;
-    auto* list = host.window().addSubview(
-        ScrollTableListViewBase::create<ProductListView>(gfx::Rect { 0, 64, 320, 367 }, &screen));
-    host.step();
-    const uint8_t tag = engine.__ctag & 0x3F;
-    const Bytes pages[] { answer(tag, 2938, productPage(0)), answer(tag, 2938, productPage(20)) };
-    gfx::Context frame(host.window().bounds().size, 2);
-    size_t n = 0;
-    for (auto _ : state) {
-        const Bytes& page = pages[n++ % 2];
-        engine.procResponse(page.data(), int(page.size()), nullptr);
-        host.window().displayIfNeeded();
-        host.window().render(frame);
-    }
+    bench_support::ListWindow w;
+    w.engine.prodcutListTile = "金属";
+    auto* list = w.add<ProductListView>(gfx::Rect { 0, 64, 320, 367 });
+    const Bytes first = w.answerOf(2938, productPage(0)), second = w.answerOf(2938, productPage(20));
+    w.takeAndDraw(state, { &first, &second });
     benchmark::DoNotOptimize(list->m_rows.size());
 }
 BENCHMARK(BM_ProductPageFillAndDraw)->Unit(benchmark::kMillisecond);

@@ -1,14 +1,5 @@
-#include "Graphics/Context.h"
-#include "Hosts/HeadlessHost.h"
-#include "Market/CustomClasses/ViewBaseController.h"
-#include "Market/DataProvider/DataEngine.h"
-#include "UI/Window.h"
+#include "bench/Support/ListFrames.h"
 #include "tests/Support/SampleQuoteList.h"
-#include "tests/Support/StubNet.h"
-
-#include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace {
 
@@ -17,26 +8,14 @@ namespace {
 void applyAndDraw(benchmark::State& state, bool samePage)
 {
     const int rows = int(state.range(0));
-    ui::HeadlessHost host;
-    host.window().setScale(2);
-    DataEngine& engine = DataEngine::Instance();
-    engine.setNetSocketCalls(StubNet::quiet());
-    engine.bInitStatus = false;
-    ViewBaseController screen;
-    auto* list = host.window().addSubview(
-        ScrollTableListViewBase::create<SampleQuoteList>(gfx::Rect { 0, 64, 320, 367 }, &screen, rows == 20));
-    host.step();
-    const uint8_t tag = engine.__ctag & 0x3F;
-    const Bytes pages[] { answer(tag, 2955, sampleListAnswer(0, 95, 0, rows)),
-                          answer(tag, 2955, sampleListAnswer(0, 95, rows, rows)) };
-    gfx::Context frame(host.window().bounds().size, 2);
-    size_t n = 0;
-    for (auto _ : state) {
-        const Bytes& page = pages[samePage ? 0 : n++ % 2];
-        engine.procResponse(page.data(), int(page.size()), nullptr);
-        host.window().displayIfNeeded();
-        host.window().render(frame);
-    }
+    bench_support::ListWindow w;
+    auto* list = w.add<SampleQuoteList>(gfx::Rect { 0, 64, 320, 367 }, rows == 20);
+    const Bytes first = w.answerOf(2955, sampleListAnswer(0, 95, 0, rows));
+    const Bytes second = w.answerOf(2955, sampleListAnswer(0, 95, rows, rows));
+    if (samePage)
+        w.takeAndDraw(state, { &first });
+    else
+        w.takeAndDraw(state, { &first, &second });
     benchmark::DoNotOptimize(list->m_rows.size());
     state.SetItemsProcessed(state.iterations());
 }

@@ -1,16 +1,10 @@
 #include "Foundation/PropertyList.h"
-#include "Graphics/Context.h"
-#include "Hosts/HeadlessHost.h"
-#include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/RowComparators.h"
 #include "Market/View/StockListView.h"
-#include "UI/Window.h"
 #include "Util/Util.h"
+#include "bench/Support/ListFrames.h"
 #include "tests/Support/RankListAnswer.h"
-#include "tests/Support/StubNet.h"
-
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -19,27 +13,13 @@ namespace {
 void BM_RankPageFillAndDraw(benchmark::State& state)
 {
     fnd::plist::writeFile(Util::getFilePath("FieldSettings.plist"), DataEngine::defaultFieldSettings());
-    ui::HeadlessHost host;
-    host.window().setScale(2);
-    DataEngine& engine = DataEngine::Instance();
-    engine.setNetSocketCalls(StubNet::quiet());
-    engine.bInitStatus = false;
-    ViewBaseController screen;
-    auto* list = host.window().addSubview(
-        ScrollTableListViewBase::create<StockListView>(gfx::Rect { 0, 64, 320, 367 }, &screen));
+    bench_support::ListWindow w;
+    auto* list = w.add<StockListView>(gfx::Rect { 0, 64, 320, 367 });
     list->setViewType(StockListView::kRankViewType);
-    host.step();
-    const uint8_t tag = engine.__ctag & 0x3F;
-    const Bytes pages[] { answer(tag, 2955, listPayload(0, 509, 95, wireRows(20))),
-                          answer(tag, 2955, listPayload(0, 509, 95, wireRows(20, 20))) };
-    gfx::Context frame(host.window().bounds().size, 2);
-    size_t n = 0;
-    for (auto _ : state) {
-        const Bytes& page = pages[n++ % 2];
-        engine.procResponse(page.data(), int(page.size()), nullptr);
-        host.window().displayIfNeeded();
-        host.window().render(frame);
-    }
+    w.host.step();
+    const Bytes first = w.answerOf(2955, listPayload(0, 509, 95, wireRows(20)));
+    const Bytes second = w.answerOf(2955, listPayload(0, 509, 95, wireRows(20, 20)));
+    w.takeAndDraw(state, { &first, &second });
     benchmark::DoNotOptimize(list->m_rows.size());
 }
 BENCHMARK(BM_RankPageFillAndDraw)->Unit(benchmark::kMillisecond);
