@@ -24,15 +24,15 @@ void BM_FundTrendFrame(benchmark::State& state)
         put32(trend, 10000 + (i * 37) % 900);
         put32(trend, 12000 + (i * 53) % 1100);
     }
-    w.take(w.answerOf(2310, info));
-    w.take(w.answerOf(2311, trend));
+    w.frames.take(w.frames.answerOf(2310, info));
+    w.frames.take(w.frames.answerOf(2311, trend));
     if (chart->prciemaxvalue != 13099) {
         state.SkipWithError("the trend was not taken in");
         return;
     }
     for (auto _ : state) {
         chart->setNeedsDisplay();
-        w.draw();
+        w.frames.draw();
     }
     benchmark::DoNotOptimize(chart->prciemaxvalue);
 }
@@ -55,16 +55,16 @@ void BM_FundListPage(benchmark::State& state)
                 put32(p, v);
         }
         put16(p, 45);
-        pages[page] = w.answerOf(2300, p);
+        pages[page] = w.frames.answerOf(2300, p);
     }
     for (const Bytes& page : pages) {
-        w.take(page);
+        w.frames.take(page);
         if (list->m_rows.size() != 20 || list->m_rows[0].code != "OF" + std::to_string(520000 + (&page - pages) * 20)) {
             state.SkipWithError("a page was not taken in");
             return;
         }
     }
-    w.takeAndDraw(state, { &pages[0], &pages[1] });
+    w.frames.takeAndDraw(state, { &pages[0], &pages[1] });
     benchmark::DoNotOptimize(list->m_rows.size());
 }
 BENCHMARK(BM_FundListPage)->Unit(benchmark::kMillisecond);
@@ -82,7 +82,7 @@ void BM_FundHoldingsPage(benchmark::State& state)
         for (int v : { 1000 + i, 1100 - i, 250 + i, 120 })
             put32(p, v);
     }
-    w.take(w.answerOf(2312, p));
+    w.frames.take(w.frames.answerOf(2312, p));
     table->pageDown();
     if (table->offsetpos != 20 || table->m_rows.empty() || table->m_rows[0].code.find("601020") == std::string::npos) {
         state.SkipWithError("the holdings were not taken in");
@@ -90,7 +90,7 @@ void BM_FundHoldingsPage(benchmark::State& state)
     }
     for (auto _ : state) {
         table->pageDown();
-        w.draw();
+        w.frames.draw();
     }
     benchmark::DoNotOptimize(table->m_rows.size());
 }

@@ -29,8 +29,8 @@ void BM_ProductPageFillAndDraw(benchmark::State& state)
     bench_support::ListWindow w;
     w.engine.prodcutListTile = "金属";
     auto* list = w.add<ProductListView>(gfx::Rect { 0, 64, 320, 367 });
-    const Bytes first = w.answerOf(2938, productPage(0)), second = w.answerOf(2938, productPage(20));
-    w.takeAndDraw(state, { &first, &second });
+    const Bytes first = w.frames.answerOf(2938, productPage(0)), second = w.frames.answerOf(2938, productPage(20));
+    w.frames.takeAndDraw(state, { &first, &second });
     benchmark::DoNotOptimize(list->m_rows.size());
 }
 BENCHMARK(BM_ProductPageFillAndDraw)->Unit(benchmark::kMillisecond);

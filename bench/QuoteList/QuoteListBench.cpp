@@ -10,12 +10,12 @@ void applyAndDraw(benchmark::State& state, bool samePage)
     const int rows = int(state.range(0));
     bench_support::ListWindow w;
     auto* list = w.add<SampleQuoteList>(gfx::Rect { 0, 64, 320, 367 }, rows == 20);
-    const Bytes first = w.answerOf(2955, sampleListAnswer(0, 95, 0, rows));
-    const Bytes second = w.answerOf(2955, sampleListAnswer(0, 95, rows, rows));
+    const Bytes first = w.frames.answerOf(2955, sampleListAnswer(0, 95, 0, rows));
+    const Bytes second = w.frames.answerOf(2955, sampleListAnswer(0, 95, rows, rows));
     if (samePage)
-        w.takeAndDraw(state, { &first });
+        w.frames.takeAndDraw(state, { &first });
     else
-        w.takeAndDraw(state, { &first, &second });
+        w.frames.takeAndDraw(state, { &first, &second });
     benchmark::DoNotOptimize(list->m_rows.size());
     state.SetItemsProcessed(state.iterations());
 }

@@ -17,9 +17,9 @@ void BM_RankPageFillAndDraw(benchmark::State& state)
     auto* list = w.add<StockListView>(gfx::Rect { 0, 64, 320, 367 });
     list->setViewType(StockListView::kRankViewType);
     w.host.step();
-    const Bytes first = w.answerOf(2955, listPayload(0, 509, 95, wireRows(20)));
-    const Bytes second = w.answerOf(2955, listPayload(0, 509, 95, wireRows(20, 20)));
-    w.takeAndDraw(state, { &first, &second });
+    const Bytes first = w.frames.answerOf(2955, listPayload(0, 509, 95, wireRows(20)));
+    const Bytes second = w.frames.answerOf(2955, listPayload(0, 509, 95, wireRows(20, 20)));
+    w.frames.takeAndDraw(state, { &first, &second });
     benchmark::DoNotOptimize(list->m_rows.size());
 }
 BENCHMARK(BM_RankPageFillAndDraw)->Unit(benchmark::kMillisecond);

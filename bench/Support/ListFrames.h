@@ -25,14 +25,57 @@ inline DataEngine& quietEngine()
     return engine;
 }
 
-// A 320 x 480 window at 2x over the quiet engine, with a list of a screen on it.
+// Answers handed to the engine and the frames they cause, drawn at 2x from the host's window.
+class Frames {
+public:
+    explicit Frames(ui::HeadlessHost& host) : m_host(host), m_frame(host.window().bounds().size, 2)
+    {
+        host.window().setScale(2);
+    }
+
+    // An answer under the tag of the engine's last request.
+    static Bytes answerOf(int type, const Bytes& payload)
+    {
+        return answer(uint8_t(DataEngine::Instance().__ctag & 0x3F), type, payload);
+    }
+    static void take(const Bytes& packet)
+    {
+        DataEngine::Instance().procResponse(packet.data(), int(packet.size()), nullptr);
+    }
+    void draw()
+    {
+        m_host.window().displayIfNeeded();
+        m_host.window().render(m_frame);
+    }
+    // The answers taken in one after the other, in turn, each followed by `then` and the frame.
+    template <class Then>
+    void takeAndDraw(benchmark::State& state, std::initializer_list<const Bytes*> pages, Then then)
+    {
+        auto page = pages.begin();
+        for (auto _ : state) {
+            take(**page);
+            then();
+            draw();
+            if (++page == pages.end())
+                page = pages.begin();
+        }
+    }
+    void takeAndDraw(benchmark::State& state, std::initializer_list<const Bytes*> pages)
+    {
+        takeAndDraw(state, pages, [] {});
+    }
+
+private:
+    ui::HeadlessHost& m_host;
+    gfx::Context m_frame;
+};
+
+// A 320 x 480 window over the quiet engine with a list of a screen on it.
 struct ListWindow {
     ui::HeadlessHost host;
     DataEngine& engine { quietEngine() };
     ViewBaseController screen;
-    gfx::Context frame;
-
-    ListWindow() : frame(host.window().bounds().size, 2) { host.window().setScale(2); }
+    Frames frames { host };
 
     template <class List, class... Args>
     List* add(const gfx::Rect& rect, Args&&... args)
@@ -41,29 +84,6 @@ struct ListWindow {
             host.window().addSubview(ScrollTableListViewBase::create<List>(rect, &screen, std::forward<Args>(args)...));
         host.step();
         return list;
-    }
-    // An answer under the tag of the engine's last request.
-    Bytes answerOf(int type, const Bytes& payload) const
-    {
-        return answer(uint8_t(engine.__ctag & 0x3F), uint16_t(type), payload);
-    }
-    void take(const Bytes& packet) { engine.procResponse(packet.data(), int(packet.size()), nullptr); }
-    // The frame the last change causes.
-    void draw()
-    {
-        host.window().displayIfNeeded();
-        host.window().render(frame);
-    }
-    // The answers taken in one after the other, in turn, each followed by the frame it causes.
-    void takeAndDraw(benchmark::State& state, std::initializer_list<const Bytes*> pages)
-    {
-        auto page = pages.begin();
-        for (auto _ : state) {
-            take(**page);
-            draw();
-            if (++page == pages.end())
-                page = pages.begin();
-        }
     }
 };
 
