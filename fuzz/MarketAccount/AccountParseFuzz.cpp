@@ -4,7 +4,7 @@
 #include "Core/Log.h"
 #include "Foundation/Paths.h"
 #include "Market/DataProvider/DataEngine.h"
-#include "tests/Support/StubNet.h"
+#include "fuzz/Support/EngineAnswer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         base::log::setSystemEnabled(false);
         fnd::Paths::setDocumentsFolder(name);
         static DataEngine e;
-        e.setNetSocketCalls(StubNet::quiet());
-        e.bInitStatus = false;
+        fuzz_support::quieten(e);
         e.showPoolAlert = [](const std::string&, const std::string&) {};
         return e;
     }();
@@ -48,12 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Byte 0: data type and tag kind.
     const uint16_t type = kTypes[(data[0] & 0x3F) % kTypeCount];
     const uint8_t kind = data[0] >> 6;
-    const size_t length = std::min<size_t>(size - 1, 32767);
-    std::vector<uint8_t> packet { uint8_t((engine.__ctag & 0x3F) | (kind << 6)), uint8_t(type), uint8_t(type >> 8), 0, 0,
-                                  uint8_t(length), uint8_t(length >> 8) };
-    packet.insert(packet.end(), data + 1, data + 1 + length);
     engine.nLoginStatus = 0;
-    engine.procResponse(packet.data(), int(packet.size()), nullptr);
+    fuzz_support::answerWith(engine, type, kind, data + 1, size - 1);
 
     check(std::memchr(engine.homepagetext, 0, sizeof engine.homepagetext) != nullptr);
     check(std::memchr(engine.reg_username, 0, sizeof engine.reg_username) != nullptr);

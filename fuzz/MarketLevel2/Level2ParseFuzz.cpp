@@ -3,7 +3,7 @@
 // merges, increments and placements meet every state.
 
 #include "Market/DataProvider/DataEngine.h"
-#include "tests/Support/StubNet.h"
+#include "fuzz/Support/EngineAnswer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static DataEngine& engine = [] () -> DataEngine& {
         static DataEngine e;
-        e.setNetSocketCalls(StubNet::quiet());
-        e.bInitStatus = false;
+        fuzz_support::quieten(e);
         e.securitystaticlist = std::make_unique<SecurityStatic>();
         e.securitystaticlist->median = 2;
         return e;
@@ -50,11 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (held & 0x20)
         engine.l2exbuysellinfo.reset();
     const size_t slots = engine.l2exbuysellinfo ? engine.l2exbuysellinfo->L2Exbuyselllist.size() : 0;
-    const size_t length = std::min<size_t>(size - 3, 32767);
-    std::vector<uint8_t> packet { uint8_t((engine.__ctag & 0x3F) | (kind << 6)), uint8_t(type), uint8_t(type >> 8),
-                                  0, 0, uint8_t(length), uint8_t(length >> 8) };
-    packet.insert(packet.end(), data + 3, data + 3 + length);
-    engine.procResponse(packet.data(), int(packet.size()), nullptr);
+    fuzz_support::answerWith(engine, type, kind, data + 3, size - 3);
     if (size_t(engine.minddx_count) != engine.minddx_ddx.size() || size_t(engine.mindiffer_count) > engine.mindiffer_value.size())
         __builtin_trap();
     // The ten-level answer writes into the ladder it finds and never resizes it.

@@ -6,7 +6,7 @@
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/ProductCategories.h"
-#include "tests/Support/StubNet.h"
+#include "fuzz/Support/EngineAnswer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static DataEngine& engine = [] () -> DataEngine& {
         static DataEngine e;
-        e.setNetSocketCalls(StubNet::quiet());
-        e.bInitStatus = false;
+        fuzz_support::quieten(e);
         return e;
     }();
     if (size < 3)
@@ -55,11 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         engine.pendingDelegateAddress = int16_t(0);
         engine.pendingDelegateAddressSince = base::RunLoop::main().now();
     }
-    const size_t length = std::min<size_t>(size - 3, 32767);
-    std::vector<uint8_t> packet { uint8_t((engine.__ctag & 0x3F) | (kind << 6)), uint8_t(type), uint8_t(type >> 8),
-                                  0, 0, uint8_t(length), uint8_t(length >> 8) };
-    packet.insert(packet.end(), data + 3, data + 3 + length);
-    engine.procResponse(packet.data(), int(packet.size()), nullptr);
+    fuzz_support::answerWith(engine, type, kind, data + 3, size - 3);
     // Nothing grows past what a payload can say.
     if (engine.mintradelistex.size() > 40000 || engine.planklist.size() > 40000 || engine.stocklistlist.size() > 40000
         || engine.responseselfsellist.size() > 40000 || engine.responsehistorylist.size() > 40000

@@ -3,7 +3,7 @@
 // minutes held or not, so increments meet series of any length.
 
 #include "Market/DataProvider/DataEngine.h"
-#include "tests/Support/StubNet.h"
+#include "fuzz/Support/EngineAnswer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static DataEngine& engine = [] () -> DataEngine& {
         static DataEngine e;
-        e.setNetSocketCalls(StubNet::quiet());
-        e.bInitStatus = false;
+        fuzz_support::quieten(e);
         return e;
     }();
     if (size < 2)
@@ -35,11 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         engine.stk_minute = std::make_unique<StkMinute>();
         engine.stk_minute->mins.resize(data[1] % 250);
     }
-    const size_t length = std::min<size_t>(size - 2, 32767);
-    std::vector<uint8_t> packet { uint8_t((engine.__ctag & 0x3F) | (kind << 6)), uint8_t(type), uint8_t(type >> 8),
-                                  uint8_t(compressed ? 2 : 0), 0, uint8_t(length), uint8_t(length >> 8) };
-    packet.insert(packet.end(), data + 2, data + 2 + length);
-    engine.procResponse(packet.data(), int(packet.size()), nullptr);
+    fuzz_support::answerWith(engine, type, kind, data + 2, size - 2, compressed ? 2 : 0);
     if (engine.stk_minute && engine.stk_minute->mins.size() > 100000)
         __builtin_trap();
     return 0;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Market/DataProvider/DataEngine.h"
+#include "tests/Support/StubNet.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace fuzz_support {
+
+// A target's own engine: its socket calls stubbed, start-up over.
+inline void quieten(DataEngine& engine)
+{
+    engine.setNetSocketCalls(StubNet::quiet());
+    engine.bInitStatus = false;
+}
+
+// The bytes (as many as a payload can carry) as one answer of `type` under the engine's last tag
+// with tag kind `kind`, through the dispatcher.
+inline void answerWith(DataEngine& engine, uint16_t type, uint8_t kind, const uint8_t* bytes, size_t size,
+                       uint8_t attribute = 0)
+{
+    const size_t length = std::min<size_t>(size, 32767);
+    std::vector<uint8_t> packet { uint8_t((engine.__ctag & 0x3F) | (kind << 6)), uint8_t(type), uint8_t(type >> 8),
+                                  attribute, 0, uint8_t(length), uint8_t(length >> 8) };
+    packet.insert(packet.end(), bytes, bytes + length);
+    engine.procResponse(packet.data(), int(packet.size()), nullptr);
+}
+
+} // namespace fuzz_support
