@@ -7,18 +7,15 @@
 #include "UI/SegmentedControl.h"
 #include "UI/Window.h"
 #include "Util/ColorConstant.h"
+#include "tests/Support/Pixels.h"
 
 #include <cmath>
 #include <cstdio>
 
+using testing_support::colourWithin;
 using gfx::Rect;
 
 namespace {
-
-bool near(const gfx::Color& a, const gfx::Color& b, double tolerance)
-{
-    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance && std::fabs(a.b - b.b) <= tolerance;
-}
 
 class AttentionScreenTest : public AttentionTest {
 protected:
@@ -209,7 +206,7 @@ TEST_F(AttentionScreenTest, RenderedPage)
     EXPECT_GT(stockHigh.r, stockHigh.b);
     EXPECT_GT(plateHigh.b, plateHigh.r) << "the sector's bar is blue";
     EXPECT_GT(plateHigh.g, plateLow.g + 0.1);
-    EXPECT_FALSE(near(stockHigh, plateHigh, 0.1));
+    EXPECT_FALSE(colourWithin(stockHigh, plateHigh, 0.1));
 
     // Just under the sector line the shaded area is blue.
     AttenPlateMinView* c = s.plateMinView;

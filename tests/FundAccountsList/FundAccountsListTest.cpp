@@ -2,9 +2,12 @@
 #include "tests/TradeLists/ShownAlert.h"
 
 #include "Util/ColorConstant.h"
+#include "tests/Support/Pixels.h"
 
 #include <cmath>
 #include <cstdlib>
+
+using testing_support::colourWithin;
 
 namespace {
 
@@ -17,11 +20,6 @@ std::string accounts(int total, int rows)
     for (int i = 0; i < rows; ++i)
         fields += "21002=" + std::to_string(i) + "|" + kAccount + "21003=|";
     return fields;
-}
-
-bool near(const gfx::Color& a, const gfx::Color& b)
-{
-    return std::fabs(a.r - b.r) < 0.06 && std::fabs(a.g - b.g) < 0.06 && std::fabs(a.b - b.b) < 0.06;
 }
 
 class FundAccountsList : public QueryScreens {
@@ -142,7 +140,7 @@ TEST_F(FundAccountsList, RendersTheFixedColumns)
         shot->writePNG(std::string(dir) + "/fund-accounts@2x.png");
     const gfx::Point origin = onList(screen, 0, 0);
     auto pixel = [&](double x, double y) { return shot->pixel(int((origin.x + x) * kScale), int((origin.y + y) * kScale)); };
-    EXPECT_TRUE(near(*ColorConstant::Instance().getColorWith("clrListTitle"), pixel(160, 34)));
+    EXPECT_TRUE(colourWithin(*ColorConstant::Instance().getColorWith("clrListTitle"), pixel(160, 34), 0.06));
     for (int row = 0; row < 10; ++row) {
         int yellow = 0, yellowRight = 0;
         for (double x = 0; x < 320; x += 0.5)
@@ -155,7 +153,7 @@ TEST_F(FundAccountsList, RendersTheFixedColumns)
         EXPECT_EQ(0, yellowRight) << row;
     }
     // Below the tenth row the list ends.
-    EXPECT_TRUE(near(gfx::Color::black(), pixel(160, 35.0 * 11 + 3)));
+    EXPECT_TRUE(colourWithin(gfx::Color::black(), pixel(160, 35.0 * 11 + 3), 0.06));
 }
 
 // The empty list's status text, drawn where the list's first row lies.

@@ -3,17 +3,15 @@
 #include "Graphics/Context.h"
 #include "Graphics/Recording.h"
 #include "Util/ColorConstant.h"
+#include "tests/Support/Pixels.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace fund_lists_test {
-namespace {
+using testing_support::colourWithin;
 
-bool near(const gfx::Color& a, const gfx::Color& b)
-{
-    return std::fabs(a.r - b.r) < 0.06 && std::fabs(a.g - b.g) < 0.06 && std::fabs(a.b - b.b) < 0.06;
-}
+namespace {
 
 class FundListsRender : public FundLists {
 protected:
@@ -53,7 +51,7 @@ TEST_F(FundListsRender, HoldingsWithDictionaryColumnsAndTheTouchedRow)
         // first row's bottom.
         EXPECT_EQ(75 + 40, loading->rect.x());
         EXPECT_NEAR(35 + 35 - 30 + 17.5, loading->rect.center().y, 0.01);
-        EXPECT_TRUE(near(gfx::Color::whiteColor(), loading->color));
+        EXPECT_TRUE(colourWithin(gfx::Color::whiteColor(), loading->color, 0.06));
     }
     std::string rows = "1289=14|21000=10|";
     for (int i = 0; i < 10; ++i)
@@ -69,15 +67,15 @@ TEST_F(FundListsRender, HoldingsWithDictionaryColumnsAndTheTouchedRow)
 
     const gfx::Color& rule = *ColorConstant::Instance().getColorWith("clrListTitle");
     for (double x : { 1.0, 160.0, 318.0 })
-        EXPECT_TRUE(near(rule, pixel(x, 34))) << x;
+        EXPECT_TRUE(colourWithin(rule, pixel(x, 34), 0.06)) << x;
     for (int row = 0; row < 10; ++row) {
         const auto [first, others] = yellowIn(*shot, origin, row);
         EXPECT_GT(first, 10) << row;
         EXPECT_EQ(0, others) << row;
     }
     const gfx::Color& selected = *ColorConstant::Instance().getColorWith("clrBkSel");
-    EXPECT_TRUE(near(selected, pixel(312, 35 * 4 + 6)));
-    EXPECT_TRUE(near(gfx::Color::black(), pixel(312, 35 * 3 + 6)));
+    EXPECT_TRUE(colourWithin(selected, pixel(312, 35 * 4 + 6), 0.06));
+    EXPECT_TRUE(colourWithin(gfx::Color::black(), pixel(312, 35 * 3 + 6), 0.06));
     host.touchUp(onList(holdings, 100, 35 * 4 + 17));
 
     gfx::Recording recording;
@@ -116,7 +114,7 @@ TEST_F(FundListsRender, CancellationListWithItsOwnColumnsAndTheEmptyAndFailedTex
     drawOnce(cancel, &recording);
     const gfx::DrawOp* shares = recording.findText("300.00");
     ASSERT_NE(nullptr, shares);
-    EXPECT_TRUE(near(gfx::Color::yellow(), shares->color));
+    EXPECT_TRUE(colourWithin(gfx::Color::yellow(), shares->color, 0.06));
 
     reply(11909, "1289=0|21000=0|");
     EXPECT_TRUE(shows(drawOnce(cancel), "-无记录-"));

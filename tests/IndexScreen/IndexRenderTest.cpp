@@ -10,29 +10,15 @@
 #include "UI/Window.h"
 #include "Util/ColorConstant.h"
 #include "tests/Support/DrawnOps.h"
+#include "tests/Support/Pixels.h"
 
 #include <cmath>
 #include <cstdio>
 
+using testing_support::colourNear;
 using gfx::Rect;
 
 namespace {
-
-bool near(const gfx::Color& a, const gfx::Color& b, double tolerance)
-{
-    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance && std::fabs(a.b - b.b) <= tolerance;
-}
-
-// Some pixel within radius (device pixels at 2×) of p has the colour.
-bool colourNear(const gfx::Context& shot, gfx::Point p, const gfx::Color& clr, int radius = 2, double tolerance = 0.02)
-{
-    const int cx = int(p.x * 2), cy = int(p.y * 2);
-    for (int y = cy - radius; y <= cy + radius; ++y)
-        for (int x = cx - radius; x <= cx + radius; ++x)
-            if (x >= 0 && y >= 0 && x < shot.pixelWidth() && y < shot.pixelHeight() && near(shot.pixel(x, y), clr, tolerance))
-                return true;
-    return false;
-}
 
 // The open index's page 0 drawn, first with its chart, then with its contribution list.
 class IndexRenderTest : public IndexScreenTest {

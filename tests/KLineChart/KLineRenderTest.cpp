@@ -4,9 +4,11 @@
 #include "Market/Tech/CMA.h"
 #include "Util/Util.h"
 #include "KLineFixture.h"
+#include "tests/Support/Pixels.h"
 
 #include <cmath>
 
+using testing_support::colourWithin;
 using gfx::DrawOp;
 
 namespace {
@@ -27,12 +29,8 @@ protected:
     }
     static constexpr gfx::Color kSeparator { 0.188, 0.188, 0.188, 1 };
 
-    static bool near(const gfx::Color& a, const gfx::Color& b, double tolerance = 0.02)
-    {
-        return std::fabs(a.r - b.r) < tolerance && std::fabs(a.g - b.g) < tolerance && std::fabs(a.b - b.b) < tolerance;
-    }
     // The separator is not in the colour table, so it passes through single precision.
-    static bool isSeparator(const gfx::Color& clr) { return near(clr, kSeparator, 0.001); }
+    static bool isSeparator(const gfx::Color& clr) { return colourWithin(clr, kSeparator, 0.001); }
     // The pixel at a point (in points) of a 2x shot.
     static gfx::Color at(const gfx::Context& shot, double x, double y) { return shot.pixel(int(x * 2), int(y * 2)); }
 
@@ -64,14 +62,14 @@ TEST_F(KLineRender, RisingHollowFallingFilled)
     const gfx::Color rise = *colour("clrRise"), kfall = *colour("clrkfall"), back = *colour("clrBK");
     auto shot = host.window().snapshot(2);
     // Probes clear of the dashed rows at 48, 76, 104 and 132.
-    EXPECT_TRUE(near(at(*shot, 81, 90), back)) << "inside the hollow body";
-    EXPECT_TRUE(near(at(*shot, 76, yc0 + 0.25), rise)) << "top edge of the hollow body";
-    EXPECT_TRUE(near(at(*shot, 96, 100), kfall)) << "on the filled body";
-    EXPECT_TRUE(near(at(*shot, 80.75, 35), rise)) << "upper wick of the rising candle";
-    EXPECT_TRUE(near(at(*shot, 80.75, 150), rise)) << "lower wick of the rising candle";
-    EXPECT_TRUE(near(at(*shot, 95.75, 60), kfall)) << "upper wick of the falling candle";
-    EXPECT_TRUE(near(at(*shot, 95.75, 145), kfall)) << "lower wick of the falling candle";
-    EXPECT_TRUE(near(at(*shot, 90, 35), back)) << "between the candles";
+    EXPECT_TRUE(colourWithin(at(*shot, 81, 90), back, 0.02)) << "inside the hollow body";
+    EXPECT_TRUE(colourWithin(at(*shot, 76, yc0 + 0.25), rise, 0.02)) << "top edge of the hollow body";
+    EXPECT_TRUE(colourWithin(at(*shot, 96, 100), kfall, 0.02)) << "on the filled body";
+    EXPECT_TRUE(colourWithin(at(*shot, 80.75, 35), rise, 0.02)) << "upper wick of the rising candle";
+    EXPECT_TRUE(colourWithin(at(*shot, 80.75, 150), rise, 0.02)) << "lower wick of the rising candle";
+    EXPECT_TRUE(colourWithin(at(*shot, 95.75, 60), kfall, 0.02)) << "upper wick of the falling candle";
+    EXPECT_TRUE(colourWithin(at(*shot, 95.75, 145), kfall, 0.02)) << "lower wick of the falling candle";
+    EXPECT_TRUE(colourWithin(at(*shot, 90, 35), back, 0.02)) << "between the candles";
 
     gfx::Recording recording = host.record();
     const auto rects = ops(recording, chart, DrawOp::Kind::StrokeRect);

@@ -8,10 +8,12 @@
 #include "Util/Util.h"
 #include "Market/View/KLineCodes.h"
 #include "KLineFixture.h"
+#include "tests/Support/Pixels.h"
 
 #include <cmath>
 #include <functional>
 
+using testing_support::colourWithin;
 using gfx::DrawOp;
 
 namespace {
@@ -84,7 +86,7 @@ protected:
     {
         std::vector<const DrawOp*> out;
         for (const DrawOp* op : inPane(recording, DrawOp::Kind::StrokePath))
-            if (near(op->color, clr) && op->antialias)
+            if (colourWithin(op->color, clr, 0.02) && op->antialias)
                 out.push_back(op);
         return out;
     }
@@ -105,11 +107,6 @@ protected:
         host.touchDown({ kSlot0 + 3.0 * i + 1.6, 100 });
         host.touchUp({ kSlot0 + 3.0 * i + 1.6, 100 });
         host.step();
-    }
-
-    static bool near(const gfx::Color& a, const gfx::Color& b)
-    {
-        return std::fabs(a.r - b.r) < 0.02 && std::fabs(a.g - b.g) < 0.02 && std::fabs(a.b - b.b) < 0.02;
     }
 
     KLineView* chart { nullptr };
@@ -246,21 +243,21 @@ TEST_F(KLineTechPane, DDXBarsAroundTheZeroRow)
 
     auto shot = host.window().snapshot(2);
     auto at = [&](double x, double y) { return shot->pixel(int(x * 2), int(y * 2)); };
-    EXPECT_TRUE(near(at(kSlot0 + 8, zero - 0.5), *colour("clrRise"))) << "just above the zero row";
-    EXPECT_TRUE(near(at(kSlot0 + 23, zero + 0.5), *colour("clrkfall"))) << "just below the zero row";
-    EXPECT_TRUE(near(at(kSlot0 + 8, zero + 0.5), *colour("clrBK"))) << "the rise stops at the zero row";
-    EXPECT_TRUE(near(at(kSlot0 + 23, zero - 0.5), *colour("clrBK"))) << "the fall starts at it";
-    EXPECT_TRUE(near(at(kSlot0 + 8, kTop + 20), *colour("clrRise")));
-    EXPECT_TRUE(near(at(kSlot0 + 23, kBottom - 2), *colour("clrkfall")));
+    EXPECT_TRUE(colourWithin(at(kSlot0 + 8, zero - 0.5), *colour("clrRise"), 0.02)) << "just above the zero row";
+    EXPECT_TRUE(colourWithin(at(kSlot0 + 23, zero + 0.5), *colour("clrkfall"), 0.02)) << "just below the zero row";
+    EXPECT_TRUE(colourWithin(at(kSlot0 + 8, zero + 0.5), *colour("clrBK"), 0.02)) << "the rise stops at the zero row";
+    EXPECT_TRUE(colourWithin(at(kSlot0 + 23, zero - 0.5), *colour("clrBK"), 0.02)) << "the fall starts at it";
+    EXPECT_TRUE(colourWithin(at(kSlot0 + 8, kTop + 20), *colour("clrRise"), 0.02));
+    EXPECT_TRUE(colourWithin(at(kSlot0 + 23, kBottom - 2), *colour("clrkfall"), 0.02));
     // No dashed middle line where the other panes have one.
     const double middle = kPaneTop + kPaneHeight / 2;
     for (double x : { 200.0, 202.0, 260.0, 262.0 })
-        EXPECT_TRUE(near(at(x, middle), *colour("clrBK"))) << x;
+        EXPECT_TRUE(colourWithin(at(x, middle), *colour("clrBK"), 0.02)) << x;
     chart->switchKtech(kTechVOL);
     auto volume = host.window().snapshot(2);
     bool dashed = false;
     for (double x : { 200.0, 201.0, 202.0, 203.0, 204.0 })
-        dashed |= near(volume->pixel(int(x * 2), int(middle * 2)), *colour("clrBorder"));
+        dashed |= colourWithin(volume->pixel(int(x * 2), int(middle * 2)), *colour("clrBorder"), 0.02);
     EXPECT_TRUE(dashed) << "the probe sees the dash where there is one";
 }
 

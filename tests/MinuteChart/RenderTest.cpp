@@ -2,10 +2,12 @@
 #include "Market/View/MinuteView.h"
 #include "Util/Util.h"
 #include "ChartFixture.h"
+#include "tests/Support/Pixels.h"
 
 #include <algorithm>
 #include <cmath>
 
+using testing_support::colourNear;
 using gfx::DrawOp;
 
 namespace {
@@ -31,21 +33,6 @@ protected:
             m.vol = i == 60 ? 0 : vol;
         }
         return out;
-    }
-    static bool near(const gfx::Color& a, const gfx::Color& b, double tolerance)
-    {
-        return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance && std::fabs(a.b - b.b) <= tolerance;
-    }
-    // Some pixel within radius pixels of the point (in points) has about the colour.
-    static bool colourNear(const gfx::Context& shot, gfx::Point p, const gfx::Color& clr, int radius, double tolerance)
-    {
-        const int cx = int(p.x * 2), cy = int(p.y * 2);
-        for (int y = cy - radius; y <= cy + radius; ++y)
-            for (int x = cx - radius; x <= cx + radius; ++x)
-                if (x >= 0 && y >= 0 && x < shot.pixelWidth() && y < shot.pixelHeight() &&
-                    near(shot.pixel(x, y), clr, tolerance))
-                    return true;
-        return false;
     }
 };
 

@@ -5,9 +5,11 @@
 #include "Market/View/MinuteFullScreenView.h"
 #include "Util/Util.h"
 #include "tests/MinuteChart/ChartFixture.h"
+#include "tests/Support/Pixels.h"
 
 #include <cmath>
 
+using testing_support::colourWithin;
 using gfx::DrawOp;
 using gfx::Rect;
 
@@ -79,10 +81,6 @@ protected:
         return std::find(all.begin(), all.end(), text) != all.end();
     }
     static int th13() { return Util::GetSysFontHeight2(13); }
-    static bool near(const gfx::Color& a, const gfx::Color& b)
-    {
-        return std::fabs(a.r - b.r) < 0.01 && std::fabs(a.g - b.g) < 0.01 && std::fabs(a.b - b.b) < 0.01;
-    }
 };
 
 } // namespace
@@ -345,11 +343,11 @@ TEST_F(StripTest, LandscapeChartInDdxModeRendersItsZeroLine)
     int onRow = 0;
     for (int x = 2 * 300; x < 2 * 320; ++x)
         for (int y = int(2 * z) - 1; y <= int(2 * z) + 1; ++y)
-            if (near(shot->pixel(x, y), border)) {
+            if (colourWithin(shot->pixel(x, y), border, 0.01)) {
                 ++onRow;
                 break;
             }
     EXPECT_GE(onRow, 12);
     EXPECT_LE(onRow, 20);
-    EXPECT_TRUE(near(shot->pixel(2 * 310, int(2 * z) - 8), *colour("clrBK"))) << "nothing above the line there";
+    EXPECT_TRUE(colourWithin(shot->pixel(2 * 310, int(2 * z) - 8), *colour("clrBK"), 0.01)) << "nothing above the line there";
 }

@@ -27,10 +27,12 @@
 #include "UI/Window.h"
 #include "Util/ColorConstant.h"
 #include "Util/Util.h"
+#include "tests/Support/Pixels.h"
 
 #include <algorithm>
 #include <cmath>
 
+using testing_support::colourWithin;
 using gfx::Rect;
 
 namespace {
@@ -47,11 +49,6 @@ size_t indexIn(const ui::View* parent, const ui::View* child)
 {
     const auto& views = parent->subviews();
     return size_t(std::find(views.begin(), views.end(), child) - views.begin());
-}
-
-bool near(const gfx::Color& a, const gfx::Color& b, double tolerance = 0.03)
-{
-    return std::fabs(a.r - b.r) < tolerance && std::fabs(a.g - b.g) < tolerance && std::fabs(a.b - b.b) < tolerance;
 }
 
 } // namespace
@@ -172,10 +169,10 @@ TEST_F(MinuteScreenTest, RendersTheIntradayPage)
     const double top = 20 + 44;  // status and navigation bars above the screen's view
     const double F = Util::GetSysFontHeight();
     const gfx::Color border = *ColorConstant::Instance().getColorWith("clrBorder");
-    EXPECT_TRUE(near(at(195 + 5, top + 36 + F - 2), border)) << "the chosen tab \"盘\" filled in the border colour";
-    EXPECT_FALSE(near(at(195 + 45, top + 36 + F - 2), border)) << "the other tabs stay dark";
-    EXPECT_TRUE(near(at(195.25, top + 200), border)) << "the panel area's outline";
-    EXPECT_TRUE(near(at(319.25, top + 200), border)) << "its right edge";
+    EXPECT_TRUE(colourWithin(at(195 + 5, top + 36 + F - 2), border, 0.03)) << "the chosen tab \"盘\" filled in the border colour";
+    EXPECT_FALSE(colourWithin(at(195 + 45, top + 36 + F - 2), border, 0.03)) << "the other tabs stay dark";
+    EXPECT_TRUE(colourWithin(at(195.25, top + 200), border, 0.03)) << "the panel area's outline";
+    EXPECT_TRUE(colourWithin(at(319.25, top + 200), border, 0.03)) << "its right edge";
     const gfx::Color strip = at(74, top + 362);
     EXPECT_GT(strip.r + strip.g + strip.b, 0.05) << "the strip's backdrop between the buttons";
     bool dot = false;
