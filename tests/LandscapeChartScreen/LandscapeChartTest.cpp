@@ -14,6 +14,7 @@
 #include "UI/Window.h"
 #include "Util/ColorConstant.h"
 #include "Graphics/Context.h"
+#include "tests/Support/StatusBarTurns.h"
 
 #include <cmath>
 #include <cstdio>
@@ -275,14 +276,7 @@ TEST_F(LandscapeChartTest, PreviousAndNextHideForTheWatchListAndHistory)
 
 TEST_F(LandscapeChartTest, TurnsItselfByTheStatusBarOrientation)
 {
-    const struct {
-        int orientation;
-        double angle;
-    } cases[] { { ui::InterfaceOrientationPortrait, M_PI / 2 },
-                { ui::InterfaceOrientationPortraitUpsideDown, -M_PI / 2 },
-                { ui::InterfaceOrientationLandscapeRight, 0 },
-                { ui::InterfaceOrientationLandscapeLeft, 0 } };
-    for (const auto& c : cases) {
+    for (const auto& c : testing_support::kStatusBarTurns) {
         SCOPED_TRACE(c.orientation);
         ui::Application::Instance().setStatusBarOrientation(c.orientation);
         holdMinutes(10);
@@ -290,12 +284,7 @@ TEST_F(LandscapeChartTest, TurnsItselfByTheStatusBarOrientation)
         settle();
         MinuteHorizontalViewController* s = landscape();
         ASSERT_EQ(navigation().topViewController(), s);
-        const gfx::Transform expected = gfx::Transform::rotation(c.angle);
-        const gfx::Transform shown = s->view()->transform();
-        EXPECT_NEAR(shown.a, expected.a, 1e-9);
-        EXPECT_NEAR(shown.b, expected.b, 1e-9);
-        EXPECT_NEAR(shown.c, expected.c, 1e-9);
-        EXPECT_NEAR(shown.d, expected.d, 1e-9);
+        testing_support::expectRotation(s->view()->transform(), c.angle);
         registry().popToRootView();
         ui::Application::Instance().setStatusBarOrientation(ui::InterfaceOrientationPortrait);
         settle();
