@@ -3,9 +3,7 @@
 // day bars; then a futures contract's landscape chart (screen 54) stepping past the history it
 // holds, which loads older bars and keeps the window where it was, and its turn back onto the
 // futures screen's K-line page.
-#include "Core/Log.h"
 #include "Core/RunLoop.h"
-#include "Hosts/HeadlessHost.h"
 #include "Market/CustomClasses/CustomToolBar.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/HFuturesKLineView.h"
@@ -14,22 +12,14 @@
 #include "Market/ViewController/FuturesKLineHViewController.h"
 #include "Market/ViewController/FuturesMinuteViewController.h"
 #include "Market/ViewController/KLineHorizontalViewControlller.h"
-#include "QelViewControllerMgr.h"
-#include "Qel_IphoneAppDelegate.h"
 #include "Simulator/MarketData.h"
-#include "Trade/DataProvider/TradeDataEngine.h"
 #include "UI/Application.h"
 #include "UI/Button.h"
 #include "Graphics/Context.h"
 #include "UI/NavigationController.h"
 #include "UI/Renderer.h"
 #include "UI/ScrollView.h"
-#include "tests/Support/ChildProcess.h"
-#include "tests/Support/TempDir.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
+#include "tests/Support/SimShellFixture.h"
 
 namespace {
 
@@ -51,115 +41,104 @@ ui::Button* periodItem(CustomToolBar& bar, int tag)
     return nullptr;
 }
 
+// The program against a qel-sim of the first seed.
+class KLineLandscapeEndToEnd : public testing_support::SimShellTest {
+protected:
+    KLineLandscapeEndToEnd() : SimShellTest({ "--seed", "1" }) {}
+};
+
 } // namespace
 
-TEST(KLineLandscapeEndToEnd, StockTurnsSidewaysAndBackAndAContractStepsIntoOlderHistory)
+TEST_F(KLineLandscapeEndToEnd, StockTurnsSidewaysAndBackAndAContractStepsIntoOlderHistory)
 {
-    base::log::setSystemEnabled(false);
-    testing_support::TempDir folder;
-    testing_support::SimProcess sim(QEL_SIM_PATH, folder, { "--seed", "1", "--login-notice", "" });
-    const int dispatch = sim.port("dispatch");
-    ASSERT_GT(dispatch, 0) << sim.errors();
-    setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(dispatch)).c_str(), 1);
     const sim::MarketData market { 1 };
     const sim::Security* stock = first(market, sim::SecurityKind::Stock);
     const sim::Security* contract = first(market, sim::SecurityKind::Future);
     ASSERT_NE(stock, nullptr);
     ASSERT_NE(contract, nullptr);
 
-    ui::HeadlessHost host(ui::HeadlessHost::Time::Real);
-    host.setInstantAnimations(true);
     DataEngine& engine = DataEngine::Instance();
-    MobileAccountList account;
-    account.mobile = "13800138000";
-    TradeDataEngine::Instance().MobileAccountArray = { account };
-    {
-        Qel_IphoneAppDelegate app(host.window());
-        host.launch(&app);
-        base::RunLoop& loop = base::RunLoop::main();
-        QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-        ASSERT_TRUE(loop.runUntil([&] { return !app.welcomeV && host.topViewController() == registry.view_array[0]; }, 30))
-            << "home screen reached";
-        ui::NavigationController& stack = *app.NavController();
+    ASSERT_TRUE(startShell()) << sim.errors();
+    base::RunLoop& loop = base::RunLoop::main();
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ui::NavigationController& stack = *app->NavController();
 
-        // The stock's intraday screen, turned on its K-line page as the portrait screen does it.
-        engine.stk_code = engine.stk_tmpCode = stock->code;
-        engine.stk_name = stock->name;
-        engine.stk_type = 1;
-        engine.stk_curType = 0;
-        registry.switchCurView(12);
-        host.finishAnimations();
-        ui::ViewController* intraday = host.topViewController();
-        ui::Application::Instance().setStatusBarOrientation(ui::InterfaceOrientationLandscapeRight);
-        registry.switchCurView(52, 1);
-        host.finishAnimations();
-        auto* landscape = dynamic_cast<KLineHorizontalViewControlller*>(host.topViewController());
-        ASSERT_NE(landscape, nullptr);
-        ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.kline_type == kCycleDay; }, 20))
-            << engine.stk_kline.size() << " bars";
-        host.step();
-        // The stand-in of screen 12 does not turn the window: the item tapped lies in its width.
-        ui::Button* fiveMinutes = periodItem(*landscape->customtoolbar, 1);
-        ASSERT_NE(fiveMinutes, nullptr);
-        host.tap(fiveMinutes);
-        EXPECT_EQ(landscape->klineView->m_selcycle, kCycleMin5);
-        ASSERT_TRUE(loop.runUntil([&] { return !engine.stk_kline.empty() && engine.kline_type == kCycleMin5; }, 20))
-            << "5-minute bars";
-        EXPECT_EQ(landscape->klineView->getCycleName(), std::string("5分钟"));
+    // The stock's intraday screen, turned on its K-line page as the portrait screen does it.
+    engine.stk_code = engine.stk_tmpCode = stock->code;
+    engine.stk_name = stock->name;
+    engine.stk_type = 1;
+    engine.stk_curType = 0;
+    registry.switchCurView(12);
+    host.finishAnimations();
+    ui::ViewController* intraday = host.topViewController();
+    ui::Application::Instance().setStatusBarOrientation(ui::InterfaceOrientationLandscapeRight);
+    registry.switchCurView(52, 1);
+    host.finishAnimations();
+    auto* landscape = dynamic_cast<KLineHorizontalViewControlller*>(host.topViewController());
+    ASSERT_NE(landscape, nullptr);
+    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.kline_type == kCycleDay; }, 20))
+        << engine.stk_kline.size() << " bars";
+    host.step();
+    // The stand-in of screen 12 does not turn the window: the item tapped lies in its width.
+    ui::Button* fiveMinutes = periodItem(*landscape->customtoolbar, 1);
+    ASSERT_NE(fiveMinutes, nullptr);
+    host.tap(fiveMinutes);
+    EXPECT_EQ(landscape->klineView->m_selcycle, kCycleMin5);
+    ASSERT_TRUE(loop.runUntil([&] { return !engine.stk_kline.empty() && engine.kline_type == kCycleMin5; }, 20))
+        << "5-minute bars";
+    EXPECT_EQ(landscape->klineView->getCycleName(), std::string("5分钟"));
 
-        host.rotate(ui::InterfaceOrientationPortrait);
-        host.finishAnimations();
-        EXPECT_EQ(host.topViewController(), intraday);
-        EXPECT_EQ(engine.nMinViewPageNumber, 1) << "on its K-line page";
-        ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.kline_type == kCycleDay; }, 20))
-            << "day bars for the page";
-        EXPECT_EQ(landscape->klineView->m_selcycle, kCycleDay) << "reset on leaving";
-        registry.popToRootView();
-        host.finishAnimations();
+    host.rotate(ui::InterfaceOrientationPortrait);
+    host.finishAnimations();
+    EXPECT_EQ(host.topViewController(), intraday);
+    EXPECT_EQ(engine.nMinViewPageNumber, 1) << "on its K-line page";
+    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.kline_type == kCycleDay; }, 20))
+        << "day bars for the page";
+    EXPECT_EQ(landscape->klineView->m_selcycle, kCycleDay) << "reset on leaving";
+    registry.popToRootView();
+    host.finishAnimations();
 
-        // A futures contract on the futures screen, turned to its landscape chart.
-        engine.productCode = engine.tmpProductCode = contract->code;
-        engine.securityMinuteTitle = contract->name;
-        engine.stk_curType = 8;
-        engine.nFuturesMinViewPageNumber = 1;  // on its K-line page, which turns to 54
-        registry.switchCurView(38);
-        host.finishAnimations();
-        auto* futures = dynamic_cast<FuturesMinuteViewController*>(host.topViewController());
-        ASSERT_NE(futures, nullptr);
-        host.rotate(ui::InterfaceOrientationLandscapeRight);
-        host.finishAnimations();
-        auto* futuresLandscape = dynamic_cast<FuturesKLineHViewController*>(host.topViewController());
-        ASSERT_NE(futuresLandscape, nullptr);
-        ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.securitydynamiclist; }, 20))
-            << engine.stk_kline.size() << " contract bars";
-        host.step();
-        ASSERT_TRUE(ui::Renderer::snapshot(*futuresLandscape->view(), 2)->writePNG("kline_landscape_futures_54.png"));
-        HFuturesKLineView* chart = futuresLandscape->klineView;
-        const int drawn = chart->getNumCanDraw();
-        ASSERT_EQ(drawn, 66);
-        const int newest = engine.stk_kline.back().date;
-        // The first step leaves fewer than two windows of bars to the left: the drawn-bar count
-        // of older bars is asked for, and the window stays on the bars it showed.
-        host.touchDown(futuresLandscape->prevPage->convertRectTo(futuresLandscape->prevPage->bounds(), nullptr).center());
-        host.touchUp(futuresLandscape->prevPage->convertRectTo(futuresLandscape->prevPage->bounds(), nullptr).center());
-        EXPECT_EQ(chart->m_offset, 1);
-        const int firstShown = engine.stk_kline[size_t(chart->firstDrawnIndex())].date;
-        ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == size_t(100 + drawn); }, 20))
-            << engine.stk_kline.size() << " bars after the step";
-        host.step();
-        EXPECT_EQ(chart->m_offset, 1);
-        EXPECT_EQ(engine.stk_kline.back().date, newest);
-        EXPECT_EQ(engine.stk_kline[size_t(chart->firstDrawnIndex())].date, firstShown);
+    // A futures contract on the futures screen, turned to its landscape chart.
+    engine.productCode = engine.tmpProductCode = contract->code;
+    engine.securityMinuteTitle = contract->name;
+    engine.stk_curType = 8;
+    engine.nFuturesMinViewPageNumber = 1;  // on its K-line page, which turns to 54
+    registry.switchCurView(38);
+    host.finishAnimations();
+    auto* futures = dynamic_cast<FuturesMinuteViewController*>(host.topViewController());
+    ASSERT_NE(futures, nullptr);
+    host.rotate(ui::InterfaceOrientationLandscapeRight);
+    host.finishAnimations();
+    auto* futuresLandscape = dynamic_cast<FuturesKLineHViewController*>(host.topViewController());
+    ASSERT_NE(futuresLandscape, nullptr);
+    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.securitydynamiclist; }, 20))
+        << engine.stk_kline.size() << " contract bars";
+    host.step();
+    ASSERT_TRUE(ui::Renderer::snapshot(*futuresLandscape->view(), 2)->writePNG("kline_landscape_futures_54.png"));
+    HFuturesKLineView* chart = futuresLandscape->klineView;
+    const int drawn = chart->getNumCanDraw();
+    ASSERT_EQ(drawn, 66);
+    const int newest = engine.stk_kline.back().date;
+    // The first step leaves fewer than two windows of bars to the left: the drawn-bar count
+    // of older bars is asked for, and the window stays on the bars it showed.
+    host.touchDown(futuresLandscape->prevPage->convertRectTo(futuresLandscape->prevPage->bounds(), nullptr).center());
+    host.touchUp(futuresLandscape->prevPage->convertRectTo(futuresLandscape->prevPage->bounds(), nullptr).center());
+    EXPECT_EQ(chart->m_offset, 1);
+    const int firstShown = engine.stk_kline[size_t(chart->firstDrawnIndex())].date;
+    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == size_t(100 + drawn); }, 20))
+        << engine.stk_kline.size() << " bars after the step";
+    host.step();
+    EXPECT_EQ(chart->m_offset, 1);
+    EXPECT_EQ(engine.stk_kline.back().date, newest);
+    EXPECT_EQ(engine.stk_kline[size_t(chart->firstDrawnIndex())].date, firstShown);
 
-        host.rotate(ui::InterfaceOrientationPortrait);
-        host.finishAnimations();
-        EXPECT_EQ(host.topViewController(), futures);
-        EXPECT_EQ(futures->curPage, 1) << "back on its K-line page";
-        ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() >= 100; }, 20));
-        EXPECT_EQ(stack.topViewController(), futures);
-        registry.popToRootView();
-        host.finishAnimations();
-    }
-    QelViewControllerMgr::releaseInstance();
-    EXPECT_EQ(sim.stop(), 0);
+    host.rotate(ui::InterfaceOrientationPortrait);
+    host.finishAnimations();
+    EXPECT_EQ(host.topViewController(), futures);
+    EXPECT_EQ(futures->curPage, 1) << "back on its K-line page";
+    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() >= 100; }, 20));
+    EXPECT_EQ(stack.topViewController(), futures);
+    registry.popToRootView();
+    host.finishAnimations();
+    EXPECT_EQ(stopShell(), 0);
 }

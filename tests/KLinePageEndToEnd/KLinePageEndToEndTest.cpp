@@ -1,9 +1,7 @@
 // The program in this process against qel-sim: the stock intraday screen shows the K-line page
 // of a stock, which loads its bars and quote from the market server when it comes into view; the company-data link opens the
 // in-app browser on the news server's page.
-#include "Core/Log.h"
 #include "Core/RunLoop.h"
-#include "Hosts/HeadlessHost.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/CustomClasses/MinuteInfoPriceLabel.h"
 #include "Market/CustomClasses/TitleViewController.h"
@@ -14,18 +12,10 @@
 #include "Market/ViewController/BrowserSettings.h"
 #include "Market/ViewController/MinuteViewController.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
-#include "QelViewControllerMgr.h"
-#include "Qel_IphoneAppDelegate.h"
 #include "Simulator/MarketData.h"
-#include "Trade/DataProvider/TradeDataEngine.h"
 #include "UI/Button.h"
 #include "UI/WebView.h"
-#include "tests/Support/ChildProcess.h"
-#include "tests/Support/TempDir.h"
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
+#include "tests/Support/SimShellFixture.h"
 
 namespace {
 
@@ -45,71 +35,60 @@ Stock firstStock(const sim::MarketData& market)
     return {};
 }
 
+// The program against a qel-sim of the first seed.
+class KLinePageEndToEnd : public testing_support::SimShellTest {
+protected:
+    KLinePageEndToEnd() : SimShellTest({ "--seed", "1" }) {}
+};
+
 } // namespace
 
-TEST(KLinePageEndToEnd, StockPageLoadsItsBarsAndOpensTheCompanyDataPage)
+TEST_F(KLinePageEndToEnd, StockPageLoadsItsBarsAndOpensTheCompanyDataPage)
 {
-    base::log::setSystemEnabled(false);
-    testing_support::TempDir folder;
-    testing_support::SimProcess sim(QEL_SIM_PATH, folder, { "--seed", "1", "--login-notice", "" });
-    const int dispatch = sim.port("dispatch");
     const int web = sim.port("web");
-    ASSERT_GT(dispatch, 0) << sim.errors();
     ASSERT_GT(web, 0) << sim.errors();
-    setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(dispatch)).c_str(), 1);
     const sim::MarketData market { 1 };
     const Stock stock = firstStock(market);
     ASSERT_FALSE(stock.code.empty());
 
-    ui::HeadlessHost host(ui::HeadlessHost::Time::Real);
-    host.setInstantAnimations(true);
     DataEngine& engine = DataEngine::Instance();
-    MobileAccountList account;
-    account.mobile = "13800138000";
-    TradeDataEngine::Instance().MobileAccountArray = { account };
-    {
-        Qel_IphoneAppDelegate app(host.window());
-        host.launch(&app);
-        base::RunLoop& loop = base::RunLoop::main();
-        QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-        ASSERT_TRUE(loop.runUntil([&] { return !app.welcomeV && host.topViewController() == registry.view_array[0]; }, 30))
-            << "home screen reached";
-        BrowserSettings::Instance().newsHost = "127.0.0.1:" + std::to_string(web);
+    ASSERT_TRUE(startShell()) << sim.errors();
+    base::RunLoop& loop = base::RunLoop::main();
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    BrowserSettings::Instance().newsHost = "127.0.0.1:" + std::to_string(web);
 
-        engine.stk_code = stock.code;
-        engine.stk_type = 1;
-        engine.nMinViewPageNumber = 1;
-        registry.switchCurView(12);
-        host.finishAnimations();
-        auto* screen = dynamic_cast<MinuteViewController*>(host.topViewController());
-        ASSERT_NE(screen, nullptr);
-        KlineInScrollViewController* page = screen->klineVC.get();
-        ASSERT_EQ(screen->curPage, 1);
-        page->processRefresh(false);
-        ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.stk_dynamic; }, 20))
-            << engine.stk_kline.size() << " bars";
-        // The server's quote moves with its session clock: the bar shows the one that arrived.
-        const std::string price = engine.stk_dynamic->getNewPriceStringEx();
-        EXPECT_NE(price.find('.'), std::string::npos) << price;
-        EXPECT_EQ(page->minInfoBar->newPrice->text(), price);
-        EXPECT_EQ(page->title(), "K线");
-        EXPECT_NE(page->titleC->titleStr().find(stock.code.substr(2)), std::string::npos);
-        ASSERT_TRUE(host.renderPNG("kline_page_end_to_end.png", 2));
+    engine.stk_code = stock.code;
+    engine.stk_type = 1;
+    engine.nMinViewPageNumber = 1;
+    registry.switchCurView(12);
+    host.finishAnimations();
+    auto* screen = dynamic_cast<MinuteViewController*>(host.topViewController());
+    ASSERT_NE(screen, nullptr);
+    KlineInScrollViewController* page = screen->klineVC.get();
+    ASSERT_EQ(screen->curPage, 1);
+    page->processRefresh(false);
+    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.stk_dynamic; }, 20))
+        << engine.stk_kline.size() << " bars";
+    // The server's quote moves with its session clock: the bar shows the one that arrived.
+    const std::string price = engine.stk_dynamic->getNewPriceStringEx();
+    EXPECT_NE(price.find('.'), std::string::npos) << price;
+    EXPECT_EQ(page->minInfoBar->newPrice->text(), price);
+    EXPECT_EQ(page->title(), "K线");
+    EXPECT_NE(page->titleC->titleStr().find(stock.code.substr(2)), std::string::npos);
+    ASSERT_TRUE(host.renderPNG("kline_page_end_to_end.png", 2));
 
-        engine.isShowF10Alert = false;
-        engine.nF10InfoIndex = 0;
-        host.tap(page->minInfoBar->BTN2);
-        host.finishAnimations();
-        auto* browser = dynamic_cast<BroPageController*>(registry.view_array[44]);
-        ASSERT_EQ(host.topViewController(), browser);
-        EXPECT_EQ(browser->titleC->titleStr(), "F10");
-        ASSERT_TRUE(loop.runUntil([&] { return !browser->webView()->isLoading() && !browser->webView()->isHidden(); }, 15));
-        EXPECT_EQ(browser->webView()->pageTitle(), stock.name + " 公司资料");
-        EXPECT_NE(browser->webView()->pageText().find("证券代码：" + stock.code.substr(2)), std::string::npos)
-            << browser->webView()->pageText();
-        registry.popToRootView();
-        host.finishAnimations();
-    }
-    QelViewControllerMgr::releaseInstance();
-    EXPECT_EQ(sim.stop(), 0);
+    engine.isShowF10Alert = false;
+    engine.nF10InfoIndex = 0;
+    host.tap(page->minInfoBar->BTN2);
+    host.finishAnimations();
+    auto* browser = dynamic_cast<BroPageController*>(registry.view_array[44]);
+    ASSERT_EQ(host.topViewController(), browser);
+    EXPECT_EQ(browser->titleC->titleStr(), "F10");
+    ASSERT_TRUE(loop.runUntil([&] { return !browser->webView()->isLoading() && !browser->webView()->isHidden(); }, 15));
+    EXPECT_EQ(browser->webView()->pageTitle(), stock.name + " 公司资料");
+    EXPECT_NE(browser->webView()->pageText().find("证券代码：" + stock.code.substr(2)), std::string::npos)
+        << browser->webView()->pageText();
+    registry.popToRootView();
+    host.finishAnimations();
+    EXPECT_EQ(stopShell(), 0);
 }

@@ -17,18 +17,6 @@ class SimOpenFunds : public testing_support::SimShellTest {
 protected:
     bool start() { return startShell(); }
     ui::ViewController* top() { return host.topViewController(); }
-
-    static void tapListRow(ScrollTableListViewBase& list, int row)
-    {
-        list.tableViewRowTouchBeginAtIndexPath(*list.m_LTableV, { 0, row });
-        list.tableViewRowTouchEndAtIndexPath(*list.m_LTableV, { 0, row });
-    }
-    void tapMenuRow(int screen, int row)
-    {
-        auto& menu = dynamic_cast<MarketMenuController&>(*registry().view_array[size_t(screen)]);
-        menu.didSelectRowAtIndexPath(*menu.tableView(), { 0, row });
-        host.finishAnimations();
-    }
 };
 
 TEST_F(SimOpenFunds, FundsPageAndSwitchBetweenTheTwoLists)

@@ -40,17 +40,6 @@ protected:
                 host.finishAnimations();
             }
     }
-    static void tapListRow(ScrollTableListViewBase& list, int row)
-    {
-        list.tableViewRowTouchBeginAtIndexPath(*list.m_LTableV, { 0, row });
-        list.tableViewRowTouchEndAtIndexPath(*list.m_LTableV, { 0, row });
-    }
-    void tapMenuRow(int screen, int row)
-    {
-        auto& menu = dynamic_cast<MarketMenuController&>(*registry().view_array[size_t(screen)]);
-        menu.didSelectRowAtIndexPath(*menu.tableView(), { 0, row });
-        host.finishAnimations();
-    }
 };
 
 TEST_F(SimSectorScreens, ASectorOpensWithItsMembersAndAMemberItsChart)

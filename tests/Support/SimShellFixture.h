@@ -3,7 +3,9 @@
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
 #include "Hosts/HeadlessHost.h"
+#include "Market/CustomClasses/ScrollTableListViewBase.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/ViewController/MarketMenuController.h"
 #include "QelViewControllerMgr.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
@@ -43,16 +45,42 @@ protected:
         sim.stop();
     }
 
-    // Launched, start-up over and the home screen on top.
-    bool startShell()
+    // Launched, `prepare` having set the delegate up first; start-up goes on in the loop.
+    void launch(const std::function<void(Qel_IphoneAppDelegate&)>& prepare = {})
     {
         app = std::make_unique<Qel_IphoneAppDelegate>(host.window());
+        if (prepare)
+            prepare(*app);
         host.launch(app.get());
+    }
+    // Launched, start-up over and the home screen on top.
+    bool startShell(const std::function<void(Qel_IphoneAppDelegate&)>& prepare = {})
+    {
+        launch(prepare);
         return until([&] { return !app->welcomeV && host.topViewController() == registry().view_array[0]; }, 30);
+    }
+    // The program's screens gone and qel-sim stopped: its exit code (0 for a clean stop).
+    int stopShell()
+    {
+        app.reset();
+        QelViewControllerMgr::releaseInstance();
+        return sim.stop();
     }
     bool until(const std::function<bool()>& done, double seconds = 15)
     {
         return base::RunLoop::main().runUntil([&] { host.finishAnimations(); return done(); }, seconds);
+    }
+    // A row of a list or of a market menu chosen as a tap does it.
+    static void tapListRow(ScrollTableListViewBase& list, int row)
+    {
+        list.tableViewRowTouchBeginAtIndexPath(*list.m_LTableV, { 0, row });
+        list.tableViewRowTouchEndAtIndexPath(*list.m_LTableV, { 0, row });
+    }
+    void tapMenuRow(int screen, int row)
+    {
+        auto& menu = dynamic_cast<MarketMenuController&>(*registry().view_array[size_t(screen)]);
+        menu.didSelectRowAtIndexPath(*menu.tableView(), { 0, row });
+        host.finishAnimations();
     }
     static QelViewControllerMgr& registry() { return QelViewControllerMgr::Instance(); }
     static DataEngine& engine() { return DataEngine::Instance(); }
