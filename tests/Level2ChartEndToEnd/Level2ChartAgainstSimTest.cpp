@@ -2,6 +2,7 @@
 #include "Market/ViewController/Level2MinViewController.h"
 #include "UI/Window.h"
 #include "tests/Support/HeadlessLookup.h"
+#include "tests/Support/Level2PaneTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -31,18 +32,7 @@ TEST(Level2ChartAgainstSim, Level2PaneTapsBringEachServedSeries)
         << run.sim.errors();
     EXPECT_EQ(engine.minddx_count, int(engine.stk_minute->mins.size()));
 
-    const gfx::Rect pane = chart.convertRectTo(chart.rtL2tech, nullptr);
-    auto tapPane = [&] { run.host.tap({ pane.midX(), pane.midY() }); };
-    tapPane();
-    EXPECT_EQ(chart.techtype, 1);
-    ASSERT_TRUE(loop.runUntil([&] { return !chart.isbusy; }, 15)) << run.sim.errors();
-    EXPECT_EQ(int(engine.mindiffer_value.size()), engine.minddx_count);
-    tapPane();
-    EXPECT_EQ(chart.techtype, 2);
-    ASSERT_TRUE(loop.runUntil([&] { return !chart.isbusy; }, 15)) << run.sim.errors();
-    EXPECT_EQ(int(engine.level2minbuysellvollist.size()), engine.minddx_count);
-    EXPECT_TRUE(run.host.renderPNG(testing::TempDir() + "level2-chart-sim.png", 2));
-    tapPane();
-    EXPECT_EQ(chart.techtype, 0);
-    EXPECT_FALSE(chart.isbusy) << "the DDX is held: no request";
+    ASSERT_NO_FATAL_FAILURE(testing_support::tapThroughServedSeries(run, chart, [&] {
+        EXPECT_TRUE(run.host.renderPNG(testing::TempDir() + "level2-chart-sim.png", 2));
+    }));
 }

@@ -6,6 +6,7 @@
 #include "UI/Button.h"
 #include "UI/NavigationController.h"
 #include "tests/Support/HeadlessLookup.h"
+#include "tests/Support/Level2PaneTaps.h"
 
 #include <gtest/gtest.h>
 
@@ -54,18 +55,6 @@ TEST(Level2PageAgainstSim, CapitalFlowPageCyclesItsPaneWithServedSeries)
     run.host.step();
     EXPECT_TRUE(run.host.renderPNG(testing::TempDir() + "level2-page-12-sim.png", 2));
 
-    const gfx::Rect pane = chart.convertRectTo(chart.rtL2tech, nullptr);
-    auto tapPane = [&] { run.host.tap({ pane.midX(), pane.midY() }); };
-    tapPane();
-    EXPECT_EQ(chart.techtype, 1);
-    ASSERT_TRUE(loop.runUntil([&] { return !chart.isbusy; }, 15)) << run.sim.errors();
-    EXPECT_EQ(int(engine.mindiffer_value.size()), engine.minddx_count);
-    tapPane();
-    EXPECT_EQ(chart.techtype, 2);
-    ASSERT_TRUE(loop.runUntil([&] { return !chart.isbusy; }, 15)) << run.sim.errors();
-    EXPECT_EQ(int(engine.level2minbuysellvollist.size()), engine.minddx_count);
-    tapPane();
-    EXPECT_EQ(chart.techtype, 0);
-    EXPECT_FALSE(chart.isbusy) << "the DDX is held: no request";
+    ASSERT_NO_FATAL_FAILURE(testing_support::tapThroughServedSeries(run, chart));
     engine.cur_sessionid = 0;
 }
