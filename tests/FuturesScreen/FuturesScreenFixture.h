@@ -161,10 +161,5 @@ protected:
             host.drag({ 60, y }, { 240, y }, 0.3);
         host.step(2);
     }
-    int topId()
-    {
-        const std::vector<int> ids = stackIds();
-        return ids.empty() ? -1 : ids.back();
-    }
     static gfx::Rect inWindow(const ui::View* view) { return view->convertRectTo(view->bounds(), nullptr); }
 };

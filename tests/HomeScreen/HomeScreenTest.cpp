@@ -100,15 +100,7 @@ protected:
         StubNet::reset();
         engine().isbusy = false;
     }
-    int topId()
-    {
-        const int id = stackIds().back();
-        if (id < 0 && WTViewControllerMgr::exists())
-            for (ui::ViewController* trade : WTViewControllerMgr::Instance().view_array())
-                if (trade && trade == navigation().topViewController())
-                    return kTradeScreen;
-        return id;
-    }
+    int topId() { return topIdOr(kTradeScreen); }
     BroPageController& browser() { return dynamic_cast<BroPageController&>(*screen(44)); }
 };
 

@@ -162,11 +162,6 @@ protected:
             titles.push_back(button->title());
         return titles;
     }
-    int topId()
-    {
-        const std::vector<int> ids = stackIds();
-        return ids.empty() ? -1 : ids.back();
-    }
 
     static gfx::Rect inWindow(const ui::View* view) { return view->convertRectTo(view->bounds(), nullptr); }
     // The bar's refresh button (tag 0, as the bar itself).

@@ -5,6 +5,7 @@
 #include "Market/ViewController/KeypadController.h"
 #include "UI/TextField.h"
 #include "tests/RankScreens/RankScreenFixture.h"
+#include "tests/Support/ScreenIds.h"
 
 #include <string>
 #include <vector>
@@ -53,18 +54,7 @@ protected:
     }
 
     // The screen ids of the navigation stack, root first (-1 outside the registry).
-    std::vector<int> stackIds()
-    {
-        std::vector<int> ids;
-        for (ui::ViewController* screen : host.navigationStack()) {
-            int id = -1;
-            for (int i = 0; i < QelViewControllerMgr::kScreenCount; ++i)
-                if (registry().view_array[size_t(i)] == screen)
-                    id = i;
-            ids.push_back(id);
-        }
-        return ids;
-    }
+    std::vector<int> stackIds() { return testing_support::screenIds(host.navigationStack()); }
 
     gfx::Color pixel(double x, double y)
     {

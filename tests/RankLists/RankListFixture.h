@@ -8,6 +8,7 @@
 #include "Util/Util.h"
 #include "tests/QuoteList/QuoteListFixture.h"
 #include "tests/Support/RankListAnswer.h"
+#include "tests/Support/RequestLog.h"
 
 #include <cstdio>
 #include <string>
@@ -67,16 +68,7 @@ protected:
     }
 
     // The frames of every packet sent, by data type.
-    static std::vector<std::vector<int>> packetTypes()
-    {
-        std::vector<std::vector<int>> out;
-        for (const Bytes& p : StubNet::sent) {
-            std::vector<int>& types = out.emplace_back();
-            for (size_t i = 0; i + 7 <= p.size(); i += 7 + size_t(p[i + 5] | (p[i + 6] << 8)))
-                types.push_back(p[i + 1] | (p[i + 2] << 8));
-        }
-        return out;
-    }
+    static std::vector<std::vector<int>> packetTypes() { return RequestLog::typesByBuffer(); }
 
     static std::vector<CodeAsk> codeAsks()
     {

@@ -1,4 +1,5 @@
 #include "RankScreenFixture.h"
+#include "tests/Support/ScreenIds.h"
 
 namespace {
 
@@ -19,18 +20,7 @@ const std::vector<ListAsk> kBrowse { { 106, kRank, -1, -1, -1, -1 }, { 106, kRan
 
 class TapTest : public RankScreenTest {
 protected:
-    std::vector<int> stackIds()
-    {
-        std::vector<int> ids;
-        for (ui::ViewController* controller : host.navigationStack()) {
-            int id = -1;
-            for (int i = 0; i < QelViewControllerMgr::kScreenCount; ++i)
-                if (registry().view_array[size_t(i)] == controller)
-                    id = i;
-            ids.push_back(id);
-        }
-        return ids;
-    }
+    std::vector<int> stackIds() { return testing_support::screenIds(host.navigationStack()); }
 
     void expectAfter(const TapCase& c)
     {

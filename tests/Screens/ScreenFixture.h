@@ -7,9 +7,11 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "QelViewControllerMgr.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/View/WTViewControllerMgr.h"
 #include "tests/Support/StubNet.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "UI/NavigationController.h"
+#include "tests/Support/ScreenIds.h"
 
 #include <gtest/gtest.h>
 
@@ -64,17 +66,22 @@ protected:
     ui::NavigationController& navigation() { return *app.NavController(); }
     ui::ViewController* screen(int id) { return registry().view_array[size_t(id)]; }
     // The stack as screen ids (-1 for a controller outside the table).
-    std::vector<int> stackIds()
+    std::vector<int> stackIds() { return testing_support::screenIds(navigation().viewControllers()); }
+    // The screen id on top (-1 without a stack or for a controller outside the table).
+    int topId()
     {
-        std::vector<int> ids;
-        for (ui::ViewController* controller : navigation().viewControllers()) {
-            int id = -1;
-            for (int i = 0; i < QelViewControllerMgr::kScreenCount; ++i)
-                if (screen(i) == controller)
-                    id = i;
-            ids.push_back(id);
-        }
-        return ids;
+        const std::vector<int> ids = stackIds();
+        return ids.empty() ? -1 : ids.back();
+    }
+    // The same, or tradeId when a screen of the trade registry is on top.
+    int topIdOr(int tradeId)
+    {
+        const int id = topId();
+        if (id < 0 && WTViewControllerMgr::exists())
+            for (ui::ViewController* trade : WTViewControllerMgr::Instance().view_array())
+                if (trade && trade == navigation().topViewController())
+                    return tradeId;
+        return id;
     }
 
     ui::HeadlessHost host;

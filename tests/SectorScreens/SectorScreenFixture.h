@@ -4,6 +4,8 @@
 #include "Market/ViewController/PlantListViewController.h"
 #include "UI/ScrollView.h"
 #include "tests/RankScreens/RankScreenFixture.h"
+#include "tests/Support/RequestLog.h"
+#include "tests/Support/ScreenIds.h"
 
 #include <algorithm>
 
@@ -72,28 +74,8 @@ protected:
     }
 
     // The data types of every packet sent, one list per packet.
-    static std::vector<std::vector<int>> packetTypes()
-    {
-        std::vector<std::vector<int>> out;
-        for (const Bytes& p : StubNet::sent) {
-            std::vector<int>& types = out.emplace_back();
-            for (size_t i = 0; i + 7 <= p.size(); i += 7 + size_t(p[i + 5] | (p[i + 6] << 8)))
-                types.push_back(p[i + 1] | (p[i + 2] << 8));
-        }
-        return out;
-    }
-    std::vector<int> stackIds()
-    {
-        std::vector<int> ids;
-        for (ui::ViewController* controller : host.navigationStack()) {
-            int id = -1;
-            for (int i = 0; i < QelViewControllerMgr::kScreenCount; ++i)
-                if (registry().view_array[size_t(i)] == controller)
-                    id = i;
-            ids.push_back(id);
-        }
-        return ids;
-    }
+    static std::vector<std::vector<int>> packetTypes() { return RequestLog::typesByBuffer(); }
+    std::vector<int> stackIds() { return testing_support::screenIds(host.navigationStack()); }
     void render(const std::string& name)
     {
         const std::string png = testing::TempDir() + name;

@@ -83,15 +83,7 @@ protected:
         host.tap(cell);
         settle();
     }
-    int topId()
-    {
-        const int id = stackIds().back();
-        if (id < 0 && WTViewControllerMgr::exists())
-            for (ui::ViewController* trade : WTViewControllerMgr::Instance().view_array())
-                if (trade && trade == navigation().topViewController())
-                    return kTradeScreen;
-        return id;
-    }
+    int topId() { return topIdOr(kTradeScreen); }
     std::vector<ui::AlertView*> alerts() { return ui::AlertView::shownAlerts(); }
     BroPageController& browser() { return dynamic_cast<BroPageController&>(*screen(44)); }
 

@@ -48,7 +48,6 @@ protected:
         registry().switchCurView(id);
         settle();
     }
-    int topId() { return stackIds().back(); }
 
     void type(ui::TextField* field, const std::string& text)
     {
