@@ -3,6 +3,7 @@
 #include "tests/FundForms/FundFormsFixture.h"
 
 #include "Trade/View/BankForms.h"
+#include "Trade/View/TradeHelper.h"
 #include "Trade/View/TransferQuery.h"
 
 #include <cstring>
@@ -14,6 +15,19 @@
 // "888888" and the funds password "345345".
 class BankForms : public FundForms {
 protected:
+    void TearDown() override
+    {
+        TradeHelper::Instance().setNow({});
+        FundForms::TearDown();
+    }
+    // The date helper's clock at noon of the back office's trading day, until the test ends, so
+    // that "the last 30 days" reach back from it.
+    void clockAtTradingDayNoon()
+    {
+        TradeHelper& helper = TradeHelper::Instance();
+        const double day = *helper.StringChangeDate(std::to_string(servers.market.tradingDay()));
+        helper.setNow([day] { return day + 12 * 3600; });
+    }
     void logInThird()
     {
         logIn(3);

@@ -253,13 +253,8 @@ TEST_F(BankForms, FormsRenderTheirRows)
 TEST_F(BankForms, TransferThenBalanceThenTheQueryAgainstTheBackOffice)
 {
     logInThird();
-    // The last 30 days reach back from the back office's trading day.
+    clockAtTradingDayNoon();
     TradeHelper& helper = TradeHelper::Instance();
-    const double day = *helper.StringChangeDate(std::to_string(servers.market.tradingDay()));
-    helper.setNow([day] { return day + 12 * 3600; });
-    struct Restore {
-        ~Restore() { TradeHelper::Instance().setNow({}); }
-    } restore;
     BankForm* transfer = openBank(36);
     EXPECT_EQ("青禾银行(人民币)", transfer->field(0)->text());
     EXPECT_EQ(1, transfer->bankRow());

@@ -35,15 +35,9 @@ protected:
     // Runs until the screens were handed exactly that reply number (real time, the clock standing).
     bool runUntilHeard(int function, double seconds = 5.0)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::find(replies.functions.begin(), replies.functions.end(), function) == replies.functions.end()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            host.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        settle();
-        return true;
+        return runUntil([&] {
+            return std::find(replies.functions.begin(), replies.functions.end(), function) != replies.functions.end();
+        }, seconds);
     }
     const sim::trade::TradeAccount& customer() { return *servers.office.directory().account("10086001"); }
     // A tap on the company's row and the profile's answer: the opening form.

@@ -8,11 +8,6 @@
 
 namespace {
 
-gfx::Rect frameOf(ui::View* view)
-{
-    return view ? view->frame() : gfx::Rect {};
-}
-
 // The rows, buttons, fading and renders of the dividend and conversion forms as they open.
 TEST_F(FundAccounts, FormsLayTheirRowsOutAndRender)
 {
@@ -39,20 +34,9 @@ TEST_F(FundAccounts, FormsLayTheirRowsOutAndRender)
         ASSERT_NE(nullptr, f);
         ASSERT_EQ("M0 T0 T1 T" + std::to_string(c.screen), stack());
         EXPECT_EQ(c.title, f->title());
-        for (size_t row = 0; row < c.captions.size(); ++row) {
-            SCOPED_TRACE(c.captions[row]);
-            EXPECT_EQ((gfx::Rect { 0, 45.0 * double(row), 80, 40 }), frameOf(host.findViewWithText(c.captions[row])));
-            EXPECT_EQ((gfx::Rect { 80, 45.0 * double(row), c.widths[row], 40 }), frameOf(f->field(row)));
-            EXPECT_EQ(c.editable[row], f->field(row)->isEnabled());
-        }
-        EXPECT_EQ(nullptr, f->field(c.captions.size()));
-        EXPECT_EQ((gfx::Rect { 0, c.buttonY, 320, 45 }), frameOf(f->submitButton()));
-        EXPECT_EQ(c.button, f->submitButton()->title());
-        if (c.chooserY >= 0) {
-            EXPECT_EQ((gfx::Rect { 280, c.chooserY, 40, 40 }), frameOf(f->chooseButton()));
-        } else {
-            EXPECT_EQ(nullptr, f->chooseButton());
-        }
+        expectLayout(f, c.captions, c.widths, c.button, c.buttonY, c.chooserY);
+        for (size_t row = 0; row < c.captions.size(); ++row)
+            EXPECT_EQ(c.editable[row], f->field(row)->isEnabled()) << c.captions[row];
         if (c.screen == 56) {
             EXPECT_EQ("现金分红", f->field(2)->text());
             ASSERT_TRUE(host.renderPNG(renderPath("fund-dividend@2x.png"), 2));
@@ -186,8 +170,7 @@ TEST_F(FundAccounts, LookupAnswersReachTheirOwnRows)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (auto& dictionary : engine.columnDictionaries)
-            dictionary = {};
+        dropDictionaries();
         if (!c.dictionary.empty()) {
             const auto& replies = TradeDataEngine::kDictionaryReplies;
             const size_t i = size_t(std::find(replies.begin(), replies.end(), c.reply) - replies.begin());
@@ -217,8 +200,7 @@ TEST_F(FundAccounts, LookupAnswersReachTheirOwnRows)
         }
         replies.functions.clear();
     }
-    for (auto& dictionary : engine.columnDictionaries)
-        dictionary = {};
+    dropDictionaries();
 }
 
 // One table of inputs both forms refuse, each with its form's text; nothing goes out.

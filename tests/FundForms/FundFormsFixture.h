@@ -40,17 +40,27 @@ protected:
         return form(screen);
     }
     std::string menuStack(int screen) const { return listed(screen) ? "M0 T0 T1 T2" : "M0 T0 T1"; }
-    // Taps the field, types and presses return while it is still being edited.
-    void type(ui::TextField* field, const std::string& text)
+    static gfx::Rect frameOf(ui::View* view) { return view ? view->frame() : gfx::Rect {}; }
+    // The form's rows 45 points apart, caption then field, and nothing after them; the submit
+    // button across at buttonY and "选择" at chooserY (-1: none).
+    void expectLayout(FundForm* f, const std::vector<const char*>& captions, const std::vector<double>& widths,
+                      const char* button, double buttonY, double chooserY)
     {
-        host.tap(field);
-        settle();
-        host.typeText(text);
-        settle();
-        if (field->isEditing())
-            host.pressKey(ui::Key::Return);
-        settle();
+        for (size_t row = 0; row < captions.size(); ++row) {
+            SCOPED_TRACE(captions[row]);
+            EXPECT_EQ((gfx::Rect { 0, 45.0 * double(row), 80, 40 }), frameOf(host.findViewWithText(captions[row])));
+            EXPECT_EQ((gfx::Rect { 80, 45.0 * double(row), widths[row], 40 }), frameOf(f->field(row)));
+        }
+        EXPECT_EQ(nullptr, f->field(captions.size()));
+        EXPECT_EQ((gfx::Rect { 0, buttonY, 320, 45 }), frameOf(f->submitButton()));
+        EXPECT_EQ(button, f->submitButton()->title());
+        if (chooserY >= 0) {
+            EXPECT_EQ((gfx::Rect { 280, chooserY, 40, 40 }), frameOf(f->chooseButton()));
+        } else {
+            EXPECT_EQ(nullptr, f->chooseButton());
+        }
     }
+    void type(ui::TextField* field, const std::string& text) { typeAndReturn(field, text); }
     // The fields of a request after its session head, from `first` on ('|' for SOH).
     static std::string fieldsFrom(const std::string& text, const std::string& first)
     {

@@ -16,17 +16,6 @@ void giveDictionary(int reply, std::vector<std::string> titles, std::vector<std:
     engine.columnDictionaries.at(i) = { std::move(titles), std::move(tags) };
 }
 
-void dropDictionaries()
-{
-    for (auto& dictionary : TradeDataEngine::Instance().columnDictionaries)
-        dictionary = {};
-}
-
-gfx::Rect frameOf(ui::View* view)
-{
-    return view ? view->frame() : gfx::Rect {};
-}
-
 TEST_F(FundForms, FormsLayTheirRowsOutAndRender)
 {
     TradeDataEngine& engine = TradeDataEngine::Instance();
@@ -55,20 +44,7 @@ TEST_F(FundForms, FormsLayTheirRowsOutAndRender)
         ASSERT_NE(nullptr, f);
         ASSERT_EQ(menuStack(c.screen) + " T" + std::to_string(c.screen), stack());
         EXPECT_EQ(c.title, f->title());
-        for (size_t row = 0; row < c.captions.size(); ++row) {
-            SCOPED_TRACE(c.captions[row]);
-            ui::View* caption = host.findViewWithText(c.captions[row]);
-            EXPECT_EQ((gfx::Rect { 0, 45.0 * double(row), 80, 40 }), frameOf(caption));
-            EXPECT_EQ((gfx::Rect { 80, 45.0 * double(row), c.widths[row], 40 }), frameOf(f->field(row)));
-        }
-        EXPECT_EQ(nullptr, f->field(c.captions.size()));
-        EXPECT_EQ((gfx::Rect { 0, c.buttonY, 320, 45 }), frameOf(f->submitButton()));
-        EXPECT_EQ(c.button, f->submitButton()->title());
-        if (c.chooserY >= 0) {
-            EXPECT_EQ((gfx::Rect { 280, c.chooserY, 40, 40 }), frameOf(f->chooseButton()));
-        } else {
-            EXPECT_EQ(nullptr, f->chooseButton());
-        }
+        expectLayout(f, c.captions, c.widths, c.button, c.buttonY, c.chooserY);
         // Only the code and the amount take typing.
         for (size_t row = 0; row < c.captions.size(); ++row) {
             const bool typed = f->field(row) == f->codeField() || row == size_t(FundForms::listed(c.screen) ? 2 : 1);

@@ -64,12 +64,7 @@ protected:
 TEST_F(FundsAgainstBackOffice, CollectThenAllocateThenBothLogs)
 {
     logInWithColumns();
-    TradeHelper& helper = TradeHelper::Instance();
-    const double day = *helper.StringChangeDate(std::to_string(servers.market.tradingDay()));
-    helper.setNow([day] { return day + 12 * 3600; });
-    struct Restore {
-        ~Restore() { TradeHelper::Instance().setNow({}); }
-    } restore;
+    clockAtTradingDayNoon();
 
     openOverMenu(3);
     open(72, 12092);

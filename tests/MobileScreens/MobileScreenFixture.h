@@ -46,16 +46,17 @@ protected:
     // Runs in real time until the market answer of that data type has come `count` times.
     bool runUntilAnswered(int type, int count = 1, double seconds = 5.0)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (answers.count(type) < count) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            host.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        host.finishAnimations();
-        host.step();
-        return true;
+        return runUntil([&] { return answers.count(type) >= count; }, seconds);
+    }
+    // The watch-list synchronisation's answer (1902) as the market engine hands it on.
+    void watchListAnswer(int step, int result, std::vector<std::string> codes)
+    {
+        DataEngine& market = DataEngine::Instance();
+        market.SEND1902COUNT = step;
+        market.synchResult = result;
+        market.stkarray = std::move(codes);
+        market.observer.fireCrmSelfStock();
+        settle();
     }
     // The watch list the market server keeps for a customer, read as the download does.
     std::vector<std::string> serverWatchList(const char* mobile, const char* password)

@@ -20,15 +20,6 @@ protected:
         EXPECT_EQ("确认信息", host.alerts()[0].title);
         ASSERT_TRUE(pressAlertButton("确定"));
     }
-    void syncAnswer(int step, int result, std::vector<std::string> codes)
-    {
-        DataEngine& market = DataEngine::Instance();
-        market.SEND1902COUNT = step;
-        market.synchResult = result;
-        market.stkarray = std::move(codes);
-        market.observer.fireCrmSelfStock();
-        settle();
-    }
     using Codes = std::vector<std::string>;
 };
 
@@ -136,19 +127,19 @@ TEST_F(ServiceAndSync, CancelSendsNothingAndOwnStepsOnlyCount)
     EXPECT_EQ(1, market.SEND1902COUNT);
 
     // The verification's download (step 0) is not this screen's.
-    syncAnswer(0, 1, { "X" });
-    syncAnswer(0, 0, {});
+    watchListAnswer(0, 1, { "X" });
+    watchListAnswer(0, 0, {});
     EXPECT_TRUE(alertMessages().empty());
     EXPECT_EQ((Codes { "A", "", "B", "C" }), market.selfselstocklist);
 
     // A merge's first answer keeps the server's order, then the codes it lacks.
-    syncAnswer(1, 1, { "C", "D" });
+    watchListAnswer(1, 1, { "C", "D" });
     EXPECT_EQ((Codes { "C", "D", "A", "B" }), market.selfselstocklist);
     EXPECT_EQ(2, market.SEND1902COUNT);
     EXPECT_TRUE(alertMessages().empty());
     // A failed first answer leaves the list as it was.
     market.selfselstocklist = { "A" };
-    syncAnswer(1, 0, { "Z" });
+    watchListAnswer(1, 0, { "Z" });
     EXPECT_EQ(std::vector<std::string> { SynchCodes::kFailed }, alertMessages());
     EXPECT_EQ(Codes { "A" }, market.selfselstocklist);
     closeAlerts();
@@ -157,9 +148,9 @@ TEST_F(ServiceAndSync, CancelSendsNothingAndOwnStepsOnlyCount)
     Codes many;
     for (int i = 0; i < 120; ++i)
         many.push_back("S" + std::to_string(i));
-    syncAnswer(1, 1, many);
+    watchListAnswer(1, 1, many);
     EXPECT_EQ(Codes(many.begin(), many.begin() + 100), market.selfselstocklist);
-    syncAnswer(3, 1, many);
+    watchListAnswer(3, 1, many);
     EXPECT_EQ(Codes(many.begin(), many.begin() + 100), market.selfselstocklist);
 }
 

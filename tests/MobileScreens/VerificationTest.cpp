@@ -35,15 +35,6 @@ protected:
         market.observer.fireComPws();
         settle();
     }
-    void watchListAnswer(int step, int result, std::vector<std::string> codes)
-    {
-        DataEngine& market = DataEngine::Instance();
-        market.SEND1902COUNT = step;
-        market.synchResult = result;
-        market.stkarray = std::move(codes);
-        market.observer.fireCrmSelfStock();
-        settle();
-    }
 };
 
 TEST_F(Verification, FirstStartVerifiesTheNumberAndLeavesTheHomeScreenAlone)

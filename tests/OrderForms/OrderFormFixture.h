@@ -45,18 +45,7 @@ protected:
         reply(11103, "21000=1|21002=0|1021=" + exchange + "|1003=1|1181=" + latest + "|1178=" + close + "|1037=" + name +
                          "|1172=11.00|1173=9.00|21003=|21001=|");
     }
-    // Taps the field, types and, when the field is still being edited, presses return so that
-    // the keyboard no longer covers "确定".
-    void type(ui::TextField* field, const std::string& text)
-    {
-        host.tap(field);
-        settle();
-        host.typeText(text);
-        settle();
-        if (field->isEditing())
-            host.pressKey(ui::Key::Return);
-        settle();
-    }
+    void type(ui::TextField* field, const std::string& text) { typeAndReturn(field, text); }
     // A Shanghai or Shenzhen stock of the simulated market, six digits.
     std::string stock(std::string_view market, size_t nth = 0)
     {

@@ -15,8 +15,7 @@ TEST_F(OrderForms, RepliesReachOnlyTheFormThatAskedForThem)
     // Without shareholder accounts a lookup asks for nothing more.
     engine.GDYD1019.clear();
     engine.GDYD1021.clear();
-    for (auto& dictionary : engine.columnDictionaries)
-        dictionary = {};
+    dropDictionaries();
     struct Case {
         const char* name;
         std::function<void()> send;

@@ -221,8 +221,7 @@ TEST_F(BoardCustomer, EachFormTakesOnlyItsOwnLookupsQuantitiesAndFailures)
     settle();
     engine.GDYD1019.clear();
     engine.GDYD1021.clear();
-    for (auto& dictionary : engine.columnDictionaries)
-        dictionary = {};
+    dropDictionaries();
     // The field that shows a reply's value on each form: the price for a lookup, the quantity
     // for a holdings or quantity reply.
     auto shown = [&](int screen, bool price) -> ui::TextField* {

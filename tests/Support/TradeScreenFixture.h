@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -94,12 +95,12 @@ protected:
         host.finishAnimations();
         host.step();
     }
-    // Runs (in real time, the client's clock standing) until the screens have been handed the
-    // reply of function or its failure; true when it came.
-    bool runUntilReplied(int function, double seconds = 5.0)
+    // Runs in real time, the client's clock standing, until done() holds, then lets the
+    // animations end; false when it never did.
+    bool runUntil(const std::function<bool()>& done, double seconds = 5.0)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!replies.heard(function)) {
+        while (!done()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
             host.step();
@@ -108,6 +109,11 @@ protected:
         host.finishAnimations();
         host.step();
         return true;
+    }
+    // Until the screens have been handed the reply of function or its failure; true when it came.
+    bool runUntilReplied(int function, double seconds = 5.0)
+    {
+        return runUntil([&] { return replies.heard(function); }, seconds);
     }
     // The command texts the back office received, oldest first, with '|' for SOH.
     std::vector<std::string> requestTexts() const

@@ -53,6 +53,12 @@ protected:
         TradeDataEngine::Instance().ExplanFixString(text.c_str(), text.size(), nullptr);
         settle();
     }
+    // The column dictionaries forgotten, as before the first reply that brings one.
+    static void dropDictionaries()
+    {
+        for (auto& dictionary : TradeDataEngine::Instance().columnDictionaries)
+            dictionary = {};
+    }
     // The alerts shown, their messages, oldest first.
     std::vector<std::string> alertMessages()
     {
@@ -105,6 +111,15 @@ protected:
         host.tap(field);
         settle();
         host.typeText(text);
+        settle();
+    }
+    // The same, then return while the field is still being edited, so that the keyboard no longer
+    // covers the form's buttons.
+    void typeAndReturn(ui::TextField* field, const std::string& text)
+    {
+        type(field, text);
+        if (field->isEditing())
+            host.pressKey(ui::Key::Return);
         settle();
     }
     TradeLoginBase* login(int screen)
