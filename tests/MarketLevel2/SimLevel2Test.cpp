@@ -11,7 +11,7 @@
 #include "Simulator/QuoteAnswers.h"
 #include "Simulator/SimLog.h"
 #include "Simulator/SubscriberSessions.h"
-#include "tests/Support/Loopback.h"
+#include "tests/Support/SimLoopback.h"
 
 #include <algorithm>
 #include <numeric>
@@ -38,15 +38,12 @@ protected:
         sim::addQuoteAnswers(service, market, clock);
         sim::addKlineAnswers(service, market);
         sim::addLevel2Answers(service, market, clock, [this](uint64_t id) { return subscribers.rights(id); });
-        ASSERT_TRUE(listener.listen(0));
-        client = testing_support::connectLoopback(listener.port());
+        client = testing_support::listenAndConnect(listener);
         ASSERT_GE(client, 0);
     }
     void TearDown() override
     {
-        ::close(client);
-        listener.close();
-        sim::setSimLogQuiet(false);
+        testing_support::hangUp(client, listener);
         Level2Test::TearDown();
     }
 

@@ -5,7 +5,7 @@
 #include "Simulator/MarketService.h"
 #include "Simulator/QuoteAnswers.h"
 #include "Simulator/SimLog.h"
-#include "tests/Support/Loopback.h"
+#include "tests/Support/SimLoopback.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +23,12 @@ protected:
     {
         sim::setSimLogQuiet(true);
         sim::addQuoteAnswers(service, market, std::make_shared<sim::SessionClock>([this] { return now; }, 10, 60.0));
-        ASSERT_TRUE(listener.listen(0));
-        client = testing_support::connectLoopback(listener.port());
+        client = testing_support::listenAndConnect(listener);
         ASSERT_GE(client, 0);
     }
     void TearDown() override
     {
-        ::close(client);
-        listener.close();
-        sim::setSimLogQuiet(false);
+        testing_support::hangUp(client, listener);
     }
 
     // Sends one request and returns the whole answer packet.

@@ -6,7 +6,7 @@
 #include "Simulator/SimLog.h"
 #include "Simulator/TradeBackOffice.h"
 #include "Simulator/TradeService.h"
-#include "tests/Support/Loopback.h"
+#include "tests/Support/SimLoopback.h"
 
 #include <gtest/gtest.h>
 
@@ -57,15 +57,12 @@ protected:
     {
         sim::setSimLogQuiet(true);
         office.install(service);
-        ASSERT_TRUE(listener.listen(0));
-        client = testing_support::connectLoopback(listener.port());
+        client = testing_support::listenAndConnect(listener);
         ASSERT_GE(client, 0);
     }
     void TearDown() override
     {
-        ::close(client);
-        listener.close();
-        sim::setSimLogQuiet(false);
+        testing_support::hangUp(client, listener);
     }
 
     void write(const Bytes& bytes) { ASSERT_EQ(ssize_t(bytes.size()), ::send(client, bytes.data(), bytes.size(), 0)); }
