@@ -2,6 +2,7 @@
 #include "Simulator/SimLog.h"
 #include "Simulator/TradeBackOffice.h"
 #include "Simulator/TradeTexts.h"
+#include "tests/Support/SimStocks.h"
 
 #include <gtest/gtest.h>
 
@@ -273,20 +274,9 @@ TEST_F(BackOffice, BuyRestsUntilThePriceCrossesThenHoldsAndDeals)
 TEST_F(BackOffice, OpenOrderCancelsAndFilledOneDoesNot)
 {
     logIn();
-    std::string code;
-    int32_t low = 0;
-    for (size_t i = 0; i < market.size() && code.empty(); ++i) {
-        const sim::Security& s = market.security(i);
-        if (s.kind != sim::SecurityKind::Stock || s.code.compare(0, 2, "SZ") != 0)
-            continue;
-        int32_t least = s.limitUp;
-        for (const auto& m : market.minutes(i))
-            least = std::min(least, m.price);
-        if (least - 1 > s.limitDown) {
-            code = s.code.substr(2);
-            low = least - 1;
-        }
-    }
+    const testing_support::OpenBuy buy = testing_support::buyThatStaysOpen(market);
+    const std::string& code = buy.code;
+    const int32_t low = buy.price;
     ASSERT_FALSE(code.empty());
     std::string available = valueOf(command(11104, "1028=0|1234=1|"), "1078");
     std::string placed = command(11116, "1026=0|1021=2|1019=010860010|1003=2|1036=" + code + "|1041="

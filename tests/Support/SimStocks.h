@@ -2,6 +2,10 @@
 
 #include "Simulator/MarketData.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
 namespace testing_support {
 
 // The first stock of qel-sim's generated market with an ex-rights event among its last days
@@ -17,6 +21,29 @@ inline size_t stockWithRecentEvent(const sim::MarketData& market, size_t lastDay
             return i;
     }
     return market.size();
+}
+
+// The first Shenzhen stock of the market with a price a tick under anything it trades at today
+// and still above its lower limit: a buy there stays open. Its six digits (empty when none) and
+// that price.
+struct OpenBuy {
+    std::string code;
+    int32_t price { 0 };
+};
+inline OpenBuy buyThatStaysOpen(const sim::MarketData& market)
+{
+    OpenBuy found;
+    for (size_t i = 0; i < market.size() && found.code.empty(); ++i) {
+        const sim::Security& s = market.security(i);
+        if (s.kind != sim::SecurityKind::Stock || s.code.compare(0, 2, "SZ") != 0)
+            continue;
+        int32_t least = s.limitUp;
+        for (const auto& m : market.minutes(i))
+            least = std::min(least, m.price);
+        if (least - 1 > s.limitDown)
+            found = { s.code.substr(2), least - 1 };
+    }
+    return found;
 }
 
 } // namespace testing_support

@@ -1,6 +1,7 @@
 #include "tests/TradeEngine/BackOfficeFixture.h"
 
 #include "Simulator/TradeTexts.h"
+#include "tests/Support/SimStocks.h"
 
 #include <algorithm>
 
@@ -169,19 +170,9 @@ TEST_F(TradeBusinessAgainstSimulator, BuyIsListedFillsAndShowsInHoldingsAndDeals
 TEST_F(TradeBusinessAgainstSimulator, OpenOrderIsCancelledFromItsRecord)
 {
     // A Shenzhen stock bought below anything it trades at today: it stays open.
-    std::string code, low;
-    for (size_t i = 0; i < market.size() && code.empty(); ++i) {
-        const sim::Security& s = market.security(i);
-        if (s.kind != sim::SecurityKind::Stock || s.code.compare(0, 2, "SZ") != 0)
-            continue;
-        int32_t least = s.limitUp;
-        for (const auto& m : market.minutes(i))
-            least = std::min(least, m.price);
-        if (least - 1 > s.limitDown) {
-            code = s.code.substr(2);
-            low = price(least - 1);
-        }
-    }
+    const testing_support::OpenBuy buy = testing_support::buyThatStaysOpen(market);
+    const std::string& code = buy.code;
+    const std::string low = price(buy.price);
     ASSERT_FALSE(code.empty());
     std::string account = shareholder("2");
     std::string available = cash(1078);
