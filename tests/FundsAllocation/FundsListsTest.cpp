@@ -10,11 +10,6 @@
 
 namespace {
 
-bool near(const gfx::Color& a, const gfx::Color& b)
-{
-    return std::fabs(a.r - b.r) < 0.06 && std::fabs(a.g - b.g) < 0.06 && std::fabs(a.b - b.b) < 0.06;
-}
-
 const std::vector<std::string> kMoveTitles { "时间", "转出账户", "转入账户", "币种", "金额" };
 const std::vector<std::string> kMoveTags { "1046", "1405", "1406", "1028", "1192" };
 
@@ -226,16 +221,7 @@ TEST_F(FundsLists, TodaysLogRendersItsDictionaryColumns)
     constexpr double kScale = 2;
     auto shot = host.window().snapshot(kScale);
     ASSERT_TRUE(shot->writePNG(renderPath("todays-allocations@2x.png")));
-    auto pixel = [&](double x, double y) { return shot->pixel(int((origin.x + x) * kScale), int((origin.y + y) * kScale)); };
-    const gfx::Color& rule = *ColorConstant::Instance().getColorWith("clrListTitle");
-    for (double x : { 1.0, 160.0, 318.0 })
-        EXPECT_TRUE(near(rule, pixel(x, 34))) << x;
-    // Yellow only in the fixed first column of each row.
-    for (int row = 0; row < 10; ++row) {
-        const auto [yellow, yellowRight] = yellowInRow(*shot, origin, kScale, row);
-        EXPECT_GT(yellow, 10) << row;
-        EXPECT_EQ(0, yellowRight) << row;
-    }
+    expectRuleAndNames(*shot, origin, kScale);
     const std::vector<std::string> drawn = drawOnce(log);
     for (const char* header : { "时间", "转出账户", "转入账户" })
         EXPECT_TRUE(shows(drawn, header)) << header;

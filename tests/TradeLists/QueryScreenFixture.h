@@ -14,6 +14,8 @@
 #include "Trade/View/TradeQueryList.h"
 #include "Trade/View/TradeQueryTable.h"
 #include "UI/Window.h"
+#include "Util/ColorConstant.h"
+#include "tests/Support/Pixels.h"
 
 #include <algorithm>
 #include <utility>
@@ -157,6 +159,22 @@ protected:
                     ++(x < 75 ? left : right);
             }
         return { left, right };
+    }
+    // The 2-point rule under the header band, right across, and yellow names in the fixed first
+    // column of each of the ten rows and nowhere in the scrolling ones.
+    template <class Shot>
+    static void expectRuleAndNames(const Shot& shot, gfx::Point origin, double scale)
+    {
+        const gfx::Color& rule = *ColorConstant::Instance().getColorWith("clrListTitle");
+        for (double x : { 1.0, 160.0, 318.0 }) {
+            const gfx::Color shown = shot.pixel(int((origin.x + x) * scale), int((origin.y + 34) * scale));
+            EXPECT_TRUE(testing_support::colourWithin(rule, shown, 0.06)) << x;
+        }
+        for (int row = 0; row < 10; ++row) {
+            const auto [yellow, yellowRight] = yellowInRow(shot, origin, scale, row);
+            EXPECT_GT(yellow, 10) << row;
+            EXPECT_EQ(0, yellowRight) << row;
+        }
     }
     void swipeUp(TradeQueryTable* s) { touch(onList(s, 160, 300), onList(s, 160, 100)); }
     void swipeDown(TradeQueryTable* s) { touch(onList(s, 160, 100), onList(s, 160, 300)); }

@@ -2,16 +2,14 @@
 
 #include "Graphics/Context.h"
 #include "Util/ColorConstant.h"
+#include "tests/Support/Pixels.h"
 
 #include <cmath>
 #include <cstdlib>
 
-namespace {
+using testing_support::colourWithin;
 
-bool near(const gfx::Color& a, const gfx::Color& b)
-{
-    return std::fabs(a.r - b.r) < 0.06 && std::fabs(a.g - b.g) < 0.06 && std::fabs(a.b - b.b) < 0.06;
-}
+namespace {
 
 TEST_F(QueryScreens, DealsPageRendersHeaderYellowNamesArrowAndHighlight)
 {
@@ -26,25 +24,16 @@ TEST_F(QueryScreens, DealsPageRendersHeaderYellowNamesArrowAndHighlight)
     if (const char* dir = std::getenv("QEL_RENDER_DIR"))
         shot->writePNG(std::string(dir) + "/trade-deals@2x.png");
     auto pixel = [&](double x, double y) { return shot->pixel(int((origin.x + x) * kScale), int((origin.y + y) * kScale)); };
-    const gfx::Color& rule = *ColorConstant::Instance().getColorWith("clrListTitle");
     const gfx::Color& selected = *ColorConstant::Instance().getColorWith("clrBkSel");
 
-    // The 2-point rule under the header band, right across.
-    for (double x : { 1.0, 160.0, 318.0 })
-        EXPECT_TRUE(near(rule, pixel(x, 34))) << x;
-    // Some of the first column of each row is yellow, and nothing of the scrolling ones.
-    for (int row = 0; row < 10; ++row) {
-        const auto [yellow, yellowRight] = yellowInRow(*shot, origin, kScale, row);
-        EXPECT_GT(yellow, 10) << row;
-        EXPECT_EQ(0, yellowRight) << row;
-    }
+    expectRuleAndNames(*shot, origin, kScale);
     // The right arrow, white on black, in the 15 points kept free at the right edge.
-    EXPECT_TRUE(near(gfx::Color::whiteColor(), pixel(313, 17.5)));
-    EXPECT_TRUE(near(gfx::Color::black(), pixel(313, 10)));
+    EXPECT_TRUE(colourWithin(gfx::Color::whiteColor(), pixel(313, 17.5), 0.06));
+    EXPECT_TRUE(colourWithin(gfx::Color::black(), pixel(313, 10), 0.06));
     // The touched row's band, where no text lies, and the rows beside it without.
-    EXPECT_TRUE(near(selected, pixel(312, 35 * 3 + 6)));
-    EXPECT_TRUE(near(gfx::Color::black(), pixel(312, 35 * 2 + 6)));
-    EXPECT_TRUE(near(gfx::Color::black(), pixel(312, 35 * 4 + 6)));
+    EXPECT_TRUE(colourWithin(selected, pixel(312, 35 * 3 + 6), 0.06));
+    EXPECT_TRUE(colourWithin(gfx::Color::black(), pixel(312, 35 * 2 + 6), 0.06));
+    EXPECT_TRUE(colourWithin(gfx::Color::black(), pixel(312, 35 * 4 + 6), 0.06));
     host.touchUp(onList(deals, 100, 35 * 3 + 17));
 }
 
@@ -65,10 +54,10 @@ TEST_F(QueryScreens, DateFormAndCancelListRender)
     auto at = [&](double x, double y) { return shot->pixel(int((top.x + x) * 2), int((top.y + y) * 2)); };
     const gfx::Color chosen = at(30, 40), other = at(30, 100), picker = at(4, 250), button = at(100, 382);
     EXPECT_TRUE(chosen.b > 0.8 && chosen.r < 0.3) << chosen.hex();
-    EXPECT_TRUE(near(gfx::Color::whiteColor(), other)) << other.hex();
-    EXPECT_FALSE(near(gfx::Color::black(), picker)) << picker.hex();
-    EXPECT_TRUE(near(gfx::Color::black(), at(4, 120))) << "no picker above y 140";
-    EXPECT_TRUE(near(gfx::Color::whiteColor(), button)) << button.hex();
+    EXPECT_TRUE(colourWithin(gfx::Color::whiteColor(), other, 0.06)) << other.hex();
+    EXPECT_FALSE(colourWithin(gfx::Color::black(), picker, 0.06)) << picker.hex();
+    EXPECT_TRUE(colourWithin(gfx::Color::black(), at(4, 120), 0.06)) << "no picker above y 140";
+    EXPECT_TRUE(colourWithin(gfx::Color::whiteColor(), button, 0.06)) << button.hex();
 
     TradeQueryTable* cancel = open(15);
     reply(11133, "1289=2|21000=2|21002=0|1037=浦发银行|1040=100|1041=10.00|1026=0|21003=|"
@@ -80,8 +69,8 @@ TEST_F(QueryScreens, DateFormAndCancelListRender)
         shot->writePNG(std::string(dir) + "/trade-cancel@2x.png");
     const gfx::Point list = onList(cancel, 0, 0);
     const gfx::Color& selected = *ColorConstant::Instance().getColorWith("clrBkSel");
-    EXPECT_TRUE(near(selected, shot->pixel(int((list.x + 312) * 2), int((list.y + 35 * 2 + 6) * 2))));
-    EXPECT_TRUE(near(gfx::Color::black(), shot->pixel(int((list.x + 312) * 2), int((list.y + 35 + 6) * 2))));
+    EXPECT_TRUE(colourWithin(selected, shot->pixel(int((list.x + 312) * 2), int((list.y + 35 * 2 + 6) * 2)), 0.06));
+    EXPECT_TRUE(colourWithin(gfx::Color::black(), shot->pixel(int((list.x + 312) * 2), int((list.y + 35 + 6) * 2)), 0.06));
     host.touchUp(onList(cancel, 100, 35 + 35 + 17));
 }
 
