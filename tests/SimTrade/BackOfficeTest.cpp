@@ -274,7 +274,7 @@ TEST_F(BackOffice, BuyRestsUntilThePriceCrossesThenHoldsAndDeals)
 TEST_F(BackOffice, OpenOrderCancelsAndFilledOneDoesNot)
 {
     logIn();
-    const testing_support::OpenBuy buy = testing_support::buyThatStaysOpen(market);
+    const testing_support::OpenBuy buy = testing_support::buyThatStaysOpen(market, "SZ");
     const std::string& code = buy.code;
     const int32_t low = buy.price;
     ASSERT_FALSE(code.empty());

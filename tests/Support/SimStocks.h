@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace testing_support {
 
@@ -23,19 +24,19 @@ inline size_t stockWithRecentEvent(const sim::MarketData& market, size_t lastDay
     return market.size();
 }
 
-// The first Shenzhen stock of the market with a price a tick under anything it trades at today
-// and still above its lower limit: a buy there stays open. Its six digits (empty when none) and
-// that price.
+// The first stock of the exchange ("SH", "SZ") with a price a tick under anything it trades at
+// today and still above its lower limit: a buy there stays open. Its six digits (empty when
+// none) and that price.
 struct OpenBuy {
     std::string code;
     int32_t price { 0 };
 };
-inline OpenBuy buyThatStaysOpen(const sim::MarketData& market)
+inline OpenBuy buyThatStaysOpen(const sim::MarketData& market, std::string_view exchange)
 {
     OpenBuy found;
     for (size_t i = 0; i < market.size() && found.code.empty(); ++i) {
         const sim::Security& s = market.security(i);
-        if (s.kind != sim::SecurityKind::Stock || s.code.compare(0, 2, "SZ") != 0)
+        if (s.kind != sim::SecurityKind::Stock || s.code.compare(0, 2, exchange) != 0)
             continue;
         int32_t least = s.limitUp;
         for (const auto& m : market.minutes(i))

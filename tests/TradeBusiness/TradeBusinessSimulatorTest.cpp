@@ -170,7 +170,7 @@ TEST_F(TradeBusinessAgainstSimulator, BuyIsListedFillsAndShowsInHoldingsAndDeals
 TEST_F(TradeBusinessAgainstSimulator, OpenOrderIsCancelledFromItsRecord)
 {
     // A Shenzhen stock bought below anything it trades at today: it stays open.
-    const testing_support::OpenBuy buy = testing_support::buyThatStaysOpen(market);
+    const testing_support::OpenBuy buy = testing_support::buyThatStaysOpen(market, "SZ");
     const std::string& code = buy.code;
     const std::string low = price(buy.price);
     ASSERT_FALSE(code.empty());

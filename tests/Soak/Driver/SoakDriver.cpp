@@ -14,6 +14,7 @@
 #include "Trade/DataProvider/WTDataEngineOberverInterface.h"
 #include "tests/Soak/Driver/SoakLedger.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/SimStocks.h"
 #include "tests/Support/TempDir.h"
 
 #include <algorithm>
@@ -173,19 +174,12 @@ public:
     TradeCycle(TradeDataEngine& engine, const sim::MarketData& market) : m_engine(engine)
     {
         // A Shanghai stock bought below anything it trades at today: the order rests.
-        for (size_t i = 0; i < market.size() && m_code.empty(); ++i) {
-            const sim::Security& s = market.security(i);
-            if (s.kind != sim::SecurityKind::Stock || s.code.compare(0, 2, "SH") != 0)
-                continue;
-            int32_t least = s.limitUp;
-            for (const auto& m : market.minutes(i))
-                least = std::min(least, m.price);
-            if (least - 1 > s.limitDown) {
-                m_code = s.code.substr(2);
-                char text[32];
-                std::snprintf(text, sizeof text, "%d.%02d", (least - 1) / 100, (least - 1) % 100);
-                m_price = text;
-            }
+        const testing_support::OpenBuy buy = testing_support::buyThatStaysOpen(market, "SH");
+        m_code = buy.code;
+        if (!m_code.empty()) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%d.%02d", buy.price / 100, buy.price % 100);
+            m_price = text;
         }
         m_engine.observer.attachObserver(this);
     }
