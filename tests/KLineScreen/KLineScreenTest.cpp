@@ -37,14 +37,7 @@ constexpr const char* kCode = "SH600100";
 
 std::vector<Batch> batches()
 {
-    std::vector<Batch> out;
-    for (const Bytes& buffer : StubNet::sent) {
-        Batch b;
-        for (size_t at = 0; at + 7 <= buffer.size(); at += 7 + size_t(buffer[at + 5] | buffer[at + 6] << 8))
-            b.emplace_back(buffer[at + 1] | buffer[at + 2] << 8, buffer[at] >> 6);
-        out.push_back(b);
-    }
-    return out;
+    return RequestLog::typesAndKindsByBuffer();
 }
 
 } // namespace

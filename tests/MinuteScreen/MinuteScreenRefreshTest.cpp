@@ -9,6 +9,7 @@
 #include "Market/View/Level2MinView.h"
 #include "Market/ViewController/Level2MinViewController.h"
 #include "UI/Button.h"
+#include "tests/Support/RequestLog.h"
 
 #include <algorithm>
 #include <functional>
@@ -24,17 +25,7 @@ using Batch = std::vector<Request>;
 class MinuteRefreshTest : public MinuteScreenTest {
 protected:
     // Each buffer sent as its requests, data type and tag kind.
-    static std::vector<Batch> batches()
-    {
-        std::vector<Batch> out;
-        for (const Bytes& buffer : StubNet::sent) {
-            Batch b;
-            for (size_t at = 0; at + 7 <= buffer.size(); at += 7 + size_t(buffer[at + 5] | buffer[at + 6] << 8))
-                b.emplace_back(buffer[at + 1] | buffer[at + 2] << 8, buffer[at] >> 6);
-            out.push_back(b);
-        }
-        return out;
-    }
+    static std::vector<Batch> batches() { return RequestLog::typesAndKindsByBuffer(); }
     // Only the given flags of the shown table set.
     static void show(MinuteViewController* s, std::initializer_list<const char*> keys)
     {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The market requests the engine handed to the socket stand-in, decoded from their 7-byte
@@ -54,15 +55,27 @@ public:
         return out;
     }
 
-    // The data types of each buffer sent, one list a buffer (a group pack is one buffer).
+    // The data type and tag kind of each request of each buffer sent, one list a buffer (a group
+    // pack is one buffer).
+    static std::vector<std::vector<std::pair<int, int>>> typesAndKindsByBuffer()
+    {
+        std::vector<std::vector<std::pair<int, int>>> out;
+        for (const Bytes& buffer : StubNet::sent) {
+            std::vector<std::pair<int, int>> requests;
+            for (size_t at = 0; at + 7 <= buffer.size(); at += 7 + size_t(buffer[at + 5] | buffer[at + 6] << 8))
+                requests.emplace_back(buffer[at + 1] | buffer[at + 2] << 8, buffer[at] >> 6);
+            out.push_back(std::move(requests));
+        }
+        return out;
+    }
+    // The data types alone.
     static std::vector<std::vector<int>> typesByBuffer()
     {
         std::vector<std::vector<int>> out;
-        for (const Bytes& buffer : StubNet::sent) {
-            std::vector<int> types;
-            for (size_t at = 0; at + 7 <= buffer.size(); at += 7 + size_t(buffer[at + 5] | buffer[at + 6] << 8))
-                types.push_back(buffer[at + 1] | buffer[at + 2] << 8);
-            out.push_back(std::move(types));
+        for (const auto& requests : typesAndKindsByBuffer()) {
+            std::vector<int>& types = out.emplace_back();
+            for (const auto& [type, kind] : requests)
+                types.push_back(type);
         }
         return out;
     }
