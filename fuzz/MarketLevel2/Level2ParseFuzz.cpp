@@ -21,8 +21,7 @@ constexpr size_t kTypeCount = sizeof kTypes / sizeof kTypes[0];
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static DataEngine& engine = [] () -> DataEngine& {
-        static DataEngine e;
-        fuzz_support::quieten(e);
+        DataEngine& e = fuzz_support::ownEngine();
         e.securitystaticlist = std::make_unique<SecurityStatic>();
         e.securitystaticlist->median = 2;
         return e;

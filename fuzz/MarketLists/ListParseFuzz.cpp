@@ -21,11 +21,7 @@ constexpr uint16_t kTypes[] = { 1001, 1902, 1903, 1904, 2000, 2937, 2938, 2939, 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static DataEngine& engine = [] () -> DataEngine& {
-        static DataEngine e;
-        fuzz_support::quieten(e);
-        return e;
-    }();
+    DataEngine& engine = fuzz_support::ownEngine();
     if (size < 3)
         return 0;
     // Byte 0: data type and tag kind; byte 1: what is held before; byte 2: sizes.

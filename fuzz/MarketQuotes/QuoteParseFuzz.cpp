@@ -18,11 +18,7 @@ constexpr uint16_t kTypes[] = { 2201, 2203, 2204, 2205, 2206, 2600 };
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static DataEngine& engine = [] () -> DataEngine& {
-        static DataEngine e;
-        fuzz_support::quieten(e);
-        return e;
-    }();
+    DataEngine& engine = fuzz_support::ownEngine();
     if (size < 2)
         return 0;
     // Byte 0: data type, tag kind, compressed flag, whether minutes are held first.

@@ -10,11 +10,20 @@
 
 namespace fuzz_support {
 
-// A target's own engine: its socket calls stubbed, start-up over.
+// An engine's socket calls stubbed and its start-up over.
 inline void quieten(DataEngine& engine)
 {
     engine.setNetSocketCalls(StubNet::quiet());
     engine.bInitStatus = false;
+}
+
+// The target's own engine, quiet, made on first use.
+inline DataEngine& ownEngine()
+{
+    static DataEngine engine;
+    static const bool quiet = (quieten(engine), true);
+    (void)quiet;
+    return engine;
 }
 
 // The bytes (as many as a payload can carry) as one answer of `type` under the engine's last tag
