@@ -204,6 +204,8 @@ void Gdip::drawCurveLine(gfx::Context* context, const gfx::Point* pts, int count
     if (!context)
         return;
     context->setAntialias(allowsAntialiasing);
+    // The charts' curves run through hundreds of points: the coarse grid costs a third.
+    context->setCoarseAntialias(true);
     context->setStrokeColor(colorOf(clr));
     context->setLineWidth(width);
     if (pts && count > 0) {
@@ -212,6 +214,7 @@ void Gdip::drawCurveLine(gfx::Context* context, const gfx::Point* pts, int count
         addSmoothedCurve(*context, pts, count);
         context->strokePath();
     }
+    context->setCoarseAntialias(false);
     context->setAntialias(true);
 }
 
