@@ -6,7 +6,6 @@
 #include "Simulator/TradeTexts.h"
 
 #include <algorithm>
-#include <ranges>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -1532,7 +1531,8 @@ std::string TradeBackOffice::fundOrders(const Request& r, TradeAccount& a)
         return Reply::failure(11908, kRefused, "查询日期错误");
     std::vector<Row> rows;
     // The newest first, as the orders of the day are what a customer looks for.
-    for (const FundOrder& o : std::views::reverse(m_fundOrders)) {
+    for (auto it = m_fundOrders.rbegin(); it != m_fundOrders.rend(); ++it) {
+        const FundOrder& o = *it;
         if (o.account != a.id || !range.contains(o.date))
             continue;
         const funds::Fund* fund = fundOf(o.code);
@@ -1556,7 +1556,8 @@ std::string TradeBackOffice::fundDeals(const Request& r, TradeAccount& a)
     if (!rangeOf(r, range))
         return Reply::failure(11912, kRefused, "查询日期错误");
     std::vector<Row> rows;
-    for (const FundOrder& o : std::views::reverse(m_fundOrders)) {
+    for (auto it = m_fundOrders.rbegin(); it != m_fundOrders.rend(); ++it) {
+        const FundOrder& o = *it;
         if (o.account != a.id || o.status != FundOrder::Confirmed || !range.contains(o.date))
             continue;
         const funds::Fund* fund = fundOf(o.code);
