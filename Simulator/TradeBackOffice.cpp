@@ -672,7 +672,7 @@ void TradeBackOffice::seedHistory()
             for (int back : { 9, 6, 3, 1 })
                 for (int k = 0; k < 3; ++k) {
                     const CashAccount& to = a.cashAccounts[size_t(3 + (back + k) % 5)];
-                    char number[8];
+                    char number[12];
                     std::snprintf(number, sizeof number, "%02d", serial++);
                     m_allocations.push_back({ "D" + a.id.substr(4) + number, a.id, a.id, to.id, "资金调拨", kYuan,
                                               int64_t(10000 * (k + 1) + 25 * back),
@@ -701,7 +701,8 @@ void TradeBackOffice::seedFundHistory(const TradeAccount& a)
         for (int k = 0; k < 8; ++k, ++n) {
             const funds::Fund::Day& day = fund->history[fund->history.size() - 2 - size_t(2 * k)];
             FundOrder o;
-            o.contract = "F" + text(int64_t(day.date % 10000) * 100 + n);
+            o.contract = "F";
+            o.contract += text(int64_t(day.date % 10000) * 100 + n);
             o.account = a.id;
             o.code = code;
             o.kind = k % 3 == 2 ? 2 : 1;
