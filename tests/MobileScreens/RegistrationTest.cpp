@@ -1,5 +1,6 @@
 #include "tests/MobileScreens/MobileScreenFixture.h"
 
+#include "Foundation/Text.h"
 #include "Graphics/Font.h"
 #include "Trade/View/CCVerifed.h"
 #include "Trade/View/MobileVerifyTexts.h"
@@ -61,13 +62,13 @@ TEST(RegistrationTexts, InstructionsSplitPastThirtySixCharacters)
     std::string thirtySix;
     for (int i = 0; i < 6; ++i)
         thirtySix += six;
-    ASSERT_EQ(36u, wt::characters(thirtySix));
+    ASSERT_EQ(36u, fnd::characterCount(thirtySix));
     EXPECT_EQ(std::make_pair(thirtySix, std::string()), wt::splitInstruction(thirtySix, font));
 
     for (const std::string& longer : { thirtySix + "户", "abc" + thirtySix }) {
         const auto [head, tail] = wt::splitInstruction(longer, font);
         EXPECT_EQ(longer, head + tail);
-        EXPECT_EQ(size_t(Gdip::getCenterIndex(longer, font)), wt::characters(head)) << longer;
+        EXPECT_EQ(size_t(Gdip::getCenterIndex(longer, font)), fnd::characterCount(head)) << longer;
         EXPECT_FALSE(tail.empty());
     }
 }

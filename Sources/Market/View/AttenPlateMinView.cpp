@@ -1,5 +1,6 @@
 #include "Market/View/AttenPlateMinView.h"
 
+#include "Foundation/Text.h"
 #include "Graphics/Context.h"
 #include "Graphics/Image.h"
 #include "Market/DataProvider/AttentionTrendListItem.h"
@@ -29,11 +30,6 @@ using Series = AttenPlateMinView::Series;
 float change(int32_t from, int32_t to)
 {
     return from > 0 && to > 0 ? float(to - from) / float(from) : 0.0f;
-}
-
-int characterCount(const std::string& text)
-{
-    return int(std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 } // namespace
@@ -144,7 +140,7 @@ void AttenPlateMinView::drawLeftText(gfx::Context* context, const gfx::Rect& rt)
     const std::string& name = DataEngine::Instance().attentionPlantName;
     if (name.empty())
         return;
-    leftLabel->setNumberOfLines(characterCount(name));
+    leftLabel->setNumberOfLines(int(fnd::characterCount(name)));
     leftLabel->setText(name);
 }
 

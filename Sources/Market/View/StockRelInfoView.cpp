@@ -1,5 +1,6 @@
 #include "Market/View/StockRelInfoView.h"
 
+#include "Foundation/Text.h"
 #include "Graphics/Context.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "UI/Screen.h"
@@ -13,15 +14,6 @@ constexpr double kPageWidth = 320;
 constexpr double kTextInset = 10;
 constexpr int kFontSize = 16;
 constexpr double kShortPageShortfall = 50;
-
-// Characters as the page counts them: one per code point.
-size_t characters(const std::string& text)
-{
-    size_t n = 0;
-    for (unsigned char c : text)
-        n += (c & 0xC0) != 0x80;
-    return n;
-}
 
 } // namespace
 
@@ -39,7 +31,7 @@ const void* StockRelInfoView::getData()
 gfx::Rect StockRelInfoView::getRealRect()
 {
     const size_t perLine = size_t(kPageWidth) / kFontSize;
-    int lines = int(characters(DataEngine::Instance().stk_scontent) / perLine);
+    int lines = int(fnd::characterCount(DataEngine::Instance().stk_scontent) / perLine);
     lines = int(lines + lines * 0.2);
     double height = lines * Util::GetSysFontHeight();
     const double area = ui::Screen::applicationFrame().height();

@@ -2,6 +2,7 @@
 
 #include "Core/NotificationCenter.h"
 #include "Core/RunLoop.h"
+#include "Foundation/Text.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexBarView.h"
@@ -32,15 +33,6 @@ constexpr const char* kHint = "提示:\n推荐好友共享澄衡，可增加您�
 void showNotice(const std::string& message, const char* button = "确定")
 {
     ui::AlertView::show(std::make_unique<ui::AlertView>(RecommandController::kTitle, message, nullptr, button));
-}
-
-// Characters, not bytes, of a UTF-8 text.
-size_t characters(const std::string& text)
-{
-    size_t n = 0;
-    for (unsigned char c : text)
-        n += (c & 0xC0) != 0x80;
-    return n;
 }
 
 } // namespace
@@ -167,7 +159,7 @@ void RecommandController::ok()
         return;
     phoneTF->resignFirstResponder();
     const std::string number = phoneTF->text();
-    const size_t length = characters(number);
+    const size_t length = fnd::characterCount(number);
     if (number.find_first_of(",#*+") != std::string::npos || length >= 12) {
         showNotice(kBadFormat);
         return;

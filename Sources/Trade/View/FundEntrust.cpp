@@ -1,5 +1,6 @@
 #include "Trade/View/FundEntrust.h"
 
+#include "Foundation/Text.h"
 #include "Trade/View/WTAlerts.h"
 #include "Trade/View/WTViewControllerMgr.h"
 
@@ -99,7 +100,7 @@ std::optional<FundForm::Confirmation> FundPurchaseForm::confirmation()
         wt::showInfo(m_kind.noInput);
         return std::nullopt;
     }
-    if (wt::characters(tx0->text()) != kCodeLength) {
+    if (fnd::characterCount(tx0->text()) != kCodeLength) {
         wt::showInfo(kShortCode);
         return std::nullopt;
     }
@@ -212,7 +213,7 @@ std::optional<FundForm::Confirmation> FundAtone::confirmation()
         wt::showInfo(kNoInput);
         return std::nullopt;
     }
-    if (wt::characters(tx0->text()) != kCodeLength) {
+    if (fnd::characterCount(tx0->text()) != kCodeLength) {
         wt::showInfo(kShortCode);
         return std::nullopt;
     }

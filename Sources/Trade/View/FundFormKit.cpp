@@ -1,6 +1,7 @@
 #include "Trade/View/FundFormKit.h"
 
 #include "Core/NotificationCenter.h"
+#include "Foundation/Text.h"
 #include "Trade/View/WTAlerts.h"
 #include "Trade/View/WTViewControllerMgr.h"
 #include "UI/Button.h"
@@ -146,7 +147,7 @@ void FundForm::followCode(ui::TextField* code, const base::Notification& notific
 {
     if (!code)
         return;
-    const size_t length = wt::characters(code->text());
+    const size_t length = fnd::characterCount(code->text());
     if (length != kCodeLength)
         second ? secondCodeChanged() : codeChanged();
     // Only the customer's own typing or pasting into the code looks a fund up.

@@ -1,5 +1,6 @@
 #include "Trade/View/FundTransfer.h"
 
+#include "Foundation/Text.h"
 #include "Trade/View/WTAlerts.h"
 #include "Trade/View/WTViewControllerMgr.h"
 
@@ -123,9 +124,9 @@ std::optional<FundForm::Confirmation> FundTransfer::confirmation()
     for (ui::TextField* shown : { tx0, tx1, tx2, tx3, tx4, tx5, tx6 })
         shown->resignFirstResponder();
     if (!allPass({ { tx0->text().empty(), "  转出基金代码必须填写。" },
-                   { wt::characters(tx0->text()) != kCodeLength, "  转出基金代码必须为完整的6位。" },
+                   { fnd::characterCount(tx0->text()) != kCodeLength, "  转出基金代码必须为完整的6位。" },
                    { tx3->text().empty(), "  转入基金代码必须填写。" },
-                   { wt::characters(tx3->text()) != kCodeLength, "  转入基金代码必须为完整的6位。" },
+                   { fnd::characterCount(tx3->text()) != kCodeLength, "  转入基金代码必须为完整的6位。" },
                    { tx6->text().empty(), "  转换份额必须填写。" } }))
         return std::nullopt;
     std::string out, in, shares;

@@ -1,5 +1,6 @@
 #include "Trade/View/IFundEntrust.h"
 
+#include "Foundation/Text.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/View/WTAlerts.h"
 #include "Trade/View/WTViewControllerMgr.h"
@@ -151,7 +152,7 @@ std::optional<FundForm::Confirmation> ListedFundForm::confirmation()
 {
     const std::string& code = tx1->text();
     const char* refusal = code.empty() || tx2->text().empty()            ? m_kind.noInput
-                          : wt::characters(code) != kCodeLength            ? kShortCode
+                          : fnd::characterCount(code) != kCodeLength            ? kShortCode
                           : m_quotedCode != code                           ? kNotLookedUp
                           : m_quotedSession != tradeSessionSerial()        ? kNotLookedUp
                                                                            : nullptr;

@@ -1,6 +1,7 @@
 #include "Trade/View/MobileLogin.h"
 
 #include "Core/NotificationCenter.h"
+#include "Foundation/Text.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/View/HasMobileLogin.h"
@@ -30,7 +31,7 @@ std::unique_ptr<ui::Button> button(const gfx::Rect& frame, const char* title, in
 // Only one of the checks of the number: its length.
 bool hasNumberLength(const std::string& number)
 {
-    return wt::characters(number) == MobileNumberEntry::kLength;
+    return fnd::characterCount(number) == MobileNumberEntry::kLength;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Trade/View/MobileNumberEntry.h"
 
 #include "Core/NotificationCenter.h"
+#include "Foundation/Text.h"
 #include "Trade/View/HasMobileLogin.h"
 #include "Trade/View/WTAlerts.h"
 #include "Trade/View/WTFormParts.h"
@@ -39,7 +40,7 @@ std::optional<std::string> MobileNumberEntry::checkedNumber()
         wt::showInfo(kMissing);
         return std::nullopt;
     }
-    if (wt::characters(number) != kLength) {
+    if (fnd::characterCount(number) != kLength) {
         wt::showInfo(kWrongLength);
         return std::nullopt;
     }
@@ -65,6 +66,6 @@ void MobileNumberEntry::clear()
 
 void dismissAtFullNumber(ui::TextField* field)
 {
-    if (field && field->isEditing() && wt::characters(field->text()) >= MobileNumberEntry::kLength)
+    if (field && field->isEditing() && fnd::characterCount(field->text()) >= MobileNumberEntry::kLength)
         field->resignFirstResponder();
 }

@@ -1,5 +1,6 @@
 #include "Trade/View/MobileVerifyTexts.h"
 
+#include "Foundation/Text.h"
 #include "Foundation/UrlEscape.h"
 #include "Trade/View/WTFormParts.h"
 #include "Util/Gdip.h"
@@ -49,7 +50,7 @@ std::string smsAddress(std::string_view number)
 
 std::pair<std::string, std::string> splitInstruction(const std::string& text, const gfx::Font& font)
 {
-    if (characters(text) <= kInstructionLine)
+    if (fnd::characterCount(text) <= kInstructionLine)
         return { text, {} };
     const std::string head = firstCharacters(text, size_t(Gdip::getCenterIndex(text, font)));
     return { head, text.substr(head.size()) };

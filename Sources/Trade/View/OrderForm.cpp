@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Core/NotificationCenter.h"
+#include "Foundation/Text.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/DataProvider/TradeText.h"
@@ -229,7 +230,7 @@ void OrderForm::stopEditing(const base::Notification&)
 {
     if (!tx1 || tx1->text().empty())
         return;
-    const size_t length = wt::characters(tx1->text());
+    const size_t length = fnd::characterCount(tx1->text());
     if (length != kCodeLength)
         clearFields();
     if (length < kCodeLength || !tx1->isEditing())
@@ -368,7 +369,7 @@ void OrderForm::iconAction(ui::Button* sender)
     const char* refusal = tx1->text().empty()                       ? kNoCode
                           : tx2->text().empty()                     ? m_kind->noPrice
                           : tx3->text().empty()                     ? m_kind->noQuantity
-                          : wt::characters(tx1->text()) != kCodeLength  ? kShortCode
+                          : fnd::characterCount(tx1->text()) != kCodeLength  ? kShortCode
                           // The order carries the exchange of the looked-up code: no other.
                           : m_quotedCode != tx1->text()             ? kNotLookedUp
                           : m_quotedSession != tradeSessionSerial() ? kNotLookedUp

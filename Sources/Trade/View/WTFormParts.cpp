@@ -139,14 +139,6 @@ bool isAlphanumeric(std::string_view text)
     });
 }
 
-size_t characters(std::string_view text)
-{
-    size_t n = 0;
-    for (char c : text)
-        n += (uint8_t(c) & 0xC0) != 0x80;
-    return n;
-}
-
 std::string firstCharacters(const std::string& text, size_t count)
 {
     size_t n = 0;

@@ -78,8 +78,7 @@ bool isSessionAccount(const std::string& account);
 bool isDigits(std::string_view text);
 bool isAlphanumeric(std::string_view text);
 
-// Characters (not bytes) of a UTF-8 text, and its first `count` characters.
-size_t characters(std::string_view text);
+// The first `count` characters (not bytes) of a UTF-8 text.
 std::string firstCharacters(const std::string& text, size_t count);
 // Slot i of the security lookup record R11103, as UTF-8 text; a slot that is not UTF-8 reads
 // as empty. Slots: 0 exchange code (1021), 1 market (1003), 2 latest price (1181), 3 previous

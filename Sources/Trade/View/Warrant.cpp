@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Core/NotificationCenter.h"
+#include "Foundation/Text.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/View/OrderForm.h"
@@ -117,7 +118,7 @@ void Warrant::stopEditing(const base::Notification&)
 {
     if (!tx1 || tx1->text().empty())
         return;
-    const size_t length = wt::characters(tx1->text());
+    const size_t length = fnd::characterCount(tx1->text());
     if (length != kCodeLength) {
         for (ui::TextField* shown : { tx2, tx4, tx5 })
             shown->setText({});
@@ -200,7 +201,7 @@ void Warrant::iconAction(ui::Button* sender)
     const char* refusal = code.empty()                              ? OrderForm::kNoCode
                           : price.empty()                           ? kNoPrice
                           : quantity.empty()                        ? kNoQuantity
-                          : wt::characters(code) != kCodeLength     ? OrderForm::kShortCode
+                          : fnd::characterCount(code) != kCodeLength     ? OrderForm::kShortCode
                           : !wt::isDigits(code)                     ? kBadCode
                           // The exercise carries the exchange of the looked-up code: no other.
                           : m_quotedCode != code                    ? OrderForm::kNotLookedUp
