@@ -102,17 +102,56 @@ function(qel_runtime_links out)
   set(${out} ${links} PARENT_SCOPE)
 endfunction()
 
-# qel_test(NAME LIBS targets... [PROPERTIES ctest properties...]): one GoogleTest program of the
-# *.cpp files in the current folder; its main (tests/Support/TestMain.cpp) gives the program a
-# documents folder of its own.
+# qel_test(NAME LIBS targets... [SHARDS n] [PROPERTIES ctest properties...]): one GoogleTest
+# program of the *.cpp files in the current folder; its main (tests/Support/TestMain.cpp) gives the
+# program a documents folder of its own. ctest runs the program whole, every case in one process,
+# or split into SHARDS processes by GoogleTest's own sharding: a process start under the sanitizers
+# costs more than most cases, so cases are never run one per process.
+# EACH_CASE runs every case in a process of its own instead, for the programs whose cases each
+# start the whole program (delegate, registries, engines), which starts once per process.
 function(qel_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_CASE" "SHARDS" "LIBS;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   qel_runtime_links(libs ${ARG_LIBS})
   target_link_libraries(${name} PRIVATE ${libs} GTest::gtest TestSupport)
-  # Parameterised cases are named by their generators or index, not by a dump of their bytes.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES TRUE PROPERTIES TIMEOUT 120 ${ARG_PROPERTIES})
+  set_property(GLOBAL APPEND PROPERTY QEL_TEST_PROGRAMS ${name})
+  if(ARG_EACH_CASE)
+    # The cases are listed when ctest runs, not at build time.
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES TRUE
+                         PROPERTIES TIMEOUT 900 ${ARG_PROPERTIES})
+  else()
+    qel_add_gtest(${name} ${name} SHARDS ${ARG_SHARDS} PROPERTIES ${ARG_PROPERTIES})
+  endif()
+endfunction()
+
+# qel_test_headers(): every test program compiles with the precompiled test header of TestPch
+# (tests/Support/Pch), once all are defined.
+function(qel_test_headers)
+  get_property(programs GLOBAL PROPERTY QEL_TEST_PROGRAMS)
+  foreach(program IN LISTS programs)
+    target_precompile_headers(${program} REUSE_FROM TestPch)
+  endforeach()
+endfunction()
+
+# qel_add_gtest(TEST_NAME TARGET [SHARDS n] [ARGS program arguments...] [PROPERTIES ...]): the
+# ctest entries of one GoogleTest program: TEST_NAME, or TEST_NAME/0 … TEST_NAME/n-1.
+function(qel_add_gtest test target)
+  cmake_parse_arguments(ARG "" "SHARDS" "ARGS;PROPERTIES" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    set(entry ${test})
+    if(ARG_SHARDS GREATER 1)
+      set(entry ${test}/${shard})
+    endif()
+    add_test(NAME ${entry} COMMAND ${target} ${ARG_ARGS})
+    set_tests_properties(${entry} PROPERTIES TIMEOUT 900
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};GTEST_COLOR=no"
+      ${ARG_PROPERTIES})
+  endforeach()
 endfunction()
 
 # Benchmarks and fuzz targets keep their saved files in a scratch folder of their own.

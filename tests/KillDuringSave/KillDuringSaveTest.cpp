@@ -131,9 +131,19 @@ TEST(KillDuringSave, EveryFileReadsBackWholeAfterEachKill)
             for (int k = 0; k < kKillsEach; ++k) {
                 testing_support::ChildProcess saver({ QEL_SAVE_LOOP_PATH }, logs.file("saver.output"),
                                                     { "QEL_HOME=" + dir.path() });
-                std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 550));
+                // However slow the machine, the kill falls after a round this saver finished, in
+                // the middle of a later save (the saver saves without a pause).
+                const bool savedOnce = testing_support::waitFor(
+                    [&saver] { return saver.output().find("saved ") != std::string::npos; }, 120);
+                std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
                 saver.signal(SIGKILL);
                 saver.stop(10);
+                if (!savedOnce) {
+                    std::lock_guard lock(mutex);
+                    faults.push_back("kill " + std::to_string(k) + " in folder " + std::to_string(f)
+                                     + ": the saver never finished a round");
+                    continue;
+                }
                 ++kills;
                 folder.faults.clear();
                 folder.check();

@@ -240,9 +240,11 @@ struct QelRun {
 void expectCleanEnd(QelRun& run, const char* moment, int delayMs, int signal)
 {
     SCOPED_TRACE(std::string(moment) + " +" + std::to_string(delayMs) + " ms, signal " + std::to_string(signal));
+    // A stuck end waits for the socket thread's 40 s idle deadline; a clean one takes well under
+    // a second, and the bound leaves room for a busy machine running sanitized programs.
     const auto asked = std::chrono::steady_clock::now();
-    EXPECT_EQ(run.qel->stop(5, signal), 0) << run.output();
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5));
+    EXPECT_EQ(run.qel->stop(20, signal), 0) << run.output();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(20));
     const std::string output = run.output();
     EXPECT_FALSE(contains(output, "Sanitizer")) << output;
     EXPECT_FALSE(contains(output, "runtime error")) << output;

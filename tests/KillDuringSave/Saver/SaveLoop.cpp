@@ -30,5 +30,9 @@ int main()
         engine.tradeUserData->MobileAccountArray.assign(3, account);
         engine.setUserInfoValue("saveRound", fnd::plist::Value(int64_t(round)));
         engine.saveUserData();
+        // The test kills only after a whole round is known to be saved, then at a random moment
+        // of the saves that follow.
+        std::printf("saved %lld\n", static_cast<long long>(round));
+        std::fflush(stdout);
     }
 }
