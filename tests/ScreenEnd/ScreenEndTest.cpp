@@ -61,13 +61,7 @@ public:
     // Started up to the home screen, by a subscriber holding every right; empty when it got there.
     std::string start()
     {
-        MobileAccountList account;
-        account.mobile = "13800138000";
-        account.password = "123456";
-        tradeEngine.MobileAccountArray = { account };
-        startUp();
-        host.step(1);
-        host.finishAnimations();
+        startUpWithSavedAccount();
         auto power = std::make_unique<UserPower>();
         power->login_power = ~uint64_t(0);
         power->powerlist.resize(64);
