@@ -3,8 +3,11 @@
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "QelViewControllerMgr.h"
+#include "Qel_IphoneAppDelegate.h"
 #include "Socket/Socket.h"
 #include "Trade/DataProvider/WTNetAsk.h"
+#include "UI/Application.h"
 
 #include <atomic>
 #include <chrono>
@@ -96,6 +99,29 @@ int finish(int status, DataEngine* market)
     std::fprintf(stderr, "qel: a socket thread did not end in time\n");
     std::fflush(nullptr);
     ::_exit(status);
+}
+
+int endShell(int status, std::unique_ptr<Qel_IphoneAppDelegate> app)
+{
+    // Every way out (window closed, signal, logged in elsewhere) passes the termination step,
+    // then the ordered end; the connections end before the screens that observe them go.
+    if (!ui::Application::Instance().isTerminated())
+        ui::Application::Instance().terminate();
+    status = finish(status, &DataEngine::Instance());
+    app.reset();
+    QelViewControllerMgr::releaseInstance();
+    return status;
+}
+
+void displayLost()
+{
+    static std::atomic<bool> once { false };
+    if (!once.exchange(true)) {
+        std::fprintf(stderr, "qel: the display went away; ending\n");
+        finish(kDisplayLost, &DataEngine::Instance());
+    }
+    std::fflush(nullptr);
+    ::_exit(kDisplayLost);
 }
 
 } // namespace ProgramEnd

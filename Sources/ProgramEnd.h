@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 class DataEngine;
+class Qel_IphoneAppDelegate;
 
 // How qel ends, whatever ends it: a signal, the window's close, the logged-in-elsewhere exit or
 // a fatal start-up error. Every such path returns ProgramEnd::finish from main.
@@ -16,5 +19,14 @@ void catchStopSignals();
 // thread does not let go in time, the process ends here with the status, so that nothing the
 // thread still uses is destroyed under it.
 int finish(int status, DataEngine* market);
+
+// The shell's end once its loop is over, whatever ended it: the termination step when it has not
+// run, finish, then the delegate with its navigation stack and last the screen registries.
+int endShell(int status, std::unique_ptr<Qel_IphoneAppDelegate> app);
+
+// The display went away under the window: a message, finish (the user data saved), and the
+// process ends with kDisplayLost at once, as nothing that draws can be taken down any more.
+constexpr int kDisplayLost = 3;
+[[noreturn]] void displayLost();
 
 } // namespace ProgramEnd

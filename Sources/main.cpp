@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -22,26 +23,17 @@ namespace {
 template <class Host>
 int runShell(Host& host, const StartupOptions& options)
 {
-    int result = 0;
-    {
-        Qel_IphoneAppDelegate app(host.window());
-        app.lookupCode = options.lookup;
-        app.onFirstScreenShown = [&options] {
-            if (options.trade)
-                shell::enterTrade();
-            if (options.screen)
-                QelViewControllerMgr::Instance().switchCurView(*options.screen, options.screenValue);
-        };
-        app.endProgram = [&host] { host.stop(); };
-        result = host.run(&app);
-        // Every way out (window closed, signal, logged in elsewhere) passes the termination step,
-        // then the ordered end; the connections end before the screens that observe them go.
-        if (!ui::Application::Instance().isTerminated())
-            ui::Application::Instance().terminate();
-        result = ProgramEnd::finish(result, &DataEngine::Instance());
-    }
-    QelViewControllerMgr::releaseInstance();
-    return result;
+    auto app = std::make_unique<Qel_IphoneAppDelegate>(host.window());
+    app->lookupCode = options.lookup;
+    app->onFirstScreenShown = [&options] {
+        if (options.trade)
+            shell::enterTrade();
+        if (options.screen)
+            QelViewControllerMgr::Instance().switchCurView(*options.screen, options.screenValue);
+    };
+    app->endProgram = [&host] { host.stop(); };
+    const int result = host.run(app.get());
+    return ProgramEnd::endShell(result, std::move(app));
 }
 
 } // namespace
@@ -71,6 +63,7 @@ int main(int argc, char** argv)
         ui::HeadlessHost host(ui::HeadlessHost::Time::Real);
         result = runShell(host, options);
     } else {
+        ui::SdlHost::setDisplayLost(ProgramEnd::displayLost);
         ui::SdlHost host;
         if (!host.open("qel")) {
             std::fprintf(stderr, "qel: no display; try qel --headless\n");

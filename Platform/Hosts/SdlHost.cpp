@@ -8,7 +8,9 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -34,6 +36,31 @@ double degreesFor(int deviceOrientation)
     case InterfaceOrientationPortraitUpsideDown: return 180;
     default: return 0;
     }
+}
+
+void (*displayLost)() = nullptr;
+
+// The X library's I/O error handler: its default exits from inside the event loop, past the
+// program's ordered end. The library is the one the video driver loaded, hence looked up.
+int connectionBroken(void*)
+{
+    if (displayLost)
+        displayLost();
+    ::_exit(1);
+}
+
+void catchBrokenConnection()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!displayLost || !driver || SDL_strcmp(driver, "x11") != 0)
+        return;
+    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11)
+        return;
+    using Handler = int (*)(void*);
+    if (auto set = reinterpret_cast<Handler (*)(Handler)>(::dlsym(x11, "XSetIOErrorHandler")))
+        set(connectionBroken);
+    ::dlclose(x11);
 }
 
 } // namespace
@@ -240,6 +267,11 @@ SdlHost::SdlHost() : m_impl(std::make_unique<Impl>())
 
 SdlHost::~SdlHost() = default;
 
+void SdlHost::setDisplayLost(void (*handler)())
+{
+    displayLost = handler;
+}
+
 Window& SdlHost::window()
 {
     return *m_impl->window;
@@ -251,6 +283,7 @@ bool SdlHost::open(const std::string& title)
         base::log::system("no display: %s", SDL_GetError());
         return false;
     }
+    catchBrokenConnection();
     Impl& d = *m_impl;
     d.sdlWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    int(kPortraitWidth * kScale), int(kPortraitHeight * kScale), SDL_WINDOW_SHOWN);

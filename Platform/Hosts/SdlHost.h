@@ -20,6 +20,9 @@ public:
 
     // False (with a log line) when no display can be opened.
     bool open(const std::string& title = "qel");
+    // Runs, in place of the display library's own exit, when the connection to the display
+    // breaks. It must not return: nothing that draws can be used any more. Set before open().
+    static void setDisplayLost(void (*handler)());
     Window& window();
 
     // Launches the application and runs until the window closes or stop().

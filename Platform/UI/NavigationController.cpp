@@ -39,6 +39,13 @@ NavigationController::~NavigationController()
         container->ownerGone();
     if (m_bar)
         m_bar->setBackAction(nullptr);
+    // The controllers outlive the stack: each view shown here goes back to its controller, as
+    // a pop gives it back, so that no controller is left pointing into views freed with the
+    // container (a transition may be showing two).
+    if (m_content)
+        for (View* shown : m_content->subviews())
+            if (ViewController* controller = shown->viewController())
+                controller->removeViewFromSuperview();
     for (ViewController* controller : m_stack)
         controller->m_navigation = nullptr;
     m_stack.clear();

@@ -237,14 +237,15 @@ struct QelRun {
     std::string output() const { return readFile(folder.file("qel.output")); }
 };
 
-void expectCleanEnd(QelRun& run, const char* moment, int delayMs, int signal)
+// Within `seconds` of the signal.
+void expectCleanEnd(QelRun& run, const char* moment, int delayMs, int signal, int seconds = 20)
 {
     SCOPED_TRACE(std::string(moment) + " +" + std::to_string(delayMs) + " ms, signal " + std::to_string(signal));
     // A stuck end waits for the socket thread's 40 s idle deadline; a clean one takes well under
     // a second, and the bound leaves room for a busy machine running sanitized programs.
     const auto asked = std::chrono::steady_clock::now();
-    EXPECT_EQ(run.qel->stop(20, signal), 0) << run.output();
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(20));
+    EXPECT_EQ(run.qel->stop(seconds, signal), 0) << run.output();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(seconds));
     const std::string output = run.output();
     EXPECT_FALSE(contains(output, "Sanitizer")) << output;
     EXPECT_FALSE(contains(output, "runtime error")) << output;
@@ -365,3 +366,42 @@ INSTANTIATE_TEST_SUITE_P(Peers, TradeEnd, ::testing::Values(Plays::Drip, Plays::
                                  return "idle";
                              }
                          });
+
+// qel with a screen open over the first one, as --screen opens it, stopped by SIGTERM: the
+// screens that write into their own views as they go, among others.
+TEST(ScreenOpenEnd, StopSignalWithAScreenOpenEndsCleanly)
+{
+    TempDir simFolder;
+    testing_support::SimProcess sim(QEL_SIM_PATH, simFolder, { "--login-notice", "" });
+    ASSERT_TRUE(sim.started());
+    const int dispatch = sim.port("dispatch");
+    ASSERT_GT(dispatch, 0) << sim.errors();
+
+    struct Screen {
+        const char* option;
+        const char* shown;  // the log line of the screen on top
+    };
+    const Screen screens[] = {
+        { "9", "qel: screen 9 " },       { "31", "qel: screen 31 " }, { "32", "qel: screen 32 " },
+        { "33", "qel: screen 33 " },     { "45:1", "qel: screen 45 " }, { "50", "qel: screen 50 " },
+        { "12", "qel: screen 12 " },     { "44", "qel: screen 44 " }, { "1003:101", "qel: screen 2 " },
+    };
+    const size_t atOnce = std::size(kDelaysMs);
+    for (size_t first = 0; first < std::size(screens); first += atOnce) {
+        std::vector<std::unique_ptr<QelRun>> runs;
+        for (size_t i = first; i < std::min(std::size(screens), first + atOnce); ++i) {
+            runs.push_back(std::make_unique<QelRun>());
+            runs.back()->start(dispatch, { "QEL_LOG=1", "QEL_DEMO_TRADE=云岫证券,13800138000,123456,0101,10086001,111111" },
+                               { "--screen", screens[i].option });
+            ASSERT_TRUE(runs.back()->qel->started());
+        }
+        for (size_t i = 0; i < runs.size(); ++i) {
+            QelRun& run = *runs[i];
+            const Screen& screen = screens[first + i];
+            ASSERT_TRUE(waitFor([&] { return contains(run.output(), screen.shown); })) << screen.option << "\n" << run.output();
+            // What is checked here is the order of the end, not its speed on a busy machine.
+            expectCleanEnd(run, screen.option, 0, SIGTERM, 60);
+        }
+    }
+    EXPECT_EQ(sim.stop(), 0);
+}

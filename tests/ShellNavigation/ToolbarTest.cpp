@@ -18,13 +18,7 @@ class Toolbar : public ShellTest {
 protected:
     void SetUp() override
     {
-        MobileAccountList account;
-        account.mobile = "13800138000";
-        account.password = "123456";
-        tradeEngine.MobileAccountArray = { account };
-        startUp();
-        host.step(1);
-        host.finishAnimations();
+        startUpWithSavedAccount();
     }
 
     ui::Toolbar* toolbarOf(ui::ViewController* screen)

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -129,33 +130,57 @@ public:
     }
 };
 
+// qel in a window on an X server of its own against qel-sim, started up to the home screen.
+struct WindowRun {
+    testing_support::TempDir folder;
+    int displayNumber { 40 + int(getpid() % 400) };
+    std::string display { ":" + std::to_string(displayNumber) };
+    std::string qelOutput { folder.file("qel.out") };
+    std::unique_ptr<ChildProcess> xvfb;
+    std::unique_ptr<testing_support::SimProcess> sim;
+    std::unique_ptr<ChildProcess> qel;
+
+    void start()
+    {
+        xvfb = std::make_unique<ChildProcess>(
+            std::vector<std::string> { "/usr/bin/Xvfb", display, "-screen", "0", "800x1000x24", "-nolisten", "tcp" },
+            folder.file("xvfb.out"));
+        ASSERT_TRUE(xvfb->started());
+        ASSERT_TRUE(waitFor([&] { return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(displayNumber)); }))
+            << readFile(folder.file("xvfb.out"));
+
+        sim = std::make_unique<testing_support::SimProcess>(QEL_SIM_PATH, folder,
+                                                            std::vector<std::string> { "--login-notice", "" });
+        ASSERT_TRUE(sim->started());
+        const int dispatch = sim->port("dispatch");
+        ASSERT_GT(dispatch, 0) << sim->errors();
+
+        qel = std::make_unique<ChildProcess>(
+            std::vector<std::string> { QEL_PATH, "--documents", folder.file("documents"), "--dispatch",
+                                       "127.0.0.1:" + std::to_string(dispatch) },
+            qelOutput,
+            // The X and D-Bus libraries SDL loads keep allocations whose modules are gone by
+            // the leak check at exit; leaks are checked in the headless runs.
+            std::vector<std::string> { "DISPLAY=" + display, "QEL_LOG=1", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0",
+                                       "QEL_DEMO_TRADE=云岫证券,13800138000,123456,0101,10086001,111111" });
+        ASSERT_TRUE(qel->started());
+        ASSERT_TRUE(waitFor([&] { return contains(readFile(qelOutput), "qel: screen 0 QelMainScreenController"); }))
+            << readFile(qelOutput);
+    }
+    std::string output() const { return readFile(qelOutput); }
+};
+
 } // namespace
 
 TEST(RealWindow, QelOpensOnTheHomeScreenInAnXWindowAndClosesInOrder)
 {
-    testing_support::TempDir folder;
-    const int displayNumber = 40 + int(getpid() % 400);
-    const std::string display = ":" + std::to_string(displayNumber);
-    ChildProcess xvfb({ "/usr/bin/Xvfb", display, "-screen", "0", "800x1000x24", "-nolisten", "tcp" }, folder.file("xvfb.out"));
-    ASSERT_TRUE(xvfb.started());
-    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(displayNumber)); }))
-        << readFile(folder.file("xvfb.out"));
-
-    testing_support::SimProcess sim(QEL_SIM_PATH, folder, { "--login-notice", "" });
-    ASSERT_TRUE(sim.started());
-    const int dispatch = sim.port("dispatch");
-    ASSERT_GT(dispatch, 0) << sim.errors();
-
-    const std::string qelOutput = folder.file("qel.out");
-    ChildProcess qel({ QEL_PATH, "--documents", folder.file("documents"), "--dispatch", "127.0.0.1:" + std::to_string(dispatch) },
-                     qelOutput,
-                     // The X and D-Bus libraries SDL loads keep allocations whose modules are gone by
-                     // the leak check at exit; leaks are checked in the headless runs.
-                     { "DISPLAY=" + display, "QEL_LOG=1", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0",
-                       "QEL_DEMO_TRADE=云岫证券,13800138000,123456,0101,10086001,111111" });
-    ASSERT_TRUE(qel.started());
-    ASSERT_TRUE(waitFor([&] { return contains(readFile(qelOutput), "qel: screen 0 QelMainScreenController"); }))
-        << readFile(qelOutput);
+    WindowRun run;
+    ASSERT_NO_FATAL_FAILURE(run.start());
+    const std::string& display = run.display;
+    const std::string& qelOutput = run.qelOutput;
+    testing_support::TempDir& folder = run.folder;
+    ChildProcess& qel = *run.qel;
+    testing_support::SimProcess& sim = *run.sim;
 
     Display* x = XOpenDisplay(display.c_str());
     ASSERT_NE(x, nullptr);
@@ -198,4 +223,27 @@ TEST(RealWindow, QelOpensOnTheHomeScreenInAnXWindowAndClosesInOrder)
     EXPECT_EQ(qel.stop(), 0) << readFile(qelOutput);
     EXPECT_FALSE(contains(readFile(qelOutput), "Sanitizer"));
     EXPECT_EQ(sim.stop(), 0);
+}
+
+// The X server ends under the running window: qel saves the user data, says why on stderr and
+// ends with its own status, never the X library's exit from inside the loop nor a crash.
+TEST(RealWindow, TheDisplayGoingAwayEndsQelInOrder)
+{
+    WindowRun run;
+    ASSERT_NO_FATAL_FAILURE(run.start());
+    // The watch list and the browsing history are written when the user data is saved.
+    const std::string documents = run.folder.file("documents") + "/";
+    const std::vector<std::string> saved { documents + "ZQ8selfselfile.stk", documents + "ZQ8Histroyfile.stk" };
+    for (const auto& file : saved)
+        std::filesystem::remove(file);
+    ASSERT_EQ(run.xvfb->stop(), 0);
+    EXPECT_EQ(run.qel->stop(30, 0), 3) << run.output();
+    const std::string output = run.output();
+    EXPECT_TRUE(contains(output, "qel: the display went away")) << output;
+    EXPECT_TRUE(contains(output, "qel: stopped")) << output;
+    EXPECT_FALSE(contains(output, "Sanitizer")) << output;
+    EXPECT_FALSE(contains(output, "runtime error")) << output;
+    for (const auto& file : saved)
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    EXPECT_EQ(run.sim->stop(), 0);
 }

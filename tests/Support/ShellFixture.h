@@ -127,6 +127,18 @@ protected:
         deliver(2207, indexAnswer());
     }
 
+    // Started up to the home screen, as a user with a saved mobile account finds the program.
+    void startUpWithSavedAccount()
+    {
+        MobileAccountList account;
+        account.mobile = "13800138000";
+        account.password = "123456";
+        tradeEngine.MobileAccountArray = { account };
+        startUp();
+        host.step(1);
+        host.finishAnimations();
+    }
+
     ui::ViewController* top() { return host.topViewController(); }
     ui::ViewController* market(int id) { return QelViewControllerMgr::Instance().view_array[size_t(id)]; }
     ui::ViewController* trade(int id) { return WTViewControllerMgr::Instance().view_array()[size_t(id)]; }

@@ -188,3 +188,53 @@ TEST_F(NavigationTest, ADestroyedControllerLeavesTheStack)
     host.finishAnimations();
     EXPECT_EQ(host.topViewController(), &b);
 }
+
+namespace {
+
+// A screen that, as many do, writes into a subview of its own view when it goes.
+class LabelScreen : public ViewController {
+public:
+    ~LabelScreen() override
+    {
+        if (m_label)
+            m_label->setText("gone");
+    }
+    Label* label() const { return m_label; }
+
+protected:
+    void loadView() override
+    {
+        ViewController::loadView();
+        m_label = view()->addSubview(std::make_unique<Label>(Rect { 0, 0, 100, 20 }));
+    }
+
+private:
+    Label* m_label { nullptr };
+};
+
+} // namespace
+
+// The screens outlive the stack: whatever the stack showed when it went, mid-push included,
+// each view is its controller's again, whole, out of every hierarchy.
+TEST(NavigationEnd, AStackEndingBeforeItsScreensGivesTheirViewsBack)
+{
+    for (const bool midPush : { false, true }) {
+        SCOPED_TRACE(midPush ? "mid-push" : "settled");
+        HeadlessHost host;
+        LabelScreen root, middle, top;
+        auto navigation = std::make_unique<NavigationController>(&root);
+        host.window().setRootViewController(navigation.get());
+        host.step();
+        navigation->pushViewController(&middle, false);
+        navigation->pushViewController(&top, midPush);
+        ASSERT_EQ(navigation->isTransitioning(), midPush);
+        host.window().setRootViewController(nullptr);
+        navigation.reset();
+        for (LabelScreen* screen : { &root, &middle, &top }) {
+            ASSERT_TRUE(screen->isViewLoaded());
+            EXPECT_EQ(screen->view()->superview(), nullptr);
+            EXPECT_EQ(screen->label()->superview(), screen->view());
+            EXPECT_FALSE(screen->isOnNavigationStack());
+        }
+    }
+}

@@ -1,0 +1,259 @@
+#include "tests/Support/ShellFixture.h"
+
+#include "ProgramEnd.h"
+#include "Foundation/Paths.h"
+#include "Market/DataProvider/UserPower.h"
+#include "ShellActions.h"
+#include "Trade/DataProvider/TradeSession.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/TempDir.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+// Whatever the user has on screen, the program's own end (the termination step, the ordered end,
+// then the delegate with its stack and the screen registries) leaves no sanitizer report, ends
+// with status 0 and saves the user data once. The end happens once per process: one child starts
+// the program (the real delegate and registries over the engines' stand-in sockets), then plays
+// each opening and the end in a child of its own, forked from the started program.
+
+namespace {
+
+enum class Side { Market, Trade };
+
+struct Step {
+    Side side;
+    int id;
+    std::optional<int> value {};
+};
+
+// The screens opened over the home screen, in order; the last one ends on top.
+using Opening = std::vector<Step>;
+
+// The value a user's way to a typed market screen hands over.
+std::optional<int> typedValue(int id)
+{
+    switch (id) {
+    case 2: return 101;
+    case 45: return 1;
+    case 6: case 8: case 14: case 42: case 43: case 52: case 60: return 0;
+    default: return std::nullopt;
+    }
+}
+
+// The watch list is written when the user data is saved.
+constexpr const char* kSavedFile = "ZQ8selfselfile.stk";
+
+// The program's started shell in the child, as a user with a saved mobile account finds it.
+class Program : public ShellTest {
+public:
+    void TestBody() override {}
+
+    // Started up to the home screen, by a subscriber holding every right; empty when it got there.
+    std::string start()
+    {
+        startUpWithSavedAccount();
+        auto power = std::make_unique<UserPower>();
+        power->login_power = ~uint64_t(0);
+        power->powerlist.resize(64);
+        engine.userpower = std::move(power);
+        return top() == market(0) ? std::string() : "start-up did not end on the home screen";
+    }
+
+    // Empty when the opening ends with its screen on top; else what went wrong.
+    std::string open(const Opening& opening)
+    {
+        bool trading = false;
+        for (const Step& step : opening) {
+            ui::ViewController* expected = nullptr;
+            if (step.side == Side::Market) {
+                QelViewControllerMgr::Instance().switchCurView(step.id, step.value);
+                expected = market(step.id >= QelViewControllerMgr::kFirstListMenu ? 2 : step.id);
+            } else {
+                if (!trading) {
+                    // The toolbar's "委托" with a session open: the trade menu.
+                    std::strcpy(g_head, "token");
+                    shell::enterTrade();
+                    host.finishAnimations();
+                    trading = true;
+                }
+                if (step.id != 0)
+                    WTViewControllerMgr::Instance().switchCurView(step.id);
+                expected = trade(step.id);
+            }
+            host.finishAnimations();
+            if (top() != expected)
+                return "screen " + std::to_string(step.id) + " is not on top";
+        }
+        return {};
+    }
+
+    // The program's end; empty when it ended with status 0 and saved the user data once.
+    std::string end(const std::string& documents)
+    {
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (watch < 0 || inotify_add_watch(watch, documents.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) < 0)
+            return "cannot watch the documents folder";
+        const int status = ProgramEnd::endShell(0, std::move(app));
+        int saves = 0;
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                auto* event = reinterpret_cast<inotify_event*>(at);
+                if (event->len && std::strcmp(event->name, kSavedFile) == 0)
+                    ++saves;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        ::close(watch);
+        if (status != 0)
+            return "end status " + std::to_string(status);
+        if (saves != 1)
+            return "the user data was saved " + std::to_string(saves) + " times";
+        return {};
+    }
+};
+
+std::string describe(const Opening& opening)
+{
+    std::string text = "home";
+    for (const Step& step : opening)
+        text += std::string(step.side == Side::Market ? " > market " : " > trade ") + std::to_string(step.id);
+    return text;
+}
+
+// Runs in a child: `work` there, its output to `output`, then the child's exit with what work gave.
+pid_t inChild(const std::string& output, const std::function<int()>& work)
+{
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(fd, 1);
+    ::dup2(fd, 2);
+    const int code = work();
+    std::fflush(nullptr);
+    ::_exit(code);
+}
+
+// In the started program: the opening, then the end; 0 when both went as they should.
+int openAndEnd(Program& program, const Opening& opening, const std::string& documents)
+{
+    setenv("QEL_HOME", documents.c_str(), 1);
+    std::string fault = program.open(opening);
+    if (fault.empty())
+        fault = program.end(fnd::Paths::documentsFolder());
+    std::fprintf(stderr, "%s\n", fault.empty() ? "clean" : fault.c_str());
+    return fault.empty() ? 0 : 1;
+}
+
+// Every opening ended in a child of one started program, a few at a time; a failure names the
+// opening and shows that child's output (the sanitizer's report included).
+void expectCleanEnds(const std::vector<Opening>& openings)
+{
+    constexpr size_t kAtOnce = 4;
+    testing_support::TempDir folder;
+    auto file = [&folder](const char* name, size_t i) { return folder.file(name + std::to_string(i)); };
+    const pid_t starter = inChild(folder.file("start"), [&] {
+        setenv("QEL_HOME", folder.file("started").c_str(), 1);
+        auto* program = new Program;  // never ended here: only its children end it
+        const std::string fault = program->start();
+        if (!fault.empty()) {
+            std::fprintf(stderr, "%s\n", fault.c_str());
+            return 1;
+        }
+        for (size_t first = 0; first < openings.size(); first += kAtOnce) {
+            std::vector<std::pair<pid_t, size_t>> children;
+            for (size_t i = first; i < std::min(openings.size(), first + kAtOnce); ++i)
+                children.emplace_back(inChild(file("output", i), [&, i] { return openAndEnd(*program, openings[i], file("documents", i)); }), i);
+            for (auto [pid, i] : children) {
+                int status = 0;
+                const bool clean = pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                std::FILE* result = std::fopen(file("result", i).c_str(), "w");
+                std::fputs(clean ? "clean" : "failed", result);
+                std::fclose(result);
+            }
+        }
+        return 0;
+    });
+    ASSERT_GT(starter, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(starter, &status, 0), starter);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testing_support::readFile(folder.file("start"));
+    for (size_t i = 0; i < openings.size(); ++i) {
+        const std::string output = testing_support::readFile(file("output", i));
+        EXPECT_EQ(testing_support::readFile(file("result", i)), "clean") << describe(openings[i]) << "\n" << output;
+        EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << describe(openings[i]) << "\n" << output;
+        EXPECT_EQ(output.find("runtime error"), std::string::npos) << describe(openings[i]) << "\n" << output;
+    }
+}
+
+std::vector<Opening> marketScreens(int from, int to)
+{
+    std::vector<Opening> openings;
+    for (int id = from; id <= to; ++id)
+        openings.push_back(id == 0 ? Opening {} : Opening { { Side::Market, id, typedValue(id) } });
+    return openings;
+}
+
+std::vector<Opening> tradeScreens(int from, int to)
+{
+    std::vector<Opening> openings;
+    for (int id = from; id <= to; ++id)
+        openings.push_back({ { Side::Trade, id } });
+    return openings;
+}
+
+struct Sweep {
+    const char* name;
+    std::vector<Opening> openings;
+};
+
+void PrintTo(const Sweep& sweep, std::ostream* out)
+{
+    *out << sweep.name;
+}
+
+class ScreenEnd : public ::testing::TestWithParam<Sweep> {};
+
+} // namespace
+
+TEST_P(ScreenEnd, WithTheseScreensOpenTheProgramEndsCleanly)
+{
+    expectCleanEnds(GetParam().openings);
+}
+
+// Every market id (the list menus 1001 to 1006 too) and every trade id on top of the stack, in
+// groups of a size that one case ends in a reasonable time; then deeper stacks.
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ScreenEnd,
+    ::testing::Values(
+        Sweep { "market_0_to_20", marketScreens(0, 20) },
+        Sweep { "market_21_to_41", marketScreens(21, 41) },
+        Sweep { "market_42_to_61", marketScreens(42, QelViewControllerMgr::kScreenCount - 1) },
+        Sweep { "list_menus", marketScreens(QelViewControllerMgr::kFirstListMenu, QelViewControllerMgr::kLastListMenu) },
+        Sweep { "trade_0_to_19", tradeScreens(0, 19) },
+        Sweep { "trade_20_to_39", tradeScreens(20, 39) },
+        Sweep { "trade_40_to_59", tradeScreens(40, 59) },
+        Sweep { "trade_60_to_79", tradeScreens(60, WTViewControllerMgr::kScreenCount - 1) },
+        Sweep { "stacked",
+                {
+                    { { Side::Market, 2, 101 }, { Side::Market, 12 } },                     // a chart over a list
+                    { { Side::Market, 7 }, { Side::Market, 12 }, { Side::Market, 14, 0 } },  // watch list, two charts
+                    { { Side::Market, 6, 0 }, { Side::Market, 50 } },                       // settings, bound phone
+                    { { Side::Market, 44 }, { Side::Market, 31 }, { Side::Market, 32 } },   // browser, binding, code
+                    { { Side::Market, 12 }, { Side::Trade, 21 } },                          // a buy form over a chart
+                    { { Side::Trade, 0 }, { Side::Trade, 14 }, { Side::Trade, 22 } },       // menu, assets, sell form
+                    { { Side::Market, 33 }, { Side::Trade, 1 }, { Side::Trade, 26 } },      // login, fund menu, purchase
+                } }),
+    [](const auto& info) { return std::string(info.param.name); });
