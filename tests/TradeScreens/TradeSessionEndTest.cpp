@@ -27,7 +27,12 @@ TEST_F(TradeLoginRoad, SessionTheServerForgotEndsOnceAndTheNextEntryLogsInAgain)
     EXPECT_EQ("提示信息", alerts[0].title);
     EXPECT_EQ(trade_failures::kSessionEnded, alerts[0].message);
     EXPECT_FALSE(hasTradeSession());
-    settle(WTViewControllerMgr::kTimeOutShown);
+    // The notice stands over the screen the user was on until it goes.
+    EXPECT_EQ("M0 T0 T14", stack());
+    settle(WTViewControllerMgr::kTimeOutShown / 2);
+    EXPECT_EQ(1u, host.alerts().size());
+    EXPECT_EQ("M0 T0 T14", stack());
+    settle(WTViewControllerMgr::kTimeOutShown / 2);
     EXPECT_TRUE(host.alerts().empty());
     EXPECT_EQ("M0", stack());
     // Past the reply wait and a heartbeat: nothing more is said.
