@@ -8,6 +8,8 @@
 #include "Simulator/EventLoop.h"
 #include "Simulator/SimLog.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <zlib.h>
 
@@ -83,28 +85,99 @@ std::string fieldText(const uint8_t* field, size_t size)
 
 } // namespace
 
-struct TradeService::Session : Connection::Context {
-    bool agreed { false };
+struct TradeService::Session {
     uint8_t key[16] {};
     uint32_t cookie { 0 };
     uint32_t sequence { 0 };
-    ~Session() override { explicit_bzero(key, sizeof key); }
+    double lastUsed { 0 };
+    Session() = default;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session() { explicit_bzero(key, sizeof key); }
 };
+
+// The session the connection's last key exchange made, which its next one replaces.
+struct TradeService::Bond : Connection::Context {
+    uint32_t cookie { 0 };
+};
+
+namespace {
+
+double steadySeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
 
 TradeService::TradeService(uint64_t seed)
     : m_random(seed ^ 0x7472616465ull)
+    , m_clock(steadySeconds)
 {
     m_accounts.push_back({ "云岫证券", "13800138000", "123456" });
 }
+
+TradeService::~TradeService() = default;
 
 void TradeService::addAccount(Account account)
 {
     m_accounts.push_back(std::move(account));
 }
 
+void TradeService::setClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock(steadySeconds);
+}
+
+size_t TradeService::sessions() const
+{
+    std::lock_guard lock(m_sessionsMutex);
+    return m_sessions.size();
+}
+
+void TradeService::forgetSessions()
+{
+    m_forget = true;
+}
+
+TradeService::Session* TradeService::sessionOf(uint32_t cookie)
+{
+    std::lock_guard lock(m_sessionsMutex);
+    auto found = m_sessions.find(cookie);
+    if (found == m_sessions.end())
+        return nullptr;
+    if (m_clock() - found->second.lastUsed > m_expiry) {
+        simLog("qel-sim: trade: session %u expired", cookie);
+        m_sessions.erase(found);
+        return nullptr;
+    }
+    return &found->second;
+}
+
+void TradeService::endSession(uint32_t cookie)
+{
+    std::lock_guard lock(m_sessionsMutex);
+    m_sessions.erase(cookie);
+}
+
+// Also keeps the map bounded: past the limit the least recently used go first.
+void TradeService::dropExpired()
+{
+    std::lock_guard lock(m_sessionsMutex);
+    double now = m_clock();
+    std::erase_if(m_sessions, [&](const auto& entry) { return now - entry.second.lastUsed > m_expiry; });
+    while (m_sessions.size() >= kMaxSessions) {
+        auto oldest = std::min_element(m_sessions.begin(), m_sessions.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUsed < b.second.lastUsed;
+        });
+        m_sessions.erase(oldest);
+    }
+}
+
 void TradeService::onConnect(Connection& connection)
 {
-    connection.setContext(std::make_unique<Session>());
+    connection.setContext(std::make_unique<Bond>());
+    ++m_connections;
     simLog("qel-sim: trade connection from %s", connection.peer().c_str());
 }
 
@@ -148,24 +221,25 @@ size_t TradeService::onReceive(Connection& connection, std::span<const uint8_t> 
         body = expanded.data();
         size = expanded.size();
     }
-    Session* session = connection.context<Session>();
-    if (!session)
-        return consumed;
-    if (type == kKeyExchange) {
-        keyExchange(connection, *session, body, size);
-    } else if (type == kCommand) {
-        if (session->agreed && cookie != session->cookie)
-            simLog("qel-sim: trade: command with cookie %u, session has %u", cookie, session->cookie);
-        command(connection, *session, body, size);
-    } else if (type == kPlain) {
-        plain(connection, body, size);
-    } else {
-        simLog("qel-sim: trade: packet type %d dropped", int(type));
+    if (m_forget.exchange(false)) {
+        std::lock_guard lock(m_sessionsMutex);
+        m_sessions.clear();
     }
+    Bond* bond = connection.context<Bond>();
+    if (!bond)
+        return consumed;
+    if (type == kKeyExchange)
+        keyExchange(connection, *bond, body, size);
+    else if (type == kCommand)
+        command(connection, *bond, cookie, body, size);
+    else if (type == kPlain)
+        plain(connection, bond->cookie ? sessionOf(bond->cookie) : nullptr, body, size);
+    else
+        simLog("qel-sim: trade: packet type %d dropped", int(type));
     return consumed;
 }
 
-void TradeService::keyExchange(Connection& connection, Session& session, const uint8_t* body, size_t size)
+void TradeService::keyExchange(Connection& connection, Bond& bond, const uint8_t* body, size_t size)
 {
     fnd::ByteReader r(body, size);
     uint8_t broker[20];
@@ -185,8 +259,12 @@ void TradeService::keyExchange(Connection& connection, Session& session, const u
         if (a.mobile == number)
             account = &a;
 
-    session.agreed = false;
-    explicit_bzero(session.key, sizeof session.key);
+    // Whatever the outcome, the client has let go of its earlier cookie.
+    if (bond.cookie) {
+        endSession(bond.cookie);
+        bond.cookie = 0;
+    }
+    dropExpired();
     std::vector<uint8_t> reply;
     if (!account) {
         simLog("qel-sim: trade: key exchange for an unknown mobile number refused");
@@ -197,6 +275,19 @@ void TradeService::keyExchange(Connection& connection, Session& session, const u
         connection.send(framePacket(kKeyExchange, 0, reply, false));
         return;
     }
+
+    uint32_t cookie = 0;
+    while (cookie == 0 || sessionOf(cookie))
+        cookie = uint32_t(m_random.next() | 1);
+    Session* created = nullptr;
+    {
+        std::lock_guard lock(m_sessionsMutex);
+        created = &m_sessions[cookie];
+    }
+    Session& session = *created;
+    session.cookie = cookie;
+    session.lastUsed = m_clock();
+    bond.cookie = cookie;
 
     uint8_t serverRandom[16];
     for (int i = 0; i < 16; i += 8) {
@@ -215,8 +306,7 @@ void TradeService::keyExchange(Connection& connection, Session& session, const u
     uint8_t proof[16];
     enc_aes(serverRandom, 16, session.key, 16, proof, sizeof proof);
 
-    session.agreed = true;
-    session.cookie = uint32_t(m_random.next() | 1);
+    ++m_keyExchanges;
     session.sequence = kFirstSequence;
     reply.push_back(1);
     reply.insert(reply.end(), serverRandom, serverRandom + 16);
@@ -227,10 +317,19 @@ void TradeService::keyExchange(Connection& connection, Session& session, const u
     connection.send(framePacket(kKeyExchange, session.cookie, reply, false));
 }
 
-void TradeService::command(Connection& connection, Session& session, const uint8_t* body, size_t size)
+void TradeService::command(Connection& connection, Bond& bond, uint32_t cookie, const uint8_t* body, size_t size)
 {
-    if (!session.agreed || size < kInner || size % 16 != 0) {
-        simLog("qel-sim: trade: command of %zu bytes without a key dropped", size);
+    Session* known = cookie ? sessionOf(cookie) : nullptr;
+    if (!known) {
+        // Without the key the command cannot be read, so the answer names no function.
+        simLog("qel-sim: trade: command under cookie %u, which no session has: told the session ended", cookie);
+        std::string text = kSessionEndedText;
+        connection.send(framePacket(kPlain, cookie, std::vector<uint8_t>(text.begin(), text.end()), false));
+        return;
+    }
+    Session& session = *known;
+    if (size < kInner || size % 16 != 0) {
+        simLog("qel-sim: trade: command of %zu bytes dropped", size);
         return;
     }
     std::vector<uint8_t> plainBody(size);
@@ -241,6 +340,8 @@ void TradeService::command(Connection& connection, Session& session, const uint8
         simLog("qel-sim: trade: command digest mismatch, dropped");
         return;
     }
+    // This connection's next key exchange replaces the session.
+    bond.cookie = cookie;
     fnd::ByteReader r(plainBody.data() + 16, size - 16);
     uint32_t sequence = r.u32();
     uint8_t compressed = r.u8();
@@ -262,6 +363,7 @@ void TradeService::command(Connection& connection, Session& session, const uint8
     if (sequence != session.sequence)
         simLog("qel-sim: trade: sequence %u, expected %u", sequence, session.sequence);
     session.sequence = sequence + 1;
+    session.lastUsed = m_clock();
 
     int function = functionNumber(text);
     simLog("qel-sim: trade: command %d, %zu bytes", function, text.size());
@@ -284,7 +386,7 @@ void TradeService::command(Connection& connection, Session& session, const uint8
         reply(connection, session, answer);
 }
 
-void TradeService::plain(Connection& connection, const uint8_t* body, size_t size)
+void TradeService::plain(Connection& connection, Session* session, const uint8_t* body, size_t size)
 {
     std::string text(reinterpret_cast<const char*>(body), size);
     int function = functionNumber(text);
@@ -294,7 +396,7 @@ void TradeService::plain(Connection& connection, const uint8_t* body, size_t siz
         m_received.push_back(text);
     }
     if (m_script) {
-        Script script(*this, connection, connection.context<Session>());
+        Script script(*this, connection, session);
         m_script(script, function, text);
         return;
     }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,12 +18,25 @@ namespace sim {
 // command packets (type 12) behind an MD5-checked inner header, and plain packets (type 15).
 // Replies come from the reply hook; without one a command is echoed back under its function
 // number plus one.
+//
+// A session lives by its cookie, not by its connection: the client reconnects after an idle
+// close and goes on under the same cookie. A session ends at the next key exchange of the
+// connection that last used it, or once unused for the expiry. A command under a cookie the
+// service does not know gets a plain packet under that cookie with the failure text
+// kSessionEndedText (no function number: without the key the command cannot be read).
 class EventLoop;
 
 class TradeService final : public Service {
     struct Session;
+    struct Bond;
 
 public:
+    static constexpr double kDefaultSessionExpiry = 30 * 60;
+    static constexpr size_t kMaxSessions = 4096;
+    static constexpr const char* kSessionEndedText = "8=QEL1.0\x01" "21008=-110\x01" "21009=交易会话已结束，请重新登录\x01";
+    // Seconds on some steady clock.
+    using Clock = std::function<double()>;
+
     struct Account {
         std::string qsname;   // broker name, UTF-8
         std::string mobile;
@@ -54,11 +68,22 @@ public:
     using ScriptHook = std::function<void(Script& script, int function, const std::string& text)>;
 
     explicit TradeService(uint64_t seed = 1);
+    ~TradeService() override;
 
     // When set, requests (commands and plain ones, not heartbeats) go to the script instead of
     // the reply hook.
     void setScript(ScriptHook script) { m_script = std::move(script); }
     void setEventLoop(EventLoop* loop) { m_loop = loop; }
+    // Seconds a session may go unused (heartbeats count as use); a clock for tests.
+    void setSessionExpiry(double seconds) { m_expiry = seconds; }
+    void setClock(Clock clock);
+    // Sessions held now, key exchanges agreed and connections accepted since the start (tests,
+    // from any thread).
+    size_t sessions() const;
+    int keyExchanges() const { return m_keyExchanges.load(); }
+    int connections() const { return m_connections.load(); }
+    // Forgets every session, as a restart would, before the next packet is read (tests).
+    void forgetSessions();
     // Heartbeats received (each answered with "8=CTRL1.0" SOH "21004=11" SOH).
     int heartbeats() const { return m_heartbeats.load(); }
 
@@ -80,9 +105,13 @@ public:
     static std::string echoReply(int function, const std::string& text);
 
 private:
-    void keyExchange(Connection& connection, Session& session, const uint8_t* body, size_t size);
-    void command(Connection& connection, Session& session, const uint8_t* body, size_t size);
-    void plain(Connection& connection, const uint8_t* body, size_t size);
+    void keyExchange(Connection& connection, Bond& bond, const uint8_t* body, size_t size);
+    // The live session of the cookie, nullptr when unknown or expired (then forgotten).
+    Session* sessionOf(uint32_t cookie);
+    void endSession(uint32_t cookie);
+    void dropExpired();
+    void command(Connection& connection, Bond& bond, uint32_t cookie, const uint8_t* body, size_t size);
+    void plain(Connection& connection, Session* session, const uint8_t* body, size_t size);
     void reply(Connection& connection, Session& session, const std::string& text);
     std::vector<uint8_t> sealReply(Session& session, const std::string& text);
 
@@ -95,6 +124,13 @@ private:
     ScriptHook m_script;
     EventLoop* m_loop { nullptr };
     std::atomic<int> m_heartbeats { 0 };
+    std::atomic<int> m_keyExchanges { 0 };
+    std::atomic<int> m_connections { 0 };
+    std::atomic<bool> m_forget { false };
+    Clock m_clock;
+    double m_expiry { kDefaultSessionExpiry };
+    mutable std::mutex m_sessionsMutex; // guards the map against the test's reads only
+    std::map<uint32_t, Session> m_sessions;
 };
 
 } // namespace sim

@@ -46,6 +46,7 @@ struct Options {
     sim::FaultOptions faultOptions;
     std::string reportFile; // written at the end: faults, connections, the back office's books
     bool downloadGiven { false };  // else the download page of the sim's own web port
+    double tradeSessionExpiry { sim::TradeService::kDefaultSessionExpiry }; // seconds unused
 };
 
 bool parseNumber(const char* text, unsigned long long max, unsigned long long& out)
@@ -85,6 +86,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.marketPort = int(number);
         else if (ok && parseNumber(value, 65535, number) && arg == "--trade-port")
             options.tradePort = int(number);
+        else if (ok && parseNumber(value, 7 * 24 * 3600, number) && number > 0 && arg == "--trade-session-expiry")
+            options.tradeSessionExpiry = double(number);
         else if (ok && parseNumber(value, 65535, number) && arg == "--web-port")
             options.webPort = int(number);
         else if (arg == "--login-notice" && ok)
@@ -103,7 +106,7 @@ bool parseOptions(int argc, char** argv, Options& options)
             std::fprintf(stderr, "usage: qel-sim [--dispatch-port N] [--market-port N] [--trade-port N]"
                                  " [--web-port N] [--port-file FILE] [--seed N] [--login-notice TEXT] [--version TEXT]"
                                  " [--download URL] [--upgrade 0|1] [--force-upgrade 0|1] [--level2-session ID]"
-                                 " [--faults SEED[:RATE]] [--report FILE]\n");
+                                 " [--faults SEED[:RATE]] [--report FILE] [--trade-session-expiry SECONDS]\n");
             return false;
         }
     }
@@ -200,6 +203,7 @@ int main(int argc, char** argv)
     sim::addListAnswers(marketService, market, sessionClock,
                         [&subscribers](uint64_t s) { return subscribers.rights(s); });
     sim::TradeService tradeService(options.seed);
+    tradeService.setSessionExpiry(options.tradeSessionExpiry);
     sim::TradeBackOffice backOffice(market, options.seed, [sessionClock] { return sessionClock->minutesOpen(); });
     backOffice.install(tradeService);
     sim::Listener dispatch(loop, dispatchService);

@@ -72,6 +72,8 @@ protected:
         for (int i = 0; i < 500; ++i) {
             uint8_t buffer[4096];
             ssize_t n = ::recv(client, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n == 0)
+                break;
             if (n > 0)
                 pending.insert(pending.end(), buffer, buffer + n);
             if (pending.size() >= 22 && pending.size() >= 22 + get32(pending.data() + 18)) {
@@ -112,6 +114,15 @@ protected:
         return true;
     }
 
+    // Leaves the connection (the service keeps the session) and comes back on a new one.
+    void reconnect()
+    {
+        ::close(client);
+        pending.clear();
+        client = testing_support::connectLoopback(listener.port());
+        ASSERT_GE(client, 0);
+    }
+
     std::string command(const std::string& text)
     {
         Bytes plain(16, 0);
@@ -126,6 +137,8 @@ protected:
         enc_aes(plain.data(), uint32_t(plain.size()), key, 16, sealed.data(), uint32_t(sealed.size()));
         write(packet(12, cookie, sealed));
         auto [type, reply] = readPacket();
+        lastType = type;
+        lastBody.assign(reply.begin(), reply.end());
         if (type != 12 || reply.empty() || reply.size() % 16)
             return "";
         Bytes opened(reply.size());
@@ -151,6 +164,8 @@ protected:
     uint32_t sequence { 0 };
     uint32_t cookie { 0 };
     uint32_t lastCookie { 0 };
+    uint8_t lastType { 0 };
+    std::string lastBody;
 };
 
 TEST_F(Wire, SecondMobileNumberExchangesKeysAndLogsIn)
@@ -168,6 +183,100 @@ TEST_F(Wire, SecondMobileNumberExchangesKeysAndLogsIn)
 TEST_F(Wire, UnknownNumberIsRefusedAtTheKeyExchange)
 {
     EXPECT_FALSE(exchangeKeys("13012345678", "000000"));
+}
+
+constexpr const char* kHoldings = "8=QEL1.0\x01" "21004=11146\x01" "1205=10\x01";
+
+// Whether the last command got the service's "session ended" answer: a plain packet under the
+// cookie the command carried.
+testing::AssertionResult toldSessionEnded(uint8_t type, const std::string& body, uint32_t cookie, uint32_t sent)
+{
+    if (type != 15)
+        return testing::AssertionFailure() << "packet type " << int(type);
+    if (cookie != sent)
+        return testing::AssertionFailure() << "cookie " << cookie << ", sent " << sent;
+    if (body != sim::TradeService::kSessionEndedText)
+        return testing::AssertionFailure() << "text " << body;
+    return testing::AssertionSuccess();
+}
+
+TEST_F(Wire, SessionOutlivesItsConnection)
+{
+    ASSERT_TRUE(exchangeKeys("13800138000", "123456"));
+    ASSERT_NE("", command("8=QEL1.0\x01" "21004=13008\x01" "1205=10\x01" "2002=13800138000\x01" "2007=123456\x01"
+                          "32003=-1\x01"));
+    for (int connection = 0; connection < 3; ++connection) {
+        SCOPED_TRACE(connection);
+        reconnect();
+        std::string reply = command(kHoldings);
+        EXPECT_EQ(0u, reply.find("8=QEL1.0|21004=")) << reply;
+        EXPECT_EQ(cookie, lastCookie);
+    }
+    EXPECT_EQ(1, service.keyExchanges());
+    EXPECT_EQ(1u, service.sessions());
+}
+
+TEST_F(Wire, CommandUnderACookieWithoutSessionIsToldTheSessionEnded)
+{
+    ASSERT_TRUE(exchangeKeys("13800138000", "123456"));
+    const uint32_t issued = cookie;
+    struct Case {
+        const char* name;
+        uint32_t cookie;
+        bool restart;
+    };
+    for (const Case& c : { Case { "never issued", issued + 2, false }, Case { "none", 0, false },
+                           Case { "issued, then the service restarted", issued, true } }) {
+        SCOPED_TRACE(c.name);
+        if (c.restart)
+            service.forgetSessions();
+        cookie = c.cookie;
+        EXPECT_EQ("", command(kHoldings));
+        EXPECT_TRUE(toldSessionEnded(lastType, lastBody, lastCookie, c.cookie));
+    }
+    EXPECT_EQ(0u, service.sessions());
+    // Nothing of the command reached the back office.
+    EXPECT_TRUE(service.received().empty());
+}
+
+TEST_F(Wire, KeyExchangeReplacesTheSessionOfItsConnection)
+{
+    ASSERT_TRUE(exchangeKeys("13800138000", "123456"));
+    ASSERT_NE("", command(kHoldings));
+    const uint32_t first = cookie;
+    reconnect();
+    ASSERT_NE("", command(kHoldings));
+    ASSERT_TRUE(exchangeKeys("13800138000", "123456"));
+    ASSERT_NE(first, cookie);
+    ASSERT_NE("", command(kHoldings));
+    const uint32_t second = cookie;
+    cookie = first;
+    EXPECT_EQ("", command(kHoldings));
+    EXPECT_TRUE(toldSessionEnded(lastType, lastBody, lastCookie, first));
+    EXPECT_EQ(1u, service.sessions());
+    cookie = second;
+    EXPECT_NE("", command(kHoldings));
+}
+
+TEST_F(Wire, SessionExpiresAfterTheConfiguredTimeUnused)
+{
+    double now = 1000;
+    service.setClock([&now] { return now; });
+    service.setSessionExpiry(600);
+    ASSERT_TRUE(exchangeKeys("13800138000", "123456"));
+    // Every command, heartbeats too, counts as use.
+    for (const char* text : { kHoldings, "8=CTRL1.0\x01" "21004=10\x01", kHoldings }) {
+        now += 600;
+        EXPECT_NE("", command(text)) << "at " << now;
+    }
+    now += 600.5;
+    const uint32_t sent = cookie;
+    EXPECT_EQ("", command(kHoldings));
+    EXPECT_TRUE(toldSessionEnded(lastType, lastBody, lastCookie, sent));
+    EXPECT_EQ(0u, service.sessions());
+    // A new key exchange starts a new session.
+    ASSERT_TRUE(exchangeKeys("13800138000", "123456"));
+    EXPECT_NE("", command(kHoldings));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,9 @@ protected:
         WT_ClearServerInfo();
         clearTradeSession();
         TradeDataEngine& trade = TradeDataEngine::Instance();
+        // The back office is new: no key or cookie agreed with an earlier test's holds here.
+        trade.m_cookie = 0;
+        std::memset(trade.privatepws, 0, sizeof trade.privatepws);
         trade.InitSockServerList({ { "127.0.0.1", servers.tradePort() } });
         DataEngine& market = DataEngine::Instance();
         market.serverAddrlist = { { "127.0.0.1", servers.marketPort() } };

@@ -58,6 +58,8 @@ public:
     uint16_t marketPort() const { return quotes.port(); }
     // The command texts the back office received, oldest first.
     std::vector<std::string> received() const { return service.received(); }
+    // The wire: sessions, key exchanges, connections and heartbeats seen.
+    sim::TradeService& tradeService() { return service; }
 
     sim::MarketData market { 1 };
     std::atomic<int> now;

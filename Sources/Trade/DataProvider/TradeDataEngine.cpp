@@ -325,6 +325,12 @@ void TradeDataEngine::procResponse(const uint8_t* data, size_t length, void* use
         } else if (header.type == TRADE_PACK_PLAIN) {
             std::string_view text(reinterpret_cast<const char*>(body), size);
             int function = tradeFunctionNumber(text);
+            // Under our own cookie, a failure that names no function: the server has no key
+            // for the session, so it could not read the command.
+            if (m_cookie != 0 && header.cookie == m_cookie && text.starts_with("8=QEL1.0\x01" "21008=")) {
+                sessionUnknown(text);
+                continue;
+            }
             if (!plainReplyAllowed(function)) {
                 QEL_TRACE("WT_packet dropped: plain reply of %d", function);
                 continue;

@@ -38,6 +38,8 @@ struct WTRequestData {
 class WTScreenRegistry {
 public:
     virtual ~WTScreenRegistry() = default;
+    // userInfo: for command 2000, nothing or the zero-terminated notice to show instead of the
+    // time-out's.
     virtual void switchCurView(int screen, void* userInfo) = 0;
 };
 
@@ -64,6 +66,8 @@ public:
     // Seconds a command may wait for its reply before the user is told.
     static constexpr double kReplyTimeout = 30.0;
     static constexpr double kHeartInterval = 90.0;
+    // Seconds between heartbeats; tests shorten it before the session starts.
+    double heartInterval { kHeartInterval };
 
     // Server list: the market engine's trade servers into the socket layer.
     void InitSockServerList();
@@ -405,6 +409,9 @@ public:
     void setprotecttime(int seconds) { protecttime = seconds; }
     void doHeart();
     void doSome();
+    // The server answered a command under our cookie without naming a function: it no longer
+    // knows the session. The user is logged out as by the time-out and told so once.
+    void sessionUnknown(std::string_view reply);
     bool isHeartRunning() const { return m_heartTimer.isValid(); }
     bool isProtectorRunning() const { return m_protectTimer.isValid(); }
 
@@ -494,6 +501,9 @@ private:
     void wipeSessionKey();
     const MobileAccountList* selectedAccount() const;
     void startSessionTimers();
+    // Ends the session as the time-out does; message (nullptr for the time-out's own) goes to
+    // the screen registry with command 2000.
+    void endSession(const char* message);
     void stopHeart();
     void stopProtector();
     void protectTick();

@@ -8,6 +8,7 @@
 #include "Trade/DataProvider/TradePacket.h"
 #include "Trade/DataProvider/TradeReceiveBuffer.h"
 #include "Trade/DataProvider/TradeSession.h"
+#include "Trade/DataProvider/TradeText.h"
 
 #include <chrono>
 #include <climits>
@@ -20,6 +21,7 @@ constexpr size_t kHandedHistory = WT_RING_SLOTS;
 // How long a send waits for an ending socket thread to let go before starting a new one.
 constexpr int kEndWaitMs = 1100;
 using trade_failures::kNotSent;
+using trade_failures::kSessionEnded;
 
 const char* networkMessage(int status)
 {
@@ -139,7 +141,7 @@ void TradeDataEngine::startSessionTimers()
         return;
     }
     if (!m_heartTimer.isValid())
-        m_heartTimer = base::RunLoop::main().scheduleTimer(kHeartInterval, true, [this](base::Timer&) { doHeart(); });
+        m_heartTimer = base::RunLoop::main().scheduleTimer(heartInterval, true, [this](base::Timer&) { doHeart(); });
     if (protectorMinutes() != 0 && !m_protectTimer.isValid())
         m_protectTimer = base::RunLoop::main().scheduleTimer(1.0, true, [this](base::Timer&) { protectTick(); });
 }
@@ -183,11 +185,31 @@ void TradeDataEngine::protectTick()
 
 void TradeDataEngine::doSome()
 {
+    base::log::system("交易超时，已退出交易");
+    endSession(nullptr);
+}
+
+void TradeDataEngine::endSession(const char* message)
+{
     stopHeart();
     clearTradeSession();
-    base::log::system("交易超时，已退出交易");
     if (screenRegistry)
-        screenRegistry->switchCurView(kNavigateTimeOut, nullptr);
+        screenRegistry->switchCurView(kNavigateTimeOut, const_cast<char*>(message));
+}
+
+void TradeDataEngine::sessionUnknown(std::string_view reply)
+{
+    std::string_view code = findTagValue(reply, "21008=");
+    base::log::system("交易会话已被服务器结束（%.*s），已退出交易", int(code.size()), code.data());
+    // Nothing more goes out under the dead cookie: the next trade entry starts a key exchange.
+    m_cookie = 0;
+    wipeSessionKey();
+    clearRequestQueue(true);
+    m_awaiting = 0;
+    m_replyTimer.invalidate();
+    stopProtector();
+    protecttime = 0;
+    endSession(kSessionEnded);
 }
 
 void TradeDataEngine::awaitReply(int function)

@@ -157,7 +157,13 @@ WTScreenSetters* settersOf(ui::ViewController* controller)
 
 class EngineEntry final : public WTScreenRegistry {
 public:
-    void switchCurView(int screen, void*) override { WTViewControllerMgr::Instance().switchCurView(screen); }
+    void switchCurView(int screen, void* userInfo) override
+    {
+        if (screen == WTViewControllerMgr::kTimeOut && userInfo)
+            WTViewControllerMgr::Instance().switchCurView(screen, std::string(static_cast<const char*>(userInfo)));
+        else
+            WTViewControllerMgr::Instance().switchCurView(screen);
+    }
 };
 
 bool placeholdersOnly = false;
@@ -291,7 +297,8 @@ void WTViewControllerMgr::switchCurView(int value, const WTUserInfo& userInfo)
         return;
     }
     if (value == kTimeOut) {
-        showTimeOut();
+        const std::string* notice = std::get_if<std::string>(&userInfo);
+        showTimeOut(notice ? notice->c_str() : kTimeOutMessage);
         return;
     }
     if (value == 60 || value == 67) {
@@ -449,10 +456,10 @@ void WTViewControllerMgr::performJumpCPass()
     rebuild("performJumpCPass", 1, { menu }, m_view_array[52]);
 }
 
-void WTViewControllerMgr::showTimeOut()
+void WTViewControllerMgr::showTimeOut(const char* message)
 {
     ui::AlertView* alert = ui::AlertView::show(
-        std::make_unique<ui::AlertView>(kTimeOutTitle, kTimeOutMessage, nullptr, kTimeOutButton));
+        std::make_unique<ui::AlertView>(kTimeOutTitle, message, nullptr, kTimeOutButton));
     m_message = alert;
     std::erase_if(m_pending, [](const base::TimerHandle& timer) { return !timer.isValid(); });
     m_pending.emplace_back(base::RunLoop::main().scheduleTimer(

@@ -78,7 +78,7 @@ public:
     size_t pendingCommands() const;
 
     // The trade engine's way in (the time-out's command 2000): creates the registry when first
-    // used. Nothing is read from the engine's user info.
+    // used. The user info of 2000, when given, is the notice shown instead of the time-out's.
     static WTScreenRegistry& engineEntry();
 
 private:
@@ -93,7 +93,7 @@ private:
     void perform(int command);
     void performHoldTable();
     void performJumpCPass();
-    void showTimeOut();
+    void showTimeOut(const char* message);
     void performProtector(ui::AlertView* alert);
 
     std::vector<std::unique_ptr<ui::ViewController>> m_screens;
