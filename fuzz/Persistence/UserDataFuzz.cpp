@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -83,5 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkTerminated(trade.PROTECTOR.minutes, sizeof trade.PROTECTOR.minutes);
     if (engine.selfselstocklist.size() > 101 || engine.historystocklist.size() > 50)
         std::abort();
+    // Damaged files are kept aside beside the originals: those copies go before the next input.
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().find(".unreadable-") != std::string::npos)
+            ::unlink(entry.path().c_str());
     return 0;
 }
