@@ -1,13 +1,13 @@
 // Any bytes as one of the saved files, then the engine's loading: no crash, no read past a
 // buffer, the fixed texts always terminated, the lists within their limits. The same bytes go
 // through the two password readers.
-#include "Core/Log.h"
 #include "Foundation/Files.h"
 #include "Foundation/Paths.h"
 #include "Foundation/PropertyList.h"
 #include "Market/DataProvider/AccountCipher.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SavedPassword.h"
+#include "fuzz/Persistence/ScratchDocuments.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -24,16 +24,7 @@ const char* const kFiles[] = { "user.plist", "FieldSettings.plist", "ad.ad", "+s
 
 const std::string& folder()
 {
-    static const std::string path = [] {
-        char name[] = "/tmp/qel-fuzz-userdata-XXXXXX";
-        const char* made = mkdtemp(name);
-        if (!made)
-            std::abort();
-        base::log::setSystemEnabled(false);
-        fnd::Paths::setDocumentsFolder(made);
-        return std::string(made);
-    }();
-    return path;
+    return scratchDocuments("/tmp/qel-fuzz-userdata-XXXXXX");
 }
 
 void checkTerminated(const char* text, size_t capacity)

@@ -3,12 +3,12 @@
 // closes, cuts), which then goes through the property-list reader and, as the watch list or the
 // settings file, through the engine's start. No crash, no unbounded recursion, the lists within
 // their limits.
-#include "Core/Log.h"
 #include "Foundation/ByteReader.h"
 #include "Foundation/Files.h"
 #include "Foundation/Paths.h"
 #include "Foundation/PropertyList.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "fuzz/Persistence/ScratchDocuments.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,16 +20,7 @@ namespace {
 
 const std::string& folder()
 {
-    static const std::string path = [] {
-        char name[] = "/tmp/qel-fuzz-nesting-XXXXXX";
-        const char* made = mkdtemp(name);
-        if (!made)
-            std::abort();
-        base::log::setSystemEnabled(false);
-        fnd::Paths::setDocumentsFolder(made);
-        return std::string(made);
-    }();
-    return path;
+    return scratchDocuments("/tmp/qel-fuzz-nesting-XXXXXX");
 }
 
 std::string xmlFrom(fnd::ByteReader& r)
