@@ -1,6 +1,7 @@
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
 #include "DemoAccount.h"
+#include "Foundation/Paths.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "ProgramEnd.h"
 #include "Graphics/Image.h"
@@ -51,6 +52,11 @@ int main(int argc, char** argv)
     // Overrides the dispatch-server setting for this run.
     if (!options.dispatch.empty())
         setenv("QEL_DISPATCH", options.dispatch.c_str(), 1);
+    // Settings and saved data live there: a run that could keep nothing is refused up front.
+    if (std::string problem = fnd::Paths::documentsFolderProblem(); !problem.empty()) {
+        std::fprintf(stderr, "qel: documents folder %s\n", problem.c_str());
+        return 1;
+    }
     ProgramEnd::catchStopSignals();
     gfx::Image::setProvider(res::installImages);
 

@@ -2,10 +2,14 @@
 
 #include "Core/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +26,31 @@ bool durable()
         return value && std::string_view(value) == "1";
     }();
     return !scratch;
+}
+
+std::mutex& deniedMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<std::string>& deniedPaths()
+{
+    static std::vector<std::string> paths;
+    return paths;
+}
+
+int openForReading(const std::string& path)
+{
+    {
+        std::lock_guard lock(deniedMutex());
+        const auto& denied = deniedPaths();
+        if (std::find(denied.begin(), denied.end(), path) != denied.end()) {
+            errno = EACCES;
+            return -1;
+        }
+    }
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
 class FileDescriptor {
@@ -97,35 +126,88 @@ std::string writeTemporary(const std::string& path, std::string_view bytes)
     return temp;
 }
 
+// There, but closed to us: replacing it would lose what it holds unread.
+bool unreadable(const std::string& path)
+{
+    FileDescriptor fd(openForReading(path));
+    if (!fd.valid())
+        return errno == EACCES || errno == EPERM;
+    return false;
+}
+
+bool isTemporaryOf(std::string_view name, std::string_view base)
+{
+    if (name.size() != base.size() + 7 || !name.starts_with(base) || name[base.size()] != '.')
+        return false;
+    return std::all_of(name.begin() + long(base.size()) + 1, name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
 } // namespace
 
-std::optional<std::string> readData(const std::string& path, size_t maxBytes)
+DataRead readDataChecked(const std::string& path, size_t maxBytes)
 {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    DataRead result;
+    FileDescriptor fd(openForReading(path));
+    if (!fd.valid()) {
+        result.status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing
+            : errno == EACCES || errno == EPERM            ? ReadStatus::Denied
+                                                           : ReadStatus::Failed;
+        return result;
+    }
     struct stat info {};
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)
-        || size_t(info.st_size) > maxBytes)
-        return std::nullopt;
-    std::string bytes;
+    if (::fstat(fd.get(), &info) != 0) {
+        result.status = ReadStatus::Failed;
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result.status = ReadStatus::Denied;
+        return result;
+    }
+    if (size_t(info.st_size) > maxBytes) {
+        result.status = ReadStatus::TooLarge;
+        return result;
+    }
+    std::string& bytes = result.bytes;
     bytes.reserve(size_t(info.st_size));
     char chunk[16384];
     for (;;) {
         ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
-            return std::nullopt;
+        if (n < 0) {
+            result.status = ReadStatus::Failed;
+            bytes.clear();
+            return result;
+        }
         if (n == 0)
             break;
-        if (bytes.size() + size_t(n) > maxBytes)
-            return std::nullopt;
+        if (bytes.size() + size_t(n) > maxBytes) {
+            result.status = ReadStatus::TooLarge;
+            bytes.clear();
+            return result;
+        }
         bytes.append(chunk, size_t(n));
     }
-    return bytes;
+    result.status = ReadStatus::Read;
+    return result;
+}
+
+std::optional<std::string> readData(const std::string& path, size_t maxBytes)
+{
+    DataRead read = readDataChecked(path, maxBytes);
+    if (read.status != ReadStatus::Read)
+        return std::nullopt;
+    return std::move(read.bytes);
 }
 
 bool writeData(const std::string& path, std::string_view bytes)
 {
+    if (unreadable(path)) {
+        base::log::system("write %s refused: the file there cannot be read", path.c_str());
+        return false;
+    }
     std::string temp = writeTemporary(path, bytes);
     if (temp.empty()) {
         base::log::system("write %s failed: %s", path.c_str(), std::strerror(errno));
@@ -151,6 +233,68 @@ bool createData(const std::string& path, std::string_view bytes)
     if (ok)
         syncFolder(path);
     return ok;
+}
+
+std::string keepAside(const std::string& path)
+{
+    char stamp[32];
+    std::time_t now = std::time(nullptr);
+    std::tm utc {};
+    gmtime_r(&now, &utc);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+    const std::string base = path + ".unreadable-" + stamp;
+    for (int n = 0; n < 100; ++n) {
+        std::string aside = n == 0 ? base : base + "-" + std::to_string(n);
+        // link() never replaces an older copy set aside under the same name; a file system
+        // without links gets a rename after a look.
+        struct stat info {};
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            ::unlink(path.c_str());
+        } else if (errno == EEXIST || ::lstat(aside.c_str(), &info) == 0) {
+            continue;
+        } else if (::rename(path.c_str(), aside.c_str()) != 0) {
+            return {};
+        }
+        ::chmod(aside.c_str(), 0600);
+        syncFolder(path);
+        return aside;
+    }
+    return {};
+}
+
+int removeSaveLeftovers(const std::string& folder, const std::vector<std::string>& names)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string_view name = entry->d_name;
+        bool ours = std::any_of(names.begin(), names.end(),
+                                [name](const std::string& base) { return isTemporaryOf(name, base); });
+        if (!ours)
+            continue;
+        struct stat info {};
+        const std::string path = folder + "/" + std::string(name);
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+DeniedForTests::DeniedForTests(std::string path) : m_path(std::move(path))
+{
+    std::lock_guard lock(deniedMutex());
+    deniedPaths().push_back(m_path);
+}
+
+DeniedForTests::~DeniedForTests()
+{
+    std::lock_guard lock(deniedMutex());
+    auto& denied = deniedPaths();
+    if (auto it = std::find(denied.begin(), denied.end(), m_path); it != denied.end())
+        denied.erase(it);
 }
 
 } // namespace fnd

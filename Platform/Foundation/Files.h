@@ -4,20 +4,59 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace fnd {
 
 // Whole-file reads and atomic replacement, for settings and saved data in the documents folder.
+
+enum class ReadStatus {
+    Read,
+    Missing,
+    Denied,      // there, but not ours to read: permission, or not a regular file
+    TooLarge,    // larger than the reader's limit
+    Failed,      // an input error while reading
+};
+
+struct DataRead {
+    ReadStatus status { ReadStatus::Missing };
+    std::string bytes;
+};
+
+DataRead readDataChecked(const std::string& path, size_t maxBytes);
 
 // nullopt for a missing or unreadable file, or one larger than maxBytes.
 std::optional<std::string> readData(const std::string& path, size_t maxBytes = 64u << 20);
 
 // Writes a temporary file beside path, flushes it to disk and renames it over path, so a reader
 // sees the old content or the new, never a mix; on any failure the old file is left as it was
-// and false comes back. New files get mode 0600.
+// and false comes back. New files get mode 0600. A file that is there but cannot be read is
+// never replaced: what it holds may still be the user's.
 bool writeData(const std::string& path, std::string_view bytes);
 
 // Like writeData, but never replaces an existing file: false when path already exists.
 bool createData(const std::string& path, std::string_view bytes);
+
+// Moves a file that could not be read out of the way, beside it as NAME.unreadable-DATE (UTC,
+// a number added when that name is taken), mode 0600, so its content stays for the user. The
+// new path, or empty when it could not be moved.
+std::string keepAside(const std::string& path);
+
+// Removes the temporary files that saves cut short left in folder (NAME.XXXXXX beside one of
+// the given file names, as writeData makes them); the number removed.
+int removeSaveLeftovers(const std::string& folder, const std::vector<std::string>& names);
+
+// Root reads every file, so tests stand in for a file the user may not read: opening path
+// fails with EACCES until the returned guard goes.
+class DeniedForTests {
+public:
+    explicit DeniedForTests(std::string path);
+    ~DeniedForTests();
+    DeniedForTests(const DeniedForTests&) = delete;
+    DeniedForTests& operator=(const DeniedForTests&) = delete;
+
+private:
+    std::string m_path;
+};
 
 } // namespace fnd

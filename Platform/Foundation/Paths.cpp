@@ -72,6 +72,18 @@ bool makeFolders(const std::string& path, mode_t mode)
     return ::mkdir(path.c_str(), mode) == 0 || (errno == EEXIST && isDirectory(path));
 }
 
+// The saved files are the user's alone. A shared folder (sticky, like /tmp) or someone else's
+// is not ours to change.
+void tighten(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()
+        || (info.st_mode & S_ISVTX) || (info.st_mode & 0777) == 0700)
+        return;
+    if (::chmod(path.c_str(), 0700) != 0)
+        base::log::system("documents folder %s: %s", path.c_str(), std::strerror(errno));
+}
+
 std::string executableFolder()
 {
     char buffer[4096];
@@ -109,12 +121,26 @@ std::string Paths::documentsFolder()
 
     std::lock_guard lock(pathsMutex());
     if (overrides().created != folder) {
-        if (makeFolders(folder, 0700))
+        if (makeFolders(folder, 0700)) {
+            tighten(folder);
             overrides().created = folder;
-        else
+        } else
             base::log::system("documents folder %s: %s", folder.c_str(), std::strerror(errno));
     }
     return folder;
+}
+
+std::string Paths::documentsFolderProblem()
+{
+    const std::string folder = documentsFolder();
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0)
+        return folder + ": " + std::strerror(errno);
+    if (!S_ISDIR(info.st_mode))
+        return folder + ": not a folder";
+    if (::access(folder.c_str(), R_OK | W_OK | X_OK) != 0)
+        return folder + ": " + std::strerror(errno);
+    return {};
 }
 
 std::string Paths::documentPath(std::string_view name)

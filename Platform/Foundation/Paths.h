@@ -10,8 +10,10 @@ namespace fnd {
 class Paths {
 public:
     // $QEL_HOME, else $XDG_DATA_HOME/qel, else ~/.local/share/qel; created with mode 0700 on
-    // first use.
+    // first use, and an existing one of the user's own tightened to 0700.
     static std::string documentsFolder();
+    // Empty when the documents folder is one the program can keep its files in; else why not.
+    static std::string documentsFolderProblem();
     // The named file in the documents folder; empty when the name is not a plain file name.
     static std::string documentPath(std::string_view name);
 

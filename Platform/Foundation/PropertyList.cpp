@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <plist/plist.h>
@@ -14,8 +15,10 @@ namespace {
 
 // The property-list epoch, 2001-01-01 00:00:00 UTC, in Unix seconds.
 constexpr double kReferenceDate = 978307200.0;
-// Deeper nesting than any settings file has is cut off rather than recursed into.
-constexpr int kMaxDepth = 128;
+constexpr int kMaxDepth = kMaxNesting;
+// A binary list may name one object from many places; the parser copies it each time, so the
+// expanded size is bounded too.
+constexpr uint64_t kMaxExpandedObjects = 1u << 20;
 
 struct NodeDeleter {
     void operator()(void* node) const { plist_free(node); }
@@ -62,6 +65,199 @@ int64_t clampToInt(double v)
     if (v <= -9.2e18)
         return INT64_MIN;
     return static_cast<int64_t>(v);
+}
+
+// Element depth of an XML text, counted without parsing: comments, CDATA, declarations and
+// processing instructions are skipped; quoted attribute values may hold '>'.
+bool xmlWithinLimit(std::string_view x)
+{
+    // <plist> and a leaf element come on top of the containers.
+    constexpr int kMaxElements = kMaxNesting + 2;
+    int depth = 0;
+    size_t i = 0;
+    auto skipPast = [&](std::string_view end) {
+        size_t at = x.find(end, i);
+        i = at == std::string_view::npos ? x.size() : at + end.size();
+    };
+    while ((i = x.find('<', i)) != std::string_view::npos) {
+        std::string_view rest = x.substr(i);
+        if (rest.starts_with("<!--")) {
+            i += 4;
+            skipPast("-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            i += 9;
+            skipPast("]]>");
+        } else if (rest.starts_with("<?")) {
+            i += 2;
+            skipPast("?>");
+        } else if (rest.starts_with("<!")) {
+            i += 2;
+            skipPast(">");
+        } else if (rest.starts_with("</")) {
+            i += 2;
+            skipPast(">");
+            if (depth > 0)
+                --depth;
+        } else {
+            char quote = 0;
+            size_t j = i + 1;
+            for (; j < x.size(); ++j) {
+                char c = x[j];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            bool selfClosing = j < x.size() && x[j - 1] == '/';
+            i = j < x.size() ? j + 1 : x.size();
+            if (!selfClosing && ++depth > kMaxElements)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The binary form: a trailer at the end, an offset table, objects that refer to each other by
+// index. The reference graph is walked without recursion; anything malformed is refused here
+// rather than left to the parser.
+class BinaryList {
+public:
+    explicit BinaryList(std::string_view bytes) : m_b(bytes) {}
+
+    bool withinLimit()
+    {
+        if (m_b.size() < 8 + 32)
+            return false;
+        const size_t t = m_b.size() - 32;
+        m_offsetSize = byte(t + 6);
+        m_refSize = byte(t + 7);
+        m_count = number(t + 8, 8);
+        const uint64_t top = number(t + 16, 8);
+        m_table = number(t + 24, 8);
+        if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8 || m_count == 0
+            || m_count > m_b.size() || top >= m_count || m_table >= t || (t - m_table) / m_offsetSize < m_count)
+            return false;
+        return walk(top);
+    }
+
+private:
+    struct Frame {
+        uint64_t object;
+        uint64_t next;     // child to visit next
+        uint64_t children;
+        size_t refs;       // where the references start
+        int height;
+        uint64_t weight;
+    };
+
+    unsigned byte(size_t at) const { return static_cast<unsigned char>(m_b[at]); }
+    uint64_t number(size_t at, unsigned size) const
+    {
+        uint64_t v = 0;
+        for (unsigned k = 0; k < size; ++k)
+            v = (v << 8) | byte(at + k);
+        return v;
+    }
+
+    // The container's references (a dictionary's keys and values), or 0 children for a leaf.
+    bool children(uint64_t object, uint64_t& count, size_t& refs) const
+    {
+        const size_t t = m_b.size() - 32;
+        const uint64_t offset = number(size_t(m_table + object * m_offsetSize), m_offsetSize);
+        if (offset < 8 || offset >= m_table)
+            return false;
+        const unsigned marker = byte(size_t(offset));
+        const unsigned kind = marker >> 4;
+        count = 0;
+        refs = 0;
+        if (kind != 0xA && kind != 0xC && kind != 0xD)
+            return true;
+        uint64_t n = marker & 0xF;
+        size_t at = size_t(offset) + 1;
+        if (n == 0xF) {
+            if (at >= t || (byte(at) >> 4) != 0x1 || (byte(at) & 0xF) > 3)
+                return false;
+            const unsigned size = 1u << (byte(at) & 0xF);
+            if (at + 1 + size > t)
+                return false;
+            n = number(at + 1, size);
+            at += 1 + size;
+        }
+        if (kind == 0xD)
+            n *= 2;
+        if (n > (t - at) / m_refSize)
+            return false;
+        count = n;
+        refs = at;
+        return true;
+    }
+
+    bool walk(uint64_t top)
+    {
+        // 0 not seen, 1 on the path (seen again: a cycle), 2 done.
+        std::vector<uint8_t> state(size_t(m_count), 0);
+        std::vector<int> height(size_t(m_count), 0);
+        std::vector<uint64_t> weight(size_t(m_count), 0);
+        std::vector<Frame> path;
+        auto enter = [&](uint64_t object) {
+            Frame f { object, 0, 0, 0, 0, 1 };
+            if (!children(object, f.children, f.refs))
+                return false;
+            state[size_t(object)] = 1;
+            path.push_back(f);
+            return path.size() <= size_t(kMaxNesting) + 1;
+        };
+        if (!enter(top))
+            return false;
+        while (!path.empty()) {
+            Frame& f = path.back();
+            if (f.next == f.children) {
+                const int h = f.children > 0 ? f.height + 1 : 0;
+                state[size_t(f.object)] = 2;
+                height[size_t(f.object)] = h;
+                weight[size_t(f.object)] = f.weight;
+                const uint64_t w = f.weight;
+                path.pop_back();
+                if (!path.empty()) {
+                    Frame& parent = path.back();
+                    parent.height = std::max(parent.height, h);
+                    parent.weight += w;
+                    if (parent.weight > kMaxExpandedObjects)
+                        return false;
+                }
+                continue;
+            }
+            const uint64_t child = number(f.refs + size_t(f.next) * m_refSize, m_refSize);
+            ++f.next;
+            if (child >= m_count || state[size_t(child)] == 1)
+                return false;
+            if (state[size_t(child)] == 2) {
+                f.height = std::max(f.height, height[size_t(child)]);
+                f.weight += weight[size_t(child)];
+                if (f.weight > kMaxExpandedObjects)
+                    return false;
+                continue;
+            }
+            if (!enter(child))
+                return false;
+        }
+        return height[size_t(top)] <= kMaxNesting;
+    }
+
+    std::string_view m_b;
+    unsigned m_offsetSize { 0 };
+    unsigned m_refSize { 0 };
+    uint64_t m_count { 0 };
+    uint64_t m_table { 0 };
+};
+
+bool isBinary(std::string_view bytes)
+{
+    return bytes.size() >= 8 && bytes.substr(0, 8) == "bplist00";
 }
 
 Value fromNode(plist_t node, int depth)
@@ -332,7 +528,7 @@ void Value::append(Value value)
 
 Value Value::fromXml(std::string_view xml)
 {
-    if (xml.empty() || xml.size() > UINT32_MAX)
+    if (xml.empty() || xml.size() > UINT32_MAX || !xmlWithinLimit(xml))
         return {};
     plist_t root = nullptr;
     plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &root);
@@ -342,7 +538,7 @@ Value Value::fromXml(std::string_view xml)
 
 Value Value::fromMemory(std::string_view bytes)
 {
-    if (bytes.empty() || bytes.size() > UINT32_MAX)
+    if (bytes.empty() || bytes.size() > UINT32_MAX || !nestingWithinLimit(bytes))
         return {};
     plist_t root = nullptr;
     plist_from_memory(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
@@ -363,10 +559,39 @@ std::string Value::toXml() const
     return text;
 }
 
-Value readFile(const std::string& path)
+bool nestingWithinLimit(std::string_view bytes)
 {
-    std::optional<std::string> bytes = readData(path);
+    return isBinary(bytes) ? BinaryList(bytes).withinLimit() : xmlWithinLimit(bytes);
+}
+
+Value readFile(const std::string& path, size_t maxBytes)
+{
+    std::optional<std::string> bytes = readData(path, maxBytes);
     return bytes ? Value::fromMemory(*bytes) : Value();
+}
+
+FileRead readFileChecked(const std::string& path, size_t maxBytes)
+{
+    FileRead result;
+    DataRead read = readDataChecked(path, maxBytes);
+    switch (read.status) {
+    case ReadStatus::Missing:
+        result.status = FileRead::Status::Missing;
+        return result;
+    case ReadStatus::Denied:
+        result.status = FileRead::Status::Denied;
+        return result;
+    case ReadStatus::TooLarge:
+    case ReadStatus::Failed:
+        result.status = FileRead::Status::Corrupt;
+        return result;
+    case ReadStatus::Read:
+        break;
+    }
+    result.value = Value::fromMemory(read.bytes);
+    result.status = result.value.isNone() ? FileRead::Status::Corrupt : FileRead::Status::Read;
+    result.bytes = std::move(read.bytes);
+    return result;
 }
 
 bool writeFile(const std::string& path, const Value& value)

@@ -90,8 +90,28 @@ private:
     std::variant<std::monostate, Dictionary, Array, std::string, int64_t, double, bool, Bytes, Date> m_value;
 };
 
+// Deeper nesting than this is refused before the parser sees it: a damaged file must not be
+// able to exhaust the stack.
+constexpr int kMaxNesting = 128;
+// What a settings or saved-data file may weigh: far above what the program writes, far below
+// what would hold up the start.
+constexpr size_t kDefaultMaxFileBytes = 1u << 20;
+
 // A missing, unreadable or corrupt file reads as none.
-Value readFile(const std::string& path);
+Value readFile(const std::string& path, size_t maxBytes = kDefaultMaxFileBytes);
+
+// A read that says why nothing came: Read with a value, or a file that is missing, not ours to
+// read (left alone), or there but unusable (too large, cut, garbage, nested too deep: Corrupt).
+struct FileRead {
+    enum class Status { Read, Missing, Denied, Corrupt };
+    Status status { Status::Missing };
+    Value value;
+    std::string bytes;  // what was read, also when it did not parse
+};
+FileRead readFileChecked(const std::string& path, size_t maxBytes = kDefaultMaxFileBytes);
+
+// False when the text nests containers deeper than kMaxNesting (XML or binary form).
+bool nestingWithinLimit(std::string_view bytes);
 // Atomic: a temporary file in the same folder, flushed to disk, renamed over path; the old file
 // stays as it was when anything fails. New files get mode 0600.
 bool writeFile(const std::string& path, const Value& value);

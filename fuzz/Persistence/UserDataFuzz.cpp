@@ -1,16 +1,17 @@
 // Any bytes as one of the saved files, then the engine's loading: no crash, no read past a
 // buffer, the fixed texts always terminated, the lists within their limits. The same bytes go
 // through the two password readers.
-#include "Core/Log.h"
 #include "Foundation/Files.h"
 #include "Foundation/Paths.h"
 #include "Foundation/PropertyList.h"
 #include "Market/DataProvider/AccountCipher.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SavedPassword.h"
+#include "fuzz/Persistence/ScratchDocuments.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -23,16 +24,7 @@ const char* const kFiles[] = { "user.plist", "FieldSettings.plist", "ad.ad", "+s
 
 const std::string& folder()
 {
-    static const std::string path = [] {
-        char name[] = "/tmp/qel-fuzz-userdata-XXXXXX";
-        const char* made = mkdtemp(name);
-        if (!made)
-            std::abort();
-        base::log::setSystemEnabled(false);
-        fnd::Paths::setDocumentsFolder(made);
-        return std::string(made);
-    }();
-    return path;
+    return scratchDocuments("/tmp/qel-fuzz-userdata-XXXXXX");
 }
 
 void checkTerminated(const char* text, size_t capacity)
@@ -83,5 +75,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     checkTerminated(trade.PROTECTOR.minutes, sizeof trade.PROTECTOR.minutes);
     if (engine.selfselstocklist.size() > 101 || engine.historystocklist.size() > 50)
         std::abort();
+    // Damaged files are kept aside beside the originals: those copies go before the next input.
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().find(".unreadable-") != std::string::npos)
+            ::unlink(entry.path().c_str());
     return 0;
 }

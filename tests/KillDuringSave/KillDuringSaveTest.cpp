@@ -1,5 +1,7 @@
 #include "Foundation/Files.h"
+#include "Foundation/Paths.h"
 #include "Foundation/PropertyList.h"
+#include "Market/DataProvider/DataEngine.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/TempDir.h"
 
@@ -164,6 +166,44 @@ TEST(KillDuringSave, EveryFileReadsBackWholeAfterEachKill)
     std::printf("kills survived: %d of %d (temporary files left by cut saves: %d)\n", survived.load(), kills.load(),
                 leftovers.load());
     EXPECT_EQ(survived.load(), kills.load());
+}
+
+
+// Whatever temporary files the kills left, the next start of the program removes them.
+TEST(KillDuringSave, NextStartLeavesNoTemporaryFiles)
+{
+    testing_support::TempDir dir, logs;
+    auto temporaries = [&dir] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            count += Folder::temporary(entry.path().filename().string());
+        return count;
+    };
+    // Kills until one leaves a save cut short behind (each start of the saver clears the
+    // earlier ones); a kill lands in a save about one time in ten.
+    for (int k = 0; k < 40 && temporaries() == 0; ++k) {
+        const std::string settings = dir.file("user.plist");
+        const int64_t seen = fnd::plist::readFile(settings).getInt("saveRound", 0);
+        testing_support::ChildProcess saver({ QEL_SAVE_LOOP_PATH }, logs.file("saver.output"),
+                                            { "QEL_HOME=" + dir.path() });
+        // Past its start, with a round of its own saved: it is saving without a pause now.
+        ASSERT_TRUE(testing_support::waitFor(
+            [&] { return fnd::plist::readFile(settings).getInt("saveRound", 0) > seen; }));
+        saver.signal(SIGKILL);
+        saver.stop(10);
+    }
+    const int before = temporaries();
+
+    fnd::Paths::setDocumentsFolder(dir.path());
+    {
+        TradeUserData trade;
+        DataEngine restarted;
+        restarted.tradeUserData = &trade;
+        const int after = temporaries();
+        EXPECT_EQ(after, 0) << before << " before the start";
+        std::printf("temporary files before the next start: %d, after: %d\n", before, after);
+    }
+    fnd::Paths::setDocumentsFolder("");
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace {
@@ -711,6 +712,198 @@ TEST_F(UserData, EmptyDeviceIdIsMadeAndSaved)
         mixed = mixed || tail.find_first_not_of(tail[0]) != std::string::npos;
     }
     EXPECT_TRUE(mixed);
+}
+
+
+// Damaged and closed saved files at start: nothing crashes, nothing the user saved is written
+// over unread, and the log says what happened.
+std::vector<std::string>& loggedLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void keepLoggedLine(const char* line)
+{
+    loggedLines().emplace_back(line);
+}
+
+class DamagedUserData : public UserData {
+protected:
+    void SetUp() override
+    {
+        UserData::SetUp();
+        loggedLines().clear();
+        base::log::setSystemSink(&keepLoggedLine);
+    }
+    void TearDown() override
+    {
+        base::log::setSystemSink(nullptr);
+        loggedLines().clear();
+        UserData::TearDown();
+    }
+
+    bool logged(const std::string& part) const
+    {
+        return std::any_of(loggedLines().begin(), loggedLines().end(),
+                           [&part](const std::string& line) { return line.find(part) != std::string::npos; });
+    }
+    // The copies set aside for a file name.
+    std::vector<std::string> keptAside(const std::string& name) const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            const std::string n = entry.path().filename().string();
+            if (n.starts_with(name + ".unreadable-"))
+                found.push_back(entry.path().string());
+        }
+        return found;
+    }
+};
+
+std::string codesXml(int count)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//x//DTD PLIST 1.0//EN\" "
+                      "\"x\">\n<plist version=\"1.0\">\n<array>\n";
+    for (int i = 0; i < count; ++i)
+        xml += "\t<string>SH" + std::to_string(600000 + i) + "</string>\n";
+    return xml + "</array>\n</plist>\n";
+}
+
+std::string nestedArrays(int depth)
+{
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
+    for (int i = 0; i < depth; ++i)
+        xml += "<array>";
+    for (int i = 0; i < depth; ++i)
+        xml += "</array>";
+    return xml + "\n</plist>\n";
+}
+
+std::string randomBytes(size_t size)
+{
+    std::string bytes;
+    uint32_t state = 20261213;
+    for (size_t i = 0; i < size; ++i) {
+        state = state * 1664525u + 1013904223u;
+        bytes.push_back(char(state >> 24));
+    }
+    return bytes;
+}
+
+struct DamagedList {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> codes;  // what the start keeps
+};
+
+TEST_F(DamagedUserData, DamagedWatchListIsKeptAsideAndWhatCanBeReadStays)
+{
+    const std::vector<std::string> defaults { "SH000001", "SZ399001" };
+    std::vector<std::string> twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty.push_back("SH" + std::to_string(600000 + i));
+    const std::string forty = codesXml(40);
+    // Cut in the middle of the 21st code.
+    const std::string cut = forty.substr(0, forty.find("SH600020") + 4);
+    const DamagedList cases[] = {
+        { "nested 200,000 deep", nestedArrays(200000), defaults },
+        { "random bytes", randomBytes(3000), defaults },
+        { "binary list of garbage", "bplist00" + randomBytes(200), defaults },
+        { "cut XML", cut, twenty },
+        { "oversize", codesXml(4000), defaults },
+        { "empty", "", defaults },
+        { "a dictionary", Value(Value::Dictionary { { "SH600000", Value(1) } }).toXml(), defaults },
+    };
+    for (const DamagedList& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = prefixed("selfselfile.stk");
+        ASSERT_TRUE(fnd::writeData(path, c.bytes));
+        loggedLines().clear();
+
+        startUp();
+
+        EXPECT_EQ(engine->selfselstocklist, c.codes);
+        const std::vector<std::string> aside = keptAside(engine->QSSX + "selfselfile.stk");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(fnd::readData(aside[0]), c.bytes);
+        EXPECT_EQ(modeOf(aside[0]), 0600u);
+        EXPECT_TRUE(logged("is damaged: kept as " + aside[0]));
+        // The next save writes what was kept; the copy aside stays.
+        engine->saveUserData();
+        EXPECT_EQ(strings(fnd::plist::readFile(path)), c.codes);
+        ASSERT_TRUE(std::filesystem::remove(aside[0]));
+    }
+}
+
+TEST_F(DamagedUserData, ClosedFilesAreLeftAsTheyAreAndNeverSavedOver)
+{
+    // Tests run as root, who reads any file: the closed file is stood in for by the files
+    // layer's test seam, and by a folder in a file's place.
+    const std::string watch = prefixed("selfselfile.stk");
+    const std::string accounts = prefixed("mobileaccount.qel");
+    ASSERT_TRUE(fnd::plist::writeFile(watch, texts({ "SZ000002", "SH600000" })));
+    ASSERT_TRUE(fnd::plist::writeFile(file("user.plist"), Value(Value::Dictionary { { "HomePageID", Value(2) } })));
+    std::filesystem::create_directory(accounts);
+    const std::string watchBytes = *fnd::readData(watch);
+    const std::string infoBytes = *fnd::readData(file("user.plist"));
+    const ino_t watchInode = inodeOf(watch);
+    {
+        fnd::DeniedForTests closedWatch(watch);
+        fnd::DeniedForTests closedInfo(file("user.plist"));
+        startUp();
+        engine->selfselstocklist.push_back("SH600519");
+        engine->tradeUserData->MobileAccountArray.resize(1);
+        engine->saveUserData();
+
+        EXPECT_EQ(engine->selfselstocklist, (std::vector<std::string> { "SH000001", "SZ399001", "SH600519" }));
+        EXPECT_TRUE(engine->bAnnouncement) << "settings at their defaults";
+        EXPECT_EQ(engine->nHomePageIndex, 0);
+        EXPECT_TRUE(logged("saved file " + watch + " cannot be read"));
+        EXPECT_TRUE(logged("saved file " + file("user.plist") + " cannot be read"));
+        EXPECT_TRUE(logged("saved file " + accounts + " cannot be read"));
+    }
+    EXPECT_EQ(fnd::readData(watch), watchBytes);
+    EXPECT_EQ(inodeOf(watch), watchInode);
+    EXPECT_EQ(fnd::readData(file("user.plist")), infoBytes);
+    EXPECT_TRUE(std::filesystem::is_directory(accounts));
+    EXPECT_TRUE(keptAside(engine->QSSX + "selfselfile.stk").empty());
+    EXPECT_TRUE(keptAside("user.plist").empty());
+}
+
+TEST_F(DamagedUserData, DamagedSettingsAreKeptAsideBeforeTheDefaultsAreWritten)
+{
+    const std::string nested = nestedArrays(200000);
+    ASSERT_TRUE(fnd::writeData(file("user.plist"), nested));
+    ASSERT_TRUE(fnd::writeData(file("FieldSettings.plist"), randomBytes(500)));
+    ASSERT_TRUE(fnd::writeData(prefixed("mobileaccount.qel"), "<plist><array><string>13800000000</string>"));
+
+    startUp();
+
+    EXPECT_TRUE(userInfo().dict()) << "the defaults are written";
+    EXPECT_TRUE(fnd::plist::readFile(file("FieldSettings.plist")).dict());
+    const std::vector<std::string> info = keptAside("user.plist");
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_EQ(fnd::readData(info[0]), nested);
+    EXPECT_EQ(keptAside("FieldSettings.plist").size(), 1u);
+    EXPECT_EQ(keptAside(engine->QSSX + "mobileaccount.qel").size(), 1u);
+    EXPECT_TRUE(logged("saved file " + file("user.plist") + " is damaged: kept as"));
+}
+
+TEST_F(DamagedUserData, TemporaryFilesOfCutSavesGoAtTheNextStart)
+{
+    const std::vector<std::string> leftovers { "user.plist.x1Y2z3", engine->QSSX + "selfselfile.stk.Ab3dE9",
+                                               engine->QSSX + "mobileaccount.qel.000000", "ad.ad.QQQQQQ" };
+    for (const std::string& name : leftovers)
+        ASSERT_TRUE(fnd::writeData(file(name), "a save cut short"));
+    ASSERT_TRUE(fnd::writeData(file("letter.txt.Ab3dE9"), "not the program's"));
+
+    startUp();
+
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(file(name))) << name;
+    EXPECT_TRUE(std::filesystem::exists(file("letter.txt.Ab3dE9")));
+    EXPECT_TRUE(logged("removed 4 temporary files of saves cut short"));
 }
 
 } // namespace

@@ -589,6 +589,8 @@ public:
 
 private:
     void loadMobileAccounts();
+    // Temporary files of saves cut short by a kill, from an earlier run.
+    void removeSaveLeftovers();
     void saveMobileAccounts();
 
 public:

@@ -4,6 +4,8 @@
 #include "Core/RunLoop.h"
 #include "Encryption/Des/Des.h"
 #include "Foundation/DeviceId.h"
+#include "Foundation/Files.h"
+#include "Foundation/Paths.h"
 #include "Market/DataProvider/AccountCipher.h"
 #include "Market/DataProvider/SavedPassword.h"
 #include "UI/Application.h"
@@ -35,6 +37,9 @@ constexpr const char* kAccountKeyFile = "mobileaccount.key";
 // The watch list holds at most 100 codes, 101 after a merge with the server copy.
 constexpr size_t kMaxSelfSel = 101;
 constexpr size_t kMaxHistory = 50;
+// A code list of that length weighs a few KiB as written; anything past this is no list we wrote.
+constexpr size_t kMaxCodeListBytes = 64u << 10;
+constexpr size_t kMaxCodeBytes = 32;
 // Refresh intervals from the file outside this range keep their defaults.
 constexpr int64_t kMaxIntervalSeconds = 24 * 3600;
 
@@ -66,11 +71,110 @@ int toIntField(const Value& value, int fallback)
     return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));
 }
 
+std::string xmlText(std::string_view raw)
+{
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        { "&lt;", '<' }, { "&gt;", '>' }, { "&amp;", '&' }, { "&quot;", '"' }, { "&apos;", '\'' },
+    };
+    std::string text;
+    for (size_t i = 0; i < raw.size();) {
+        bool replaced = false;
+        for (auto [entity, c] : kEntities) {
+            if (raw.substr(i).starts_with(entity)) {
+                text.push_back(c);
+                i += entity.size();
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            text.push_back(raw[i++]);
+    }
+    return text;
+}
+
+// The codes of a damaged XML code list that can still be read: each whole <string> element
+// straight inside the top array, in order, up to the cut or the first damage.
+std::vector<std::string> readableCodes(std::string_view x, size_t limit)
+{
+    std::vector<std::string> codes;
+    int depth = 0;
+    bool inArray = false;  // the top container is an array
+    size_t i = 0;
+    while (codes.size() < limit && (i = x.find('<', i)) != std::string_view::npos) {
+        std::string_view rest = x.substr(i);
+        size_t close = rest.find('>');
+        if (close == std::string_view::npos)
+            break;
+        if (rest.starts_with("<?") || rest.starts_with("<!")) {
+            i += close + 1;
+        } else if (rest.starts_with("</")) {
+            --depth;
+            i += close + 1;
+        } else if (rest.starts_with("<string>") && depth == 2 && inArray) {
+            size_t end = rest.find("</string>");
+            if (end == std::string_view::npos)
+                break;
+            std::string code = xmlText(rest.substr(8, end - 8));
+            bool plain = !code.empty() && code.size() <= kMaxCodeBytes
+                && std::none_of(code.begin(), code.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '<'; });
+            if (!plain)
+                break;
+            codes.push_back(std::move(code));
+            i += end + 9;
+        } else {
+            if (depth == 1)
+                inArray = rest.starts_with("<array>");
+            if (rest[close - 1] != '/')
+                ++depth;
+            i += close + 1;
+        }
+    }
+    return codes;
+}
+
+// One saved file as the start reads it. A file that is there but cannot be used (damaged, cut,
+// too large, nested too deep) is moved aside before anything can write defaults over it; one
+// that is not ours to read stays untouched, and the writers never replace it. With `codes`,
+// the readable codes of a damaged code list come back there.
+Value readSavedFile(const std::string& path, Value::Type type, size_t maxBytes = fnd::plist::kDefaultMaxFileBytes,
+                    std::vector<std::string>* codes = nullptr, size_t limit = 0)
+{
+    if (path.empty())
+        return {};
+    fnd::plist::FileRead read = fnd::plist::readFileChecked(path, maxBytes);
+    switch (read.status) {
+    case fnd::plist::FileRead::Status::Read:
+        if (read.value.type() == type)
+            return std::move(read.value);
+        break;
+    case fnd::plist::FileRead::Status::Missing:
+        return {};
+    case fnd::plist::FileRead::Status::Denied:
+        base::log::system("saved file %s cannot be read: left as it is and not saved over; defaults in use",
+                          path.c_str());
+        return {};
+    case fnd::plist::FileRead::Status::Corrupt:
+        break;
+    }
+    if (codes)
+        *codes = readableCodes(read.bytes, limit);
+    std::string aside = fnd::keepAside(path);
+    if (aside.empty()) {
+        base::log::system("saved file %s is damaged and could not be kept aside; defaults in use", path.c_str());
+        return {};
+    }
+    std::string kept = codes && !codes->empty() ? "; " + std::to_string(codes->size()) + " codes read from it" : "";
+    base::log::system("saved file %s is damaged: kept as %s%s", path.c_str(), aside.c_str(), kept.c_str());
+    return {};
+}
+
 // An array of texts; a file that is missing, unreadable or no array reads as none.
 std::vector<std::string> readCodes(const std::string& path, size_t limit)
 {
     std::vector<std::string> codes;
-    Value file = fnd::plist::readFile(path);
+    std::vector<std::string> readable;
+    Value file = readSavedFile(path, Value::Type::Array, kMaxCodeListBytes, &readable, limit);
     if (const Value::Array* items = file.array()) {
         for (const Value& item : *items) {
             if (codes.size() == limit)
@@ -78,6 +182,8 @@ std::vector<std::string> readCodes(const std::string& path, size_t limit)
             if (item.type() == Value::Type::String && !item.toString().empty())
                 codes.push_back(item.toString());
         }
+    } else {
+        codes = std::move(readable);
     }
     if (codes.empty())
         codes = { "SH000001", "SZ399001" };
@@ -135,10 +241,11 @@ void DataEngine::loadUserData()
 {
     TradeUserData& trade = *tradeUserData;
 
+    removeSaveLeftovers();
     selfselstocklist = readCodes(Util::getFilePath(QSSX + kSelfSelFile), kMaxSelfSel);
     historystocklist = readCodes(Util::getFilePath(QSSX + kHistoryFile), kMaxHistory);
 
-    Value ad = fnd::plist::readFile(Util::getFilePath(kImageAdFile));
+    Value ad = readSavedFile(Util::getFilePath(kImageAdFile), Value::Type::Array);
     if (const Value::Array* items = ad.array(); items && !items->empty()) {
         imageid = toIntField(items->front(), imageid);
         if (items->size() == 2) {
@@ -151,11 +258,11 @@ void DataEngine::loadUserData()
 
     loadMobileAccounts();
 
-    Value broker = fnd::plist::readFile(Util::getFilePath(QSSX + kBrokerNameFile));
+    Value broker = readSavedFile(Util::getFilePath(QSSX + kBrokerNameFile), Value::Type::Array);
     if (broker.size() > 0 && broker.array())
         trade.entrustName = broker.at(0).toString();
 
-    Value mine = fnd::plist::readFile(Util::getFilePath(QSSX + kMineBrokersFile));
+    Value mine = readSavedFile(Util::getFilePath(QSSX + kMineBrokersFile), Value::Type::Array);
     if (const Value::Array* items = mine.array()) {
         std::vector<std::string> brokers;
         for (const Value& item : *items)
@@ -166,17 +273,17 @@ void DataEngine::loadUserData()
     }
     base::log::system("读取我的券商 :%d", trade.MineQSArray ? static_cast<int>(trade.MineQSArray->size()) : 0);
 
-    Value protector = fnd::plist::readFile(Util::getFilePath(QSSX + kProtectorFile));
+    Value protector = readSavedFile(Util::getFilePath(QSSX + kProtectorFile), Value::Type::Array);
     if (protector.array() && protector.size() == 2) {
         copyText(trade.PROTECTOR.minutes, sizeof trade.PROTECTOR.minutes, protector.at(0).toString());
         copyText(trade.PROTECTOR.row, sizeof trade.PROTECTOR.row, protector.at(1).toString());
     }
 
-    Value risk = fnd::plist::readFile(Util::getFilePath(QSSX + kRiskTipFile));
+    Value risk = readSavedFile(Util::getFilePath(QSSX + kRiskTipFile), Value::Type::Array);
     trade.bRiskTip = risk.array() && risk.size() == 1 ? risk.at(0).toString() : std::string("NO");
 
     std::string infoPath = Util::getFilePath(kUserInfoFile);
-    Value info = fnd::plist::readFile(infoPath);
+    Value info = readSavedFile(infoPath, Value::Type::Dictionary);
     if (!info.dict()) {
         bAnnouncement = true;
     } else {
@@ -235,6 +342,17 @@ void DataEngine::loadUserData()
     ui::Application::Instance().setIdleTimerDisabled(isDisAutoLockScreen);
 }
 
+void DataEngine::removeSaveLeftovers()
+{
+    std::vector<std::string> names { kUserInfoFile, kFieldSettingsFile, kImageAdFile, kAccountKeyFile,
+                                     "deviceid", "setting.plist" };
+    for (const char* file : { kSelfSelFile, kHistoryFile, kMobileAccountFile, kBrokerNameFile, kMineBrokersFile,
+                              kProtectorFile, kRiskTipFile })
+        names.push_back(QSSX + file);
+    if (int removed = fnd::removeSaveLeftovers(fnd::Paths::documentsFolder(), names); removed > 0)
+        base::log::system("removed %d temporary files of saves cut short", removed);
+}
+
 std::string DataEngine::openSubscriberPassword(Value& info, bool& upgraded)
 {
     upgraded = false;
@@ -285,7 +403,7 @@ std::string DataEngine::sealSubscriberPassword(std::string_view password)
 
 void DataEngine::loadMobileAccounts()
 {
-    Value file = fnd::plist::readFile(Util::getFilePath(QSSX + kMobileAccountFile));
+    Value file = readSavedFile(Util::getFilePath(QSSX + kMobileAccountFile), Value::Type::Array);
     const Value::Array* items = file.array();
     if (!items)
         return;
@@ -364,7 +482,11 @@ void DataEngine::saveUserData()
 void DataEngine::InitUserInfo()
 {
     std::string path = Util::getFilePath(kUserInfoFile);
-    if (path.empty() || fnd::plist::readFile(path).dict())
+    if (path.empty())
+        return;
+    // A file closed to us was reported by the load and is never written over.
+    fnd::plist::FileRead existing = fnd::plist::readFileChecked(path);
+    if (existing.value.dict() || existing.status == fnd::plist::FileRead::Status::Denied)
         return;
     Value info = Value::makeDictionary();
     info.set("Phone", Value(""));
@@ -405,7 +527,8 @@ fnd::plist::Value DataEngine::defaultFieldSettings()
 void DataEngine::InitFieldSettings()
 {
     std::string path = Util::getFilePath(kFieldSettingsFile);
-    Value columns = fnd::plist::readFile(path);
+    // Damaged: moved aside first; closed to us: the write below is refused.
+    Value columns = readSavedFile(path, Value::Type::Dictionary);
     if (columns.dict()) {
         setRankField(columns);
         setSelfSelField(columns);

@@ -1,0 +1,84 @@
+#include "Foundation/Files.h"
+#include "Foundation/PropertyList.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/Loopback.h"
+#include "tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+// The program started on a documents folder a user's disk can hold: damaged files, a file in
+// the folder's place, temporary files of saves cut short.
+
+namespace {
+
+using testing_support::ChildProcess;
+using testing_support::TempDir;
+using testing_support::waitFor;
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+std::vector<std::string> qelArguments(const std::string& documents)
+{
+    return { QEL_PATH, "--headless", "--documents", documents, "--dispatch",
+             "127.0.0.1:" + std::to_string(testing_support::closedLoopbackPort()) };
+}
+
+} // namespace
+
+TEST(DamagedDocuments, FileInTheFolderPlaceEndsTheStartWithAMessage)
+{
+    TempDir dir;
+    const std::string documents = dir.file("documents");
+    ASSERT_TRUE(fnd::writeData(documents, "a file, not a folder"));
+    ChildProcess qel(qelArguments(documents), dir.file("qel.output"));
+    ASSERT_TRUE(qel.started());
+    EXPECT_EQ(qel.stop(30, 0), 1);
+    EXPECT_TRUE(contains(qel.output(), "qel: documents folder " + documents + ": not a folder")) << qel.output();
+    EXPECT_EQ(fnd::readData(documents), "a file, not a folder");
+}
+
+TEST(DamagedDocuments, DeeplyNestedWatchListNeitherCrashesNorIsLost)
+{
+    TempDir dir;
+    const std::string documents = dir.file("documents");
+    std::filesystem::create_directory(documents);
+    ::chmod(documents.c_str(), 0755);
+    std::string nested = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n";
+    for (int i = 0; i < 200000; ++i)
+        nested += "<array>";
+    for (int i = 0; i < 200000; ++i)
+        nested += "</array>";
+    nested += "\n</plist>\n";
+    const std::string watch = documents + "/ZQ8selfselfile.stk";
+    ASSERT_TRUE(fnd::writeData(watch, nested));
+    ASSERT_TRUE(fnd::writeData(watch + ".Ab3dE9", "a save cut short"));
+
+    ChildProcess qel(qelArguments(documents), dir.file("qel.output"), { "QEL_LOG=1" });
+    ASSERT_TRUE(qel.started());
+    // Up and dialling the dispatch server: the start is behind it.
+    ASSERT_TRUE(waitFor([&qel] { return contains(qel.output(), "Thread begin"); })) << qel.output();
+    EXPECT_EQ(qel.stop(10), 0) << qel.output();
+
+    const std::string output = qel.output();
+    EXPECT_FALSE(contains(output, "Sanitizer")) << output;
+    EXPECT_TRUE(contains(output, "saved file " + watch + " is damaged: kept as " + watch + ".unreadable-")) << output;
+    std::string aside;
+    for (const auto& entry : std::filesystem::directory_iterator(documents))
+        if (entry.path().filename().string().starts_with("ZQ8selfselfile.stk.unreadable-"))
+            aside = entry.path().string();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(fnd::readData(aside), nested);
+    EXPECT_EQ(fnd::plist::readFile(watch).size(), 2u) << "the defaults, saved at the end";
+    EXPECT_FALSE(std::filesystem::exists(watch + ".Ab3dE9"));
+    struct stat info {};
+    ::stat(documents.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
