@@ -54,6 +54,16 @@ protected:
     }
     StockPoolViewController& pools() { return *dynamic_cast<StockPoolViewController*>(registry().view_array[42]); }
 
+    // The code keypad opened as the navigation bar's "查询" opens it, the keys tapped.
+    void typeOnKeypad(std::initializer_list<int> keys)
+    {
+        registry().switchCurView(8, 0);
+        host.finishAnimations();
+        auto& keypad = dynamic_cast<KeypadController&>(*host.topViewController());
+        for (int key : keys)
+            host.tap(keypad.keyWithIndex(key));
+        host.finishAnimations();
+    }
     void tapTab(int tag)
     {
         for (ui::TabBarItem* item : pools().mToolbar->items())
@@ -100,14 +110,7 @@ TEST_F(StockPoolsAgainstSim, DecisionMenuAndKeypadOpenThePoolsAndEveryKindOfPage
     for (const char* image : { "qy1.png", "qy2.png", "nlc.png", "rank.png", "globalMarket.png" })
         EXPECT_TRUE(gfx::Image::isRegistered(image)) << image;
 
-    registry().switchCurView(8, 0);
-    host.finishAnimations();
-    {
-        auto& keypad = dynamic_cast<KeypadController&>(*host.topViewController());
-        for (int key : { 5, 1, 20 })
-            host.tap(keypad.keyWithIndex(key));
-    }
-    host.finishAnimations();
+    typeOnKeypad({ 5, 1, 20 });
     ASSERT_EQ(host.topViewController(), &pools());
     ASSERT_TRUE(until([&] { return !engine().dicStockPoolList.empty() && !pools().title().empty(); })) << sim.errors();
     EXPECT_EQ(pools().title(), "强势突破池");
@@ -196,12 +199,7 @@ TEST_F(StockPoolsAgainstSim, DecisionMenuAndKeypadOpenThePoolsAndEveryKindOfPage
     EXPECT_TRUE(engine().isEntureAlert);
 
     // The keypad's "51" opens them again from the root.
-    registry().switchCurView(8, 0);
-    host.finishAnimations();
-    auto& keypad = dynamic_cast<KeypadController&>(*host.topViewController());
-    for (int key : { 5, 1, 20 })
-        host.tap(keypad.keyWithIndex(key));
-    host.finishAnimations();
+    typeOnKeypad({ 5, 1, 20 });
     ASSERT_EQ(host.topViewController(), &pools());
     EXPECT_EQ(host.navigationStack().size(), 2u);
     ASSERT_TRUE(until([&] { return !pools().listView->m_rows.empty(); })) << sim.errors();
