@@ -397,6 +397,40 @@ void installListScreens()
               c.strokeEllipse(globe.insetBy(globe.width() * 0.3, 0));
               c.strokeLine({ globe.x(), globe.midY() }, { globe.maxX(), globe.midY() });
           } },
+        // The stock pools' groups: one leap, two leaps, an energy bolt.
+        { "qy1.png",
+          [](Context& c, const Rect& r) {
+              c.beginPath();
+              c.moveTo({ r.x(), r.maxY() });
+              c.lineTo({ r.x() + r.width() * 0.45, r.y() + r.height() * 0.45 });
+              c.lineTo({ r.x() + r.width() * 0.6, r.y() + r.height() * 0.6 });
+              c.lineTo({ r.maxX(), r.y() });
+              c.strokePath();
+              triangle(c, { r.maxX() - r.width() * 0.35, r.y(), r.width() * 0.35, r.height() * 0.35 }, 'u', kAccent);
+          } },
+        { "qy2.png",
+          [](Context& c, const Rect& r) {
+              for (int i = 0; i < 2; ++i) {
+                  const double y = r.y() + r.height() * (0.1 + 0.4 * i);
+                  c.beginPath();
+                  c.moveTo({ r.x() + r.width() * 0.1, y + r.height() * 0.4 });
+                  c.lineTo({ r.midX(), y });
+                  c.lineTo({ r.maxX() - r.width() * 0.1, y + r.height() * 0.4 });
+                  c.strokePath();
+              }
+          } },
+        { "nlc.png",
+          [](Context& c, const Rect& r) {
+              c.beginPath();
+              c.moveTo({ r.x() + r.width() * 0.6, r.y() });
+              c.lineTo({ r.x() + r.width() * 0.2, r.y() + r.height() * 0.55 });
+              c.lineTo({ r.x() + r.width() * 0.5, r.y() + r.height() * 0.55 });
+              c.lineTo({ r.x() + r.width() * 0.4, r.maxY() });
+              c.lineTo({ r.x() + r.width() * 0.8, r.y() + r.height() * 0.4 });
+              c.lineTo({ r.x() + r.width() * 0.5, r.y() + r.height() * 0.4 });
+              c.closePath();
+              c.fillPath();
+          } },
         { "bk.png",
           [](Context& c, const Rect& r) {
               const double w = r.width() * 0.42, h = r.height() * 0.42;

@@ -579,8 +579,7 @@ std::vector<uint8_t> indexContribution(const MarketData& market, std::string_vie
     });
     const size_t first = std::min(rows.size(), size_t(pos));
     const size_t take = std::min(rows.size() - first, size_t(std::min<uint16_t>(len, 100)));
-    if (take == 0)
-        return {};
+    // No constituent is an answer of no rows, which the list shows as such.
     fnd::ByteWriter w;
     w.i16(int16_t(take));
     for (size_t i = first; i < first + take; ++i) {
@@ -705,13 +704,14 @@ void addLevel2Answers(MarketService& service, const MarketData& market, std::sha
     serve(2962, false, [](R& r, const P& p) { return p.sectorAttentionTrend(r.i16()); });
 
     // The index lists name a market by its two letters.
-    service.handle(2929, [&market, clock, entitled](Connection& connection, const Request& request) {
+    service.handle(2929, [&market, clock](Connection& connection, const Request& request) {
         fnd::ByteReader r(request.payload.data(), request.payload.size());
         const std::string_view prefix = r.take(2);
         const uint8_t type = r.u8();
         const uint16_t pos = r.u16();
         const uint16_t len = r.u16();
-        if (!r.ok() || !entitled(request, prefix)) {
+        // Contributions are public figures of the index screen, served to every session.
+        if (!r.ok()) {
             MarketService::answer(connection, request, {});
             return;
         }

@@ -637,16 +637,20 @@ std::vector<uint8_t> ListPayloads::dynamicData(size_t index) const
         w.i32(openInterest(index, open) - openInterest(index, 0));
     }
     w.i16(r.ratio);
-    w.i16(10);
+    // The newer protocol's book is the best level of each side, ask first: the figures grid adds
+    // up each half of it, so deeper levels would show as a sum of prices. The closing book moves
+    // with the price of the minute served, as the five-level book does.
     const OrderBook& book = m_market.book(index);
-    for (int l = 4; l >= 0; --l) {
-        w.i32(book.asks[size_t(l)].price);
-        w.i32(int32_t(book.asks[size_t(l)].volume / lotOf(s)));
-    }
-    for (int l = 0; l < 5; ++l) {
-        w.i32(book.bids[size_t(l)].price);
-        w.i32(int32_t(book.bids[size_t(l)].volume / lotOf(s)));
-    }
+    const int32_t shift = r.price - m_market.quote(index).last;
+    auto level = [&](const BookLevel& l) {
+        const int32_t price = l.price > 0 ? l.price + shift : 0;
+        const bool inside = price > 0 && (!s.limitUp || (price >= s.limitDown && price <= s.limitUp));
+        w.i32(inside ? price : 0);
+        w.i32(inside ? int32_t(l.volume / lotOf(s)) : 0);
+    };
+    w.i16(2);
+    level(book.asks[0]);
+    level(book.bids[0]);
     return w.take();
 }
 

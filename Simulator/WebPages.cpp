@@ -103,6 +103,14 @@ std::string item(std::string_view href, std::string_view text)
     return "<li>" + link(href, text) + "</li>\n";
 }
 
+// The settings screen keeps its segment selector off screen: these native links (modules 15 and
+// 16) are how a page reaches its account segment, with the subscriber login, and its help segment.
+std::string settingsLinks()
+{
+    return "<p>订阅用户登录：设置 → " + link("m/15", "帐户管理") + "；更多说明：设置 → " + link("m/16", "使用帮助")
+        + "</p>\n";
+}
+
 // The value of name in a query ("u=abc&m=1"), percent escapes and '+' undone; bad escapes kept.
 std::string queryValue(std::string_view query, std::string_view name)
 {
@@ -403,6 +411,7 @@ WebPages::Page WebPages::help() const
     body += "<h3>三、资讯</h3>\n<p>资讯页面中的链接可直接打开行情、K线和交易等功能。</p>\n";
     body += "<h3>四、联系我们</h3>\n<p>客服热线：" + link("tel:4008208820", "400-820-8820") + "，短信查询："
         + link("sms:10658888", "10658888") + "</p>\n";
+    body += settingsLinks();
     body += "<p>" + link("../index.html", "返回首页") + "</p>\n";
     return document("使用帮助", body, true);
 }
@@ -747,6 +756,7 @@ WebPages::Page WebPages::featurePage(const std::string& title, const std::string
 {
     std::string body = "<h1>" + title + "</h1>\n<p>" + about + "</p>\n";
     body += "<p>开通方法：请登录后在“设置”中订阅，或拨打客服热线 " + link("tel:4008208820", "400-820-8820") + "。</p>\n";
+    body += settingsLinks();
     return document(title, body, true);
 }
 

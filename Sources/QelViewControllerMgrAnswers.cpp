@@ -1,6 +1,7 @@
 #include "QelViewControllerMgr.h"
 
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/ViewController/FuturesMinuteViewController.h"
 #include "UI/AlertView.h"
 #include "UI/ViewController.h"
 
@@ -106,6 +107,9 @@ void QelViewControllerMgr::openChart(std::string code, int type)
         engine.securityMinuteTitle = name;
         engine.futuersKline_cycleIndex = 5;
         engine.futureskline_indIndex = 0;
+        // The screen appeared before the contract was named: its title follows the name now.
+        if (auto* futures = dynamic_cast<FuturesMinuteViewController*>(view_array[size_t(target)]))
+            futures->showTitle();
     } else {
         engine.requestSecuritySData(c);
         engine.requestDynamic(c);

@@ -218,8 +218,7 @@ void Qel_IphoneAppDelegate::delayShowInfo(const std::string& notice)
     }
     if (notice.empty()) {
         changeView();
-        engine.isBulletinAlert = true;
-        removeWelcome();
+        finishAlerts();
         return;
     }
     changeView();
@@ -241,7 +240,10 @@ void Qel_IphoneAppDelegate::clickedButtonAtIndex(ui::AlertView& alert, int index
 
 void Qel_IphoneAppDelegate::finishAlerts()
 {
-    DataEngine::Instance().isBulletinAlert = true;
+    DataEngine& engine = DataEngine::Instance();
+    engine.isBulletinAlert = true;
+    // The first start's announcement is over: the stock pools' risk notice may show from now on.
+    engine.bAnnouncement = false;
     removeWelcome();
 }
 

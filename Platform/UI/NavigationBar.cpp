@@ -145,7 +145,9 @@ void NavigationBar::rebuild()
     place(item.m_left.get(), m_leftCustom, m_left);
     place(item.m_right.get(), m_rightCustom, m_right);
     if (!item.m_left && m_showBack && !item.m_hidesBackButton) {
-        const std::string& title = item.m_backTitle.empty() ? std::string("Back") : item.m_backTitle;
+        // A screen without a title leaves the back button its usual word; nothing English reaches the
+        // screen.
+        const std::string& title = item.m_backTitle.empty() ? std::string("返回") : item.m_backTitle;
         m_back = makeButton(title, true);
         m_back->addTarget(this, [this](Control&) {
             if (m_backAction)

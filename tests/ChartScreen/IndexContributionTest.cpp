@@ -5,6 +5,7 @@
 #include "tests/Support/MarketWire.h"
 #include "tests/Support/RequestLog.h"
 #include "tests/Support/StubNet.h"
+#include "UI/Label.h"
 #include "Util/ColorConstant.h"
 
 namespace {
@@ -139,4 +140,24 @@ TEST_F(IndexContribution, PullsLoadNothingAndALongMarketTextIsCut)
     list->pageDown();
     list->pageUp();
     EXPECT_TRUE(StubNet::sent.empty());
+}
+
+// An answer without constituents says so under the header, as the pool lists do; the next answer
+// with rows, or clearing the list, takes the text away.
+TEST_F(IndexContribution, AnAnswerWithoutRowsSaysSo)
+{
+    answerContribution("SH000001", 1, {});
+    EXPECT_TRUE(list->m_rows.empty());
+    EXPECT_FALSE(list->labelNoData->isHidden());
+    EXPECT_NE(host.record().findText(IndexGXListView::kNoRows), nullptr);
+
+    answerContribution("SH000001", 1, { { "SH600000", "浦发银行", 12, 34 } });
+    EXPECT_EQ(list->m_rows.size(), 1u);
+    EXPECT_TRUE(list->labelNoData->isHidden());
+    EXPECT_EQ(host.record().findText(IndexGXListView::kNoRows), nullptr);
+
+    answerContribution("SH000001", 1, {});
+    list->clearViewData();
+    host.step();
+    EXPECT_TRUE(list->labelNoData->isHidden()) << "nothing answered since the list was cleared";
 }

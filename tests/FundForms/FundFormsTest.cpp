@@ -323,6 +323,14 @@ TEST_F(FundForms, DictionaryRepliesAreMatchedByTagOrTitle)
           "1289=1|21000=1|21002=0|1091=稳健|21003=|", 4, "" },
         { "cash by title", 25, 11105, { "币种", "可用资金" }, { "1028", "9004" }, [&] { engine.TYPE11104 = 1; },
           "21000=1|21002=0|1028=0|9004=800.00|21003=|", 2, "800.00" },
+        { "cash of the renminbi line after the dollar line", 25, 11105, { "币种", "可用资金" }, { "1028", "1078" },
+          [&] { engine.TYPE11104 = 1; },
+          "21000=3|21002=0|1028=1|1078=20000.00|21003=|21002=1|1028=2|1078=30.00|21003=|21002=2|1028=0|1078=498800.00|21003=|",
+          2, "498800.00" },
+        { "cash by title, renminbi second", 25, 11105, { "币种", "可用资金" }, { "1028", "9004" }, [&] { engine.TYPE11104 = 1; },
+          "21000=2|21002=0|1028=1|9004=20000.00|21003=|21002=1|1028=0|9004=800.00|21003=|", 2, "800.00" },
+        { "no renminbi line: no cash", 25, 11105, { "币种", "可用资金" }, { "1028", "1078" }, [&] { engine.TYPE11104 = 1; },
+          "21000=1|21002=0|1028=1|1078=20000.00|21003=|", 2, "" },
         { "cash record missing", 25, 11105, { "可用资金" }, { "1078" }, [&] { engine.TYPE11104 = 1; },
           "21000=0|", 2, "" },
         { "redeemable by title", 10, 11907, { "可赎份额" }, { "9005" }, [&] { engine.TYPE11906 = 1; },
@@ -531,3 +539,31 @@ TEST_F(FundForms, OnlyAButtonOfTheWaitingAlertNavigates)
 }
 
 } // namespace
+
+// Without a dictionary: the renminbi line wherever the reply puts it; a reply whose lines name no
+// currency is read as before.
+TEST_F(FundForms, FixedCashRepliesShowTheRenminbiLine)
+{
+    logIn();
+    ASSERT_NE(nullptr, open(26));
+    dropDictionaries();
+    TradeDataEngine& engine = TradeDataEngine::Instance();
+    const struct {
+        const char* name;
+        const char* fields;
+        const char* shown;
+    } cases[] = {
+        { "renminbi first", "21000=2|21002=0|1028=0|1078=800.00|21003=|21002=1|1028=1|1078=20000.00|21003=|", "800.00" },
+        { "renminbi last", "21000=2|21002=0|1028=1|1078=20000.00|21003=|21002=1|1028=0|1078=800.00|21003=|", "800.00" },
+        { "no renminbi", "21000=1|21002=0|1028=2|1078=30.00|21003=|", "" },
+        { "no currency named", "21000=1|21002=0|1078=7.77|21003=|", "7.77" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form(26)->field(2)->setText("-");
+        engine.TYPE11104 = 2;
+        reply(11105, c.fields);
+        EXPECT_EQ(c.shown, form(26)->field(2)->text());
+    }
+    dropDictionaries();
+}

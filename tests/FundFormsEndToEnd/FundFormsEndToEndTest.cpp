@@ -1,5 +1,8 @@
 #include "tests/FundForms/FundFormsFixture.h"
 
+#include <cmath>
+#include <string>
+
 namespace {
 
 // The contract number of the alert shown, empty when it is not the contract-number alert.
@@ -27,6 +30,12 @@ TEST_F(FundForms, PurchaseRedeemAndListedPurchaseAgainstTheBackOffice)
     const std::string cash = purchase->field(2)->text();
     ASSERT_FALSE(name.empty());
     ASSERT_FALSE(cash.empty());
+    // The back office lists the customer's dollars and Hong Kong dollars before its renminbi: the
+    // renminbi fund's form shows the renminbi line.
+    const sim::trade::TradeAccount* customer = servers.office.directory().account("10086001");
+    ASSERT_NE(nullptr, customer);
+    ASSERT_NE(customer->available(sim::trade::kYuan), customer->available(sim::trade::kDollar));
+    EXPECT_EQ(customer->available(sim::trade::kYuan), std::llround(std::stod(cash) * 100)) << cash;
     EXPECT_EQ("正常", purchase->field(5)->text());
     type(purchase->field(1), "1000");
     submit(purchase);

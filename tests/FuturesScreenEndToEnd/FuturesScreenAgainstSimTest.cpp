@@ -1,5 +1,7 @@
 #include "Market/CustomClasses/HorizontalViewNavToolBar.h"
+#include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/ProductListItem.h"
+#include "Market/DataProvider/SecurityDynamic.h"
 #include "Market/DataProvider/SecurityMinVal.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/View/FuturesMinuteFullScreen.h"
@@ -15,8 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 
 // A futures contract looked up against qel-sim in the middle of its trading day: screen 38 fills,
+// titled by name and code, its book priced beside the last price,
 // its refresh tick fetches the new minutes, the phone turns to screen 53, whose next button steps
 // to the next contract of the product list, and back.
 TEST(FuturesScreenAgainstSim, LooksUpRefreshesTurnsAndSteps)
@@ -37,6 +42,27 @@ TEST(FuturesScreenAgainstSim, LooksUpRefreshesTurnsAndSteps)
         ASSERT_TRUE(run.host.pressAlertButton(0));
     EXPECT_EQ(engine.productCode, "IF2612");
     EXPECT_FALSE(screen->pageUp->isHidden()) << "placed by the minute answer";
+
+    // Looked up as the keypad does, the screen appeared before the contract was named: its title
+    // follows the title rule all the same ("name code").
+    const std::string name = engine.securitystaticlist->name;
+    ASSERT_FALSE(name.empty());
+    const std::string title = screen->titleC->titleStr();
+    EXPECT_TRUE(title.ends_with(" 2612")) << title;
+    EXPECT_EQ(title.substr(0, std::min(name.size(), size_t(6))), name.substr(0, std::min(name.size(), size_t(6)))) << title;
+    // The grid's best prices: the book's best level of each side beside the last price, within
+    // the day's limits (not a sum of levels).
+    const SecurityDynamic& quote = *engine.securitydynamiclist;
+    ASSERT_GT(quote.newprice, 0);
+    ASSERT_EQ(quote.num, 2) << "one level a side";
+    ASSERT_EQ(quote.buysellitems.size(), 2u);
+    const int32_t sell = quote.buysellitems[0].price, buy = quote.buysellitems[1].price;
+    for (int32_t price : { sell, buy }) {
+        EXPECT_GE(price, engine.securitystaticlist->stopfall);
+        EXPECT_LE(price, engine.securitystaticlist->stopprice);
+        EXPECT_LT(std::abs(price - quote.newprice), quote.newprice / 200) << "the best level beside the last price";
+    }
+    EXPECT_GE(sell, buy);
     run.host.step();
     EXPECT_NE(run.host.record().findText("分时"), nullptr);
     EXPECT_TRUE(run.host.renderPNG(testing::TempDir() + "futures-38-sim.png", 2));
@@ -85,3 +111,4 @@ TEST(FuturesScreenAgainstSim, LooksUpRefreshesTurnsAndSteps)
     EXPECT_EQ(engine.nFuturesMinViewPageNumber, 0);
     ASSERT_TRUE(loop.runUntil([&] { return !engine.isbusy; }, 10));
 }
+

@@ -1,13 +1,18 @@
+#include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/View/IndexGXListView.h"
 #include "Market/ViewController/IndexGXListViewController.h"
+#include "Market/ViewController/MinuteDPViewController.h"
+#include "UI/Button.h"
+#include "UI/Label.h"
 #include "UI/NavigationController.h"
 #include "tests/Support/HeadlessLookup.h"
 
 #include <gtest/gtest.h>
 
-// Screen 22 against qel-sim: the index's constituents as served to a Level-2 subscriber, and a
-// row that opens its stock's intraday screen with that stock's data.
+// The index's constituents against qel-sim: the index screen's own list for an ordinary session;
+// screen 22 as served to a Level-2 subscriber, and a row that opens its stock's intraday screen
+// with that stock's data.
 TEST(ContributionAgainstSim, ContributionScreenShowsTheServedConstituentsAndARowOpensItsStock)
 {
     testing_support::HeadlessLookup run(QEL_SIM_PATH, "SH000001", { "--level2-session", "77" });
@@ -15,6 +20,23 @@ TEST(ContributionAgainstSim, ContributionScreenShowsTheServedConstituentsAndARow
     ASSERT_TRUE(run.chartLoaded()) << run.sim.errors();
     DataEngine& engine = DataEngine::Instance();
     base::RunLoop& loop = base::RunLoop::main();
+
+    // First as an ordinary session (no Level-2 rights): the index screen's "贡献" fills its list.
+    engine.cur_sessionid = 0;
+    auto* index = dynamic_cast<MinuteDPViewController*>(QelViewControllerMgr::Instance().view_array[13]);
+    ASSERT_NE(index, nullptr);
+    ASSERT_TRUE(loop.runUntil([&] { return run.app->NavController()->topViewController() == index && !engine.isbusy; }, 15));
+    run.host.tap(index->minInfoBar->BTN1);
+    ASSERT_TRUE(index->isViewShow(index->indexGXV));
+    ASSERT_TRUE(loop.runUntil([&] { return !index->indexGXV->m_rows.empty(); }, 15)) << run.sim.errors();
+    for (const ITEM_ROW& row : index->indexGXV->m_rows)
+        EXPECT_EQ(row.code.substr(0, 2), "SH");
+    run.host.step();
+    EXPECT_NE(run.host.record().findText(index->indexGXV->m_rows[0].m_items[0].m_title), nullptr);
+    EXPECT_TRUE(index->indexGXV->labelNoData->isHidden());
+    EXPECT_TRUE(run.host.renderPNG(testing::TempDir() + "index-contribution-ordinary.png", 2));
+    run.host.tap(index->minInfoBar->BTN1);
+
     engine.cur_sessionid = 77;
 
     // As the index screen's menu does: ask for the first page, then open the screen.
@@ -42,3 +64,4 @@ TEST(ContributionAgainstSim, ContributionScreenShowsTheServedConstituentsAndARow
     EXPECT_EQ(engine.stk_curType, 1);
     EXPECT_NE(engine.stk_type, 0);
 }
+

@@ -16,7 +16,7 @@
 // phone turns to the landscape chart and back.
 TEST(IndexScreenAgainstSim, RefreshesListsAndTurns)
 {
-    // The contribution list is a Level-2 service: a subscriber session with its rights.
+    // A Level-2 subscriber session, with its rights.
     testing_support::HeadlessLookup run(QEL_SIM_PATH, "SH000001", { "--level2-session", "77" });
     ASSERT_TRUE(run.started()) << run.sim.errors();
     DataEngine& engine = DataEngine::Instance();

@@ -1,5 +1,7 @@
 #include "tests/OrderForms/OrderFormFixture.h"
 
+#include "Trade/View/EntrustSellJump.h"
+
 #include <functional>
 
 namespace {
@@ -220,3 +222,78 @@ TEST_F(OrderForms, SubmitChecksTheFieldsInOrder)
 }
 
 } // namespace
+
+// Orders go out only on an account the user would choose: the buy and sell forms refuse a
+// security of an exchange the login holds no account of, naming the exchange, and a holdings row
+// whose account is not the login's leaves the account empty and refuses the sale. Nothing is sent.
+TEST_F(OrderForms, NoOrderGoesOutOnAnAccountOfAnotherExchangeOrAForeignHolding)
+{
+    logIn();
+    TradeDataEngine& engine = TradeDataEngine::Instance();
+    const auto accounts = engine.GDYD1019;
+    const auto exchanges = engine.GDYD1021;
+    // Sent so far, read back after a request that is answered: the connection keeps the order.
+    auto ordersSent = [&] {
+        replies.functions.clear();
+        engine.request11104("", "1", 0);
+        EXPECT_TRUE(runUntilReplied(11105));
+        return sentCount("11116");
+    };
+    const size_t before = ordersSent();
+
+    // The login holds only its Shenzhen account; a Shanghai stock on the buy and the sell forms.
+    engine.GDYD1019 = { kShenzhenAccount };
+    engine.GDYD1021 = { "2" };
+    for (int screen : { 21, 22 }) {
+        SCOPED_TRACE(screen);
+        OrderForm* f = open(screen);
+        replies.functions.clear();
+        type(f->field(1), stock("SH"));
+        ASSERT_TRUE(runUntilReplied(11103));
+        ASSERT_FALSE(f->field(2)->text().empty()) << "the price the lookup gave";
+        type(f->field(3), "100");
+        ASSERT_TRUE(tapRow("确定"));
+        EXPECT_EQ(std::vector<std::string> { "  当前登录的账户没有上海A股股东账号，不能委托。" }, alertMessages());
+        closeAlerts();
+    }
+    engine.GDYD1019 = accounts;
+    engine.GDYD1021 = exchanges;
+
+    // Both accounts held, the Shenzhen one chosen for a Shanghai stock.
+    OrderForm* buy = open(21);
+    replies.functions.clear();
+    type(buy->field(1), stock("SH"));
+    ASSERT_TRUE(runUntilReplied(11110));
+    ASSERT_EQ(kShanghaiAccount, buy->field(0)->text());
+    buy->field(0)->setText(kShenzhenAccount);
+    type(buy->field(3), "100");
+    ASSERT_TRUE(tapRow("确定"));
+    EXPECT_EQ(std::vector<std::string> { "  所选股东账号不是上海A股账号，请重新选择。" }, alertMessages());
+    closeAlerts();
+
+    // A holdings row under an account the login does not hold.
+    sim::trade::TradeAccount* customer = servers.office.directory().account("10086001");
+    ASSERT_NE(nullptr, customer);
+    ASSERT_FALSE(customer->holdings.empty());
+    const std::string held = customer->holdings.front().code.substr(2);
+    open(0);
+    engine.CGMX1091 = { "Z99999999" };
+    replies.functions.clear();
+    WTViewControllerMgr::Instance().switchCurView(400, held);
+    settle(0.3);
+    ASSERT_EQ("M0 T0 T43", stack());
+    OrderForm* sale = form(43);
+    ASSERT_TRUE(runUntilReplied(11103));
+    EXPECT_EQ("", sale->field(0)->text()) << "no other account of the exchange";
+    type(sale->field(3), "100");
+    ASSERT_TRUE(tapRow("确定"));
+    EXPECT_EQ(std::vector<std::string> { EntrustSellJump::kForeignHolding }, alertMessages());
+    closeAlerts();
+    // Choosing an account by hand does not move the holding to it.
+    sale->field(0)->setText(kShanghaiAccount);
+    ASSERT_TRUE(tapRow("确定"));
+    EXPECT_EQ(std::vector<std::string> { EntrustSellJump::kForeignHolding }, alertMessages());
+    closeAlerts();
+
+    EXPECT_EQ(before, ordersSent()) << "no order sent";
+}

@@ -276,6 +276,21 @@ TEST_F(SimWeb, LinkPageHoldsEveryNativeForm)
     EXPECT_EQ(fetch("/wap/html/1/market/ztjk/index.html").status, 200);
 }
 
+// The settings screen shows no segment selector: the paid-feature introductions and the help page
+// carry the native links to its account segment (subscriber login) and its help segment.
+TEST_F(SimWeb, FeatureAndHelpPagesLinkToTheSettingsSegments)
+{
+    for (const std::string path : { "/wap/html/1/f/qygc.html", "/wap/html/1/f/dde.html", "/wap/html/1/f/hjnc.html",
+                                     "/wap/news/ztjk/ztjk.html", "/wap/html/1/qs/8/iphon/index.html" }) {
+        const fnd::UrlResponse response = fetch(path);
+        ASSERT_EQ(response.status, 200) << path;
+        const ui::HtmlDocument page = ui::HtmlDocument::fromBody(response.body, response.header("Content-Type"), url(path));
+        const std::string folder = path.substr(0, path.rfind('/') + 1);
+        for (const char* module : { "m/15", "m/16" })
+            EXPECT_EQ(std::count(page.links().begin(), page.links().end(), url(folder + module)), 1) << path << " " << module;
+    }
+}
+
 TEST(SimWebPages, SameSeedSameBytesAnotherSeedOtherNews)
 {
     sim::MarketData one(1), again(1), other(2);

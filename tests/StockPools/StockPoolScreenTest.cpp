@@ -304,6 +304,10 @@ TEST_F(StockPoolTest, TabsOfMissingOrEmptyGroupsDoNothing)
         ADD_FAILURE() << r;
     EXPECT_TRUE(RequestLog::read().empty()) << "no configuration";
     giveConfig({ { { "唯一", "一", 31, 1 } }, {} });
+    // Shown without a configuration, the screen turns to the first pool when one arrives.
+    EXPECT_EQ(poolAsks(), (std::vector<PoolAsk> { { 2950, 31, 0, 20 } }));
+    EXPECT_EQ(pools().title(), "唯一");
+    StubNet::reset();
     for (int tab : { 2, 3 }) {
         tapTab(pools(), tab);
         EXPECT_TRUE(RequestLog::read().empty()) << tab;

@@ -3,11 +3,15 @@
 #include "Market/DataProvider/UserPower.h"
 #include "Market/View/SearBtn.h"
 #include "Market/View/StockPoolListView.h"
+#include "Market/View/StockPoolConfig.h"
 #include "Market/View/StockPoolPanelView.h"
 #include "Market/ViewController/DecisionMakingTVController.h"
 #include "Market/ViewController/KeypadController.h"
 #include "Market/ViewController/StockPoolViewController.h"
+#include "Graphics/Image.h"
 #include "UI/Button.h"
+#include "UI/NavigationBar.h"
+#include "UI/NavigationController.h"
 #include "UI/TabBar.h"
 #include "UI/TabBarItem.h"
 #include "UI/TableView.h"
@@ -19,13 +23,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 
 // The program in this process against qel-sim over loopback, the demo subscriber logged in: the
 // pool screen reached from the keypad, its groups and pools switched as a user switches them.
 class StockPoolsAgainstSim : public testing_support::SimShellTest {
 protected:
-    // Started and the demo subscriber logged in.
+    // Started (a first start) and the demo subscriber logged in.
     bool start()
     {
         if (!startShell())
@@ -40,8 +45,6 @@ protected:
             return false;
         }
         EXPECT_TRUE(engine().userpower->isPowerValid(11));
-        // As on any start after the first, whose announcement keeps the risk notice back.
-        engine().bAnnouncement = false;
         return true;
     }
     void dismissAlerts()
@@ -51,6 +54,16 @@ protected:
     }
     StockPoolViewController& pools() { return *dynamic_cast<StockPoolViewController*>(registry().view_array[42]); }
 
+    // The code keypad opened as the navigation bar's "查询" opens it, the keys tapped.
+    void typeOnKeypad(std::initializer_list<int> keys)
+    {
+        registry().switchCurView(8, 0);
+        host.finishAnimations();
+        auto& keypad = dynamic_cast<KeypadController&>(*host.topViewController());
+        for (int key : keys)
+            host.tap(keypad.keyWithIndex(key));
+        host.finishAnimations();
+    }
     void tapTab(int tag)
     {
         for (ui::TabBarItem* item : pools().mToolbar->items())
@@ -82,9 +95,86 @@ protected:
     }
 };
 
+// First as a new user meets the demo: the first start's announcement put away, the subscriber
+// logged in, no pool configuration fetched yet (the decision menu never opened), the keypad's
+// "51". The screen names its pool, fills its pool bar, draws its tab images, shows the risk
+// notice, and each group tab and each pool item shows other members; a chart opened from it
+// offers a way back in Chinese. Then the decision menu and the keypad as on a later start.
 TEST_F(StockPoolsAgainstSim, DecisionMenuAndKeypadOpenThePoolsAndEveryKindOfPageShows)
 {
     ASSERT_TRUE(start()) << sim.errors();
+    EXPECT_FALSE(engine().bAnnouncement) << "the announcement is over";
+    engine().dicStockPoolList.clear();
+    engine().nCrcText = 0;
+    engine().uiTextString.clear();
+    for (const char* image : { "qy1.png", "qy2.png", "nlc.png", "rank.png", "globalMarket.png" })
+        EXPECT_TRUE(gfx::Image::isRegistered(image)) << image;
+
+    typeOnKeypad({ 5, 1, 20 });
+    ASSERT_EQ(host.topViewController(), &pools());
+    ASSERT_TRUE(until([&] { return !engine().dicStockPoolList.empty() && !pools().title().empty(); })) << sim.errors();
+    EXPECT_EQ(pools().title(), "强势突破池");
+    ASSERT_FALSE(pools().scrollBar()->items().empty()) << "the pool bar names the group's pools";
+    EXPECT_EQ(pools().scrollBar()->items()[0]->title(), StockPoolConfig::text("spoolDesc", 0));
+    ASSERT_TRUE(until([&] { return !host.alerts().empty(); })) << "the risk notice";
+    EXPECT_EQ(host.alerts()[0].title, "股票池说明");
+    host.pressAlertButton("确定");
+
+    // What each view shows: the codes of its rows.
+    auto shown = [&] {
+        std::vector<std::string> codes;
+        if (!pools().listView->isHidden())
+            for (const ITEM_ROW& row : pools().listView->m_rows)
+                codes.push_back(row.code);
+        if (!pools().panelView->isHidden())
+            for (const VITEM_ROW& row : pools().panelView->m_rows)
+                codes.push_back(row.code);
+        return codes;
+    };
+    ASSERT_TRUE(until([&] { return !shown().empty(); })) << sim.errors();
+    std::vector<std::vector<std::string>> seen { shown() };
+    auto changesTo = [&](const char* what) {
+        std::vector<std::string> now;
+        const bool came = until([&] {
+            now = shown();
+            return !now.empty() && std::find(seen.begin(), seen.end(), now) == seen.end();
+        });
+        EXPECT_TRUE(came) << what << " shows other members";
+        seen.push_back(now);
+    };
+    tapPool(1);
+    changesTo("the group's second pool");
+    tapTab(2);
+    changesTo("穹跃2");
+    EXPECT_EQ(pools().title(), StockPoolConfig::text("spoolName", engine().subStockPoolIndex));
+    tapTab(3);
+    changesTo("能量池");
+    tapTab(1);
+    EXPECT_TRUE(until([&] { return pools().title() == "强势突破池" && !shown().empty(); })) << "back to the first pool";
+    const std::string firstPng = testing::TempDir() + "stockpool-keypad-first-start.png";
+    ASSERT_TRUE(host.renderPNG(firstPng, 2));
+    std::printf("rendered %s\n", firstPng.c_str());
+
+    // A chart from the pool: its back button names the pool screen, in Chinese.
+    ASSERT_TRUE(until([&] { return !pools().panelView->m_rows.empty() || !pools().listView->m_rows.empty(); }));
+    if (!pools().panelView->isHidden())
+        pools().onClicked(pools().panelView, &pools().panelView->m_rows.front());
+    else
+        pools().onClicked(pools().listView, &pools().listView->m_rows.front());
+    host.finishAnimations();
+    ASSERT_NE(host.topViewController(), &pools());
+    ui::Button* back = host.navigationController()->navigationBar()->backButton();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->currentTitle(), "强势突破池");
+
+    // As on any later start: the configuration, the texts and the confirmation not yet held.
+    registry().popToRootView();
+    host.finishAnimations();
+    engine().dicStockPoolList.clear();
+    engine().nCrcText = 0;
+    engine().uiTextString.clear();
+    engine().isEntureAlert = false;
+    dismissAlerts();
     // The icon grid's "决策系统" asks for the configuration as it opens the menu; its row "51"
     // shows once the configuration is held.
     registry().switchCurView(41);
@@ -109,12 +199,7 @@ TEST_F(StockPoolsAgainstSim, DecisionMenuAndKeypadOpenThePoolsAndEveryKindOfPage
     EXPECT_TRUE(engine().isEntureAlert);
 
     // The keypad's "51" opens them again from the root.
-    registry().switchCurView(8, 0);
-    host.finishAnimations();
-    auto& keypad = dynamic_cast<KeypadController&>(*host.topViewController());
-    for (int key : { 5, 1, 20 })
-        host.tap(keypad.keyWithIndex(key));
-    host.finishAnimations();
+    typeOnKeypad({ 5, 1, 20 });
     ASSERT_EQ(host.topViewController(), &pools());
     EXPECT_EQ(host.navigationStack().size(), 2u);
     ASSERT_TRUE(until([&] { return !pools().listView->m_rows.empty(); })) << sim.errors();
@@ -157,3 +242,4 @@ TEST_F(StockPoolsAgainstSim, DecisionMenuAndKeypadOpenThePoolsAndEveryKindOfPage
     EXPECT_EQ(engine().stk_curType, 7);
     EXPECT_EQ(engine().stk_code, code);
 }
+

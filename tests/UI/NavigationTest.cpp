@@ -148,6 +148,19 @@ TEST_F(NavigationTest, BackButtonShowsTheTitleBeneathAsItWasAtPushAndPops)
     EXPECT_EQ(navigation.navigationBar()->titleLabel()->text(), "Renamed");
 }
 
+TEST_F(NavigationTest, BackButtonOverAScreenWithoutATitleSaysReturnAndPops)
+{
+    a.setTitle("");
+    navigation.pushViewController(&b, false);
+    host.step();
+    Button* back = navigation.navigationBar()->backButton();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->currentTitle(), "返回");
+    host.tap(back);
+    host.finishAnimations();
+    EXPECT_EQ(host.navigationStack(), (std::vector<ViewController*> { &a }));
+}
+
 TEST_F(NavigationTest, BarButtonItemsAndTitleViewsShowAndGoBack)
 {
     int taps = 0;

@@ -4,10 +4,12 @@
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/IndexGXItem.h"
+#include "UI/Label.h"
 #include "Util/ColorConstant.h"
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -28,6 +30,15 @@ IndexGXListView::IndexGXListView(const gfx::Rect& frame, ui::ViewController* con
     : ScrollTableListViewBase(frame, controller)
 {
     isDetailIfotype = false;
+    auto label = std::make_unique<ui::Label>(
+        gfx::Rect { 0, double(kTitleRowHeight), frame.width(), double(getRowHeight()) });
+    label->setBackgroundColor(gfx::Color::black());
+    label->setTextColor(gfx::Color::whiteColor());
+    label->setTextAlignment(gfx::TextAlignment::Center);
+    label->setFont(gfx::Font::boldSystemFont(fontsize));
+    label->setText(kNoRows);
+    label->setHidden(true);
+    labelNoData = addSubview(std::move(label));
 }
 
 void IndexGXListView::buildListHeader()
@@ -74,6 +85,22 @@ void IndexGXListView::responseIndexGX(void*)
     fnd::safeCopy(markettype, std::string_view(engine.indexmarkettypel, strnlen(engine.indexmarkettypel, sizeof engine.indexmarkettypel)),
                   fnd::Charset::UTF8);
     // Type byte 1 asks for the largest contributions first (direction 0).
+    m_answeredEmpty = engine.indexgxlist.empty();
     applyListAnswer(m_row, m_property, kSortByContribution, engine.indexgx_bType == 1 ? 0 : 1, engine.indexgx_wPos,
                     engine.indexgx_wNum, int(engine.indexgxlist.size()));
+}
+
+void IndexGXListView::clearViewData()
+{
+    m_answeredEmpty = false;
+    ScrollTableListViewBase::clearViewData();
+}
+
+void IndexGXListView::reloadContents()
+{
+    ScrollTableListViewBase::reloadContents();
+    const bool empty = m_answeredEmpty && m_rows.empty();
+    labelNoData->setHidden(!empty);
+    if (empty)
+        bringSubviewToFront(labelNoData);
 }

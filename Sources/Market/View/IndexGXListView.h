@@ -2,6 +2,10 @@
 
 #include "Market/CustomClasses/ScrollTableListViewBase.h"
 
+namespace ui {
+class Label;
+}
+
 // The open index's constituents with their change and the index points each contributed,
 // sorted by the contribution. Only the contribution column sorts; the list does not page. Every
 // instance takes over every contribution answer, whoever asked.
@@ -19,6 +23,15 @@ public:
     void pageDown() override {}
     void responseIndexGX(void*) override;
     std::string getTitle() override { return "指数贡献"; }
+    void reloadContents() override;
+    void clearViewData() override;
+
+    // Under the header, as the pool lists say it, while the last answer held no constituent.
+    static constexpr const char* kNoRows = "-无记录-";
 
     char markettype[10] {};
+    ui::Label* labelNoData { nullptr };  // owned by the view
+
+private:
+    bool m_answeredEmpty { false };
 };

@@ -53,6 +53,10 @@ void openStockPools()
     QelViewControllerMgr::Instance().switchCurView(StockPoolViewController::kScreenId, displayType);
     StockPoolViewController::requestFirstPage(poolId, displayType);
     engine.requestUITextInfo(1, engine.nCrcText);
+    // Only the decision menu fetches the configuration; opened another way the screen would name
+    // no pool. The screen turns to the first configured pool when it arrives.
+    if (!configured)
+        engine.requestSPoolConfig();
 }
 
 void openIntroduction(const char* page)

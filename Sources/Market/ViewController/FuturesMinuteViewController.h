@@ -95,6 +95,10 @@ private:
 
     ui::ViewController* pageController(int page) const;
     void openPage(int page);
-    void showTitle();
     void resetPages();
+
+public:
+    // The title rule: "name code" once the engine holds both; a lookup that names the contract
+    // only after the screen has appeared applies it again.
+    void showTitle();
 };

@@ -207,7 +207,8 @@ void StockPoolViewController::viewWillAppear(bool animated)
 
 void StockPoolViewController::configExtBar()
 {
-    if (!StockPoolConfig::has()) {
+    m_shownUnconfigured = !StockPoolConfig::has();
+    if (m_shownUnconfigured) {
         setTitles("");
         return;
     }
@@ -240,6 +241,7 @@ void StockPoolViewController::removeSelfView()
 {
     removeMenuView();
     clearViews();
+    m_shownUnconfigured = false;
 }
 
 bool StockPoolViewController::isViewShow(ui::View* view)
@@ -295,6 +297,22 @@ void StockPoolViewController::responseSPoolList(void*)
     panelView->FillRows();
     setTitles(panelView->getTitle());
     panelView->setNeedsDisplay();
+}
+
+void StockPoolViewController::responseSPoolConfig(void*)
+{
+    // Opened before the configuration was held: the first configured pool replaces the
+    // placeholder page, as if the screen had been opened with the configuration.
+    if (!m_shownUnconfigured || !StockPoolConfig::has() || StockPoolConfig::poolCount() <= 0
+        || !QelViewControllerMgr::Instance().isExistView(kScreenId))
+        return;
+    DataEngine& engine = DataEngine::Instance();
+    engine.stockPoolIndex = 0;
+    engine.subStockPoolIndex = 0;
+    poolType = StockPoolConfig::number("dspType", 0);
+    clearViews();
+    openPool(StockPoolConfig::number("spoolId", 0), poolType);
+    configExtBar();
 }
 
 void StockPoolViewController::responseUpdate(void* timer)

@@ -39,6 +39,7 @@ public:
     void responseSPoolStockList(void* data) override;
     void responseSPoolList(void* data) override;
     void responseSPoolNewer(void* data) override;
+    void responseSPoolConfig(void* data) override;
     void responseUITextInfo(void* data) override;
     void responseUpdate(void* timer) override;
 
@@ -73,4 +74,5 @@ private:
 
     bool m_listShown { false };
     bool m_panelShown { false };
+    bool m_shownUnconfigured { false };  // on screen before the pool configuration was held
 };

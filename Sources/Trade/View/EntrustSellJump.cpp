@@ -33,27 +33,26 @@ void EntrustSellJump::setCode(const std::string& code)
         tx1->setText(code);
     }
     gc1036 = wt::slotText(HOLDTABLECODES, sizeof HOLDTABLECODES);
+    m_foreignHolding = false;
     sendLookup(gc1036);
 }
 
-// The holdings row's account when it is one of the customer's; else, as the sell form, the
-// account on the security's exchange, or none.
+// The holdings row's account when it is one of the customer's; a row naming another account
+// leaves the account empty (the sale is refused), never another account of the exchange. A row
+// naming none gets, as the sell form, the account on the security's exchange.
 void EntrustSellJump::chooseAccount(const std::string& exchange)
 {
     const TradeDataEngine& engine = TradeDataEngine::Instance();
-    bool handedOver = false;
-    if (!engine.CGMX1091.empty() && !engine.CGMX1091.front().empty()) {
-        for (size_t i = 0; i < accountCount(); ++i) {
-            if (engine.GDYD1019[i] == engine.CGMX1091.front()) {
-                selectAccount(i);
-                handedOver = true;
-            }
-        }
-    }
-    if (handedOver)
-        return;
+    m_foreignHolding = false;
     m_accounts.selectrow = 0;
     tx0->setText({});
+    if (!engine.CGMX1091.empty() && !engine.CGMX1091.front().empty()) {
+        for (size_t i = 0; i < accountCount(); ++i)
+            if (engine.GDYD1019[i] == engine.CGMX1091.front())
+                selectAccount(i);
+        m_foreignHolding = tx0->text().empty();
+        return;
+    }
     OrderForm::chooseAccount(exchange);
 }
 
@@ -80,5 +79,7 @@ bool EntrustSellJump::responseOwn(int function)
 
 std::string EntrustSellJump::submitRefusal() const
 {
+    if (m_foreignHolding)
+        return kForeignHolding;
     return tx0->text().empty() ? kNoAccount : std::string();
 }

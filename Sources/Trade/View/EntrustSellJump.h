@@ -9,6 +9,7 @@ class EntrustSellJump : public OrderForm {
 public:
     static const Kind kKind;
     static constexpr const char* kNoAccount = "  没有与该证券相符的股东账号，不能委托。";
+    static constexpr const char* kForeignHolding = "  该持仓的股东账号不属于当前登录的账户，不能卖出。";
 
     EntrustSellJump();
 
@@ -22,4 +23,7 @@ protected:
     std::string submitRefusal() const override;
     bool fromHoldings() const override { return true; }
     void resetOnAppearance() override {}
+
+private:
+    bool m_foreignHolding { false };  // the row names an account the login does not hold
 };

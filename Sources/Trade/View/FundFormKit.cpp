@@ -39,13 +39,46 @@ std::vector<std::optional<std::string>> matchColumns(const TradeDataEngine::Colu
     return found;
 }
 
+namespace {
+
+// The currency code of a funds line, in either mode; nothing when the line does not name one.
+const std::string* currencyOf(const CapitalTableList& line)
+{
+    const std::vector<std::string>* tags = line.getWTHead();
+    const std::vector<std::string>* values = line.getWTField();
+    if (!tags || !values)
+        return line.get1028String();
+    for (size_t i = 0; i < std::min(tags->size(), values->size()); ++i)
+        if ((*tags)[i] == "1028")
+            return &(*values)[i];
+    return nullptr;
+}
+
+} // namespace
+
 std::string availableCash()
 {
     const TradeDataEngine& engine = TradeDataEngine::Instance();
-    if (!engine.hasDictionary(11105))
-        return engine.ZJYE1078;
-    const auto found = matchFirstRecord(11105, engine.ZCCX11104, { { "1078", "可用资金" } });
-    return found && (*found)[0] ? *(*found)[0] : std::string();
+    // The funds sold here are renminbi funds: the renminbi line counts wherever the reply puts it.
+    // A reply whose lines name no currency keeps the reading of its first (or fixed) line.
+    const auto yuan = std::find_if(engine.ZCCX11104.begin(), engine.ZCCX11104.end(), [](const CapitalTableList& line) {
+        const std::string* currency = currencyOf(line);
+        return currency && *currency == "0";
+    });
+    const bool named = std::any_of(engine.ZCCX11104.begin(), engine.ZCCX11104.end(),
+                                   [](const CapitalTableList& line) { return currencyOf(line) != nullptr; });
+    if (!engine.hasDictionary(11105)) {
+        if (!named)
+            return engine.ZJYE1078;
+        const std::string* cash = yuan == engine.ZCCX11104.end() ? nullptr : yuan->get1078String();
+        return cash ? *cash : std::string();
+    }
+    const TradeDataEngine::ColumnDictionary* dictionary = engine.dictionary(11105);
+    if (!dictionary || engine.ZCCX11104.empty() || (named && yuan == engine.ZCCX11104.end()))
+        return {};
+    const CapitalTableList& line = named ? *yuan : engine.ZCCX11104.front();
+    const auto cash = matchColumns(*dictionary, line.getWTHead(), line.getWTField(), { { "1078", "可用资金" } });
+    return cash[0] ? *cash[0] : std::string();
 }
 
 std::optional<std::string> availableShares()

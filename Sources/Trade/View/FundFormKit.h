@@ -51,8 +51,9 @@ std::optional<std::vector<std::optional<std::string>>> matchFirstRecord(int repl
     return matchColumns(*dictionary, records.front().getWTHead(), records.front().getWTField(), rules);
 }
 
-// The available cash of the last assets reply (11105): "可用资金" of its first dictionary record,
-// else the fixed value; empty when none.
+// The available renminbi cash of the last assets reply (11105): "可用资金" of its renminbi line
+// (currency "0"), empty when its lines name currencies but none is renminbi; a reply whose lines
+// name no currency gives its first dictionary line's value, else the fixed value.
 std::string availableCash();
 
 // The redeemable or convertible shares of the last fund holdings reply (11907): "0" without a

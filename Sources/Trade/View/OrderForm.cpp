@@ -6,6 +6,7 @@
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/DataProvider/TradeText.h"
+#include "Trade/View/TradeHelper.h"
 #include "Trade/View/WTAlerts.h"
 #include "Trade/View/WTFormParts.h"
 #include "Trade/View/WTViewControllerMgr.h"
@@ -375,7 +376,9 @@ void OrderForm::iconAction(ui::Button* sender)
                           : m_quotedSession != tradeSessionSerial() ? kNotLookedUp
                           : !tx0->text().empty() && !wt::isSessionAccount(tx0->text()) ? kForeignAccount
                                                                     : nullptr;
-    const std::string more = refusal ? std::string() : submitRefusal();
+    std::string more = refusal ? std::string() : submitRefusal();
+    if (!refusal && more.empty())
+        more = exchangeRefusal();
     if (refusal || !more.empty()) {
         wt::showInfo(refusal ? refusal : more);
         return;
@@ -392,6 +395,24 @@ void OrderForm::iconAction(ui::Button* sender)
     const std::string text = "股东帐号：" + o.account + "\n股票名称：" + o.name + "\n股票代码：" + o.code + "\n委托数量：" +
                              o.quantity + "\n委托价格：" + o.price + "\n   是否交易？\n";
     AlertMsg = wt::showAlert(m_kind->confirmTitle, text, this, wt::kBack, { "确定" });
+}
+
+std::string OrderForm::exchangeRefusal() const
+{
+    const TradeDataEngine& engine = TradeDataEngine::Instance();
+    const std::string& account = tx0->text();
+    if (gc1021.empty() || account.empty() || accountCount() == 0)
+        return {};
+    bool onExchange = false, held = false;
+    for (size_t i = 0; i < accountCount(); ++i) {
+        held = held || engine.GDYD1021[i] == gc1021;
+        onExchange = onExchange || (engine.GDYD1019[i] == account && engine.GDYD1021[i] == gc1021);
+    }
+    if (onExchange)
+        return {};
+    const std::string exchange = TradeHelper::Instance().getTradeTypeCode(gc1021).value_or("该证券市场");
+    return held ? "  所选股东账号不是" + exchange + "账号，请重新选择。"
+                : "  当前登录的账户没有" + exchange + "股东账号，不能委托。";
 }
 
 // Sends the order the confirmation showed, whatever the fields show by now.

@@ -105,6 +105,9 @@ protected:
     virtual bool responseOwn(int function) = 0;
     // A refused value of the submit beyond the common checks ("" when none).
     virtual std::string submitRefusal() const { return {}; }
+    // An order goes out only on one of the login's accounts of the looked-up security's
+    // exchange: else the refusal naming that exchange.
+    std::string exchangeRefusal() const;
     // The sell-from-holdings form: the account row without "选择", the code never editable.
     virtual bool fromHoldings() const { return false; }
     virtual void resetOnAppearance();
