@@ -5,6 +5,7 @@
 #include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
+#include "UI/ScrollView.h"
 #include "UI/Window.h"
 
 #include <algorithm>
@@ -19,6 +20,8 @@ constexpr double kWidth = 284;
 constexpr double kPadding = 16;
 constexpr double kButtonHeight = 43;
 constexpr double kButtonGap = 8;
+// Kept clear above and below an alert that fills the screen.
+constexpr double kScreenMargin = 10;
 const Font kTitleFont = Font::boldSystemFont(18);
 const Font kMessageFont = Font::systemFont(16);
 
@@ -46,7 +49,12 @@ AlertView::AlertView(std::string title, std::string message, AlertViewDelegate* 
     };
     m_titleLabel = addSubview(label(kTitleFont));
     m_titleLabel->setText(m_title);
-    m_messageLabel = addSubview(label(kMessageFont));
+    auto scroller = std::make_unique<ScrollView>();
+    scroller->setBackgroundColor(Color::clear());
+    scroller->setOpaque(false);
+    scroller->setClipsToBounds(true);
+    // The message's own scroller: it scrolls when the text does not fit on the screen.
+    m_messageLabel = addSubview(std::move(scroller))->addSubview(label(kMessageFont));
     m_messageLabel->setText(m_message);
     if (!cancelButtonTitle.empty()) {
         m_cancelIndex = 0;
@@ -135,10 +143,31 @@ double AlertView::contentHeight() const
     return std::ceil(h);
 }
 
+namespace {
+
+// The tallest an alert may be on the key window, upright as it is shown.
+double heightAvailable()
+{
+    const Window* window = Window::keyWindow();
+    const Rect wb = window ? window->bounds() : Rect { 0, 0, 320, 480 };
+    switch (Application::Instance().statusBarOrientation()) {
+    case InterfaceOrientationLandscapeRight:
+    case InterfaceOrientationLandscapeLeft: return wb.width() - 2 * kScreenMargin;
+    default: return wb.height() - 2 * kScreenMargin;
+    }
+}
+
+} // namespace
+
 void AlertView::layoutSubviews()
 {
     const double inner = kWidth - 2 * kPadding;
-    const double height = contentHeight();
+    const double wanted = contentHeight();
+    // A message too long for the screen scrolls between the title and the buttons, which stay
+    // on the screen so the alert can always be answered.
+    const double height = std::min(wanted, std::floor(heightAvailable()));
+    const double cut = wanted - height;
+    auto* scroller = static_cast<ScrollView*>(m_messageLabel->superview());
     if (std::abs(bounds().height() - height) > 0.5 || bounds().width() != kWidth) {
         Point c = center();
         setBounds({ 0, 0, kWidth, height });
@@ -152,10 +181,15 @@ void AlertView::layoutSubviews()
     }
     m_titleLabel->setHidden(m_title.empty());
     if (!m_message.empty()) {
-        double h = kMessageFont.sizeOf(m_message, inner).height;
-        m_messageLabel->setFrame({ kPadding, y, inner, h });
-        y += h + 6;
+        const double h = kMessageFont.sizeOf(m_message, inner).height;
+        const double shown = std::max(0.0, h - cut);
+        scroller->setFrame({ kPadding, y, inner, shown });
+        scroller->setContentSize({ inner, h });
+        scroller->setScrollEnabled(cut > 0);
+        m_messageLabel->setFrame({ 0, 0, inner, h });
+        y += shown + 6;
     }
+    scroller->setHidden(m_message.empty());
     m_messageLabel->setHidden(m_message.empty());
     double by = height - kPadding - kButtonHeight;
     if (m_buttons.size() == 2) {

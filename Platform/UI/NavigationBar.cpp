@@ -16,6 +16,7 @@ namespace {
 constexpr double kButtonHeight = 30;
 constexpr double kMargin = 5;
 constexpr double kMaxButtonWidth = 110;
+constexpr double kMinButtonWidth = 40;
 const Font kTitleFont = Font::boldSystemFont(20);
 const Font kButtonFont = Font::boldSystemFont(12);
 } // namespace
@@ -108,6 +109,8 @@ Button* NavigationBar::makeButton(const std::string& title, bool back)
     button->setTitleColor(Color::whiteColor());
     button->setTitleColor(Color::white(0.7), ControlStateHighlighted);
     button->setContentEdgeInsets({ 0, back ? 14.0 : 8.0, 0, 8 });
+    // A long title keeps its start: the previous screen's name reads from its beginning.
+    button->titleLabel()->setLineBreakMode(LineBreakMode::TailTruncation);
     button->setTag(back ? -1 : 0);
     return addSubview(std::move(button));
 }
@@ -162,8 +165,11 @@ void NavigationBar::layoutSubviews()
 {
     const Rect b = bounds();
     double leftEdge = kMargin, rightEdge = b.width() - kMargin;
-    auto buttonWidth = [](Button* button) {
-        return std::min(kMaxButtonWidth, std::ceil(kButtonFont.widthOf(button->title())) + 22);
+    // A title view keeps its width in the middle of the bar; the buttons end a margin short of it.
+    const double titleViewHalf = m_titleCustom ? m_titleCustom->frame().width() / 2 : 0;
+    const double widest = std::min(kMaxButtonWidth, std::max(kMinButtonWidth, b.midX() - titleViewHalf - 2 * kMargin));
+    auto buttonWidth = [widest](Button* button) {
+        return std::min(widest, std::ceil(kButtonFont.widthOf(button->title())) + 22);
     };
     if (Button* left = m_back ? m_back : m_left) {
         double w = buttonWidth(left);

@@ -37,7 +37,7 @@ TEST_F(AttentionScreenTest, FramesTitleAndPeriodControl)
     EXPECT_EQ(s.titleC->titleStr(), "关注度");
     EXPECT_EQ(s.view()->backgroundColor(), gfx::Color::white(0.09));
     EXPECT_EQ(s.stockInfoView->frame(), (Rect { 0, 1, 144, 0.4 * 345 - 26 }));
-    EXPECT_EQ(s.plateMinView->frame(), (Rect { 145, 0, 176, 0.4 * 345 + 1 }));
+    EXPECT_EQ(s.plateMinView->frame(), (Rect { 145, 0, 175, 0.4 * 345 + 1 }));  // ends at the window's edge
     EXPECT_EQ(s.histogramView->frame(), (Rect { 0, 0.4 * 345 + 1 - 7, 320, 0.6 * 345 }));
     EXPECT_EQ(s.segCtrl->frame(), (Rect { 165, s.histogramView->frame().y() + 5, 152, 28 }));
     EXPECT_EQ(s.segCtrl->titleForSegmentAtIndex(0), "最近五天");

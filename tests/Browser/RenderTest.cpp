@@ -22,7 +22,7 @@ TEST_F(BrowserTest, PortraitBandsThenLandscapeGivesThePageTheWholeWidth)
     expectFrame(page.webView(), { 0, 0, 320, 349 }, "page");
     expectFrame(page.IndexView, { 0, 349, 320, 27 }, "strip");
     expectFrame(page.indexbar, { 73, 349, 196, 27 }, "ticker");
-    expectFrame(page.refreshBtn, { 268, 0, 73, 27 }, "refresh");
+    expectFrame(page.refreshBtn, { 268, 0, 52, 27 }, "refresh");
     if (page.toolbar2)
         expectFrame(page.toolbar2, { 0, 376, 320, 40 }, "toolbar");
     EXPECT_FALSE(page.IndexView->isHidden());

@@ -388,3 +388,16 @@ TEST_F(HomeScreen, PageOneAfterTheBrokerListShowsTheEmptySecondPage)
 }
 
 } // namespace
+
+// The grid's toolbar lies along the foot of the window, under the icons, not below the window.
+TEST_F(HomeScreen, TheGridsToolbarIsAtTheFootOfTheWindow)
+{
+    openGrid();
+    ui::Toolbar* bar = grid().toolbar2;
+    ASSERT_NE(bar, nullptr);
+    const gfx::Rect shown = bar->convertRectTo(bar->bounds(), nullptr);
+    EXPECT_EQ(shown, (gfx::Rect { 0, 440, 320, 40 }));
+    EXPECT_EQ(host.window().hitTest(shown.center(), nullptr)->isDescendantOf(bar), true) << "reachable by a tap";
+    const gfx::Rect icons = grid().iconScrollView()->convertRectTo(grid().iconScrollView()->bounds(), nullptr);
+    EXPECT_LE(icons.maxY(), shown.y());
+}

@@ -158,7 +158,7 @@ TEST_F(ShippedHome, RendersIconsTickerAndToolbar)
     EXPECT_EQ(home.pagesView()->frame(), (gfx::Rect { 0, 0, 320, 376 }));
     const std::vector<IndexBarView*> tickers = host.findViews<IndexBarView>(home.view());
     ASSERT_EQ(tickers.size(), 1u);
-    EXPECT_EQ(tickers[0]->frame(), (gfx::Rect { 30, 349, 300, 27 }));
+    EXPECT_EQ(tickers[0]->frame(), (gfx::Rect { 30, 349, 290, 27 }));  // ends at the window's edge
     EXPECT_EQ(home.toolbar2->frame(), (gfx::Rect { 0, 376, 320, 40 }));
 
     // The first icon's tile is drawn in its tint at the top left of the grid, below the bar.

@@ -49,7 +49,7 @@ TEST_F(IndexScreenTest, BuildsEveryViewOnItsFrame)
         { "button bar", s->IndexView, { 0, 349, 320, 27 }, s->mainView },
         { "add button", s->addSelBtn, { 0, 0, 73, 27 }, s->IndexView },
         { "remove button", s->delSelBtn, { 0, 0, 73, 27 }, s->IndexView },
-        { "refresh button", refresh, { 269, 0, 73, 27 }, s->IndexView },
+        { "refresh button", refresh, { 269, 0, 51, 27 }, s->IndexView },
         { "index ticker", s->indexBarView, { 75, 349, 196, 27 }, s->mainView },
         { "toolbar", s->toolbar2, { 0, 376, 320, 40 }, s->mainView },
         { "page dots", s->pageControl, { 0, 338, 320, 10 }, s->mainView },

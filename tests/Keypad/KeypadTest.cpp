@@ -27,7 +27,7 @@ TEST_F(KeypadTest, RendersBothKeySetsAtTheirCells)
     openKeypad();
     EXPECT_EQ(keypad().displayTF->frame(), (gfx::Rect { 20, 50, 280, 30 }));
     EXPECT_EQ(keypad().displayTF->placeholder(), "请输入查询代码...");
-    EXPECT_EQ(keypad().keyboard->frame(), (gfx::Rect { 0, 134, 320, 290 }));
+    EXPECT_EQ(keypad().keyboard->frame(), (gfx::Rect { 0, 134, 320, 282 }));  // ends at the window's foot
     const std::string digits = testing::TempDir() + "keypad-digits.png";
     ASSERT_TRUE(host.renderPNG(digits, 2));
     std::printf("rendered %s\n", digits.c_str());

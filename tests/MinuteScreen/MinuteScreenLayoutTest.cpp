@@ -78,7 +78,7 @@ TEST_F(MinuteScreenTest, BuildsEveryViewOnItsFrame)
         { "strip", s->IndexView, { 0, 349, 320, 27 }, s->mainView, 0 },
         { "add", s->addSelBtn, { 0, 0, 73, 27 }, s->IndexView, 10 },
         { "delete", s->delSelBtn, { 0, 0, 73, 27 }, s->IndexView, 11 },
-        { "refresh", refresh, { 269, 0, 73, 27 }, s->IndexView, 0 },
+        { "refresh", refresh, { 269, 0, 51, 27 }, s->IndexView, 0 },
         { "ticker", ticker[0], { 75, 349, 196, 27 }, s->mainView, 0 },
         { "information bar", s->minInfoBar, { 0, 0, 320, 35 }, s->mScrollView, 0 },
         { "panel area", s->rightTabView, { 195, F + 36, 125, 303 - F }, s->mScrollView, 9 },

@@ -3,6 +3,7 @@
 #include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
+#include "UI/ScrollView.h"
 #include "Core/RunLoop.h"
 #include "UI/Window.h"
 
@@ -197,4 +198,57 @@ TEST(Alert, TurnsWithTheInterface)
     // Still tappable through the rotation.
     EXPECT_TRUE(host.pressAlertButton(1));
     EXPECT_TRUE(host.alerts().empty());
+}
+
+// An agreement longer than the screen: title and buttons stay on it, the message scrolls under a
+// drag, and a button still answers.
+TEST(Alert, AMessageTallerThanTheScreenScrollsBetweenTitleAndButtons)
+{
+    for (int orientation : { InterfaceOrientationPortrait, InterfaceOrientationLandscapeRight }) {
+        SCOPED_TRACE(orientation);
+        HeadlessHost host;
+        Application::Instance().setStatusBarOrientation(orientation);
+        std::string agreement;
+        for (int i = 0; i < 40; ++i)
+            agreement += "第" + std::to_string(i + 1) + "条 投资者应当充分了解基金投资的风险与收益特征。\n";
+        Recorder recorder;
+        AlertView* alert = AlertView::show(std::make_unique<AlertView>("风险提示协议", agreement, &recorder, "取消",
+                                                                       std::vector<std::string> { "同意" }));
+        ASSERT_NE(alert, nullptr);
+        host.step();
+        const Rect window = host.window().bounds();
+        const Rect box = alert->convertRectTo(alert->bounds(), nullptr);
+        EXPECT_TRUE(window.contains(box)) << box.y() << " " << box.height();
+        for (View* part : std::vector<View*> { alert->titleLabel(), alert->buttonAtIndex(0), alert->buttonAtIndex(1) }) {
+            const Rect r = part->convertRectTo(part->bounds(), nullptr);
+            EXPECT_TRUE(window.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+        }
+        auto* scroller = dynamic_cast<ScrollView*>(alert->messageLabel()->superview());
+        ASSERT_NE(scroller, nullptr);
+        EXPECT_GT(scroller->contentSize().height, scroller->bounds().height() + 100);
+        // The message's last line is reached by dragging it up.
+        const Rect shown = scroller->convertRectTo(scroller->bounds(), nullptr);
+        const Point from = scroller->convertPointTo({ scroller->bounds().width() / 2, scroller->bounds().height() - 10 }, nullptr);
+        const Point to = scroller->convertPointTo({ scroller->bounds().width() / 2, 10 }, nullptr);
+        EXPECT_GT(shown.width() * shown.height(), 0);
+        for (int i = 0; i < 30; ++i) {
+            host.drag(from, to, 0.5);
+            host.step(1);
+        }
+        EXPECT_NEAR(scroller->contentOffset().y, scroller->contentSize().height - scroller->bounds().height(), 1);
+        EXPECT_TRUE(host.pressAlertButton("同意"));
+        EXPECT_EQ(recorder.calls, (std::vector<std::string> { "风险提示协议 clicked 1", "风险提示协议 dismissed 1" }));
+    }
+}
+
+// A short message keeps its alert's natural height and does not scroll.
+TEST(Alert, AShortMessageDoesNotScroll)
+{
+    HeadlessHost host;
+    AlertView* alert = showAlert("short", nullptr);
+    host.step();
+    auto* scroller = dynamic_cast<ScrollView*>(alert->messageLabel()->superview());
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_FALSE(scroller->isScrollEnabled());
+    EXPECT_EQ(scroller->bounds().height(), alert->messageLabel()->bounds().height());
 }

@@ -251,3 +251,25 @@ TEST(NavigationEnd, AStackEndingBeforeItsScreensGivesTheirViewsBack)
         }
     }
 }
+
+// A long back title over a screen with a 190-point title view: the button ends short of the
+// title view, and its title is cut at its end, not in its middle.
+TEST_F(NavigationTest, ALongBackTitleIsCutAtItsEndAndLeavesTheTitleViewItsRoom)
+{
+    a.setTitle("中国云岫证券股份有限公司证券账户");
+    View* titleView = b.navigationItem().setTitleView(std::make_unique<View>(Rect { 0, 0, 190, 44 }));
+    navigation.pushViewController(&b, false);
+    host.step();
+    Button* back = navigation.navigationBar()->backButton();
+    ASSERT_NE(back, nullptr);
+    EXPECT_LE(back->frame().maxX(), titleView->frame().minX() - 5);
+    EXPECT_EQ(titleView->frame(), (Rect { 65, 0, 190, 44 }));
+    EXPECT_EQ(back->titleLabel()->lineBreakMode(), LineBreakMode::TailTruncation);
+    // A short title keeps its own width.
+    navigation.popViewControllerAnimated(false);
+    a.setTitle("A");
+    navigation.pushViewController(&b, false);
+    host.step();
+    ASSERT_NE(navigation.navigationBar()->backButton(), nullptr);
+    EXPECT_LT(navigation.navigationBar()->backButton()->frame().width(), 50);
+}

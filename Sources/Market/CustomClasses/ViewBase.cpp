@@ -50,6 +50,8 @@ void ViewBase::setTextAlignment(gfx::TextAlignment alignment, ui::AlertView* ale
 {
     if (!alert)
         return;
-    if (ui::Label* label = findSubViewIn<ui::Label>(alert, n))
+    // The alert's labels in order: its title, then its message (which sits in its scroller).
+    ui::Label* label = n == 0 ? alert->titleLabel() : n == 1 ? alert->messageLabel() : nullptr;
+    if (label)
         label->setTextAlignment(alignment);
 }

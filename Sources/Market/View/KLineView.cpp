@@ -245,6 +245,10 @@ void KLineView::drawKLine(gfx::Context* context, const gfx::Rect& rt)
     // A bar's average segments end at its slot's middle, left of every later candle, so a stretch
     // of candles can be painted before its averages and look as if drawn bar by bar; a bar with
     // marks reaches over its neighbours and is drawn in its place between two stretches.
+    // Averages of earlier bars may lie outside the drawn bars' range, and a stroke at the range's
+    // ends reaches half its width further: neither crosses the pane's border.
+    context->save();
+    context->clipToRect(rt);
     m_solids.begin(context);
     int from = 0;
     for (int i = 0; i <= n; ++i) {
@@ -264,6 +268,7 @@ void KLineView::drawKLine(gfx::Context* context, const gfx::Rect& rt)
         from = i + 1;
     }
     m_solids.end();
+    context->restore();
 }
 
 bool KLineView::hasMarks(const KLineItem& item) const

@@ -130,7 +130,7 @@ void BroPageController::loadIndexView()
     auto strip = std::make_unique<ui::View>(gfx::Rect { 0, stripY, width, kStripHeight });
     strip->setBackgroundColor(gfx::Color::black());
     auto separator = std::make_unique<ui::ImageView>(gfx::Image::named("seperator.png"));
-    separator->setFrame({ 0, 0, width + 20, kStripHeight });
+    separator->setFrame({ 0, 0, width, kStripHeight });
     separator->setContentMode(ui::ContentMode::ScaleToFill);
     strip->addSubview(std::move(separator));
     auto watch = std::make_unique<ui::Button>(ui::ButtonType::Custom, gfx::Rect { 0, 0, kStripButtonWidth, kStripHeight });
@@ -149,7 +149,7 @@ void BroPageController::makeRefreshButton(double x)
 {
     if (refreshBtn)
         refreshBtn->removeFromSuperview();
-    auto refresh = std::make_unique<ui::Button>(ui::ButtonType::Custom, gfx::Rect { x, 0, kRefreshWidth, kStripHeight });
+    auto refresh = std::make_unique<ui::Button>(ui::ButtonType::Custom, gfx::Rect { x, 0, std::min(kRefreshWidth, kStripButtonWidth), kStripHeight });
     refresh->setImage(gfx::Image::named("refresh_H20.png"));
     refresh->setTag(0);
     refresh->addTarget(this, [this](ui::Control& sender) { btnAction(sender); }, ui::ControlEventTouchUpInside);

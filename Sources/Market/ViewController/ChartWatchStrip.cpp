@@ -30,7 +30,7 @@ ChartWatchStrip addChartWatchStrip(ui::View& parent, const gfx::Rect& frame, con
     made.remove->addTarget(target, action, ui::ControlEventTouchUpInside);
     made.remove->setHidden(true);
     ui::Button* refresh = made.strip->addSubview(
-        imageButton({ w - refreshFromRight, 0, buttonWidth, h }, "refresh_H20.png", ChartWatchStrip::kRefreshTag));
+        imageButton({ w - refreshFromRight, 0, refreshFromRight, h }, "refresh_H20.png", ChartWatchStrip::kRefreshTag));
     refresh->addTarget(target, action, ui::ControlEventTouchUpInside);
     return made;
 }

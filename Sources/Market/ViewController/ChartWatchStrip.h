@@ -26,5 +26,5 @@ struct ChartWatchStrip {
 };
 
 // Adds the strip at frame to parent; every button reports to action. Buttons are 73 points wide,
-// refresh starting 51 points from the right edge.
+// but refresh, which starts 51 points from the right edge and ends at it.
 ChartWatchStrip addChartWatchStrip(ui::View& parent, const gfx::Rect& frame, const void* target, const ui::Control::Action& action);

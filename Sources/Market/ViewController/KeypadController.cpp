@@ -113,7 +113,9 @@ void KeypadController::loadSelfView()
     display->setUserInteractionEnabled(false);
     displayTF = containView->addSubview(std::move(display));
 
-    keyboard = containView->addSubview(std::make_unique<ui::View>(gfx::Rect { 0, 134, frame.width(), 290 }));
+    // Down to the foot of the screen under the navigation bar, not past it.
+    const double keyboardHeight = std::min(290.0, frame.height() - 44 - 134);
+    keyboard = containView->addSubview(std::make_unique<ui::View>(gfx::Rect { 0, 134, frame.width(), keyboardHeight }));
     showKeySet(KeySet::Digits);
 
     navigationItem().setLeftBarButtonItem(

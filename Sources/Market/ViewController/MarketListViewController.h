@@ -57,7 +57,8 @@ public:
         gfx::Rect scrollBar() const { return { 0, H - 141, W, 30 }; }
         gfx::Rect strip() const { return { 0, H - 111, W, 27 }; }
         gfx::Rect ticker() const { return { 75, H - 111, W - 124, 27 }; }
-        gfx::Rect refreshButton() const { return { W - 51, 0, 73, 27 }; }
+        // Ends at the window's edge.
+        gfx::Rect refreshButton() const { return { W - 51, 0, 51, 27 }; }
         gfx::Rect gridMenu() const { return { 0, -152, W, 88 }; }
     };
     // The list's bottom margin with and without the market scroll bar.

@@ -144,7 +144,7 @@ void OpenFundMinuteViewController::loadSelfView()
     separator->setContentMode(ui::ContentMode::ScaleToFill);
     strip->addSubview(std::move(separator));
     for (auto [tag, frame, image] : { std::tuple { kWatchButton, gfx::Rect { 0, 0, 51, 27 }, "zx_H20.png" },
-                                      std::tuple { kRefreshButton, gfx::Rect { W - 51, 0, 73, 27 }, "refresh_H20.png" } }) {
+                                      std::tuple { kRefreshButton, gfx::Rect { W - 51, 0, 51, 27 }, "refresh_H20.png" } }) {
         auto button = std::make_unique<ui::Button>(ui::ButtonType::Custom, frame);
         button->setImage(gfx::Image::named(image));
         button->setTag(tag);

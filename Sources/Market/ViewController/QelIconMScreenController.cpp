@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kBrowserScreen = 44;
 constexpr int kServiceInformation = 41;
+constexpr double kNavigationBar = 44;
 constexpr double kBelowIcons = 122;  // navigation bar 44, toolbar 40, ticker 28, page dots 10
 
 // Opens screen 44 on a page with a visible title.
@@ -40,7 +41,8 @@ void QelIconMScreenController::loadView()
 {
     ViewBaseController::loadView();
     const gfx::Rect A = ui::Screen::applicationFrame();
-    auto content = std::make_unique<ui::View>(A);
+    // Under the navigation bar, so the toolbar and the ticker at its bottom stay on the screen.
+    auto content = std::make_unique<ui::View>(gfx::Rect { 0, 0, A.width(), A.height() - kNavigationBar });
     content->setBackgroundColor(gfx::Color::black());
     content->addSubview(std::make_unique<ui::ImageView>(gfx::Image::named("MM_BG.png")))->setFrame(ui::Screen::bounds());
 

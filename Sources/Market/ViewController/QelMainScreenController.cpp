@@ -90,7 +90,7 @@ void QelMainScreenController::loadSelfView()
     listType.reset();
     showNavRightBtn();
     setTopItems();
-    mainScreenView->addSubview(std::make_unique<IndexBarView>(gfx::Rect { 30, AH - kTickerBottom, AW - 20, IndexBarView::kHeight }, this));
+    mainScreenView->addSubview(std::make_unique<IndexBarView>(gfx::Rect { 30, AH - kTickerBottom, AW - 30, IndexBarView::kHeight }, this));
 }
 
 void QelMainScreenController::viewWillAppear(bool animated)

@@ -126,7 +126,7 @@ void RecommandController::loadSelfView()
         strip->addSubview(std::move(b));
     };
     stripButton({ 0, 0, 51, IndexBarView::kHeight }, "zx_H20.png", kWatchTag);
-    stripButton({ w - 51, 0, 73, IndexBarView::kHeight }, "refresh_H20.png", kRefreshTag);
+    stripButton({ w - 51, 0, 51, IndexBarView::kHeight }, "refresh_H20.png", kRefreshTag);
     IndexView = content->addSubview(std::move(strip));
     content->addSubview(std::make_unique<IndexBarView>(gfx::Rect { 75, h - 111, w - 124, IndexBarView::kHeight }, this));
     auto bar = std::make_unique<ui::Toolbar>(gfx::Rect { 0, h - 84, w, 40 });

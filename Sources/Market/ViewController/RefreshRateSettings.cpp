@@ -10,6 +10,7 @@
 #include "UI/Screen.h"
 #include "UI/Toolbar.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -48,7 +49,9 @@ void RefreshRateSettings::loadSelfView()
     auto content = std::make_unique<ui::View>(gfx::Rect { 0, 0, W, H });
     content->setBackgroundColor(gfx::Color::white(0.102));
 
-    auto wheels = std::make_unique<ui::PickerView>(gfx::Rect { 0, 65, W - 40, ui::PickerView::kHeight });
+    // Wide enough for both wheels (190 and 110 points) and the picker's 9-point margins, which
+    // the 40 points short of the screen it had left no room for: the rates were cut off.
+    auto wheels = std::make_unique<ui::PickerView>(gfx::Rect { 0, 65, std::min(W, 190.0 + 110 + 2 * 9), ui::PickerView::kHeight });
     wheels->setBackgroundColor(gfx::Color::clear());
     wheels->setShowsSelectionIndicator(true);
     wheels->setDelegate(this);

@@ -37,7 +37,8 @@ void StockAttentionViewController::loadSelfView()
     page->setBackgroundColor(gfx::Color::white(0.09));
     page->setOpaque(true);
     const gfx::Rect panel { 0, 1, AW / 2 - cw, 0.4 * h - 26 };
-    const gfx::Rect chart { panel.width() + 1, 0, AW / 2 + cw, 0.4 * h + 1 };
+    // From the panel's right to the window's edge, not a point past it.
+    const gfx::Rect chart { panel.width() + 1, 0, AW - panel.width() - 1, 0.4 * h + 1 };
     // The histogram's title band lies over the chart's last 7 points.
     const gfx::Rect histogram { 0, chart.height() - 7, AW, 0.6 * h };
     plateMinView = page->addSubview(std::make_unique<AttenPlateMinView>(chart, this));

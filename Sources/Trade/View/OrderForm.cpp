@@ -65,7 +65,8 @@ void OrderForm::buildRows()
     tx1 = addRow(1, m_kind->codeLabel, wide);
     tx1->setKeyboardType(ui::KeyboardType::NumberPad);
     tx1->setEnabled(!fromHoldings());
-    auto bracket = std::make_unique<ui::Label>(gfx::Rect { 230, 40, 80, 30 });
+    // The name sits inside the code's field, clear of its borders.
+    auto bracket = std::make_unique<ui::Label>(gfx::Rect { 230, kRowStep + 5, 80, 30 });
     bracket->setTextColor(gfx::Color::black());
     bracket->setBackgroundColor(gfx::Color::clear());
     bracket->setTextAlignment(gfx::TextAlignment::Center);

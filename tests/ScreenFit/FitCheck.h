@@ -1,0 +1,287 @@
+#pragma once
+
+#include "UI/AlertView.h"
+#include "UI/Button.h"
+#include "Graphics/Recording.h"
+#include "UI/Label.h"
+#include "UI/ScrollView.h"
+#include "UI/Window.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+namespace screen_fit {
+
+using gfx::Rect;
+
+// A fault the check may let pass on a screen, with the reason the screen's design gives.
+// screen: "M23", "T39", "L52" (landscape) or "*" for every screen; text: the label's text, the
+// class of an unlabelled view, or "in " and the class of a parent; kind: "cut", "wide", "drawn", "overlap", "alert" or "*".
+struct Allowance {
+    std::string_view screen;
+    std::string_view kind;
+    std::string_view text;
+    std::string_view reason;
+};
+
+inline std::string className(const ui::View& view)
+{
+    int status = 0;
+    const char* mangled = typeid(view).name();
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? name.get() : mangled;
+}
+
+// What a fault line names a view by: its text when it shows one, else its class.
+inline std::string nameOf(const ui::View& view)
+{
+    if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty())
+        return label->text();
+    if (auto* button = dynamic_cast<const ui::Button*>(&view); button && !button->currentTitle().empty())
+        return button->currentTitle();
+    return className(view);
+}
+
+inline std::string describe(const Rect& r)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.1f,%.1f %.1fx%.1f)", r.x(), r.y(), r.width(), r.height());
+    return text;
+}
+
+inline bool inside(const Rect& outer, const Rect& inner, double slack = 0.5)
+{
+    return inner.x() >= outer.x() - slack && inner.y() >= outer.y() - slack && inner.maxX() <= outer.maxX() + slack
+        && inner.maxY() <= outer.maxY() + slack;
+}
+
+inline Rect intersection(const Rect& a, const Rect& b)
+{
+    const double x = std::max(a.x(), b.x()), y = std::max(a.y(), b.y());
+    const double right = std::min(a.maxX(), b.maxX()), bottom = std::min(a.maxY(), b.maxY());
+    return { x, y, std::max(0.0, right - x), std::max(0.0, bottom - y) };
+}
+
+// Walks the window's shown views and names what does not fit.
+class FitCheck {
+public:
+    struct Fault {
+        std::string kind;
+        std::string text;
+        std::string detail;
+        std::string within;  // the classes of the view's parents, nearest first
+    };
+
+    // recording: a drawing pass of the window, whose images tell where icons are.
+    FitCheck(ui::Window& window, const gfx::Recording* recording) : m_window(window), m_recording(recording) {}
+
+    std::vector<Fault> run()
+    {
+        m_faults.clear();
+        m_texts.clear();
+        const Rect all = m_window.bounds();
+        walk(m_window, all, true, true);
+        for (size_t i = 0; i < m_texts.size(); ++i)
+            for (size_t j = i + 1; j < m_texts.size(); ++j) {
+                const Rect both = intersection(m_texts[i].drawn, m_texts[j].drawn);
+                // Touching glyph boxes are fine; a shared area of more than a sliver is not.
+                if (both.width() > 1 && both.height() > 2)
+                    add("overlap", m_texts[i].text, "\"" + m_texts[i].text + "\" " + describe(m_texts[i].drawn)
+                                                         + " over \"" + m_texts[j].text + "\" " + describe(m_texts[j].drawn));
+            }
+        if (m_recording)
+            checkDrawnTexts(all);
+        for (ui::AlertView* alert : ui::AlertView::shownAlerts())
+            for (int i = 0; i < alert->numberOfButtons(); ++i)
+                if (ui::Button* button = alert->buttonAtIndex(i)) {
+                    const Rect r = button->convertRectTo(button->bounds(), nullptr);
+                    if (!inside(all, r))
+                        add("alert", alert->title(), "button \"" + button->currentTitle() + "\" " + describe(r));
+                }
+        return m_faults;
+    }
+
+private:
+    struct DrawnText {
+        std::string text;
+        Rect drawn;
+    };
+
+    // within: the view's parents, or, for what a view draws itself, that view and its parents.
+    void add(std::string kind, std::string text, std::string detail, const ui::View* view = nullptr, bool drawer = false)
+    {
+        std::string within;
+        for (const ui::View* v = view ? (drawer ? view : view->superview()) : nullptr; v; v = v->superview())
+            within += className(*v) + " ";
+        m_faults.push_back({ std::move(kind), std::move(text), std::move(detail), std::move(within) });
+    }
+
+    // clip: what of the window the view's parents let show; checkX / checkY: whether an edge
+    // there is a real edge (content of a scroller may lie past it and be scrolled to).
+    void walk(ui::View& view, Rect clip, bool checkX, bool checkY)
+    {
+        if (view.isHidden() || view.alpha() < 0.02)
+            return;
+        const Rect r = view.convertRectTo(view.bounds(), nullptr);
+        const bool sized = r.width() > 0.5 && r.height() > 0.5;
+        if (sized) {
+            const Rect shown = intersection(r, clip);
+            // Wholly outside: not shown at all (a page off to the side, a panel put away).
+            if (shown.width() <= 0.5 || shown.height() <= 0.5)
+                return;
+            const bool cutX = checkX && (r.x() < clip.x() - 0.5 || r.maxX() > clip.maxX() + 0.5);
+            const bool cutY = checkY && (r.y() < clip.y() - 0.5 || r.maxY() > clip.maxY() + 0.5);
+            // A backdrop filling all it may show is not cut content; a label is judged by its text.
+            const bool backdrop = inside(r, clip);
+            if ((cutX || cutY) && &view != &m_window && !backdrop && !dynamic_cast<ui::Label*>(&view))
+                add("cut", nameOf(view), nameOf(view) + " " + describe(r) + " past " + describe(clip), &view);
+            if (auto* label = dynamic_cast<ui::Label*>(&view))
+                checkLabel(*label, clip, checkX, checkY);
+            if (auto* button = dynamic_cast<ui::Button*>(&view))
+                checkIcon(*button);
+        }
+        Rect inner = clip;
+        if (view.clipsToBounds() && sized)
+            inner = intersection(clip, r);
+        if (auto* scroller = dynamic_cast<ui::ScrollView*>(&view); scroller && sized) {
+            // Scrolled content is cut by the scroller on purpose in the direction it scrolls.
+            const bool scrollsX = scroller->contentSize().width > scroller->bounds().width() + 0.5;
+            const bool scrollsY = scroller->contentSize().height > scroller->bounds().height() + 0.5
+                               || scroller->alwaysBounceVertical() || scroller->contentSize().height <= 0;
+            checkX = checkX && !scrollsX;
+            checkY = checkY && !scrollsY;
+        }
+        for (ui::View* child : view.subviews())
+            walk(*child, inner, checkX, checkY);
+    }
+
+    void checkLabel(ui::Label& label, const Rect& clip, bool checkX, bool checkY)
+    {
+        // Trailing line ends and spaces draw nothing.
+        const std::string text = label.text().substr(0, label.text().find_last_not_of(" \n") + 1);
+        if (text.empty())
+            return;
+        const gfx::Font font = label.fittedFont();
+        const Rect b = label.bounds();
+        double width = 0, height = 0;
+        if (label.numberOfLines() == 1) {
+            width = font.widthOf(text);
+            height = font.lineHeight();
+            if (width > b.width() + 0.5)
+                add("wide", text, "\"" + text + "\" is " + std::to_string(int(std::ceil(width)))
+                                              + " wide in " + std::to_string(int(b.width())), &label);
+        } else {
+            const gfx::Size wrapped = font.sizeOf(text, b.width());
+            width = std::min(wrapped.width, b.width());
+            height = wrapped.height;
+            const double room = label.numberOfLines() > 0 ? label.numberOfLines() * font.lineHeight() : height;
+            if (std::min(height, room) > b.height() + 1)
+                add("wide", text, "\"" + text + "\" needs " + std::to_string(int(height))
+                                              + " of height in " + std::to_string(int(b.height())), &label);
+            height = std::min({ height, room, b.height() });
+        }
+        width = std::min(width, b.width());
+        double x = 0;
+        if (label.textAlignment() == gfx::TextAlignment::Center)
+            x = (b.width() - width) / 2;
+        else if (label.textAlignment() == gfx::TextAlignment::Right)
+            x = b.width() - width;
+        Rect drawn = label.convertRectTo({ b.x() + x, b.y() + (b.height() - height) / 2, width, height }, nullptr);
+        const bool cutX = checkX && (drawn.x() < clip.x() - 0.5 || drawn.maxX() > clip.maxX() + 0.5);
+        const bool cutY = checkY && (drawn.y() < clip.y() - 0.5 || drawn.maxY() > clip.maxY() + 0.5);
+        if (cutX || cutY)
+            add("cut", text, "\"" + text + "\" drawn at " + describe(drawn) + " past " + describe(clip), &label);
+        drawn = intersection(drawn, clip);
+        if (drawn.width() > 0.5 && drawn.height() > 0.5)
+            m_texts.push_back({ text, drawn });
+    }
+
+    // Text a view draws itself (a list's cells, a chart's scales) wider than the box it gives it:
+    // its end is cut.
+    void checkDrawnTexts(const Rect& window)
+    {
+        for (const gfx::DrawOp& op : m_recording->ops()) {
+            if (op.kind != gfx::DrawOp::Kind::Text || op.text.empty() || op.text.find('\n') != std::string::npos)
+                continue;
+            const auto* owner = static_cast<const ui::View*>(op.owner);
+            if (!owner || dynamic_cast<const ui::Label*>(owner))
+                continue;
+            const Rect shown = intersection(op.rect, window);
+            if (shown.width() <= 0.5 || shown.height() <= 0.5)
+                continue;
+            const gfx::Font font(op.fontName, op.fontSize);
+            const double width = font.widthOf(op.text);
+            // Text turned with a landscape interface runs down the window.
+            const gfx::Point o = owner->convertPointTo({ 0, 0 }, nullptr), e = owner->convertPointTo({ 1, 0 }, nullptr);
+            const bool turned = std::abs(e.y - o.y) > std::abs(e.x - o.x);
+            const double along = turned ? op.rect.height() : op.rect.width();
+            const double across = turned ? op.rect.width() : op.rect.height();
+            // One line of it: a taller box may wrap on purpose.
+            if (across >= 2 * font.lineHeight())
+                continue;
+            if (width > along + 1) {
+                add("drawn", op.text, "\"" + op.text + "\" drawn by " + className(*owner) + " is "
+                                          + std::to_string(int(std::ceil(width))) + " wide in " + describe(op.rect), owner, true);
+                continue;
+            }
+            // Within its box, but past the edge of the view that draws it or of the window.
+            Rect drawn = op.rect;
+            const double spare = along - width;
+            if (op.alignment == gfx::TextAlignment::Center)
+                drawn = turned ? Rect { drawn.x(), drawn.y() + spare / 2, drawn.width(), width }
+                               : Rect { drawn.x() + spare / 2, drawn.y(), width, drawn.height() };
+            else if (!turned)
+                drawn = { op.alignment == gfx::TextAlignment::Right ? drawn.x() + spare : drawn.x(), drawn.y(), width, drawn.height() };
+            const Rect view = intersection(owner->convertRectTo(owner->bounds(), nullptr), window);
+            const bool pastX = drawn.x() < view.x() - 1 || drawn.maxX() > view.maxX() + 1;
+            const bool pastY = turned && (drawn.y() < view.y() - 1 || drawn.maxY() > view.maxY() + 1);
+            if (pastX || pastY)
+                add("drawn", op.text, "\"" + op.text + "\" drawn by " + className(*owner) + " at " + describe(drawn)
+                                          + " past " + describe(view), owner, true);
+        }
+    }
+
+    // A button's title drawn over its own icon (as the recording of a drawing pass has them).
+    void checkIcon(ui::Button& button)
+    {
+        ui::Label* title = button.titleLabel();
+        if (!m_recording || !title || title->isHidden() || title->text().empty())
+            return;
+        const gfx::Font font = title->fittedFont();
+        const Rect tb = title->bounds();
+        const double width = std::min(font.widthOf(title->text()), tb.width());
+        double x = tb.x();
+        if (title->textAlignment() == gfx::TextAlignment::Center)
+            x += (tb.width() - width) / 2;
+        else if (title->textAlignment() == gfx::TextAlignment::Right)
+            x += tb.width() - width;
+        const Rect drawn = title->convertRectTo({ x, tb.midY() - font.lineHeight() / 2, width, font.lineHeight() }, nullptr);
+        for (const gfx::DrawOp& op : m_recording->ops()) {
+            if (op.owner != &button || op.kind != gfx::DrawOp::Kind::Image)
+                continue;
+            // A background image is drawn across the button; an icon is smaller.
+            const Rect own = button.convertRectTo(button.bounds(), nullptr);
+            if (op.rect.width() >= own.width() - 1 && op.rect.height() >= own.height() - 1)
+                continue;
+            const Rect both = intersection(drawn, op.rect);
+            if (both.width() > 1 && both.height() > 2)
+                add("overlap", title->text(), "\"" + title->text() + "\" " + describe(drawn) + " over its icon " + describe(op.rect));
+        }
+    }
+
+    ui::Window& m_window;
+    const gfx::Recording* m_recording;
+    std::vector<Fault> m_faults;
+    std::vector<DrawnText> m_texts;
+};
+
+} // namespace screen_fit

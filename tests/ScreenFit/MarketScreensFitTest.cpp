@@ -1,0 +1,34 @@
+#include "tests/ScreenFit/ScreenFitFixture.h"
+
+using screen_fit::ScreenFit;
+
+// Every market screen and list menu in portrait, then the four landscape charts, each turned to
+// from the portrait chart a user holds.
+TEST_F(ScreenFit, EveryMarketScreenFitsItsWindow)
+{
+    marketRange(0, QelViewControllerMgr::kScreenCount - 1);
+    for (int menu = QelViewControllerMgr::kFirstListMenu; menu <= QelViewControllerMgr::kLastListMenu; ++menu) {
+        openMarket(menu);
+        check("M" + std::to_string(menu));
+    }
+    struct Turn {
+        int id;
+        int from;
+        int page;  // the portrait chart's page: 0 its intraday chart, 1 its K-line page
+    };
+    for (Turn turn : { Turn { 51, 12, 0 }, Turn { 52, 12, 1 }, Turn { 53, 38, 0 }, Turn { 54, 38, 1 } }) {
+        openMarket(turn.from);
+        (turn.from == 12 ? engine().nMinViewPageNumber : engine().nFuturesMinViewPageNumber) = turn.page;
+        host.rotate(ui::InterfaceOrientationLandscapeRight);
+        settle();
+        // The K-line page turns to its landscape chart as the page's own switch opens it.
+        if (host.topViewController() != registry().view_array[size_t(turn.id)]) {
+            registry().switchCurView(turn.id, 1);
+            settle();
+        }
+        EXPECT_EQ(host.topViewController(), registry().view_array[size_t(turn.id)]) << turn.id;
+        check("L" + std::to_string(turn.id));
+        host.rotate(ui::InterfaceOrientationPortrait);
+        settle();
+    }
+}
