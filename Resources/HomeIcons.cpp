@@ -103,12 +103,4 @@ void installHomeIcons()
     });
 }
 
-const char* homeIconCaption(std::string_view name)
-{
-    for (const HomeIcon& icon : kIcons)
-        if (name == icon.name)
-            return icon.caption;
-    return nullptr;
-}
-
 } // namespace res

@@ -3,10 +3,11 @@
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
 #include "DemoAccount.h"
+#include "Graphics/Context.h"
+#include "Graphics/Image.h"
 #include "Graphics/Recording.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "QelViewControllerMgr.h"
-#include "Resources/HomeIcons.h"
 #include "Socket/Socket.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/WTNetAsk.h"
@@ -20,15 +21,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 // The X and D-Bus libraries SDL loads keep allocations for the life of the process; the leak
 // check stays on for everything else in it.
@@ -94,20 +96,27 @@ int indexIn(const Table& table, ui::ViewController* controller)
     return -1;
 }
 
-// What a code keypad key shows, by its picture's name ("6.png": "6", "03.png": "上证").
-std::string keypadCaption(const std::string& name)
+// The texts a picture drawn by code carries (a home icon's caption, a key's digit, a tool
+// button's word), where the picture is.
+void captionsOf(const gfx::DrawOp& image, std::vector<Seen>& out)
 {
-    static const std::vector<std::pair<std::string, std::string>> named {
-        { "03.png", "上证" }, { "04.png", "深证" }, { "done.png", "确定" }, { "alpha_done.png", "确定" },
-        { "toA.png", "ABC" }, { "toNum.png", "123" }, { "dot.png", "." }, { "alpha_dot.png", "." },
-        { "del.png", "删除" }, { "alpha_del.png", "删除" },
-    };
-    for (const auto& [image, caption] : named)
-        if (name == image)
-            return caption;
-    if (name.size() == 5 && name.ends_with(".png") && std::isalnum(static_cast<unsigned char>(name[0])))
-        return name.substr(0, 1);
-    return {};
+    // Drawn once per name and size, at the origin; placed where the picture is.
+    static std::map<std::tuple<std::string, int, int>, std::vector<Seen>> drawn;
+    const int w = int(std::ceil(image.rect.width())), h = int(std::ceil(image.rect.height()));
+    auto [at, fresh] = drawn.try_emplace({ image.text, w, h });
+    if (fresh && w > 0 && h > 0 && gfx::Image::isRegistered(image.text)) {
+        gfx::Recording inner;
+        gfx::Context context({ double(w), double(h) }, 1);
+        context.setRecording(&inner);
+        gfx::Image::named(image.text).drawInto(context, { 0, 0, double(w), double(h) });
+        for (const gfx::DrawOp& op : inner.ops())
+            if (op.kind == gfx::DrawOp::Kind::Text && !op.text.empty())
+                at->second.push_back({ op.text, op.rect, op.color });
+    }
+    for (Seen s : at->second) {
+        s.rect = { s.rect.x() + image.rect.x(), s.rect.y() + image.rect.y(), s.rect.width(), s.rect.height() };
+        out.push_back(std::move(s));
+    }
 }
 
 std::string printable(const std::vector<Seen>& texts)
@@ -451,14 +460,9 @@ std::vector<Seen> Journey::seen()
             continue;
         if (op.kind == gfx::DrawOp::Kind::Text && !op.text.empty())
             out.push_back({ op.text, op.rect, op.color });
-        // A home icon is read by the caption printed on it.
+        // A picture is read by the words printed on it.
         if (op.kind == gfx::DrawOp::Kind::Image)
-        {
-            if (const char* caption = res::homeIconCaption(op.text))
-                out.push_back({ caption, op.rect, op.color });
-            else if (std::string key = keypadCaption(op.text); !key.empty())
-                out.push_back({ key, op.rect, op.color });
-        }
+            captionsOf(op, out);
     }
     return out;
 }

@@ -171,3 +171,41 @@ JOURNEY(Keypad)
         EXPECT_NEAR(numberBeside(*this, "买入"), last, last * 0.05);
     }
 }
+
+// The watch list: a stock added from its chart, removed again, and the batch editor.
+JOURNEY(WatchList)
+{
+    startHome();
+    tap("查询");
+    expectScreen(8);
+    tapKeys("600103");
+    expectScreen(12);
+    tap("加自选");
+    expectLabel("删自选");
+
+    tap("自选");
+    expectScreen(7);
+    expectLabel("东方科技");
+    expectLabel("600103");
+    tap("东方科技");
+    expectScreen(12);
+    tap("删自选");
+    expectLabel("加自选");
+    tap("自选");
+    expectScreen(7);
+    EXPECT_TRUE(until([&] { return shows("上证指数") && !shows("东方科技"); })) << "removed from the list";
+
+    step("the batch editor from the title's menu");
+    std::optional<Seen> title;
+    for (const Seen& s : seen())
+        if (s.text == "我的自选" && s.rect.y() < 50)
+            title = s;
+    ASSERT_TRUE(title);
+    tapAt(title->rect.center());
+    tap("批量处理");
+    expectScreen(34);
+    expectLabel("编辑自选");
+    expectLabel("上证指数");
+    expectLabel("000001");
+    EXPECT_FALSE(shows("东方科技"));
+}
