@@ -209,3 +209,116 @@ JOURNEY(WatchList)
     expectLabel("000001");
     EXPECT_FALSE(shows("东方科技"));
 }
+
+namespace {
+
+// The value shown on a form row or list row after its first text.
+std::string secondOf(const std::vector<std::string>& row)
+{
+    return row.size() > 1 ? row[1] : std::string();
+}
+
+} // namespace
+
+// Trading: the saved account logged in, a buy at the offered price seen in today's orders and
+// deals and in the holding, a resting order cancelled, then the assets.
+JOURNEY(Trade)
+{
+    startHome();
+    tap("委托");
+    expectTradeScreen(11);
+    tap("10****01");
+    expectTradeScreen(39);
+    tapAt({ 200, find("交易密码")->rect.center().y });
+    type("111111");
+    tap("登录");
+    expectTradeScreen(0);
+    expectNoAlert();
+
+    tap("持股明细");
+    expectTradeScreen(19);
+    expectLabel("600103");
+    const std::vector<std::string> held = rowOf("600103");
+    ASSERT_EQ(held.size(), 3u);
+    const int before = std::atoi(held[2].c_str());
+    tap("委托交易");
+
+    auto fillBuy = [&](const std::string& price) {
+        tap("委托买入");
+        expectTradeScreen(21);
+        tapAt({ 200, find("股票代码")->rect.center().y });
+        type("600103");
+        expectLabel("(东方科技)");
+        EXPECT_TRUE(until([&] { return std::atof(secondOf(rowOf("买入价格")).c_str()) > 0; })) << "the offer as the price";
+        if (!price.empty()) {
+            tapAt({ 200, find("买入价格")->rect.center().y });
+            for (int i = 0; i < 8; ++i)
+                key(SDLK_BACKSPACE);
+            type(price);
+        }
+        tapAt({ 200, find("买入数量")->rect.center().y });
+        type("100");
+        tap("return");
+        const std::string shown = secondOf(rowOf("买入价格"));
+        tap("确定");
+        const journeys::SeenAlert confirm = expectAlert("委托价格：" + shown);
+        EXPECT_EQ(confirm.title, "买入确认信息");
+        EXPECT_NE(confirm.message.find("股票代码：600103"), std::string::npos);
+        EXPECT_NE(confirm.message.find("委托数量：100"), std::string::npos);
+        answerAlert("确定");
+        expectAlert("委托请求提交成功");
+        answerAlert("返回");
+        return shown;
+    };
+
+    step("buy at the offered price");
+    fillBuy("");
+    tap("委托交易");
+    tap("当日委托");
+    expectTradeScreen(16);
+    expectLabel("600103");
+    tap("委托交易");
+    tap("当日成交");
+    expectTradeScreen(17);
+    expectLabel("600103");
+    tap("委托交易");
+    tap("持股明细");
+    expectTradeScreen(19);
+    EXPECT_TRUE(until([&] { return rowOf("600103").size() == 3 && std::atoi(rowOf("600103")[2].c_str()) == before + 100; }))
+        << "the holding grows by the hundred bought";
+    tap("委托交易");
+
+    step("a resting order and its cancel");
+    const std::string low = "11.12";
+    fillBuy(low);
+    tap("委托交易");
+    tap("交易撤单");
+    expectTradeScreen(15);
+    expectLabel("600103");
+    tap("600103");
+    const journeys::SeenAlert cancel = expectAlert("股票代码：600103");
+    EXPECT_EQ(cancel.title, "撤单确认信息");
+    EXPECT_EQ(cancel.buttons, (std::vector<std::string> { "取消", "确定" }));
+    answerAlert("确定");
+    expectAlert("撤单成功");
+    answerAlert("返回");
+
+    tap("委托交易");
+    tap("资产查询");
+    expectTradeScreen(14);
+    expectLabel("人民币");
+    expectLabel("资金余额");
+
+    if (fixed("letters in a price", 86)) {
+        tap("委托交易");
+        tap("委托买入");
+        tapAt({ 200, find("股票代码")->rect.center().y });
+        type("600103");
+        expectLabel("(东方科技)");
+        ASSERT_TRUE(until([&] { return std::atof(secondOf(rowOf("买入价格")).c_str()) > 0; }));
+        const std::string price = secondOf(rowOf("买入价格"));
+        tapAt({ 200, find("买入价格")->rect.center().y });
+        type("ab");
+        EXPECT_EQ(secondOf(rowOf("买入价格")), price) << "letters do nothing in a price";
+    }
+}
