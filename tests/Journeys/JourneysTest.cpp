@@ -322,3 +322,27 @@ JOURNEY(Trade)
         EXPECT_EQ(secondOf(rowOf("买入价格")), price) << "letters do nothing in a price";
     }
 }
+
+// Trading left idle past the server's idle close: the next query is answered at once and no
+// alert comes. Slow (over a hundred seconds): ./run journeys runs it.
+JOURNEY(DISABLED_TradeIdle)
+{
+    startHome();
+    tap("委托");
+    expectTradeScreen(11);
+    tap("10****01");
+    expectTradeScreen(39);
+    tapAt({ 200, find("交易密码")->rect.center().y });
+    type("111111");
+    tap("登录");
+    expectTradeScreen(0);
+    step("idle past the close");
+    wait(100);
+    if (fixed("trade session outlives the idle close", 82)) {
+        expectNoAlert();
+        tap("资产查询");
+        expectTradeScreen(14, 10);
+        expectLabel("人民币", std::nullopt, 10);
+        expectNoAlert();
+    }
+}
