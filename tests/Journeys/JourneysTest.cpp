@@ -346,3 +346,96 @@ JOURNEY(DISABLED_TradeIdle)
         expectNoAlert();
     }
 }
+
+namespace {
+
+// An amount as the lists show it: "50.00万" or "20000.00".
+double amountOf(const std::string& text)
+{
+    const double value = std::atof(text.c_str());
+    return text.find("万") != std::string::npos ? value * 10000 : value;
+}
+
+} // namespace
+
+// Funds and bank: a fund purchase with the renminbi cash shown, a transfer from the bank into
+// the securities account, and the transfer in the transfer query.
+JOURNEY(FundsAndBank)
+{
+    startHome();
+    tap("委托");
+    expectTradeScreen(11);
+    tap("10****01");
+    expectTradeScreen(39);
+    tapAt({ 200, find("交易密码")->rect.center().y });
+    type("111111");
+    tap("登录");
+    expectTradeScreen(0);
+
+    tap("资产查询");
+    expectTradeScreen(14);
+    expectLabel("人民币");
+    const std::vector<std::string> yuan = rowOf("人民币");
+    ASSERT_EQ(yuan.size(), 3u);
+    const double cash = amountOf(yuan[2]);
+    EXPECT_GT(cash, 0);
+    tap("委托交易");
+
+    step("a fund purchase");
+    drag({ 160, 400 }, { 160, 100 }, 0.4, 10);
+    tap("开放基金");
+    expectTradeScreen(1);
+    tap("基金申购");
+    expectTradeScreen(26);
+    tapAt({ 200, find("基金代码")->rect.center().y });
+    type("110011");
+    expectLabel("易达中小盘混合");
+    EXPECT_TRUE(until([&] { return amountOf(secondOf(rowOf("可用资金"))) > 0; })) << "the cash to buy with";
+    if (fixed("fund cash in renminbi", 85)) {
+        EXPECT_NEAR(amountOf(secondOf(rowOf("可用资金"))), cash, 100) << "the renminbi line of the assets";
+    }
+    tapAt({ 200, find("申购金额")->rect.center().y });
+    type("1000");
+    tap("return");
+    tap("申购");
+    const journeys::SeenAlert confirm = expectAlert("易达中小盘混合");
+    EXPECT_EQ(confirm.title, "开放式基金申购确认信息");
+    answerAlert("确定");
+    expectAlert("委托请求提交成功");
+    answerAlert("返回");
+
+    step("bank to securities");
+    tap("开放基金");
+    expectTradeScreen(1);
+    tap("委托交易");
+    expectTradeScreen(0);
+    drag({ 160, 400 }, { 160, 100 }, 0.4, 10);
+    tap("银证转账");
+    expectTradeScreen(3);
+    tap("银行转证券");
+    expectTradeScreen(36);
+    expectLabel("青禾银行(人民币)");
+    tapAt({ 200, find("转账金额")->rect.center().y });
+    type("500");
+    tapAt({ 200, find("银行密码")->rect.center().y });
+    type("888888");
+    tap("return");
+    tap("转账");
+    const journeys::SeenAlert transfer = expectAlert("转账方向：银行转证券");
+    EXPECT_NE(transfer.message.find("青禾银行(人民币)"), std::string::npos);
+    answerAlert("确定");
+    const journeys::SeenAlert done = expectAlert("转账成功，流水号");
+    const std::string serial = done.message.substr(done.message.find("流水号") + std::string("流水号").size());
+    EXPECT_FALSE(serial.empty());
+    answerAlert("返回");
+
+    step("the transfer query");
+    tap("银证转账");
+    expectTradeScreen(3);
+    tap("转账查询");
+    expectLabel("转账查询");
+    tap("查询");
+    expectLabel(serial);
+    EXPECT_EQ(rowOf(serial), (std::vector<std::string> { serial, "人民币", "银行转证券" }));
+    expectNoAlert();
+}
