@@ -1,6 +1,7 @@
 #include "tests/Journeys/Journey.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <iostream>
 #include <set>
@@ -438,4 +439,55 @@ JOURNEY(FundsAndBank)
     expectLabel(serial);
     EXPECT_EQ(rowOf(serial), (std::vector<std::string> { serial, "人民币", "银行转证券" }));
     expectNoAlert();
+}
+
+// The subscriber: the stock pools' introduction, the account segment reached by its link, the
+// vip login, then the pools with their tabs and pools switched.
+JOURNEY(Subscriber)
+{
+    startHome();
+    tap("查询");
+    expectScreen(8);
+    tapKeys("51");
+    tap("确定");
+    expectScreen(44);
+    expectLabel("收费功能");
+    expectLabel("穹跃股池");
+    if (!fixed("subscriber login reached by a link", 85))
+        return;
+
+    // The link's words as the introduction page shows them.
+    const std::string link = "登录";
+    tap(link);
+    expectLabel("用户名");
+    tapAt({ 200, find("用户名")->rect.center().y });
+    type("vip");
+    tapAt({ 200, find("密码")->rect.center().y });
+    type("vip888");
+    tap("return");
+    tap("登录");
+    expectScreen(0);
+    expectNoAlert();
+
+    tap("查询");
+    expectScreen(8);
+    tapKeys("51");
+    tap("确定");
+    expectScreen(42);
+    expectLabel("进入价");
+    if (fixed("stock pools shown", 85)) {
+        EXPECT_FALSE(title().empty());
+        std::set<std::string> before;
+        for (const Seen& s : seen())
+            before.insert(s.text);
+        tap("穹跃2");
+        EXPECT_TRUE(until([&] {
+            for (const Seen& s : seen())
+                if (s.text.size() == 6 && std::isdigit(static_cast<unsigned char>(s.text[0])) && !before.count(s.text))
+                    return true;
+            return false;
+        })) << "another tab shows other members";
+        tap("▶");
+        EXPECT_TRUE(until([&] { return shows("进入价"); }));
+    }
 }
