@@ -90,20 +90,26 @@ JOURNEY(RankToCharts)
     expectLabel("Level2");
     EXPECT_TRUE(shows(first->text, true)) << "the title names " << first->text;
 
-    // The cursor: held on the curve it shows the minute's values; lifted it stays a moment,
-    // then goes by itself after three seconds.
+    // The cursor: held and moved along the curve it shows the minute's values; lifted it stays a
+    // moment, then goes by itself after three seconds.
     step("the intraday cursor");
     const std::set<std::string> before = textsOf(seen());
-    press({ 60, 200 });
+    press({ 40, 200 });
     wait(0.8);
+    for (int x = 45; x <= 120; x += 5) {
+        move({ double(x), 200 });
+        wait(0.03);
+    }
     std::set<std::string> held = textsOf(seen());
-    lift({ 60, 200 });
+    lift({ 120, 200 });
     if (fixed("intraday cursor lets go", 86)) {
         wait(0.3);
         std::set<std::string> onlyHeld;
+        // The cursor's own texts: its minute and captions (quotes may change meanwhile).
         for (const std::string& t : held)
-            if (!before.count(t))
+            if (!before.count(t) && (t.find(':') != std::string::npos || std::none_of(t.begin(), t.end(), ::isdigit)))
                 onlyHeld.insert(t);
+        EXPECT_FALSE(onlyHeld.empty()) << "the cursor shows while held";
         const std::set<std::string> lifted = textsOf(seen());
         EXPECT_TRUE(std::any_of(onlyHeld.begin(), onlyHeld.end(), [&](const std::string& t) { return lifted.count(t); }))
             << "the cursor still shows just after the lift";
