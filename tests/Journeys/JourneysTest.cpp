@@ -227,19 +227,31 @@ std::string secondOf(const std::vector<std::string>& row)
 
 } // namespace
 
+namespace {
+
+// From home: 委托, the saved account's first trade account and its password, to the trade menu.
+void logInToTrade(journeys::Journey& j)
+{
+    j.tap("委托");
+    j.expectTradeScreen(11);
+    j.tap("10****01");
+    j.expectTradeScreen(39);
+    const std::optional<Seen> password = j.find("交易密码");
+    ASSERT_TRUE(password);
+    j.tapAt({ 200, password->rect.center().y });
+    j.type("111111");
+    j.tap("登录");
+    j.expectTradeScreen(0);
+}
+
+} // namespace
+
 // Trading: the saved account logged in, a buy at the offered price seen in today's orders and
 // deals and in the holding, a resting order cancelled, then the assets.
 JOURNEY(Trade)
 {
     startHome();
-    tap("委托");
-    expectTradeScreen(11);
-    tap("10****01");
-    expectTradeScreen(39);
-    tapAt({ 200, find("交易密码")->rect.center().y });
-    type("111111");
-    tap("登录");
-    expectTradeScreen(0);
+    logInToTrade(*this);
     expectNoAlert();
 
     tap("持股明细");
@@ -335,14 +347,7 @@ JOURNEY(Trade)
 JOURNEY(DISABLED_TradeIdle)
 {
     startHome();
-    tap("委托");
-    expectTradeScreen(11);
-    tap("10****01");
-    expectTradeScreen(39);
-    tapAt({ 200, find("交易密码")->rect.center().y });
-    type("111111");
-    tap("登录");
-    expectTradeScreen(0);
+    logInToTrade(*this);
     step("idle past the close");
     wait(100);
     if (fixed("trade session outlives the idle close", 82)) {
@@ -370,14 +375,7 @@ double amountOf(const std::string& text)
 JOURNEY(FundsAndBank)
 {
     startHome();
-    tap("委托");
-    expectTradeScreen(11);
-    tap("10****01");
-    expectTradeScreen(39);
-    tapAt({ 200, find("交易密码")->rect.center().y });
-    type("111111");
-    tap("登录");
-    expectTradeScreen(0);
+    logInToTrade(*this);
 
     tap("资产查询");
     expectTradeScreen(14);
