@@ -30,6 +30,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <tuple>
 
 // The X and D-Bus libraries SDL loads keep allocations for the life of the process; the leak
@@ -63,6 +64,18 @@ void gather(const char* line)
     std::lock_guard lock(s_logMutex);
     if (s_log)
         s_log->emplace_back(line);
+}
+
+// A step that did not happen ends the journey there: what follows depends on it, and each later
+// step would only wait out its deadline.
+struct StepFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void endJourneyUnless(bool done, const std::string& step)
+{
+    if (!done)
+        throw StepFailed("the journey ends at the failed step: " + step);
 }
 
 bool hasLine(const std::string& text, const std::string& line)
@@ -166,14 +179,14 @@ void Journey::SetUp()
     base::log::setSystemSink(&gather);
 
     // A display of our own: the first number from 140 up that no server holds. Xvfb writes the
-    // number once it takes connections.
+    // number once it takes connections, and ends with its last client should this process die.
     for (int number = 140; number < 400 && display.empty(); ++number) {
         if (std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
             continue;
         const std::string out = folder.file("xvfb-" + std::to_string(number) + ".out");
         auto server = std::make_unique<testing_support::ChildProcess>(
             std::vector<std::string> { "/usr/bin/Xvfb", ":" + std::to_string(number), "-displayfd", "1", "-screen", "0",
-                                       "1000x1000x24", "-nolisten", "tcp" },
+                                       "1000x1000x24", "-nolisten", "tcp", "-terminate" },
             out);
         if (!server->started())
             continue;
@@ -355,9 +368,20 @@ void Journey::tapAt(gfx::Point point)
 void Journey::tap(const std::string& text)
 {
     step("tap " + text);
+    // Shown and come to rest (a list may still be gliding): in the same place on two looks.
     std::optional<Seen> target;
-    until([&] { return (target = find(text)).has_value(); }, 20);
-    ASSERT_TRUE(target) << "no \"" << text << "\" shown; the window shows:\n" << printable(seen());
+    std::optional<Seen> last;
+    until([&] {
+        last = target;
+        target = find(text);
+        if (!target || !last || last->rect.x() != target->rect.x() || last->rect.y() != target->rect.y()) {
+            pump(0.05);
+            return false;
+        }
+        return true;
+    }, 20);
+    EXPECT_TRUE(target) << "no \"" << text << "\" shown; the window shows:\n" << printable(seen());
+    endJourneyUnless(target.has_value(), "tap " + text);
     tapAt(target->rect.center());
 }
 
@@ -437,7 +461,8 @@ void Journey::answerAlert(const std::string& button)
     step("answer the alert with " + button);
     ui::AlertView* shown = nullptr;
     until([&] { return !ui::AlertView::shownAlerts().empty() && (shown = ui::AlertView::shownAlerts().back()); }, 20);
-    ASSERT_NE(shown, nullptr) << "no alert to answer with " << button;
+    EXPECT_NE(shown, nullptr) << "no alert to answer with " << button;
+    endJourneyUnless(shown != nullptr, "answer " + button);
     for (int i = 0; i < shown->numberOfButtons(); ++i) {
         if (shown->buttonTitleAtIndex(i) == button) {
             ui::View* view = shown->buttonAtIndex(i);
@@ -445,7 +470,8 @@ void Journey::answerAlert(const std::string& button)
             return;
         }
     }
-    FAIL() << "the alert \"" << shown->message() << "\" has no button " << button;
+    ADD_FAILURE() << "the alert \"" << shown->message() << "\" has no button " << button;
+    endJourneyUnless(false, "answer " + button);
 }
 
 std::vector<Seen> Journey::seen()
@@ -534,16 +560,20 @@ gfx::Rect Journey::bounds()
 void Journey::expectScreen(int id, double seconds)
 {
     step("expect screen " + std::to_string(id));
-    EXPECT_TRUE(until([&] { return screen() == id; }, seconds))
+    const bool shown = until([&] { return screen() == id; }, seconds);
+    EXPECT_TRUE(shown)
         << "screen " << screen() << " (" << title() << ") on top, not " << id << "; it shows:\n" << printable(seen());
+    endJourneyUnless(shown, "screen " + std::to_string(id));
 }
 
 void Journey::expectTradeScreen(int id, double seconds)
 {
     step("expect trade screen " + std::to_string(id));
-    EXPECT_TRUE(until([&] { return tradeScreen() == id; }, seconds))
+    const bool shown = until([&] { return tradeScreen() == id; }, seconds);
+    EXPECT_TRUE(shown)
         << "trade screen " << tradeScreen() << " (" << title() << ") on top, not " << id << "; it shows:\n"
         << printable(seen());
+    endJourneyUnless(shown, "trade screen " + std::to_string(id));
 }
 
 void Journey::expectLabel(const std::string& text, std::optional<gfx::Color> color, double seconds)
@@ -552,6 +582,7 @@ void Journey::expectLabel(const std::string& text, std::optional<gfx::Color> col
     std::optional<Seen> found;
     const bool shown = until([&] { return (found = find(text)).has_value(); }, seconds);
     EXPECT_TRUE(shown) << "no \"" << text << "\" shown; the window shows:\n" << printable(seen());
+    endJourneyUnless(shown, "see " + text);
     if (shown && color) {
         EXPECT_NEAR(found->color.r, color->r, 0.02) << text;
         EXPECT_NEAR(found->color.g, color->g, 0.02) << text;
@@ -565,6 +596,7 @@ SeenAlert Journey::expectAlert(const std::string& message, double seconds)
     std::optional<SeenAlert> shown;
     const bool found = until([&] { return (shown = alert()) && shown->message.find(message) != std::string::npos; }, seconds);
     EXPECT_TRUE(found) << "alert shown: " << (shown ? shown->title + " / " + shown->message : std::string("none"));
+    endJourneyUnless(found, "alert " + message);
     return found ? *shown : SeenAlert {};
 }
 

@@ -246,8 +246,8 @@ void logInToTrade(journeys::Journey& j)
 
 } // namespace
 
-// Trading: the saved account logged in, a buy at the offered price seen in today's orders and
-// deals and in the holding, a resting order cancelled, then the assets.
+// Trading: the saved account logged in, a buy (the form offering the price) seen in today's
+// orders and deals and in the holding, a resting order cancelled, then the assets.
 JOURNEY(Trade)
 {
     startHome();
@@ -262,36 +262,37 @@ JOURNEY(Trade)
     const int before = std::atoi(held[2].c_str());
     tap("委托交易");
 
-    auto fillBuy = [&](const std::string& price) {
+    // A buy of a hundred at the price the form shows on the given row: the offer it fills in
+    // checked first.
+    auto fillBuy = [&](const std::string& priceRow) {
         tap("委托买入");
         expectTradeScreen(21);
         tapAt({ 200, find("股票代码")->rect.center().y });
         type("600103");
         expectLabel("(东方科技)");
         EXPECT_TRUE(until([&] { return std::atof(secondOf(rowOf("买入价格")).c_str()) > 0; })) << "the offer as the price";
-        if (!price.empty()) {
-            tapAt({ 200, find("买入价格")->rect.center().y });
-            for (int i = 0; i < 8; ++i)
-                key(SDLK_BACKSPACE);
-            type(price);
-        }
+        const std::string price = secondOf(rowOf(priceRow));
+        EXPECT_GT(std::atof(price.c_str()), 0) << priceRow;
+        tapAt({ 200, find("买入价格")->rect.center().y });
+        for (int i = 0; i < 8; ++i)
+            key(SDLK_BACKSPACE);
+        type(price);
         tapAt({ 200, find("买入数量")->rect.center().y });
         type("100");
         tap("return");
-        const std::string shown = secondOf(rowOf("买入价格"));
         tap("确定");
-        const journeys::SeenAlert confirm = expectAlert("委托价格：" + shown);
+        const journeys::SeenAlert confirm = expectAlert("委托价格：" + price);
         EXPECT_EQ(confirm.title, "买入确认信息");
         EXPECT_NE(confirm.message.find("股票代码：600103"), std::string::npos);
         EXPECT_NE(confirm.message.find("委托数量：100"), std::string::npos);
         answerAlert("确定");
         expectAlert("委托请求提交成功");
         answerAlert("返回");
-        return shown;
     };
 
-    step("buy at the offered price");
-    fillBuy("");
+    // At the limit-up price the buy meets the offer whatever the quote did meanwhile.
+    step("a buy that fills");
+    fillBuy("涨停价格");
     tap("委托交易");
     tap("当日委托");
     expectTradeScreen(16);
@@ -308,8 +309,7 @@ JOURNEY(Trade)
     tap("委托交易");
 
     step("a resting order and its cancel");
-    const std::string low = "11.12";
-    fillBuy(low);
+    fillBuy("跌停价格");
     tap("委托交易");
     tap("交易撤单");
     expectTradeScreen(15);
