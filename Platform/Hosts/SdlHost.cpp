@@ -111,6 +111,17 @@ struct SdlHost::Impl {
         return { (px + kPortraitWidth * kScale / 2) / kScale, (py + kPortraitHeight * kScale / 2) / kScale };
     }
 
+    // The inverse of toWindowPoint.
+    void toPixel(Point p, int& x, int& y) const
+    {
+        int w, h;
+        SDL_GetWindowSize(sdlWindow, &w, &h);
+        const double a = degreesFor(deviceOrientation()) * M_PI / 180;
+        const double px = (p.x - kPortraitWidth / 2.0) * kScale, py = (p.y - kPortraitHeight / 2.0) * kScale;
+        x = int(std::lround(px * std::cos(a) - py * std::sin(a) + w / 2.0));
+        y = int(std::lround(px * std::sin(a) + py * std::cos(a) + h / 2.0));
+    }
+
     static Point mirrored(Point p) { return { kPortraitWidth - p.x, kPortraitHeight - p.y }; }
 
     void present()
@@ -364,6 +375,11 @@ int SdlHost::framesDrawn() const
 bool SdlHost::writeFrame(const std::string& path)
 {
     return m_impl->frame && m_impl->frame->writePNG(path);
+}
+
+void SdlHost::pixelOf(double x, double y, int& pixelX, int& pixelY) const
+{
+    m_impl->toPixel({ x, y }, pixelX, pixelY);
 }
 
 } // namespace ui

@@ -33,6 +33,9 @@ public:
     int framesDrawn() const;
     // Writes what the window shows now (the 2× frame) to a PNG.
     bool writeFrame(const std::string& path);
+    // Where a window point lies in the desktop window's pixels, the phone turned or not: what a
+    // mouse event carries to reach it.
+    void pixelOf(double x, double y, int& pixelX, int& pixelY) const;
 
 private:
     struct Impl;

@@ -93,16 +93,17 @@ SubscriberLoginC::SubscriberLoginC()
 {
 }
 
-// The fields outlive this object's delegate part while the base takes the view down.
+// The fields outlive this object's delegate part while the base takes the view down, unless
+// the view went first.
 SubscriberLoginC::~SubscriberLoginC()
 {
-    if (userNameT)
-        userNameT->setDelegate(nullptr);
-    if (pwT)
-        pwT->setDelegate(nullptr);
-    if (centerTV) {
-        centerTV->setDataSource(nullptr);
-        centerTV->setDelegate(nullptr);
+    if (ui::TextField* field = m_nameField.get())
+        field->setDelegate(nullptr);
+    if (ui::TextField* field = m_passwordField.get())
+        field->setDelegate(nullptr);
+    if (ui::TableView* table = m_table.get()) {
+        table->setDataSource(nullptr);
+        table->setDelegate(nullptr);
     }
 }
 
@@ -117,6 +118,7 @@ void SubscriberLoginC::loadSelfView()
     table->setDataSource(this);
     table->setDelegate(this);
     centerTV = content->addSubview(std::move(table));
+    m_table = centerTV;
 
     // The rows' own views, kept until their cells are made.
     const double fieldWidth = W - 140;
@@ -127,6 +129,7 @@ void SubscriberLoginC::loadSelfView()
         ui::TextField* field = holder->addSubview(credentialField(frame, row == 1));
         field->setDelegate(this);
         (row == 0 ? userNameT : pwT) = field;
+        (row == 0 ? m_nameField : m_passwordField) = field;
         (row == 0 ? lNameBG : lPWBG) = label;
         m_rows.add({ kFormSection, row }, ui::ViewPtr(holder.release()));
     }

@@ -92,6 +92,11 @@ private:
 
     std::vector<std::string> loginInfo;
     std::map<int, std::vector<std::string>> tableViewDic;
+    // The fields and the table as the destructor finds them: at the program's end the
+    // navigation may have taken this screen's view (and them) down first.
+    ui::Weak<ui::TextField> m_nameField;
+    ui::Weak<ui::TextField> m_passwordField;
+    ui::Weak<ui::TableView> m_table;
     ui::Weak<ui::AlertView> errAl;
     ui::Weak<ui::AlertView> errAl2;
     ui::Weak<ui::AlertView> loginWaiting;
