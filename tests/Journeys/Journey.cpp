@@ -51,7 +51,9 @@ using Clock = std::chrono::steady_clock;
 // is written in full behind fixed(name, issue); its name goes here once the mend is merged.
 const std::set<std::string>& mendsIn()
 {
-    static const std::set<std::string> names {};
+    static const std::set<std::string> names { "futures book", "fund cash in renminbi", "stock pools shown",
+                                               "subscriber login reached by a link",
+                                               "trade session outlives the idle close" };
     return names;
 }
 

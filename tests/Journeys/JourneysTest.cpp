@@ -461,7 +461,7 @@ JOURNEY(Subscriber)
         return;
 
     // The link's words as the introduction page shows them.
-    const std::string link = "登录";
+    const std::string link = "帐户管理";
     tap(link);
     expectLabel("用户名");
     tapAt({ 200, find("用户名")->rect.center().y });
