@@ -18,8 +18,9 @@ public:
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
-    // False (with a log line) when no display can be opened.
+    // False when no window can be shown on a display; openError() then says why.
     bool open(const std::string& title = "qel");
+    const std::string& openError() const;
     Window& window();
 
     // Launches the application and runs until the window closes or stop().

@@ -75,6 +75,9 @@ void OrderForm::buildRows()
     tx3 = addRow(3, m_kind->quantityLabel, wide, &ts3);
     tx3->setKeyboardType(ui::KeyboardType::NumbersAndPunctuation);
     tx3->setClearsOnBeginEditing(true);
+    // Typing stops where the order's request fields end.
+    tx2->setMaxLength(kField - 1);
+    tx3->setMaxLength(kField - 1);
     const int quoteRow = m_kind->availableAbove ? 5 : 4;
     tx4 = addRow(quoteRow, kCodeTitle, wide, &ts4);
     tx5 = addRow(9 - quoteRow, m_kind->availableLabel, wide, &m_availableLabel);
@@ -375,7 +378,9 @@ void OrderForm::iconAction(ui::Button* sender)
                           : m_quotedSession != tradeSessionSerial() ? kNotLookedUp
                           : !tx0->text().empty() && !wt::isSessionAccount(tx0->text()) ? kForeignAccount
                                                                     : nullptr;
-    const std::string more = refusal ? std::string() : submitRefusal();
+    std::string more;
+    if (!refusal && (more = malformedInput()).empty())
+        more = submitRefusal();
     if (refusal || !more.empty()) {
         wt::showInfo(refusal ? refusal : more);
         return;
@@ -392,6 +397,16 @@ void OrderForm::iconAction(ui::Button* sender)
     const std::string text = "股东帐号：" + o.account + "\n股票名称：" + o.name + "\n股票代码：" + o.code + "\n委托数量：" +
                              o.quantity + "\n委托价格：" + o.price + "\n   是否交易？\n";
     AlertMsg = wt::showAlert(m_kind->confirmTitle, text, this, wt::kBack, { "确定" });
+}
+
+// Only a plain price and a whole quantity go to the broker.
+std::string OrderForm::malformedInput() const
+{
+    if (!wt::isDecimalNumber(tx2->text(), wt::lookupDecimals()))
+        return std::string("  ") + m_kind->priceLabel + "须为数字，小数不超过" + std::to_string(wt::lookupDecimals()) + "位。";
+    if (!wt::isDigits(tx3->text()))
+        return std::string("  ") + m_kind->quantityLabel + "须为整数。";
+    return {};
 }
 
 // Sends the order the confirmation showed, whatever the fields show by now.
