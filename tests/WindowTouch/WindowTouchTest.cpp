@@ -23,6 +23,7 @@
 #include "UI/Window.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/MarketWire.h"
+#include "tests/Support/SampleMinuteAnswers.h"
 #include "tests/Support/StubNet.h"
 #include "tests/Support/TempDir.h"
 
@@ -88,7 +89,8 @@ protected:
     {
         setenv("DISPLAY", VirtualDisplay::name().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "x11", 1);
-        ASSERT_TRUE(host.open("qel")) << host.openError();
+        // The display takes a moment to accept its first client after its socket appears.
+        ASSERT_TRUE(testing_support::waitFor([this] { return host.open("qel"); })) << host.openError();
         DataEngine& e = engine();
         e.setNetSocketCalls(StubNet::calls());
         StubNet::reset();
@@ -228,30 +230,9 @@ protected:
         auto* screen = dynamic_cast<MinuteViewController*>(navigation().topViewController());
         if (!screen)
             return nullptr;
-        Bytes s;
-        putString(s, kCode);
-        putString(s, "长城电工");
-        put8(s, 1);
-        put8(s, 2);
-        put16(s, 100);
-        for (int32_t v : { 1000, 1100, 900, 0, 0 })
-            put32(s, v);
-        deliver(2939, s);
-        Bytes d;
-        for (int32_t v : { 1012, 0, 0, 1030, 990, 1000, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0 })
-            put32(d, v);
-        deliver(2203, d);
-        Bytes m;
-        for (int32_t v : { 1000, 0, 0 })
-            put32(m, v);
-        put8(m, 0);
-        put8(m, 0);
-        put32(m, 0);
-        put16(m, 100);
-        for (int i = 0; i < 100; ++i)
-            for (int32_t v : { (9 * 60 + 30 + i) / 60 * 100 + (9 * 60 + 30 + i) % 60, 1000 + i % 20, 100 * (i + 1), 1005 })
-                put32(m, v);
-        deliver(2201, m);
+        deliver(2939, testing_support::staticAnswer(kCode, "长城电工"));
+        deliver(2203, testing_support::quoteAnswer());
+        deliver(2201, testing_support::minutesAnswer(100));
         Bytes k;
         put8(k, 0);
         put16(k, 60);

@@ -50,9 +50,10 @@ ChartPagesController::~ChartPagesController()
         pages->setDelegate(nullptr);
 }
 
-std::unique_ptr<ui::ScrollView> ChartPagesController::makePages(const gfx::Rect& frame, int pageCount)
+std::unique_ptr<ui::ScrollView> ChartPagesController::makePages(const gfx::Rect& frame, int pageCount, bool chartsKeepTouches)
 {
-    std::unique_ptr<ui::ScrollView> pages = std::make_unique<ChartPages>(frame);
+    std::unique_ptr<ui::ScrollView> pages =
+        chartsKeepTouches ? std::make_unique<ChartPages>(frame) : std::make_unique<ui::ScrollView>(frame);
     mScrollView = pages.get();
     m_pages = mScrollView;
     mScrollView->setBackgroundColor(gfx::Color::clear());
@@ -61,7 +62,8 @@ std::unique_ptr<ui::ScrollView> ChartPagesController::makePages(const gfx::Rect&
     mScrollView->setShowsHorizontalScrollIndicator(false);
     mScrollView->setShowsVerticalScrollIndicator(false);
     mScrollView->setContentSize({ pageCount * frame.width(), frame.height() });
-    // Content touches reach the views at once here; a swipe that began off the charts turns the page.
+    // Content touches reach the views at once here, so only a cancellable one lets a swipe turn
+    // the page.
     mScrollView->setCanCancelContentTouches(true);
     mScrollView->setDirectionalLockEnabled(true);
     mScrollView->setDelegate(this);
