@@ -72,7 +72,7 @@ int main(int argc, char** argv)
         ui::SdlHost::setDisplayLost(ProgramEnd::displayLost);
         ui::SdlHost host;
         if (!host.open("qel")) {
-            std::fprintf(stderr, "qel: no display; try qel --headless\n");
+            std::fprintf(stderr, "qel: cannot open the window: %s; run qel --headless for no window\n", host.openError().c_str());
             return ProgramEnd::finish(1, &DataEngine::Instance());
         }
         result = runShell(host, options);

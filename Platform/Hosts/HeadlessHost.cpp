@@ -9,7 +9,6 @@
 #include "UI/Button.h"
 #include "UI/Label.h"
 #include "UI/NavigationController.h"
-#include "UI/TextField.h"
 #include "UI/Weak.h"
 #include "UI/Window.h"
 
@@ -148,11 +147,7 @@ void HeadlessHost::typeText(const std::string& text)
 
 void HeadlessHost::paste(const std::string& text)
 {
-    Responder* responder = Application::Instance().firstResponder();
-    if (auto* field = dynamic_cast<TextField*>(responder))
-        field->paste(text);
-    else
-        Application::Instance().sendText(text);
+    Application::Instance().sendPaste(text);
     step();
 }
 

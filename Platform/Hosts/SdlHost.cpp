@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 extern char** environ;
@@ -75,6 +76,7 @@ struct SdlHost::Impl {
     bool quit { false };
     bool forceFrame { true };
     bool mouseDown { false };
+    std::string openError;
     bool secondFinger { false };
     int frames { 0 };
     std::vector<pid_t> children;
@@ -161,6 +163,10 @@ struct SdlHost::Impl {
             if (ctrl)
                 rotate();
             return;
+        case SDLK_v:
+            if (ctrl)
+                paste();
+            return;
         case SDLK_BACKSPACE: Application::Instance().sendKey(Key::Backspace); return;
         case SDLK_RETURN:
         case SDLK_KP_ENTER: Application::Instance().sendKey(Key::Return); return;
@@ -175,6 +181,14 @@ struct SdlHost::Impl {
         case SDLK_END: Application::Instance().sendKey(Key::End); return;
         default: return;
         }
+    }
+
+    void paste()
+    {
+        char* text = SDL_GetClipboardText();
+        if (text && *text)
+            Application::Instance().sendPaste(text);
+        SDL_free(text);
     }
 
     void mouse(TouchPhase phase, int x, int y, bool shift)
@@ -290,16 +304,28 @@ Window& SdlHost::window()
 
 bool SdlHost::open(const std::string& title)
 {
+    Impl& d = *m_impl;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        base::log::system("no display: %s", SDL_GetError());
+        d.openError = std::string("no display: ") + SDL_GetError();
+        base::log::system("%s", d.openError.c_str());
+        return false;
+    }
+    // Without a display SDL falls back to drivers that draw nowhere; nobody would see the window.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+        const char* display = std::getenv("DISPLAY");
+        d.openError = "no display (DISPLAY " + (display ? "\"" + std::string(display) + "\" cannot be opened" : std::string("not set"))
+                      + ", SDL fell back to its " + driver + " driver)";
+        base::log::system("%s", d.openError.c_str());
+        SDL_Quit();
         return false;
     }
     catchBrokenConnection();
-    Impl& d = *m_impl;
     d.sdlWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    int(kPortraitWidth * kScale), int(kPortraitHeight * kScale), SDL_WINDOW_SHOWN);
     if (!d.sdlWindow) {
-        base::log::system("no window: %s", SDL_GetError());
+        d.openError = std::string("no window: ") + SDL_GetError();
+        base::log::system("%s", d.openError.c_str());
         SDL_Quit();
         return false;
     }
@@ -311,7 +337,8 @@ bool SdlHost::open(const std::string& title)
     if (!d.renderer)
         d.renderer = SDL_CreateRenderer(d.sdlWindow, -1, SDL_RENDERER_ACCELERATED);
     if (!d.renderer) {
-        base::log::system("no renderer: %s", SDL_GetError());
+        d.openError = std::string("no renderer: ") + SDL_GetError();
+        base::log::system("%s", d.openError.c_str());
         return false;
     }
     d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -365,6 +392,11 @@ void SdlHost::stop()
     SDL_Event e {};
     e.type = m_impl->wakeEvent;
     SDL_PushEvent(&e);
+}
+
+const std::string& SdlHost::openError() const
+{
+    return m_impl->openError;
 }
 
 int SdlHost::framesDrawn() const

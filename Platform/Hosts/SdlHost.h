@@ -18,11 +18,12 @@ public:
     SdlHost(const SdlHost&) = delete;
     SdlHost& operator=(const SdlHost&) = delete;
 
-    // False (with a log line) when no display can be opened.
+    // False when no window can be shown on a display; openError() then says why.
     bool open(const std::string& title = "qel");
     // Runs, in place of the display library's own exit, when the connection to the display
     // breaks. It must not return: nothing that draws can be used any more. Set before open().
     static void setDisplayLost(void (*handler)());
+    const std::string& openError() const;
     Window& window();
 
     // Launches the application and runs until the window closes or stop().

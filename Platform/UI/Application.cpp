@@ -5,6 +5,7 @@
 #include "UI/Keyboard.h"
 #include "UI/NavigationController.h"
 #include "UI/Screen.h"
+#include "UI/TextField.h"
 #include "UI/View.h"
 #include "UI/ViewController.h"
 #include "UI/Window.h"
@@ -192,6 +193,16 @@ void Application::sendText(const std::string& text)
         return;
     // Return arrives as a line feed, as the phone's keyboard sends it.
     responder->insertText(text);
+}
+
+void Application::sendPaste(const std::string& text)
+{
+    DeletionGuard guard;
+    Responder* responder = firstResponder();
+    if (auto* field = dynamic_cast<TextField*>(responder))
+        field->paste(text);
+    else if (responder)
+        responder->insertText(text);
 }
 
 void Application::sendKey(Key key)

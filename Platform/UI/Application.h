@@ -91,6 +91,8 @@ public:
     void setFirstResponder(Responder* responder) { m_firstResponder = responder; }
     // Typed text and keys go to the first responder.
     void sendText(const std::string& text);
+    // A paste from the clipboard: a text field takes it as its keyboard lets it, others as typed.
+    void sendPaste(const std::string& text);
     void sendKey(Key key);
 
     // Back to a fresh state (between tests).

@@ -168,7 +168,7 @@ void ScrollView::interceptTouch(Touch& touch, TouchPhase phase, const Event&)
                 return;
             }
         }
-        if (!m_canCancelContentTouches || !wouldDrag(dx, dy)) {
+        if (!m_canCancelContentTouches || !wouldDrag(dx, dy) || !touchesShouldCancelInContentView(touch.view())) {
             m_declined = true;
             return;
         }

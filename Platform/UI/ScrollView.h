@@ -92,6 +92,9 @@ protected:
     Point maxOffset() const;
     // Whether a drag along (dx, dy) would move this scroller.
     bool wouldDrag(double dx, double dy) const;
+    // Whether a drag may take the touch from the content view it began on; a view that keeps
+    // its finger until the lift (a chart's cursor) answers no.
+    virtual bool touchesShouldCancelInContentView(View* view) const { (void)view; return true; }
     // The offset moved (before the delegate hears of it).
     virtual void offsetChanged() {}
 

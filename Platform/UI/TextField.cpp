@@ -43,6 +43,16 @@ bool onlyCharacters(std::string_view text, std::string_view allowed)
     return std::all_of(text.begin(), text.end(), [allowed](char c) { return allowed.find(c) != std::string_view::npos; });
 }
 
+// The keys of a pad keyboard; none for the keyboards with letters.
+const char* padKeys(KeyboardType type)
+{
+    switch (type) {
+    case KeyboardType::NumberPad: return "0123456789";
+    case KeyboardType::PhonePad: return "0123456789+*#";
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 TextField::TextField(const Rect& frame) : Control(frame)
@@ -223,18 +233,33 @@ void TextField::insertText(std::string_view text)
     if (clean.empty())
         return;
     // The pads have no other keys; a physical keyboard cannot type past them.
-    if (m_keyboardType == KeyboardType::NumberPad && !onlyCharacters(clean, "0123456789"))
+    const char* keys = padKeys(m_keyboardType);
+    if (keys && !onlyCharacters(clean, keys))
         return;
-    if (m_keyboardType == KeyboardType::PhonePad && !onlyCharacters(clean, "0123456789+*#"))
-        return;
-    edit({ characterCount(m_text), 0 }, clean);
+    clean = fitting(clean);
+    if (!clean.empty())
+        edit({ characterCount(m_text), 0 }, clean);
 }
 
 void TextField::paste(const std::string& text)
 {
     if (!m_editing || text.empty())
         return;
-    edit({ characterCount(m_text), 0 }, text);
+    // As typed: a pad cannot enter what it has no key for, so such a paste is refused whole.
+    const char* keys = padKeys(m_keyboardType);
+    if (keys && !onlyCharacters(text, keys))
+        return;
+    const std::string kept = fitting(text);
+    if (!kept.empty())
+        edit({ characterCount(m_text), 0 }, kept);
+}
+
+std::string TextField::fitting(const std::string& text) const
+{
+    if (m_maxLength == 0)
+        return text;
+    const size_t have = characterCount(m_text);
+    return have >= m_maxLength ? std::string() : text.substr(0, byteOffset(text, m_maxLength - have));
 }
 
 void TextField::deleteBackward()

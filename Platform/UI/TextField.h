@@ -95,11 +95,17 @@ public:
     bool usesSystemKeyboard() const { return m_systemKeyboard; }
     void setUsesSystemKeyboard(bool uses) { m_systemKeyboard = uses; }
 
+    // The most characters the user may enter (0: no limit); text set by code is not cut.
+    size_t maxLength() const { return m_maxLength; }
+    void setMaxLength(size_t characters) { m_maxLength = characters; }
+
     bool isEditing() const { return m_editing; }
 
     // User edits, as the keyboard makes them.
     void insertText(std::string_view text) override;
     void deleteBackward() override;
+    // Taken as the field's keyboard could type it (a number pad refuses anything but digits), up
+    // to the maximum length.
     void paste(const std::string& text);
     void userTappedClearButton();
 
@@ -115,6 +121,8 @@ protected:
 
 private:
     bool edit(TextRange range, const std::string& replacement);
+    // The characters of `text` that still fit under the maximum length.
+    std::string fitting(const std::string& text) const;
     Rect textRect() const;
     Rect clearButtonRect() const;
 
@@ -136,6 +144,7 @@ private:
     ReturnKeyType m_returnKeyType { ReturnKeyType::Default };
     bool m_systemKeyboard { true };
     bool m_editing { false };
+    size_t m_maxLength { 0 };
 };
 
 } // namespace ui

@@ -151,7 +151,8 @@ TEST_F(IndexScreenTest, SwipingBetweenPagesSetsMarkerMemoryAndRequests)
     ASSERT_NE(s, nullptr);
     holdStatic();
     holdMinutes(60);
-    const double y = inWindow(s->baseInfoV).midY();
+    // Along the bars at the top of the pages: a touch on a chart stays with its cursor.
+    const double y = inWindow(s->mScrollView).minY() + 15;
     auto swipe = [&](bool left) {
         StubNet::reset();
         if (left)

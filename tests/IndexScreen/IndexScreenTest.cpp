@@ -161,7 +161,8 @@ TEST_F(IndexScreenTest, PagedAreaMovesByWholePages)
     EXPECT_EQ(s->mScrollView->contentSize(), (gfx::Size { 960, 337 }));
     EXPECT_TRUE(s->mScrollView->isPagingEnabled());
     EXPECT_TRUE(s->mScrollView->isDirectionalLockEnabled());
-    const double y = inWindow(s->baseInfoV).midY();
+    // Along the bars at the top of the pages: a touch on a chart stays with its cursor.
+    const double y = inWindow(s->mScrollView).minY() + 15;
     const double expected[] { 320, 640, 640 };
     int page = 1;
     for (double x : expected) {

@@ -53,7 +53,8 @@ const std::set<std::string>& mendsIn()
 {
     static const std::set<std::string> names { "futures book", "fund cash in renminbi", "stock pools shown",
                                                "subscriber login reached by a link",
-                                               "trade session outlives the idle close" };
+                                               "trade session outlives the idle close", "intraday cursor lets go",
+                                               "K-line drag keeps its page", "letters in a price" };
     return names;
 }
 

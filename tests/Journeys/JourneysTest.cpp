@@ -336,9 +336,17 @@ JOURNEY(Trade)
         expectLabel("(东方科技)");
         ASSERT_TRUE(until([&] { return std::atof(secondOf(rowOf("买入价格")).c_str()) > 0; }));
         const std::string price = secondOf(rowOf("买入价格"));
+        // The price pad types what a phone's would; a price with letters never reaches the broker.
         tapAt({ 200, find("买入价格")->rect.center().y });
         type("ab");
-        EXPECT_EQ(secondOf(rowOf("买入价格")), price) << "letters do nothing in a price";
+        tapAt({ 200, find("买入数量")->rect.center().y });
+        type("100");
+        tap("return");
+        tap("确定");
+        const journeys::SeenAlert refused = expectAlert("买入价格须为数字");
+        EXPECT_NE(refused.title, "买入确认信息") << "refused before any confirmation";
+        closeAlerts();
+        expectNoAlert();
     }
 }
 

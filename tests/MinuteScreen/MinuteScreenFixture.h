@@ -6,6 +6,7 @@
 #include "tests/Screens/ScreenFixture.h"
 #include "tests/Support/MarketWire.h"
 #include "tests/Support/RequestLog.h"
+#include "tests/Support/SampleMinuteAnswers.h"
 #include "tests/Support/StubNet.h"
 
 #include <string>
@@ -81,37 +82,12 @@ protected:
     // The static data, the quote and the first minutes of the day, as the market sends them.
     void deliverDay(int minutes, const std::string& code = kCode, const std::string& name = kName)
     {
-        Bytes s;
-        putString(s, code);
-        putString(s, name);
-        put8(s, 1);
-        put8(s, 2);
-        put16(s, 100);
-        for (int32_t v : { 1000, 1100, 900, 0, 0 })
-            put32(s, v);
-        deliver(2939, s);
-        Bytes d;
-        for (int32_t v : { 1012, 0, 0, 1030, 990, 1000, 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0 })
-            put32(d, v);
-        deliver(2203, d);
-        Bytes m;
-        for (int32_t v : { 1000, 0, 0 })
-            put32(m, v);
-        put8(m, 0);
-        put8(m, 0);
-        put32(m, 0);
-        put16(m, minutes);
-        for (int i = 0; i < minutes; ++i)
-            for (int32_t v : { minuteTime(i), 1000 + i % 20, 100 * (i + 1), 1005 })
-                put32(m, v);
-        deliver(2201, m);
+        deliver(2939, testing_support::staticAnswer(code, name));
+        deliver(2203, testing_support::quoteAnswer());
+        deliver(2201, testing_support::minutesAnswer(minutes));
     }
     // HHMM of minute i of a Shanghai day (the morning from 9:30, the afternoon from 13:00).
-    static int32_t minuteTime(int i)
-    {
-        const int of = i < 121 ? 9 * 60 + 30 + i : 13 * 60 + (i - 120);
-        return of / 60 * 100 + of % 60;
-    }
+    static int32_t minuteTime(int i) { return testing_support::shanghaiMinuteTime(i); }
     // The engine holds n minutes of the open security (no answer needed).
     static void holdMinutes(int n, int market = 1)
     {

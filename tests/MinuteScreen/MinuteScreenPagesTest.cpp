@@ -25,16 +25,19 @@ bool contains(const std::vector<int>& types, int type)
 
 class MinutePagesTest : public MinuteScreenTest {
 protected:
+    // Swipes along the bars at the top of the pages: a touch that lands on a chart stays with
+    // its cursor and turns no page.
+    static double offTheCharts(MinuteViewController* s) { return inWindow(s->mScrollView).minY() + 15; }
     void swipeLeft(MinuteViewController* s)
     {
-        const double y = inWindow(s->minuteView).midY();
+        const double y = offTheCharts(s);
         host.drag({ 300, y }, { 140, y }, 0.3);
         host.step(2);
         settle();
     }
     void swipeRight(MinuteViewController* s)
     {
-        const double y = inWindow(s->minuteView).midY();
+        const double y = offTheCharts(s);
         host.drag({ 60, y }, { 240, y }, 0.3);
         host.step(2);
         settle();

@@ -54,11 +54,12 @@ TEST_F(MinuteScreenEndToEnd, ARankingRowOpensTheStockItsKLinePageAndNextStepsDow
     ASSERT_TRUE(host.renderPNG("minute_screen_end_to_end.png", 2));
 
     // A swipe to the K-line page loads its bars.
-    const gfx::Rect chart = screen->minuteView->convertRectTo(screen->minuteView->bounds(), nullptr);
-    host.drag({ 300, chart.midY() }, { 140, chart.midY() }, 0.3);
+    // Along the bars at the top of the pages: a touch on a chart stays with its cursor.
+    const gfx::Rect chart = screen->mScrollView->convertRectTo(screen->mScrollView->bounds(), nullptr);
+    host.drag({ 300, chart.minY() + 15 }, { 140, chart.minY() + 15 }, 0.3);
     ASSERT_TRUE(until([&] { return screen->curPage == 1 && engine.stk_kline.size() == 100; })) << engine.stk_kline.size();
     EXPECT_EQ(engine.nMinViewPageNumber, 1);
-    host.drag({ 60, chart.midY() }, { 240, chart.midY() }, 0.3);
+    host.drag({ 60, chart.minY() + 15 }, { 240, chart.minY() + 15 }, 0.3);
     ASSERT_TRUE(until([&] { return screen->curPage == 0; }));
 
     // Next: the list's second row, its batch answered, its title.

@@ -221,6 +221,45 @@ TEST_F(OrderForms, SubmitChecksTheFieldsInOrder)
     EXPECT_EQ(0u, sentCountSettled("11116", 1, 0.3));
 }
 
+// A price that is no plain number of the security's decimals, or a quantity that is not whole,
+// is refused with the form's alert before anything is sent.
+TEST_F(OrderForms, MalformedPriceOrQuantityIsRefusedBeforeSending)
+{
+    logIn();
+    OrderForm* buy = open(21);
+    type(buy->field(1), stock("SH"));
+    ASSERT_TRUE(runUntilReplied(11110));
+    const std::string quoted = buy->field(2)->text();
+    ASSERT_FALSE(quoted.empty());
+    struct Case {
+        std::string price, quantity, refusal;
+    } cases[] = {
+        { "11.82ab1", "100", "  买入价格须为数字，小数不超过2位。" },
+        { "11.825", "100", "  买入价格须为数字，小数不超过2位。" },
+        { "-11.82", "100", "  买入价格须为数字，小数不超过2位。" },
+        { "11..8", "100", "  买入价格须为数字，小数不超过2位。" },
+        { ".", "100", "  买入价格须为数字，小数不超过2位。" },
+        { "11.82", "100.5", "  买入数量须为整数。" },
+        { "11.82", "1e3", "  买入数量须为整数。" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price + "/" + c.quantity);
+        buy->field(2)->setText(c.price);
+        buy->field(3)->setText(c.quantity);
+        ASSERT_TRUE(tapRow("确定"));
+        EXPECT_EQ(std::vector<std::string> { c.refusal }, alertMessages());
+        closeAlerts();
+    }
+    EXPECT_EQ(0u, sentCountSettled("11116", 1, 0.3));
+    // Well-formed values reach the confirmation.
+    buy->field(2)->setText("11.8");
+    buy->field(3)->setText("100");
+    ASSERT_TRUE(tapRow("确定"));
+    ASSERT_EQ(1u, host.alerts().size());
+    EXPECT_EQ("买入确认信息", host.alerts()[0].title);
+    closeAlerts();
+}
+
 } // namespace
 
 // Orders go out only on an account the user would choose: the buy and sell forms refuse a

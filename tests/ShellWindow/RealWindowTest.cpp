@@ -247,3 +247,32 @@ TEST(RealWindow, TheDisplayGoingAwayEndsQelInOrder)
         EXPECT_TRUE(std::filesystem::exists(file)) << file;
     EXPECT_EQ(run.sim->stop(), 0);
 }
+
+// Where no window can open, qel says why and ends with a failure; it never runs on unseen.
+TEST(RealWindow, QelWithoutAUsableDisplaySaysWhyAndFails)
+{
+    testing_support::TempDir folder;
+    // A display number no server listens on.
+    const std::string display = ":" + std::to_string(900 + int(getpid() % 90));
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        const char* reason;
+    } cases[] = {
+        { "driver chosen by SDL", { "DISPLAY=" + display, "XDG_RUNTIME_DIR=" }, "no display" },
+        { "X driver asked for", { "DISPLAY=" + display, "SDL_VIDEODRIVER=x11" }, "no display" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string output = folder.file(std::string("qel-") + c.name + ".out");
+        std::vector<std::string> environment = c.environment;
+        environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+        ChildProcess qel({ QEL_PATH, "--documents", folder.file("documents"), "--dispatch", "127.0.0.1:9" }, output, environment);
+        ASSERT_TRUE(qel.started());
+        EXPECT_TRUE(waitFor([&] { return contains(readFile(output), "qel: cannot open the window: "); })) << readFile(output);
+        EXPECT_TRUE(contains(readFile(output), c.reason)) << readFile(output);
+        const int code = qel.stop();
+        EXPECT_NE(code, 0) << readFile(output);
+        EXPECT_NE(code, -1) << "qel ran on without a window";
+    }
+}

@@ -291,3 +291,40 @@ TEST(Keyboard, LiesAlongTheBottomOfTheTurnedInterface)
     EXPECT_EQ(field->text(), "qw");
     host.window().setRootViewController(nullptr);
 }
+
+// A paste is taken as the field's keyboard could type it: a pad refuses it whole when it holds
+// anything the pad has no key for. A field at its length takes no more, typed or pasted.
+TEST_F(FieldFixture, PasteObeysTheKeyboardAndTypingStopsAtTheMaximumLength)
+{
+    struct Case {
+        KeyboardType keyboard;
+        size_t maxLength;
+        const char* typed;
+        const char* pasted;
+        const char* shown;
+    } cases[] = {
+        { KeyboardType::NumberPad, 0, "", "99.5x", "" },
+        { KeyboardType::NumberPad, 0, "1", "995", "1995" },
+        { KeyboardType::NumberPad, 0, "1", "2\n3", "1" },
+        { KeyboardType::PhonePad, 0, "", "+86 138-0013", "" },
+        { KeyboardType::PhonePad, 0, "", "+86138*0013#", "+86138*0013#" },
+        { KeyboardType::NumberPad, 11, "1380013800", "1234", "13800138001" },
+        { KeyboardType::NumberPad, 11, "13800138000", "5", "13800138000" },
+        { KeyboardType::Default, 6, "abcdefgh", "", "abcdef" },
+        { KeyboardType::Default, 3, "行情中心", "", "行情中" },
+        { KeyboardType::Default, 5, "abc", "defg", "abcde" },
+    };
+    for (const Case& c : cases) {
+        other->setText("");
+        other->setKeyboardType(c.keyboard);
+        other->setMaxLength(c.maxLength);
+        host.tap(other);
+        ASSERT_TRUE(other->isEditing());
+        host.typeText(c.typed);
+        if (*c.pasted)
+            host.paste(c.pasted);
+        EXPECT_EQ(other->text(), c.shown) << c.typed << " + " << c.pasted;
+        other->resignFirstResponder();
+        host.step();
+    }
+}

@@ -134,6 +134,8 @@ protected:
     void touchesBegan(const ui::Touches& touches, const ui::Event& event) override;
     void touchesMoved(const ui::Touches& touches, const ui::Event& event) override;
     void touchesEnded(const ui::Touches& touches, const ui::Event& event) override;
+    // A finger taken away (the window or a scroller claimed it) lifts as far as the cursor knows.
+    void touchesCancelled(const ui::Touches& touches, const ui::Event& event) override;
 
     virtual void drawAsix(gfx::Context* context, const gfx::Rect& rt);
     virtual void drawKLine(gfx::Context* context, const gfx::Rect& rt);

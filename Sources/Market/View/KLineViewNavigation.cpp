@@ -255,6 +255,11 @@ void KLineView::touchesEnded(const ui::Touches& touches, const ui::Event&)
     autoHideCursor();
 }
 
+void KLineView::touchesCancelled(const ui::Touches& touches, const ui::Event& event)
+{
+    touchesEnded(touches, event);
+}
+
 void KLineView::autoHideCursor()
 {
     enableHideCursor = true;

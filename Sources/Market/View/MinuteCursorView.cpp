@@ -68,6 +68,11 @@ void MinuteCursorView::touchesEnded(const ui::Touches&, const ui::Event&)
     autoHideCursor();
 }
 
+void MinuteCursorView::touchesCancelled(const ui::Touches&, const ui::Event&)
+{
+    autoHideCursor();
+}
+
 void MinuteCursorView::autoHideCursor()
 {
     enableHideCursor = true;

@@ -33,6 +33,8 @@ protected:
     void touchesBegan(const ui::Touches& touches, const ui::Event& event) override;
     void touchesMoved(const ui::Touches& touches, const ui::Event& event) override;
     void touchesEnded(const ui::Touches& touches, const ui::Event& event) override;
+    // A finger taken away (the window or a scroller claimed it) lifts as far as the cursor knows.
+    void touchesCancelled(const ui::Touches& touches, const ui::Event& event) override;
 
     // The cursor rule of touchesBegan and touchesMoved.
     void touchCursor(gfx::Point point);

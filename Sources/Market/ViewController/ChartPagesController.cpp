@@ -2,6 +2,7 @@
 
 #include "Core/RunLoop.h"
 #include "Graphics/Image.h"
+#include "Market/CustomClasses/GraphicViewBase.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexBarView.h"
 #include "Market/ViewController/ChartWatchStrip.h"
@@ -25,6 +26,21 @@ constexpr double kTickerX = 75, kTickerNarrower = 124;
 constexpr double kToolbarFromBottom = 84, kToolbarHeight = 40;
 constexpr gfx::Size kHintSize { 120, 85 };
 
+// A finger that lands on a chart stays with its cursor or pinch until it lifts; the pages turn
+// from touches elsewhere on the page.
+class ChartPages final : public ui::ScrollView {
+public:
+    using ui::ScrollView::ScrollView;
+
+    bool touchesShouldCancelInContentView(ui::View* view) const override
+    {
+        for (ui::View* v = view; v && v != this; v = v->superview())
+            if (dynamic_cast<GraphicViewBase*>(v))
+                return false;
+        return true;
+    }
+};
+
 } // namespace
 
 ChartPagesController::~ChartPagesController()
@@ -34,9 +50,10 @@ ChartPagesController::~ChartPagesController()
         pages->setDelegate(nullptr);
 }
 
-std::unique_ptr<ui::ScrollView> ChartPagesController::makePages(const gfx::Rect& frame, int pageCount)
+std::unique_ptr<ui::ScrollView> ChartPagesController::makePages(const gfx::Rect& frame, int pageCount, bool chartsKeepTouches)
 {
-    auto pages = std::make_unique<ui::ScrollView>(frame);
+    std::unique_ptr<ui::ScrollView> pages =
+        chartsKeepTouches ? std::make_unique<ChartPages>(frame) : std::make_unique<ui::ScrollView>(frame);
     mScrollView = pages.get();
     m_pages = mScrollView;
     mScrollView->setBackgroundColor(gfx::Color::clear());
@@ -45,8 +62,8 @@ std::unique_ptr<ui::ScrollView> ChartPagesController::makePages(const gfx::Rect&
     mScrollView->setShowsHorizontalScrollIndicator(false);
     mScrollView->setShowsVerticalScrollIndicator(false);
     mScrollView->setContentSize({ pageCount * frame.width(), frame.height() });
-    // Content touches reach the views at once here, so only a cancellable one lets a swipe over
-    // the chart turn the page, as the phone's delayed touches do.
+    // Content touches reach the views at once here, so only a cancellable one lets a swipe turn
+    // the page.
     mScrollView->setCanCancelContentTouches(true);
     mScrollView->setDirectionalLockEnabled(true);
     mScrollView->setDelegate(this);

@@ -148,7 +148,21 @@ void QelMainScreenController::setTopItems()
         button->setImage(gfx::Image::named(icons[i].image));
         button->setTag(icons[i].tag);
         button->addTarget(this, [this](ui::Control& sender) { sendAction(sender); }, ui::ControlEventTouchUpInside);
-        mScrollView->addSubview(std::move(button));
+        m_shortcuts.push_back(mScrollView->addSubview(std::move(button)));
+    }
+    if (ui::ScrollView* grid = icnViewController ? icnViewController->iconScrollView() : nullptr)
+        grid->setDelegate(this);
+}
+
+void QelMainScreenController::scrollViewDidScroll(ui::ScrollView& scrollView)
+{
+    if (!icnViewController || &scrollView != icnViewController->iconScrollView())
+        return;
+    const double width = ui::Screen::applicationFrame().width();
+    for (size_t i = 0; i < m_shortcuts.size(); ++i) {
+        gfx::Rect frame = IconBtnFile::iconFrame(int(i), width);
+        frame.origin.y -= scrollView.contentOffset().y;
+        m_shortcuts[i]->setFrame(frame);
     }
 }
 

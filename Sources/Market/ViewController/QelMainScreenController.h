@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace ui {
 class Control;
@@ -42,6 +43,8 @@ public:
 
     void responseIndex(void*) override;
     void responseUpdate(void* tick) override;
+    // The shortcut row stands over the grid's first icons and scrolls with them.
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
     ui::ScrollView* pagesView() const { return mScrollView; }
     QelIconMScreenController* iconScreen() const { return icnViewController.get(); }
@@ -55,4 +58,5 @@ private:
     std::unique_ptr<QelIconMScreenController> icnViewController;
     std::unique_ptr<BroPageHomeController> broController;
     std::optional<int> listType;
+    std::vector<ui::Button*> m_shortcuts;
 };

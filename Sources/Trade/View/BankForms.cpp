@@ -207,6 +207,8 @@ const char* BankForm::refusal() const
         return kNoBank;
     if (m_amountField && m_amountField->text().empty())
         return kNoAmount;
+    if (m_amountField && !wt::isDecimalNumber(m_amountField->text(), 2))
+        return kBadAmount;
     if (m_bankPassword && m_bankField->text().empty())
         return kNoBankPassword;
     if (m_fundPassword && m_fundField->text().empty())

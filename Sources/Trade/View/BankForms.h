@@ -26,6 +26,7 @@ class BankForm : public FundForm {
 public:
     static constexpr const char* kNoBank = "没有银行名称不能交易。";
     static constexpr const char* kNoAmount = "转账金额必须要填写。";
+    static constexpr const char* kBadAmount = "  转账金额须为数字，小数不超过2位。";
     static constexpr const char* kNoBankPassword = "银行密码必须要填写。";
     static constexpr const char* kNoFundPassword = "资金密码必须要填写。";
     static constexpr const char* kNotNeeded = "无需填写";

@@ -105,7 +105,7 @@ std::optional<FundForm::Confirmation> FundPurchaseForm::confirmation()
         return std::nullopt;
     }
     std::string code, amount;
-    if (!fit(tx0->text(), true, code) || !fit(tx1->text(), true, amount))
+    if (!isAmount(tx1->text(), m_kind.amountCaption) || !fit(tx0->text(), true, code) || !fit(tx1->text(), true, amount))
         return std::nullopt;
     m_code = std::move(code);
     m_amount = std::move(amount);
@@ -218,7 +218,7 @@ std::optional<FundForm::Confirmation> FundAtone::confirmation()
         return std::nullopt;
     }
     std::string code, shares;
-    if (!fit(tx0->text(), true, code) || !fit(tx1->text(), true, shares))
+    if (!isAmount(tx1->text(), "赎回份额") || !fit(tx0->text(), true, code) || !fit(tx1->text(), true, shares))
         return std::nullopt;
     const int row = m_picker.chosen() ? m_picker.selectrow : 0;
     m_code = std::move(code);

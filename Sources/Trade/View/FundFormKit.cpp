@@ -258,6 +258,14 @@ bool FundForm::fit(const std::string& text, bool gb18030, std::string& wire, siz
     return false;
 }
 
+bool FundForm::isAmount(const std::string& text, const std::string& caption)
+{
+    if (wt::isDecimalNumber(text, 2))
+        return true;
+    wt::showInfo("  " + caption + "须为数字，小数不超过2位。");
+    return false;
+}
+
 void FundForm::accepted(const std::string& contract)
 {
     succeeded(kAccepted + contract);

@@ -162,6 +162,9 @@ protected:
     // The text of a field converted for its request field of `bytes`; false (and an alert) when it
     // does not fit: such a value is refused, never cut.
     static bool fit(const std::string& text, bool gb18030, std::string& wire, size_t bytes = kFieldBytes);
+    // An amount or a number of shares with at most two decimals; false (and an alert naming the
+    // row) otherwise: malformed input never reaches the broker.
+    static bool isAmount(const std::string& text, const std::string& caption);
     // The answers: the contract number or another success text, whose button leads back; or the
     // waiting alert gone and the engine's error.
     void accepted(const std::string& contract);

@@ -161,7 +161,7 @@ std::optional<FundForm::Confirmation> ListedFundForm::confirmation()
         return std::nullopt;
     }
     Order o;
-    if (!fit(tx0->text(), true, o.account) || !fit(code, true, o.code) || !fit(tx2->text(), true, o.quantity) ||
+    if (!isAmount(tx2->text(), m_kind.quantityCaption) || !fit(tx0->text(), true, o.account) || !fit(code, true, o.code) || !fit(tx2->text(), true, o.quantity) ||
         !fit(gc1021, false, o.exchange) || !fit(market, false, o.category))
         return std::nullopt;
     m_confirmed = std::move(o);

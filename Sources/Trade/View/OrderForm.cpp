@@ -77,6 +77,9 @@ void OrderForm::buildRows()
     tx3 = addRow(3, m_kind->quantityLabel, wide, &ts3);
     tx3->setKeyboardType(ui::KeyboardType::NumbersAndPunctuation);
     tx3->setClearsOnBeginEditing(true);
+    // Typing stops where the order's request fields end.
+    tx2->setMaxLength(kField - 1);
+    tx3->setMaxLength(kField - 1);
     const int quoteRow = m_kind->availableAbove ? 5 : 4;
     tx4 = addRow(quoteRow, kCodeTitle, wide, &ts4);
     tx5 = addRow(9 - quoteRow, m_kind->availableLabel, wide, &m_availableLabel);
@@ -377,8 +380,8 @@ void OrderForm::iconAction(ui::Button* sender)
                           : m_quotedSession != tradeSessionSerial() ? kNotLookedUp
                           : !tx0->text().empty() && !wt::isSessionAccount(tx0->text()) ? kForeignAccount
                                                                     : nullptr;
-    std::string more = refusal ? std::string() : submitRefusal();
-    if (!refusal && more.empty())
+    std::string more;
+    if (!refusal && (more = malformedInput()).empty() && (more = submitRefusal()).empty())
         more = exchangeRefusal();
     if (refusal || !more.empty()) {
         wt::showInfo(refusal ? refusal : more);
@@ -414,6 +417,16 @@ std::string OrderForm::exchangeRefusal() const
     const std::string exchange = TradeHelper::Instance().getTradeTypeCode(gc1021).value_or("该证券市场");
     return held ? "  所选股东账号不是" + exchange + "账号，请重新选择。"
                 : "  当前登录的账户没有" + exchange + "股东账号，不能委托。";
+}
+
+// Only a plain price and a whole quantity go to the broker.
+std::string OrderForm::malformedInput() const
+{
+    if (!wt::isDecimalNumber(tx2->text(), wt::lookupDecimals()))
+        return std::string("  ") + m_kind->priceLabel + "须为数字，小数不超过" + std::to_string(wt::lookupDecimals()) + "位。";
+    if (!wt::isDigits(tx3->text()))
+        return std::string("  ") + m_kind->quantityLabel + "须为整数。";
+    return {};
 }
 
 // Sends the order the confirmation showed, whatever the fields show by now.

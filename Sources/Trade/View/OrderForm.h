@@ -180,6 +180,8 @@ private:
     void forgetQuote();
     void clearFields();
     bool capture(Order& order);
+    // The alert text of a price that is no plain number or a quantity that is not whole; "" when fine.
+    std::string malformedInput() const;
     void submit();
 
     const Kind* m_kind;

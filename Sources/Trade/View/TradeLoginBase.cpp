@@ -67,10 +67,14 @@ void TradeLoginBase::loadView()
     tx2 = addRow(view, 2, "交易密码", ui::Screen::kWidth - wt::kFormLabelWidth);
     tx2->setSecureTextEntry(true);
     tx2->setClearsOnBeginEditing(true);
+    // Typing stops where the request fields end (the filter lets only one-byte characters in).
+    tx1->setMaxLength(kCodeField - 1);
+    tx2->setMaxLength(m_passwordField - 1);
     tx3 = addRow(view, 3, "通讯密码", ui::Screen::kWidth - wt::kFormLabelWidth);
     // Masked like the trade password: the communication password is a secret too.
     tx3->setSecureTextEntry(true);
     tx3->setClearsOnBeginEditing(true);
+    tx3->setMaxLength(kField - 1);
     auto login = ui::Button::create(ui::ButtonType::RoundedRect, { 0, 0, ui::Screen::kWidth, kRowStep });
     login->setTitle("登录");
     login->setTitleColor(gfx::Color::black());

@@ -139,6 +139,29 @@ bool isAlphanumeric(std::string_view text)
     });
 }
 
+bool isDecimalNumber(std::string_view text, int decimals)
+{
+    const size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    if (point == std::string_view::npos)
+        return isDigits(whole);
+    const std::string_view fraction = text.substr(point + 1);
+    return isDigits(whole) && (fraction.empty() || isDigits(fraction)) && fraction.size() <= size_t(std::max(0, decimals));
+}
+
+int lookupDecimals()
+{
+    size_t decimals = 2;
+    // Latest price, previous close, limit up and limit down.
+    for (int slot : { 2, 3, 5, 6 }) {
+        const std::string price = lookupSlot(slot);
+        const size_t point = price.find('.');
+        if (point != std::string::npos && isDigits(std::string_view(price).substr(point + 1)))
+            decimals = std::max(decimals, price.size() - point - 1);
+    }
+    return int(std::min<size_t>(decimals, 4));
+}
+
 std::string firstCharacters(const std::string& text, size_t count)
 {
     size_t n = 0;

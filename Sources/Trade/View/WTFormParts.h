@@ -77,6 +77,12 @@ bool isSessionAccount(const std::string& account);
 // filter): nothing that could add a field to a trade text.
 bool isDigits(std::string_view text);
 bool isAlphanumeric(std::string_view text);
+// A price or an amount as the broker takes it: digits with at most one point and at most
+// `decimals` digits after it ("12", "11.82"); not empty, no sign, no blank.
+bool isDecimalNumber(std::string_view text, int decimals);
+// The decimals a price of the looked-up security may carry: as many as its quoted prices show,
+// at least 2.
+int lookupDecimals();
 
 // The first `count` characters (not bytes) of a UTF-8 text.
 std::string firstCharacters(const std::string& text, size_t count);
