@@ -6,6 +6,7 @@
 #include "UI/ScrollView.h"
 #include "UI/Window.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -359,6 +360,24 @@ TEST_F(DisplayTest, SeeThroughViewsComposeAsOneWithoutNewSurfaces)
     EXPECT_EQ(frame.pixel(2 * 25, 2 * 225).hex() & 0x00ffffu, 0u);
     EXPECT_NEAR(int(frame.pixel(2 * 25, 2 * 225).hex() >> 16), 128, 1);
     EXPECT_NEAR(int(frame.pixel(2 * 75, 2 * 275).hex() & 0xff), 128, 1);
+
+    // The same picture as the pixel library's own group gives.
+    gfx::Context reference(host.window().bounds().size, 2);
+    cairo_t* cr = reference.native();
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_push_group(cr);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, 0, 200, 100, 100);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 0, 200, 50, 50);
+    cairo_fill(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, 0.5);
+    for (int y = 2 * 195; y < 2 * 305; y += 3)
+        for (int x = 0; x < 2 * 105; x += 3)
+            ASSERT_EQ(frame.pixel(x, y).hex(), reference.pixel(x, y).hex()) << x << "," << y;
 
     const Renderer::Surfaces before = Renderer::allocated();
     for (int i = 0; i < 100; ++i) {
