@@ -30,6 +30,9 @@ std::unique_ptr<gfx::Context> g_upright;
 std::unique_ptr<gfx::Context> g_scrap;  // where a view that may draw nothing is tried
 View* g_drawing = nullptr;         // the view whose drawRect runs
 bool g_drawingReleased = false;    // it left the window meanwhile
+// Trees that left the window: their layers go at the next pass unless they are back by then (a
+// view parked and put back while its parent draws keeps its pixels).
+std::vector<Weak<View>> g_left;
 
 std::unique_ptr<gfx::Context> makeSurface(Size size, double scale)
 {
@@ -161,7 +164,20 @@ Renderer::Surfaces Renderer::layers(const View& root)
 
 void Renderer::releaseLayers(View& root)
 {
-    std::vector<View*> stack { &root };
+    g_left.emplace_back(&root);
+    schedule();
+}
+
+void Renderer::releaseLeftLayers()
+{
+    if (g_left.empty())
+        return;
+    std::vector<Weak<View>> left;
+    left.swap(g_left);
+    std::vector<View*> stack;
+    for (auto& ref : left)
+        if (View* root = ref.get(); root && !root->window())
+            stack.push_back(root);
     while (!stack.empty()) {
         View* view = stack.back();
         stack.pop_back();
@@ -210,6 +226,7 @@ uint64_t Renderer::changeCount()
 bool Renderer::layoutAndDisplay(View& root, double scale)
 {
     DeletionGuard guard;
+    releaseLeftLayers();
     bool any = false;
     for (int round = 0; round < kLayoutRounds; ++round) {
         if (!layoutPass(root))

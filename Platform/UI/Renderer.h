@@ -33,9 +33,11 @@ public:
     static Surfaces allocated();
     // The layers the view tree holds now.
     static Surfaces layers(const View& root);
-    // Out of the window nothing shows a view: the pixels of the tree go and are drawn again whole
-    // when it returns, so a screen kept for later holds no surfaces.
+    // Out of the window nothing shows a view: the pixels of the tree go at the next pass unless it
+    // is back by then, and are drawn again whole when it returns, so a screen kept for later holds
+    // no surfaces.
     static void releaseLayers(View& root);
+    static void releaseLeftLayers();
     // Frees what the renderer keeps for reuse; it is made again when next needed.
     static void dropCaches();
 

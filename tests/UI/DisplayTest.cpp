@@ -297,9 +297,9 @@ TEST_F(DisplayTest, LayersGoWhenAViewLeavesTheWindowAndComeBackWithIt)
 
     const uint64_t made = Renderer::allocated().count;
     ViewPtr kept = screen->removeFromSuperview();
+    host.step(1);
     EXPECT_EQ(Renderer::layers(*kept).count, 0u);
     EXPECT_EQ(Renderer::layers(*kept).bytes, 0u);
-    host.step(1);
     EXPECT_EQ(upper->draws.size(), drawsShown);  // nothing drawn while out of sight
     EXPECT_EQ(Renderer::allocated().count, made);
 
@@ -312,6 +312,15 @@ TEST_F(DisplayTest, LayersGoWhenAViewLeavesTheWindowAndComeBackWithIt)
     EXPECT_EQ(upper->draws.back().rect, upper->bounds());
     EXPECT_EQ(lower->draws.back().rect, lower->bounds());
     EXPECT_EQ(host.window().snapshot(2)->pixel(2 * 25, 2 * 125).hex(), 0xff0000u);
+
+    // Taken out and put back before the next pass (parked while its parent draws): it keeps them.
+    const uint64_t kept2 = Renderer::allocated().count;
+    ViewPtr parked = upper->removeFromSuperview();
+    screen->addSubview(std::move(parked));
+    host.step();
+    EXPECT_EQ(Renderer::layers(*screen).count, shown.count);
+    EXPECT_EQ(Renderer::allocated().count, kept2);
+    EXPECT_EQ(upper->draws.size(), drawsShown + 1);
 }
 
 // A frame is due only when what shows changed: drawing the same pixels again, a layout that
