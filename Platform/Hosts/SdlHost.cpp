@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -142,6 +143,10 @@ struct SdlHost::Impl {
         SDL_RenderPresent(renderer);
         forceFrame = false;
         ++frames;
+        // QEL_FRAME_LOG=1: a line per presented frame, to count them over a stretch of use.
+        static const bool logFrames = std::getenv("QEL_FRAME_LOG") != nullptr;
+        if (logFrames)
+            std::fprintf(stderr, "frame %d\n", frames);
     }
 
     void rotate()

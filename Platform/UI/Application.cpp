@@ -4,15 +4,29 @@
 #include "Core/NotificationCenter.h"
 #include "UI/Keyboard.h"
 #include "UI/NavigationController.h"
+#include "UI/Renderer.h"
 #include "UI/Screen.h"
 #include "UI/TextField.h"
 #include "UI/View.h"
 #include "UI/ViewController.h"
 #include "UI/Window.h"
 
+#include <malloc.h>
+
 #include <cmath>
 
 namespace ui {
+
+namespace {
+
+// The status bar is drawn over the frame, outside any view's layer.
+void statusBarChanged()
+{
+    Renderer::markChanged();
+    Renderer::schedule();
+}
+
+} // namespace
 
 const char* const kDidFinishLaunchingNotification = "UIApplicationDidFinishLaunchingNotification";
 const char* const kDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
@@ -21,6 +35,7 @@ const char* const kDidEnterBackgroundNotification = "UIApplicationDidEnterBackgr
 const char* const kWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
 const char* const kWillTerminateNotification = "UIApplicationWillTerminateNotification";
 const char* const kDeviceOrientationDidChangeNotification = "UIDeviceOrientationDidChangeNotification";
+const char* const kDidReceiveMemoryWarningNotification = "UIApplicationDidReceiveMemoryWarningNotification";
 
 Application& Application::Instance()
 {
@@ -75,9 +90,31 @@ void Application::terminate()
     broadcast(kWillTerminateNotification, [this](ApplicationDelegate& d) { d.applicationWillTerminate(*this); });
 }
 
+void Application::receiveMemoryWarning()
+{
+    broadcast(kDidReceiveMemoryWarningNotification,
+              [this](ApplicationDelegate& d) { d.applicationDidReceiveMemoryWarning(*this); });
+    Window* window = Window::keyWindow();
+    ViewController* root = window ? window->rootViewController() : nullptr;
+    std::vector<Weak<ViewController>> shown;
+    if (root)
+        shown.emplace_back(root);
+    if (auto* navigation = dynamic_cast<NavigationController*>(root))
+        for (ViewController* controller : navigation->viewControllers())
+            shown.emplace_back(controller);
+    for (auto& ref : shown)
+        if (ViewController* controller = ref.get())
+            controller->didReceiveMemoryWarning();
+    Renderer::dropCaches();
+    malloc_trim(0);
+}
+
 void Application::setStatusBarStyle(StatusBarStyle style, bool)
 {
+    if (m_statusBarStyle == style)
+        return;
     m_statusBarStyle = style;
+    statusBarChanged();
 }
 
 void Application::setStatusBarHidden(bool hidden, bool)
@@ -85,12 +122,23 @@ void Application::setStatusBarHidden(bool hidden, bool)
     m_statusBarHidden = hidden;
     if (Window* window = Window::keyWindow())
         window->setNeedsDisplay();
+    statusBarChanged();
+}
+
+void Application::setNetworkActivityIndicatorVisible(bool visible)
+{
+    if (m_networkActivity == visible)
+        return;
+    m_networkActivity = visible;
+    statusBarChanged();
 }
 
 void Application::setStatusBarOrientation(int orientation, bool)
 {
     if (orientation < InterfaceOrientationPortrait || orientation > InterfaceOrientationLandscapeLeft)
         return;
+    if (m_orientation != orientation)
+        statusBarChanged();
     m_orientation = orientation;
 }
 

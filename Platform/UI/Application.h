@@ -27,6 +27,7 @@ extern const char* const kDidEnterBackgroundNotification;
 extern const char* const kWillEnterForegroundNotification;
 extern const char* const kWillTerminateNotification;
 extern const char* const kDeviceOrientationDidChangeNotification;
+extern const char* const kDidReceiveMemoryWarningNotification;
 
 class Application;
 
@@ -39,6 +40,7 @@ public:
     virtual void applicationDidEnterBackground(Application&) {}
     virtual void applicationWillEnterForeground(Application&) {}
     virtual void applicationWillTerminate(Application&) {}
+    virtual void applicationDidReceiveMemoryWarning(Application&) {}
 };
 
 // The one application: life-cycle (driven by the host), status bar, orientation, flags, the
@@ -58,6 +60,9 @@ public:
     bool isActive() const { return m_active; }
     bool isLaunched() const { return m_launched; }
     bool isTerminated() const { return m_terminated; }
+    // Memory runs short (host): the delegate, the observers and the shown controllers are told,
+    // and what the drawing keeps for reuse is freed.
+    void receiveMemoryWarning();
 
     StatusBarStyle statusBarStyle() const { return m_statusBarStyle; }
     void setStatusBarStyle(StatusBarStyle style, bool animated = false);
@@ -68,7 +73,7 @@ public:
     bool isIdleTimerDisabled() const { return m_idleTimerDisabled; }
     void setIdleTimerDisabled(bool disabled) { m_idleTimerDisabled = disabled; }
     bool isNetworkActivityIndicatorVisible() const { return m_networkActivity; }
-    void setNetworkActivityIndicatorVisible(bool visible) { m_networkActivity = visible; }
+    void setNetworkActivityIndicatorVisible(bool visible);
 
     // The device turned (host): posts the device notification while they are generated, then
     // asks the top controller and rotates the interface when it agrees.

@@ -10,18 +10,198 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ui {
 
 namespace {
 bool g_scheduled = false;
 uint64_t g_changes = 1;
+uint64_t g_composited = 0;  // the change count the window's last frame showed
 constexpr int kLayoutRounds = 4;
+
+Renderer::Surfaces g_allocated;
+// The part of a layer about to be drawn again, as it was: drawing that leaves it the same shows nothing new.
+std::vector<unsigned char> g_before;
+// Buffers for see-through views (one per nesting depth) and for a turned window, kept across frames.
+std::vector<std::unique_ptr<gfx::Context>> g_groups;
+size_t g_groupDepth = 0;
+std::unique_ptr<gfx::Context> g_upright;
+std::unique_ptr<gfx::Context> g_scrap;  // where a view that may draw nothing is tried
+View* g_drawing = nullptr;         // the view whose drawRect runs
+bool g_drawingReleased = false;    // it left the window meanwhile
+// Trees that left the window: their layers go at the next pass unless they are back by then (a
+// view parked and put back while its parent draws keeps its pixels).
+std::vector<Weak<View>> g_left;
+
+std::unique_ptr<gfx::Context> makeSurface(Size size, double scale)
+{
+    auto surface = std::make_unique<gfx::Context>(size, scale);
+    g_allocated.count++;
+    g_allocated.bytes += uint64_t(surface->pixelWidth()) * uint64_t(surface->pixelHeight()) * 4;
+    return surface;
+}
+
+// Device pixels a drawing clipped to a rectangle of a layer may touch.
+struct PixelBox {
+    int x0, y0, x1, y1;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+PixelBox pixelBox(const Rect& dirty, const Rect& bounds, double scale, int w, int h)
+{
+    auto clampTo = [](double v, int limit) { return std::clamp(int(v), 0, limit); };
+    return { clampTo(std::floor((dirty.x() - bounds.x()) * scale), w), clampTo(std::floor((dirty.y() - bounds.y()) * scale), h),
+             clampTo(std::ceil((dirty.maxX() - bounds.x()) * scale), w), clampTo(std::ceil((dirty.maxY() - bounds.y()) * scale), h) };
+}
+
+// Copies the box out of the layer (keep) or compares it with the copy; true when they differ.
+bool layerPixels(gfx::Context& layer, const PixelBox& box, bool keep)
+{
+    if (box.empty())
+        return false;
+    cairo_surface_t* surface = cairo_get_target(layer.native());
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const size_t row = size_t(box.x1 - box.x0) * 4;
+    if (keep)
+        g_before.resize(row * size_t(box.y1 - box.y0));
+    for (int y = box.y0; y < box.y1; ++y) {
+        const unsigned char* pixels = data + size_t(y) * size_t(stride) + size_t(box.x0) * 4;
+        unsigned char* kept = g_before.data() + size_t(y - box.y0) * row;
+        if (keep)
+            std::memcpy(kept, pixels, row);
+        else if (std::memcmp(kept, pixels, row) != 0)
+            return true;
+    }
+    return false;
+}
+
+// A see-through view's subtree is drawn into a kept buffer the size of the target and laid over
+// it once, as a group would be, without a new surface per frame. Null when the clip in force
+// cannot be carried over exactly (a turned view): a group is pushed then.
+gfx::Context* beginGroup(cairo_t* cr)
+{
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return nullptr;
+    double ox = 0, oy = 0, sx = 1, sy = 1;
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    cairo_surface_get_device_scale(target, &sx, &sy);
+    if (ox != 0 || oy != 0 || sx != 1 || sy != 1)
+        return nullptr;
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    if (clip->status != CAIRO_STATUS_SUCCESS) {
+        cairo_rectangle_list_destroy(clip);
+        return nullptr;
+    }
+    const int w = cairo_image_surface_get_width(target), h = cairo_image_surface_get_height(target);
+    if (g_groups.size() <= g_groupDepth)
+        g_groups.resize(g_groupDepth + 1);
+    auto& buffer = g_groups[g_groupDepth];
+    if (!buffer || buffer->pixelWidth() < w || buffer->pixelHeight() < h) {
+        const int bw = std::max(w, buffer ? buffer->pixelWidth() : 0), bh = std::max(h, buffer ? buffer->pixelHeight() : 0);
+        buffer = makeSurface({ double(bw), double(bh) }, 1);
+    }
+    ++g_groupDepth;
+    cairo_t* gc = buffer->native();
+    cairo_save(gc);
+    cairo_identity_matrix(gc);
+    cairo_reset_clip(gc);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_set_matrix(gc, &m);
+    for (int i = 0; i < clip->num_rectangles; ++i) {
+        const cairo_rectangle_t& r = clip->rectangles[i];
+        cairo_rectangle(gc, r.x, r.y, r.width, r.height);
+    }
+    cairo_rectangle_list_destroy(clip);
+    cairo_clip(gc);
+    cairo_set_operator(gc, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(gc);
+    cairo_set_operator(gc, CAIRO_OPERATOR_OVER);
+    cairo_set_antialias(gc, cairo_get_antialias(cr));
+    return buffer.get();
+}
+
+void endGroup(cairo_t* cr, gfx::Context& buffer, double alpha)
+{
+    --g_groupDepth;
+    cairo_t* gc = buffer.native();
+    cairo_restore(gc);
+    cairo_surface_flush(cairo_get_target(gc));
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, cairo_get_target(gc), 0, 0);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
 } // namespace
+
+Renderer::Surfaces Renderer::allocated()
+{
+    return g_allocated;
+}
+
+Renderer::Surfaces Renderer::layers(const View& root)
+{
+    Surfaces out;
+    std::vector<const View*> stack { &root };
+    while (!stack.empty()) {
+        const View* view = stack.back();
+        stack.pop_back();
+        if (view->m_layer) {
+            out.count++;
+            out.bytes += uint64_t(view->m_layer->pixelWidth()) * uint64_t(view->m_layer->pixelHeight()) * 4;
+        }
+        for (auto& child : view->m_subviews)
+            stack.push_back(child.get());
+    }
+    return out;
+}
+
+void Renderer::releaseLayers(View& root)
+{
+    g_left.emplace_back(&root);
+    schedule();
+}
+
+void Renderer::releaseLeftLayers()
+{
+    if (g_left.empty())
+        return;
+    std::vector<Weak<View>> left;
+    left.swap(g_left);
+    std::vector<View*> stack;
+    for (auto& ref : left)
+        if (View* root = ref.get(); root && !root->window())
+            stack.push_back(root);
+    while (!stack.empty()) {
+        View* view = stack.back();
+        stack.pop_back();
+        if (view == g_drawing)
+            g_drawingReleased = true;
+        view->m_layer.reset();
+        view->m_needsDisplay = true;
+        view->m_dirtyAll = true;
+        view->m_dirty = Rect::null();
+        for (auto& child : view->m_subviews)
+            stack.push_back(child.get());
+    }
+}
+
+void Renderer::dropCaches()
+{
+    std::vector<unsigned char>().swap(g_before);
+    if (g_groupDepth == 0)
+        g_groups.clear();
+    g_upright.reset();
+}
 
 void Renderer::schedule()
 {
-    g_changes++;
     if (g_scheduled)
         return;
     g_scheduled = true;
@@ -46,6 +226,7 @@ uint64_t Renderer::changeCount()
 bool Renderer::layoutAndDisplay(View& root, double scale)
 {
     DeletionGuard guard;
+    releaseLeftLayers();
     bool any = false;
     for (int round = 0; round < kLayoutRounds; ++round) {
         if (!layoutPass(root))
@@ -108,15 +289,30 @@ bool Renderer::displayPass(View& root, double scale, bool onlyShown)
                 stack.push_back({ child.get(), inner.isEmpty() ? Rect::null() : t.inverted().applyToRect(inner), true });
         }
     }
+    bool changed = false;
     for (auto& ref : pending)
         if (View* view = ref.get())
-            drawLayer(*view, scale);
-    if (!pending.empty())
+            changed |= drawLayer(*view, scale);
+    if (changed)
         markChanged();
     return !pending.empty();
 }
 
-void Renderer::drawLayer(View& view, double scale)
+bool Renderer::drawsNothing(View& view, const Rect& dirty)
+{
+    if (!g_scrap)
+        g_scrap = makeSurface({ 1, 1 }, 1);
+    g_scrap->save();
+    view.m_baseDrawCalled = false;
+    {
+        gfx::Context::CurrentScope scope(*g_scrap);
+        view.drawRect(dirty);
+    }
+    g_scrap->restore();
+    return view.m_baseDrawCalled;
+}
+
+bool Renderer::drawLayer(View& view, double scale)
 {
     const Rect bounds = view.m_bounds;
     const int w = int(std::ceil(bounds.width() * scale)), h = int(std::ceil(bounds.height() * scale));
@@ -126,30 +322,53 @@ void Renderer::drawLayer(View& view, double scale)
     view.m_dirtyAll = false;
     view.m_dirty = Rect::null();
     if (w <= 0 || h <= 0) {
+        const bool had = view.m_layer != nullptr;
         view.m_layer.reset();
-        return;
+        return had;
     }
-    if (!view.m_layer || view.m_layer->pixelWidth() != w || view.m_layer->pixelHeight() != h
-        || view.m_layer->scale() != scale) {
-        view.m_layer = std::make_unique<gfx::Context>(bounds.size, scale);
-        full = true;
+    // A view that had only the default drawing last time is tried on a scrap first, so that a
+    // plain container shown again makes no layer only to drop it.
+    if (full && !view.m_layer && view.m_baseDrawCalled && drawsNothing(view, dirty))
+        return false;
+    // Held here while the view draws: the view may leave the window meanwhile, which drops its layer.
+    std::unique_ptr<gfx::Context> layer = std::move(view.m_layer);
+    bool made = false;
+    if (!layer || layer->pixelWidth() != w || layer->pixelHeight() != h || layer->scale() != scale) {
+        layer = makeSurface(bounds.size, scale);
+        made = full = true;
         dirty = bounds;
     }
-    gfx::Context& context = *view.m_layer;
+    gfx::Context& context = *layer;
+    // Once a frame is due anyway, whether this drawing changes anything does not matter.
+    const bool compare = !made && g_changes == g_composited;
+    const PixelBox box = pixelBox(dirty, bounds, scale, w, h);
+    if (compare)
+        layerPixels(context, box, true);
     context.save();
     context.translate(-bounds.x(), -bounds.y());
     context.clipToRect(dirty);
     if (view.m_clearsContext)
         context.clearRect(dirty);
     view.m_baseDrawCalled = false;
+    View* const outer = g_drawing;
+    g_drawing = &view;
+    g_drawingReleased = false;
     {
         gfx::Context::CurrentScope scope(context);
         view.drawRect(dirty);
     }
+    const bool released = g_drawingReleased;
+    g_drawing = outer;
+    g_drawingReleased = false;
     context.restore();
+    if (released)
+        return true;
     // A view that only has the default drawing keeps no layer.
     if (full && view.m_baseDrawCalled)
-        view.m_layer.reset();
+        return !made;
+    const bool changed = !compare || layerPixels(context, box, false);
+    view.m_layer = std::move(layer);
+    return changed;
 }
 
 namespace {
@@ -167,6 +386,8 @@ Transform presentationToSuperview(const View& view, Point center, Size size, con
 void Renderer::composite(View& root, gfx::Context& context, bool black)
 {
     cairo_t* cr = context.native();
+    if (black)
+        g_composited = g_changes;
     // A turned first view covers the whole frame, black where it shows nothing.
     const bool turned = black && !root.m_subviews.empty() && compositeTurned(*root.m_subviews.front(), context);
     cairo_save(cr);
@@ -230,9 +451,9 @@ bool Renderer::compositeTurned(View& view, gfx::Context& context)
     if (!near(left, std::min(x0, x1) * scale) || !near(top, std::min(y0, y1) * scale))
         return false;
 
-    static std::unique_ptr<gfx::Context> upright;
+    std::unique_ptr<gfx::Context>& upright = g_upright;
     if (!upright || upright->pixelWidth() != height || upright->pixelHeight() != width)
-        upright = std::make_unique<gfx::Context>(Size { double(height), double(width) }, 1);
+        upright = makeSurface(Size { double(height), double(width) }, 1);
     cairo_t* ur = upright->native();
     cairo_save(ur);
     cairo_identity_matrix(ur);
@@ -337,9 +558,40 @@ void Renderer::compositeView(View& view, gfx::Context& context, bool transitions
             return;
         }
     }
-    const bool group = alpha < 0.999;
-    if (group)
-        cairo_push_group(cr);
+    if (alpha < 0.999) {
+        if (gfx::Context* buffer = beginGroup(cr)) {
+            compositeContent(view, *buffer, size, outside, transitions);
+            endGroup(cr, *buffer, alpha);
+        } else {
+            cairo_push_group(cr);
+            compositeContent(view, context, size, outside, transitions);
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, alpha);
+        }
+    } else {
+        compositeContent(view, context, size, outside, transitions);
+    }
+    if (transition && transition->before && (transition->kind == AnimationTransition::CurlUp
+                                             || transition->kind == AnimationTransition::CurlDown)) {
+        // A curl lifts the old page off (up or down) over the new one.
+        const double p = transition->progress;
+        const double dy = (transition->kind == AnimationTransition::CurlUp ? -1 : 1) * p * size.height;
+        cairo_rectangle(cr, 0, 0, size.width, size.height);
+        cairo_clip(cr);
+        cairo_translate(cr, 0, dy);
+        const double s = transition->before->scale();
+        cairo_scale(cr, 1 / s, 1 / s);
+        cairo_set_source_surface(cr, cairo_get_target(transition->before->native()), 0, 0);
+        cairo_paint_with_alpha(cr, alpha * (1 - p));
+    }
+    cairo_restore(cr);
+}
+
+// The view's background, its layer and its subviews, in the view's coordinates.
+void Renderer::compositeContent(View& view, gfx::Context& context, Size size, bool outside, bool transitions)
+{
+    cairo_t* cr = context.native();
+    cairo_save(cr);
     if (!outside && !view.m_backgroundColor.isClear()) {
         const Color& c = view.m_backgroundColor;
         cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
@@ -363,24 +615,6 @@ void Renderer::compositeView(View& view, gfx::Context& context, bool transitions
     cairo_translate(cr, -view.m_bounds.x(), -view.m_bounds.y());
     for (auto& child : view.m_subviews)
         compositeView(*child, context, transitions);
-    if (group) {
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, alpha);
-    }
-    if (transition && transition->before && (transition->kind == AnimationTransition::CurlUp
-                                             || transition->kind == AnimationTransition::CurlDown)) {
-        // A curl lifts the old page off (up or down) over the new one.
-        const double p = transition->progress;
-        const double dy = (transition->kind == AnimationTransition::CurlUp ? -1 : 1) * p * size.height;
-        cairo_translate(cr, view.m_bounds.x(), view.m_bounds.y());
-        cairo_rectangle(cr, 0, 0, size.width, size.height);
-        cairo_clip(cr);
-        cairo_translate(cr, 0, dy);
-        const double s = transition->before->scale();
-        cairo_scale(cr, 1 / s, 1 / s);
-        cairo_set_source_surface(cr, cairo_get_target(transition->before->native()), 0, 0);
-        cairo_paint_with_alpha(cr, alpha * (1 - p));
-    }
     cairo_restore(cr);
 }
 

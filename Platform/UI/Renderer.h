@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Graphics/Geometry.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -23,6 +25,22 @@ public:
     static void markChanged();
     static uint64_t changeCount();
 
+    struct Surfaces {
+        uint64_t count { 0 };
+        uint64_t bytes { 0 };
+    };
+    // Pixel surfaces the renderer has made since the program started (layers, group buffers).
+    static Surfaces allocated();
+    // The layers the view tree holds now.
+    static Surfaces layers(const View& root);
+    // Out of the window nothing shows a view: the pixels of the tree go at the next pass unless it
+    // is back by then, and are drawn again whole when it returns, so a screen kept for later holds
+    // no surfaces.
+    static void releaseLayers(View& root);
+    static void releaseLeftLayers();
+    // Frees what the renderer keeps for reuse; it is made again when next needed.
+    static void dropCaches();
+
     // Lays out and draws what is pending under root; true when anything was drawn or laid out.
     static bool layoutAndDisplay(View& root, double scale);
     // black: the frame is cleared to black first (the window's own frame).
@@ -38,7 +56,10 @@ private:
     static bool layoutPass(View& root);
     // onlyShown: views their ancestors clip away wait for a later pass.
     static bool displayPass(View& root, double scale, bool onlyShown);
-    static void drawLayer(View& view, double scale);
+    static bool drawsNothing(View& view, const gfx::Rect& dirty);
+    // True when the layer's pixels came out different.
+    static bool drawLayer(View& view, double scale);
+    static void compositeContent(View& view, gfx::Context& context, gfx::Size size, bool outside, bool transitions);
     static void compositeView(View& view, gfx::Context& context, bool transitions = true);
     static bool compositeTurned(View& view, gfx::Context& context);
     static void drawTreeView(View& view, gfx::Context& context);

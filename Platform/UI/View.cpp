@@ -90,6 +90,7 @@ void View::setFrame(const Rect& frame)
     }
     Animator::shared().willChange(*this);
     Size old = m_bounds.size;
+    const Point oldCenter = m_center;
     m_center = f.center();
     m_bounds.size = size;
     if (!(old == size)) {
@@ -97,7 +98,9 @@ void View::setFrame(const Rect& frame)
         setNeedsLayout();
         setNeedsDisplay();
     }
-    setNeedsComposite();
+    // A layout that sets the frames it already has shows nothing new.
+    if (!(old == size) || !(oldCenter == m_center))
+        setNeedsComposite();
 }
 
 void View::setBounds(const Rect& bounds)
@@ -105,6 +108,7 @@ void View::setBounds(const Rect& bounds)
     // Standardizing a proper rectangle would round its size once the origin is fractional.
     Rect b = bounds.width() < 0 || bounds.height() < 0 ? bounds.standardized() : bounds;
     Animator::shared().willChange(*this);
+    const Rect oldBounds = m_bounds;
     Size old = m_bounds.size;
     m_bounds = b;
     if (!(old == b.size)) {
@@ -112,12 +116,15 @@ void View::setBounds(const Rect& bounds)
         setNeedsLayout();
         setNeedsDisplay();
     }
-    setNeedsComposite();
+    if (!(oldBounds == b))
+        setNeedsComposite();
 }
 
 void View::setCenter(Point center)
 {
     Animator::shared().willChange(*this);
+    if (m_center == center)
+        return;
     m_center = center;
     setNeedsComposite();
 }
@@ -125,6 +132,8 @@ void View::setCenter(Point center)
 void View::setTransform(const Transform& transform)
 {
     Animator::shared().willChange(*this);
+    if (m_transform == transform)
+        return;
     m_transform = transform;
     setNeedsComposite();
 }
@@ -145,12 +154,17 @@ void View::setHidden(bool hidden)
 void View::setAlpha(double alpha)
 {
     Animator::shared().willChange(*this);
-    m_alpha = std::clamp(alpha, 0.0, 1.0);
+    const double clamped = std::clamp(alpha, 0.0, 1.0);
+    if (m_alpha == clamped)
+        return;
+    m_alpha = clamped;
     setNeedsComposite();
 }
 
 void View::setBackgroundColor(Color color)
 {
+    if (m_backgroundColor == color)
+        return;
     m_backgroundColor = color;
     setNeedsComposite();
 }
@@ -184,8 +198,11 @@ View* View::insertSubview(ViewPtr view, size_t index)
     m_subviews.insert(m_subviews.begin() + std::ptrdiff_t(index), std::move(view));
     didAddSubview(raw);
     raw->didMoveToSuperview();
-    if (raw->window() != oldWindow)
+    if (raw->window() != oldWindow) {
         raw->notifyMovedToWindow();
+        if (!raw->window())
+            Renderer::releaseLayers(*raw);
+    }
     setNeedsComposite();
     return raw;
 }
@@ -229,8 +246,11 @@ ViewPtr View::removeFromSuperview()
     parent->m_subviews.erase(it);
     m_superview = nullptr;
     didMoveToSuperview();
-    if (oldWindow)
+    if (oldWindow) {
         notifyMovedToWindow();
+        if (!window())
+            Renderer::releaseLayers(*this);
+    }
     parent->setNeedsComposite();
     return self;
 }

@@ -53,6 +53,7 @@ void Window::makeKeyAndVisible()
     g_keyWindow = this;
     setHidden(false);
     setNeedsDisplay();
+    setNeedsComposite();
 }
 
 void Window::setRootViewController(ViewController* controller)

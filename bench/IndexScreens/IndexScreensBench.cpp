@@ -9,6 +9,7 @@
 #include "UI/Application.h"
 #include "UI/ImageView.h"
 #include "UI/Window.h"
+#include "bench/Support/FrameCounters.h"
 #include "tests/Support/HeadlessShell.h"
 #include "tests/Support/RedrawEveryView.h"
 #include "tests/Support/SampleIndexDay.h"
@@ -67,10 +68,13 @@ void BM_IndexScreenFrame(benchmark::State& state)
     testing_support::HeadlessShell shell;
     openIndexScreen(shell);
     gfx::Context frame({ 320, 480 }, 2);
+    shell.host.window().snapshot(frame);
+    const bench_support::FrameCounters counters;
     for (auto _ : state) {
         deliverRefresh();
         shell.host.window().snapshot(frame);
     }
+    counters.report(state);
 }
 BENCHMARK(BM_IndexScreenFrame)->Unit(benchmark::kMillisecond);
 
@@ -80,10 +84,13 @@ void BM_IndexScreenFrameAllViews(benchmark::State& state)
     testing_support::HeadlessShell shell;
     openIndexScreen(shell);
     gfx::Context frame({ 320, 480 }, 2);
+    shell.host.window().snapshot(frame);
+    const bench_support::FrameCounters counters;
     for (auto _ : state) {
         testing_support::redrawEveryView(shell.host.window());
         shell.host.window().snapshot(frame);
     }
+    counters.report(state);
 }
 BENCHMARK(BM_IndexScreenFrameAllViews)->Unit(benchmark::kMillisecond);
 
@@ -133,6 +140,8 @@ void BM_LandscapeChartFrame(benchmark::State& state)
     if (!openLandscapeScreen(shell, state))
         return;
     gfx::Context frame(shell.host.window().bounds().size, 2);
+    shell.host.window().snapshot(frame);
+    const bench_support::FrameCounters counters;
     for (auto _ : state) {
         if (state.range(0))
             testing_support::redrawEveryView(shell.host.window());
@@ -140,6 +149,7 @@ void BM_LandscapeChartFrame(benchmark::State& state)
             deliverRefresh();
         shell.host.window().snapshot(frame);
     }
+    counters.report(state);
     shell.host.rotate(ui::InterfaceOrientationPortrait);
 }
 // 0: after a refresh; 1: every view drawn again.

@@ -1,8 +1,10 @@
+#include "Graphics/Context.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/KLineView.h"
 #include "Market/ViewController/KlineViewController.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Window.h"
+#include "bench/Support/FrameCounters.h"
 #include "tests/Support/HeadlessShell.h"
 #include "tests/Support/SampleDayBars.h"
 #include "tests/Support/SampleStock.h"
@@ -28,7 +30,7 @@ void dirtyAll(ui::View& view)
 
 // Screen 14 on the headless 320×480 window at 2× with 240 day bars at the chart's start pitch:
 // one whole frame, every view drawn again (range 1) or the chart alone as after a K-line answer
-// (range 0), then the window composited.
+// (range 0), then the window composited into the frame a host keeps.
 void BM_KLineScreenFrame(benchmark::State& state)
 {
     testing_support::HeadlessShell shell;
@@ -39,13 +41,17 @@ void BM_KLineScreenFrame(benchmark::State& state)
     auto* screen = dynamic_cast<KlineViewController*>(QelViewControllerMgr::Instance().view_array[14]);
     DataEngine::Instance().observer.fireKline(nullptr);
     shell.host.step();
+    gfx::Context frame(shell.host.window().bounds().size, 2);
+    shell.host.window().snapshot(frame);
+    const bench_support::FrameCounters counters;
     for (auto _ : state) {
         if (state.range(0))
             dirtyAll(shell.host.window());
         else
             screen->klineView->setNeedsDisplay();
-        benchmark::DoNotOptimize(shell.host.window().snapshot(2));
+        shell.host.window().snapshot(frame);
     }
+    counters.report(state);
     state.counters["bars"] = screen->klineView->getNumCanDraw();
 }
 

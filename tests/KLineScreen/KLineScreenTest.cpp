@@ -15,6 +15,7 @@
 #include "UI/ImageView.h"
 #include "UI/NavigationBar.h"
 #include "UI/PageControl.h"
+#include "UI/Renderer.h"
 #include "UI/ScrollView.h"
 #include "UI/Toolbar.h"
 #include "UI/Window.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -210,6 +212,39 @@ TEST_F(KLineScreenTest, RendersTheChartUnderTheBar)
     const gfx::DrawOp* home = drawn.findText("首页");
     ASSERT_NE(home, nullptr);
     EXPECT_GE(home->rect.y(), top + 376);
+}
+
+// A shown chart screen draws again into the layers it has: a hundred frames, each with every
+// view drawn anew, make no surface and show the same picture.
+TEST_F(KLineScreenTest, SteadyFramesMakeNoSurfaces)
+{
+    holdStatic();
+    holdBars(60);
+    KlineViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    engine().observer.fireKline(nullptr);
+    host.window().setScale(2);
+    host.step();
+    gfx::Context frame(host.window().bounds().size, 2);
+    host.window().snapshot(frame);
+    const std::vector<unsigned char> first = frame.pngBytes();
+    const ui::Renderer::Surfaces before = ui::Renderer::allocated();
+    std::function<void(ui::View&)> dirtyAll = [&dirtyAll](ui::View& view) {
+        view.setNeedsDisplay();
+        for (ui::View* child : view.subviews())
+            dirtyAll(*child);
+    };
+    bool frameDue = false;
+    for (int i = 0; i < 100; ++i) {
+        dirtyAll(host.window());
+        host.window().displayIfNeeded();
+        frameDue |= host.window().needsFrame();
+        host.window().snapshot(frame);
+    }
+    EXPECT_EQ(ui::Renderer::allocated().count, before.count);
+    EXPECT_EQ(ui::Renderer::allocated().bytes, before.bytes);
+    EXPECT_FALSE(frameDue) << "the same pixels drawn again ask for no frame";
+    EXPECT_EQ(frame.pngBytes(), first);
 }
 
 TEST_F(KLineScreenTest, ItemsPerPageIsAtLeastOne)

@@ -1,10 +1,12 @@
 #include "Core/RunLoop.h"
 #include "Graphics/Context.h"
 #include "Hosts/HeadlessHost.h"
+#include "UI/Application.h"
 #include "UI/Renderer.h"
 #include "UI/ScrollView.h"
 #include "UI/Window.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,6 +26,7 @@ public:
     std::vector<Draw> draws;
     int depth { 0 };
     int maxDepth { 0 };
+    Color ink { Color::red() };
     std::function<void(ProbeView&)> onDraw;
 
 protected:
@@ -34,7 +37,7 @@ protected:
         gfx::Context* c = gfx::Context::current();
         draws.push_back({ rect, c ? c->clipBounds() : Rect::null() });
         if (c) {
-            c->setFillColor(Color::red());
+            c->setFillColor(ink);
             c->fillRect(rect);
         }
         if (onDraw)
@@ -276,4 +279,122 @@ TEST_F(DisplayTest, ViewsScrolledAwayDrawOnceTheyShow)
     std::shared_ptr<gfx::Context> picture = Renderer::snapshot(*later, 1);
     EXPECT_EQ(later->draws.size(), 1u);
     EXPECT_EQ(picture->pixel(25, 25).hex(), 0xff0000u);
+}
+
+// A screen taken out of the window keeps its views but none of their pixels; back in the window
+// it is drawn whole again into layers of the same sizes.
+TEST_F(DisplayTest, LayersGoWhenAViewLeavesTheWindowAndComeBackWithIt)
+{
+    auto* screen = host.window().addSubview(std::make_unique<View>(Rect { 0, 100, 200, 100 }));
+    auto* upper = screen->addSubview(std::make_unique<ProbeView>(Rect { 0, 0, 200, 40 }));
+    auto* lower = upper->addSubview(std::make_unique<ProbeView>(Rect { 10, 10, 30, 20 }));
+    host.window().setScale(2);
+    host.step();
+    const Renderer::Surfaces shown = Renderer::layers(*screen);
+    EXPECT_EQ(shown.count, 2u);  // the plain container keeps none
+    EXPECT_EQ(shown.bytes, uint64_t(400 * 80 + 60 * 40) * 4);
+    const size_t drawsShown = upper->draws.size();
+
+    const uint64_t made = Renderer::allocated().count;
+    ViewPtr kept = screen->removeFromSuperview();
+    host.step(1);
+    EXPECT_EQ(Renderer::layers(*kept).count, 0u);
+    EXPECT_EQ(Renderer::layers(*kept).bytes, 0u);
+    EXPECT_EQ(upper->draws.size(), drawsShown);  // nothing drawn while out of sight
+    EXPECT_EQ(Renderer::allocated().count, made);
+
+    host.window().addSubview(std::move(kept));
+    host.step();
+    EXPECT_EQ(Renderer::layers(*screen).count, shown.count);
+    EXPECT_EQ(Renderer::layers(*screen).bytes, shown.bytes);
+    EXPECT_EQ(Renderer::allocated().count, made + 2);
+    ASSERT_EQ(upper->draws.size(), drawsShown + 1);
+    EXPECT_EQ(upper->draws.back().rect, upper->bounds());
+    EXPECT_EQ(lower->draws.back().rect, lower->bounds());
+    EXPECT_EQ(host.window().snapshot(2)->pixel(2 * 25, 2 * 125).hex(), 0xff0000u);
+
+    // Taken out and put back before the next pass (parked while its parent draws): it keeps them.
+    const uint64_t kept2 = Renderer::allocated().count;
+    ViewPtr parked = upper->removeFromSuperview();
+    screen->addSubview(std::move(parked));
+    host.step();
+    EXPECT_EQ(Renderer::layers(*screen).count, shown.count);
+    EXPECT_EQ(Renderer::allocated().count, kept2);
+    EXPECT_EQ(upper->draws.size(), drawsShown + 1);
+}
+
+// A frame is due only when what shows changed: drawing the same pixels again, a layout that
+// keeps every frame, or setting a value the view already has asks for none.
+TEST_F(DisplayTest, OnlyAVisibleChangeAsksForAFrame)
+{
+    gfx::Context frame(host.window().bounds().size, 1);
+    host.window().snapshot(frame);
+    ASSERT_FALSE(host.window().needsFrame());
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool frameDue;
+    };
+    const Case cases[] = {
+        { "same pixels drawn again", [this] { probe->setNeedsDisplay(); }, false },
+        { "part drawn again the same", [this] { probe->setNeedsDisplayInRect({ 1, 1, 5, 5 }); }, false },
+        { "layout only", [this] { probe->setNeedsLayout(); }, false },
+        { "same frame", [this] { probe->setFrame(probe->frame()); }, false },
+        { "same alpha and colour", [this] { probe->setAlpha(1); probe->setBackgroundColor(probe->backgroundColor()); }, false },
+        { "new ink", [this] { probe->ink = Color::blue(); probe->setNeedsDisplay(); }, true },
+        { "moved", [this] { probe->setCenter({ 70, 40 }); }, true },
+        { "status bar style", [] { Application::Instance().setStatusBarStyle(StatusBarStyle::BlackOpaque); }, true },
+    };
+    for (const Case& c : cases) {
+        c.change();
+        host.step();
+        EXPECT_EQ(host.window().needsFrame(), c.frameDue) << c.what;
+        host.window().snapshot(frame);
+    }
+    EXPECT_EQ(frame.pixel(70, 40).hex(), 0x0000ffu);
+}
+
+// A see-through view and what it holds are laid over the frame as one picture, into a buffer the
+// renderer keeps: frame after frame, no new surface.
+TEST_F(DisplayTest, SeeThroughViewsComposeAsOneWithoutNewSurfaces)
+{
+    auto* veil = host.window().addSubview(std::make_unique<View>(Rect { 0, 200, 100, 100 }));
+    veil->setBackgroundColor(Color::blue());
+    veil->setAlpha(0.5);
+    auto* inner = veil->addSubview(std::make_unique<ProbeView>(Rect { 0, 0, 50, 50 }));
+    gfx::Context frame(host.window().bounds().size, 2);
+    host.window().snapshot(frame);
+    // Inside the child only the child shows, at half strength; beside it the blue.
+    EXPECT_EQ(frame.pixel(2 * 25, 2 * 225).hex() & 0x00ffffu, 0u);
+    EXPECT_NEAR(int(frame.pixel(2 * 25, 2 * 225).hex() >> 16), 128, 1);
+    EXPECT_NEAR(int(frame.pixel(2 * 75, 2 * 275).hex() & 0xff), 128, 1);
+
+    // The same picture as the pixel library's own group gives.
+    gfx::Context reference(host.window().bounds().size, 2);
+    cairo_t* cr = reference.native();
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_push_group(cr);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, 0, 200, 100, 100);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 0, 200, 50, 50);
+    cairo_fill(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, 0.5);
+    for (int y = 2 * 195; y < 2 * 305; y += 3)
+        for (int x = 0; x < 2 * 105; x += 3)
+            ASSERT_EQ(frame.pixel(x, y).hex(), reference.pixel(x, y).hex()) << x << "," << y;
+
+    const Renderer::Surfaces before = Renderer::allocated();
+    for (int i = 0; i < 100; ++i) {
+        inner->ink = i % 2 ? Color::red() : Color::green();
+        inner->setNeedsDisplay();
+        host.window().snapshot(frame);
+    }
+    EXPECT_EQ(Renderer::allocated().count, before.count);
+    EXPECT_EQ(Renderer::allocated().bytes, before.bytes);
+    EXPECT_NEAR(int(frame.pixel(2 * 25, 2 * 225).hex() >> 16), 128, 1);
 }

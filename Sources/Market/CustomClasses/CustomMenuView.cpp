@@ -3,6 +3,7 @@
 #include "Graphics/Context.h"
 #include "Market/CustomClasses/CustomMenuOperation.h"
 #include "UI/Button.h"
+#include "UI/Label.h"
 #include "Util/ColorConstant.h"
 #include "Util/Gdip.h"
 
@@ -27,14 +28,29 @@ void CustomMenuView::menuAcction(ui::Button* button)
 
 void CustomMenuView::drawRect(const gfx::Rect& rect)
 {
-    for (ui::Button* button : btnItemArray)
-        button->removeFromSuperview();
-    btnItemArray.clear();
     gfx::Context* context = gfx::Context::current();
+    // The buttons stay while the titles and their cells are the same: drawing the same menu again
+    // makes no buttons anew.
+    const int rh = static_cast<int>(static_cast<float>(rect.height()) / rows());
+    const int cw = static_cast<int>(static_cast<float>(rect.width()) / cols());
+    bool same = context && btnItemArray.size() == menuItemsArray.size();
+    for (size_t i = 0; same && i < btnItemArray.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const ui::Button* button = btnItemArray[i];
+        same = button->superview() == this && button->title() == menuItemsArray[i]
+            && button->titleLabel()->font().pointSize() == fontsize
+            && button->frame() == gfx::Rect { double(index % cols() * cw), double(index / cols() * rh), double(cw), double(rh) };
+    }
+    if (!same) {
+        for (ui::Button* button : btnItemArray)
+            button->removeFromSuperview();
+        btnItemArray.clear();
+    }
     if (!context)
         return;
     drawAxis(*context, rect);
-    drawContents(rect);
+    if (!same)
+        drawContents(rect);
 }
 
 void CustomMenuView::drawAxis(gfx::Context& context, const gfx::Rect& rect)

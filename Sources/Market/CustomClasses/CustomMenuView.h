@@ -11,7 +11,7 @@ class Button;
 }
 
 // The drop-down grid menu of a chart or list screen: a translucent panel of equal cells, one
-// titled button per cell, rebuilt from the titles at every draw.
+// titled button per cell, made again from the titles at a draw once titles or cells change.
 class CustomMenuView : public ViewBase {
 public:
     CustomMenuView(const gfx::Rect& frame, ui::ViewController* controller);
