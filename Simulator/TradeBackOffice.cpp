@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace sim {
 
@@ -273,9 +274,18 @@ bool currencyFilter(const std::string& value, int& currency)
 
 } // namespace
 
-TradeBackOffice::TradeBackOffice(const MarketData& market, uint64_t seed, std::function<int()> minuteNow)
+int32_t shanghaiTimeOfDay()
+{
+    // Beijing time has kept UTC+8 without summer time for decades: no zone database needed.
+    const int64_t seconds = (int64_t(std::time(nullptr)) + 8 * 3600) % 86400;
+    return int32_t(seconds / 3600 * 10000 + seconds / 60 % 60 * 100 + seconds % 60);
+}
+
+TradeBackOffice::TradeBackOffice(const MarketData& market, uint64_t seed, std::function<int()> minuteNow,
+                                 std::function<int32_t()> timeOfDay)
     : m_market(market)
     , m_minuteNow(std::move(minuteNow))
+    , m_timeOfDay(timeOfDay ? std::move(timeOfDay) : std::function<int32_t()>(shanghaiTimeOfDay))
     , m_random(seed ^ 0x6261636b6f6666ull)
     , m_directory(makeDirectory(market, seed))
     , m_funds(funds::generate(seed, market.tradingDay()))
@@ -378,11 +388,9 @@ int TradeBackOffice::minute() const
     return std::clamp(m_minuteNow ? m_minuteNow() : MarketData::kMinutes, 1, MarketData::kMinutes);
 }
 
-int32_t TradeBackOffice::timeOf(int m) const
+int32_t TradeBackOffice::stamp() const
 {
-    if (m_market.size() == 0)
-        return 93000;
-    return m_market.minutes(0)[size_t(std::clamp(m, 1, MarketData::kMinutes) - 1)].time * 100;
+    return m_timeOfDay();
 }
 
 int32_t TradeBackOffice::priceAt(size_t index, int m) const
@@ -401,7 +409,7 @@ TradeBackOffice::Order TradeBackOffice::unfilledOrder(const TradeAccount& accoun
     o.contract = contract();
     o.account = account.id;
     o.date = m_market.tradingDay();
-    o.time = timeOf(minute());
+    o.time = stamp();
     o.fillable = false;
     return o;
 }
@@ -455,7 +463,7 @@ void TradeBackOffice::addEntry(TradeAccount& account, int currency, const std::s
     Entry e;
     e.account = account.id;
     e.date = m_market.tradingDay();
-    e.time = timeOf(minute());
+    e.time = stamp();
     e.currency = currency;
     e.business = business;
     e.code = code;
@@ -538,9 +546,11 @@ void TradeBackOffice::fillOrders(int now)
                 }
                 addEntry(*account, kYuan, "证券卖出", o.code, o.quantity, amount);
             }
-            m_entries.back().time = timeOf(t);
+            // Found at this request, so dealt by now; never before the order, even past midnight.
+            const int32_t dealt = std::max(o.time, stamp());
+            m_entries.back().time = dealt;
             Deal d { o.contract, o.account, o.code, o.name, o.shareholder, o.description, o.side, price, o.decimals,
-                     o.quantity, o.date, timeOf(t) };
+                     o.quantity, o.date, dealt };
             m_deals.push_back(std::move(d));
             break;
         }
@@ -1043,7 +1053,7 @@ std::string TradeBackOffice::order(const Request& r, TradeAccount& a)
     o.quantity = quantity;
     o.date = m_market.tradingDay();
     o.placedMinute = minute();
-    o.time = timeOf(o.placedMinute);
+    o.time = stamp();
     std::string number = o.contract;
     m_orders.push_back(std::move(o));
     fillOrders(minute());
@@ -1394,7 +1404,7 @@ std::string TradeBackOffice::placeFundOrder(int f, TradeAccount& a, int kind, co
     o.code = code;
     o.target = target;
     o.date = m_market.tradingDay();
-    o.time = timeOf(minute());
+    o.time = stamp();
     std::string number = o.contract;
     m_fundOrders.push_back(std::move(o));
     return Reply::indexed(f, { { { 1042, number } } });
@@ -1705,7 +1715,7 @@ std::string TradeBackOffice::bankTransfer(const Request& r, TradeAccount& a)
         addEntry(a, bank->currency, "证券转银行", "", 0, -amount);
     }
     Transfer t { "T" + contract(), a.id, bank->code, bank->currency, direction == "0" ? 0 : 1, amount,
-                 m_market.tradingDay(), timeOf(minute()) };
+                 m_market.tradingDay(), stamp() };
     m_transfers.push_back(t);
     return Reply::indexed(f, { { { 1208, "转账成功，流水号" + t.serial } } });
 }
@@ -1798,7 +1808,7 @@ std::string TradeBackOffice::allocate(const Request& r, TradeAccount& a)
     *from -= amount;
     *into += amount;
     Allocation x { "D" + contract(), a.id, r.value(1405), r.value(1406), "资金调拨", currency, amount,
-                   m_market.tradingDay(), timeOf(minute()) };
+                   m_market.tradingDay(), stamp() };
     m_allocations.push_back(x);
     return Reply::indexed(f, { { { 1208, "资金调拨成功，流水号" + x.serial } } });
 }
@@ -1821,7 +1831,7 @@ std::string TradeBackOffice::collect(const Request& r, TradeAccount& a)
         *into += amount;
         total += amount;
         m_allocations.push_back({ "G" + contract(), a.id, id, r.value(1406), "资金归集", currency, amount,
-                                  m_market.tradingDay(), timeOf(minute()) });
+                                  m_market.tradingDay(), stamp() });
     };
     take(a.id, a.cash[size_t(currency)], a.available(currency));
     for (CashAccount& x : a.cashAccounts)

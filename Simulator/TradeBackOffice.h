@@ -20,10 +20,14 @@ class TradeService;
 // customers of TradeAccounts, keeps their cash, holdings, orders, deals, statements, fund
 // orders, transfers and allocations, and fills stock orders against the generated minutes.
 // Deterministic from the seed and the minute the clock gives; it never logs a password.
+// Orders, deals and the other records made today carry the time of day they arrived (the
+// second clock), not the simulated minute, which runs far faster than a user does.
 class TradeBackOffice {
 public:
     // minuteNow: the minutes of today's session open so far (1 to 241), as the quotes see it.
-    TradeBackOffice(const MarketData& market, uint64_t seed, std::function<int()> minuteNow);
+    // timeOfDay: hhmmss now; empty for the wall clock in Beijing time (shanghaiTimeOfDay).
+    TradeBackOffice(const MarketData& market, uint64_t seed, std::function<int()> minuteNow,
+                    std::function<int32_t()> timeOfDay = {});
     ~TradeBackOffice();
 
     // Adds the mobile numbers to the wire and answers its requests.
@@ -69,7 +73,8 @@ private:
     using OpenHandler = std::string (TradeBackOffice::*)(const trade::Request&);
 
     int minute() const;
-    int32_t timeOf(int minute) const;
+    // The time of day now, hhmmss.
+    int32_t stamp() const;
     void advance();
     void fillOrders(int now);
     void settleFunds();
@@ -158,6 +163,7 @@ private:
 
     const MarketData& m_market;
     std::function<int()> m_minuteNow;
+    std::function<int32_t()> m_timeOfDay;
     Random m_random;
     trade::Directory m_directory;
     std::vector<funds::Fund> m_funds;
@@ -177,5 +183,8 @@ private:
     std::map<int, Handler> m_handlers;
     std::map<int, OpenHandler> m_open;
 };
+
+// The wall clock's time of day in Beijing time (UTC+8 all year), hhmmss.
+int32_t shanghaiTimeOfDay();
 
 } // namespace sim

@@ -98,7 +98,8 @@ protected:
 
     sim::MarketData market { 1 };
     int now { 100 };
-    sim::TradeBackOffice office { market, 1, [this] { return now; } };
+    int32_t timeOfDay { 100000 }; // hhmmss, what the wall clock would say
+    sim::TradeBackOffice office { market, 1, [this] { return now; }, [this] { return timeOfDay; } };
     std::string head;
 };
 
@@ -269,6 +270,87 @@ TEST_F(BackOffice, BuyRestsUntilThePriceCrossesThenHoldsAndDeals)
     std::string statement = command(11150, "1022=" + std::to_string(market.tradingDay()) + "|1023="
                                                + std::to_string(market.tradingDay()) + "|1028=0|1206=0|1277=10|", false);
     EXPECT_EQ("-" + sim::trade::formatDecimal(paid, 2), valueOf(statement, "1080"));
+}
+
+// The simulated session runs minutes in seconds; an order and its deal carry the time of day
+// they came, never the session minute, and a deal is never older than its order.
+TEST_F(BackOffice, OrdersAndDealsCarryTheTimeOfDayTheyArrived)
+{
+    logIn();
+    int cross = 0;
+    const Pick pick = dippingStock(market, now, cross);
+    ASSERT_FALSE(pick.code.empty());
+    const std::string code = pick.code.substr(2);
+    const int32_t limit = market.minutes(pick.index)[size_t(cross - 1)].price;
+    auto place = [&](const std::string& stock, const std::string& exchange, const std::string& holder, int32_t price) {
+        return valueOf(command(11116, "1026=0|1021=3|1019=" + holder + "|1003=" + exchange + "|1036=" + stock
+                                          + "|1041=" + sim::trade::formatDecimal(price, 2) + "|1029=1|1040=100|"),
+                       "1042");
+    };
+    // The row of a list reply with the contract number, empty when none.
+    auto rowOf = [&](int function, const std::string& contract) {
+        for (const std::string& row : rowsOf(command(function, "1206=0|1277=50|1217=1|1036=|1026=|")))
+            if (valueOf(row, "1042") == contract)
+                return row;
+        return std::string();
+    };
+
+    struct Case {
+        const char* name;
+        int32_t placed, dealt;
+        const char* orderTime;
+        const char* dealTime;
+    } cases[] = {
+        { "dealt minutes later", 122233, 122510, "12:22:33", "12:25:10" },
+        { "dealt past midnight", 235958, 4, "23:59:58", "23:59:58" },
+        { "dealt the same second", 93000, 93000, "09:30:00", "09:30:00" },
+    };
+    for (const Case& c : cases) {
+        now = 100;
+        timeOfDay = c.placed;
+        const std::string contract = place(code, "1", "A08600101", limit);
+        ASSERT_FALSE(contract.empty()) << c.name;
+        EXPECT_EQ(c.orderTime, valueOf(rowOf(11134, contract), "1039")) << c.name;
+        EXPECT_EQ(c.orderTime, valueOf(rowOf(11132, contract), "1039")) << c.name;
+        now = cross;
+        timeOfDay = c.dealt;
+        const std::string order = rowOf(11134, contract);
+        EXPECT_EQ("已成", valueOf(order, "1043")) << c.name;
+        EXPECT_EQ(c.orderTime, valueOf(order, "1039")) << c.name;
+        EXPECT_EQ(c.dealTime, valueOf(rowOf(11140, contract), "1046")) << c.name;
+    }
+
+    // Long after the simulated close (its last minute is 15:00) an order still shows its own time.
+    const testing_support::OpenBuy open = testing_support::buyThatStaysOpen(market, "SZ");
+    ASSERT_FALSE(open.code.empty());
+    now = 241;
+    timeOfDay = 122200;
+    const std::string late = place(open.code, "2", "010860010", open.price);
+    EXPECT_EQ("12:22:00", valueOf(rowOf(11132, late), "1039"));
+    timeOfDay = 130000;
+    EXPECT_EQ("12:22:00", valueOf(rowOf(11134, late), "1039"));
+}
+
+// Seeded history comes from the seed alone, whatever the clock says.
+TEST_F(BackOffice, SeededHistoryIgnoresTheTimeOfDay)
+{
+    auto history = [this](sim::TradeBackOffice& office) {
+        std::string login = office.answer(11100, loginText("10086001", "111111", "0101", "13800138000"));
+        std::string session = "|21010=" + valueOf(login, "21010")
+                              + "|1205=10|1207=7|1203=13800138000|1005=0101|1016=10086001|1030=111111|";
+        std::string range = "1022=20000101|1023=" + std::to_string(market.tradingDay()) + "|1206=0|1277=500|";
+        std::vector<std::string> rows;
+        for (auto [function, extraSoh] : { std::pair(11136, false), std::pair(11142, true) }) {
+            std::string text = "8=QEL1.0|21004=" + std::to_string(function) + (extraSoh ? "|" : "") + session + range;
+            for (std::string& row : rowsOf(office.answer(function, soh(text))))
+                rows.push_back(std::move(row));
+        }
+        return rows;
+    };
+    sim::TradeBackOffice midnight { market, 1, [this] { return now; }, [] { return int32_t(1); } };
+    const std::vector<std::string> seeded = history(office);
+    EXPECT_GT(seeded.size(), 10u);
+    EXPECT_EQ(seeded, history(midnight));
 }
 
 TEST_F(BackOffice, OpenOrderCancelsAndFilledOneDoesNot)
