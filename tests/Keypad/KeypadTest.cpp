@@ -185,7 +185,8 @@ const std::vector<DoneCase> kDoneCases {
     { "products", "73", {}, { { 2937, 8 } }, {}, { 0, 35 } },
     { "Hong Kong", "74", {}, {}, {}, { 0, 5 } },
     { "open funds", "76", {}, {}, {}, { 0, 20 } },
-    { "stock pools with their right", "51", { 11 }, { { 2951, 42 }, { 2954, 42 } }, {}, { 0, 42 } },
+    // Without the pool configuration the pool screen asks for it too.
+    { "stock pools with their right", "51", { 11 }, { { 2951, 42 }, { 2954, 42 }, { 2949, 42 } }, {}, { 0, 42 } },
     { "not a function code", "56", {}, { { 2939, 8 } }, {}, { 0, 8 } },
     { "unknown two digits", "70", {}, { { 2939, 8 } }, {}, { 0, 8 } },
     { "short text", "7", {}, { { 2939, 8 } }, {}, { 0, 8 } },
@@ -201,6 +202,7 @@ protected:
         NetSocketCalls calls = StubNet::calls();
         calls.SendNetAsk = recordSend;
         engine().setNetSocketCalls(calls);
+        engine().dicStockPoolList.clear();
         s_topId = [this] { return topId(); };
     }
     void TearDown() override { s_topId = nullptr; }
@@ -309,10 +311,16 @@ TEST_F(KeypadTest, StockPoolCodeReadsTheFirstPoolOrNone)
         std::vector<SentRequest> sent = RequestLog::read();
         // The home screen's notice, asked as the pop to the root shows it.
         EXPECT_EQ(std::erase_if(sent, [](const SentRequest& r) { return r.type == 2945; }), 1u);
-        ASSERT_EQ(sent.size(), 2u);
+        // Without pool ids and display types the pool screen asks for the configuration too.
+        auto lacks = [&c](const char* key) { return !c.pools.count(key) || c.pools.at(key).empty(); };
+        const bool noPool = lacks("spoolId") || lacks("dspType");
+        ASSERT_EQ(sent.size(), noPool ? 3u : 2u);
         EXPECT_EQ(sent[0].type, c.type);
         EXPECT_EQ(sent[0].payload, c.payload);
         EXPECT_EQ(sent[1].type, 2954);
+        if (noPool) {
+            EXPECT_EQ(sent[2].type, 2949);
+        }
         EXPECT_EQ(engine().stockPoolIndex, 0);
         EXPECT_EQ(engine().subStockPoolIndex, 0);
         EXPECT_EQ(topId(), 42);

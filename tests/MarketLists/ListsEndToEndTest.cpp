@@ -124,7 +124,8 @@ TEST(ListsEndToEnd, EngineBrowsesListsAndProductsFromTheSimulator)
         ASSERT_TRUE(send("dynamic", [&] { engine.requestSecurityDData("IF2612"); }));
         ASSERT_TRUE(engine.securitydynamiclist);
         EXPECT_GT(engine.securitydynamiclist->position, 0);
-        EXPECT_EQ(engine.securitydynamiclist->buysellitems.size(), 10u);
+        // The best level of each side: the figures grid adds up each half of the book.
+        EXPECT_EQ(engine.securitydynamiclist->buysellitems.size(), 2u);
         ASSERT_TRUE(send("trades", [&] { engine.requestIncrementalMinTrade("IF2612", -1, -20); }));
         ASSERT_EQ(engine.mintradelistex.size(), 20u);
         EXPECT_GE(engine.mintradelistex[0].dtime, engine.mintradelistex[19].dtime);

@@ -129,21 +129,26 @@ TEST_F(TradeLoginRoad, ValuesThatCannotBeSentAreRefusedBeforeSending)
         std::string password;
         std::function<void()> before;
         const char* refusal;
+        size_t typed; // what typing leaves of the value: typing stops where the field ends
     } cases[] = {
-        { "a bound login's password has 49 bytes", "10****01", "", std::string(50, '7'), [] {}, TradeLoginBase::kTooLong },
+        { "a bound login's password has 49 bytes", "10****01", "", std::string(50, '7'), [] {}, TradeLoginBase::kTooLong, 49 },
         { "the binding's account field has 19 bytes", "增加新账户", std::string(20, '1'), "111111", [] {},
-          TradeLoginBase::kTooLong },
+          TradeLoginBase::kTooLong, 19 },
         { "no type the broker supports", "增加新账户", "10086003", "333333", [&] { engine.NSMA12011 = { "77" }; },
-          TradeLogin::kNoType },
+          TradeLogin::kNoType, 8 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         c.before();
         ASSERT_TRUE(tapRow(c.row));
         TradeLoginBase* screen = login(c.account.empty() ? 39 : 4);
+        ui::TextField* longest = c.account.empty() ? screen->passwordField() : screen->accountField();
         if (!c.account.empty())
             type(screen->accountField(), c.account);
         type(screen->passwordField(), c.password);
+        EXPECT_EQ(longest->text().size(), c.typed);
+        // A value longer than its field that did not come by typing is still refused, never cut.
+        longest->setText(c.account.empty() ? c.password : c.account);
         ASSERT_TRUE(tapRow("登录"));
         ASSERT_EQ(1u, host.alerts().size());
         EXPECT_EQ(c.refusal, host.alerts()[0].message);
