@@ -218,6 +218,18 @@ void TableView::configure(TableViewCell& cell, IndexPath path)
 
 void TableView::layoutSubviews()
 {
+    // A data source that selects or scrolls while giving a cell lays the table out from within
+    // this pass: that inner pass would give the rows not yet placed a second cell each. The
+    // pass under way places them; the inner one is left for after it.
+    if (m_layingOut) {
+        setNeedsLayout();
+        return;
+    }
+    m_layingOut = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done { m_layingOut };
     if (m_needsReload) {
         m_needsReload = false;
         clearCells();

@@ -159,6 +159,7 @@ private:
     bool m_allowsSelection { true };
     bool m_editing { false };
     bool m_needsReload { true };
+    bool m_layingOut { false };
     std::vector<Section> m_sections;
     std::vector<Shown> m_shown;
     std::vector<Label*> m_headers;

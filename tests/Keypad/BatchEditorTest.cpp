@@ -123,7 +123,8 @@ TEST_F(BatchEditorTest, RendersTheBarTheSelectedRowAndTheFooter)
     EXPECT_EQ(editor().title(), "批量处理");
     EXPECT_EQ(editor().titleC->titleStr(), "编辑自选 1 / 2");
     EXPECT_TRUE(editor().sel_tableView->isEditing());
-    EXPECT_EQ(editor().sel_tableView->frame(), (gfx::Rect { 0, 20, 320, 480 - 44 - 20 }));
+    // Under the navigation bar, ending at the window's foot.
+    EXPECT_EQ(editor().sel_tableView->frame(), (gfx::Rect { 0, 20, 320, 480 - 20 - 44 - 20 }));
     const gfx::Point move[] = { { 5, 10 }, { 42, 10 }, { 79, 10 }, { 116, 10 } };
     for (int tag = 1; tag <= 4; ++tag) {
         ASSERT_NE(barButton(tag), nullptr);

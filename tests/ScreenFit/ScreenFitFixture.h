@@ -35,19 +35,7 @@ inline constexpr std::array kAllowed {
 // check fails on any other; an entry goes when its screen is mended.
 inline constexpr std::array kOpen {
     Allowance { "*", "cut", "WTCustomMenuView", "the put-away grid menu lies 5 points past the window's foot" },
-    Allowance { "M33", "cut", "*", "the registration rows start 10 points in and are as wide as the window" },
-    Allowance { "M34", "cut", "StkAddBat", "the batch-add page lies 20 points below the screen's area" },
-    Allowance { "M42", "cut", "StockPoolPanelView", "the pool panel starts a point in and is as wide as the window" },
     Allowance { "*", "drawn", "in IndexBarView", "the ticker's name box is 29 points wide" },
-    Allowance { "*", "drawn", "in TradeQueryList", "the trade lists' first column is 75 points wide" },
-    Allowance { "T7", "overlap", "*", "the date forms show their captions twice, one over the other" },
-    Allowance { "T9", "overlap", "*", "the date forms show their captions twice, one over the other" },
-    Allowance { "T23", "overlap", "*", "the date forms show their captions twice, one over the other" },
-    Allowance { "T48", "overlap", "*", "the date forms show their captions twice, one over the other" },
-    Allowance { "T49", "overlap", "*", "the date forms show their captions twice, one over the other" },
-    Allowance { "T53", "overlap", "*", "the date forms show their captions twice, one over the other" },
-    Allowance { "T75", "overlap", "*", "the date forms show their captions twice, one over the other" },
-    Allowance { "*", "wide", "晴岬系列理财产品 1 / 1", "the product list's title is wider than the title view" },
     Allowance { "L52", "cut", "*", "the landscape K-line's side bar and its 指标 menu run past the window's foot" },
     Allowance { "L54", "cut", "*", "the landscape K-line's side bar and its 指标 menu run past the window's foot" },
 };

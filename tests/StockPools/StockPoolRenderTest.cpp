@@ -10,6 +10,9 @@
 
 namespace {
 
+// The pool's area starts a point in and ends at the window's edge: 319 wide, 316 of it drawn in.
+constexpr double kDrawn = 316;
+
 using Kind = gfx::DrawOp::Kind;
 using testing_support::opsOf;
 
@@ -113,9 +116,9 @@ TEST_F(StockPoolRenderTest, PanelScreenDrawsItsBlocksChartsAndCursor)
     render("stockpool-panel.png");
 
     const gfx::Point o = origin();
-    const double w = 317;
+    const double w = kDrawn;
     const int r = 89;
-    EXPECT_EQ(panel().frame(), (gfx::Rect { 1, 45, 320, kH - 190 }));
+    EXPECT_EQ(panel().frame(), (gfx::Rect { 1, 45, 319, kH - 190 }));
     EXPECT_EQ(pools().scrollBar()->frame(), (gfx::Rect { 0, kH - 145, 320, 34 }));
     EXPECT_EQ(pools().IndexView->frame(), (gfx::Rect { 0, kH - 111, 320, 27 }));
     EXPECT_EQ(pools().ticker()->frame(), (gfx::Rect { 75, kH - 111, 320 - 124, 27 }));
@@ -188,7 +191,7 @@ TEST_F(StockPoolRenderTest, ListScreenShowsTheMembers)
     for (const char* t : { "名称", "时间", "进入价", "最新", "穹跃1", "穹跃2", "能量池", "排行", "市场", "突破", "量价" })
         EXPECT_NE(recording.findText(t), nullptr) << t;
     EXPECT_EQ(pools().titleC->titleStr(), "强势突破池 1 / 3");
-    EXPECT_EQ(list().frame(), (gfx::Rect { 1, 45, 320, kH - 190 }));
+    EXPECT_EQ(list().frame(), (gfx::Rect { 1, 45, 319, kH - 190 }));
 }
 
 TEST_F(StockPoolRenderTest, AFlatMinuteDayLiesOnTheBottomWithOneLabelPrice)
@@ -200,7 +203,7 @@ TEST_F(StockPoolRenderTest, AFlatMinuteDayLiesOnTheBottomWithOneLabelPrice)
     const gfx::Point o = origin();
     int labels = 0;
     for (const gfx::DrawOp* op : drawn(Kind::Text))
-        if (op->rect.x() < o.x + 0.4 * 317)
+        if (op->rect.x() < o.x + 0.4 * kDrawn)
             labels += op->text == "10.00" ? 1 : 0;
     EXPECT_EQ(labels, 5);
     const gfx::DrawOp* line = nullptr;
@@ -224,7 +227,7 @@ TEST_F(StockPoolRenderTest, MinuteMarksPointAwayFromTheMiddleOfTheDay)
         item.entries = { { 12, packed(kToday, at / 100, at % 100), 1000 } };
         showPanel({ item });
         const gfx::Point o = origin();
-        const double step = (0.4 * 317 - 6) / 241;
+        const double step = (0.4 * kDrawn - 6) / 241;
         const double x = o.x + 1 + 3 + index * step;
         const double boxWidth = 4.5 * Util::GetSysFontWidth(12);
         if (index < 120) {
@@ -273,7 +276,7 @@ TEST_F(StockPoolRenderTest, KLineMarksFollowTheFallingEntryIndex)
         // Day 2 ends at its low and starts at the candle's centre; day 6 starts at its high and
         // ends at the centre.
         const gfx::Point o = origin();
-        const double x = o.x + 1 + 0.4 * 317 / 3 + 3;
+        const double x = o.x + 1 + 0.4 * kDrawn / 3 + 3;
         const double y = o.y + 1 + 4, h = 89 - 6;
         const int top = int(y - o.y), bottom = int(y - o.y + h);
         auto place = [&](int v) { return o.y + Util::mappingAsixYValue(float(panel().pricemaxvalue), float(panel().priceminvalue), float(v), float(top), float(bottom)); };
@@ -327,10 +330,10 @@ TEST_F(StockPoolRenderTest, ARowWithoutPointsKeepsItsGridButShowsNoPrices)
     const gfx::Point o = origin();
     int secondRowLabels = 0, secondRowFrames = 0;
     for (const gfx::DrawOp* op : drawn(Kind::Text))
-        if (op->rect.x() < o.x + 0.4 * 317 && op->rect.y() > o.y + 89 && op->rect.y() < o.y + 178)
+        if (op->rect.x() < o.x + 0.4 * kDrawn && op->rect.y() > o.y + 89 && op->rect.y() < o.y + 178)
             ++secondRowLabels;
     for (const gfx::DrawOp* op : drawn(Kind::StrokeRect))
-        if (op->rect.x() < o.x + 0.4 * 317 && op->rect.y() > o.y + 89 && op->rect.y() < o.y + 178)
+        if (op->rect.x() < o.x + 0.4 * kDrawn && op->rect.y() > o.y + 89 && op->rect.y() < o.y + 178)
             ++secondRowFrames;
     EXPECT_EQ(secondRowLabels, 0);
     EXPECT_EQ(secondRowFrames, 1);

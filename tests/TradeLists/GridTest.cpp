@@ -191,6 +191,31 @@ TEST_F(Grid, HeaderAndCellsSitInTheirColumns)
         EXPECT_EQ(nullptr, text(hidden)) << hidden;
 }
 
+// Names longer than the fixed first column lose their end to "…" and stay inside it; the
+// scrolling columns and names that fit are drawn whole.
+TEST_F(Grid, LongFirstColumnTextsEndInAnEllipsisInsideTheColumn)
+{
+    show(6, 2);
+    grid->m_Fields[0].m_title = "基金公司代码";
+    grid->m_rows[0].m_items[0].m_title = "南方绩优成长混合";
+    grid->m_rows[0].m_items[1].m_title = "1000.00";
+    grid->setNeedsDisplay();
+    host.step();
+    for (const char* name : { "基金公司代码", "南方绩优成长混合" }) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(nullptr, text(name));
+        const gfx::DrawOp* cut = nullptr;
+        for (const gfx::DrawOp* op : drawn(Kind::Text))
+            if (op->rect.x() == 0 && op->text.ends_with("…") && std::string(name).starts_with(op->text.substr(0, 6)))
+                cut = op;
+        ASSERT_NE(nullptr, cut);
+        EXPECT_LE(gfx::Font(cut->fontName, cut->fontSize).widthOf(cut->text), 75);
+        EXPECT_GT(cut->text.size(), std::string("…").size() + 3) << "as much of the name as fits";
+    }
+    EXPECT_NE(nullptr, text("r1c0"));
+    EXPECT_NE(nullptr, text("1000.00"));
+}
+
 TEST_F(Grid, SidewaysStepsMoveOneColumnPerThresholdAndStopAtTheLast)
 {
     show(6, 3);

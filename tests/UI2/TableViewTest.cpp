@@ -23,6 +23,7 @@ struct WatchList : TableViewController {
     std::vector<IndexPath> selected;
     std::vector<IndexPath> accessories;
     std::vector<std::string> edits;
+    int selectWhileGiving = -1;  // a row the list selects as it gives its cell, as forms mark their field
 
     WatchList()
     {
@@ -39,6 +40,8 @@ struct WatchList : TableViewController {
             ++made;
         }
         cell->textLabel()->setText(codes[size_t(path.row)]);
+        if (path.row == selectWhileGiving)
+            table.selectRowAtIndexPath(path, true);
         cell->setAccessoryType(path.row == 2 ? TableViewCellAccessoryType::DetailDisclosureButton
                                              : TableViewCellAccessoryType::DisclosureIndicator);
         return cell;
@@ -85,6 +88,25 @@ TEST_F(TableFixture, CellsAreBuiltBeforeViewDidAppear)
 {
     EXPECT_EQ(list.cellsAtDidAppear, 11u);  // 460 points of 44-point rows
     EXPECT_EQ(table().visibleCells().front()->textLabel()->text(), "600010");
+}
+
+// A row selected by the data source while it gives that row's cell shows once, selected.
+TEST_F(TableFixture, RowSelectedWhileGivingItsCellShowsOneCell)
+{
+    for (int row : { 0, 3 }) {
+        list.selectWhileGiving = row;
+        table().reloadData();
+        host.step();
+        int shown = 0;
+        for (View* child : table().subviews())
+            if (auto* cell = dynamic_cast<TableViewCell*>(child); cell && !cell->isHidden())
+                shown += cell->textLabel()->text() == list.codes[size_t(row)];
+        EXPECT_EQ(shown, 1) << row;
+        EXPECT_EQ(table().indexPathForSelectedRow(), (IndexPath { 0, row }));
+        ASSERT_NE(table().cellForRowAtIndexPath({ 0, row }), nullptr);
+        EXPECT_TRUE(table().cellForRowAtIndexPath({ 0, row })->isSelected()) << row;
+        host.step();
+    }
 }
 
 TEST(TableView, PushedTableHasCellsBeforeViewDidAppear)

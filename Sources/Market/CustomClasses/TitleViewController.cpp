@@ -30,6 +30,9 @@ void TitleViewController::loadView()
     label->setBackgroundColor(gfx::Color::clear());
     label->setText(m_titleStr);
     label->setTextColor(gfx::Color::whiteColor());
+    // A long title with its page count ("… 1 / 3") keeps the count: the text is made smaller.
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumFontSize(12);
     titleL = view->addSubview(std::move(label));
     icon = view->addSubview(std::move(image));
     menuButton = view->addSubview(std::move(button));

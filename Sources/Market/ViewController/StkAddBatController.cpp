@@ -78,7 +78,10 @@ void StkAddBatController::loadSelfView()
     mView = root.get();
     setView(std::move(root));
 
-    auto table = std::make_unique<StkAddBat>(gfx::Rect { app.x(), app.y(), app.width(), screen.height() - kBarHeight - app.y() });
+    // The page shows under the navigation bar, in the application frame less the bar; it starts
+    // app.y() down, so it is that much shorter to end at the window's foot.
+    auto table = std::make_unique<StkAddBat>(
+        gfx::Rect { app.x(), app.y(), app.width(), app.height() - kBarHeight - app.y() });
     table->setBackgroundColor(gfx::Color::white(0.1));
     table->setSeparatorColor(gfx::Color::white(0.2));
     table->setEditing(true);

@@ -148,7 +148,8 @@ void StockPoolViewController::loadSelfView()
 {
     const Layout layout = Layout::current();
     ui::View* root = makeRoot();
-    const gfx::Rect pool { 1, 45, layout.W, layout.H - 190 };
+    // One point in from the left, so one point narrower than the window to end at its edge.
+    const gfx::Rect pool { 1, 45, layout.W - 1, layout.H - 190 };
     listView = root->addSubview(ScrollTableListViewBase::create<StockPoolListView>(pool, this));
     listView->attachOperation(this);
     bView = listView;

@@ -120,10 +120,12 @@ void SubscriberLoginC::loadSelfView()
     centerTV = content->addSubview(std::move(table));
     m_table = centerTV;
 
-    // The rows' own views, kept until their cells are made.
+    // The rows' own views, kept until their cells are made; a grouped cell is 10 points in from
+    // each side, so a row is as wide as the window less those.
+    const double rowWidth = W - 20;
     const double fieldWidth = W - 140;
     for (int row = 0; row < 2; ++row) {
-        auto holder = std::make_unique<ui::View>(gfx::Rect { 0, 0, W, 35 });
+        auto holder = std::make_unique<ui::View>(gfx::Rect { 0, 0, rowWidth, 35 });
         const gfx::Rect frame { 100, 2, fieldWidth, 30 };
         ui::Label* label = holder->addSubview(placeholder(frame, row == 0 ? "请输入用户名" : "请输入密码"));
         ui::TextField* field = holder->addSubview(credentialField(frame, row == 1));
@@ -134,20 +136,21 @@ void SubscriberLoginC::loadSelfView()
         m_rows.add({ kFormSection, row }, ui::ViewPtr(holder.release()));
     }
     for (int row = 0; row < 2; ++row) {
-        auto holder = std::make_unique<ui::View>(gfx::Rect { 0, 0, W, 35 });
+        auto holder = std::make_unique<ui::View>(gfx::Rect { 0, 0, rowWidth, 35 });
         auto toggle = std::make_unique<ui::Switch>(gfx::Rect { 200, 5, 120, 30 });
         toggle->setOn(row == 1);
         (row == 0 ? autoLogin : saveUserData) = holder->addSubview(std::move(toggle));
         m_rows.add({ kSwitchSection, row }, ui::ViewPtr(holder.release()));
     }
-    auto buttons = std::make_unique<ui::View>(gfx::Rect { 0, 0, W, 45 });
+    auto buttons = std::make_unique<ui::View>(gfx::Rect { 0, 0, rowWidth, 45 });
     loginBtn = buttons->addSubview(formButton({ 55, 7, 70, 28 }, "登录"));
     loginBtn->addTarget(this, [this](ui::Control&) { login(); }, ui::ControlEventTouchUpInside);
     backBtn = buttons->addSubview(formButton({ 200, 7, 70, 28 }, "取消"));
     backBtn->addTarget(this, [this](ui::Control&) { back(); }, ui::ControlEventTouchUpInside);
     m_rows.add({ kSwitchSection, 2 }, ui::ViewPtr(buttons.release()));
 
-    for (const gfx::Rect& frame : { gfx::Rect { -10, 285, 155, 2 }, gfx::Rect { 173, 285, 155, 3 } }) {
+    // The dotted rules either side of the logo end at the window's edges.
+    for (const gfx::Rect& frame : { gfx::Rect { 0, 285, 145, 2 }, gfx::Rect { 173, 285, W - 173, 3 } }) {
         auto line = std::make_unique<ui::ImageView>(gfx::Image::named("pointLine.png").stretchable(0, 2));
         line->setFrame(frame);
         centerTV->addSubview(std::move(line));

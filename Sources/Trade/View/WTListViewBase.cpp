@@ -9,6 +9,7 @@
 #include "Util/Util.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +23,16 @@ const gfx::Color* named(const char* key)
 gfx::Point firstLocation(const ui::Touches& touches, const ui::View* view)
 {
     return touches.empty() ? gfx::Point {} : touches.front()->locationInView(view);
+}
+
+// The fixed first column holds names and titles of any length: one too long for it loses its end
+// to "…", as a list cell does, instead of running into the next column.
+std::string firstColumnText(const std::string& text, int fontSize, int width)
+{
+    const gfx::Font font = Util::GetBoldSysFont2(fontSize > 0 ? fontSize : 16);
+    if (font.widthOf(text) <= width)
+        return text;
+    return Gdip::getDspStringEX(text, font, width - int(std::ceil(font.widthOf("…"))));
 }
 
 } // namespace
@@ -172,7 +183,8 @@ void WTListViewBase::drawHeader(gfx::Context* context, const gfx::Rect& rt)
     const double rowHeight = getRowHeight();
     const double middle = rt.y() + double(int(rowHeight) / 2);
     const WT_FIELD& fixed = m_Fields.front();
-    Gdip::drawStringInRect2(true, fontsize, true, fixed.m_title, { rt.x(), rt.y(), double(first), rowHeight },
+    Gdip::drawStringInRect2(true, fontsize, true, firstColumnText(fixed.m_title, fontsize, first),
+                            { rt.x(), rt.y(), double(first), rowHeight },
                             gfx::TextAlignment::Left, fixed.m_cr);
     if (m_colindex > 0) {
         const double tip = rt.x() + first;
@@ -222,7 +234,8 @@ void WTListViewBase::drawRows(const gfx::Rect& rt, int fontSize, int maxRows)
         const double y = rt.y() + i * rowHeight;
         const std::vector<WT_ITEM>& cells = m_rows[size_t(i)].m_items;
         if (!cells.empty())
-            Gdip::drawStringInRect2(true, fontSize, true, cells[0].m_title, { rt.x(), y, double(first), rowHeight },
+            Gdip::drawStringInRect2(true, fontSize, true, firstColumnText(cells[0].m_title, fontSize, first),
+                                    { rt.x(), y, double(first), rowHeight },
                                     gfx::TextAlignment::Left, cells[0].m_cr);
         double x = rt.x() + first;
         for (int c = m_colindex + 1; c < end && size_t(c) < cells.size(); ++c, x += width)
