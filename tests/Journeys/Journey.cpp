@@ -292,7 +292,13 @@ void Journey::start(bool savedAccount)
     app = std::make_unique<Qel_IphoneAppDelegate>(host->window());
     ui::Application::Instance().setDelegate(app.get());
     ui::Application::Instance().launch();
-    pump(0);
+    // The first frame is kept as drawn: the start-up screens may be gone before a later look.
+    const int drawn = host->framesDrawn();
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (host->framesDrawn() == drawn && Clock::now() < deadline)
+        host->pump(0.01);
+    EXPECT_GT(host->framesDrawn(), drawn) << "no frame drawn after the launch";
+    firstFrame = seen();
 }
 
 void Journey::startHome()
