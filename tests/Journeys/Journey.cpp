@@ -156,13 +156,15 @@ void Journey::runApart()
     // of this test program, so no journey depends on which ran before it.
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    // The copy runs this one journey whatever shard this process is: it is not sharded again.
     testing_support::ChildProcess child({ "/proc/self/exe", "--gtest_filter=" + name, "--gtest_also_run_disabled_tests" },
-                                        folder.file("apart.out"));
+                                        folder.file("apart.out"), { "GTEST_TOTAL_SHARDS=1", "GTEST_SHARD_INDEX=0" });
     ASSERT_TRUE(child.started());
     const int status = child.stop(900, 0);
     const std::string output = child.output();
     std::cout << output.substr(output.size() > 20000 ? output.size() - 20000 : 0);
     EXPECT_EQ(status, 0) << name << " in a process of its own failed";
+    EXPECT_NE(output.find("[       OK ] " + name), std::string::npos) << name << " did not run in its own process";
 }
 
 void Journey::SetUp()
@@ -292,7 +294,13 @@ void Journey::start(bool savedAccount)
     app = std::make_unique<Qel_IphoneAppDelegate>(host->window());
     ui::Application::Instance().setDelegate(app.get());
     ui::Application::Instance().launch();
-    pump(0);
+    // The first frame is kept as drawn: the start-up screens may be gone before a later look.
+    const int drawn = host->framesDrawn();
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (host->framesDrawn() == drawn && Clock::now() < deadline)
+        host->pump(0.01);
+    EXPECT_GT(host->framesDrawn(), drawn) << "no frame drawn after the launch";
+    firstFrame = seen();
 }
 
 void Journey::startHome()

@@ -51,7 +51,7 @@ public:
     bool ranApart();
 
     // The program started; with a saved account it opens on the home screen, without one on the
-    // first-start road.
+    // first-start road. What its first frame showed is kept in firstFrame.
     void start(bool savedAccount = true);
     // Started with the saved account, the home screen on top and its notices closed.
     void startHome();
@@ -117,6 +117,8 @@ public:
     std::unique_ptr<ui::SdlHost> host;
     std::unique_ptr<Qel_IphoneAppDelegate> app;
     std::string display;
+    // The texts of the first frame the window drew after the launch.
+    std::vector<Seen> firstFrame;
 
 private:
     void pump(double seconds);

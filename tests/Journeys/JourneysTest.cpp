@@ -10,11 +10,20 @@ using journeys::Seen;
 
 
 
-// A first start with no saved account: the announcement over the mobile number screen, the
-// number verified, then home.
+// A first start with no saved account: the progress screen, the announcement over the mobile
+// number screen, the number verified, then home.
 JOURNEY(FirstStart)
 {
     start(false);
+    // The progress screen is what the first frame shows; it is gone once the data are in. Its
+    // label says "初始化中..." until the first answers are in, which on a busy machine may be
+    // before the first frame.
+    const std::set<std::string> progress { "初始化中...", "数据加载中...", "数据读取中...", "初始化完成..." };
+    std::string first;
+    for (const Seen& s : firstFrame)
+        first += s.text + " | ";
+    EXPECT_TRUE(std::any_of(firstFrame.begin(), firstFrame.end(), [&](const Seen& s) { return progress.count(s.text); }))
+        << "the first frame shows the progress screen; it shows: " << first;
     const journeys::SeenAlert notice = expectAlert("欢迎使用云岫证券行情交易系统");
     EXPECT_EQ(notice.title, "公告");
     EXPECT_EQ(notice.buttons, std::vector<std::string> { "确定" });
@@ -32,6 +41,7 @@ JOURNEY(FirstStart)
     expectScreen(0);
     expectLabel("中国云岫证券");
     expectLabel("涨跌排行");
+    EXPECT_FALSE(shows("初始化中...")) << "the progress screen has gone";
 }
 
 namespace {
@@ -91,17 +101,18 @@ JOURNEY(RankToCharts)
     EXPECT_TRUE(shows(first->text, true)) << "the title names " << first->text;
 
     // The cursor: held and moved along the curve it shows the minute's values; lifted it stays a
-    // moment, then goes by itself after three seconds.
+    // moment, then goes by itself after three seconds. The day so far fills at least the left
+    // third of the chart: the finger stays on it (past the last minute the cursor hides).
     step("the intraday cursor");
     const std::set<std::string> before = textsOf(seen());
-    press({ 40, 200 });
+    press({ 20, 200 });
     wait(0.8);
-    for (int x = 45; x <= 120; x += 5) {
+    for (int x = 25; x <= 60; x += 5) {
         move({ double(x), 200 });
         wait(0.03);
     }
     std::set<std::string> held = textsOf(seen());
-    lift({ 120, 200 });
+    lift({ 60, 200 });
     if (fixed("intraday cursor lets go", 86)) {
         wait(0.3);
         std::set<std::string> onlyHeld;
@@ -119,8 +130,11 @@ JOURNEY(RankToCharts)
             << "the cursor hides three seconds after the lift";
     }
 
+    // Along the bar at the top of the pages: a touch on a chart stays with its cursor.
     step("swipe to the K-line page");
-    drag({ 150, 300 }, { 20, 300 }, 0.3, 8);
+    const std::optional<Seen> bar = find("Level2");
+    ASSERT_TRUE(bar);
+    drag({ 300, bar->rect.center().y }, { 140, bar->rect.center().y }, 0.3, 8);
     expectLabel("F10");
     EXPECT_TRUE(until([&] { return shows("5:", true) && shows("10:", true); }, 20)) << "the moving averages";
     if (fixed("K-line drag keeps its page", 86)) {
@@ -131,8 +145,24 @@ JOURNEY(RankToCharts)
         EXPECT_FALSE(shows("Level2"));
     }
 
+    // Turned, the K-line page shows its period and indicator bar.
     turn();
     expectScreen(52);
+    expectLabel("日K线 - VOL");
+    step("the period");
+    tap("5分钟");
+    expectLabel("5分钟 - VOL");
+    step("the indicator");
+    tap("指标");
+    tap("MACD");
+    expectLabel("5分钟 - MACD");
+    // Held on a bar, the caption gives that bar's indicator values (the day's first bars lie
+    // near the start of the time axis, which runs down the window turned).
+    const gfx::Point onBars { bounds().center().x, 120 };
+    press(onBars);
+    EXPECT_TRUE(until([&] { return shows("5分钟 - DIFF:", true) && shows("DEA:", true); }, 10))
+        << "the MACD values of the held bar";
+    lift(onBars);
     turn();
     expectScreen(12);
     expectLabel("F10");
@@ -471,6 +501,9 @@ JOURNEY(Subscriber)
     // The link's words as the introduction page shows them.
     const std::string link = "帐户管理";
     tap(link);
+    // The account segment lists what can be done with an account; the login is its 重新登录.
+    expectLabel("1.帐户信息");
+    tap("3.重新登录");
     expectLabel("用户名");
     tapAt({ 200, find("用户名")->rect.center().y });
     type("vip");
@@ -487,6 +520,10 @@ JOURNEY(Subscriber)
     tap("确定");
     expectScreen(42);
     expectLabel("进入价");
+    // The pools open with their risk notice, read and closed first.
+    const journeys::SeenAlert notice = expectAlert("入池个股仅供参考");
+    EXPECT_EQ(notice.title, "股票池说明");
+    answerAlert("确定");
     if (fixed("stock pools shown", 85)) {
         EXPECT_FALSE(title().empty());
         std::set<std::string> before;
@@ -499,7 +536,10 @@ JOURNEY(Subscriber)
                     return true;
             return false;
         })) << "another tab shows other members";
-        tap("▶");
-        EXPECT_TRUE(until([&] { return shows("进入价"); }));
+        // Another pool of the tab from the pool bar: its name becomes the title.
+        const std::string pool = title();
+        tap("预增");
+        EXPECT_TRUE(until([&] { return title() != pool && shows("进入价"); })) << "the pool " << pool << " left";
+        expectNoAlert();
     }
 }

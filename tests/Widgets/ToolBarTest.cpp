@@ -98,6 +98,27 @@ TEST_F(ToolBarTest, TitleButtonsSlideTheGroups)
     EXPECT_EQ(x(bar->groupViews()[1]), 420);
 }
 
+// The bar rebuilds itself on every draw: a redraw keeps the group a person opened, new
+// descriptions open on their first.
+TEST_F(ToolBarTest, RedrawKeepsTheOpenGroup)
+{
+    CustomToolBar* bar = periodsAndIndicators();
+    press(bar, 30);
+    bar->setNeedsDisplay();
+    host.step(1);
+    ASSERT_EQ(bar->groupViews().size(), 2u);
+    EXPECT_EQ(x(bar->groupViews()[1]), 60) << "the indicators stay open";
+
+    bar->clearData();
+    bar->addDicObject(group("周期", 0, 10, 8), 0);
+    bar->addDicObject(group("指标", 20, 30, 6), 1);
+    bar->addBeginTagObjectsFromArray({ 0, 20 });
+    bar->setNeedsDisplay();
+    host.step(1);
+    ASSERT_EQ(bar->groupViews().size(), 2u);
+    EXPECT_EQ(x(bar->groupViews()[1]), 420) << "new descriptions open the periods";
+}
+
 TEST_F(ToolBarTest, ThreeGroupsKeepTheirSlots)
 {
     CustomToolBar* bar = makeBar({ group("A", 0, 10, 3), group("B", 20, 30, 5), group("C", 40, 50, 7) }, { 0, 20, 40 });

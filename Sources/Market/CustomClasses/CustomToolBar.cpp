@@ -42,6 +42,8 @@ void CustomToolBar::clearData()
 {
     mToolBarItemDic.clear();
     itemBeginTagArray.clear();
+    // New descriptions open on their first group.
+    curGroupBtnIndex = 0;
 }
 
 const ToolBarGroup* CustomToolBar::groupAt(int index) const
@@ -145,6 +147,8 @@ void CustomToolBar::expandToolBar(int k, bool animate)
     const int G = static_cast<int>(subViewsArray.size());
     if (k < 0 || k >= G)
         return;
+    // Kept for the next draw: a redraw alone must not close the group a person opened.
+    curGroupBtnIndex = k;
     const double width = frame().width();
     const int gx = static_cast<int>(subViewsArray[static_cast<size_t>(k)]->frame().x());
     const int target = static_cast<int>(width - (G - k) * kSlot);

@@ -24,7 +24,8 @@ struct ToolBarGroup {
 // The landscape K-line screens' bottom bar: groups of buttons of which one is open at a time,
 // showing its title and its row of items (paged sideways with two arrows beyond six items);
 // every closed group shows only its 60-point title, the earlier ones at the left edge and the
-// later ones at the right. Each draw rebuilds it from the descriptions and opens group 0.
+// later ones at the right. Each draw rebuilds it from the descriptions with the group last
+// opened open again (group 0 for new descriptions).
 class CustomToolBar : public ui::View {
 public:
     static constexpr double kSlot = 60;
