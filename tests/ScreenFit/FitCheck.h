@@ -96,7 +96,8 @@ public:
                 // Touching glyph boxes are fine; a shared area of more than a sliver is not.
                 if (both.width() > 1 && both.height() > 2)
                     add("overlap", m_texts[i].text, "\"" + m_texts[i].text + "\" " + describe(m_texts[i].drawn)
-                                                         + " over \"" + m_texts[j].text + "\" " + describe(m_texts[j].drawn));
+                                                         + " over \"" + m_texts[j].text + "\" " + describe(m_texts[j].drawn),
+                        m_texts[i].view);
             }
         if (m_recording)
             checkDrawnTexts(all);
@@ -114,6 +115,7 @@ private:
     struct DrawnText {
         std::string text;
         Rect drawn;
+        const ui::View* view { nullptr };  // the label, for the parents an overlap is reported within
     };
 
     // within: the view's parents, or, for what a view draws itself, that view and its parents.
@@ -202,7 +204,7 @@ private:
             add("cut", text, "\"" + text + "\" drawn at " + describe(drawn) + " past " + describe(clip), &label);
         drawn = intersection(drawn, clip);
         if (drawn.width() > 0.5 && drawn.height() > 0.5)
-            m_texts.push_back({ text, drawn });
+            m_texts.push_back({ text, drawn, &label });
     }
 
     // Text a view draws itself (a list's cells, a chart's scales) wider than the box it gives it:

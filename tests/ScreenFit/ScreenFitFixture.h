@@ -35,6 +35,9 @@ inline constexpr std::array kAllowed {
 // check fails on any other; an entry goes when its screen is mended.
 inline constexpr std::array kOpen {
     Allowance { "*", "cut", "WTCustomMenuView", "the put-away grid menu lies 5 points past the window's foot" },
+    Allowance { "*", "overlap", "in WTCustomMenuView", "the put-away grid menu lies behind the toolbar, covered by it" },
+    Allowance { "L52", "overlap", "不复权", "the landscape K-line's side bar runs over the clock" },
+    Allowance { "L54", "overlap", "不复权", "the landscape K-line's side bar runs over the clock" },
     Allowance { "*", "drawn", "in IndexBarView", "the ticker's name box is 29 points wide" },
     Allowance { "L52", "cut", "*", "the landscape K-line's side bar and its 指标 menu run past the window's foot" },
     Allowance { "L54", "cut", "*", "the landscape K-line's side bar and its 指标 menu run past the window's foot" },
