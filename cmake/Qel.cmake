@@ -105,10 +105,9 @@ endfunction()
 # qel_test(NAME LIBS targets... [SHARDS n] [PROPERTIES ctest properties...]): one GoogleTest
 # program of the *.cpp files in the current folder; its main (tests/Support/TestMain.cpp) gives the
 # program a documents folder of its own. ctest runs the program whole, every case in one process,
-# or split into SHARDS processes by GoogleTest's own sharding: a process start under the sanitizers
-# costs more than most cases, so cases are never run one per process.
-# EACH_CASE runs every case in a process of its own instead, for the programs whose cases each
-# start the whole program (delegate, registries, engines), which starts once per process.
+# or split into SHARDS processes by GoogleTest's own sharding (a process start under the sanitizers
+# costs more than most cases). EACH_CASE runs a process per case, only for the programs whose cases
+# each start the whole program (delegate, registries, engines), which starts once per process.
 function(qel_test name)
   cmake_parse_arguments(ARG "EACH_CASE" "SHARDS" "LIBS;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -134,10 +133,10 @@ function(qel_test_headers)
   endforeach()
 endfunction()
 
-# qel_add_gtest(TEST_NAME TARGET [SHARDS n] [ARGS program arguments...] [PROPERTIES ...]): the
+# qel_add_gtest(TEST_NAME TARGET [SHARDS n] [PROPERTIES ...]): the
 # ctest entries of one GoogleTest program: TEST_NAME, or TEST_NAME/0 … TEST_NAME/n-1.
 function(qel_add_gtest test target)
-  cmake_parse_arguments(ARG "" "SHARDS" "ARGS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "PROPERTIES" ${ARGN})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)
   endif()
@@ -147,7 +146,7 @@ function(qel_add_gtest test target)
     if(ARG_SHARDS GREATER 1)
       set(entry ${test}/${shard})
     endif()
-    add_test(NAME ${entry} COMMAND ${target} ${ARG_ARGS})
+    add_test(NAME ${entry} COMMAND ${target})
     set_tests_properties(${entry} PROPERTIES TIMEOUT 900
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};GTEST_COLOR=no"
       ${ARG_PROPERTIES})
