@@ -164,10 +164,24 @@ function(qel_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# qel_fuzz(NAME SOURCE LIBS targets...): one libFuzzer target.
+# qel_fuzz(NAME SOURCE LIBS targets... [REPLAY n]): one libFuzzer target. In the sanitized test
+# tree the same source is built with a replay main (fuzz/Support/ReplayMain.cpp) and run by ctest
+# over a fixed series of inputs (n random ones, 200 by default), so a target that stops compiling,
+# or trips on plain inputs, is seen in CI.
 function(qel_fuzz name source)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  add_executable(${name} ${source} ${QEL_SCRATCH_HOME})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  cmake_parse_arguments(ARG "" "REPLAY" "LIBS" ${ARGN})
+  if(NOT ARG_REPLAY)
+    set(ARG_REPLAY 200)
+  endif()
+  if(QEL_FUZZ)
+    add_executable(${name} ${source} ${QEL_SCRATCH_HOME})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${name} ${source} ${CMAKE_SOURCE_DIR}/fuzz/Support/ReplayMain.cpp ${QEL_SCRATCH_HOME})
+    qel_runtime_links(libs ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE ${libs})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900 ENVIRONMENT QEL_REPLAY_INPUTS=${ARG_REPLAY})
+  endif()
 endfunction()
