@@ -196,6 +196,7 @@ void NavigationController::transition(std::vector<ViewController*> stack, bool a
     m_transition.from = oldTop;
     m_transition.to = newTop;
     const uint64_t id = m_transition.id;
+    updateBarTaps();
 
     if (m_delegate && newTop)
         m_delegate->willShowViewController(*this, *newTop, animated);
@@ -241,6 +242,7 @@ void NavigationController::completeTransition(uint64_t id)
         return;
     DeletionGuard guard;
     m_transition.active = false;
+    updateBarTaps();
     ViewController* from = m_transition.from.get();
     ViewController* to = m_transition.to.get();
     const bool animated = m_transition.animated;
@@ -269,6 +271,18 @@ void NavigationController::updateBar()
     view();
     ViewController* top = topViewController();
     m_bar->showItem(top ? &top->navigationItem() : nullptr, m_stack.size() > 1);
+}
+
+void NavigationController::holdBar(bool held)
+{
+    m_barHeld = held;
+    updateBarTaps();
+}
+
+void NavigationController::updateBarTaps()
+{
+    if (m_bar)
+        m_bar->setUserInteractionEnabled(!m_barHeld && !m_transition.active);
 }
 
 void NavigationController::controllerGone(ViewController* controller)

@@ -47,6 +47,11 @@ public:
     // The frame the top controller's view gets.
     Rect contentFrame();
 
+    // While held, and while screens slide, the bar takes no taps: a tap meant for the screen
+    // that leaves would land on the one that comes.
+    void holdBar(bool held);
+    bool isBarHeld() const { return m_barHeld; }
+
     bool isTransitioning() const { return m_transition.active; }
     // Ends a running push or pop at once (did-appear and did-disappear included).
     void finishTransition();
@@ -68,6 +73,7 @@ private:
     void transition(std::vector<ViewController*> stack, bool animated, int direction);
     void completeTransition(uint64_t id);
     void updateBar();
+    void updateBarTaps();
     void layout();
 
     class Container;
@@ -77,6 +83,7 @@ private:
     Weak<View> m_content;
     Weak<View> m_container;
     bool m_barHidden { false };
+    bool m_barHeld { false };
     NavigationControllerDelegate* m_delegate { nullptr };
     struct Transition {
         bool active { false };

@@ -370,6 +370,11 @@ void Journey::tapAt(gfx::Point point)
 {
     // Settled first: a person taps what has stopped moving.
     until([] { return true; }, 3);
+    click(point);
+}
+
+void Journey::click(gfx::Point point)
+{
     press(point);
     pump(0.05);
     lift(point);
@@ -393,7 +398,9 @@ void Journey::tap(const std::string& text)
     }, 20);
     EXPECT_TRUE(target) << "no \"" << text << "\" shown; the window shows:\n" << printable(seen());
     endJourneyUnless(target.has_value(), "tap " + text);
-    tapAt(target->rect.center());
+    // At once: seen at rest just now, it is where the person aims. Waiting for a slide that
+    // starts meanwhile would tap the place the text has left.
+    click(target->rect.center());
 }
 
 void Journey::tapKeys(const std::string& keys)

@@ -62,6 +62,8 @@ public:
     // The hands: taps, presses and drags at window points; text and keys as typed.
     void tap(const std::string& text);
     void tapAt(gfx::Point point);
+    // Press and lift at once, settled or not.
+    void click(gfx::Point point);
     // Each character's key on the screen's keypad in turn.
     void tapKeys(const std::string& keys);
     void longPress(gfx::Point point, double seconds);

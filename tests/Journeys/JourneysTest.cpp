@@ -318,9 +318,6 @@ JOURNEY(Trade)
         answerAlert("确定");
         expectAlert("委托请求提交成功");
         answerAlert("返回");
-        // The trade stack is rebuilt on 0.3 and 0.4 s timers after the alert; a tap on the bar
-        // while it is rebuilt can still land on the market home screen (a fault still open).
-        wait(1);
     };
 
     // At the limit-up price the buy meets the offer whatever the quote did meanwhile.

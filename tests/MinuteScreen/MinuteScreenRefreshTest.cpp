@@ -1,6 +1,7 @@
 #include "MinuteScreenFixture.h"
 
 #include "Core/RunLoop.h"
+#include "Market/CustomClasses/FloatPanel.h"
 #include "Market/DataProvider/BuySellData.h"
 #include "Market/View/BaseInfoView.h"
 #include "Market/View/KLineView.h"
@@ -280,4 +281,47 @@ TEST_F(MinuteRefreshTest, WatchListButtonsFollowTheResult)
     tapView(s->delSelBtn);
     EXPECT_FALSE(s->addSelBtn->isHidden()) << "deleted (result 1)";
     EXPECT_TRUE(s->delSelBtn->isHidden());
+}
+
+// The figures of a drag stay three seconds after the lift while the screen refreshes and its
+// answers (static data, quote, minutes) come in; then they go.
+TEST_F(MinuteRefreshTest, RefreshAnswersLeaveTheCursorItsThreeSeconds)
+{
+    MinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    deliverDay(100);
+    MinuteView* chart = s->minuteView;
+    ASSERT_NE(chart, nullptr);
+    const gfx::Rect pane = chart->rtMin;
+    const double minute = pane.width() / 241, y = pane.y() + pane.height() / 2;
+    const gfx::Point from = chart->convertPointTo({ pane.x() + 10 * minute, y }, nullptr);
+    const gfx::Point to = chart->convertPointTo({ pane.x() + 60 * minute, y }, nullptr);
+    host.touchDown(from);
+    host.step(0.1);
+    host.touchMove(to);
+    host.step(0.1);
+    host.touchUp(to);
+    const auto shown = [&] { return chart->m_floatpanel && !chart->m_floatpanel->isHidden(); };
+    ASSERT_TRUE(shown());
+    const int selected = chart->selindex;
+
+    base::RunLoop& loop = base::RunLoop::main();
+    engine().updatetimer2 = loop.scheduleTimer(600, true, [](base::Timer&) {});
+    engine().t2 = 1;
+    s->savDistance = ViewBaseController::now() - 2;
+    host.step(0.5);
+    StubNet::reset();
+    engine().observer.fireUpdate(engine().updatetimer2.get());
+    EXPECT_FALSE(StubNet::sent.empty()) << "the screen refreshed";
+    deliver(2203, testing_support::quoteAnswer());
+    deliver(2201, testing_support::minutesAnswer(101));
+    host.step(1);
+    deliver(2939, testing_support::staticAnswer(kCode, kName));
+    deliver(2201, testing_support::minutesAnswer(102));
+    host.step(1.4);
+    EXPECT_TRUE(shown()) << "2.9 s after the lift";
+    EXPECT_EQ(chart->selindex, selected);
+    host.step(0.15);
+    EXPECT_FALSE(shown()) << "3 s after the lift";
+    engine().updatetimer2.invalidate();
 }

@@ -310,3 +310,51 @@ TEST_F(TradeNavigation, ScreensAreCreatedOnceAndKeptAcrossVisits)
 }
 
 } // namespace
+
+namespace {
+
+// The success alert of an order: its button asks for the trade menu, as the order forms do.
+struct ToTheMenu : ui::AlertViewDelegate {
+    void clickedButtonAtIndex(ui::AlertView&, int) override { WTViewControllerMgr::Instance().switchCurView(300); }
+};
+
+} // namespace
+
+// A person taps back on the buy form at any moment after closing an order's success alert, a
+// quick tap or a press held across the rebuild: the rebuild's road ends on the trade menu. Until
+// the rebuild has slid the menu in, the bar takes no tap; then back leaves the menu as usual.
+TEST_F(TradeNavigationOverStandIns, BackTappedWhileTheMenuIsRebuiltEndsOnTheMenu)
+{
+    ToTheMenu toTheMenu;
+    constexpr double kRebuildEnds = 0.4 + ui::NavigationController::kTransitionDuration;
+    struct Tap {
+        double at, held;
+    };
+    std::vector<Tap> taps;
+    for (int n = 0; n * 0.05 < kRebuildEnds; ++n)
+        for (double held : { 0.0, 0.1, 0.3 })
+            taps.push_back({ n * 0.05, held });
+    for (const Tap& t : taps) {
+        SCOPED_TRACE(testing::Message() << "tap at " << t.at << " s, held " << t.held << " s");
+        setStack("M 0 21");
+        ui::Button* back = navigation.navigationBar()->backButton();
+        ASSERT_NE(nullptr, back);
+        const gfx::Point aim = back->convertPointTo(back->bounds().center(), nullptr);
+        ui::AlertView::show(std::make_unique<ui::AlertView>("提示信息", "  委托请求提交成功。合同号为：1", &toTheMenu, "返回"));
+        host.step();
+        ASSERT_TRUE(host.pressAlertButton("返回"));
+        host.step(t.at);
+        host.touchDown(aim);
+        host.step(t.held);
+        host.touchUp(aim);
+        settle(1);
+        EXPECT_EQ("M 0", stack());
+        EXPECT_EQ(0u, registry->pendingCommands());
+    }
+    // Once the menu has come, back leaves it.
+    ui::Button* back = navigation.navigationBar()->backButton();
+    ASSERT_NE(nullptr, back);
+    host.tap(back);
+    settle(1);
+    EXPECT_EQ("M", stack());
+}

@@ -156,4 +156,46 @@ TEST_F(BoardCustomer, WarrantRefusesWhatWasNotLookedUpInThisLogin)
     EXPECT_EQ(kShanghai, w->field(0)->text());
 }
 
+// After a good lookup, a quantity that is not whole (or a price that is no plain number of the
+// warrant's decimals) is refused with the forms' alert, and nothing is sent.
+TEST_F(BoardCustomer, WarrantRefusesAMalformedQuantityOrPriceBeforeSending)
+{
+    logInBoardCustomer();
+    openOverMenu(51);
+    Warrant* w = warrant();
+    type(w->field(1), kWarrantCode);
+    ASSERT_TRUE(runUntilReplied(11146));
+    ASSERT_EQ("1.25", w->field(2)->text());
+    struct Case {
+        const char *price, *quantity, *refusal;
+    } cases[] = {
+        { "1.25", "100.5", "  行权数量须为整数。" },
+        { "1.25", "1e3", "  行权数量须为整数。" },
+        { "1.25", "-100", "  行权数量须为整数。" },
+        { "1.25", "100 ", "  行权数量须为整数。" },
+        { "1.25", "１００", "  行权数量须为整数。" },
+        { "1.25ab", "100", "  行权价格须为数字，小数不超过2位。" },
+        { "1.255", "100", "  行权价格须为数字，小数不超过2位。" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.price) + "/" + c.quantity);
+        w->field(2)->setText(c.price);
+        w->field(3)->setText(c.quantity);
+        pressAtOnce(w->confirmButton());
+        const auto alerts = host.alerts();
+        ASSERT_EQ(1u, alerts.size());
+        EXPECT_EQ("提示信息", alerts[0].title);
+        EXPECT_EQ(c.refusal, alerts[0].message);
+        closeAlerts();
+    }
+    EXPECT_EQ(0u, sentNow("12020"));
+    // A whole quantity goes out.
+    w->field(2)->setText("1.25");
+    w->field(3)->setText("100");
+    pressAtOnce(w->confirmButton());
+    ASSERT_TRUE(runUntilReplied(12020));
+    EXPECT_EQ("|1021=3|1019=A08600301|1003=1|1036=580990|1041=1.25|1040=100|", fieldsFrom(lastSent("12020"), "1021"));
+    closeAlerts();
+}
+
 } // namespace

@@ -252,7 +252,7 @@ protected:
 } // namespace
 
 // A drag along the intraday chart moves its cursor and keeps the page; the figures go 3 s after
-// the button is let go.
+// the button is let go, whatever answers come in meanwhile.
 TEST_F(WindowTouch, IntradayCursorFollowsTheDragAndHidesThreeSecondsAfterTheLift)
 {
     MinuteViewController* screen = openStockChart();
@@ -271,6 +271,10 @@ TEST_F(WindowTouch, IntradayCursorFollowsTheDragAndHidesThreeSecondsAfterTheLift
     EXPECT_GT(chart->selindex, 0);
     pumpFor(0.5);
     EXPECT_EQ(screen->mScrollView->contentOffset(), pageOffset) << "the drag turned the page";
+    // A refresh's answers meanwhile leave the figures up.
+    deliver(2203, testing_support::quoteAnswer());
+    deliver(2201, testing_support::minutesAnswer(101));
+    EXPECT_FALSE(chart->m_floatpanel->isHidden()) << "an answer hid the figures";
     ASSERT_TRUE(pumpUntil([&] { return chart->m_floatpanel->isHidden(); }, 15)) << "the figures stay up";
     EXPECT_GE(now() - lifted, 3.0 - 0.05);
 }

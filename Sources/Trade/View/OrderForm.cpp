@@ -422,11 +422,7 @@ std::string OrderForm::exchangeRefusal() const
 // Only a plain price and a whole quantity go to the broker.
 std::string OrderForm::malformedInput() const
 {
-    if (!wt::isDecimalNumber(tx2->text(), wt::lookupDecimals()))
-        return std::string("  ") + m_kind->priceLabel + "须为数字，小数不超过" + std::to_string(wt::lookupDecimals()) + "位。";
-    if (!wt::isDigits(tx3->text()))
-        return std::string("  ") + m_kind->quantityLabel + "须为整数。";
-    return {};
+    return wt::malformedOrder(m_kind->priceLabel, tx2->text(), m_kind->quantityLabel, tx3->text());
 }
 
 // Sends the order the confirmation showed, whatever the fields show by now.

@@ -162,6 +162,17 @@ int lookupDecimals()
     return int(std::min<size_t>(decimals, 4));
 }
 
+std::string malformedOrder(std::string_view priceLabel, std::string_view price, std::string_view quantityLabel,
+                           std::string_view quantity)
+{
+    const int decimals = lookupDecimals();
+    if (!isDecimalNumber(price, decimals))
+        return "  " + std::string(priceLabel) + "须为数字，小数不超过" + std::to_string(decimals) + "位。";
+    if (!isDigits(quantity))
+        return "  " + std::string(quantityLabel) + "须为整数。";
+    return {};
+}
+
 std::string firstCharacters(const std::string& text, size_t count)
 {
     size_t n = 0;

@@ -83,6 +83,10 @@ bool isDecimalNumber(std::string_view text, int decimals);
 // The decimals a price of the looked-up security may carry: as many as its quoted prices show,
 // at least 2.
 int lookupDecimals();
+// The refusal of an order's price that is no such number with lookupDecimals() decimals, or of
+// a quantity that is not whole, named by their labels; "" when both are well formed.
+std::string malformedOrder(std::string_view priceLabel, std::string_view price, std::string_view quantityLabel,
+                           std::string_view quantity);
 
 // The first `count` characters (not bytes) of a UTF-8 text.
 std::string firstCharacters(const std::string& text, size_t count);

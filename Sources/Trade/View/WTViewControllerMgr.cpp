@@ -224,6 +224,7 @@ WTViewControllerMgr::WTViewControllerMgr()
 WTViewControllerMgr::~WTViewControllerMgr()
 {
     m_pending.clear();
+    holdBar(false);
     if (ui::AlertView* alert = m_message.get())
         alert->dismissWithClickedButtonIndex(0, false);
     if (ui::NavigationController* stack = navigation()) {
@@ -417,7 +418,29 @@ void WTViewControllerMgr::schedule(int command)
 {
     const double delay = command == kMainMenu ? 0.4 : 0.3;
     std::erase_if(m_pending, [](const base::TimerHandle& timer) { return !timer.isValid(); });
-    m_pending.emplace_back(base::RunLoop::main().scheduleTimer(delay, false, [this, command](base::Timer&) { perform(command); }));
+    if (m_rebuildsDue++ == 0)
+        holdBar(true);
+    m_pending.emplace_back(base::RunLoop::main().scheduleTimer(delay, false, [this, command](base::Timer&) {
+        // The rebuild's own slide keeps the bar's back quiet until it ends.
+        if (--m_rebuildsDue == 0)
+            holdBar(false);
+        perform(command);
+    }));
+}
+
+void WTViewControllerMgr::holdBar(bool held)
+{
+    if (!held) {
+        m_rebuildsDue = 0;
+        if (ui::NavigationController* stack = m_heldStack.get())
+            stack->holdBar(false);
+        m_heldStack = nullptr;
+        return;
+    }
+    if (ui::NavigationController* stack = navigation()) {
+        stack->holdBar(true);
+        m_heldStack = stack;
+    }
 }
 
 void WTViewControllerMgr::perform(int command)

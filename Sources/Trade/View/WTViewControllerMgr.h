@@ -90,6 +90,9 @@ private:
     // as one transition.
     void rebuild(const char* command, size_t keep, std::vector<ui::ViewController*> extra, ui::ViewController* target);
     void schedule(int command);
+    // The bar takes no taps while a rebuild is due: a back tapped then would, once the rebuild
+    // has shown its target, go one screen past the road it makes.
+    void holdBar(bool held);
     void perform(int command);
     void performHoldTable();
     void performJumpCPass();
@@ -101,4 +104,6 @@ private:
     ui::Weak<ui::AlertView> m_message;
     char gcode[20] {};
     std::vector<base::TimerHandle> m_pending;
+    int m_rebuildsDue { 0 };
+    ui::Weak<ui::NavigationController> m_heldStack;
 };

@@ -209,8 +209,10 @@ void Warrant::iconAction(ui::Button* sender)
                           : account.empty()                         ? kNoAccount
                           : !wt::isSessionAccount(account)          ? OrderForm::kForeignAccount
                                                                     : nullptr;
-    if (refusal) {
-        wt::showInfo(refusal);
+    // Only a plain price and a whole quantity go to the broker.
+    const std::string malformed = refusal ? std::string() : wt::malformedOrder("行权价格", price, "行权数量", quantity);
+    if (refusal || !malformed.empty()) {
+        wt::showInfo(refusal ? std::string(refusal) : malformed);
         return;
     }
     std::string wire[6];
