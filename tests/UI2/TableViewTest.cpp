@@ -1,3 +1,4 @@
+#include "Graphics/Context.h"
 #include "Hosts/HeadlessHost.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
@@ -232,6 +233,47 @@ TEST(TableView, GroupedSectionsWithHeadersAndRowHeights)
     EXPECT_EQ(table->visibleCells().size(), 5u);
     EXPECT_TRUE(host.findViewWithText("交易"));
     EXPECT_EQ(table->indexPathForRowAtPoint({ 100, 36 + 50 }), (IndexPath { 0, 1 }));
+}
+
+// A grouped section is one rounded white box on the table's grey: the first row's top corners
+// and the last row's bottom corners show the grey, the rows between are square; so are a
+// touched end row's corners.
+TEST(TableView, GroupedSectionShowsTheTableAtItsRoundedCorners)
+{
+    HeadlessHost host;
+    Settings settings;
+    auto* table = host.window().addSubview(std::make_unique<TableView>(Rect { 0, 0, 320, 460 }, TableViewStyle::Grouped));
+    table->setDataSource(&settings);
+    table->setDelegate(&settings);
+    host.step();
+    const uint32_t grey = table->backgroundColor().hex(), white = 0xffffffu;
+    const Rect first = table->rectForRowAtIndexPath({ 1, 0 }), middle = table->rectForRowAtIndexPath({ 1, 1 }),
+               last = table->rectForRowAtIndexPath({ 1, 2 });
+    struct Probe {
+        const char* where;
+        Point point;
+        uint32_t colour;
+    };
+    const Probe probes[] = {
+        { "first row, top left corner", { first.x() + 1, first.y() + 1 }, grey },
+        { "first row, top right corner", { first.maxX() - 2, first.y() + 1 }, grey },
+        { "first row, inside", { first.x() + 1, first.midY() }, white },
+        { "first row, bottom left", { first.x() + 1, first.maxY() - 2 }, white },
+        { "middle row, top left", { middle.x() + 1, middle.y() + 2 }, white },
+        { "last row, top right", { last.maxX() - 2, last.y() + 2 }, white },
+        { "last row, bottom left corner", { last.x() + 1, last.maxY() - 2 }, grey },
+        { "last row, bottom right corner", { last.maxX() - 2, last.maxY() - 2 }, grey },
+    };
+    for (bool touched : { false, true }) {
+        table->cellForRowAtIndexPath({ 1, 0 })->setHighlighted(touched);
+        table->cellForRowAtIndexPath({ 1, 2 })->setHighlighted(touched);
+        auto shot = host.window().snapshot(1);
+        for (const Probe& p : probes) {
+            if (p.colour != grey && touched)
+                continue;  // a touched row is blue inside
+            EXPECT_EQ(shot->pixel(int(p.point.x), int(p.point.y)).hex(), p.colour) << p.where << (touched ? ", touched" : "");
+        }
+    }
 }
 
 TEST(TableView, ControllerViewMayBeReplaced)
