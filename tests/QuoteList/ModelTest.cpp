@@ -73,6 +73,8 @@ TEST_F(QuoteListTest, GeometryFollowsFontRowIdAndDetail)
         EXPECT_EQ(list->getRowHeight(), c.rowHeight) << c.name;
         EXPECT_EQ(list->getCanShowRowCount(), c.pageRows) << c.name;
         EXPECT_EQ(list->getTitleRowHeight(), 35) << c.name;
+        list->reloadTitle();
+        EXPECT_EQ(list->m_Name->frame().maxX(), c.firstWidth) << c.name << ": the header's name ends at the column's edge";
         if (c.row == 211) {  // a tick's time, bold, right of the names' 5-point inset
             EXPECT_LE(gfx::Font::boldSystemFont(c.fontsize).widthOf("14:05"), c.firstWidth - 5) << c.name;
         }

@@ -276,6 +276,45 @@ TEST(TableView, GroupedSectionShowsTheTableAtItsRoundedCorners)
     }
 }
 
+// The same in a grouped table controller on black, under a navigation bar, as the menus show it.
+TEST(TableView, GroupedMenuOnBlackShowsBlackAtItsCorners)
+{
+    struct Menu : TableViewController {
+        Menu() : TableViewController(TableViewStyle::Grouped) {}
+        void loadView() override
+        {
+            auto table = std::make_unique<TableView>(Rect { 0, 0, 320, 480 }, TableViewStyle::Grouped);
+            table->setBackgroundColor(Color::black());
+            table->setDataSource(this);
+            table->setDelegate(this);
+            setTableView(std::move(table));
+        }
+        int numberOfRowsInSection(TableView&, int) override { return 3; }
+        TableViewCellPtr cellForRowAtIndexPath(TableView& table, IndexPath) override
+        {
+            TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier("Cell");
+            if (!cell)
+                cell = std::make_unique<TableViewCell>(TableViewCellStyle::Default, "Cell");
+            cell->textLabel()->setText("场内认购");
+            return cell;
+        }
+    };
+    HeadlessHost host;
+    host.setInstantAnimations(true);
+    ViewController root;
+    NavigationController navigation(&root);
+    host.window().setRootViewController(&navigation);
+    Menu menu;
+    navigation.pushViewController(&menu, false);
+    host.finishAnimations();
+    host.step();
+    TableView& table = *menu.tableView();
+    const Rect first = table.convertRectTo(table.rectForRowAtIndexPath({ 0, 0 }), nullptr);
+    auto shot = host.window().snapshot(1);
+    EXPECT_EQ(shot->pixel(int(first.x() + 1), int(first.y() + 1)).hex(), 0x000000u);
+    EXPECT_EQ(shot->pixel(int(first.maxX() - 2), int(first.maxY() - 2)).hex(), 0xffffffu) << "square between rows";
+}
+
 TEST(TableView, ControllerViewMayBeReplaced)
 {
     HeadlessHost host;

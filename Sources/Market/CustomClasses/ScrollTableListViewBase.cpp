@@ -86,7 +86,7 @@ void ScrollTableListViewBase::buildViews()
     auto left = std::make_unique<ui::View>(gfx::Rect { 0, 0, first, double(kTitleRowHeight) });
     left->setBackgroundColor(gfx::Color::clear());
     m_TitleViewL = addSubview(std::move(left));
-    auto name = std::make_unique<ui::Label>(gfx::Rect { 5, 0, first - 5, double(kTitleRowHeight) });
+    auto name = std::make_unique<ui::Label>(gfx::Rect { kNameInset, 0, first - kNameInset, double(kTitleRowHeight) });
     name->setBackgroundColor(gfx::Color::clear());
     name->setText("名称");
     name->setTextColor(gfx::Color::whiteColor());
@@ -400,6 +400,8 @@ void ScrollTableListViewBase::reloadTitle()
     const double colWidth = getcolWidth();
     rtList = { 0, 0, frame().width(), frame().height() };
     m_TitleViewL->setFrame({ 0, 0, first, double(kTitleRowHeight) });
+    // The column's width follows the list row (the ticks' is narrower than the one built with).
+    m_Name->setFrame({ kNameInset, 0, first - kNameInset, double(kTitleRowHeight) });
     m_TitleViewR->setFrame({ first, 0, rtList.width() - first, double(kTitleRowHeight) });
     m_TitleViewR->setContentSize({ columnsWidth, double(kTitleRowHeight) });
     // Most answers bring the header the buttons already show (a page turn, a refresh).
