@@ -217,16 +217,22 @@ struct Settings : TableViewDataSource, TableViewDelegate {
     double heightForRowAtIndexPath(TableView&, IndexPath path) override { return path.section == 1 ? 60 : -1; }
 };
 
+TableView* showGrouped(HeadlessHost& host, Settings& settings, const Rect& frame)
+{
+    auto* table = host.window().addSubview(std::make_unique<TableView>(frame, TableViewStyle::Grouped));
+    table->setDataSource(&settings);
+    table->setDelegate(&settings);
+    host.step();
+    return table;
+}
+
 } // namespace
 
 TEST(TableView, GroupedSectionsWithHeadersAndRowHeights)
 {
     HeadlessHost host;
     Settings settings;
-    auto* table = host.window().addSubview(std::make_unique<TableView>(Rect { 0, 20, 320, 460 }, TableViewStyle::Grouped));
-    table->setDataSource(&settings);
-    table->setDelegate(&settings);
-    host.step();
+    TableView* table = showGrouped(host, settings, { 0, 20, 320, 460 });
     // 36 header, two 44 rows, 10 gap, 36 header, three 60 rows, 10 gap.
     EXPECT_EQ(table->contentSize().height, 36 + 88 + 10 + 36 + 180 + 10);
     EXPECT_EQ(table->rectForRowAtIndexPath({ 1, 1 }), (Rect { 10, 36 + 88 + 10 + 36 + 60, 300, 60 }));
@@ -242,10 +248,7 @@ TEST(TableView, GroupedSectionShowsTheTableAtItsRoundedCorners)
 {
     HeadlessHost host;
     Settings settings;
-    auto* table = host.window().addSubview(std::make_unique<TableView>(Rect { 0, 0, 320, 460 }, TableViewStyle::Grouped));
-    table->setDataSource(&settings);
-    table->setDelegate(&settings);
-    host.step();
+    TableView* table = showGrouped(host, settings, { 0, 0, 320, 460 });
     const uint32_t grey = table->backgroundColor().hex(), white = 0xffffffu;
     const Rect first = table->rectForRowAtIndexPath({ 1, 0 }), middle = table->rectForRowAtIndexPath({ 1, 1 }),
                last = table->rectForRowAtIndexPath({ 1, 2 });
