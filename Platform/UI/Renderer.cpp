@@ -4,6 +4,7 @@
 #include "Graphics/Context.h"
 #include "Graphics/Recording.h"
 #include "UI/Animator.h"
+#include "UI/TableViewCell.h"
 #include "UI/View.h"
 
 #include <cairo.h>
@@ -136,6 +137,13 @@ void endGroup(cairo_t* cr, gfx::Context& buffer, double alpha)
     cairo_set_source_surface(cr, cairo_get_target(gc), 0, 0);
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);
+}
+
+// Square but for a grouped table's rows, whose section is one rounded box.
+TableViewCell::BackgroundCorners backgroundCornersOf(const View& view)
+{
+    const auto* cell = dynamic_cast<const TableViewCell*>(&view);
+    return cell ? cell->backgroundCorners() : TableViewCell::BackgroundCorners {};
 }
 
 } // namespace
@@ -595,8 +603,15 @@ void Renderer::compositeContent(View& view, gfx::Context& context, Size size, bo
     if (!outside && !view.m_backgroundColor.isClear()) {
         const Color& c = view.m_backgroundColor;
         cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-        cairo_rectangle(cr, 0, 0, size.width, size.height);
-        cairo_fill(cr);
+        if (const TableViewCell::BackgroundCorners corners = backgroundCornersOf(view); corners.top > 0 || corners.bottom > 0) {
+            context.beginPath();
+            TableViewCell::addOutline(context, { 0, 0, size.width, size.height }, corners);
+            cairo_fill(cr);
+            context.beginPath();
+        } else {
+            cairo_rectangle(cr, 0, 0, size.width, size.height);
+            cairo_fill(cr);
+        }
     }
     if (!outside && view.m_layer && size.width > 0 && size.height > 0 && view.m_bounds.width() > 0
         && view.m_bounds.height() > 0) {
@@ -648,7 +663,13 @@ void Renderer::drawTreeView(View& view, gfx::Context& context)
     const Rect local { 0, 0, view.m_bounds.width(), view.m_bounds.height() };
     if (!view.m_backgroundColor.isClear()) {
         context.setFillColor(view.m_backgroundColor);
-        context.fillRect(local);
+        if (const TableViewCell::BackgroundCorners corners = backgroundCornersOf(view); corners.top > 0 || corners.bottom > 0) {
+            context.beginPath();
+            TableViewCell::addOutline(context, local, corners);
+            context.fillPath();
+        } else {
+            context.fillRect(local);
+        }
     }
     context.save();
     context.translate(-view.m_bounds.x(), -view.m_bounds.y());

@@ -6,7 +6,9 @@
 #include "UI/Label.h"
 #include "UI/TableView.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace ui {
 
@@ -339,29 +341,51 @@ void TableViewCell::layoutSubviews()
     }
 }
 
+TableViewCell::BackgroundCorners TableViewCell::backgroundCorners() const
+{
+    if (!m_grouped)
+        return {};
+    return { m_firstInSection ? kGroupedCornerRadius : 0, m_lastInSection ? kGroupedCornerRadius : 0 };
+}
+
+void TableViewCell::addOutline(gfx::Context& c, const Rect& r, BackgroundCorners corners)
+{
+    const double most = std::min(r.width(), r.height()) / 2;
+    const double top = std::clamp(corners.top, 0.0, most), bottom = std::clamp(corners.bottom, 0.0, most);
+    c.addArc({ r.maxX() - top, r.minY() + top }, top, -M_PI / 2, 0, false);
+    c.addArc({ r.maxX() - bottom, r.maxY() - bottom }, bottom, 0, M_PI / 2, false);
+    c.addArc({ r.minX() + bottom, r.maxY() - bottom }, bottom, M_PI / 2, M_PI, false);
+    c.addArc({ r.minX() + top, r.minY() + top }, top, M_PI, 3 * M_PI / 2, false);
+    c.closePath();
+}
+
 void TableViewCell::drawRect(const Rect&)
 {
     gfx::Context* c = gfx::Context::current();
     if (!c)
         return;
     const Rect b = bounds();
+    const BackgroundCorners corners = backgroundCorners();
     if (m_highlighted) {
+        // Inside the row's own shape: a grouped section's end rows are rounded.
+        c->save();
+        c->beginPath();
+        addOutline(*c, b, corners);
+        c->clipToPath();
         if (m_selectionStyle == TableViewCellSelectionStyle::Gray) {
             c->setFillColor(Color::white(0.75));
             c->fillRect(b);
         } else {
             const std::array<gfx::GradientStop, 2> stops { { { 0, Color::rgb(0x058cf5) }, { 1, kSelectionBlue } } };
-            c->save();
-            c->clipToRect(b);
             c->drawLinearGradient(stops, { 0, 0 }, { 0, b.height() });
-            c->restore();
         }
+        c->restore();
     }
     if (m_grouped) {
         c->setStrokeColor(m_separatorColor);
         c->setLineWidth(1);
         c->beginPath();
-        c->addRoundedRect(b.insetBy(0.5, 0.5), m_firstInSection || m_lastInSection ? 8 : 0);
+        addOutline(*c, b.insetBy(0.5, 0.5), corners);
         c->strokePath();
     } else if (m_separator) {
         c->setFillColor(m_separatorColor);

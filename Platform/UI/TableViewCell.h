@@ -5,6 +5,10 @@
 
 #include <string>
 
+namespace gfx {
+class Context;
+}
+
 namespace ui {
 
 class Button;
@@ -24,6 +28,7 @@ class TableViewCell : public View {
 public:
     static constexpr double kAccessoryWidth = 30;
     static constexpr double kEditControlWidth = 38;
+    static constexpr double kGroupedCornerRadius = 8;
 
     explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::Default, std::string reuseIdentifier = {});
     ~TableViewCell() override;
@@ -57,6 +62,15 @@ public:
     View* reorderControl() const { return m_reorderControl; }
 
     virtual void prepareForReuse();
+
+    // The radii of the background's top and bottom corners: a grouped section is one rounded
+    // box, its first row rounding the top corners and its last the bottom ones.
+    struct BackgroundCorners {
+        double top { 0 }, bottom { 0 };
+    };
+    BackgroundCorners backgroundCorners() const;
+    // Adds the outline of r with those corners to the context's path.
+    static void addOutline(gfx::Context& context, const Rect& r, BackgroundCorners corners);
 
     void touchesBegan(const Touches& touches, const Event& event) override;
     void touchesEnded(const Touches& touches, const Event& event) override;

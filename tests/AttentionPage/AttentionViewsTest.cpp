@@ -393,6 +393,13 @@ TEST_F(AttentionViewsTest, ChartSpreadsFewDaysAcrossThePlotAndShadesTheSector)
     const std::vector<std::string> texts = textsOf(chart);
     for (const char* text : { "个股", "/", "板块", "涨幅对比", "10%", "5%", "0%", "-5%", "-10%", "06/02", "06/06" })
         EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+    // The right-aligned caption and last date end inside the plot's frame, off the window's edge.
+    for (const char* text : { "涨幅对比", "06/06" }) {
+        const DrawOp* op = textOp(chart, text);
+        ASSERT_NE(op, nullptr) << text;
+        EXPECT_EQ(op->alignment, gfx::TextAlignment::Right) << text;
+        EXPECT_LE(op->rect.maxX(), plot.maxX() - 1) << text;
+    }
 }
 
 TEST_F(AttentionViewsTest, ChartRowsFollowTheFixedScale)

@@ -166,8 +166,14 @@ TEST_F(FundPagesTest, OverviewFitsItsTextAndNoDataUntilItsOwnAnswer)
     text += "最后一行";
     feedDetail(text);
     host.step();
-    const double wrapped = std::ceil(Util::GetSysFont2(15).sizeOf(text, 320).height);
+    // Wrapped inside 8-point sides, 6 points above and below.
+    const double wrapped = std::ceil(Util::GetSysFont2(15).sizeOf(text, 304).height) + 12;
     EXPECT_EQ(view.frame().height(), wrapped);
+    const gfx::Recording drawn = host.record();
+    const gfx::DrawOp* shown = drawn.findText(text);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->rect, (gfx::Rect { 8, view.convertRectTo(view.bounds(), nullptr).y() + 6, 304, wrapped - 12 }))
+        << "the text keeps off the window's edges";
     EXPECT_EQ(screen.container()->contentSize().height, wrapped) << "scrolls to the last line";
     EXPECT_GT(wrapped, screen.container()->frame().height());
 

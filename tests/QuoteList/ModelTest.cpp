@@ -57,7 +57,7 @@ TEST_F(QuoteListTest, GeometryFollowsFontRowIdAndDetail)
     const Case cases[] = {
         { "start values", 15, 0, true, 80, 79, 40, 20, 3 },
         { "global indices", 15, 102, true, 90, 114, 40, 20, 2 },
-        { "ticks", 15, 211, false, 45, 68, 34, 30, 4 },
+        { "ticks", 15, 211, false, 50, 67, 34, 30, 4 },
         { "sector members", 15, 4001, true, 80, 79, 40, 20, 3 },
         { "small font", 12, 0, false, 65, 84, 34, 30, 3 },
     };
@@ -73,6 +73,11 @@ TEST_F(QuoteListTest, GeometryFollowsFontRowIdAndDetail)
         EXPECT_EQ(list->getRowHeight(), c.rowHeight) << c.name;
         EXPECT_EQ(list->getCanShowRowCount(), c.pageRows) << c.name;
         EXPECT_EQ(list->getTitleRowHeight(), 35) << c.name;
+        list->reloadTitle();
+        EXPECT_EQ(list->m_Name->frame().maxX(), c.firstWidth) << c.name << ": the header's name ends at the column's edge";
+        if (c.row == 211) {  // a tick's time, bold, right of the names' 5-point inset
+            EXPECT_LE(gfx::Font::boldSystemFont(c.fontsize).widthOf("14:05"), c.firstWidth - 5) << c.name;
+        }
     }
     EXPECT_EQ(Util::GetSysFontWidth(15), 15);
 }

@@ -44,8 +44,9 @@ TEST_F(QuoteListTest, AShortListDrawsHeaderNamesCodesAndTheStripWhenPulled)
         EXPECT_EQ(figure->textAlignment(), gfx::TextAlignment::Right);
     }
     for (const gfx::DrawOp& op : recording.ops()) {
-        if (op.kind == gfx::DrawOp::Kind::Text && op.text.rfind("股票", 0) == 0) {
+        if (op.kind == gfx::DrawOp::Kind::Text && (op.text.rfind("股票", 0) == 0 || op.text.rfind("0000", 0) == 0)) {
             EXPECT_LT(op.rect.x(), 80) << op.text;
+            EXPECT_LE(op.rect.maxX(), 80) << op.text << ": the figures' table covers what runs past the column";
         }
     }
 

@@ -165,3 +165,25 @@ TEST_F(ConfigurationTest, LeavingResetsBarTitlesAndListButKeepsTheMenuType)
     EXPECT_EQ(screen.menuType, 1001);
     EXPECT_EQ(screen.listType, 25);
 }
+
+// Bonds and underlying stocks take their list from the answer: until it comes, the empty list's
+// name column reads the screen's title, not the name of the list shown before; the answer names it.
+TEST_F(ConfigurationTest, AListLeftToItsAnswerIsNotNamedAfterTheListBefore)
+{
+    open(2, 0);
+    engine().requestStockList(0, 17, 1, 0, 0, 20);
+    feedList(0, 17, 30, wireRows(20));
+    ASSERT_EQ(ranking().list()->m_Fields.front().m_title, "沪深Ａ股");
+    for (const auto& [menu, title] : { std::pair { 1004, "债券" }, std::pair { 1006, "标的股" } }) {
+        registry().popToRootView();
+        settle();
+        open(menu, 1);
+        StockListView& list = *ranking().list();
+        EXPECT_EQ(list.m_row, 0) << menu << ": the row is the answer's to set";
+        ASSERT_FALSE(list.m_Fields.empty());
+        EXPECT_EQ(list.m_Fields.front().m_title, title);
+    }
+    engine().requestStockList(26, 17, 1, 0, 0, 20);
+    feedList(26, 17, 30, wireRows(20));
+    EXPECT_EQ(ranking().list()->m_Fields.front().m_title, "沪深300");
+}

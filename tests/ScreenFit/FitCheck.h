@@ -5,6 +5,7 @@
 #include "Graphics/Recording.h"
 #include "UI/Label.h"
 #include "UI/ScrollView.h"
+#include "UI/TableViewCell.h"
 #include "UI/Window.h"
 
 #include <cxxabi.h>
@@ -152,7 +153,8 @@ private:
                 checkIcon(*button);
         }
         Rect inner = clip;
-        if (view.clipsToBounds() && sized)
+        // A table's row is a box of its own (rounded in a grouped table): what it holds stays in it.
+        if ((view.clipsToBounds() || dynamic_cast<ui::TableViewCell*>(&view)) && sized)
             inner = intersection(clip, r);
         if (auto* scroller = dynamic_cast<ui::ScrollView*>(&view); scroller && sized) {
             // Scrolled content is cut by the scroller on purpose in the direction it scrolls.
@@ -244,11 +246,19 @@ private:
             else if (!turned)
                 drawn = { op.alignment == gfx::TextAlignment::Right ? drawn.x() + spare : drawn.x(), drawn.y(), width, drawn.height() };
             const Rect view = intersection(owner->convertRectTo(owner->bounds(), nullptr), window);
-            const bool pastX = drawn.x() < view.x() - 1 || drawn.maxX() > view.maxX() + 1;
+            // Across, a clipping parent cuts it too (a list's fixed first column).
+            Rect clipped = view;
+            for (const ui::View* v = owner->superview(); v; v = v->superview())
+                if (v->clipsToBounds())
+                    clipped = intersection(clipped, v->convertRectTo(v->bounds(), nullptr));
+            if (clipped.width() <= 0.5 || clipped.height() <= 0.5)
+                continue;  // scrolled out of sight
+            const Rect& side = turned ? view : clipped;
+            const bool pastX = drawn.x() < side.x() - 1 || drawn.maxX() > side.maxX() + 1;
             const bool pastY = turned && (drawn.y() < view.y() - 1 || drawn.maxY() > view.maxY() + 1);
             if (pastX || pastY)
                 add("drawn", op.text, "\"" + op.text + "\" drawn by " + className(*owner) + " at " + describe(drawn)
-                                          + " past " + describe(view), owner, true);
+                                          + " past " + describe(side), owner, true);
         }
     }
 

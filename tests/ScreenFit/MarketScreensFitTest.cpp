@@ -11,6 +11,10 @@ TEST_F(ScreenFit, EveryMarketScreenFitsItsWindow)
         openMarket(menu);
         check("M" + std::to_string(menu));
     }
+    // The futures screen's price-volume page, turned to by its tab.
+    openMarket(38);
+    ASSERT_NO_FATAL_FAILURE(tapTab(38, 3));
+    check("M38.2");
     struct Turn {
         int id;
         int from;

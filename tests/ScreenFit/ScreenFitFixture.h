@@ -6,6 +6,7 @@
 // screen there, for a person to look over.
 #include "tests/ScreenFit/FitCheck.h"
 
+#include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Simulator/MarketData.h"
 #include "Trade/DataProvider/TradeSession.h"
@@ -13,6 +14,8 @@
 #include "Trade/View/WTViewControllerMgr.h"
 #include "UI/Application.h"
 #include "UI/NavigationController.h"
+#include "UI/TabBar.h"
+#include "UI/TabBarItem.h"
 #include "tests/Support/SimShellFixture.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +159,22 @@ protected:
         }
         registry().switchCurView(id, id == 2 || id >= 1001 ? std::optional<int>(1) : std::nullopt);
         settle();
+    }
+
+    // A page of a screen's tab bar turned to as a finger does it.
+    void tapTab(int screen, int tag)
+    {
+        auto* owner = dynamic_cast<ViewBaseController*>(registry().view_array[size_t(screen)]);
+        ASSERT_TRUE(owner && owner->mToolbar) << screen;
+        for (ui::TabBarItem* item : owner->mToolbar->items())
+            if (item->tag() == tag) {
+                const gfx::Rect r = owner->mToolbar->frameForItem(item);
+                host.tap(owner->mToolbar->convertPointTo({ r.midX(), r.midY() }, nullptr));
+                host.step(1);  // the pages' scroll
+                settle();
+                return;
+            }
+        FAIL() << "screen " << screen << " has no tab " << tag;
     }
 
     void openTrade(int id)

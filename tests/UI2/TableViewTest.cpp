@@ -1,3 +1,4 @@
+#include "Graphics/Context.h"
 #include "Hosts/HeadlessHost.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
@@ -216,22 +217,105 @@ struct Settings : TableViewDataSource, TableViewDelegate {
     double heightForRowAtIndexPath(TableView&, IndexPath path) override { return path.section == 1 ? 60 : -1; }
 };
 
+TableView* showGrouped(HeadlessHost& host, Settings& settings, const Rect& frame)
+{
+    auto* table = host.window().addSubview(std::make_unique<TableView>(frame, TableViewStyle::Grouped));
+    table->setDataSource(&settings);
+    table->setDelegate(&settings);
+    host.step();
+    return table;
+}
+
 } // namespace
 
 TEST(TableView, GroupedSectionsWithHeadersAndRowHeights)
 {
     HeadlessHost host;
     Settings settings;
-    auto* table = host.window().addSubview(std::make_unique<TableView>(Rect { 0, 20, 320, 460 }, TableViewStyle::Grouped));
-    table->setDataSource(&settings);
-    table->setDelegate(&settings);
-    host.step();
+    TableView* table = showGrouped(host, settings, { 0, 20, 320, 460 });
     // 36 header, two 44 rows, 10 gap, 36 header, three 60 rows, 10 gap.
     EXPECT_EQ(table->contentSize().height, 36 + 88 + 10 + 36 + 180 + 10);
     EXPECT_EQ(table->rectForRowAtIndexPath({ 1, 1 }), (Rect { 10, 36 + 88 + 10 + 36 + 60, 300, 60 }));
     EXPECT_EQ(table->visibleCells().size(), 5u);
     EXPECT_TRUE(host.findViewWithText("交易"));
     EXPECT_EQ(table->indexPathForRowAtPoint({ 100, 36 + 50 }), (IndexPath { 0, 1 }));
+}
+
+// A grouped section is one rounded white box on the table's grey: the first row's top corners
+// and the last row's bottom corners show the grey, the rows between are square; so are a
+// touched end row's corners.
+TEST(TableView, GroupedSectionShowsTheTableAtItsRoundedCorners)
+{
+    HeadlessHost host;
+    Settings settings;
+    TableView* table = showGrouped(host, settings, { 0, 0, 320, 460 });
+    const uint32_t grey = table->backgroundColor().hex(), white = 0xffffffu;
+    const Rect first = table->rectForRowAtIndexPath({ 1, 0 }), middle = table->rectForRowAtIndexPath({ 1, 1 }),
+               last = table->rectForRowAtIndexPath({ 1, 2 });
+    struct Probe {
+        const char* where;
+        Point point;
+        uint32_t colour;
+    };
+    const Probe probes[] = {
+        { "first row, top left corner", { first.x() + 1, first.y() + 1 }, grey },
+        { "first row, top right corner", { first.maxX() - 2, first.y() + 1 }, grey },
+        { "first row, inside", { first.x() + 1, first.midY() }, white },
+        { "first row, bottom left", { first.x() + 1, first.maxY() - 2 }, white },
+        { "middle row, top left", { middle.x() + 1, middle.y() + 2 }, white },
+        { "last row, top right", { last.maxX() - 2, last.y() + 2 }, white },
+        { "last row, bottom left corner", { last.x() + 1, last.maxY() - 2 }, grey },
+        { "last row, bottom right corner", { last.maxX() - 2, last.maxY() - 2 }, grey },
+    };
+    for (bool touched : { false, true }) {
+        table->cellForRowAtIndexPath({ 1, 0 })->setHighlighted(touched);
+        table->cellForRowAtIndexPath({ 1, 2 })->setHighlighted(touched);
+        auto shot = host.window().snapshot(1);
+        for (const Probe& p : probes) {
+            if (p.colour != grey && touched)
+                continue;  // a touched row is blue inside
+            EXPECT_EQ(shot->pixel(int(p.point.x), int(p.point.y)).hex(), p.colour) << p.where << (touched ? ", touched" : "");
+        }
+    }
+}
+
+// The same in a grouped table controller on black, under a navigation bar, as the menus show it.
+TEST(TableView, GroupedMenuOnBlackShowsBlackAtItsCorners)
+{
+    struct Menu : TableViewController {
+        Menu() : TableViewController(TableViewStyle::Grouped) {}
+        void loadView() override
+        {
+            auto table = std::make_unique<TableView>(Rect { 0, 0, 320, 480 }, TableViewStyle::Grouped);
+            table->setBackgroundColor(Color::black());
+            table->setDataSource(this);
+            table->setDelegate(this);
+            setTableView(std::move(table));
+        }
+        int numberOfRowsInSection(TableView&, int) override { return 3; }
+        TableViewCellPtr cellForRowAtIndexPath(TableView& table, IndexPath) override
+        {
+            TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier("Cell");
+            if (!cell)
+                cell = std::make_unique<TableViewCell>(TableViewCellStyle::Default, "Cell");
+            cell->textLabel()->setText("场内认购");
+            return cell;
+        }
+    };
+    HeadlessHost host;
+    host.setInstantAnimations(true);
+    ViewController root;
+    NavigationController navigation(&root);
+    host.window().setRootViewController(&navigation);
+    Menu menu;
+    navigation.pushViewController(&menu, false);
+    host.finishAnimations();
+    host.step();
+    TableView& table = *menu.tableView();
+    const Rect first = table.convertRectTo(table.rectForRowAtIndexPath({ 0, 0 }), nullptr);
+    auto shot = host.window().snapshot(1);
+    EXPECT_EQ(shot->pixel(int(first.x() + 1), int(first.y() + 1)).hex(), 0x000000u);
+    EXPECT_EQ(shot->pixel(int(first.maxX() - 2), int(first.maxY() - 2)).hex(), 0xffffffu) << "square between rows";
 }
 
 TEST(TableView, ControllerViewMayBeReplaced)

@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kListType = 2955;
 constexpr int kFigureTag = 9000;  // + column: the figure labels of a right-hand cell
+constexpr int kNameInset = 5;  // the first column's names start this far in
 constexpr const char* kLoading = "正在下载数据...";
 const gfx::Color kDarkGray = gfx::Color::white(1.0 / 3);
 const gfx::Color kListBackground = gfx::Color::rgba(0.063, 0.063, 0.063, 1);
@@ -85,7 +86,7 @@ void ScrollTableListViewBase::buildViews()
     auto left = std::make_unique<ui::View>(gfx::Rect { 0, 0, first, double(kTitleRowHeight) });
     left->setBackgroundColor(gfx::Color::clear());
     m_TitleViewL = addSubview(std::move(left));
-    auto name = std::make_unique<ui::Label>(gfx::Rect { 5, 0, first - 5, double(kTitleRowHeight) });
+    auto name = std::make_unique<ui::Label>(gfx::Rect { kNameInset, 0, first - kNameInset, double(kTitleRowHeight) });
     name->setBackgroundColor(gfx::Color::clear());
     name->setText("名称");
     name->setTextColor(gfx::Color::whiteColor());
@@ -153,8 +154,9 @@ int ScrollTableListViewBase::getonecolWidth() const
     const int w = Util::GetSysFontWidth(fontsize);
     if (m_row == 102)
         return 6 * w;
+    // Three characters and the names' 5-point inset: a time ("14:05") in bold fits.
     if (m_row == 211)
-        return 3 * w;
+        return 3 * w + kNameInset;
     return 5 * (w + 1);
 }
 
@@ -398,6 +400,8 @@ void ScrollTableListViewBase::reloadTitle()
     const double colWidth = getcolWidth();
     rtList = { 0, 0, frame().width(), frame().height() };
     m_TitleViewL->setFrame({ 0, 0, first, double(kTitleRowHeight) });
+    // The column's width follows the list row (the ticks' is narrower than the one built with).
+    m_Name->setFrame({ kNameInset, 0, first - kNameInset, double(kTitleRowHeight) });
     m_TitleViewR->setFrame({ first, 0, rtList.width() - first, double(kTitleRowHeight) });
     m_TitleViewR->setContentSize({ columnsWidth, double(kTitleRowHeight) });
     // Most answers bring the header the buttons already show (a page turn, a refresh).
@@ -553,13 +557,15 @@ void ScrollTableListViewBase::fillNameCell(hasDetailLabelCell& cell, const ITEM_
         cell.setSubjectTextColor(*name->m_cr);
     cell.setSubjectInfoFont(gfx::Font::boldSystemFont(fontsize));
     cell.setSubjectTextAlignment(alignment);
+    // Inset 5 and ending at the column's edge: the figures' table lies over what runs past it.
+    const double width = first - kNameInset;
     if (!isDetailIfotype) {
-        cell.setSubjectLabelFrame({ 5, 0, first, R });
+        cell.setSubjectLabelFrame({ kNameInset, 0, width, R });
         cell.setDetailText({});
         return;
     }
-    cell.setSubjectLabelFrame({ 5, 0, first, R * 0.6 });
-    cell.setDetailLabelFrame({ 5, R * 0.5, first, R * 0.4 });
+    cell.setSubjectLabelFrame({ kNameInset, 0, width, R * 0.6 });
+    cell.setDetailLabelFrame({ kNameInset, R * 0.5, width, R * 0.4 });
     cell.setDetailText(row.code.size() > 2 ? row.code.substr(2) : std::string());
     cell.setDetailInfoFont(gfx::Font::boldSystemFont(fontsize - 2));
     if (const gfx::Color* blue = ColorConstant::Instance().getColorWith("clrBlueText"))

@@ -17,6 +17,8 @@ namespace {
 constexpr double kDateLineHeight = 25;
 constexpr int kFontSize = 13;
 constexpr float kScale = 0.1f;  // the plot spans -10 % to +10 %
+// Right-aligned texts end this far inside the view's right edge, inside the plot's frame.
+constexpr double kRightInset = 4;
 const gfx::Color kStockColour { 0.973, 0.741, 0.118, 1 };
 const gfx::Color kPlateTop { 0.176, 0.635, 0.98, 1 };
 const gfx::Color kPlateBottom { 0, 0, 0, 0.6 };
@@ -150,7 +152,8 @@ void AttenPlateMinView::drawTopText(const gfx::Rect& rt)
     Gdip::drawStringInRect2(false, kFontSize, true, "个股", { w - 6.8 * c, y, 2 * c, h }, gfx::TextAlignment::Left, &kStockColour);
     Gdip::drawStringInRect2(false, kFontSize, true, "/", { w - 4.7 * c, y, c, h }, gfx::TextAlignment::Left, &kWhite);
     Gdip::drawStringInRect2(false, kFontSize, true, "板块", { w - 4.4 * c, y, 2 * c, h }, gfx::TextAlignment::Left, &kPlateTop);
-    Gdip::drawStringInRect2(false, kFontSize, true, "涨幅对比", rt, gfx::TextAlignment::Right, &kWhite);
+    Gdip::drawStringInRect2(false, kFontSize, true, "涨幅对比", { rt.x(), y, bounds().width() - kRightInset - rt.x(), h },
+                            gfx::TextAlignment::Right, &kWhite);
 }
 
 void AttenPlateMinView::drawZFLine(gfx::Context* context, const gfx::Rect& rt)
@@ -195,7 +198,7 @@ void AttenPlateMinView::drawBottomText(const gfx::Rect& rt)
         chosen = stock.front().date < plate.front().date ? &plate : &stock;
     if (chosen->size() < 2)
         return;
-    const gfx::Rect box { rt.x() + 2, rt.y(), rt.width() - 4, rt.height() };
+    const gfx::Rect box { rt.x() + 2, rt.y(), bounds().width() - kRightInset - rt.x() - 2, rt.height() };
     Gdip::drawStringInRect2(false, kFontSize, false, (*chosen)[1].getDateString(), box, gfx::TextAlignment::Left, &kWhite);
     Gdip::drawStringInRect2(false, kFontSize, false, chosen->back().getDateString(), box, gfx::TextAlignment::Right, &kWhite);
 }

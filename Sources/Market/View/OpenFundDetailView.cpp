@@ -13,6 +13,9 @@ namespace {
 
 constexpr int kDetailFontSize = 15;
 constexpr double kNoDataHeight = 320;
+// The text keeps off the window's edges and the view's top and bottom.
+constexpr double kSideMargin = 8;
+constexpr double kEndMargin = 6;
 
 } // namespace
 
@@ -38,7 +41,7 @@ gfx::Rect OpenFundDetailView::getRealRect()
         return { 0, 0, kWidth, kNoDataHeight };
     // Measured, not estimated from the length: a short text keeps one row, a long one all of it.
     const std::string& text = DataEngine::Instance().openfunddetail;
-    const double wrapped = text.empty() ? 0 : std::ceil(textFont().sizeOf(text, kWidth).height);
+    const double wrapped = text.empty() ? 0 : std::ceil(textFont().sizeOf(text, kWidth - 2 * kSideMargin).height) + 2 * kEndMargin;
     return { 0, 0, kWidth, std::max(wrapped, double(getRowHeight())) };
 }
 
@@ -58,7 +61,7 @@ void OpenFundDetailView::drawRect(const gfx::Rect& rect)
     fitTo(r);
     setRtreal(r);
     context->setFillColor(*ColorConstant::Instance().getColorWith(textColour()));
-    context->drawText(text, r, textFont(), gfx::TextAlignment::Left, gfx::LineBreakMode::WordWrap);
+    context->drawText(text, r.insetBy(kSideMargin, kEndMargin), textFont(), gfx::TextAlignment::Left, gfx::LineBreakMode::WordWrap);
 }
 
 void OpenFundDetailView::responseOpenFundDetail(void*)

@@ -7,8 +7,8 @@ class Font;
 }
 
 // A fund's overview text (the engine's last 2315 answer), wrapped at words in 15-point white
-// text, 320 points wide and exactly as tall as the wrapped text (at least one row), so that its
-// container scrolls to the text's last line. The engine's no-data notice shows "暂无数据!" until
+// text inside an 8-point margin, 320 points wide and exactly as tall as the wrapped text and its
+// margins (at least one row), so that its container scrolls to the text's last line. The engine's no-data notice shows "暂无数据!" until
 // the next overview arrives.
 class OpenFundDetailView : public ScrollListView {
 public:

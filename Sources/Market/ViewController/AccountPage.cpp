@@ -69,9 +69,14 @@ ui::TableView& build(ViewBaseController& owner, ui::TableViewDataSource& source,
     return *table;
 }
 
+double rowViewWidth()
+{
+    return ui::Screen::applicationFrame().width() - 30;
+}
+
 ui::TextField* addFieldRow(PrebuiltRows& rows, int row, const char* label, double fieldWidth, ui::TextFieldDelegate& delegate)
 {
-    auto holder = std::make_unique<ui::View>(gfx::Rect { 10, 0, 300, 50 });
+    auto holder = std::make_unique<ui::View>(gfx::Rect { 10, 0, rowViewWidth(), 50 });
     auto title = std::make_unique<ui::Label>(gfx::Rect { 0, 10, 100, 30 });
     title->setText(label);
     title->setFont(gfx::Font::boldSystemFont(18));
@@ -90,7 +95,7 @@ ui::TextField* addFieldRow(PrebuiltRows& rows, int row, const char* label, doubl
 
 ui::Button* addButtonRow(PrebuiltRows& rows, int row, const char* title, ViewBaseController& owner, std::function<void()> action)
 {
-    auto holder = std::make_unique<ui::View>(gfx::Rect { 10, 0, 300, 50 });
+    auto holder = std::make_unique<ui::View>(gfx::Rect { 10, 0, rowViewWidth(), 50 });
     auto button = ui::Button::create(ui::ButtonType::RoundedRect, { 80, 8, 120, 35 });
     button->setTitle(title);
     button->addTarget(&owner, [action = std::move(action)](ui::Control&) { action(); }, ui::ControlEventTouchUpInside);

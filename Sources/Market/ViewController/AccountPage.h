@@ -35,6 +35,10 @@ struct Layout {
 ui::TableView& build(ViewBaseController& owner, ui::TableViewDataSource& source, ui::TableViewDelegate& delegate,
                      const Layout& layout, std::function<void(int tag)> barAction);
 
+// The width of a row's view placed 10 points into its cell: it ends at the cell's edge, a
+// grouped table's cells being 20 narrower than the window.
+double rowViewWidth();
+
 // Section 0's rows: a bold label and a number-pad field; a rounded button; a hint text.
 ui::TextField* addFieldRow(PrebuiltRows& rows, int row, const char* label, double fieldWidth, ui::TextFieldDelegate& delegate);
 ui::Button* addButtonRow(PrebuiltRows& rows, int row, const char* title, ViewBaseController& owner, std::function<void()> action);

@@ -28,8 +28,9 @@ void BindPhoneOKController::loadSelfView()
     const std::string service = AccountPhones::serviceNumber();
     centerTV = &AccountPage::build(*this, *this, *this, { 138, 141, 27, service }, [this](int tag) { btnAction(tag); });
 
-    auto numberRow = std::make_unique<ui::View>(gfx::Rect { 10, 0, 300, 45 });
-    auto label = std::make_unique<ui::Label>(gfx::Rect { 0, 10, 300, 30 });
+    // As tall as its 40-point row, ending at its cell's edge.
+    auto numberRow = std::make_unique<ui::View>(gfx::Rect { 10, 0, AccountPage::rowViewWidth(), 40 });
+    auto label = std::make_unique<ui::Label>(gfx::Rect { 0, 10, AccountPage::rowViewWidth(), 30 });
     label->setText("手机号码");
     label->setFont(gfx::Font::boldSystemFont(16));
     label->setBackgroundColor(gfx::Color::clear());

@@ -6,6 +6,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexBarView.h"
+#include "Market/ViewController/AccountPage.h"
 #include "Market/ViewController/AboutPageController.h"
 #include "Market/ViewController/SettingsStrip.h"
 #include "QelViewControllerMgr.h"
@@ -71,9 +72,10 @@ void RecommandController::loadSelfView()
     centerTV = content->addSubview(std::move(table));
 
     viewArray.clear();
-    auto row = [this](double height) {
+    const double rowWidth = AccountPage::rowViewWidth();
+    auto row = [this, rowWidth](double height) {
         viewArray.push_back(nullptr);
-        return std::make_unique<ui::View>(gfx::Rect { 10, 0, 300, height });
+        return std::make_unique<ui::View>(gfx::Rect { 10, 0, rowWidth, height });
     };
     auto numberRow = row(50);
     auto caption = std::make_unique<ui::Label>(gfx::Rect { 0, 10, 100, 30 });
@@ -93,14 +95,14 @@ void RecommandController::loadSelfView()
     button->addTarget(this, [this](ui::Control&) { ok(); }, ui::ControlEventTouchUpInside);
     m_ok = okRow->addSubview(std::move(button));
     auto hintRow = row(80);
-    auto hint = std::make_unique<ui::TextView>(gfx::Rect { 0, 0, 300, 75 });
+    auto hint = std::make_unique<ui::TextView>(gfx::Rect { 0, 0, rowWidth, 75 });
     hint->setEditable(false);
     hint->setScrollEnabled(false);
     hint->setFont(gfx::Font::boldSystemFont(14));
     hint->setText(kHint);
     hintRow->addSubview(std::move(hint));
     auto hotlineRow = row(60);
-    auto hotline = std::make_unique<ui::TextView>(gfx::Rect { 0, 0, 300, 45 });
+    auto hotline = std::make_unique<ui::TextView>(gfx::Rect { 0, 0, rowWidth, 45 });
     hotline->setEditable(false);
     hotline->setFont(gfx::Font::boldSystemFont(14));
     hotline->setTextAlignment(gfx::TextAlignment::Center);

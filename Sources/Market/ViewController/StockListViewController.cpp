@@ -197,6 +197,11 @@ void StockListViewController::loadMenuItem(int menu, int row)
         listRowView->buildListHeader();
         listRowView->setListHeaderState(listRowView->m_typeid, listRowView->m_direct);
         listRowView->reloadTitle();
+    } else if (!bar && listRowView->m_rows.empty() && !listRowView->m_Fields.empty()) {
+        // The list comes with the opener's answer; until then its name column names what the
+        // screen opens, not the list shown before.
+        listRowView->m_Fields.front().m_title = title;
+        listRowView->reloadTitle();
     }
     setListHeight(bar ? kListWithBar : kListWithoutBar);
     listRowView->setTitleName(title);
