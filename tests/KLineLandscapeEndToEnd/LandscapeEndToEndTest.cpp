@@ -41,6 +41,23 @@ ui::Button* periodItem(CustomToolBar& bar, int tag)
     return nullptr;
 }
 
+// The indicator group's title (tag 30) and its items (tags 20 to 25).
+ui::Button* indicatorGroup(CustomToolBar& bar)
+{
+    for (ui::View* v : bar.groupViews().back()->subviews())
+        if (auto* b = dynamic_cast<ui::Button*>(v); b && b->tag() == 30)
+            return b;
+    return nullptr;
+}
+
+ui::Button* indicatorItem(CustomToolBar& bar, int tag)
+{
+    for (ui::View* v : bar.scrollViews().back()->subviews())
+        if (auto* b = dynamic_cast<ui::Button*>(v); b && b->tag() == tag)
+            return b;
+    return nullptr;
+}
+
 // The program against a qel-sim of the first seed.
 class KLineLandscapeEndToEnd : public testing_support::SimShellTest {
 protected:
@@ -87,6 +104,34 @@ TEST_F(KLineLandscapeEndToEnd, StockTurnsSidewaysAndBackAndAContractStepsIntoOld
     ASSERT_TRUE(loop.runUntil([&] { return !engine.stk_kline.empty() && engine.kline_type == kCycleMin5; }, 20))
         << "5-minute bars";
     EXPECT_EQ(landscape->klineView->getCycleName(), std::string("5分钟"));
+    host.step();
+    HKLineView* stockChart = landscape->klineView;
+    EXPECT_EQ(stockChart->getNumCanDraw(), std::min<int>(int(engine.stk_kline.size()), stockChart->getNumDraw()))
+        << "every bar held is drawn, as far as the pane reaches";
+
+    // MACD from the bar's indicator group: its lines stay inside the pane, clear of the frame's
+    // bottom edge where the bottom line starts.
+    // The closed group's title lies past the unturned window's edge: pressed directly.
+    ui::Button* indicators = indicatorGroup(*landscape->customtoolbar);
+    ASSERT_NE(indicators, nullptr);
+    indicators->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    host.finishAnimations();
+    ui::Button* macd = indicatorItem(*landscape->customtoolbar, 21);
+    ASSERT_NE(macd, nullptr);
+    host.tap(macd);
+    EXPECT_EQ(stockChart->m_seltech, kTechMACD);
+    host.step();
+    const gfx::Recording recording = host.record();
+    const gfx::Rect pane = stockChart->convertRectTo(stockChart->rtTech, nullptr);
+    const double foot = stockChart->convertPointTo({ 0, stockChart->rtBottomText.y() }, nullptr).y;
+    int lines = 0;
+    for (const gfx::DrawOp& op : recording.ops())
+        if (op.owner == stockChart && op.kind == gfx::DrawOp::Kind::StrokePath && op.points.size() > 2
+            && op.rect.y() >= pane.y() && op.rect.x() >= pane.x()) {
+            ++lines;
+            EXPECT_LE(op.rect.maxY(), foot - 1) << "a MACD line on the pane's bottom border";
+        }
+    EXPECT_EQ(lines, 2) << "DIF and DEA";
 
     host.rotate(ui::InterfaceOrientationPortrait);
     host.finishAnimations();
