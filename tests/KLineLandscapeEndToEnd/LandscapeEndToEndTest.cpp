@@ -1,8 +1,8 @@
 // The program in this process against qel-sim: a stock's K-line turned sideways (screen 52), a
-// 5-minute chart chosen there and the phone turned back onto the intraday screen's K-line page with
-// day bars; then a futures contract's landscape chart (screen 54) stepping past the history it
-// holds, which loads older bars and keeps the window where it was, and its turn back onto the
-// futures screen's K-line page.
+// 5-minute chart chosen there filling the pane, MACD under it, and the phone turned back onto
+// the intraday screen's K-line page with day bars; then a futures contract's landscape chart
+// (screen 54) stepping past the history it holds, which loads older bars and keeps the window
+// where it was, and its turn back onto the futures screen's K-line page.
 #include "Core/RunLoop.h"
 #include "Market/CustomClasses/CustomToolBar.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -101,13 +101,13 @@ TEST_F(KLineLandscapeEndToEnd, StockTurnsSidewaysAndBackAndAContractStepsIntoOld
     ASSERT_NE(fiveMinutes, nullptr);
     host.tap(fiveMinutes);
     EXPECT_EQ(landscape->klineView->m_selcycle, kCycleMin5);
-    ASSERT_TRUE(loop.runUntil([&] { return !engine.stk_kline.empty() && engine.kline_type == kCycleMin5; }, 20))
-        << "5-minute bars";
+    // A hundred of them, the days before today's included, as a chart's full load.
+    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.kline_type == kCycleMin5; }, 20))
+        << engine.stk_kline.size() << " 5-minute bars";
     EXPECT_EQ(landscape->klineView->getCycleName(), std::string("5分钟"));
     host.step();
     HKLineView* stockChart = landscape->klineView;
-    EXPECT_EQ(stockChart->getNumCanDraw(), std::min<int>(int(engine.stk_kline.size()), stockChart->getNumDraw()))
-        << "every bar held is drawn, as far as the pane reaches";
+    EXPECT_EQ(stockChart->getNumCanDraw(), stockChart->getNumDraw()) << "the 5-minute bars fill the pane's width";
 
     // MACD from the bar's indicator group: its lines stay inside the pane, clear of the frame's
     // bottom edge where the bottom line starts.
