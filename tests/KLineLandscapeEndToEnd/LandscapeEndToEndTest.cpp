@@ -33,26 +33,10 @@ const sim::Security* first(const sim::MarketData& market, sim::SecurityKind kind
     return nullptr;
 }
 
-ui::Button* periodItem(CustomToolBar& bar, int tag)
+// The button of that tag among a view's own subviews.
+ui::Button* tagged(ui::View& parent, int tag)
 {
-    for (ui::View* v : bar.scrollViews().front()->subviews())
-        if (auto* b = dynamic_cast<ui::Button*>(v); b && b->tag() == tag)
-            return b;
-    return nullptr;
-}
-
-// The indicator group's title (tag 30) and its items (tags 20 to 25).
-ui::Button* indicatorGroup(CustomToolBar& bar)
-{
-    for (ui::View* v : bar.groupViews().back()->subviews())
-        if (auto* b = dynamic_cast<ui::Button*>(v); b && b->tag() == 30)
-            return b;
-    return nullptr;
-}
-
-ui::Button* indicatorItem(CustomToolBar& bar, int tag)
-{
-    for (ui::View* v : bar.scrollViews().back()->subviews())
+    for (ui::View* v : parent.subviews())
         if (auto* b = dynamic_cast<ui::Button*>(v); b && b->tag() == tag)
             return b;
     return nullptr;
@@ -97,7 +81,7 @@ TEST_F(KLineLandscapeEndToEnd, StockTurnsSidewaysAndBackAndAContractStepsIntoOld
         << engine.stk_kline.size() << " bars";
     host.step();
     // The stand-in of screen 12 does not turn the window: the item tapped lies in its width.
-    ui::Button* fiveMinutes = periodItem(*landscape->customtoolbar, 1);
+    ui::Button* fiveMinutes = tagged(*landscape->customtoolbar->scrollViews().front(), 1);
     ASSERT_NE(fiveMinutes, nullptr);
     host.tap(fiveMinutes);
     EXPECT_EQ(landscape->klineView->m_selcycle, kCycleMin5);
@@ -110,13 +94,13 @@ TEST_F(KLineLandscapeEndToEnd, StockTurnsSidewaysAndBackAndAContractStepsIntoOld
     EXPECT_EQ(stockChart->getNumCanDraw(), stockChart->getNumDraw()) << "the 5-minute bars fill the pane's width";
 
     // MACD from the bar's indicator group: its lines stay inside the pane, clear of the frame's
-    // bottom edge where the bottom line starts.
-    // The closed group's title lies past the unturned window's edge: pressed directly.
-    ui::Button* indicators = indicatorGroup(*landscape->customtoolbar);
+    // bottom edge where the bottom line starts. The closed group's title lies past the unturned
+    // window's edge: pressed directly.
+    ui::Button* indicators = tagged(*landscape->customtoolbar->groupViews().back(), 30);
     ASSERT_NE(indicators, nullptr);
     indicators->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     host.finishAnimations();
-    ui::Button* macd = indicatorItem(*landscape->customtoolbar, 21);
+    ui::Button* macd = tagged(*landscape->customtoolbar->scrollViews().back(), 21);
     ASSERT_NE(macd, nullptr);
     host.tap(macd);
     EXPECT_EQ(stockChart->m_seltech, kTechMACD);
