@@ -343,12 +343,10 @@ void installBackgrounds()
     gfx::Image::registerNamed("BG_W55H32.png", { 55, 32 }, [](Context& c, const Rect& r, const gfx::Image&) {
         roundedButton(c, r, Color::rgb(0x3c3c3c), Color::rgb(0x141414));
     });
+    // The landscape charts' switch button: its title ("K线", "分时") is drawn over the middle,
+    // so the background keeps it plain.
     gfx::Image::registerNamed("Btn_W45H32.png", { 45, 32 }, [](Context& c, const Rect& r, const gfx::Image&) {
         roundedButton(c, r, Color::rgb(0x5a4a2a), Color::rgb(0x2a200e));
-        // Two opposed arrows: switch.
-        Rect a = centredSquare(r, 0.5);
-        triangle(c, { a.x(), a.y(), a.width() * 0.45, a.height() }, 'l', kAccent);
-        triangle(c, { a.maxX() - a.width() * 0.45, a.y(), a.width() * 0.45, a.height() }, 'r', kAccent);
     });
     gfx::Image::registerNamed("Edit_H20.png", { 51, 27 }, [](Context& c, const Rect& r, const gfx::Image&) {
         toolButton(c, r, "编辑");

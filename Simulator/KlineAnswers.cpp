@@ -9,6 +9,7 @@
 #include "Simulator/SimLog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ constexpr size_t kPositionBytes = 4;
 // The client expands a compressed answer into a buffer of this size.
 constexpr size_t kClientExpandBytes = 10240;
 constexpr uint8_t kCompressed = 2;
+// Minute bars kept before today's: a full chart's worth and a page back.
+constexpr size_t kMinuteHistoryBars = 200;
 
 // One bar as the client reads it: date (YYYYMMDD or packed minute time), prices, volume in lots
 // (contracts for futures), amount in units of 10 000 yuan.
@@ -84,12 +87,13 @@ int32_t packedMinute(int32_t tradingDay, int32_t hhmm)
     return (month << 16) | (day << 11) | ((hhmm / 100) << 6) | (hhmm % 100);
 }
 
-// Today's minutes in bars of n minutes; the opening minute joins the first bar.
-std::vector<WireBar> minuteBars(const Security& s, const std::vector<MinuteBar>& minutes, int32_t tradingDay, int n)
+// One day's minutes in bars of n minutes, appended to out; the opening minute joins the first
+// bar, which opens at `open`.
+void minuteBars(const Security& s, const std::vector<MinuteBar>& minutes, int32_t tradingDay, int n, int32_t open,
+                std::vector<WireBar>& out)
 {
-    std::vector<WireBar> out;
     int last = -1;
-    int32_t previousPrice = s.prevClose;
+    int32_t previousPrice = open;
     for (size_t k = 0; k < minutes.size(); ++k) {
         const MinuteBar& m = minutes[k];
         int bucket = n == 1 ? int(k) : k == 0 ? 0 : int(k - 1) / n;
@@ -111,6 +115,52 @@ std::vector<WireBar> minuteBars(const Security& s, const std::vector<MinuteBar>&
         last = bucket;
         previousPrice = m.price;
     }
+}
+
+// A finished day's minutes, on today's minute times, for the minute bars before today: its
+// price runs from the open to its low and high (the low first on a rising day) and on to the
+// close, its volume and amount spread evenly over the minutes.
+std::vector<MinuteBar> pastMinutes(const DayBar& d, const std::vector<MinuteBar>& today)
+{
+    const size_t n = today.size();
+    const bool lowFirst = d.close >= d.open;
+    const int32_t turns[] = { d.open, lowFirst ? d.low : d.high, lowFirst ? d.high : d.low, d.close };
+    std::vector<MinuteBar> out;
+    out.reserve(n);
+    int64_t volume = d.volume, amount = d.amount;
+    for (size_t k = 0; k < n; ++k) {
+        const double t = n > 1 ? 3.0 * double(k) / double(n - 1) : 3.0;
+        const int leg = std::min(int(t), 2);
+        const int32_t price = int32_t(std::lround(turns[leg] + (turns[leg + 1] - turns[leg]) * (t - leg)));
+        const bool lastMinute = k + 1 == n;
+        const int64_t v = lastMinute ? volume : d.volume / int64_t(n);
+        const int64_t a = lastMinute ? amount : d.amount / int64_t(n);
+        volume -= v;
+        amount -= a;
+        out.push_back({ today[k].time, price, price, v, a });
+    }
+    return out;
+}
+
+// Bars of n minutes: enough finished days before today's to give at least `wanted` bars (as a
+// server keeps minute bars across days), within today's year, so that the packed dates keep
+// their order.
+std::vector<WireBar> minuteSeries(const MarketData& market, size_t index, int n, int open, size_t wanted)
+{
+    const Security& s = market.security(index);
+    const auto& all = market.minutes(index);
+    std::vector<WireBar> out;
+    if (all.empty())
+        return out;
+    const size_t perDay = std::max<size_t>(1, all.size() / size_t(n));
+    const auto& days = market.days(index);
+    size_t back = std::min(days.size(), (wanted + perDay - 1) / perDay);
+    while (back > 0 && days[days.size() - back].date / 10000 != market.tradingDay() / 10000)
+        --back;
+    for (size_t i = days.size() - back; i < days.size(); ++i)
+        minuteBars(s, pastMinutes(days[i], all), days[i].date, n, days[i].open, out);
+    const std::vector<MinuteBar> today(all.begin(), all.begin() + std::min<ptrdiff_t>(open, ptrdiff_t(all.size())));
+    minuteBars(s, today, market.tradingDay(), n, s.prevClose, out);
     return out;
 }
 
@@ -152,9 +202,7 @@ std::vector<WireBar> series(const MarketData& market, size_t index, int period, 
     default: {
         static const int minutesPerBar[] = { 0, 1, 5, 15, 30, 60, 240 };
         int n = period >= 1 && period <= 6 ? minutesPerBar[period] : 1;
-        const auto& all = market.minutes(index);
-        const std::vector<MinuteBar> minutes(all.begin(), all.begin() + std::min<ptrdiff_t>(open, ptrdiff_t(all.size())));
-        return minuteBars(s, minutes, market.tradingDay(), n);
+        return minuteSeries(market, index, n, open, kMinuteHistoryBars);
     }
     }
 }

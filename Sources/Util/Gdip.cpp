@@ -330,6 +330,14 @@ std::string Gdip::getDspString(std::string_view str, const gfx::Font& font, cons
     return std::string(str.substr(0, bytes > 0 ? bytes : 1));
 }
 
+std::string Gdip::getFittedString(std::string_view str, const gfx::Font& font, double width)
+{
+    if (str.empty())
+        return std::string(str);
+    const size_t bytes = fittingBytes(str, font, width);
+    return std::string(str.substr(0, bytes > 0 ? bytes : prefixBytes(str, 1)));
+}
+
 std::string Gdip::getDspStringEX(std::string_view str, const gfx::Font& font, int dspwidth)
 {
     if (str.empty())

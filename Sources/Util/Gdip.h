@@ -49,6 +49,9 @@ public:
     // Texts are measured in a 300-point wide box with word wrap, so wider rects never trim.
     // Trimmed at the end without mark; a text with any non-ASCII character is left whole.
     static std::string getDspString(std::string_view str, const gfx::Font& font, const gfx::Rect& dspRect);
+    // Trimmed at the end without mark to the whole characters that fit, whatever the script;
+    // the first character at least.
+    static std::string getFittedString(std::string_view str, const gfx::Font& font, double width);
     // Trimmed at the end, then "…" appended (so it may end up wider than dspwidth).
     static std::string getDspStringEX(std::string_view str, const gfx::Font& font, int dspwidth);
     static gfx::Size getDspStringSize(std::string_view str, const gfx::Font& font);

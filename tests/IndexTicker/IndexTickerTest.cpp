@@ -111,7 +111,28 @@ TEST_F(IndexTickerTest, StepsEveryFiveSecondsAndWraps)
         host.step(seconds);
         EXPECT_EQ(ticker->selectedIndex(), expected);
     }
-    EXPECT_EQ(shown(ticker).front(), "深成指");
+    EXPECT_EQ(shown(ticker).front(), "深成") << "the name cut to its box";
+}
+
+// The name box is 2 · 13 + 3 points wide: a longer name is cut there, whole characters, rather
+// than drawn over the value beside it.
+TEST_F(IndexTickerTest, ALongNameIsCutToItsBox)
+{
+    IndexBarView* ticker = makeTicker();
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = { { "沪指", "沪指" }, { "创业板指", "创业" }, { "沪深300", "沪深" }, { "A", "A" }, { "HSI", "HSI" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        feedIndex({ { c.name, 2, 325012, 320000, 98765 } });
+        const gfx::Recording recording = host.record();
+        const auto texts = opsOf(recording, ticker, gfx::DrawOp::Kind::Text);
+        ASSERT_EQ(texts.size(), 4u);
+        EXPECT_EQ(texts[0]->text, c.shown);
+        const double width = gfx::Font(texts[0]->fontName, texts[0]->fontSize).widthOf(texts[0]->text);
+        EXPECT_LE(texts[0]->rect.x() + width, texts[1]->rect.x()) << "ends before the value";
+    }
 }
 
 TEST_F(IndexTickerTest, OneEntryKeepsShowing)

@@ -223,10 +223,14 @@ TEST_F(KLineHorizontalTest, ExRightsMenuStates)
         settle();
     };
 
+    // Put away it lies behind the navigation bar, its last row under the clock: hidden there.
+    EXPECT_TRUE(s->exRightMenuV->isHidden());
     press();
     EXPECT_TRUE(shown());
+    EXPECT_FALSE(s->exRightMenuV->isHidden());
     press();
     EXPECT_FALSE(shown()) << "a second tap slides it up without a choice";
+    EXPECT_TRUE(s->exRightMenuV->isHidden()) << "once the slide has ended";
     EXPECT_TRUE(sent().empty());
 
     const struct {

@@ -1,8 +1,8 @@
 // The program in this process against qel-sim: a stock's K-line turned sideways (screen 52), a
-// 5-minute chart chosen there and the phone turned back onto the intraday screen's K-line page with
-// day bars; then a futures contract's landscape chart (screen 54) stepping past the history it
-// holds, which loads older bars and keeps the window where it was, and its turn back onto the
-// futures screen's K-line page.
+// 5-minute chart chosen there filling the pane, MACD under it, and the phone turned back onto
+// the intraday screen's K-line page with day bars; then a futures contract's landscape chart
+// (screen 54) stepping past the history it holds, which loads older bars and keeps the window
+// where it was, and its turn back onto the futures screen's K-line page.
 #include "Core/RunLoop.h"
 #include "Market/CustomClasses/CustomToolBar.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -33,9 +33,10 @@ const sim::Security* first(const sim::MarketData& market, sim::SecurityKind kind
     return nullptr;
 }
 
-ui::Button* periodItem(CustomToolBar& bar, int tag)
+// The button of that tag among a view's own subviews.
+ui::Button* tagged(ui::View& parent, int tag)
 {
-    for (ui::View* v : bar.scrollViews().front()->subviews())
+    for (ui::View* v : parent.subviews())
         if (auto* b = dynamic_cast<ui::Button*>(v); b && b->tag() == tag)
             return b;
     return nullptr;
@@ -80,13 +81,41 @@ TEST_F(KLineLandscapeEndToEnd, StockTurnsSidewaysAndBackAndAContractStepsIntoOld
         << engine.stk_kline.size() << " bars";
     host.step();
     // The stand-in of screen 12 does not turn the window: the item tapped lies in its width.
-    ui::Button* fiveMinutes = periodItem(*landscape->customtoolbar, 1);
+    ui::Button* fiveMinutes = tagged(*landscape->customtoolbar->scrollViews().front(), 1);
     ASSERT_NE(fiveMinutes, nullptr);
     host.tap(fiveMinutes);
     EXPECT_EQ(landscape->klineView->m_selcycle, kCycleMin5);
-    ASSERT_TRUE(loop.runUntil([&] { return !engine.stk_kline.empty() && engine.kline_type == kCycleMin5; }, 20))
-        << "5-minute bars";
+    // A hundred of them, the days before today's included, as a chart's full load.
+    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.kline_type == kCycleMin5; }, 20))
+        << engine.stk_kline.size() << " 5-minute bars";
     EXPECT_EQ(landscape->klineView->getCycleName(), std::string("5分钟"));
+    host.step();
+    HKLineView* stockChart = landscape->klineView;
+    EXPECT_EQ(stockChart->getNumCanDraw(), stockChart->getNumDraw()) << "the 5-minute bars fill the pane's width";
+
+    // MACD from the bar's indicator group: its lines stay inside the pane, clear of the frame's
+    // bottom edge where the bottom line starts. The closed group's title lies past the unturned
+    // window's edge: pressed directly.
+    ui::Button* indicators = tagged(*landscape->customtoolbar->groupViews().back(), 30);
+    ASSERT_NE(indicators, nullptr);
+    indicators->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    host.finishAnimations();
+    ui::Button* macd = tagged(*landscape->customtoolbar->scrollViews().back(), 21);
+    ASSERT_NE(macd, nullptr);
+    host.tap(macd);
+    EXPECT_EQ(stockChart->m_seltech, kTechMACD);
+    host.step();
+    const gfx::Recording recording = host.record();
+    const gfx::Rect pane = stockChart->convertRectTo(stockChart->rtTech, nullptr);
+    const double foot = stockChart->convertPointTo({ 0, stockChart->rtBottomText.y() }, nullptr).y;
+    int lines = 0;
+    for (const gfx::DrawOp& op : recording.ops())
+        if (op.owner == stockChart && op.kind == gfx::DrawOp::Kind::StrokePath && op.points.size() > 2
+            && op.rect.y() >= pane.y() && op.rect.x() >= pane.x()) {
+            ++lines;
+            EXPECT_LE(op.rect.maxY(), foot - 1) << "a MACD line on the pane's bottom border";
+        }
+    EXPECT_EQ(lines, 2) << "DIF and DEA";
 
     host.rotate(ui::InterfaceOrientationPortrait);
     host.finishAnimations();

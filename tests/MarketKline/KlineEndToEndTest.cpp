@@ -73,17 +73,28 @@ TEST_F(KlineEndToEnd, DayBarsThenOlderHistoryThenARefresh)
     EXPECT_EQ(engine.stk_kline.back().date, market.tradingDay());
 }
 
-TEST_F(KlineEndToEnd, FiveMinuteBarsOfToday)
+TEST_F(KlineEndToEnd, FiveMinuteBarsReachBackPastToday)
 {
     const std::string code = market.security(stock).code;
     engine.requestKline(code.c_str(), 2, 0, 100);
-    ASSERT_TRUE(waitForBars(48));
-    // 240 minutes after the opening one make 48 bars of 5 minutes, 09:35 to 15:00.
-    ASSERT_EQ(engine.stk_kline.size(), 48u);
+    ASSERT_TRUE(waitForBars(100));
+    // A chart's full load: today's 48 bars come last (240 minutes after the opening one, 09:35
+    // to 15:00), the finished days' bars before them.
+    ASSERT_EQ(engine.stk_kline.size(), 100u);
+    const KLineItem& firstToday = engine.stk_kline[100 - 48];
+    const KLineItem& lastBefore = engine.stk_kline[100 - 49];
     EXPECT_EQ(engine.stk_kline.front().ktype, 1);
-    EXPECT_EQ(engine.stk_kline.front().date & 0x7FF, (9 << 6) | 35);
+    EXPECT_EQ(firstToday.date & 0x7FF, (9 << 6) | 35);
     EXPECT_EQ(engine.stk_kline.back().date & 0x7FF, (15 << 6) | 0);
     EXPECT_EQ(engine.stk_kline.back().close, market.minutes(stock).back().price);
+    const sim::DayBar& yesterday = market.days(stock).back();
+    auto day = [](int packed) { return (packed >> 16) * 100 + ((packed >> 11) & 0x1F); };
+    EXPECT_EQ(day(firstToday.date), market.tradingDay() % 10000);
+    EXPECT_EQ(day(lastBefore.date), yesterday.date % 10000);
+    EXPECT_EQ(lastBefore.date & 0x7FF, (15 << 6) | 0);
+    EXPECT_EQ(lastBefore.close, yesterday.close);
+    for (size_t i = 1; i < engine.stk_kline.size(); ++i)
+        ASSERT_LT(engine.stk_kline[i - 1].date, engine.stk_kline[i].date) << i;
 }
 
 // 100 bars come compressed, 500 do not fit the client's expansion buffer and come plain: both

@@ -259,12 +259,16 @@ TEST_F(MinuteMenuTest, NothingBeforeTheStaticRecordThenThePopupSlidesAndAChoiceP
     tapToolbar(s, 2);
     EXPECT_EQ(stackIds(), (std::vector<int> { 0, 12 }));
     EXPECT_EQ(s->wtcustommenu->frame().y(), 377) << "no static record: nothing";
+    // Down, it would reach past the window's foot behind the toolbar: hidden there.
+    EXPECT_TRUE(s->wtcustommenu->isHidden());
 
     holdMinutes(0);
     tapToolbar(s, 2);
     EXPECT_EQ(s->wtcustommenu->frame().y(), 333) << "slid up by its height";
+    EXPECT_FALSE(s->wtcustommenu->isHidden());
     tapToolbar(s, 2);
     EXPECT_EQ(s->wtcustommenu->frame().y(), 377) << "and down again";
+    EXPECT_TRUE(s->wtcustommenu->isHidden()) << "once the slide has ended";
     tapToolbar(s, 2);
     ASSERT_EQ(s->wtcustommenu->frame().y(), 333);
 
@@ -280,6 +284,7 @@ TEST_F(MinuteMenuTest, NothingBeforeTheStaticRecordThenThePopupSlidesAndAChoiceP
     s->WTmenuItemClick(buy);
     settle();
     EXPECT_EQ(s->wtcustommenu->frame().y(), 380) << "put back at once";
+    EXPECT_TRUE(s->wtcustommenu->isHidden());
     EXPECT_EQ(navigation().topViewController(), trade(21));
     auto* form = dynamic_cast<WTPlaceholderController*>(trade(21));
     ASSERT_NE(form, nullptr);

@@ -36,15 +36,7 @@ inline constexpr std::array kAllowed {
 
 // Faults seen and not mended yet. Each is a known fault of its screen, kept here so that the
 // check fails on any other; an entry goes when its screen is mended.
-inline constexpr std::array kOpen {
-    Allowance { "*", "cut", "WTCustomMenuView", "the put-away grid menu lies 5 points past the window's foot" },
-    Allowance { "*", "overlap", "in WTCustomMenuView", "the put-away grid menu lies behind the toolbar, covered by it" },
-    Allowance { "L52", "overlap", "不复权", "the landscape K-line's side bar runs over the clock" },
-    Allowance { "L54", "overlap", "不复权", "the landscape K-line's side bar runs over the clock" },
-    Allowance { "*", "drawn", "in IndexBarView", "the ticker's name box is 29 points wide" },
-    Allowance { "L52", "cut", "*", "the landscape K-line's side bar and its 指标 menu run past the window's foot" },
-    Allowance { "L54", "cut", "*", "the landscape K-line's side bar and its 指标 menu run past the window's foot" },
-};
+inline constexpr std::array<Allowance, 0> kOpen {};
 
 inline bool matches(const Allowance& a, const std::string& screen, const FitCheck::Fault& fault)
 {

@@ -1,6 +1,7 @@
 #include "Core/Clock.h"
 #include "Core/NotificationCenter.h"
 #include "Foundation/Dates.h"
+#include "Graphics/Context.h"
 #include "Market/CustomClasses/HViewNavToolBarOperation.h"
 #include "Market/CustomClasses/HorizontalViewNavToolBar.h"
 #include "Market/CustomClasses/ViewBaseController.h"
@@ -10,6 +11,7 @@
 #include "UI/Label.h"
 #include "WidgetFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -60,7 +62,7 @@ TEST_F(NavToolBarTest, PartsAreLaidOutFromTheBarsWidth)
     EXPECT_EQ(bar->prevPage->frame(), (Rect { 261, 0, 30, 38 }));
     EXPECT_EQ(bar->lTitle->frame(), (Rect { 281, 0, 140, 38 }));
     EXPECT_EQ(bar->nextPage->frame(), (Rect { 416, 0, 30, 38 }));
-    EXPECT_EQ(bar->lTime->frame(), (Rect { 439, 0, 44, 38 }));
+    EXPECT_EQ(bar->lTime->frame(), (Rect { 439, 0, 41, 38 })) << "the clock ends at the bar's edge";
     EXPECT_EQ(bar->activityView->center(), (gfx::Point { 460, 19 }));
     EXPECT_EQ(bar->prevPage->tag(), 1);
     EXPECT_EQ(bar->nextPage->tag(), 2);
@@ -167,4 +169,25 @@ TEST_F(NavToolBarTest, ButtonsReachTheAttachedScreenOnly)
     bar->setHiddenPageFlipBtn(true);
     EXPECT_TRUE(bar->prevPage->isHidden());
     EXPECT_TRUE(bar->nextPage->isHidden());
+}
+
+// The switch button's title ("K线", "分时") lies across its middle: the background under it is
+// plain, no glyph of its own for the title to be drawn over.
+TEST_F(NavToolBarTest, SwitchButtonBackgroundLeavesItsTitlePlain)
+{
+    HorizontalViewNavToolBar* bar = makeBar();
+    bar->setSwitchBtnTitle("");
+    bar->setFrame(bar->frame().offsetBy(0, 100));  // clear of the status bar
+    host.step();
+    // Where the title lies, clear of the button's rounded edge.
+    const Rect r = bar->switchBtn->convertRectTo(bar->switchBtn->bounds(), nullptr).insetBy(8, 8);
+    auto snapshot = host.window().snapshot(2);
+    double lightest = 0;
+    for (int x = int(r.x()) * 2; x < int(r.maxX()) * 2; ++x)
+        for (int y = int(r.y()) * 2; y < int(r.maxY()) * 2; ++y) {
+            const gfx::Color p = snapshot->pixel(x, y);
+            lightest = std::max(lightest, (p.r + p.g + p.b) / 3);
+        }
+    // The button's own gradient is dark brown; anything drawn on it would be far lighter.
+    EXPECT_LT(lightest, 0.4);
 }

@@ -92,6 +92,18 @@ TEST_F(ToolBarTest, TitleButtonsSlideTheGroups)
     EXPECT_EQ(x(bar->groupViews()[1]), 60);
     press(bar, 10);
     EXPECT_EQ(x(bar->groupViews()[1]), 420);
+    // A closed group is cut to its slot: nothing of it runs past the bar's end or lies under
+    // the open group.
+    struct Step {
+        int title;
+        Rect periods, indicators;
+    };
+    for (Step step : { Step { 30, { 0, 0, 60, 35 }, { 60, 0, 420, 35 } }, Step { 10, { 0, 0, 420, 35 }, { 420, 0, 60, 35 } } }) {
+        press(bar, step.title);
+        EXPECT_EQ(bar->groupViews()[0]->frame(), step.periods) << step.title;
+        EXPECT_EQ(bar->groupViews()[1]->frame(), step.indicators) << step.title;
+        EXPECT_TRUE(bar->groupViews()[1]->clipsToBounds());
+    }
     ui::Button stray;
     stray.setTag(99);  // no group has it
     bar->grouBtnAction(&stray);

@@ -88,6 +88,8 @@ void CustomToolBar::buildGroup(int i, int G, int W, int H, double rectHeight)
     const double groupW = W - kSlot * (G - 1);
     auto groupView = std::make_unique<ui::View>(gfx::Rect { kSlot * i, 0, groupW, double(H) });
     groupView->setBackgroundColor(gfx::Color::black());
+    // A closed group is only as wide as the slot it shows (see expandToolBar).
+    groupView->setClipsToBounds(true);
     groupView->addSubview(backdrop({ 0, 0, groupW, double(H) }));
 
     auto title = ui::Button::create(ui::ButtonType::Custom, { 3, 3, 55, double(H - 6) });
@@ -158,18 +160,14 @@ void CustomToolBar::expandToolBar(int k, bool animate)
         ui::View::setAnimationDuration(kSlide);
         ui::View::setAnimationCurve(ui::AnimationCurve::EaseInOut);
     }
-    auto moveTo = [this](int j, double x) {
+    // Groups keep their places (0 … k at the left, the later ones at the right edge), each closed
+    // one narrowed to its own slot: at full width a closed group at the right would run past the
+    // bar's end, and one at the left would lie under the open group. Only the slots show either way.
+    const double open = std::trunc(width) - kSlot * (G - 1);
+    for (int j = 0; j < G; ++j) {
         ui::View* group = subViewsArray[static_cast<size_t>(j)];
-        gfx::Rect f = group->frame();
-        f.origin.x = x;
-        group->setFrame(f);
-    };
-    if (right) {
-        for (int j = G - 1; j > k; --j)
-            moveTo(j, width - (G - j) * kSlot);
-    } else {
-        for (int j = 0; j <= k; ++j)
-            moveTo(j, kSlot * j);
+        const double x = j <= k ? kSlot * j : width - (G - j) * kSlot;
+        group->setFrame({ x, group->frame().y(), j == k ? open : kSlot, group->frame().height() });
     }
     if (animate)
         ui::View::commitAnimations();

@@ -77,7 +77,8 @@ HorizontalViewNavToolBar::HorizontalViewNavToolBar(const gfx::Rect& frame, ui::V
     prevPage = pageButton({ w - 219, 0, 30, h }, "Left_TR.png", 1);
     nextPage = pageButton({ w - 64, 0, 30, h }, "Right_TR.png", 2);
 
-    lTime = addSubview(makeLabel({ w - 41, 0, 44, h }, gfx::Font::boldSystemFont(fontsize), white));
+    // The clock ends at the bar's right edge: a wider label would run 3 points past the window.
+    lTime = addSubview(makeLabel({ w - 41, 0, 41, h }, gfx::Font::boldSystemFont(fontsize), white));
     lTitle = addSubview(makeLabel({ w - 199, 0, 140, h }, gfx::Font::boldSystemFont(15), white));
     lPrice = addSubview(makeLabel({ 46, 0, 93, h }, gfx::Font::boldSystemFont(20), plane));
     lZd = addSubview(makeLabel({ 137, 0, 63, h }, gfx::Font::boldSystemFont(fontsize), plane));

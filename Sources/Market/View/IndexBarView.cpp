@@ -79,7 +79,10 @@ void IndexBarView::drawIndex(gfx::Context* context, const gfx::Rect& rt)
     const gfx::Rect change { value.maxX(), top, w - 1, fh };
     const gfx::Rect amount { change.maxX(), top, (rt.width() - 2 * fw) / 3 + 11, fh };
     const auto left = gfx::TextAlignment::Left;
-    Gdip::drawStringInRect2(false, fontsize, true, item.getIndexNameString(), name, left, item.getIndexNameColor());
+    // The name box holds two characters: a longer name is cut to it rather than drawn over
+    // the value beside it.
+    const std::string shown = Gdip::getFittedString(item.getIndexNameString(), Util::GetSysFont2(fontsize), name.width());
+    Gdip::drawStringInRect2(false, fontsize, true, shown, name, left, item.getIndexNameColor());
     Gdip::drawStringInRect2(false, fontsize, true, item.getPriceString(), value, left, item.getPriceColor());
     Gdip::drawStringInRect2(false, fontsize, true, item.getZDString(), change, left, item.getZDColor());
     Gdip::drawStringInRect2(false, fontsize, true, item.getAmountString(), amount, left, item.getAmountColor());

@@ -27,7 +27,10 @@ LandscapeKLine<Chart>::LandscapeKLine(const gfx::Rect& frame, ui::ViewController
     const double W = frame.width(), H = frame.height();
     const int fh = Util::GetSysFontHeight();
     const double left = asFloat(Util::GetSysFontWidth() * 4.6);
-    const double panes = H - kStripHeight - fh - 1;
+    // The two panes with the point below the strip and the point between them end where the
+    // bottom line starts: one point more, and the indicator pane's lowest row would lie on the
+    // frame's bottom edge, its lines drawn along the border.
+    const double panes = H - kStripHeight - fh - 2;
     this->rtTopText = { 0, 0, W, kStripHeight };
     this->rtBottomText = { 0, H - fh, W - kRightMargin, double(fh) };
     this->rtLeftText = { 0, kStripHeight, left, H };

@@ -3,6 +3,7 @@
 #include "Market/CustomClasses/WTCustomMenuView.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
+#include "Market/ViewController/MenuSlide.h"
 #include "QelViewControllerMgr.h"
 #include "ShellActions.h"
 #include "Trade/DataProvider/TradeSession.h"
@@ -25,16 +26,17 @@ constexpr double kFromBottom = 83;
 constexpr double kHeight = 44;
 constexpr int kTradeButton = 2;
 
+bool isDown(const WTCustomMenuView& popup)
+{
+    return popup.frame().y() >= kDownAtLeast;
+}
+
 void slide(WTCustomMenuView* popup, double dy)
 {
     if (!popup)
         return;
-    ui::View::beginAnimations("WTMenu");
-    ui::View::setAnimationDuration(ChartTradePopup::kSlideSeconds);
-    ui::View::setAnimationCurve(ui::AnimationCurve::EaseIn);
-    ui::View::setAnimationRepeatAutoreverses(false);
-    popup->setFrame(popup->frame().offsetBy(0, dy));
-    ui::View::commitAnimations();
+    const double top = popup->frame().y() + dy;
+    slidePopUp(*popup, top, ChartTradePopup::kSlideSeconds, top >= kDownAtLeast);
 }
 
 } // namespace
@@ -47,6 +49,8 @@ std::unique_ptr<WTCustomMenuView> ChartTradePopup::make(ui::ViewController* owne
     popup->setColNum(4);
     popup->setMenuItemsArray({ "买入", "卖出", "撤单", "更多" });
     popup->attach(receiver);
+    // Down behind the toolbar it would reach past the window's foot: hidden until it slides up.
+    popup->setHidden(true);
     return popup;
 }
 
@@ -66,7 +70,7 @@ void ChartTradePopup::buttonClick(WTCustomMenuView* popup)
         return;
     const bool hongKong = SecurityCode::market(record->code) == "HK";
     if (hasTradeSession() && record->type == 1 && !hongKong) {
-        if (popup->frame().y() >= kDownAtLeast)
+        if (isDown(*popup))
             show(popup);
         else
             hideAnimated(popup);
@@ -92,6 +96,7 @@ void ChartTradePopup::putBack(WTCustomMenuView* popup)
     gfx::Rect frame = popup->frame();
     frame.origin.y = ui::Screen::applicationFrame().height() - kPutBackFromBottom;
     popup->setFrame(frame);
+    popup->setHidden(true);
 }
 
 void ChartTradePopup::itemClick(WTCustomMenuView* popup, ui::Button* item)

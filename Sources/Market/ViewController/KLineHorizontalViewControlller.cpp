@@ -12,6 +12,7 @@
 #include "Market/ViewController/ChartRequests.h"
 #include "Market/ViewController/FuturesKLineHViewController.h"
 #include "Market/ViewController/LandscapeTurn.h"
+#include "Market/ViewController/MenuSlide.h"
 #include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/Screen.h"
@@ -79,6 +80,8 @@ void KLineHorizontalViewControlller::loadSelfView()
     menu->setMenuItemsArray({ "前复权", "后复权", "不复权" });
     menu->attach(this);
     menu->setNeedsDisplay();
+    // Put away it lies behind the navigation bar, its last row under the clock: hidden there.
+    menu->setHidden(true);
     exRightMenuV = static_cast<CustomMenuView*>(mainView->insertSubviewBelow(std::move(menu), btnER));
 }
 
@@ -179,14 +182,7 @@ void KLineHorizontalViewControlller::btnERAction(ui::Button*)
 
 void KLineHorizontalViewControlller::slideEXRightMenu(double top)
 {
-    ui::View::beginAnimations("animationID");
-    ui::View::setAnimationDuration(kMenuSlide);
-    ui::View::setAnimationCurve(ui::AnimationCurve::EaseIn);
-    ui::View::setAnimationRepeatAutoreverses(false);
-    gfx::Rect frame = exRightMenuV->frame();
-    frame.origin.y = top;
-    exRightMenuV->setFrame(frame);
-    ui::View::commitAnimations();
+    slidePopUp(*exRightMenuV, top, kMenuSlide, top == kMenuHiddenTop);
 }
 
 void KLineHorizontalViewControlller::showEXRightMenu()
