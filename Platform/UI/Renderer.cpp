@@ -7,6 +7,7 @@
 #include "UI/View.h"
 
 #include <cairo.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +34,10 @@ bool g_drawingReleased = false;    // it left the window meanwhile
 // Trees that left the window: their layers go at the next pass unless they are back by then (a
 // view parked and put back while its parent draws keeps its pixels).
 std::vector<Weak<View>> g_left;
+// Layer bytes let go since the heap was last trimmed.
+uint64_t g_released = 0;
+// A screen's layers are a few megabytes; freed in the heap's middle they would stay resident.
+constexpr uint64_t kTrimAfter = 1 << 20;
 
 std::unique_ptr<gfx::Context> makeSurface(Size size, double scale)
 {
@@ -183,6 +188,8 @@ void Renderer::releaseLeftLayers()
         stack.pop_back();
         if (view == g_drawing)
             g_drawingReleased = true;
+        if (view->m_layer)
+            g_released += uint64_t(view->m_layer->pixelWidth()) * uint64_t(view->m_layer->pixelHeight()) * 4;
         view->m_layer.reset();
         view->m_needsDisplay = true;
         view->m_dirtyAll = true;
@@ -234,6 +241,11 @@ bool Renderer::layoutAndDisplay(View& root, double scale)
         any = true;
     }
     any |= displayPass(root, scale, true);
+    // After the pass, so that the layers of the screen coming in reuse what the one gone left.
+    if (g_released >= kTrimAfter) {
+        g_released = 0;
+        malloc_trim(0);
+    }
     return any;
 }
 
