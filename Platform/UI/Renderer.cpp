@@ -514,6 +514,9 @@ std::shared_ptr<gfx::Context> Renderer::snapshot(View& view, double scale)
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
     cairo_transform(cr, &m);
     compositeView(view, *context, false);
+    // A view out of the window was drawn only for the picture: its layers go as a leaving one's do.
+    if (!view.window())
+        releaseLayers(view);
     return context;
 }
 
