@@ -343,6 +343,23 @@ TEST_F(DisplayTest, LayersDrawnForAPictureOutOfTheWindowGoAtTheNextPass)
     EXPECT_EQ(Renderer::layers(*shown).count, 1u) << "in the window by the pass: it keeps them";
 }
 
+// A view moved out of a screen that just left the window into another tree out of it, before
+// the pass that drops the screen's layers, loses its own at that pass too.
+TEST_F(DisplayTest, LayersGoWhenAViewMovesFromALeftScreenToAnotherOutOfTheWindow)
+{
+    auto* screen = host.window().addSubview(std::make_unique<View>(Rect { 0, 100, 200, 100 }));
+    auto* strip = screen->addSubview(std::make_unique<ProbeView>(Rect { 0, 0, 200, 40 }));
+    host.window().setScale(2);
+    host.step();
+    ASSERT_EQ(Renderer::layers(*strip).count, 1u);
+    ViewPtr left = screen->removeFromSuperview();
+    View other(Rect { 0, 0, 200, 100 });
+    other.addSubview(strip->removeFromSuperview());
+    host.step(1);
+    EXPECT_EQ(Renderer::layers(other).count, 0u);
+    EXPECT_EQ(Renderer::layers(other).bytes, 0u);
+}
+
 // A frame is due only when what shows changed: drawing the same pixels again, a layout that
 // keeps every frame, or setting a value the view already has asks for none.
 TEST_F(DisplayTest, OnlyAVisibleChangeAsksForAFrame)
