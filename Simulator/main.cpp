@@ -47,6 +47,7 @@ struct Options {
     std::string reportFile; // written at the end: faults, connections, the back office's books
     bool downloadGiven { false };  // else the download page of the sim's own web port
     double tradeSessionExpiry { sim::TradeService::kDefaultSessionExpiry }; // seconds unused
+    bool staticQuotes { false };  // the session stays at its first minute: quotes never move
 };
 
 bool parseNumber(const char* text, unsigned long long max, unsigned long long& out)
@@ -102,11 +103,14 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.dispatch.upgrade = number == 1;
         else if (ok && parseNumber(value, 1, number) && arg == "--force-upgrade")
             options.dispatch.forceUpgrade = number == 1;
+        else if (ok && parseNumber(value, 1, number) && arg == "--static-quotes")
+            options.staticQuotes = number == 1;
         else {
             std::fprintf(stderr, "usage: qel-sim [--dispatch-port N] [--market-port N] [--trade-port N]"
                                  " [--web-port N] [--port-file FILE] [--seed N] [--login-notice TEXT] [--version TEXT]"
                                  " [--download URL] [--upgrade 0|1] [--force-upgrade 0|1] [--level2-session ID]"
-                                 " [--faults SEED[:RATE]] [--report FILE] [--trade-session-expiry SECONDS]\n");
+                                 " [--faults SEED[:RATE]] [--report FILE] [--trade-session-expiry SECONDS]"
+                                 " [--static-quotes 0|1]\n");
             return false;
         }
     }
@@ -188,7 +192,8 @@ int main(int argc, char** argv)
     dispatchService.answer() = options.dispatch;
     sim::MarketService marketService("market");
     // One session clock, so that quotes and Level-2 data stand at the same minute.
-    auto sessionClock = std::make_shared<sim::SessionClock>([&loop] { return loop.now(); });
+    auto sessionClock = std::make_shared<sim::SessionClock>(
+        [&loop, frozen = options.staticQuotes] { return frozen ? 0.0 : loop.now(); });
     sim::SubscriberSessions subscribers;
     if (options.level2Session)
         subscribers.grant(options.level2Session, ~uint64_t(0));

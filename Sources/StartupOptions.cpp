@@ -47,6 +47,14 @@ bool parseStartupOptions(int argc, char** argv, StartupOptions& options)
             if (!parseScreen(argv[++i], screen, options.screenValue))
                 return false;
             options.screen = screen;
+        } else if (arg == "--memory-limit" && hasValue) {
+            const std::string text = argv[++i];
+            char* end = nullptr;
+            errno = 0;
+            const unsigned long long megabytes = std::strtoull(text.c_str(), &end, 10);
+            if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0 || megabytes > 1024 * 1024)
+                return false;
+            options.memoryLimitMB = size_t(megabytes);
         } else {
             return false;
         }
@@ -56,5 +64,6 @@ bool parseStartupOptions(int argc, char** argv, StartupOptions& options)
 
 const char* startupUsage()
 {
-    return "usage: qel [--headless] [--documents DIR] [--dispatch HOST:PORT] [--lookup CODE] [--trade] [--screen ID[:VALUE]]\n";
+    return "usage: qel [--headless] [--documents DIR] [--dispatch HOST:PORT] [--lookup CODE] [--trade] [--screen ID[:VALUE]]"
+           " [--memory-limit MB]\n";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,8 @@ struct StartupOptions {
     // A screen opened once the first screen is shown: --screen ID[:VALUE].
     std::optional<int> screen;
     std::optional<int> screenValue;
+    // Resident megabytes past which the program sends itself the memory warning; 0: never.
+    size_t memoryLimitMB { 150 };
 };
 
 bool parseStartupOptions(int argc, char** argv, StartupOptions& options);

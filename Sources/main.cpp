@@ -12,6 +12,7 @@
 #include "Resources/ImageLibrary.h"
 #include "ShellActions.h"
 #include "StartupOptions.h"
+#include "UI/MemoryWatch.h"
 
 #include <csignal>
 #include <cstdio>
@@ -33,6 +34,7 @@ int runShell(Host& host, const StartupOptions& options)
             QelViewControllerMgr::Instance().switchCurView(*options.screen, options.screenValue);
     };
     app->endProgram = [&host] { host.stop(); };
+    const ui::MemoryWatch memoryWatch(options.memoryLimitMB << 20);
     const int result = host.run(app.get());
     return ProgramEnd::endShell(result, std::move(app));
 }

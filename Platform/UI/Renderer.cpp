@@ -8,6 +8,7 @@
 #include "UI/View.h"
 
 #include <cairo.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,10 @@ bool g_drawingReleased = false;    // it left the window meanwhile
 // Trees that left the window: their layers go at the next pass unless they are back by then (a
 // view parked and put back while its parent draws keeps its pixels).
 std::vector<Weak<View>> g_left;
+// Layer bytes let go since the heap was last trimmed.
+uint64_t g_released = 0;
+// A screen's layers are a few megabytes; freed in the heap's middle they would stay resident.
+constexpr uint64_t kTrimAfter = 1 << 20;
 
 std::unique_ptr<gfx::Context> makeSurface(Size size, double scale)
 {
@@ -191,6 +196,8 @@ void Renderer::releaseLeftLayers()
         stack.pop_back();
         if (view == g_drawing)
             g_drawingReleased = true;
+        if (view->m_layer)
+            g_released += uint64_t(view->m_layer->pixelWidth()) * uint64_t(view->m_layer->pixelHeight()) * 4;
         view->m_layer.reset();
         view->m_needsDisplay = true;
         view->m_dirtyAll = true;
@@ -242,6 +249,11 @@ bool Renderer::layoutAndDisplay(View& root, double scale)
         any = true;
     }
     any |= displayPass(root, scale, true);
+    // After the pass, so that the layers of the screen coming in reuse what the one gone left.
+    if (g_released >= kTrimAfter) {
+        g_released = 0;
+        malloc_trim(0);
+    }
     return any;
 }
 
@@ -510,6 +522,9 @@ std::shared_ptr<gfx::Context> Renderer::snapshot(View& view, double scale)
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
     cairo_transform(cr, &m);
     compositeView(view, *context, false);
+    // A view out of the window was drawn only for the picture: its layers go as a leaving one's do.
+    if (!view.window())
+        releaseLayers(view);
     return context;
 }
 

@@ -202,6 +202,10 @@ View* View::insertSubview(ViewPtr view, size_t index)
         raw->notifyMovedToWindow();
         if (!raw->window())
             Renderer::releaseLayers(*raw);
+    } else if (!oldWindow && Renderer::layers(*raw).count > 0) {
+        // Moved between two trees out of the window before the pass that drops the left tree's
+        // layers: that pass no longer reaches it.
+        Renderer::releaseLayers(*raw);
     }
     setNeedsComposite();
     return raw;

@@ -6,6 +6,7 @@
 #include "Market/View/StockAttentionHistogramView.h"
 #include "Market/ViewController/StockAttentionViewController.h"
 #include "UI/Window.h"
+#include "bench/Support/FrameCounters.h"
 #include "tests/Support/HeadlessShell.h"
 #include "tests/Support/RedrawEveryView.h"
 
@@ -80,6 +81,8 @@ void BM_AttentionPageFrame(benchmark::State& state)
     shell.host.window().setScale(2);
     openPage(shell);
     gfx::Context frame({ 320, 480 }, 2);
+    shell.host.window().snapshot(frame);
+    const bench_support::FrameCounters counters;
     for (auto _ : state) {
         if (state.range(0))
             testing_support::redrawEveryView(shell.host.window());
@@ -87,6 +90,7 @@ void BM_AttentionPageFrame(benchmark::State& state)
             DataEngine::Instance().observer.fireAttentionTrendStock(nullptr);
         shell.host.window().snapshot(frame);
     }
+    counters.report(state);
 }
 
 BENCHMARK(BM_AttentionPageFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

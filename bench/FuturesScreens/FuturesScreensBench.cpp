@@ -6,6 +6,7 @@
 #include "Market/ViewController/FuturesMinuteViewController.h"
 #include "UI/Application.h"
 #include "UI/Window.h"
+#include "bench/Support/FrameCounters.h"
 #include "tests/Support/HeadlessShell.h"
 #include "tests/Support/RedrawEveryView.h"
 #include "tests/Support/SampleFuturesDay.h"
@@ -37,10 +38,13 @@ void BM_FuturesScreenFrame(benchmark::State& state)
     testing_support::HeadlessShell shell;
     openFuturesScreen(shell);
     gfx::Context frame({ 320, 480 }, 2);
+    shell.host.window().snapshot(frame);
+    const bench_support::FrameCounters counters;
     for (auto _ : state) {
         testing_support::redrawEveryView(shell.host.window());
         shell.host.window().snapshot(frame);
     }
+    counters.report(state);
 }
 BENCHMARK(BM_FuturesScreenFrame)->Unit(benchmark::kMillisecond);
 
@@ -59,10 +63,13 @@ void BM_FuturesLandscapeFrame(benchmark::State& state)
     screen->fullMinView->reCalcData();
     shell.host.step();
     gfx::Context frame({ 320, 480 }, 2);
+    shell.host.window().snapshot(frame);
+    const bench_support::FrameCounters counters;
     for (auto _ : state) {
         testing_support::redrawEveryView(shell.host.window());
         shell.host.window().snapshot(frame);
     }
+    counters.report(state);
     shell.host.rotate(ui::InterfaceOrientationPortrait);
 }
 BENCHMARK(BM_FuturesLandscapeFrame)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "Market/View/MinuteView.h"
 #include "Market/ViewController/MinuteViewController.h"
 #include "UI/Window.h"
+#include "bench/Support/FrameCounters.h"
 #include "tests/Support/HeadlessShell.h"
 #include "tests/Support/RedrawEveryView.h"
 #include "tests/Support/SampleStock.h"
@@ -91,6 +92,8 @@ void BM_MinuteScreenFrame(benchmark::State& state)
     openScreen(shell);
     DataEngineObserver& observer = DataEngine::Instance().observer;
     gfx::Context frame({ 320, 480 }, 2);
+    shell.host.window().snapshot(frame);
+    const bench_support::FrameCounters counters;
     for (auto _ : state) {
         if (state.range(0)) {
             testing_support::redrawEveryView(shell.host.window());
@@ -101,6 +104,7 @@ void BM_MinuteScreenFrame(benchmark::State& state)
         }
         shell.host.window().snapshot(frame);
     }
+    counters.report(state);
 }
 // 0: after a refresh; 1: every view drawn again.
 BENCHMARK(BM_MinuteScreenFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

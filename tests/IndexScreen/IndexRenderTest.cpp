@@ -7,10 +7,12 @@
 #include "Market/View/IndexGXListView.h"
 #include "Market/View/MinuteView.h"
 #include "UI/ImageView.h"
+#include "UI/Renderer.h"
 #include "UI/Window.h"
 #include "Util/ColorConstant.h"
 #include "tests/Support/DrawnOps.h"
 #include "tests/Support/Pixels.h"
+#include "tests/Support/RedrawEveryView.h"
 
 #include <cmath>
 #include <cstdio>
@@ -114,4 +116,29 @@ TEST_F(IndexRenderTest, ChartPageInAnalysisMode)
     const Rect chart = inWindow(s->minuteView);
     EXPECT_FALSE(colourNear(*shot, { chart.x() + 30, chart.y() + 0.7 * chart.height() }, colour("clrBorder"), 0, 0.01));
     EXPECT_NE(drawn.findText("盘口"), nullptr);
+}
+
+// The shown chart page draws again into the layers it has: frames with every view drawn anew (the
+// info bar lays its parts and backdrop out again each time) make no surface and show the same.
+TEST_F(IndexRenderTest, SteadyFramesMakeNoSurfaces)
+{
+    MinuteDPViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    holdDay();
+    s->minuteView->reCalcData();
+    s->tagImageView->setHidden(true);
+    host.window().setScale(2);
+    settle();
+    gfx::Context frame(host.window().bounds().size, 2);
+    host.window().snapshot(frame);
+    const std::vector<unsigned char> first = frame.pngBytes();
+    const ui::Renderer::Surfaces before = ui::Renderer::allocated();
+    for (int i = 0; i < 100; ++i) {
+        testing_support::redrawEveryView(host.window());
+        host.window().displayIfNeeded();
+        host.window().snapshot(frame);
+    }
+    EXPECT_EQ(ui::Renderer::allocated().count, before.count);
+    EXPECT_EQ(ui::Renderer::allocated().bytes, before.bytes);
+    EXPECT_EQ(frame.pngBytes(), first);
 }

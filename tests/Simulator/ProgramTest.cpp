@@ -171,6 +171,7 @@ TEST(SimulatorProgramOptions, BadArgumentsExitWithUsage)
         { "--web-port", "65536" },
         { "--dispatch-port", "12x" },
         { "--seed", "seven" },
+        { "--static-quotes", "2" },
         { "--port-file" },
         { "--verbose" },
     };

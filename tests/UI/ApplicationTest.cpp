@@ -2,11 +2,14 @@
 #include "Core/RunLoop.h"
 #include "Hosts/HeadlessHost.h"
 #include "UI/Application.h"
+#include "UI/MemoryWatch.h"
 #include "UI/NavigationController.h"
 #include "UI/Screen.h"
 #include "UI/Window.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace ui;
 
@@ -22,6 +25,7 @@ public:
     void applicationDidEnterBackground(Application&) override { g_calls.push_back("background"); }
     void applicationWillEnterForeground(Application&) override { g_calls.push_back("foreground"); }
     void applicationWillTerminate(Application&) override { g_calls.push_back("terminate"); }
+    void applicationDidReceiveMemoryWarning(Application&) override { g_calls.push_back("memory"); }
 };
 
 class Turnable : public ViewController {
@@ -29,6 +33,12 @@ public:
     std::vector<int> rotations;
     bool shouldAutorotateToInterfaceOrientation(int o) override { return o == 1 || o == 3; }
     void willRotateToInterfaceOrientation(int o, double) override { rotations.push_back(o); }
+};
+
+class Thrifty : public ViewController {
+public:
+    int warnings { 0 };
+    void didReceiveMemoryWarning() override { ++warnings; }
 };
 
 } // namespace
@@ -132,4 +142,65 @@ TEST(Application, HeadlessProgramRunsOnRealTimeUntilStopped)
     base::RunLoop::main().afterDelay(0.01, [&host] { host.stop(); });
     EXPECT_EQ(host.run(&delegate), 0);
     EXPECT_EQ(g_calls, (std::vector<std::string> { "launched", "active", "terminate" }));
+}
+
+TEST(MemoryWatch, WarnsWhenResidentMemoryPassesTheLimitAtMostOnceAMinute)
+{
+    HeadlessHost host;
+    Delegate delegate;
+    host.launch(&delegate);
+    Thrifty screen;
+    NavigationController navigation(&screen);
+    host.window().setRootViewController(&navigation);
+    g_calls.clear();
+    constexpr size_t MB = size_t(1) << 20;
+    size_t resident = 100 * MB;
+    const MemoryWatch watch(150 * MB, [&resident] { return resident; });
+    // Looked at every 5 s from the start.
+    struct Step {
+        size_t residentMB;
+        double seconds;
+        int warnings;
+    };
+    for (Step step : { Step { 100, 5, 0 },    // under the limit
+                       Step { 150, 5, 0 },    // at it
+                       Step { 151, 5, 1 },    // past it
+                       Step { 400, 50, 1 },   // still over, within the minute
+                       Step { 400, 10, 2 },   // a minute on
+                       Step { 90, 120, 2 },   // back under
+                       Step { 160, 4, 2 },    // over, not yet looked at
+                       Step { 160, 1, 3 } }) {
+        resident = step.residentMB * MB;
+        host.step(step.seconds);
+        EXPECT_EQ(watch.warningsSent(), step.warnings) << step.residentMB << " MB";
+        EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "memory"), step.warnings) << step.residentMB << " MB";
+        EXPECT_EQ(screen.warnings, step.warnings) << step.residentMB << " MB";
+    }
+    host.window().setRootViewController(nullptr);
+}
+
+TEST(MemoryWatch, NoLimitWatchesNothingAndTheProcessReadsItsOwnMemory)
+{
+    HeadlessHost host;
+    const size_t timers = base::RunLoop::main().timerCount();
+    int reads = 0;
+    {
+        const MemoryWatch off(0, [&reads] {
+            ++reads;
+            return size_t(1) << 40;
+        });
+        EXPECT_EQ(base::RunLoop::main().timerCount(), timers);
+        host.step(60);
+    }
+    EXPECT_EQ(reads, 0);
+    {
+        const MemoryWatch on(1, [&reads] {
+            ++reads;
+            return size_t(0);
+        });
+        host.step(10);
+    }
+    host.step(10);
+    EXPECT_EQ(reads, 2) << "the watch stops looking when it goes";
+    EXPECT_GT(MemoryWatch::residentBytes(), size_t(1) << 20);
 }

@@ -323,6 +323,43 @@ TEST_F(DisplayTest, LayersGoWhenAViewLeavesTheWindowAndComeBackWithIt)
     EXPECT_EQ(upper->draws.size(), drawsShown + 1);
 }
 
+// A picture of a view out of the window (a transition's) draws its tree into layers; they go at
+// the next pass as a screen's do when it leaves, unless the view is in the window by then.
+TEST_F(DisplayTest, LayersDrawnForAPictureOutOfTheWindowGoAtTheNextPass)
+{
+    auto screen = std::make_unique<View>(Rect { 0, 100, 200, 100 });
+    screen->addSubview(std::make_unique<ProbeView>(Rect { 0, 0, 200, 40 }));
+    host.window().setScale(2);
+    const auto picture = Renderer::snapshot(*screen, 2);
+    EXPECT_EQ(picture->pixel(2 * 25, 2 * 25).hex(), 0xff0000u);
+    EXPECT_EQ(Renderer::layers(*screen).count, 1u);
+    host.step(1);
+    EXPECT_EQ(Renderer::layers(*screen).count, 0u);
+    EXPECT_EQ(Renderer::layers(*screen).bytes, 0u);
+
+    Renderer::snapshot(*screen, 2);
+    View* shown = host.window().addSubview(std::move(screen));
+    host.step(1);
+    EXPECT_EQ(Renderer::layers(*shown).count, 1u) << "in the window by the pass: it keeps them";
+}
+
+// A view moved out of a screen that just left the window into another tree out of it, before
+// the pass that drops the screen's layers, loses its own at that pass too.
+TEST_F(DisplayTest, LayersGoWhenAViewMovesFromALeftScreenToAnotherOutOfTheWindow)
+{
+    auto* screen = host.window().addSubview(std::make_unique<View>(Rect { 0, 100, 200, 100 }));
+    auto* strip = screen->addSubview(std::make_unique<ProbeView>(Rect { 0, 0, 200, 40 }));
+    host.window().setScale(2);
+    host.step();
+    ASSERT_EQ(Renderer::layers(*strip).count, 1u);
+    ViewPtr left = screen->removeFromSuperview();
+    View other(Rect { 0, 0, 200, 100 });
+    other.addSubview(strip->removeFromSuperview());
+    host.step(1);
+    EXPECT_EQ(Renderer::layers(other).count, 0u);
+    EXPECT_EQ(Renderer::layers(other).bytes, 0u);
+}
+
 // A frame is due only when what shows changed: drawing the same pixels again, a layout that
 // keeps every frame, or setting a value the view already has asks for none.
 TEST_F(DisplayTest, OnlyAVisibleChangeAsksForAFrame)

@@ -37,6 +37,11 @@ MinuteInfoBar::MinuteInfoBar(const gfx::Rect& frame, ui::ViewController* control
 {
     infoBarView = addSubview(std::make_unique<ui::View>(frame));
 
+    // Kept across redraws: a new one each time would be a new surface each frame.
+    auto backdrop = std::make_unique<ui::ImageView>(gfx::Image::named("seperator.png").stretchable(0, 0));
+    m_backdrop = backdrop.get();
+    m_parked.push_back(std::move(backdrop));
+
     auto price = std::make_unique<MinuteInfoPriceLabel>();
     price->setBackgroundColor(gfx::Color::clear());
     price->setTextColor(gfx::Color::whiteColor());
@@ -146,12 +151,10 @@ void MinuteInfoBar::resetContainer(const gfx::Rect& rect)
     while (infoBarView->subviewCount() > 0) {
         ui::ViewPtr view = infoBarView->subviewAt(infoBarView->subviewCount() - 1)->removeFromSuperview();
         ui::View* raw = view.get();
-        if (raw == newPrice || raw == zdVal || raw == zfVal || raw == BTN1 || raw == BTN2)
+        if (raw == m_backdrop || raw == newPrice || raw == zdVal || raw == zfVal || raw == BTN1 || raw == BTN2)
             m_parked.push_back(std::move(view));
     }
-    auto backdrop = std::make_unique<ui::ImageView>(gfx::Image::named("seperator.png").stretchable(0, 0));
-    backdrop->setFrame(rect);
-    infoBarView->addSubview(std::move(backdrop));
+    place(m_backdrop, rect);
 }
 
 void MinuteInfoBar::place(ui::View* part, const gfx::Rect& frame)

@@ -58,6 +58,7 @@ protected:
 
 private:
     std::vector<ui::ViewPtr> m_parked;  // the parts that are not in the container now
+    ui::ImageView* m_backdrop { nullptr };  // the stretched strip under the parts
     ui::ImageView* m_dividers[2] { nullptr, nullptr };  // one per button, at its left edge
 };
 
