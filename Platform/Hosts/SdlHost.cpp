@@ -319,8 +319,13 @@ bool SdlHost::open(const std::string& title)
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
         const char* display = std::getenv("DISPLAY");
-        d.openError = "no display (DISPLAY " + (display ? "\"" + std::string(display) + "\" cannot be opened" : std::string("not set"))
-                      + ", SDL fell back to its " + driver + " driver)";
+        // Appended piece by piece: GCC 12 sees an overlap in the nested concatenations that is not there.
+        std::string why = "no display (DISPLAY ";
+        if (display)
+            why.append("\"").append(display).append("\" cannot be opened");
+        else
+            why.append("not set");
+        d.openError = why.append(", SDL fell back to its ").append(driver).append(" driver)");
         base::log::system("%s", d.openError.c_str());
         SDL_Quit();
         return false;

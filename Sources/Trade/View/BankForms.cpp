@@ -83,7 +83,7 @@ void BankForm::viewWillAppear(bool animated)
     TradeDataEngine::Instance().request11130(m_kind.listTag);
     m_currencies.clear();
     m_currencies.mArray.assign(std::begin(kCurrencies), std::end(kCurrencies));
-    m_currency = "0";
+    m_currency.assign(1, '0');  // not = "0": GCC 12 warns of an overlap there that is not
     showCurrency();
 }
 
