@@ -1,4 +1,5 @@
 #include "Core/Log.h"
+#include "Core/Moment.h"
 #include "Core/RunLoop.h"
 #include "DemoAccount.h"
 #include "Foundation/Paths.h"
@@ -12,6 +13,7 @@
 #include "Resources/ImageLibrary.h"
 #include "ShellActions.h"
 #include "StartupOptions.h"
+#include "UI/Renderer.h"
 
 #include <csignal>
 #include <cstdio>
@@ -41,6 +43,7 @@ int runShell(Host& host, const StartupOptions& options)
 
 int main(int argc, char** argv)
 {
+    base::log::moment("main");
     StartupOptions options;
     if (!parseStartupOptions(argc, argv, options)) {
         std::fprintf(stderr, "%s", startupUsage());
@@ -67,6 +70,8 @@ int main(int argc, char** argv)
     int result = 0;
     if (options.headless) {
         ui::HeadlessHost host(ui::HeadlessHost::Time::Real);
+        // Nobody sees the screens: they are laid out, never drawn.
+        ui::Renderer::setDrawsEveryPass(false);
         result = runShell(host, options);
     } else {
         ui::SdlHost::setDisplayLost(ProgramEnd::displayLost);

@@ -17,6 +17,7 @@ namespace ui {
 namespace {
 bool g_scheduled = false;
 uint64_t g_changes = 1;
+bool g_drawsEveryPass = true;
 uint64_t g_composited = 0;  // the change count the window's last frame showed
 constexpr int kLayoutRounds = 4;
 
@@ -213,6 +214,16 @@ void Renderer::passStarted()
     g_scheduled = false;
 }
 
+void Renderer::setDrawsEveryPass(bool draws)
+{
+    g_drawsEveryPass = draws;
+}
+
+bool Renderer::drawsEveryPass()
+{
+    return g_drawsEveryPass;
+}
+
 void Renderer::markChanged()
 {
     g_changes++;
@@ -223,7 +234,7 @@ uint64_t Renderer::changeCount()
     return g_changes;
 }
 
-bool Renderer::layoutAndDisplay(View& root, double scale)
+bool Renderer::layoutAndDisplay(View& root, double scale, bool draw)
 {
     DeletionGuard guard;
     releaseLeftLayers();
@@ -233,7 +244,8 @@ bool Renderer::layoutAndDisplay(View& root, double scale)
             break;
         any = true;
     }
-    any |= displayPass(root, scale, true);
+    if (draw)
+        any |= displayPass(root, scale, true);
     return any;
 }
 
