@@ -1,14 +1,16 @@
 #include "Foundation/UrlLoader.h"
 
+#include "Core/LoadedLibrary.h"
 #include "Core/RunLoop.h"
 
 #include <algorithm>
 #include <atomic>
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace fnd {
 
@@ -45,16 +47,17 @@ const CurlLibrary& curl()
 {
     static const CurlLibrary library = [] {
         CurlLibrary l;
-        void* handle = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
+        std::string error;
+#define QEL_CURL_NAME(name) #name,
+        const std::vector<void*> found = base::loadFunctions("libcurl.so.4", "curl_", { QEL_CURL_FUNCTIONS(QEL_CURL_NAME) }, error);
+#undef QEL_CURL_NAME
+        if (found.empty())
             return l;
-        bool complete = true;
-#define QEL_CURL_LOOKUP(name) \
-        l.name = reinterpret_cast<decltype(l.name)>(::dlsym(handle, "curl_" #name)); \
-        complete = complete && l.name;
-        QEL_CURL_FUNCTIONS(QEL_CURL_LOOKUP)
-#undef QEL_CURL_LOOKUP
-        l.loaded = complete;
+        size_t at = 0;
+#define QEL_CURL_TAKE(name) l.name = reinterpret_cast<decltype(l.name)>(found[at++]);
+        QEL_CURL_FUNCTIONS(QEL_CURL_TAKE)
+#undef QEL_CURL_TAKE
+        l.loaded = true;
         return l;
     }();
     return library;

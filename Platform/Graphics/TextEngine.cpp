@@ -257,9 +257,10 @@ double logicalWidth(PangoLayout* layout)
 
 } // namespace gfx::text
 
-// Fontconfig keeps its configuration, and the window's D-Bus connection (opened by SDL) its
-// state, for the life of the process; that is not our leak.
+// Fontconfig keeps its configuration, the window's D-Bus connection (opened by SDL) its state,
+// and the TLS library under the HTTP one (loaded on the URL loader's thread) its thread state, for
+// the life of the process; that is not our leak.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libcrypto.so\n";
 }

@@ -1,5 +1,6 @@
 #include "Hosts/SdlHost.h"
 
+#include "Core/LoadedLibrary.h"
 #include "Core/Log.h"
 #include "Core/Moment.h"
 #include "Core/RunLoop.h"
@@ -85,20 +86,15 @@ const SdlLibrary& sdl()
 {
     static const SdlLibrary library = [] {
         SdlLibrary l;
-        void* handle = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = ::dlerror();
-            l.error = why ? why : "libSDL2-2.0.so.0 not found";
+#define QEL_SDL_NAME(name) #name,
+        const std::vector<void*> found = base::loadFunctions("libSDL2-2.0.so.0", "SDL_", { QEL_SDL_FUNCTIONS(QEL_SDL_NAME) }, l.error);
+#undef QEL_SDL_NAME
+        if (found.empty())
             return l;
-        }
-        bool complete = true;
-#define QEL_SDL_LOOKUP(name) \
-        l.name = reinterpret_cast<decltype(l.name)>(::dlsym(handle, "SDL_" #name)); \
-        complete = complete && l.name;
-        QEL_SDL_FUNCTIONS(QEL_SDL_LOOKUP)
-#undef QEL_SDL_LOOKUP
-        if (!complete)
-            l.error = "libSDL2-2.0.so.0 lacks functions the window needs";
+        size_t at = 0;
+#define QEL_SDL_TAKE(name) l.name = reinterpret_cast<decltype(l.name)>(found[at++]);
+        QEL_SDL_FUNCTIONS(QEL_SDL_TAKE)
+#undef QEL_SDL_TAKE
         return l;
     }();
     return library;
