@@ -80,6 +80,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "qel: cannot open the window: %s; run qel --headless for no window\n", host.openError().c_str());
             return ProgramEnd::finish(1, &DataEngine::Instance());
         }
+        base::log::moment("window");
         result = runShell(host, options);
     }
     return result;
