@@ -2,6 +2,7 @@
 
 #include "AccountText.h"
 #include "Core/Log.h"
+#include "Core/Moment.h"
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "QelTradeShell.h"
@@ -280,6 +281,7 @@ void Qel_IphoneAppDelegate::changeView()
         engine.requestSecuritySData(lookupCode.c_str());
         lookupCode.clear();
     }
+    base::log::moment("first-screen");
     if (onFirstScreenShown)
         onFirstScreenShown();
 }

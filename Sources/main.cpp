@@ -1,4 +1,5 @@
 #include "Core/Log.h"
+#include "Core/Moment.h"
 #include "Core/RunLoop.h"
 #include "DemoAccount.h"
 #include "Foundation/Paths.h"
@@ -13,6 +14,7 @@
 #include "ShellActions.h"
 #include "StartupOptions.h"
 #include "UI/MemoryWatch.h"
+#include "UI/Renderer.h"
 
 #include <csignal>
 #include <cstdio>
@@ -43,6 +45,7 @@ int runShell(Host& host, const StartupOptions& options)
 
 int main(int argc, char** argv)
 {
+    base::log::moment("main");
     StartupOptions options;
     if (!parseStartupOptions(argc, argv, options)) {
         std::fprintf(stderr, "%s", startupUsage());
@@ -69,6 +72,8 @@ int main(int argc, char** argv)
     int result = 0;
     if (options.headless) {
         ui::HeadlessHost host(ui::HeadlessHost::Time::Real);
+        // Nobody sees the screens: they are laid out, never drawn.
+        ui::Renderer::setDrawsEveryPass(false);
         result = runShell(host, options);
     } else {
         ui::SdlHost::setDisplayLost(ProgramEnd::displayLost);
@@ -77,6 +82,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "qel: cannot open the window: %s; run qel --headless for no window\n", host.openError().c_str());
             return ProgramEnd::finish(1, &DataEngine::Instance());
         }
+        base::log::moment("window");
         result = runShell(host, options);
     }
     return result;

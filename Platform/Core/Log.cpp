@@ -1,4 +1,5 @@
 #include "Core/Log.h"
+#include "Core/Moment.h"
 
 #include <algorithm>
 #include <atomic>
@@ -6,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace base::log {
 
@@ -80,6 +82,19 @@ void debug(const char* format, ...)
     va_start(args, format);
     writeLine("", format, args, "\n");
     va_end(args);
+}
+
+void moment(const char* name)
+{
+    static const bool enabled = [] {
+        const char* value = std::getenv("QEL_START_LOG");
+        return value && std::strcmp(value, "1") == 0;
+    }();
+    if (!enabled)
+        return;
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "moment %s %lld.%09ld\n", name, static_cast<long long>(now.tv_sec), now.tv_nsec);
 }
 
 void setSystemSink(Sink sink)

@@ -123,6 +123,9 @@ bool RunLoop::runPass()
         didWork = true;
     }
     prune();
+    // What came in while the timers ran (an answer from a socket thread) is taken before the
+    // observers draw: a frame never holds up an answer that is already here.
+    didWork |= drainPosts();
     auto observers = m_passObservers;
     for (auto& [token, observer] : observers)
         observer();

@@ -1,17 +1,67 @@
 #include "Foundation/UrlLoader.h"
 
+#include "Core/LoadedLibrary.h"
 #include "Core/RunLoop.h"
 
 #include <algorithm>
 #include <atomic>
 #include <curl/curl.h>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace fnd {
 
 namespace {
+
+// The HTTP library and what it links (TLS, Kerberos, LDAP, SSH) are loaded with the first loader,
+// when a page or a probe is first asked for: a start that loads nothing maps none of it.
+#define QEL_CURL_FUNCTIONS(X) \
+    X(global_init) \
+    X(easy_init) \
+    X(easy_cleanup) \
+    X(easy_setopt) \
+    X(easy_getinfo) \
+    X(easy_strerror) \
+    X(slist_append) \
+    X(slist_free_all) \
+    X(multi_init) \
+    X(multi_cleanup) \
+    X(multi_add_handle) \
+    X(multi_remove_handle) \
+    X(multi_perform) \
+    X(multi_poll) \
+    X(multi_wakeup) \
+    X(multi_info_read)
+
+struct CurlLibrary {
+#define QEL_CURL_POINTER(name) decltype(&::curl_##name) name { nullptr };
+    QEL_CURL_FUNCTIONS(QEL_CURL_POINTER)
+#undef QEL_CURL_POINTER
+    bool loaded { false };
+};
+
+const CurlLibrary& curl()
+{
+    static const CurlLibrary library = [] {
+        CurlLibrary l;
+        std::string error;
+#define QEL_CURL_NAME(name) #name,
+        const std::vector<void*> found = base::loadFunctions("libcurl.so.4", "curl_", { QEL_CURL_FUNCTIONS(QEL_CURL_NAME) }, error);
+#undef QEL_CURL_NAME
+        if (found.empty())
+            return l;
+        size_t at = 0;
+#define QEL_CURL_TAKE(name) l.name = reinterpret_cast<decltype(l.name)>(found[at++]);
+        QEL_CURL_FUNCTIONS(QEL_CURL_TAKE)
+#undef QEL_CURL_TAKE
+        l.loaded = true;
+        return l;
+    }();
+    return library;
+}
 
 using CancelFlag = std::shared_ptr<std::atomic<bool>>;
 
@@ -45,9 +95,9 @@ struct Transfer {
     ~Transfer()
     {
         if (easy)
-            curl_easy_cleanup(easy);
+            curl().easy_cleanup(easy);
         if (headers)
-            curl_slist_free_all(headers);
+            curl().slist_free_all(headers);
     }
 };
 
@@ -109,49 +159,49 @@ bool hasLineBreak(const std::string& text)
 
 bool configure(Transfer& t)
 {
-    t.easy = curl_easy_init();
+    t.easy = curl().easy_init();
     if (!t.easy)
         return false;
     CURL* e = t.easy;
     const UrlRequest& r = t.request;
     long timeoutMs = std::max(1L, static_cast<long>(std::min(r.timeout, 86400.0) * 1000));
-    bool ok = curl_easy_setopt(e, CURLOPT_URL, r.url.c_str()) == CURLE_OK
-        && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
-        && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    bool ok = curl().easy_setopt(e, CURLOPT_URL, r.url.c_str()) == CURLE_OK
+        && curl().easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
+        && curl().easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    curl().easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(e, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl().easy_setopt(e, CURLOPT_FOLLOWLOCATION, r.followRedirects ? 1L : 0L);
+    curl().easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     // Loopback never goes through a proxy from the environment.
-    curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+    curl().easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl().easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl().easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
+    curl().easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
+    curl().easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    curl().easy_setopt(e, CURLOPT_HEADERFUNCTION, onHeader);
+    curl().easy_setopt(e, CURLOPT_HEADERDATA, &t);
 
     if (r.method == "HEAD") {
-        curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+        curl().easy_setopt(e, CURLOPT_NOBODY, 1L);
     } else if (r.method != "GET" || !r.body.empty()) {
         if (hasLineBreak(r.method) || r.method.empty())
             return false;
         if (r.method != "POST")
-            curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
+            curl().easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+        curl().easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+        curl().easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
     }
     for (const auto& [name, value] : r.headers) {
         if (name.empty() || hasLineBreak(name) || hasLineBreak(value) || name.find(':') != std::string::npos)
             return false;  // would smuggle another header line into the request
         std::string line = name + ": " + value;
-        curl_slist* grown = curl_slist_append(t.headers, line.c_str());
+        curl_slist* grown = curl().slist_append(t.headers, line.c_str());
         if (!grown)
             return false;
         t.headers = grown;
     }
     if (t.headers)
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+        curl().easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
     return ok;
 }
 
@@ -160,27 +210,74 @@ bool configure(Transfer& t)
 struct UrlLoader::Worker {
     explicit Worker(base::RunLoop& runLoop) : loop(runLoop)
     {
-        static std::once_flag once;
-        std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-        multi = curl_multi_init();
-        thread = std::thread([this] { run(); });
+        // The library loads on the worker's thread: the first request (the engine's reachability
+        // probe, before its first market request) does not wait for it on the main thread.
+        thread = std::thread([this] {
+            CURLM* made = nullptr;
+            if (curl().loaded) {
+                static std::once_flag once;
+                std::call_once(once, [] { curl().global_init(CURL_GLOBAL_DEFAULT); });
+                made = curl().multi_init();
+            }
+            {
+                std::lock_guard lock(mutex);
+                multi = made;
+                started = true;
+            }
+            if (!made) {
+                wake();  // what was asked for meanwhile fails now, and what is asked for later at once
+                return;
+            }
+            run();
+        });
     }
 
     ~Worker()
     {
+        CURLM* running = nullptr;
         {
             std::lock_guard lock(mutex);
             stopping = true;
+            running = multi;
         }
-        curl_multi_wakeup(multi);
+        if (running)
+            curl().multi_wakeup(running);
         thread.join();
+        if (!multi)
+            return;
         for (auto& [easy, transfer] : active)
-            curl_multi_remove_handle(multi, easy);
+            curl().multi_remove_handle(multi, easy);
         active.clear();
-        curl_multi_cleanup(multi);
+        curl().multi_cleanup(multi);
     }
 
-    void wake() { curl_multi_wakeup(multi); }
+    void wake()
+    {
+        std::vector<std::unique_ptr<Transfer>> starting;
+        {
+            std::unique_lock lock(mutex);
+            if (!started)
+                return;  // the worker takes what is queued once it has started
+            if (multi) {
+                CURLM* running = multi;
+                lock.unlock();
+                curl().multi_wakeup(running);
+                return;
+            }
+            // No HTTP library: what was asked for fails on the loop, as a transfer that never started.
+            starting.swap(incoming);
+            cancels.clear();
+        }
+        for (auto& transfer : starting)
+            refuse(*transfer);
+    }
+
+    void refuse(Transfer& transfer)
+    {
+        transfer.response.error = "request could not be started";
+        transfer.response.errorCode = -1000;
+        deliver(transfer);
+    }
 
     void run()
     {
@@ -199,18 +296,16 @@ struct UrlLoader::Worker {
             for (RequestId id : dropping)
                 drop(id);
             int running = 0;
-            curl_multi_perform(multi, &running);
+            curl().multi_perform(multi, &running);
             finishDone();
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            curl().multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
     }
 
     void start(std::unique_ptr<Transfer> transfer)
     {
-        if (!configure(*transfer) || curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
-            transfer->response.error = "request could not be started";
-            transfer->response.errorCode = -1000;
-            deliver(*transfer);
+        if (!configure(*transfer) || curl().multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+            refuse(*transfer);
             return;
         }
         CURL* easy = transfer->easy;
@@ -221,7 +316,7 @@ struct UrlLoader::Worker {
     {
         for (auto it = active.begin(); it != active.end(); ++it) {
             if (it->second->id == id) {
-                curl_multi_remove_handle(multi, it->first);
+                curl().multi_remove_handle(multi, it->first);
                 active.erase(it);
                 return;
             }
@@ -231,7 +326,7 @@ struct UrlLoader::Worker {
     void finishDone()
     {
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        while (CURLMsg* message = curl().multi_info_read(multi, &left)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
             CURL* easy = message->easy_handle;
@@ -241,17 +336,17 @@ struct UrlLoader::Worker {
                 continue;
             std::unique_ptr<Transfer> transfer = std::move(it->second);
             active.erase(it);
-            curl_multi_remove_handle(multi, easy);
+            curl().multi_remove_handle(multi, easy);
             UrlResponse& response = transfer->response;
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+            curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
             char* url = nullptr;
-            if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url)
+            if (curl().easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url)
                 response.url = url;
             if (code != CURLE_OK) {
                 if (transfer->tooLarge)
                     response.error = "response too large";
                 else
-                    response.error = transfer->error[0] ? transfer->error : curl_easy_strerror(code);
+                    response.error = transfer->error[0] ? transfer->error : curl().easy_strerror(code);
                 response.errorCode = transfer->tooLarge ? -1103 : urlErrorCode(code);
             }
             deliver(*transfer);
@@ -276,6 +371,7 @@ struct UrlLoader::Worker {
     std::mutex mutex;
     std::vector<std::unique_ptr<Transfer>> incoming;
     std::vector<RequestId> cancels;
+    bool started { false };  // multi is set (null without the library)
     bool stopping { false };
 
     // The worker thread's own.

@@ -1,6 +1,7 @@
 #include "Graphics/Context.h"
 
 #include "Graphics/Image.h"
+#include "Graphics/KeptDrawings.h"
 #include "Graphics/Recording.h"
 #include "Graphics/TextEngine.h"
 
@@ -560,7 +561,9 @@ void Context::drawImage(const Image& image, const Rect& rect)
     }
     ++m_impl->muted;
     save();
+    detail::g_fadedImage = m_impl->state.alpha != 1;
     image.drawInto(*this, rect.standardized());
+    detail::g_fadedImage = false;
     restore();
     --m_impl->muted;
 }

@@ -3,9 +3,12 @@
 #include "Core/Log.h"
 #include "Foundation/ByteReader.h"
 #include "Graphics/Context.h"
+#include "Graphics/KeptDrawings.h"
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -22,11 +25,23 @@
 
 namespace gfx {
 
+// A drawing by code kept in pixels: one per size, scale and caps it was asked for.
+struct Drawn {
+    double width;
+    double height;
+    double scale;
+    int leftCap;
+    int topCap;
+    std::shared_ptr<Context> pixels;
+    size_t bytes;
+};
+
 struct Image::Impl {
     std::string name;
     Size size;
     Drawer drawer;
     cairo_surface_t* bitmap { nullptr };
+    mutable std::vector<Drawn> drawn;
 
     ~Impl()
     {
@@ -41,6 +56,8 @@ struct Registry {
     std::map<std::string, std::shared_ptr<const Image::Impl>, std::less<>> images;
     std::set<std::string, std::less<>> reported;
     std::function<void()> provider;
+    size_t drawnBytes { 0 };
+    uint64_t drawings { 0 };
 };
 
 Registry& registry()
@@ -196,7 +213,80 @@ void drawBitmap(Context& context, const Rect& rect, cairo_surface_t* bitmap, Siz
                   { xd[i], yd[j], xd[i + 1] - xd[i], yd[j + 1] - yd[j] });
 }
 
+// Icons and bars are drawn again for every view that shows them and at every start of a screen;
+// their pixels are kept instead, within a small budget (the whole set of the home screen at 2x is
+// well under it). A larger drawing (a full-screen background) is drawn each time.
+constexpr size_t kDrawnBudget = 4 << 20;
+constexpr size_t kLargestDrawn = 256 << 10;
+
+bool nearWhole(double v)
+{
+    return std::fabs(v - std::round(v)) < 1e-6;
+}
+
+void dropDrawn(Registry& r)
+{
+    for (auto& [name, impl] : r.images)
+        impl->drawn.clear();
+    r.drawnBytes = 0;
+}
+
+// Paints the kept pixels of a drawing by code, making them first; false where pixels could not
+// stand in for the drawing (turned, faded, or placed between device pixels): it is then drawn
+// directly.
+bool drawKept(Context& context, const Rect& rect, const Image::Impl& impl, const Image& image)
+{
+    cairo_t* cr = context.native();
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const double scale = m.xx;
+    if (m.xy != 0 || m.yx != 0 || scale <= 0 || m.yy != scale || detail::g_fadedImage)
+        return false;
+    const double x = scale * rect.x() + m.x0, y = scale * rect.y() + m.y0;
+    const double pixelWidth = std::ceil(rect.width() * scale), pixelHeight = std::ceil(rect.height() * scale);
+    const size_t bytes = size_t(pixelWidth) * size_t(pixelHeight) * 4;
+    if (!nearWhole(x) || !nearWhole(y) || bytes == 0 || bytes > kLargestDrawn)
+        return false;
+    auto same = [&](const Drawn& d) {
+        return d.width == rect.width() && d.height == rect.height() && d.scale == scale && d.leftCap == image.leftCapWidth()
+            && d.topCap == image.topCapHeight();
+    };
+    auto it = std::find_if(impl.drawn.begin(), impl.drawn.end(), same);
+    if (it == impl.drawn.end()) {
+        Registry& r = registry();
+        if (r.drawnBytes + bytes > kDrawnBudget)
+            dropDrawn(r);
+        auto pixels = std::make_shared<Context>(rect.size, scale);
+        impl.drawer(*pixels, Rect { 0, 0, rect.width(), rect.height() }, image);
+        impl.drawn.push_back({ rect.width(), rect.height(), scale, image.leftCapWidth(), image.topCapHeight(), std::move(pixels), bytes });
+        r.drawnBytes += bytes;
+        ++r.drawings;
+        it = impl.drawn.end() - 1;
+    }
+    cairo_surface_t* surface = cairo_get_target(it->pixels->native());
+    cairo_surface_flush(surface);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, surface, std::round(x), std::round(y));
+    cairo_rectangle(cr, std::round(x), std::round(y), pixelWidth, pixelHeight);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return true;
+}
+
 } // namespace
+
+thread_local bool detail::g_fadedImage = false;
+
+void dropKeptDrawings()
+{
+    dropDrawn(registry());
+}
+
+uint64_t keptDrawingsMade()
+{
+    return registry().drawings;
+}
 
 void Image::setProvider(std::function<void()> provider)
 {
@@ -303,7 +393,7 @@ void Image::drawInto(Context& context, const Rect& rect) const
         return;
     if (m_impl->bitmap)
         drawBitmap(context, rect, m_impl->bitmap, m_impl->size, m_leftCap, m_topCap);
-    else if (m_impl->drawer)
+    else if (m_impl->drawer && !drawKept(context, rect, *m_impl, *this))
         m_impl->drawer(context, rect, *this);
 }
 

@@ -1,6 +1,10 @@
 #include "Graphics/TextEngine.h"
 
+#include <fontconfig/fontconfig.h>
+#include <pango/pangofc-fontmap.h>
+
 #include <cmath>
+#include <cstring>
 #include <list>
 #include <string>
 #include <unordered_map>
@@ -16,12 +20,76 @@ const char* familiesFor(const Font& font)
     return "Liberation Sans,Nimbus Sans,Arimo,WenQuanYi Micro Hei,Noto Sans CJK SC,sans-serif";
 }
 
+// The fonts of the program and no others, with the rendering rules the system's own set-up gives
+// them: reading every rule and alias file of the system, and sorting every font it lists for each
+// text, was a large part of the start-up. A font missing from both faces falls back to the
+// system's usual sans.
+constexpr const char* kFontConfiguration = R"(<?xml version="1.0"?>
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/liberation2</dir>
+  <dir>/usr/share/fonts/truetype/wqy</dir>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <cachedir prefix="xdg">fontconfig</cachedir>
+  <match target="pattern">
+    <edit name="hintstyle" mode="append"><const>hintslight</const></edit>
+    <edit name="antialias" mode="append"><bool>true</bool></edit>
+    <edit name="lcdfilter" mode="append"><const>lcddefault</const></edit>
+  </match>
+  <match target="font">
+    <test name="family"><string>WenQuanYi Micro Hei</string></test>
+    <edit name="hinting" mode="assign"><bool>false</bool></edit>
+  </match>
+  <match target="font">
+    <test name="weight" compare="less_eq"><const>medium</const></test>
+    <test target="pattern" name="weight" compare="more_eq"><const>bold</const></test>
+    <edit name="embolden" mode="assign"><bool>true</bool></edit>
+    <edit name="weight" mode="assign"><const>bold</const></edit>
+  </match>
+  <match target="font">
+    <test name="slant"><const>roman</const></test>
+    <test target="pattern" name="slant" compare="not_eq"><const>roman</const></test>
+    <edit name="matrix" mode="assign">
+      <times><name>matrix</name><matrix><double>1</double><double>0.2</double><double>0</double><double>1</double></matrix></times>
+    </edit>
+    <edit name="slant" mode="assign"><const>oblique</const></edit>
+    <edit name="embeddedbitmap" mode="assign"><bool>false</bool></edit>
+  </match>
+</fontconfig>
+)";
+
+bool hasFamily(FcConfig* config, const char* family)
+{
+    FcFontSet* fonts = FcConfigGetFonts(config, FcSetSystem);
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* name = nullptr;
+        for (int n = 0; FcPatternGetString(fonts->fonts[i], FC_FAMILY, n, &name) == FcResultMatch; ++n)
+            if (std::strcmp(reinterpret_cast<const char*>(name), family) == 0)
+                return true;
+    }
+    return false;
+}
+
+// The program's configuration, or null where its fonts are not installed (the system's then).
+FcConfig* programFonts()
+{
+    FcConfig* config = FcConfigCreate();
+    if (!config)
+        return nullptr;
+    if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontConfiguration), FcTrue)
+        || !FcConfigBuildFonts(config) || !hasFamily(config, "Liberation Sans") || !hasFamily(config, "WenQuanYi Micro Hei")) {
+        FcConfigDestroy(config);
+        return nullptr;
+    }
+    return config;
+}
+
 struct Measuring {
     PangoContext* context { nullptr };
     PangoLayout* layout { nullptr };
     Measuring()
     {
-        PangoFontMap* map = pango_cairo_font_map_get_default();
+        PangoFontMap* map = fontMap();
         context = pango_font_map_create_context(map);
         prepareContext(context);
         layout = pango_layout_new(context);
@@ -29,6 +97,20 @@ struct Measuring {
 };
 
 } // namespace
+
+PangoFontMap* fontMap()
+{
+    static PangoFontMap* const map = [] {
+        PangoFontMap* shared = pango_cairo_font_map_get_default();
+        if (FcConfig* config = programFonts()) {
+            // Cairo resolves some patterns on the current configuration itself.
+            FcConfigSetCurrent(config);
+            pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(shared), config);
+        }
+        return shared;
+    }();
+    return map;
+}
 
 void prepareContext(PangoContext* context)
 {
@@ -106,7 +188,7 @@ public:
 
     LayoutCache()
     {
-        m_context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        m_context = pango_font_map_create_context(fontMap());
         prepareContext(m_context);
     }
 
@@ -175,9 +257,10 @@ double logicalWidth(PangoLayout* layout)
 
 } // namespace gfx::text
 
-// Fontconfig keeps its configuration, and the window's D-Bus connection (opened by SDL) its
-// state, for the life of the process; that is not our leak.
+// Fontconfig keeps its configuration, the window's D-Bus connection (opened by SDL) its state,
+// and the TLS library under the HTTP one (loaded on the URL loader's thread) its thread state, for
+// the life of the process; that is not our leak.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libcrypto.so\n";
 }

@@ -10,6 +10,8 @@
 
 namespace gfx::text {
 
+// The font map every text is laid out on: the program's own fonts where they are installed.
+PangoFontMap* fontMap();
 // A layout on the shared measuring context (no surface), reused between calls.
 PangoLayout* measuringLayout();
 // Text, face and wrapping on a layout; width < 0 means one unbounded line.

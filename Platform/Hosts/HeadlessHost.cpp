@@ -9,6 +9,7 @@
 #include "UI/Button.h"
 #include "UI/Label.h"
 #include "UI/NavigationController.h"
+#include "UI/Renderer.h"
 #include "UI/Weak.h"
 #include "UI/Window.h"
 
@@ -27,6 +28,7 @@ HeadlessHost::HeadlessHost(Time time) : m_impl(std::make_unique<Impl>())
         loop.setClock(m_impl->clock);
     Application::Instance().reset();
     Animator::shared().reset();
+    Renderer::setDrawsEveryPass(true);
     m_impl->window = std::make_unique<Window>(Rect { 0, 0, 320, 480 });
     m_impl->window->setBackgroundColor(Color::black());
     m_impl->window->makeKeyAndVisible();

@@ -1,6 +1,8 @@
 #include "Hosts/SdlHost.h"
 
+#include "Core/LoadedLibrary.h"
 #include "Core/Log.h"
+#include "Core/Moment.h"
 #include "Core/RunLoop.h"
 #include "Graphics/Context.h"
 #include "UI/Application.h"
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 extern char** environ;
@@ -40,6 +43,63 @@ double degreesFor(int deviceOrientation)
     }
 }
 
+// SDL and what it links (sound servers, codecs, wayland, D-Bus: some fifty libraries) are loaded
+// when a window is opened, never for a run without one.
+#define QEL_SDL_FUNCTIONS(X) \
+    X(Init) \
+    X(Quit) \
+    X(GetError) \
+    X(GetCurrentVideoDriver) \
+    X(CreateWindow) \
+    X(DestroyWindow) \
+    X(GetWindowSize) \
+    X(SetWindowSize) \
+    X(SetHint) \
+    X(CreateRenderer) \
+    X(DestroyRenderer) \
+    X(CreateTexture) \
+    X(DestroyTexture) \
+    X(UpdateTexture) \
+    X(SetRenderDrawColor) \
+    X(RenderClear) \
+    X(RenderCopyEx) \
+    X(RenderPresent) \
+    X(RegisterEvents) \
+    X(PushEvent) \
+    X(PollEvent) \
+    X(WaitEventTimeout) \
+    X(GetModState) \
+    X(GetMouseState) \
+    X(GetClipboardText) \
+    X(free) \
+    X(StartTextInput)
+
+struct SdlLibrary {
+#define QEL_SDL_POINTER(name) decltype(&::SDL_##name) name { nullptr };
+    QEL_SDL_FUNCTIONS(QEL_SDL_POINTER)
+#undef QEL_SDL_POINTER
+    std::string error;
+};
+
+// Loaded on first use; a library that failed to load leaves every function null and says why.
+const SdlLibrary& sdl()
+{
+    static const SdlLibrary library = [] {
+        SdlLibrary l;
+#define QEL_SDL_NAME(name) #name,
+        const std::vector<void*> found = base::loadFunctions("libSDL2-2.0.so.0", "SDL_", { QEL_SDL_FUNCTIONS(QEL_SDL_NAME) }, l.error);
+#undef QEL_SDL_NAME
+        if (found.empty())
+            return l;
+        size_t at = 0;
+#define QEL_SDL_TAKE(name) l.name = reinterpret_cast<decltype(l.name)>(found[at++]);
+        QEL_SDL_FUNCTIONS(QEL_SDL_TAKE)
+#undef QEL_SDL_TAKE
+        return l;
+    }();
+    return library;
+}
+
 void (*displayLost)() = nullptr;
 
 // The X library's I/O error handler: its default exits from inside the event loop, past the
@@ -53,8 +113,8 @@ int connectionBroken(void*)
 
 void catchBrokenConnection()
 {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!displayLost || !driver || SDL_strcmp(driver, "x11") != 0)
+    const char* driver = sdl().GetCurrentVideoDriver();
+    if (!displayLost || !driver || std::strcmp(driver, "x11") != 0)
         return;
     void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     if (!x11)
@@ -87,13 +147,13 @@ struct SdlHost::Impl {
         base::RunLoop::main().setWakeHook(nullptr);
         window.reset();
         if (texture)
-            SDL_DestroyTexture(texture);
+            sdl().DestroyTexture(texture);
         if (renderer)
-            SDL_DestroyRenderer(renderer);
+            sdl().DestroyRenderer(renderer);
         if (sdlWindow)
-            SDL_DestroyWindow(sdlWindow);
+            sdl().DestroyWindow(sdlWindow);
         if (sdlWindow)
-            SDL_Quit();
+            sdl().Quit();
     }
 
     int deviceOrientation() const { return Application::Instance().deviceOrientation(); }
@@ -106,7 +166,7 @@ struct SdlHost::Impl {
     Point toWindowPoint(int x, int y) const
     {
         int w, h;
-        SDL_GetWindowSize(sdlWindow, &w, &h);
+        sdl().GetWindowSize(sdlWindow, &w, &h);
         const double a = degreesFor(deviceOrientation()) * M_PI / 180;
         double dx = x - w / 2.0, dy = y - h / 2.0;
         double px = dx * std::cos(a) + dy * std::sin(a);
@@ -118,7 +178,7 @@ struct SdlHost::Impl {
     void toPixel(Point p, int& x, int& y) const
     {
         int w, h;
-        SDL_GetWindowSize(sdlWindow, &w, &h);
+        sdl().GetWindowSize(sdlWindow, &w, &h);
         const double a = degreesFor(deviceOrientation()) * M_PI / 180;
         const double px = (p.x - kPortraitWidth / 2.0) * kScale, py = (p.y - kPortraitHeight / 2.0) * kScale;
         x = int(std::lround(px * std::cos(a) - py * std::sin(a) + w / 2.0));
@@ -132,21 +192,22 @@ struct SdlHost::Impl {
         if (!frame)
             frame = std::make_unique<gfx::Context>(window->bounds().size, kScale);
         window->render(*frame);
-        SDL_UpdateTexture(texture, nullptr, frame->pixels(), frame->stride());
+        sdl().UpdateTexture(texture, nullptr, frame->pixels(), frame->stride());
         int w, h;
-        SDL_GetWindowSize(sdlWindow, &w, &h);
+        sdl().GetWindowSize(sdlWindow, &w, &h);
         const int tw = int(kPortraitWidth * kScale), th = int(kPortraitHeight * kScale);
         SDL_Rect target { (w - tw) / 2, (h - th) / 2, tw, th };
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        SDL_RenderCopyEx(renderer, texture, nullptr, &target, degreesFor(deviceOrientation()), nullptr, SDL_FLIP_NONE);
-        SDL_RenderPresent(renderer);
+        sdl().SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        sdl().RenderClear(renderer);
+        sdl().RenderCopyEx(renderer, texture, nullptr, &target, degreesFor(deviceOrientation()), nullptr, SDL_FLIP_NONE);
+        sdl().RenderPresent(renderer);
         forceFrame = false;
         ++frames;
         // QEL_FRAME_LOG=1: a line per presented frame, to count them over a stretch of use.
         static const bool logFrames = std::getenv("QEL_FRAME_LOG") != nullptr;
         if (logFrames)
             std::fprintf(stderr, "frame %d\n", frames);
+        base::log::moment("frame");
     }
 
     void rotate()
@@ -154,9 +215,9 @@ struct SdlHost::Impl {
         int next = landscape() ? InterfaceOrientationPortrait : InterfaceOrientationLandscapeRight;
         Application::Instance().deviceDidRotate(next);
         if (landscape())
-            SDL_SetWindowSize(sdlWindow, int(kPortraitHeight * kScale), int(kPortraitWidth * kScale));
+            sdl().SetWindowSize(sdlWindow, int(kPortraitHeight * kScale), int(kPortraitWidth * kScale));
         else
-            SDL_SetWindowSize(sdlWindow, int(kPortraitWidth * kScale), int(kPortraitHeight * kScale));
+            sdl().SetWindowSize(sdlWindow, int(kPortraitWidth * kScale), int(kPortraitHeight * kScale));
         forceFrame = true;
     }
 
@@ -190,10 +251,10 @@ struct SdlHost::Impl {
 
     void paste()
     {
-        char* text = SDL_GetClipboardText();
+        char* text = sdl().GetClipboardText();
         if (text && *text)
             Application::Instance().sendPaste(text);
-        SDL_free(text);
+        sdl().free(text);
     }
 
     void mouse(TouchPhase phase, int x, int y, bool shift)
@@ -236,7 +297,7 @@ struct SdlHost::Impl {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT) {
                 mouseDown = true;
-                mouse(TouchPhase::Began, e.button.x, e.button.y, SDL_GetModState() & KMOD_SHIFT);
+                mouse(TouchPhase::Began, e.button.x, e.button.y, sdl().GetModState() & KMOD_SHIFT);
             }
             break;
         case SDL_MOUSEMOTION:
@@ -252,7 +313,7 @@ struct SdlHost::Impl {
         case SDL_MOUSEWHEEL: {
             // Turns a picker's wheel under the pointer; SDL counts away from the user as positive.
             int x = 0, y = 0;
-            SDL_GetMouseState(&x, &y);
+            sdl().GetMouseState(&x, &y);
             const int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y;
             if (steps != 0)
                 window->sendScrollWheel(toWindowPoint(x, y), steps);
@@ -310,13 +371,18 @@ Window& SdlHost::window()
 bool SdlHost::open(const std::string& title)
 {
     Impl& d = *m_impl;
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        d.openError = std::string("no display: ") + SDL_GetError();
+    if (const std::string& missing = sdl().error; !missing.empty()) {
+        d.openError = "no window library: " + missing;
+        base::log::system("%s", d.openError.c_str());
+        return false;
+    }
+    if (sdl().Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        d.openError = std::string("no display: ") + sdl().GetError();
         base::log::system("%s", d.openError.c_str());
         return false;
     }
     // Without a display SDL falls back to drivers that draw nowhere; nobody would see the window.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const std::string driver = sdl().GetCurrentVideoDriver() ? sdl().GetCurrentVideoDriver() : "";
     if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
         const char* display = std::getenv("DISPLAY");
         // Appended piece by piece: GCC 12 sees an overlap in the nested concatenations that is not there.
@@ -327,41 +393,41 @@ bool SdlHost::open(const std::string& title)
             why.append("not set");
         d.openError = why.append(", SDL fell back to its ").append(driver).append(" driver)");
         base::log::system("%s", d.openError.c_str());
-        SDL_Quit();
+        sdl().Quit();
         return false;
     }
     catchBrokenConnection();
-    d.sdlWindow = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    d.sdlWindow = sdl().CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    int(kPortraitWidth * kScale), int(kPortraitHeight * kScale), SDL_WINDOW_SHOWN);
     if (!d.sdlWindow) {
-        d.openError = std::string("no window: ") + SDL_GetError();
+        d.openError = std::string("no window: ") + sdl().GetError();
         base::log::system("%s", d.openError.c_str());
-        SDL_Quit();
+        sdl().Quit();
         return false;
     }
     // Frames are drawn by Cairo; the renderer only copies one texture when something changed, so
     // the software renderer on the plain window surface does, without loading a GL driver (tens
     // of megabytes).
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    d.renderer = SDL_CreateRenderer(d.sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+    sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    d.renderer = sdl().CreateRenderer(d.sdlWindow, -1, SDL_RENDERER_SOFTWARE);
     if (!d.renderer)
-        d.renderer = SDL_CreateRenderer(d.sdlWindow, -1, SDL_RENDERER_ACCELERATED);
+        d.renderer = sdl().CreateRenderer(d.sdlWindow, -1, SDL_RENDERER_ACCELERATED);
     if (!d.renderer) {
-        d.openError = std::string("no renderer: ") + SDL_GetError();
+        d.openError = std::string("no renderer: ") + sdl().GetError();
         base::log::system("%s", d.openError.c_str());
         return false;
     }
-    d.texture = SDL_CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+    d.texture = sdl().CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                   int(kPortraitWidth * kScale), int(kPortraitHeight * kScale));
-    d.wakeEvent = SDL_RegisterEvents(1);
+    d.wakeEvent = sdl().RegisterEvents(1);
     const Uint32 wake = d.wakeEvent;
     base::RunLoop::main().setWakeHook([wake] {
         SDL_Event e {};
         e.type = wake;
-        SDL_PushEvent(&e);
+        sdl().PushEvent(&e);
     });
     Application::Instance().setURLOpener([this](const std::string& url) { return m_impl->spawnOpener(url); });
-    SDL_StartTextInput();
+    sdl().StartTextInput();
     return true;
 }
 
@@ -378,10 +444,12 @@ void SdlHost::pump(double waitSeconds)
     d.reapChildren();
     double next = loop.secondsToNextTimer();
     double wait = next < 0 ? waitSeconds : std::min(next, waitSeconds);
+    if (!d.sdlWindow)
+        return;
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, int(std::ceil(std::max(0.0, wait) * 1000)))) {
+    if (sdl().WaitEventTimeout(&e, int(std::ceil(std::max(0.0, wait) * 1000)))) {
         d.handle(e);
-        while (SDL_PollEvent(&e))
+        while (sdl().PollEvent(&e))
             d.handle(e);
     }
 }
@@ -399,9 +467,11 @@ int SdlHost::run(ApplicationDelegate* delegate)
 void SdlHost::stop()
 {
     m_impl->quit = true;
+    if (!m_impl->sdlWindow)
+        return;
     SDL_Event e {};
     e.type = m_impl->wakeEvent;
-    SDL_PushEvent(&e);
+    sdl().PushEvent(&e);
 }
 
 const std::string& SdlHost::openError() const

@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Core/NotificationCenter.h"
+#include "Graphics/KeptDrawings.h"
 #include "UI/Keyboard.h"
 #include "UI/NavigationController.h"
 #include "UI/Renderer.h"
@@ -106,6 +107,7 @@ void Application::receiveMemoryWarning()
         if (ViewController* controller = ref.get())
             controller->didReceiveMemoryWarning();
     Renderer::dropCaches();
+    gfx::dropKeptDrawings();
     malloc_trim(0);
 }
 

@@ -19,6 +19,7 @@ namespace ui {
 namespace {
 bool g_scheduled = false;
 uint64_t g_changes = 1;
+bool g_drawsEveryPass = true;
 uint64_t g_composited = 0;  // the change count the window's last frame showed
 constexpr int kLayoutRounds = 4;
 
@@ -228,6 +229,16 @@ void Renderer::passStarted()
     g_scheduled = false;
 }
 
+void Renderer::setDrawsEveryPass(bool draws)
+{
+    g_drawsEveryPass = draws;
+}
+
+bool Renderer::drawsEveryPass()
+{
+    return g_drawsEveryPass;
+}
+
 void Renderer::markChanged()
 {
     g_changes++;
@@ -238,7 +249,7 @@ uint64_t Renderer::changeCount()
     return g_changes;
 }
 
-bool Renderer::layoutAndDisplay(View& root, double scale)
+bool Renderer::layoutAndDisplay(View& root, double scale, bool draw)
 {
     DeletionGuard guard;
     releaseLeftLayers();
@@ -248,7 +259,8 @@ bool Renderer::layoutAndDisplay(View& root, double scale)
             break;
         any = true;
     }
-    any |= displayPass(root, scale, true);
+    if (draw)
+        any |= displayPass(root, scale, true);
     // After the pass, so that the layers of the screen coming in reuse what the one gone left.
     if (g_released >= kTrimAfter) {
         g_released = 0;

@@ -41,8 +41,14 @@ public:
     // Frees what the renderer keeps for reuse; it is made again when next needed.
     static void dropCaches();
 
+    // Off for a run nobody sees: each pass of the window only lays out, and pixels are drawn only
+    // when asked for (a snapshot, a recording). A new headless host turns it on again.
+    static void setDrawsEveryPass(bool draws);
+    static bool drawsEveryPass();
+
     // Lays out and draws what is pending under root; true when anything was drawn or laid out.
-    static bool layoutAndDisplay(View& root, double scale);
+    // Without draw, only lays out: what needs drawing stays pending.
+    static bool layoutAndDisplay(View& root, double scale, bool draw = true);
     // black: the frame is cleared to black first (the window's own frame).
     static void composite(View& root, gfx::Context& context, bool black = false);
     // The view and its subtree as they show now, from their layers, at the view's own origin.

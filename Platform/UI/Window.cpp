@@ -30,7 +30,12 @@ Window::Window(const Rect& frame) : View(frame)
     m_overlay->setUserInteractionEnabled(true);
     m_passToken = base::RunLoop::main().addPassObserver([this] {
         Renderer::passStarted();
-        displayIfNeeded();
+        if (Renderer::drawsEveryPass()) {
+            displayIfNeeded();
+        } else {
+            Renderer::layoutAndDisplay(*this, m_scale, false);
+            Renderer::layoutAndDisplay(*m_overlay, m_scale, false);
+        }
     });
 }
 

@@ -154,6 +154,30 @@ TEST_F(ManualLoop, PassObserversRunAfterEveryPass)
     EXPECT_EQ(passes, 1);
 }
 
+// The display pass is an observer: an answer a socket thread hands over while the timers of a
+// pass run is taken before that pass draws, and what the answer itself posts waits its turn, so a
+// stream of answers cannot hold the frame off for ever.
+TEST_F(ManualLoop, WorkPostedWhileAFrameIsDueIsTakenBeforeTheFrame)
+{
+    std::vector<std::string> order;
+    loop.addPassObserver([&] { order.push_back("frame"); });
+    loop.scheduleTimer(1.0, false, [&](Timer&) {
+        order.push_back("timer");
+        std::thread socket([&] {
+            loop.post([&] {
+                order.push_back("answer");
+                loop.post([&] { order.push_back("follow-up"); });
+            });
+        });
+        socket.join();
+    });
+    clock.set(101.0);
+    loop.runOnce();
+    EXPECT_EQ(order, (std::vector<std::string> { "timer", "answer", "frame" }));
+    loop.runOnce();
+    EXPECT_EQ(order, (std::vector<std::string> { "timer", "answer", "frame", "follow-up", "frame" }));
+}
+
 TEST(RealLoop, StopFromAnotherThreadEndsRun)
 {
     RunLoop loop;

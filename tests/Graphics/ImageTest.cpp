@@ -1,9 +1,14 @@
 #include "Graphics/Context.h"
 #include "Graphics/Image.h"
+#include "Graphics/KeptDrawings.h"
 #include "Graphics/Recording.h"
 #include "Resources/ImageLibrary.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 using namespace gfx;
 
@@ -153,4 +158,108 @@ TEST(Image, EveryInstalledImageDrawsSomethingInsideItsRectangle)
             EXPECT_EQ(outside, 0) << name;
         }
     }
+}
+
+namespace {
+
+// A drawing by code that counts its runs: a rounded tile and a see-through frame, antialiased,
+// so that kept pixels placed a fraction off or scaled would show.
+struct CountedImage {
+    int runs { 0 };
+    std::string name;
+    Image::Drawer draw = [](Context& c, const Rect& r, const Image& image) {
+        c.setFillColor(Color::rgb(0x2f6fd0));
+        c.beginPath();
+        c.addRoundedRect(r.insetBy(2, 2), r.width() / 3 + image.leftCapWidth());
+        c.fillPath();
+        c.setStrokeColor(Color::white(1, 0.5));
+        c.setLineWidth(1.3);
+        c.strokeRect(r.insetBy(0.7, 0.7));
+    };
+
+    explicit CountedImage(std::string imageName) : name(std::move(imageName))
+    {
+        Image::registerNamed(name, { 20, 20 }, [this](Context& c, const Rect& r, const Image& image) {
+            ++runs;
+            draw(c, r, image);
+        });
+    }
+};
+
+// The largest difference of one channel between two frames of one size, in 8-bit steps.
+int largestDifference(const Context& a, const Context& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.pixelHeight(); ++y) {
+        for (int x = 0; x < a.pixelWidth(); ++x) {
+            const Color p = a.pixel(x, y), q = b.pixel(x, y);
+            for (double d : { p.r - q.r, p.g - q.g, p.b - q.b, p.a - q.a })
+                largest = std::max(largest, int(std::lround(std::fabs(d) * 255)));
+        }
+    }
+    return largest;
+}
+
+} // namespace
+
+// An icon shown by many views, screen after screen, is drawn once per size and scale; its kept
+// pixels show what drawing it again would.
+TEST(Image, ADrawingByCodeIsMadeOncePerSizeAndShowsAsIfDrawnAgain)
+{
+    CountedImage counted("counted-icon.png");
+    const Image image = Image::named(counted.name);
+    const uint64_t keptBefore = keptDrawingsMade();
+    Context first({ 100, 60 }, 2), second({ 100, 60 }, 2);
+    image.draw(first, Rect { 10, 10, 20, 20 });
+    first.save();
+    first.translate(40, 5);
+    image.draw(first, Rect { 0, 0, 20, 20 });
+    first.restore();
+    image.draw(second, Rect { 10.5, 10, 20, 20 });  // whole device pixels at 2x
+    EXPECT_EQ(counted.runs, 1);
+    EXPECT_EQ(keptDrawingsMade(), keptBefore + 1);
+
+    struct Case {
+        const char* what;
+        Rect rect;
+        int leftCap;
+        double alpha;
+        int runsAfter;
+    } cases[] = {
+        { "the same size again", { 60, 30, 20, 20 }, 0, 1, 1 },
+        { "a larger size", { 60, 30, 30, 30 }, 0, 1, 2 },
+        { "the larger one again", { 5, 5, 30, 30 }, 0, 1, 2 },
+        { "other caps", { 60, 30, 20, 20 }, 4, 1, 3 },
+        { "between device pixels: drawn, not kept", { 60.25, 30, 20, 20 }, 0, 1, 4 },
+        { "and again", { 60.25, 30, 20, 20 }, 0, 1, 5 },
+        { "faded: drawn, not kept", { 60, 30, 20, 20 }, 0, 0.5, 6 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        second.save();
+        second.setAlpha(c.alpha);
+        image.stretchable(c.leftCap, 0).draw(second, c.rect);
+        second.restore();
+        EXPECT_EQ(counted.runs, c.runsAfter);
+    }
+
+    // Kept pixels over a grey ground against the drawing made there, at whole and half points.
+    for (const Rect& rect : { Rect { 10, 10, 20, 20 }, Rect { 7.5, 3, 30, 30 } }) {
+        SCOPED_TRACE(rect.x());
+        Context kept({ 50, 50 }, 2), direct({ 50, 50 }, 2);
+        for (Context* c : { &kept, &direct }) {
+            c->setFillColor(Color::rgb(0x808080));
+            c->fillRect({ 0, 0, 50, 50 });
+        }
+        image.draw(kept, rect);
+        direct.save();
+        counted.draw(direct, rect, image);
+        direct.restore();
+        EXPECT_LE(largestDifference(kept, direct), 1);
+    }
+
+    const int before = counted.runs;
+    dropKeptDrawings();
+    image.draw(second, Rect { 10, 10, 20, 20 });
+    EXPECT_EQ(counted.runs, before + 1) << "dropped pixels are drawn again when next shown";
 }

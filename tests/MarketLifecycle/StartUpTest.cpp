@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +29,23 @@ std::string portOf(const std::string& ports, const std::string& name)
 bool contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+// The process id of this process's child running the named program, or 0.
+pid_t childNamed(const std::string& name)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string stat = readFile(entry.path().string() + "/stat");
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || stat.substr(open + 1, close - open - 1) != name)
+            continue;
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state;
+        pid_t parent = 0;
+        if (rest >> state >> parent && parent == getpid())
+            return pid_t(std::stol(entry.path().filename().string()));
+    }
+    return 0;
 }
 
 } // namespace
@@ -62,6 +82,12 @@ TEST(StartUp, HeadlessClientReachesTheHomeScreenThroughTheMarketServerOfTheDispa
     EXPECT_TRUE(contains(readFile(qelErrors), "port:" + market)) << "the socket layer connects to the market port";
     (void)trade;
     EXPECT_FALSE(contains(readFile(qelErrors), "123456")) << "no password is printed or logged";
+
+    // Nothing of a window, nor what the window library drags in, is loaded for a run without one.
+    const std::string maps = readFile("/proc/" + std::to_string(childNamed("qel")) + "/maps");
+    ASSERT_TRUE(contains(maps, "libc.so")) << "the program's maps are read";
+    for (const char* library : { "libSDL2", "libasound", "libpulse", "libwayland", "libdrm", "libdbus" })
+        EXPECT_FALSE(contains(maps, library)) << library << " is mapped";
 
     EXPECT_EQ(qel.stop(), 0) << readFile(qelErrors);
     EXPECT_EQ(sim.stop(), 0) << readFile(simErrors);

@@ -1,6 +1,10 @@
+#include "tests/Support/RedrawEveryView.h"
 #include "tests/Support/ShellFixture.h"
 
 #include "Graphics/Context.h"
+#include "Graphics/Image.h"
+#include "Graphics/KeptDrawings.h"
+#include "UI/Application.h"
 #include "UI/ProgressView.h"
 #include "UI/Window.h"
 
@@ -69,6 +73,33 @@ TEST_F(ShellTest, RootWithTheToolbarsFiveButtons)
         lastX = text->rect.x();
     }
     EXPECT_EQ(host.findViewWithText("初始化中..."), nullptr) << "the progress screen is gone";
+}
+
+// The icons, bars and buttons drawn by code are drawn once per size across a start, however often
+// the screens that show them are drawn again; a memory warning lets them go.
+TEST_F(ShellTest, ImagesDrawnByCodeAreDrawnOncePerSizeAcrossAStart)
+{
+    MobileAccountList account;
+    account.mobile = "13800138000";
+    tradeEngine.MobileAccountArray = { account };
+    host.window().setScale(2);
+    const uint64_t atLaunch = gfx::keptDrawingsMade();
+    startUp("");
+    host.step(1);
+    host.finishAnimations();
+    ASSERT_EQ(top(), market(0));
+    const uint64_t home = gfx::keptDrawingsMade() - atLaunch;
+    EXPECT_GE(home, 15u) << "the home screen's fifteen icons at least";
+
+    testing_support::redrawEveryView(host.window());
+    host.step();
+    host.window().snapshot(2);
+    EXPECT_EQ(gfx::keptDrawingsMade() - atLaunch, home) << "drawn again from kept pixels";
+
+    ui::Application::Instance().receiveMemoryWarning();
+    testing_support::redrawEveryView(host.window());
+    host.step();
+    EXPECT_GT(gfx::keptDrawingsMade() - atLaunch, home) << "drawn anew after the warning";
 }
 
 } // namespace

@@ -435,3 +435,32 @@ TEST_F(DisplayTest, SeeThroughViewsComposeAsOneWithoutNewSurfaces)
     EXPECT_EQ(Renderer::allocated().bytes, before.bytes);
     EXPECT_NEAR(int(frame.pixel(2 * 25, 2 * 225).hex() >> 16), 128, 1);
 }
+
+// A run nobody sees (qel --headless) lays its views out on every pass and draws none of them
+// until a picture is asked for.
+TEST(UnseenWindow, LaysOutEveryPassAndDrawsOnlyWhenAPictureIsAskedFor)
+{
+    class Probe : public ProbeView {
+    public:
+        using ProbeView::ProbeView;
+        int layouts { 0 };
+
+    protected:
+        void layoutSubviews() override { ++layouts; }
+    };
+    HeadlessHost host;
+    Renderer::setDrawsEveryPass(false);
+    auto* probe = host.window().addSubview(std::make_unique<Probe>(Rect { 10, 10, 100, 50 }));
+    host.step();
+    probe->setFrame({ 10, 10, 120, 60 });
+    probe->setNeedsDisplay();
+    host.step(1);
+    EXPECT_GE(probe->layouts, 1);
+    EXPECT_TRUE(probe->draws.empty());
+    EXPECT_EQ(Renderer::layers(host.window()).count, 0u);
+
+    auto frame = host.window().snapshot(1);
+    ASSERT_EQ(probe->draws.size(), 1u);
+    EXPECT_EQ(frame->pixel(60, 40), Color::red());
+    Renderer::setDrawsEveryPass(true);
+}

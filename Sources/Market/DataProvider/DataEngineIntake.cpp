@@ -1,6 +1,7 @@
 #include "Market/DataProvider/DataEngine.h"
 
 #include "Core/Log.h"
+#include "Core/Moment.h"
 #include "Core/NotificationCenter.h"
 #include "Core/RunLoop.h"
 
@@ -158,6 +159,7 @@ void DataEngine::parserData()
     if (!parseBytes.empty()) {
         base::log::system("parser Data");
         procResponse(parseBytes.data(), static_cast<int>(parseBytes.size()), nullptr);
+        base::log::moment("answer");
         base::NotificationCenter::defaultCenter().post(responseNotificationName());
         nNetWorkStatus = 0;
         dismissNetWorkTip();
