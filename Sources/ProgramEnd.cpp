@@ -6,6 +6,7 @@
 #include "QelViewControllerMgr.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "Socket/Socket.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/WTNetAsk.h"
 #include "UI/Application.h"
 
@@ -108,9 +109,21 @@ int endShell(int status, std::unique_ptr<Qel_IphoneAppDelegate> app)
     if (!ui::Application::Instance().isTerminated())
         ui::Application::Instance().terminate();
     status = finish(status, &DataEngine::Instance());
+    releaseShell(std::move(app));
+    return status;
+}
+
+void releaseShell(std::unique_ptr<Qel_IphoneAppDelegate> app)
+{
     app.reset();
     QelViewControllerMgr::releaseInstance();
-    return status;
+    releaseEngines();
+}
+
+void releaseEngines()
+{
+    TradeDataEngine::releaseInstance();
+    DataEngine::releaseInstance();
 }
 
 void displayLost()

@@ -21,8 +21,15 @@ void catchStopSignals();
 int finish(int status, DataEngine* market);
 
 // The shell's end once its loop is over, whatever ended it: the termination step when it has not
-// run, finish, then the delegate with its navigation stack and last the screen registries.
+// run, finish, then releaseShell.
 int endShell(int status, std::unique_ptr<Qel_IphoneAppDelegate> app);
+
+// The shell taken down in that order, the delegate with its navigation stack, the screen
+// registries, then the engines with their threads, so that the process holds no trace of it and
+// a new shell starts as in a fresh process. Main thread.
+void releaseShell(std::unique_ptr<Qel_IphoneAppDelegate> app);
+// Its last step: both engines, which nothing may observe any more.
+void releaseEngines();
 
 // The display went away under the window: a message, finish (the user data saved), and the
 // process ends with kDisplayLost at once, as nothing that draws can be taken down any more.

@@ -106,22 +106,15 @@ endfunction()
 # program of the *.cpp files in the current folder; its main (tests/Support/TestMain.cpp) gives the
 # program a documents folder of its own. ctest runs the program whole, every case in one process,
 # or split into SHARDS processes by GoogleTest's own sharding (a process start under the sanitizers
-# costs more than most cases). EACH_CASE runs a process per case, only for the programs whose cases
-# each start the whole program (delegate, registries, engines), which starts once per process.
+# costs more than most cases).
 function(qel_test name)
-  cmake_parse_arguments(ARG "EACH_CASE" "SHARDS" "LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "LIBS;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   qel_runtime_links(libs ${ARG_LIBS})
   target_link_libraries(${name} PRIVATE ${libs} GTest::gtest TestSupport)
   set_property(GLOBAL APPEND PROPERTY QEL_TEST_PROGRAMS ${name})
-  if(ARG_EACH_CASE)
-    # The cases are listed when ctest runs, not at build time.
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES TRUE
-                         PROPERTIES TIMEOUT 900 ${ARG_PROPERTIES})
-  else()
-    qel_add_gtest(${name} ${name} SHARDS ${ARG_SHARDS} PROPERTIES ${ARG_PROPERTIES})
-  endif()
+  qel_add_gtest(${name} ${name} SHARDS ${ARG_SHARDS} PROPERTIES ${ARG_PROPERTIES})
 endfunction()
 
 # qel_test_headers(): every test program compiles with the precompiled test header of TestPch

@@ -149,7 +149,7 @@ pid_t inChild(const std::string& output, const std::function<int()>& work)
 // In the started program: the opening, then the end; 0 when both went as they should.
 int openAndEnd(Program& program, const Opening& opening, const std::string& documents)
 {
-    setenv("QEL_HOME", documents.c_str(), 1);
+    fnd::Paths::setDocumentsFolder(documents);
     std::string fault = program.open(opening);
     if (fault.empty())
         fault = program.end(fnd::Paths::documentsFolder());

@@ -4,10 +4,11 @@
 #include "Hosts/HeadlessHost.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "QelViewControllerMgr.h"
+#include "ProgramEnd.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "Resources/ImageLibrary.h"
-#include "Socket/Socket.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/DocumentsFolder.h"
 #include "tests/Support/NetThread.h"
 #include "tests/Support/TempDir.h"
 
@@ -20,7 +21,7 @@ namespace testing_support {
 
 // What `qel --headless --lookup CODE` does, in this process: a qel-sim of its own is the
 // dispatch server, the program starts on the real clock and looks the code up. Check started()
-// first; on the way out the connections close and the registry goes after the delegate.
+// first; on the way out the shell is taken down whole, so that the next starts afresh.
 class HeadlessLookup {
 public:
     HeadlessLookup(const std::string& simPath, const std::string& code, const std::vector<std::string>& simArguments = {})
@@ -39,13 +40,9 @@ public:
     }
     ~HeadlessLookup()
     {
-        if (app) {
+        if (app)
             endNetThread();
-            ClearServerInfo();
-            DataEngine::Instance().clearRequestQueue(true);
-            app.reset();
-        }
-        QelViewControllerMgr::releaseInstance();
+        ProgramEnd::releaseShell(std::move(app));
         base::RunLoop::main().reset();
     }
 
@@ -65,6 +62,8 @@ public:
         return loaded;
     }
 
+    // The program's saved files, fresh for each run as for a fresh process.
+    DocumentsFolder documents;
     TempDir folder;
     SimProcess sim;
     ui::HeadlessHost host;

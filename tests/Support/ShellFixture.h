@@ -5,12 +5,14 @@
 #include "Hosts/HeadlessHost.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/NetworkAlert.h"
+#include "ProgramEnd.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "QelViewControllerMgr.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "UI/NavigationController.h"
 #include "UI/ViewController.h"
 #include "Trade/View/WTViewControllerMgr.h"
+#include "tests/Support/DocumentsFolder.h"
 #include "tests/Support/MarketWire.h"
 #include "tests/Support/StubNet.h"
 
@@ -31,7 +33,7 @@ public:
 
 // The whole application on the headless host and its manual clock: the program's market and trade
 // engines with the socket layer replaced by a stand-in, so literal answers drive start-up.
-// Each test runs in a process of its own (the engines and registries are the program's).
+// The shell is taken down whole after each case, so the next starts as in a fresh process.
 class ShellTest : public testing::Test {
 protected:
     ShellTest()
@@ -50,11 +52,7 @@ protected:
         host.setInstantAnimations(true);
     }
 
-    ~ShellTest() override
-    {
-        app.reset();
-        QelViewControllerMgr::releaseInstance();
-    }
+    ~ShellTest() override { ProgramEnd::releaseShell(std::move(app)); }
 
     void launch() { host.launch(app.get()); }
 
@@ -144,6 +142,8 @@ protected:
     ui::ViewController* trade(int id) { return WTViewControllerMgr::Instance().view_array()[size_t(id)]; }
     std::vector<ui::ViewController*> stack() { return host.navigationStack(); }
 
+    // The program's saved files, fresh for each case.
+    testing_support::DocumentsFolder documents;
     ui::HeadlessHost host;
     DataEngine& engine { DataEngine::Instance() };
     TradeDataEngine& tradeEngine { TradeDataEngine::Instance() };

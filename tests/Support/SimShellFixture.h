@@ -6,10 +6,12 @@
 #include "Market/CustomClasses/ScrollTableListViewBase.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/MarketMenuController.h"
+#include "ProgramEnd.h"
 #include "QelViewControllerMgr.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/DocumentsFolder.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +25,8 @@
 namespace testing_support {
 
 // The program in this process on the real clock against a qel-sim of its own over loopback, with
-// a saved mobile number so that start-up ends on the home screen. The test program defines
-// QEL_SIM_PATH.
+// a saved mobile number so that start-up ends on the home screen, taken down whole at the end so
+// that the next case starts it afresh. The test program defines QEL_SIM_PATH.
 class SimShellTest : public testing::Test {
 protected:
     SimShellTest() : SimShellTest(std::vector<std::string> {}) {}
@@ -40,8 +42,7 @@ protected:
     }
     ~SimShellTest() override
     {
-        app.reset();
-        QelViewControllerMgr::releaseInstance();
+        ProgramEnd::releaseShell(std::move(app));
         sim.stop();
     }
 
@@ -62,8 +63,7 @@ protected:
     // The program's screens gone and qel-sim stopped: its exit code (0 for a clean stop).
     int stopShell()
     {
-        app.reset();
-        QelViewControllerMgr::releaseInstance();
+        ProgramEnd::releaseShell(std::move(app));
         return sim.stop();
     }
     bool until(const std::function<bool()>& done, double seconds = 15)
@@ -91,6 +91,8 @@ protected:
         return options;
     }
 
+    // The program's saved files, fresh for each case as for a fresh process.
+    DocumentsFolder documents;
     TempDir folder;
     SimProcess sim;
     ui::HeadlessHost host { ui::HeadlessHost::Time::Real };

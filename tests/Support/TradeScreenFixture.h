@@ -1,10 +1,12 @@
 #pragma once
 
+#include "tests/Support/DocumentsFolder.h"
 #include "tests/Support/TradeServers.h"
 
 #include "Hosts/HeadlessHost.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "QelViewControllerMgr.h"
+#include "ProgramEnd.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "Socket/Socket.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
@@ -174,6 +176,12 @@ protected:
     // runUntilReplied(kKeyExchange) waits for the end of a key exchange.
     static constexpr int kKeyExchange = -1;
 
+    // The program's saved files, fresh for each case.
+    DocumentsFolder documents;
+    // Gone after the delegate and the registries: the engines, so the next case starts afresh.
+    struct EnginesEnd {
+        ~EnginesEnd() { ProgramEnd::releaseEngines(); }
+    } enginesEnd;
     ui::HeadlessHost host;
     Qel_IphoneAppDelegate app;
     TradeServers servers;

@@ -6,7 +6,9 @@
 #include "Foundation/Text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 const char* const kRequestNotification = "kRequestNotification";
 const char* const kResponseNotification = "kResponseNotification";
@@ -24,6 +26,9 @@ constexpr double kRequestLifetime = 17.0;
 constexpr double kPageLoadLifetime = 23.0;
 constexpr double kWatchdogServerList = 30.0;
 constexpr double kWatchdogStartup = 25.0;
+// How long the engine's end waits for its socket thread; one inside a host-name lookup is left
+// to end on its own, fed nothing once the engine is gone.
+constexpr int kReleaseWaitMs = 3000;
 
 int dataTypeOf(const uint8_t* packet)
 {
@@ -42,14 +47,39 @@ const std::string& responseName()
     return name;
 }
 
+// The program's engine. Left at exit, it goes before every static it built on (the documents
+// folder, the notification centre), as a static of Instance() would.
+constinit std::unique_ptr<DataEngine> programSlot;
+
+void endProgramEngineAtExit()
+{
+    programSlot.reset();
+}
+
 } // namespace
 
 DataEngine& DataEngine::Instance()
 {
-    static DataEngine engine;
-    // Only the program's engine puts the dispatch servers into the process-wide list.
-    [[maybe_unused]] static const bool dispatchLoaded = (engine.InitSockMangeServerList(), setProgramEngine(&engine), true);
-    return engine;
+    if (!programSlot) {
+        programSlot = std::make_unique<DataEngine>();
+        std::atexit(endProgramEngineAtExit);
+        // Only the program's engine puts the dispatch servers into the process-wide list.
+        programSlot->InitSockMangeServerList();
+        setProgramEngine(programSlot.get());
+    }
+    return *programSlot;
+}
+
+void DataEngine::releaseInstance()
+{
+    if (!programSlot)
+        return;
+    // An empty list lets no new connection start while the thread ends.
+    ClearServerInfo();
+    programSlot->netcalls.EndInstance();
+    programSlot->netcalls.WaitEndInstance(kReleaseWaitMs);
+    programSlot.reset();
+    TradeUserData::Instance() = TradeUserData {};
 }
 
 DataEngine::DataEngine()

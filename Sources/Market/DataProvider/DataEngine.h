@@ -77,6 +77,11 @@ extern const char* const kResponseNotification;
 class DataEngine {
 public:
     static DataEngine& Instance();
+    // The program's engine ended for good: its socket thread stopped and waited for, the
+    // process-wide server list emptied, the user data saved and the engine destroyed, with the
+    // trade-side user data it filled. A later Instance() starts as in a fresh process. The
+    // screens that observe it must be gone first. Main thread.
+    static void releaseInstance();
 
     // The program uses Instance(); tests build engines of their own.
     DataEngine();

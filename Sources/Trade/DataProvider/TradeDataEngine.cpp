@@ -73,12 +73,43 @@ std::string refusalReason(std::string_view text)
 const char* const WT_kRequestNotification = "WT_kRequestNotification";
 const char* const WT_kResponseNotification = "WT_kResponseNotification";
 
+namespace {
+
+// How long the engine's end waits for its socket thread; one that does not let go in time ends
+// on its own, its callback finding no engine.
+constexpr int kReleaseWaitMs = 3000;
+
+// The program's engine. Left at exit, it goes before every static it built on, as a static of
+// Instance() would.
+constinit std::unique_ptr<TradeDataEngine> programSlot;
+
+void endProgramEngineAtExit()
+{
+    programSlot.reset();
+}
+
+} // namespace
+
 TradeDataEngine& TradeDataEngine::Instance()
 {
-    static TradeDataEngine engine;
-    // Only the program's engine has an alert on screen; tests give theirs.
-    [[maybe_unused]] static const bool withAlert = (engine.setNetworkAlert(std::make_unique<NetworkAlertView>()), true);
-    return engine;
+    if (!programSlot) {
+        programSlot = std::make_unique<TradeDataEngine>();
+        std::atexit(endProgramEngineAtExit);
+        // Only the program's engine has an alert on screen; tests give theirs.
+        programSlot->setNetworkAlert(std::make_unique<NetworkAlertView>());
+    }
+    return *programSlot;
+}
+
+void TradeDataEngine::releaseInstance()
+{
+    if (!programSlot)
+        return;
+    WT_ClearServerInfo();
+    WT_EndInstance();
+    WT_WaitEndInstance(kReleaseWaitMs);
+    programSlot.reset();
+    clearTradeSession();
 }
 
 TradeDataEngine::TradeDataEngine()

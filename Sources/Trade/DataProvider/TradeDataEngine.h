@@ -55,6 +55,10 @@ struct TradeReceiveBuffer;
 class TradeDataEngine {
 public:
     static TradeDataEngine& Instance();
+    // The program's engine ended for good: its socket thread stopped and waited for, the trade
+    // server list emptied, the session and its secrets wiped and the engine destroyed; a later
+    // Instance() starts as in a fresh process. The trade screens must be gone first. Main thread.
+    static void releaseInstance();
 
     // The program uses Instance(); tests build engines of their own.
     TradeDataEngine();
