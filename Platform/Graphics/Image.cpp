@@ -236,6 +236,9 @@ void dropDrawn(Registry& r)
 // directly.
 bool drawKept(Context& context, const Rect& rect, const Image::Impl& impl, const Image& image)
 {
+    // A recording logs what a drawing does (its texts and strokes); kept pixels would hide that.
+    if (context.recording())
+        return false;
     cairo_t* cr = context.native();
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);

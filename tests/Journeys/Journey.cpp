@@ -33,12 +33,13 @@
 #include <stdexcept>
 #include <tuple>
 
-// The X and D-Bus libraries SDL loads keep allocations for the life of the process; the leak
-// check stays on for everything else in it.
+// The X and D-Bus libraries SDL loads, and the TLS library under the HTTP one (its thread state),
+// keep allocations for the life of the process; the leak check stays on for everything else in it.
+// (This list stands in for the program's own, which names fontconfig, D-Bus and the TLS library.)
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libX11\nleak:libxcb\nleak:libdbus\nleak:libSDL2\nleak:libXi\nleak:libXext\nleak:libXrandr\n"
-           "leak:libXcursor\nleak:libfontconfig\nleak:libGLX\nleak:libEGL\nleak:libGL\n";
+           "leak:libXcursor\nleak:libfontconfig\nleak:libGLX\nleak:libEGL\nleak:libGL\nleak:libcrypto.so\n";
 }
 
 namespace journeys {

@@ -83,6 +83,7 @@ TEST_F(ShellTest, ImagesDrawnByCodeAreDrawnOncePerSizeAcrossAStart)
     account.mobile = "13800138000";
     tradeEngine.MobileAccountArray = { account };
     host.window().setScale(2);
+    gfx::dropKeptDrawings();  // as a fresh process starts: nothing kept by an earlier case
     const uint64_t atLaunch = gfx::keptDrawingsMade();
     startUp("");
     host.step(1);
