@@ -114,7 +114,21 @@ function(qel_test name)
   qel_runtime_links(libs ${ARG_LIBS})
   target_link_libraries(${name} PRIVATE ${libs} GTest::gtest TestSupport)
   set_property(GLOBAL APPEND PROPERTY QEL_TEST_PROGRAMS ${name})
-  qel_add_gtest(${name} ${name} SHARDS ${ARG_SHARDS} PROPERTIES ${ARG_PROPERTIES})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  # ctest entries NAME, or NAME/0 … NAME/n-1.
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    set(entry ${name})
+    if(ARG_SHARDS GREATER 1)
+      set(entry ${name}/${shard})
+    endif()
+    add_test(NAME ${entry} COMMAND ${name})
+    set_tests_properties(${entry} PROPERTIES TIMEOUT 900
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};GTEST_COLOR=no"
+      ${ARG_PROPERTIES})
+  endforeach()
 endfunction()
 
 # qel_test_headers(): every test program compiles with the precompiled test header of TestPch
@@ -123,26 +137,6 @@ function(qel_test_headers)
   get_property(programs GLOBAL PROPERTY QEL_TEST_PROGRAMS)
   foreach(program IN LISTS programs)
     target_precompile_headers(${program} REUSE_FROM TestPch)
-  endforeach()
-endfunction()
-
-# qel_add_gtest(TEST_NAME TARGET [SHARDS n] [PROPERTIES ...]): the
-# ctest entries of one GoogleTest program: TEST_NAME, or TEST_NAME/0 … TEST_NAME/n-1.
-function(qel_add_gtest test target)
-  cmake_parse_arguments(ARG "" "SHARDS" "PROPERTIES" ${ARGN})
-  if(NOT ARG_SHARDS)
-    set(ARG_SHARDS 1)
-  endif()
-  math(EXPR last "${ARG_SHARDS} - 1")
-  foreach(shard RANGE ${last})
-    set(entry ${test})
-    if(ARG_SHARDS GREATER 1)
-      set(entry ${test}/${shard})
-    endif()
-    add_test(NAME ${entry} COMMAND ${target})
-    set_tests_properties(${entry} PROPERTIES TIMEOUT 900
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard};GTEST_COLOR=no"
-      ${ARG_PROPERTIES})
   endforeach()
 endfunction()
 
