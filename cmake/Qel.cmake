@@ -1,5 +1,15 @@
 # Build helpers: every folder with code is one target named after the folder.
 
+# Adds one folder (a path below the source root), its sources batched when QEL_UNITY asks for it.
+function(qel_add_subdirectory sub)
+  set(CMAKE_UNITY_BUILD OFF)
+  if(QEL_UNITY AND (QEL_UNITY_FOLDERS STREQUAL "" OR sub MATCHES "${QEL_UNITY_FOLDERS}"))
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE ${QEL_UNITY_BATCH})
+  endif()
+  add_subdirectory(${CMAKE_SOURCE_DIR}/${sub} ${CMAKE_BINARY_DIR}/${sub})
+endfunction()
+
 # Adds every sub-folder below DIR that has a CMakeLists.txt of its own, in path order, so a new
 # area needs no edit here. Folders nested in an added folder are the added folder's business.
 function(qel_add_subdirectories dir)
@@ -17,7 +27,7 @@ function(qel_add_subdirectories dir)
       endif()
     endforeach()
     if(NOT nested)
-      add_subdirectory(${CMAKE_SOURCE_DIR}/${sub} ${CMAKE_BINARY_DIR}/${sub})
+      qel_add_subdirectory(${sub})
       list(APPEND added ${sub})
     endif()
   endforeach()
