@@ -5,6 +5,7 @@
 #include "Graphics/Image.h"
 #include "Market/DataProvider/AttentionTrendListItem.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/View/ThemeColour.h"
 #include "UI/ImageView.h"
 #include "UI/Label.h"
 #include "Util/Gdip.h"
@@ -23,8 +24,6 @@ const gfx::Color kStockColour { 0.973, 0.741, 0.118, 1 };
 const gfx::Color kPlateTop { 0.176, 0.635, 0.98, 1 };
 const gfx::Color kPlateBottom { 0, 0, 0, 0.6 };
 const gfx::Color kPlateLine { 0.682, 0.741, 0.796, 1 };
-const gfx::Color kGrey = gfx::Color::white(0.357);
-const gfx::Color kWhite = gfx::Color::whiteColor();
 
 using Series = AttenPlateMinView::Series;
 
@@ -55,7 +54,7 @@ AttenPlateMinView::AttenPlateMinView(const gfx::Rect& frame, ui::ViewController*
     name->setFont(gfx::Font::boldSystemFont(14));
     name->setLineBreakMode(gfx::LineBreakMode::CharacterWrap);
     name->setTextAlignment(gfx::TextAlignment::Center);
-    name->setTextColor(kWhite);
+    name->setTextColor(theme::kWhite);
     leftLabel = addSubview(std::move(name));
     setBackgroundColor(gfx::Color::clear());
     fontsize = kFontSize;
@@ -138,7 +137,7 @@ void AttenPlateMinView::drawRect(const gfx::Rect&)
 
 void AttenPlateMinView::drawLeftText(gfx::Context* context, const gfx::Rect& rt)
 {
-    Gdip::drawRect(context, { rt.x(), rt.y() + 2, rt.width() + 2, rt.height() - 3 }, &kGrey);
+    Gdip::drawRect(context, { rt.x(), rt.y() + 2, rt.width() + 2, rt.height() - 3 }, &theme::kGrey);
     const std::string& name = DataEngine::Instance().attentionPlantName;
     if (name.empty())
         return;
@@ -150,10 +149,10 @@ void AttenPlateMinView::drawTopText(const gfx::Rect& rt)
 {
     const double c = Util::GetSysFontWidth(kFontSize), w = rt.width(), y = rt.y(), h = rt.height();
     Gdip::drawStringInRect2(false, kFontSize, true, "个股", { w - 6.8 * c, y, 2 * c, h }, gfx::TextAlignment::Left, &kStockColour);
-    Gdip::drawStringInRect2(false, kFontSize, true, "/", { w - 4.7 * c, y, c, h }, gfx::TextAlignment::Left, &kWhite);
+    Gdip::drawStringInRect2(false, kFontSize, true, "/", { w - 4.7 * c, y, c, h }, gfx::TextAlignment::Left, &theme::kWhite);
     Gdip::drawStringInRect2(false, kFontSize, true, "板块", { w - 4.4 * c, y, 2 * c, h }, gfx::TextAlignment::Left, &kPlateTop);
     Gdip::drawStringInRect2(false, kFontSize, true, "涨幅对比", { rt.x(), y, bounds().width() - kRightInset - rt.x(), h },
-                            gfx::TextAlignment::Right, &kWhite);
+                            gfx::TextAlignment::Right, &theme::kWhite);
 }
 
 void AttenPlateMinView::drawZFLine(gfx::Context* context, const gfx::Rect& rt)
@@ -199,20 +198,20 @@ void AttenPlateMinView::drawBottomText(const gfx::Rect& rt)
     if (chosen->size() < 2)
         return;
     const gfx::Rect box { rt.x() + 2, rt.y(), bounds().width() - kRightInset - rt.x() - 2, rt.height() };
-    Gdip::drawStringInRect2(false, kFontSize, false, (*chosen)[1].getDateString(), box, gfx::TextAlignment::Left, &kWhite);
-    Gdip::drawStringInRect2(false, kFontSize, false, chosen->back().getDateString(), box, gfx::TextAlignment::Right, &kWhite);
+    Gdip::drawStringInRect2(false, kFontSize, false, (*chosen)[1].getDateString(), box, gfx::TextAlignment::Left, &theme::kWhite);
+    Gdip::drawStringInRect2(false, kFontSize, false, chosen->back().getDateString(), box, gfx::TextAlignment::Right, &theme::kWhite);
 }
 
 void AttenPlateMinView::drawAsix(gfx::Context* context, const gfx::Rect& rt)
 {
     const double x = rt.x(), y = rt.y(), w = rt.width(), h = rt.height();
-    Gdip::drawRect(context, { x + 1, y + 1, w - 1, h - 1 }, &kGrey);
+    Gdip::drawRect(context, { x + 1, y + 1, w - 1, h - 1 }, &theme::kGrey);
     for (int k = 1; k <= 3; ++k) {
         const double column = x + 1 + k * (w - 1) / 4, row = y + 1 + k * (h - 1) / 4;
         const gfx::Point down[] = { { column, y + 1 }, { column, y + h } };
         const gfx::Point across[] = { { x + 1, row }, { x + w, row } };
-        Gdip::drawDashLine(context, down, 2, &kGrey, 1);
-        Gdip::drawDashLine(context, across, 2, &kGrey, 1);
+        Gdip::drawDashLine(context, down, 2, &theme::kGrey, 1);
+        Gdip::drawDashLine(context, across, 2, &theme::kGrey, 1);
     }
 }
 
@@ -228,5 +227,5 @@ void AttenPlateMinView::drawYAsixValue(const gfx::Rect& rt)
                    { "-5%", y + 3 * h / 4 - lh / 2, false }, { "-10%", y + h - lh, true } };
     for (const auto& label : labels)
         Gdip::drawStringInRect2(false, kFontSize, label.centred, label.text, { x, label.row, 3 * cw, lh }, gfx::TextAlignment::Left,
-                                &kWhite);
+                                &theme::kWhite);
 }

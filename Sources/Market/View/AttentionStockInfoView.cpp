@@ -4,6 +4,7 @@
 #include "Graphics/Image.h"
 #include "Market/DataProvider/AttentionTrendListItem.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/View/ThemeColour.h"
 #include "UI/ImageView.h"
 #include "UI/Label.h"
 #include "Util/ColorConstant.h"
@@ -13,10 +14,8 @@
 
 namespace {
 
-constexpr int kFontSize = 14;
-constexpr const char* kCaptions[] = { "排名", "关注度", "价格(元)" };
-const gfx::Color kGrey = gfx::Color::white(0.357);
-const gfx::Color kWhite = gfx::Color::whiteColor();
+constexpr int kInfoFontSize = 14;
+constexpr const char* kInfoCaptions[] = { "排名", "关注度", "价格(元)" };
 
 std::unique_ptr<ui::Label> titleLabel(const gfx::Rect& frame, int size, const gfx::Color& colour)
 {
@@ -33,7 +32,7 @@ std::unique_ptr<ui::Label> titleLabel(const gfx::Rect& frame, int size, const gf
 AttentionStockInfoView::AttentionStockInfoView(const gfx::Rect& frame, ui::ViewController* controller)
     : ViewBase(frame, controller)
 {
-    fontsize = kFontSize;
+    fontsize = kInfoFontSize;
     const double W = frame.width(), H = frame.height();
     const double band = 0.35 * H;
     rtTitle = { 2, 2, W - 4, band };
@@ -44,7 +43,7 @@ AttentionStockInfoView::AttentionStockInfoView(const gfx::Rect& frame, ui::ViewC
     background->setFrame({ 2, 2, W - 4, band });
     imgViewBG = addSubview(std::move(background));
     // The two labels overlap by a tenth of the band.
-    labelName = addSubview(titleLabel({ 2, 2, W - 4, 0.55 * band }, 18, kWhite));
+    labelName = addSubview(titleLabel({ 2, 2, W - 4, 0.55 * band }, 18, theme::kWhite));
     labelCode = addSubview(titleLabel({ 2, 0.45 * band + 2, W - 4, 0.5 * band }, 16,
                                       *ColorConstant::Instance().getColorWith("clrText")));
     setBackgroundColor(gfx::Color::clear());
@@ -102,15 +101,15 @@ void AttentionStockInfoView::drawRect(const gfx::Rect& rect)
 
 void AttentionStockInfoView::drawAsix(gfx::Context* context, const gfx::Rect& rt)
 {
-    Gdip::drawRect(context, { rt.x() + 1, rt.y() + 1, rt.width() - 2, rt.height() - 1 }, &kGrey);
+    Gdip::drawRect(context, { rt.x() + 1, rt.y() + 1, rt.width() - 2, rt.height() - 1 }, &theme::kGrey);
 }
 
 void AttentionStockInfoView::drawDetailStaticInfo(const gfx::Rect& rt)
 {
     const double row = rt.height() / 3;
     for (int k = 0; k < 3; ++k)
-        Gdip::drawStringInRect2(true, fontsize, true, kCaptions[k], { rt.x() + 4, rt.y() + k * row, rt.width() - 4, row },
-                                gfx::TextAlignment::Left, &kWhite);
+        Gdip::drawStringInRect2(true, fontsize, true, kInfoCaptions[k], { rt.x() + 4, rt.y() + k * row, rt.width() - 4, row },
+                                gfx::TextAlignment::Left, &theme::kWhite);
 }
 
 void AttentionStockInfoView::drawTitleInfo()
@@ -126,7 +125,7 @@ void AttentionStockInfoView::drawDetailDynamicInfo(const gfx::Rect& rt)
     auto cell = [&](int k) { return gfx::Rect { rt.x(), rt.y() + k * row, rt.width() - 4, row }; };
     // Another security's quote says nothing about this price.
     const gfx::Color* priceColour = isCurrentSecurity() ? last.getPriceColor() : ColorConstant::blackColor();
-    Gdip::drawStringInRect2(true, fontsize, true, sortIdStr, cell(0), gfx::TextAlignment::Right, &kWhite);
-    Gdip::drawStringInRect2(true, fontsize, true, last.getAttentionString(), cell(1), gfx::TextAlignment::Right, &kWhite);
+    Gdip::drawStringInRect2(true, fontsize, true, sortIdStr, cell(0), gfx::TextAlignment::Right, &theme::kWhite);
+    Gdip::drawStringInRect2(true, fontsize, true, last.getAttentionString(), cell(1), gfx::TextAlignment::Right, &theme::kWhite);
     Gdip::drawStringInRect2(true, fontsize, true, last.getPriceString(), cell(2), gfx::TextAlignment::Right, priceColour);
 }

@@ -4,7 +4,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityMinDataItem.h"
 #include "UI/Touch.h"
-#include "Util/ColorConstant.h"
+#include "Market/View/ThemeColour.h"
 #include "Util/Gdip.h"
 #include "Util/Util.h"
 
@@ -12,8 +12,6 @@
 #include <cmath>
 
 namespace {
-
-const gfx::Color* color(const char* key) { return ColorConstant::Instance().getColorWith(key); }
 
 constexpr const char* kHeader[] = { "时", "价", "量" };
 constexpr double kTimeWidth = 40;
@@ -64,13 +62,13 @@ void BuySellDetailView::drawRect(const gfx::Rect& rect)
 void BuySellDetailView::drawAsix(gfx::Context* context, const gfx::Rect& rt)
 {
     const double x = rt.x(), y = rt.y(), w = rt.width(), head = getheadHeight();
-    const gfx::Color* border = color("clrBorder");
+    const gfx::Color* border = theme::colour("clrBorder");
     Gdip::drawRect(context, { x, y + 1, w - 1, rt.height() - 1 }, border);
     const gfx::Point line[] = { { x, y + head }, { x + w, y + head } };
     Gdip::drawLine(context, line, 2, border, 1);
     gfx::Rect cell { x + std::floor(head / 2), y, w / 3, head };
     for (const char* title : kHeader) {
-        Gdip::drawStringInRect2(true, 14, true, title, cell, gfx::TextAlignment::Left, color("clrWhiteText"));
+        Gdip::drawStringInRect2(true, 14, true, title, cell, gfx::TextAlignment::Left, theme::colour("clrWhiteText"));
         cell.origin.x += w / 3;
     }
 }

@@ -5,7 +5,7 @@
 #include "Market/DataProvider/BuySellData.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/PanelRows.h"
-#include "Util/ColorConstant.h"
+#include "Market/View/ThemeColour.h"
 #include "Util/Gdip.h"
 #include "Util/Util.h"
 
@@ -14,15 +14,13 @@
 
 namespace {
 
-const gfx::Color* color(const char* key) { return ColorConstant::Instance().getColorWith(key); }
-
 constexpr const char* kLevelNumbers[] = { "1", "2", "3", "4", "5", "6", "7", "8", "9", "10" };
 
 // Captions of the left column and where they stand, as parts of the height.
 constexpr struct {
     const char* text;
     double at;
-} kCaptions[] = { { "卖", 0.15 }, { "盘", 0.3 }, { "买", 0.65 }, { "盘", 0.8 } };
+} kSideCaptions[] = { { "卖", 0.15 }, { "盘", 0.3 }, { "买", 0.65 }, { "盘", 0.8 } };
 
 } // namespace
 
@@ -56,9 +54,9 @@ void BuySellView::drawAsix(gfx::Context* context, const gfx::Rect& rt)
     const double x = rt.x(), y = rt.y(), h = rt.height();
     const double r = getRowHeight(), c = getoneColWidth();
     drawFrameLines(context, rt, c);
-    for (const auto& caption : kCaptions)
+    for (const auto& caption : kSideCaptions)
         Gdip::drawStringInRect2(false, fontsize, false, caption.text, { x, y + caption.at * h, c, r },
-                                gfx::TextAlignment::Center, color("clrWhiteText"));
+                                gfx::TextAlignment::Center, theme::colour("clrWhiteText"));
     for (int i = 0; i < 5; ++i) {
         drawLevelNumber(i + 1, { x + c, y + h / 2 - r * (i + 1), c, r });
         drawLevelNumber(i + 1, { x + c, y + h / 2 + r * i, c, r });
@@ -68,7 +66,7 @@ void BuySellView::drawAsix(gfx::Context* context, const gfx::Rect& rt)
 void BuySellView::drawFrameLines(gfx::Context* context, const gfx::Rect& rt, double c)
 {
     const double x = rt.x(), y = rt.y(), w = rt.width(), h = rt.height();
-    const gfx::Color* border = color("clrBorder");
+    const gfx::Color* border = theme::colour("clrBorder");
     Gdip::drawRect2(context, { x, y + 1, w - 1, h - 1 }, border, 1);
     const gfx::Point middle[] = { { x, y + h / 2 }, { x + w, y + h / 2 } };
     Gdip::drawLine(context, middle, 2, border, 1);
@@ -80,7 +78,7 @@ void BuySellView::drawLevelNumber(int n, const gfx::Rect& cell)
 {
     if (n >= 1 && n <= int(std::size(kLevelNumbers)))
         Gdip::drawStringInRect2(false, fontsize, true, kLevelNumbers[n - 1], cell, gfx::TextAlignment::Left,
-                                color("CLRINFOTEXT"));
+                                theme::colour("CLRINFOTEXT"));
 }
 
 void BuySellView::drawLevel(const std::string& price, const gfx::Color* priceColor, const std::string& vol,

@@ -1,16 +1,21 @@
 #pragma once
 
-#include "Util/ColorConstant.h"
+#include "Market/View/ThemeColour.h"
 #include "Util/Gdip.h"
-
-#include <string_view>
 
 // The straight lines of the charts' grids and cursors: crisp, one point wide.
 namespace chartlines {
 
-inline const gfx::Color* colour(std::string_view key)
+using theme::colour;
+
+// The candle charts scan prices from this bound and label the price axis in these intervals.
+constexpr int kRangeStart = 9999999;
+constexpr int kPriceLabels = 5;
+
+// The candle layout is kept in single precision, as the chart geometry always was.
+inline double asFloat(double v)
 {
-    return ColorConstant::Instance().getColorWith(key);
+    return double(float(v));
 }
 
 inline void line(gfx::Context* context, double x0, double y0, double x1, double y1, const gfx::Color* clr)

@@ -5,15 +5,13 @@
 #include "Market/DataProvider/L2EXbuySellInfo.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/Stkdynamic.h"
-#include "Util/ColorConstant.h"
+#include "Market/View/ThemeColour.h"
 #include "Util/Gdip.h"
 #include "Util/Util.h"
 
 #include <cmath>
 
 namespace {
-
-const gfx::Color* color(const char* key) { return ColorConstant::Instance().getColorWith(key); }
 
 // The best ask and the best bid in the ten-level ladder.
 constexpr size_t kBestAsk = 9;
@@ -75,7 +73,7 @@ void DelegateQueueView::drawRect(const gfx::Rect& rect)
 
 void DelegateQueueView::drawAsix(gfx::Context* context, const gfx::Rect& rt)
 {
-    const gfx::Color* border = color("clrBorder");
+    const gfx::Color* border = theme::colour("clrBorder");
     const double x = rt.x(), w = rt.width(), middle = rt.y() + rt.height() / 2, rh = getRowHeight();
     Gdip::drawRect(context, { x, rt.y() + 1, w, rt.height() - 1 }, border);
     for (double y : { middle, middle - rh, middle + rh }) {
@@ -124,7 +122,7 @@ void DelegateQueueView::drawQueue(const gfx::Rect& half, int type, bool buy)
 
     const double colw = std::trunc((w - 1.5 * fw) / 3);
     Gdip::drawStringInRect2(true, fontsize, true, "①", { x + 2, header, buy ? fw : 1.5 * fw, rh },
-                            gfx::TextAlignment::Left, color("CLRINFOTEXT"));
+                            gfx::TextAlignment::Left, theme::colour("CLRINFOTEXT"));
     Gdip::drawStringInRect2(false, fontsize, true, Util::FormatPrice(queue.price, len, dig).c_str(),
                             { x + 1.5 * fw, header, colw - 1.5 * fw, rh }, gfx::TextAlignment::Left,
                             Util::getColorFromPrice(queue.price, engine.stk_dynamic->lastclose));
@@ -137,10 +135,10 @@ void DelegateQueueView::drawQueue(const gfx::Rect& half, int type, bool buy)
     FormatText orders = Util::FromInteger(queue.orders);
     orders.append("笔");
     Gdip::drawStringInRect2(false, fontsize, true, orders.c_str(), { x + 1.5 * fw + 2 * colw, header, colw, rh },
-                            gfx::TextAlignment::Right, color("clrVol"));
+                            gfx::TextAlignment::Right, theme::colour("clrVol"));
 
     const double cellw = std::trunc(w / 4);
-    const gfx::Color* side = color(buy ? "clrRise" : "clrFall");
+    const gfx::Color* side = theme::colour(buy ? "clrRise" : "clrFall");
     const int count = std::min<int>(queue.count, int(queue.volumes->size()));
     double cellX = x, rowY = header + step;
     for (int i = 1; i <= count; ++i) {
@@ -167,7 +165,7 @@ void DelegateQueueView::drawQueue(const gfx::Rect& half, int type, bool buy)
     average.append("手/笔");
     const double averageY = buy ? half.y() + half.height() - rh - 2 : half.y() + 2;
     Gdip::drawStringInRect2(false, fontsize, true, average.c_str(), { x, averageY, w, rh }, gfx::TextAlignment::Right,
-                            color("clrVol"));
+                            theme::colour("clrVol"));
 }
 
 void DelegateQueueView::responseDelegateQueue(void*)

@@ -16,13 +16,6 @@ namespace {
 
 using namespace chartlines;
 
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
-
-constexpr int kRangeStart = 9999999;
-constexpr int kPriceLabels = 5;
 constexpr int kFuturesTechs = 6;  // volume to CCI
 const char* const kRowTitles[] = { "时", "开", "高", "低", "收", "量", "持", "增" };
 
@@ -81,7 +74,7 @@ void FuturesKLineView::isShowCursor(bool show)
 
 void FuturesKLineView::drawPrevKline()
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const int count = int(e.stk_kline.size());
     if (count == 0)
         return;
@@ -121,7 +114,7 @@ void FuturesKLineView::drawNextKLine()
 
 void FuturesKLineView::zoomOutKLine()
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     m_ksize = std::max(m_ksize - 1, kMinPitch);
     const int count = int(e.stk_kline.size());
     const int a = getNumDraw() + m_offset;
@@ -148,7 +141,7 @@ void FuturesKLineView::buiderFloatPanel(int)
 
 void FuturesKLineView::modifyFloatPanelValue(int)
 {
-    KLineSeries& bars = engine().stk_kline;
+    KLineSeries& bars = DataEngine::Instance().stk_kline;
     const int count = int(bars.size());
     if (!m_floatpanel || count == 0)
         return;
@@ -170,7 +163,7 @@ void FuturesKLineView::modifyFloatPanelValue(int)
 
 void FuturesKLineView::responseKline(void*)
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     if (e.securitystaticlist && isshowfloatinfo && m_selpos != -1)
         modifyFloatPanelValue(0);
     setNeedsDisplay();
@@ -207,7 +200,7 @@ void FuturesKLineView::cursorValueText(int index, FormatText& text)
 
 void FuturesKLineView::drawTopText(gfx::Context*, const gfx::Rect& rt)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const int fh = Util::GetSysFontHeight();
     const gfx::Rect text { rt.x() + 15, rt.y(), rt.width() - 30, double(fh) };
     if (m_selpos == -1) {

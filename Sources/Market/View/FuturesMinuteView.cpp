@@ -16,11 +16,6 @@
 
 namespace {
 
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
-
 using chartlines::colour;
 using chartlines::dashRow;
 using chartlines::line;
@@ -45,7 +40,7 @@ FuturesMinuteView::~FuturesMinuteView() = default;
 
 int FuturesMinuteView::referencePrice()
 {
-    const SecurityStatic* s = engine().securitystaticlist.get();
+    const SecurityStatic* s = DataEngine::Instance().securitystaticlist.get();
     if (!s)
         return 0;
     return s->totalequity != 0 ? s->totalequity : s->lastclose;
@@ -53,19 +48,19 @@ int FuturesMinuteView::referencePrice()
 
 int FuturesMinuteView::minutesOfDay()
 {
-    const SecurityStatic* s = engine().securitystaticlist.get();
+    const SecurityStatic* s = DataEngine::Instance().securitystaticlist.get();
     return Util::getMinLenEX(s ? s->market : 0, s ? s->type : 0);
 }
 
 int FuturesMinuteView::minuteCount()
 {
-    const SecurityMinVal* m = engine().securityminvallist.get();
+    const SecurityMinVal* m = DataEngine::Instance().securityminvallist.get();
     return m ? int(m->minvallist.size()) : 0;
 }
 
 int FuturesMinuteView::heldMinutes() const
 {
-    return engine().securityminvallist ? minuteCount() : -1;
+    return DataEngine::Instance().securityminvallist ? minuteCount() : -1;
 }
 
 // ---- series and scales
@@ -77,7 +72,7 @@ void FuturesMinuteView::responseSecurityMinVal(void*)
 
 void FuturesMinuteView::reCalcData()
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (!e.securityminvallist)
         return;
     calcMinXS(*e.securityminvallist);
@@ -169,7 +164,7 @@ void FuturesMinuteView::drawChart(const gfx::Rect& rect)
 {
     gfx::Context* context = gfx::Context::current();
     drawAsix(context, rect);
-    if (!engine().securitystaticlist || minuteCount() < 1)
+    if (!DataEngine::Instance().securitystaticlist || minuteCount() < 1)
         return;
     drawAveLine(context, rtMin);
     drawMinuteLine(context, rtMin);
@@ -203,7 +198,7 @@ void FuturesMinuteView::drawPaneGrid(gfx::Context* context, double right)
 
 void FuturesMinuteView::drawSeries(gfx::Context* context, const gfx::Rect& r, bool average)
 {
-    const auto& minutes = engine().securityminvallist->minvallist;
+    const auto& minutes = DataEngine::Instance().securityminvallist->minvallist;
     const int total = minutesOfDay();
     const int n = std::min(int(minutes.size()), total);
     const float step = float(r.width()) / float(total);
@@ -231,7 +226,7 @@ void FuturesMinuteView::drawAveLine(gfx::Context* context, const gfx::Rect& r)
 
 void FuturesMinuteView::drawVolLine(gfx::Context* context, const gfx::Rect& r)
 {
-    const auto& minutes = engine().securityminvallist->minvallist;
+    const auto& minutes = DataEngine::Instance().securityminvallist->minvallist;
     const int total = minutesOfDay();
     const int n = std::min(int(minutes.size()), total);
     const float step = float(r.width()) / float(total);
@@ -265,7 +260,7 @@ void FuturesMinuteView::drawLabel(const char* text, double x, double y, double w
 
 void FuturesMinuteView::drawLabels(const gfx::Rect& r, double x, gfx::TextAlignment alignment, bool widen)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const int fh = Util::GetSysFontHeight();
     const int c = referencePrice();
     const int half = clampToInt(std::trunc(std::fabs(double(c) - priceminvalue) * 0.5));
@@ -339,7 +334,7 @@ void FuturesMinuteView::buiderFloatPanel(int type)
 
 void FuturesMinuteView::showFloatPannel(int index)
 {
-    const SecurityStatic* s = engine().securitystaticlist.get();
+    const SecurityStatic* s = DataEngine::Instance().securitystaticlist.get();
     if (!s)
         return;
     buiderFloatPanel(s->type);
@@ -353,7 +348,7 @@ void FuturesMinuteView::showFloatPannel(int index)
 
 void FuturesMinuteView::modifyFloatPanelValue(int type)
 {
-    SecurityMinVal* series = engine().securityminvallist.get();
+    SecurityMinVal* series = DataEngine::Instance().securityminvallist.get();
     if (!m_floatpanel || !hasFloatPanel(type))
         return;
     if (series && selindex >= 0 && selindex < int(series->minvallist.size())) {
@@ -370,7 +365,7 @@ void FuturesMinuteView::modifyFloatPanelValue(int type)
 
 void FuturesMinuteView::clearViewData()
 {
-    engine().securityminvallist.reset();
+    DataEngine::Instance().securityminvallist.reset();
     setNeedsDisplay();
 }
 

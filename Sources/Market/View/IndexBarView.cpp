@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kFontSize = 13;
+constexpr int kBarFontSize = 13;
 
 // The reference indices whose live quote the ticker writes into the list, and the first
 // character of the entry that stands for each.
@@ -41,7 +41,7 @@ int32_t rescale(int32_t value, int from, int to)
 IndexBarView::IndexBarView(const gfx::Rect& frame, ui::ViewController* controller)
     : ViewBase(frame, controller)
 {
-    fontsize = kFontSize;
+    fontsize = kBarFontSize;
     setBackgroundColor(gfx::Color::clear());
     setUserInteractionEnabled(false);
     timer = base::RunLoop::main().scheduleTimer(kStepSeconds, true, [this](base::Timer&) { handleTimer(); });

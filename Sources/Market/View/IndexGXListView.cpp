@@ -16,7 +16,7 @@ namespace {
 constexpr struct {
     const char* title;
     int sort;
-} kColumns[] = { { "股票名称", -1 }, { "涨幅%", -1 }, { "贡献点数", IndexGXListView::kSortByContribution }, { "股票代码", -1 } };
+} kContributionColumns[] = { { "股票名称", -1 }, { "涨幅%", -1 }, { "贡献点数", IndexGXListView::kSortByContribution }, { "股票代码", -1 } };
 
 // The code without its market prefix; a code too short to have one stays whole.
 std::string withoutPrefix(const std::string& code)
@@ -45,7 +45,7 @@ void IndexGXListView::buildListHeader()
 {
     setcolcount();
     m_Fields.clear();
-    for (const auto& column : kColumns) {
+    for (const auto& column : kContributionColumns) {
         FIELD field;
         field.m_title = column.title;
         field.m_cr = ColorConstant::Instance().getColorWith("clrListTitleText");

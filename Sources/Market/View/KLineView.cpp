@@ -20,18 +20,7 @@ namespace {
 
 using namespace chartlines;
 
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
-
-// The layout is kept in single precision, as the chart's geometry always was.
-double asFloat(double v)
-{
-    return double(float(v));
-}
-
-int clampToInt(double v)
+int clampKlineToInt(double v)
 {
     return int(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
@@ -46,8 +35,6 @@ int rowOf(int max, int min, int v, int top, int bottom)
 const gfx::Color kSeparator { 0.188, 0.188, 0.188, 1 };
 const gfx::Color kExRightTag = gfx::Color::gray();
 
-constexpr int kRangeStart = 9999999;
-constexpr int kPriceLabels = 5;  // intervals between the six labels
 
 } // namespace
 
@@ -82,7 +69,7 @@ const char* KLineView::getCycleName() const
 
 bool KLineView::isExRightInForce() const
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     return kline_codes::isExRightInForce(m_selcycle, e.stockERType, e.stk_type);
 }
 
@@ -93,13 +80,13 @@ int KLineView::getNumDraw() const
 
 int KLineView::getNumCanDraw() const
 {
-    const int count = int(engine().stk_kline.size());
+    const int count = int(DataEngine::Instance().stk_kline.size());
     return std::max(std::min(getNumDraw(), count - m_offset), 0);
 }
 
 int KLineView::firstDrawnIndex() const
 {
-    return int(engine().stk_kline.size()) - getNumCanDraw() - m_offset;
+    return int(DataEngine::Instance().stk_kline.size()) - getNumCanDraw() - m_offset;
 }
 
 int KLineView::slotShift() const
@@ -147,8 +134,8 @@ void KLineView::getKlineMaxMinValue(KLineSeries& bars, int& max, int& min)
     if (lo < 0 || lo == kRangeStart)
         lo = 0;
     if (hi == lo) {
-        hi = clampToInt(hi + hi * 0.01);
-        lo = clampToInt(lo - lo * 0.01);
+        hi = clampKlineToInt(hi + hi * 0.01);
+        lo = clampKlineToInt(lo - lo * 0.01);
     }
     max = hi;
     min = lo;
@@ -157,7 +144,7 @@ void KLineView::getKlineMaxMinValue(KLineSeries& bars, int& max, int& min)
 void KLineView::clearViewData()
 {
     setUserInteractionEnabled(true);
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     e.clearKlineData();
     e.m_vol.reset();
     setNeedsDisplay();
@@ -187,7 +174,7 @@ void KLineView::drawRect(const gfx::Rect& rect)
                   colour("clrLine3"),     colour("clrLine4"),  colour("clrPriceLine"), colour("clrBK"),
                   colour("clrWhiteText") };
     drawAsix(context, rect);
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (e.stk_kline.empty())
         return;
     setUserInteractionEnabled(true);
@@ -222,13 +209,13 @@ void KLineView::drawAsix(gfx::Context* context, const gfx::Rect& r)
 
 void KLineView::drawKLine(gfx::Context* context, const gfx::Rect& rt)
 {
-    KLineSeries& bars = engine().stk_kline;
+    KLineSeries& bars = DataEngine::Instance().stk_kline;
     const int count = int(bars.size());
     const int n = getNumCanDraw();
     const int first = count - n - m_offset;
     if (first < 0 || first >= count)
         return;
-    const CMA* ma = engine().m_ma.get();
+    const CMA* ma = DataEngine::Instance().m_ma.get();
     const int top = int(rt.y() + m_priceInset);
     const int bottom = int(rt.maxY() - m_priceInset);
     const int x0 = slotX(0);
@@ -277,7 +264,7 @@ bool KLineView::hasMarks(const KLineItem& item) const
         return false;
     if (m_seltech == kTechBS && item.bsitem && item.bsitem->bs)
         return true;
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     if (m_selcycle != kCycleDay || e.stk_type != 1)
         return false;
     for (const stockERListItem& record : e.stockERList)
@@ -350,7 +337,7 @@ void KLineView::drawK(gfx::Context* context, const KLineItem& item, int max, int
                                    gfx::TextAlignment::Center, m_palette.fall);
     }
 
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     if (m_drawsMarks && m_selcycle == kCycleDay && e.stk_type == 1) {
         for (const stockERListItem& record : e.stockERList)
             if (record.date == item.date) {
@@ -430,14 +417,14 @@ void KLineView::drawLeftText(gfx::Context*, const gfx::Rect& rt)
             y = rtKLine.maxY() - fh;
         else if (k > 0)
             y = rtKLine.y() + k * (rtKLine.height() / kPriceLabels) - fh / 2;
-        Gdip::drawStringInRect2(false, fontsize, true, Util::FormatPrice(clampToInt(double(value)), len, dig).c_str(),
+        Gdip::drawStringInRect2(false, fontsize, true, Util::FormatPrice(clampKlineToInt(double(value)), len, dig).c_str(),
                                 { rt.x(), y, rt.width(), double(fh) }, gfx::TextAlignment::Right, m_palette.rise);
     }
 }
 
 void KLineView::drawTopText(gfx::Context*, const gfx::Rect& rt)
 {
-    CMA* ma = engine().m_ma.get();
+    CMA* ma = DataEngine::Instance().m_ma.get();
     if (!ma)
         return;
     const int count = int(ma->m_maValue.size());
@@ -460,7 +447,7 @@ void KLineView::drawCursor(gfx::Context* context, const gfx::Rect& rt)
 {
     if (!isCursorShown())
         return;
-    const KLineSeries& bars = engine().stk_kline;
+    const KLineSeries& bars = DataEngine::Instance().stk_kline;
     if (bars.empty())
         return;
     const int x = cursorX(m_selpos + slotShift());
@@ -472,5 +459,5 @@ void KLineView::drawCursor(gfx::Context* context, const gfx::Rect& rt)
     const int y = int(Util::mappingAsixYValue(float(maxpricevalue), float(minpricevalue), float(close),
                                               float(rtKLine.y()), float(rtKLine.maxY())));
     line(context, rt.x(), y, rt.maxX(), y, m_palette.cursor);
-    modifyFloatPanelValue(engine().stk_type);
+    modifyFloatPanelValue(DataEngine::Instance().stk_type);
 }

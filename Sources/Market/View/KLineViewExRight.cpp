@@ -12,11 +12,6 @@
 
 namespace {
 
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
-
 // The security types whose chart shows the figures panel.
 bool hasFloatPanel(int type)
 {
@@ -38,13 +33,13 @@ int truncated(float v)
     return int(v);
 }
 
-const char* const kRowTitles[] = { "时", "开", "高", "低", "收", "量", "额", "幅", "换" };
+const char* const kExRightRowTitles[] = { "时", "开", "高", "低", "收", "量", "额", "幅", "换" };
 
 } // namespace
 
 std::string KLineView::getTitle()
 {
-    const SecurityStatic* s = engine().securitystaticlist.get();
+    const SecurityStatic* s = DataEngine::Instance().securitystaticlist.get();
     return s ? s->getNameString() : std::string();
 }
 
@@ -56,7 +51,7 @@ gfx::Rect KLineView::floatPanelFrame() const
 void KLineView::buiderFloatPanel(int type)
 {
     if (hasFloatPanel(type))
-        showOrBuildFloatPanel(kRowTitles);
+        showOrBuildFloatPanel(kExRightRowTitles);
 }
 
 void KLineView::showOrBuildFloatPanel(std::span<const char* const> rowTitles)
@@ -74,7 +69,7 @@ void KLineView::showOrBuildFloatPanel(std::span<const char* const> rowTitles)
 
 void KLineView::modifyFloatPanelValue(int type)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     KLineSeries& bars = e.stk_kline;
     // Without bars there is nothing to clamp to.
     if (!hasFloatPanel(type) || !m_floatpanel || bars.empty())
@@ -119,7 +114,7 @@ void KLineView::modifyFloatPanelValue(int type)
 
 void KLineView::setERIndex(int date, int type)
 {
-    const std::vector<stockERListItem>& records = engine().stockERList;
+    const std::vector<stockERListItem>& records = DataEngine::Instance().stockERList;
     const int n = int(records.size());
     m_curERIndex = -1;
     if (type == 0) {
@@ -139,7 +134,7 @@ void KLineView::setERIndex(int date, int type)
 
 void KLineView::getERKlineVal(int date, int* open, int* close, int* high, int* low, int type)
 {
-    const std::vector<stockERListItem>& records = engine().stockERList;
+    const std::vector<stockERListItem>& records = DataEngine::Instance().stockERList;
     const int n = int(records.size());
     if (m_curERIndex < 0 || m_curERIndex >= n)
         return;
@@ -176,7 +171,7 @@ void KLineView::adjustERRun(KLineSeries& bars, int first, int n)
 {
     if (n <= 0 || first < 0 || first + n > int(bars.size()))
         return;
-    const int mode = engine().stockERType;
+    const int mode = DataEngine::Instance().stockERType;
     const KLineItem& start = bars[size_t(first)];
     setERIndex(start.date, mode);
     const KLineItem& before = first > 0 ? bars[size_t(first - 1)] : start;
@@ -212,7 +207,7 @@ void KLineView::drawExRightTag(gfx::Context* context, const gfx::Rect& r, int ty
 
 void KLineView::responseKline(void*)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const int count = int(e.stk_kline.size());
     if (count == 0)
         return;
@@ -228,7 +223,7 @@ void KLineView::responseKline(void*)
 
 void KLineView::responseStockEXRight(void*)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (!isExRightInForce() || e.stk_kline.empty())
         return;
     adjustERRun(e.stk_kline, 0, int(e.stk_kline.size()));
@@ -237,7 +232,7 @@ void KLineView::responseStockEXRight(void*)
 
 void KLineView::responseBSPoint(void*)
 {
-    if (!engine().stk_kline.empty())
+    if (!DataEngine::Instance().stk_kline.empty())
         setNeedsDisplay();
 }
 

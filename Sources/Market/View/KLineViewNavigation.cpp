@@ -14,14 +14,9 @@
 
 namespace {
 
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
-
 int barCount()
 {
-    return int(engine().stk_kline.size());
+    return int(DataEngine::Instance().stk_kline.size());
 }
 
 // Older history asks for twice the drawn bars, at most this many.
@@ -92,7 +87,7 @@ void KLineView::placeCursor(int position)
 {
     m_selpos = position;
     if (position != -1) {
-        const int type = engine().stk_type;
+        const int type = DataEngine::Instance().stk_type;
         buiderFloatPanel(type);
         if (m_floatpanel)
             m_floatpanel->setFrame(rtfloatpanel);
@@ -106,7 +101,7 @@ void KLineView::placeCursor(int position)
 
 void KLineView::requestOlderSeries(int count, bool withCapitalLine)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const DailySeries* series = dailySeries(m_seltech);
     if (series && (withCapitalLine || m_seltech != kTechCapital))
         (e.*series->request)(e.*series->beginDate, int16_t(count));
@@ -114,7 +109,7 @@ void KLineView::requestOlderSeries(int count, bool withCapitalLine)
 
 void KLineView::drawPrevKline()
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const int count = barCount();
     if (count == 0)
         return;
@@ -142,7 +137,7 @@ void KLineView::drawPrevKline()
 
 void KLineView::drawNextKLine()
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (m_offset > 0) {
         showFloatPanel();
         int step = AccelerationNum;
@@ -176,7 +171,7 @@ void KLineView::zoomInKLine()
 
 void KLineView::zoomOutKLine()
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     m_ksize = std::max(m_ksize - 1, kMinPitch);
     const int count = barCount();
     const int a = getNumDraw() + m_offset;
@@ -236,7 +231,7 @@ void KLineView::touchesMoved(const ui::Touches& touches, const ui::Event&)
         moveendTouchPosition = touches[0]->locationInView(this);
         m_selpos = caclCurSel(float(moveendTouchPosition.x), float(moveendTouchPosition.y));
         if (m_selpos != -1) {
-            const int type = engine().stk_type;
+            const int type = DataEngine::Instance().stk_type;
             buiderFloatPanel(type);
             modifyFloatPanelValue(type);
             isShowCursor(true);

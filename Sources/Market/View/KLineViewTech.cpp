@@ -22,11 +22,6 @@
 
 namespace {
 
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
-
 // The main-capital line's own orange.
 const gfx::Color kCapitalLine { 0.961, 0.576, 0, 1 };
 // The capital line keeps clear of the pane's edges; its change ticks are at most this long.
@@ -157,7 +152,7 @@ void appendPair(FormatText& text, const char* name, const std::string& value)
 
 void KLineView::drawTech(gfx::Context* context, const gfx::Rect&)
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     if (m_offset >= int(e.stk_kline.size()) || getNumCanDraw() <= 0)
         return;
     const int n = getNumCanDraw();
@@ -293,7 +288,7 @@ void KLineView::drawCCI(gfx::Context* context, const CCI_VALUE* value, const CCI
 
 void KLineView::drawVolumePane(gfx::Context* context)
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     const CVolume* vol = e.m_vol.get();
     const int n = getNumCanDraw();
     int max = 0, min = 0;
@@ -343,7 +338,7 @@ void KLineView::drawVolume(gfx::Context* context, const KLineItem& bar, const KL
 
 void KLineView::drawFlowBars(gfx::Context* context, float KLineItem::*field, int code)
 {
-    const KLineSeries& bars = engine().stk_kline;
+    const KLineSeries& bars = DataEngine::Instance().stk_kline;
     const int n = getNumCanDraw();
     const int first = firstDrawnIndex();
     float max = -kFlowStart, min = kFlowStart;
@@ -382,7 +377,7 @@ void KLineView::drawDDY(gfx::Context* context, const KLineItem& bar, const KLine
 
 void KLineView::drawDDZPane(gfx::Context* context)
 {
-    const KLineSeries& bars = engine().stk_kline;
+    const KLineSeries& bars = DataEngine::Instance().stk_kline;
     const int n = getNumCanDraw();
     const int first = firstDrawnIndex();
     float max = -kFlowStart, min = kFlowStart;
@@ -423,7 +418,7 @@ void KLineView::drawDDZ(gfx::Context* context, const KLineItem& bar, const KLine
 
 void KLineView::drawMainMemPane(gfx::Context* context)
 {
-    const KLineSeries& bars = engine().stk_kline;
+    const KLineSeries& bars = DataEngine::Instance().stk_kline;
     const int n = getNumCanDraw();
     const int first = firstDrawnIndex();
     auto held = [](float v) { return std::fabs(v) > kNoValue; };
@@ -481,7 +476,7 @@ void KLineView::drawBSText(gfx::Context* context)
 {
     const gfx::Rect box { rtTech.x() + 1, rtTech.y() + 1, rtTech.width() - 2, rtTech.height() - 2 };
     Gdip::fillRect(context, box, m_palette.back);
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const int count = int(e.stk_kline.size());
     if (count == 0)
         return;
@@ -546,7 +541,7 @@ void KLineView::drawTechText(gfx::Context*, int code, double max, double min)
 
 void KLineView::drawBottomText(gfx::Context*, const gfx::Rect& rt)
 {
-    KLineSeries& bars = engine().stk_kline;
+    KLineSeries& bars = DataEngine::Instance().stk_kline;
     const int count = int(bars.size());
     if (count <= 2)
         return;
@@ -576,7 +571,7 @@ void KLineView::drawBottomText(gfx::Context*, const gfx::Rect& rt)
 
 void KLineView::cursorValueText(int index, FormatText& text)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     KLineItem& bar = e.stk_kline[size_t(index)];
     switch (m_seltech) {
     case kTechVOL:

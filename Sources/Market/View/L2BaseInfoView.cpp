@@ -11,7 +11,7 @@ namespace {
 
 using CapitalRow = PanelRows::Row<CapitalInfoItem>;
 
-constexpr PanelRows::Look kLook { 15, true, "CLRINFOTEXT" };
+constexpr PanelRows::Look kL2Look { 15, true, "CLRINFOTEXT" };
 
 constexpr CapitalRow kCapitalRows[] = {
     { "总卖", &CapitalInfoItem::getSellCountString, &CapitalInfoItem::getSellCountColor },
@@ -36,14 +36,14 @@ bool valuesHeld(const DataEngine& engine)
     return engine.securitystaticlist && engine.stk_dynamic && engine.capitalinfoitem;
 }
 
-const gfx::Color* border() { return ColorConstant::Instance().getColorWith("clrBorder"); }
+const gfx::Color* capitalBorder() { return ColorConstant::Instance().getColorWith("clrBorder"); }
 
 } // namespace
 
 L2BaseInfoView::L2BaseInfoView(const gfx::Rect& frame, ui::ViewController* controller)
     : ViewBase(frame, controller)
 {
-    fontsize = kLook.fontsize;
+    fontsize = kL2Look.fontsize;
 }
 
 int L2BaseInfoView::getRowHeight() const
@@ -65,28 +65,28 @@ void L2BaseInfoView::drawRect(const gfx::Rect& rect)
 
 void L2BaseInfoView::drawAsix(gfx::Context* context, const gfx::Rect& rt)
 {
-    Gdip::drawRect(context, { rt.x(), rt.y() + 1, rt.width() - 1, rt.height() - 1 }, border());
+    Gdip::drawRect(context, { rt.x(), rt.y() + 1, rt.width() - 1, rt.height() - 1 }, capitalBorder());
     for (int end : kGroupEnds)
         PanelRows::drawSeparator(context, rt.x(), rt.x() + rt.width(), rt.y() + end * getRowHeight());
 }
 
 void L2BaseInfoView::drawStaticData(gfx::Context* context, const gfx::Rect& rt)
 {
-    Gdip::drawRect(context, rt, border());
+    Gdip::drawRect(context, rt, capitalBorder());
     gfx::Rect row { rt.x(), rt.y(), rt.width(), double(getRowHeight()) };
     for (const CapitalRow& r : kCapitalRows) {
-        PanelRows::drawLabel(kLook, row, r.label);
+        PanelRows::drawLabel(kL2Look, row, r.label);
         row.origin.y += row.height();
     }
 }
 
 void L2BaseInfoView::drawData(gfx::Context* context, const gfx::Rect& rt)
 {
-    Gdip::drawRect(context, rt, border());
+    Gdip::drawRect(context, rt, capitalBorder());
     CapitalInfoItem& capital = *DataEngine::Instance().capitalinfoitem;
     gfx::Rect row { rt.x(), rt.y(), rt.width(), double(getRowHeight()) };
     for (const CapitalRow& r : kCapitalRows) {
-        PanelRows::drawRow(kLook, row, nullptr, (capital.*r.text)(), (capital.*r.color)());
+        PanelRows::drawRow(kL2Look, row, nullptr, (capital.*r.text)(), (capital.*r.color)());
         row.origin.y += row.height();
     }
 }

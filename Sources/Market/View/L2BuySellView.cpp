@@ -12,7 +12,7 @@ constexpr struct {
     const char* text;
     double row;
     bool lowerHalf;
-} kCaptions[] = { { "卖", 3.5, false }, { "盘", 5.5, false }, { "买", 3.5, true }, { "盘", 5.5, true } };
+} kL2SideCaptions[] = { { "卖", 3.5, false }, { "盘", 5.5, false }, { "买", 3.5, true }, { "盘", 5.5, true } };
 
 // The number column is this much wider than the caption column.
 constexpr double kNumberExtra = 5;
@@ -37,7 +37,7 @@ void L2BuySellView::drawAsix(gfx::Context* context, const gfx::Rect& rt)
     const double r = getRowHeight2(), c = getoneColWidth();
     drawFrameLines(context, rt, c);
     const gfx::Color* white = ColorConstant::Instance().getColorWith("clrWhiteText");
-    for (const auto& caption : kCaptions)
+    for (const auto& caption : kL2SideCaptions)
         Gdip::drawStringInRect2(false, fontsize, false, caption.text,
                                 { x, y + (caption.lowerHalf ? h / 2 : 0) + caption.row * r, c, r },
                                 gfx::TextAlignment::Center, white);

@@ -11,13 +11,6 @@ namespace {
 
 using namespace chartlines;
 
-double asFloat(double v)
-{
-    return double(float(v));
-}
-
-constexpr int kPriceLabels = 5;
-
 } // namespace
 
 template <class Chart>

@@ -25,11 +25,6 @@ constexpr int kTextSize = 13;
 // The buy/sell lines stop after a 241-minute day, also on a longer one.
 constexpr int kMostBuySellMinutes = 241;
 
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
-
 // Vertical bars of one colour, a slot wide, stroked as one path: bar(i) gives x, the zero row and
 // the bar's end, or false when bar i takes the other colour.
 template <class Bar>
@@ -86,7 +81,7 @@ float Level2MinView::seriesStep(const gfx::Rect& r) const
 
 void Level2MinView::responseMinute(int32_t)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     setUserInteractionEnabled(true);
     if (!e.stk_minute)
         return;
@@ -116,7 +111,7 @@ void Level2MinView::responseLevel2BuySellVol(void*)
 
 void Level2MinView::clearViewData()
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     e.minddx_ddx.clear();
     e.minddx_count = 0;
     e.mindiffer_value.clear();
@@ -135,7 +130,7 @@ void Level2MinView::reset()
 
 void Level2MinView::touchesEnded(const ui::Touches& touches, const ui::Event&)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     bool inPane = false;
     for (const ui::Touch* touch : touches)
         inPane = inPane || rtL2tech.contains(touch->locationInView(this));
@@ -167,7 +162,7 @@ void Level2MinView::drawRect(const gfx::Rect& rect)
     gfx::Context* context = gfx::Context::current();
     layoutPanes(rect);
     drawAsix(context, rect);
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     if (minuteCount() < 1 || !e.securitystaticlist)
         return;
     drawDay(context);
@@ -206,7 +201,7 @@ void Level2MinView::drawAsix(gfx::Context* context, const gfx::Rect& r)
 
 void Level2MinView::drawMinDDX(gfx::Context* context, const gfx::Rect& r)
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     const int n = std::min(int(e.minddx_ddx.size()), std::max(e.minddx_count, 0));
     if (n < 1)
         return;
@@ -245,7 +240,7 @@ void Level2MinView::drawMinDDX(gfx::Context* context, const gfx::Rect& r)
 
 void Level2MinView::drawVolDiff(gfx::Context* context, const gfx::Rect& r)
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     const int n = std::min(int(e.mindiffer_value.size()), std::max(e.mindiffer_count, 0));
     if (n < 1)
         return;
@@ -282,7 +277,7 @@ void Level2MinView::drawVolDiff(gfx::Context* context, const gfx::Rect& r)
 
 void Level2MinView::drawBuySellVol(gfx::Context* context, const gfx::Rect& r)
 {
-    const auto& list = engine().level2minbuysellvollist;
+    const auto& list = DataEngine::Instance().level2minbuysellvollist;
     const int n = std::min(int(list.size()), kMostBuySellMinutes);
     if (n < 1)
         return;
@@ -309,7 +304,7 @@ void Level2MinView::drawBuySellVol(gfx::Context* context, const gfx::Rect& r)
 
 std::string Level2MinView::getMinDDX() const
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     const int n = std::min(int(e.minddx_ddx.size()), std::max(e.minddx_count, 0));
     const float v = selindex != -1 && selindex >= 0 && selindex < n ? e.minddx_ddx[size_t(selindex)] : 0.0f;
     char text[48];
@@ -319,7 +314,7 @@ std::string Level2MinView::getMinDDX() const
 
 std::string Level2MinView::getMinDDXSum() const
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const int n = std::min(int(e.minddx_ddx.size()), std::max(e.minddx_count, 0));
     if (selindex >= 0 && selindex < n) {
         double sum = 0;
@@ -334,7 +329,7 @@ std::string Level2MinView::getMinDDXSum() const
 
 std::string Level2MinView::getVolDiff() const
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (selindex == -1)
         return e.capitalinfoitem ? "单数差:" + e.capitalinfoitem->getDCString() : std::string();
     const int n = std::min(int(e.mindiffer_value.size()), std::max(e.mindiffer_count, 0));
@@ -365,7 +360,7 @@ void Level2MinView::drawVolDiffText(const gfx::Rect& r)
 
 void Level2MinView::drawBuySellText(const gfx::Rect& r)
 {
-    auto& list = engine().level2minbuysellvollist;
+    auto& list = DataEngine::Instance().level2minbuysellvollist;
     if (list.empty())
         return;
     const bool cursor = m_floatpanel && selindex >= 0 && selindex < int(list.size());

@@ -6,7 +6,7 @@
 #include "Market/DataProvider/Level2MinBuySellVolItem.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/StkMinute.h"
-#include "Util/ColorConstant.h"
+#include "Market/View/ThemeColour.h"
 #include "Util/Gdip.h"
 #include "Util/Util.h"
 
@@ -18,16 +18,6 @@ namespace {
 
 constexpr int kStripFont = 13;
 constexpr int kBottomMargin = 5;
-
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
-
-const gfx::Color* color(std::string_view key)
-{
-    return ColorConstant::Instance().getColorWith(key);
-}
 
 void bar(gfx::Context* context, double x, double y0, double y1, const gfx::Color* clr, double width)
 {
@@ -42,13 +32,13 @@ void stripText(const char* text, const gfx::Rect& box, const gfx::Color* clr)
 
 int ddxCount()
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     return std::clamp(e.minddx_count, 0, int(e.minddx_ddx.size()));
 }
 
 int diffCount()
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     return std::clamp(e.mindiffer_count, 0, int(e.mindiffer_value.size()));
 }
 
@@ -78,7 +68,7 @@ void MinuteFullScreenView::drawRect(const gfx::Rect& a)
 {
     gfx::Context* context = gfx::Context::current();
     drawAsix(context, { a.x(), a.y(), a.width() - 1, a.height() });
-    if (minuteCount() < 1 || !engine().securitystaticlist)
+    if (minuteCount() < 1 || !DataEngine::Instance().securitystaticlist)
         return;
     drawAveLine(context, rtMin);
     drawMinuteLine(context, rtMin);
@@ -107,7 +97,7 @@ void MinuteFullScreenView::drawRect(const gfx::Rect& a)
 
 void MinuteFullScreenView::drawAsix(gfx::Context* context, const gfx::Rect& r)
 {
-    const gfx::Color* border = color("clrBorder");
+    const gfx::Color* border = theme::colour("clrBorder");
     // Its right side lies past the view's edge: the frame shows top, left and bottom.
     Gdip::drawRect(context, { r.x() + rtLeftText.width(), r.y(), r.width(), r.height() - rtBottomText.height() },
                    border);
@@ -135,7 +125,7 @@ void MinuteFullScreenView::buiderFloatPanel(int)
 
 void MinuteFullScreenView::showFloatPannel(int)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (!e.securitystaticlist)
         return;
     buiderFloatPanel(e.stk_type);
@@ -145,12 +135,12 @@ void MinuteFullScreenView::showFloatPannel(int)
 void MinuteFullScreenView::drawZeroLine(gfx::Context* context, const gfx::Rect& s, double z)
 {
     const gfx::Point pts[2] = { { s.x(), z }, { s.x() + s.width(), z } };
-    Gdip::drawDashLine(context, pts, 2, color("clrBorder"), 1);
+    Gdip::drawDashLine(context, pts, 2, theme::colour("clrBorder"), 1);
 }
 
 void MinuteFullScreenView::drawMinDDX(gfx::Context* context, const gfx::Rect& s)
 {
-    const std::vector<float>& values = engine().minddx_ddx;
+    const std::vector<float>& values = DataEngine::Instance().minddx_ddx;
     const int c = ddxCount();
     const float top = float(s.y() + Util::GetSysFontHeight2(kStripFont));
     const float bottom = float(s.y() + s.height());
@@ -165,8 +155,8 @@ void MinuteFullScreenView::drawMinDDX(gfx::Context* context, const gfx::Rect& s)
     const float z = T > 0 ? (bottom - top) * M / T + top - 1 : bottom - 1;
     const double step = (s.width() - 2) / minutesOfDay();
     drawZeroLine(context, s, z);
-    const gfx::Color* rise = color("clrRise");
-    const gfx::Color* fall = color("clrFall");
+    const gfx::Color* rise = theme::colour("clrRise");
+    const gfx::Color* fall = theme::colour("clrFall");
     for (int i = 0; i < c; ++i) {
         const float v = values[size_t(i)];
         const float y = v > 0 ? Util::mappingAsixYValue(hi, 0, v, top, z - 2)
@@ -179,22 +169,22 @@ FormatText MinuteFullScreenView::getMinDDX() const
 {
     char text[48] = "DDX:0.000";
     if (selindex != -1 && selindex < ddxCount())
-        std::snprintf(text, sizeof text, "DDX:%.3f", double(engine().minddx_ddx[size_t(selindex)]));
+        std::snprintf(text, sizeof text, "DDX:%.3f", double(DataEngine::Instance().minddx_ddx[size_t(selindex)]));
     return FormatText(text);
 }
 
 void MinuteFullScreenView::drawMinDDXText(gfx::Context*, const gfx::Rect& r)
 {
     const int th = Util::GetSysFontHeight2(kStripFont);
-    stripText(getMinDDX().c_str(), { r.x(), r.y(), r.width(), double(th) }, color("clrWhiteText"));
+    stripText(getMinDDX().c_str(), { r.x(), r.y(), r.width(), double(th) }, theme::colour("clrWhiteText"));
 }
 
 void MinuteFullScreenView::drawMinDDXText2(gfx::Context*, const gfx::Rect& r)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const int th = Util::GetSysFontHeight2(kStripFont);
     const double titleWidth = 3.0 * Util::GetSysFontWidth(kStripFont);
-    stripText("累积:", { r.x(), r.y(), titleWidth, double(th) }, color("clrWhiteText"));
+    stripText("累积:", { r.x(), r.y(), titleWidth, double(th) }, theme::colour("clrWhiteText"));
     FormatText total;
     if (selindex >= 0 && selindex < ddxCount()) {
         float sum = 0;
@@ -206,12 +196,12 @@ void MinuteFullScreenView::drawMinDDXText2(gfx::Context*, const gfx::Rect& r)
     } else if (e.capitalinfoitem) {
         total.assign(e.capitalinfoitem->getDDXString());
     }
-    stripText(total.c_str(), { r.x() + titleWidth, r.y(), r.width() - titleWidth, double(th) }, color("clrText"));
+    stripText(total.c_str(), { r.x() + titleWidth, r.y(), r.width() - titleWidth, double(th) }, theme::colour("clrText"));
 }
 
 void MinuteFullScreenView::drawVolDiff(gfx::Context* context, const gfx::Rect& s)
 {
-    const std::vector<int32_t>& values = engine().mindiffer_value;
+    const std::vector<int32_t>& values = DataEngine::Instance().mindiffer_value;
     const int c = diffCount();
     const double top = s.y(), bottom = s.y() + s.height();
     int64_t hi = -9999, lo = 9999;
@@ -224,8 +214,8 @@ void MinuteFullScreenView::drawVolDiff(gfx::Context* context, const gfx::Rect& s
     const double step = (s.width() - 2) / minutesOfDay();
     const bool bothSigns = hi * lo < 0;
     drawZeroLine(context, s, z);
-    const gfx::Color* rise = color("clrRise");
-    const gfx::Color* fall = color("clrFall");
+    const gfx::Color* rise = theme::colour("clrRise");
+    const gfx::Color* fall = theme::colour("clrFall");
     for (int i = 0; i < c; ++i) {
         const int32_t v = values[size_t(i)];
         double x = s.x() + 1 + i * step;
@@ -241,7 +231,7 @@ void MinuteFullScreenView::drawVolDiff(gfx::Context* context, const gfx::Rect& s
 
 FormatText MinuteFullScreenView::getVolDiff() const
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     FormatText text;
     if (selindex == -1) {
         if (e.capitalinfoitem) {
@@ -259,12 +249,12 @@ FormatText MinuteFullScreenView::getVolDiff() const
 void MinuteFullScreenView::drawVolDiffText(gfx::Context*, const gfx::Rect& s)
 {
     const int th = Util::GetSysFontHeight2(kStripFont);
-    stripText(getVolDiff().c_str(), { s.x(), s.y(), s.width(), double(th) }, color("clrWhiteText"));
+    stripText(getVolDiff().c_str(), { s.x(), s.y(), s.width(), double(th) }, theme::colour("clrWhiteText"));
 }
 
 void MinuteFullScreenView::drawBuySellVol(gfx::Context* context, const gfx::Rect& s)
 {
-    const std::vector<Level2MinBuySellVolItem>& list = engine().level2minbuysellvollist;
+    const std::vector<Level2MinBuySellVolItem>& list = DataEngine::Instance().level2minbuysellvollist;
     if (list.empty())
         return;
     int32_t M = -99999;
@@ -284,13 +274,13 @@ void MinuteFullScreenView::drawBuySellVol(gfx::Context* context, const gfx::Rect
         m_points.push_back({ x, Util::mappingAsixYValue(float(M), 0, float(item.numbuy), top, bottom) });
         m_points2.push_back({ x, Util::mappingAsixYValue(float(M), 0, float(item.numsell), top, bottom) });
     }
-    Gdip::drawLine(context, m_points.data(), n, color("clrRise"), 1);
-    Gdip::drawLine(context, m_points2.data(), n, color("clrFall"), 1);
+    Gdip::drawLine(context, m_points.data(), n, theme::colour("clrRise"), 1);
+    Gdip::drawLine(context, m_points2.data(), n, theme::colour("clrFall"), 1);
 }
 
 void MinuteFullScreenView::drawBuySellText(gfx::Context*, const gfx::Rect& r)
 {
-    std::vector<Level2MinBuySellVolItem>& list = engine().level2minbuysellvollist;
+    std::vector<Level2MinBuySellVolItem>& list = DataEngine::Instance().level2minbuysellvollist;
     if (list.empty())
         return;
     const bool atCursor = m_floatpanel && selindex >= 0 && size_t(selindex) < list.size();
@@ -301,13 +291,13 @@ void MinuteFullScreenView::drawBuySellText(gfx::Context*, const gfx::Rect& r)
     buy.append(item.getNumBuyString());
     FormatText sell("总卖 ");
     sell.append(item.getNumSellString());
-    stripText(buy.c_str(), { r.x(), r.y(), w2, double(th) }, color("clrRise"));
-    stripText(sell.c_str(), { r.x() + w2, r.y(), w2, double(th) }, color("clrFall"));
+    stripText(buy.c_str(), { r.x(), r.y(), w2, double(th) }, theme::colour("clrRise"));
+    stripText(sell.c_str(), { r.x() + w2, r.y(), w2, double(th) }, theme::colour("clrFall"));
 }
 
 void MinuteFullScreenView::clearViewData()
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     e.securitystaticlist.reset();
     e.stk_minute.reset();
     e.level2minbuysellvollist.clear();

@@ -18,11 +18,6 @@ namespace {
 
 using namespace chartlines;
 
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
-
 // Scales are kept as 32-bit prices; a lying record must not overflow them.
 int clampToInt(int64_t v)
 {
@@ -50,19 +45,19 @@ MinuteView::~MinuteView() = default;
 
 int MinuteView::minutesOfDay() const
 {
-    const SecurityStatic* s = engine().securitystaticlist.get();
+    const SecurityStatic* s = DataEngine::Instance().securitystaticlist.get();
     return Util::getMinLen(s ? s->market : 0);
 }
 
 int MinuteView::minuteCount() const
 {
-    const StkMinute* m = engine().stk_minute.get();
+    const StkMinute* m = DataEngine::Instance().stk_minute.get();
     return m ? int(m->mins.size()) : 0;
 }
 
 int MinuteView::heldMinutes() const
 {
-    return engine().stk_minute ? minuteCount() : -1;
+    return DataEngine::Instance().stk_minute ? minuteCount() : -1;
 }
 
 double MinuteView::minuteX(const gfx::Rect& rt, int i) const
@@ -78,7 +73,7 @@ void MinuteView::responseMinute(int32_t)
 
 void MinuteView::reCalcData()
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (!e.stk_minute || !e.stk_dynamic)
         return;
     StkMinute& minute = *e.stk_minute;
@@ -176,7 +171,7 @@ void MinuteView::drawRect(const gfx::Rect& rect)
 {
     gfx::Context* context = gfx::Context::current();
     drawAsix(context, { rect.x(), rect.y(), rect.width() - 1, rect.height() });
-    if (minuteCount() < 1 || !engine().securitystaticlist)
+    if (minuteCount() < 1 || !DataEngine::Instance().securitystaticlist)
         return;
     drawDay(context);
     drawCursor(context, { rtMin.x(), rtMin.y(), rtMin.width(), rtMin.height() + rtVol.height() });
@@ -229,7 +224,7 @@ void MinuteView::drawMidDayLine(gfx::Context* context)
 
 void MinuteView::drawSeries(gfx::Context* context, const gfx::Rect& r, bool average)
 {
-    const StkMinute& minute = *engine().stk_minute;
+    const StkMinute& minute = *DataEngine::Instance().stk_minute;
     const int N = minutesOfDay();
     const int n = std::min(int(minute.mins.size()), N);
     const float step = float(r.width() - 2) / float(N);
@@ -257,7 +252,7 @@ void MinuteView::drawAveLine(gfx::Context* context, const gfx::Rect& r)
 
 void MinuteView::drawVolLine(gfx::Context* context, const gfx::Rect& r)
 {
-    const StkMinute& minute = *engine().stk_minute;
+    const StkMinute& minute = *DataEngine::Instance().stk_minute;
     const int N = minutesOfDay();
     const int n = std::min(int(minute.mins.size()), N);
     const float step = float(r.width() - 2) / float(N);
@@ -286,7 +281,7 @@ void MinuteView::drawLeftText(gfx::Context*, const gfx::Rect& r)
 
 void MinuteView::drawPriceLabels(const gfx::Rect& r, double x, double width, gfx::TextAlignment alignment, bool widen)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const int fh = Util::GetSysFontHeight();
     const int span = (prciemaxvalue - priceminvalue) / 4;
     const int close = e.stk_minute ? e.stk_minute->closeprice : 0;
@@ -364,7 +359,7 @@ void MinuteView::buiderFloatPanel(int type)
 
 void MinuteView::showFloatPannel(int index)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (!e.securitystaticlist)
         return;
     buiderFloatPanel(e.stk_type);
@@ -377,7 +372,7 @@ void MinuteView::showFloatPannel(int index)
 
 void MinuteView::modifyFloatPanelValue(int)
 {
-    StkMinute* minute = engine().stk_minute.get();
+    StkMinute* minute = DataEngine::Instance().stk_minute.get();
     if (!m_floatpanel)
         return;
     if (minute && unsigned(selindex) < minute->mins.size()) {
@@ -395,12 +390,12 @@ bool MinuteView::getFloatPannelStatus() const
 {
     if (selindex == -1)
         return false;
-    return !(engine().stk_minute && selindex >= minuteCount());
+    return !(DataEngine::Instance().stk_minute && selindex >= minuteCount());
 }
 
 gfx::Point MinuteView::reCalcInfoMineBtnPos(const gfx::Rect& r) const
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (!e.stk_minute || !e.list_infoMine || !e.securitystaticlist || e.infoMineTime == 0)
         return { 0, 0 };
     const int N = minutesOfDay();
@@ -421,8 +416,8 @@ gfx::Point MinuteView::reCalcInfoMineBtnPos(const gfx::Rect& r) const
 void MinuteView::clearViewData()
 {
     setUserInteractionEnabled(true);
-    engine().securitystaticlist.reset();
-    engine().stk_minute.reset();
+    DataEngine::Instance().securitystaticlist.reset();
+    DataEngine::Instance().stk_minute.reset();
     setNeedsDisplay();
 }
 

@@ -10,17 +10,17 @@
 
 namespace {
 
-using Column = FundColumn<OpenFundList_Memory>;
+using MemoryColumn = FundColumn<OpenFundList_Memory>;
 
 // Columns 1 to 4; column 0 is the fund's name, column 5 the date without its century.
-constexpr Column kColumns[] = {
+constexpr MemoryColumn kMemoryColumns[] = {
     { "万份收益", -1, &OpenFundList_Memory::getValueString, &OpenFundList_Memory::getValueColor },
     { "7日年化收益率", -1, &OpenFundList_Memory::getLastValueString, &OpenFundList_Memory::getLastValueColor },
     { "上期万份收益", -1, &OpenFundList_Memory::getNumValueString, &OpenFundList_Memory::getNumValueColor },
     { "上期年化收益率", -1, &OpenFundList_Memory::getVValueString, &OpenFundList_Memory::getVValueColor },
 };
-constexpr size_t kDateCell = std::size(kColumns) + 1;
-constexpr size_t kCells = kDateCell + 1;
+constexpr size_t kDateCell = std::size(kMemoryColumns) + 1;
+constexpr size_t kMemoryCells = kDateCell + 1;
 
 } // namespace
 
@@ -35,9 +35,9 @@ void OpenFundMemoryView::buildListHeader()
     setcolcount();
     const gfx::Color* title = ColorConstant::Instance().getColorWith("clrListTitleText");
     m_Fields.clear();
-    m_Fields.reserve(kCells);
+    m_Fields.reserve(kMemoryCells);
     m_Fields.push_back({ "基金名称", title, getonecolWidth(), -1, -1 });
-    for (const Column& column : kColumns)
+    for (const MemoryColumn& column : kMemoryColumns)
         m_Fields.push_back({ column.title, title, getcolWidth(), -1, -1 });
     m_Fields.push_back({ "截止日期", title, getcolWidth(), -1, -1 });
 }
@@ -45,7 +45,7 @@ void OpenFundMemoryView::buildListHeader()
 void OpenFundMemoryView::FillRows()
 {
     std::vector<OpenFundList_Memory>& records = DataEngine::Instance().openfundmoneylist;
-    fillFundRows(m_rows, records, kColumns, kCells);
+    fillFundRows(m_rows, records, kMemoryColumns, kMemoryCells);
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const std::string& date = records[i].getDateString();
         m_rows[i].m_items[kDateCell] = { date.size() > 2 ? date.substr(2) : date, records[i].getDateColor() };

@@ -11,17 +11,17 @@
 
 namespace {
 
-using Column = FundColumn<OpenFundList_Stock>;
+using StockColumn = FundColumn<OpenFundList_Stock>;
 
 // Columns 1 to 5; column 0 is the fund's name.
-constexpr Column kColumns[] = {
+constexpr StockColumn kStockColumns[] = {
     { "净值", 2, &OpenFundList_Stock::getValueString, &OpenFundList_Stock::getValueColor },
     { "涨幅%", -1, &OpenFundList_Stock::getZFString, &OpenFundList_Stock::getZFColor },
     { "累净值", -1, &OpenFundList_Stock::getNumValueString, &OpenFundList_Stock::getNumValueColor },
     { "截止日期", -1, &OpenFundList_Stock::getDateString, &OpenFundList_Stock::getDateColor },
     { "上期净值", -1, &OpenFundList_Stock::getlastValueString, &OpenFundList_Stock::getlastValueColor },
 };
-constexpr size_t kCells = std::size(kColumns) + 1;
+constexpr size_t kStockCells = std::size(kStockColumns) + 1;
 
 } // namespace
 
@@ -35,15 +35,15 @@ void OpenFundStockView::buildListHeader()
     setcolcount();
     const gfx::Color* title = ColorConstant::Instance().getColorWith("clrListTitleText");
     m_Fields.clear();
-    m_Fields.reserve(kCells);
+    m_Fields.reserve(kStockCells);
     m_Fields.push_back({ "名称", title, getonecolWidth(), -1, -1 });
-    for (const Column& column : kColumns)
+    for (const StockColumn& column : kStockColumns)
         m_Fields.push_back({ column.title, title, getcolWidth(), -1, column.sort });
 }
 
 void OpenFundStockView::FillRows()
 {
-    fillFundRows(m_rows, DataEngine::Instance().openfundstocklist, kColumns, kCells);
+    fillFundRows(m_rows, DataEngine::Instance().openfundstocklist, kStockColumns, kStockCells);
 }
 
 std::string OpenFundStockView::pagedTitle(const char* word, int total, int pos, int pageRows)

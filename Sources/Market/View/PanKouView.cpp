@@ -8,7 +8,7 @@
 #include "Market/DataProvider/Stkdynamic.h"
 #include "Market/DataProvider/UpDownInfo.h"
 #include "Market/View/PanelRows.h"
-#include "Util/ColorConstant.h"
+#include "Market/View/ThemeColour.h"
 #include "Util/Gdip.h"
 #include "Util/Util.h"
 
@@ -16,9 +16,7 @@
 
 namespace {
 
-constexpr int kFontSize = 14;
-
-const gfx::Color* color(const char* key) { return ColorConstant::Instance().getColorWith(key); }
+constexpr int kPanKouFontSize = 14;
 
 // A row's two label/value pairs read from one record; a null label leaves that side to the caller.
 template <class Record>
@@ -70,13 +68,13 @@ constexpr int kSeparatorsUnder[] = { 3, 6, 8 };
 
 Grid gridOf(const gfx::Rect& rt)
 {
-    const double u = Util::GetSysFontWidth(kFontSize);
-    return { rt.x(), rt.y(), u, double(Util::GetSysFontHeight2(kFontSize)), (rt.width() - 3 * u) / 2 };
+    const double u = Util::GetSysFontWidth(kPanKouFontSize);
+    return { rt.x(), rt.y(), u, double(Util::GetSysFontHeight2(kPanKouFontSize)), (rt.width() - 3 * u) / 2 };
 }
 
 void drawValue(const gfx::Rect& cell, const std::string& text, const gfx::Color* clr)
 {
-    Gdip::drawStringInRect2(false, kFontSize, true, text, cell, gfx::TextAlignment::Left, clr);
+    Gdip::drawStringInRect2(false, kPanKouFontSize, true, text, cell, gfx::TextAlignment::Left, clr);
 }
 
 template <class Record>
@@ -91,7 +89,7 @@ void drawPair(const Grid& grid, int row, Record& record, const Pair<Record>& pai
 PanKouView::PanKouView(const gfx::Rect& frame, ui::ViewController* controller)
     : ViewBase(frame, controller)
 {
-    fontsize = kFontSize;
+    fontsize = kPanKouFontSize;
 }
 
 std::string PanKouView::marketValueText(int64_t newprice, int64_t shares, int decimals, bool dashWhenNoShares)
@@ -130,13 +128,13 @@ void PanKouView::drawRect(const gfx::Rect& rect)
 
 void PanKouView::drawAsix(gfx::Context* context, const gfx::Rect& rt)
 {
-    const gfx::Color* border = color("clrBorder");
+    const gfx::Color* border = theme::colour("clrBorder");
     Gdip::drawRect2(context, { rt.x(), rt.y() + 1, rt.width() - 1, rt.height() }, border, 1);
     const Grid grid = gridOf(rt);
-    const gfx::Color* labelColor = color("clrWhiteText");
+    const gfx::Color* labelColor = theme::colour("clrWhiteText");
     for (int row = 0; row < 10; ++row)
         for (int column = 0; column < 2; ++column)
-            Gdip::drawStringInRect2(false, kFontSize, true, kLabels[row][column], grid.label(row, column),
+            Gdip::drawStringInRect2(false, kPanKouFontSize, true, kLabels[row][column], grid.label(row, column),
                                     gfx::TextAlignment::Left, labelColor);
     for (int under : kSeparatorsUnder)
         PanelRows::drawSeparator(context, rt.x(), rt.x() + rt.width() - 1, rt.y() + 1 + under * grid.e);
@@ -153,7 +151,7 @@ void PanKouView::drawData(gfx::Context*, const gfx::Rect& rt)
             drawPair(grid, r.row, *dynamic, r.pair);
         if (!index) {
             const int decimals = Util::getSecurityBit();
-            const gfx::Color* text = color("clrText");
+            const gfx::Color* text = theme::colour("clrText");
             drawValue(grid.value(kMarketValueRow, 0),
                       marketValueText(dynamic->newprice, security ? security->totalequity : 0, decimals, true), text);
             drawValue(grid.value(kMarketValueRow, 1),
@@ -174,7 +172,7 @@ void PanKouView::drawData(gfx::Context*, const gfx::Rect& rt)
 PanKouDetailTitleView::PanKouDetailTitleView(const gfx::Rect& frame, ui::ViewController* controller)
     : ViewBase(frame, controller)
 {
-    fontsize = kFontSize;
+    fontsize = kPanKouFontSize;
 }
 
 void PanKouDetailTitleView::drawRect(const gfx::Rect& rt)
@@ -183,10 +181,10 @@ void PanKouDetailTitleView::drawRect(const gfx::Rect& rt)
     if (!context)
         return;
     // The sides fall outside: the strip shows a line along its top and its bottom.
-    Gdip::drawRect2(context, { rt.x() - 1, rt.y() + 1, rt.width() + 1, rt.height() - 1 }, color("clrBorder"), 1);
+    Gdip::drawRect2(context, { rt.x() - 1, rt.y() + 1, rt.width() + 1, rt.height() - 1 }, theme::colour("clrBorder"), 1);
     const double u0 = Util::GetSysFontWidth();
     const double m = (rt.width() - 2 * u0) / 3;
-    const double e = Util::GetSysFontHeight2(kFontSize);
+    const double e = Util::GetSysFontHeight2(kPanKouFontSize);
     const double top = rt.y() + ((rt.height() - 1) - e) / 2;
     const struct {
         const char* title;
@@ -194,16 +192,16 @@ void PanKouDetailTitleView::drawRect(const gfx::Rect& rt)
     } columns[] = { { "时间", gfx::TextAlignment::Left },
                     { "价格", gfx::TextAlignment::Left },
                     { "成交量", gfx::TextAlignment::Right } };
-    const gfx::Color* clr = color("CLRINFOTEXT");
+    const gfx::Color* clr = theme::colour("CLRINFOTEXT");
     for (int i = 0; i < 3; ++i)
-        Gdip::drawStringInRect2(true, kFontSize, true, columns[i].title, { rt.x() + u0 + i * m, top, m, e },
+        Gdip::drawStringInRect2(true, kPanKouFontSize, true, columns[i].title, { rt.x() + u0 + i * m, top, m, e },
                                 columns[i].alignment, clr);
 }
 
 PanKouDetailView::PanKouDetailView(const gfx::Rect& frame, ui::ViewController* controller)
     : ViewBase(frame, controller)
 {
-    fontsize = kFontSize;
+    fontsize = kPanKouFontSize;
 }
 
 void PanKouDetailView::reset()
@@ -231,15 +229,15 @@ void PanKouDetailView::drawData(gfx::Context*, const gfx::Rect& rt)
 {
     const double u0 = Util::GetSysFontWidth();
     const double m = (rt.width() - 2 * u0) / 3;
-    const double e = Util::GetSysFontHeight2(kFontSize);
-    const gfx::Color* timeColor = color("CLRINFOTEXT");
+    const double e = Util::GetSysFontHeight2(kPanKouFontSize);
+    const gfx::Color* timeColor = theme::colour("CLRINFOTEXT");
     double top = rt.y();
     for (SecurityMinDataItem& trade : DataEngine::Instance().mintradelistex) {
-        Gdip::drawStringInRect2(false, kFontSize, true, trade.getTimeExString(), { rt.x() + u0, top, m, e },
+        Gdip::drawStringInRect2(false, kPanKouFontSize, true, trade.getTimeExString(), { rt.x() + u0, top, m, e },
                                 gfx::TextAlignment::Left, timeColor);
-        Gdip::drawStringInRect2(false, kFontSize, true, trade.getPriceExString(), { rt.x() + u0 + m, top, m, e },
+        Gdip::drawStringInRect2(false, kPanKouFontSize, true, trade.getPriceExString(), { rt.x() + u0 + m, top, m, e },
                                 gfx::TextAlignment::Left, trade.getPriceExColor());
-        Gdip::drawStringInRect2(false, kFontSize, true, trade.getVolumeString(), { rt.x() + u0 + 2 * m, top, m, e },
+        Gdip::drawStringInRect2(false, kPanKouFontSize, true, trade.getVolumeString(), { rt.x() + u0 + 2 * m, top, m, e },
                                 gfx::TextAlignment::Right, trade.getVolumeExColor());
         top += e;
     }

@@ -2,14 +2,14 @@
 
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/PlantList.h"
-#include "Util/ColorConstant.h"
+#include "Market/View/ThemeColour.h"
 
 #include <cstdio>
 #include <iterator>
 
 namespace {
 
-struct Column {
+struct PlantColumn {
     const char* title;
     int sort;
     const std::string& (PlantList::*text)();
@@ -17,7 +17,7 @@ struct Column {
 };
 
 // Columns 1 to 8; column 0 is the sector's name.
-constexpr Column kColumns[] = {
+constexpr PlantColumn kPlantColumns[] = {
     { "最新", 4, &PlantList::getNewPriceString, &PlantList::getNewPriceColor },
     { "涨幅%", 1, &PlantList::getZFString, &PlantList::getZFColor },
     { "涨跌", -1, &PlantList::getZDString, &PlantList::getZDColor },
@@ -27,12 +27,7 @@ constexpr Column kColumns[] = {
     { "最高", -1, &PlantList::getHighPriceString, &PlantList::getHighColor },
     { "最低", -1, &PlantList::getLowPriceString, &PlantList::getLowPriceColor },
 };
-constexpr size_t kCells = std::size(kColumns) + 1;
-
-const gfx::Color* colour(const char* name)
-{
-    return ColorConstant::Instance().getColorWith(name);
-}
+constexpr size_t kPlantCells = std::size(kPlantColumns) + 1;
 
 } // namespace
 
@@ -44,17 +39,17 @@ PlantListView::PlantListView(const gfx::Rect& frame, ui::ViewController* control
 void PlantListView::buildListHeader()
 {
     setcolcount();
-    const gfx::Color* title = colour("clrListTitleText");
+    const gfx::Color* title = theme::colour("clrListTitleText");
     m_Fields.clear();
-    m_Fields.reserve(kCells);
+    m_Fields.reserve(kPlantCells);
     m_Fields.push_back({ getTitleName(), title, getonecolWidth(), -1, -1 });
-    for (const Column& column : kColumns)
+    for (const PlantColumn& column : kPlantColumns)
         m_Fields.push_back({ column.title, title, getcolWidth(), -1, column.sort });
 }
 
 void PlantListView::FillRows()
 {
-    static const gfx::Color* const white = colour("clrWhiteText");
+    static const gfx::Color* const white = theme::colour("clrWhiteText");
     m_rows.clear();
     std::vector<PlantList>& records = DataEngine::Instance().planklist;
     if (records.empty())
@@ -63,14 +58,14 @@ void PlantListView::FillRows()
     m_rows.reserve(records.size());
     for (size_t i = 0; i < records.size(); ++i) {
         PlantList& record = records[i];
-        ITEM_ROW& row = m_rows.emplace_back(int(kCells));
+        ITEM_ROW& row = m_rows.emplace_back(int(kPlantCells));
         row.code = record.code;
         row.rowId = int(i);
         row.stk_type = record.nType;
         row.bInfoMine = record.bulletinNum > 0;
         row.m_items[0] = { record.getStockNameString(), row.bInfoMine ? white : record.getStockNameColor() };
         size_t cell = 1;
-        for (const Column& column : kColumns)
+        for (const PlantColumn& column : kPlantColumns)
             row.m_items[cell++] = { (record.*column.text)(), (record.*column.colour)() };
     }
 }

@@ -3,7 +3,7 @@
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityMinDataItem.h"
-#include "Util/ColorConstant.h"
+#include "Market/View/ThemeColour.h"
 #include "Util/Util.h"
 
 #include <cstdlib>
@@ -14,9 +14,7 @@ namespace {
 // Natures 1 to 8.
 constexpr const char* stockType[] = { "多开仓", "多平仓", "空开仓", "空平仓", "双开仓", "双平仓", "多换手", "空换手" };
 
-constexpr const char* kHeader[] = { "时间", "价格", "量", "增仓", "性质" };
-
-const gfx::Color* color(const char* key) { return ColorConstant::Instance().getColorWith(key); }
+constexpr const char* kPriceVolumeHeader[] = { "时间", "价格", "量", "增仓", "性质" };
 
 // Hours and minutes of a time with seconds; a colon and the seconds alone when the minute is the
 // one shown last; bare digits for a time of five characters or fewer.
@@ -49,10 +47,10 @@ void PriceVolumeListView::buildListHeader()
 {
     setcolcount();
     m_Fields.clear();
-    for (const char* title : kHeader) {
+    for (const char* title : kPriceVolumeHeader) {
         FIELD field;
         field.m_title = title;
-        field.m_cr = color("clrListTitleText");
+        field.m_cr = theme::colour("clrListTitleText");
         field.index = -1;
         m_Fields.push_back(field);
     }
@@ -108,7 +106,7 @@ void PriceVolumeListView::FillRows()
         row.m_items[1] = { trade.getPriceString(), trade.getPriceColor() };
         row.m_items[2] = { trade.getVolumeString(), trade.getVolumeExColor() };
         row.m_items[3] = { getIncStock(prevposition, trade.position), trade.getIncStockColor() };
-        row.m_items[4] = { getStockType(trade.price, trade.volume, trade.position, prevposition), color("clrVol") };
+        row.m_items[4] = { getStockType(trade.price, trade.volume, trade.position, prevposition), theme::colour("clrVol") };
         prevposition = trade.position;
         m_rows.push_back(std::move(row));
     }

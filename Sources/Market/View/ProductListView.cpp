@@ -3,7 +3,7 @@
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/ProductListItem.h"
-#include "Util/ColorConstant.h"
+#include "Market/View/ThemeColour.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Column {
+struct ProductColumn {
     const char* title;
     int sort;
     const std::string& (ProductListItem::*text)();
@@ -19,7 +19,7 @@ struct Column {
 };
 
 // Columns 1 to 11; column 0 is the contract's name and column 12 its code.
-constexpr Column kColumns[] = {
+constexpr ProductColumn kProductColumns[] = {
     { "最新", 2, &ProductListItem::getNewPriceString, &ProductListItem::getNewPriceColor },
     { "涨跌", -1, &ProductListItem::getZDString, &ProductListItem::getZDColor },
     { "涨幅%", 1, &ProductListItem::getZFString, &ProductListItem::getZFColor },
@@ -32,13 +32,8 @@ constexpr Column kColumns[] = {
     { "最低", -1, &ProductListItem::getLowPriceString, &ProductListItem::getLowPriceColor },
     { "昨结算", -1, &ProductListItem::getYSettlementString, &ProductListItem::getYSettlementColor },
 };
-constexpr size_t kCodeCell = std::size(kColumns) + 1;
-constexpr size_t kCells = kCodeCell + 1;
-
-const gfx::Color* colour(const char* name)
-{
-    return ColorConstant::Instance().getColorWith(name);
-}
+constexpr size_t kCodeCell = std::size(kProductColumns) + 1;
+constexpr size_t kProductCells = kCodeCell + 1;
 
 } // namespace
 
@@ -50,11 +45,11 @@ ProductListView::ProductListView(const gfx::Rect& frame, ui::ViewController* con
 void ProductListView::buildListHeader()
 {
     setcolcount();
-    const gfx::Color* title = colour("clrListTitleText");
+    const gfx::Color* title = theme::colour("clrListTitleText");
     m_Fields.clear();
-    m_Fields.reserve(kCells);
+    m_Fields.reserve(kProductCells);
     m_Fields.push_back({ firstColTitle, title, getonecolWidth(), -1, -1 });
-    for (const Column& column : kColumns)
+    for (const ProductColumn& column : kProductColumns)
         m_Fields.push_back({ column.title, title, getcolWidth(), -1, column.sort });
     m_Fields.push_back({ "代码", title, getcolWidth(), -1, -1 });
 }
@@ -69,12 +64,12 @@ void ProductListView::FillRows()
     m_rows.reserve(records.size());
     for (size_t i = 0; i < records.size(); ++i) {
         ProductListItem& record = records[i];
-        ITEM_ROW& row = m_rows.emplace_back(int(kCells));
+        ITEM_ROW& row = m_rows.emplace_back(int(kProductCells));
         row.code = record.code;
         row.rowId = int(i);
         row.m_items[0] = { record.getProductNameString(), record.getProductNameColor() };
         size_t cell = 1;
-        for (const Column& column : kColumns)
+        for (const ProductColumn& column : kProductColumns)
             row.m_items[cell++] = { (record.*column.text)(), (record.*column.colour)() };
         const std::string& code = record.getProductCodeString();
         row.m_items[kCodeCell] = { code.size() > 2 ? code.substr(2) : std::string(), record.getProductCodeColror() };

@@ -3,7 +3,7 @@
 #include "Graphics/Context.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/RMBRateItem.h"
-#include "Util/ColorConstant.h"
+#include "Market/View/ThemeColour.h"
 #include "Util/Gdip.h"
 
 #include <cmath>
@@ -11,8 +11,6 @@
 namespace {
 
 constexpr int kFont = 20;
-
-const gfx::Color* color(const char* key) { return ColorConstant::Instance().getColorWith(key); }
 
 } // namespace
 
@@ -47,12 +45,12 @@ void RMBRateView::drawRect(const gfx::Rect&)
 void RMBRateView::drawHeadr(gfx::Context* context, const gfx::Rect& r)
 {
     const double c = std::trunc(r.width() / 2);
-    const gfx::Color* title = color("clrListTitleText");
+    const gfx::Color* title = theme::colour("clrListTitleText");
     Gdip::drawStringInRect2(true, kFont, true, "名 称", { r.x(), r.y(), c, kRowHeight }, gfx::TextAlignment::Left, title);
     Gdip::drawStringInRect2(true, kFont, true, "汇率数值", { r.x() + c, r.y(), c, kRowHeight }, gfx::TextAlignment::Left,
                             title);
     const gfx::Point line[] = { { r.x(), r.y() + kRowHeight }, { r.x() + r.width(), r.y() + kRowHeight } };
-    Gdip::drawLine(context, line, 2, color("clrListTitle"), 1);
+    Gdip::drawLine(context, line, 2, theme::colour("clrListTitle"), 1);
 }
 
 void RMBRateView::drawData(gfx::Context*, const gfx::Rect& r)

@@ -16,17 +16,17 @@
 
 namespace {
 
-using DynamicRow = PanelRows::Row<SecurityDynamic>;
+using SecurityRow = PanelRows::Row<SecurityDynamic>;
 using StaticRow = PanelRows::Row<SecurityStatic>;
 
-constexpr PanelRows::Look kLook { 0, false, "clrWhiteText" };
+constexpr PanelRows::Look kSecurityLook { 0, false, "clrWhiteText" };
 
-constexpr DynamicRow kLastPrice[] = {
+constexpr SecurityRow kLastPrice[] = {
     { "最新", &SecurityDynamic::getNewPriceString, &SecurityDynamic::getNewPriceColor },
     { "涨幅", &SecurityDynamic::getZFString, &SecurityDynamic::getZFColor },
 };
 
-constexpr DynamicRow kFirstPage[] = {
+constexpr SecurityRow kFirstPage[] = {
     { "涨跌", &SecurityDynamic::getZDString, &SecurityDynamic::getZDColor },
     { "均价", &SecurityDynamic::getAvgPriceString, &SecurityDynamic::getAvgPriceColor },
     { "总手", &SecurityDynamic::getVolumeString, &SecurityDynamic::getVolumeColor },
@@ -40,14 +40,14 @@ constexpr StaticRow kFirstPageStatic[] = {
     { "前结", &SecurityStatic::getTotalEquityString, &SecurityStatic::getTotalEquityColor },
 };
 
-constexpr DynamicRow kSecondPageRange[] = {
+constexpr SecurityRow kSecondPageRange[] = {
     { "最高", &SecurityDynamic::getHighPriceString, &SecurityDynamic::getHighPriceColor },
     { "最低", &SecurityDynamic::getLowPriceString, &SecurityDynamic::getLowPriceColor },
 };
 constexpr StaticRow kSecondPageClose[] = {
     { "昨收", &SecurityStatic::getLastCloseString, &SecurityStatic::getLastCloseColor },
 };
-constexpr DynamicRow kSecondPageVolume[] = {
+constexpr SecurityRow kSecondPageVolume[] = {
     { "振幅", &SecurityDynamic::getZFFString, &SecurityDynamic::getZFFColor },
     { "量比", &SecurityDynamic::getRatioString, &SecurityDynamic::getRatioColor },
     { "内盘", &SecurityDynamic::getSellString, &SecurityDynamic::getSellColor },
@@ -128,12 +128,12 @@ void SecurityBaseInfoView::drawBestPrices(gfx::Rect& row)
     } sides[] = { { "卖出", sellPrice, sellVol }, { "买入", buyPrice, buyVol } };
     for (const auto& side : sides) {
         const gfx::Color* shade = Util::getColorFromPrice(side.price, reference);
-        PanelRows::drawRow(kLook, row, side.label, Util::FormatPrice(side.price, len, dig).c_str(), shade);
+        PanelRows::drawRow(kSecurityLook, row, side.label, Util::FormatPrice(side.price, len, dig).c_str(), shade);
         row.origin.y += row.height();
         char vol[16] = "--";
         if (side.vol != 0)
             std::snprintf(vol, sizeof vol, "%d", side.vol);
-        PanelRows::drawRow(kLook, row, nullptr, vol, shade);
+        PanelRows::drawRow(kSecurityLook, row, nullptr, vol, shade);
         row.origin.y += row.height();
     }
 }
@@ -143,9 +143,9 @@ void SecurityBaseInfoView::drawData1(gfx::Context*, const gfx::Rect& rt)
     DataEngine& engine = DataEngine::Instance();
     gfx::Rect row { rt.x(), rt.y(), rt.width(), double(getRowHeight()) };
     drawBestPrices(row);
-    PanelRows::drawRows(kLook, *engine.securitydynamiclist, kLastPrice, row);
-    PanelRows::drawRows(kLook, *engine.securitydynamiclist, kFirstPage, row);
-    PanelRows::drawRows(kLook, *engine.securitystaticlist, kFirstPageStatic, row);
+    PanelRows::drawRows(kSecurityLook, *engine.securitydynamiclist, kLastPrice, row);
+    PanelRows::drawRows(kSecurityLook, *engine.securitydynamiclist, kFirstPage, row);
+    PanelRows::drawRows(kSecurityLook, *engine.securitystaticlist, kFirstPageStatic, row);
 }
 
 void SecurityBaseInfoView::drawData2(gfx::Context*, const gfx::Rect& rt)
@@ -153,11 +153,11 @@ void SecurityBaseInfoView::drawData2(gfx::Context*, const gfx::Rect& rt)
     DataEngine& engine = DataEngine::Instance();
     gfx::Rect row { rt.x(), rt.y(), rt.width(), double(getRowHeight()) };
     drawBestPrices(row);
-    PanelRows::drawRows(kLook, *engine.securitydynamiclist, kLastPrice, row);
-    PanelRows::drawRows(kLook, *engine.securitydynamiclist, kSecondPageRange, row);
-    PanelRows::drawRows(kLook, *engine.securitystaticlist, kSecondPageClose, row);
-    PanelRows::drawRows(kLook, *engine.securitydynamiclist, kSecondPageVolume, row);
-    PanelRows::drawRows(kLook, *engine.securitystaticlist, kSecondPageLimits, row);
+    PanelRows::drawRows(kSecurityLook, *engine.securitydynamiclist, kLastPrice, row);
+    PanelRows::drawRows(kSecurityLook, *engine.securitydynamiclist, kSecondPageRange, row);
+    PanelRows::drawRows(kSecurityLook, *engine.securitystaticlist, kSecondPageClose, row);
+    PanelRows::drawRows(kSecurityLook, *engine.securitydynamiclist, kSecondPageVolume, row);
+    PanelRows::drawRows(kSecurityLook, *engine.securitystaticlist, kSecondPageLimits, row);
 }
 
 void SecurityBaseInfoView::responseSecurityDynamic(void*)

@@ -4,6 +4,7 @@
 #include "Graphics/Image.h"
 #include "Market/DataProvider/AttentionTrendListItem.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/View/ThemeColour.h"
 #include "UI/ImageView.h"
 #include "UI/Label.h"
 #include "Util/FormatText.h"
@@ -18,11 +19,9 @@
 namespace {
 
 constexpr double kTitleHeight = 38;
-constexpr int kFontSize = 13;
+constexpr int kHistogramFontSize = 13;
 constexpr int kLegendFontSize = 14;
 constexpr int kTitleFontSize = 15;
-const gfx::Color kGrey = gfx::Color::white(0.357);
-const gfx::Color kWhite = gfx::Color::whiteColor();
 
 using Series = StockAttentionHistogramView::Series;
 
@@ -62,7 +61,7 @@ std::string_view dayPart(const std::string& date)
 StockAttentionHistogramView::StockAttentionHistogramView(const gfx::Rect& frame, ui::ViewController* controller)
     : ViewBase(frame, controller)
 {
-    fontsize = kFontSize;
+    fontsize = kHistogramFontSize;
     const double W = frame.width(), H = frame.height();
     const double cw = Util::GetSysFontWidth(), lh = Util::GetSysFontHeight(), lh15 = Util::GetSysFontHeight2(15);
     const double plotTop = kTitleHeight + 1.5 * lh;
@@ -152,17 +151,17 @@ void StockAttentionHistogramView::drawRect(const gfx::Rect&)
 void StockAttentionHistogramView::drawAsix(gfx::Context* context, const gfx::Rect& rt)
 {
     const double x = rt.x() + 1, y = rt.y() + 1, w = rt.width() - 2, h = rt.height() - 2;
-    Gdip::drawRect(context, { x, y, w, h }, &kGrey);
+    Gdip::drawRect(context, { x, y, w, h }, &theme::kGrey);
     for (int k = 1; k <= 3; ++k) {
         const double row = y + k * h / 4;
         const gfx::Point line[] = { { x, row }, { x + w, row } };
-        Gdip::drawDashLine(context, line, 2, &kGrey, 1);
+        Gdip::drawDashLine(context, line, 2, &theme::kGrey, 1);
     }
 }
 
 void StockAttentionHistogramView::drawTitleName()
 {
-    lTitleName->setTextColor(kWhite);
+    lTitleName->setTextColor(theme::kWhite);
     lTitleName->setFont(gfx::Font::boldSystemFont(kTitleFontSize));
     lTitleName->setText("个股关注度趋势图");
 }
@@ -170,8 +169,8 @@ void StockAttentionHistogramView::drawTitleName()
 void StockAttentionHistogramView::drawTitleNote(const gfx::Rect& rt)
 {
     const gfx::Rect box { rt.x() + 1, rt.y(), rt.width() - 2, rt.height() };
-    Gdip::drawStringInRect2(false, kFontSize, true, "关注度", box, gfx::TextAlignment::Left, &kWhite);
-    Gdip::drawStringInRect2(false, kFontSize, true, "股价(元)", box, gfx::TextAlignment::Right, &kWhite);
+    Gdip::drawStringInRect2(false, kHistogramFontSize, true, "关注度", box, gfx::TextAlignment::Left, &theme::kWhite);
+    Gdip::drawStringInRect2(false, kHistogramFontSize, true, "股价(元)", box, gfx::TextAlignment::Right, &theme::kWhite);
 }
 
 void StockAttentionHistogramView::drawTagNote(gfx::Context* context, const gfx::Rect& rt)
@@ -238,8 +237,8 @@ void StockAttentionHistogramView::drawData(gfx::Context* context, const gfx::Rec
 
     if (n == 0) {
         drawBar(context, bar(0, R.front().attention, stockRef), rColour, false);
-        Gdip::drawStringInRect2(false, kFontSize, false, R.front().getDateString(), { r.x(), labelY, step, labelH },
-                                gfx::TextAlignment::Center, &kWhite);
+        Gdip::drawStringInRect2(false, kHistogramFontSize, false, R.front().getDateString(), { r.x(), labelY, step, labelH },
+                                gfx::TextAlignment::Center, &theme::kWhite);
         return;
     }
 
@@ -264,14 +263,14 @@ void StockAttentionHistogramView::drawData(gfx::Context* context, const gfx::Rec
             }
         }
         if (n <= 6) {
-            Gdip::drawStringInRect2(false, kFontSize, false, p.getDateString(), { r.x() + i * step, labelY, step, labelH },
-                                    gfx::TextAlignment::Center, &kWhite);
+            Gdip::drawStringInRect2(false, kHistogramFontSize, false, p.getDateString(), { r.x() + i * step, labelY, step, labelH },
+                                    gfx::TextAlignment::Center, &theme::kWhite);
         } else if (i % k == 0 && i != 0 && i < n - k) {
             const std::string_view day = dayPart(p.getDateString());
             char text[8] {};
             day.copy(text, std::min(day.size(), sizeof text - 1));
-            Gdip::drawStringInRect2(false, kFontSize, false, text, { r.x() + i * step, labelY, 2 * Util::GetSysFontWidth() - 5.0, labelH },
-                                    gfx::TextAlignment::Left, &kWhite);
+            Gdip::drawStringInRect2(false, kHistogramFontSize, false, text, { r.x() + i * step, labelY, 2 * Util::GetSysFontWidth() - 5.0, labelH },
+                                    gfx::TextAlignment::Left, &theme::kWhite);
         }
     }
     if (n > 6)
@@ -283,8 +282,8 @@ void StockAttentionHistogramView::drawBottomText(const gfx::Rect& rt, Series& li
 {
     if (list.size() < 2)
         return;
-    Gdip::drawStringInRect2(false, kFontSize, false, list[1].getDateString(), rt, gfx::TextAlignment::Left, &kWhite);
-    Gdip::drawStringInRect2(false, kFontSize, false, list.back().getDateString(), rt, gfx::TextAlignment::Right, &kWhite);
+    Gdip::drawStringInRect2(false, kHistogramFontSize, false, list[1].getDateString(), rt, gfx::TextAlignment::Left, &theme::kWhite);
+    Gdip::drawStringInRect2(false, kHistogramFontSize, false, list.back().getDateString(), rt, gfx::TextAlignment::Right, &theme::kWhite);
 }
 
 void StockAttentionHistogramView::drawLeftText(const gfx::Rect& rt)
@@ -302,8 +301,8 @@ void StockAttentionHistogramView::drawLeftText(const gfx::Rect& rt)
     char text[16];
     for (const auto& label : labels) {
         integerText(text, label.value);
-        Gdip::drawStringInRect2(false, kFontSize, label.centred, text, { x, label.row, w - 2, lh }, gfx::TextAlignment::Right,
-                                &kWhite);
+        Gdip::drawStringInRect2(false, kHistogramFontSize, label.centred, text, { x, label.row, w - 2, lh }, gfx::TextAlignment::Right,
+                                &theme::kWhite);
     }
 }
 
@@ -326,10 +325,10 @@ void StockAttentionHistogramView::drawRightText(const gfx::Rect& rt)
             FormatText zero(bit > 0 ? "0." : "0");
             for (int d = 0; d < bit; ++d)
                 zero.append("0");
-            Gdip::drawStringInRect2(false, kFontSize, label.centred, zero.c_str(), box, gfx::TextAlignment::Left, &kWhite);
+            Gdip::drawStringInRect2(false, kHistogramFontSize, label.centred, zero.c_str(), box, gfx::TextAlignment::Left, &theme::kWhite);
             continue;
         }
-        Gdip::drawStringInRect2(false, kFontSize, label.centred, Util::FormatPrice(label.value, 8, bit).c_str(), box,
-                                gfx::TextAlignment::Left, &kWhite);
+        Gdip::drawStringInRect2(false, kHistogramFontSize, label.centred, Util::FormatPrice(label.value, 8, bit).c_str(), box,
+                                gfx::TextAlignment::Left, &theme::kWhite);
     }
 }

@@ -7,7 +7,7 @@
 namespace {
 
 using S = StockList;
-const std::array<StockListView::FixedColumnSpec, 6> kColumns { {
+const std::array<StockListView::FixedColumnSpec, 6> kExColumns { {
     { "7日涨幅%", 5, &S::getZF7DayString, &S::getZF7DayColor },
     { "7日换手%", 6, &S::getHS7DayString, &S::getHS7DayColor },
     { "30日涨幅%", 7, &S::getZF30DayString, &S::getZF30DayColor },
@@ -28,5 +28,5 @@ void StockListExView::buildListHeader()
 {
     setcolcount();
     m_marksInfoMine = true;
-    setFixedColumns(kColumns.data(), kColumns.size(), m_row != kIndexList);
+    setFixedColumns(kExColumns.data(), kExColumns.size(), m_row != kIndexList);
 }

@@ -7,7 +7,7 @@
 namespace {
 
 using S = StockList;
-const std::array<StockListView::FixedColumnSpec, 9> kColumns { {
+const std::array<StockListView::FixedColumnSpec, 9> kLevel2Columns { {
     { "当日DDX", 10, &S::getDDXString, &S::getDDXColor },
     { "当日DDY", 11, &S::getDDYString, &S::getDDYColor },
     { "当日DDZ", 12, &S::getDDZString, &S::getDDZColor },
@@ -31,5 +31,5 @@ void StockListLV2View::buildListHeader()
 {
     setcolcount();
     m_marksInfoMine = true;
-    setFixedColumns(kColumns.data(), kColumns.size(), true);
+    setFixedColumns(kLevel2Columns.data(), kLevel2Columns.size(), true);
 }

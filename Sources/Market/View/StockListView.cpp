@@ -6,7 +6,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/StockList.h"
 #include "Market/View/RowComparators.h"
-#include "Util/ColorConstant.h"
+#include "Market/View/ThemeColour.h"
 #include "Util/Util.h"
 
 #include <algorithm>
@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kFieldSettingsFile = "FieldSettings.plist";
 constexpr const char* kCodeColumn = "代码";
-constexpr const char* kNoValue = "--";
+constexpr const char* kNoFigure = "--";
 
 struct NamedCell {
     std::string_view name;
@@ -57,11 +57,6 @@ bool isPercentColumn(std::string_view name)
 bool isUnsortableQuoteList(int row)
 {
     return (row >= 30 && row <= 35) || row == 102 || row == 104;
-}
-
-const gfx::Color* colour(const char* name)
-{
-    return ColorConstant::Instance().getColorWith(name);
 }
 
 int pageCount(int rows, int page)
@@ -132,7 +127,7 @@ std::vector<StockListView::Column> StockListView::columnsFromSettings(const char
 void StockListView::setColumns(std::vector<Column> columns, bool sortable)
 {
     m_columns = std::move(columns);
-    const gfx::Color* title = colour("clrListTitleText");
+    const gfx::Color* title = theme::colour("clrListTitleText");
     m_Fields.clear();
     m_Fields.reserve(m_columns.size() + 1);
     m_Fields.push_back({ getTitleName(), title, getonecolWidth(), -1, -1 });
@@ -194,8 +189,8 @@ void StockListView::FillRows()
 
 void StockListView::fillRow(ITEM_ROW& row, StockList& record, int index)
 {
-    static const gfx::Color* const white = colour("clrWhiteText");
-    static const gfx::Color* const plain = colour("clrPlane");
+    static const gfx::Color* const white = theme::colour("clrWhiteText");
+    static const gfx::Color* const plain = theme::colour("clrPlane");
     row.code = record.code;
     row.pid = record.pid;
     row.stk_type = record.nType;
@@ -213,7 +208,7 @@ void StockListView::fillRow(ITEM_ROW& row, StockList& record, int index)
         } else if (column.text) {
             item = { (record.*column.text)(), (record.*column.colour)() };
         } else {
-            item = { kNoValue, plain };
+            item = { kNoFigure, plain };
         }
     }
 }

@@ -8,6 +8,9 @@
 // per-pool columns ("spoolId", "spoolName", "spoolDesc", "dspType"), addressed by flat index.
 namespace StockPoolConfig {
 
+// The attach type of an entry shown with the minute line; any other shows candles.
+constexpr int kMinuteChart = 1;
+
 // A configuration has arrived.
 bool has();
 // The column, none when it is missing or empty.

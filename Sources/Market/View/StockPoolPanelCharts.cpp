@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kMinuteChart = 1;
 constexpr int kDayMinutes = 241;
 constexpr int kCandleWidth = 8;
 constexpr int kLeftHalfDays = 4;  // marks of later candles point back to them from the left
@@ -41,7 +40,7 @@ void StockPoolPanelView::getMaxMinPriceValue(const std::vector<SPoolPoolKlineInf
     if (points.empty())
         return;
     max = min = lastclose;
-    if (kind == kMinuteChart) {
+    if (kind == StockPoolConfig::kMinuteChart) {
         for (const SPoolPoolKlineInfo& p : points) {
             max = std::max(max, p.price);
             min = std::min(min, p.price);
@@ -69,7 +68,7 @@ void StockPoolPanelView::drawLeftText(gfx::Context* context, const gfx::Rect& ar
     const int q = int(h / 4);
     const gfx::Color* border = colour("clrBorder");
     Gdip::drawRect(context, { x, y, w, h }, border);
-    if (kind == kMinuteChart) {
+    if (kind == StockPoolConfig::kMinuteChart) {
         chartlines::dashRow(context, x, y + q, x + w);
         chartlines::line(context, x, y + 2 * q, x + w, y + 2 * q, border);
         chartlines::dashRow(context, x, y + 3 * q, x + w);
@@ -86,7 +85,7 @@ void StockPoolPanelView::drawLeftText(gfx::Context* context, const gfx::Rect& ar
         return;
     const int step = (pricemaxvalue - priceminvalue) / 4;
     const double fh = Util::GetSysFontHeight2(12);
-    const bool minute = kind == kMinuteChart;
+    const bool minute = kind == StockPoolConfig::kMinuteChart;
     const double boxWidth = minute ? w : 0.3 * w;
     const gfx::TextAlignment align = minute ? gfx::TextAlignment::Left : gfx::TextAlignment::Right;
     const gfx::Color* rise = colour("clrRise");

@@ -4,7 +4,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/StockPoolConfig.h"
 #include "UI/Touch.h"
-#include "Util/ColorConstant.h"
+#include "Market/View/ThemeColour.h"
 #include "Util/Gdip.h"
 #include "Util/Util.h"
 
@@ -13,17 +13,11 @@
 
 namespace {
 
-constexpr int kMinuteChart = 1;
 constexpr int kPageMove = 5;       // points a finger may move and still tap
 constexpr int kNoPaging = 999;
 constexpr int kComboPool = 105;    // shown through its entry in pool 104
 constexpr int kComboSource = 104;
 const gfx::Color kCursor = gfx::Color::rgba(0.38, 0.65, 0.98, 0.4);
-
-const gfx::Color* color(std::string_view key)
-{
-    return ColorConstant::Instance().getColorWith(key);
-}
 
 constexpr gfx::TextAlignment kLeft = gfx::TextAlignment::Left;
 constexpr gfx::TextAlignment kCentre = gfx::TextAlignment::Center;
@@ -83,7 +77,7 @@ void StockPoolPanelView::FillRows()
         // An item without entries still gets its row, without entry texts.
         SPoolPoolInfoSubItem* entry = item.subItems.empty() ? nullptr : &item.subItems.front();
         const bool comboFirst = entry && entry->poolId == kComboPool;
-        const gfx::Color* c = item.attachType == kMinuteChart && !comboFirst ? item.getNameColor() : color("clrWhiteText");
+        const gfx::Color* c = item.attachType == StockPoolConfig::kMinuteChart && !comboFirst ? item.getNameColor() : theme::colour("clrWhiteText");
         row.name = item.getNameString();
         row.crname = c;
         row.strcode = item.getCodeString().size() > 2 ? item.getCodeString().substr(2) : std::string();
@@ -98,7 +92,7 @@ void StockPoolPanelView::FillRows()
                 }
         if (entry) {
             const std::string& entered = entry->getInPoolTimeString();
-            const bool timeOfDay = item.attachType == kMinuteChart && !comboFirst;
+            const bool timeOfDay = item.attachType == StockPoolConfig::kMinuteChart && !comboFirst;
             row.strInTime = timeOfDay ? entered.substr(std::min<size_t>(6, entered.size())) : entered.substr(0, 5);
             row.strInPrice = Util::FormatPrice(entry->in_price, Util::GetLenCount(item.nType), item.median).str();
         }
@@ -245,10 +239,10 @@ void StockPoolPanelView::drawRect(const gfx::Rect& rect)
         if (bNoData)
             Gdip::drawStringInRect2(true, 18, false, "-无记录-",
                                     { r.x(), double(Util::GetSysFontHeight2(18)), r.width(), r.height() }, kCentre,
-                                    color("CLRINFOTEXT"));
+                                    theme::colour("CLRINFOTEXT"));
         return;
     }
-    Gdip::drawRect(context, rtListView, color("clrListTitle"));
+    Gdip::drawRect(context, rtListView, theme::colour("clrListTitle"));
     drawAsix(context, rtListView);
     drawCursor(context, rtListView.x(), rtListView.y(), rtListView.width(), getRowHeight());
     drawList(context, rtListView);
@@ -259,8 +253,8 @@ void StockPoolPanelView::drawAsix(gfx::Context* context, const gfx::Rect& box)
     const double x = box.x(), y = box.y(), w = box.width();
     const int r = int(box.height() / VIEW_ROWCOUNT);
     const int q = (r - 3) / 4;
-    const gfx::Color* frame = color("clrListTitle");
-    const gfx::Color* divider = color("clrWhiteBorder");
+    const gfx::Color* frame = theme::colour("clrListTitle");
+    const gfx::Color* divider = theme::colour("clrWhiteBorder");
     const double block = x + 0.4 * w;
     const double values = x + 0.67 * w;
     for (int i = 1; i <= VIEW_ROWCOUNT; ++i) {
@@ -332,7 +326,7 @@ void StockPoolPanelView::drawList(gfx::Context* context, const gfx::Rect& box)
         if (points)
             getMaxMinPriceValue(row.data, pricemaxvalue, priceminvalue, row.lastclose, row.attachType);
         drawLeftText(context, chart, row.attachType, row.median, points);
-        if (row.attachType == kMinuteChart)
+        if (row.attachType == StockPoolConfig::kMinuteChart)
             drawMinuteLine(context, chart, row.data, row.poolInfo);
         else
             drawKLine(context, { chart.x() + chart.width() / 3, chart.y(), 2 * chart.width() / 3, chart.height() },

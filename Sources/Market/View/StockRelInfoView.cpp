@@ -12,7 +12,7 @@ namespace {
 
 constexpr double kPageWidth = 320;
 constexpr double kTextInset = 10;
-constexpr int kFontSize = 16;
+constexpr int kRelInfoFontSize = 16;
 constexpr double kShortPageShortfall = 50;
 
 } // namespace
@@ -30,7 +30,7 @@ const void* StockRelInfoView::getData()
 
 gfx::Rect StockRelInfoView::getRealRect()
 {
-    const size_t perLine = size_t(kPageWidth) / kFontSize;
+    const size_t perLine = size_t(kPageWidth) / kRelInfoFontSize;
     int lines = int(fnd::characterCount(DataEngine::Instance().stk_scontent) / perLine);
     lines = int(lines + lines * 0.2);
     double height = lines * Util::GetSysFontHeight();
