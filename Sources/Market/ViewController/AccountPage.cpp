@@ -4,6 +4,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexBarView.h"
 #include "Market/ViewController/AccountPhones.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/PrebuiltRows.h"
 #include "Market/ViewController/SettingsStrip.h"
 #include "QelViewControllerMgr.h"
@@ -20,7 +21,6 @@ namespace AccountPage {
 namespace {
 constexpr double kBarTop = 111;
 constexpr double kBarHeight = 27;
-constexpr int kWatchListScreen = 7;
 }
 
 ui::TableView& build(ViewBaseController& owner, ui::TableViewDataSource& source, ui::TableViewDelegate& delegate,
@@ -126,7 +126,7 @@ void openWatchList(bool askFirst)
         return;
     }
     registry.popToRootView(true);
-    registry.switchCurView(kWatchListScreen);
+    registry.switchCurView(screens::kWatchList);
     engine.requestStockList(107, uint16_t(engine.nSelfSelField), 0, 0, 0, 100);
 }
 

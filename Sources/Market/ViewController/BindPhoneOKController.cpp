@@ -4,6 +4,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/AccountPage.h"
 #include "Market/ViewController/AccountPhones.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Label.h"
 
@@ -11,7 +12,6 @@
 
 namespace {
 constexpr const char* kTitle = "绑定手机号码";
-constexpr int kBindScreen = 31;
 }
 
 BindPhoneOKController::BindPhoneOKController() = default;
@@ -91,7 +91,7 @@ void BindPhoneOKController::didSelectRowAtIndexPath(ui::TableView& table, ui::In
     if (path.section == 1 && path.row == 0) {
         QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
         registry.popView(false);
-        registry.switchCurView(kBindScreen);
+        registry.switchCurView(screens::kBind);
     }
     table.deselectRowAtIndexPath(path, true);
 }

@@ -10,6 +10,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexBarView.h"
 #include "Market/ViewController/BrowserSettings.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Application.h"
 #include "UI/BarButtonItem.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr int kBrowserScreen = 44;
-constexpr int kWatchListScreen = 7;
 constexpr double kPageTimeout = 60.0;
 constexpr double kStripHeight = 27;
 constexpr double kToolbarHeight = 40;
@@ -53,9 +52,9 @@ bool isPortrait(int orientation)
 BroPageController* showBroPage(const std::string& title)
 {
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    if (!registry.popViewEx(true, kBrowserScreen))
-        registry.switchCurView(kBrowserScreen);
-    auto* page = dynamic_cast<BroPageController*>(registry.view_array[kBrowserScreen]);
+    if (!registry.popViewEx(true, screens::kBrowser))
+        registry.switchCurView(screens::kBrowser);
+    auto* page = dynamic_cast<BroPageController*>(registry.view_array[screens::kBrowser]);
     if (page)
         page->titleC->setTitleText(title);
     return page;
@@ -287,7 +286,7 @@ void BroPageController::btnAction(ui::View& sender)
         engine.requestStockList(107, uint16_t(engine.nSelfSelField), 0, 0, 0, 100);
         QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
         registry.popToRootView(true);
-        registry.switchCurView(kWatchListScreen);
+        registry.switchCurView(screens::kWatchList);
     }
 }
 

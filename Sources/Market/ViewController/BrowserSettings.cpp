@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string setting(const char* name, const std::string& fallback)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? value : fallback;
-}
-
 // "host:port" of an http(s) address, the scheme's port when none is written; empty otherwise.
 std::string origin(const fnd::Url& url)
 {
@@ -97,4 +91,10 @@ bool BrowserSettings::isAllowed(std::string_view url) const
 std::string BrowserSettings::newsAddress(std::string_view path) const
 {
     return "http://" + newsHost + std::string(path);
+}
+
+std::string BrowserSettings::setting(const char* name, const std::string& fallback)
+{
+    const char* value = std::getenv(name);
+    return value && *value ? value : fallback;
 }

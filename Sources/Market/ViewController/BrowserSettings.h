@@ -10,6 +10,8 @@
 class BrowserSettings {
 public:
     static BrowserSettings& Instance();
+    // A deployment value: the environment variable's, or the fallback when it is unset or empty.
+    static std::string setting(const char* name, const std::string& fallback);
 
     // From the environment (QEL_NEWS_HOST, QEL_HELP_PORT, QEL_ACCOUNT_HOST, QEL_BROKER_WEB_HOST)
     // and the signing value from QEL_PAGE_SIGNING or the owner-only file "page-signing.key" in

@@ -21,9 +21,9 @@ namespace {
 
 // From the foot of the application frame: the strip 111 points up and 27 high with the index
 // ticker over its middle, 75 in and 124 narrower; the toolbar 84 points up and 40 high.
-constexpr double kStripFromBottom = 111, kStripHeight = 27;
-constexpr double kTickerX = 75, kTickerNarrower = 124;
-constexpr double kToolbarFromBottom = 84, kToolbarHeight = 40;
+constexpr double kStripFromBottom = 111, kPagesStripHeight = 27;
+constexpr double kPagesTickerX = 75, kTickerNarrower = 124;
+constexpr double kToolbarFromBottom = 84, kPagesToolbarHeight = 40;
 constexpr gfx::Size kHintSize { 120, 85 };
 
 // A finger that lands on a chart stays with its cursor or pinch until it lifts; the pages turn
@@ -103,12 +103,12 @@ ViewBase* ChartPagesController::addWatchStrip(ui::View& parent)
 {
     const gfx::Rect app = ui::Screen::applicationFrame();
     const double W = app.width(), top = app.height() - kStripFromBottom;
-    const ChartWatchStrip strip = addChartWatchStrip(parent, { 0, top, W, kStripHeight }, this,
+    const ChartWatchStrip strip = addChartWatchStrip(parent, { 0, top, W, kPagesStripHeight }, this,
                                                      [this](ui::Control& sender) { btnAction(static_cast<ui::Button*>(&sender)); });
     IndexView = strip.strip;
     addSelBtn = strip.add;
     delSelBtn = strip.remove;
-    return parent.addSubview(std::make_unique<IndexBarView>(gfx::Rect { kTickerX, top, W - kTickerNarrower, kStripHeight }, this));
+    return parent.addSubview(std::make_unique<IndexBarView>(gfx::Rect { kPagesTickerX, top, W - kTickerNarrower, kPagesStripHeight }, this));
 }
 
 void ChartPagesController::addPageFlipButtons(int previousTag, int nextTag)
@@ -126,7 +126,7 @@ void ChartPagesController::addPageFlipButtons(int previousTag, int nextTag)
 void ChartPagesController::addBottomToolbar(ui::View& parent)
 {
     const gfx::Rect app = ui::Screen::applicationFrame();
-    auto toolbar = std::make_unique<ui::Toolbar>(gfx::Rect { 0, app.height() - kToolbarFromBottom, app.width(), kToolbarHeight });
+    auto toolbar = std::make_unique<ui::Toolbar>(gfx::Rect { 0, app.height() - kToolbarFromBottom, app.width(), kPagesToolbarHeight });
     toolbar->setTintColor(gfx::Color::black());
     toolbar2 = parent.addSubview(std::move(toolbar));
     loadToolbar2();

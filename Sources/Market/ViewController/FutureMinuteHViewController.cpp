@@ -8,21 +8,16 @@
 #include "Market/View/FuturesMinuteFullScreen.h"
 #include "Market/ViewController/FuturesMinuteViewController.h"
 #include "Market/ViewController/LandscapeTurn.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/SecurityWalk.h"
 #include "UI/Button.h"
 #include "Util/Util.h"
 
 namespace {
 
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
-
 constexpr int kPreviousTag = 1;
 constexpr int kNextTag = 2;
 constexpr int kPortraitScreen = 38;
-constexpr int kLandscapeKline = 54;
 
 } // namespace
 
@@ -36,7 +31,7 @@ void FutureMinuteHViewController::loadSelfView()
 
 void FutureMinuteHViewController::viewWillAppear(bool animated)
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     presentLandscape(animated, e.securityMinuteTitle, e.productCode);
     setPriceInfo();
     fullMinView->reCalcData();
@@ -55,12 +50,12 @@ MinuteCursorView* FutureMinuteHViewController::chartView() const
 
 bool FutureMinuteHViewController::holdsMinutes() const
 {
-    return engine().securityminvallist != nullptr;
+    return DataEngine::Instance().securityminvallist != nullptr;
 }
 
 void FutureMinuteHViewController::processRefresh(bool full)
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     const SecurityStatic* record = e.securitystaticlist.get();
     const SecurityMinVal* series = e.securityminvallist.get();
     if (!full && record && series && int(series->minvallist.size()) >= Util::getMinLenEX(record->market, record->type))
@@ -70,7 +65,7 @@ void FutureMinuteHViewController::processRefresh(bool full)
 
 void FutureMinuteHViewController::setPriceInfo()
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (e.securitystaticlist && e.securitydynamiclist)
         landscape::showPriceLine(navbar, *e.securitydynamiclist);
 }
@@ -82,7 +77,7 @@ void FutureMinuteHViewController::responseSecurityMinVal(void*)
 
 void FutureMinuteHViewController::responseUpdate(void* timer)
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     if (isRefreshDue(timer, e.updatetimer2, e.t2))
         processRefresh(false);
 }
@@ -90,13 +85,13 @@ void FutureMinuteHViewController::responseUpdate(void* timer)
 
 void FutureMinuteHViewController::turnToPortrait()
 {
-    engine().nFuturesMinViewPageNumber = 0;
+    DataEngine::Instance().nFuturesMinViewPageNumber = 0;
     landscape::showScreen(kPortraitScreen);
 }
 
 void FutureMinuteHViewController::HViewNavToolBarSwitchAction(ui::Button*)
 {
-    landscape::showScreen(kLandscapeKline);
+    landscape::showScreen(screens::kFuturesLandscapeKline);
 }
 
 void FutureMinuteHViewController::HViewNavToolBarPageAction(ui::Button* sender)
@@ -119,7 +114,7 @@ void FutureMinuteHViewController::HViewNavToolBarPageAction(ui::Button* sender)
     navbar->setNavTitle("", "");
     fullMinView->reset();
     fullMinView->clearViewData();
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     e.clearRequestQueue(1);
     e.beginGroupPack();
     SecurityWalk::addFuturesBatch(step->row, false);

@@ -8,19 +8,14 @@
 #include "Market/View/KLineCodes.h"
 #include "Market/ViewController/KLineHorizontalViewControlller.h"
 #include "Market/ViewController/LandscapeTurn.h"
+#include "Market/ViewController/MarketScreens.h"
 
 namespace {
-
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
 
 constexpr double kScrollInterval = 0.2;
 // The futures chart steps one bar whatever the count; the lift stores 0.
 constexpr int kLiftCount = 0;
 constexpr int kFuturesScreen = 38;
-constexpr int kLandscapeFuturesMinuteScreen = 53;
 
 } // namespace
 
@@ -35,12 +30,12 @@ KLineView* FuturesKLineHViewController::chart() const
 
 std::string FuturesKLineHViewController::openCode() const
 {
-    return engine().productCode;
+    return DataEngine::Instance().productCode;
 }
 
 void FuturesKLineHViewController::requestQuote(const char* code)
 {
-    engine().requestSecurityDData(code);
+    DataEngine::Instance().requestSecurityDData(code);
 }
 
 void FuturesKLineHViewController::loadSelfView()
@@ -65,7 +60,7 @@ void FuturesKLineHViewController::viewWillAppear(bool animated)
 {
     LandscapeKLineScreen::viewWillAppear(animated);
     setPriceInfo();
-    landscape::presentNavBar(*navbar, navigationController(), engine().securityMinuteTitle, engine().productCode);
+    landscape::presentNavBar(*navbar, navigationController(), DataEngine::Instance().securityMinuteTitle, DataEngine::Instance().productCode);
 }
 
 void FuturesKLineHViewController::removeSelfView()
@@ -75,14 +70,14 @@ void FuturesKLineHViewController::removeSelfView()
 
 void FuturesKLineHViewController::setPriceInfo()
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (e.securitystaticlist && e.securitydynamiclist)
         landscape::showPriceLine(navbar, *e.securitydynamiclist);
 }
 
 void FuturesKLineHViewController::processRefresh(bool full)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const std::string code = e.productCode;
     if (!isSendableCode(code))
         return;
@@ -101,7 +96,7 @@ void FuturesKLineHViewController::processRefresh(bool full)
 
 void FuturesKLineHViewController::turnToPortrait()
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const std::string code = e.productCode;
     // The futures screen's K-line page starts on day bars.
     if (klineView->m_selcycle != kCycleDay && isSendableCode(code)) {
@@ -118,7 +113,7 @@ void FuturesKLineHViewController::turnToPortrait()
 
 void FuturesKLineHViewController::HViewNavToolBarSwitchAction(ui::Button*)
 {
-    landscape::showScreen(kLandscapeFuturesMinuteScreen);
+    landscape::showScreen(screens::kFuturesLandscapeChart);
 }
 
 void FuturesKLineHViewController::HViewNavToolBarPageAction(ui::Button* sender)
@@ -135,7 +130,7 @@ void FuturesKLineHViewController::HViewNavToolBarPageAction(ui::Button* sender)
     const std::optional<SecurityWalk::Step> step = SecurityWalk::step(sender->tag(), member);
     if (!step)
         return;
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const SecurityWalk::Row& row = step->row;
     const char* code = row.code.c_str();
     e.clearRequestQueue(1);

@@ -14,11 +14,6 @@
 
 namespace {
 
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
-
 constexpr int kRecommendScreen = 9;
 constexpr double kMenuAllowance = 64;
 
@@ -67,7 +62,7 @@ std::vector<ui::View*> FuturesKLineViewController::getShowViews()
 
 void FuturesKLineViewController::processRefresh(bool full)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const std::string code = e.productCode;
     if (!klineView || !LandscapeKLineScreen::isSendableCode(code))
         return;
@@ -130,7 +125,7 @@ void FuturesKLineViewController::viewWillAppear(bool animated)
 
 void FuturesKLineViewController::showSelfView()
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const std::string code = e.productCode;
     // Bars of another security or period than the chart's are not the contract's day bars.
     const bool missing = isStaticStale(e) || e.stk_kline.empty() || e.kline_type != klineView->m_selcycle;
@@ -162,7 +157,7 @@ void FuturesKLineViewController::menuItemClick(ui::Button* button)
     if (!button)
         return;
     removeMenuView();
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (button->tag() == 0) {
         if (LandscapeKLineScreen::isSendableCode(e.productCode))
             e.addSelfSelStock(e.productCode.c_str());
@@ -179,7 +174,7 @@ void FuturesKLineViewController::responseKline(void*)
 
 void FuturesKLineViewController::responseUpdate(void* timer)
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     // Only the stand-alone page is ever shown; its host refreshes the embedded one.
     if (isRefreshDue(timer, e.updatetimer3, e.t3))
         processRefresh(false);

@@ -16,6 +16,7 @@
 #include "Market/ViewController/ChartWatchStrip.h"
 #include "Market/ViewController/FuturesKLineViewController.h"
 #include "Market/ViewController/LandscapeTurn.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/PageFlipButtons.h"
 #include "Market/ViewController/PriceVolumeListController.h"
 #include "Market/ViewController/SecurityWalk.h"
@@ -31,11 +32,6 @@
 
 namespace {
 
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
-
 // Heights taken from the application frame, top to bottom (320 × 460: tab bar 0-44, pages 44-339,
 // dots 339-349, button strip 349-376, toolbar 376-416, 44 left for the navigation bar).
 constexpr double kTabBarHeight = 44;
@@ -50,9 +46,6 @@ constexpr double kMenuTop = -108;
 constexpr double kMenuHeight = 44;
 constexpr double kHintWidth = 120;
 
-constexpr int kRefreshTag = ChartWatchStrip::kRefreshTag;
-constexpr int kAddTag = ChartWatchStrip::kAddTag;
-constexpr int kDelTag = ChartWatchStrip::kDelTag;
 
 constexpr int kWatchListRows = 100;
 constexpr int kWatchListRowId = 107;
@@ -60,11 +53,6 @@ constexpr int kUnderlyingRowId = 26;  // "沪深300"
 constexpr int kUnderlyingRows = 20;
 constexpr int kUnderlyingMenuId = 1001;
 constexpr int kRankListScreen = 2;
-constexpr int kWatchListScreen = 7;
-constexpr int kStockScreen = 12;
-constexpr int kIndexScreen = 13;
-constexpr int kLandscapeChart = 53;
-constexpr int kLandscapeKline = 54;
 
 constexpr const char* kChartKey = "fminuteV";
 constexpr const char* kFiguresKey = "sbaseInfoV";
@@ -202,8 +190,8 @@ void FuturesMinuteViewController::viewWillAppear(bool animated)
 {
     ViewBaseController::viewWillAppear(animated);
     ui::Application::Instance().endGeneratingDeviceOrientationNotifications();
-    DataEngine& e = engine();
-    showWatchButtons(engine().productCode);
+    DataEngine& e = DataEngine::Instance();
+    showWatchButtons(DataEngine::Instance().productCode);
     if (menuIconView)
         menuIconView->setHidden(false);
     loadToolbar();
@@ -250,7 +238,7 @@ void FuturesMinuteViewController::removeSelfView()
     mScrollView->setContentOffset({ 0, 0 }, false);
     resetPages();
     reCalcPageFlipBtnPos();
-    engine().nFuturesMinViewPageNumber = 0;
+    DataEngine::Instance().nFuturesMinViewPageNumber = 0;
 }
 
 void FuturesMinuteViewController::resetPages()
@@ -288,7 +276,7 @@ std::vector<ui::View*> FuturesMinuteViewController::getShowViews()
 
 void FuturesMinuteViewController::showTitle()
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     if (const std::string title = SecurityWalk::titleText(e.securityMinuteTitle, e.productCode); !title.empty())
         titleC->setTitleText(title);
 }
@@ -351,7 +339,7 @@ void FuturesMinuteViewController::didSelectItem(ui::TabBar&, ui::TabBarItem& ite
         return;
     if (tag != curBtnTag) {
         curPage = tag - 1;
-        engine().nFuturesMinViewPageNumber = curPage;
+        DataEngine::Instance().nFuturesMinViewPageNumber = curPage;
         mScrollView->setContentOffset({ curPage * mScrollView->frame().width(), 0 }, true);
         if (curPage == 0)
             showTagImageView(0);  // the chart shows what it holds; a swipe back refreshes it
@@ -369,7 +357,7 @@ void FuturesMinuteViewController::scrollViewDidEndDecelerating(ui::ScrollView& s
     if (page < 0 || page >= kNumberOfPages || page == curPage)
         return;
     curBtnTag = page + 1;
-    engine().nFuturesMinViewPageNumber = page;
+    DataEngine::Instance().nFuturesMinViewPageNumber = page;
     openPage(page);
     curPage = page;
     reloadTabBarStatus(page);
@@ -393,7 +381,7 @@ std::optional<std::string> FuturesMinuteViewController::f10Path(const std::strin
 
 void FuturesMinuteViewController::loadF10Page()
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     if (!e.productCode.empty() && !e.prodcutListTile.empty())
         if (const std::optional<std::string> path = f10Path(e.productCode))
             f10PageView->loadUrl(BrowserSettings::Instance().newsAddress(*path));
@@ -404,7 +392,7 @@ void FuturesMinuteViewController::loadF10Page()
 
 void FuturesMinuteViewController::processRefresh(bool full)
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     const SecurityStatic* record = e.securitystaticlist.get();
     const SecurityMinVal* series = e.securityminvallist.get();
     const bool whole = full || !record || record->code != e.productCode;
@@ -415,7 +403,7 @@ void FuturesMinuteViewController::processRefresh(bool full)
 
 void FuturesMinuteViewController::sendMinuteBatch(bool whole)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const std::string code = e.productCode;
     const SecurityMinVal* series = e.securityminvallist.get();
     if (!fitsRequest(code))
@@ -436,7 +424,7 @@ void FuturesMinuteViewController::sendMinuteBatch(bool whole)
 
 void FuturesMinuteViewController::responseUpdate(void* timer)
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     if (curPage == 2 && isRefreshDue(timer, e.updatetimer1, e.t1))
         priceVolumeVC->processRefresh(false);
     else if (curPage == 0 && isRefreshDue(timer, e.updatetimer2, e.t2))
@@ -484,18 +472,18 @@ void FuturesMinuteViewController::btnAction(ui::Button* sender)
 {
     if (!sender)
         return;
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const std::string code = e.productCode;
     switch (sender->tag()) {
-    case kAddTag:
+    case ChartWatchStrip::kAddTag:
         if (fitsRequest(code))
             e.addSelfSelStock(code.c_str());
         break;
-    case kDelTag:
+    case ChartWatchStrip::kDelTag:
         if (fitsRequest(code))
             e.delSelfSelStock(code.c_str());
         break;
-    case kRefreshTag:
+    case ChartWatchStrip::kRefreshTag:
         if (curPage == 0)
             processRefresh(false);
         else if (curPage == 1)
@@ -517,7 +505,7 @@ void FuturesMinuteViewController::btnAction(ui::Button* sender)
 void FuturesMinuteViewController::menuItemClick(ui::Button* button)
 {
     if (isviewupdate && button) {
-        DataEngine& e = engine();
+        DataEngine& e = DataEngine::Instance();
         if (button->tag() == 0) {
             if (fitsRequest(e.productCode))
                 e.addSelfSelStock(e.productCode.c_str());
@@ -525,7 +513,7 @@ void FuturesMinuteViewController::menuItemClick(ui::Button* button)
             e.requestStockList(kWatchListRowId, uint16_t(e.nSelfSelField), 0, 0, 0, kWatchListRows);
             QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
             registry.popToRootView();
-            registry.switchCurView(kWatchListScreen);
+            registry.switchCurView(screens::kWatchList);
         }
     }
     removeMenuView();
@@ -538,7 +526,7 @@ void FuturesMinuteViewController::InfoBarClick(ui::Button* sender, int buttonInd
     if (buttonIndex == kUnderlyingIndex) {
         QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
         if (!registry.popViewEx(true, kRankListScreen)) {
-            DataEngine& e = engine();
+            DataEngine& e = DataEngine::Instance();
             e.requestStockList(kUnderlyingRowId, uint16_t(e.nRankField), 1, 0, 0, kUnderlyingRows);
             registry.switchCurView(kUnderlyingMenuId, kUnderlyingRowId);
         }
@@ -561,12 +549,12 @@ void FuturesMinuteViewController::pageAction(ui::Button* sender)
     member.productSources = true;
     member.productRowsStay = true;
     member.futuresScreen = SecurityWalk::kStay;
-    member.indexScreen = kIndexScreen;
-    member.otherScreen = kStockScreen;
+    member.indexScreen = screens::kIndex;
+    member.otherScreen = screens::kStock;
     const std::optional<SecurityWalk::Step> step = SecurityWalk::step(sender->tag(), member);
     if (!step)
         return;
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const SecurityWalk::Row& row = step->row;
     if (step->screen != SecurityWalk::kStay) {
         // A stock or an index of the watch or history list opens on its own screen.
@@ -597,12 +585,12 @@ void FuturesMinuteViewController::pageAction(ui::Button* sender)
         saveCurDistance();
     }
     showTitle();
-    showWatchButtons(engine().productCode);
+    showWatchButtons(DataEngine::Instance().productCode);
 }
 
 void FuturesMinuteViewController::reCalcPageFlipBtnPos()
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     const SecurityStatic* record = e.securitystaticlist.get();
     if (!isViewShow(fminuteView) || !record || !e.securityminvallist)
         return;
@@ -625,7 +613,7 @@ void FuturesMinuteViewController::willRotateToInterfaceOrientation(int orientati
     ui::Application::Instance().setStatusBarOrientation(orientation);
     if (!landscape::isLandscape(orientation))
         return;
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     e.tmpProductCode = e.productCode;
-    landscape::showScreen(curPage == 1 ? kLandscapeKline : kLandscapeChart);
+    landscape::showScreen(curPage == 1 ? screens::kFuturesLandscapeKline : screens::kFuturesLandscapeChart);
 }

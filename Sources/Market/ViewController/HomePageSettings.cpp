@@ -3,15 +3,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/BrowserSettings.h"
 
-#include <cstdlib>
-
 namespace {
-
-std::string setting(const char* name, const std::string& fallback)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? value : fallback;
-}
 
 bool hasPort(const std::string& host)
 {
@@ -31,10 +23,10 @@ HomePageSettings& HomePageSettings::Instance()
 void HomePageSettings::load()
 {
     const BrowserSettings& web = BrowserSettings::Instance();
-    partnerNoticeAddress = setting("QEL_PARTNER_NOTICE_URL", "http://" + web.newsHost + "/wap/html/1/partner/notice.html");
-    partnerTitle = setting("QEL_PARTNER_TITLE", "合作伙伴公告");
+    partnerNoticeAddress = BrowserSettings::setting("QEL_PARTNER_NOTICE_URL", "http://" + web.newsHost + "/wap/html/1/partner/notice.html");
+    partnerTitle = BrowserSettings::setting("QEL_PARTNER_TITLE", "合作伙伴公告");
     const std::string broker = hasPort(web.brokerHost) ? web.brokerHost : web.brokerHost + ":8080";
     brokerPageAddress = "http://" + broker + "/qjzq/wml/qjindex.html";
-    brokerTitle = setting("QEL_BROKER_PAGE_TITLE", DataEngine::Instance().QSName);
+    brokerTitle = BrowserSettings::setting("QEL_BROKER_PAGE_TITLE", DataEngine::Instance().QSName);
     attentionAddress = "http://" + web.accountHost + "/market/index/qs/1/";
 }

@@ -4,13 +4,13 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexGXListView.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/SecurityWalk.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Screen.h"
 
 namespace {
 
-constexpr int kStockScreen = 12;
 constexpr int kSourceContribution = 1;
 // A contribution row is a stock: any type but an index's until its static data says more.
 constexpr int kStockType = 1;
@@ -70,5 +70,5 @@ void IndexGXListViewController::onClicked(ViewBase*, void* userobj)
     engine.endGroupPack();
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
     registry.popToRootView();
-    registry.switchCurView(kStockScreen);
+    registry.switchCurView(screens::kStock);
 }

@@ -12,6 +12,7 @@
 #include "Market/ViewController/ChartRequests.h"
 #include "Market/ViewController/FuturesKLineHViewController.h"
 #include "Market/ViewController/LandscapeTurn.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/MenuSlide.h"
 #include "UI/Application.h"
 #include "UI/Button.h"
@@ -20,21 +21,13 @@
 
 namespace {
 
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
-
-constexpr double kScrollInterval = 0.3;
-constexpr int kLiftCount = 1;
+constexpr double kLandscapeScrollInterval = 0.3;
+constexpr int kLandscapeLiftCount = 1;
 constexpr double kMenuX = 98;
 constexpr double kMenuWidth = 90;
-constexpr double kMenuHeight = 105;
+constexpr double kLandscapeMenuHeight = 105;
 constexpr double kButtonInset = 100;
 constexpr gfx::Size kButtonSize { 95, 32 };
-constexpr int kIndexScreen = 13;
-constexpr int kStockScreen = 12;
-constexpr int kLandscapeMinuteScreen = 51;
 constexpr int kMenuRows = 3;
 
 const char* erTitle(int row)
@@ -48,7 +41,7 @@ const char* erTitle(int row)
 
 } // namespace
 
-KLineHorizontalViewControlller::KLineHorizontalViewControlller() : LandscapeKLineScreen(kScrollInterval, kLiftCount) {}
+KLineHorizontalViewControlller::KLineHorizontalViewControlller() : LandscapeKLineScreen(kLandscapeScrollInterval, kLandscapeLiftCount) {}
 
 KLineHorizontalViewControlller::~KLineHorizontalViewControlller() = default;
 
@@ -74,7 +67,7 @@ void KLineHorizontalViewControlller::loadSelfView()
     button->addTarget(this, [this](ui::Control& c) { btnERAction(static_cast<ui::Button*>(&c)); }, ui::ControlEventTouchDown);
     btnER = static_cast<ui::Button*>(mainView->insertSubviewBelow(std::move(button), navbar));
 
-    auto menu = std::make_unique<CustomMenuView>(gfx::Rect { W - kMenuX, kMenuHiddenTop, kMenuWidth, kMenuHeight }, this);
+    auto menu = std::make_unique<CustomMenuView>(gfx::Rect { W - kMenuX, kMenuHiddenTop, kMenuWidth, kLandscapeMenuHeight }, this);
     menu->setRowNum(kMenuRows);
     menu->setColNum(1);
     menu->setMenuItemsArray({ "前复权", "后复权", "不复权" });
@@ -90,17 +83,17 @@ void KLineHorizontalViewControlller::viewWillAppear(bool animated)
     LandscapeKLineScreen::viewWillAppear(animated);
     buildToolBarContents();
     setPriceInfo();
-    landscape::presentNavBar(*navbar, navigationController(), engine().stk_name, engine().stk_code);
+    landscape::presentNavBar(*navbar, navigationController(), DataEngine::Instance().stk_name, DataEngine::Instance().stk_code);
 }
 
 std::string KLineHorizontalViewControlller::openCode() const
 {
-    return engine().stk_code;
+    return DataEngine::Instance().stk_code;
 }
 
 void KLineHorizontalViewControlller::requestQuote(const char* code)
 {
-    engine().requestDynamic(code);
+    DataEngine::Instance().requestDynamic(code);
 }
 
 void KLineHorizontalViewControlller::removeSelfView()
@@ -121,14 +114,14 @@ void KLineHorizontalViewControlller::buildToolBarContents()
 
 void KLineHorizontalViewControlller::setPriceInfo()
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (e.securitystaticlist && e.stk_dynamic)
         landscape::showPriceLine(navbar, *e.stk_dynamic);
 }
 
 void KLineHorizontalViewControlller::processRefresh(bool full)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const std::string code = e.stk_code;
     if (!isSendableCode(code))
         return;
@@ -149,7 +142,7 @@ void KLineHorizontalViewControlller::processRefresh(bool full)
 
 void KLineHorizontalViewControlller::responseUpdate(void* timer)
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     // The stamp is not renewed here: once the interval has passed every tick refreshes.
     if (isRefreshDue(timer, e.updatetimer3, e.t3))
         processRefresh(false);
@@ -199,7 +192,7 @@ void KLineHorizontalViewControlller::menuItemClick(ui::Button* row)
 {
     if (!row)
         return;
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const int choice = row->tag();
     if (choice == kExRightForward || choice == kExRightBackward) {
         // Sent alone; the engine takes the mode when it sends.
@@ -220,13 +213,13 @@ void KLineHorizontalViewControlller::resetEXRightMenu()
 {
     btnER->setTitle(erTitle(kExRightNone));
     removeEXRightMenu();
-    engine().stockERType = kExRightNone;
+    DataEngine::Instance().stockERType = kExRightNone;
 }
 
 void KLineHorizontalViewControlller::turnToPortrait()
 {
-    DataEngine& e = engine();
-    const int target = e.stk_type == 0 || e.stk_type == 8 ? kIndexScreen : kStockScreen;
+    DataEngine& e = DataEngine::Instance();
+    const int target = e.stk_type == 0 || e.stk_type == 8 ? screens::kIndex : screens::kStock;
     const std::string code = e.stk_code;
     // The portrait K-line page starts on day bars.
     if (klineView->m_selcycle != kCycleDay && isSendableCode(code)) {
@@ -243,7 +236,7 @@ void KLineHorizontalViewControlller::turnToPortrait()
 
 void KLineHorizontalViewControlller::HViewNavToolBarSwitchAction(ui::Button*)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const std::string code = e.stk_code;
     const bool staleStatic = !e.securitystaticlist || e.securitystaticlist->code != code;
     const bool noMinutes = !e.stk_minute || e.stk_minute->mins.empty();
@@ -258,7 +251,7 @@ void KLineHorizontalViewControlller::HViewNavToolBarSwitchAction(ui::Button*)
         e.requestMinute(code.c_str());
         e.endGroupPack();
     }
-    landscape::showScreen(kLandscapeMinuteScreen);
+    landscape::showScreen(screens::kLandscapeChart);
 }
 
 void KLineHorizontalViewControlller::HViewNavToolBarPageAction(ui::Button* sender)
@@ -271,7 +264,7 @@ void KLineHorizontalViewControlller::HViewNavToolBarPageAction(ui::Button* sende
     const std::optional<SecurityWalk::Step> step = SecurityWalk::step(sender->tag(), member);
     if (!step)
         return;
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     e.clearRequestQueue(1);
     e.beginGroupPack();
     if (step->screen == FuturesKLineHViewController::kScreenId) {

@@ -19,15 +19,10 @@
 
 namespace {
 
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
-
 // The page's layout from the top of its own view.
-constexpr double kInfoBarHeight = 35;
-constexpr double kChartTop = 36;
-constexpr double kBelowChart = 157;
+constexpr double kInScrollInfoBarHeight = 35;
+constexpr double kInScrollChartTop = 36;
+constexpr double kInScrollBelowChart = 157;
 constexpr int kTitleWidth = 70;
 
 // Index summaries and type-8 securities have neither news of their own nor company data.
@@ -54,14 +49,14 @@ void KlineInScrollViewController::loadSelfView()
     page->setBackgroundColor(gfx::Color::black());
     mainView = page.get();
 
-    minInfoBar = mainView->addSubview(std::make_unique<StockMinuteInfoBar>(gfx::Rect { 0, 0, W, kInfoBarHeight }, this));
+    minInfoBar = mainView->addSubview(std::make_unique<StockMinuteInfoBar>(gfx::Rect { 0, 0, W, kInScrollInfoBarHeight }, this));
     minInfoBar->setBtnTitle("资讯", kNewsIndex);
     minInfoBar->setBtn2Title("F10", kF10Index);
     minInfoBar->setBtnHidden(false);
     minInfoBar->setBtn2Hidden(false);
     minInfoBar->attach(this);
 
-    klineView = mainView->addSubview(std::make_unique<KLineView>(gfx::Rect { 0, kChartTop, W, H - kBelowChart }, this));
+    klineView = mainView->addSubview(std::make_unique<KLineView>(gfx::Rect { 0, kInScrollChartTop, W, H - kInScrollBelowChart }, this));
     klineView->attachOperation(this);
     bView = klineView;
     setView(std::move(page));
@@ -69,7 +64,7 @@ void KlineInScrollViewController::loadSelfView()
 
 void KlineInScrollViewController::processRefresh(bool full)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const std::string code = e.stk_code;
     if (!klineView || code.empty() || !SecurityCode::fitsRequest(code))
         return;
@@ -124,7 +119,7 @@ void KlineInScrollViewController::setInfoBarContents()
 {
     if (!minInfoBar)
         return;
-    const bool links = hasLinks(engine().stk_type);
+    const bool links = hasLinks(DataEngine::Instance().stk_type);
     if (links) {
         minInfoBar->setBtnTitle("资讯", kNewsIndex);
         minInfoBar->setBtn2Title("F10", kF10Index);
@@ -146,7 +141,7 @@ void KlineInScrollViewController::InfoBarClick(ui::Button* sender, int buttonInd
 
 void KlineInScrollViewController::openNews()
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     const bool second = e.nF10InfoIndex == 1;
     if (e.stk_type == 0) {
         shell::openNewsPage(second ? "/wap/news/news/gaoduan/index.html" : "/wap/html/1/market/index.html", "资讯", true);
@@ -160,7 +155,7 @@ void KlineInScrollViewController::openNews()
 
 void KlineInScrollViewController::openF10()
 {
-    alertF10Tip->askOrOpenF10(engine().stk_code);
+    alertF10Tip->askOrOpenF10(DataEngine::Instance().stk_code);
 }
 
 void KlineInScrollViewController::responseKline(void*)
@@ -170,7 +165,7 @@ void KlineInScrollViewController::responseKline(void*)
     const std::string name = klineView->getTitle();
     if (name.empty())
         return;
-    const SecurityStatic* security = engine().securitystaticlist.get();
+    const SecurityStatic* security = DataEngine::Instance().securitystaticlist.get();
     const std::string_view code = security ? SecurityCode::withoutMarket(security->code) : std::string_view();
     titleC->setTitleText(Gdip::getDspStringEX(name, Util::GetSysFont(), kTitleWidth) + " " + std::string(code));
     setTitle("K线");

@@ -12,6 +12,7 @@
 #include "Market/ViewController/ChartScrollBar.h"
 #include "Market/ViewController/ChartTradePopup.h"
 #include "Market/ViewController/ChartWatchStrip.h"
+#include "Market/ViewController/SettingsStrip.h"
 #include "Market/ViewController/StockAttentionViewController.h"
 #include "QelViewControllerMgr.h"
 #include "UI/BarButtonItem.h"
@@ -29,59 +30,43 @@
 
 namespace {
 
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
-
 // Offsets from the application frame (320 × 460: bar 45-75, chart 75-339, dots 339-349, strip
 // 349-376, toolbar 376-416 with the trade pop-up behind it).
 constexpr double kBarTop = 45;
-constexpr double kBarHeight = 30;
-constexpr double kChartTop = 75;
-constexpr double kBelowChart = 196;
+constexpr double kKlineBarHeight = 30;
+constexpr double kKlineChartTop = 75;
+constexpr double kKlineBelowChart = 196;
 constexpr double kDDEBarFromBottom = 141;
-constexpr double kDotsFromBottom = 121;
-constexpr double kDotsHeight = 10;
-constexpr double kStripFromBottom = 111;
-constexpr double kStripHeight = 27;
+constexpr double kKlineDotsFromBottom = 121;
+constexpr double kKlineDotsHeight = 10;
+constexpr double kKlineStripFromBottom = 111;
+constexpr double kKlineStripHeight = 27;
 constexpr double kWatchButtonWidth = 73;
 constexpr double kListButtonFromRight = 51;
-constexpr double kTickerX = 75;
-constexpr double kTickerNarrower = 124;
-constexpr double kToolbarFromBottom = 84;
-constexpr double kToolbarHeight = 40;
-constexpr double kMenuTop = -152;
-constexpr double kMenuHeight = 88;
+constexpr double kKlineTickerX = 75;
+constexpr double kKlineTickerNarrower = 124;
+constexpr double kKlineToolbarFromBottom = 84;
+constexpr double kKlineToolbarHeight = 40;
+constexpr double kKlineMenuTop = -152;
+constexpr double kKlineMenuHeight = 88;
 constexpr double kOneRowMenuTop = -108;
 constexpr double kOneRowMenuHeight = 44;
-constexpr int kTitleWidth = 70;
+constexpr int kKlineTitleWidth = 70;
 constexpr int kAttentionPoints = 5;
 constexpr int kDDEBars = 50;
 
-constexpr int kAddTag = 0;
+constexpr int kKlineAddTag = 0;
 constexpr int kWatchListTag = 1;
 constexpr int kPeriodsButton = 0;
 constexpr int kIndicatorsButton = 1;
 constexpr int kDDEButton = 2;
 
-constexpr const char* kChartKey = "klineView";
+constexpr const char* kKlineChartKey = "klineView";
 constexpr const char* kStripKey = "indexBarV";
 
 const std::vector<std::string> kPeriods { "1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日K线", "周K线", "月K线" };
 const std::vector<std::string> kIndicators { "VOL", "MACD", "KDJ", "RSI", "BIAS", "CCI" };
 const std::vector<std::string> kDDEItems { "DDX", "DDY", "DDZ", "主力资金", "BS点" };
-
-// The watch list's quotes, then its screen over the root; the screens above the root keep their
-// state.
-void openWatchList()
-{
-    DataEngine& e = engine();
-    e.requestStockList(107, uint16_t(e.nSelfSelField), 0, 0, 0, 100);
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    registry.popToRootView(true);
-    registry.switchCurView(7);
-}
 
 } // namespace
 
@@ -92,43 +77,43 @@ void KlineViewController::loadSelfView()
 {
     const gfx::Rect app = ui::Screen::applicationFrame();
     const double W = app.width(), H = app.height();
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
 
     auto root = std::make_unique<ui::View>(ui::Screen::bounds());
     mainView = root.get();
     mainView->setBackgroundColor(gfx::Color::black());
 
-    klineView = mainView->addSubview(std::make_unique<KLineView>(gfx::Rect { 0, kChartTop, W, H - kBelowChart }, this));
+    klineView = mainView->addSubview(std::make_unique<KLineView>(gfx::Rect { 0, kKlineChartTop, W, H - kKlineBelowChart }, this));
     klineView->attachOperation(this);
     bView = klineView;
 
-    auto strip = std::make_unique<ViewBase>(gfx::Rect { 0, H - kStripFromBottom, W, kStripHeight });
+    auto strip = std::make_unique<ViewBase>(gfx::Rect { 0, H - kKlineStripFromBottom, W, kKlineStripHeight });
     IndexView = strip.get();
     IndexView->setBackgroundColor(gfx::Color::black());
     auto separator = std::make_unique<ui::ImageView>(gfx::Image::named("seperator.png").stretchable(0, 0));
-    separator->setFrame({ 0, 0, W, kStripHeight });
+    separator->setFrame({ 0, 0, W, kKlineStripHeight });
     IndexView->addSubview(std::move(separator));
     auto action = [this](ui::Control& sender) { btnAction(static_cast<ui::Button*>(&sender)); };
-    IndexView->addSubview(imageButton({ 0, 0, kWatchButtonWidth, kStripHeight }, "addSelect_H20.png", kAddTag))
+    IndexView->addSubview(imageButton({ 0, 0, kWatchButtonWidth, kKlineStripHeight }, "addSelect_H20.png", kKlineAddTag))
         ->addTarget(this, action, ui::ControlEventTouchUpInside);
-    IndexView->addSubview(imageButton({ W - kListButtonFromRight, 0, kListButtonFromRight, kStripHeight }, "zx_H20.png", kWatchListTag))
+    IndexView->addSubview(imageButton({ W - kListButtonFromRight, 0, kListButtonFromRight, kKlineStripHeight }, "zx_H20.png", kWatchListTag))
         ->addTarget(this, action, ui::ControlEventTouchUpInside);
     mainView->addSubview(std::move(strip));
-    mainView->addSubview(std::make_unique<IndexBarView>(gfx::Rect { kTickerX, H - kStripFromBottom, W - kTickerNarrower, kStripHeight }, this));
+    mainView->addSubview(std::make_unique<IndexBarView>(gfx::Rect { kKlineTickerX, H - kKlineStripFromBottom, W - kKlineTickerNarrower, kKlineStripHeight }, this));
 
-    auto toolbar = std::make_unique<ui::Toolbar>(gfx::Rect { 0, H - kToolbarFromBottom, W, kToolbarHeight });
+    auto toolbar = std::make_unique<ui::Toolbar>(gfx::Rect { 0, H - kKlineToolbarFromBottom, W, kKlineToolbarHeight });
     toolbar->setTintColor(gfx::Color::black());
     toolbar2 = mainView->addSubview(std::move(toolbar));
     loadToolbar2();
 
-    auto dots = std::make_unique<ui::PageControl>(gfx::Rect { 0, H - kDotsFromBottom, W, kDotsHeight });
+    auto dots = std::make_unique<ui::PageControl>(gfx::Rect { 0, H - kKlineDotsFromBottom, W, kKlineDotsHeight });
     dots->setBackgroundColor(gfx::Color::clear());
     dots->setUserInteractionEnabled(false);
     dots->setNumberOfPages(3);
     dots->setCurrentPage(1);
     pageControl = mainView->addSubview(std::move(dots));
 
-    auto top = std::make_unique<ChartScrollBar>(gfx::Rect { 0, kBarTop, W, kBarHeight }, this);
+    auto top = std::make_unique<ChartScrollBar>(gfx::Rect { 0, kBarTop, W, kKlineBarHeight }, this);
     top->setBtn1Title("周期", kPeriodsButton);
     top->setBtn2Title("指标", kIndicatorsButton);
     top->attach(this);
@@ -139,7 +124,7 @@ void KlineViewController::loadSelfView()
     topScrollBar->layoutStrip();
     topScrollBar->setHighlightSelectedItem(e.kline_cycleIndex);
 
-    auto dde = std::make_unique<ChartScrollBar>(gfx::Rect { 0, H - kDDEBarFromBottom, W, kBarHeight }, this);
+    auto dde = std::make_unique<ChartScrollBar>(gfx::Rect { 0, H - kDDEBarFromBottom, W, kKlineBarHeight }, this);
     dde->setBtn1Hidden(true);
     dde->setBtn2Hidden(true);
     dde->setItemWidthInBar(kDDEItemWidth);
@@ -149,14 +134,14 @@ void KlineViewController::loadSelfView()
     bottomScrollBar = mainView->addSubview(std::move(dde));
     bottomScrollBar->layoutStrip();
 
-    auto menu = std::make_unique<CustomMenuView>(gfx::Rect { 0, kMenuTop, W, kMenuHeight }, this);
+    auto menu = std::make_unique<CustomMenuView>(gfx::Rect { 0, kKlineMenuTop, W, kKlineMenuHeight }, this);
     menu->attach(this);
     customMenuV = mainView->addSubview(std::move(menu));
 
     wtcustommenu = static_cast<WTCustomMenuView*>(
         mainView->insertSubviewBelow(ui::ViewPtr(ChartTradePopup::make(this, this).release()), toolbar2));
 
-    sDict = { { kChartKey, true }, { kStripKey, true } };
+    sDict = { { kKlineChartKey, true }, { kStripKey, true } };
     setView(std::move(root));
     menuArray.clear();
     showNavRightBtn();
@@ -164,7 +149,7 @@ void KlineViewController::loadSelfView()
 
 void KlineViewController::showSelfView()
 {
-    sDict[kChartKey] = sDict[kStripKey] = true;
+    sDict[kKlineChartKey] = sDict[kStripKey] = true;
 }
 
 void KlineViewController::removeSelfView()
@@ -174,7 +159,7 @@ void KlineViewController::removeSelfView()
     const double W = ui::Screen::applicationFrame().width();
     customMenuV->setFrame({ 0, -64 - customMenuV->frame().height(), W, customMenuV->frame().height() });
     showPeriods();
-    sDict[kChartKey] = sDict[kStripKey] = false;
+    sDict[kKlineChartKey] = sDict[kStripKey] = false;
     titleC->setTitleText("");
 }
 
@@ -192,7 +177,7 @@ void KlineViewController::viewWillAppear(bool animated)
 std::vector<ui::View*> KlineViewController::getShowViews()
 {
     std::vector<ui::View*> shown;
-    if (sDict[kChartKey] && klineView)
+    if (sDict[kKlineChartKey] && klineView)
         shown.push_back(klineView);
     if (sDict[kStripKey] && IndexView)
         shown.push_back(IndexView);
@@ -209,7 +194,7 @@ void KlineViewController::toolbarAction(ui::BarButtonItem& sender)
 
 void KlineViewController::processRefresh()
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const std::string code = SecurityCode::fitsRequest(e.stk_code) ? e.stk_code : std::string();
     e.clearRequestQueue(1);
     e.beginGroupPack();
@@ -228,7 +213,7 @@ void KlineViewController::processRefresh()
 
 void KlineViewController::responseUpdate(void* timer)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (klineView && isRefreshDue(timer, e.updatetimer3, e.t3))
         processRefresh();
 }
@@ -240,9 +225,9 @@ void KlineViewController::responseKline(void*)
     const std::string name = klineView->getTitle();
     if (name.empty())
         return;
-    const SecurityStatic* record = engine().securitystaticlist.get();
+    const SecurityStatic* record = DataEngine::Instance().securitystaticlist.get();
     const std::string_view code = record ? SecurityCode::withoutMarket(record->code) : std::string_view();
-    titleC->setTitleText(Gdip::getDspStringEX(name, Util::GetSysFont(), kTitleWidth) + " " + std::string(code));
+    titleC->setTitleText(Gdip::getDspStringEX(name, Util::GetSysFont(), kKlineTitleWidth) + " " + std::string(code));
     setTitle("K线");
     klineView->setNeedsDisplay();
 }
@@ -259,12 +244,12 @@ void KlineViewController::btnAction(ui::Button* sender)
 {
     if (!sender)
         return;
-    DataEngine& e = engine();
-    if (sender->tag() == kAddTag) {
+    DataEngine& e = DataEngine::Instance();
+    if (sender->tag() == kKlineAddTag) {
         if (!e.stk_code.empty() && SecurityCode::fitsRequest(e.stk_code))
             e.addSelfSelStock(e.stk_code.c_str());
     } else if (sender->tag() == kWatchListTag) {
-        openWatchList();
+        SettingsStrip::openWatchList();
     }
 }
 
@@ -276,7 +261,7 @@ void KlineViewController::showPeriods()
     topScrollBar->setScrollBarItems(kPeriods);
     topScrollBar->setScrollBarType(0);
     topScrollBar->layoutStrip();
-    topScrollBar->setHighlightSelectedItem(engine().kline_cycleIndex);
+    topScrollBar->setHighlightSelectedItem(DataEngine::Instance().kline_cycleIndex);
 }
 
 void KlineViewController::showIndicators()
@@ -285,7 +270,7 @@ void KlineViewController::showIndicators()
     topScrollBar->setScrollBarItems(kIndicators);
     topScrollBar->setScrollBarType(1);
     topScrollBar->layoutStrip();
-    topScrollBar->setHighlightSelectedItem(engine().kline_indIndex);
+    topScrollBar->setHighlightSelectedItem(DataEngine::Instance().kline_indIndex);
 }
 
 int KlineViewController::itemsPerPage(double stripWidth, int itemWidth)
@@ -307,19 +292,19 @@ void KlineViewController::setBarOffset(ChartScrollBar* bar, int position)
 
 void KlineViewController::setCycleBarOffset()
 {
-    setBarOffset(topScrollBar, engine().kline_cycleIndex);
+    setBarOffset(topScrollBar, DataEngine::Instance().kline_cycleIndex);
 }
 
 void KlineViewController::setIndBarOffset()
 {
-    setBarOffset(topScrollBar, engine().kline_indIndex);
+    setBarOffset(topScrollBar, DataEngine::Instance().kline_indIndex);
 }
 
 void KlineViewController::setDDEBarOffset()
 {
     if (bottomScrollBar)
-        bottomScrollBar->setHighlightSelectedItem(engine().kline_ddeIndex);
-    setBarOffset(bottomScrollBar, engine().kline_ddeIndex);
+        bottomScrollBar->setHighlightSelectedItem(DataEngine::Instance().kline_ddeIndex);
+    setBarOffset(bottomScrollBar, DataEngine::Instance().kline_ddeIndex);
 }
 
 void KlineViewController::scrollToolBarBtnClick(ui::Button* sender, int buttonIndex)
@@ -342,7 +327,7 @@ void KlineViewController::scrollToolBarItemClick(ui::Button* sender, int barType
 {
     if (!sender)
         return;
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const int position = sender->tag();
     const bool top = sender->superview() == topScrollBar->getScrollBarObject();
     if (!top) {
@@ -377,7 +362,7 @@ void KlineViewController::scrollToolBarItemClick(ui::Button* sender, int barType
 
 void KlineViewController::ddeAction(ui::Button* item)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const std::string code = e.stk_code;
     if (!item || code.empty() || !SecurityCode::fitsRequest(code))
         return;
@@ -403,7 +388,7 @@ void KlineViewController::reloadMenuItem()
 {
     if (!customMenuV)
         return;
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     const double width = customMenuV->frame().width();
     int rows = 1, cols = 4;
     if (e.stk_type == 0 || e.stk_type == 8) {
@@ -418,7 +403,7 @@ void KlineViewController::reloadMenuItem()
         rows = 2;
         cols = 3;
     }
-    customMenuV->setFrame(rows == 2 ? gfx::Rect { 0, kMenuTop, width, kMenuHeight } : gfx::Rect { 0, kOneRowMenuTop, width, kOneRowMenuHeight });
+    customMenuV->setFrame(rows == 2 ? gfx::Rect { 0, kKlineMenuTop, width, kKlineMenuHeight } : gfx::Rect { 0, kOneRowMenuTop, width, kOneRowMenuHeight });
     customMenuV->setRowNum(rows);
     customMenuV->setColNum(cols);
     customMenuV->setMenuItemsArray(menuArray);
@@ -429,7 +414,7 @@ void KlineViewController::menuItemClick(ui::Button* button)
 {
     if (!isviewupdate || !button)
         return;
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const int tag = button->tag();
     const std::string item = tag >= 0 && size_t(tag) < menuArray.size() ? menuArray[size_t(tag)] : std::string();
     const std::string code = SecurityCode::fitsRequest(e.stk_code) ? e.stk_code : std::string();

@@ -6,6 +6,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexBarView.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/SecurityWalk.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Button.h"
@@ -24,7 +25,7 @@ struct TabSpec {
     const char* title;
     const char* image;
 };
-constexpr TabSpec kTabs[] = { { MarketListViewController::kTabRank, "排行", "rank.png" },
+constexpr TabSpec kListTabs[] = { { MarketListViewController::kTabRank, "排行", "rank.png" },
                               { MarketListViewController::kTabMarket, "市场", "globalMarket.png" },
                               { MarketListViewController::kTabSector, "板块", "bk.png" },
                               { MarketListViewController::kTabStage, "阶段", "statistics.png" },
@@ -36,7 +37,6 @@ constexpr int kHongKongMenu = 5;
 constexpr int kIndexListMenu = 1003;
 constexpr int kGlobalListMenu = 1005;
 constexpr int kListScreen = 2;
-constexpr int kWatchList = 7;
 
 } // namespace
 
@@ -149,7 +149,7 @@ void MarketListViewController::loadToolbar()
 void MarketListViewController::addToolbarItems()
 {
     std::vector<std::unique_ptr<ui::TabBarItem>> items;
-    for (const TabSpec& tab : kTabs)
+    for (const TabSpec& tab : kListTabs)
         items.push_back(std::make_unique<ui::TabBarItem>(tab.title, gfx::Image::named(tab.image), tab.tag));
     mToolbar->setItems(std::move(items));
 }
@@ -302,7 +302,7 @@ void MarketListViewController::openWatchList()
 {
     requestList(107, DataEngine::Instance().nSelfSelField, 0, 0, 0, 100);
     QelViewControllerMgr::Instance().popToRootView(true);
-    QelViewControllerMgr::Instance().switchCurView(kWatchList);
+    QelViewControllerMgr::Instance().switchCurView(screens::kWatchList);
 }
 
 void MarketListViewController::neighbourMarketAction(const std::string& title)

@@ -5,6 +5,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexBarView.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr double kBar = 44, kToolbar = 40, kStrip = 27, kWatchButton = 51;
 constexpr double kIllustratedRow = 86;
-constexpr int kWatchList = 7;
 const gfx::Color kDarkGrey = gfx::Color::white(0.1);
 
 } // namespace
@@ -84,7 +84,7 @@ void MarketMenuController::btnAction(int tag)
     engine.requestStockList(107, uint16_t(engine.nSelfSelField), 0, 0, 0, 100);
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
     registry.popToRootView(true);
-    registry.switchCurView(kWatchList);
+    registry.switchCurView(screens::kWatchList);
 }
 
 void MarketMenuController::requestFirstPage(int listRow, int mask, int sort)

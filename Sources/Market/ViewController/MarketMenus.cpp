@@ -10,11 +10,6 @@
 // The three market menus: their rows and what each row opens.
 namespace {
 
-QelViewControllerMgr& registry()
-{
-    return QelViewControllerMgr::Instance();
-}
-
 // ---- global markets
 
 const MarketMenuController::Look kGlobalLook { "全球市场", true, 0 };
@@ -75,7 +70,7 @@ void openDecisionList(int screen, int listType, int listRow, int mask, int sort)
     DataEngine& engine = DataEngine::Instance();
     engine.stocklistcount = 0;
     engine.stocklistlist.clear();
-    registry().switchCurView(screen, listType);
+    QelViewControllerMgr::Instance().switchCurView(screen, listType);
     engine.requestStockList(uint16_t(listRow), uint16_t(mask), uint16_t(sort), 0, 0, 20);
 }
 
@@ -92,7 +87,7 @@ void GlobalMarketTVContorller::rowTapped(size_t row)
         requestFirstPage(r.listRow, r.mask, r.sort);
     else if (r.screen == 35)
         DataEngine::Instance().requestProductCategory();
-    registry().switchCurView(r.screen, r.listType);
+    QelViewControllerMgr::Instance().switchCurView(r.screen, r.listType);
 }
 
 HKMarketTVController::HKMarketTVController() : MarketMenuController(kHKLook, hkRows()) {}
@@ -101,7 +96,7 @@ void HKMarketTVController::rowTapped(size_t row)
 {
     const int list = kFirstHKList + int(row);
     requestFirstPage(list, 17, 0);
-    registry().switchCurView(2, list);
+    QelViewControllerMgr::Instance().switchCurView(2, list);
 }
 
 DecisionMakingTVController::DecisionMakingTVController() : MarketMenuController(kDecisionLook, {}) {}

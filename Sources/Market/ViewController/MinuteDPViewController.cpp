@@ -22,6 +22,7 @@
 #include "Market/ViewController/InfoMineButtonPlace.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
 #include "Market/ViewController/LandscapeTurn.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/PageFlipButtons.h"
 #include "Market/ViewController/SecurityWalk.h"
 #include "QelViewControllerMgr.h"
@@ -41,40 +42,32 @@
 
 namespace {
 
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
-
 // Heights taken from the application frame, top to bottom (320 × 460: paged area 0-337, dots
 // 338-348, button bar 349-376, toolbar 376-416, 44 left for the navigation bar).
-constexpr double kBelowPages = 123;
-constexpr double kBelowChart = 159;
-constexpr double kChartTop = 36;
-constexpr double kChartWidth = 201;
-constexpr double kPanelX = 200;  // overlaps the chart by one point
-constexpr double kInfoBarHeight = 35;
-constexpr double kDotsFromBottom = 122;
-constexpr double kDotsHeight = 10;
+constexpr double kDPBelowPages = 123;
+constexpr double kDPBelowChart = 159;
+constexpr double kDPChartTop = 36;
+constexpr double kDPChartWidth = 201;
+constexpr double kDPPanelX = 200;  // overlaps the chart by one point
+constexpr double kDPInfoBarHeight = 35;
+constexpr double kDPDotsFromBottom = 122;
+constexpr double kDPDotsHeight = 10;
 constexpr double kListTop = 35;
 constexpr double kAnalyzeBarHeight = 30;
 constexpr double kBelowList = 158;
 constexpr double kBelowBigOrders = 188;
-constexpr double kHintWidth = 120;
+constexpr double kDPHintWidth = 120;
 constexpr double kHintHeight = 85;
 
 // The grid menu: two rows on the chart page, one on the others, above the top edge until slid in.
-constexpr double kMenuTop = -152;
-constexpr double kMenuHeight = 88;
+constexpr double kDPMenuTop = -152;
+constexpr double kDPMenuHeight = 88;
 constexpr double kShortMenuTop = -108;
 constexpr double kShortMenuHeight = 44;
 
-constexpr int kRefreshTag = ChartWatchStrip::kRefreshTag;
-constexpr int kAddTag = ChartWatchStrip::kAddTag;
-constexpr int kDelTag = ChartWatchStrip::kDelTag;
-constexpr int kPageUpTag = 13;
-constexpr int kPageDownTag = 14;
-constexpr int kInfoMineTag = 15;
+constexpr int kDPPageUpTag = 13;
+constexpr int kDPPageDownTag = 14;
+constexpr int kDPInfoMineTag = 15;
 constexpr int kAnalyzeCaptionTag = 10;
 constexpr int kContributionIndex = 8;
 constexpr int kQuoteIndex = 1;
@@ -89,14 +82,11 @@ constexpr int kContributionType = 1;
 constexpr int kContributionRows = 30;
 constexpr int kBigOrderRows = 17;
 constexpr int kNewestTrades = 20;
-constexpr int kKlineUserInfo = 1;
+constexpr int kDPKlineUserInfo = 1;
 
-constexpr int kStockScreen = 12;
 constexpr int kQuoteScreen = 17;
 constexpr int kRelInfoScreen = 16;
 constexpr int kContributionScreen = 22;
-constexpr int kLandscapeChart = 51;
-constexpr int kLandscapeKline = 52;
 
 constexpr const char* kMinuteKey = "minuteV";
 constexpr const char* kIndexBarKey = "indexBar";
@@ -107,7 +97,7 @@ constexpr const char* kBigOrderKey = "ddkzV";
 
 // A code for a request: one is open and it fits the request's buffer (a longer one is refused,
 // never cut).
-bool fitsRequest(const std::string& code)
+bool fitsDPRequest(const std::string& code)
 {
     return !code.empty() && SecurityCode::fitsRequest(code);
 }
@@ -142,8 +132,8 @@ void MinuteDPViewController::loadSelfView()
               { kIndexGXKey, false }, { kBigOrderKey, false } };
     auto root = std::make_unique<ui::View>(app);
     mainView = root.get();
-    auto pages = makePages({ 0, 0, W, H - kBelowPages }, kPageCount);
-    auto chart = std::make_unique<MinuteView>(gfx::Rect { 0, kChartTop, kChartWidth, H - kBelowChart }, this);
+    auto pages = makePages({ 0, 0, W, H - kDPBelowPages }, kPageCount);
+    auto chart = std::make_unique<MinuteView>(gfx::Rect { 0, kDPChartTop, kDPChartWidth, H - kDPBelowChart }, this);
     minuteView = chart.get();
     bView = minuteView;
 
@@ -154,21 +144,21 @@ void MinuteDPViewController::loadSelfView()
     indexBarView = addWatchStrip(*mainView);
 
     baseInfoV = mScrollView->addSubview(
-        std::make_unique<BaseInfoView>(gfx::Rect { kPanelX, kChartTop, W - kPanelX, H - kBelowChart }, this));
+        std::make_unique<BaseInfoView>(gfx::Rect { kDPPanelX, kDPChartTop, W - kDPPanelX, H - kDPBelowChart }, this));
     bView2 = baseInfoV;
 
-    auto infoBar = std::make_unique<MinuteInfoBar>(gfx::Rect { 0, 0, W, kInfoBarHeight }, this);
+    auto infoBar = std::make_unique<MinuteInfoBar>(gfx::Rect { 0, 0, W, kDPInfoBarHeight }, this);
     infoBar->setBtnTitle("贡献", kContributionIndex);
     infoBar->attach(this);
     minInfoBar = mScrollView->addSubview(std::move(infoBar));
 
     addBottomToolbar(*mainView);
-    addPageDots(*mainView, { 0, H - kDotsFromBottom, W, kDotsHeight }, kPageCount);
+    addPageDots(*mainView, { 0, H - kDPDotsFromBottom, W, kDPDotsHeight }, kPageCount);
 
-    auto mine = makeInfoMineButton(kInfoMineTag, this, [this](ui::Control& s) { infoMinBtnAction(static_cast<ui::Button*>(&s)); });
+    auto mine = makeInfoMineButton(kDPInfoMineTag, this, [this](ui::Control& s) { infoMinBtnAction(static_cast<ui::Button*>(&s)); });
     infoMineBtn = mScrollView->addSubview(std::move(mine));
 
-    addPageFlipButtons(kPageUpTag, kPageDownTag);
+    addPageFlipButtons(kDPPageUpTag, kDPPageDownTag);
 
     klineVC = std::make_unique<KlineInScrollViewController>();
     loadScrollViewWithPage(1);
@@ -178,7 +168,7 @@ void MinuteDPViewController::loadSelfView()
 
     mainView->addSubview(std::move(pages));
 
-    auto menu = std::make_unique<CustomMenuView>(gfx::Rect { 0, kMenuTop, W, kMenuHeight }, this);
+    auto menu = std::make_unique<CustomMenuView>(gfx::Rect { 0, kDPMenuTop, W, kDPMenuHeight }, this);
     menu->setRowNum(2);
     menu->setColNum(4);
     menu->attach(this);
@@ -216,8 +206,8 @@ void MinuteDPViewController::viewWillAppear(bool animated)
 {
     ViewBaseController::viewWillAppear(animated);
     ui::Application::Instance().endGeneratingDeviceOrientationNotifications();
-    DataEngine& e = engine();
-    showWatchButtons(engine().stk_code);
+    DataEngine& e = DataEngine::Instance();
+    showWatchButtons(DataEngine::Instance().stk_code);
     klineVC->setInfoBarContents();
     const int market = marketNumber(e.stk_code);
     minInfoBar->setBtnHidden(!(e.stk_type == 0 && (market == 1 || market == 2)));
@@ -267,8 +257,8 @@ void MinuteDPViewController::removeSelfView()
     klineVC->reset();
     infoPageView->reset();
     reCalcPageFlipBtnPos();
-    engine().nMinViewPageNumber = 0;
-    engine().isGetTitleFromStaicData = false;
+    DataEngine::Instance().nMinViewPageNumber = 0;
+    DataEngine::Instance().isGetTitleFromStaicData = false;
 }
 
 void MinuteDPViewController::setChartMode(bool chart)
@@ -317,7 +307,7 @@ std::vector<ui::View*> MinuteDPViewController::getShowViews()
 
 void MinuteDPViewController::showTitle()
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     // A code shorter than its prefix names nothing: no title is made of it.
     if (SecurityCode::withoutMarket(e.stk_code).empty())
         return;
@@ -334,7 +324,7 @@ void MinuteDPViewController::openScreen(int screen)
 
 void MinuteDPViewController::processRefresh(bool full)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const SecurityStatic* record = e.securitystaticlist.get();
     // A complete day asks for nothing more, not even the quote.
     if (!full && record && e.stk_minute && int(e.stk_minute->mins.size()) >= Util::getMinLen(record->market))
@@ -344,7 +334,7 @@ void MinuteDPViewController::processRefresh(bool full)
     const bool contribution = isViewShow(indexGXV);
     const bool bigOrders = isViewShow(ddkzV.get());
     const std::string code = e.stk_code;
-    if (!fitsRequest(code))
+    if (!fitsDPRequest(code))
         return;
     const char* c = code.c_str();
     e.beginGroupPack();
@@ -368,7 +358,7 @@ void MinuteDPViewController::processRefresh(bool full)
 
 void MinuteDPViewController::responseUpdate(void* timer)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (!isviewupdate)
         return;
     if (curPage == 0 && isRefreshDue(timer, e.updatetimer2, e.t2)) {
@@ -423,18 +413,18 @@ void MinuteDPViewController::btnAction(ui::Button* sender)
     if (!sender)
         return;
     base::log::system("btn.tag:%d", sender->tag());
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const std::string code = e.stk_code;
     switch (sender->tag()) {
-    case kAddTag:
-        if (fitsRequest(code))
+    case ChartWatchStrip::kAddTag:
+        if (fitsDPRequest(code))
             e.addSelfSelStock(code.c_str());
         break;
-    case kDelTag:
-        if (fitsRequest(code))
+    case ChartWatchStrip::kDelTag:
+        if (fitsDPRequest(code))
             e.delSelfSelStock(code.c_str());
         break;
-    case kRefreshTag:
+    case ChartWatchStrip::kRefreshTag:
         if (curPage == 0) {
             e.clearRequestQueue(1);
             processRefresh(false);
@@ -458,10 +448,10 @@ void MinuteDPViewController::InfoBarClick(ui::Button* sender, int buttonIndex, i
         return;
     if (buttonIndex == kContributionIndex) {
         minInfoBar->setBtnTitle("盘口", kQuoteIndex);
-        const std::string code = engine().stk_code;
+        const std::string code = DataEngine::Instance().stk_code;
         const int market = marketNumber(code);
-        if (fitsRequest(code) && !SecurityCode::market(code).empty() && market <= 2)
-            engine().requestIndexGX(code.c_str(), kContributionType, 0, kContributionRows);
+        if (fitsDPRequest(code) && !SecurityCode::market(code).empty() && market <= 2)
+            DataEngine::Instance().requestIndexGX(code.c_str(), kContributionType, 0, kContributionRows);
         indexGXV->setHidden(false);
         dpAnalyzeBar->setHidden(false);
         mScrollView->bringSubviewToFront(indexGXV);
@@ -491,7 +481,7 @@ void MinuteDPViewController::setSelectDPAnalyzeBarItem(int tag)
 
 void MinuteDPViewController::infoMinBtnAction(ui::Button*)
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     if (!e.list_infoMine || e.stk_code.empty())
         return;
     const std::optional<std::string> path = e.nF10InfoIndex == 1
@@ -514,11 +504,11 @@ void MinuteDPViewController::pageAction(ui::Button* sender)
     member.resetsExRights = false;
     member.writesTmpCode = true;
     member.indexScreen = SecurityWalk::kStay;
-    member.otherScreen = kStockScreen;
+    member.otherScreen = screens::kStock;
     const std::optional<SecurityWalk::Step> step = SecurityWalk::step(sender->tag(), member);
     if (!step)
         return;
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const SecurityWalk::Row& row = step->row;
     if (step->screen != SecurityWalk::kStay) {
         e.clearRequestQueue(1);
@@ -550,7 +540,7 @@ void MinuteDPViewController::pageAction(ui::Button* sender)
         saveCurDistance();
     }
     showTitle();
-    showWatchButtons(engine().stk_code);
+    showWatchButtons(DataEngine::Instance().stk_code);
 }
 
 // ---- pages ----
@@ -560,7 +550,7 @@ void MinuteDPViewController::scrollViewDidEndDecelerating(ui::ScrollView& scroll
     const int page = pageAt(scrollView);
     if (page < 0 || page >= kPageCount)
         return;
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (page == 0 && curPage != 0) {
         curBtnTag = isViewShow(minuteView) ? kChartMarker : kAnalysisMarker;
         e.nMinViewPageNumber = 0;
@@ -608,7 +598,7 @@ void MinuteDPViewController::loadScrollViewWithPage(int page)
 
 void MinuteDPViewController::loadInfoPage()
 {
-    const char* path = engine().nF10InfoIndex == 1 ? "/wap/news/news/gaoduan/index.html" : "/wap/html/1/market/index.html";
+    const char* path = DataEngine::Instance().nF10InfoIndex == 1 ? "/wap/news/news/gaoduan/index.html" : "/wap/html/1/market/index.html";
     infoPageView->loadUrl(BrowserSettings::Instance().newsAddress(path));
     reloadMenuItem(2);
     reloadTabBarStatus(2);
@@ -622,7 +612,7 @@ void MinuteDPViewController::reloadMenuItem(int page)
         return;
     const double width = customMenuV->frame().width();
     if (page == 0) {
-        customMenuV->setFrame({ 0, kMenuTop, width, kMenuHeight });
+        customMenuV->setFrame({ 0, kDPMenuTop, width, kDPMenuHeight });
         customMenuV->setRowNum(2);
         customMenuV->setColNum(3);
         customMenuV->setMenuItemsArray({ "大盘报价", "指数贡献", "专家直播", "加入自选", "实时解盘" });
@@ -643,7 +633,7 @@ void MinuteDPViewController::menuItemClick(ui::Button* button)
         removeMenuView();
         return;
     }
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const int page = pageAt(*mScrollView);
     if (!e.stk_code.empty()) {
         savecode = e.stk_code;
@@ -651,7 +641,7 @@ void MinuteDPViewController::menuItemClick(ui::Button* button)
     }
     // The last code the menu saw stands in once the open one is gone.
     const std::string code = !e.stk_code.empty() ? e.stk_code : savecode;
-    const bool known = fitsRequest(code);
+    const bool known = fitsDPRequest(code);
     const char* c = code.c_str();
     const int item = button->tag();
     if (page != 0) {
@@ -714,7 +704,7 @@ void MinuteDPViewController::menuItemClick(ui::Button* button)
 
 void MinuteDPViewController::reCalcPageFlipBtnPos()
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     if (!isViewShow(minuteView) || !e.stk_minute)
         return;
     pageUp->setHidden(false);
@@ -734,17 +724,17 @@ void MinuteDPViewController::reCalcMineBtnPos()
 
 void MinuteDPViewController::showTagImageView(int page)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (!e.isMinShowTag && !e.isKlineShowTag)
         return;
     tagImageView->setHidden(true);
     const double pagesHeight = mScrollView->frame().height();
     if (page == 0 && e.isMinShowTag) {
         e.isMinShowTag = false;
-        tagImageView->setFrame({ minuteView->rtMin.width() - kHintWidth, 0.44 * pagesHeight, kHintWidth, kHintHeight });
+        tagImageView->setFrame({ minuteView->rtMin.width() - kDPHintWidth, 0.44 * pagesHeight, kDPHintWidth, kHintHeight });
     } else if (page == 1 && e.isKlineShowTag) {
         e.isKlineShowTag = false;
-        tagImageView->setFrame({ klineHintX(), 0.55 * pagesHeight, kHintWidth, kHintHeight });
+        tagImageView->setFrame({ klineHintX(), 0.55 * pagesHeight, kDPHintWidth, kHintHeight });
     } else {
         return;
     }
@@ -765,10 +755,10 @@ void MinuteDPViewController::willRotateToInterfaceOrientation(int orientation, d
     ui::Application::Instance().setStatusBarOrientation(orientation);
     if (!landscape::isLandscape(orientation))
         return;
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     e.stk_tmpCode = e.stk_code;
     if (curPage == 1)
-        landscape::showScreen(kLandscapeKline, kKlineUserInfo);
+        landscape::showScreen(screens::kLandscapeKline, kDPKlineUserInfo);
     else
-        landscape::showScreen(kLandscapeChart);
+        landscape::showScreen(screens::kLandscapeChart);
 }

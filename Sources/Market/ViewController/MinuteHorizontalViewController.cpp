@@ -10,6 +10,7 @@
 #include "Market/ViewController/ChartRequests.h"
 #include "Market/ViewController/InfoMineButtonPlace.h"
 #include "Market/ViewController/LandscapeTurn.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/SecurityWalk.h"
 #include "ShellActions.h"
 #include "UI/Button.h"
@@ -19,24 +20,18 @@
 
 namespace {
 
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
-
-constexpr int kInfoMineTag = 15;
-constexpr int kPreviousTag = 1;
-constexpr int kNextTag = 2;
+constexpr int kLandscapeInfoMineTag = 15;
+constexpr int kLandscapePreviousTag = 1;
+constexpr int kLandscapeNextTag = 2;
 constexpr int kKlineBars = 100;
-constexpr int kNewestTicks = 14;
-constexpr int kKlineUserInfo = 1;
+constexpr int kLandscapeNewestTicks = 14;
+constexpr int kLandscapeKlineUserInfo = 1;
 constexpr int kStockChart = 12;
 constexpr int kIndexChart = 13;
-constexpr int kLandscapeKline = 52;
 
 // A code for a request: one is open and it fits the request's buffer (a longer one is refused,
 // never cut).
-bool fitsRequest(const std::string& code)
+bool fitsLandscapeRequest(const std::string& code)
 {
     return !code.empty() && SecurityCode::fitsRequest(code);
 }
@@ -50,12 +45,12 @@ void MinuteHorizontalViewController::loadSelfView()
     loadLandscapeViews();
     fullMinView = mainView->addSubview(std::make_unique<MinuteFullScreenView>(chartFrame(), this));
     infoMineBtn = mainView->addSubview(
-        makeInfoMineButton(kInfoMineTag, this, [this](ui::Control& s) { infoMinBtnAction(static_cast<ui::Button*>(&s)); }));
+        makeInfoMineButton(kLandscapeInfoMineTag, this, [this](ui::Control& s) { infoMinBtnAction(static_cast<ui::Button*>(&s)); }));
 }
 
 void MinuteHorizontalViewController::viewWillAppear(bool animated)
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     presentLandscape(animated, e.stk_name, e.stk_code);
     setPriceInfo();
     reCalcMineBtnPos();
@@ -69,7 +64,7 @@ MinuteCursorView* MinuteHorizontalViewController::chartView() const
 
 bool MinuteHorizontalViewController::holdsMinutes() const
 {
-    return engine().stk_minute != nullptr;
+    return DataEngine::Instance().stk_minute != nullptr;
 }
 
 void MinuteHorizontalViewController::removeSelfView()
@@ -83,9 +78,9 @@ void MinuteHorizontalViewController::removeSelfView()
 
 void MinuteHorizontalViewController::processRefresh(bool full)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const std::string code = e.stk_code;
-    if (!fitsRequest(code))
+    if (!fitsLandscapeRequest(code))
         return;
     const char* c = code.c_str();
     e.beginGroupPack();
@@ -99,7 +94,7 @@ void MinuteHorizontalViewController::processRefresh(bool full)
 
 void MinuteHorizontalViewController::responseUpdate(void* timer)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (!isRefreshDue(timer, e.updatetimer2, e.t2))
         return;
     // Nothing more comes once the day's minutes are all held.
@@ -119,7 +114,7 @@ void MinuteHorizontalViewController::responseMinute(int32_t)
 
 void MinuteHorizontalViewController::setPriceInfo()
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (e.securitystaticlist && e.stk_dynamic)
         landscape::showPriceLine(navbar, *e.stk_dynamic);
 }
@@ -131,7 +126,7 @@ void MinuteHorizontalViewController::reCalcMineBtnPos()
 
 void MinuteHorizontalViewController::infoMinBtnAction(ui::Button*)
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     if (!e.list_infoMine || e.stk_code.empty())
         return;
     // Always the second kind of page here, whatever the news setting.
@@ -141,11 +136,11 @@ void MinuteHorizontalViewController::infoMinBtnAction(ui::Button*)
 
 void MinuteHorizontalViewController::HViewNavToolBarSwitchAction(ui::Button*)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const std::string code = e.stk_code;
     const bool stale = !e.securitystaticlist || e.securitystaticlist->code != code;
     const bool emptyBars = e.stk_klineHeld && e.stk_kline.empty();
-    if ((stale || emptyBars) && fitsRequest(code)) {
+    if ((stale || emptyBars) && fitsLandscapeRequest(code)) {
         e.clearRequestQueue(1);
         e.beginGroupPack();
         if (stale)
@@ -154,23 +149,23 @@ void MinuteHorizontalViewController::HViewNavToolBarSwitchAction(ui::Button*)
         e.requestKline(code.c_str(), kCycleDay, 0, kKlineBars);
         e.endGroupPack();
     }
-    landscape::showScreen(kLandscapeKline, kKlineUserInfo);
+    landscape::showScreen(screens::kLandscapeKline, kLandscapeKlineUserInfo);
 }
 
 void MinuteHorizontalViewController::swithVMinView()
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     // Type 8 goes back to the index screen, as it always has.
     const int target = e.stk_type == 0 || e.stk_type == 8 ? kIndexChart : kStockChart;
     e.nMinViewPageNumber = 0;
     landscape::showScreen(target);
     const std::string code = e.stk_code;
-    if (!fitsRequest(code))
+    if (!fitsLandscapeRequest(code))
         return;
     e.beginGroupPack();
     if (target == kStockChart) {
         e.requestBuySell(code.c_str());
-        e.requestSecurityMinTrade(code.c_str(), -1, -kNewestTicks);
+        e.requestSecurityMinTrade(code.c_str(), -1, -kLandscapeNewestTicks);
     } else {
         e.requestUpDown(code.c_str());
     }
@@ -184,12 +179,12 @@ void MinuteHorizontalViewController::HViewNavToolBarPageAction(ui::Button* sende
     // The stock screen's walk with the bar's buttons; the futures branch leaves the product
     // memory's code alone.
     SecurityWalk::Member member;
-    member.previousTag = kPreviousTag;
-    member.nextTag = kNextTag;
+    member.previousTag = kLandscapePreviousTag;
+    member.nextTag = kLandscapeNextTag;
     const std::optional<SecurityWalk::Step> step = SecurityWalk::step(sender->tag(), member);
     if (!step)
         return;
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const SecurityWalk::Row& row = step->row;
     e.clearRequestQueue(1);
     e.beginGroupPack();

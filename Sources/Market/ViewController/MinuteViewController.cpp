@@ -42,48 +42,43 @@ int MinuteViewController::touchCnt = 1;
 
 namespace {
 
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
-
 // Offsets from the application frame (320 × 460: pages 0-339, dots 339-349, strip 349-376,
 // toolbar 376-416 with the trade pop-up behind it).
-constexpr double kBelowPages = 121;
-constexpr double kChartTop = 36;
-constexpr double kChartWidth = 196;
-constexpr double kBelowChart = 157;
-constexpr double kPanelX = 195;
+constexpr double kMinuteBelowPages = 121;
+constexpr double kMinuteChartTop = 36;
+constexpr double kMinuteChartWidth = 196;
+constexpr double kMinuteBelowChart = 157;
+constexpr double kMinutePanelX = 195;
 constexpr double kPanelWidth = 125;
-constexpr double kInfoBarHeight = 35;
-constexpr double kDotsFromBottom = 121;
-constexpr double kDotsHeight = 10;
-constexpr double kMenuTop = -152;
-constexpr double kMenuHeight = 88;
+constexpr double kMinuteInfoBarHeight = 35;
+constexpr double kMinuteDotsFromBottom = 121;
+constexpr double kMinuteDotsHeight = 10;
+constexpr double kMinuteMenuTop = -152;
+constexpr double kMinuteMenuHeight = 88;
 constexpr double kLevel2Top = 66;
 constexpr double kLevel2BarTop = 36;
 constexpr double kLevel2BarHeight = 30;
 constexpr int kLevel2ItemWidth = 86;
 constexpr double kBelowLevel2[3] = { 187, 186, 188 };
-constexpr double kHintWidth = 120;
-constexpr int kTitleWidth = 70;
+constexpr double kMinuteHintWidth = 120;
+constexpr int kMinuteTitleWidth = 70;
 
-constexpr int kPageUpTag = 13;
-constexpr int kPageDownTag = 14;
-constexpr int kInfoMineTag = 15;
+constexpr int kMinutePageUpTag = 13;
+constexpr int kMinutePageDownTag = 14;
+constexpr int kMinuteInfoMineTag = 15;
 constexpr int kPanelAreaTag = 9;
 constexpr int kLevel2BarTag = 4;
 constexpr int kTicksAsked = -14;
 constexpr int kScatterRows = 16;
 
-constexpr const char* kMinuteKey = "minuteV";
+constexpr const char* kMinuteMinuteKey = "minuteV";
 constexpr const char* kBookKey = "buySellV";
-constexpr const char* kFiguresKey = "baseInfoV";
+constexpr const char* kMinuteFiguresKey = "baseInfoV";
 constexpr const char* kTicksKey = "buySellDeV";
 constexpr const char* kLevel2BookKey = "l2BuySellCV";
 constexpr const char* kScatterKey = "ddkzV";
 constexpr const char* kCapitalKey = "l2CV";
-constexpr const char* kPanelKeys[3] = { kBookKey, kFiguresKey, kTicksKey };
+constexpr const char* kPanelKeys[3] = { kBookKey, kMinuteFiguresKey, kTicksKey };
 constexpr const char* kLevel2Keys[3] = { kLevel2BookKey, kScatterKey, kCapitalKey };
 
 } // namespace
@@ -125,7 +120,7 @@ void MinuteViewController::loadSelfView()
     const double W = app.width(), H = app.height();
     const double F = Util::GetSysFontHeight();
 
-    sDict = { { kMinuteKey, true }, { kBookKey, true }, { kFiguresKey, false }, { kTicksKey, false },
+    sDict = { { kMinuteMinuteKey, true }, { kBookKey, true }, { kMinuteFiguresKey, false }, { kTicksKey, false },
               { kLevel2BookKey, false }, { kScatterKey, false }, { kCapitalKey, false } };
 
     auto root = std::make_unique<ui::View>(app);
@@ -134,22 +129,22 @@ void MinuteViewController::loadSelfView()
     titleC->setTitleText("分时");
     setTitle("分时");
 
-    auto pages = makePages({ 0, 0, W, H - kBelowPages }, kPageCount);
+    auto pages = makePages({ 0, 0, W, H - kMinuteBelowPages }, kPageCount);
     mScrollView->setScrollsToTop(false);
 
-    minuteView = mScrollView->addSubview(std::make_unique<MinuteView>(gfx::Rect { 0, kChartTop, kChartWidth, H - kBelowChart }, this));
+    minuteView = mScrollView->addSubview(std::make_unique<MinuteView>(gfx::Rect { 0, kMinuteChartTop, kMinuteChartWidth, H - kMinuteBelowChart }, this));
     minuteView->attachOperation(this);
     bView = minuteView;
 
     addWatchStrip(*mainView);
 
-    auto infoBar = std::make_unique<MinuteInfoBar>(gfx::Rect { 0, 0, W, kInfoBarHeight }, this);
+    auto infoBar = std::make_unique<MinuteInfoBar>(gfx::Rect { 0, 0, W, kMinuteInfoBarHeight }, this);
     infoBar->setBtnTitle("资讯", kNewsIndex);
     infoBar->setBtn2Title("Level2", kLevel2OnIndex);
     infoBar->attach(this);
     minInfoBar = mScrollView->addSubview(std::move(infoBar));
 
-    const gfx::Rect panelArea { kPanelX, F + kChartTop, kPanelWidth, H - kBelowChart - F };
+    const gfx::Rect panelArea { kMinutePanelX, F + kMinuteChartTop, kPanelWidth, H - kMinuteBelowChart - F };
     const gfx::Rect panel { 0, 0, kPanelWidth, panelArea.height() };
     rightTabView = mScrollView->addSubview(std::make_unique<CustomView>(panelArea));
     rightTabView->setTag(kPanelAreaTag);
@@ -165,7 +160,7 @@ void MinuteViewController::loadSelfView()
     rightView->setBackgroundColor(gfx::Color::clear());
     rightView->attachOperation(this);
 
-    customTabView = mScrollView->addSubview(std::make_unique<CustomTabView>(gfx::Rect { kPanelX, kChartTop, kPanelWidth, F }));
+    customTabView = mScrollView->addSubview(std::make_unique<CustomTabView>(gfx::Rect { kMinutePanelX, kMinuteChartTop, kPanelWidth, F }));
     const gfx::Color* white = ColorConstant::Instance().getColorWith("clrWhiteText");
     for (auto [field, title, frame, tag] : { std::tuple { &panBtn, "盘", gfx::Rect { 2, 3, 40, F - 3 }, 1 },
                                              std::tuple { &xiangBtn, "详", gfx::Rect { 40, 3, 35, F - 3 }, 2 },
@@ -179,10 +174,10 @@ void MinuteViewController::loadSelfView()
         *field = customTabView->addSubview(std::move(tab));
     }
 
-    addPageDots(*mainView, { 0, H - kDotsFromBottom, W, kDotsHeight }, kPageCount);
+    addPageDots(*mainView, { 0, H - kMinuteDotsFromBottom, W, kMinuteDotsHeight }, kPageCount);
     infoMineBtn = mScrollView->addSubview(
-        makeInfoMineButton(kInfoMineTag, this, [this](ui::Control& s) { infoMinBtnAction(static_cast<ui::Button*>(&s)); }));
-    addPageFlipButtons(kPageUpTag, kPageDownTag);
+        makeInfoMineButton(kMinuteInfoMineTag, this, [this](ui::Control& s) { infoMinBtnAction(static_cast<ui::Button*>(&s)); }));
+    addPageFlipButtons(kMinutePageUpTag, kMinutePageDownTag);
 
     klineVC = std::make_unique<KlineInScrollViewController>();
     loadScrollViewWithPage(1);
@@ -190,7 +185,7 @@ void MinuteViewController::loadSelfView()
     loadScrollViewWithPage(2);
     mainView->addSubview(std::move(pages));
 
-    auto menu = std::make_unique<CustomMenuView>(gfx::Rect { 0, kMenuTop, W, kMenuHeight }, this);
+    auto menu = std::make_unique<CustomMenuView>(gfx::Rect { 0, kMinuteMenuTop, W, kMinuteMenuHeight }, this);
     menu->setRowNum(2);
     menu->setColNum(4);
     menu->attach(this);
@@ -243,11 +238,11 @@ const char* MinuteViewController::keyOf(const ui::View* view) const
     if (!view)
         return nullptr;
     if (view == minuteView)
-        return kMinuteKey;
+        return kMinuteMinuteKey;
     if (view == buySellV)
         return kBookKey;
     if (view == baseInfoV)
-        return kFiguresKey;
+        return kMinuteFiguresKey;
     if (view == buySellDeV)
         return kTicksKey;
     if (l2BuySellC && (view == l2BuySellC->bView || view == l2BuySellC->bView2))
@@ -276,9 +271,9 @@ std::vector<ui::View*> MinuteViewController::getShowViews()
                 if (view)
                     shown.push_back(view);
     };
-    add(kMinuteKey, { minuteView });
+    add(kMinuteMinuteKey, { minuteView });
     add(kBookKey, { buySellV });
-    add(kFiguresKey, { baseInfoV });
+    add(kMinuteFiguresKey, { baseInfoV });
     add(kTicksKey, { buySellDeV });
     add(kLevel2BookKey, { l2BuySellC->bView, l2BuySellC->bView2 });
     add(kScatterKey, { ddkzView });
@@ -332,13 +327,13 @@ void MinuteViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollVi
 
 void MinuteViewController::refreshAttentionPage()
 {
-    stockAttenVC->setStockCode(engine().stk_code);
+    stockAttenVC->setStockCode(DataEngine::Instance().stk_code);
     stockAttenVC->processRefresh();
 }
 
 void MinuteViewController::enterPage(int page)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     switch (page) {
     case 0:
         e.nMinViewPageNumber = 0;
@@ -384,7 +379,7 @@ void MinuteViewController::showPanel(int panel)
 
 void MinuteViewController::switchInfoView()
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const std::string code = e.stk_code;
     if (shownFlag(kCapitalKey) || code.empty() || !SecurityCode::fitsRequest(code))
         return;
@@ -399,7 +394,7 @@ void MinuteViewController::switchInfoView()
 
 void MinuteViewController::tabPageAction(ui::Button* sender)
 {
-    if (!sender || shownFlag(kCapitalKey) || engine().stk_code.empty())
+    if (!sender || shownFlag(kCapitalKey) || DataEngine::Instance().stk_code.empty())
         return;
     const int panel = sender->tag() - 1;
     if (panel < 0 || panel > 2)
@@ -464,7 +459,7 @@ void MinuteViewController::showLevel2Page(int item)
 void MinuteViewController::showLevel2View()
 {
     if (singleStkAnalyzeBar->superview() != mScrollView) {
-        DataEngine& e = engine();
+        DataEngine& e = DataEngine::Instance();
         const std::string code = e.stk_code;
         if (!code.empty() && SecurityCode::fitsRequest(code)) {
             e.beginGroupPack();
@@ -474,7 +469,7 @@ void MinuteViewController::showLevel2View()
         }
         mScrollView->addSubview(std::move(m_parkedBar));
         showLevel2Page(0);
-        for (const char* key : { kMinuteKey, kBookKey, kTicksKey, kFiguresKey })
+        for (const char* key : { kMinuteMinuteKey, kBookKey, kTicksKey, kMinuteFiguresKey })
             setFlag(key, false);
         singleStkAnalyzeBar->setHighlightSelectedItem(0);
     }
@@ -488,7 +483,7 @@ void MinuteViewController::removeLevel2View()
         m_parkedBar = singleStkAnalyzeBar->removeFromSuperview();
     showLevel2Page(-1);
     // The three panels stayed in the panel area, so all three count as shown again.
-    for (const char* key : { kMinuteKey, kBookKey, kFiguresKey, kTicksKey })
+    for (const char* key : { kMinuteMinuteKey, kBookKey, kMinuteFiguresKey, kTicksKey })
         setFlag(key, true);
     reCalcPageFlipBtnPos();
     minInfoBar->setBtn2Title("Level2", kLevel2OnIndex);
@@ -497,7 +492,7 @@ void MinuteViewController::removeLevel2View()
 
 void MinuteViewController::scrollToolBarItemClick(ui::Button* sender, int)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const std::string code = e.stk_code;
     if (!sender || code.empty() || !SecurityCode::fitsRequest(code))
         return;
@@ -536,8 +531,8 @@ void MinuteViewController::scrollToolBarItemClick(ui::Button* sender, int)
 
 void MinuteViewController::reCalcPageFlipBtnPos()
 {
-    const DataEngine& e = engine();
-    if (!minuteView || !shownFlag(kMinuteKey) || !e.stk_minute)
+    const DataEngine& e = DataEngine::Instance();
+    if (!minuteView || !shownFlag(kMinuteMinuteKey) || !e.stk_minute)
         return;
     pageUp->setHidden(false);
     pageDown->setHidden(false);
@@ -547,7 +542,7 @@ void MinuteViewController::reCalcPageFlipBtnPos()
 
 void MinuteViewController::reCalcMineBtnPos()
 {
-    if (!minuteView || !shownFlag(kMinuteKey))
+    if (!minuteView || !shownFlag(kMinuteMinuteKey))
         return;
     kInfoMinePlace.place(*infoMineBtn, minuteView->reCalcInfoMineBtnPos(minuteView->rtMin), minuteView->rtMin);
 }
@@ -560,7 +555,7 @@ void MinuteViewController::pageAction(ui::Button* sender)
     const std::optional<SecurityWalk::Step> step = SecurityWalk::step(sender->tag(), kMember);
     if (!step)
         return;
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const SecurityWalk::Row& row = step->row;
     e.clearRequestQueue(1);
     e.beginGroupPack();
@@ -592,7 +587,7 @@ void MinuteViewController::pageAction(ui::Button* sender)
 
 void MinuteViewController::showTagImageView(int page)
 {
-    showHint(page, { minuteView->rtMin.width() - kHintWidth, 0.44 * mScrollView->frame().height() }, 0.55);
+    showHint(page, { minuteView->rtMin.width() - kMinuteHintWidth, 0.44 * mScrollView->frame().height() }, 0.55);
 }
 
 // ---- clearing, appearing, leaving
@@ -620,7 +615,7 @@ void MinuteViewController::clearViewsData()
 
 void MinuteViewController::setLevel2Button()
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     const int market = Util::converMarket(std::string(SecurityCode::market(e.stk_code)).c_str());
     const int type = e.stk_type;
     const bool level2 = (type == 1 || type == 2 || type == 3 || type == 16) && (market == 1 || market == 2);
@@ -630,13 +625,13 @@ void MinuteViewController::setLevel2Button()
 void MinuteViewController::viewWillAppear(bool animated)
 {
     ViewBaseController::viewWillAppear(animated);
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     ui::Application::Instance().endGeneratingDeviceOrientationNotifications();
     setLevel2Button();
     minInfoBar->setNeedsDisplay();
     showWatchButtons(e.stk_code);
     if (!e.stk_code.empty() && !e.stk_name.empty())
-        titleC->setTitleText(Gdip::getDspStringEX(e.stk_name, Util::GetSysFont(), kTitleWidth) + " "
+        titleC->setTitleText(Gdip::getDspStringEX(e.stk_name, Util::GetSysFont(), kMinuteTitleWidth) + " "
                              + std::string(SecurityCode::withoutMarket(e.stk_code)));
     if (e.stk_tmpCode != e.stk_code) {
         if (!e.stk_tmpCode.empty()) {
@@ -667,7 +662,7 @@ void MinuteViewController::removeSelfView()
 {
     if (!mScrollView)
         return;
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (singleStkAnalyzeBar->superview())
         m_parkedBar = singleStkAnalyzeBar->removeFromSuperview();
     showLevel2Page(-1);
@@ -677,7 +672,7 @@ void MinuteViewController::removeSelfView()
     customMenuV->setFrame({ 0, -customMenuV->frame().height() - 64, W, customMenuV->frame().height() });
     for (auto& [key, shown] : sDict)
         shown = false;
-    setFlag(kMinuteKey, true);
+    setFlag(kMinuteMinuteKey, true);
     setFlag(kBookKey, true);
     minInfoBar->clearViewData();
     minInfoBar->setBtnTitle("资讯", kNewsIndex);
@@ -717,7 +712,7 @@ void MinuteViewController::willRotateToInterfaceOrientation(int orientation, dou
     ui::Application::Instance().setStatusBarOrientation(orientation);
     if (!landscape::isLandscape(orientation) || (curPage != 0 && curPage != 1))
         return;
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     e.stk_tmpCode = e.stk_code;
     if (curPage == 1)
         landscape::showScreen(52, 1);

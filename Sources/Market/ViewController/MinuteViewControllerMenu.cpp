@@ -18,11 +18,6 @@
 
 namespace {
 
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
-
 constexpr std::array<std::string_view, 7> kIntradayItems { "盘口信息", "F10信息", "专家直播", "加入自选", "信息地雷", "实时解盘", "我的自选" };
 constexpr std::array<std::string_view, 5> kOtherItems { "盘口信息", "信息地雷", "实时解盘", "专家直播", "我的自选" };
 
@@ -33,7 +28,7 @@ std::span<const std::string_view> menuItems(int page)
 
 void openPanKou()
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const std::string code = e.stk_code;
     const bool group = !e.securitystaticlist || !e.stk_dynamic;
     if (group) {
@@ -51,13 +46,13 @@ void openPanKou()
 
 void openRelatedInfo()
 {
-    engine().requestStockRelInfo(engine().stk_code.c_str(), 0, 0);
+    DataEngine::Instance().requestStockRelInfo(DataEngine::Instance().stk_code.c_str(), 0, 0);
     QelViewControllerMgr::Instance().switchCurView(16);
 }
 
-void openWatchList()
+void openMinuteWatchList()
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     e.requestStockList(107, uint16_t(e.nSelfSelField), 0, 0, 0, 100);
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
     registry.popToRootView();
@@ -85,7 +80,7 @@ void MinuteViewController::menuItemClick(ui::Button* button)
         removeMenuView();
         return;
     }
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (!button || e.stk_code.empty() || !SecurityCode::fitsRequest(e.stk_code))
         return;
     const int page = pageOfOffset();
@@ -105,14 +100,14 @@ void MinuteViewController::menuItemClick(ui::Button* button)
     } else if (item == "实时解盘") {
         openRelatedInfo();
     } else if (item == "我的自选") {
-        openWatchList();
+        openMinuteWatchList();
     }
     removeMenuView();
 }
 
 void MinuteViewController::showInfoMineView()
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     const auto path = e.nF10InfoIndex == 1 ? SecurityCode::stockPath("/wap/news/stock/", e.stk_code, "/index_gaoduan.html")
                                            : SecurityCode::stockPath("/wap/html/1/stock/", e.stk_code, "/news/tide.html");
     if (path)
@@ -126,7 +121,7 @@ void MinuteViewController::infoMinBtnAction(ui::Button*)
 
 void MinuteViewController::openNewsPage()
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     const auto path = e.nF10InfoIndex == 1 ? SecurityCode::stockPath("/wap/news/stock/", e.stk_code, "/index_gaoduan.html")
                                            : SecurityCode::stockPath("/wap/html/1/stock/", e.stk_code, "/news/index.html");
     if (path)

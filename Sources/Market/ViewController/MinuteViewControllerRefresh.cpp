@@ -24,16 +24,8 @@
 
 namespace {
 
-constexpr int kRefreshTag = ChartWatchStrip::kRefreshTag;
-constexpr int kAddTag = ChartWatchStrip::kAddTag;
-constexpr int kDelTag = ChartWatchStrip::kDelTag;
-constexpr int kTicksAsked = -14;
-constexpr int kScatterRows = 16;
-
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
+constexpr int kRefreshTicksAsked = -14;
+constexpr int kRefreshScatterRows = 16;
 
 // A minute period on the K-line page: its bars move within the day.
 bool isMinutePeriod(int cycle)
@@ -47,7 +39,7 @@ void MinuteViewController::processRefresh(bool full)
 {
     if (!minuteView)
         return;
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const bool chart = isViewShow(minuteView), book = isViewShow(buySellV), figures = isViewShow(baseInfoV),
                ticks = isViewShow(buySellDeV);
     const bool level2Book = isViewShow(l2BuySellC->bView) || isViewShow(l2BuySellC->bView2);
@@ -64,7 +56,7 @@ void MinuteViewController::processRefresh(bool full)
         if (book && !e.buyselldata)
             e.requestBuySell(c);
         if (ticks)
-            e.requestSecurityMinTrade(c, -1, kTicksAsked);
+            e.requestSecurityMinTrade(c, -1, kRefreshTicksAsked);
         return;
     }
 
@@ -75,7 +67,7 @@ void MinuteViewController::processRefresh(bool full)
     if (book)
         e.requestBuySell(c);
     if (ticks)
-        e.requestSecurityMinTrade(c, -1, kTicksAsked);
+        e.requestSecurityMinTrade(c, -1, kRefreshTicksAsked);
     if (chart)
         requestDayMinutes(e, c, full, true);
     if (level2Book) {
@@ -85,7 +77,7 @@ void MinuteViewController::processRefresh(bool full)
         e.requestLevel2BuySellInfo(c);
     }
     if (scatter)
-        e.requestLevel2Scatter(c, 0, kScatterRows);
+        e.requestLevel2Scatter(c, 0, kRefreshScatterRows);
     if (capital) {
         requestDayMinutes(e, c, full, false);
         switch (l2C->l2minuteView->techtype) {
@@ -116,7 +108,7 @@ void MinuteViewController::processRefresh(bool full)
 
 void MinuteViewController::responseUpdate(void* timer)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (curPage == 0 && isRefreshDue(timer, e.updatetimer2, e.t2)) {
         processRefresh(false);
         return;
@@ -164,18 +156,18 @@ void MinuteViewController::btnAction(ui::Button* sender)
 {
     if (!sender)
         return;
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const std::string code = e.stk_code;
     switch (sender->tag()) {
-    case kAddTag:
+    case ChartWatchStrip::kAddTag:
         if (!code.empty())
             e.addSelfSelStock(code.c_str());
         break;
-    case kDelTag:
+    case ChartWatchStrip::kDelTag:
         if (!code.empty())
             e.delSelfSelStock(code.c_str());
         break;
-    case kRefreshTag:
+    case ChartWatchStrip::kRefreshTag:
         e.clearRequestQueue(1);
         if (curPage == 0) {
             processRefresh(false);

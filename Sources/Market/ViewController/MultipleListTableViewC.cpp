@@ -5,7 +5,7 @@
 #include "UI/Label.h"
 
 namespace {
-constexpr const char* kCell = "customImageCell";
+constexpr const char* kMultipleCell = "customImageCell";
 }
 
 MultipleListTableViewC::MultipleListTableViewC(std::string title) : UITableViewBaseController(std::move(title)) {}
@@ -50,9 +50,9 @@ void MultipleListTableViewC::viewWillDisappear(bool)
 
 ui::TableViewCellPtr MultipleListTableViewC::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path)
 {
-    ui::TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier(kCell);
+    ui::TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier(kMultipleCell);
     if (!cell)
-        cell = ui::TableViewCellPtr(new customImageCell(kCell));
+        cell = ui::TableViewCellPtr(new customImageCell(kMultipleCell));
     cell->textLabel()->setText(getitemTitle(path.row).value_or(std::string()));
     showState(cell.get());
     return cell;

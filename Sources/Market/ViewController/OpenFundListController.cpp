@@ -4,6 +4,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/OpenFundMemoryView.h"
 #include "Market/View/OpenFundStockView.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "Util/SecurityCode.h"
@@ -13,11 +14,10 @@
 
 namespace {
 
-constexpr int kRankScreen = 2;
-constexpr int kHongKongMenu = 5;
-constexpr int kProductCategories = 35;
-constexpr int kIndexListMenu = 1003;
-constexpr int kGlobalListMenu = 1005;
+constexpr int kFundHongKongMenu = 5;
+constexpr int kFundProductCategories = 35;
+constexpr int kFundIndexListMenu = 1003;
+constexpr int kFundGlobalListMenu = 1005;
 constexpr int kFundScreen = 21;
 constexpr int kOverviewScreen = 24;
 
@@ -27,12 +27,12 @@ constexpr int kMoneyOpeningSort = 2;
 // The grid menu: the neighbouring markets, by item tag.
 constexpr int kProductsItem = 1;
 const MarketListViewController::GridItem kGridItems[] = {
-    { "沪深市场", 0, 17, 1, kRankScreen, 0 },
-    { "股指/期货", -1, 0, 0, kProductCategories, std::nullopt },
-    { "大盘指数", 101, 233, 0, kIndexListMenu, 101 },
-    { "全球指数", 102, 17, 0, kGlobalListMenu, 102 },
-    { "港股行情", -1, 0, 0, kHongKongMenu, std::nullopt },
-    { "外汇市场", 104, 17, 0, kRankScreen, 104 },
+    { "沪深市场", 0, 17, 1, screens::kRank, 0 },
+    { "股指/期货", -1, 0, 0, kFundProductCategories, std::nullopt },
+    { "大盘指数", 101, 233, 0, kFundIndexListMenu, 101 },
+    { "全球指数", 102, 17, 0, kFundGlobalListMenu, 102 },
+    { "港股行情", -1, 0, 0, kFundHongKongMenu, std::nullopt },
+    { "外汇市场", 104, 17, 0, screens::kRank, 104 },
 };
 
 
@@ -45,7 +45,7 @@ const ITEM_ROW* fundRow(void* userdata)
     return row;
 }
 
-void popBackOrOpen(int screen)
+void popFundBackOrOpen(int screen)
 {
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
     if (!registry.popViewEx(true, screen))
@@ -125,7 +125,7 @@ void OpenFundListController::btnAction(int tag)
     } else if (tag == m_kind.switchTag) {
         const Kind& other = *m_kind.other;
         (engine.*other.request)(other.openingSort, 0, 0, kPageRows);
-        popBackOrOpen(other.screen);
+        popFundBackOrOpen(other.screen);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Market/View/OpenFundDetailView.h"
 #include "Market/View/OpenFundMinuteView.h"
 #include "Market/View/OpenFundTableView.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/OpenFundDetailViewController.h"
 #include "Market/ViewController/OpenFundTableController.h"
 #include "QelViewControllerMgr.h"
@@ -26,15 +27,14 @@
 namespace {
 
 constexpr int kNewsList = 29;
-constexpr int kWatchList = 7;
 constexpr double kTitleNameWidth = 70;
 
-struct Tab {
+struct FundTab {
     const char* title;
     const char* image;
 };
 // Tag = index + 1 = page + 1.
-constexpr Tab kTabs[] = { { "走势", "mline.png" },
+constexpr FundTab kFundTabs[] = { { "走势", "mline.png" },
                           { "概况", "Overview.png" },
                           { "持股", "Hodings.png" },
                           { "份额", "Share.png" },
@@ -49,15 +49,10 @@ constexpr MenuItem kMenuItems[] = { { "净值走势", 0 }, { "持股列表", 2 }
                                     { "份额变动", 3 }, { "持有人结构", 4 }, { "新闻公告", -1 } };
 constexpr int kStructureItem = 4;
 
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
-
 // The code of the information record, when the fund's information has come.
 const std::string* recordCode()
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     if (!e.openfund_static || e.openfund_static->code.empty() || !SecurityCode::fitsRequest(e.openfund_static->code))
         return nullptr;
     return &e.openfund_static->code;
@@ -207,8 +202,8 @@ void OpenFundMinuteViewController::addToolbarItems()
     bar->setUserInteractionEnabled(true);
     bar->setDelegate(this);
     std::vector<std::unique_ptr<ui::TabBarItem>> items;
-    for (size_t i = 0; i < std::size(kTabs); ++i)
-        items.push_back(std::make_unique<ui::TabBarItem>(kTabs[i].title, gfx::Image::named(kTabs[i].image), int(i) + 1));
+    for (size_t i = 0; i < std::size(kFundTabs); ++i)
+        items.push_back(std::make_unique<ui::TabBarItem>(kFundTabs[i].title, gfx::Image::named(kFundTabs[i].image), int(i) + 1));
     bar->setItems(std::move(items));
     mToolbar = bar.get();
     view()->insertSubviewBelow(std::move(bar), customMenuV);
@@ -218,7 +213,7 @@ void OpenFundMinuteViewController::addToolbarItems()
 
 void OpenFundMinuteViewController::setFundTitle()
 {
-    const DataEngine& e = engine();
+    const DataEngine& e = DataEngine::Instance();
     if (e.openfund_code.empty() || e.openfund_name.empty())
         return;
     const std::string name = Gdip::getDspStringEX(e.openfund_name, Util::GetSysFont(), int(kTitleNameWidth));
@@ -277,7 +272,7 @@ void OpenFundMinuteViewController::removeSelfView()
 
 void OpenFundMinuteViewController::requestPage(int page, const std::string& code)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     switch (page) {
     case 1: e.requestOpenFundDetail(code.c_str()); break;
     case 2: e.requestOpenFundHolderStock(code.c_str()); break;
@@ -289,7 +284,7 @@ void OpenFundMinuteViewController::requestPage(int page, const std::string& code
 
 void OpenFundMinuteViewController::processRefresh()
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const std::string code = e.openfund_code;
     if (code.empty() || !SecurityCode::fitsRequest(code))
         return;
@@ -363,13 +358,13 @@ void OpenFundMinuteViewController::menuItemClick(ui::Button* button)
         if (index >= 0 && size_t(index) < std::size(kMenuItems)) {
             const int page = kMenuItems[size_t(index)].page;
             if (page < 0) {
-                engine().requestOpenNewsList(fund.c_str());
+                DataEngine::Instance().requestOpenNewsList(fund.c_str());
                 QelViewControllerMgr::Instance().switchCurView(kNewsList);
             } else {
                 curPage = page;
                 curBtnTag = page + 1;
                 if (index == kStructureItem)
-                    engine().requestOpenFundStruct(fund.c_str());
+                    DataEngine::Instance().requestOpenFundStruct(fund.c_str());
                 scrollToPage(page != 0);
             }
         }
@@ -387,17 +382,17 @@ void OpenFundMinuteViewController::btnAction(int tag)
     if (tag == kRefreshButton) {
         processRefresh();
     } else if (tag == kWatchButton) {
-        DataEngine& e = engine();
+        DataEngine& e = DataEngine::Instance();
         e.requestStockList(107, uint16_t(e.nSelfSelField), 0, 0, 0, 100);
         QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
         registry.popToRootView(true);
-        registry.switchCurView(kWatchList);
+        registry.switchCurView(screens::kWatchList);
     }
 }
 
 void OpenFundMinuteViewController::pageAction(int tag)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     std::vector<OpenFundList_Stock>& list = e.openfundstocklist;
     const int n = int(list.size());
     const int i = e.stockfunc_curIndex;
@@ -430,6 +425,6 @@ void OpenFundMinuteViewController::InfoBarClick(ui::Button* sender, int buttonIn
     const std::string* code = recordCode();
     if (!sender || sender->tag() != 0 || buttonIndex != 2 || !code)
         return;
-    engine().requestOpenNewsList(code->c_str());
+    DataEngine::Instance().requestOpenNewsList(code->c_str());
     QelViewControllerMgr::Instance().switchCurView(kNewsList);
 }

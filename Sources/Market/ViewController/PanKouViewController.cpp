@@ -8,6 +8,7 @@
 #include "Market/DataProvider/SecurityMinData.h"
 #include "Market/View/IndexBarView.h"
 #include "Market/View/PanKouView.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
@@ -23,13 +24,13 @@ namespace {
 
 constexpr int kFontSize = 14;
 constexpr int kTradeAnswer = 2941;
-constexpr double kStripHeight = 27;
+constexpr double kPanKouStripHeight = 27;
 constexpr double kAboveBottom = 111;  // the ticker bar, the toolbar and the navigation bar
 constexpr double kButtonWidth = 73;
 constexpr double kSelfSelWidth = 51;
-constexpr int kAddTag = 10, kDelTag = 11, kSelfSelTag = 0;
-constexpr int kWatchListRow = 107, kWatchListRows = 100, kWatchListScreen = 7;
-constexpr double kTitleNameWidth = 70;
+constexpr int kPanKouAddTag = 10, kPanKouDelTag = 11, kPanKouSelfSelTag = 0;
+constexpr int kPanKouWatchListRow = 107, kPanKouWatchListRows = 100;
+constexpr double kPanKouTitleNameWidth = 70;
 
 constexpr const char* kRelease = "松开立刻刷新数据...";
 constexpr const char* kLoading = "正在下载数据...";
@@ -66,11 +67,11 @@ void PanKouViewController::loadSelfView()
     content->setBackgroundColor(gfx::Color::black());
     baseInfo = content->addSubview(std::make_unique<PanKouView>(gfx::Rect { frame.x(), 0, W, 10 * E }, this));
     detailTitle = content->addSubview(
-        std::make_unique<PanKouDetailTitleView>(gfx::Rect { frame.x(), 10 * E, W, kStripHeight }, this));
+        std::make_unique<PanKouDetailTitleView>(gfx::Rect { frame.x(), 10 * E, W, kPanKouStripHeight }, this));
     bView = baseInfo;
 
     auto scroll = std::make_unique<ui::ScrollView>(
-        gfx::Rect { frame.x(), 10 * E + kStripHeight, W, H - kAboveBottom - 10 * E - kStripHeight });
+        gfx::Rect { frame.x(), 10 * E + kPanKouStripHeight, W, H - kAboveBottom - 10 * E - kPanKouStripHeight });
     scroll->setScrollEnabled(true);
     scroll->setShowsVerticalScrollIndicator(true);
     scroll->setShowsHorizontalScrollIndicator(false);
@@ -103,10 +104,10 @@ void PanKouViewController::loadSelfView()
     m_topLVA = strip({ 0, -2 * E, W, 2 * E }, "downArrow_little.png", kFontSize - 2);
     m_bottomLVA = strip({ 0, H, W, 2 * E }, "upArrow_little.png", kFontSize - 1);
 
-    auto bar = std::make_unique<ui::View>(gfx::Rect { 0, H - kAboveBottom, W, kStripHeight });
+    auto bar = std::make_unique<ui::View>(gfx::Rect { 0, H - kAboveBottom, W, kPanKouStripHeight });
     bar->setBackgroundColor(gfx::Color::black());
     auto separator = std::make_unique<ui::ImageView>(gfx::Image::named("seperator.png"));
-    separator->setFrame({ 0, 0, W, kStripHeight });
+    separator->setFrame({ 0, 0, W, kPanKouStripHeight });
     bar->addSubview(std::move(separator));
     auto button = [&](const gfx::Rect& at, const char* image, int tag) {
         auto b = ui::Button::create(ui::ButtonType::Custom, at);
@@ -115,13 +116,13 @@ void PanKouViewController::loadSelfView()
         b->addTarget(this, [this](ui::Control& sender) { btnAction(sender); }, ui::ControlEventTouchUpInside);
         return bar->addSubview(std::move(b));
     };
-    addSelBtn = button({ 0, 0, kButtonWidth, kStripHeight }, "addSelect_H20.png", kAddTag);
-    delSelBtn = button({ 0, 0, kButtonWidth, kStripHeight }, "delSelect_H20.png", kDelTag);
+    addSelBtn = button({ 0, 0, kButtonWidth, kPanKouStripHeight }, "addSelect_H20.png", kPanKouAddTag);
+    delSelBtn = button({ 0, 0, kButtonWidth, kPanKouStripHeight }, "delSelect_H20.png", kPanKouDelTag);
     delSelBtn->setHidden(true);
-    selfSelBtn = button({ W - kSelfSelWidth, 0, kSelfSelWidth, kStripHeight }, "zx_H20.png", kSelfSelTag);
+    selfSelBtn = button({ W - kSelfSelWidth, 0, kSelfSelWidth, kPanKouStripHeight }, "zx_H20.png", kPanKouSelfSelTag);
     IndexView = content->addSubview(std::move(bar));
     indexBar = content->addSubview(
-        std::make_unique<IndexBarView>(gfx::Rect { 75, H - kAboveBottom, W - 124, kStripHeight }, this));
+        std::make_unique<IndexBarView>(gfx::Rect { 75, H - kAboveBottom, W - 124, kPanKouStripHeight }, this));
 
     ui::View* shown = content.get();
     setView(std::move(content));
@@ -137,7 +138,7 @@ void PanKouViewController::viewWillAppear(bool animated)
     showSelButtons(engine.isExistSelStock(engine.stk_code));
     if (!engine.stk_code.empty() && !engine.stk_name.empty() && titleC) {
         const std::string code = engine.stk_code.size() > 2 ? engine.stk_code.substr(2) : std::string();
-        titleC->setTitleText(Gdip::getDspStringEX(engine.stk_name, Util::GetSysFont(), int(kTitleNameWidth)) + " " + code);
+        titleC->setTitleText(Gdip::getDspStringEX(engine.stk_name, Util::GetSysFont(), int(kPanKouTitleNameWidth)) + " " + code);
     }
 }
 
@@ -323,18 +324,18 @@ void PanKouViewController::btnAction(ui::View& sender)
     // The engine takes at most 128 bytes of a code.
     const std::string code = engine.stk_code.substr(0, 128);
     switch (sender.tag()) {
-    case kAddTag:
+    case kPanKouAddTag:
         if (!code.empty())
             engine.addSelfSelStock(code.c_str());
         return;
-    case kDelTag:
+    case kPanKouDelTag:
         engine.delSelfSelStock(code.c_str());
         return;
-    case kSelfSelTag: {
-        engine.requestStockList(kWatchListRow, uint16_t(engine.nSelfSelField), 0, 0, 0, kWatchListRows);
+    case kPanKouSelfSelTag: {
+        engine.requestStockList(kPanKouWatchListRow, uint16_t(engine.nSelfSelField), 0, 0, 0, kPanKouWatchListRows);
         QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
         registry.popToRootView(true);
-        registry.switchCurView(kWatchListScreen);
+        registry.switchCurView(screens::kWatchList);
         return;
     }
     default:

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr double kMenuTop = -108;
-constexpr double kMenuHeight = 44;
+constexpr double kPriceVolumeMenuTop = -108;
+constexpr double kPriceVolumeMenuHeight = 44;
 constexpr double kNavigationAllowance = 64;
 
 // Kinds without a company page.
@@ -32,7 +32,7 @@ void PriceVolumeListController::loadSelfView()
     list->attachOperation(this);
     listRowView = content->addSubview(std::move(list));
     bView = listRowView;
-    auto menu = std::make_unique<CustomMenuView>(gfx::Rect { 0, kMenuTop, frame.width(), kMenuHeight }, this);
+    auto menu = std::make_unique<CustomMenuView>(gfx::Rect { 0, kPriceVolumeMenuTop, frame.width(), kPriceVolumeMenuHeight }, this);
     menu->attach(this);
     customMenuV = content->addSubview(std::move(menu));
     menuArray.clear();

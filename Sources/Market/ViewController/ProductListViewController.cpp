@@ -5,6 +5,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/ProductListView.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 
@@ -16,21 +17,19 @@ namespace {
 constexpr int kIndexMenu = 1003;
 constexpr int kGlobalMenu = 1005;
 constexpr int kUnderlyingMenu = 1006;
-constexpr int kRankScreen = 2;
-constexpr int kHongKongMenu = 5;
-constexpr int kOpenFunds = 20;
-constexpr int kFuturesChart = 38;
+constexpr int kProductHongKongMenu = 5;
+constexpr int kProductOpenFunds = 20;
 constexpr int kUnderlyingList = 26;
 constexpr int kPageRows = 20;
 
 // The grid menu: the neighbouring markets, by item tag.
-const MarketListViewController::GridItem kGridItems[] = {
-    { "沪深市场", 0, 17, 1, kRankScreen, 0 },
+const MarketListViewController::GridItem kProductGridItems[] = {
+    { "沪深市场", 0, 17, 1, screens::kRank, 0 },
     { "大盘指数", 101, 233, 0, kIndexMenu, 101 },
-    { "开放基金", -1, 0, 0, kOpenFunds, std::nullopt },
+    { "开放基金", -1, 0, 0, kProductOpenFunds, std::nullopt },
     { "全球指数", 102, 17, 0, kGlobalMenu, 102 },
-    { "港股行情", -1, 0, 0, kHongKongMenu, std::nullopt },
-    { "外汇市场", 104, 17, 0, kRankScreen, 104 },
+    { "港股行情", -1, 0, 0, kProductHongKongMenu, std::nullopt },
+    { "外汇市场", 104, 17, 0, screens::kRank, 104 },
 };
 
 int number(const std::string& text)
@@ -40,7 +39,7 @@ int number(const std::string& text)
     return value;
 }
 
-std::string nameOnly(const std::string& title)
+std::string productName(const std::string& title)
 {
     return title.substr(0, title.find(' '));
 }
@@ -66,7 +65,7 @@ void ProductListViewController::loadSelfView()
     addTicker(root);
     addToolbar2(root);
     addScrollBar(root, {}, true);
-    addMarketGridMenu(root, 2, 3, kGridItems);
+    addMarketGridMenu(root, 2, 3, kProductGridItems);
     loadToolbar();
     showNavRightBtn();
 }
@@ -152,7 +151,7 @@ void ProductListViewController::responseProductList(void*)
     if (const std::string title = m_list->getTitle(); !title.empty()) {
         titleC->setTitleText(title);
         if (this->title().empty())
-            setTitle(nameOnly(title));
+            setTitle(productName(title));
     }
 }
 
@@ -204,7 +203,7 @@ void ProductListViewController::onClicked(ViewBase*, void* userdata)
     engine.securityMinuteTitle = row->m_items.empty() ? std::string() : row->m_items[0].m_title;
     engine.futuersKline_cycleIndex = 5;
     engine.futureskline_indIndex = 0;
-    QelViewControllerMgr::Instance().switchCurView(kFuturesChart);
+    QelViewControllerMgr::Instance().switchCurView(screens::kFuturesChart);
 }
 
 void ProductListViewController::btnAction(int tag)
@@ -228,7 +227,7 @@ void ProductListViewController::btnAction(int tag)
         engine.tmpProductCode = row->code;
         engine.futuersKline_cycleIndex = 5;
         engine.futureskline_indIndex = 0;
-        if (registry.popViewEx(true, kRankScreen))
+        if (registry.popViewEx(true, screens::kRank))
             return;
         requestList(kUnderlyingList, engine.nRankField, 1, 0, 0, 20);
         registry.switchCurView(kUnderlyingMenu, kUnderlyingList);
@@ -254,7 +253,7 @@ void ProductListViewController::menuItemClick(ui::Button* button)
     if (!isviewupdate || !button)
         return;
     const int tag = button->tag();
-    if (tag < 0 || size_t(tag) >= std::size(kGridItems))
+    if (tag < 0 || size_t(tag) >= std::size(kProductGridItems))
         return;
-    openGridItem(kGridItems[size_t(tag)], kPageRows);
+    openGridItem(kProductGridItems[size_t(tag)], kPageRows);
 }

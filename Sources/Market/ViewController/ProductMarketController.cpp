@@ -6,12 +6,12 @@
 
 namespace {
 
-const MarketMenuController::Look kLook { "股指/期货", false, 1 };
+const MarketMenuController::Look kProductLook { "股指/期货", false, 1 };
 constexpr int kProductList = 36;
 
 } // namespace
 
-ProductMarketController::ProductMarketController() : MarketMenuController(kLook, {}) {}
+ProductMarketController::ProductMarketController() : MarketMenuController(kProductLook, {}) {}
 
 void ProductMarketController::responseProductCategroy(void*)
 {

@@ -5,6 +5,7 @@
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/HomePageSettings.h"
 #include "Market/ViewController/IconBtnFile.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "QelViewControllerMgr.h"
 #include "ShellActions.h"
 #include "Trade/View/WTViewControllerMgr.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kBrowserScreen = 44;
 constexpr int kServiceInformation = 41;
 constexpr double kNavigationBar = 44;
 constexpr double kBelowIcons = 122;  // navigation bar 44, toolbar 40, ticker 28, page dots 10
@@ -25,8 +25,8 @@ constexpr double kBelowIcons = 122;  // navigation bar 44, toolbar 40, ticker 28
 void openPage(const std::string& address, const std::string& title)
 {
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    registry.switchCurView(kBrowserScreen);
-    if (auto* page = dynamic_cast<BroPageController*>(registry.view_array[kBrowserScreen])) {
+    registry.switchCurView(screens::kBrowser);
+    if (auto* page = dynamic_cast<BroPageController*>(registry.view_array[screens::kBrowser])) {
         page->loadUrl(address);
         page->titleC->setTitleText(title);
     }
@@ -145,7 +145,7 @@ void QelIconMScreenController::runIconTag(int tag, std::optional<int>& listType,
         registry.switchCurView(11, listType);
         listRequest(0, 1025, 5, 20);
         break;
-    case kBrowserScreen:
+    case screens::kBrowser:
         registry.popToRootView();
         openPage(HomePageSettings::Instance().attentionAddress, "关注度");
         break;

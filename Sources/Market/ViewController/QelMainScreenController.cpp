@@ -21,9 +21,9 @@
 
 namespace {
 
-constexpr double kBelowPages = 84;    // toolbar 40 and navigation bar 44
+constexpr double kMainBelowPages = 84;    // toolbar 40 and navigation bar 44
 constexpr double kTickerBottom = 111; // the ticker's top above the application frame's bottom
-constexpr double kToolbarHeight = 40;
+constexpr double kMainToolbarHeight = 40;
 constexpr double kIndexDueShare = 0.95;
 constexpr double kAwayIntervals = 4.0;
 constexpr const char* kNewsPage = "/wap/html/1/market/index.html";
@@ -51,7 +51,7 @@ void QelMainScreenController::loadSelfView()
     auto main = std::make_unique<ui::View>(gfx::Rect { 0, 0, AW, AH });
     mainScreenView = main.get();
 
-    auto pages = std::make_unique<ui::ScrollView>(gfx::Rect { 0, 0, AW, AH - kBelowPages });
+    auto pages = std::make_unique<ui::ScrollView>(gfx::Rect { 0, 0, AW, AH - kMainBelowPages });
     pages->setBackgroundColor(gfx::Color::black());
     pages->setPagingEnabled(true);
     pages->setScrollEnabled(false);
@@ -79,7 +79,7 @@ void QelMainScreenController::loadSelfView()
     icnViewController->view()->setFrame({ 0, 0, AW, AH });
     loadScrollViewWithPage(0);
 
-    auto bar = std::make_unique<ui::Toolbar>(gfx::Rect { 0, AH - kBelowPages, AW, kToolbarHeight });
+    auto bar = std::make_unique<ui::Toolbar>(gfx::Rect { 0, AH - kMainBelowPages, AW, kMainToolbarHeight });
     bar->setTintColor(gfx::Color::black());
     toolbar2 = mainScreenView->addSubview(std::move(bar));
     pageControl = mainScreenView->addSubview(std::move(dots));

@@ -2,12 +2,12 @@
 
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/FindView.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "QelViewControllerMgr.h"
 
 namespace {
 
 constexpr int kRecentlyBrowsed = 3;
-constexpr int kFuturesChart = 38;
 
 bool isFutures(int type)
 {
@@ -72,5 +72,5 @@ void QelSecurityQueryController::openRow(size_t row)
     engine.endGroupPack();
     registry.popToRootView();
     registry.switchCurView(kRecentlyBrowsed, {}, false);
-    registry.switchCurView(kFuturesChart);
+    registry.switchCurView(screens::kFuturesChart);
 }

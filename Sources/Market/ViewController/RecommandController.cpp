@@ -28,7 +28,7 @@ namespace {
 constexpr double kRowHeights[] = { 50, 50, 80, 60 };
 constexpr double kOtherRowHeight = 35;
 constexpr int kWatchTag = 1;
-constexpr int kRefreshTag = 0;
+constexpr int kRecommendRefreshTag = 0;
 constexpr const char* kHint = "提示:\n推荐好友共享澄衡，可增加您的积分，参与更多澄衡惊喜活动。";
 
 void showNotice(const std::string& message, const char* button = "确定")
@@ -128,7 +128,7 @@ void RecommandController::loadSelfView()
         strip->addSubview(std::move(b));
     };
     stripButton({ 0, 0, 51, IndexBarView::kHeight }, "zx_H20.png", kWatchTag);
-    stripButton({ w - 51, 0, 51, IndexBarView::kHeight }, "refresh_H20.png", kRefreshTag);
+    stripButton({ w - 51, 0, 51, IndexBarView::kHeight }, "refresh_H20.png", kRecommendRefreshTag);
     IndexView = content->addSubview(std::move(strip));
     content->addSubview(std::make_unique<IndexBarView>(gfx::Rect { 75, h - 111, w - 124, IndexBarView::kHeight }, this));
     auto bar = std::make_unique<ui::Toolbar>(gfx::Rect { 0, h - 84, w, 40 });

@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr const char* kTitle = "绑定手机号码";
-constexpr double kRowHeights[] = { 50, 50, 70 };
+constexpr const char* kRegistTitle = "绑定手机号码";
+constexpr double kRegistRowHeights[] = { 50, 50, 70 };
 
 void showInputAlert(const char* message)
 {
@@ -55,8 +55,8 @@ void RegistController::loadSelfView()
     centerTV->addSubview(std::move(why));
 
     closeBtn.add(*view(), 0, 0, [this] { closeAction(); });
-    setTitle(kTitle);
-    titleC->setTitleText(kTitle);
+    setTitle(kRegistTitle);
+    titleC->setTitleText(kRegistTitle);
 }
 
 void RegistController::viewWillAppear(bool animated)
@@ -167,7 +167,7 @@ std::string RegistController::titleForHeaderInSection(ui::TableView&, int)
 
 double RegistController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath path)
 {
-    return path.row >= 0 && path.row < 3 ? kRowHeights[path.row] : 44;
+    return path.row >= 0 && path.row < 3 ? kRegistRowHeights[path.row] : 44;
 }
 
 ui::TableViewCellPtr RegistController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path)

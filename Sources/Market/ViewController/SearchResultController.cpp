@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kCell = "customerLabelCell";
+constexpr const char* kResultCell = "customerLabelCell";
 constexpr int kRowFont = 19;
 
 } // namespace
@@ -98,9 +98,9 @@ void SearchResultController::layoutRow(customerLabelCell& cell, const std::strin
 
 ui::TableViewCellPtr SearchResultController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path)
 {
-    ui::TableViewCellPtr reused = table.dequeueReusableCellWithIdentifier(kCell);
+    ui::TableViewCellPtr reused = table.dequeueReusableCellWithIdentifier(kResultCell);
     if (!reused)
-        reused = std::make_unique<customerLabelCell>(gfx::Rect { 0, 0, table.bounds().width(), table.rowHeight() }, kCell);
+        reused = std::make_unique<customerLabelCell>(gfx::Rect { 0, 0, table.bounds().width(), table.rowHeight() }, kResultCell);
     auto& cell = static_cast<customerLabelCell&>(*reused);
     if (size_t(path.row) < rowCount())
         layoutRow(cell, codeAt(size_t(path.row)), nameAt(size_t(path.row)));

@@ -6,6 +6,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/TradeUserData.h"
 #include "Market/View/IndexBarView.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/SettingsStrip.h"
 #include "QelViewControllerMgr.h"
 #include "ShellActions.h"
@@ -26,15 +27,14 @@
 
 namespace {
 
-constexpr const char* kTitle = "券商列表";
+constexpr const char* kTradersTitle = "券商列表";
 constexpr int kMineBrokersScreen = 47;
-constexpr int kSettingsScreen = 6;
-constexpr int kTradeMenu = 0;
+constexpr int kTradersTradeMenu = 0;
 constexpr double kStripTop = 111;
 constexpr double kToolbarTop = 84;
 constexpr const char* kToolbarTitles[] = { "首页", "自选", "委托", "资讯", "设置" };
-constexpr const char* kNewsPage = "/wap/html/1/market/index.html";
-constexpr const char* kNewNewsPage = "/wap/news/news/gaoduan/index.html";
+constexpr const char* kTradersNewsPage = "/wap/html/1/market/index.html";
+constexpr const char* kTradersNewNewsPage = "/wap/news/news/gaoduan/index.html";
 
 bool hostCharacter(char c)
 {
@@ -98,8 +98,8 @@ void SecuritiesTraderListController::loadSelfView()
     mtoolbar = content->addSubview(std::move(bar));
     setView(std::move(content));
 
-    setTitle(kTitle);
-    titleC->setTitleText(kTitle);
+    setTitle(kTradersTitle);
+    titleC->setTitleText(kTradersTitle);
     showNavRightBtn();
 }
 
@@ -274,7 +274,7 @@ void SecuritiesTraderListController::tbarAction(int tag)
         break;
     case 2:
         if (hasTradeSession()) {
-            WTViewControllerMgr::Instance().switchCurView(kTradeMenu);
+            WTViewControllerMgr::Instance().switchCurView(kTradersTradeMenu);
             break;
         }
         engine.requestDelegageInfo(0, 0);
@@ -282,11 +282,11 @@ void SecuritiesTraderListController::tbarAction(int tag)
             registry.switchCurView(kScreenId, 0);
         break;
     case 3:
-        shell::openNewsPage(engine.nF10InfoIndex == 1 ? kNewNewsPage : kNewsPage, "资讯", true);
+        shell::openNewsPage(engine.nF10InfoIndex == 1 ? kTradersNewNewsPage : kTradersNewsPage, "资讯", true);
         break;
     case 4:
-        if (!registry.popViewEx(true, kSettingsScreen))
-            registry.switchCurView(kSettingsScreen);
+        if (!registry.popViewEx(true, screens::kSettings))
+            registry.switchCurView(screens::kSettings);
         break;
     default:
         break;

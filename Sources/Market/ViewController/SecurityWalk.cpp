@@ -16,13 +16,8 @@
 
 namespace {
 
-constexpr int kTitleWidth = 70;
-constexpr int kTicksAsked = -14;
-
-DataEngine& engine()
-{
-    return DataEngine::Instance();
-}
+constexpr int kWalkTitleWidth = 70;
+constexpr int kWalkTicksAsked = -14;
 
 SecurityWalk::Row rowOf(const StockList& r)
 {
@@ -122,7 +117,7 @@ int screenFor(const SecurityWalk::Member& member, int source, int type)
 
 std::optional<SecurityWalk::Step> SecurityWalk::step(int tag, const Member& member)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     if (e.isbusy && !member.whileBusy)
         return std::nullopt;
     int source = e.stk_curType;
@@ -163,7 +158,7 @@ std::optional<SecurityWalk::Step> SecurityWalk::step(int tag, const Member& memb
 
 void SecurityWalk::setOpenSecurity(const std::string& code, const std::string& name, int type)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     e.stk_code = code;
     e.stk_name = name;
     e.stk_type = type;
@@ -174,7 +169,7 @@ void SecurityWalk::setOpenSecurity(const std::string& code, const std::string& n
 
 void SecurityWalk::addFuturesBatch(const Row& row, bool setsTmpProductCode)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     const char* code = row.code.c_str();
     e.requestSecuritySData(code);
     e.requestSecurityDData(code);
@@ -189,7 +184,7 @@ void SecurityWalk::addFuturesBatch(const Row& row, bool setsTmpProductCode)
 
 void SecurityWalk::addIndexBatch(const std::string& code)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     e.requestSecuritySData(code.c_str());
     e.requestDynamic(code.c_str());
     e.requestUpDown(code.c_str());
@@ -198,13 +193,13 @@ void SecurityWalk::addIndexBatch(const std::string& code)
 
 void SecurityWalk::addStockBatch(const std::string& code, bool book, bool ticks)
 {
-    DataEngine& e = engine();
+    DataEngine& e = DataEngine::Instance();
     e.requestSecuritySData(code.c_str());
     e.requestDynamic(code.c_str());
     if (book)
         e.requestBuySell(code.c_str());
     if (ticks)
-        e.requestSecurityMinTrade(code.c_str(), -1, kTicksAsked);
+        e.requestSecurityMinTrade(code.c_str(), -1, kWalkTicksAsked);
     e.requestMinute(code.c_str());
 }
 
@@ -219,5 +214,5 @@ std::string SecurityWalk::titleText(const std::string& name, const std::string& 
 {
     if (name.empty() || code.empty())
         return {};
-    return Gdip::getDspStringEX(name, Util::GetSysFont(), kTitleWidth) + " " + std::string(SecurityCode::withoutMarket(code));
+    return Gdip::getDspStringEX(name, Util::GetSysFont(), kWalkTitleWidth) + " " + std::string(SecurityCode::withoutMarket(code));
 }

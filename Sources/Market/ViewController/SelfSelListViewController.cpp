@@ -4,6 +4,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/SelfSelListView.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/SecurityWalk.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Button.h"
@@ -14,11 +15,10 @@ const SelfSelListViewController::Look kWatchLook { SelfSelListViewController::kS
                                                     { "字段设置", "批量处理", "清空自选" }, 4 };
 
 enum Button { kRefresh = 0, kEdit = 1 };
-enum MenuItem { kColumns = 0, kBatch = 1, kClear = 2 };
+enum WatchMenuItem { kColumns = 0, kBatch = 1, kClear = 2 };
 
 constexpr int kBatchEditor = 34;
 constexpr int kColumnSettings = 43;
-constexpr int kFuturesChart = 38;
 constexpr int kSyncFetched = 2;
 
 } // namespace
@@ -205,7 +205,7 @@ void SelfSelListViewController::onClicked(ViewBase*, void* userdata)
         engine.requestSecuritySData(code.c_str());
         engine.requestSecurityDData(code.c_str());
         engine.requestSecurityMinValue(code.c_str(), 0);
-        target = kFuturesChart;
+        target = screens::kFuturesChart;
     } else {
         SecurityWalk::setOpenSecurity(code, name, row->stk_type);
         engine.stk_tmpCode = code;

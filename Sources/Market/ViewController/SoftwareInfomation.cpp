@@ -15,8 +15,8 @@
 #include <sys/stat.h>
 
 namespace {
-constexpr const char* kCell = "SoftwareInfomationCell";
-constexpr double kRowHeight = 30;
+constexpr const char* kInfoCell = "SoftwareInfomationCell";
+constexpr double kInfoRowHeight = 30;
 } // namespace
 
 SoftwareInfomation::SoftwareInfomation() = default;
@@ -27,7 +27,7 @@ void SoftwareInfomation::loadSelfView()
     auto table = std::make_unique<ui::TableView>(ui::Screen::applicationFrame(), ui::TableViewStyle::Plain);
     table->setBackgroundColor(gfx::Color::clear());
     table->setSeparatorColor(gfx::Color::white(0.1, 0.5));
-    table->setRowHeight(kRowHeight);
+    table->setRowHeight(kInfoRowHeight);
     table->setDataSource(this);
     table->setDelegate(this);
     listRowView = table.get();
@@ -88,9 +88,9 @@ int SoftwareInfomation::numberOfRowsInSection(ui::TableView&, int)
 
 ui::TableViewCellPtr SoftwareInfomation::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path)
 {
-    ui::TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier(kCell);
+    ui::TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier(kInfoCell);
     if (!cell)
-        cell = ui::TableViewCellPtr(new ui::TableViewCell(ui::TableViewCellStyle::Default, kCell));
+        cell = ui::TableViewCellPtr(new ui::TableViewCell(ui::TableViewCellStyle::Default, kInfoCell));
     cell->setBackgroundColor(gfx::Color::clear());
     cell->textLabel()->setTextColor(gfx::Color::whiteColor());
     cell->textLabel()->setFont(Util::GetSysFont2(16));

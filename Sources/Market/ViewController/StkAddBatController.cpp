@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr const char* kCell = "customerLabelCell";
-constexpr const char* kTitle = "编辑自选";
-constexpr double kBarHeight = 44;
+constexpr const char* kAddBatCell = "customerLabelCell";
+constexpr const char* kAddBatTitle = "编辑自选";
+constexpr double kAddBatBarHeight = 44;
 constexpr size_t kFieldLimit = 5;  // characters held before one more may be typed
 constexpr int kWatchListPage = 20;  // rows of the watch list screen's page
 constexpr int kWatchListWindow = 100;
@@ -32,7 +32,7 @@ const gfx::Color kSelectedRow = gfx::Color::rgba(2 / 255.0, 114 / 255.0, 237 / 2
 
 enum Move { kToTop = 1, kUp = 2, kDown = 3, kToBottom = 4 };
 
-std::string upper(std::string text)
+std::string upperCode(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     return text;
@@ -81,12 +81,12 @@ void StkAddBatController::loadSelfView()
     // The page shows under the navigation bar, in the application frame less the bar; it starts
     // app.y() down, so it is that much shorter to end at the window's foot.
     auto table = std::make_unique<StkAddBat>(
-        gfx::Rect { app.x(), app.y(), app.width(), app.height() - kBarHeight - app.y() });
+        gfx::Rect { app.x(), app.y(), app.width(), app.height() - kAddBatBarHeight - app.y() });
     table->setBackgroundColor(gfx::Color::white(0.1));
     table->setSeparatorColor(gfx::Color::white(0.2));
     table->setEditing(true);
-    headerView = table->setTableHeaderView(std::make_unique<ui::View>(gfx::Rect { 0, 0, w, kBarHeight }));
-    auto footer = std::make_unique<ui::View>(gfx::Rect { 0, 0, w, kBarHeight });
+    headerView = table->setTableHeaderView(std::make_unique<ui::View>(gfx::Rect { 0, 0, w, kAddBatBarHeight }));
+    auto footer = std::make_unique<ui::View>(gfx::Rect { 0, 0, w, kAddBatBarHeight });
     for (auto [title, x, next] : { std::tuple { "上一页", w - 140, false }, std::tuple { "下一页", w - 70, true } }) {
         auto button = ui::Button::create(ui::ButtonType::RoundedRect, { x, 10, 55, 25 });
         button->setTitle(title);
@@ -102,7 +102,7 @@ void StkAddBatController::loadSelfView()
     sel_tableView = mView->addSubview(std::move(table));
     m_table = sel_tableView;
 
-    auto bar = std::make_unique<ui::View>(gfx::Rect { 0, 0, w, kBarHeight });
+    auto bar = std::make_unique<ui::View>(gfx::Rect { 0, 0, w, kAddBatBarHeight });
     bar->setBackgroundColor(gfx::Color::clear());
     auto shade = std::make_unique<ui::ImageView>(gfx::Image::named("UP-86.png"));
     shade->setFrame(bar->bounds());
@@ -130,7 +130,7 @@ void StkAddBatController::loadSelfView()
     toolbar = mView->addSubview(std::move(bar));
 
     refreshFooterViewStatus();
-    titleC->setTitleText(kTitle);
+    titleC->setTitleText(kAddBatTitle);
 }
 
 void StkAddBatController::showSelfView()
@@ -185,9 +185,9 @@ int StkAddBatController::numberOfRowsInSection(ui::TableView&, int)
 
 ui::TableViewCellPtr StkAddBatController::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path)
 {
-    ui::TableViewCellPtr reused = table.dequeueReusableCellWithIdentifier(kCell);
+    ui::TableViewCellPtr reused = table.dequeueReusableCellWithIdentifier(kAddBatCell);
     if (!reused)
-        reused = std::make_unique<customerLabelCell>(gfx::Rect { 0, 0, table.bounds().width(), table.rowHeight() }, kCell);
+        reused = std::make_unique<customerLabelCell>(gfx::Rect { 0, 0, table.bounds().width(), table.rowHeight() }, kAddBatCell);
     auto& cell = static_cast<customerLabelCell&>(*reused);
     nRowIndex = std::max(0, sel_tableView->getCurPos());
     if (size_t(path.row) < pageRows().size()) {
@@ -268,7 +268,7 @@ void StkAddBatController::setFieldValue(int from, int to)
         rows.insert(rows.begin() + d, std::move(moved));
     }
     const double fitted = double(int(sel_tableView->bounds().height() / sel_tableView->rowHeight())) * sel_tableView->rowHeight();
-    sel_tableView->setContentOffset({ 0, double(nRowIndex / 8) * (fitted - kBarHeight) }, true);
+    sel_tableView->setContentOffset({ 0, double(nRowIndex / 8) * (fitted - kAddBatBarHeight) }, true);
     sel_tableView->reloadData();
 }
 
@@ -372,21 +372,21 @@ std::string StkAddBatController::getTitle() const
 {
     const int n = codeCount();
     if (n >= 1 && n <= kPageRows)
-        return kTitle;
+        return kAddBatTitle;
     const int pages = n / kPageRows + (n % kPageRows ? 1 : 0);
-    return std::string(kTitle) + " " + std::to_string(offsetpos / kPageRows + 1) + " / " + std::to_string(pages);
+    return std::string(kAddBatTitle) + " " + std::to_string(offsetpos / kPageRows + 1) + " / " + std::to_string(pages);
 }
 
 // ---- adding a code
 
 bool StkAddBatController::shouldChangeCharactersInRange(ui::TextField& field, ui::TextRange range, const std::string& replacement)
 {
-    std::string text = upper(field.text());
+    std::string text = upperCode(field.text());
     if (range.length == 1 && replacement.empty()) {
         if (!text.empty())
             text.pop_back();
     } else if (text.size() <= kFieldLimit) {
-        text += upper(replacement);
+        text += upperCode(replacement);
     }
     field.setText(text);
     return false;

@@ -21,8 +21,8 @@ namespace {
 
 // The navigation and tool bars and the page strip take 115 points of the application frame.
 constexpr double kBarsHeight = 44 + 40 + 25 + 6;
-constexpr double kSegmentWidth = 152;
-constexpr double kSegmentHeight = 28;
+constexpr double kAttentionSegmentWidth = 152;
+constexpr double kAttentionSegmentHeight = 28;
 constexpr double kSearchSide = 30;
 
 } // namespace
@@ -52,7 +52,7 @@ void StockAttentionViewController::loadSelfView()
     control->setTintColor(gfx::Color::white(0.237, 0.95));
     control->setMultipleTouchEnabled(false);
     control->setSelectedSegmentIndex(0);
-    control->setFrame({ AW - kSegmentWidth - 3, histogram.y() + 5, kSegmentWidth, kSegmentHeight });
+    control->setFrame({ AW - kAttentionSegmentWidth - 3, histogram.y() + 5, kAttentionSegmentWidth, kAttentionSegmentHeight });
     control->addTarget(this, [this](ui::Control& sender) { segmentAction(static_cast<ui::SegmentedControl&>(sender)); },
                        ui::ControlEventValueChanged);
     segCtrl = page->addSubview(std::move(control));

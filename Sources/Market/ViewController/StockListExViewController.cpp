@@ -4,6 +4,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/StockListExView.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 
@@ -15,8 +16,7 @@ namespace {
 constexpr int kRankMenu = 1001;
 constexpr int kSectorMenu = 1002;
 constexpr int kGlobalMarketMenu = 4;
-constexpr int kHistoryScreen = 3;
-constexpr int kWatchButton = 0;
+constexpr int kExWatchButton = 0;
 constexpr int kRefreshButton = 4;
 
 constexpr int kStageField = 1025;
@@ -57,7 +57,7 @@ void StockListExViewController::build()
     ui::View* root = makeRoot();
     addStageList(root);
     addStrip(root);
-    addStripButton("zx_H20.png", kWatchButton, { 0, 0, 51, 27 }, false);
+    addStripButton("zx_H20.png", kExWatchButton, { 0, 0, 51, 27 }, false);
     addStripButton("refresh_H20.png", kRefreshButton, layout.refreshButton(), false);
     addTicker(root);
     addToolbar2(root);
@@ -162,7 +162,7 @@ void StockListExViewController::stageTabAction(int tag, bool resetsRowCount)
         break;
     case kTabBrowse:
         requestList(106, engine.nHistoryField, 0, 0, 0, 50);
-        popAndOpen(kHistoryScreen);
+        popAndOpen(screens::kHistory);
         break;
     default:
         break;
@@ -176,7 +176,7 @@ void StockListExViewController::tabBarAction(int tag)
 
 void StockListExViewController::btnAction(int tag)
 {
-    if (tag == kWatchButton) {
+    if (tag == kExWatchButton) {
         openWatchList();
     } else if (tag == kRefreshButton) {
         refreshList(m_listRow);

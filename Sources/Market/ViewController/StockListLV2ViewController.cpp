@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::array<StockListExViewController::BarItem, 9> kDDEItems { { { "沪深A股", 0, 20 },
+constexpr std::array<StockListExViewController::BarItem, 9> kLevel2DDEItems { { { "沪深A股", 0, 20 },
                                                                             { "上证A股", 11, 20 },
                                                                             { "上证B股", 12, 20 },
                                                                             { "深证A股", 21, 20 },
@@ -24,7 +24,7 @@ constexpr std::array<StockListExViewController::BarItem, 9> kDDEItems { { { "沪
                                                                             { "最近浏览", 106, 100 },
                                                                             { "我的自选", 107, 100 } } };
 
-const StockListExViewController::Look kDDELook { StockListLV2ViewController::kScreenId, "DDE决策", 2177, 10, 185, kDDEItems.data(), kDDEItems.size() };
+const StockListExViewController::Look kDDELook { StockListLV2ViewController::kScreenId, "DDE决策", 2177, 10, 185, kLevel2DDEItems.data(), kLevel2DDEItems.size() };
 
 constexpr const char* kIntroductionPage = "/wap/html/1/f/dde.html";
 

@@ -5,6 +5,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/StockListView.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/TabBar.h"
@@ -54,20 +55,19 @@ std::string titleOfRow(int row)
     }
 }
 
-enum Button { kRefresh = 0, kEdit = 1, kGlobal = 2, kNational = 3, kBondSh = 5, kBondSz = 6, kWatch = 12 };
+enum ListButton { kListRefresh = 0, kListEdit = 1, kGlobal = 2, kNational = 3, kBondSh = 5, kBondSz = 6, kWatch = 12 };
 
-constexpr int kRankMenu = 1001;
-constexpr int kSectorMenu = 1002;
-constexpr int kIndexMenu = 1003;
+constexpr int kListRankMenu = 1001;
+constexpr int kListSectorMenu = 1002;
+constexpr int kListIndexMenu = 1003;
 constexpr int kBondMenu = 1004;
-constexpr int kGlobalMenu = 1005;
-constexpr int kUnderlyingMenu = 1006;
+constexpr int kListGlobalMenu = 1005;
+constexpr int kListUnderlyingMenu = 1006;
 
-constexpr int kGlobalMarketMenu = 4;
-constexpr int kHistoryScreen = 3;
+constexpr int kListGlobalMarketMenu = 4;
 constexpr int kStageScreen = 11;
 constexpr int kSectorScreen = 15;
-constexpr int kColumnSettings = 43;
+constexpr int kListColumnSettings = 43;
 
 } // namespace
 
@@ -84,13 +84,13 @@ void StockListViewController::loadSelfView()
     addList<StockListView>(root, kListWithBar);
     addStrip(root);
     const gfx::Rect button { 0, 0, 73, 27 };
-    editBtn = addStripButton("Edit_H20.png", kEdit, button, false);
+    editBtn = addStripButton("Edit_H20.png", kListEdit, button, false);
     globalIndBtn = addStripButton("globalendex_H20.png", kGlobal, button, true);
     nationIndBtn = addStripButton("nationalIndex_H20.png", kNational, button, true);
     selSelectBtn = addStripButton("zx_H20.png", kWatch, button, false);
     boundBtn_sh = addStripButton("SHBound_H20.png", kBondSh, button, true);
     boundBtn_sz = addStripButton("SZBound_H20.png", kBondSz, button, true);
-    addStripButton("refresh_H20.png", kRefresh, layout.refreshButton(), false);
+    addStripButton("refresh_H20.png", kListRefresh, layout.refreshButton(), false);
     addTicker(root);
     addToolbar2(root);
     addScrollBar(root, toolBarArray, true);
@@ -118,11 +118,11 @@ void StockListViewController::setGridMenu(int menu)
         std::vector<std::string> items;
     };
     static const std::array<Grid, 4> kGrids { {
-        { kRankMenu, 2, 3, { "大盘指数", "全球指数", "股指/期货", "开放基金", "港股行情", "外汇市场" } },
-        { kIndexMenu, 2, 3, { "沪深市场", "股指/期货", "开放基金", "港股行情", "全球指数", "外汇市场" } },
+        { kListRankMenu, 2, 3, { "大盘指数", "全球指数", "股指/期货", "开放基金", "港股行情", "外汇市场" } },
+        { kListIndexMenu, 2, 3, { "沪深市场", "股指/期货", "开放基金", "港股行情", "全球指数", "外汇市场" } },
         { kBondMenu, 2, 4,
           { "上证国债", "深证国债", "国内指数", "全球指数", "股指/期货", "开放基金", "港股行情", "外汇市场" } },
-        { kGlobalMenu, 2, 3, { "沪深市场", "股指/期货", "开放基金", "港股行情", "大盘指数", "外汇市场" } },
+        { kListGlobalMenu, 2, 3, { "沪深市场", "股指/期货", "开放基金", "港股行情", "大盘指数", "外汇市场" } },
     } };
     const auto grid = std::find_if(kGrids.begin(), kGrids.end(), [menu](const Grid& g) { return g.menu == menu; });
     if (grid == kGrids.end()) {
@@ -146,16 +146,16 @@ void StockListViewController::loadMenuItem(int menu, int row)
     bool bar = false;
     std::string title;
     switch (menu) {
-    case kRankMenu:
-        button = kEdit;
+    case kListRankMenu:
+        button = kListEdit;
         bar = true;
         title = "涨跌排行";
         break;
-    case kSectorMenu:
+    case kListSectorMenu:
         listRow = 105;
         title = "板块监测";
         break;
-    case kIndexMenu:
+    case kListIndexMenu:
         button = kGlobal;
         listRow = 101;
         title = "大盘指数";
@@ -165,12 +165,12 @@ void StockListViewController::loadMenuItem(int menu, int row)
         listRow = row == 13 || row == 23 ? row : -1;
         title = "债券";
         break;
-    case kGlobalMenu:
+    case kListGlobalMenu:
         button = kNational;
         listRow = 102;
         title = "全球指数";
         break;
-    case kUnderlyingMenu:
+    case kListUnderlyingMenu:
         title = "标的股";
         break;
     default:
@@ -216,7 +216,7 @@ void StockListViewController::showScrollBar(bool shown)
 
 void StockListViewController::setIndexBarBtnDispaly(int tag)
 {
-    const std::pair<ui::Button*, int> buttons[] = { { editBtn, kEdit },         { globalIndBtn, kGlobal },
+    const std::pair<ui::Button*, int> buttons[] = { { editBtn, kListEdit },         { globalIndBtn, kGlobal },
                                                     { nationIndBtn, kNational }, { boundBtn_sh, kBondSh },
                                                     { boundBtn_sz, kBondSz },    { selSelectBtn, kWatch } };
     for (auto [button, buttonTag] : buttons)
@@ -300,13 +300,13 @@ void StockListViewController::tabBarAction(int tag)
         listRowView->clearViewData();
         listRowView->reset();
         setScrollBarOffset();
-        popAndOpen(kRankMenu, 0);
+        popAndOpen(kListRankMenu, 0);
         requestList(0, engine.nRankField, 1, 0, 0, 20);
         listRowView->setTitleName("涨跌排行");
         showListTitle();
         break;
     case kTabMarket:
-        popAndOpen(kGlobalMarketMenu);
+        popAndOpen(kListGlobalMarketMenu);
         break;
     case kTabSector:
         menuIconView->setHidden(true);
@@ -316,7 +316,7 @@ void StockListViewController::tabBarAction(int tag)
         clearTitle();
         listRowView->clearViewData();
         listRowView->reset();
-        popAndOpen(kSectorMenu, 105);
+        popAndOpen(kListSectorMenu, 105);
         requestList(105, 17, 1, 0, 0, 20);
         listRowView->setTitleName("板块监测");
         showListTitle();
@@ -328,7 +328,7 @@ void StockListViewController::tabBarAction(int tag)
         showListTitle();
         break;
     case kTabBrowse:
-        popAndOpen(kHistoryScreen);
+        popAndOpen(screens::kHistory);
         requestList(106, engine.nHistoryField, 0, 0, 0, 50);
         break;
     default:
@@ -341,7 +341,7 @@ void StockListViewController::scrollToolBarItemClick(ui::Button* sender, int)
     if (!sender)
         return;
     const int tag = sender->tag();
-    if (menuType == kRankMenu) {
+    if (menuType == kListRankMenu) {
         listRowView->clearViewData();
         if (tag >= 0 && size_t(tag) < kBarItems.size()) {
             DataEngine& engine = DataEngine::Instance();
@@ -373,18 +373,18 @@ void StockListViewController::btnAction(int tag)
         requestList(row, 17, 1, 0, 0, 20);
     };
     switch (tag) {
-    case kRefresh:
+    case kListRefresh:
         processRefresh();
         saveCurDistance();
         break;
-    case kEdit:
-        registry.switchCurView(kColumnSettings, 0);
+    case kListEdit:
+        registry.switchCurView(kListColumnSettings, 0);
         break;
     case kNational:
-        showIndexList(kIndexMenu, 101, 233);
+        showIndexList(kListIndexMenu, 101, 233);
         break;
     case kGlobal:
-        showIndexList(kGlobalMenu, 102, 17);
+        showIndexList(kListGlobalMenu, 102, 17);
         break;
     case kWatch:
         openWatchList();

@@ -8,6 +8,7 @@
 #include "Market/View/StockPoolConfig.h"
 #include "Market/View/StockPoolListView.h"
 #include "Market/View/StockPoolPanelView.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/TabBar.h"
@@ -23,18 +24,17 @@ struct PoolTab {
     const char* title;
     const char* image;
 };
-constexpr PoolTab kTabs[] = { { 1, "穹跃1", "qy1.png" },
+constexpr PoolTab kPoolTabs[] = { { 1, "穹跃1", "qy1.png" },
                               { 2, "穹跃2", "qy2.png" },
                               { 3, "能量池", "nlc.png" },
                               { 4, "排行", "rank.png" },
                               { 5, "市场", "globalMarket.png" } };
-enum Tab { kRankTab = 4, kMarketTab = 5 };
-enum Button { kRefresh = 0, kWatch = 1 };
-enum MenuItem { kAlerts = 0, kRiskNotice = 1 };
+enum PoolTabKind { kRankTab = 4, kMarketTab = 5 };
+enum PoolButton { kPoolRefresh = 0, kPoolWatch = 1 };
+enum PoolMenuItem { kAlerts = 0, kRiskNotice = 1 };
 
 constexpr int kPanelPoints = 1;  // the panel asks for chart points
 constexpr int kPoolBarHeight = 34;
-constexpr int kSettingsScreen = 6;
 constexpr int kEnterButton = 0;
 constexpr int kBackButton = 1;
 
@@ -164,8 +164,8 @@ void StockPoolViewController::loadSelfView()
     scrolltoolbar->setFrame({ 0, layout.H - 145, layout.W, double(kPoolBarHeight) });
     scrolltoolbar->setScrollBarFrame();
     addStrip(root);
-    addStripButton("zx_H20.png", kWatch, { 0, 0, 51, 27 }, false);
-    addStripButton("refresh_H20.png", kRefresh, layout.refreshButton(), false);
+    addStripButton("zx_H20.png", kPoolWatch, { 0, 0, 51, 27 }, false);
+    addStripButton("refresh_H20.png", kPoolRefresh, layout.refreshButton(), false);
     addTicker(root);
     addToolbar2(root);
     addGridMenu(root, 1, 2, { "穹跃预警", "风险提示" });
@@ -191,7 +191,7 @@ void StockPoolViewController::loadToolbar()
 void StockPoolViewController::addToolbarItems()
 {
     std::vector<std::unique_ptr<ui::TabBarItem>> items;
-    for (const PoolTab& tab : kTabs)
+    for (const PoolTab& tab : kPoolTabs)
         items.push_back(std::make_unique<ui::TabBarItem>(tab.title, gfx::Image::named(tab.image), tab.tag));
     mToolbar->setItems(std::move(items));
 }
@@ -390,11 +390,11 @@ void StockPoolViewController::scrollToolBarItemClick(ui::Button* button, int)
 
 void StockPoolViewController::btnAction(int tag)
 {
-    if (tag == kWatch) {
+    if (tag == kPoolWatch) {
         openWatchList();
         return;
     }
-    if (tag != kRefresh)
+    if (tag != kPoolRefresh)
         return;
     clearViews();
     const int p = DataEngine::Instance().subStockPoolIndex;
@@ -408,7 +408,7 @@ void StockPoolViewController::menuItemClick(ui::Button* button)
     if (!isviewupdate || !button)
         return;
     if (button->tag() == kAlerts)
-        QelViewControllerMgr::Instance().switchCurView(kSettingsScreen);
+        QelViewControllerMgr::Instance().switchCurView(screens::kSettings);
     else if (button->tag() == kRiskNotice)
         DataEngine::Instance().requestUITextInfo(1, 0);
     removeMenuView();

@@ -19,8 +19,8 @@ constexpr double kPairHeight = 30;
 constexpr double kLandscapeTop = 35;
 constexpr double kPortraitTop = 64;
 
-bool isLandscape(int orientation) { return orientation == 3 || orientation == 4; }
-bool isPortrait(int orientation) { return orientation == 1 || orientation == 2; }
+bool isLandscapeTurn(int orientation) { return orientation == 3 || orientation == 4; }
+bool isPortraitTurn(int orientation) { return orientation == 1 || orientation == 2; }
 
 } // namespace
 
@@ -48,9 +48,9 @@ void StockRelInfoViewController::viewWillAppear(bool animated)
 void StockRelInfoViewController::showSelfView()
 {
     const int orientation = ui::Application::Instance().statusBarOrientation();
-    if (isLandscape(orientation))
+    if (isLandscapeTurn(orientation))
         ui::Application::Instance().setStatusBarHidden(true);
-    else if (isPortrait(orientation))
+    else if (isPortraitTurn(orientation))
         ui::Application::Instance().setStatusBarHidden(false);
 }
 
@@ -61,11 +61,11 @@ std::vector<ui::View*> StockRelInfoViewController::getShowViews()
 
 void StockRelInfoViewController::resizeViews(int orientation)
 {
-    if (!scrollview || !(isLandscape(orientation) || isPortrait(orientation)))
+    if (!scrollview || !(isLandscapeTurn(orientation) || isPortraitTurn(orientation)))
         return;
     const gfx::Rect screen = ui::Screen::bounds();
     const double L = std::max(screen.width(), screen.height()), S = std::min(screen.width(), screen.height());
-    const bool landscape = isLandscape(orientation);
+    const bool landscape = isLandscapeTurn(orientation);
     ui::Application::Instance().setStatusBarHidden(landscape);
     scrollview->setTransform(gfx::Transform::identity());
     const double top = landscape ? kLandscapeTop : kPortraitTop;

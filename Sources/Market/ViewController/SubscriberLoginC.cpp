@@ -10,6 +10,7 @@
 #include "Market/ViewController/AccountPhones.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/BrowserSettings.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/SettingsStrip.h"
 #include "QelViewControllerMgr.h"
 #include "UI/ActivityIndicatorView.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr int kBrowserScreen = 44;
 constexpr const char* kRegisterPath = "/market/register/from/";
 constexpr const char* kRegisterSource = "213";
 constexpr const char* kIntroduction = "       澄衡穹跃专业手机版, 专门为在移动状态中不能及时了解行情的证券用户开发, "
@@ -39,7 +39,7 @@ constexpr int kFormSection = 0;
 constexpr int kSwitchSection = 1;
 constexpr int kRegisterSection = 2;
 
-void showNotice(const std::string& message)
+void showLoginNotice(const std::string& message)
 {
     ui::AlertView::show(std::make_unique<ui::AlertView>("提示", message, nullptr, "确定"));
 }
@@ -269,7 +269,7 @@ void SubscriberLoginC::login()
     const std::string& password = pwT->text();
     // What the engine's buffers cannot hold is refused like an empty field, never cut.
     if (name.empty() || password.empty() || name.size() > kCredentialBytes || password.size() > kCredentialBytes) {
-        showNotice("输入格式不正确");
+        showLoginNotice("输入格式不正确");
         return;
     }
     DataEngine& engine = DataEngine::Instance();
@@ -382,9 +382,9 @@ void SubscriberLoginC::didDismissWithButtonIndex(ui::AlertView& alert, int)
 void SubscriberLoginC::registration()
 {
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    if (!registry.popViewEx(true, kBrowserScreen))
-        registry.switchCurView(kBrowserScreen);
-    if (auto* page = dynamic_cast<BroPageController*>(registry.view_array[kBrowserScreen])) {
+    if (!registry.popViewEx(true, screens::kBrowser))
+        registry.switchCurView(screens::kBrowser);
+    if (auto* page = dynamic_cast<BroPageController*>(registry.view_array[screens::kBrowser])) {
         page->loadUrl("http://" + BrowserSettings::Instance().accountHost + kRegisterPath + kRegisterSource);
         page->titleC->setTitleText("注册");
     }

@@ -10,7 +10,7 @@
 
 namespace {
 
-const gfx::Color kGroupedBackground = gfx::Color::rgb(0xc5ccd4);
+const gfx::Color kSettingsGroupedBackground = gfx::Color::rgb(0xc5ccd4);
 const gfx::Color kMarked = gfx::Color::blue();
 
 // "功能简介": an empty page.
@@ -66,7 +66,7 @@ void SettingPickerController::loadView()
 {
     auto root = std::make_unique<ui::View>(ui::Screen::bounds());
     if (m_grouped)
-        root->setBackgroundColor(kGroupedBackground);
+        root->setBackgroundColor(kSettingsGroupedBackground);
     auto picker = std::make_unique<ui::PickerView>();
     picker->setDataSource(this);
     picker->setDelegate(this);

@@ -9,6 +9,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/BroPageController.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/SettingsStrip.h"
 #include "Market/ViewController/BrowserSettings.h"
 #include "Qel_IphoneAppDelegate.h"
@@ -26,12 +27,10 @@
 #include "Util/Util.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-constexpr int kBrowserScreen = 44;
 constexpr int kLoginScreen = 33;
 
 struct Row {
@@ -68,12 +67,6 @@ constexpr Row kHelpRows[] = {
     { "3.风险提示", "股事有风险,投资需谨慎" },
     { "4.关于", "版本号信息" },
 };
-
-std::string setting(const char* name, const std::string& fallback)
-{
-    const char* value = std::getenv(name);
-    return value && *value ? value : fallback;
-}
 
 // One part of a version text; the parts past the end count as 0.
 int comparePart(const std::string& a, const std::string& b)
@@ -237,7 +230,7 @@ void SystemSettingsController::onClicked(UITableViewBaseController& list, const 
         case 0: registry.switchCurView(30); break;
         case 1:
             if (engine.reg_username[0])
-                openPage("http://" + setting("QEL_PAYMENT_HOST", web.newsHost) + "/mpayx.jsp?a="
+                openPage("http://" + BrowserSettings::setting("QEL_PAYMENT_HOST", web.newsHost) + "/mpayx.jsp?a="
                              + fnd::percentEncodeComponent(engine.reg_username),
                          "充值");
             else
@@ -268,9 +261,9 @@ void SystemSettingsController::onClicked(UITableViewBaseController& list, const 
 void SystemSettingsController::openPage(const std::string& address, const std::string& title)
 {
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    if (!registry.popViewEx(true, kBrowserScreen))
-        registry.switchCurView(kBrowserScreen);
-    if (auto* page = dynamic_cast<BroPageController*>(registry.view_array[kBrowserScreen])) {
+    if (!registry.popViewEx(true, screens::kBrowser))
+        registry.switchCurView(screens::kBrowser);
+    if (auto* page = dynamic_cast<BroPageController*>(registry.view_array[screens::kBrowser])) {
         page->titleC->setTitleText(title);
         page->loadUrl(address);
     }

@@ -6,6 +6,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/AccountPage.h"
 #include "Market/ViewController/AccountPhones.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
@@ -14,10 +15,8 @@
 
 namespace {
 
-constexpr const char* kTitle = "验证手机号码";
-constexpr int kSettingsScreen = 6;
-constexpr int kBindScreen = 31;
-constexpr double kRowHeights[] = { 50, 50, 90 };
+constexpr const char* kVerifyTitle = "验证手机号码";
+constexpr double kVerifyRowHeights[] = { 50, 50, 90 };
 constexpr std::array<const char*, 5> kRefusals { "验证码错误", "手机号码没有注册", "验证重试次数太多", "手机号码不正确",
                                                  "其它原因的错误" };
 
@@ -60,8 +59,8 @@ void VerifyCodeController::loadSelfView()
                             50, 60);
 
     closeBtn.add(*view(), 0, 0, [this] { closeAction(); });
-    setTitle(kTitle);
-    titleC->setTitleText(kTitle);
+    setTitle(kVerifyTitle);
+    titleC->setTitleText(kVerifyTitle);
 }
 
 void VerifyCodeController::viewWillAppear(bool animated)
@@ -90,7 +89,7 @@ void VerifyCodeController::confirm()
     // No number under binding (a refused code request forgot it): the number is asked again.
     if (engine.bindMobileNoTmp.empty()) {
         registry.popView(false);
-        registry.switchCurView(kBindScreen);
+        registry.switchCurView(screens::kBind);
         return;
     }
     base::log::debug("mobie number when verify:%s", engine.bindMobileNoTmp.c_str());
@@ -125,12 +124,12 @@ void VerifyCodeController::clickedButtonAtIndex(ui::AlertView& alert, int)
 {
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
     if (&alert == regOKA.get()) {
-        registry.switchExistView(kSettingsScreen);
+        registry.switchExistView(screens::kSettings);
     } else if (&alert == errAl.get()) {
         // The number bound before, if any, stays bound; only the one under binding goes.
         DataEngine::Instance().bindMobileNoTmp.clear();
         registry.popToRootView();
-        registry.switchCurView(kSettingsScreen);
+        registry.switchCurView(screens::kSettings);
     }
 }
 
@@ -176,7 +175,7 @@ std::string VerifyCodeController::titleForHeaderInSection(ui::TableView&, int se
 double VerifyCodeController::heightForRowAtIndexPath(ui::TableView&, ui::IndexPath path)
 {
     if (path.section == 0 && path.row >= 0 && path.row < 3)
-        return kRowHeights[path.row];
+        return kVerifyRowHeights[path.row];
     return 40;
 }
 
