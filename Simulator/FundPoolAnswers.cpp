@@ -134,7 +134,7 @@ bool minuteChart(int subPool)
 
 namespace {
 
-using Request = MarketService::Request;
+using PoolRequest = MarketService::Request;
 
 constexpr size_t kNoticeTextMax = 99;
 
@@ -180,17 +180,17 @@ const funds::Fund* findFund(const std::vector<funds::Fund>& all, std::string_vie
 }
 
 // The rows [from, from + count) of `total` that a request's position and count ask for.
-struct Page {
+struct PoolPage {
     int from, count;
 };
 
-Page pageOf(int total, int pos, int num)
+PoolPage pageOf(int total, int pos, int num)
 {
     const int from = std::clamp(pos, 0, total);
     return { from, std::clamp(num, 0, total - from) };
 }
 
-void answer(Connection& c, const Request& q, const fnd::ByteWriter& w)
+void answer(Connection& c, const PoolRequest& q, const fnd::ByteWriter& w)
 {
     MarketService::answer(c, q, w.buffer());
 }
@@ -259,7 +259,7 @@ std::vector<size_t> members(const MarketData& market, int subPool)
     return out;
 }
 
-struct Entry {
+struct PoolEntry {
     int32_t time;
     int32_t price;
 };
@@ -274,7 +274,7 @@ int32_t packTime(int32_t date, int hour, int minute)
 // When and at what price a stock entered a sub-pool, where its panel chart can mark it: a minute
 // of today for the minute-chart pools, one of the last eight days for the K-line pools; the list
 // pools mix today's entries (shown by time) with earlier ones (shown by date).
-Entry entryOf(const MarketData& market, size_t index, int subPool)
+PoolEntry entryOf(const MarketData& market, size_t index, int subPool)
 {
     Random r = Random::forName(uint64_t(subPool) * 7919, market.security(index).code);
     const auto& minutes = market.minutes(index);
@@ -311,7 +311,7 @@ void addFundAnswers(MarketService& service, const MarketData& market)
     auto all = std::make_shared<std::vector<funds::Fund>>(funds::generate(market.seed(), market.tradingDay()));
 
     for (const auto& [type, money] : { std::pair { 2300, false }, std::pair { 2301, true } }) {
-        service.handle(uint16_t(type), [all, money = money](Connection& c, const Request& q) {
+        service.handle(uint16_t(type), [all, money = money](Connection& c, const PoolRequest& q) {
             fnd::ByteReader r(q.payload.data(), q.payload.size());
             const int typeId = r.u8();
             const int direction = r.u8();
@@ -327,7 +327,7 @@ void addFundAnswers(MarketService& service, const MarketData& market)
 
     // The fund pages: an unknown code is answered empty.
     auto page = [&service, all, &market](uint16_t type, auto write) {
-        service.handle(type, [all, &market, write](Connection& c, const Request& q) {
+        service.handle(type, [all, &market, write](Connection& c, const PoolRequest& q) {
             fnd::ByteReader r(q.payload.data(), q.payload.size());
             const std::string code = r.str();
             const funds::Fund* f = r.ok() ? findFund(*all, code) : nullptr;
@@ -423,7 +423,7 @@ void addFundAnswers(MarketService& service, const MarketData& market)
             w.str(f.name + titles[i]);
         }
     });
-    service.handle(2321, [](Connection& c, const Request& q) {
+    service.handle(2321, [](Connection& c, const PoolRequest& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const int32_t id = r.i32();
         fnd::ByteWriter w(128);
@@ -432,7 +432,7 @@ void addFundAnswers(MarketService& service, const MarketData& market)
         w.str(text.substr(0, std::min(text.size(), kNoticeTextMax)));
         answer(c, q, w);
     });
-    service.handle(2500, [&market](Connection& c, const Request& q) {
+    service.handle(2500, [&market](Connection& c, const PoolRequest& q) {
         Random r = Random::forName(market.seed(), "rmbrate");
         struct Rate {
             const char* name;
@@ -455,9 +455,9 @@ void addFundAnswers(MarketService& service, const MarketData& market)
 void addPoolAnswers(MarketService& service, const MarketData& market, std::function<uint64_t(uint64_t)> rightsOf)
 {
     constexpr uint64_t kPoolRight = uint64_t(1) << 11;
-    auto hasRight = [rightsOf](const Request& q) { return q.sessionId != 0 && (rightsOf(q.sessionId) & kPoolRight); };
+    auto hasRight = [rightsOf](const PoolRequest& q) { return q.sessionId != 0 && (rightsOf(q.sessionId) & kPoolRight); };
 
-    service.handle(2949, [](Connection& c, const Request& q) {
+    service.handle(2949, [](Connection& c, const PoolRequest& q) {
         struct Sub {
             const char* name;
             const char* desc;  // the pool bar's item and the charts' marks
@@ -498,7 +498,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
         }
         answer(c, q, w);
     });
-    service.handle(2950, [&market, hasRight](Connection& c, const Request& q) {
+    service.handle(2950, [&market, hasRight](Connection& c, const PoolRequest& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const int16_t poolId = r.i16();
         const int16_t pos = r.i16();
@@ -518,13 +518,13 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
         for (int i = from; i < from + count; ++i) {
             const size_t index = stocks[size_t(i)];
             writeFixed(w, market.security(index), market.quote(index));
-            const Entry e = entryOf(market, index, poolId);
+            const PoolEntry e = entryOf(market, index, poolId);
             w.i32(e.time);
             w.i32(e.price);
         }
         answer(c, q, w);
     });
-    service.handle(2951, [&market, hasRight](Connection& c, const Request& q) {
+    service.handle(2951, [&market, hasRight](Connection& c, const PoolRequest& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const int16_t poolId = r.i16();
         const int16_t pos = r.i16();
@@ -557,7 +557,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
             }
             w.i16(int16_t(memberOf.size()));
             for (int sub : memberOf) {
-                const Entry e = entryOf(market, index, sub);
+                const PoolEntry e = entryOf(market, index, sub);
                 w.i16(int16_t(sub));
                 w.i32(e.time);
                 w.i32(e.price);
@@ -591,7 +591,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
         }
         answer(c, q, w);
     });
-    service.handle(2952, [&market, hasRight](Connection& c, const Request& q) {
+    service.handle(2952, [&market, hasRight](Connection& c, const PoolRequest& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const int32_t held = r.i32();
         // Nothing newer than what the client holds: nothing to say.
@@ -608,7 +608,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
         w.str(s.name + " 新进入强势突破池");
         answer(c, q, w);
     });
-    service.handle(2953, [rightsOf](Connection& c, const Request& q) {
+    service.handle(2953, [rightsOf](Connection& c, const PoolRequest& q) {
         fnd::ByteWriter w(1);
         if (q.sessionId == 0)
             w.u8(1);

@@ -22,7 +22,6 @@ constexpr size_t kBarBytes = 28;
 constexpr size_t kPositionBytes = 4;
 // The client expands a compressed answer into a buffer of this size.
 constexpr size_t kClientExpandBytes = 10240;
-constexpr uint8_t kCompressed = 2;
 // Minute bars kept before today's: a full chart's worth and a page back.
 constexpr size_t kMinuteHistoryBars = 200;
 
@@ -231,7 +230,7 @@ void answerKline(const MarketData& market, int open, Connection& connection, con
     size_t count = std::min({ size_t(wanted), size_t(end - bars.begin()), fits });
     const auto first = end - ptrdiff_t(count);
     // Compressed when the client asks for it and the bars fit its expansion buffer.
-    if (request.attribute == kCompressed && count * barBytes + 10 <= kClientExpandBytes) {
+    if (request.attribute == MarketService::Request::kAcceptsCompressed && count * barBytes + 10 <= kClientExpandBytes) {
         KlineCoder coder(period, withPosition);
         for (auto it = first; it != end; ++it)
             coder.add({ it->date, it->open, it->high, it->low, it->close, it->vol, it->amount, it->position });

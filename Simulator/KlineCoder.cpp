@@ -11,11 +11,11 @@ constexpr Entry kOpen[] = {
     { 1, 2, 8, true, false, 0 }, { 0, 1, 16, true, false, 128 }, { 3, 3, 24, true, false, 32896 },
     { 7, 3, 32, false, true, 0 },
 };
-constexpr Entry kPrice[] = {
+constexpr Entry kKlinePrice[] = {
     { 1, 2, 8, false, false, 0 }, { 0, 1, 16, false, false, 256 }, { 3, 3, 24, false, false, 65792 },
     { 7, 3, 32, false, true, 0 },
 };
-constexpr Entry kVolume[] = {
+constexpr Entry kKlineVolume[] = {
     { 1, 2, 12, true, false, 0 }, { 0, 1, 16, true, false, 2048 }, { 3, 3, 24, true, false, 34816 },
     { 7, 3, 32, false, true, 0 },
 };
@@ -91,10 +91,10 @@ void KlineCoder::add(const Bar& bar)
 {
     date(bar.date);
     value(kOpen, bar.open, m_ref.close, false);
-    value(kPrice, bar.high, bar.open, false);
-    value(kPrice, bar.low, bar.open, true);
-    value(kPrice, bar.close, bar.low, false);
-    value(kVolume, bar.volume, m_ref.volume, false);
+    value(kKlinePrice, bar.high, bar.open, false);
+    value(kKlinePrice, bar.low, bar.open, true);
+    value(kKlinePrice, bar.close, bar.low, false);
+    value(kKlineVolume, bar.volume, m_ref.volume, false);
     value(kAmount, bar.amount, m_ref.amount, false);
     if (m_withInterest)
         value(kAmount, bar.interest, m_ref.interest, false);

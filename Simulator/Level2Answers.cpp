@@ -20,20 +20,6 @@ namespace {
 constexpr int kMaxDailyEntries = 4000;
 constexpr int kMaxMinuteEntries = MarketData::kMinutes;
 
-int64_t lotSize(const Security& s)
-{
-    return s.kind == SecurityKind::Future ? 1 : 100;
-}
-
-// The minute stamp the trades of minute m carry (the minute before its close, the auction first).
-int32_t tickMinute(const std::vector<MinuteBar>& minutes, int m)
-{
-    if (m == 0)
-        return 925;
-    const int32_t t = minutes[size_t(m)].time;
-    return t % 100 == 0 ? t - 41 : t - 1;
-}
-
 int16_t clamp16(int64_t v)
 {
     return int16_t(std::clamp<int64_t>(v, -32767, 32767));
@@ -114,7 +100,7 @@ int Level2Payloads::level2Right(std::string_view code)
 
 int32_t Level2Payloads::lots(int64_t volume) const
 {
-    return int32_t(volume / lotSize(m_market.security(m_index)));
+    return int32_t(volume / lotOf(m_market.security(m_index)));
 }
 
 Level2Payloads::Size Level2Payloads::sizeOf(int64_t volume) const

@@ -143,8 +143,6 @@ int8_t typeOf(SecurityKind kind)
     return 0;
 }
 
-int64_t lotOf(const Security& s) { return s.kind == SecurityKind::Future ? 1 : 100; }
-
 template <typename T>
 T clampTo(int64_t v)
 {

@@ -149,11 +149,6 @@ int64_t moved(int64_t fine, int64_t bp)
     return fine + fine * bp / 10000;
 }
 
-int64_t lotOf(const Security& s)
-{
-    return s.kind == SecurityKind::Future ? 1 : 100;
-}
-
 int64_t amountOf(const Security& s, int64_t volume, int64_t price)
 {
     // An index's volume is the shares traded in it; points times shares would mean nothing.

@@ -38,6 +38,9 @@ struct Security {
     bool operator==(const Security&) const = default;
 };
 
+// Shares in a lot: a future trades by the contract.
+inline int64_t lotOf(const Security& s) { return s.kind == SecurityKind::Future ? 1 : 100; }
+
 struct MinuteBar {
     int32_t time; // 930, 931 … 1130, 1301 … 1500
     int32_t price;
@@ -46,6 +49,15 @@ struct MinuteBar {
     int64_t amount;
     bool operator==(const MinuteBar&) const = default;
 };
+
+// The minute stamp the trades of minute m carry (the minute before its close, the auction first).
+inline int32_t tickMinute(const std::vector<MinuteBar>& minutes, int m)
+{
+    if (m == 0)
+        return 925;
+    const int32_t t = minutes[size_t(m)].time;
+    return t % 100 == 0 ? t - 41 : t - 1;
+}
 
 struct DayBar {
     int32_t date;

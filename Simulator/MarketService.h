@@ -30,7 +30,8 @@ public:
     struct Request {
         uint8_t tag { 0 };        // request id in bits 0-5, tag kind in bits 6-7
         uint16_t datatype { 0 };
-        uint8_t attribute { 0 };  // 2: the client accepts a compressed answer
+        static constexpr uint8_t kAcceptsCompressed = 2; // the attribute of a client that takes compressed answers
+        uint8_t attribute { 0 };
         std::span<const uint8_t> payload;
         uint64_t sessionId { 0 }; // of the last session packet on this connection, 0 for none
     };

@@ -20,25 +20,10 @@ namespace sim {
 
 namespace {
 
-constexpr uint8_t kCompressed = 2;
 // An increment this far behind goes out as the whole series, compressed when the client takes it.
 constexpr int kCatchUpMinutes = 30;
 constexpr int kMaxTicksPerPage = 200;
 constexpr int kRelatedItems = 3;
-
-int64_t lotSize(const Security& s)
-{
-    return s.kind == SecurityKind::Future ? 1 : 100;
-}
-
-// The minute of the day the ticks of minute m are stamped with (the minute before its close).
-int32_t tickMinute(const std::vector<MinuteBar>& minutes, int m)
-{
-    if (m == 0)
-        return 925;
-    int32_t t = minutes[size_t(m)].time;
-    return t % 100 == 0 ? t - 41 : t - 1;
-}
 
 } // namespace
 
@@ -65,7 +50,7 @@ QuotePayloads::QuotePayloads(const MarketData& market, size_t index, int open)
 
 int32_t QuotePayloads::lotsOf(int64_t volume) const
 {
-    return int32_t(volume / lotSize(m_market.security(m_index)));
+    return int32_t(volume / lotOf(m_market.security(m_index)));
 }
 
 int32_t QuotePayloads::cumulativeLots(int minute) const
@@ -383,7 +368,7 @@ void addQuoteAnswers(MarketService& service, const MarketData& market, std::shar
 
     serve(2201, [](Connection& c, const Request& q, fnd::ByteReader& r, const QuotePayloads& p) {
         const int32_t held = r.i32();
-        const bool compressible = q.attribute == kCompressed;
+        const bool compressible = q.attribute == MarketService::Request::kAcceptsCompressed;
         if ((q.tag >> 6) == 1) {
             // Resend the last held minute, which may have moved since.
             const int from = std::clamp(held - 1, 0, p.open() - 1);

@@ -205,7 +205,7 @@ int64_t power10(int n)
 }
 
 // Fen for quantity shares at a price of the given decimals.
-int64_t amountOf(int32_t price, int decimals, int64_t quantity)
+int64_t fenOf(int32_t price, int decimals, int64_t quantity)
 {
     return int64_t(price) * quantity * 100 / power10(decimals);
 }
@@ -521,7 +521,7 @@ void TradeBackOffice::fillOrders(int now)
                 continue;
             // On arrival an order trades at the market; resting, at its own limit.
             int32_t price = t == o.placedMinute ? p : o.price;
-            int64_t amount = amountOf(price, o.decimals, o.quantity);
+            int64_t amount = fenOf(price, o.decimals, o.quantity);
             o.status = Order::Filled;
             o.filled = o.quantity;
             o.fillPrice = price;
@@ -643,7 +643,7 @@ void TradeBackOffice::seedHistory()
                 o.fillPrice = o.price;
                 m_deals.push_back({ o.contract, a.id, o.code, o.name, o.shareholder, o.description, o.side, o.price,
                                     o.decimals, o.quantity, o.date, o.time + 100 });
-                int64_t amount = amountOf(o.price, o.decimals, o.quantity);
+                int64_t amount = fenOf(o.price, o.decimals, o.quantity);
                 Entry e;
                 e.account = a.id;
                 e.date = o.date;
@@ -999,7 +999,7 @@ std::string TradeBackOffice::maxQuantity(const Request& r, TradeAccount& a)
             return Reply::failure(f, kRefused, "请输入委托价格");
         price = priceAt(size_t(index), minute());
     }
-    int64_t perShare = amountOf(int32_t(price), decimals, 1);
+    int64_t perShare = fenOf(int32_t(price), decimals, 1);
     int64_t most = perShare > 0 ? a.available(kYuan) / perShare / 100 * 100 : 0;
     return Reply::indexed(f, { { { 1061, text(most) } } });
 }
@@ -1031,7 +1031,7 @@ std::string TradeBackOffice::order(const Request& r, TradeAccount& a)
     if (o.side == 0) {
         if (quantity % 100 != 0)
             return Reply::failure(f, kRefused, "买入数量必须为100股的整数倍");
-        o.frozen = amountOf(int32_t(price), s.decimals, quantity);
+        o.frozen = fenOf(int32_t(price), s.decimals, quantity);
         if (o.frozen > a.available(kYuan))
             return Reply::failure(f, kRefused, "可用资金不足");
         a.frozen[kYuan] += o.frozen;
@@ -1115,7 +1115,7 @@ std::string TradeBackOffice::assets(const Request& r, TradeAccount& a)
     int64_t value = 0;
     for (const Holding& h : a.holdings)
         if (int index = m_market.indexOf(h.code); index >= 0)
-            value += amountOf(priceAt(size_t(index), minute()), m_market.security(size_t(index)).decimals, h.quantity);
+            value += fenOf(priceAt(size_t(index), minute()), m_market.security(size_t(index)).decimals, h.quantity);
     for (const auto& [code, h] : a.funds)
         value += h.shares * fundValue(code) / 10000;
     std::vector<Row> rows;
@@ -1148,7 +1148,7 @@ Row dealRow(const TradeBackOffice::Deal& d)
 {
     return { { 1045, text(d.date) }, { 1036, six(d.code) }, { 1037, d.name }, { 1026, d.side ? "1" : "0" },
              { 1027, d.description }, { 1294, "买卖" }, { 1048, formatDecimal(d.price, d.decimals) },
-             { 1047, text(d.quantity) }, { 1049, money(amountOf(d.price, d.decimals, d.quantity)) },
+             { 1047, text(d.quantity) }, { 1049, money(fenOf(d.price, d.decimals, d.quantity)) },
              { 1046, clock(d.time) }, { 1042, d.contract }, { 1019, d.shareholder } };
 }
 
@@ -1261,7 +1261,7 @@ std::string TradeBackOffice::holdings(const Request& r, TradeAccount& a)
         if (!passes(r, 1019, account) || !passes(r, 1036, six(h.code)))
             continue;
         int32_t price = priceAt(size_t(index), minute());
-        int64_t value = amountOf(price, s.decimals, h.quantity);
+        int64_t value = fenOf(price, s.decimals, h.quantity);
         int64_t profit = value - h.costFen;
         rows.push_back({ { 1036, six(h.code) }, { 1037, s.name }, { 1060, text(h.quantity) }, { 1061, text(h.available) },
                          { 1062, formatDecimal(h.costFen * 10 / h.quantity, 3) },
@@ -1916,7 +1916,7 @@ TradeBackOffice::Audit TradeBackOffice::audit() const
     for (size_t i = m_start->deals; i < m_deals.size(); ++i) {
         const Deal& d = m_deals[i];
         Books::Account& e = expected[d.account];
-        const int64_t amount = amountOf(d.price, d.decimals, d.quantity);
+        const int64_t amount = fenOf(d.price, d.decimals, d.quantity);
         e.cash[kYuan] += d.side == 0 ? -amount : amount;
         e.holdings[d.code] += d.side == 0 ? d.quantity : -d.quantity;
     }

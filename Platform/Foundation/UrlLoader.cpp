@@ -63,6 +63,12 @@ const CurlLibrary& curl()
     return library;
 }
 
+} // namespace
+
+// The worker's own records, named outside the anonymous namespace because the worker (a member of
+// UrlLoader) holds them.
+namespace url_transfer {
+
 using CancelFlag = std::shared_ptr<std::atomic<bool>>;
 
 // Cancel flags of the requests whose completion has not run yet; shared with the completions
@@ -100,6 +106,13 @@ struct Transfer {
             curl().slist_free_all(headers);
     }
 };
+
+} // namespace url_transfer
+
+namespace {
+
+using url_transfer::Registry;
+using url_transfer::Transfer;
 
 size_t onBody(char* data, size_t size, size_t count, void* user)
 {

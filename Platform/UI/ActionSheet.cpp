@@ -15,12 +15,12 @@ namespace ui {
 
 namespace {
 
-constexpr double kPadding = 8;
+constexpr double kSheetPadding = 8;
 constexpr double kSide = 20;
-constexpr double kButtonHeight = 44;
-constexpr double kButtonGap = 8;
+constexpr double kSheetButtonHeight = 44;
+constexpr double kSheetButtonGap = 8;
 // 13 lines of it (twelve line breaks) give the 216 points a picker needs.
-const Font kTitleFont = Font::systemFont(13);
+const Font kSheetTitleFont = Font::systemFont(13);
 
 } // namespace
 
@@ -37,7 +37,7 @@ ActionSheet::ActionSheet(std::string title, ActionSheetDelegate* delegate, std::
     auto label = std::make_unique<Label>();
     label->setBackgroundColor(Color::clear());
     label->setTextColor(Color::white(0.85));
-    label->setFont(kTitleFont);
+    label->setFont(kSheetTitleFont);
     label->setTextAlignment(TextAlignment::Center);
     label->setNumberOfLines(0);
     m_titleLabel = addSubview(std::move(label));
@@ -120,15 +120,15 @@ void ActionSheet::styleButton(Button& button, int index)
 double ActionSheet::titleBottom() const
 {
     if (m_title.empty())
-        return kPadding;
+        return kSheetPadding;
     const double inner = bounds().width() - 2 * kSide;
-    return kPadding + kTitleFont.sizeOf(m_title, inner).height + kPadding;
+    return kSheetPadding + kSheetTitleFont.sizeOf(m_title, inner).height + kSheetPadding;
 }
 
 double ActionSheet::contentHeight() const
 {
     const double rows = double(m_buttons.size());
-    return std::ceil(titleBottom() + rows * (kButtonHeight + kButtonGap) + kPadding + 4);
+    return std::ceil(titleBottom() + rows * (kSheetButtonHeight + kSheetButtonGap) + kSheetPadding + 4);
 }
 
 void ActionSheet::layoutSubviews()
@@ -136,7 +136,7 @@ void ActionSheet::layoutSubviews()
     const double inner = bounds().width() - 2 * kSide;
     m_titleLabel->setHidden(m_title.empty());
     if (!m_title.empty())
-        m_titleLabel->setFrame({ kSide, kPadding, inner, titleBottom() - 2 * kPadding });
+        m_titleLabel->setFrame({ kSide, kSheetPadding, inner, titleBottom() - 2 * kSheetPadding });
     // The destructive button first, then the others, the cancel button last.
     std::vector<int> order;
     if (m_destructiveIndex >= 0)
@@ -150,8 +150,8 @@ void ActionSheet::layoutSubviews()
     for (int index : order) {
         if (index == m_cancelIndex && order.size() > 1)
             y += 4;  // set apart from the choices
-        m_buttons[size_t(index)]->setFrame({ kSide, y, inner, kButtonHeight });
-        y += kButtonHeight + kButtonGap;
+        m_buttons[size_t(index)]->setFrame({ kSide, y, inner, kSheetButtonHeight });
+        y += kSheetButtonHeight + kSheetButtonGap;
     }
     // A title or button change while shown: keep the panel on the bottom edge.
     if (m_visible && std::abs(bounds().height() - contentHeight()) > 0.5)

@@ -17,12 +17,12 @@ namespace ui {
 namespace {
 
 constexpr double kWidth = 284;
-constexpr double kPadding = 16;
-constexpr double kButtonHeight = 43;
-constexpr double kButtonGap = 8;
+constexpr double kAlertPadding = 16;
+constexpr double kAlertButtonHeight = 43;
+constexpr double kAlertButtonGap = 8;
 // Kept clear above and below an alert that fills the screen.
 constexpr double kScreenMargin = 10;
-const Font kTitleFont = Font::boldSystemFont(18);
+const Font kAlertTitleFont = Font::boldSystemFont(18);
 const Font kMessageFont = Font::systemFont(16);
 
 } // namespace
@@ -47,7 +47,7 @@ AlertView::AlertView(std::string title, std::string message, AlertViewDelegate* 
         l->setShadowColor(Color::black().withAlpha(0.6));
         return l;
     };
-    m_titleLabel = addSubview(label(kTitleFont));
+    m_titleLabel = addSubview(label(kAlertTitleFont));
     m_titleLabel->setText(m_title);
     auto scroller = std::make_unique<ScrollView>();
     scroller->setBackgroundColor(Color::clear());
@@ -130,16 +130,16 @@ void AlertView::setAccessoryHeight(double height)
 
 double AlertView::contentHeight() const
 {
-    const double inner = kWidth - 2 * kPadding;
-    double h = kPadding;
+    const double inner = kWidth - 2 * kAlertPadding;
+    double h = kAlertPadding;
     if (!m_title.empty())
-        h += kTitleFont.sizeOf(m_title, inner).height + 6;
+        h += kAlertTitleFont.sizeOf(m_title, inner).height + 6;
     if (!m_message.empty())
         h += kMessageFont.sizeOf(m_message, inner).height + 6;
     h += 8 + m_accessoryHeight;
     const bool sideBySide = m_buttons.size() == 2;
     size_t rows = sideBySide ? 1 : m_buttons.size();
-    h += rows * (kButtonHeight + kButtonGap) + kPadding - kButtonGap;
+    h += rows * (kAlertButtonHeight + kAlertButtonGap) + kAlertPadding - kAlertButtonGap;
     return std::ceil(h);
 }
 
@@ -161,7 +161,7 @@ double heightAvailable()
 
 void AlertView::layoutSubviews()
 {
-    const double inner = kWidth - 2 * kPadding;
+    const double inner = kWidth - 2 * kAlertPadding;
     const double wanted = contentHeight();
     // A message too long for the screen scrolls between the title and the buttons, which stay
     // on the screen so the alert can always be answered.
@@ -173,17 +173,17 @@ void AlertView::layoutSubviews()
         setBounds({ 0, 0, kWidth, height });
         setCenter(c);
     }
-    double y = kPadding;
+    double y = kAlertPadding;
     if (!m_title.empty()) {
-        double h = kTitleFont.sizeOf(m_title, inner).height;
-        m_titleLabel->setFrame({ kPadding, y, inner, h });
+        double h = kAlertTitleFont.sizeOf(m_title, inner).height;
+        m_titleLabel->setFrame({ kAlertPadding, y, inner, h });
         y += h + 6;
     }
     m_titleLabel->setHidden(m_title.empty());
     if (!m_message.empty()) {
         const double h = kMessageFont.sizeOf(m_message, inner).height;
         const double shown = std::max(0.0, h - cut);
-        scroller->setFrame({ kPadding, y, inner, shown });
+        scroller->setFrame({ kAlertPadding, y, inner, shown });
         scroller->setContentSize({ inner, h });
         scroller->setScrollEnabled(cut > 0);
         m_messageLabel->setFrame({ 0, 0, inner, h });
@@ -191,19 +191,19 @@ void AlertView::layoutSubviews()
     }
     scroller->setHidden(m_message.empty());
     m_messageLabel->setHidden(m_message.empty());
-    double by = height - kPadding - kButtonHeight;
+    double by = height - kAlertPadding - kAlertButtonHeight;
     if (m_buttons.size() == 2) {
-        double w = (inner - kButtonGap) / 2;
-        m_buttons[0]->setFrame({ kPadding, by, w, kButtonHeight });
-        m_buttons[1]->setFrame({ kPadding + w + kButtonGap, by, w, kButtonHeight });
+        double w = (inner - kAlertButtonGap) / 2;
+        m_buttons[0]->setFrame({ kAlertPadding, by, w, kAlertButtonHeight });
+        m_buttons[1]->setFrame({ kAlertPadding + w + kAlertButtonGap, by, w, kAlertButtonHeight });
     } else {
         // Stacked, the cancel button last.
         std::vector<Button*> order = m_buttons;
         if (m_cancelIndex == 0 && order.size() > 1)
             std::rotate(order.begin(), order.begin() + 1, order.end());
         for (size_t i = order.size(); i-- > 0;) {
-            order[i]->setFrame({ kPadding, by, inner, kButtonHeight });
-            by -= kButtonHeight + kButtonGap;
+            order[i]->setFrame({ kAlertPadding, by, inner, kAlertButtonHeight });
+            by -= kAlertButtonHeight + kAlertButtonGap;
         }
     }
     setNeedsDisplay();

@@ -83,20 +83,20 @@ int headingLevel(GumboTag tag)
     }
 }
 
-// Style that holds for everything inside an element.
-struct Style {
-    int bold { 0 };
-    int link { -1 };
-    std::optional<gfx::Color> color;
-    int heading { 0 };
-    int pre { 0 };
-    int listDepth { 0 };
-};
-
 } // namespace
 
 // Walks the parsed tree without recursion (a page may nest deeper than a stack allows).
 class HtmlBuilder {
+    // Style that holds for everything inside an element.
+    struct Style {
+        int bold { 0 };
+        int link { -1 };
+        std::optional<gfx::Color> color;
+        int heading { 0 };
+        int pre { 0 };
+        int listDepth { 0 };
+    };
+
 public:
     HtmlBuilder(HtmlDocument& doc, std::string_view baseUrl) : m_doc(doc), m_base(baseUrl) {}
 

@@ -13,11 +13,11 @@
 namespace ui {
 
 namespace {
-constexpr double kButtonHeight = 30;
-constexpr double kMargin = 5;
+constexpr double kBarButtonHeight = 30;
+constexpr double kBarMargin = 5;
 constexpr double kMaxButtonWidth = 110;
 constexpr double kMinButtonWidth = 40;
-const Font kTitleFont = Font::boldSystemFont(20);
+const Font kBarTitleFont = Font::boldSystemFont(20);
 const Font kButtonFont = Font::boldSystemFont(12);
 } // namespace
 
@@ -27,7 +27,7 @@ NavigationBar::NavigationBar(const Rect& frame) : View(frame)
     auto title = std::make_unique<Label>();
     title->setBackgroundColor(Color::clear());
     title->setTextColor(Color::whiteColor());
-    title->setFont(kTitleFont);
+    title->setFont(kBarTitleFont);
     title->setTextAlignment(TextAlignment::Center);
     title->setAdjustsFontSizeToFitWidth(true);
     title->setMinimumFontSize(14);
@@ -164,30 +164,30 @@ void NavigationBar::rebuild()
 void NavigationBar::layoutSubviews()
 {
     const Rect b = bounds();
-    double leftEdge = kMargin, rightEdge = b.width() - kMargin;
+    double leftEdge = kBarMargin, rightEdge = b.width() - kBarMargin;
     // A title view keeps its width in the middle of the bar; the buttons end a margin short of it.
     const double titleViewHalf = m_titleCustom ? m_titleCustom->frame().width() / 2 : 0;
-    const double widest = std::min(kMaxButtonWidth, std::max(kMinButtonWidth, b.midX() - titleViewHalf - 2 * kMargin));
+    const double widest = std::min(kMaxButtonWidth, std::max(kMinButtonWidth, b.midX() - titleViewHalf - 2 * kBarMargin));
     auto buttonWidth = [widest](Button* button) {
         return std::min(widest, std::ceil(kButtonFont.widthOf(button->title())) + 22);
     };
     if (Button* left = m_back ? m_back : m_left) {
         double w = buttonWidth(left);
-        left->setFrame({ kMargin, (b.height() - kButtonHeight) / 2, w, kButtonHeight });
-        leftEdge = kMargin + w + kMargin;
+        left->setFrame({ kBarMargin, (b.height() - kBarButtonHeight) / 2, w, kBarButtonHeight });
+        leftEdge = kBarMargin + w + kBarMargin;
     } else if (m_leftCustom) {
         Rect f = m_leftCustom->frame();
-        m_leftCustom->setFrame({ kMargin, (b.height() - f.height()) / 2, f.width(), f.height() });
-        leftEdge = kMargin + f.width() + kMargin;
+        m_leftCustom->setFrame({ kBarMargin, (b.height() - f.height()) / 2, f.width(), f.height() });
+        leftEdge = kBarMargin + f.width() + kBarMargin;
     }
     if (m_right) {
         double w = buttonWidth(m_right);
-        m_right->setFrame({ b.width() - kMargin - w, (b.height() - kButtonHeight) / 2, w, kButtonHeight });
-        rightEdge = b.width() - kMargin - w - kMargin;
+        m_right->setFrame({ b.width() - kBarMargin - w, (b.height() - kBarButtonHeight) / 2, w, kBarButtonHeight });
+        rightEdge = b.width() - kBarMargin - w - kBarMargin;
     } else if (m_rightCustom) {
         Rect f = m_rightCustom->frame();
-        m_rightCustom->setFrame({ b.width() - kMargin - f.width(), (b.height() - f.height()) / 2, f.width(), f.height() });
-        rightEdge = b.width() - kMargin - f.width() - kMargin;
+        m_rightCustom->setFrame({ b.width() - kBarMargin - f.width(), (b.height() - f.height()) / 2, f.width(), f.height() });
+        rightEdge = b.width() - kBarMargin - f.width() - kBarMargin;
     }
     if (m_titleCustom) {
         Rect f = m_titleCustom->frame();

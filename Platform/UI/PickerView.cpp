@@ -11,7 +11,7 @@ namespace ui {
 
 namespace {
 
-constexpr double kMargin = 9;
+constexpr double kPickerMargin = 9;
 constexpr double kTapSlop = 6;
 
 } // namespace
@@ -121,10 +121,10 @@ Rect PickerView::rectForComponent(int component) const
         else
             ++flexible;
     }
-    const double inner = b.width() - 2 * kMargin;
+    const double inner = b.width() - 2 * kPickerMargin;
     const double share = flexible ? std::max(0.0, inner - fixed) / flexible : 0;
     const double total = fixed + share * flexible;
-    double x = b.x() + std::max(kMargin, (b.width() - total) / 2);
+    double x = b.x() + std::max(kPickerMargin, (b.width() - total) / 2);
     for (int c = 0; c < component; ++c)
         x += m_wheels[size_t(c)].width > 0 ? m_wheels[size_t(c)].width : share;
     const double width = m_wheels[size_t(component)].width > 0 ? m_wheels[size_t(component)].width : share;

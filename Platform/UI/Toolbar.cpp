@@ -11,7 +11,7 @@ namespace ui {
 
 namespace {
 
-constexpr double kMargin = 6;
+constexpr double kToolbarMargin = 6;
 constexpr double kGap = 8;
 
 Color mix(Color a, Color b, double t)
@@ -177,8 +177,8 @@ void Toolbar::layoutSubviews()
             used += naturalWidth(*item);
     }
     const double gaps = m_items.empty() ? 0 : kGap * double(m_items.size() - 1);
-    const double free = std::max(0.0, b.width() - 2 * kMargin - used - gaps);
-    double x = kMargin;
+    const double free = std::max(0.0, b.width() - 2 * kToolbarMargin - used - gaps);
+    double x = kToolbarMargin;
     for (size_t i = 0; i < m_items.size(); ++i) {
         BarButtonItem& item = *m_items[i];
         double w = item.isFlexibleSpace() ? free / flexible : naturalWidth(item);

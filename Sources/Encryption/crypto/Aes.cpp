@@ -1,6 +1,7 @@
 #include "Encryption/crypto/Aes.h"
 
 #include "Encryption/crypto/AesTables.h"
+#include "Encryption/crypto/Words.h"
 
 #include <cstring>
 
@@ -8,14 +9,8 @@ namespace {
 
 using aes_tables::kTables;
 
-inline uint32_t load32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-inline void store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+using crypto_words::load32;
+using crypto_words::store32;
 
 inline uint32_t b0(uint32_t x) { return x & 0xFF; }
 inline uint32_t b1(uint32_t x) { return (x >> 8) & 0xFF; }

@@ -1,19 +1,15 @@
 #include "Encryption/crypto/Md5.h"
 
+#include "Encryption/crypto/Words.h"
+
 #include <cstring>
 
 namespace {
 
 inline uint32_t rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
-inline uint32_t load32(const uint8_t* p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-
-inline void store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+using crypto_words::load32;
+using crypto_words::store32;
 
 } // namespace
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr const char* kLoading = "正在下载数据...";
 constexpr const char* kRelease = "松开立即刷新数据...";
 constexpr const char* kPullDown = "下拉可翻到上一页...";
 constexpr const char* kPullUp = "上拉可翻到下一页...";
@@ -89,7 +88,7 @@ void ListViewAnimation::startRefreshAction()
 {
     m_activityV->startAnimating();
     m_arrowImag->setHidden(true);
-    m_topLabTxt->setText(kLoading);
+    m_topLabTxt->setText(kLoadingText);
     m_bottomLabTxt->setText(rangeText());
 }
 
@@ -98,7 +97,7 @@ void ListViewAnimation::startRefreshAction(bool, int)
     m_activityV->startAnimating();
     m_arrowImag->setHidden(true);
     m_topLabTxt->setText({});
-    m_bottomLabTxt->setText(kLoading);
+    m_bottomLabTxt->setText(kLoadingText);
 }
 
 void ListViewAnimation::endRefreshAction(bool isTop)

@@ -19,6 +19,7 @@ class Label;
 // line and a range line. Its user decides which texts show when.
 class ListViewAnimation : public ui::View {
 public:
+    static constexpr const char* kLoadingText = "正在下载数据...";
     explicit ListViewAnimation(const gfx::Rect& frame);
 
     void setArrowImage(const gfx::Image& image);

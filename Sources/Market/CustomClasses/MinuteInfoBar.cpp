@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kPriceSize = 20;
 constexpr int kFigureSize = 15;
 
 std::unique_ptr<ui::Label> figureLabel()
@@ -45,7 +44,7 @@ MinuteInfoBar::MinuteInfoBar(const gfx::Rect& frame, ui::ViewController* control
     auto price = std::make_unique<MinuteInfoPriceLabel>();
     price->setBackgroundColor(gfx::Color::clear());
     price->setTextColor(gfx::Color::whiteColor());
-    price->setFont(gfx::Font::boldSystemFont(kPriceSize));
+    price->setFont(gfx::Font::boldSystemFont(MinuteInfoPriceLabel::kPriceFontSize));
     price->setTextAlignment(gfx::TextAlignment::Center);
     newPrice = price.get();
     m_parked.push_back(std::move(price));

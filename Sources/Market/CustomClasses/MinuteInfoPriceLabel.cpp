@@ -4,7 +4,6 @@
 #include "Util/Gdip.h"
 
 namespace {
-constexpr int kPriceSize = 20;
 constexpr double kArrowRoom = 15;
 }
 
@@ -15,7 +14,7 @@ void MinuteInfoPriceLabel::drawRect(const gfx::Rect&)
         return;
     const gfx::Color white = gfx::Color::whiteColor();
     const double W = bounds().width(), H = bounds().height();
-    const gfx::Size size = Gdip::getDspStringSize(text(), gfx::Font::boldSystemFont(kPriceSize));
+    const gfx::Size size = Gdip::getDspStringSize(text(), gfx::Font::boldSystemFont(kPriceFontSize));
     const double tw = size.width, th = size.height;
 
     if (text() != "--" && nzf != 0) {
@@ -31,10 +30,10 @@ void MinuteInfoPriceLabel::drawRect(const gfx::Rect&)
                                       { x0 + 3, y0 + th - 15 } };
             Gdip::fillPolygon(context, down, 7, &white);
         }
-        Gdip::drawStringInRect2(true, kPriceSize, true, text(), { x0 + kArrowRoom, 0, tw, H },
+        Gdip::drawStringInRect2(true, kPriceFontSize, true, text(), { x0 + kArrowRoom, 0, tw, H },
                                 gfx::TextAlignment::Left, &white);
         return;
     }
-    Gdip::drawStringInRect2(true, kPriceSize, true, text(), { double(static_cast<int>((W - tw) / 2)), 0, tw, H },
+    Gdip::drawStringInRect2(true, kPriceFontSize, true, text(), { double(static_cast<int>((W - tw) / 2)), 0, tw, H },
                             gfx::TextAlignment::Left, &white);
 }

@@ -8,6 +8,7 @@
 // points up for a rise and down for a fall.
 class MinuteInfoPriceLabel : public ui::Label {
 public:
+    static constexpr int kPriceFontSize = 20;
     using ui::Label::Label;
 
     void setZFVal(int32_t value) { nzf = value; }

@@ -25,7 +25,6 @@ namespace {
 constexpr int kListType = 2955;
 constexpr int kFigureTag = 9000;  // + column: the figure labels of a right-hand cell
 constexpr int kNameInset = 5;  // the first column's names start this far in
-constexpr const char* kLoading = "正在下载数据...";
 const gfx::Color kDarkGray = gfx::Color::white(1.0 / 3);
 const gfx::Color kListBackground = gfx::Color::rgba(0.063, 0.063, 0.063, 1);
 
@@ -700,14 +699,14 @@ void ScrollTableListViewBase::scrollViewDidScroll(ui::ScrollView& s)
     if (y > limit) {
         m_bottomLVA->changArrowAnimate(false, true);
         if (m_FlipPageType == 2)
-            m_bottomLVA->setTopLabelTxt(kLoading);
+            m_bottomLVA->setTopLabelTxt(ListViewAnimation::kLoadingText);
     } else if (m_FlipPageType != 2) {
         m_bottomLVA->resetArrowAnimate(false, true);
     }
     if (y < -kPullDistance) {
         m_topLVA->changArrowAnimate(true, true);
         if (m_FlipPageType == 1)
-            m_topLVA->setTopLabelTxt(kLoading);
+            m_topLVA->setTopLabelTxt(ListViewAnimation::kLoadingText);
     } else if (m_FlipPageType != 1) {
         m_topLVA->resetArrowAnimate(true, true);
     }

@@ -4,7 +4,7 @@
 #include "UI/Label.h"
 
 namespace {
-constexpr const char* kCell = "SimpleListCell";
+constexpr const char* kSimpleListCell = "SimpleListCell";
 }
 
 SimpleListTableViewC::SimpleListTableViewC(std::string title) : UITableViewBaseController(std::move(title)) {}
@@ -52,9 +52,9 @@ void SimpleListTableViewC::setSelpos(UITableViewBaseController&, ui::TableViewCe
 
 ui::TableViewCellPtr SimpleListTableViewC::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path)
 {
-    ui::TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier(kCell);
+    ui::TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier(kSimpleListCell);
     if (!cell)
-        cell = ui::TableViewCellPtr(new ui::TableViewCell(ui::TableViewCellStyle::Default, kCell));
+        cell = ui::TableViewCellPtr(new ui::TableViewCell(ui::TableViewCellStyle::Default, kSimpleListCell));
     const std::string title = getitemTitle(path.row).value_or(std::string());
     cell->textLabel()->setText(title);
     cell->setAccessoryType(isChosen(title) ? ui::TableViewCellAccessoryType::Checkmark : ui::TableViewCellAccessoryType::None);

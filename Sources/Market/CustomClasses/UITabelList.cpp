@@ -8,7 +8,7 @@
 #include <cmath>
 
 namespace {
-constexpr const char* kCell = "customerLabelCell";
+constexpr const char* kLabelListCell = "customerLabelCell";
 
 bool lessIgnoringCase(const std::string& a, const std::string& b)
 {
@@ -67,10 +67,10 @@ int UITabelList::numberOfRowsInSection(ui::TableView&, int section)
 
 ui::TableViewCellPtr UITabelList::cellForRowAtIndexPath(ui::TableView& table, ui::IndexPath path)
 {
-    ui::TableViewCellPtr reused = table.dequeueReusableCellWithIdentifier(kCell);
+    ui::TableViewCellPtr reused = table.dequeueReusableCellWithIdentifier(kLabelListCell);
     auto* cell = dynamic_cast<customerLabelCell*>(reused.get());
     if (!cell) {
-        reused = ui::TableViewCellPtr(new customerLabelCell({}, kCell));
+        reused = ui::TableViewCellPtr(new customerLabelCell({}, kLabelListCell));
         cell = static_cast<customerLabelCell*>(reused.get());
     }
     const gfx::Font font = gfx::Font::boldSystemFont(17);

@@ -16,7 +16,6 @@
 #include <cmath>
 
 namespace {
-constexpr int kKeypadScreen = 8;
 constexpr const char* kSmsAlertList = "短信预警设置";
 constexpr const char* kDetailCell = "hasDetailLabelCell";
 constexpr const char* kPlainCell = "UITableViewBaseCell";
@@ -116,7 +115,7 @@ void UITableViewBaseController::okBtn()
 
 void UITableViewBaseController::findStock()
 {
-    QelViewControllerMgr::Instance().switchCurView(kKeypadScreen, 0);
+    QelViewControllerMgr::Instance().switchCurView(QelViewControllerMgr::kKeypadScreen, 0);
 }
 
 void UITableViewBaseController::loadView()

@@ -30,7 +30,6 @@ constexpr double kMenuSlide = 0.6;
 constexpr double kClearedStamp = 0.0000001;
 constexpr double kMarkerWidth = 80;
 constexpr double kMarkerHeight = 8;
-constexpr int kKeypadScreen = 8;
 
 // "clear: " names the view by its class and frame.
 std::string describe(const ui::View& view)
@@ -156,8 +155,8 @@ bool ViewBaseController::_isfindVBCinNav(ui::NavigationController* navigation, u
 void ViewBaseController::findStock()
 {
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    if (!registry.popViewEx(true, kKeypadScreen))
-        registry.switchCurView(kKeypadScreen, 0);
+    if (!registry.popViewEx(true, QelViewControllerMgr::kKeypadScreen))
+        registry.switchCurView(QelViewControllerMgr::kKeypadScreen, 0);
 }
 
 void ViewBaseController::showNavRightBtn()

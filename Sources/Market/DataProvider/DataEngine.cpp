@@ -4,6 +4,7 @@
 #include "Core/NotificationCenter.h"
 #include "Core/RunLoop.h"
 #include "Foundation/Text.h"
+#include "Market/DataProvider/EngineLimits.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,7 +23,7 @@ constexpr int kMaxInitialTries = 11;
 // How long a drain waits for an ending socket thread to let go before starting a new one.
 constexpr int kEndWaitMs = 1100;
 constexpr int kAskNumLimit = 10;
-constexpr double kRequestLifetime = 17.0;
+using engine_limits::kRequestLifetime;
 constexpr double kPageLoadLifetime = 23.0;
 constexpr double kWatchdogServerList = 30.0;
 constexpr double kWatchdogStartup = 25.0;

@@ -25,7 +25,7 @@ constexpr int kSelStockNameType = 2912;
 
 constexpr size_t kMaxWatchCodes = 100;
 // Codes travel into 100-byte buffers; a longer one is no code of ours.
-constexpr size_t kMaxCodeBytes = 99;
+constexpr size_t kAccountCodeBytes = 99;
 constexpr size_t kDeviceIdPrefix = 19;
 
 enum SelStockOperation { kFetch = 0, kStore = 1, kFetchCopy = 2 };
@@ -202,7 +202,7 @@ void DataEngine::parseSelStock(const uint8_t* payload, int length, int type)
     for (int i = 0; i < n; ++i) {
         std::string_view code = r.strView();
         // The list holds 100; what the server sends beyond that is not kept.
-        if (r.ok() && !code.empty() && code.size() <= kMaxCodeBytes && codes.size() < kMaxWatchCodes)
+        if (r.ok() && !code.empty() && code.size() <= kAccountCodeBytes && codes.size() < kMaxWatchCodes)
             codes.emplace_back(code);
     }
     if (!r.ok()) {

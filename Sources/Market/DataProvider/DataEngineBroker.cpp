@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kDelegateInfoType = 1001;
 constexpr int kKeyQueryType = 2000;
-constexpr size_t kSmallPayload = 256;
 constexpr size_t kTextLimit = 255;
 // Smallest record: an empty address and its port.
 constexpr size_t kAddressRecord = 4;
@@ -36,7 +35,7 @@ bool readAddresses(fnd::ByteReader& r, std::vector<DelegateInfoList>& out)
 
 void DataEngine::requestDelegageInfo(uint8_t kind, int16_t cid)
 {
-    marketwire::Request request(kSmallPayload);
+    marketwire::Request request(marketwire::kSmallPayload);
     request.u8(4);
     request.u8(kind);
     request.i16(cid);
@@ -52,7 +51,7 @@ void DataEngine::requestDelegateAddress(int16_t index)
 
 void DataEngine::requestKeyQuery(const char* keys)
 {
-    marketwire::Request request(kSmallPayload);
+    marketwire::Request request(marketwire::kSmallPayload);
     request.str(keys);
     request.send(*this, kKeyQueryType, 0);
 }

@@ -24,13 +24,13 @@ constexpr int kNewsType = 2321;
 constexpr int kRateType = 2500;
 
 // What the fixed buffers of these texts held, less their terminator.
-constexpr size_t kShortText = 99;
+constexpr size_t kFundShortText = 99;
 constexpr size_t kOverviewText = 5127;
 
-constexpr size_t kStockRowMin = 2 + 2 + 1 + 4 * 4;
+constexpr size_t kFundStockRowMin = 2 + 2 + 1 + 4 * 4;
 constexpr size_t kMoneyRowMin = 2 + 2 + 1 + 5 * 4;
 
-int marketOf(const std::string& code)
+int fundMarketOf(const std::string& code)
 {
     return Util::converMarket(code.substr(0, 2).c_str());
 }
@@ -61,9 +61,9 @@ bool readRows(fnd::ByteReader& r, size_t rowMin, std::vector<Row>& out, ReadRow 
 template <typename Row>
 void readListRow(fnd::ByteReader& r, Row& row)
 {
-    row.code = marketwire::text(r, kShortText);
-    row.name = marketwire::text(r, kShortText);
-    row.market = marketOf(row.code);
+    row.code = marketwire::text(r, kFundShortText);
+    row.name = marketwire::text(r, kFundShortText);
+    row.market = fundMarketOf(row.code);
     row.bit = r.i8();
     row.value = r.i32();
     row.lastvalue = r.i32();
@@ -128,7 +128,7 @@ void DataEngine::parseOpenFundList(const uint8_t* payload, int length)
 {
     fnd::ByteReader r(payload, marketwire::available(length));
     std::vector<OpenFundList_Stock> rows;
-    const bool ok = readRows(r, kStockRowMin, rows, [&r](OpenFundList_Stock& row) {
+    const bool ok = readRows(r, kFundStockRowMin, rows, [&r](OpenFundList_Stock& row) {
         readListRow(r, row);
         row.date = r.i32();
     });
@@ -165,9 +165,9 @@ void DataEngine::parseOpenFundInfo(const uint8_t* payload, int length)
 {
     fnd::ByteReader r(payload, marketwire::available(length));
     auto info = std::make_unique<OpenFundStatic>();
-    info->code = marketwire::text(r, kShortText);
-    info->name = marketwire::text(r, kShortText);
-    info->market = marketOf(info->code);
+    info->code = marketwire::text(r, kFundShortText);
+    info->name = marketwire::text(r, kFundShortText);
+    info->market = fundMarketOf(info->code);
     info->type = r.i8();
     info->bit = r.i8();
     if (!r.ok()) {
@@ -196,9 +196,9 @@ void DataEngine::parseOpenFundHolderStock(const uint8_t* payload, int length)
 {
     fnd::ByteReader r(payload, marketwire::available(length));
     if (!readRows(r, 2 + 2 + 16, openfundholdlist, [&r](OpenFundHoldItem& row) {
-            row.code = marketwire::text(r, kShortText);
-            row.name = marketwire::text(r, kShortText);
-            row.market = marketOf(row.code);
+            row.code = marketwire::text(r, kFundShortText);
+            row.name = marketwire::text(r, kFundShortText);
+            row.market = fundMarketOf(row.code);
             row.prestock = r.i32();
             row.nowStock = r.i32();
             row.fundper = r.i32();
@@ -258,7 +258,7 @@ void DataEngine::parseOpenNewsList(const uint8_t* payload, int length)
     fnd::ByteReader r(payload, marketwire::available(length));
     if (!readRows(r, 4 + 2, openfundnewslist, [&r](OpenFundNewsItem& row) {
             row.newsid = r.i32();
-            row.title = marketwire::text(r, kShortText);
+            row.title = marketwire::text(r, kFundShortText);
         })) {
         base::log::system("--忽略开放式基金新闻列表--");
         return;
@@ -269,8 +269,8 @@ void DataEngine::parseOpenNewsList(const uint8_t* payload, int length)
 void DataEngine::parseOpenNewsCentent(const uint8_t* payload, int length)
 {
     fnd::ByteReader r(payload, marketwire::available(length));
-    std::string title = marketwire::text(r, kShortText);
-    std::string content = marketwire::text(r, kShortText);
+    std::string title = marketwire::text(r, kFundShortText);
+    std::string content = marketwire::text(r, kFundShortText);
     if (!r.ok()) {
         base::log::system("--忽略开放式基金新闻--");
         return;
@@ -286,7 +286,7 @@ void DataEngine::parseRMBRate(const uint8_t* payload, int length)
     const int32_t date = r.i32();
     std::vector<RMBRateItem> rows;
     if (!readRows(r, 2 + 1 + 4, rows, [&r](RMBRateItem& row) {
-            row.name = marketwire::text(r, kShortText);
+            row.name = marketwire::text(r, kFundShortText);
             row.bit = r.i8();
             row.value = r.i32();
         })) {

@@ -22,16 +22,16 @@ constexpr int kMessageNoteType = 2953;
 
 // What the 100- and 256-byte buffers of these texts held.
 constexpr size_t kPoolTextBytes = 99;
-constexpr size_t kNoticeTextBytes = 255;
+constexpr size_t kPoolNoticeBytes = 255;
 
-constexpr size_t kStockRowMin = 2 + 2 + 1 + 1 + 2 + 8 * 4;
+constexpr size_t kPoolStockRowMin = 2 + 2 + 1 + 1 + 2 + 8 * 4;
 constexpr size_t kPoolRowMin = 2 + 2 + 1 + 1 + 2 + 7 * 4 + 2;
 constexpr size_t kMembershipSize = 2 + 4 + 4;
 constexpr uint8_t kPointCountFlag = 0x80;
 constexpr int kMinuteChart = 1;
 constexpr int kKlineChart = 2;
 
-std::string number(int value)
+std::string poolNumber(int value)
 {
     return std::to_string(value);
 }
@@ -118,19 +118,19 @@ void DataEngine::parseSPoolConfig(const uint8_t* payload, int length)
     for (int p = 0; p < pools && r.ok(); ++p) {
         lists["poolName"].push_back(marketwire::text(r, kPoolTextBytes));
         lists["poolDesc"].push_back(marketwire::text(r, kPoolTextBytes));
-        lists["poolId"].push_back(number(r.i16()));
+        lists["poolId"].push_back(poolNumber(r.i16()));
         const int16_t subPools = r.i16();
         if (!marketwire::countFits(r, subPools, 11)) {
             r.fail();
             break;
         }
-        lists["poolNum"].push_back(number(subPools));
+        lists["poolNum"].push_back(poolNumber(subPools));
         for (int s = 0; s < subPools; ++s) {
             lists["spoolName"].push_back(marketwire::text(r, kPoolTextBytes));
             lists["spoolDesc"].push_back(marketwire::text(r, kPoolTextBytes));
-            lists["spoolId"].push_back(number(r.i16()));
-            lists["dspType"].push_back(number(r.i8()));
-            lists["rgbVal"].push_back(number(r.i32()));
+            lists["spoolId"].push_back(poolNumber(r.i16()));
+            lists["dspType"].push_back(poolNumber(r.i8()));
+            lists["rgbVal"].push_back(poolNumber(r.i32()));
         }
     }
     if (!r.ok()) {
@@ -149,7 +149,7 @@ void DataEngine::parseSPoolStockList(const uint8_t* payload, int length)
     list->stockNum = r.i16();
     list->date = r.i32();
     list->num = r.i16();
-    if (!marketwire::countFits(r, list->num, kStockRowMin)) {
+    if (!marketwire::countFits(r, list->num, kPoolStockRowMin)) {
         base::log::system("--忽略股票池股票列表: 个数%d--", list->num);
         return;
     }
@@ -243,9 +243,9 @@ void DataEngine::parseSPoolNewer(const uint8_t* payload, int length)
     fnd::ByteReader r(payload, marketwire::available(length));
     auto notice = std::make_unique<SPoolNewerInfo>();
     notice->status = r.i32();
-    notice->setCode(marketwire::text(r, kNoticeTextBytes));
+    notice->setCode(marketwire::text(r, kPoolNoticeBytes));
     notice->poolId = r.i16();
-    notice->setPrompt(marketwire::text(r, kNoticeTextBytes));
+    notice->setPrompt(marketwire::text(r, kPoolNoticeBytes));
     if (!r.ok()) {
         base::log::system("--忽略股票池新进入股票--");
         return;

@@ -15,8 +15,8 @@ using marketwire::entriesFit;
 
 namespace {
 
-constexpr int kMinuteType = 2201;
-constexpr int kDynamicType = 2203;
+constexpr int kQuoteMinuteType = 2201;
+constexpr int kQuoteDynamicType = 2203;
 constexpr int kBuySellType = 2204;
 constexpr int kReportType = 2205;
 constexpr int kUpDownType = 2206;
@@ -24,7 +24,6 @@ constexpr int kRelInfoType = 2600;
 
 // Each request is built in a buffer of this size, so a payload is at most 256 bytes.
 constexpr int kRequestBuffer = 263;
-constexpr uint8_t kAcceptCompressed = 2;
 
 constexpr size_t kMinuteRecordSize = 16;
 constexpr size_t kDynamicSize = 64;
@@ -45,7 +44,7 @@ void readMinuteHead(fnd::ByteReader& r, StkMinute& m)
     m.pos = r.i32();
 }
 
-void readMinute(fnd::ByteReader& r, StkMinuteItem& item)
+void readQuoteMinute(fnd::ByteReader& r, StkMinuteItem& item)
 {
     item.time = r.i32();
     item.price = r.i32();
@@ -61,7 +60,7 @@ void DataEngine::requestMinute(const char* code)
     RequestBuilder b;
     b.code(code);
     b.i32(0);
-    b.send(*this, kMinuteType, 0, kAcceptCompressed);
+    b.send(*this, kQuoteMinuteType, 0, marketwire::kAcceptCompressed);
 }
 
 void DataEngine::requestMargMinute()
@@ -71,14 +70,14 @@ void DataEngine::requestMargMinute()
     RequestBuilder b;
     b.code(securitystaticlist->code.c_str());
     b.i32(int32_t(stk_minute->mins.size()));
-    b.send(*this, kMinuteType, 1, kAcceptCompressed);
+    b.send(*this, kQuoteMinuteType, 1, marketwire::kAcceptCompressed);
 }
 
 void DataEngine::requestDynamic(const char* code)
 {
     RequestBuilder b;
     b.code(code);
-    b.send(*this, kDynamicType, 0);
+    b.send(*this, kQuoteDynamicType, 0);
 }
 
 void DataEngine::requestBuySell(const char* code)
@@ -131,7 +130,7 @@ void DataEngine::parseMinute(const uint8_t* payload, int length)
     if (minute->count > 0) {
         minute->mins.resize(size_t(minute->count));
         for (StkMinuteItem& item : minute->mins)
-            readMinute(r, item);
+            readQuoteMinute(r, item);
     }
     stk_minute = std::move(minute);
     base::log::system("--解析全量分钟线--");
@@ -162,9 +161,9 @@ void DataEngine::parseMargMinute(const uint8_t* payload, int length)
         held.mins.reserve(h + size_t(count));
         for (int i = 0; i < count; ++i) {
             if (i == 0 && h < held.mins.size()) {
-                readMinute(r, held.mins[h]);
+                readQuoteMinute(r, held.mins[h]);
             } else {
-                readMinute(r, held.mins.emplace_back());
+                readQuoteMinute(r, held.mins.emplace_back());
             }
         }
     }

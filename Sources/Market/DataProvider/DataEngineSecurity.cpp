@@ -23,20 +23,19 @@ int32_t clampedPos(int64_t pos)
 constexpr int kCategoryType = 2937;
 constexpr int kProductListType = 2938;
 constexpr int kStaticType = 2939;
-constexpr int kDynamicType = 2940;
+constexpr int kSecurityDynamicType = 2940;
 constexpr int kTradeType = 2941;
-constexpr int kMinuteType = 2942;
+constexpr int kSecurityMinuteType = 2942;
 constexpr int kQueryType = 2943;
 
 constexpr size_t kRequestPayload = 256;
-constexpr uint8_t kAcceptCompressed = 2;
 // Codes and names of product rows and static data fit 100-byte buffers, the others 256.
-constexpr size_t kShortText = 99;
+constexpr size_t kSecurityShortText = 99;
 constexpr size_t kLongText = 255;
 constexpr size_t kWindow = 20;
 constexpr int32_t kTradesRow = 211;
 
-int32_t marketOf(const std::string& code) { return Util::converMarket(code.substr(0, 2).c_str()); }
+int32_t securityMarketOf(const std::string& code) { return Util::converMarket(code.substr(0, 2).c_str()); }
 
 template <typename T>
 std::string decimal(T v) { return std::to_string(int(v)); }
@@ -51,7 +50,7 @@ bool readTrade(fnd::ByteReader& r, bool product, SecurityMinDataItem& item)
     return r.ok();
 }
 
-bool readMinute(fnd::ByteReader& r, bool product, SecurityMinValItem& item)
+bool readSecurityMinute(fnd::ByteReader& r, bool product, SecurityMinValItem& item)
 {
     item.dtime = r.i32();
     item.newprice = r.i32();
@@ -98,7 +97,7 @@ void DataEngine::requestSecurityDData(const char* code)
 {
     marketwire::Request request(kRequestPayload);
     request.str(code);
-    request.send(*this, kDynamicType, 0);
+    request.send(*this, kSecurityDynamicType, 0);
 }
 
 void DataEngine::requestSecurityMinTrade(const char* code, int32_t Pos, int16_t Num)
@@ -134,8 +133,8 @@ void DataEngine::requestSecurityMinValue(const char* code, int16_t Pos)
     marketwire::Request request(kRequestPayload);
     request.str(code);
     request.i16(Pos);
-    request.setAttribute(kAcceptCompressed);
-    request.send(*this, kMinuteType, Pos != 0 ? 1 : 0);
+    request.setAttribute(marketwire::kAcceptCompressed);
+    request.send(*this, kSecurityMinuteType, Pos != 0 ? 1 : 0);
 }
 
 void DataEngine::requestSecurityQuery(const char* text)
@@ -187,8 +186,8 @@ void DataEngine::parseProductList(const uint8_t* payload, int length)
     list.reserve(size_t(std::clamp<int>(rows, 0, int(r.remaining() / 51))));
     for (int i = 0; i < rows; ++i) {
         ProductListItem item;
-        item.code = marketwire::text(r, kShortText);
-        item.name = marketwire::text(r, kShortText);
+        item.code = marketwire::text(r, kSecurityShortText);
+        item.name = marketwire::text(r, kSecurityShortText);
         item.medain = r.i8();
         item.unit = r.i16();
         item.newprice = r.i32();
@@ -206,7 +205,7 @@ void DataEngine::parseProductList(const uint8_t* payload, int length)
             base::log::system("--产品列表残缺: %d/%d行--", i, int(rows));
             break;
         }
-        item.market = marketOf(item.code);
+        item.market = securityMarketOf(item.code);
         list.push_back(std::move(item));
     }
     productlistcount = total;
@@ -218,8 +217,8 @@ void DataEngine::parseSecuritySData(const uint8_t* payload, int length)
 {
     fnd::ByteReader r(payload, available(length));
     auto s = std::make_unique<SecurityStatic>();
-    s->code = marketwire::text(r, kShortText);
-    s->name = marketwire::text(r, kShortText);
+    s->code = marketwire::text(r, kSecurityShortText);
+    s->name = marketwire::text(r, kSecurityShortText);
     s->type = r.i8();
     s->median = r.i8();
     s->unit = r.i16();
@@ -232,7 +231,7 @@ void DataEngine::parseSecuritySData(const uint8_t* payload, int length)
         base::log::system("--忽略证券静态数据: 残缺--");
         return;
     }
-    s->market = marketOf(s->code);
+    s->market = securityMarketOf(s->code);
     securitystaticlist = std::move(s);
     addHistoryStock(securitystaticlist->code.c_str());
     base::log::system("--解析证券静态数据--");
@@ -337,7 +336,7 @@ void DataEngine::parseSecurityMinValue(const uint8_t* payload, int length, int t
     }
     std::vector<SecurityMinValItem> minutes(static_cast<size_t>(num));
     for (SecurityMinValItem& m : minutes)
-        readMinute(r, product, m);
+        readSecurityMinute(r, product, m);
 
     if (type != 1) {
         auto series = std::make_unique<SecurityMinVal>();

@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
+#include "Market/DataProvider/EngineLimits.h"
 #include "Market/DataProvider/MarketWire.h"
 
 #include <algorithm>
@@ -12,19 +13,17 @@
 
 namespace {
 
-constexpr size_t kMaxSelfSel = 100;
-constexpr size_t kMaxMergedSelfSel = 101;
-constexpr size_t kMaxHistory = 50;
+using engine_limits::kMaxHistory;
+using engine_limits::kMaxMergedSelfSel;
+using engine_limits::kMaxSelfSel;
 
 constexpr int kCrmSelfStockType = 1902;
 constexpr int kComServiceType = 1903;
 constexpr int kComPwsType = 1904;
 // A 1902 request is built in 10,007 bytes, the other two in 263.
 constexpr size_t kCrmPayload = 10000;
-constexpr size_t kSmallPayload = 256;
-constexpr size_t kCodeLimit = 99;
-// An operation whose answer has not come within a pending request's lifetime is forgotten.
-constexpr double kRequestLifetime = 17.0;
+constexpr size_t kSelfSelCodeLimit = 99;
+using engine_limits::kRequestLifetime;
 
 enum SelfSelOutcome { kAdded = 0, kDeleted = 1, kAlreadyThere = 2, kFull = 3 };
 
@@ -109,7 +108,7 @@ void DataEngine::requestCrmSelfStock(const char* user, const char* pws, int type
     size_t n = 0;
     size_t room = kCrmPayload >= request.payloadSize() + 2 ? kCrmPayload - request.payloadSize() - 2 : 0;
     while (n < codes.size() && n < 0x7FFF) {
-        const size_t need = 2 + std::min(codes[n].size(), kCodeLimit);
+        const size_t need = 2 + std::min(codes[n].size(), kSelfSelCodeLimit);
         if (need > room)
             break;
         room -= need;
@@ -117,7 +116,7 @@ void DataEngine::requestCrmSelfStock(const char* user, const char* pws, int type
     }
     request.i16(int16_t(n));
     for (size_t i = 0; i < n; ++i)
-        request.str(std::string_view(codes[i]).substr(0, kCodeLimit));
+        request.str(std::string_view(codes[i]).substr(0, kSelfSelCodeLimit));
 
     SEND1902COUNT = cint;
     if (request.send(*this, kCrmSelfStockType, -1))
@@ -127,14 +126,14 @@ void DataEngine::requestCrmSelfStock(const char* user, const char* pws, int type
 void DataEngine::requestComPws(const char* mobile, int type)
 {
     commpwstype = type;
-    marketwire::Request request(kSmallPayload);
+    marketwire::Request request(marketwire::kSmallPayload);
     request.str(mobile);
     request.send(*this, kComPwsType, -1);
 }
 
 void DataEngine::requestComService(const char* mobile, const char* pws)
 {
-    marketwire::Request request(kSmallPayload);
+    marketwire::Request request(marketwire::kSmallPayload);
     request.str(mobile);
     request.str(pws);
     request.send(*this, kComServiceType, -1);
@@ -173,7 +172,7 @@ void DataEngine::parseCrmSelfStock(const uint8_t* payload, int length)
     std::vector<std::string> codes;
     codes.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
-        codes.push_back(marketwire::text(r, kCodeLimit));
+        codes.push_back(marketwire::text(r, kSelfSelCodeLimit));
     if (!r.ok()) {
         base::log::system("--忽略同步自选股: 残缺--");
         return;

@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Foundation/PropertyList.h"
+#include "Market/DataProvider/EngineLimits.h"
 #include "Market/DataProvider/MarketWire.h"
 #include "Util/Util.h"
 
@@ -29,14 +30,14 @@ constexpr int kUITextType = 2954;
 
 // What the fixed buffers of these texts held, less their terminator.
 constexpr size_t kIndexNameBytes = 255;
-constexpr size_t kNoticeTextBytes = 2047;
+constexpr size_t kStartupNoticeBytes = 2047;
 constexpr size_t kMobileBytes = 255;
 constexpr size_t kScrollTextBytes = 999;
 
 // name, decimals, last, previous close, turnover
 constexpr size_t kIndexRowMin = 2 + 1 + 12;
 
-constexpr const char* kImageAdFile = "ad.ad";
+using engine_limits::kImageAdFile;
 
 } // namespace
 
@@ -194,7 +195,7 @@ void DataEngine::parsePopBulletin(const uint8_t* payload, int length)
 {
     fnd::ByteReader r(payload, marketwire::available(length));
     const int32_t id = r.i32();
-    std::string text = marketwire::text(r, kNoticeTextBytes);
+    std::string text = marketwire::text(r, kStartupNoticeBytes);
     if (!r.ok()) {
         base::log::system("--忽略弹出公告数据--");
         return;
@@ -215,7 +216,7 @@ void DataEngine::parsePromptText(const uint8_t* payload, int length)
     std::vector<PromptTextItem> rows(static_cast<size_t>(n));
     for (PromptTextItem& row : rows) {
         row.prmpt_infoid = r.i8();
-        row.prmpt_data = marketwire::text(r, kNoticeTextBytes);
+        row.prmpt_data = marketwire::text(r, kStartupNoticeBytes);
     }
     if (!r.ok()) {
         base::log::system("--忽略提示文字信息: 残缺--");
@@ -244,7 +245,7 @@ void DataEngine::parseUITextInfo(const uint8_t* payload, int length)
 {
     fnd::ByteReader r(payload, marketwire::available(length));
     const int16_t crc = r.i16();
-    std::string text = marketwire::text(r, kNoticeTextBytes);
+    std::string text = marketwire::text(r, kStartupNoticeBytes);
     if (!r.ok()) {
         base::log::system("--忽略UI界面文字信息--");
         return;

@@ -16,7 +16,7 @@ constexpr int kHistoryList = 106;
 constexpr int kSelfSelList = 107;
 constexpr int kMemberListFrom = 200;  // row ids above it are sector member lists
 constexpr size_t kPageCodes = 50;
-constexpr size_t kCodeLimit = 99;
+constexpr size_t kListCodeLimit = 99;
 constexpr size_t kRowText = 255;
 constexpr size_t kNameText = 127;
 constexpr size_t kMaxPayload = 32767;
@@ -113,7 +113,7 @@ size_t rowsToReserve(const fnd::ByteReader& r, int count)
 // Codes go out as UTF-8 of at most 99 bytes; a longer one goes as an empty string.
 std::string_view requestCode(const std::string& code)
 {
-    return code.size() <= kCodeLimit ? std::string_view(code) : std::string_view();
+    return code.size() <= kListCodeLimit ? std::string_view(code) : std::string_view();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Foundation/Files.h"
 #include "Foundation/Paths.h"
 #include "Market/DataProvider/AccountCipher.h"
+#include "Market/DataProvider/EngineLimits.h"
 #include "Market/DataProvider/SavedPassword.h"
 #include "UI/Application.h"
 #include "Util/Util.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr const char* kUserInfoFile = "user.plist";
 constexpr const char* kFieldSettingsFile = "FieldSettings.plist";
-constexpr const char* kImageAdFile = "ad.ad";
 constexpr const char* kSelfSelFile = "selfselfile.stk";
 constexpr const char* kHistoryFile = "Histroyfile.stk";
 constexpr const char* kMobileAccountFile = "mobileaccount.qel";
@@ -34,12 +34,9 @@ constexpr const char* kRiskTipFile = "ristkTip.qel";
 // The install's own key for the saved communication passwords.
 constexpr const char* kAccountKeyFile = "mobileaccount.key";
 
-// The watch list holds at most 100 codes, 101 after a merge with the server copy.
-constexpr size_t kMaxSelfSel = 101;
-constexpr size_t kMaxHistory = 50;
 // A code list of that length weighs a few KiB as written; anything past this is no list we wrote.
 constexpr size_t kMaxCodeListBytes = 64u << 10;
-constexpr size_t kMaxCodeBytes = 32;
+constexpr size_t kSavedCodeBytes = 32;
 // Refresh intervals from the file outside this range keep their defaults.
 constexpr int64_t kMaxIntervalSeconds = 24 * 3600;
 
@@ -116,7 +113,7 @@ std::vector<std::string> readableCodes(std::string_view x, size_t limit)
             if (end == std::string_view::npos)
                 break;
             std::string code = xmlText(rest.substr(8, end - 8));
-            bool plain = !code.empty() && code.size() <= kMaxCodeBytes
+            bool plain = !code.empty() && code.size() <= kSavedCodeBytes
                 && std::none_of(code.begin(), code.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '<'; });
             if (!plain)
                 break;
@@ -242,10 +239,10 @@ void DataEngine::loadUserData()
     TradeUserData& trade = *tradeUserData;
 
     removeSaveLeftovers();
-    selfselstocklist = readCodes(Util::getFilePath(QSSX + kSelfSelFile), kMaxSelfSel);
-    historystocklist = readCodes(Util::getFilePath(QSSX + kHistoryFile), kMaxHistory);
+    selfselstocklist = readCodes(Util::getFilePath(QSSX + kSelfSelFile), engine_limits::kMaxMergedSelfSel);
+    historystocklist = readCodes(Util::getFilePath(QSSX + kHistoryFile), engine_limits::kMaxHistory);
 
-    Value ad = readSavedFile(Util::getFilePath(kImageAdFile), Value::Type::Array);
+    Value ad = readSavedFile(Util::getFilePath(engine_limits::kImageAdFile), Value::Type::Array);
     if (const Value::Array* items = ad.array(); items && !items->empty()) {
         imageid = toIntField(items->front(), imageid);
         if (items->size() == 2) {
@@ -344,7 +341,7 @@ void DataEngine::loadUserData()
 
 void DataEngine::removeSaveLeftovers()
 {
-    std::vector<std::string> names { kUserInfoFile, kFieldSettingsFile, kImageAdFile, kAccountKeyFile,
+    std::vector<std::string> names { kUserInfoFile, kFieldSettingsFile, engine_limits::kImageAdFile, kAccountKeyFile,
                                      "deviceid", "setting.plist" };
     for (const char* file : { kSelfSelFile, kHistoryFile, kMobileAccountFile, kBrokerNameFile, kMineBrokersFile,
                               kProtectorFile, kRiskTipFile })

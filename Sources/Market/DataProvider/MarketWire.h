@@ -17,6 +17,10 @@ namespace marketwire {
 // The client reads a payload length as a signed 16-bit number.
 constexpr size_t kMaxPayload = 32767;
 constexpr size_t kHeaderSize = 7;
+// A request built in one of the 263-byte buffers carries at most this much payload.
+constexpr size_t kSmallPayload = 256;
+// The attribute of a request whose answer may come compressed.
+constexpr uint8_t kAcceptCompressed = 2;
 
 // A request payload built behind the 7-byte header in a buffer sized from what it carries, and
 // refused whole (nothing sent) when it outgrows the wire's buffer for its type.

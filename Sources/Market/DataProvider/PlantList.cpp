@@ -7,7 +7,7 @@ using RF = RecordFormat;
 
 namespace {
 
-constexpr int kPriceWidth = 7;
+constexpr int kPlantPriceWidth = 7;
 constexpr int kChangeWidth = 6;
 
 } // namespace
@@ -16,7 +16,7 @@ const gfx::Color* PlantList::getStockNameColor() const { return RF::color("clrTe
 
 const std::string& PlantList::getNewPriceString()
 {
-    return RF::keep(strnewprice, Util::FormatPrice(newprice, kPriceWidth, bit));
+    return RF::keep(strnewprice, Util::FormatPrice(newprice, kPlantPriceWidth, bit));
 }
 const gfx::Color* PlantList::getNewPriceColor() const { return Util::getColorFromPrice(newprice, lastcloseprice); }
 
@@ -34,7 +34,7 @@ const gfx::Color* PlantList::getZDColor() const { return getZFColor(); }
 
 const std::string& PlantList::getLastClosePriceString()
 {
-    return RF::keep(strlastcloseprice, Util::FormatPrice(lastcloseprice, kPriceWidth, bit));
+    return RF::keep(strlastcloseprice, Util::FormatPrice(lastcloseprice, kPlantPriceWidth, bit));
 }
 const gfx::Color* PlantList::getLaseClosePriceColor() const { return RF::color("clrPlane"); }
 
@@ -44,11 +44,11 @@ const std::string& PlantList::getAmountString() { return RF::keep(stramount, Uti
 const gfx::Color* PlantList::getAmountColor() const { return RF::color("clrAmount"); }
 const std::string& PlantList::getHighPriceString()
 {
-    return RF::keep(strhighprice, Util::FormatPrice(highprice, kPriceWidth, bit));
+    return RF::keep(strhighprice, Util::FormatPrice(highprice, kPlantPriceWidth, bit));
 }
 const gfx::Color* PlantList::getHighColor() const { return Util::getColorFromPrice(highprice, lastcloseprice); }
 const std::string& PlantList::getLowPriceString()
 {
-    return RF::keep(strlowprice, Util::FormatPrice(lowprice, kPriceWidth, bit));
+    return RF::keep(strlowprice, Util::FormatPrice(lowprice, kPlantPriceWidth, bit));
 }
 const gfx::Color* PlantList::getLowPriceColor() const { return Util::getColorFromPrice(lowprice, lastcloseprice); }

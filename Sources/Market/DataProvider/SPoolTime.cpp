@@ -4,7 +4,7 @@
 
 namespace {
 
-void number(FormatText& out, int n)
+void appendNumber(FormatText& out, int n)
 {
     char s[16];
     auto end = std::to_chars(s, s + sizeof s, n).ptr;
@@ -15,7 +15,7 @@ void twoDigits(FormatText& out, int n)
 {
     if (n <= 9)
         out.append("0");
-    number(out, n);
+    appendNumber(out, n);
 }
 
 } // namespace
@@ -36,7 +36,7 @@ FormatText SPoolTime::inPoolTime(int32_t t)
 FormatText SPoolTime::date(int32_t t)
 {
     FormatText text;
-    number(text, year(t));
+    appendNumber(text, year(t));
     twoDigits(text, month(t));
     twoDigits(text, day(t));
     return text;
@@ -45,7 +45,7 @@ FormatText SPoolTime::date(int32_t t)
 FormatText SPoolTime::time(int32_t t)
 {
     FormatText text;
-    number(text, hour(t));
+    appendNumber(text, hour(t));
     twoDigits(text, minute(t));
     return text;
 }

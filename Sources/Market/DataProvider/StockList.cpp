@@ -10,7 +10,7 @@ using RF = RecordFormat;
 
 namespace {
 
-constexpr int kPriceWidth = 8;
+constexpr int kListPriceWidth = 8;
 
 const gfx::Color* bySign(int32_t v)
 {
@@ -35,7 +35,7 @@ const gfx::Color* StockList::getStockNameColor() const { return RF::color("clrTe
 
 const std::string& StockList::getNewPriceString()
 {
-    return RF::keep(strnewprice, Util::FormatPrice(newprice, kPriceWidth, bit));
+    return RF::keep(strnewprice, Util::FormatPrice(newprice, kListPriceWidth, bit));
 }
 const gfx::Color* StockList::getNewPriceColor() const { return Util::getColorFromPrice(newprice, lastcloseprice); }
 
@@ -51,13 +51,13 @@ const std::string& StockList::getZDString()
     int32_t d = 0;
     if (newprice > 0)
         d = std::abs(RF::difference(newprice, lastcloseprice));
-    return RF::keep(strzd, Util::FormatPrice(d, kPriceWidth, bit));
+    return RF::keep(strzd, Util::FormatPrice(d, kListPriceWidth, bit));
 }
 const gfx::Color* StockList::getZDColor() const { return getZFColor(); }
 
 const std::string& StockList::getLastClosePriceString()
 {
-    return RF::keep(strlastclose, Util::FormatPrice(lastcloseprice, kPriceWidth, bit));
+    return RF::keep(strlastclose, Util::FormatPrice(lastcloseprice, kListPriceWidth, bit));
 }
 const gfx::Color* StockList::getLastClosePriceColor() const { return RF::color("clrPlane"); }
 
@@ -68,12 +68,12 @@ const gfx::Color* StockList::getAmountColor() const { return RF::color("clrAmoun
 
 const std::string& StockList::getHighPriceString()
 {
-    return RF::keep(strhighprice, Util::FormatPrice(highprice, kPriceWidth, bit));
+    return RF::keep(strhighprice, Util::FormatPrice(highprice, kListPriceWidth, bit));
 }
 const gfx::Color* StockList::getHighColor() const { return Util::getColorFromPrice(highprice, lastcloseprice); }
 const std::string& StockList::getLowPriceString()
 {
-    return RF::keep(strlowprice, Util::FormatPrice(lowprice, kPriceWidth, bit));
+    return RF::keep(strlowprice, Util::FormatPrice(lowprice, kListPriceWidth, bit));
 }
 const gfx::Color* StockList::getLowPriceColor() const { return Util::getColorFromPrice(lowprice, lastcloseprice); }
 

@@ -15,13 +15,6 @@ namespace {
 constexpr size_t kShortBuffer = 512;
 constexpr int kBranchRows = 100;
 
-void wipe(std::string& secret)
-{
-    if (!secret.empty())
-        explicit_bzero(secret.data(), secret.size());
-    secret.clear();
-}
-
 // The value after the first occurrence of key up to the next SOH or the end; false without key.
 bool valueAfter(std::string_view text, std::string_view key, std::string_view& value)
 {
@@ -241,7 +234,7 @@ void TradeDataEngine::ExplanFix13029String(std::string_view text)
 
 void TradeDataEngine::ExplanFix13055String(std::string_view text)
 {
-    wipe(STR13055);
+    wipeSecret(STR13055);
     TradeFieldCursor cursor(text);
     std::string_view field;
     if (!cursor.next(field))
@@ -278,7 +271,7 @@ void TradeDataEngine::ExplanFix13057String(std::string_view text)
 
 void TradeDataEngine::ExplanFix13065String(std::string_view text)
 {
-    wipe(STR13065);
+    wipeSecret(STR13065);
     STRSJHM.clear();
     std::string_view number, secret;
     if (valueAfter(text, "2002=", number) && valueAfter(text, "2007=", secret)) {
@@ -289,8 +282,8 @@ void TradeDataEngine::ExplanFix13065String(std::string_view text)
 
 void TradeDataEngine::clearVerificationSecrets()
 {
-    wipe(STR13055);
-    wipe(STR13065);
+    wipeSecret(STR13055);
+    wipeSecret(STR13065);
 }
 
 bool TradeDataEngine::request11106(const char* newPassword)

@@ -17,7 +17,7 @@ constexpr const char kDictionaryList[] = "21,11105,11133,11135,11141,11143,11137
 constexpr const char kDictionaryList12064[] = "18,11105,11133,11135,11141,11143,11137,11147,11151,11153,12025,11125,"
                                               "12075,11149,11917,11909,11913,11907,11927";
 
-int leadingNumber(std::string_view text)
+int leadingRowCount(std::string_view text)
 {
     int value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
@@ -27,7 +27,7 @@ int leadingNumber(std::string_view text)
 // The row count of a field like "21000=N": its value from the seventh byte on.
 int rowCountOf(std::string_view field)
 {
-    return field.size() > 6 ? leadingNumber(field.substr(6)) : 0;
+    return field.size() > 6 ? leadingRowCount(field.substr(6)) : 0;
 }
 
 // Shareholder-account rows: 1019 and 1021 remembered per row (1020 is not kept).
@@ -129,7 +129,7 @@ void TradeDataEngine::addDictionaryField(std::string_view value)
     comma = value.find(',');
     if (!target || comma == std::string_view::npos)
         return;
-    int count = leadingNumber(value.substr(0, comma));
+    int count = leadingRowCount(value.substr(0, comma));
     value.remove_prefix(comma + 1);
     for (int i = 0; i < count && !value.empty(); ++i) {
         size_t colon = value.find(':');

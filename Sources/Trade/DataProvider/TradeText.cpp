@@ -27,6 +27,13 @@ bool startsWith(std::string_view text, std::string_view prefix)
 
 } // namespace
 
+void wipeSecret(std::string& secret)
+{
+    if (!secret.empty())
+        explicit_bzero(secret.data(), secret.size());
+    secret.clear();
+}
+
 TradeTextBuilder::TradeTextBuilder(size_t capacity)
     : m_capacity(capacity)
 {

@@ -51,6 +51,8 @@ private:
 bool isFieldValue(std::string_view value);
 // Well-formed UTF-8 (reply values are stored only as such).
 bool isValidUtf8(std::string_view text);
+// Overwrites a password or key before the string lets go of it, and empties it.
+void wipeSecret(std::string& secret);
 
 // A field's tag: the decimal number before its '=', -1 when the field has none.
 int fieldTag(std::string_view field);

@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Foundation/ProxySettings.h"
+#include "Trade/DataProvider/TradeText.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -25,13 +26,6 @@ int addProxyInfoLocked(const char* host, int port, int authenticated, const char
     record->password = password ? password : "";
     record->type = type;
     return 1;
-}
-
-void wipe(std::string& secret)
-{
-    if (!secret.empty())
-        explicit_bzero(secret.data(), secret.size());
-    secret.clear();
 }
 
 // Host part of an authority: IPv6 literals need their brackets.
@@ -61,8 +55,8 @@ bool WT_ConnectHttp11(int fd, WT_NetAskData& ctx, std::vector<uint8_t>& surplus)
         std::string credentials = proxy.user + ":" + proxy.password;
         std::string encoded = WT_Curl_base64_encode(credentials);
         request = "CONNECT " + target + " HTTP/1.0\r\nProxy-Authorization: Basic " + encoded + "\r\n\r\n";
-        wipe(credentials);
-        wipe(encoded);
+        wipeSecret(credentials);
+        wipeSecret(encoded);
     } else {
         // The Host line names the tunnel's target, as HTTP asks of a CONNECT.
         request = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n\r\n";
@@ -70,7 +64,7 @@ bool WT_ConnectHttp11(int fd, WT_NetAskData& ctx, std::vector<uint8_t>& surplus)
 
     int64_t deadline = WT_nowMs() + ctx.timing.handshakeTimeoutMs;
     bool sent = WT_Send(fd, request.data(), request.size(), deadline);
-    wipe(request);
+    wipeSecret(request);
     if (!sent) {
         QEL_TRACE("http11往代理服务器发送数据失败！");
         return false;
@@ -196,7 +190,7 @@ bool WT_ConnectSock5(int fd, WT_NetAskData& ctx)
         exchange.push_back(char(proxy.password.size()));
         exchange += proxy.password;
         bool ok = WT_Send(fd, exchange.data(), exchange.size(), deadline);
-        wipe(exchange);
+        wipeSecret(exchange);
         if (!ok) {
             QEL_TRACE("Sock5往代理服务器发送用户验证数据失败！");
             return false;
@@ -291,7 +285,7 @@ void WT_setProxyInfoLocked()
         addProxyInfoLocked(proxy->host.c_str(), proxy->port, proxy->authenticated, proxy->user.c_str(),
                            proxy->password.c_str(), type);
     for (fnd::ProxySettings::Proxy* p : { &settings.http, &settings.socks })
-        wipe(p->password);
+        wipeSecret(p->password);
 }
 
 void WT_setProxyInfo()

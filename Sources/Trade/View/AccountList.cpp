@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kNewAccountLogin = 4;
 constexpr int kBoundAccountLogin = 39;
 constexpr int kRemoveAccount = 38;
 constexpr int kRegionPicker = 12;
@@ -28,7 +27,7 @@ bool putSlot(char* slot, size_t width, const std::string& text)
     return true;
 }
 
-std::string text(const std::string* value)
+std::string accountText(const std::string* value)
 {
     return value ? *value : std::string();
 }
@@ -95,15 +94,15 @@ void AccountList::addAccount()
         return;
     }
     const JudgeNewAccountList& flags = engine.JUDGE13008.front();
-    if (std::atoi(text(flags.get32003String()).c_str()) == 0) {
+    if (std::atoi(accountText(flags.get32003String()).c_str()) == 0) {
         m_confirmation = wt::showAlert("确认信息", confirmationText(account->qsname), this, "取消", { "确定" });
         return;
     }
-    if (!putSlot(PARAM12057, sizeof PARAM12057, text(flags.get32002String()))) {
+    if (!putSlot(PARAM12057, sizeof PARAM12057, accountText(flags.get32002String()))) {
         wt::showInfo(kNoFlags);
         return;
     }
-    WTViewControllerMgr::Instance().switchCurView(kNewAccountLogin);
+    WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kNewAccountLoginScreen);
 }
 
 void AccountList::openBoundAccount(size_t index)

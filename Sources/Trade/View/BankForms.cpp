@@ -30,8 +30,7 @@ std::vector<BankEntry> bankEntries()
 
 namespace {
 
-constexpr double kWide = 240;
-constexpr const char* kCurrencies[] = { "人民币", "美  元", "港  币" };
+constexpr const char* kBankCurrencies[] = { "人民币", "美  元", "港  币" };
 using ui::KeyboardType;
 
 // A currency code's row in the picker, -1 for a code it lacks.
@@ -62,9 +61,9 @@ void BankForm::buildForm()
     addChooser(1, 1);
     int row = 2;
     if (!balance())
-        m_amountField = addRow(row++, "转账金额", kWide, KeyboardType::NumbersAndPunctuation, true, true);
-    m_bankField = addRow(row++, "银行密码", kWide, KeyboardType::NumbersAndPunctuation, true, true);
-    m_fundField = addRow(row++, "资金密码", kWide, KeyboardType::NumbersAndPunctuation, true, true);
+        m_amountField = addRow(row++, "转账金额", FundForm::kWideField, KeyboardType::NumbersAndPunctuation, true, true);
+    m_bankField = addRow(row++, "银行密码", FundForm::kWideField, KeyboardType::NumbersAndPunctuation, true, true);
+    m_fundField = addRow(row++, "资金密码", FundForm::kWideField, KeyboardType::NumbersAndPunctuation, true, true);
     // Passwords never show: a field not asked for is disabled instead.
     m_bankField->setSecureTextEntry(true);
     m_fundField->setSecureTextEntry(true);
@@ -82,7 +81,7 @@ void BankForm::viewWillAppear(bool animated)
         field(n)->setText({});
     TradeDataEngine::Instance().request11130(m_kind.listTag);
     m_currencies.clear();
-    m_currencies.mArray.assign(std::begin(kCurrencies), std::end(kCurrencies));
+    m_currencies.mArray.assign(std::begin(kBankCurrencies), std::end(kBankCurrencies));
     m_currency.assign(1, '0');  // not = "0": GCC 12 warns of an overlap there that is not
     showCurrency();
 }
@@ -182,7 +181,7 @@ void BankForm::chooseBank(int row)
 void BankForm::showCurrency()
 {
     const int row = currencyRow(m_currency);
-    m_currencyText->setText(row >= 0 ? std::string(kCurrencies[row]) : m_currency);
+    m_currencyText->setText(row >= 0 ? std::string(kBankCurrencies[row]) : m_currency);
 }
 
 void BankForm::applyMode(const std::string& mode)

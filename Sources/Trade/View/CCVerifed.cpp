@@ -10,14 +10,14 @@
 #include "UI/TableView.h"
 
 namespace {
-constexpr size_t kField = 100;
+constexpr size_t kCCField = 100;
 }
 
 bool storeRegisteredNumber(const std::string& mobile, const std::string& password, size_t passwordWidth)
 {
     MobileAccountList* account = wt::selectedMobileAccountToWrite();
     std::string unused;
-    if (!account || !wt::fieldText(mobile, kField, false, unused) || !wt::fieldText(password, passwordWidth, false, unused))
+    if (!account || !wt::fieldText(mobile, kCCField, false, unused) || !wt::fieldText(password, passwordWidth, false, unused))
         return false;
     account->mobile = mobile;
     account->password = password;
@@ -61,7 +61,7 @@ void CCVerifed::responseC(int function, void*)
     if (function == 13065) {
         std::string password = wt::descramble(engine.STR13065, engine.STRSJHM);
         engine.clearVerificationSecrets();
-        const bool stored = storeRegisteredNumber(engine.STRSJHM, password, kField);
+        const bool stored = storeRegisteredNumber(engine.STRSJHM, password, kCCField);
         explicit_bzero(password.data(), password.size());
         wt::closeWaiting(message);
         if (!stored) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr size_t kFieldWidth = 20;
+constexpr size_t kCancelFieldWidth = 20;
 
 std::string page(int start)
 {
@@ -75,11 +75,11 @@ void CancelTableController::cancel()
 {
     const Order& o = m_confirmed;
     std::string code, name, kind, contract, account, market;
-    const bool fits = wt::fieldText(o.code, kFieldWidth, false, code) && wt::fieldText(o.name, kFieldWidth, false, name)
-                      && wt::fieldText(o.kind, kFieldWidth, false, kind)
-                      && wt::fieldText(o.contract, kFieldWidth, false, contract)
-                      && wt::fieldText(o.account, kFieldWidth, false, account)
-                      && wt::fieldText(o.market, kFieldWidth, false, market);
+    const bool fits = wt::fieldText(o.code, kCancelFieldWidth, false, code) && wt::fieldText(o.name, kCancelFieldWidth, false, name)
+                      && wt::fieldText(o.kind, kCancelFieldWidth, false, kind)
+                      && wt::fieldText(o.contract, kCancelFieldWidth, false, contract)
+                      && wt::fieldText(o.account, kCancelFieldWidth, false, account)
+                      && wt::fieldText(o.market, kCancelFieldWidth, false, market);
     if (!fits) {
         wt::showInfo(kTooLong);
         return;

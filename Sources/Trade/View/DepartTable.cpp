@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kNewAccountLogin = 4;
 
 } // namespace
 
@@ -41,7 +40,7 @@ void DepartTable::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path)
     }
     std::memset(PARAM12057, 0, sizeof PARAM12057);
     std::memcpy(PARAM12057, code.data(), code.size());
-    WTViewControllerMgr::Instance().switchCurView(kNewAccountLogin);
+    WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kNewAccountLoginScreen);
 }
 
 void DepartTable::responseC(int function, void*)

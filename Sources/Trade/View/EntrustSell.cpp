@@ -4,7 +4,7 @@
 #include "UI/TextField.h"
 
 namespace {
-constexpr int kHoldTag = 0;
+constexpr int kSellHoldTag = 0;
 }
 
 const OrderForm::Kind EntrustSell::kKind {
@@ -35,13 +35,13 @@ void EntrustSell::setCode(const std::string& code)
 
 void EntrustSell::requestAvailable(const std::string&)
 {
-    requestHolding(kHoldTag);
+    requestHolding(kSellHoldTag);
 }
 
 bool EntrustSell::responseOwn(int function)
 {
     TradeDataEngine& engine = TradeDataEngine::Instance();
-    if (engine.TYPE11146 != kHoldTag)
+    if (engine.TYPE11146 != kSellHoldTag)
         return false;
     if (function == 11146) {
         refused();

@@ -6,7 +6,7 @@
 #include "UI/TextField.h"
 
 namespace {
-constexpr int kHoldTag = 1;
+constexpr int kJumpHoldTag = 1;
 }
 
 const OrderForm::Kind EntrustSellJump::kKind {
@@ -58,7 +58,7 @@ void EntrustSellJump::chooseAccount(const std::string& exchange)
 
 void EntrustSellJump::requestAvailable(const std::string&)
 {
-    requestHolding(kHoldTag);
+    requestHolding(kJumpHoldTag);
 }
 
 bool EntrustSellJump::responseOwn(int function)
@@ -68,7 +68,7 @@ bool EntrustSellJump::responseOwn(int function)
         refused();
         return true;
     }
-    if (engine.TYPE11146 != kHoldTag || (function != 11146 && function != 11147))
+    if (engine.TYPE11146 != kJumpHoldTag || (function != 11146 && function != 11147))
         return false;
     if (function == 11146)
         refused();

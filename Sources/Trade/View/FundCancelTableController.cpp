@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr size_t kFieldWidth = 20;
+constexpr size_t kFundCancelFieldWidth = 20;
 constexpr size_t kContractWidth = 1024;
 
 // What the cancellation sends, each value by its tag or its column's title. Without a dictionary
@@ -89,10 +89,10 @@ void FundCancelTableController::cancel()
 {
     const Order& o = m_confirmed;
     std::string code, contract, time, shares;
-    const bool fits = wt::fieldText(o.code, kFieldWidth, true, code)
+    const bool fits = wt::fieldText(o.code, kFundCancelFieldWidth, true, code)
                       && wt::fieldText(o.contract, kContractWidth, true, contract)
-                      && wt::fieldText(o.time, kFieldWidth, true, time)
-                      && wt::fieldText(o.shares, kFieldWidth, true, shares);
+                      && wt::fieldText(o.time, kFundCancelFieldWidth, true, time)
+                      && wt::fieldText(o.shares, kFundCancelFieldWidth, true, shares);
     if (!fits) {
         wt::showInfo(wt::kTooLong);
         return;

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kOpenForm = 35;
-constexpr size_t kCodeAt = 0, kCodeSize = 20, kNameAt = 20, kNameSize = 100, kRowAt = 120, kRowSize = 20;
 
 } // namespace
 
@@ -37,15 +36,15 @@ void FundCompanyTable::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath pat
         return;
     // A code that does not fit its slot would open an account at another company.
     std::string code;
-    if (!wt::fieldText(engine.Array1115[row], kCodeSize, true, code)) {
+    if (!wt::fieldText(engine.Array1115[row], FundCompanyTable::kCodeSize, true, code)) {
         wt::showInfo(wt::kTooLong);
         return;
     }
     message = wt::showAlert("基金公司", "  读取中......", nullptr, wt::kBack);
     std::memset(PARAM11925, 0, sizeof PARAM11925);
-    std::memcpy(PARAM11925 + kCodeAt, code.data(), code.size());
-    fnd::safeCopy(PARAM11925 + kNameAt, kNameSize, fnd::utf8ToGB18030(engine.Array1089[row]));
-    fnd::safeCopy(PARAM11925 + kRowAt, kRowSize, std::to_string(row));
+    std::memcpy(PARAM11925 + FundCompanyTable::kCodeAt, code.data(), code.size());
+    fnd::safeCopy(PARAM11925 + FundCompanyTable::kNameAt, FundCompanyTable::kNameSize, fnd::utf8ToGB18030(engine.Array1089[row]));
+    fnd::safeCopy(PARAM11925 + FundCompanyTable::kRowAt, FundCompanyTable::kRowSize, std::to_string(row));
     bsend = true;
     TradeDataEngine::Instance().request12052();
 }

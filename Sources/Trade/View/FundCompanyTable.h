@@ -13,6 +13,9 @@ class AlertView;
 // answer opens the opening form.
 class FundCompanyTable : public WTTextListController, public WTDataEngineOberverInterface {
 public:
+    // Where the chosen company is left in PARAM11925 for the account form: code, name, row on the list.
+    static constexpr size_t kCodeAt = 0, kCodeSize = 20, kNameAt = 20, kNameSize = 100, kRowAt = 120, kRowSize = 20;
+
     static constexpr const char* kTitle = "选择基金公司";
 
     FundCompanyTable();

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double kWide = 240;
 using ui::KeyboardType;
 
 // Name, net value and status of the last fund-information reply (11917); nothing when a
@@ -43,12 +42,12 @@ FundPurchaseForm::FundPurchaseForm(const Kind& kind)
 
 void FundPurchaseForm::buildForm()
 {
-    tx0 = addRow(0, "基金代码", kWide, KeyboardType::Default, true, false);
-    tx1 = addRow(1, m_kind.amountCaption, kWide, KeyboardType::NumbersAndPunctuation, true, true);
-    tx2 = addRow(2, "可用资金", kWide, KeyboardType::NamePhonePad, false, true);
-    tx3 = addRow(3, "基金名称", kWide, KeyboardType::NamePhonePad, false, true);
-    tx4 = addRow(4, "前 净 值", kWide, KeyboardType::NamePhonePad, false, true);
-    tx5 = addRow(5, "基金状态", kWide, KeyboardType::NamePhonePad, false, true);
+    tx0 = addRow(0, "基金代码", FundForm::kWideField, KeyboardType::Default, true, false);
+    tx1 = addRow(1, m_kind.amountCaption, FundForm::kWideField, KeyboardType::NumbersAndPunctuation, true, true);
+    tx2 = addRow(2, "可用资金", FundForm::kWideField, KeyboardType::NamePhonePad, false, true);
+    tx3 = addRow(3, "基金名称", FundForm::kWideField, KeyboardType::NamePhonePad, false, true);
+    tx4 = addRow(4, "前 净 值", FundForm::kWideField, KeyboardType::NamePhonePad, false, true);
+    tx5 = addRow(5, "基金状态", FundForm::kWideField, KeyboardType::NamePhonePad, false, true);
     addSubmit(6, m_kind.button);
     setCodeField(tx0);
 }
@@ -123,7 +122,7 @@ bool FundPurchaseForm::sendConfirmed()
 
 namespace {
 
-constexpr const char* kChoices[] = { "取消", "延期" };
+constexpr const char* kAtoneChoices[] = { "取消", "延期" };
 
 } // namespace
 
@@ -131,14 +130,14 @@ FundAtone::FundAtone() : FundForm(kTitle, WTViewControllerMgr::kFundMenu) {}
 
 void FundAtone::buildForm()
 {
-    tx0 = addRow(0, "基金代码", kWide, KeyboardType::Default, true, false);
-    tx1 = addRow(1, "赎回份额", kWide, KeyboardType::NumbersAndPunctuation, true, true);
+    tx0 = addRow(0, "基金代码", FundForm::kWideField, KeyboardType::Default, true, false);
+    tx1 = addRow(1, "赎回份额", FundForm::kWideField, KeyboardType::NumbersAndPunctuation, true, true);
     tx2 = addRow(2, "巨额赎回", 200, KeyboardType::NamePhonePad, false, true);
     addChooser(2);
-    tx3 = addRow(3, "可赎份额", kWide, KeyboardType::NamePhonePad, false, true);
-    tx4 = addRow(4, "基金名称", kWide, KeyboardType::NamePhonePad, false, true);
-    tx5 = addRow(5, "前 净 值", kWide, KeyboardType::NamePhonePad, false, true);
-    tx6 = addRow(6, "基金状态", kWide, KeyboardType::NamePhonePad, false, true);
+    tx3 = addRow(3, "可赎份额", FundForm::kWideField, KeyboardType::NamePhonePad, false, true);
+    tx4 = addRow(4, "基金名称", FundForm::kWideField, KeyboardType::NamePhonePad, false, true);
+    tx5 = addRow(5, "前 净 值", FundForm::kWideField, KeyboardType::NamePhonePad, false, true);
+    tx6 = addRow(6, "基金状态", FundForm::kWideField, KeyboardType::NamePhonePad, false, true);
     addSubmit(7, "赎回");
     setCodeField(tx0);
     resetChoice();
@@ -147,8 +146,8 @@ void FundAtone::buildForm()
 void FundAtone::resetChoice()
 {
     m_picker.clear();
-    m_picker.mArray.assign(std::begin(kChoices), std::end(kChoices));
-    tx2->setText(kChoices[0]);
+    m_picker.mArray.assign(std::begin(kAtoneChoices), std::end(kAtoneChoices));
+    tx2->setText(kAtoneChoices[0]);
 }
 
 void FundAtone::viewWillAppear(bool animated)
@@ -226,7 +225,7 @@ std::optional<FundForm::Confirmation> FundAtone::confirmation()
     // The large-redemption handling travels as its row: 0 取消, 1 延期.
     m_largeRedemption = std::to_string(row);
     return Confirmation { "开放式基金赎回确认信息", "基金名称：" + tx4->text() + "\n赎回份额：" + tx1->text() +
-                                                     "\n巨额赎回：" + kChoices[row] + "\n可赎份额：" + tx3->text() +
+                                                     "\n巨额赎回：" + kAtoneChoices[row] + "\n可赎份额：" + tx3->text() +
                                                      "\n   是否交易？\n" };
 }
 

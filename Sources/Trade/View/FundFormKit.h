@@ -77,6 +77,8 @@ public:
     static constexpr const char* kShortCode = "  基金代码必须为完整的6位。";
     static constexpr const char* kNotLookedUp = "  基金代码尚未查询成功，请稍后再试。";
     static constexpr size_t kCodeLength = 6;
+    // The width of a field that takes a whole row.
+    static constexpr double kWideField = 240;
     // Every text goes into a zero-filled 20-byte request field.
     static constexpr size_t kFieldBytes = 20;
 

@@ -2,6 +2,7 @@
 
 #include "Foundation/Text.h"
 #include "Trade/DataProvider/TradeSession.h"
+#include "Trade/View/FundCompanyTable.h"
 #include "Trade/View/WTAlerts.h"
 #include "Trade/View/WTViewControllerMgr.h"
 
@@ -12,14 +13,11 @@ using ui::KeyboardType;
 
 namespace {
 
-constexpr double kWide = 240;
-constexpr size_t kCodeSize = 20, kRowAt = 120, kRowSize = 20;
-
 // The chosen company's row on the list, as the company list wrote it.
 std::optional<size_t> chosenRow()
 {
-    const char* text = PARAM11925 + kRowAt;
-    const size_t length = strnlen(text, kRowSize);
+    const char* text = PARAM11925 + FundCompanyTable::kRowAt;
+    const size_t length = strnlen(text, FundCompanyTable::kRowSize);
     size_t row = 0;
     const auto [end, error] = std::from_chars(text, text + length, row);
     if (length == 0 || error != std::errc() || end != text + length)
@@ -39,15 +37,15 @@ void FundOpenForm::buildForm()
             field->setAlpha(kDisabledAlpha);
         return field;
     };
-    tx0 = row(0, "基金公司", kWide, false, true);
+    tx0 = row(0, "基金公司", FundForm::kWideField, false, true);
     tx1 = row(1, "开户类型", 200, false, true);
     addChooser(1);
-    tx2 = row(2, "基金账号", kWide, false, true);
-    tx3 = row(3, "联系地址", kWide, true, false);
-    tx4 = row(4, "邮政编码", kWide, true, false);
-    tx5 = row(5, "电话号码", kWide, true, false);
-    tx6 = row(6, "手机号码", kWide, true, false);
-    tx7 = row(7, "电子邮件", kWide, true, false);
+    tx2 = row(2, "基金账号", FundForm::kWideField, false, true);
+    tx3 = row(3, "联系地址", FundForm::kWideField, true, false);
+    tx4 = row(4, "邮政编码", FundForm::kWideField, true, false);
+    tx5 = row(5, "电话号码", FundForm::kWideField, true, false);
+    tx6 = row(6, "手机号码", FundForm::kWideField, true, false);
+    tx7 = row(7, "电子邮件", FundForm::kWideField, true, false);
     addSubmit(8, "开户");
     m_picker.mArray.assign(std::begin(kTypes), std::end(kTypes));
     showAccountType(0, kNewAccount);
@@ -115,7 +113,7 @@ std::optional<FundForm::Confirmation> FundOpenForm::confirmation()
     if (!fit(tx3->text(), true, address, kAddressBytes))
         return std::nullopt;
     // Nothing is checked or cut: the profile's own texts go back as they came.
-    const std::string company(PARAM11925, strnlen(PARAM11925, kCodeSize));
+    const std::string company(PARAM11925, strnlen(PARAM11925, FundCompanyTable::kCodeSize));
     const std::string post = fnd::utf8ToGB18030(tx4->text());
     const std::string phone = fnd::utf8ToGB18030(tx5->text());
     const std::string mobile = fnd::utf8ToGB18030(tx6->text());

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr size_t kField = 100;
+constexpr size_t kHasMobileField = 100;
 
-std::unique_ptr<HasMobileLogin>& instanceSlot()
+std::unique_ptr<HasMobileLogin>& mobileLoginSlot()
 {
     static std::unique_ptr<HasMobileLogin> instance;
     return instance;
@@ -21,7 +21,7 @@ std::unique_ptr<HasMobileLogin>& instanceSlot()
 
 HasMobileLogin& HasMobileLogin::Instance()
 {
-    std::unique_ptr<HasMobileLogin>& slot = instanceSlot();
+    std::unique_ptr<HasMobileLogin>& slot = mobileLoginSlot();
     if (!slot)
         slot = std::make_unique<HasMobileLogin>();
     return *slot;
@@ -29,12 +29,12 @@ HasMobileLogin& HasMobileLogin::Instance()
 
 bool HasMobileLogin::exists()
 {
-    return instanceSlot() != nullptr;
+    return mobileLoginSlot() != nullptr;
 }
 
 void HasMobileLogin::releaseInstance()
 {
-    instanceSlot().reset();
+    mobileLoginSlot().reset();
 }
 
 HasMobileLogin::HasMobileLogin()
@@ -63,8 +63,8 @@ void HasMobileLogin::start(int dType)
     engine.clearRequestQueue(true);
     const MobileAccountList* account = wt::selectedMobileAccount();
     std::string mobile, broker;
-    if (!account || !wt::fieldText(account->mobile, kField, false, mobile) ||
-        !wt::fieldText(account->qsname, kField, false, broker)) {
+    if (!account || !wt::fieldText(account->mobile, kHasMobileField, false, mobile) ||
+        !wt::fieldText(account->qsname, kHasMobileField, false, broker)) {
         wt::showInfo(kNoAccount);
         return;
     }
@@ -85,8 +85,8 @@ void HasMobileLogin::responseD(int, void*)
     }
     const MobileAccountList* account = wt::selectedMobileAccount();
     std::string mobile, password;
-    if (!account || !wt::fieldText(account->mobile, kField, true, mobile) ||
-        !wt::fieldText(account->password, kField, true, password))
+    if (!account || !wt::fieldText(account->mobile, kHasMobileField, true, mobile) ||
+        !wt::fieldText(account->password, kHasMobileField, true, password))
         return;
     if (engine.Judgekey == 0) {
         wt::closeWaiting(baseAlert);
@@ -112,8 +112,8 @@ void HasMobileLogin::JudgeMethod(std::string_view brokerName)
     const MobileAccountList* account = wt::selectedMobileAccount();
     std::string mobile, password;
     if (account) {
-        wt::fieldText(account->mobile, kField, true, mobile);
-        wt::fieldText(account->password, kField, true, password);
+        wt::fieldText(account->mobile, kHasMobileField, true, mobile);
+        wt::fieldText(account->password, kHasMobileField, true, password);
     }
     if (mobile.empty()) {
         WTViewControllerMgr::Instance().switchCurView(brokerName == kVerifyingBroker ? WTViewControllerMgr::kAllMobileVerifed

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double kWide = 240;
 using ui::KeyboardType;
 
 } // namespace
@@ -34,10 +33,10 @@ void ListedFundForm::buildForm()
 {
     tx0 = addRow(0, "股东账号", 200, KeyboardType::NamePhonePad, false, true);
     addChooser(0);
-    tx1 = addRow(1, "基金代码", kWide, KeyboardType::NumberPad, true, true);
-    tx2 = addRow(2, m_kind.quantityCaption, kWide, KeyboardType::NumbersAndPunctuation, true, true);
-    tx3 = addRow(3, m_kind.redeem ? "可赎份额" : "可用资金", kWide, KeyboardType::NamePhonePad, false, true);
-    tx4 = addRow(4, "基金名称", kWide, KeyboardType::NamePhonePad, false, true);
+    tx1 = addRow(1, "基金代码", FundForm::kWideField, KeyboardType::NumberPad, true, true);
+    tx2 = addRow(2, m_kind.quantityCaption, FundForm::kWideField, KeyboardType::NumbersAndPunctuation, true, true);
+    tx3 = addRow(3, m_kind.redeem ? "可赎份额" : "可用资金", FundForm::kWideField, KeyboardType::NamePhonePad, false, true);
+    tx4 = addRow(4, "基金名称", FundForm::kWideField, KeyboardType::NamePhonePad, false, true);
     addSubmit(5, m_kind.button);
     setCodeField(tx1);
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr size_t kMobileField = 20;
+constexpr size_t kLoginMobileField = 20;
 constexpr size_t kBrokerField = 200;
 constexpr size_t kAccountField = 100;
 
@@ -134,7 +134,7 @@ void MobileLogin::iconAction(ui::Button* sender)
     MobileAccountList* account = wt::selectedMobileAccountToWrite();
     std::string broker, mobile, unused;
     if (!account || !wt::fieldText(account->qsname, kBrokerField, false, broker)
-        || !wt::fieldText(number, kMobileField, false, mobile)) {
+        || !wt::fieldText(number, kLoginMobileField, false, mobile)) {
         wt::showInfo(HasMobileLogin::kNoAccount);
         return;
     }

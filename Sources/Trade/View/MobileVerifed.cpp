@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr size_t kMobileField = 20;
-constexpr size_t kPasswordField = 100;
+constexpr size_t kVerifyMobileField = 20;
+constexpr size_t kVerifyPasswordField = 100;
 
 std::unique_ptr<ui::Label> instructionLine(double y, const std::string& text)
 {
@@ -94,12 +94,12 @@ void MobileVerifed::responseComPws(void*)
     if (market.tradeLoginResult != 1 || !account)
         return;
     std::string mobile, password;
-    const bool fits = wt::fieldText(gcmobile, kMobileField, true, mobile)
-        && wt::fieldText(market.tLoginStr, kPasswordField, true, password) && !password.empty();
+    const bool fits = wt::fieldText(gcmobile, kVerifyMobileField, true, mobile)
+        && wt::fieldText(market.tLoginStr, kVerifyPasswordField, true, password) && !password.empty();
     if (fits) {
         // Only the number: the password stays with the saved account, sealed.
         std::memset(MOBILEACCOUNT, 0, sizeof MOBILEACCOUNT);
-        fnd::safeCopy(MOBILEACCOUNT, kMobileField, mobile);
+        fnd::safeCopy(MOBILEACCOUNT, kVerifyMobileField, mobile);
         count2 = 0;
         market.requestCrmSelfStock(mobile.c_str(), password.c_str(), 2, wt::watchListCodes(market.selfselstocklist), 0);
         account->mobile = gcmobile;

@@ -22,10 +22,10 @@
 
 namespace {
 
-constexpr size_t kField = 20;
+constexpr size_t kOrderField = 20;
 // The looked-up code travels with at most 9 bytes.
 constexpr size_t kCodeBytes = 9;
-constexpr size_t kCodeLength = 6;
+constexpr size_t kOrderCodeLength = 6;
 
 const gfx::Color kLimitDown { 0.051, 1.0, 0, 1.0 };
 
@@ -78,8 +78,8 @@ void OrderForm::buildRows()
     tx3->setKeyboardType(ui::KeyboardType::NumbersAndPunctuation);
     tx3->setClearsOnBeginEditing(true);
     // Typing stops where the order's request fields end.
-    tx2->setMaxLength(kField - 1);
-    tx3->setMaxLength(kField - 1);
+    tx2->setMaxLength(kOrderField - 1);
+    tx3->setMaxLength(kOrderField - 1);
     const int quoteRow = m_kind->availableAbove ? 5 : 4;
     tx4 = addRow(quoteRow, kCodeTitle, wide, &ts4);
     tx5 = addRow(9 - quoteRow, m_kind->availableLabel, wide, &m_availableLabel);
@@ -236,12 +236,12 @@ void OrderForm::stopEditing(const base::Notification&)
     if (!tx1 || tx1->text().empty())
         return;
     const size_t length = fnd::characterCount(tx1->text());
-    if (length != kCodeLength)
+    if (length != kOrderCodeLength)
         clearFields();
-    if (length < kCodeLength || !tx1->isEditing())
+    if (length < kOrderCodeLength || !tx1->isEditing())
         return;
     tx1->resignFirstResponder();
-    str1036 = wt::firstCharacters(tx1->text(), kCodeLength);
+    str1036 = wt::firstCharacters(tx1->text(), kOrderCodeLength);
     tx1->setText(str1036);
     sendLookup(str1036);
 }
@@ -359,7 +359,7 @@ void OrderForm::chooseAccount(const std::string& exchange)
 bool OrderForm::fitFields(std::initializer_list<std::pair<const std::string*, std::string*>> fields)
 {
     for (const auto& [text, wire] : fields) {
-        if (!wt::fieldText(*text, kField, true, *wire)) {
+        if (!wt::fieldText(*text, kOrderField, true, *wire)) {
             wt::showInfo(wt::kTooLong);
             return false;
         }
@@ -374,7 +374,7 @@ void OrderForm::iconAction(ui::Button* sender)
     const char* refusal = tx1->text().empty()                       ? kNoCode
                           : tx2->text().empty()                     ? m_kind->noPrice
                           : tx3->text().empty()                     ? m_kind->noQuantity
-                          : fnd::characterCount(tx1->text()) != kCodeLength  ? kShortCode
+                          : fnd::characterCount(tx1->text()) != kOrderCodeLength  ? kShortCode
                           // The order carries the exchange of the looked-up code: no other.
                           : m_quotedCode != tx1->text()             ? kNotLookedUp
                           : m_quotedSession != tradeSessionSerial() ? kNotLookedUp

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr size_t kPasswordField = 20;
+constexpr size_t kFormPasswordField = 20;
 
 // A password's request field, wiped when it goes out of scope.
 struct Secret {
@@ -124,7 +124,7 @@ bool AccountPass::send(const std::string&, const std::string& newPassword)
 {
     Secret next;
     // Refused rather than cut: the server would keep another password than the one typed.
-    if (!wt::fieldText(newPassword, kPasswordField, true, next.text)) {
+    if (!wt::fieldText(newPassword, kFormPasswordField, true, next.text)) {
         wt::showInfo(wt::kTooLong);
         return false;
     }
@@ -150,8 +150,8 @@ FundsPass::FundsPass() : PasswordForm("修改资金密码", 11108) {}
 bool FundsPass::send(const std::string& oldPassword, const std::string& newPassword)
 {
     Secret old, next;
-    if (!wt::fieldText(oldPassword, kPasswordField, false, old.text) ||
-        !wt::fieldText(newPassword, kPasswordField, false, next.text)) {
+    if (!wt::fieldText(oldPassword, kFormPasswordField, false, old.text) ||
+        !wt::fieldText(newPassword, kFormPasswordField, false, next.text)) {
         wt::showInfo(wt::kTooLong);
         return false;
     }

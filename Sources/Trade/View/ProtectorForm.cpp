@@ -22,7 +22,7 @@ struct Choice {
 };
 
 // There is no 7-minute row.
-constexpr Choice kChoices[ProtectorForm::kRows] = {
+constexpr Choice kProtectorChoices[ProtectorForm::kRows] = {
     { "不保护", "0" },    { "1分钟", "1" },    { "2分钟", "2" },    { "3分钟", "3" },   { "4分钟", "4" },
     { "5分钟", "5" },     { "6分钟", "6" },    { "8分钟", "8" },    { "10分钟", "10" }, { "15分钟", "15" },
     { "20分钟", "20" },   { "25分钟", "25" },  { "30分钟", "30" },
@@ -33,7 +33,7 @@ constexpr int kDefaultRow = 12;
 
 ProtectorForm::ProtectorForm()
 {
-    for (const Choice& choice : kChoices)
+    for (const Choice& choice : kProtectorChoices)
         m_choices.mArray.push_back(choice.title);
 }
 
@@ -41,7 +41,7 @@ int ProtectorForm::rowInForce()
 {
     const int minutes = protectorMinutes();
     for (int row = 0; row < kRows; ++row)
-        if (std::atoi(kChoices[row].minutes) == minutes)
+        if (std::atoi(kProtectorChoices[row].minutes) == minutes)
             return row;
     return kDefaultRow;
 }
@@ -68,7 +68,7 @@ void ProtectorForm::viewWillAppear(bool animated)
 {
     WTTableViewBaseController::viewWillAppear(animated);
     m_choices.selectrow = rowInForce();
-    tx0->setText(kChoices[m_choices.selectrow].title);
+    tx0->setText(kProtectorChoices[m_choices.selectrow].title);
 }
 
 void ProtectorForm::done()
@@ -80,11 +80,11 @@ void ProtectorForm::clickedButtonAtIndex(ui::ActionSheet&, int)
 {
     if (m_choices.selectrow < 0 || m_choices.selectrow >= kRows)
         return;
-    tx0->setText(kChoices[m_choices.selectrow].title);
+    tx0->setText(kProtectorChoices[m_choices.selectrow].title);
     std::memset(PROTECTOR.row, 0, sizeof PROTECTOR.row);
     std::snprintf(PROTECTOR.row, sizeof PROTECTOR.row, "%d", m_choices.selectrow);
     std::memset(PROTECTOR.minutes, 0, sizeof PROTECTOR.minutes);
-    std::strcpy(PROTECTOR.minutes, kChoices[m_choices.selectrow].minutes);
+    std::strcpy(PROTECTOR.minutes, kProtectorChoices[m_choices.selectrow].minutes);
 }
 
 void ProtectorForm::iconAction(ui::Button* sender)

@@ -18,7 +18,7 @@
 namespace {
 
 // The descrambled password is kept in a 20-byte buffer.
-constexpr size_t kPasswordField = 20;
+constexpr size_t kQJPasswordField = 20;
 constexpr int kInstructionFont = 20;
 
 std::unique_ptr<ui::Label> textLine(const gfx::Rect& frame)
@@ -135,7 +135,7 @@ void QJVerifed::responseC(int function, void*)
         // The digits are those of the number sent: the field may have changed since.
         std::string password = wt::descramble(engine.STR13055, QJwtgcmobile);
         engine.clearVerificationSecrets();
-        const bool stored = storeRegisteredNumber(QJwtgcmobile, password, kPasswordField);
+        const bool stored = storeRegisteredNumber(QJwtgcmobile, password, kQJPasswordField);
         explicit_bzero(password.data(), password.size());
         wt::closeWaiting(message);
         if (!stored) {

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr size_t kLongField = 100;
-constexpr size_t kField = 20;
+constexpr size_t kRemoveField = 20;
 
 // The saved mobile account's number and communication password as they go out; false (after an
 // alert) without a saved account or with a value that does not fit.
@@ -65,8 +65,8 @@ void RemoveAccount::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path)
     std::string mobile, password, kind, account, branch;
     if (!mobileFields(mobile, password))
         return;
-    if (!wt::fieldText(engine.Array1021[row], kField, true, kind) || !wt::fieldText(engine.Array1016[row], kField, true, account) ||
-        !wt::fieldText(engine.Array1005[row], kField, true, branch)) {
+    if (!wt::fieldText(engine.Array1021[row], kRemoveField, true, kind) || !wt::fieldText(engine.Array1016[row], kRemoveField, true, account) ||
+        !wt::fieldText(engine.Array1005[row], kRemoveField, true, branch)) {
         wt::showInfo(wt::kTooLong);
     } else {
         engine.request13010(mobile.c_str(), password.c_str(), kind.c_str(), account.c_str(), account.c_str(), branch.c_str());

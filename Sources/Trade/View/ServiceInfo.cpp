@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr size_t kField = 100;
+constexpr size_t kServiceField = 100;
 
 std::unique_ptr<ui::Label> line(double y)
 {
@@ -41,8 +41,8 @@ void ServiceInfo::loadView()
 
     const MobileAccountList* account = wt::selectedMobileAccount();
     std::string mobile, password;
-    if (!account || !wt::fieldText(account->mobile, kField, false, mobile)
-        || !wt::fieldText(account->password, kField, false, password) || mobile.empty() || password.empty())
+    if (!account || !wt::fieldText(account->mobile, kServiceField, false, mobile)
+        || !wt::fieldText(account->password, kServiceField, false, password) || mobile.empty() || password.empty())
         return;
     DataEngine::Instance().requestComService(mobile.c_str(), password.c_str());
     explicit_bzero(password.data(), password.size());

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr size_t kMobileField = 20;
-constexpr size_t kPasswordField = 100;
+constexpr size_t kSynchMobileField = 20;
+constexpr size_t kSynchPasswordField = 100;
 
 struct Way {
     const char* title;
@@ -132,8 +132,8 @@ void SynchCodes::send(int step, int type)
 {
     const MobileAccountList* account = wt::selectedMobileAccount();
     std::string mobile, password;
-    if (!account || !wt::fieldText(account->mobile, kMobileField, false, mobile)
-        || !wt::fieldText(account->password, kPasswordField, false, password) || mobile.empty()) {
+    if (!account || !wt::fieldText(account->mobile, kSynchMobileField, false, mobile)
+        || !wt::fieldText(account->password, kSynchPasswordField, false, password) || mobile.empty()) {
         wt::showInfo(HasMobileLogin::kNoAccount);
         return;
     }

@@ -23,7 +23,7 @@ constexpr Row kEntrustTypes[] = {
 };
 constexpr Row kCancelCodes[] = { { "0", "不可撤" }, { "1", "可撤" } };
 constexpr Row kTransferNames[] = { { "0", "资金转入" }, { "1", "资金转出" }, { "2", "金额查询" } };
-constexpr Row kCurrencies[] = { { "0", "人民币" }, { "1", "美元" }, { "2", "港币" } };
+constexpr Row kCurrencyRows[] = { { "0", "人民币" }, { "1", "美元" }, { "2", "港币" } };
 constexpr Row kAccountTypes[] = {
     { "0", "资金帐户" }, { "1", "客户号" },   { "2", "深圳A股" },     { "3", "上海A股" },
     { "4", "深圳B股" },  { "5", "上海B股" },  { "6", "深圳国债" },    { "7", "上海国债" },
@@ -69,7 +69,7 @@ TradeHelper::Text TradeHelper::getEntrustType(Code code) const { return lookUp(k
 TradeHelper::Text TradeHelper::getCancelCode(Code code) const { return lookUp(kCancelCodes, code); }
 TradeHelper::Text TradeHelper::getTransferName(Code code) const { return lookUp(kTransferNames, code); }
 TradeHelper::Text TradeHelper::getTradeTypeCode(Code code) const { return lookUp(kAccountTypes, code); }
-TradeHelper::Text TradeHelper::getCurrencyName(Code code) const { return lookUp(kCurrencies, code); }
+TradeHelper::Text TradeHelper::getCurrencyName(Code code) const { return lookUp(kCurrencyRows, code); }
 
 std::array<std::vector<std::string>, 2> TradeHelper::getAccountSupport(const std::vector<std::string>& codes) const
 {

@@ -17,10 +17,10 @@
 
 namespace {
 
-constexpr size_t kField = 100;
+constexpr size_t kLoginField = 100;
 constexpr size_t kCodeField = 20;
 
-std::string text(const std::string* value)
+std::string loginText(const std::string* value)
 {
     return value ? *value : std::string();
 }
@@ -74,7 +74,7 @@ void TradeLoginBase::loadView()
     // Masked like the trade password: the communication password is a secret too.
     tx3->setSecureTextEntry(true);
     tx3->setClearsOnBeginEditing(true);
-    tx3->setMaxLength(kField - 1);
+    tx3->setMaxLength(kLoginField - 1);
     auto login = ui::Button::create(ui::ButtonType::RoundedRect, { 0, 0, ui::Screen::kWidth, kRowStep });
     login->setTitle("登录");
     login->setTitleColor(gfx::Color::black());
@@ -120,10 +120,10 @@ void TradeLoginBase::item0pressed()
     // A value is refused rather than cut: a cut password or account logs in as someone else.
     const bool fits = saved && wt::fieldText(tx2->text(), m_passwordField, true, password) &&
                       wt::fieldText(chosen->branch, kCodeField, true, branch) &&
-                      wt::fieldText(chosen->account, kField, true, account) &&
-                      wt::fieldText(saved->mobile, kField, false, mobile) &&
+                      wt::fieldText(chosen->account, kLoginField, true, account) &&
+                      wt::fieldText(saved->mobile, kLoginField, false, mobile) &&
                       wt::fieldText(chosen->kind, kCodeField, true, kind) &&
-                      (!bcomm || wt::fieldText(tx3->text(), kField, true, comm)) &&
+                      (!bcomm || wt::fieldText(tx3->text(), kLoginField, true, comm)) &&
                       (isBound(*chosen) || wt::fieldText(chosen->account, kCodeField, false, bindAccount));
     if (!fits) {
         wt::showInfo(kTooLong);
@@ -142,8 +142,8 @@ void TradeLoginBase::item0pressed()
 bool TradeLoginBase::isBound(const Account& account) const
 {
     for (const TradeAccountList& bound : TradeDataEngine::Instance().ACCO13008)
-        if (text(bound.get1021String()) == account.kind && text(bound.get1016String()) == account.account &&
-            text(bound.get1005String()) == account.branch)
+        if (loginText(bound.get1021String()) == account.kind && loginText(bound.get1016String()) == account.account &&
+            loginText(bound.get1005String()) == account.branch)
             return true;
     return false;
 }
@@ -167,8 +167,8 @@ void TradeLoginBase::loggedIn()
     const Account& sent = *m_sent;
     const MobileAccountList* saved = wt::selectedMobileAccount();
     std::string mobile, comm, kind, account, branch;
-    if (!isBound(sent) && saved && wt::fieldText(saved->mobile, kField, false, mobile) &&
-        wt::fieldText(saved->password, kField, false, comm) && wt::fieldText(sent.kind, kCodeField, true, kind) &&
+    if (!isBound(sent) && saved && wt::fieldText(saved->mobile, kLoginField, false, mobile) &&
+        wt::fieldText(saved->password, kLoginField, false, comm) && wt::fieldText(sent.kind, kCodeField, true, kind) &&
         wt::fieldText(sent.account, kCodeField, false, account) &&
         wt::fieldText(bindingBranch(sent), kCodeField, true, branch))
         engine.request13006(mobile.c_str(), comm.c_str(), kind.c_str(), account.c_str(), account.c_str(), branch.c_str());

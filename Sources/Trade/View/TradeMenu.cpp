@@ -8,14 +8,14 @@
 
 namespace {
 
-struct Row {
+struct MenuRow {
     const char* title;
     int screen;
 };
 
 constexpr int kExit = -1;
 
-constexpr Row kRows[] = {
+constexpr MenuRow kRows[] = {
     { "资产查询", 14 }, { "持股明细", 19 }, { "委托买入", 21 }, { "委托卖出", 22 }, { "交易撤单", 15 },
     { "当日成交", 17 }, { "当日委托", 16 }, { "历史查询", 78 }, { "开放基金", 1 },  { "银证转账", 3 },
     { "权证行权", 51 }, { "委托设置", 79 }, { TradeMenu::kExitTitle, kExit },
@@ -32,7 +32,7 @@ TradeMenu::TradeMenu() : WTTextListController("TradeMenuCell") {}
 
 int TradeMenu::screenOf(std::string_view title)
 {
-    for (const Row& row : kRows)
+    for (const MenuRow& row : kRows)
         if (title == row.title)
             return row.screen;
     return -1;
@@ -41,7 +41,7 @@ int TradeMenu::screenOf(std::string_view title)
 void TradeMenu::loadView()
 {
     buildTable(kTitle);
-    for (const Row& row : kRows)
+    for (const MenuRow& row : kRows)
         array.push_back(row.title);
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr size_t kField = 20;
+constexpr size_t kTransferField = 20;
 const gfx::Color kFundsGreen { 0.051, 1.0, 0, 1.0 };
 
 constexpr OrderForm::Kind kindOf(const char* title, const char* code, bool buy)
@@ -208,7 +208,7 @@ bool TransferEntrust::captureMore(Order& order)
         order.promise = tx10->text();
     }
     std::string seat, promise;
-    if (!wt::fieldText(order.seat, kField, false, seat) || !wt::fieldText(order.promise, kField, false, promise)) {
+    if (!wt::fieldText(order.seat, kTransferField, false, seat) || !wt::fieldText(order.promise, kTransferField, false, promise)) {
         wt::showInfo(wt::kTooLong);
         return false;
     }

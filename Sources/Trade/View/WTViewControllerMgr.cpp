@@ -168,7 +168,7 @@ public:
 
 bool placeholdersOnly = false;
 
-std::unique_ptr<WTViewControllerMgr>& instanceSlot()
+std::unique_ptr<WTViewControllerMgr>& managerSlot()
 {
     static std::unique_ptr<WTViewControllerMgr> instance;
     return instance;
@@ -178,7 +178,7 @@ std::unique_ptr<WTViewControllerMgr>& instanceSlot()
 
 WTViewControllerMgr& WTViewControllerMgr::Instance()
 {
-    std::unique_ptr<WTViewControllerMgr>& slot = instanceSlot();
+    std::unique_ptr<WTViewControllerMgr>& slot = managerSlot();
     if (!slot)
         slot.reset(new WTViewControllerMgr());
     return *slot;
@@ -186,12 +186,12 @@ WTViewControllerMgr& WTViewControllerMgr::Instance()
 
 bool WTViewControllerMgr::exists()
 {
-    return instanceSlot() != nullptr;
+    return managerSlot() != nullptr;
 }
 
 void WTViewControllerMgr::releaseInstance()
 {
-    instanceSlot().reset();
+    managerSlot().reset();
 }
 
 void WTViewControllerMgr::setPlaceholdersOnly(bool only)

@@ -30,6 +30,7 @@ using WTUserInfo = std::variant<std::monostate, int, std::string>;
 class WTViewControllerMgr {
 public:
     static constexpr int kScreenCount = 80;
+    static constexpr int kNewAccountLoginScreen = 4;
     enum Command {
         kRoot = 100, kAccountListBack = 200, kMainMenu = 300, kHoldTable = 400, kAccountList = 500,
         kBargainTableH = 600, kPassword = 700, kMarketHome = 800, kTransferMenu = 900, kAccountMenu = 1000,

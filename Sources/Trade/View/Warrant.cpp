@@ -18,10 +18,10 @@
 
 namespace {
 
-constexpr size_t kField = 20;
+constexpr size_t kWarrantField = 20;
 // The looked-up code travels in a 10-byte buffer.
 constexpr size_t kCodeBuffer = 10;
-constexpr size_t kCodeLength = 6;
+constexpr size_t kWarrantCodeLength = 6;
 
 } // namespace
 
@@ -119,12 +119,12 @@ void Warrant::stopEditing(const base::Notification&)
     if (!tx1 || tx1->text().empty())
         return;
     const size_t length = fnd::characterCount(tx1->text());
-    if (length != kCodeLength) {
+    if (length != kWarrantCodeLength) {
         for (ui::TextField* shown : { tx2, tx4, tx5 })
             shown->setText({});
         forgetQuote();
     }
-    if (length < kCodeLength || !tx1->isEditing())
+    if (length < kWarrantCodeLength || !tx1->isEditing())
         return;
     tx1->resignFirstResponder();
     // The whole code is looked up, also a longer one, when it fits its buffer.
@@ -188,7 +188,7 @@ void Warrant::lookupAnswered()
         }
     }
     std::string account, code;
-    if (!wt::fieldText(tx0->text(), kField, true, account) || !wt::fieldText(tx1->text(), kField, true, code))
+    if (!wt::fieldText(tx0->text(), kWarrantField, true, account) || !wt::fieldText(tx1->text(), kWarrantField, true, code))
         return;
     engine.request11146(account.c_str(), code.c_str(), "0", "1", kHoldingTag);
 }
@@ -201,7 +201,7 @@ void Warrant::iconAction(ui::Button* sender)
     const char* refusal = code.empty()                              ? OrderForm::kNoCode
                           : price.empty()                           ? kNoPrice
                           : quantity.empty()                        ? kNoQuantity
-                          : fnd::characterCount(code) != kCodeLength     ? OrderForm::kShortCode
+                          : fnd::characterCount(code) != kWarrantCodeLength     ? OrderForm::kShortCode
                           : !wt::isDigits(code)                     ? kBadCode
                           // The exercise carries the exchange of the looked-up code: no other.
                           : m_quotedCode != code                    ? OrderForm::kNotLookedUp
@@ -218,7 +218,7 @@ void Warrant::iconAction(ui::Button* sender)
     std::string wire[6];
     const std::string* values[] = { &w1021, &account, &m1003, &code, &price, &quantity };
     for (size_t i = 0; i < 6; ++i) {
-        if (!wt::fieldText(*values[i], kField, true, wire[i])) {
+        if (!wt::fieldText(*values[i], kWarrantField, true, wire[i])) {
             wt::showInfo(wt::kTooLong);
             return;
         }
