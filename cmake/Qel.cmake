@@ -1,5 +1,9 @@
 # Build helpers: every folder with code is one target named after the folder.
 
+# In a batch every .cpp is an included file, so GCC takes a type of a file's anonymous namespace
+# (a test fixture, the base of its TEST_F classes) for one shared from a header.
+add_compile_options($<$<BOOL:$<TARGET_PROPERTY:UNITY_BUILD>>:-Wno-subobject-linkage>)
+
 # Adds one folder (a path below the source root), its sources batched when QEL_UNITY asks for it.
 function(qel_add_subdirectory sub)
   set(CMAKE_UNITY_BUILD OFF)

@@ -38,7 +38,7 @@ Series referenceSeries()
     return s;
 }
 
-void perBar(benchmark::State& state)
+void perReferenceBar(benchmark::State& state)
 {
     state.counters["ns_per_bar"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBars,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -114,7 +114,7 @@ void BM_Tulip(benchmark::State& state, Body body)
         benchmark::DoNotOptimize(o.o1.data());
         benchmark::ClobberMemory();
     }
-    perBar(state);
+    perReferenceBar(state);
 }
 BENCHMARK_CAPTURE(BM_Tulip, SevenIndicators, tulipSeven);
 BENCHMARK_CAPTURE(BM_Tulip, KDJ, tulipStoch);
@@ -144,7 +144,7 @@ void BM_TALib_SevenIndicators(benchmark::State& state)
         benchmark::DoNotOptimize(o1.data());
         benchmark::ClobberMemory();
     }
-    perBar(state);
+    perReferenceBar(state);
 }
 BENCHMARK(BM_TALib_SevenIndicators);
 

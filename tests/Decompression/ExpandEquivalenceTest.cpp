@@ -6,6 +6,7 @@
 #include "Decompression/Expand.h"
 #include "Simulator/KlineCoder.h"
 #include "Simulator/MinuteCoder.h"
+#include "tests/Support/MarketWire.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +36,6 @@ int32_t nextMove(int32_t small, int32_t large)
 int32_t plus(int32_t x, int32_t d)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(d));
-}
-
-void put16(std::vector<uint8_t>& p, uint16_t v)
-{
-    p.push_back(uint8_t(v));
-    p.push_back(uint8_t(v >> 8));
-}
-void put32(std::vector<uint8_t>& p, int32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p.push_back(uint8_t(uint32_t(v) >> (8 * i)));
 }
 
 std::vector<uint8_t> framed(uint16_t type, const std::vector<uint8_t>& payload)

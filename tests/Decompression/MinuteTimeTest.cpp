@@ -2,6 +2,7 @@
 // must give GetZsTime's answer for every index, whatever the period table says.
 #include "Decompression/Expand.h"
 #include "Decompression/ZsTime.h"
+#include "tests/Support/MarketWire.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,11 @@
 
 namespace {
 
-uint32_t g_state = 7;
-uint32_t nextRandom(uint32_t range)
+uint32_t g_minuteState = 7;
+uint32_t nextMinuteRandom(uint32_t range)
 {
-    g_state = g_state * 1664525u + 1013904223u;
-    return (g_state >> 8) % range;
-}
-
-void put16(std::vector<uint8_t>& p, uint16_t v)
-{
-    p.push_back(uint8_t(v));
-    p.push_back(uint8_t(v >> 8));
+    g_minuteState = g_minuteState * 1664525u + 1013904223u;
+    return (g_minuteState >> 8) % range;
 }
 
 // A 2201 answer of n coded minutes whose stream is all zero bits: each record is then the
@@ -46,11 +41,11 @@ std::vector<uint8_t> minuteAnswer(uint16_t n, uint8_t step, const std::vector<ui
 // empty periods, and more periods than are used.
 std::vector<uint16_t> randomTable()
 {
-    const uint16_t count = uint16_t(nextRandom(11));
+    const uint16_t count = uint16_t(nextMinuteRandom(11));
     std::vector<uint16_t> table = { 0, count };
     for (uint16_t i = 0; i < count; ++i) {
-        table.push_back(uint16_t(nextRandom(24) * 100 + nextRandom(60)));
-        table.push_back(uint16_t(nextRandom(24) * 100 + nextRandom(60)));
+        table.push_back(uint16_t(nextMinuteRandom(24) * 100 + nextMinuteRandom(60)));
+        table.push_back(uint16_t(nextMinuteRandom(24) * 100 + nextMinuteRandom(60)));
     }
     return table;
 }
@@ -62,8 +57,8 @@ TEST(MinuteTimes, EveryIndexGetsTheTimeOfItsPeriod)
     for (int round = 0; round < 300; ++round) {
         std::vector<uint16_t> table = round == 0 ? std::vector<uint16_t> { 0, 2, 930, 1130, 1300, 1500 } : randomTable();
         // Large steps over many records wrap the 16-bit index.
-        const uint8_t step = uint8_t(round % 3 == 0 ? 1 + nextRandom(255) : 1 + nextRandom(5));
-        const uint16_t n = uint16_t(1 + nextRandom(round % 3 == 0 ? 600 : 300));
+        const uint8_t step = uint8_t(round % 3 == 0 ? 1 + nextMinuteRandom(255) : 1 + nextMinuteRandom(5));
+        const uint16_t n = uint16_t(1 + nextMinuteRandom(round % 3 == 0 ? 600 : 300));
         SCOPED_TRACE(testing::Message() << "round " << round << " step " << int(step) << " records " << n);
         const std::vector<uint8_t> packet = minuteAnswer(n, step, table);
 

@@ -15,7 +15,7 @@ using fnd::plist::Value;
 
 namespace {
 
-mode_t modeOf(const std::string& path)
+mode_t fullModeOf(const std::string& path)
 {
     struct stat info {};
     ::stat(path.c_str(), &info);
@@ -207,7 +207,7 @@ TEST(DamagedFiles, KeptAsideUnderADatedNameOwnerOnly)
     EXPECT_TRUE(first.starts_with(path + ".unreadable-2")) << first;
     EXPECT_EQ(fnd::readData(first), "first damage");
     EXPECT_EQ(fnd::readData(second), "second damage");
-    EXPECT_EQ(modeOf(first), 0600u);
+    EXPECT_EQ(fullModeOf(first), 0600u);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_TRUE(fnd::keepAside(dir.file("missing")).empty());
 }
@@ -240,7 +240,7 @@ TEST(DamagedFiles, DocumentsFolderIsTightenedAndMustBeAFolder)
     ::chmod(open.c_str(), 0755);
     fnd::Paths::setDocumentsFolder(open);
     EXPECT_EQ(fnd::Paths::documentsFolderProblem(), "");
-    EXPECT_EQ(modeOf(open), 0700u);
+    EXPECT_EQ(fullModeOf(open), 0700u);
 
     // A shared folder (sticky, like /tmp) is not the program's to change.
     const std::string shared = dir.file("shared");
@@ -248,7 +248,7 @@ TEST(DamagedFiles, DocumentsFolderIsTightenedAndMustBeAFolder)
     ::chmod(shared.c_str(), 01777);
     fnd::Paths::setDocumentsFolder(shared);
     EXPECT_EQ(fnd::Paths::documentsFolderProblem(), "");
-    EXPECT_EQ(modeOf(shared), 01777u);
+    EXPECT_EQ(fullModeOf(shared), 01777u);
 
     const std::string file = dir.file("file");
     ASSERT_TRUE(fnd::writeData(file, "x"));

@@ -1,6 +1,7 @@
 #include "Foundation/DeviceId.h"
 #include "Foundation/Files.h"
 #include "Foundation/Paths.h"
+#include "FileMode.h"
 #include "tests/Support/TempDir.h"
 
 #include <cstdlib>
@@ -13,13 +14,6 @@
 using fnd::Paths;
 
 namespace {
-
-mode_t modeOf(const std::string& path)
-{
-    struct stat info {};
-    ::stat(path.c_str(), &info);
-    return info.st_mode & 0777;
-}
 
 // Sets environment variables for one test and puts the old values back.
 class ScopedEnvironment {

@@ -1,5 +1,6 @@
 #include "Foundation/Files.h"
 #include "Foundation/PropertyList.h"
+#include "FileMode.h"
 #include "tests/Support/TempDir.h"
 
 #include <csignal>
@@ -46,13 +47,6 @@ Value everyKind()
     root.set("List", list);
     root.set("EmptyDictionary", Value::makeDictionary());
     return root;
-}
-
-mode_t modeOf(const std::string& path)
-{
-    struct stat info {};
-    ::stat(path.c_str(), &info);
-    return info.st_mode & 0777;
 }
 
 size_t entriesIn(const std::string& folder)

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+// The stock the navigation and variant cases open.
+constexpr const char* kCode = "SH600000";
+
 struct Bar {
     int date, open, high, low, close;
 };

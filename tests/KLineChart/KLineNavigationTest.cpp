@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr const char* kCode = "SH600000";
-
 // The chart of an open stock with static data, so that the incremental requests can go out.
 class KLineNavigation : public KLineTest {
 protected:

@@ -31,8 +31,6 @@ const char* nameOf(Variant v)
     return "";
 }
 
-constexpr const char* kCode = "SH600000";
-
 // The four K-line views over one engine: portrait 320 × 240, landscape at the landscape screens'
 // chart frame (480 × 247).
 class KLineVariants : public KLineTest {

@@ -1,22 +1,14 @@
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Socket/Socket.h"
+#include "tests/MarketEngine/EngineRequest.h"
 #include "tests/Support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes request(int datatype, const Bytes& payload = {})
-{
-    Bytes packet(DataEngine::kHeaderSize + payload.size());
-    DataEngine::setHeader(packet.data(), datatype, int(payload.size()));
-    std::copy(payload.begin(), payload.end(), packet.begin() + DataEngine::kHeaderSize);
-    return packet;
-}
 
 void waitThreadEnd()
 {

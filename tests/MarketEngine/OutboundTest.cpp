@@ -1,6 +1,7 @@
 #include "Core/Clock.h"
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "tests/MarketEngine/EngineRequest.h"
 #include "tests/MarketEngine/FakeNet.h"
 
 #include <gtest/gtest.h>
@@ -8,15 +9,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// A request as the request operations build it: header by setHeader, then the payload.
-Bytes request(int datatype, const Bytes& payload = {})
-{
-    Bytes packet(DataEngine::kHeaderSize + payload.size());
-    DataEngine::setHeader(packet.data(), datatype, int(payload.size()));
-    std::copy(payload.begin(), payload.end(), packet.begin() + DataEngine::kHeaderSize);
-    return packet;
-}
 
 class Outbound : public FakeNetEngineTest {
 protected:

@@ -13,14 +13,14 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Bar { int date, open, high, low, close, vol, amount; };
+struct AnswerBar { int date, open, high, low, close, vol, amount; };
 
-Bytes answer(std::initializer_list<Bar> bars, int8_t positionFlag = 0, int16_t count = -1)
+Bytes answer(std::initializer_list<AnswerBar> bars, int8_t positionFlag = 0, int16_t count = -1)
 {
     fnd::ByteWriter w;
     w.i8(positionFlag);
     w.i16(count >= 0 ? count : int16_t(bars.size()));
-    for (const Bar& b : bars) {
+    for (const AnswerBar& b : bars) {
         for (int v : { b.date, b.open, b.high, b.low, b.close, b.vol, b.amount })
             w.i32(v);
         if (positionFlag == 1)

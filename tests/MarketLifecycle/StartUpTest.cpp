@@ -1,4 +1,5 @@
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/Contains.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +25,6 @@ std::string portOf(const std::string& ports, const std::string& name)
         if (line.rfind(name + "=", 0) == 0)
             return line.substr(name.size() + 1);
     return {};
-}
-
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
 }
 
 // The process id of this process's child running the named program, or 0.

@@ -7,6 +7,7 @@
 #include "Market/DataProvider/OpenFundStructItem.h"
 #include "Market/DataProvider/OpenFundTrendItem.h"
 #include "Market/DataProvider/RMBRateItem.h"
+#include "Market/DataProvider/RecordFormat.h"
 #include "Market/DataProvider/SPoolPoolInfoSubItem.h"
 #include "Market/DataProvider/SPoolStockListItem.h"
 #include "Market/DataProvider/SPoolTime.h"
@@ -16,8 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const gfx::Color* colour(const char* key) { return ColorConstant::Instance().getColorWith(key); }
 
 // Packs a period the way the login answer carries it.
 int32_t packedRange(int by, int bm, int bd, int ey, int em, int ed)
@@ -91,7 +90,7 @@ TEST(UserRights, TextsOfTheAccountScreen)
     EXPECT_EQ(power.getPowerString(13), "主题投资");
     EXPECT_EQ(power.getPowerString(14), "主题投资");
     EXPECT_EQ(power.getPowerString(7), "深圳level2");
-    EXPECT_EQ(power.getPowerColor(3), colour("clrText"));
+    EXPECT_EQ(power.getPowerColor(3), RecordFormat::color("clrText"));
 
     power.login_power = 0b11;
     power.powerlist.push_back(UserPowerItem::fromPacked(packedRange(2011, 2, 1, 2099, 3, 5)));
@@ -151,7 +150,7 @@ TEST(StockPoolRecords, ChangeAndGainTexts)
         item.in_price = c.in_price;
         EXPECT_EQ(item.getZFString(), c.zf) << c.newprice << " " << c.in_price;
         EXPECT_EQ(item.getSYString(), c.sy) << c.newprice << " " << c.in_price;
-        EXPECT_EQ(item.getSYColor(), colour(c.syColour)) << c.newprice << " " << c.in_price;
+        EXPECT_EQ(item.getSYColor(), RecordFormat::color(c.syColour)) << c.newprice << " " << c.in_price;
     }
     SPoolStockListItem item;
     item.nType = 1;
@@ -182,7 +181,7 @@ TEST(OpenFundRecords, ChangeAgainstPar)
         row.bit = c.bit;
         row.lastvalue = c.lastvalue;
         EXPECT_EQ(row.getZFString(), c.text) << c.value;
-        EXPECT_EQ(row.getZFColor(), colour(c.key)) << c.value;
+        EXPECT_EQ(row.getZFColor(), RecordFormat::color(c.key)) << c.value;
     }
     OpenFundList_Stock row;
     row.bit = 4;
@@ -257,7 +256,7 @@ TEST(OpenFundRecords, TrendFollowsTheHeldFundInformation)
     engine.openfund_static->bit = 3;
     EXPECT_EQ(point.getValueString(), "12.345");
     EXPECT_EQ(point.getLastValueString(), "23.456");
-    EXPECT_EQ(point.getLastValueColor(), colour("clrPriceAve"));
+    EXPECT_EQ(point.getLastValueColor(), RecordFormat::color("clrPriceAve"));
     engine.openfund_static.reset();
 }
 

@@ -1,14 +1,13 @@
 #include "Market/DataProvider/AttentionTrendListItem.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/PlantList.h"
+#include "Market/DataProvider/RecordFormat.h"
 #include "Market/DataProvider/StockList.h"
 #include "Util/ColorConstant.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-const gfx::Color* colour(const char* key) { return ColorConstant::Instance().getColorWith(key); }
 
 StockList quoteRow(int32_t newprice, int32_t lastclose, int bit = 2)
 {
@@ -43,9 +42,9 @@ TEST(RowRecords, SignAndWidthByClass)
         EXPECT_EQ(row.getNewPriceString(), c.price) << c.newprice;
         EXPECT_EQ(row.getZFString(), c.zf) << c.newprice;
         EXPECT_EQ(row.getZDString(), c.zd) << c.newprice;
-        EXPECT_EQ(row.getZFColor(), colour(c.key)) << c.newprice;
-        EXPECT_EQ(row.getZDColor(), colour(c.key)) << c.newprice;
-        EXPECT_EQ(row.getNewPriceColor(), colour(c.key)) << c.newprice;
+        EXPECT_EQ(row.getZFColor(), RecordFormat::color(c.key)) << c.newprice;
+        EXPECT_EQ(row.getZDColor(), RecordFormat::color(c.key)) << c.newprice;
+        EXPECT_EQ(row.getNewPriceColor(), RecordFormat::color(c.key)) << c.newprice;
 
         PlantList member;
         member.newprice = c.newprice;
@@ -53,13 +52,13 @@ TEST(RowRecords, SignAndWidthByClass)
         member.bit = c.bit;
         EXPECT_EQ(member.getZFString(), c.plantZf) << c.newprice;
         EXPECT_EQ(member.getZDString(), c.plantZd) << c.newprice;
-        EXPECT_EQ(member.getZFColor(), colour(c.key)) << c.newprice;
+        EXPECT_EQ(member.getZFColor(), RecordFormat::color(c.key)) << c.newprice;
     }
     PlantList member;
     member.bit = 3;
     member.newprice = 12345678;
     EXPECT_EQ(member.getNewPriceString(), "12345.6");  // 7 wide
-    EXPECT_EQ(member.getLaseClosePriceColor(), colour("clrPlane"));
+    EXPECT_EQ(member.getLaseClosePriceColor(), RecordFormat::color("clrPlane"));
 }
 
 TEST(RowRecords, OptionalFieldTexts)
@@ -83,9 +82,9 @@ TEST(RowRecords, OptionalFieldTexts)
     EXPECT_EQ(row.getSJRatioString(), "12.34");
     EXPECT_EQ(row.getHSString(), "1.23");
     EXPECT_EQ(row.getSpeedUpString(), "-0.45");
-    EXPECT_EQ(row.getSpeedUpColor(), colour("clrFall"));
+    EXPECT_EQ(row.getSpeedUpColor(), RecordFormat::color("clrFall"));
     EXPECT_EQ(row.getWBString(), "2.50");
-    EXPECT_EQ(row.getWBColor(), colour("clrRise"));
+    EXPECT_EQ(row.getWBColor(), RecordFormat::color("clrRise"));
     EXPECT_EQ(row.getVolRatioString(), "--");
     EXPECT_EQ(row.getDDXString(), "-1.500");
     EXPECT_EQ(row.getDDZString(), "2.500");
@@ -94,12 +93,12 @@ TEST(RowRecords, OptionalFieldTexts)
     EXPECT_EQ(row.getVolString(), "12.35万");
     EXPECT_EQ(row.getAmountString(), "5000万");
     EXPECT_EQ(row.getZF7DayString(), "12.34");
-    EXPECT_EQ(row.getZF7DayColor(), colour("clrRise"));
+    EXPECT_EQ(row.getZF7DayColor(), RecordFormat::color("clrRise"));
     EXPECT_EQ(row.getHS30DayString(), "-0.01");
-    EXPECT_EQ(row.getHS30DayColor(), colour("clrVol"));
+    EXPECT_EQ(row.getHS30DayColor(), RecordFormat::color("clrVol"));
     row.speedUp = 0;
     EXPECT_EQ(row.getSpeedUpString(), "--");
-    EXPECT_EQ(row.getSpeedUpColor(), colour("clrWhiteText"));
+    EXPECT_EQ(row.getSpeedUpColor(), RecordFormat::color("clrWhiteText"));
 
     // P/E and P/B keep 32 bits: 400.00 is no wrapped negative.
     row.syRatio = 40000;
@@ -135,7 +134,7 @@ TEST(RowRecords, AttentionDay)
     EXPECT_EQ(day.getPriceColor(), ColorConstant::blackColor());
     engine.stk_dynamic = std::make_unique<Stkdynamic>();
     engine.stk_dynamic->lastclose = 1200;
-    EXPECT_EQ(day.getPriceColor(), colour("clrRise"));
+    EXPECT_EQ(day.getPriceColor(), RecordFormat::color("clrRise"));
     engine.stk_dynamic->lastclose = 1234;
     EXPECT_EQ(day.getPriceColor(), ColorConstant::blackColor());
     engine.stk_dynamic.reset();

@@ -1,5 +1,6 @@
 // The single-pass indicator forms give, bit for bit, the values of the straightforward loops
 // over whole series of 10,000 random bars.
+#include "ComputedLine.h"
 #include "IndicatorReference.h"
 
 #include "Market/Tech/CBIAS.h"
@@ -58,15 +59,6 @@ KLineSeries randomBars(const SeriesCase& c, int count)
         bar.vol = 100000 + next(90000);
     }
     return bars;
-}
-
-template <typename T>
-T computed(const KLineSeries& bars)
-{
-    T line;
-    line.m_klines = &bars;
-    line.calculate(0);
-    return line;
 }
 
 // Bitwise, so that a different rounding, a -0 or a NaN payload all show.

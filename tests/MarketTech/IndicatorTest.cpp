@@ -6,6 +6,7 @@
 #include "Market/Tech/CMACD.h"
 #include "Market/Tech/CRSI.h"
 #include "Market/Tech/CVolume.h"
+#include "ComputedLine.h"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +25,6 @@ KLineSeries closes(std::initializer_list<int> values)
         bars.push_back(bar);
     }
     return bars;
-}
-
-template <typename T>
-T computed(const KLineSeries& bars, int cycle = 0)
-{
-    T line;
-    line.m_klines = &bars;
-    line.calculate(cycle);
-    return line;
 }
 
 } // namespace

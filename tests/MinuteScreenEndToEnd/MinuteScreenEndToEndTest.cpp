@@ -15,11 +15,9 @@
 #include "UI/ScrollView.h"
 #include "UI/TabBar.h"
 #include "tests/Support/SimShellFixture.h"
+#include "MinuteScreenEndToEnd.h"
 
 #include <gtest/gtest.h>
-
-// The sim's data is that of seed 1, its default.
-class MinuteScreenEndToEnd : public testing_support::SimShellTest {};
 
 TEST_F(MinuteScreenEndToEnd, ARankingRowOpensTheStockItsKLinePageAndNextStepsDownTheList)
 {

@@ -11,6 +11,7 @@
 #include "Socket/Socket.h"
 #include "tests/Support/SentRequests.h"
 #include "tests/Support/SimShellFixture.h"
+#include "MinuteScreenEndToEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -41,9 +42,6 @@ std::vector<int32_t> minuteRequestStarts()
 }
 
 } // namespace
-
-// The sim's data is that of seed 1, its default.
-class MinuteScreenEndToEnd : public testing_support::SimShellTest {};
 
 TEST_F(MinuteScreenEndToEnd, TimerTicksBringTheMinutesAfterThoseHeld)
 {

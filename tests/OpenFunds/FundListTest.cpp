@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kInfo = 2310, kTrend = 2311, kDetail = 2315;
-
 std::vector<std::string> headerTitles(const ScrollTableListViewBase& list)
 {
     std::vector<std::string> out;

@@ -10,13 +10,6 @@
 
 #include <functional>
 
-namespace {
-
-constexpr int kInfo = 2310, kTrend = 2311, kHold = 2312, kShares = 2313, kStruct = 2314, kDetail = 2315,
-              kNews = 2320;
-
-} // namespace
-
 class FundScreenTest : public OpenFundTest {
 public:
     // The table's actions reach these as a user's hands.

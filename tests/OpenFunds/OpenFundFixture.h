@@ -18,6 +18,10 @@
 
 #include <algorithm>
 
+// The data types of a fund's own requests.
+constexpr int kInfo = 2310, kTrend = 2311, kHold = 2312, kShares = 2313, kStruct = 2314, kDetail = 2315,
+              kNews = 2320;
+
 // One fund list request as it went on the wire (2300 or 2301).
 struct FundAsk {
     int type, sort, direct, pos, num;

@@ -1,6 +1,7 @@
 #include "Foundation/Files.h"
 #include "Foundation/PropertyList.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/Contains.h"
 #include "tests/Support/Loopback.h"
 #include "tests/Support/TempDir.h"
 
@@ -19,11 +20,6 @@ namespace {
 using testing_support::ChildProcess;
 using testing_support::TempDir;
 using testing_support::waitFor;
-
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 std::vector<std::string> qelArguments(const std::string& documents)
 {

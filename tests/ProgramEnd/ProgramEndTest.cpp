@@ -1,5 +1,6 @@
 #include "Foundation/PropertyList.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/Contains.h"
 #include "tests/Support/Loopback.h"
 #include "tests/Support/MarketWire.h"
 #include "tests/Support/TempDir.h"
@@ -193,11 +194,6 @@ Bytes serverListNaming(int marketPort, int tradePort)
     put8(payload, 0);
     put8(payload, 0);
     return payload;
-}
-
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
 }
 
 // Every saved property list reads back, and user.plist is among them.

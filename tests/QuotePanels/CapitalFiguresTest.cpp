@@ -11,7 +11,7 @@ namespace {
 
 // Beside the Level-2 chart, 250 high: rows of 20, 10 points left over.
 const gfx::Rect kPanel { 200, 37, 120, 250 };
-constexpr int kRow = 20;
+constexpr int kCapitalRow = 20;
 
 const char* const kLabels[] = { "总卖", "均价", "总买", "均价", "DDX", "单数差",
                                 "特大买单", "特大卖单", "大买单", "大卖单", "中买单", "中卖单" };
@@ -48,7 +48,7 @@ protected:
     {
         std::vector<int> rows;
         for (int k = 1; k <= L2BaseInfoView::kRows; ++k)
-            for (const DrawOp* op : linesAcrossAt(panel, kPanel.y() + k * kRow)) {
+            for (const DrawOp* op : linesAcrossAt(panel, kPanel.y() + k * kCapitalRow)) {
                 EXPECT_EQ(op->dash, (std::vector<double> { 2, 3 }));
                 rows.push_back(k);
             }
@@ -88,7 +88,7 @@ TEST_F(CapitalFigures, TwelveRowsOfBoldLabelsAndRightAlignedValues)
         EXPECT_EQ(value.alignment, gfx::TextAlignment::Right);
         for (const DrawOp* op : { &label, &value }) {
             EXPECT_EQ(op->fontSize, 15);
-            EXPECT_DOUBLE_EQ(op->rect.midY(), kPanel.y() + kRow * (double(i) + 0.5));
+            EXPECT_DOUBLE_EQ(op->rect.midY(), kPanel.y() + kCapitalRow * (double(i) + 0.5));
         }
     }
     EXPECT_EQ(separatorRows(), (std::vector<int> { 2, 4, 6 }));

@@ -13,8 +13,8 @@ struct ShownRow {
 };
 
 // The stock figures grid at its width beside the chart, 300 high: rows of 23 points, 1 left over.
-const gfx::Rect kGrid { 195, 36, 125, 300 };
-constexpr int kRow = 23;
+const gfx::Rect kFiguresGrid { 195, 36, 125, 300 };
+constexpr int kFiguresRow = 23;
 
 class FiguresGrid : public PanelTest {
 protected:
@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         PanelTest::SetUp();
-        grid = makeChart<BaseInfoView>(kGrid);
+        grid = makeChart<BaseInfoView>(kFiguresGrid);
     }
 
     void sendStock()
@@ -56,9 +56,9 @@ protected:
             for (const DrawOp* op : { &label, &value }) {
                 EXPECT_EQ(op->fontSize, 15);
                 EXPECT_EQ(op->fontName, "Helvetica");
-                EXPECT_EQ(op->rect.x(), kGrid.x());
-                EXPECT_EQ(op->rect.width(), kGrid.width());
-                EXPECT_DOUBLE_EQ(op->rect.midY(), kGrid.y() + kRow * (double(i) + 0.5));
+                EXPECT_EQ(op->rect.x(), kFiguresGrid.x());
+                EXPECT_EQ(op->rect.width(), kFiguresGrid.width());
+                EXPECT_DOUBLE_EQ(op->rect.midY(), kFiguresGrid.y() + kFiguresRow * (double(i) + 0.5));
             }
         }
     }
@@ -67,11 +67,11 @@ protected:
     {
         std::vector<int> rows;
         for (int k = 1; k <= BaseInfoView::kRows; ++k)
-            for (const DrawOp* op : linesAcrossAt(grid, kGrid.y() + k * kRow)) {
+            for (const DrawOp* op : linesAcrossAt(grid, kFiguresGrid.y() + k * kFiguresRow)) {
                 EXPECT_EQ(op->dash, (std::vector<double> { 2, 3 }));
                 EXPECT_EQ(op->color, *colour("clrBorder"));
-                EXPECT_EQ(op->points[0].x, kGrid.x());
-                EXPECT_EQ(op->points[1].x, kGrid.maxX());
+                EXPECT_EQ(op->points[0].x, kFiguresGrid.x());
+                EXPECT_EQ(op->points[1].x, kFiguresGrid.maxX());
                 rows.push_back(k);
             }
         return rows;
@@ -83,7 +83,7 @@ protected:
 TEST_F(FiguresGrid, StockLayoutRowsInTruncatedRowHeights)
 {
     sendStock();
-    EXPECT_EQ(grid->getRowHeight(), kRow);
+    EXPECT_EQ(grid->getRowHeight(), kFiguresRow);
     expectRows({
         { "最新:", "10.50", "clrRise" },  { "均价:", "10.50", "clrRise" },  { "涨跌:", "0.50", "clrRise" },
         { "涨幅:", "5.00%", "clrRise" },  { "总手:", "20000", "clrligtblue" }, { "现手:", "120", "clrligtblue" },
@@ -210,13 +210,13 @@ TEST_F(FiguresGrid, RenderShowsDashedSeparators)
         SCOPED_TRACE(k);
         // 2 points on, 3 off along the row's bottom edge: both within any 5-point stretch.
         int on = 0, off = 0;
-        for (double x = kGrid.x() + 10; x < kGrid.x() + 15; x += 0.5)
-            (isBorder(x, kGrid.y() + k * kRow + 0.25) ? on : off)++;
+        for (double x = kFiguresGrid.x() + 10; x < kFiguresGrid.x() + 15; x += 0.5)
+            (isBorder(x, kFiguresGrid.y() + k * kFiguresRow + 0.25) ? on : off)++;
         EXPECT_GT(on, 0);
         EXPECT_GT(off, 0);
     }
     int onElsewhere = 0;
-    for (double x = kGrid.x() + 10; x < kGrid.x() + 15; x += 0.5)
-        onElsewhere += isBorder(x, kGrid.y() + 3 * kRow + 0.25);
+    for (double x = kFiguresGrid.x() + 10; x < kFiguresGrid.x() + 15; x += 0.5)
+        onElsewhere += isBorder(x, kFiguresGrid.y() + 3 * kFiguresRow + 0.25);
     EXPECT_EQ(onElsewhere, 0) << "no separator under row 3";
 }

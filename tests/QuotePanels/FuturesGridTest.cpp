@@ -10,9 +10,9 @@ namespace {
 
 // At x = 221, 99 wide beside the futures chart, 300 high: the inner rectangle (221, 37, 98, 299),
 // rows of 20.
-const gfx::Rect kGrid { 221, 36, 99, 300 };
+const gfx::Rect kFuturesGrid { 221, 36, 99, 300 };
 constexpr double kTop = 37;
-constexpr int kRow = 20;
+constexpr int kFuturesRow = 20;
 
 struct Side {
     int32_t price, num;
@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         PanelTest::SetUp();
-        grid = makeChart<SecurityBaseInfoView>(kGrid);
+        grid = makeChart<SecurityBaseInfoView>(kFuturesGrid);
     }
 
     // A contract of one decimal: previous close 3500.0, limits 3850.0 / 3150.0, open interest
@@ -70,7 +70,7 @@ protected:
     {
         std::vector<std::pair<int, gfx::Point>> at;
         for (int f = 0; f < fingers; ++f)
-            at.push_back({ f, { kGrid.x() + 20 + 30 * f, kGrid.y() + 100 } });
+            at.push_back({ f, { kFuturesGrid.x() + 20 + 30 * f, kFuturesGrid.y() + 100 } });
         host.touches(ui::TouchPhase::Began, at);
         host.touches(ui::TouchPhase::Ended, at);
         host.step();
@@ -103,10 +103,10 @@ TEST_F(FuturesGrid, FirstAndSecondPages)
     auto texts = textsOf(grid);
     for (size_t i = 0; i < texts.size(); ++i) {
         EXPECT_EQ(texts[i]->fontSize, 16);
-        EXPECT_EQ(texts[i]->rect.x(), kGrid.x());
+        EXPECT_EQ(texts[i]->rect.x(), kFuturesGrid.x());
         EXPECT_EQ(texts[i]->rect.width(), 98);
     }
-    EXPECT_DOUBLE_EQ(texts.back()->rect.midY(), kTop + kRow * 14.5) << "row 15";
+    EXPECT_DOUBLE_EQ(texts.back()->rect.midY(), kTop + kFuturesRow * 14.5) << "row 15";
 }
 
 TEST_F(FuturesGrid, BestPricesSumEachHalfOfTheBook)
@@ -182,9 +182,9 @@ TEST_F(FuturesGrid, SeparatorsDashedButTheSolidOneUnderTheLastPrice)
     textsOf(grid);
     std::vector<std::pair<int, bool>> found;
     for (int k = 1; k < SecurityBaseInfoView::kRows; ++k)
-        for (const DrawOp* op : linesAcrossAt(grid, kTop + k * kRow)) {
-            EXPECT_EQ(op->points[0].x, kGrid.x());
-            EXPECT_EQ(op->points[1].x, kGrid.x() + 98);
+        for (const DrawOp* op : linesAcrossAt(grid, kTop + k * kFuturesRow)) {
+            EXPECT_EQ(op->points[0].x, kFuturesGrid.x());
+            EXPECT_EQ(op->points[1].x, kFuturesGrid.x() + 98);
             found.emplace_back(k, !op->dash.empty());
         }
     EXPECT_EQ(found, (std::vector<std::pair<int, bool>> { { 2, true }, { 4, true }, { 6, false }, { 11, true } }));
@@ -196,15 +196,15 @@ TEST_F(FuturesGrid, SeparatorsDashedButTheSolidOneUnderTheLastPrice)
     const gfx::Color border = *colour("clrBorder");
     auto borderRun = [&](double y) {
         int on = 0;
-        for (double x = kGrid.x() + 40; x < kGrid.x() + 50; x += 0.5) {
+        for (double x = kFuturesGrid.x() + 40; x < kFuturesGrid.x() + 50; x += 0.5) {
             const gfx::Color c = shot->pixel(int(x * 2), int(y * 2));
             on += std::fabs(c.r - border.r) < 0.02 && std::fabs(c.b - border.b) < 0.02;
         }
         return on;
     };
-    EXPECT_EQ(borderRun(kTop + 6 * kRow + 0.25), 20) << "solid under row 6";
+    EXPECT_EQ(borderRun(kTop + 6 * kFuturesRow + 0.25), 20) << "solid under row 6";
     for (int k : { 2, 4, 11 }) {
-        const int on = borderRun(kTop + k * kRow + 0.25);
+        const int on = borderRun(kTop + k * kFuturesRow + 0.25);
         EXPECT_GT(on, 0) << k;
         EXPECT_LT(on, 20) << "dashed under row " << k;
     }

@@ -19,10 +19,10 @@ struct QueueAnswer {
 };
 
 // Ten-level book beside the queues, 300 high: rows of 15, the middle at 186.
-const gfx::Rect kBook { 200, 36, 120, 300 };
+const gfx::Rect kLevel2Book { 200, 36, 120, 300 };
 const gfx::Rect kQueues { 0, 36, 200, 300 };
-constexpr double kMiddle = 186;
-constexpr double kRow = 15;
+constexpr double kLevel2Middle = 186;
+constexpr double kLevel2Row = 15;
 
 class Level2Page : public PanelTest {
 protected:
@@ -77,7 +77,7 @@ protected:
     {
         std::vector<const DrawOp*> out;
         for (const DrawOp* op : textsOf(view))
-            if ((op->rect.midY() < kMiddle) == upper)
+            if ((op->rect.midY() < kLevel2Middle) == upper)
                 out.push_back(op);
         return out;
     }
@@ -91,7 +91,7 @@ protected:
 
 TEST_F(Level2Page, TenLevelsAwayFromTheMiddleLine)
 {
-    auto* book = makeChart<L2BuySellView>(kBook);
+    auto* book = makeChart<L2BuySellView>(kLevel2Book);
     holdStock();
     sendFiveLevels();
     sendOuterLevels();
@@ -102,20 +102,20 @@ TEST_F(Level2Page, TenLevelsAwayFromTheMiddleLine)
         const DrawOp& upper = *texts[size_t(4 + 2 * k)];
         const DrawOp& lower = *texts[size_t(5 + 2 * k)];
         EXPECT_EQ(upper.text, std::to_string(10 - k));
-        EXPECT_DOUBLE_EQ(upper.rect.midY(), kBook.y() + kRow * (k + 0.5));
+        EXPECT_DOUBLE_EQ(upper.rect.midY(), kLevel2Book.y() + kLevel2Row * (k + 0.5));
         EXPECT_EQ(lower.text, std::to_string(k + 1));
-        EXPECT_DOUBLE_EQ(lower.rect.midY(), kMiddle + kRow * (k + 0.5));
+        EXPECT_DOUBLE_EQ(lower.rect.midY(), kLevel2Middle + kLevel2Row * (k + 0.5));
         EXPECT_EQ(upper.rect.width(), 18) << "the number column is 5 wider";
     }
     // Sell 1 just above the middle (item 9), buy 1 just below (item 10), then outwards.
     const DrawOp& sell1 = *texts[24];
     const DrawOp& buy1 = *texts[26];
     EXPECT_EQ(sell1.text, "10.01");
-    EXPECT_DOUBLE_EQ(sell1.rect.midY(), kMiddle - kRow / 2);
-    EXPECT_EQ(sell1.rect.x(), kBook.x() + 31);
+    EXPECT_DOUBLE_EQ(sell1.rect.midY(), kLevel2Middle - kLevel2Row / 2);
+    EXPECT_EQ(sell1.rect.x(), kLevel2Book.x() + 31);
     EXPECT_EQ(buy1.text, "10.00");
     EXPECT_EQ(buy1.color, *colour("clrPlane")) << "against the quote's previous close";
-    EXPECT_DOUBLE_EQ(buy1.rect.midY(), kMiddle + kRow / 2);
+    EXPECT_DOUBLE_EQ(buy1.rect.midY(), kLevel2Middle + kLevel2Row / 2);
     EXPECT_EQ(texts[24 + 4 * 9]->text, "10.10") << "sell 10 at the top";
     EXPECT_EQ(texts[26 + 4 * 9]->text, "9.91") << "buy 10 at the bottom";
     EXPECT_EQ(texts[24 + 4 * 9]->fontSize, 13);
@@ -130,7 +130,7 @@ TEST_F(Level2Page, TenLevelsAwayFromTheMiddleLine)
 
 TEST_F(Level2Page, RedrawsOnTheLevel2AndMinutesAnswersNotOnTheFiveLevelAnswer)
 {
-    auto* book = makeChart<L2BuySellView>(kBook);
+    auto* book = makeChart<L2BuySellView>(kLevel2Book);
     const struct {
         const char* name;
         bool quoteHeld;
@@ -192,7 +192,7 @@ TEST_F(Level2Page, QueuesGoToTheHalfOfTheirSide)
             EXPECT_EQ(texts[0]->fontName, "Helvetica-Bold");
             EXPECT_EQ(texts[1]->text, price);
             // The header is the row next to the middle line.
-            EXPECT_DOUBLE_EQ(texts[0]->rect.midY(), upper ? kMiddle - kRow / 2 : kMiddle + kRow / 2);
+            EXPECT_DOUBLE_EQ(texts[0]->rect.midY(), upper ? kLevel2Middle - kLevel2Row / 2 : kLevel2Middle + kLevel2Row / 2);
         }
     }
 }
@@ -212,9 +212,9 @@ TEST_F(Level2Page, OrderVolumesInLotsFourARowAwayFromTheMiddle)
             EXPECT_EQ(op->alignment, gfx::TextAlignment::Right);
         }
     EXPECT_EQ(cells, (std::vector<std::string> { "0.50", "1", "--", "123", "0.99" }));
-    EXPECT_DOUBLE_EQ(texts[4]->rect.midY(), kMiddle + 1.5 * kRow) << "first row under the header";
+    EXPECT_DOUBLE_EQ(texts[4]->rect.midY(), kLevel2Middle + 1.5 * kLevel2Row) << "first row under the header";
     EXPECT_EQ(texts[4]->rect.x(), 0);
-    EXPECT_DOUBLE_EQ(texts[8]->rect.midY(), kMiddle + 2.5 * kRow) << "fifth order starts the next row";
+    EXPECT_DOUBLE_EQ(texts[8]->rect.midY(), kLevel2Middle + 2.5 * kLevel2Row) << "fifth order starts the next row";
     EXPECT_EQ(texts[8]->rect.x(), 0);
     // Buy 1 holds 105 lots over 10 orders.
     EXPECT_TRUE(has(texts, "10.5手/笔"));
@@ -238,7 +238,7 @@ TEST_F(Level2Page, AtMostThirtyThreeVolumesThenDots)
             EXPECT_EQ((*dots)->color, *colour("clrFall")) << "a sell queue";
             // The 34th cell: second of the ninth row above the header.
             EXPECT_EQ((*dots)->rect.x(), 50);
-            EXPECT_DOUBLE_EQ((*dots)->rect.midY(), kMiddle - kRow * 9.5);
+            EXPECT_DOUBLE_EQ((*dots)->rect.midY(), kLevel2Middle - kLevel2Row * 9.5);
         }
     }
 }

@@ -11,9 +11,9 @@ namespace {
 
 // The book at its width beside the chart, 250 high: ten rows of 25, the middle line at 161, the
 // caption and number columns 14 wide each.
-const gfx::Rect kBook { 195, 36, 125, 250 };
-constexpr double kMiddle = 161;
-constexpr double kRow = 25;
+const gfx::Rect kOrderBook { 195, 36, 125, 250 };
+constexpr double kOrderBookMiddle = 161;
+constexpr double kOrderBookRow = 25;
 
 // Sell 5 … sell 1, buy 1 … buy 5 around a previous close of 10.00.
 const std::vector<PanelTest::Level> kTenLevels {
@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         PanelTest::SetUp();
-        book = makeChart<BuySellView>(kBook);
+        book = makeChart<BuySellView>(kOrderBook);
         sendStatic("SH600100", 1, 2, 1000);
     }
 
@@ -40,7 +40,7 @@ protected:
     {
         std::vector<const DrawOp*> out;
         for (const DrawOp* op : textsOf(book))
-            if (op->rect.x() == kBook.x() + 28)
+            if (op->rect.x() == kOrderBook.x() + 28)
                 out.push_back(op);
         return out;
     }
@@ -61,11 +61,11 @@ TEST_F(OrderBook, SellLevelsUpwardsBuyLevelsDownwardsFromTheMiddle)
         const char* vol;
         double top;
     } rows[] = {
-        { "10.10", "clrRise", "100", kMiddle - kRow },      { "10.00", "clrPlane", "150", kMiddle },
-        { "10.20", "clrRise", "200", kMiddle - 2 * kRow },  { "9.90", "clrFall", "--", kMiddle + kRow },
-        { "10.30", "clrRise", "3.00万", kMiddle - 3 * kRow }, { "9.80", "clrFall", "350", kMiddle + 2 * kRow },
-        { "10.40", "clrRise", "400", kMiddle - 4 * kRow },  { "--", "clrPlane", "450", kMiddle + 3 * kRow },
-        { "10.50", "clrRise", "500", kMiddle - 5 * kRow },  { "9.60", "clrFall", "12.35万", kMiddle + 4 * kRow },
+        { "10.10", "clrRise", "100", kOrderBookMiddle - kOrderBookRow },      { "10.00", "clrPlane", "150", kOrderBookMiddle },
+        { "10.20", "clrRise", "200", kOrderBookMiddle - 2 * kOrderBookRow },  { "9.90", "clrFall", "--", kOrderBookMiddle + kOrderBookRow },
+        { "10.30", "clrRise", "3.00万", kOrderBookMiddle - 3 * kOrderBookRow }, { "9.80", "clrFall", "350", kOrderBookMiddle + 2 * kOrderBookRow },
+        { "10.40", "clrRise", "400", kOrderBookMiddle - 4 * kOrderBookRow },  { "--", "clrPlane", "450", kOrderBookMiddle + 3 * kOrderBookRow },
+        { "10.50", "clrRise", "500", kOrderBookMiddle - 5 * kOrderBookRow },  { "9.60", "clrFall", "12.35万", kOrderBookMiddle + 4 * kOrderBookRow },
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(i);
@@ -78,8 +78,8 @@ TEST_F(OrderBook, SellLevelsUpwardsBuyLevelsDownwardsFromTheMiddle)
         EXPECT_EQ(vol.color, *colour("clrVol"));
         EXPECT_EQ(vol.alignment, gfx::TextAlignment::Right);
         for (const DrawOp* op : { &price, &vol }) {
-            EXPECT_DOUBLE_EQ(op->rect.midY(), rows[i].top + kRow / 2);
-            EXPECT_EQ(op->rect.width(), kBook.width() - 28);
+            EXPECT_DOUBLE_EQ(op->rect.midY(), rows[i].top + kOrderBookRow / 2);
+            EXPECT_EQ(op->rect.width(), kOrderBook.width() - 28);
             EXPECT_EQ(op->fontSize, 14);
         }
     }
@@ -98,7 +98,7 @@ TEST_F(OrderBook, FrameCaptionsAndLevelNumbersWithoutABook)
         EXPECT_EQ(texts[i]->color, *colour("clrWhiteText"));
         EXPECT_EQ(texts[i]->alignment, gfx::TextAlignment::Center);
         EXPECT_DOUBLE_EQ(texts[i]->rect.y(), captions[i].top) << "not centred vertically";
-        EXPECT_EQ(texts[i]->rect.x(), kBook.x());
+        EXPECT_EQ(texts[i]->rect.x(), kOrderBook.x());
         EXPECT_EQ(texts[i]->rect.width(), 14);
     }
     // Numbers 1 to 5 counting away from the middle on both sides.
@@ -108,16 +108,16 @@ TEST_F(OrderBook, FrameCaptionsAndLevelNumbersWithoutABook)
         for (const DrawOp* op : { &sell, &buy }) {
             EXPECT_EQ(op->text, std::to_string(n));
             EXPECT_EQ(op->color, *colour("CLRINFOTEXT"));
-            EXPECT_EQ(op->rect.x(), kBook.x() + 14);
+            EXPECT_EQ(op->rect.x(), kOrderBook.x() + 14);
         }
-        EXPECT_DOUBLE_EQ(sell.rect.midY(), kMiddle - kRow * (n - 0.5));
-        EXPECT_DOUBLE_EQ(buy.rect.midY(), kMiddle + kRow * (n - 0.5));
+        EXPECT_DOUBLE_EQ(sell.rect.midY(), kOrderBookMiddle - kOrderBookRow * (n - 0.5));
+        EXPECT_DOUBLE_EQ(buy.rect.midY(), kOrderBookMiddle + kOrderBookRow * (n - 0.5));
     }
-    EXPECT_EQ(linesAcrossAt(book, kMiddle).size(), 1u) << "middle line";
+    EXPECT_EQ(linesAcrossAt(book, kOrderBookMiddle).size(), 1u) << "middle line";
     bool columnLine = false;
     for (const DrawOp* op : opsOf(recording, book, DrawOp::Kind::StrokePath))
-        columnLine |= op->points.size() == 2 && op->points[0].x == kBook.x() + 14 && op->points[1].x == kBook.x() + 14 &&
-                      op->points[0].y == kBook.y() && op->points[1].y == kBook.maxY();
+        columnLine |= op->points.size() == 2 && op->points[0].x == kOrderBook.x() + 14 && op->points[1].x == kOrderBook.x() + 14 &&
+                      op->points[0].y == kOrderBook.y() && op->points[1].y == kOrderBook.maxY();
     EXPECT_TRUE(columnLine);
 }
 
@@ -221,7 +221,7 @@ TEST_F(OrderBook, RenderShowsTheMiddleLineAndTheCaptionColumn)
         const gfx::Color c = shot->pixel(int(x * 2), int(y * 2));
         return std::fabs(c.r - border.r) < 0.02 && std::fabs(c.b - border.b) < 0.02;
     };
-    EXPECT_TRUE(isBorder(kBook.x() + 60, kMiddle + 0.25)) << "middle line";
-    EXPECT_TRUE(isBorder(kBook.x() + 14.25, kMiddle - 2.5 * kRow)) << "caption column line";
-    EXPECT_FALSE(isBorder(kBook.x() + 60, kMiddle - kRow + 0.25)) << "no line between levels";
+    EXPECT_TRUE(isBorder(kOrderBook.x() + 60, kOrderBookMiddle + 0.25)) << "middle line";
+    EXPECT_TRUE(isBorder(kOrderBook.x() + 14.25, kOrderBookMiddle - 2.5 * kOrderBookRow)) << "caption column line";
+    EXPECT_FALSE(isBorder(kOrderBook.x() + 60, kOrderBookMiddle - kOrderBookRow + 0.25)) << "no line between levels";
 }

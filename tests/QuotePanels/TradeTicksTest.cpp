@@ -9,7 +9,7 @@ namespace {
 // column starts at 38 and the volume column at 87 (C = 42).
 const gfx::Rect kTicks { 195, 36, 125, 255 };
 constexpr double kHead = 21;
-constexpr double kRow = 19.5;
+constexpr double kTickRow = 19.5;
 
 class TradeTicks : public PanelTest {
 protected:
@@ -74,7 +74,7 @@ TEST_F(TradeTicks, NewestTradesThatFitOldestOfThemOnTop)
             const DrawOp& time = *texts[size_t(3 * i)];
             const DrawOp& vol = *texts[size_t(3 * i + 2)];
             EXPECT_EQ(vol.text, std::to_string(c.firstShownVolume + i));
-            EXPECT_DOUBLE_EQ(time.rect.midY(), kTicks.y() + kHead + kRow * (i + 0.5));
+            EXPECT_DOUBLE_EQ(time.rect.midY(), kTicks.y() + kHead + kTickRow * (i + 0.5));
         }
     }
 }

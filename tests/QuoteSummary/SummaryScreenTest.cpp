@@ -17,12 +17,12 @@
 #include "tests/Support/MarketWire.h"
 #include "tests/Support/SampleStock.h"
 #include "tests/Support/SentRequests.h"
+#include "SummaryFont.h"
 
 #include <cmath>
 
 namespace {
 
-const int E = Util::GetSysFontHeight2(14);
 constexpr int kSummary = 17;
 
 struct TradeAsk {

@@ -3,12 +3,12 @@
 #include "Market/View/PanKouView.h"
 #include "Util/Util.h"
 #include "tests/QuotePanels/PanelFixture.h"
+#include "SummaryFont.h"
 
 using gfx::DrawOp;
 
 namespace {
 
-const int E = Util::GetSysFontHeight2(14);
 const double U = Util::GetSysFontWidth(14);
 const double U0 = Util::GetSysFontWidth();
 constexpr double W = 320;

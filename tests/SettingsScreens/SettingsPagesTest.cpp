@@ -18,6 +18,7 @@
 #include "UI/PickerView.h"
 #include "UI/Switch.h"
 #include "tests/Support/DocumentsFolder.h"
+#include "CloseAlerts.h"
 
 #include <cstdio>
 #include <cstring>
@@ -25,12 +26,6 @@
 namespace {
 
 using fnd::plist::Value;
-
-void closeAlerts()
-{
-    for (ui::AlertView* alert : ui::AlertView::shownAlerts())
-        alert->dismissWithClickedButtonIndex(-1, false);
-}
 
 // The settings pages over a documents folder of their own.
 class SettingsPages : public ScreenTest {

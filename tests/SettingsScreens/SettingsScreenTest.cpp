@@ -17,6 +17,7 @@
 #include "UI/Label.h"
 #include "tests/Support/SentRequests.h"
 #include "tests/Support/DocumentsFolder.h"
+#include "CloseAlerts.h"
 
 #include <cstdio>
 #include <cstring>
@@ -27,12 +28,6 @@ namespace {
 using fnd::plist::Value;
 
 constexpr int kTradeScreen = -2;
-
-void closeAlerts()
-{
-    for (ui::AlertView* alert : ui::AlertView::shownAlerts())
-        alert->dismissWithClickedButtonIndex(-1, false);
-}
 
 class SettingsScreen : public ScreenTest {
 protected:

@@ -8,6 +8,7 @@
 #include "Socket/Socket.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/Contains.h"
 #include "tests/Support/Loopback.h"
 #include "tests/Support/MarketWire.h"
 #include "tests/Support/TempDir.h"
@@ -25,11 +26,6 @@ using testing_support::ChildProcess;
 using testing_support::readFile;
 using testing_support::SimProcess;
 using testing_support::waitFor;
-
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 const char* const kDemo = "QEL_DEMO_TRADE=云岫证券,13800138000,123456,0101,10086001,111111";
 

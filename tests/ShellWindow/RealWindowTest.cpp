@@ -1,4 +1,5 @@
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/Contains.h"
 #include "tests/Support/ShellFixture.h"
 #include "tests/Support/TempDir.h"
 
@@ -25,11 +26,6 @@ namespace {
 using testing_support::ChildProcess;
 using testing_support::readFile;
 using testing_support::waitFor;
-
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 // An X window dump: its size and its pixels as 0xRRGGBB.
 struct Dump {

@@ -17,6 +17,7 @@
 #include "UI/WebPageView.h"
 #include "UI/WebView.h"
 #include "UI/Window.h"
+#include "tests/Support/Contains.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
 
 // The web service on a thread of the test, as qel-sim runs it.
 class SimWeb : public ::testing::Test {

@@ -36,12 +36,6 @@ std::string text(const Bytes& data)
     return std::string(data.begin(), data.end());
 }
 
-void clearProxyEnvironment()
-{
-    for (const char* name : { "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY" })
-        unsetenv(name);
-}
-
 // The socket thread against a scripted stand-in for the proxy.
 class StubProxy : public ::testing::Test {
 protected:

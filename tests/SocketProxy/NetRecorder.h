@@ -3,6 +3,7 @@
 #include "Foundation/PropertyList.h"
 #include "tests/Support/NetThread.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace proxy_test {
@@ -24,6 +25,13 @@ inline fnd::plist::Value httpProxy(const std::string& host, int port, bool authe
         d.set("HTTPProxyPassword", password);
     }
     return d;
+}
+
+// Unsets the proxy variables the socket layer reads, so the machine's own settings stay out.
+inline void clearProxyEnvironment()
+{
+    for (const char* name : { "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY" })
+        unsetenv(name);
 }
 
 } // namespace proxy_test

@@ -18,12 +18,6 @@ namespace {
 
 using namespace proxy_test;
 
-void clearProxyEnvironment()
-{
-    for (const char* name : { "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY" })
-        unsetenv(name);
-}
-
 std::string fileText(const std::string& path)
 {
     std::ifstream in(path);

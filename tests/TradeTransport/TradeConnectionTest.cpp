@@ -1,4 +1,5 @@
 #include "tests/TradeTransport/LoopbackPeer.h"
+#include "tests/TradeTransport/TradeFrame.h"
 
 #include "Core/RunLoop.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
@@ -14,26 +15,12 @@ using namespace trade_test;
 
 namespace {
 
-std::string frame(uint8_t type, uint32_t cookie, const std::string& body)
-{
-    std::string packet(22, '\0');
-    uint32_t size = uint32_t(body.size());
-    packet[5] = char(type);
-    std::memcpy(&packet[6], &cookie, 4);
-    std::memcpy(&packet[14], &size, 4);
-    std::memcpy(&packet[18], &size, 4);
-    packet += body;
-    uint32_t crc = uint32_t(::crc32(0, reinterpret_cast<const Bytef*>(packet.data()) + 4, uInt(packet.size() - 4)));
-    std::memcpy(&packet[0], &crc, 4);
-    return packet;
-}
-
 std::string plainReply(int function)
 {
     return frame(15, 0, "8=QEL1.0\x01" "21004=" + std::to_string(function) + "\x01");
 }
 
-struct Recorder : WTDataEngineOberverInterface {
+struct ConnectionRecorder : WTDataEngineOberverInterface {
     void responseC(int function, void*) override { functions.push_back(function); }
     std::vector<int> functions;
 };
@@ -75,7 +62,7 @@ protected:
     Listener server;
     int fd { -1 };
     std::unique_ptr<TradeDataEngine> engine;
-    Recorder recorder;
+    ConnectionRecorder recorder;
 };
 
 TEST_F(TradeConnectionTest, ReplySplitAcrossReadsIsParsedOnceWhole)

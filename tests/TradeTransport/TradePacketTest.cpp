@@ -4,6 +4,7 @@
 #include "Trade/DataProvider/TradePacket.h"
 #include "Trade/DataProvider/WTDataEngineOberverInterface.h"
 #include "Trade/DataProvider/crc32_crypto.h"
+#include "tests/TradeTransport/TradeFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -67,24 +68,6 @@ const std::string kReplyOuter = BYTES(
 
 const uint8_t* U(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
-// Frames a body the way the packet table says, with zlib's own CRC-32.
-std::string frame(uint8_t type, uint32_t cookie, const std::string& body, uint8_t compressed = 0,
-                  uint32_t rawLength = UINT32_MAX)
-{
-    std::string packet(22, '\0');
-    uint32_t raw = rawLength == UINT32_MAX ? uint32_t(body.size()) : rawLength;
-    uint32_t size = uint32_t(body.size());
-    packet[4] = char(compressed);
-    packet[5] = char(type);
-    std::memcpy(&packet[6], &cookie, 4);
-    std::memcpy(&packet[14], &raw, 4);
-    std::memcpy(&packet[18], &size, 4);
-    packet += body;
-    uint32_t crc = uint32_t(::crc32(0, U(packet) + 4, uInt(packet.size() - 4)));
-    std::memcpy(&packet[0], &crc, 4);
-    return packet;
-}
-
 // A command body with any CHeader values, sealed with the codecs directly.
 std::string sealRaw(const std::string& key, uint32_t sequence, uint8_t flag, uint32_t expanded, uint32_t carried,
                     const std::string& text)
@@ -102,7 +85,7 @@ std::string sealRaw(const std::string& key, uint32_t sequence, uint8_t flag, uin
     return out;
 }
 
-struct Recorder : WTDataEngineOberverInterface {
+struct PacketRecorder : WTDataEngineOberverInterface {
     void responseC(int function, void*) override { functions.push_back(function); }
     void responseD(int result, void*) override { keyReplies.push_back(result); }
     std::vector<int> functions;
@@ -143,7 +126,7 @@ protected:
 
     std::string password { "密码1" };
     TradeDataEngine engine;
-    Recorder recorder;
+    PacketRecorder recorder;
 };
 
 TEST(TradeCrc32, KnownValues)

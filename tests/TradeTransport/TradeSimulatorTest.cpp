@@ -17,7 +17,7 @@ using namespace trade_test;
 
 namespace {
 
-struct Recorder : WTDataEngineOberverInterface {
+struct SimulatorRecorder : WTDataEngineOberverInterface {
     void responseC(int function, void*) override { functions.push_back(function); }
     void responseD(int, void*) override { ++keyReplies; }
     std::vector<int> functions;
@@ -82,7 +82,7 @@ protected:
 
     std::string password { "通讯密码8" };
     TradeDataEngine engine;
-    Recorder recorder;
+    SimulatorRecorder recorder;
 };
 
 TEST_F(TradeSimulatorTest, KeyExchangeAndEncryptedCommands)

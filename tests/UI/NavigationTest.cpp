@@ -14,9 +14,9 @@ namespace {
 
 std::vector<std::string> g_events;
 
-class Screen : public ViewController {
+class NamedScreen : public ViewController {
 public:
-    explicit Screen(std::string name) : m_name(std::move(name)) { setTitle(m_name); }
+    explicit NamedScreen(std::string name) : m_name(std::move(name)) { setTitle(m_name); }
     int loads { 0 };
     bool onStackAtDidDisappear { true };
 
@@ -39,7 +39,7 @@ private:
 class NavigationTest : public ::testing::Test {
 protected:
     HeadlessHost host;
-    Screen a { "A" }, b { "B" }, c { "C" }, d { "D" };
+    NamedScreen a { "A" }, b { "B" }, c { "C" }, d { "D" };
     NavigationController navigation { &a };
 
     void SetUp() override
@@ -192,7 +192,7 @@ TEST_F(NavigationTest, HiddenBarGivesTheWholeHeight)
 TEST_F(NavigationTest, ADestroyedControllerLeavesTheStack)
 {
     {
-        Screen temporary("T");
+        NamedScreen temporary("T");
         navigation.pushViewController(&temporary, false);
     }
     EXPECT_EQ(host.navigationStack(), (std::vector<ViewController*> { &a }));
