@@ -9,6 +9,7 @@
 #include "UI/Window.h"
 
 #include <SDL.h>
+#include <cairo.h>
 
 #include <dlfcn.h>
 #include <spawn.h>
@@ -59,7 +60,8 @@ double degreesFor(int deviceOrientation)
     X(DestroyRenderer) \
     X(CreateTexture) \
     X(DestroyTexture) \
-    X(UpdateTexture) \
+    X(LockTexture) \
+    X(UnlockTexture) \
     X(SetRenderDrawColor) \
     X(RenderClear) \
     X(RenderCopyEx) \
@@ -133,7 +135,6 @@ struct SdlHost::Impl {
     SDL_Texture* texture { nullptr };
     Uint32 wakeEvent { 0 };
     std::unique_ptr<Window> window;
-    std::unique_ptr<gfx::Context> frame;
     bool quit { false };
     bool forceFrame { true };
     bool mouseDown { false };
@@ -189,13 +190,27 @@ struct SdlHost::Impl {
 
     void present()
     {
-        if (!frame)
-            frame = std::make_unique<gfx::Context>(window->bounds().size, kScale);
-        window->render(*frame);
-        sdl().UpdateTexture(texture, nullptr, frame->pixels(), frame->stride());
+        // The frame is drawn straight into the texture's pixels: a frame of our own to copy from
+        // would be one more 2.4 MB buffer. Every frame is drawn whole, so nothing is read back.
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (sdl().LockTexture(texture, nullptr, &pixels, &pitch) != 0)
+            return;
+        const int tw = int(kPortraitWidth * kScale), th = int(kPortraitHeight * kScale);
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(static_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32,
+                                                                       tw, th, pitch);
+        cairo_t* cr = cairo_create(surface);
+        cairo_scale(cr, kScale, kScale);
+        {
+            gfx::Context frame(cr, kScale);
+            window->render(frame);
+        }
+        cairo_destroy(cr);
+        cairo_surface_finish(surface);
+        cairo_surface_destroy(surface);
+        sdl().UnlockTexture(texture);
         int w, h;
         sdl().GetWindowSize(sdlWindow, &w, &h);
-        const int tw = int(kPortraitWidth * kScale), th = int(kPortraitHeight * kScale);
         SDL_Rect target { (w - tw) / 2, (h - th) / 2, tw, th };
         sdl().SetRenderDrawColor(renderer, 0, 0, 0, 255);
         sdl().RenderClear(renderer);
@@ -486,7 +501,13 @@ int SdlHost::framesDrawn() const
 
 bool SdlHost::writeFrame(const std::string& path)
 {
-    return m_impl->frame && m_impl->frame->writePNG(path);
+    Impl& d = *m_impl;
+    if (!d.window)
+        return false;
+    gfx::Context frame(d.window->bounds().size, kScale);
+    d.window->render(frame);
+    d.forceFrame = true;  // the render took what changed as shown; the window has yet to show it
+    return frame.writePNG(path);
 }
 
 void SdlHost::pixelOf(double x, double y, int& pixelX, int& pixelY) const
