@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 namespace ui {
 
@@ -359,8 +360,10 @@ bool Renderer::drawLayer(View& view, double scale)
         return had;
     }
     // A view that had only the default drawing last time is tried on a scrap first, so that a
-    // plain container shown again makes no layer only to drop it.
-    if (full && !view.m_layer && view.m_baseDrawCalled && drawsNothing(view, dirty))
+    // plain container shown again makes no layer only to drop it; a plain view, from its first
+    // drawing on (a screen's full-size containers would each make a layer of megabytes).
+    const bool plain = typeid(view) == typeid(View);
+    if (full && !view.m_layer && (view.m_baseDrawCalled || plain) && drawsNothing(view, dirty))
         return false;
     // Held here while the view draws: the view may leave the window meanwhile, which drops its layer.
     std::unique_ptr<gfx::Context> layer = std::move(view.m_layer);
