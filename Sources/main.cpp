@@ -16,6 +16,8 @@
 #include "UI/MemoryWatch.h"
 #include "UI/Renderer.h"
 
+#include <malloc.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +25,8 @@
 #include <string>
 
 namespace {
+
+constexpr int kQelMapThreshold = 256 << 10;
 
 template <class Host>
 int runShell(Host& host, const StartupOptions& options)
@@ -52,6 +56,9 @@ int main(int argc, char** argv)
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);
+    // Blocks from this size on (a screen's layers and pictures) are mapped on their own and go back
+    // to the system when freed; left in the heap they stay resident after their screen has gone.
+    mallopt(M_MMAP_THRESHOLD, kQelMapThreshold);
     if (!options.documents.empty())
         setenv("QEL_HOME", options.documents.c_str(), 1);
     // Overrides the dispatch-server setting for this run.

@@ -9,6 +9,7 @@
 #include "UI/Window.h"
 
 #include <SDL.h>
+#include <cairo.h>
 
 #include <dlfcn.h>
 #include <spawn.h>
@@ -55,15 +56,11 @@ double degreesFor(int deviceOrientation)
     X(GetWindowSize) \
     X(SetWindowSize) \
     X(SetHint) \
-    X(CreateRenderer) \
-    X(DestroyRenderer) \
-    X(CreateTexture) \
-    X(DestroyTexture) \
-    X(UpdateTexture) \
-    X(SetRenderDrawColor) \
-    X(RenderClear) \
-    X(RenderCopyEx) \
-    X(RenderPresent) \
+    X(GetWindowSurface) \
+    X(UpdateWindowSurface) \
+    X(LockSurface) \
+    X(UnlockSurface) \
+    X(ConvertPixels) \
     X(RegisterEvents) \
     X(PushEvent) \
     X(PollEvent) \
@@ -129,11 +126,12 @@ void catchBrokenConnection()
 
 struct SdlHost::Impl {
     SDL_Window* sdlWindow { nullptr };
-    SDL_Renderer* renderer { nullptr };
-    SDL_Texture* texture { nullptr };
+    // The upright frame while the window is turned, or while it cannot be drawn into directly.
+    std::unique_ptr<gfx::Context> portrait;
+    // The window's pixels in our format when its own format is another.
+    std::unique_ptr<gfx::Context> converted;
     Uint32 wakeEvent { 0 };
     std::unique_ptr<Window> window;
-    std::unique_ptr<gfx::Context> frame;
     bool quit { false };
     bool forceFrame { true };
     bool mouseDown { false };
@@ -146,10 +144,6 @@ struct SdlHost::Impl {
     {
         base::RunLoop::main().setWakeHook(nullptr);
         window.reset();
-        if (texture)
-            sdl().DestroyTexture(texture);
-        if (renderer)
-            sdl().DestroyRenderer(renderer);
         if (sdlWindow)
             sdl().DestroyWindow(sdlWindow);
         if (sdlWindow)
@@ -189,18 +183,31 @@ struct SdlHost::Impl {
 
     void present()
     {
-        if (!frame)
-            frame = std::make_unique<gfx::Context>(window->bounds().size, kScale);
-        window->render(*frame);
-        sdl().UpdateTexture(texture, nullptr, frame->pixels(), frame->stride());
-        int w, h;
-        sdl().GetWindowSize(sdlWindow, &w, &h);
-        const int tw = int(kPortraitWidth * kScale), th = int(kPortraitHeight * kScale);
-        SDL_Rect target { (w - tw) / 2, (h - th) / 2, tw, th };
-        sdl().SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        sdl().RenderClear(renderer);
-        sdl().RenderCopyEx(renderer, texture, nullptr, &target, degreesFor(deviceOrientation()), nullptr, SDL_FLIP_NONE);
-        sdl().RenderPresent(renderer);
+        SDL_Surface* target = sdl().GetWindowSurface(sdlWindow);
+        if (!target)
+            return;
+        // Cairo draws straight into the window's pixels where their format is its own: no frame
+        // buffer or texture of ours to copy through (2.4 MB each).
+        const bool direct = target->format->format == SDL_PIXELFORMAT_ARGB8888 || target->format->format == SDL_PIXELFORMAT_RGB888;
+        if (direct)
+            converted.reset();
+        else if (!converted || converted->pixelWidth() != target->w || converted->pixelHeight() != target->h)
+            converted = std::make_unique<gfx::Context>(Size { double(target->w), double(target->h) }, 1);
+        if (SDL_MUSTLOCK(target) && sdl().LockSurface(target) != 0)
+            return;
+        cairo_surface_t* surface = direct
+            ? cairo_image_surface_create_for_data(static_cast<unsigned char*>(target->pixels), CAIRO_FORMAT_ARGB32, target->w,
+                                                  target->h, target->pitch)
+            : cairo_surface_reference(cairo_get_target(converted->native()));
+        drawWindow(surface, target->w, target->h);
+        cairo_surface_finish(surface);
+        cairo_surface_destroy(surface);
+        if (!direct)
+            sdl().ConvertPixels(target->w, target->h, SDL_PIXELFORMAT_ARGB8888, converted->pixels(), converted->stride(),
+                                target->format->format, target->pixels, target->pitch);
+        if (SDL_MUSTLOCK(target))
+            sdl().UnlockSurface(target);
+        sdl().UpdateWindowSurface(sdlWindow);
         forceFrame = false;
         ++frames;
         // QEL_FRAME_LOG=1: a line per presented frame, to count them over a stretch of use.
@@ -208,6 +215,36 @@ struct SdlHost::Impl {
         if (logFrames)
             std::fprintf(stderr, "frame %d\n", frames);
         base::log::moment("frame");
+    }
+
+    // The upright frame fills the window as it is; turned, it is drawn into a frame of its own
+    // and laid into the window a quarter turn round its centre, black where it does not reach.
+    void drawWindow(cairo_surface_t* surface, int w, int h)
+    {
+        const int tw = int(kPortraitWidth * kScale), th = int(kPortraitHeight * kScale);
+        const double degrees = degreesFor(deviceOrientation());
+        cairo_t* cr = cairo_create(surface);
+        if (degrees == 0 && w == tw && h == th) {
+            portrait.reset();
+            cairo_scale(cr, kScale, kScale);
+            gfx::Context frame(cr, kScale);
+            window->render(frame);
+        } else {
+            if (!portrait)
+                portrait = std::make_unique<gfx::Context>(window->bounds().size, kScale);
+            window->render(*portrait);
+            cairo_surface_flush(cairo_get_target(portrait->native()));
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_paint(cr);
+            cairo_translate(cr, w / 2, h / 2);
+            cairo_rotate(cr, degrees * M_PI / 180);
+            cairo_translate(cr, -tw / 2, -th / 2);
+            cairo_set_source_surface(cr, cairo_get_target(portrait->native()), 0, 0);
+            // Whole pixels move: nothing to blend.
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_paint(cr);
+        }
+        cairo_destroy(cr);
     }
 
     void rotate()
@@ -405,20 +442,14 @@ bool SdlHost::open(const std::string& title)
         sdl().Quit();
         return false;
     }
-    // Frames are drawn by Cairo; the renderer only copies one texture when something changed, so
-    // the software renderer on the plain window surface does, without loading a GL driver (tens
-    // of megabytes).
+    // Frames are drawn by Cairo into the window's own pixels: the plain window surface does,
+    // without loading a GL driver (tens of megabytes).
     sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    d.renderer = sdl().CreateRenderer(d.sdlWindow, -1, SDL_RENDERER_SOFTWARE);
-    if (!d.renderer)
-        d.renderer = sdl().CreateRenderer(d.sdlWindow, -1, SDL_RENDERER_ACCELERATED);
-    if (!d.renderer) {
-        d.openError = std::string("no renderer: ") + sdl().GetError();
+    if (!sdl().GetWindowSurface(d.sdlWindow)) {
+        d.openError = std::string("no window surface: ") + sdl().GetError();
         base::log::system("%s", d.openError.c_str());
         return false;
     }
-    d.texture = sdl().CreateTexture(d.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                  int(kPortraitWidth * kScale), int(kPortraitHeight * kScale));
     d.wakeEvent = sdl().RegisterEvents(1);
     const Uint32 wake = d.wakeEvent;
     base::RunLoop::main().setWakeHook([wake] {
@@ -439,7 +470,7 @@ void SdlHost::pump(double waitSeconds)
     // A stop of the main loop (the stop signals) ends the window's loop too.
     if (loop.takeStopRequest())
         d.quit = true;
-    if (d.renderer && (d.forceFrame || d.window->needsFrame()))
+    if (d.sdlWindow && (d.forceFrame || d.window->needsFrame()))
         d.present();
     d.reapChildren();
     double next = loop.secondsToNextTimer();
@@ -486,7 +517,13 @@ int SdlHost::framesDrawn() const
 
 bool SdlHost::writeFrame(const std::string& path)
 {
-    return m_impl->frame && m_impl->frame->writePNG(path);
+    Impl& d = *m_impl;
+    if (!d.window)
+        return false;
+    gfx::Context frame(d.window->bounds().size, kScale);
+    d.window->render(frame);
+    d.forceFrame = true;  // the render took what changed as shown; the window has yet to show it
+    return frame.writePNG(path);
 }
 
 void SdlHost::pixelOf(double x, double y, int& pixelX, int& pixelY) const

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 namespace ui {
 
@@ -359,8 +360,10 @@ bool Renderer::drawLayer(View& view, double scale)
         return had;
     }
     // A view that had only the default drawing last time is tried on a scrap first, so that a
-    // plain container shown again makes no layer only to drop it.
-    if (full && !view.m_layer && view.m_baseDrawCalled && drawsNothing(view, dirty))
+    // plain container shown again makes no layer only to drop it; a plain view, from its first
+    // drawing on (a screen's full-size containers would each make a layer of megabytes).
+    const bool plain = typeid(view) == typeid(View);
+    if (full && !view.m_layer && (view.m_baseDrawCalled || plain) && drawsNothing(view, dirty))
         return false;
     // Held here while the view draws: the view may leave the window meanwhile, which drops its layer.
     std::unique_ptr<gfx::Context> layer = std::move(view.m_layer);
@@ -627,6 +630,7 @@ void Renderer::compositeContent(View& view, gfx::Context& context, Size size, bo
 {
     cairo_t* cr = context.native();
     cairo_save(cr);
+    const auto* cell = dynamic_cast<const TableViewCell*>(&view);
     if (!outside && !view.m_backgroundColor.isClear()) {
         const Color& c = view.m_backgroundColor;
         cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
@@ -639,6 +643,14 @@ void Renderer::compositeContent(View& view, gfx::Context& context, Size size, bo
             cairo_rectangle(cr, 0, 0, size.width, size.height);
             cairo_fill(cr);
         }
+    }
+    // Where the row's layer would have held it, at the same place.
+    if (!outside && cell && cell->separatorOnly() && !view.m_layer) {
+        const Color& c = cell->separatorColor();
+        const Rect& b = view.m_bounds;
+        cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+        cairo_rectangle(cr, -b.x(), b.height() - 1 - b.y(), b.width(), 1);
+        cairo_fill(cr);
     }
     if (!outside && view.m_layer && size.width > 0 && size.height > 0 && view.m_bounds.width() > 0
         && view.m_bounds.height() > 0) {
@@ -705,6 +717,8 @@ void Renderer::drawTreeView(View& view, gfx::Context& context)
         gfx::Context::CurrentScope scope(context);
         view.drawRect(view.m_bounds);
     }
+    if (const auto* cell = dynamic_cast<const TableViewCell*>(&view); cell && cell->separatorOnly())
+        cell->drawSeparator(context);
     context.restore();
     if (view.m_clipsToBounds)
         context.clipToRect(local);

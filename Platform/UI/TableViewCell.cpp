@@ -359,8 +359,20 @@ void TableViewCell::addOutline(gfx::Context& c, const Rect& r, BackgroundCorners
     c.closePath();
 }
 
-void TableViewCell::drawRect(const Rect&)
+void TableViewCell::drawSeparator(gfx::Context& context) const
 {
+    context.setFillColor(m_separatorColor);
+    context.fillRect({ 0, bounds().height() - 1, bounds().width(), 1 });
+}
+
+void TableViewCell::drawRect(const Rect& rect)
+{
+    const bool marked = !m_editing && !m_accessoryView
+        && (m_accessory == TableViewCellAccessoryType::DisclosureIndicator || m_accessory == TableViewCellAccessoryType::Checkmark);
+    const bool plain = !m_highlighted && !m_grouped && !marked;
+    m_separatorOnly = plain && m_separator;
+    if (plain)
+        return View::drawRect(rect);
     gfx::Context* c = gfx::Context::current();
     if (!c)
         return;
@@ -388,8 +400,7 @@ void TableViewCell::drawRect(const Rect&)
         addOutline(*c, b.insetBy(0.5, 0.5), corners);
         c->strokePath();
     } else if (m_separator) {
-        c->setFillColor(m_separatorColor);
-        c->fillRect({ 0, b.height() - 1, b.width(), 1 });
+        drawSeparator(*c);
     }
     const Color ink = m_highlighted ? Color::whiteColor() : Color::white(0.5);
     if (!m_editing && !m_accessoryView) {

@@ -71,6 +71,12 @@ public:
     BackgroundCorners backgroundCorners() const;
     // Adds the outline of r with those corners to the context's path.
     static void addOutline(gfx::Context& context, const Rect& r, BackgroundCorners corners);
+    // The row's last drawing had nothing of its own but the separator line: the line is laid
+    // over the background as it is composited, so the row keeps no layer (a wide list's row would
+    // keep one of most of a megabyte for a one-point line).
+    bool separatorOnly() const { return m_separatorOnly; }
+    const Color& separatorColor() const { return m_separatorColor; }
+    void drawSeparator(gfx::Context& context) const;
 
     void touchesBegan(const Touches& touches, const Event& event) override;
     void touchesEnded(const Touches& touches, const Event& event) override;
@@ -109,6 +115,7 @@ private:
     bool m_lastInSection { false };
     bool m_separator { true };
     Color m_separatorColor { Color::white(0.88) };
+    bool m_separatorOnly { false };
 };
 
 } // namespace ui

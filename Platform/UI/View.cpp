@@ -254,6 +254,10 @@ ViewPtr View::removeFromSuperview()
         notifyMovedToWindow();
         if (!window())
             Renderer::releaseLayers(*this);
+    } else if (Renderer::layers(*this).count > 0) {
+        // Taken out of a tree that left the window before the pass that drops its layers (a
+        // table's cell going to its reuse queue): that pass no longer reaches it.
+        Renderer::releaseLayers(*this);
     }
     parent->setNeedsComposite();
     return self;

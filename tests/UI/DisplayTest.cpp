@@ -360,6 +360,48 @@ TEST_F(DisplayTest, LayersGoWhenAViewMovesFromALeftScreenToAnotherOutOfTheWindow
     EXPECT_EQ(Renderer::layers(other).bytes, 0u);
 }
 
+// A plain container (a screen's root, a page) has nothing of its own to draw: even its first
+// drawing makes no layer, which for a full-window view would be megabytes made only to be dropped.
+TEST_F(DisplayTest, APlainContainerMakesNoLayerEvenOnItsFirstDrawing)
+{
+    host.window().setScale(2);
+    host.step();
+    const Renderer::Surfaces before = Renderer::allocated();
+    auto* screen = host.window().addSubview(std::make_unique<View>(Rect { 0, 0, 320, 480 }));
+    auto* page = screen->addSubview(std::make_unique<View>(Rect { 0, 40, 320, 400 }));
+    page->setBackgroundColor(gfx::Color::white(0.5));
+    page->addSubview(std::make_unique<ProbeView>(Rect { 0, 0, 200, 40 }));
+    host.step();
+    EXPECT_EQ(Renderer::allocated().count, before.count + 1);
+    EXPECT_EQ(Renderer::allocated().bytes, before.bytes + uint64_t(400 * 80) * 4);
+    EXPECT_EQ(host.window().snapshot(2)->pixel(2 * 250, 2 * 100).hex(), gfx::Color::white(0.5).hex());
+}
+
+// A view taken out of a screen that just left the window and kept aside (a table's cell going
+// to its reuse queue), before the pass that drops the screen's layers, loses its own at that pass.
+TEST_F(DisplayTest, LayersGoWhenAViewIsTakenOutOfALeftScreenAndKeptAside)
+{
+    auto* screen = host.window().addSubview(std::make_unique<View>(Rect { 0, 100, 200, 100 }));
+    auto* row = screen->addSubview(std::make_unique<ProbeView>(Rect { 0, 0, 200, 40 }));
+    row->addSubview(std::make_unique<ProbeView>(Rect { 10, 10, 30, 20 }));
+    host.window().setScale(2);
+    host.step();
+    ASSERT_EQ(Renderer::layers(*row).count, 2u);
+    ViewPtr left = screen->removeFromSuperview();
+    ViewPtr aside = row->removeFromSuperview();
+    host.step(1);
+    EXPECT_EQ(Renderer::layers(*aside).count, 0u);
+    EXPECT_EQ(Renderer::layers(*aside).bytes, 0u);
+    EXPECT_EQ(Renderer::layers(*left).count, 0u);
+
+    // Shown again (the cell taken from the queue for a row): drawn whole into new layers.
+    auto* shown = host.window().addSubview(std::make_unique<View>(Rect { 0, 100, 200, 100 }));
+    View* again = shown->addSubview(std::move(aside));
+    host.step();
+    EXPECT_EQ(Renderer::layers(*again).count, 2u);
+    EXPECT_EQ(Renderer::layers(*again).bytes, uint64_t(400 * 80 + 60 * 40) * 4);
+}
+
 // A frame is due only when what shows changed: drawing the same pixels again, a layout that
 // keeps every frame, or setting a value the view already has asks for none.
 TEST_F(DisplayTest, OnlyAVisibleChangeAsksForAFrame)

@@ -3,6 +3,7 @@
 #include "UI/Button.h"
 #include "UI/Label.h"
 #include "UI/NavigationController.h"
+#include "UI/Renderer.h"
 #include "UI/TableViewController.h"
 #include "UI/Window.h"
 
@@ -330,4 +331,46 @@ TEST(TableView, ControllerViewMayBeReplaced)
     TableView* raw = replacement.get();
     list.setTableView(std::move(replacement));
     EXPECT_EQ(list.tableView(), raw);
+}
+
+// A row that draws nothing of its own but its separator keeps no layer: the line is laid as the
+// row is composited, where the layer held it. A highlight draws into a layer; it goes again after.
+TEST(TableView, APlainRowKeepsNoLayerForItsSeparator)
+{
+    struct Plain : TableViewController {
+        int numberOfRowsInSection(TableView&, int) override { return 4; }
+        TableViewCellPtr cellForRowAtIndexPath(TableView& table, IndexPath) override
+        {
+            TableViewCellPtr cell = table.dequeueReusableCellWithIdentifier("row");
+            return cell ? std::move(cell) : std::make_unique<TableViewCell>(TableViewCellStyle::Default, "row");
+        }
+    };
+    HeadlessHost host;
+    Plain list;
+    host.window().setRootViewController(&list);
+    host.window().setScale(2);
+    TableView& table = *list.tableView();
+    table.setSeparatorColor(gfx::Color::rgb(0xff0000));
+    host.step();
+    ASSERT_FALSE(table.visibleCells().empty());
+    TableViewCell* cell = table.visibleCells().front();
+    const Rect row = table.rectForRowAtIndexPath({ 0, 0 });
+    const Point line = table.convertPointTo({ row.midX(), row.maxY() - 0.5 }, nullptr);
+    const Point middle = table.convertPointTo({ row.midX(), row.midY() }, nullptr);
+    auto shown = [&](Point p) { return host.window().snapshot(2)->pixel(int(p.x * 2), int(p.y * 2)).hex(); };
+
+    EXPECT_EQ(Renderer::layers(*cell).count, 0u);
+    EXPECT_EQ(shown(line), 0xff0000u);
+    const uint32_t plain = shown(middle);
+    EXPECT_NE(plain, 0xff0000u);
+
+    cell->setHighlighted(true);
+    host.step();
+    EXPECT_EQ(Renderer::layers(*cell).count, 1u);
+    EXPECT_NE(shown(middle), plain);
+    cell->setHighlighted(false);
+    host.step();
+    EXPECT_EQ(Renderer::layers(*cell).count, 0u);
+    EXPECT_EQ(shown(line), 0xff0000u);
+    EXPECT_EQ(shown(middle), plain);
 }
