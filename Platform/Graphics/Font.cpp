@@ -59,7 +59,7 @@ std::unordered_map<std::unique_ptr<FontMeasureEntry>, Size, FontMeasureHash, Fon
 long fontMeasuredCount = 0;
 
 template <class Measure>
-Size keptMeasure(const FontMeasureKey& key, Measure measure)
+Size fontKeptMeasure(const FontMeasureKey& key, Measure measure)
 {
     auto& kept = fontMeasures();
     if (auto it = kept.find(key); it != kept.end())
@@ -93,7 +93,7 @@ double Font::widthOf(std::string_view text) const
     if (text.empty())
         return 0;
     const FontMeasureKey key { text, m_size, -1, isBold(), LineBreakMode::Clip };
-    return keptMeasure(key, [&] {
+    return fontKeptMeasure(key, [&] {
         PangoLayout* layout = text::measuringLayout();
         text::configure(layout, text, *this, -1, LineBreakMode::Clip);
         return Size { text::logicalWidth(layout), 0 };
@@ -119,7 +119,7 @@ Size Font::sizeOf(std::string_view text, double width, LineBreakMode mode) const
     if (text.empty())
         return { 0, 0 };
     const FontMeasureKey key { text, m_size, width, isBold(), mode };
-    return keptMeasure(key, [&] {
+    return fontKeptMeasure(key, [&] {
         PangoLayout* layout = text::measuringLayout();
         bool wraps = mode == LineBreakMode::WordWrap || mode == LineBreakMode::CharacterWrap;
         text::configure(layout, text, *this, width, mode);
