@@ -2,9 +2,9 @@
 """Cold-start figures of qel against qel-sim on loopback, each against the process floor.
 
 Per round, in turn: the floor (`qel --no-such-option`: the program loaded, its usage printed, no
-more), `qel --headless` up to the first market answer parsed (a first start, no account saved), and, with an X display, qel in its
-window up to the first frame presented once the first screen is in place (the home screen with
-its data). The program reports those moments itself (QEL_START_LOG=1) on the monotonic clock.
+more), `qel --headless` up to the first market answer parsed (a first start, no account saved),
+and, with an X display, qel in its window up to the first frame presented once the first screen
+is in place (the home screen with its data). The program reports those moments itself (QEL_START_LOG=1) on the monotonic clock.
 Prints the median of the rounds and each round's figures.
 """
 
