@@ -3,6 +3,7 @@
 #include "Core/RunLoop.h"
 #include "DemoAccount.h"
 #include "Foundation/Paths.h"
+#include "Foundation/UrlLoader.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "ProgramEnd.h"
 #include "Graphics/Image.h"
@@ -34,6 +35,7 @@ int runShell(Host& host, const StartupOptions& options)
     auto app = std::make_unique<Qel_IphoneAppDelegate>(host.window());
     app->lookupCode = options.lookup;
     app->onFirstScreenShown = [&options] {
+        fnd::UrlLoader::holdLibrary(false);
         if (options.trade)
             shell::enterTrade();
         if (options.screen)
@@ -76,6 +78,9 @@ int main(int argc, char** argv)
         storeDemoAccount(demo);
 
     base::log::system("qel: starting%s", options.headless ? " headless" : "");
+    // Nothing of the web is shown before the first screen, and the market connections' threads
+    // are started meanwhile: the HTTP library waits for the first screen.
+    fnd::UrlLoader::holdLibrary(true);
     int result = 0;
     if (options.headless) {
         ui::HeadlessHost host(ui::HeadlessHost::Time::Real);

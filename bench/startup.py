@@ -2,9 +2,9 @@
 """Cold-start figures of qel against qel-sim on loopback, each against the process floor.
 
 Per round, in turn: the floor (`qel --no-such-option`: the program loaded, its usage printed, no
-more), `qel --headless` up to the first market answer parsed, and, with an X display, qel in its
-window up to the first frame presented once the first screen is in place (the home screen with
-its data). The program reports those moments itself (QEL_START_LOG=1) on the monotonic clock.
+more), `qel --headless` up to the first market answer parsed (a first start, no account saved),
+and, with an X display, qel in its window up to the first frame presented once the first screen
+is in place (the home screen with its data). The program reports those moments itself (QEL_START_LOG=1) on the monotonic clock.
 Prints the median of the rounds and each round's figures.
 """
 
@@ -93,8 +93,11 @@ def main():
             args = ["--documents", documents, "--dispatch", "127.0.0.1:" + dispatch]
             figures["floor"].append(floor(qel, base))
             os.makedirs(documents + "-h")
+            # The demo account (saved with every user file, each flushed to disk) is only there
+            # for the window's home screen; a headless start to the first answer is a user's.
+            headless = {k: v for k, v in base.items() if k != "QEL_DEMO_TRADE"}
             figures["headless"].append(until_moment(
-                qel, ["--headless", "--documents", documents + "-h", "--dispatch", "127.0.0.1:" + dispatch], base,
+                qel, ["--headless", "--documents", documents + "-h", "--dispatch", "127.0.0.1:" + dispatch], headless,
                 lambda name, seen: name == "answer"))
             if window:
                 os.makedirs(documents)

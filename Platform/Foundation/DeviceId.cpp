@@ -32,7 +32,8 @@ std::string DeviceId::loadOrCreate(const std::string& path)
 
     std::string id = generate();
     // A second process creating it at the same time loses the race and takes the winner's.
-    if (createData(path, id))
+    // Made again, under a new number, should a crash lose it before it reaches the disk.
+    if (createData(path, id, Keep::MadeAgain))
         return id;
     if (std::string winner = stored(); !winner.empty())
         return winner;

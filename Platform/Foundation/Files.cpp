@@ -99,9 +99,9 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void syncFolder(const std::string& path)
+void syncFolder(const std::string& path, Keep keep = Keep::Durable)
 {
-    if (!durable())
+    if (!durable() || keep == Keep::MadeAgain)
         return;
     FileDescriptor dir(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.valid())
@@ -109,13 +109,14 @@ void syncFolder(const std::string& path)
 }
 
 // A flushed temporary file beside path holding bytes; its name, or empty on failure.
-std::string writeTemporary(const std::string& path, std::string_view bytes)
+std::string writeTemporary(const std::string& path, std::string_view bytes, Keep keep)
 {
+    const bool flush = durable() && keep == Keep::Durable;
     std::string temp = path + ".XXXXXX";
     FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (!fd.valid())
         return {};
-    bool ok = ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), bytes) && (!durable() || ::fsync(fd.get()) == 0);
+    bool ok = ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), bytes) && (!flush || ::fsync(fd.get()) == 0);
     ok = fd.close() && ok;
     if (!ok) {
         int error = errno;
@@ -202,13 +203,13 @@ std::optional<std::string> readData(const std::string& path, size_t maxBytes)
     return std::move(read.bytes);
 }
 
-bool writeData(const std::string& path, std::string_view bytes)
+bool writeData(const std::string& path, std::string_view bytes, Keep keep)
 {
     if (unreadable(path)) {
         base::log::system("write %s refused: the file there cannot be read", path.c_str());
         return false;
     }
-    std::string temp = writeTemporary(path, bytes);
+    std::string temp = writeTemporary(path, bytes, keep);
     if (temp.empty()) {
         base::log::system("write %s failed: %s", path.c_str(), std::strerror(errno));
         return false;
@@ -218,20 +219,20 @@ bool writeData(const std::string& path, std::string_view bytes)
         ::unlink(temp.c_str());
         return false;
     }
-    syncFolder(path);
+    syncFolder(path, keep);
     return true;
 }
 
-bool createData(const std::string& path, std::string_view bytes)
+bool createData(const std::string& path, std::string_view bytes, Keep keep)
 {
-    std::string temp = writeTemporary(path, bytes);
+    std::string temp = writeTemporary(path, bytes, keep);
     if (temp.empty())
         return false;
     // link() refuses an existing name, so of two racing creators exactly one wins.
     bool ok = ::link(temp.c_str(), path.c_str()) == 0;
     ::unlink(temp.c_str());
     if (ok)
-        syncFolder(path);
+        syncFolder(path, keep);
     return ok;
 }
 

@@ -32,10 +32,14 @@ std::optional<std::string> readData(const std::string& path, size_t maxBytes = 6
 // sees the old content or the new, never a mix; on any failure the old file is left as it was
 // and false comes back. New files get mode 0600. A file that is there but cannot be read is
 // never replaced: what it holds may still be the user's.
-bool writeData(const std::string& path, std::string_view bytes);
+// MadeAgain is for a file of defaults that the program makes again whenever it is missing or
+// damaged: it is not waited for on the disk (a crash may leave it missing or empty), which spares
+// a first start the wait for several flushes.
+enum class Keep { Durable, MadeAgain };
+bool writeData(const std::string& path, std::string_view bytes, Keep keep = Keep::Durable);
 
 // Like writeData, but never replaces an existing file: false when path already exists.
-bool createData(const std::string& path, std::string_view bytes);
+bool createData(const std::string& path, std::string_view bytes, Keep keep = Keep::Durable);
 
 // Moves a file that could not be read out of the way, beside it as NAME.unreadable-DATE (UTC,
 // a number added when that name is taken), mode 0600, so its content stays for the user. The

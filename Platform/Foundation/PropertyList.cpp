@@ -594,10 +594,10 @@ FileRead readFileChecked(const std::string& path, size_t maxBytes)
     return result;
 }
 
-bool writeFile(const std::string& path, const Value& value)
+bool writeFile(const std::string& path, const Value& value, Keep keep)
 {
     std::string xml = value.toXml();
-    return !xml.empty() && writeData(path, xml);
+    return !xml.empty() && writeData(path, xml, keep);
 }
 
 } // namespace fnd::plist

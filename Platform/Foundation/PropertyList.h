@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Foundation/Files.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -113,7 +115,7 @@ FileRead readFileChecked(const std::string& path, size_t maxBytes = kDefaultMaxF
 // False when the text nests containers deeper than kMaxNesting (XML or binary form).
 bool nestingWithinLimit(std::string_view bytes);
 // Atomic: a temporary file in the same folder, flushed to disk, renamed over path; the old file
-// stays as it was when anything fails. New files get mode 0600.
-bool writeFile(const std::string& path, const Value& value);
+// stays as it was when anything fails. New files get mode 0600. keep: as for writeData.
+bool writeFile(const std::string& path, const Value& value, Keep keep = Keep::Durable);
 
 } // namespace fnd::plist

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <curl/curl.h>
 #include <mutex>
 #include <string>
@@ -61,6 +62,18 @@ const CurlLibrary& curl()
         return l;
     }();
     return library;
+}
+
+struct UrlLibraryHold {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held { false };
+};
+
+UrlLibraryHold& urlLibraryHold()
+{
+    static UrlLibraryHold hold;
+    return hold;
 }
 
 } // namespace
@@ -223,9 +236,15 @@ bool configure(Transfer& t)
 struct UrlLoader::Worker {
     explicit Worker(base::RunLoop& runLoop) : loop(runLoop)
     {
-        // The library loads on the worker's thread: the first request (the engine's reachability
-        // probe, before its first market request) does not wait for it on the main thread.
+        // The library loads on the worker's thread: no request waits for it on the main thread.
         thread = std::thread([this] {
+            {
+                UrlLibraryHold& hold = urlLibraryHold();
+                std::unique_lock lock(hold.mutex);
+                hold.changed.wait(lock, [this, &hold] { return !hold.held || leaving; });
+                if (leaving)
+                    return;
+            }
             CURLM* made = nullptr;
             if (curl().loaded) {
                 static std::once_flag once;
@@ -255,6 +274,11 @@ struct UrlLoader::Worker {
         }
         if (running)
             curl().multi_wakeup(running);
+        {
+            std::lock_guard lock(urlLibraryHold().mutex);
+            leaving = true;
+        }
+        urlLibraryHold().changed.notify_all();
         thread.join();
         if (!multi)
             return;
@@ -386,6 +410,7 @@ struct UrlLoader::Worker {
     std::vector<RequestId> cancels;
     bool started { false };  // multi is set (null without the library)
     bool stopping { false };
+    bool leaving { false };  // under the library hold's mutex: ends a wait for the library
 
     // The worker thread's own.
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
@@ -396,6 +421,16 @@ UrlLoader& UrlLoader::Instance()
 {
     static UrlLoader loader(base::RunLoop::main());
     return loader;
+}
+
+void UrlLoader::holdLibrary(bool held)
+{
+    UrlLibraryHold& hold = urlLibraryHold();
+    {
+        std::lock_guard lock(hold.mutex);
+        hold.held = held;
+    }
+    hold.changed.notify_all();
 }
 
 UrlLoader::UrlLoader(base::RunLoop& loop) : m_worker(std::make_unique<Worker>(loop)) {}

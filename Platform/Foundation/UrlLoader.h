@@ -22,6 +22,11 @@ public:
 
     static UrlLoader& Instance();
 
+    // While held, no loader loads the HTTP library and requests wait (they do not fail): loading
+    // it holds the dynamic loader's lock for tens of milliseconds, and every thread the program
+    // starts meanwhile waits for that lock. The program holds it through its start-up.
+    static void holdLibrary(bool held);
+
     explicit UrlLoader(base::RunLoop& loop);
     ~UrlLoader();
     UrlLoader(const UrlLoader&) = delete;

@@ -48,6 +48,10 @@ public:
     // printable characters, each its own glyph; the caller then measures prefixes one by one.
     bool prefixWidths(std::string_view text, double width, std::vector<double>& widths) const;
 
+    // Texts laid out by widthOf and sizeOf so far: a text measured again in the same face, width
+    // and wrapping is answered from what was kept, not laid out again.
+    static long measuredTextCount();
+
 private:
     std::string m_name { "Helvetica" };
     double m_size { 17 };

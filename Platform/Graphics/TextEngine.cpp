@@ -101,12 +101,15 @@ struct Measuring {
 PangoFontMap* fontMap()
 {
     static PangoFontMap* const map = [] {
-        PangoFontMap* shared = pango_cairo_font_map_get_default();
-        if (FcConfig* config = programFonts()) {
-            // Cairo resolves some patterns on the current configuration itself.
+        // Made current before the font map exists: the map's own set-up (on a thread it starts,
+        // which every text then waits for) would otherwise read the system's whole configuration
+        // only to have it replaced. Cairo resolves some patterns on the current one itself.
+        FcConfig* config = programFonts();
+        if (config)
             FcConfigSetCurrent(config);
+        PangoFontMap* shared = pango_cairo_font_map_get_default();
+        if (config)
             pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(shared), config);
-        }
         return shared;
     }();
     return map;

@@ -243,6 +243,31 @@ TEST_F(UrlLoaderTest, CancelledRequestNeverCompletes)
     EXPECT_FALSE(lateRan);
 }
 
+TEST_F(UrlLoaderTest, RequestsWaitWhileTheLibraryIsHeld)
+{
+    LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: 4\r\nConnection: close\r\n\r\nlate");
+    UrlRequest request;
+    request.url = server.url("/held");
+    UrlLoader::holdLibrary(true);
+    {
+        // A loader that ends while held ends at once, its request never answered.
+        UrlLoader leaving(m_loop);
+        leaving.load(request, [](const UrlResponse&) { ADD_FAILURE() << "a loader that ended answered"; });
+    }
+    UrlLoader held(m_loop);
+    std::optional<UrlResponse> result;
+    held.load(request, [&](const UrlResponse& response) { result = response; });
+    m_loop.runFor(0.1);
+    EXPECT_FALSE(result.has_value()) << "answered while held";
+    EXPECT_EQ(server.lastRequest(), "");
+
+    UrlLoader::holdLibrary(false);
+    ASSERT_TRUE(m_loop.runUntil([&] { return result.has_value(); }, 10));
+    EXPECT_TRUE(result->ok()) << result->error;
+    EXPECT_EQ(result->body, "late");
+    EXPECT_TRUE(server.lastRequest().starts_with("GET /held HTTP/1.1\r\n"));
+}
+
 TEST_F(UrlLoaderTest, ProbeReportsWhetherAServerAnswered)
 {
     LoopbackServer server("HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,30 @@ TEST(Font, WrappedSizeOfLongChineseText)
     EXPECT_GE(lines, 14);  // 300 characters of 14 points in 300-point lines
     EXPECT_EQ(size.height, std::ceil(lines * font.lineHeight()));
     EXPECT_EQ(font.lineCount("one two three four five six seven", 60), 4);
+}
+
+TEST(Font, SameTextInTheSameFaceIsLaidOutOnce)
+{
+    const Font title = Font::boldSystemFont(18);
+    const std::string label = "行情初始化 kept-measure " + std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+    const long before = Font::measuredTextCount();
+    const double width = title.widthOf(label);
+    const Size wrapped = title.sizeOf(label, 120);
+    EXPECT_EQ(Font::measuredTextCount(), before + 2);
+
+    // Asked again, also through a copy of the face and a text held elsewhere: nothing laid out.
+    const std::string again(label);
+    EXPECT_EQ(Font(title).widthOf(again), width);
+    EXPECT_EQ(title.sizeOf(again, 120), wrapped);
+    EXPECT_EQ(title.sizeOf(label), (Size { std::ceil(width), std::ceil(title.lineHeight()) }));
+    EXPECT_EQ(Font::measuredTextCount(), before + 2);
+
+    // Another size, weight, width or wrapping is another measurement, with its own answer.
+    EXPECT_GT(Font::boldSystemFont(24).widthOf(label), width);
+    EXPECT_LT(Font::systemFont(18).widthOf(label), width);
+    EXPECT_GT(title.sizeOf(label, 60).height, wrapped.height);
+    EXPECT_EQ(title.sizeOf(label, 120, LineBreakMode::TailTruncation).height, std::ceil(title.lineHeight()));
+    EXPECT_EQ(Font::measuredTextCount(), before + 6);
 }
 
 TEST(Text, TailTruncationStaysInsideTheRectangle)

@@ -512,7 +512,7 @@ void DataEngine::InitUserInfo()
     info.set("F10SettingAlert", Value(true));
     info.set("verNo", Value(strCurVerNo));
     info.set("DisAutoLockScreen", Value(true));
-    if (!fnd::plist::writeFile(path, info))
+    if (!fnd::plist::writeFile(path, info, fnd::Keep::MadeAgain))
         base::log::system("--保存用户信息到plist文件失败\n--");
 }
 
@@ -532,7 +532,8 @@ void DataEngine::InitFieldSettings()
         setHistoryField(columns);
         return;
     }
-    writeIfPath(path, defaultColumns());
+    if (!path.empty())
+        fnd::plist::writeFile(path, defaultColumns(), fnd::Keep::MadeAgain);
 }
 
 // A list whose titles are missing keeps its mask: an absent column list hides nothing.
