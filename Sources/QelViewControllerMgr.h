@@ -31,7 +31,6 @@ public:
     static constexpr int kScreenCount = 62;
     static constexpr int kFirstListMenu = 1001;
     static constexpr int kLastListMenu = 1006;
-    static constexpr int kKeypadScreen = 8;
     using UserInfo = std::optional<int>;
 
     static QelViewControllerMgr& Instance();

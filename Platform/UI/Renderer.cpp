@@ -630,7 +630,6 @@ void Renderer::compositeContent(View& view, gfx::Context& context, Size size, bo
 {
     cairo_t* cr = context.native();
     cairo_save(cr);
-    const auto* cell = dynamic_cast<const TableViewCell*>(&view);
     if (!outside && !view.m_backgroundColor.isClear()) {
         const Color& c = view.m_backgroundColor;
         cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
@@ -644,13 +643,11 @@ void Renderer::compositeContent(View& view, gfx::Context& context, Size size, bo
             cairo_fill(cr);
         }
     }
-    // Where the row's layer would have held it, at the same place.
-    if (!outside && cell && cell->separatorOnly() && !view.m_layer) {
-        const Color& c = cell->separatorColor();
-        const Rect& b = view.m_bounds;
-        cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-        cairo_rectangle(cr, -b.x(), b.height() - 1 - b.y(), b.width(), 1);
-        cairo_fill(cr);
+    // Where a layer would have held it, at the same place.
+    if (!outside && !view.m_layer) {
+        cairo_translate(cr, -view.m_bounds.x(), -view.m_bounds.y());
+        view.drawOverBackground(context);
+        cairo_translate(cr, view.m_bounds.x(), view.m_bounds.y());
     }
     if (!outside && view.m_layer && size.width > 0 && size.height > 0 && view.m_bounds.width() > 0
         && view.m_bounds.height() > 0) {
@@ -717,8 +714,7 @@ void Renderer::drawTreeView(View& view, gfx::Context& context)
         gfx::Context::CurrentScope scope(context);
         view.drawRect(view.m_bounds);
     }
-    if (const auto* cell = dynamic_cast<const TableViewCell*>(&view); cell && cell->separatorOnly())
-        cell->drawSeparator(context);
+    view.drawOverBackground(context);
     context.restore();
     if (view.m_clipsToBounds)
         context.clipToRect(local);

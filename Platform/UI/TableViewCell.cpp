@@ -365,6 +365,12 @@ void TableViewCell::drawSeparator(gfx::Context& context) const
     context.fillRect({ 0, bounds().height() - 1, bounds().width(), 1 });
 }
 
+void TableViewCell::drawOverBackground(gfx::Context& context) const
+{
+    if (m_separatorOnly)
+        drawSeparator(context);
+}
+
 void TableViewCell::drawRect(const Rect& rect)
 {
     const bool marked = !m_editing && !m_accessoryView

@@ -71,12 +71,6 @@ public:
     BackgroundCorners backgroundCorners() const;
     // Adds the outline of r with those corners to the context's path.
     static void addOutline(gfx::Context& context, const Rect& r, BackgroundCorners corners);
-    // The row's last drawing had nothing of its own but the separator line: the line is laid
-    // over the background as it is composited, so the row keeps no layer (a wide list's row would
-    // keep one of most of a megabyte for a one-point line).
-    bool separatorOnly() const { return m_separatorOnly; }
-    const Color& separatorColor() const { return m_separatorColor; }
-    void drawSeparator(gfx::Context& context) const;
 
     void touchesBegan(const Touches& touches, const Event& event) override;
     void touchesEnded(const Touches& touches, const Event& event) override;
@@ -85,8 +79,13 @@ public:
 protected:
     void layoutSubviews() override;
     void drawRect(const Rect& rect) override;
+    // A row whose last drawing had nothing of its own but the separator line lays the line over
+    // its background as it is composited, so it keeps no layer (a wide list's row would keep one
+    // of most of a megabyte for a one-point line).
+    void drawOverBackground(gfx::Context& context) const override;
 
 private:
+    void drawSeparator(gfx::Context& context) const;
     friend class TableView;
     TableView* table() const;
     void editControlTapped();

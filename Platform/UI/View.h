@@ -171,6 +171,9 @@ public:
 
 protected:
     virtual void drawRect(const Rect& rect);
+    // What the view lays over its background as it is composited, in drawRect's coordinates,
+    // while no layer holds its drawing: a line needs no layer of its own.
+    virtual void drawOverBackground(gfx::Context& context) const { (void)context; }
     virtual void layoutSubviews() {}
     virtual void didAddSubview(View* view) { (void)view; }
     virtual void willRemoveSubview(View* view) { (void)view; }

@@ -4,6 +4,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/CustomClasses/hasDetailLabelCell.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "QelViewControllerMgr.h"
 #include "UI/BarButtonItem.h"
 #include "UI/Button.h"
@@ -115,7 +116,7 @@ void UITableViewBaseController::okBtn()
 
 void UITableViewBaseController::findStock()
 {
-    QelViewControllerMgr::Instance().switchCurView(QelViewControllerMgr::kKeypadScreen, 0);
+    QelViewControllerMgr::Instance().switchCurView(screens::kKeypad, 0);
 }
 
 void UITableViewBaseController::loadView()

@@ -7,6 +7,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/CustomClasses/ViewBase.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "QelViewControllerMgr.h"
 #include "UI/Application.h"
@@ -155,8 +156,8 @@ bool ViewBaseController::_isfindVBCinNav(ui::NavigationController* navigation, u
 void ViewBaseController::findStock()
 {
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    if (!registry.popViewEx(true, QelViewControllerMgr::kKeypadScreen))
-        registry.switchCurView(QelViewControllerMgr::kKeypadScreen, 0);
+    if (!registry.popViewEx(true, screens::kKeypad))
+        registry.switchCurView(screens::kKeypad, 0);
 }
 
 void ViewBaseController::showNavRightBtn()

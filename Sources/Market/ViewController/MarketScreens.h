@@ -7,6 +7,7 @@ constexpr int kRank = 2;
 constexpr int kHistory = 3;
 constexpr int kSettings = 6;
 constexpr int kWatchList = 7;
+constexpr int kKeypad = 8;
 constexpr int kStock = 12;
 constexpr int kIndex = 13;
 constexpr int kBind = 31;
