@@ -179,6 +179,9 @@ function(qel_fuzz name source)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
+    # The replay main asks whether the target defines the weak initializer; in one unit with the
+    # target the compiler already knows, and warns.
+    set_source_files_properties(${CMAKE_SOURCE_DIR}/fuzz/Support/ReplayMain.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     add_executable(${name} ${source} ${CMAKE_SOURCE_DIR}/fuzz/Support/ReplayMain.cpp ${QEL_SCRATCH_HOME})
     qel_runtime_links(libs ${ARG_LIBS})
     target_link_libraries(${name} PRIVATE ${libs})
