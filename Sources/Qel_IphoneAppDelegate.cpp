@@ -18,6 +18,7 @@
 #include "UI/Label.h"
 #include "UI/NavigationController.h"
 #include "UI/ProgressView.h"
+#include "UI/Renderer.h"
 #include "UI/Screen.h"
 #include "UI/Window.h"
 
@@ -32,6 +33,13 @@ constexpr double kAlertDelayFirstStart = 0.1;
 constexpr double kAlertDelay = 0.3;
 constexpr int kResignWaitMs = 100;
 const gfx::Rect kSplashFrame { 20, 40, 280, 360 };
+
+// The first saved mobile account has a number: the first screen is then the market's.
+bool firstAccountHasMobile(const TradeDataEngine& trade)
+{
+    char mobile[kAccountTextSize] {};
+    return !trade.MobileAccountArray.empty() && accountText(trade.MobileAccountArray.front().mobile, mobile);
+}
 
 std::string upgradeMessage(const DataEngine& engine)
 {
@@ -161,7 +169,32 @@ void Qel_IphoneAppDelegate::progressRun()
         engine.InitTimer();
         const double delay = engine.bAnnouncement ? kAlertDelayFirstStart : kAlertDelay;
         m_delayTimer = base::RunLoop::main().scheduleTimer(delay, false, [this](base::Timer&) { showDelayShowInfo(); });
+        // On the next pass, once this tick's frame is out.
+        m_prepareTimer = base::RunLoop::main().afterDelay(0, [this] { prepareFirstScreen(); });
     }
+}
+
+// Whether the first screen will be the stack made at launch as it stands: market screen 0 under
+// a saved mobile number, with no other home page to open and no upgrade alert to wait for.
+bool Qel_IphoneAppDelegate::opensTheLaunchStack() const
+{
+    const DataEngine& engine = DataEngine::Instance();
+    const TradeDataEngine& trade = TradeDataEngine::Instance();
+    if (engine.isupdate || (engine.nHomePageIndex >= 1 && engine.nHomePageIndex <= 4) || !firstAccountHasMobile(trade))
+        return false;
+    return m_NavController && m_NavController->topViewController() == QelViewControllerMgr::Instance().view_array[0];
+}
+
+// The delay before the first screen is idle time: the screen is laid out and drawn then, out of
+// the window, so that its first frame only lays the layers together. Only a screen that is about
+// to show: nothing is drawn for one that may not.
+void Qel_IphoneAppDelegate::prepareFirstScreen()
+{
+    if (!opensTheLaunchStack() || m_window.rootViewController() == m_NavController.get())
+        return;
+    ui::View* stack = m_NavController->view();
+    stack->setFrame(ui::Screen::applicationFrame());
+    ui::Renderer::layoutAndDisplay(*stack, m_window.scale(), ui::Renderer::drawsEveryPass());
 }
 
 void Qel_IphoneAppDelegate::dspADImage()
@@ -183,6 +216,7 @@ void Qel_IphoneAppDelegate::openFirstScreen()
     DataEngine::Instance().bInit = false;
     progTimer.invalidate();
     m_delayTimer.invalidate();
+    m_prepareTimer.invalidate();
     removeProgressWidgets();
     changeView();
     finishAlerts();
@@ -266,8 +300,7 @@ void Qel_IphoneAppDelegate::changeView()
         account.qsname = engine.QSName;
         trade.MobileAccountArray.push_back(account);
     }
-    char mobile[kAccountTextSize] {};
-    const bool hasMobile = accountText(trade.MobileAccountArray.front().mobile, mobile);
+    const bool hasMobile = firstAccountHasMobile(trade);
 
     if (!hasMobile) {
         installNavController(WTViewControllerMgr::Instance().view_array()[44]);

@@ -90,6 +90,8 @@ private:
     void removeProgressWidgets();
     void installNavController(ui::ViewController* root);
     void removeWelcome();
+    bool opensTheLaunchStack() const;
+    void prepareFirstScreen();
 
     ui::Window& m_window;
     std::unique_ptr<ui::NavigationController> m_NavController;
@@ -98,5 +100,6 @@ private:
     ui::ViewPtr m_keptUnderView;
     base::TimerHandle progTimer;
     base::TimerHandle m_delayTimer;
+    base::TimerHandle m_prepareTimer;
     bool m_terminated { false };
 };

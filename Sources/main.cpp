@@ -6,6 +6,7 @@
 #include "Foundation/UrlLoader.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "ProgramEnd.h"
+#include "Graphics/Font.h"
 #include "Graphics/Image.h"
 #include "Hosts/HeadlessHost.h"
 #include "Hosts/SdlHost.h"
@@ -24,6 +25,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
+#include <type_traits>
 
 namespace {
 
@@ -44,6 +47,10 @@ int runShell(Host& host, const StartupOptions& options)
     app->endProgram = [&host] { host.stop(); };
     const ui::MemoryWatch memoryWatch(options.memoryLimitMB << 20);
     const int result = host.run(app.get());
+    if constexpr (std::is_same_v<Host, ui::SdlHost>) {
+        if (result == ui::SdlHost::kNoWindow)
+            std::fprintf(stderr, "qel: cannot open the window: %s; run qel --headless for no window\n", host.openError().c_str());
+    }
     return ProgramEnd::endShell(result, std::move(app));
 }
 
@@ -71,7 +78,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qel: documents folder %s\n", problem.c_str());
         return 1;
     }
+    if (!options.headless)
+        ui::SdlHost::prepareProcess();
     ProgramEnd::catchStopSignals();
+    // The first text waits for the font set-up: made meanwhile, while the launch builds the engine
+    // and the views.
+    std::jthread fonts(gfx::Font::prepareFonts);
     gfx::Image::setProvider(res::installImages);
 
     if (const char* demo = std::getenv("QEL_DEMO_TRADE"))
@@ -90,11 +102,9 @@ int main(int argc, char** argv)
     } else {
         ui::SdlHost::setDisplayLost(ProgramEnd::displayLost);
         ui::SdlHost host;
-        if (!host.open("qel")) {
-            std::fprintf(stderr, "qel: cannot open the window: %s; run qel --headless for no window\n", host.openError().c_str());
-            return ProgramEnd::finish(1, &DataEngine::Instance());
-        }
-        base::log::moment("window");
+        // The application launches (its first requests out) while the window library loads; the
+        // window opens right after.
+        host.startLoading();
         result = runShell(host, options);
     }
     return result;

@@ -100,6 +100,11 @@ double Font::widthOf(std::string_view text) const
     }).width;
 }
 
+void Font::prepareFonts()
+{
+    text::measuringLayout();
+}
+
 Size Font::sizeOf(std::string_view text) const
 {
     return { std::ceil(widthOf(text)), std::ceil(lineHeight()) };

@@ -51,6 +51,10 @@ public:
     // Texts laid out by widthOf and sizeOf so far: a text measured again in the same face, width
     // and wrapping is answered from what was kept, not laid out again.
     static long measuredTextCount();
+    // The set-up the first text waits for (the program's font configuration read, the font map
+    // and the measuring layout made), from any thread: made once, a text measured meanwhile
+    // waiting for it.
+    static void prepareFonts();
 
 private:
     std::string m_name { "Helvetica" };

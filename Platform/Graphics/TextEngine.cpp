@@ -107,7 +107,8 @@ PangoFontMap* fontMap()
         FcConfig* config = programFonts();
         if (config)
             FcConfigSetCurrent(config);
-        PangoFontMap* shared = pango_cairo_font_map_get_default();
+        // A map of its own, not the thread's default, which goes with the thread that made it.
+        PangoFontMap* shared = pango_cairo_font_map_new();
         if (config)
             pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(shared), config);
         return shared;

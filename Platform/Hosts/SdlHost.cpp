@@ -17,10 +17,12 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -99,6 +101,18 @@ const SdlLibrary& sdl()
 
 void (*displayLost)() = nullptr;
 
+constexpr const char* kSessionBusVariable = "DBUS_SESSION_BUS_ADDRESS";
+// Set by prepareProcess: the programs qel starts get the environment it was given.
+bool sessionBusTurnedOff = false;
+
+bool sessionBusExists()
+{
+    if (std::getenv(kSessionBusVariable))
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && *runtime && ::access((std::string(runtime) + "/bus").c_str(), F_OK) == 0;
+}
+
 // The X library's I/O error handler: its default exits from inside the event loop, past the
 // program's ordered end. The library is the one the video driver loaded, hence looked up.
 int connectionBroken(void*)
@@ -139,9 +153,13 @@ struct SdlHost::Impl {
     bool secondFinger { false };
     int frames { 0 };
     std::vector<pid_t> children;
+    std::thread loader;
+    std::atomic<bool> loaded { false };
 
     ~Impl()
     {
+        if (loader.joinable())
+            loader.join();
         base::RunLoop::main().setWakeHook(nullptr);
         window.reset();
         if (sdlWindow)
@@ -367,8 +385,14 @@ struct SdlHost::Impl {
         // An argument vector, never a shell.
         std::string program = "xdg-open";
         std::vector<char*> argv { program.data(), const_cast<char*>(url.c_str()), nullptr };
+        std::vector<char*> environment;
+        const size_t variableLength = std::strlen(kSessionBusVariable);
+        for (char** entry = environ; *entry; ++entry)
+            if (!sessionBusTurnedOff || std::strncmp(*entry, kSessionBusVariable, variableLength) != 0 || (*entry)[variableLength] != '=')
+                environment.push_back(*entry);
+        environment.push_back(nullptr);
         pid_t pid = 0;
-        if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environment.data()) != 0) {
             base::log::system("openURL: no desktop opener");
             return false;
         }
@@ -384,6 +408,15 @@ struct SdlHost::Impl {
         });
     }
 };
+
+void SdlHost::prepareProcess()
+{
+    if (sessionBusExists())
+        return;
+    // An address of no known kind: the library connects to nothing and starts nothing.
+    ::setenv(kSessionBusVariable, "disabled:", 0);
+    sessionBusTurnedOff = true;
+}
 
 SdlHost::SdlHost() : m_impl(std::make_unique<Impl>())
 {
@@ -405,9 +438,23 @@ Window& SdlHost::window()
     return *m_impl->window;
 }
 
+void SdlHost::startLoading()
+{
+    Impl& d = *m_impl;
+    if (d.loader.joinable() || d.sdlWindow)
+        return;
+    d.loader = std::thread([&d] {
+        sdl();
+        d.loaded = true;
+        base::RunLoop::main().post([] {});
+    });
+}
+
 bool SdlHost::open(const std::string& title)
 {
     Impl& d = *m_impl;
+    if (d.loader.joinable())
+        d.loader.join();
     if (const std::string& missing = sdl().error; !missing.empty()) {
         d.openError = "no window library: " + missing;
         base::log::system("%s", d.openError.c_str());
@@ -459,6 +506,7 @@ bool SdlHost::open(const std::string& title)
     });
     Application::Instance().setURLOpener([this](const std::string& url) { return m_impl->spawnOpener(url); });
     sdl().StartTextInput();
+    base::log::moment("window");
     return true;
 }
 
@@ -475,8 +523,11 @@ void SdlHost::pump(double waitSeconds)
     d.reapChildren();
     double next = loop.secondsToNextTimer();
     double wait = next < 0 ? waitSeconds : std::min(next, waitSeconds);
-    if (!d.sdlWindow)
+    if (!d.sdlWindow) {
+        if (!d.quit)
+            loop.waitForWork(wait);
         return;
+    }
     SDL_Event e;
     if (sdl().WaitEventTimeout(&e, int(std::ceil(std::max(0.0, wait) * 1000)))) {
         d.handle(e);
@@ -487,9 +538,16 @@ void SdlHost::pump(double waitSeconds)
 
 int SdlHost::run(ApplicationDelegate* delegate)
 {
+    Impl& d = *m_impl;
     Application::Instance().setDelegate(delegate);
     Application::Instance().launch();
-    while (!m_impl->quit)
+    base::log::moment("launched");
+    // Answers to the launch's requests are taken while the library loads.
+    while (!d.sdlWindow && !d.quit && d.loader.joinable() && !d.loaded)
+        pump(1.0);
+    if (!d.sdlWindow && !d.quit && !open())
+        return kNoWindow;
+    while (!d.quit)
         pump(1.0);
     base::RunLoop::main().runOnce();
     return 0;
@@ -508,6 +566,11 @@ void SdlHost::stop()
 const std::string& SdlHost::openError() const
 {
     return m_impl->openError;
+}
+
+bool SdlHost::isOpen() const
+{
+    return m_impl->sdlWindow != nullptr;
 }
 
 int SdlHost::framesDrawn() const

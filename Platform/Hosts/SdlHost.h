@@ -13,6 +13,11 @@ class Window;
 // minimising resigns, closing terminates. Frames are drawn only when something changed.
 class SdlHost {
 public:
+    // Before the process starts a thread (it may set a variable of the environment): where the
+    // session has no message bus, none is started for the window. The display library would
+    // start one on every start, forking this process, and leave it running.
+    static void prepareProcess();
+
     SdlHost();
     ~SdlHost();
     SdlHost(const SdlHost&) = delete;
@@ -20,13 +25,20 @@ public:
 
     // False when no window can be shown on a display; openError() then says why.
     bool open(const std::string& title = "qel");
+    // Starts loading the window library on a thread of its own, so that what runs before the
+    // window opens (the application's launch, see run()) does not wait for it.
+    void startLoading();
     // Runs, in place of the display library's own exit, when the connection to the display
     // breaks. It must not return: nothing that draws can be used any more. Set before open().
     static void setDisplayLost(void (*handler)());
     const std::string& openError() const;
+    bool isOpen() const;
     Window& window();
 
-    // Launches the application and runs until the window closes or stop().
+    // Launches the application and runs until the window closes or stop(). A window not opened
+    // yet opens once the application has launched: its start-up work and first requests go on
+    // while the window library loads. kNoWindow when it cannot open (openError() says why).
+    static constexpr int kNoWindow = 1;
     int run(ApplicationDelegate* delegate);
     void stop();
     // One round: run-loop work, a frame if needed, events waited for at most waitSeconds.

@@ -6,8 +6,10 @@
 #include "Graphics/KeptDrawings.h"
 #include "UI/Application.h"
 #include "UI/ProgressView.h"
+#include "UI/Renderer.h"
 #include "UI/Window.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -102,5 +104,70 @@ TEST_F(ShellTest, ImagesDrawnByCodeAreDrawnOncePerSizeAcrossAStart)
     host.step();
     EXPECT_GT(gfx::keptDrawingsMade() - atLaunch, home) << "drawn anew after the warning";
 }
+
+struct AheadCase {
+    const char* name;
+    const char* mobile;
+    int homePage;
+    bool drawnAhead;
+};
+
+class FirstScreenAhead : public ShellTest, public testing::WithParamInterface<AheadCase> {};
+
+// The delay between the end of start-up and the first screen draws that screen out of the window
+// when it is the stack made at launch: its first frame then makes no layer. A start that opens
+// another screen draws nothing ahead, so no screen that may not show holds pixels.
+TEST_P(FirstScreenAhead, DelayDrawsOnlyTheScreenAboutToShow)
+{
+    const AheadCase& c = GetParam();
+    MobileAccountList account;
+    account.mobile = c.mobile;
+    tradeEngine.MobileAccountArray = { account };
+    host.window().setScale(2);
+    startUp("");
+    engine.nHomePageIndex = c.homePage;
+    host.step(0.1);
+    ASSERT_FALSE(engine.bInit) << "the tick ended start-up";
+    host.step(0.01);
+    ui::View* launchStack = app->NavController()->view();
+    ASSERT_EQ(launchStack->window(), nullptr) << "the first screen waits for the delay";
+    EXPECT_EQ(ui::Renderer::layers(*launchStack).count > 0, c.drawnAhead);
+
+    const std::vector<ui::View*> drawn = host.allViews(launchStack);
+    const uint64_t before = ui::Renderer::allocated().count;
+    host.step(0.1);
+    host.finishAnimations();
+    ASSERT_EQ(app->welcomeV, nullptr) << "the first screen is in place";
+    const uint64_t made = ui::Renderer::allocated().count - before;
+    // Views the screen adds as it appears (its bar's items) are drawn then, and only they.
+    uint64_t added = 0;
+    for (ui::View* view : host.allViews(launchStack)) {
+        if (std::find(drawn.begin(), drawn.end(), view) != drawn.end())
+            continue;
+        uint64_t own = ui::Renderer::layers(*view).count;
+        for (const auto& child : view->subviews())
+            own -= ui::Renderer::layers(*child).count;
+        added += own;
+    }
+    if (c.drawnAhead) {
+        EXPECT_EQ(top(), market(0));
+        EXPECT_EQ(made, added) << "the first frame draws again nothing drawn ahead";
+        EXPECT_LT(added, ui::Renderer::layers(*launchStack).count / 4);
+    } else {
+        EXPECT_GT(made, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, FirstScreenAhead,
+                         testing::Values(AheadCase { "home", "13800138000", 0, true },
+                                         AheadCase { "first start", "", 0, false },
+                                         AheadCase { "another home page", "13800138000", 2, false }),
+                         [](const testing::TestParamInfo<AheadCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (ch == ' ')
+                                     ch = '_';
+                             return name;
+                         });
 
 } // namespace

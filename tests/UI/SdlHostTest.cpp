@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/Support/TempDir.h"
+
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 using namespace ui;
 
@@ -97,4 +102,140 @@ TEST(SdlHost, PresentsNothingWhileNothingVisibleChanges)
     EXPECT_EQ(host.framesDrawn(), settled + 1);
     timer->invalidate();
     Application::Instance().reset();
+}
+
+namespace {
+
+// Notes what a launch sees of the window, then stops the host once it has drawn.
+class LaunchWatcher : public ApplicationDelegate {
+public:
+    explicit LaunchWatcher(SdlHost& host) : m_host(host) {}
+    void applicationDidFinishLaunching(Application&) override
+    {
+        launched = true;
+        openAtLaunch = m_host.isOpen();
+        m_timer = base::RunLoop::main().scheduleTimer(0.01, true, [this](base::Timer&) {
+            if (m_host.framesDrawn() > 0)
+                m_host.stop();
+        });
+    }
+    bool launched { false };
+    bool openAtLaunch { true };
+
+private:
+    SdlHost& m_host;
+    base::TimerPtr m_timer;
+};
+
+} // namespace
+
+// The application launches (its first requests go out) before the window opens, whether the
+// window library was loaded ahead on a thread or not; the window then opens and draws. Where no
+// window can open, run() says so after the launch, and the host ends cleanly.
+TEST(SdlHost, LaunchesBeforeTheWindowOpens)
+{
+    const char* display = std::getenv("DISPLAY");
+    const std::string keptDisplay = display ? display : "";
+    // The display when there is one (Xvfb), else SDL's dummy driver.
+    const char* shown = keptDisplay.empty() ? "dummy" : "x11";
+    struct Case {
+        const char* name;
+        const char* driver;
+        const char* display;
+        bool loadAhead;
+        int result;
+    } cases[] = {
+        { "library loaded on run", shown, nullptr, false, 0 },
+        { "library loaded ahead", shown, nullptr, true, 0 },
+        { "no display", "x11", ":979", true, SdlHost::kNoWindow },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("SDL_VIDEODRIVER", c.driver, 1);
+        if (c.display)
+            setenv("DISPLAY", c.display, 1);
+        Application::Instance().reset();
+        base::RunLoop::main().setClock(base::SteadyClock::shared());
+        int result = -1;
+        bool launched = false, openAtLaunch = true, drawn = false;
+        {
+            SdlHost host;
+            LaunchWatcher watcher(host);
+            if (c.loadAhead)
+                host.startLoading();
+            result = host.run(&watcher);
+            launched = watcher.launched;
+            openAtLaunch = watcher.openAtLaunch;
+            drawn = host.framesDrawn() > 0;
+            if (result != 0) {
+                EXPECT_NE(host.openError().find("no display"), std::string::npos) << host.openError();
+            }
+        }
+        if (keptDisplay.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", keptDisplay.c_str(), 1);
+        if (result == 0 && c.result != 0)
+            continue;  // some display answered on that number
+        if (result != 0 && c.result == 0)
+            GTEST_SKIP() << "no display and no SDL dummy video driver";
+        EXPECT_EQ(result, c.result);
+        EXPECT_TRUE(launched);
+        EXPECT_FALSE(openAtLaunch);
+        EXPECT_EQ(drawn, c.result == 0);
+        Application::Instance().reset();
+        base::RunLoop::main().reset();
+    }
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+// A session with a message bus (its address given, or the usual socket in the runtime folder)
+// keeps it; one without gets an address that connects nowhere, so that no bus is started for the
+// window (a fork of the process on every start).
+TEST(SdlHost, NoMessageBusIsStartedWhereTheSessionHasNone)
+{
+    testing_support::TempDir folder;
+    const std::string withBus = folder.file("with-bus"), withoutBus = folder.file("without-bus");
+    std::filesystem::create_directories(withBus);
+    std::filesystem::create_directories(withoutBus);
+    std::ofstream(withBus + "/bus") << "";
+    struct Case {
+        const char* name;
+        const char* address;
+        std::string runtime;
+        const char* expected;
+    } cases[] = {
+        { "address given", "unix:path=/run/user/1000/bus", withoutBus, "unix:path=/run/user/1000/bus" },
+        { "socket in the runtime folder", nullptr, withBus, nullptr },
+        { "no bus", nullptr, withoutBus, "disabled:" },
+        { "no runtime folder", nullptr, "", "disabled:" },
+    };
+    const char* kept = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string keptAddress = kept ? kept : "";
+    const char* keptRuntimeValue = std::getenv("XDG_RUNTIME_DIR");
+    const std::string keptRuntime = keptRuntimeValue ? keptRuntimeValue : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.address)
+            setenv("DBUS_SESSION_BUS_ADDRESS", c.address, 1);
+        else
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        setenv("XDG_RUNTIME_DIR", c.runtime.c_str(), 1);
+        SdlHost::prepareProcess();
+        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        if (c.expected) {
+            ASSERT_NE(address, nullptr);
+            EXPECT_STREQ(address, c.expected);
+        } else {
+            EXPECT_EQ(address, nullptr);
+        }
+    }
+    if (kept)
+        setenv("DBUS_SESSION_BUS_ADDRESS", keptAddress.c_str(), 1);
+    else
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (keptRuntimeValue)
+        setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
 }
