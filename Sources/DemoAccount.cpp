@@ -23,6 +23,7 @@ bool storeDemoAccount(const std::string& text)
     account.mobile = fields[1];
     account.password = fields[2];
     trade.MobileAccountArray.push_back(account);
-    engine.saveUserData();
+    // Saved with the user data when the first screen opens (or at the end): made again from the
+    // setting at every start, it is not worth flushing every user file for before start-up.
     return true;
 }

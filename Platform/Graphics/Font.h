@@ -52,8 +52,8 @@ public:
     // and wrapping is answered from what was kept, not laid out again.
     static long measuredTextCount();
     // The set-up the first text waits for (the program's font configuration read, the font map
-    // and the measuring layout made), from any thread: made once, a text measured meanwhile
-    // waiting for it.
+    // and the measuring layout made), from any thread: made once, a text measured or drawn
+    // meanwhile waiting for it.
     static void prepareFonts();
 
 private:

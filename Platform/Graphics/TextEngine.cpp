@@ -192,6 +192,8 @@ public:
 
     LayoutCache()
     {
+        // Drawing waits for the font set-up (made on another thread, maybe) as measuring does.
+        measuringLayout();
         m_context = pango_font_map_create_context(fontMap());
         prepareContext(m_context);
     }
