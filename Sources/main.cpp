@@ -102,9 +102,7 @@ int main(int argc, char** argv)
     } else {
         ui::SdlHost::setDisplayLost(ProgramEnd::displayLost);
         ui::SdlHost host;
-        // The application launches (its first requests out) while the window library loads; the
-        // window opens right after.
-        host.startLoading();
+        // The application launches (its first requests out), then the window opens.
         result = runShell(host, options);
     }
     return result;

@@ -50,8 +50,6 @@ public:
     bool runUntil(const std::function<bool()>& done, double timeout);
     void run();
     void stop();
-    // Waits up to seconds of real time for posted work or a stop request, running nothing.
-    void waitForWork(double seconds);
     // For a host that runs the loop pass by pass: whether stop() was asked for since the last
     // call (the request is taken).
     bool takeStopRequest() { return m_stop.exchange(false); }
@@ -66,6 +64,7 @@ private:
     bool runPass();
     bool drainPosts();
     Timer* nextTimer() const;
+    void waitForWork(double seconds);
     void prune();
 
     Clock* m_clock;

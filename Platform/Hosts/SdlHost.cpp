@@ -17,12 +17,10 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -153,13 +151,9 @@ struct SdlHost::Impl {
     bool secondFinger { false };
     int frames { 0 };
     std::vector<pid_t> children;
-    std::thread loader;
-    std::atomic<bool> loaded { false };
 
     ~Impl()
     {
-        if (loader.joinable())
-            loader.join();
         base::RunLoop::main().setWakeHook(nullptr);
         window.reset();
         if (sdlWindow)
@@ -387,9 +381,12 @@ struct SdlHost::Impl {
         std::vector<char*> argv { program.data(), const_cast<char*>(url.c_str()), nullptr };
         std::vector<char*> environment;
         const size_t variableLength = std::strlen(kSessionBusVariable);
-        for (char** entry = environ; *entry; ++entry)
-            if (!sessionBusTurnedOff || std::strncmp(*entry, kSessionBusVariable, variableLength) != 0 || (*entry)[variableLength] != '=')
+        for (char** entry = environ; *entry; ++entry) {
+            const bool ours = sessionBusTurnedOff && std::strncmp(*entry, kSessionBusVariable, variableLength) == 0
+                && (*entry)[variableLength] == '=';
+            if (!ours)
                 environment.push_back(*entry);
+        }
         environment.push_back(nullptr);
         pid_t pid = 0;
         if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environment.data()) != 0) {
@@ -438,23 +435,9 @@ Window& SdlHost::window()
     return *m_impl->window;
 }
 
-void SdlHost::startLoading()
-{
-    Impl& d = *m_impl;
-    if (d.loader.joinable() || d.sdlWindow)
-        return;
-    d.loader = std::thread([&d] {
-        sdl();
-        d.loaded = true;
-        base::RunLoop::main().post([] {});
-    });
-}
-
 bool SdlHost::open(const std::string& title)
 {
     Impl& d = *m_impl;
-    if (d.loader.joinable())
-        d.loader.join();
     if (const std::string& missing = sdl().error; !missing.empty()) {
         d.openError = "no window library: " + missing;
         base::log::system("%s", d.openError.c_str());
@@ -523,11 +506,8 @@ void SdlHost::pump(double waitSeconds)
     d.reapChildren();
     double next = loop.secondsToNextTimer();
     double wait = next < 0 ? waitSeconds : std::min(next, waitSeconds);
-    if (!d.sdlWindow) {
-        if (!d.quit)
-            loop.waitForWork(wait);
+    if (!d.sdlWindow)
         return;
-    }
     SDL_Event e;
     if (sdl().WaitEventTimeout(&e, int(std::ceil(std::max(0.0, wait) * 1000)))) {
         d.handle(e);
@@ -542,9 +522,6 @@ int SdlHost::run(ApplicationDelegate* delegate)
     Application::Instance().setDelegate(delegate);
     Application::Instance().launch();
     base::log::moment("launched");
-    // Answers to the launch's requests are taken while the library loads.
-    while (!d.sdlWindow && !d.quit && d.loader.joinable() && !d.loaded)
-        pump(1.0);
     if (!d.sdlWindow && !d.quit && !open())
         return kNoWindow;
     while (!d.quit)

@@ -25,9 +25,6 @@ public:
 
     // False when no window can be shown on a display; openError() then says why.
     bool open(const std::string& title = "qel");
-    // Starts loading the window library on a thread of its own, so that what runs before the
-    // window opens (the application's launch, see run()) does not wait for it.
-    void startLoading();
     // Runs, in place of the display library's own exit, when the connection to the display
     // breaks. It must not return: nothing that draws can be used any more. Set before open().
     static void setDisplayLost(void (*handler)());
@@ -36,8 +33,8 @@ public:
     Window& window();
 
     // Launches the application and runs until the window closes or stop(). A window not opened
-    // yet opens once the application has launched: its start-up work and first requests go on
-    // while the window library loads. kNoWindow when it cannot open (openError() says why).
+    // yet opens once the application has launched, so that its start-up work and first requests
+    // are under way meanwhile. kNoWindow when it cannot open (openError() says why).
     static constexpr int kNoWindow = 1;
     int run(ApplicationDelegate* delegate);
     void stop();

@@ -129,9 +129,9 @@ private:
 
 } // namespace
 
-// The application launches (its first requests go out) before the window opens, whether the
-// window library was loaded ahead on a thread or not; the window then opens and draws. Where no
-// window can open, run() says so after the launch, and the host ends cleanly.
+// The application launches (its first requests go out) before the window opens; the window then
+// opens and draws. Where no window can open, run() says so after the launch, and the host ends
+// cleanly.
 TEST(SdlHost, LaunchesBeforeTheWindowOpens)
 {
     const char* display = std::getenv("DISPLAY");
@@ -142,12 +142,10 @@ TEST(SdlHost, LaunchesBeforeTheWindowOpens)
         const char* name;
         const char* driver;
         const char* display;
-        bool loadAhead;
         int result;
     } cases[] = {
-        { "library loaded on run", shown, nullptr, false, 0 },
-        { "library loaded ahead", shown, nullptr, true, 0 },
-        { "no display", "x11", ":979", true, SdlHost::kNoWindow },
+        { "a display", shown, nullptr, 0 },
+        { "no display", "x11", ":979", SdlHost::kNoWindow },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,8 +159,6 @@ TEST(SdlHost, LaunchesBeforeTheWindowOpens)
         {
             SdlHost host;
             LaunchWatcher watcher(host);
-            if (c.loadAhead)
-                host.startLoading();
             result = host.run(&watcher);
             launched = watcher.launched;
             openAtLaunch = watcher.openAtLaunch;
