@@ -14,6 +14,7 @@
 #include <dlfcn.h>
 #include <spawn.h>
 #include <unistd.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -98,6 +99,17 @@ const SdlLibrary& sdl()
 }
 
 void (*displayLost)() = nullptr;
+
+// The window's pixels are new shared memory: the first frame would fault each of their 600 pages
+// in on its own, which costs several milliseconds of the first frame (more in a virtual machine).
+// One call maps them all; where the kernel cannot, the frame faults them in as before.
+void populateWindowPixels(const SDL_Surface& surface)
+{
+    const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    const uintptr_t first = uintptr_t(surface.pixels) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(surface.pixels) + size_t(surface.pitch) * size_t(surface.h) + page - 1) & ~(page - 1);
+    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+}
 
 constexpr const char* kSessionBusVariable = "DBUS_SESSION_BUS_ADDRESS";
 // Set by prepareProcess: the programs qel starts get the environment it was given.
@@ -475,11 +487,13 @@ bool SdlHost::open(const std::string& title)
     // Frames are drawn by Cairo into the window's own pixels: the plain window surface does,
     // without loading a GL driver (tens of megabytes).
     sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (!sdl().GetWindowSurface(d.sdlWindow)) {
+    SDL_Surface* surface = sdl().GetWindowSurface(d.sdlWindow);
+    if (!surface) {
         d.openError = std::string("no window surface: ") + sdl().GetError();
         base::log::system("%s", d.openError.c_str());
         return false;
     }
+    populateWindowPixels(*surface);
     d.wakeEvent = sdl().RegisterEvents(1);
     const Uint32 wake = d.wakeEvent;
     base::RunLoop::main().setWakeHook([wake] {
