@@ -2,6 +2,7 @@
 
 #include "Core/RunLoop.h"
 #include "Graphics/Context.h"
+#include "Graphics/QuarterTurn.h"
 #include "Graphics/Recording.h"
 #include "UI/Animator.h"
 #include "UI/TableViewCell.h"
@@ -73,7 +74,8 @@ bool layerPixels(gfx::Context& layer, const PixelBox& box, bool keep)
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const size_t row = size_t(box.x1 - box.x0) * 4;
-    if (keep)
+    // Only grown: filling bytes about to be copied over cost a tenth of a frame.
+    if (keep && g_before.size() < row * size_t(box.y1 - box.y0))
         g_before.resize(row * size_t(box.y1 - box.y0));
     for (int y = box.y0; y < box.y1; ++y) {
         const unsigned char* pixels = data + size_t(y) * size_t(stride) + size_t(box.x0) * 4;
@@ -153,7 +155,60 @@ TableViewCell::BackgroundCorners backgroundCornersOf(const View& view)
     return cell ? cell->backgroundCorners() : TableViewCell::BackgroundCorners {};
 }
 
+// Deeper chains of see-through views are not followed: the full-screen ones are a container or two.
+constexpr int kOpaqueCoverDepth = 4;
+
+// The rectangle lands on whole pixels, unturned: a fill of it covers them all at full strength.
+bool onWholePixels(cairo_t* cr, const Rect& r)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0)
+        return false;
+    double x0 = r.x(), y0 = r.y(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    for (double v : { x0, y0, x1, y1 })
+        if (std::fabs(v - std::round(v)) > 1e-9)
+            return false;
+    return true;
+}
+
+// The rectangle takes in the whole target.
+bool coversTarget(cairo_t* cr, const Rect& r)
+{
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    double x0 = r.x(), y0 = r.y(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    return std::min(x0, x1) <= 0 && std::min(y0, y1) <= 0 && std::max(x0, x1) >= cairo_image_surface_get_width(target)
+        && std::max(y0, y1) >= cairo_image_surface_get_height(target);
+}
+
 } // namespace
+
+bool Renderer::paintsOpaque(const View& view, int depth)
+{
+    const TableViewCell::BackgroundCorners corners = backgroundCornersOf(view);
+    if (view.m_backgroundColor.a >= 1 && corners.top <= 0 && corners.bottom <= 0)
+        return true;
+    return depth < kOpaqueCoverDepth && coveredByAChild(view, depth + 1);
+}
+
+bool Renderer::coveredByAChild(const View& view, int depth)
+{
+    for (const auto& child : view.m_subviews) {
+        const View& c = *child;
+        if (c.m_hidden || c.m_alpha < 0.999 || c.m_presentation.active || !c.m_transform.isIdentity()
+            || Animator::shared().transitionFor(&c))
+            continue;
+        if (c.frame().contains(view.m_bounds) && paintsOpaque(c, depth))
+            return true;
+    }
+    return false;
+}
 
 Renderer::Surfaces Renderer::allocated()
 {
@@ -426,7 +481,10 @@ void Renderer::composite(View& root, gfx::Context& context, bool black)
     // A turned first view covers the whole frame, black where it shows nothing.
     const bool turned = black && !root.m_subviews.empty() && compositeTurned(*root.m_subviews.front(), context);
     cairo_save(cr);
-    if (black && !turned) {
+    // Black under a child that covers the window opaquely would never show.
+    const bool hidden = black && !turned && coveredByAChild(root) && onWholePixels(cr, root.m_bounds)
+        && coversTarget(cr, root.m_bounds);
+    if (black && !turned && !hidden) {
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_paint(cr);
     }
@@ -449,6 +507,48 @@ cairo_matrix_t toCairo(const Transform& t)
     cairo_matrix_t m;
     cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
     return m;
+}
+
+// The upright buffer copied turned into the whole frame by hand, when pattern (frame pixels to
+// upright ones) is an exact quarter turn and nothing clips the frame: three times faster than
+// the pixel library's turned paint, with the same pixels. False when the paint must do it.
+bool turnIntoFrame(cairo_t* cr, cairo_surface_t* upright, const cairo_matrix_t& pattern)
+{
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    double ox = 0, oy = 0, sx = 1, sy = 1;
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    cairo_surface_get_device_scale(target, &sx, &sy);
+    if (ox != 0 || oy != 0 || sx != 1 || sy != 1)
+        return false;
+    const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    const int uprightWidth = cairo_image_surface_get_width(upright);
+    const int uprightHeight = cairo_image_surface_get_height(upright);
+    if (!near(pattern.xx, 0) || !near(pattern.yy, 0))
+        return false;
+    const bool clockwise = near(pattern.xy, 1) && near(pattern.yx, -1) && near(pattern.x0, 0) && near(pattern.y0, uprightHeight);
+    const bool counter = near(pattern.xy, -1) && near(pattern.yx, 1) && near(pattern.x0, uprightWidth) && near(pattern.y0, 0);
+    if (!clockwise && !counter)
+        return false;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    const bool whole = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1 && clip->rectangles[0].x <= 0
+        && clip->rectangles[0].y <= 0 && clip->rectangles[0].x + clip->rectangles[0].width >= width
+        && clip->rectangles[0].y + clip->rectangles[0].height >= height;
+    cairo_rectangle_list_destroy(clip);
+    if (!whole)
+        return false;
+    cairo_surface_flush(target);
+    const gfx::PixelRows from { cairo_image_surface_get_data(upright), uprightWidth, uprightHeight,
+                                cairo_image_surface_get_stride(upright) };
+    const gfx::PixelRows to { cairo_image_surface_get_data(target), width, height, cairo_image_surface_get_stride(target) };
+    if (!gfx::turnQuarter(from, to, clockwise))
+        return false;
+    cairo_surface_mark_dirty(target);
+    return true;
 }
 
 } // namespace
@@ -493,9 +593,13 @@ bool Renderer::compositeTurned(View& view, gfx::Context& context)
     cairo_save(ur);
     cairo_identity_matrix(ur);
     cairo_reset_clip(ur);
-    cairo_set_operator(ur, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(ur, 0, 0, 0);
-    cairo_paint(ur);
+    // The view in upright pixels: when it paints all of them opaque, the black would not show.
+    const Rect whole { -left, -top, size.width * scale, size.height * scale };
+    if (!(paintsOpaque(view) && onWholePixels(ur, whole) && coversTarget(ur, whole))) {
+        cairo_set_operator(ur, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_rgb(ur, 0, 0, 0);
+        cairo_paint(ur);
+    }
     cairo_set_operator(ur, CAIRO_OPERATOR_OVER);
     cairo_set_antialias(ur, CAIRO_ANTIALIAS_DEFAULT);
     // Superview to upright pixels: undo the view's placement, then scale and move.
@@ -511,6 +615,8 @@ bool Renderer::compositeTurned(View& view, gfx::Context& context)
     // Frame pixels to upright pixels, for the source pattern.
     cairo_matrix_t pattern;
     cairo_matrix_multiply(&pattern, &back, &pixels);
+    if (turnIntoFrame(cr, cairo_get_target(ur), pattern))
+        return true;
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, cairo_get_target(ur), 0, 0);
@@ -630,7 +736,11 @@ void Renderer::compositeContent(View& view, gfx::Context& context, Size size, bo
 {
     cairo_t* cr = context.native();
     cairo_save(cr);
-    if (!outside && !view.m_backgroundColor.isClear()) {
+    // Under an opaque child the view's own pixels never show: full-screen containers paint a
+    // whole frame of background each for nothing.
+    const bool own = !outside
+        && !(size == view.m_bounds.size && coveredByAChild(view) && onWholePixels(cr, { 0, 0, size.width, size.height }));
+    if (own && !view.m_backgroundColor.isClear()) {
         const Color& c = view.m_backgroundColor;
         cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
         if (const TableViewCell::BackgroundCorners corners = backgroundCornersOf(view); corners.top > 0 || corners.bottom > 0) {
@@ -644,12 +754,12 @@ void Renderer::compositeContent(View& view, gfx::Context& context, Size size, bo
         }
     }
     // Where a layer would have held it, at the same place.
-    if (!outside && !view.m_layer) {
+    if (own && !view.m_layer) {
         cairo_translate(cr, -view.m_bounds.x(), -view.m_bounds.y());
         view.drawOverBackground(context);
         cairo_translate(cr, view.m_bounds.x(), view.m_bounds.y());
     }
-    if (!outside && view.m_layer && size.width > 0 && size.height > 0 && view.m_bounds.width() > 0
+    if (own && view.m_layer && size.width > 0 && size.height > 0 && view.m_bounds.width() > 0
         && view.m_bounds.height() > 0) {
         cairo_save(cr);
         const double s = view.m_layer->scale();

@@ -68,6 +68,11 @@ private:
     static void compositeContent(View& view, gfx::Context& context, gfx::Size size, bool outside, bool transitions);
     static void compositeView(View& view, gfx::Context& context, bool transitions = true);
     static bool compositeTurned(View& view, gfx::Context& context);
+    // Every point of the view's bounds comes out opaque: its own background, or a child's.
+    static bool paintsOpaque(const View& view, int depth = 0);
+    // A child shown as it stands (no turn, animation or translucency) paints all of the view's
+    // bounds opaque: what the view itself paints there is hidden.
+    static bool coveredByAChild(const View& view, int depth = 0);
     static void drawTreeView(View& view, gfx::Context& context);
 };
 
