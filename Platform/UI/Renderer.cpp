@@ -509,28 +509,30 @@ cairo_matrix_t toCairo(const Transform& t)
     return m;
 }
 
-// The upright buffer copied turned into the whole frame by hand, when pattern (frame pixels to
-// upright ones) is an exact quarter turn and nothing clips the frame: three times faster than
-// the pixel library's turned paint, with the same pixels. False when the paint must do it.
-bool turnIntoFrame(cairo_t* cr, cairo_surface_t* upright, const cairo_matrix_t& pattern)
+// Upright rows composited and turned at a time: a strip stays in the cache between the two.
+constexpr int kTurnStripRows = 64;
+
+enum class HandTurn { None, Clockwise, Counter };
+
+// The frame can be filled by turning upright pixels by hand: pattern (frame pixels to upright
+// ones, the upright frame being uprightWidth × uprightHeight) is an exact quarter turn and
+// nothing clips the frame. The pixel library's turned paint gives the same pixels, three times
+// slower.
+HandTurn handTurnOf(cairo_t* cr, const cairo_matrix_t& pattern, int uprightWidth, int uprightHeight)
 {
     cairo_surface_t* target = cairo_get_target(cr);
     if (cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
-        return false;
+        return HandTurn::None;
     double ox = 0, oy = 0, sx = 1, sy = 1;
     cairo_surface_get_device_offset(target, &ox, &oy);
     cairo_surface_get_device_scale(target, &sx, &sy);
-    if (ox != 0 || oy != 0 || sx != 1 || sy != 1)
-        return false;
-    const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
-    const int uprightWidth = cairo_image_surface_get_width(upright);
-    const int uprightHeight = cairo_image_surface_get_height(upright);
-    if (!near(pattern.xx, 0) || !near(pattern.yy, 0))
-        return false;
+    if (ox != 0 || oy != 0 || sx != 1 || sy != 1 || !near(pattern.xx, 0) || !near(pattern.yy, 0))
+        return HandTurn::None;
     const bool clockwise = near(pattern.xy, 1) && near(pattern.yx, -1) && near(pattern.x0, 0) && near(pattern.y0, uprightHeight);
     const bool counter = near(pattern.xy, -1) && near(pattern.yx, 1) && near(pattern.x0, uprightWidth) && near(pattern.y0, 0);
     if (!clockwise && !counter)
-        return false;
+        return HandTurn::None;
+    const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
@@ -540,23 +542,28 @@ bool turnIntoFrame(cairo_t* cr, cairo_surface_t* upright, const cairo_matrix_t& 
         && clip->rectangles[0].y + clip->rectangles[0].height >= height;
     cairo_rectangle_list_destroy(clip);
     if (!whole)
-        return false;
-    cairo_surface_flush(target);
-    const gfx::PixelRows from { cairo_image_surface_get_data(upright), uprightWidth, uprightHeight,
-                                cairo_image_surface_get_stride(upright) };
-    const gfx::PixelRows to { cairo_image_surface_get_data(target), width, height, cairo_image_surface_get_stride(target) };
-    if (!gfx::turnQuarter(from, to, clockwise))
-        return false;
-    cairo_surface_mark_dirty(target);
-    return true;
+        return HandTurn::None;
+    return clockwise ? HandTurn::Clockwise : HandTurn::Counter;
+}
+
+// Upright rows [first, first + strip's rows) turned into the frame columns they land in.
+void turnStripIntoFrame(cairo_surface_t* target, cairo_surface_t* strip, int first, int rows, int uprightHeight, HandTurn turn)
+{
+    const int stride = cairo_image_surface_get_stride(target);
+    const int column = turn == HandTurn::Clockwise ? uprightHeight - first - rows : first;
+    const gfx::PixelRows from { cairo_image_surface_get_data(strip), cairo_image_surface_get_width(strip), rows,
+                                cairo_image_surface_get_stride(strip) };
+    const gfx::PixelRows to { cairo_image_surface_get_data(target) + size_t(column) * 4, rows,
+                              cairo_image_surface_get_height(target), stride };
+    gfx::turnQuarter(from, to, turn == HandTurn::Clockwise);
 }
 
 } // namespace
 
 // A view turned a quarter (the interface held sideways) is composited upright into a kept buffer
-// that starts black, then turned once into the whole frame: every layer turned on its own takes
-// the slow path of the pixel library, and an exact quarter turn moves whole pixels, so the frame
-// comes out the same.
+// that starts black, then turned into the frame: every layer turned on its own takes the slow
+// path of the pixel library, and an exact quarter turn moves whole pixels, so the frame comes out
+// the same.
 bool Renderer::compositeTurned(View& view, gfx::Context& context)
 {
     if (view.m_hidden || view.m_presentation.active || view.m_alpha < 0.999 || Animator::shared().transitionFor(&view))
@@ -586,37 +593,50 @@ bool Renderer::compositeTurned(View& view, gfx::Context& context)
     if (!near(left, std::min(x0, x1) * scale) || !near(top, std::min(y0, y1) * scale))
         return false;
 
-    std::unique_ptr<gfx::Context>& upright = g_upright;
-    if (!upright || upright->pixelWidth() != height || upright->pixelHeight() != width)
-        upright = makeSurface(Size { double(height), double(width) }, 1);
-    cairo_t* ur = upright->native();
-    cairo_save(ur);
-    cairo_identity_matrix(ur);
-    cairo_reset_clip(ur);
-    // The view in upright pixels: when it paints all of them opaque, the black would not show.
-    const Rect whole { -left, -top, size.width * scale, size.height * scale };
-    if (!(paintsOpaque(view) && onWholePixels(ur, whole) && coversTarget(ur, whole))) {
-        cairo_set_operator(ur, CAIRO_OPERATOR_SOURCE);
-        cairo_set_source_rgb(ur, 0, 0, 0);
-        cairo_paint(ur);
-    }
-    cairo_set_operator(ur, CAIRO_OPERATOR_OVER);
-    cairo_set_antialias(ur, CAIRO_ANTIALIAS_DEFAULT);
     // Superview to upright pixels: undo the view's placement, then scale and move.
     cairo_matrix_t unplace = place, pixels, toUpright;
     cairo_matrix_invert(&unplace);
     cairo_matrix_init(&pixels, scale, 0, 0, scale, -left, -top);
     cairo_matrix_multiply(&toUpright, &unplace, &pixels);
-    cairo_set_matrix(ur, &toUpright);
-    compositeView(view, *upright);
-    cairo_restore(ur);
-    cairo_surface_flush(cairo_get_target(ur));
-
     // Frame pixels to upright pixels, for the source pattern.
     cairo_matrix_t pattern;
     cairo_matrix_multiply(&pattern, &back, &pixels);
-    if (turnIntoFrame(cr, cairo_get_target(ur), pattern))
+    const int uprightWidth = height, uprightHeight = width;
+    const HandTurn turn = handTurnOf(cr, pattern, uprightWidth, uprightHeight);
+    // Turned by hand, a strip of rows at a time; by the pixel library, the whole upright frame.
+    const int rows = turn == HandTurn::None ? uprightHeight : std::min(kTurnStripRows, uprightHeight);
+
+    std::unique_ptr<gfx::Context>& upright = g_upright;
+    if (!upright || upright->pixelWidth() != uprightWidth || upright->pixelHeight() != rows)
+        upright = makeSurface(Size { double(uprightWidth), double(rows) }, 1);
+    cairo_t* ur = upright->native();
+    if (turn != HandTurn::None)
+        cairo_surface_flush(target);
+    for (int first = 0; first < uprightHeight; first += rows) {
+        cairo_save(ur);
+        cairo_identity_matrix(ur);
+        cairo_reset_clip(ur);
+        cairo_translate(ur, 0, -first);
+        // The view in upright pixels: when it paints all of them opaque, the black would not show.
+        const Rect whole { -left, -top, size.width * scale, size.height * scale };
+        if (!(paintsOpaque(view) && onWholePixels(ur, whole) && coversTarget(ur, whole))) {
+            cairo_set_operator(ur, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_rgb(ur, 0, 0, 0);
+            cairo_paint(ur);
+        }
+        cairo_set_operator(ur, CAIRO_OPERATOR_OVER);
+        cairo_set_antialias(ur, CAIRO_ANTIALIAS_DEFAULT);
+        cairo_transform(ur, &toUpright);
+        compositeView(view, *upright);
+        cairo_restore(ur);
+        cairo_surface_flush(cairo_get_target(ur));
+        if (turn != HandTurn::None)
+            turnStripIntoFrame(target, cairo_get_target(ur), first, std::min(rows, uprightHeight - first), uprightHeight, turn);
+    }
+    if (turn != HandTurn::None) {
+        cairo_surface_mark_dirty(target);
         return true;
+    }
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, cairo_get_target(ur), 0, 0);
