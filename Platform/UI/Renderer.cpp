@@ -197,17 +197,33 @@ bool Renderer::paintsOpaque(const View& view, int depth)
     return depth < kOpaqueCoverDepth && coveredByAChild(view, depth + 1);
 }
 
+bool Renderer::showsAsItStands(const View& view)
+{
+    return !view.m_hidden && view.m_alpha >= 0.999 && !view.m_presentation.active && view.m_transform.isIdentity()
+        && !Animator::shared().transitionFor(&view);
+}
+
 bool Renderer::coveredByAChild(const View& view, int depth)
 {
-    for (const auto& child : view.m_subviews) {
-        const View& c = *child;
-        if (c.m_hidden || c.m_alpha < 0.999 || c.m_presentation.active || !c.m_transform.isIdentity()
-            || Animator::shared().transitionFor(&c))
-            continue;
-        if (c.frame().contains(view.m_bounds) && paintsOpaque(c, depth))
+    for (const auto& child : view.m_subviews)
+        if (showsAsItStands(*child) && child->frame().contains(view.m_bounds) && paintsOpaque(*child, depth))
             return true;
-    }
     return false;
+}
+
+const View* Renderer::largestOpaqueChild(const View& view, cairo_t* cr)
+{
+    const View* largest = nullptr;
+    double area = 0;
+    for (const auto& child : view.m_subviews) {
+        const Rect frame = child->frame();
+        if (frame.width() * frame.height() > area && showsAsItStands(*child) && onWholePixels(cr, frame)
+            && paintsOpaque(*child)) {
+            largest = child.get();
+            area = frame.width() * frame.height();
+        }
+    }
+    return largest;
 }
 
 Renderer::Surfaces Renderer::allocated()
@@ -481,12 +497,25 @@ void Renderer::composite(View& root, gfx::Context& context, bool black)
     // A turned first view covers the whole frame, black where it shows nothing.
     const bool turned = black && !root.m_subviews.empty() && compositeTurned(*root.m_subviews.front(), context);
     cairo_save(cr);
-    // Black under a child that covers the window opaquely would never show.
-    const bool hidden = black && !turned && coveredByAChild(root) && onWholePixels(cr, root.m_bounds)
-        && coversTarget(cr, root.m_bounds);
-    if (black && !turned && !hidden) {
+    if (black && !turned) {
         cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
+        // Black only around the largest child that paints all of its frame opaque: under it, it
+        // would never show (a screen below the status bar covers nine tenths of the frame).
+        double x0, y0, x1, y1;
+        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        const Rect drawn { x0, y0, x1 - x0, y1 - y0 };
+        const View* cover = onWholePixels(cr, drawn) ? largestOpaqueChild(root, cr) : nullptr;
+        if (cover) {
+            const Rect frame = cover->frame();
+            cairo_new_path(cr);
+            cairo_rectangle(cr, drawn.x(), drawn.y(), drawn.width(), drawn.height());
+            cairo_rectangle(cr, frame.x(), frame.y(), frame.width(), frame.height());
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_fill(cr);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        } else {
+            cairo_paint(cr);
+        }
     }
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     for (auto& child : root.m_subviews)

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+struct _cairo;
+
 namespace gfx {
 class Context;
 class Recording;
@@ -73,6 +75,10 @@ private:
     // A child shown as it stands (no turn, animation or translucency) paints all of the view's
     // bounds opaque: what the view itself paints there is hidden.
     static bool coveredByAChild(const View& view, int depth = 0);
+    // Composited at full strength where its frame says (not hidden, turned, animated or faded).
+    static bool showsAsItStands(const View& view);
+    // The child with the largest frame that paints all of it opaque, on whole pixels of cr.
+    static const View* largestOpaqueChild(const View& view, _cairo* cr);
     static void drawTreeView(View& view, gfx::Context& context);
 };
 

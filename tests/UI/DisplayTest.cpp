@@ -165,7 +165,8 @@ TEST_F(DisplayTest, QuarterTurnedViewsShowTheSameAsTurnedOneByOne)
 }
 
 // What lies wholly under an opaque child is not painted; wherever anything of it would show
-// (a see-through or turned child, one short of the edge, an edge across a pixel) it still does.
+// (a see-through or turned child, one short of the edge, an edge across a pixel) it still does,
+// and the window's frame is black wherever no view is.
 TEST_F(DisplayTest, ViewsUnderAnOpaqueChildShowOnlyWhereTheyWouldShow)
 {
     struct Case {
@@ -187,6 +188,9 @@ TEST_F(DisplayTest, ViewsUnderAnOpaqueChildShowOnlyWhereTheyWouldShow)
         { "turned child", { 20, 70, 40, 40 }, { 0, 0, 40, 40 }, blue, 1, M_PI / 4, 21, 71, red },
         { "edge across a pixel", { 20.5, 70, 40, 40 }, { 0, 0, 40, 40 }, blue, 1, 0, 20, 90, { 0.25, 0, 0.5, 1 } },
         { "window under a see-through child", { 0, 0, 320, 480 }, { 0, 0, 320, 480 }, blue.withAlpha(0.5), 1, 0, 160, 240, { 0, 0, 0.5, 1 } },
+        { "window above an opaque view", { 0, 100, 319, 380 }, { 0, 0, 10, 10 }, blue, 1, 0, 160, 60, { 0, 0, 0, 1 } },
+        { "window beside an opaque view", { 0, 100, 319, 380 }, { 0, 0, 10, 10 }, blue, 1, 0, 319, 200, { 0, 0, 0, 1 } },
+        { "window across the edge of an opaque view", { 0, 100.5, 319, 380 }, { 0, 0, 10, 10 }, blue, 1, 0, 160, 100, { 0.5, 0, 0, 1 } },
     };
     probe->setHidden(true);
     for (const Case& tc : cases) {
