@@ -5,6 +5,7 @@
 #include "Core/Moment.h"
 #include "Core/RunLoop.h"
 #include "Graphics/Context.h"
+#include "Graphics/QuarterTurn.h"
 #include "UI/Application.h"
 #include "UI/Window.h"
 
@@ -257,13 +258,28 @@ struct SdlHost::Impl {
             if (!portrait)
                 portrait = std::make_unique<gfx::Context>(window->bounds().size, kScale);
             window->render(*portrait);
-            cairo_surface_flush(cairo_get_target(portrait->native()));
+            cairo_surface_t* upright = cairo_get_target(portrait->native());
+            cairo_surface_flush(upright);
+            // A quarter turn filling the window exactly moves whole pixels: copied by hand, a
+            // third of the time of the turned paint below, with the same pixels.
+            if ((degrees == 90 || degrees == -90) && w == th && h == tw
+                && cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
+                cairo_surface_flush(surface);
+                const gfx::PixelRows from { cairo_image_surface_get_data(upright), cairo_image_surface_get_width(upright),
+                                            cairo_image_surface_get_height(upright), cairo_image_surface_get_stride(upright) };
+                const gfx::PixelRows to { cairo_image_surface_get_data(surface), w, h, cairo_image_surface_get_stride(surface) };
+                if (gfx::turnQuarter(from, to, degrees == 90)) {
+                    cairo_surface_mark_dirty(surface);
+                    cairo_destroy(cr);
+                    return;
+                }
+            }
             cairo_set_source_rgb(cr, 0, 0, 0);
             cairo_paint(cr);
             cairo_translate(cr, w / 2, h / 2);
             cairo_rotate(cr, degrees * M_PI / 180);
             cairo_translate(cr, -tw / 2, -th / 2);
-            cairo_set_source_surface(cr, cairo_get_target(portrait->native()), 0, 0);
+            cairo_set_source_surface(cr, upright, 0, 0);
             // Whole pixels move: nothing to blend.
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
             cairo_paint(cr);

@@ -2,6 +2,7 @@
 
 #include "Core/RunLoop.h"
 #include "Graphics/Context.h"
+#include "Graphics/QuarterTurn.h"
 #include "Graphics/Recording.h"
 #include "UI/Animator.h"
 #include "UI/TableViewCell.h"
@@ -73,7 +74,8 @@ bool layerPixels(gfx::Context& layer, const PixelBox& box, bool keep)
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const size_t row = size_t(box.x1 - box.x0) * 4;
-    if (keep)
+    // Only grown: filling bytes about to be copied over cost a tenth of a frame.
+    if (keep && g_before.size() < row * size_t(box.y1 - box.y0))
         g_before.resize(row * size_t(box.y1 - box.y0));
     for (int y = box.y0; y < box.y1; ++y) {
         const unsigned char* pixels = data + size_t(y) * size_t(stride) + size_t(box.x0) * 4;
@@ -153,7 +155,76 @@ TableViewCell::BackgroundCorners backgroundCornersOf(const View& view)
     return cell ? cell->backgroundCorners() : TableViewCell::BackgroundCorners {};
 }
 
+// Deeper chains of see-through views are not followed: the full-screen ones are a container or two.
+constexpr int kOpaqueCoverDepth = 4;
+
+// The rectangle lands on whole pixels, unturned: a fill of it covers them all at full strength.
+bool onWholePixels(cairo_t* cr, const Rect& r)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0)
+        return false;
+    double x0 = r.x(), y0 = r.y(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    for (double v : { x0, y0, x1, y1 })
+        if (std::fabs(v - std::round(v)) > 1e-9)
+            return false;
+    return true;
+}
+
+// The rectangle takes in the whole target.
+bool coversTarget(cairo_t* cr, const Rect& r)
+{
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    double x0 = r.x(), y0 = r.y(), x1 = r.maxX(), y1 = r.maxY();
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    return std::min(x0, x1) <= 0 && std::min(y0, y1) <= 0 && std::max(x0, x1) >= cairo_image_surface_get_width(target)
+        && std::max(y0, y1) >= cairo_image_surface_get_height(target);
+}
+
 } // namespace
+
+bool Renderer::paintsOpaque(const View& view, int depth)
+{
+    const TableViewCell::BackgroundCorners corners = backgroundCornersOf(view);
+    if (view.m_backgroundColor.a >= 1 && corners.top <= 0 && corners.bottom <= 0)
+        return true;
+    return depth < kOpaqueCoverDepth && coveredByAChild(view, depth + 1);
+}
+
+bool Renderer::showsAsItStands(const View& view)
+{
+    return !view.m_hidden && view.m_alpha >= 0.999 && !view.m_presentation.active && view.m_transform.isIdentity()
+        && !Animator::shared().transitionFor(&view);
+}
+
+bool Renderer::coveredByAChild(const View& view, int depth)
+{
+    for (const auto& child : view.m_subviews)
+        if (showsAsItStands(*child) && child->frame().contains(view.m_bounds) && paintsOpaque(*child, depth))
+            return true;
+    return false;
+}
+
+const View* Renderer::largestOpaqueChild(const View& view, cairo_t* cr)
+{
+    const View* largest = nullptr;
+    double area = 0;
+    for (const auto& child : view.m_subviews) {
+        const Rect frame = child->frame();
+        if (frame.width() * frame.height() > area && showsAsItStands(*child) && onWholePixels(cr, frame)
+            && paintsOpaque(*child)) {
+            largest = child.get();
+            area = frame.width() * frame.height();
+        }
+    }
+    return largest;
+}
 
 Renderer::Surfaces Renderer::allocated()
 {
@@ -428,7 +499,23 @@ void Renderer::composite(View& root, gfx::Context& context, bool black)
     cairo_save(cr);
     if (black && !turned) {
         cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
+        // Black only around the largest child that paints all of its frame opaque: under it, it
+        // would never show (a screen below the status bar covers nine tenths of the frame).
+        double x0, y0, x1, y1;
+        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        const Rect drawn { x0, y0, x1 - x0, y1 - y0 };
+        const View* cover = onWholePixels(cr, drawn) ? largestOpaqueChild(root, cr) : nullptr;
+        if (cover) {
+            const Rect frame = cover->frame();
+            cairo_new_path(cr);
+            cairo_rectangle(cr, drawn.x(), drawn.y(), drawn.width(), drawn.height());
+            cairo_rectangle(cr, frame.x(), frame.y(), frame.width(), frame.height());
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_fill(cr);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        } else {
+            cairo_paint(cr);
+        }
     }
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     for (auto& child : root.m_subviews)
@@ -451,12 +538,61 @@ cairo_matrix_t toCairo(const Transform& t)
     return m;
 }
 
+// Upright rows composited and turned at a time: a strip stays in the cache between the two.
+constexpr int kTurnStripRows = 64;
+
+enum class HandTurn { None, Clockwise, Counter };
+
+// The frame can be filled by turning upright pixels by hand: pattern (frame pixels to upright
+// ones, the upright frame being uprightWidth × uprightHeight) is an exact quarter turn and
+// nothing clips the frame. The pixel library's turned paint gives the same pixels, three times
+// slower.
+HandTurn handTurnOf(cairo_t* cr, const cairo_matrix_t& pattern, int uprightWidth, int uprightHeight)
+{
+    cairo_surface_t* target = cairo_get_target(cr);
+    if (cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return HandTurn::None;
+    double ox = 0, oy = 0, sx = 1, sy = 1;
+    cairo_surface_get_device_offset(target, &ox, &oy);
+    cairo_surface_get_device_scale(target, &sx, &sy);
+    if (ox != 0 || oy != 0 || sx != 1 || sy != 1 || !near(pattern.xx, 0) || !near(pattern.yy, 0))
+        return HandTurn::None;
+    const bool clockwise = near(pattern.xy, 1) && near(pattern.yx, -1) && near(pattern.x0, 0) && near(pattern.y0, uprightHeight);
+    const bool counter = near(pattern.xy, -1) && near(pattern.yx, 1) && near(pattern.x0, uprightWidth) && near(pattern.y0, 0);
+    if (!clockwise && !counter)
+        return HandTurn::None;
+    const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+    cairo_restore(cr);
+    const bool whole = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1 && clip->rectangles[0].x <= 0
+        && clip->rectangles[0].y <= 0 && clip->rectangles[0].x + clip->rectangles[0].width >= width
+        && clip->rectangles[0].y + clip->rectangles[0].height >= height;
+    cairo_rectangle_list_destroy(clip);
+    if (!whole)
+        return HandTurn::None;
+    return clockwise ? HandTurn::Clockwise : HandTurn::Counter;
+}
+
+// Upright rows [first, first + strip's rows) turned into the frame columns they land in.
+void turnStripIntoFrame(cairo_surface_t* target, cairo_surface_t* strip, int first, int rows, int uprightHeight, HandTurn turn)
+{
+    const int stride = cairo_image_surface_get_stride(target);
+    const int column = turn == HandTurn::Clockwise ? uprightHeight - first - rows : first;
+    const gfx::PixelRows from { cairo_image_surface_get_data(strip), cairo_image_surface_get_width(strip), rows,
+                                cairo_image_surface_get_stride(strip) };
+    const gfx::PixelRows to { cairo_image_surface_get_data(target) + size_t(column) * 4, rows,
+                              cairo_image_surface_get_height(target), stride };
+    gfx::turnQuarter(from, to, turn == HandTurn::Clockwise);
+}
+
 } // namespace
 
 // A view turned a quarter (the interface held sideways) is composited upright into a kept buffer
-// that starts black, then turned once into the whole frame: every layer turned on its own takes
-// the slow path of the pixel library, and an exact quarter turn moves whole pixels, so the frame
-// comes out the same.
+// that starts black, then turned into the frame: every layer turned on its own takes the slow
+// path of the pixel library, and an exact quarter turn moves whole pixels, so the frame comes out
+// the same.
 bool Renderer::compositeTurned(View& view, gfx::Context& context)
 {
     if (view.m_hidden || view.m_presentation.active || view.m_alpha < 0.999 || Animator::shared().transitionFor(&view))
@@ -486,31 +622,50 @@ bool Renderer::compositeTurned(View& view, gfx::Context& context)
     if (!near(left, std::min(x0, x1) * scale) || !near(top, std::min(y0, y1) * scale))
         return false;
 
-    std::unique_ptr<gfx::Context>& upright = g_upright;
-    if (!upright || upright->pixelWidth() != height || upright->pixelHeight() != width)
-        upright = makeSurface(Size { double(height), double(width) }, 1);
-    cairo_t* ur = upright->native();
-    cairo_save(ur);
-    cairo_identity_matrix(ur);
-    cairo_reset_clip(ur);
-    cairo_set_operator(ur, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgb(ur, 0, 0, 0);
-    cairo_paint(ur);
-    cairo_set_operator(ur, CAIRO_OPERATOR_OVER);
-    cairo_set_antialias(ur, CAIRO_ANTIALIAS_DEFAULT);
     // Superview to upright pixels: undo the view's placement, then scale and move.
     cairo_matrix_t unplace = place, pixels, toUpright;
     cairo_matrix_invert(&unplace);
     cairo_matrix_init(&pixels, scale, 0, 0, scale, -left, -top);
     cairo_matrix_multiply(&toUpright, &unplace, &pixels);
-    cairo_set_matrix(ur, &toUpright);
-    compositeView(view, *upright);
-    cairo_restore(ur);
-    cairo_surface_flush(cairo_get_target(ur));
-
     // Frame pixels to upright pixels, for the source pattern.
     cairo_matrix_t pattern;
     cairo_matrix_multiply(&pattern, &back, &pixels);
+    const int uprightWidth = height, uprightHeight = width;
+    const HandTurn turn = handTurnOf(cr, pattern, uprightWidth, uprightHeight);
+    // Turned by hand, a strip of rows at a time; by the pixel library, the whole upright frame.
+    const int rows = turn == HandTurn::None ? uprightHeight : std::min(kTurnStripRows, uprightHeight);
+
+    std::unique_ptr<gfx::Context>& upright = g_upright;
+    if (!upright || upright->pixelWidth() != uprightWidth || upright->pixelHeight() != rows)
+        upright = makeSurface(Size { double(uprightWidth), double(rows) }, 1);
+    cairo_t* ur = upright->native();
+    if (turn != HandTurn::None)
+        cairo_surface_flush(target);
+    for (int first = 0; first < uprightHeight; first += rows) {
+        cairo_save(ur);
+        cairo_identity_matrix(ur);
+        cairo_reset_clip(ur);
+        cairo_translate(ur, 0, -first);
+        // The view in upright pixels: when it paints all of them opaque, the black would not show.
+        const Rect whole { -left, -top, size.width * scale, size.height * scale };
+        if (!(paintsOpaque(view) && onWholePixels(ur, whole) && coversTarget(ur, whole))) {
+            cairo_set_operator(ur, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_rgb(ur, 0, 0, 0);
+            cairo_paint(ur);
+        }
+        cairo_set_operator(ur, CAIRO_OPERATOR_OVER);
+        cairo_set_antialias(ur, CAIRO_ANTIALIAS_DEFAULT);
+        cairo_transform(ur, &toUpright);
+        compositeView(view, *upright);
+        cairo_restore(ur);
+        cairo_surface_flush(cairo_get_target(ur));
+        if (turn != HandTurn::None)
+            turnStripIntoFrame(target, cairo_get_target(ur), first, std::min(rows, uprightHeight - first), uprightHeight, turn);
+    }
+    if (turn != HandTurn::None) {
+        cairo_surface_mark_dirty(target);
+        return true;
+    }
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, cairo_get_target(ur), 0, 0);
@@ -630,7 +785,11 @@ void Renderer::compositeContent(View& view, gfx::Context& context, Size size, bo
 {
     cairo_t* cr = context.native();
     cairo_save(cr);
-    if (!outside && !view.m_backgroundColor.isClear()) {
+    // Under an opaque child the view's own pixels never show: full-screen containers paint a
+    // whole frame of background each for nothing.
+    const bool own = !outside
+        && !(size == view.m_bounds.size && coveredByAChild(view) && onWholePixels(cr, { 0, 0, size.width, size.height }));
+    if (own && !view.m_backgroundColor.isClear()) {
         const Color& c = view.m_backgroundColor;
         cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
         if (const TableViewCell::BackgroundCorners corners = backgroundCornersOf(view); corners.top > 0 || corners.bottom > 0) {
@@ -644,12 +803,12 @@ void Renderer::compositeContent(View& view, gfx::Context& context, Size size, bo
         }
     }
     // Where a layer would have held it, at the same place.
-    if (!outside && !view.m_layer) {
+    if (own && !view.m_layer) {
         cairo_translate(cr, -view.m_bounds.x(), -view.m_bounds.y());
         view.drawOverBackground(context);
         cairo_translate(cr, view.m_bounds.x(), view.m_bounds.y());
     }
-    if (!outside && view.m_layer && size.width > 0 && size.height > 0 && view.m_bounds.width() > 0
+    if (own && view.m_layer && size.width > 0 && size.height > 0 && view.m_bounds.width() > 0
         && view.m_bounds.height() > 0) {
         cairo_save(cr);
         const double s = view.m_layer->scale();

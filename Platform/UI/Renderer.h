@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+struct _cairo;
+
 namespace gfx {
 class Context;
 class Recording;
@@ -68,6 +70,15 @@ private:
     static void compositeContent(View& view, gfx::Context& context, gfx::Size size, bool outside, bool transitions);
     static void compositeView(View& view, gfx::Context& context, bool transitions = true);
     static bool compositeTurned(View& view, gfx::Context& context);
+    // Every point of the view's bounds comes out opaque: its own background, or a child's.
+    static bool paintsOpaque(const View& view, int depth = 0);
+    // A child shown as it stands (no turn, animation or translucency) paints all of the view's
+    // bounds opaque: what the view itself paints there is hidden.
+    static bool coveredByAChild(const View& view, int depth = 0);
+    // Composited at full strength where its frame says (not hidden, turned, animated or faded).
+    static bool showsAsItStands(const View& view);
+    // The child with the largest frame that paints all of it opaque, on whole pixels of cr.
+    static const View* largestOpaqueChild(const View& view, _cairo* cr);
     static void drawTreeView(View& view, gfx::Context& context);
 };
 

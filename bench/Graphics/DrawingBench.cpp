@@ -1,13 +1,16 @@
 #include "Core/RunLoop.h"
 #include "Graphics/Context.h"
 #include "Graphics/Font.h"
+#include "Graphics/QuarterTurn.h"
 #include "Hosts/HeadlessHost.h"
 #include "UI/Label.h"
 #include "UI/Window.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 // A day of one-minute candles, aliased, at the window's scale.
 static void BM_AliasedCandles(benchmark::State& state)
@@ -80,3 +83,16 @@ static void BM_UpdateCellAndComposite(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_UpdateCellAndComposite);
+
+// A turned window's frame: 960 × 640 upright pixels turned into the 640 × 960 frame.
+static void BM_TurnQuarter(benchmark::State& state)
+{
+    std::vector<uint32_t> upright(960 * 640, 0xff336699), frame(640 * 960);
+    const gfx::PixelRows from { reinterpret_cast<uint8_t*>(upright.data()), 960, 640, 960 * 4 };
+    const gfx::PixelRows to { reinterpret_cast<uint8_t*>(frame.data()), 640, 960, 640 * 4 };
+    for (auto _ : state) {
+        gfx::turnQuarter(from, to, state.range(0) != 0);
+        benchmark::DoNotOptimize(frame.data());
+    }
+}
+BENCHMARK(BM_TurnQuarter)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);

@@ -67,10 +67,13 @@ TEST_F(RenderTest, PortraitChartOfAFullDay)
     }
 
     gfx::Recording recording = host.record();
+    // The bars: crisp vertical segments in the average's colour (the average itself is smooth).
     std::vector<double> barColumns;
     for (const DrawOp* op : opsOf(recording, chart, DrawOp::Kind::StrokePath))
-        if (op->color == *colour("clrPriceAve") && op->points.size() == 2 && op->points[0].x == op->points[1].x)
-            barColumns.push_back(op->points[0].x);
+        if (op->color == *colour("clrPriceAve") && !op->antialias && op->points.size() % 2 == 0)
+            for (size_t i = 0; i < op->points.size(); i += 2)
+                if (op->points[i].x == op->points[i + 1].x)
+                    barColumns.push_back(op->points[i].x);
     EXPECT_EQ(barColumns.size(), 240u);
     auto barAt = [&](int i) {
         const double x = float(1) + float(i) * float(199.0 / 241);

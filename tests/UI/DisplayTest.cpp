@@ -142,22 +142,73 @@ TEST_F(DisplayTest, KeptFrameDrawsOnlyWhatChanged)
 // piece or layer by layer (as when another view lies under it), the frame is the same.
 TEST_F(DisplayTest, QuarterTurnedViewsShowTheSameAsTurnedOneByOne)
 {
-    probe->setTransform(Transform::rotation(M_PI / 2));
     probe->setBackgroundColor(Color::blue().withAlpha(0.6));
     auto* inner = probe->addSubview(std::make_unique<ProbeView>(Rect { 3.25, 4.5, 20, 10 }));
     inner->setAlpha(0.5);
     inner->setBackgroundColor(Color::green());
-    host.step();
-    auto whole = host.window().snapshot(2);
-    // The probe (100 × 50 about its centre at 60, 35) now stands 50 wide and 100 tall.
-    EXPECT_EQ(whole->pixel(2 * 60, 2 * 70).hex(), 0xff0000u);
-    EXPECT_EQ(whole->pixel(2 * 20, 2 * 35).hex(), 0x000000u);
+    // Turned either way, the probe (100 × 50 about its centre at 60, 35) stands 50 wide and 100 tall.
+    for (double angle : { M_PI / 2, -M_PI / 2 }) {
+        SCOPED_TRACE(angle);
+        probe->setTransform(Transform::rotation(angle));
+        host.step();
+        auto whole = host.window().snapshot(2);
+        EXPECT_EQ(whole->pixel(2 * 60, 2 * 70).hex(), 0xff0000u);
+        EXPECT_EQ(whole->pixel(2 * 20, 2 * 35).hex(), 0x000000u);
 
-    auto* under = host.window().addSubview(std::make_unique<View>(Rect { 0, 0, 1, 1 }));
-    under->setHidden(true);
-    host.window().sendSubviewToBack(under);
-    auto oneByOne = host.window().snapshot(2);
-    EXPECT_EQ(whole->pngBytes(), oneByOne->pngBytes());
+        auto* under = host.window().addSubview(std::make_unique<View>(Rect { 0, 0, 1, 1 }));
+        under->setHidden(true);
+        host.window().sendSubviewToBack(under);
+        auto oneByOne = host.window().snapshot(2);
+        EXPECT_EQ(whole->pngBytes(), oneByOne->pngBytes());
+        under->removeFromSuperview();
+    }
+}
+
+// What lies wholly under an opaque child is not painted; wherever anything of it would show
+// (a see-through or turned child, one short of the edge, an edge across a pixel) it still does,
+// and the window's frame is black wherever no view is.
+TEST_F(DisplayTest, ViewsUnderAnOpaqueChildShowOnlyWhereTheyWouldShow)
+{
+    struct Case {
+        const char* name;
+        Rect parent;
+        Rect child;
+        Color childColor;
+        double childAlpha;
+        double childTurn;
+        int x, y;  // the pixel looked at, at scale 1
+        Color expected;
+    };
+    const Color blue = Color::blue(), red = Color::red();
+    const Case cases[] = {
+        { "opaque child", { 20, 70, 40, 40 }, { 0, 0, 40, 40 }, blue, 1, 0, 40, 90, blue },
+        { "see-through background", { 20, 70, 40, 40 }, { 0, 0, 40, 40 }, blue.withAlpha(0.5), 1, 0, 40, 90, { 0.5, 0, 0.5, 1 } },
+        { "see-through child", { 20, 70, 40, 40 }, { 0, 0, 40, 40 }, blue, 0.5, 0, 40, 90, { 0.5, 0, 0.5, 1 } },
+        { "child one short", { 20, 70, 40, 40 }, { 0, 0, 39, 40 }, blue, 1, 0, 59, 90, red },
+        { "turned child", { 20, 70, 40, 40 }, { 0, 0, 40, 40 }, blue, 1, M_PI / 4, 21, 71, red },
+        { "edge across a pixel", { 20.5, 70, 40, 40 }, { 0, 0, 40, 40 }, blue, 1, 0, 20, 90, { 0.25, 0, 0.5, 1 } },
+        { "window under a see-through child", { 0, 0, 320, 480 }, { 0, 0, 320, 480 }, blue.withAlpha(0.5), 1, 0, 160, 240, { 0, 0, 0.5, 1 } },
+        { "window above an opaque view", { 0, 100, 319, 380 }, { 0, 0, 10, 10 }, blue, 1, 0, 160, 60, { 0, 0, 0, 1 } },
+        { "window beside an opaque view", { 0, 100, 319, 380 }, { 0, 0, 10, 10 }, blue, 1, 0, 319, 200, { 0, 0, 0, 1 } },
+        { "window across the edge of an opaque view", { 0, 100.5, 319, 380 }, { 0, 0, 10, 10 }, blue, 1, 0, 160, 100, { 0.5, 0, 0, 1 } },
+    };
+    probe->setHidden(true);
+    for (const Case& tc : cases) {
+        auto* parent = host.window().addSubview(std::make_unique<View>(tc.parent));
+        parent->setBackgroundColor(tc.parent.width() < 320 ? red : Color::clear());
+        auto* child = parent->addSubview(std::make_unique<View>(tc.child));
+        child->setBackgroundColor(tc.childColor);
+        child->setAlpha(tc.childAlpha);
+        if (tc.childTurn != 0)
+            child->setTransform(Transform::rotation(tc.childTurn));
+        host.step();
+        const Color seen = host.window().snapshot(1)->pixel(tc.x, tc.y);
+        EXPECT_NEAR(seen.r, tc.expected.r, 0.02) << tc.name;
+        EXPECT_NEAR(seen.g, tc.expected.g, 0.02) << tc.name;
+        EXPECT_NEAR(seen.b, tc.expected.b, 0.02) << tc.name;
+        EXPECT_NEAR(seen.a, tc.expected.a, 0.02) << tc.name;
+        parent->removeFromSuperview();
+    }
 }
 
 TEST_F(DisplayTest, ViewMayRelayoutWhileDrawing)

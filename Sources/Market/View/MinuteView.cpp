@@ -259,14 +259,25 @@ void MinuteView::drawVolLine(gfx::Context* context, const gfx::Rect& r)
     const float floor = float(r.y() + r.height() - 1);
     const float min = float(std::max(volminvalue, 0));
     const gfx::Color* clr = colour("clrPriceAve");
+    if (!context || !clr)
+        return;
+    // One path for the day's bars: the same crisp 1-point lines in an opaque colour, one stroke.
+    context->setAntialias(false);
+    context->setStrokeColor(*clr);
+    context->setLineWidth(1);
+    context->beginPath();
     float x = float(r.x() + 1);
     for (int i = 0; i < n; ++i) {
         const float y = Util::mappingAsixYValue(float(volmaxvalue), min, float(minute.mins[size_t(i)].xs),
                                                 float(r.y() + 1), float(r.y() + r.height() - 2));
-        if (y != floor)
-            line(context, x, y, x, floor, clr);
+        if (y != floor) {
+            context->moveTo({ x, y });
+            context->lineTo({ x, floor });
+        }
         x += step;
     }
+    context->strokePath();
+    context->setAntialias(true);
 }
 
 void MinuteView::drawLeftText(gfx::Context*, const gfx::Rect& r)
