@@ -1,5 +1,7 @@
 #include "Graphics/QuarterTurn.h"
 
+#include <cairo.h>
+
 #include <algorithm>
 
 #if defined(__SSE2__)
@@ -94,6 +96,12 @@ void turnTile(const PixelRows& source, const PixelRows& target, const TurnMap& m
 }
 
 } // namespace
+
+PixelRows pixelRowsOf(cairo_surface_t* surface)
+{
+    return { cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
+             cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface) };
+}
 
 bool turnQuarter(const PixelRows& source, const PixelRows& target, bool clockwise)
 {

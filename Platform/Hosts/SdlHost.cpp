@@ -265,10 +265,7 @@ struct SdlHost::Impl {
             if ((degrees == 90 || degrees == -90) && w == th && h == tw
                 && cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
                 cairo_surface_flush(surface);
-                const gfx::PixelRows from { cairo_image_surface_get_data(upright), cairo_image_surface_get_width(upright),
-                                            cairo_image_surface_get_height(upright), cairo_image_surface_get_stride(upright) };
-                const gfx::PixelRows to { cairo_image_surface_get_data(surface), w, h, cairo_image_surface_get_stride(surface) };
-                if (gfx::turnQuarter(from, to, degrees == 90)) {
+                if (gfx::turnQuarter(gfx::pixelRowsOf(upright), gfx::pixelRowsOf(surface), degrees == 90)) {
                     cairo_surface_mark_dirty(surface);
                     cairo_destroy(cr);
                     return;

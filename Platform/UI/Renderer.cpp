@@ -578,12 +578,12 @@ HandTurn handTurnOf(cairo_t* cr, const cairo_matrix_t& pattern, int uprightWidth
 // Upright rows [first, first + strip's rows) turned into the frame columns they land in.
 void turnStripIntoFrame(cairo_surface_t* target, cairo_surface_t* strip, int first, int rows, int uprightHeight, HandTurn turn)
 {
-    const int stride = cairo_image_surface_get_stride(target);
     const int column = turn == HandTurn::Clockwise ? uprightHeight - first - rows : first;
-    const gfx::PixelRows from { cairo_image_surface_get_data(strip), cairo_image_surface_get_width(strip), rows,
-                                cairo_image_surface_get_stride(strip) };
-    const gfx::PixelRows to { cairo_image_surface_get_data(target) + size_t(column) * 4, rows,
-                              cairo_image_surface_get_height(target), stride };
+    gfx::PixelRows from = gfx::pixelRowsOf(strip);
+    from.height = rows;
+    gfx::PixelRows to = gfx::pixelRowsOf(target);
+    to.data += size_t(column) * 4;
+    to.width = rows;
     gfx::turnQuarter(from, to, turn == HandTurn::Clockwise);
 }
 
