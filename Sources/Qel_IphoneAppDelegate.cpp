@@ -91,6 +91,8 @@ void Qel_IphoneAppDelegate::applicationDidFinishLaunching(ui::Application& appli
         else
             requestInitInfoAgain(engine.progFlag);
     };
+    // Out first: its answer is on its way while the views are made.
+    engine.requestServerlist(0);
     application.setStatusBarStyle(ui::StatusBarStyle::BlackOpaque);
     progTimer = base::RunLoop::main().scheduleTimer(kProgressTick, true, [this](base::Timer&) { progressRun(); });
 
@@ -136,8 +138,6 @@ void Qel_IphoneAppDelegate::applicationDidFinishLaunching(ui::Application& appli
     title->setTextColor(gfx::Color::rgba(0.75, 0.75, 0.75, 1.0));
     title->setText(engine.strStartUpTitle);
     underView->addSubview(std::move(title));
-
-    engine.requestServerlist(0);
 }
 
 void Qel_IphoneAppDelegate::requestInitInfoAgain(int)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -352,6 +353,24 @@ TEST_F(KeypadTest, AccessCodesAreASettingAndNothingWithoutIt)
     const std::vector<SentRequest> sent = RequestLog::read();
     ASSERT_EQ(sent.size(), 1u) << "only the home screen's notice on the way through the root";
     EXPECT_EQ(sent[0].type, 2945);
+}
+
+TEST_F(KeypadTest, AccessCodesSettingIsACommaListReadUpperCased)
+{
+    const char* before = std::getenv("QEL_KEYPAD_ACCESS_CODES");
+    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        { "", {} },
+        { ",", {} },
+        { "abc123", { "ABC123" } },
+        { ",ab1,,Cd2,", { "AB1", "CD2" } },
+    };
+    for (const auto& [setting, codes] : cases) {
+        SCOPED_TRACE(setting);
+        ::setenv("QEL_KEYPAD_ACCESS_CODES", setting, 1);
+        EXPECT_EQ(KeypadController().accessCodes, codes);
+    }
+    saved ? ::setenv("QEL_KEYPAD_ACCESS_CODES", saved->c_str(), 1) : ::unsetenv("QEL_KEYPAD_ACCESS_CODES");
 }
 
 TEST_F(KeypadTest, NotFoundAlertsOnlyWhileTheKeypadIsShown)

@@ -37,6 +37,9 @@ TEST_F(TitleViewTest, PartsAreCentredOnTheMeasuredTitle)
         title.view();
         EXPECT_EQ(Gdip::getDspStringSize(c.title, gfx::Font::systemFont(14)).width, c.width);
         title.setTitleText(c.title);
+        EXPECT_EQ(title.titleLabel()->text(), c.title);
+        EXPECT_EQ(title.titleLabel()->frame(), gfx::Rect(45, 5, 152, 30));  // placed when laid out
+        title.view()->layoutIfNeeded();
         EXPECT_EQ(title.titleLabel()->frame(), gfx::Rect(c.labelX, 5, 152, 30));
         EXPECT_EQ(title.iconView()->frame(), gfx::Rect(c.iconX, 10, 22, 22));
         EXPECT_EQ(title.menuTapArea()->frame(), gfx::Rect(c.labelX, 0, 100, 44));
@@ -53,9 +56,14 @@ TEST_F(TitleViewTest, AnEmptyTitleClearsTheLabelAndLeavesThePartsInPlace)
     EXPECT_EQ(title.titleLabel()->frame(), gfx::Rect(45, 5, 152, 30));
     title.setTitleText("自选股");
     title.setTitleText("");
+    title.view()->layoutIfNeeded();
     EXPECT_EQ(title.titleLabel()->text(), "");
     EXPECT_EQ(title.titleLabel()->frame(), gfx::Rect(66, 5, 152, 30));
+    title.setTitleText("");
+    title.view()->layoutIfNeeded();
+    EXPECT_EQ(title.titleLabel()->frame(), gfx::Rect(66, 5, 152, 30));
     title.resizeView();  // nothing to lay out
+    title.view()->layoutIfNeeded();
     EXPECT_EQ(title.titleLabel()->frame(), gfx::Rect(66, 5, 152, 30));
 }
 

@@ -7,10 +7,23 @@
 #include "Util/Gdip.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 // The band the title is centred in, short of the view's width by the icon's share.
 constexpr double kTitleBand = 165;
+
+// Places the title's parts when it is laid out, not when the text is set: measuring is the
+// first use of the fonts, which a screen made but not yet shown (the home screen during
+// start-up) should not wait for.
+class TitleBandView : public ui::View {
+public:
+    TitleBandView(const gfx::Rect& frame, TitleViewController& owner) : ui::View(frame), m_owner(owner) {}
+    void layoutSubviews() override { m_owner.placeParts(); }
+
+private:
+    TitleViewController& m_owner;
+};
 }
 
 TitleViewController::TitleViewController(std::string title) : m_titleStr(std::move(title)) {}
@@ -19,7 +32,7 @@ TitleViewController::~TitleViewController() = default;
 
 void TitleViewController::loadView()
 {
-    auto view = std::make_unique<ui::View>(gfx::Rect { 0, 0, kWidth, kHeight });
+    auto view = std::make_unique<TitleBandView>(gfx::Rect { 0, 0, kWidth, kHeight }, *this);
     auto image = std::make_unique<ui::ImageView>(gfx::Rect { 20, 10, 22, 22 });
     auto label = std::make_unique<ui::Label>(gfx::Rect { 45, 5, 152, 30 });
     auto button = std::make_unique<ui::Button>(ui::ButtonType::Custom, gfx::Rect { 45, 0, 100, 44 });
@@ -54,10 +67,20 @@ void TitleViewController::resizeView()
         resizeViewsPos(m_titleStr);
 }
 
+// An empty text keeps the parts where the last text put them.
 void TitleViewController::resizeViewsPos(const std::string& text)
 {
-    if (!titleL)
+    if (!titleL || text.empty())
         return;
+    m_placeFor = text;
+    titleView->setNeedsLayout();
+}
+
+void TitleViewController::placeParts()
+{
+    if (m_placeFor.empty() || !titleL)
+        return;
+    const std::string text = std::exchange(m_placeFor, {});
     const double w = Gdip::getDspStringSize(text, gfx::Font::systemFont(gfx::Font::systemFontSize())).width;
     if (std::trunc(w) == 0)
         return;

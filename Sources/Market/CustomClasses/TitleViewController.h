@@ -24,11 +24,13 @@ public:
     explicit TitleViewController(std::string title);
     ~TitleViewController() override;
 
-    // Lays the parts out for the text, then shows it.
+    // Shows the text; its parts are placed for it at the next layout.
     void setTitleText(const std::string& text);
     // The browser lays its title out again on each appearance.
     void resizeView();
     void resizeViewsPos(const std::string& text);
+    // Centres the parts on the measured text last asked for, once.
+    void placeParts();
     void menuBtnAction(ui::View* sender);
     void attach(MenuButtonOperation* receiver) { operation = receiver; }
     void hideTitleIcon(bool hidden);
@@ -52,5 +54,6 @@ private:
     ui::Weak<ui::Label> titleL;
     ui::Weak<ui::Button> menuButton;
     std::string m_titleStr;
+    std::string m_placeFor;
     MenuButtonOperation* operation { nullptr };
 };

@@ -17,7 +17,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -86,10 +86,15 @@ std::vector<std::string> accessCodesSetting()
 {
     std::vector<std::string> codes;
     const char* value = std::getenv("QEL_KEYPAD_ACCESS_CODES");
-    std::istringstream list(value ? value : "");
-    for (std::string code; std::getline(list, code, ',');)
-        if (!code.empty())
-            codes.push_back(upper(code));
+    // Split by hand: a string stream here would be the program's first, and set up the
+    // streams' locale on the way to the first request.
+    std::string_view list = value ? value : "";
+    while (!list.empty()) {
+        const size_t comma = std::min(list.find(','), list.size());
+        if (comma > 0)
+            codes.push_back(upper(std::string(list.substr(0, comma))));
+        list.remove_prefix(std::min(comma + 1, list.size()));
+    }
     return codes;
 }
 
