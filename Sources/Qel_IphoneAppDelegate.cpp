@@ -325,10 +325,13 @@ void Qel_IphoneAppDelegate::installNavController(ui::ViewController* root)
 {
     m_NavController->setDelegate(this);
     m_NavController->navigationBar()->setTintColor(gfx::Color::black());
+    // A root that is already on top makes no transition, which is what tells the delegate.
+    const bool alreadyOnTop = m_NavController->topViewController() == root;
     m_NavController->setViewControllers({ root }, false);
     if (m_window.rootViewController() != m_NavController.get())
         m_window.setRootViewController(m_NavController.get());
-    willShowViewController(*m_NavController, *root, false);
+    if (alreadyOnTop)
+        willShowViewController(*m_NavController, *root, false);
     if (welcomeV)
         m_window.bringSubviewToFront(welcomeV);
 }

@@ -3,7 +3,10 @@
 #include "Market/View/MainBGView.h"
 #include "Market/DataProvider/UserPower.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -13,7 +16,26 @@ struct AccountCase {
     bool market;                        // market screen 0 as root, else trade screen 44
 };
 
-class FirstScreen : public ShellTest, public testing::WithParamInterface<AccountCase> {};
+std::vector<std::string>& loggedLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+class FirstScreen : public ShellTest, public testing::WithParamInterface<AccountCase> {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        loggedLines().clear();
+        base::log::setSystemSink([](const char* line) { loggedLines().emplace_back(line); });
+    }
+    void TearDown() override
+    {
+        base::log::setSystemSink(nullptr);
+        ShellTest::TearDown();
+    }
+};
 
 TEST_P(FirstScreen, RootFollowsTheFirstSavedMobileNumber)
 {
@@ -30,6 +52,10 @@ TEST_P(FirstScreen, RootFollowsTheFirstSavedMobileNumber)
     host.step(1);
     ASSERT_EQ(stack().size(), 1u);
     EXPECT_EQ(stack()[0], c.market ? market(0) : trade(44));
+    const std::string shown = c.market ? "qel: screen 0 " : "qel: trade screen 44 ";
+    EXPECT_EQ(std::count_if(loggedLines().begin(), loggedLines().end(),
+                            [&](const std::string& line) { return line.starts_with(shown); }),
+              1) << "the first screen is logged once";
     EXPECT_EQ(tradeEngine.entrustIndex, 0);
     ASSERT_EQ(tradeEngine.MobileAccountArray.size(), 1u);
     if (!c.mobile) {
