@@ -67,6 +67,18 @@ TEST_F(TitleViewTest, AnEmptyTitleClearsTheLabelAndLeavesThePartsInPlace)
     EXPECT_EQ(title.titleLabel()->frame(), gfx::Rect(66, 5, 152, 30));
 }
 
+TEST_F(TitleViewTest, AViewThatOutlivesItsControllerIsLaidOutAsItStands)
+{
+    auto title = std::make_unique<TitleViewController>("");
+    title->view();
+    title->setTitleText("自选股");
+    ui::ViewPtr band = title->takeView();
+    const gfx::Rect before = band->subviews()[0]->frame();
+    title.reset();
+    band->layoutIfNeeded();  // the parts stay; nothing reaches the gone controller
+    EXPECT_EQ(band->subviews()[0]->frame(), before);
+}
+
 TEST_F(TitleViewTest, TouchDownOnTheTitleReachesTheReceiverOnce)
 {
     TitleViewController title("自选股");

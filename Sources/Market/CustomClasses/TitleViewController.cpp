@@ -18,17 +18,27 @@ constexpr double kTitleBand = 165;
 // start-up) should not wait for.
 class TitleBandView : public ui::View {
 public:
-    TitleBandView(const gfx::Rect& frame, TitleViewController& owner) : ui::View(frame), m_owner(owner) {}
-    void layoutSubviews() override { m_owner.placeParts(); }
+    TitleBandView(const gfx::Rect& frame, TitleViewController& owner) : ui::View(frame), m_owner(&owner) {}
+    void layoutSubviews() override
+    {
+        if (m_owner)
+            m_owner->placeParts();
+    }
+    // The view can stay in a navigation bar after its controller has gone.
+    void forgetOwner() { m_owner = nullptr; }
 
 private:
-    TitleViewController& m_owner;
+    TitleViewController* m_owner;
 };
 }
 
 TitleViewController::TitleViewController(std::string title) : m_titleStr(std::move(title)) {}
 
-TitleViewController::~TitleViewController() = default;
+TitleViewController::~TitleViewController()
+{
+    if (auto* band = dynamic_cast<TitleBandView*>(titleView.get()))
+        band->forgetOwner();
+}
 
 void TitleViewController::loadView()
 {
