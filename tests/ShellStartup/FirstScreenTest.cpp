@@ -16,7 +16,7 @@ struct AccountCase {
     bool market;                        // market screen 0 as root, else trade screen 44
 };
 
-std::vector<std::string>& loggedLines()
+std::vector<std::string>& firstScreenLogLines()
 {
     static std::vector<std::string> lines;
     return lines;
@@ -27,8 +27,8 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        loggedLines().clear();
-        base::log::setSystemSink([](const char* line) { loggedLines().emplace_back(line); });
+        firstScreenLogLines().clear();
+        base::log::setSystemSink([](const char* line) { firstScreenLogLines().emplace_back(line); });
     }
     void TearDown() override
     {
@@ -53,7 +53,7 @@ TEST_P(FirstScreen, RootFollowsTheFirstSavedMobileNumber)
     ASSERT_EQ(stack().size(), 1u);
     EXPECT_EQ(stack()[0], c.market ? market(0) : trade(44));
     const std::string shown = c.market ? "qel: screen 0 " : "qel: trade screen 44 ";
-    EXPECT_EQ(std::count_if(loggedLines().begin(), loggedLines().end(),
+    EXPECT_EQ(std::count_if(firstScreenLogLines().begin(), firstScreenLogLines().end(),
                             [&](const std::string& line) { return line.starts_with(shown); }),
               1) << "the first screen is logged once";
     EXPECT_EQ(tradeEngine.entrustIndex, 0);
