@@ -158,6 +158,19 @@ TableViewCell::BackgroundCorners backgroundCornersOf(const View& view)
 // Deeper chains of see-through views are not followed: the full-screen ones are a container or two.
 constexpr int kOpaqueCoverDepth = 4;
 
+// Two opposite corners of the rectangle in device pixels.
+struct DeviceCorners {
+    double x0, y0, x1, y1;
+};
+
+DeviceCorners deviceCorners(cairo_t* cr, const Rect& r)
+{
+    DeviceCorners d { r.x(), r.y(), r.maxX(), r.maxY() };
+    cairo_user_to_device(cr, &d.x0, &d.y0);
+    cairo_user_to_device(cr, &d.x1, &d.y1);
+    return d;
+}
+
 // The rectangle lands on whole pixels, unturned: a fill of it covers them all at full strength.
 bool onWholePixels(cairo_t* cr, const Rect& r)
 {
@@ -165,10 +178,8 @@ bool onWholePixels(cairo_t* cr, const Rect& r)
     cairo_get_matrix(cr, &m);
     if (m.xy != 0 || m.yx != 0)
         return false;
-    double x0 = r.x(), y0 = r.y(), x1 = r.maxX(), y1 = r.maxY();
-    cairo_user_to_device(cr, &x0, &y0);
-    cairo_user_to_device(cr, &x1, &y1);
-    for (double v : { x0, y0, x1, y1 })
+    const DeviceCorners d = deviceCorners(cr, r);
+    for (double v : { d.x0, d.y0, d.x1, d.y1 })
         if (std::fabs(v - std::round(v)) > 1e-9)
             return false;
     return true;
@@ -180,11 +191,10 @@ bool coversTarget(cairo_t* cr, const Rect& r)
     cairo_surface_t* target = cairo_get_target(cr);
     if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
         return false;
-    double x0 = r.x(), y0 = r.y(), x1 = r.maxX(), y1 = r.maxY();
-    cairo_user_to_device(cr, &x0, &y0);
-    cairo_user_to_device(cr, &x1, &y1);
-    return std::min(x0, x1) <= 0 && std::min(y0, y1) <= 0 && std::max(x0, x1) >= cairo_image_surface_get_width(target)
-        && std::max(y0, y1) >= cairo_image_surface_get_height(target);
+    const DeviceCorners d = deviceCorners(cr, r);
+    return std::min(d.x0, d.x1) <= 0 && std::min(d.y0, d.y1) <= 0
+        && std::max(d.x0, d.x1) >= cairo_image_surface_get_width(target)
+        && std::max(d.y0, d.y1) >= cairo_image_surface_get_height(target);
 }
 
 } // namespace
@@ -641,14 +651,15 @@ bool Renderer::compositeTurned(View& view, gfx::Context& context)
     cairo_t* ur = upright->native();
     if (turn != HandTurn::None)
         cairo_surface_flush(target);
+    // The view in upright pixels: when it paints all of them opaque, the black would not show.
+    const Rect whole { -left, -top, size.width * scale, size.height * scale };
+    const bool viewPaintsOpaque = paintsOpaque(view);
     for (int first = 0; first < uprightHeight; first += rows) {
         cairo_save(ur);
         cairo_identity_matrix(ur);
         cairo_reset_clip(ur);
         cairo_translate(ur, 0, -first);
-        // The view in upright pixels: when it paints all of them opaque, the black would not show.
-        const Rect whole { -left, -top, size.width * scale, size.height * scale };
-        if (!(paintsOpaque(view) && onWholePixels(ur, whole) && coversTarget(ur, whole))) {
+        if (!(viewPaintsOpaque && onWholePixels(ur, whole) && coversTarget(ur, whole))) {
             cairo_set_operator(ur, CAIRO_OPERATOR_SOURCE);
             cairo_set_source_rgb(ur, 0, 0, 0);
             cairo_paint(ur);

@@ -2,41 +2,16 @@
 #include "Foundation/Files.h"
 #include "Foundation/Paths.h"
 #include "FileMode.h"
+#include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TempDir.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <map>
-#include <optional>
 #include <sys/stat.h>
 
 using fnd::Paths;
-
-namespace {
-
-// Sets environment variables for one test and puts the old values back.
-class ScopedEnvironment {
-public:
-    ~ScopedEnvironment()
-    {
-        for (auto& [name, value] : m_saved)
-            value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
-    }
-    void set(const std::string& name, const char* value)
-    {
-        if (!m_saved.count(name)) {
-            const char* old = std::getenv(name.c_str());
-            m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        value ? ::setenv(name.c_str(), value, 1) : ::unsetenv(name.c_str());
-    }
-
-private:
-    std::map<std::string, std::optional<std::string>> m_saved;
-};
-
-} // namespace
+using testing_support::ScopedEnvironment;
 
 TEST(Paths, DocumentsFolderFollowsTheEnvironmentAndIsPrivate)
 {

@@ -1,4 +1,5 @@
 #include "KeypadFixture.h"
+#include "tests/Support/ScopedEnvironment.h"
 
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/ViewController/BroPageController.h"
@@ -6,7 +7,6 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <optional>
 
 namespace {
 
@@ -357,8 +357,7 @@ TEST_F(KeypadTest, AccessCodesAreASettingAndNothingWithoutIt)
 
 TEST_F(KeypadTest, AccessCodesSettingIsACommaListReadUpperCased)
 {
-    const char* before = std::getenv("QEL_KEYPAD_ACCESS_CODES");
-    const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+    testing_support::ScopedEnvironment env;
     const std::pair<const char*, std::vector<std::string>> cases[] = {
         { "", {} },
         { ",", {} },
@@ -367,10 +366,9 @@ TEST_F(KeypadTest, AccessCodesSettingIsACommaListReadUpperCased)
     };
     for (const auto& [setting, codes] : cases) {
         SCOPED_TRACE(setting);
-        ::setenv("QEL_KEYPAD_ACCESS_CODES", setting, 1);
+        env.set("QEL_KEYPAD_ACCESS_CODES", setting);
         EXPECT_EQ(KeypadController().accessCodes, codes);
     }
-    saved ? ::setenv("QEL_KEYPAD_ACCESS_CODES", saved->c_str(), 1) : ::unsetenv("QEL_KEYPAD_ACCESS_CODES");
 }
 
 TEST_F(KeypadTest, NotFoundAlertsOnlyWhileTheKeypadIsShown)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TempDir.h"
 
 #include <chrono>
@@ -135,9 +136,8 @@ private:
 TEST(SdlHost, LaunchesBeforeTheWindowOpens)
 {
     const char* display = std::getenv("DISPLAY");
-    const std::string keptDisplay = display ? display : "";
     // The display when there is one (Xvfb), else SDL's dummy driver.
-    const char* shown = keptDisplay.empty() ? "dummy" : "x11";
+    const char* shown = display && *display ? "x11" : "dummy";
     struct Case {
         const char* name;
         const char* driver;
@@ -149,9 +149,10 @@ TEST(SdlHost, LaunchesBeforeTheWindowOpens)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        setenv("SDL_VIDEODRIVER", c.driver, 1);
+        testing_support::ScopedEnvironment env;
+        env.set("SDL_VIDEODRIVER", c.driver);
         if (c.display)
-            setenv("DISPLAY", c.display, 1);
+            env.set("DISPLAY", c.display);
         Application::Instance().reset();
         base::RunLoop::main().setClock(base::SteadyClock::shared());
         int result = -1;
@@ -167,10 +168,6 @@ TEST(SdlHost, LaunchesBeforeTheWindowOpens)
                 EXPECT_NE(host.openError().find("no display"), std::string::npos) << host.openError();
             }
         }
-        if (keptDisplay.empty())
-            unsetenv("DISPLAY");
-        else
-            setenv("DISPLAY", keptDisplay.c_str(), 1);
         if (result == 0 && c.result != 0)
             continue;  // some display answered on that number
         if (result != 0 && c.result == 0)
@@ -182,7 +179,6 @@ TEST(SdlHost, LaunchesBeforeTheWindowOpens)
         Application::Instance().reset();
         base::RunLoop::main().reset();
     }
-    unsetenv("SDL_VIDEODRIVER");
 }
 
 // A session with a message bus (its address given, or the usual socket in the runtime folder)
@@ -206,17 +202,11 @@ TEST(SdlHost, NoMessageBusIsStartedWhereTheSessionHasNone)
         { "no bus", nullptr, withoutBus, "disabled:" },
         { "no runtime folder", nullptr, "", "disabled:" },
     };
-    const char* kept = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    const std::string keptAddress = kept ? kept : "";
-    const char* keptRuntimeValue = std::getenv("XDG_RUNTIME_DIR");
-    const std::string keptRuntime = keptRuntimeValue ? keptRuntimeValue : "";
+    testing_support::ScopedEnvironment env;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.address)
-            setenv("DBUS_SESSION_BUS_ADDRESS", c.address, 1);
-        else
-            unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        setenv("XDG_RUNTIME_DIR", c.runtime.c_str(), 1);
+        env.set("DBUS_SESSION_BUS_ADDRESS", c.address);
+        env.set("XDG_RUNTIME_DIR", c.runtime.c_str());
         SdlHost::prepareProcess();
         const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
         if (c.expected) {
@@ -226,12 +216,4 @@ TEST(SdlHost, NoMessageBusIsStartedWhereTheSessionHasNone)
             EXPECT_EQ(address, nullptr);
         }
     }
-    if (kept)
-        setenv("DBUS_SESSION_BUS_ADDRESS", keptAddress.c_str(), 1);
-    else
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
-    if (keptRuntimeValue)
-        setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
-    else
-        unsetenv("XDG_RUNTIME_DIR");
 }
