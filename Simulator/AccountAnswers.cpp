@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace sim {
 
@@ -21,14 +22,14 @@ int32_t packPeriod(int beginYear, int beginMonth, int beginDay, int endYear, int
                    | uint32_t(endYear - 2000) << 16 | uint32_t(endMonth) << 23 | uint32_t(endDay) << 27);
 }
 
-const std::vector<Subscriber>& subscribers()
+std::vector<Subscriber> subscribers(int32_t today)
 {
-    static const std::vector<Subscriber> list {
-        { "vip", "vip888", 0x3FFF, packPeriod(2026, 1, 1, 2027, 12, 31) },
+    const int year = today / 10000;
+    return {
+        { "vip", "vip888", 0x3FFF, packPeriod(year, 1, 1, year + 1, 12, 31) },
         { "basic", "basic888", 0, 0 },
-        { "expired", "expired888", (1u << 7) | (1u << 8) | (1u << 11) | (1u << 12), packPeriod(2025, 1, 1, 2025, 12, 31) },
+        { "expired", "expired888", (1u << 7) | (1u << 8) | (1u << 11) | (1u << 12), packPeriod(year - 1, 1, 1, year - 1, 12, 31) },
     };
-    return list;
 }
 
 int32_t smsCode(const std::string& mobile)
@@ -76,12 +77,12 @@ bool isMobile(std::string_view number)
         && std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-const accounts::Subscriber* findSubscriber(std::string_view name)
+std::optional<accounts::Subscriber> findSubscriber(std::string_view name, int32_t today)
 {
-    for (const accounts::Subscriber& s : accounts::subscribers())
+    for (const accounts::Subscriber& s : accounts::subscribers(today))
         if (name == s.name)
-            return &s;
-    return nullptr;
+            return s;
+    return std::nullopt;
 }
 
 int32_t endDateOf(int32_t period)
@@ -171,11 +172,11 @@ void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, int
         }
         answerBytes(c, q, w);
     });
-    service.handle(2906, [](Connection& c, const Request& q) {
+    service.handle(2906, [today](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const std::string name = r.str();
         const std::string password = r.str();
-        const accounts::Subscriber* s = r.ok() ? findSubscriber(name) : nullptr;
+        const std::optional<accounts::Subscriber> s = r.ok() ? findSubscriber(name, today) : std::nullopt;
         fnd::ByteWriter w(16);
         if (!s || password != s->password) {
             w.u8(1);
@@ -217,12 +218,12 @@ void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, int
         }
         watchList(c, q, r, operation, state->mobileLists[userid]);
     });
-    service.handle(2912, [state](Connection& c, const Request& q) {
+    service.handle(2912, [state, today](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const uint8_t operation = r.u8();
         const std::string password = r.str();
         const std::string name = r.str();
-        const accounts::Subscriber* s = r.ok() ? findSubscriber(name) : nullptr;
+        const std::optional<accounts::Subscriber> s = r.ok() ? findSubscriber(name, today) : std::nullopt;
         if (!s || password != s->password || operation > 2) {
             fnd::ByteWriter w(1);
             w.u8(1);
@@ -254,7 +255,7 @@ void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, int
             refuse(10);
             return;
         }
-        const accounts::Subscriber* s = findSubscriber(name);
+        const std::optional<accounts::Subscriber> s = findSubscriber(name, today);
         if (!s) {
             refuse(1);
             return;

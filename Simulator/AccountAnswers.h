@@ -23,9 +23,9 @@ struct Subscriber {
     int32_t period;        // packed validity period of every granted right
 };
 
-// "vip" holds every right of the fourteen, "basic" none, "expired" four rights whose period
-// ended before today.
-const std::vector<Subscriber>& subscribers();
+// "vip" holds every right of the fourteen until the end of next year, "basic" none, "expired"
+// four rights whose period ended with last year.
+std::vector<Subscriber> subscribers(int32_t today);
 int32_t packPeriod(int beginYear, int beginMonth, int beginDay, int endYear, int endMonth, int endDay);
 // The verification code the server "sends" to a mobile number.
 int32_t smsCode(const std::string& mobile);

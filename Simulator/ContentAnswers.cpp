@@ -257,7 +257,7 @@ void addContentAnswers(MarketService& service, const MarketData& market, std::sh
 
 void addContentAnswers(MarketService& service, const MarketData& market, EventLoop& loop)
 {
-    addContentAnswers(service, market, std::make_shared<SessionClock>([&loop] { return loop.now(); }));
+    addContentAnswers(service, market, std::make_shared<SessionClock>([&loop] { return loop.now(); }, SessionClock::kStartMinutes, SessionClock::kSecondsPerMinute, market.tradingDay()));
 }
 
 } // namespace sim

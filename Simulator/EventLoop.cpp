@@ -14,7 +14,7 @@ namespace sim {
 
 EventLoop::EventLoop() : EventLoop(base::SteadyClock::shared()) {}
 
-EventLoop::EventLoop(base::Clock& clock) : m_clock(&clock)
+EventLoop::EventLoop(base::Clock& clock) : m_clock(&clock), m_passStart(clock.now())
 {
     m_epoll = epoll_create1(EPOLL_CLOEXEC);
     if (m_epoll < 0)
@@ -113,6 +113,7 @@ bool EventLoop::runOnce(double maxWait)
     if (m_epoll >= 0) {
         epoll_event events[64];
         int n = epoll_wait(m_epoll, events, 64, waitMilliseconds(maxWait));
+        m_passStart = now();
         if (n < 0 && errno != EINTR)
             QEL_TRACE("epoll_wait: %s", std::strerror(errno));
         for (int i = 0; i < n; ++i) {

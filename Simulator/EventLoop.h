@@ -32,6 +32,9 @@ public:
 
     bool ok() const { return m_epoll >= 0; }
     double now() const;
+    // now() when the current pass began: everything a pass handles (the requests of one read, a
+    // group pack among them) stands at one moment.
+    double passStart() const { return m_passStart; }
 
     // events are EPOLLIN, EPOLLOUT, …; the handler gets what epoll reported (EPOLLHUP, EPOLLERR).
     bool watch(int fd, uint32_t events, Handler handler);
@@ -77,6 +80,7 @@ private:
 
     std::vector<std::function<void()>> m_deferred;
     bool m_stopped { false };
+    double m_passStart;
 };
 
 } // namespace sim

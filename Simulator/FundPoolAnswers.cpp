@@ -145,12 +145,12 @@ Shape shapeOf(const funds::Fund& f)
     return funds::shapeOf(f.code);
 }
 
-// count report dates, perYear a year, the last one the end of last September.
-std::vector<int32_t> reportDates(int count, int perYear)
+// count report dates, perYear a year, the last one the end of the last September before today.
+std::vector<int32_t> reportDates(int32_t today, int count, int perYear)
 {
     const int months = 12 / perYear;
     std::vector<int32_t> out;
-    int year = 2026, month = 9;
+    int year = today / 10000 - (today % 10000 > 930 ? 0 : 1), month = 9;
     for (int i = 0; i < count; ++i) {
         out.push_back(year * 10000 + month * 100 + (month == 6 || month == 9 ? 30 : 31));
         month -= months;
@@ -381,7 +381,7 @@ void addFundAnswers(MarketService& service, const MarketData& market)
     });
     page(2313, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData& m) {
         Random r = Random::forName(m.seed(), f.code + "/shares");
-        const std::vector<int32_t> dates = reportDates(shapeOf(f) == Shape::Rich ? 36 : 4, 4);
+        const std::vector<int32_t> dates = reportDates(m.tradingDay(), shapeOf(f) == Shape::Rich ? 36 : 4, 4);
         w.i16(int16_t(dates.size()));
         for (int32_t date : dates) {
             w.i32(date);
@@ -392,7 +392,7 @@ void addFundAnswers(MarketService& service, const MarketData& market)
     });
     page(2314, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData& m) {
         Random r = Random::forName(m.seed(), f.code + "/struct");
-        const std::vector<int32_t> dates = reportDates(shapeOf(f) == Shape::Rich ? 33 : 2, 2);
+        const std::vector<int32_t> dates = reportDates(m.tradingDay(), shapeOf(f) == Shape::Rich ? 33 : 2, 2);
         w.i16(int16_t(dates.size()));
         for (int32_t date : dates) {
             const int32_t institutions = int32_t(r.between(10000, 400000));

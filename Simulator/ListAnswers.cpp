@@ -965,7 +965,7 @@ void addBrokerAnswers(MarketService& service, std::function<uint16_t()> tradePor
 
 void addListAnswers(MarketService& service, const MarketData& market, EventLoop& loop, SessionRights rights)
 {
-    addListAnswers(service, market, std::make_shared<SessionClock>([&loop] { return loop.now(); }), std::move(rights));
+    addListAnswers(service, market, std::make_shared<SessionClock>([&loop] { return loop.now(); }, SessionClock::kStartMinutes, SessionClock::kSecondsPerMinute, market.tradingDay()), std::move(rights));
 }
 
 } // namespace sim

@@ -283,9 +283,7 @@ void MarketData::generate(size_t index)
     for (int m = 0; m < count; ++m) {
         if (m > 0)
             price = std::clamp(moved(price, intraday.bell(minuteSpread)), down, up);
-        int32_t time = m <= 120 ? 930 + (m + 30) / 60 * 100 + (m + 30) % 60 - 30
-                     : m <= 240 ? 1300 + (m - 120) / 60 * 100 + (m - 120) % 60
-                                : 1500 + (m - 240);
+        const int32_t time = timeOfMinute(m);
         // Busy at the open and before each session ends; the opening auction busiest.
         int distance = m <= 120 ? std::min(m, 120 - m) : std::min(m - 121, 240 - m);
         int64_t weight = m == 0 ? 300 : 100 + std::max(0, 30 - distance) * 5;
@@ -419,6 +417,13 @@ int32_t MarketData::dateOf(int64_t dayNumber)
     int64_t m = mp < 10 ? mp + 3 : mp - 9;
     int64_t y = yoe + era * 400 + (m <= 2);
     return int32_t(y * 10000 + m * 100 + d);
+}
+
+int32_t MarketData::timeOfMinute(int m)
+{
+    return m <= 120 ? 930 + (m + 30) / 60 * 100 + (m + 30) % 60 - 30
+         : m <= 240 ? 1300 + (m - 120) / 60 * 100 + (m - 120) % 60
+                    : 1500 + (m - 240) / 60 * 100 + (m - 240) % 60;
 }
 
 bool MarketData::isWeekday(int32_t date)

@@ -148,6 +148,9 @@ public:
     static int64_t dayNumber(int32_t date);
     static int32_t dateOf(int64_t dayNumber);
     static bool isWeekday(int32_t date);
+    // hhmm of the day's minute m (0 = 09:30, 120 = 11:30, 121 = 13:01, 240 = 15:00; on after
+    // 15:00 for a longer day).
+    static int32_t timeOfMinute(int m);
 
 private:
     struct Series {

@@ -27,22 +27,6 @@ constexpr int kRelatedItems = 3;
 
 } // namespace
 
-SessionClock::SessionClock(std::function<double()> now, int startMinutes, double secondsPerMinute)
-    : m_now(std::move(now)), m_start(std::clamp(startMinutes, 1, MarketData::kMinutes)),
-      m_secondsPerMinute(secondsPerMinute > 0 ? secondsPerMinute : 1.0)
-{
-}
-
-int SessionClock::minutesOpen() const
-{
-    const double now = m_now();
-    if (m_origin < 0)
-        m_origin = now;
-    const double elapsed = std::max(0.0, now - m_origin);
-    const double open = double(m_start) + elapsed / m_secondsPerMinute;
-    return int(std::min(open, double(MarketData::kMinutes)));
-}
-
 QuotePayloads::QuotePayloads(const MarketData& market, size_t index, int open)
     : m_market(market), m_index(index), m_open(std::clamp(open, 1, MarketData::kMinutes))
 {
@@ -406,7 +390,7 @@ void addQuoteAnswers(MarketService& service, const MarketData& market, std::shar
 
 void addQuoteAnswers(MarketService& service, const MarketData& market, EventLoop& loop)
 {
-    addQuoteAnswers(service, market, std::make_shared<SessionClock>([&loop] { return loop.now(); }));
+    addQuoteAnswers(service, market, std::make_shared<SessionClock>([&loop] { return loop.now(); }, SessionClock::kStartMinutes, SessionClock::kSecondsPerMinute, market.tradingDay()));
 }
 
 } // namespace sim

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Simulator/SessionClock.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,24 +14,6 @@ namespace sim {
 class EventLoop;
 class MarketData;
 class MarketService;
-
-// How far today's session has run: the number of today's minutes that have happened, from
-// startMinutes at the first call on, one more every secondsPerMinute, at most the whole day.
-class SessionClock {
-public:
-    static constexpr int kStartMinutes = 100;
-    static constexpr double kSecondsPerMinute = 5.0;
-
-    explicit SessionClock(std::function<double()> now, int startMinutes = kStartMinutes,
-                          double secondsPerMinute = kSecondsPerMinute);
-    int minutesOpen() const;
-
-private:
-    std::function<double()> m_now;
-    int m_start;
-    double m_secondsPerMinute;
-    mutable double m_origin { -1 };
-};
 
 // The quote answers of one security after `open` of today's minutes (1 to 241). Volumes go out
 // in lots, amounts in units of 万; payloads only, without the packet header.

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 namespace sim {
 
@@ -274,18 +273,11 @@ bool currencyFilter(const std::string& value, int& currency)
 
 } // namespace
 
-int32_t shanghaiTimeOfDay()
-{
-    // Beijing time has kept UTC+8 without summer time for decades: no zone database needed.
-    const int64_t seconds = (int64_t(std::time(nullptr)) + 8 * 3600) % 86400;
-    return int32_t(seconds / 3600 * 10000 + seconds / 60 % 60 * 100 + seconds % 60);
-}
-
 TradeBackOffice::TradeBackOffice(const MarketData& market, uint64_t seed, std::function<int()> minuteNow,
                                  std::function<int32_t()> timeOfDay)
     : m_market(market)
     , m_minuteNow(std::move(minuteNow))
-    , m_timeOfDay(timeOfDay ? std::move(timeOfDay) : std::function<int32_t()>(shanghaiTimeOfDay))
+    , m_timeOfDay(std::move(timeOfDay))
     , m_random(seed ^ 0x6261636b6f6666ull)
     , m_directory(makeDirectory(market, seed))
     , m_funds(funds::generate(seed, market.tradingDay()))
@@ -390,7 +382,7 @@ int TradeBackOffice::minute() const
 
 int32_t TradeBackOffice::stamp() const
 {
-    return m_timeOfDay();
+    return m_timeOfDay ? m_timeOfDay() : MarketData::timeOfMinute(minute() - 1) * 100;
 }
 
 int32_t TradeBackOffice::priceAt(size_t index, int m) const
@@ -634,7 +626,10 @@ void TradeBackOffice::seedHistory()
             o.decimals = s.decimals;
             o.quantity = random.between(1, 20) * 100;
             o.date = day.date;
-            o.time = int32_t(random.between(930, 1459)) * 100;
+            // Placed in one of the session's minutes before the last, dealt in the next.
+            const int placed = int(random.between(0, MarketData::kMinutes - 2));
+            o.time = MarketData::timeOfMinute(placed) * 100;
+            const int32_t dealt = MarketData::timeOfMinute(placed + 1) * 100;
             o.fillable = false;
             bool cancelled = n < 14 && random.chance(20);
             o.status = cancelled ? Order::Cancelled : Order::Filled;
@@ -642,12 +637,12 @@ void TradeBackOffice::seedHistory()
                 o.filled = o.quantity;
                 o.fillPrice = o.price;
                 m_deals.push_back({ o.contract, a.id, o.code, o.name, o.shareholder, o.description, o.side, o.price,
-                                    o.decimals, o.quantity, o.date, o.time + 100 });
+                                    o.decimals, o.quantity, o.date, dealt });
                 int64_t amount = fenOf(o.price, o.decimals, o.quantity);
                 Entry e;
                 e.account = a.id;
                 e.date = o.date;
-                e.time = o.time + 100;
+                e.time = dealt;
                 e.business = o.side ? "证券卖出" : "证券买入";
                 e.code = o.code;
                 e.name = o.name;
@@ -719,7 +714,7 @@ void TradeBackOffice::seedFundHistory(const TradeAccount& a)
             o.kind = k % 3 == 2 ? 2 : 1;
             o.status = FundOrder::Confirmed;
             o.date = day.date;
-            o.time = int32_t(random.between(930, 1459)) * 100;
+            o.time = MarketData::timeOfMinute(int(random.between(0, MarketData::kMinutes - 1))) * 100;
             o.value = fund->money ? 10000 : day.value;
             if (o.kind == 1) {
                 o.amount = random.between(10, 200) * 10000;

@@ -20,12 +20,12 @@ class TradeService;
 // customers of TradeAccounts, keeps their cash, holdings, orders, deals, statements, fund
 // orders, transfers and allocations, and fills stock orders against the generated minutes.
 // Deterministic from the seed and the minute the clock gives; it never logs a password.
-// Orders, deals and the other records made today carry the time of day they arrived (the
-// second clock), not the simulated minute, which runs far faster than a user does.
+// Orders, deals and the other records made today carry the session's time of day when they
+// arrived, on the same clock as the quotes.
 class TradeBackOffice {
 public:
     // minuteNow: the minutes of today's session open so far (1 to 241), as the quotes see it.
-    // timeOfDay: hhmmss now; empty for the wall clock in Beijing time (shanghaiTimeOfDay).
+    // timeOfDay: hhmmss now; empty for the start of the minute minuteNow gives.
     TradeBackOffice(const MarketData& market, uint64_t seed, std::function<int()> minuteNow,
                     std::function<int32_t()> timeOfDay = {});
     ~TradeBackOffice();
@@ -183,8 +183,5 @@ private:
     std::map<int, Handler> m_handlers;
     std::map<int, OpenHandler> m_open;
 };
-
-// The wall clock's time of day in Beijing time (UTC+8 all year), hhmmss.
-int32_t shanghaiTimeOfDay();
 
 } // namespace sim

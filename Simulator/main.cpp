@@ -1,3 +1,4 @@
+#include "Foundation/Dates.h"
 #include "Simulator/DispatchService.h"
 #include "Simulator/EventLoop.h"
 #include "Simulator/Faults.h"
@@ -12,6 +13,7 @@
 #include "Simulator/ContentAnswers.h"
 #include "Simulator/MarketService.h"
 #include "Simulator/QuoteAnswers.h"
+#include "Simulator/SessionClock.h"
 #include "Simulator/SimLog.h"
 #include "Simulator/SubscriberSessions.h"
 #include "Simulator/TradeBackOffice.h"
@@ -47,8 +49,28 @@ struct Options {
     std::string reportFile; // written at the end: faults, connections, the back office's books
     bool downloadGiven { false };  // else the download page of the sim's own web port
     double tradeSessionExpiry { sim::TradeService::kDefaultSessionExpiry }; // seconds unused
-    bool staticQuotes { false };  // the session stays at its first minute: quotes never move
+    // The one clock: the trading day (0: today's in Beijing, or the last weekday before it), the
+    // session minute it starts at, and the seconds a minute lasts (0: frozen).
+    int32_t tradingDay { 0 };
+    int sessionMinute { sim::SessionClock::kStartMinutes };
+    double secondsPerMinute { sim::SessionClock::kSecondsPerMinute };
 };
+
+// "YYYY-MM-DD", a real calendar day, to yyyymmdd.
+bool parseDay(const char* text, int32_t& out)
+{
+    int year = 0, month = 0, day = 0;
+    char rest = 0;
+    if (!text || std::sscanf(text, "%4d-%2d-%2d%c", &year, &month, &day, &rest) != 3 || year < 2000 || year > 2099
+        || std::strlen(text) != 10)
+        return false;
+    const int32_t date = year * 10000 + month * 100 + day;
+    // A day that does not exist comes back as another from the calendar.
+    if (month < 1 || month > 12 || day < 1 || sim::MarketData::dateOf(sim::MarketData::dayNumber(date)) != date)
+        return false;
+    out = date;
+    return true;
+}
 
 bool parseNumber(const char* text, unsigned long long max, unsigned long long& out)
 {
@@ -103,14 +125,23 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.dispatch.upgrade = number == 1;
         else if (ok && parseNumber(value, 1, number) && arg == "--force-upgrade")
             options.dispatch.forceUpgrade = number == 1;
-        else if (ok && parseNumber(value, 1, number) && arg == "--static-quotes")
-            options.staticQuotes = number == 1;
+        else if (ok && parseNumber(value, 1, number) && arg == "--static-quotes") {
+            if (number == 1)
+                options.secondsPerMinute = 0;
+        }
+        else if (arg == "--trading-day" && ok && parseDay(value, options.tradingDay)) {
+        }
+        else if (ok && parseNumber(value, sim::MarketData::kMinutes, number) && number > 0 && arg == "--session-minute")
+            options.sessionMinute = int(number);
+        else if (ok && parseNumber(value, 3600, number) && arg == "--seconds-per-minute")
+            options.secondsPerMinute = double(number);
         else {
             std::fprintf(stderr, "usage: qel-sim [--dispatch-port N] [--market-port N] [--trade-port N]"
                                  " [--web-port N] [--port-file FILE] [--seed N] [--login-notice TEXT] [--version TEXT]"
                                  " [--download URL] [--upgrade 0|1] [--force-upgrade 0|1] [--level2-session ID]"
                                  " [--faults SEED[:RATE]] [--report FILE] [--trade-session-expiry SECONDS]"
-                                 " [--static-quotes 0|1]\n");
+                                 " [--static-quotes 0|1] [--trading-day YYYY-MM-DD] [--session-minute 1-241]"
+                                 " [--seconds-per-minute N]\n");
             return false;
         }
     }
@@ -133,10 +164,13 @@ bool writeWhole(const std::string& path, const std::string& text)
     return false;
 }
 
-bool writePortFile(const std::string& path, int dispatch, int market, int trade, int web)
+// The ports, and the moment the market stands at: its trading day and session minute (as of this
+// writing: the start, or the last step) and how fast the minutes go (0: frozen).
+bool writePortFile(const std::string& path, int dispatch, int market, int trade, int web, const sim::SessionClock& clock)
 {
-    char text[128];
-    std::snprintf(text, sizeof text, "dispatch=%d\nmarket=%d\ntrade=%d\nweb=%d\n", dispatch, market, trade, web);
+    char text[256];
+    std::snprintf(text, sizeof text, "dispatch=%d\nmarket=%d\ntrade=%d\nweb=%d\nday=%d\nminute=%d\nseconds-per-minute=%g\n",
+                  dispatch, market, trade, web, int(clock.tradingDay()), clock.minutesOpen(), clock.secondsPerMinute());
     return writeWhole(path, text);
 }
 
@@ -179,6 +213,7 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGUSR1); // ends the faults, the servers go on
+    sigaddset(&stopSignals, SIGUSR2); // the clock one minute on
     sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
     int signals = signalfd(-1, &stopSignals, SFD_NONBLOCK | SFD_CLOEXEC);
     if (signals < 0) {
@@ -186,14 +221,17 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    sim::MarketData market(options.seed);
+    if (options.tradingDay == 0)
+        options.tradingDay = sim::tradingDayAt(fnd::Dates::now());
+    sim::MarketData market(options.seed, options.tradingDay);
     sim::EventLoop loop;
     sim::DispatchService dispatchService;
     dispatchService.answer() = options.dispatch;
     sim::MarketService marketService("market");
-    // One session clock, so that quotes and Level-2 data stand at the same minute.
-    auto sessionClock = std::make_shared<sim::SessionClock>(
-        [&loop, frozen = options.staticQuotes] { return frozen ? 0.0 : loop.now(); });
+    // One clock, so that every answer stands at the same moment; read once a pass, so that the
+    // parts of one group pack do too.
+    auto sessionClock = std::make_shared<sim::SessionClock>([&loop] { return loop.passStart(); }, options.sessionMinute,
+                                                            options.secondsPerMinute, market.tradingDay());
     sim::SubscriberSessions subscribers;
     if (options.level2Session)
         subscribers.grant(options.level2Session, ~uint64_t(0));
@@ -201,7 +239,7 @@ int main(int argc, char** argv)
     sim::addLevel2Answers(marketService, market, sessionClock,
                           [&subscribers](uint64_t session) { return subscribers.rights(session); });
     sim::addKlineAnswers(marketService, market, sessionClock);
-    sim::addContentAnswers(marketService, market, loop);
+    sim::addContentAnswers(marketService, market, sessionClock);
     sim::addAccountAnswers(marketService, subscribers, market.tradingDay());
     sim::addFundAnswers(marketService, market);
     sim::addPoolAnswers(marketService, market, [&subscribers](uint64_t s) { return subscribers.rights(s); });
@@ -209,7 +247,8 @@ int main(int argc, char** argv)
                         [&subscribers](uint64_t s) { return subscribers.rights(s); });
     sim::TradeService tradeService(options.seed);
     tradeService.setSessionExpiry(options.tradeSessionExpiry);
-    sim::TradeBackOffice backOffice(market, options.seed, [sessionClock] { return sessionClock->minutesOpen(); });
+    sim::TradeBackOffice backOffice(market, options.seed, [sessionClock] { return sessionClock->minutesOpen(); },
+                                    [sessionClock] { return sessionClock->timeOfDay(); });
     backOffice.install(tradeService);
     sim::Listener dispatch(loop, dispatchService);
     sim::Listener quotes(loop, marketService);
@@ -217,6 +256,7 @@ int main(int argc, char** argv)
     sim::addBrokerAnswers(marketService, [&trade] { return trade.port(); }, backOffice.directory());
     sim::WebService webService(loop, market);
     webService.pages().setMinutesOpen([sessionClock] { return sessionClock->minutesOpen(); });
+    webService.pages().setClock([sessionClock] { return sessionClock->moment(); });
     // The signing value is a setting shared with the client; it never goes on the command line.
     if (const char* signing = std::getenv("QEL_PAGE_SIGNING"); signing && *signing)
         webService.pages().setSigningValue(std::string(signing));
@@ -255,20 +295,30 @@ int main(int argc, char** argv)
                 std::fflush(stdout);
                 continue;
             }
+            if (info.ssi_signo == SIGUSR2) {
+                sessionClock->step();
+                // The port file says the new minute once every answer stands at it.
+                if (!options.portFile.empty() && !writePortFile(options.portFile, dispatch.port(), quotes.port(),
+                                                                 trade.port(), web.port(), *sessionClock))
+                    std::fprintf(stderr, "qel-sim: cannot write %s: %s\n", options.portFile.c_str(), std::strerror(errno));
+                sim::simLog("qel-sim: minute %d", sessionClock->minutesOpen());
+                continue;
+            }
             sim::simLog("qel-sim: signal %u, stopping", info.ssi_signo);
             loop.stop();
         }
     });
 
     if (!options.portFile.empty()
-        && !writePortFile(options.portFile, dispatch.port(), quotes.port(), trade.port(), web.port())) {
+        && !writePortFile(options.portFile, dispatch.port(), quotes.port(), trade.port(), web.port(), *sessionClock)) {
         std::fprintf(stderr, "qel-sim: cannot write %s: %s\n", options.portFile.c_str(), std::strerror(errno));
         ::close(signals);
         return 1;
     }
-    sim::simLog("qel-sim: seed %llu, %zu securities; dispatch %u, market %u, trade %u, web %u",
+    sim::simLog("qel-sim: seed %llu, %zu securities; dispatch %u, market %u, trade %u, web %u; day %d, minute %d%s",
                 (unsigned long long)options.seed, market.size(), unsigned(dispatch.port()),
-                unsigned(quotes.port()), unsigned(trade.port()), unsigned(web.port()));
+                unsigned(quotes.port()), unsigned(trade.port()), unsigned(web.port()), int(market.tradingDay()),
+                sessionClock->minutesOpen(), sessionClock->frozen() ? " (frozen)" : "");
 
     loop.run();
 

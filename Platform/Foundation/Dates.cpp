@@ -1,9 +1,12 @@
 #include "Foundation/Dates.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
 
 namespace fnd {
 
@@ -58,10 +61,77 @@ void appendNumber(std::string& out, int64_t value, int width)
 
 } // namespace
 
+namespace {
+
+// NaN: not read yet; infinity: the wall clock.
+std::atomic<double> pinnedMoment { std::numeric_limits<double>::quiet_NaN() };
+
+double pinnedFromEnvironment()
+{
+    const char* text = std::getenv("QEL_NOW");
+    if (!text || !*text)
+        return std::numeric_limits<double>::infinity();
+    if (std::optional<double> moment = Dates::parseMoment(text))
+        return *moment;
+    std::fprintf(stderr, "QEL_NOW=%s is no moment (yyyy-MM-dd HH:mm:ss or seconds): the wall clock is used\n", text);
+    return std::numeric_limits<double>::infinity();
+}
+
+} // namespace
+
 double Dates::now()
 {
+    double pinned = pinnedMoment.load(std::memory_order_relaxed);
+    if (std::isnan(pinned)) {
+        pinned = pinnedFromEnvironment();
+        pinnedMoment.store(pinned, std::memory_order_relaxed);
+    }
+    if (std::isfinite(pinned))
+        return pinned;
     using namespace std::chrono;
     return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+void Dates::pin(std::optional<double> seconds)
+{
+    pinnedMoment.store(seconds ? *seconds : std::numeric_limits<double>::infinity(), std::memory_order_relaxed);
+}
+
+std::optional<double> Dates::parseMoment(std::string_view text, int utcOffset)
+{
+    auto digits = [&](size_t at, size_t n, int& out) {
+        if (at + n > text.size())
+            return false;
+        out = 0;
+        for (size_t i = at; i < at + n; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+            out = out * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    DateComponents c;
+    if (text.size() == 19 && digits(0, 4, c.year) && text[4] == '-' && digits(5, 2, c.month) && text[7] == '-'
+        && digits(8, 2, c.day) && (text[10] == ' ' || text[10] == 'T') && digits(11, 2, c.hour) && text[13] == ':'
+        && digits(14, 2, c.minute) && text[16] == ':' && digits(17, 2, c.second)) {
+        if (c.month < 1 || c.month > 12 || c.day < 1 || c.hour > 23 || c.minute > 59 || c.second > 59)
+            return std::nullopt;
+        const double moment = fromComponents(c, utcOffset);
+        // A day past the month's end would carry over into another: no such moment.
+        if (components(moment, utcOffset).day != c.day)
+            return std::nullopt;
+        return moment;
+    }
+    // Seconds since 1970: digits alone.
+    if (text.empty() || text.size() > 12)
+        return std::nullopt;
+    int64_t value = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9')
+            return std::nullopt;
+        value = value * 10 + (ch - '0');
+    }
+    return double(value);
 }
 
 DateComponents Dates::components(double seconds, int utcOffset)

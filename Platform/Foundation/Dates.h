@@ -26,7 +26,14 @@ class Dates {
 public:
     static constexpr int kShanghaiOffset = 8 * 3600;
 
+    // The wall clock, or the moment QEL_NOW pins it to ("yyyy-MM-dd HH:mm:ss" in the zone, or
+    // seconds since 1970), read at the first call: tests and the programs they start stand at one
+    // trading moment whatever the machine's date.
     static double now();
+    // Pins now() from here on (nullopt: back to the wall clock); for tests.
+    static void pin(std::optional<double> seconds);
+    // QEL_NOW's text as a moment, nullopt when it is neither form.
+    static std::optional<double> parseMoment(std::string_view text, int utcOffset = kShanghaiOffset);
 
     static DateComponents components(double seconds, int utcOffset = kShanghaiOffset);
     // The moment of the given wall-clock time in the zone; weekday is ignored, out-of-range

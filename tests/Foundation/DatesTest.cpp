@@ -84,3 +84,39 @@ TEST(Dates, OutOfRangeFieldsCarryOver)
     EXPECT_EQ(Dates::fromComponents({ 2026, 3, 0, 0, 0, 0, 0 }), *Dates::parseYmd("20260228"));
     EXPECT_EQ(Dates::fromComponents({ 2026, 1, 1, -1, 0, 0, 0 }) + 3600, *Dates::parseYmd("20260101"));
 }
+
+TEST(Dates, MomentsAreADateAndTimeInTheZoneOrSeconds)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> seconds;
+    } cases[] = {
+        { "2026-12-12 00:00:00", 1797033600 - 8 * 3600 },
+        { "2026-12-12T08:00:00", 1797033600 },
+        { "1797033600", 1797033600 },
+        { "0", 0 },
+        { "2026-02-29 10:00:00", std::nullopt }, // no such day
+        { "2026-12-11 24:00:00", std::nullopt },
+        { "2026-12-11 10:60:00", std::nullopt },
+        { "2026-12-11 10:00", std::nullopt },
+        { "2026-12-11 10:00:00Z", std::nullopt },
+        { "-5", std::nullopt },
+        { "12e9", std::nullopt },
+        { "", std::nullopt },
+        { "9999999999999", std::nullopt },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Dates::parseMoment(c.text), c.seconds) << c.text;
+}
+
+TEST(Dates, APinnedNowStaysUntilReleased)
+{
+    const double wall = Dates::now();
+    Dates::pin(1797033600);
+    EXPECT_EQ(Dates::now(), 1797033600);
+    EXPECT_EQ(Dates::now(), 1797033600);
+    Dates::pin(std::nullopt);
+    EXPECT_GT(Dates::now(), 1.7e9);
+    // The test programs start pinned (QEL_NOW); put that back.
+    Dates::pin(wall);
+}

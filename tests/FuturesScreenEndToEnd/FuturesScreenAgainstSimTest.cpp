@@ -67,9 +67,10 @@ TEST(FuturesScreenAgainstSim, LooksUpRefreshesTurnsAndSteps)
     EXPECT_NE(run.host.record().findText("分时"), nullptr);
     EXPECT_TRUE(run.host.renderPNG(testing::TempDir() + "futures-38-sim.png", 2));
 
-    // The day moves on by a minute every few seconds; the tick fetches only the new ones.
+    // The day moves on by a minute; the tick fetches only the new ones.
     const size_t held = engine.securityminvallist->minvallist.size();
     ASSERT_LT(int(held), 241) << "the simulated day is under way, not over";
+    ASSERT_TRUE(run.sim.stepMinute()) << run.sim.errors();
     engine.changeTimertime(engine.updatetimer2.get(), 1);
     EXPECT_TRUE(loop.runUntil([&] {
         return engine.securityminvallist && engine.securityminvallist->minvallist.size() > held;

@@ -33,10 +33,11 @@ TEST(IndexScreenAgainstSim, RefreshesListsAndTurns)
         ASSERT_TRUE(run.host.pressAlertButton(0));
     EXPECT_EQ(engine.stk_type, 0);
 
-    // The day moves on by a minute every few seconds; the ticks fetch the new ones.
-    engine.changeTimertime(engine.updatetimer2.get(), 1);
+    // The day moves on by a minute; the ticks fetch the new ones.
     const size_t held = engine.stk_minute->mins.size();
     ASSERT_LT(int(held), 241) << "the simulated day is under way, not over";
+    ASSERT_TRUE(run.sim.stepMinute()) << run.sim.errors();
+    engine.changeTimertime(engine.updatetimer2.get(), 1);
     EXPECT_TRUE(loop.runUntil([&] { return engine.stk_minute && engine.stk_minute->mins.size() > held; }, 20));
     EXPECT_FALSE(screen->pageUp->isHidden()) << "placed by the minute answers";
 

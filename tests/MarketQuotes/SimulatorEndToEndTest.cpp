@@ -6,6 +6,7 @@
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/NetThread.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/TradingMoment.h"
 
 #include <gtest/gtest.h>
 
@@ -74,16 +75,14 @@ TEST(QuotesEndToEnd, EngineFollowsAStockFromTheSimulator)
         }
         const size_t held = mins.size();
 
-        // The quote stands at the last minute held (or the next, when the clock moved between).
+        // The quote stands at the last minute held: one clock, frozen at the tests' minute.
         ASSERT_TRUE(engine.stk_dynamic);
         const Stkdynamic& quote = *engine.stk_dynamic;
+        EXPECT_EQ(int(held), testing_support::kSessionMinute);
         EXPECT_EQ(quote.lastclose, market.security(index).prevClose);
         EXPECT_EQ(quote.open, market.minutes(index)[0].price);
-        const bool atHeld = quote.newprice == market.minutes(index)[held - 1].price
-            && quote.vol == lots(market, index, held - 1);
-        const bool atNext = held < market.minutes(index).size() && quote.newprice == market.minutes(index)[held].price
-            && quote.vol == lots(market, index, held);
-        EXPECT_TRUE(atHeld || atNext);
+        EXPECT_EQ(quote.newprice, market.minutes(index)[held - 1].price);
+        EXPECT_EQ(quote.vol, lots(market, index, held - 1));
         EXPECT_GE(quote.high, quote.newprice);
         EXPECT_LE(quote.low, quote.newprice);
 
@@ -114,11 +113,12 @@ TEST(QuotesEndToEnd, EngineFollowsAStockFromTheSimulator)
             EXPECT_EQ(ticks[i].vol, t.volume / 100);
         }
 
-        // The increment resends the last held minute and whatever came since.
+        // A minute later the increment resends the last held minute and the new one.
+        ASSERT_TRUE(simulator.stepMinute()) << simulator.errors();
         listener.heard.clear();
         engine.requestMargMinute();
         ASSERT_TRUE(loop.runUntil([&] { return heard("minute1"); }, 10)) << simulator.errors();
-        ASSERT_GE(engine.stk_minute->mins.size(), held);
+        ASSERT_EQ(engine.stk_minute->mins.size(), held + 1);
         const auto& after = engine.stk_minute->mins;
         EXPECT_EQ(after.back().price, market.minutes(index)[after.size() - 1].price);
         EXPECT_EQ(after.back().vol, lots(market, index, after.size() - 1));

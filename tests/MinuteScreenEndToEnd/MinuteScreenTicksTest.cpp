@@ -1,5 +1,5 @@
 // Screen 12 left open in the middle of qel-sim's trading day: its own timer ticks ask for the
-// minutes after those held, and the chart grows by the minutes the sim's clock has added.
+// minutes after those held, and the chart grows by the minute the sim's clock is stepped on.
 #include "Hosts/HeadlessHost.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
@@ -70,8 +70,9 @@ TEST_F(MinuteScreenEndToEnd, TimerTicksBringTheMinutesAfterThoseHeld)
     const std::vector<StkMinuteItem> held = engine.stk_minute->mins;
     ASSERT_LT(held.size(), size_t(241)) << "the sim's day is under way";
 
-    // A minute of the sim's clock is five seconds; the screen's timer ticks every six.
+    // The sim's clock a minute on; the screen's timer ticks every six seconds.
     g_sent.clear();
+    ASSERT_TRUE(sim.stepMinute()) << sim.errors();
     ASSERT_TRUE(until(
         [&] { return !engine.isbusy && engine.stk_minute && engine.stk_minute->mins.size() > held.size(); }, 25))
         << "no new minute";

@@ -353,6 +353,30 @@ TEST_F(BackOffice, SeededHistoryIgnoresTheTimeOfDay)
     EXPECT_EQ(seeded, history(midnight));
 }
 
+// The seeded orders and deals happened in the sessions of their days: real clock times, each
+// deal after its order.
+TEST_F(BackOffice, SeededHistoryTimesAreTimesOfTheSessions)
+{
+    logIn();
+    const std::string range = "1022=20000101|1023=" + std::to_string(market.tradingDay()) + "|1206=0|1277=500|";
+    struct Kind {
+        int function;
+        bool extraSoh;
+        const char* timeField;
+    };
+    for (Kind k : { Kind { 11136, false, "1039" }, Kind { 11142, true, "1046" } }) {
+        const std::vector<std::string> rows = rowsOf(command(k.function, range, k.extraSoh));
+        ASSERT_GT(rows.size(), 10u) << k.function;
+        for (const std::string& row : rows) {
+            const std::string time = valueOf("|" + row, k.timeField);
+            ASSERT_EQ(time.size(), 8u) << row;
+            const int hhmm = std::stoi(time.substr(0, 2)) * 100 + std::stoi(time.substr(3, 2));
+            EXPECT_LT(hhmm % 100, 60) << row;
+            EXPECT_TRUE((hhmm >= 930 && hhmm <= 1130) || (hhmm >= 1301 && hhmm <= 1500)) << row;
+        }
+    }
+}
+
 TEST_F(BackOffice, OpenOrderCancelsAndFilledOneDoesNot)
 {
     logIn();

@@ -140,8 +140,12 @@ TEST_P(SimulatorProgram, PublishesItsPortsServesThemAndStopsCleanlyOnTheSignal)
 
     std::string text = readFile(portFile);
     std::map<std::string, int> ports = parsePorts(text);
-    ASSERT_EQ(ports.size(), 4u) << text;
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
+    // The four ports, then the moment the market stands at.
+    ASSERT_EQ(ports.size(), 7u) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7);
+    EXPECT_EQ(ports["day"], 20261211) << "today, as the tests' QEL_NOW pins it: " << text;
+    EXPECT_EQ(ports["minute"], 100) << text;
+    EXPECT_EQ(ports["seconds-per-minute"], 5) << text;
     for (const char* name : { "dispatch", "market", "trade", "web" }) {
         SCOPED_TRACE(name);
         int port = ports[name];

@@ -455,3 +455,26 @@ TEST_F(ManualEventLoop, DueTimerEndsTheWaitAtOnce)
     EXPECT_EQ(fired, (std::vector<std::string> { "due" }));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
+
+// What one pass handles stands at the moment the pass began, however long its handlers take.
+TEST_F(ManualEventLoop, APassKeepsTheMomentItBeganWith)
+{
+    Pipe pipe;
+    ASSERT_GE(pipe.read, 0);
+    std::vector<double> seen;
+    ASSERT_TRUE(loop.watch(pipe.read, EPOLLIN, [&](uint32_t) {
+        char byte;
+        while (::read(pipe.read, &byte, 1) == 1) {
+            seen.push_back(loop.passStart());
+            clock.set(clock.now() + 10);
+        }
+    }));
+    advance(1.0);
+    const double began = loop.now();
+    ASSERT_EQ(::write(pipe.write, "ab", 2), 2);
+    loop.runOnce(0);
+    EXPECT_EQ(seen, (std::vector<double> { began, began }));
+    loop.runOnce(0);
+    EXPECT_EQ(loop.passStart(), began + 20);
+    loop.unwatch(pipe.read);
+}

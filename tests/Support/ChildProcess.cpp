@@ -1,7 +1,9 @@
 #include "tests/Support/ChildProcess.h"
 
 #include "tests/Support/TempDir.h"
+#include "tests/Support/TradingMoment.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -107,7 +109,8 @@ std::vector<std::string> simArguments(const std::string& program, const std::str
                                       const std::vector<std::string>& extra)
 {
     std::vector<std::string> args { program, "--dispatch-port", "0", "--market-port", "0", "--trade-port", "0",
-                                    "--port-file", portFile };
+                                    "--port-file", portFile, "--trading-day", kTradingDay, "--session-minute",
+                                    std::to_string(kSessionMinute), "--seconds-per-minute", "0" };
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
 }
@@ -125,17 +128,38 @@ SimProcess::SimProcess(const std::string& program, const TempDir& folder, const 
 {
 }
 
+namespace {
+
+// The number after "key=" on a line of the port file, -1 when there is no such line.
+int portFileValue(const std::string& text, const std::string& key)
+{
+    const std::string prefix = key + "=";
+    for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
+        if ((at == 0 || text[at - 1] == '\n') && text.find('\n', at) != std::string::npos)
+            return std::atoi(text.c_str() + at + prefix.size());
+    return -1;
+}
+
+} // namespace
+
 int SimProcess::port(const std::string& service) const
 {
-    const std::string key = service + "=";
-    for (int i = 0; i < 1000 && started(); ++i) {
-        const std::string text = readFile(m_portFile);
-        const size_t at = text.find(key);
-        if (at != std::string::npos && (at == 0 || text[at - 1] == '\n') && text.find('\n', at) != std::string::npos)
-            return std::atoi(text.c_str() + at + key.size());
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return 0;
+    int value = -1;
+    waitFor([&] { return !started() || (value = portFileValue(readFile(m_portFile), service)) >= 0; }, 10);
+    return std::max(value, 0);
+}
+
+int SimProcess::minute() const
+{
+    return std::max(portFileValue(readFile(m_portFile), "minute"), 0);
+}
+
+bool SimProcess::stepMinute()
+{
+    if (port("market") == 0)
+        return false;
+    const int before = minute();
+    return signal(SIGUSR2) && waitFor([&] { return minute() > before; }, 30);
 }
 
 } // namespace testing_support

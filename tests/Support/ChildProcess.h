@@ -37,7 +37,8 @@ private:
     std::string m_output;
 };
 
-// The qel-sim program on ephemeral ports, its port file and output in folder.
+// The qel-sim program on ephemeral ports, its port file and output in folder, frozen at the tests'
+// trading moment (TradingMoment.h) unless extraArguments say otherwise.
 class SimProcess : public ChildProcess {
 public:
     SimProcess(const std::string& program, const TempDir& folder, const std::vector<std::string>& extraArguments = {});
@@ -45,6 +46,10 @@ public:
     // The port of a service ("dispatch", "market", "trade", …) from the port file; 0 when it did
     // not appear within ten seconds.
     int port(const std::string& service) const;
+    // The session minute the port file gives (the start, or the last step); 0 before it is written.
+    int minute() const;
+    // The clock one minute on; true once every answer stands at the new minute.
+    bool stepMinute();
     std::string errors() const { return output(); }
 
 private:

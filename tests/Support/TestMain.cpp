@@ -1,5 +1,6 @@
 #include "Graphics/Image.h"
 #include "Resources/ImageLibrary.h"
+#include "tests/Support/TradingMoment.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,9 @@ int main(int argc, char** argv)
         // (the programs a test starts inherit both settings).
         setenv("QEL_SCRATCH", "1", 1);
     }
+    // The client's dates stand at qel-sim's trading moment, not the machine's (a run that pins
+    // another moment keeps it).
+    setenv("QEL_NOW", testing_support::kTradingMoment, 0);
     gfx::Image::setProvider(res::installImages);
     ::testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Simulator/MarketData.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace sim {
+
+// The simulated market's one clock: the trading day, and how far its session has run. Every
+// answer that depends on time reads it, so quotes, charts, lists, Level-2 series, order times and
+// page signatures all stand at the same moment. The session starts at startMinute (the number of
+// the day's 241 minutes that have happened) at the first reading and gains one every
+// secondsPerMinute of `now` (0 freezes it); step() moves it on by whole minutes.
+class SessionClock {
+public:
+    static constexpr int kStartMinutes = 100;
+    static constexpr double kSecondsPerMinute = 5.0;
+
+    explicit SessionClock(std::function<double()> now, int startMinutes = kStartMinutes,
+                          double secondsPerMinute = kSecondsPerMinute,
+                          int32_t tradingDay = MarketData::kDefaultTradingDay);
+
+    int minutesOpen() const;
+    int32_t tradingDay() const { return m_tradingDay; }
+    bool frozen() const { return m_secondsPerMinute <= 0; }
+    double secondsPerMinute() const { return m_secondsPerMinute; }
+    // Later by whole minutes (never past the close).
+    void step(int minutes = 1);
+
+    // The session's time of day, hhmmss: the newest minute's start and, on a running clock, how
+    // far into it the session is.
+    int32_t timeOfDay() const;
+    // The same moment as seconds since 1970 (Beijing time, UTC+8).
+    double moment() const;
+
+private:
+    double sessionMinutes() const;
+
+    std::function<double()> m_now;
+    int m_start;
+    double m_secondsPerMinute;
+    int32_t m_tradingDay;
+    int m_stepped { 0 };
+    mutable double m_origin { -1 };
+};
+
+// The trading day of a moment (seconds since 1970): its Beijing date, or the last weekday before
+// it on a Saturday or Sunday.
+int32_t tradingDayAt(double seconds);
+
+} // namespace sim
