@@ -145,6 +145,19 @@ function(qel_test name)
   endforeach()
 endfunction()
 
+# qel_test_far_date(NAME): the test program's cases again with the machine's clock on a Sunday far
+# from the tests' trading day (faketime, installed by ./run setup): the client's dates and
+# qel-sim's must stand at the pinned trading moment all the same. Only the calendar clock is
+# moved (the steady one times the sockets); the sanitizer runtime lets the preloaded clock go first.
+find_program(QEL_FAKETIME faketime)
+function(qel_test_far_date name)
+  if(QEL_FAKETIME)
+    add_test(NAME ${name}_far_date COMMAND ${QEL_FAKETIME} -f "@2028-01-02 12:00:00" $<TARGET_FILE:${name}>)
+    set_tests_properties(${name}_far_date PROPERTIES TIMEOUT 900
+      ENVIRONMENT "TZ=UTC;DONT_FAKE_MONOTONIC=1;GTEST_COLOR=no;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:verify_asan_link_order=0")
+  endif()
+endfunction()
+
 # qel_test_headers(): every test program compiles with the precompiled test header of TestPch
 # (tests/Support/Pch), once all are defined.
 function(qel_test_headers)
