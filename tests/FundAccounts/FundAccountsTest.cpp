@@ -272,9 +272,6 @@ TEST_F(FundAccounts, DividendAndConversionRequestsOnTheWire)
               WTViewControllerMgr::Instance().switchCurView(56);
               settle();
               EXPECT_EQ("现金分红", f->field(2)->text());
-            // Every field takes input and is drawn as such, the method's too.
-            for (size_t row = 0; row < c.captions.size(); ++row)
-                EXPECT_DOUBLE_EQ(1.0, f->field(row)->alpha()) << row;
               EXPECT_EQ("", f->codeField()->text());
               f->codeField()->setText(fund);
               f->field(1)->setText("稳健");

@@ -237,6 +237,8 @@ TEST_F(OrderRoad, ABuyConfirmedAcrossABrokerRestartEndsTheSessionCleanly)
     ASSERT_EQ(1u, host.alerts().size());
     const int connections = servers.tradeService().connections();
     ASSERT_TRUE(servers.restartTrade());
+    // The client has seen its connection close (it reconnects by itself) before the user confirms.
+    ASSERT_TRUE(runUntil([] { return TradeDataEngine::Instance().nNetWorkStatus == WT_NET_NOTIFY_CONLOST; }, 60));
 
     replies.functions.clear();
     ASSERT_TRUE(pressAlertButton("确定"));
