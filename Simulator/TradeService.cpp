@@ -386,6 +386,21 @@ void TradeService::command(Connection& connection, Bond& bond, uint32_t cookie, 
         reply(connection, session, answer);
 }
 
+// The functions a client may send before it has a session key: the mobile-number checks and the
+// fund lists that need no login, whose plain forms carry the session fields empty. Anything else
+// plain would carry a password, a token or an order in clear.
+bool TradeService::plainAllowed(int function, const std::string& text)
+{
+    switch (function) {
+    case 13028: case 13054: case 13056: case 13064:
+        return true;
+    case 11916: case 11924:
+        return fieldValue(text, 1030).empty() && fieldValue(text, 21010).empty();
+    default:
+        return false;
+    }
+}
+
 void TradeService::plain(Connection& connection, Session* session, const uint8_t* body, size_t size)
 {
     std::string text(reinterpret_cast<const char*>(body), size);
@@ -394,6 +409,13 @@ void TradeService::plain(Connection& connection, Session* session, const uint8_t
     {
         std::lock_guard lock(m_receivedMutex);
         m_received.push_back(text);
+    }
+    if (!plainAllowed(function, text)) {
+        ++m_plainRefused;
+        simLog("qel-sim: trade: plain request %d refused: it travels only encrypted", function);
+        std::string refusal = plainRefusal(function);
+        connection.send(framePacket(kPlain, 0, std::vector<uint8_t>(refusal.begin(), refusal.end()), false));
+        return;
     }
     if (m_script) {
         Script script(*this, connection, session);
@@ -483,6 +505,27 @@ std::vector<std::string> TradeService::received() const
 {
     std::lock_guard lock(m_receivedMutex);
     return m_received;
+}
+
+std::string TradeService::plainRefusal(int function)
+{
+    return "8=QEL1.0\x01" "21004=" + std::to_string(function) + "\x01" "21008=-120\x01" "21009=该功能须加密传送\x01";
+}
+
+std::string TradeService::fieldValue(const std::string& text, int tag)
+{
+    const std::string key = std::to_string(tag) + "=";
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t soh = text.find('\x01', at);
+        size_t end = soh == std::string::npos ? text.size() : soh;
+        if (text.compare(at, key.size(), key) == 0)
+            return text.substr(at + key.size(), end - at - key.size());
+        if (soh == std::string::npos)
+            break;
+        at = soh + 1;
+    }
+    return {};
 }
 
 int TradeService::functionNumber(const std::string& text)

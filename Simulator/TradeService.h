@@ -23,7 +23,8 @@ namespace sim {
 // close and goes on under the same cookie. A session ends at the next key exchange of the
 // connection that last used it, or once unused for the expiry. A command under a cookie the
 // service does not know gets a plain packet under that cookie with the failure text
-// kSessionEndedText (no function number: without the key the command cannot be read).
+// kSessionEndedText (no function number: without the key the command cannot be read). A plain
+// packet of a function that must travel encrypted is refused, as a broker would.
 class EventLoop;
 
 class TradeService final : public Service {
@@ -102,6 +103,15 @@ public:
     void onClose(Connection& connection) override;
 
     static int functionNumber(const std::string& text);
+    // The value of a tag's first field, empty when absent.
+    static std::string fieldValue(const std::string& text, int tag);
+    // Whether a function may come plain (no session key): 13028, 13054, 13056, 13064, and 11916
+    // and 11924 with their password and token fields empty.
+    static bool plainAllowed(int function, const std::string& text);
+    // The failure a plain request of any other function gets, under its own number.
+    static std::string plainRefusal(int function);
+    // Plain requests refused since the start (tests, from any thread).
+    int plainRefused() const { return m_plainRefused.load(); }
     static std::string echoReply(int function, const std::string& text);
 
 private:
@@ -126,6 +136,7 @@ private:
     std::atomic<int> m_heartbeats { 0 };
     std::atomic<int> m_keyExchanges { 0 };
     std::atomic<int> m_connections { 0 };
+    std::atomic<int> m_plainRefused { 0 };
     std::atomic<bool> m_forget { false };
     Clock m_clock;
     double m_expiry { kDefaultSessionExpiry };

@@ -22,7 +22,7 @@ TEST_F(FundAccounts, FormsLayTheirRowsOutAndRender)
         double chooserY; // -1: none
         const char* png;
     } cases[] = {
-        { 56, "分红方式", { "基金代码", "基金名称", "分红方式" }, { 240, 240, 200 }, { true, true, false }, "确定", 135, 90,
+        { 56, "分红方式", { "基金代码", "基金名称", "分红方式" }, { 240, 240, 200 }, { true, true, true }, "确定", 135, 90,
           "fund-dividend" },
         { 57, "基金转换", { "转出代码", "基金公司", "转出基金", "转入代码", "转入基金", "可转份额", "转换份额" },
           { 240, 240, 240, 240, 240, 240, 240 }, { true, false, false, true, false, false, true }, "修改", 315, -1,
@@ -39,6 +39,9 @@ TEST_F(FundAccounts, FormsLayTheirRowsOutAndRender)
             EXPECT_EQ(c.editable[row], f->field(row)->isEnabled()) << c.captions[row];
         if (c.screen == 56) {
             EXPECT_EQ("现金分红", f->field(2)->text());
+            // Every field takes input and is drawn as such, the method's too.
+            for (size_t row = 0; row < c.captions.size(); ++row)
+                EXPECT_DOUBLE_EQ(1.0, f->field(row)->alpha()) << row;
             ASSERT_TRUE(host.renderPNG(renderPath("fund-dividend@2x.png"), 2));
             ASSERT_TRUE(tapRow("选择"));
             ui::PickerView* picker = sheetPicker();
@@ -214,6 +217,8 @@ TEST_F(FundAccounts, SubmitChecksInputInOrder)
         { 56, {}, FundDividend::kNoCode },
         { 56, { { 1, "稳健" } }, FundDividend::kNoCode },
         { 56, { { 0, "110011" } }, FundDividend::kNoName },
+        { 56, { { 0, "110011" }, { 1, "稳健" }, { 2, "2" } }, FundDividend::kNoMethod },
+        { 56, { { 0, "110011" }, { 1, "稳健" }, { 2, "" } }, FundDividend::kNoMethod },
         { 57, {}, "  转出基金代码必须填写。" },
         { 57, { { 0, "11001" }, { 3, "110022" }, { 6, "100" } }, "  转出基金代码必须为完整的6位。" },
         { 57, { { 0, "110011" }, { 6, "100" } }, "  转入基金代码必须填写。" },
@@ -258,6 +263,8 @@ TEST_F(FundAccounts, DividendAndConversionRequestsOnTheWire)
         { "again, as shown", [] {}, "|1090=" + fund + "|1096=1|" },
         { "cash chosen back", [&] { choose(-1); }, "|1090=" + fund + "|1096=0|" },
         { "a longer code whole", [&] { choose(1); f->codeField()->setText("12345678"); }, "|1090=12345678|1096=1|" },
+        { "cash typed as its row", [&] { f->field(2)->setText("0"); }, "|1090=12345678|1096=0|" },
+        { "reinvested typed as its row", [&] { f->field(2)->setText("1"); }, "|1090=12345678|1096=1|" },
         { "reset on return",
           [&] {
               app.NavController()->popViewControllerAnimated(false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <set>
@@ -378,6 +379,54 @@ JOURNEY(Trade)
         closeAlerts();
         expectNoAlert();
     }
+}
+
+// A buy confirmed while the broker is stopped (as a slow broker is): past the reply's time-out the
+// notice says that the outcome is unknown and where to look, not that it failed; when the broker
+// goes on it fills the order, whose contract number then shows, and today's orders list it once.
+JOURNEY(TradeUnknownOutcome)
+{
+    startHome();
+    logInToTrade(*this);
+    tap("委托买入");
+    expectTradeScreen(21);
+    tapAt({ 200, find("股票代码")->rect.center().y });
+    type("600103");
+    expectLabel("(东方科技)");
+    ASSERT_TRUE(until([&] { return std::atof(secondOf(rowOf("买入价格")).c_str()) > 0; }));
+    tapAt({ 200, find("买入数量")->rect.center().y });
+    type("100");
+    tap("return");
+    tap("确定");
+    EXPECT_EQ(expectAlert("是否交易").title, "买入确认信息");
+
+    step("the broker stopped");
+    ASSERT_TRUE(sim->signal(SIGSTOP));
+    struct Resume {
+        testing_support::SimProcess& sim;
+        ~Resume() { sim.signal(SIGCONT); }
+    } resume { *sim };
+    answerAlert("确定");
+    expectAlert("委托提交中");
+    const journeys::SeenAlert unknown = expectAlert("结果未知", 60);
+    EXPECT_NE(unknown.message.find("当日委托"), std::string::npos) << unknown.message;
+    EXPECT_EQ(unknown.message.find("数据通信失败"), std::string::npos) << unknown.message;
+
+    step("the broker goes on");
+    ASSERT_TRUE(sim->signal(SIGCONT));
+    expectAlert("委托请求提交成功", 60);
+    EXPECT_EQ(alert()->message.find("结果未知"), std::string::npos);
+    answerAlert("返回");
+    expectTradeScreen(0);
+    tap("当日委托");
+    expectTradeScreen(16);
+    auto listed = [&] {
+        int n = 0;
+        for (const Seen& s : seen())
+            n += s.text == "600103";
+        return n;
+    };
+    EXPECT_TRUE(until([&] { return listed() == 1; })) << "the order once, never resent";
 }
 
 // Trading left idle past the server's idle close: the next query is answered at once and no

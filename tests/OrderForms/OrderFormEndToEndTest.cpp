@@ -1,5 +1,6 @@
 #include "tests/OrderForms/OrderFormFixture.h"
 
+#include "Trade/DataProvider/TradeLocalFailures.h"
 #include "Trade/View/TradeQueryList.h"
 #include "Trade/View/TradeQueryTable.h"
 
@@ -181,6 +182,126 @@ TEST_F(OrderRoad, AHoldingsRowIsSoldAndTheSaleIsAmongTodaysOrders)
         listed |= shows(contract) && shows(code) && shows("卖出");
     }
     EXPECT_TRUE(listed) << contract;
+}
+
+// The broker stops answering (as under SIGSTOP) between the confirmation and the reply: the
+// order is neither reported failed nor sent again. At the reply's time-out the waiting alert
+// gives way to a notice that the outcome is unknown and where to look; when the broker wakes
+// and fills the order, its contract number replaces the notice.
+TEST_F(OrderRoad, ABuyWhoseReplyIsLateIsOfUnknownOutcomeThenItsContractShows)
+{
+    logInThroughTheScreens();
+    ASSERT_TRUE(tapRow("委托买入"));
+    OrderForm* buy = form(21);
+    type(buy->field(1), stock("SH"));
+    ASSERT_TRUE(runUntilReplied(11110, 30));
+    type(buy->field(3), "100");
+    ASSERT_TRUE(tapRow("确定"));
+    ASSERT_EQ(1u, host.alerts().size());
+
+    servers.pause();
+    ASSERT_TRUE(pressAlertButton("确定"));
+    EXPECT_EQ((std::vector<std::string> { OrderForm::kSubmitting }), alertMessages());
+    settle(TradeDataEngine::kReplyTimeout - 0.5);
+    EXPECT_EQ((std::vector<std::string> { OrderForm::kSubmitting }), alertMessages());
+    settle(1);
+    const std::string unknown = TradeDataEngine::unknownOutcomeText(11116);
+    ASSERT_EQ((std::vector<std::string> { unknown }), alertMessages()) << "one notice, no network failure";
+    EXPECT_NE(std::string::npos, unknown.find("结果未知"));
+    EXPECT_NE(std::string::npos, unknown.find("当日委托"));
+    EXPECT_EQ("M0 T0 T21", stack());
+    EXPECT_TRUE(ordersInTheBackOffice().empty());
+
+    servers.resume();
+    ASSERT_TRUE(runUntil([&] { return !host.alerts().empty() && host.alerts().back().message.starts_with(OrderForm::kAccepted); },
+                         60));
+    EXPECT_EQ(1u, host.alerts().size()) << "the contract number replaces the doubt";
+    settle(TradeDataEngine::kReplyTimeout + 1);
+    EXPECT_EQ(1u, sentCount("11116")) << "never resent";
+    EXPECT_EQ(1u, ordersInTheBackOffice().size());
+}
+
+// The broker restarts while a confirmation is up: its "确定" meets a server that no longer knows
+// the session. The waiting alert goes with the session, the session-end notice shows, the trade
+// screens close, no order is filled, and neither the trade menu nor a trade request is reachable
+// without a new login.
+TEST_F(OrderRoad, ABuyConfirmedAcrossABrokerRestartEndsTheSessionCleanly)
+{
+    logInThroughTheScreens();
+    ASSERT_TRUE(tapRow("委托买入"));
+    OrderForm* buy = form(21);
+    type(buy->field(1), stock("SH"));
+    ASSERT_TRUE(runUntilReplied(11110, 30));
+    type(buy->field(3), "100");
+    ASSERT_TRUE(tapRow("确定"));
+    ASSERT_EQ(1u, host.alerts().size());
+    const int connections = servers.tradeService().connections();
+    ASSERT_TRUE(servers.restartTrade());
+    // The client has seen its connection close (it reconnects by itself) before the user confirms.
+    ASSERT_TRUE(runUntil([] { return TradeDataEngine::Instance().nNetWorkStatus == WT_NET_NOTIFY_CONLOST; }, 60));
+
+    replies.functions.clear();
+    ASSERT_TRUE(pressAlertButton("确定"));
+    ASSERT_TRUE(runUntil([&] { return !hasTradeSession(); }, 60));
+    EXPECT_GT(servers.tradeService().connections(), connections);
+    EXPECT_EQ((std::vector<std::string> { trade_failures::kSessionEnded }), alertMessages())
+        << "the waiting alert went with the session";
+    settle(WTViewControllerMgr::kTimeOutShown + 0.1);
+    EXPECT_TRUE(host.alerts().empty());
+    EXPECT_EQ("M0", stack());
+    EXPECT_TRUE(ordersInTheBackOffice().empty());
+
+    WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kMainMenu);
+    settle(0.5);
+    EXPECT_EQ("M0", stack()) << "no trade menu without a session";
+    replies.functions.clear();
+    const size_t asked = sentCount("11104");
+    EXPECT_FALSE(TradeDataEngine::Instance().request11104("", "1", 4));
+    settle();
+    EXPECT_EQ((std::vector<int> { 11104 }), replies.functions);
+    EXPECT_EQ(trade_failures::kSessionEnded, TradeDataEngine::Instance().Str21009);
+    settle(TradeDataEngine::kReplyTimeout + 1);
+    EXPECT_EQ(asked, sentCount("11104")) << "nothing goes out without a session";
+    EXPECT_TRUE(host.alerts().empty());
+}
+
+// The time-out ends the session while an order's confirmation is up: the confirmation goes with
+// it, so its "确定" can no longer send the order.
+TEST_F(OrderRoad, TheTimeOutTakesAnOpenConfirmationWithTheSession)
+{
+    std::strcpy(PROTECTOR.minutes, "1");
+    const sim::trade::Holding* held = sellable();
+    ASSERT_NE(nullptr, held);
+    const struct {
+        const char* row;
+        int screen;
+        std::string code;
+        int available; // the reply that fills the available quantity
+        const char* confirmTitle;
+    } cases[] = { { "委托买入", 21, stock("SH"), 11110, "买入确认信息" },
+                  { "委托卖出", 22, held->code.substr(2), 11146, "卖出确认信息" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        logInThroughTheScreens();
+        ASSERT_TRUE(tapRow(c.row));
+        OrderForm* shown = form(c.screen);
+        replies.functions.clear();
+        type(shown->field(1), c.code);
+        ASSERT_TRUE(runUntilReplied(c.available, 30));
+        type(shown->field(3), "100");
+        ASSERT_TRUE(tapRow("确定"));
+        ASSERT_EQ(1u, host.alerts().size());
+        EXPECT_EQ(c.confirmTitle, host.alerts()[0].title);
+        settle(60.5);
+        EXPECT_FALSE(hasTradeSession());
+        EXPECT_EQ((std::vector<std::string> { WTViewControllerMgr::kTimeOutMessage }), alertMessages());
+        settle(WTViewControllerMgr::kTimeOutShown + 0.1);
+        EXPECT_TRUE(host.alerts().empty());
+        EXPECT_EQ("M0", stack());
+        EXPECT_EQ(0u, sentCount("11116"));
+    }
+    EXPECT_TRUE(ordersInTheBackOffice().empty());
+    std::strcpy(PROTECTOR.minutes, "15");
 }
 
 } // namespace

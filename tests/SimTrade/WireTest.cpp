@@ -280,3 +280,64 @@ TEST_F(Wire, SessionExpiresAfterTheConfiguredTimeUnused)
 }
 
 } // namespace
+
+namespace {
+
+// A plain fund list as the client sends it: every session field present, the password and the
+// token as given.
+std::string plainFundList(int function, const char* password, const char* token)
+{
+    std::string text = "8=QEL1.0\x01" "21004=" + std::to_string(function) + "\x01";
+    if (function == 11916)
+        text += "1090=QJLC\x01" "1115=\x01";
+    text += "1206=0\x01" "1277=10\x01";
+    if (function == 11924)
+        text += "1011=\x01";
+    text += "1207=\x01" "1205=\x01" "1203=\x01" "1005=\x01" "1016=\x01" "1030=" + std::string(password) + "\x01"
+            "21010=" + std::string(token) + "\x01";
+    return text;
+}
+
+// Only the functions used before a session key exists come plain, as a broker takes them; any
+// other plain packet (a login with its password, an order) is refused under its own number and
+// never reaches the back office, and so is a plain fund list that carries a password or token.
+TEST_F(Wire, PlainPacketsOnlyForTheFunctionsThatNeedNoKey)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        bool taken;
+    } cases[] = {
+        { "mobile check 13028", "8=QEL1.0\x01" "21004=13028\x01\x01" "2002=13800138000\x01", true },
+        { "registration check 13054", "8=QEL1.0\x01" "21004=13054\x01\x01" "2002=13800138000\x01", true },
+        { "plain fund companies 11924", plainFundList(11924, "", ""), true },
+        { "plain fund information 11916", plainFundList(11916, "", ""), true },
+        { "fund companies with a password", plainFundList(11924, "111111", ""), false },
+        { "fund information with a token", plainFundList(11916, "", "TOKEN"), false },
+        { "login 11100", "8=QEL1.0\x01" "21004=11100\x01" "1030=111111\x01" "1005=0101\x01" "1016=10086001\x01"
+                         "1205=10\x01" "1203=13800138000\x01" "1021=0\x01" "1019=10086001\x01", false },
+        { "buy 11116", "8=QEL1.0\x01" "21004=11116\x01\x01" "1026=0\x01" "1021=3\x01" "1019=A08600101\x01"
+                       "1036=600103\x01" "1041=10.00\x01" "1029=1\x01" "1040=100\x01", false },
+        { "heartbeat-like 10", "8=QEL1.0\x01" "21004=10\x01", false },
+    };
+    int refused = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(packet(15, 0, Bytes(c.text.begin(), c.text.end())));
+        auto [type, reply] = readPacket();
+        ASSERT_EQ(15, type);
+        const std::string body(reply.begin(), reply.end());
+        const std::string refusal = sim::TradeService::plainRefusal(sim::TradeService::functionNumber(c.text));
+        if (c.taken) {
+            EXPECT_NE(refusal, body);
+        } else {
+            EXPECT_EQ(refusal, body);
+            ++refused;
+        }
+    }
+    EXPECT_EQ(refused, service.plainRefused());
+    EXPECT_TRUE(office.audit().orders.empty());
+    EXPECT_EQ(0u, service.sessions());
+}
+
+} // namespace

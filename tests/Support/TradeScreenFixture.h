@@ -94,6 +94,13 @@ protected:
         QelViewControllerMgr::releaseInstance();
     }
 
+    // A session as a login leaves one, unknown to the back office: the trade screens may send,
+    // and what they send goes unanswered (tests of the screens themselves, not of the login).
+    static void pretendSession()
+    {
+        if (!hasTradeSession())
+            std::strcpy(g_head + head::token, "TOKEN");
+    }
     // Moves the client's clock on and lets the animations end.
     void settle(double seconds = 0)
     {

@@ -40,19 +40,39 @@ public:
         sim::addBrokerAnswers(marketService, [this] { return trade.port(); }, office.directory());
         if (!trade.listen(0) || !quotes.listen(0))
             return false;
-        thread = std::thread([this] {
-            while (!stopping.load())
-                loop.runOnce(0.01);
-        });
+        run();
         return true;
     }
     void stop()
     {
+        pause();
+        trade.close();
+        quotes.close();
+    }
+    // The servers stopped as by SIGSTOP: connections stay open, nothing is read or answered
+    // until resume().
+    void pause()
+    {
         stopping = true;
         if (thread.joinable())
             thread.join();
+    }
+    void resume()
+    {
+        if (!thread.joinable())
+            run();
+    }
+    // The trade server killed and started again on its port, as a broker restart: every
+    // connection closed, every session forgotten. False when the port could not be taken again.
+    bool restartTrade()
+    {
+        pause();
+        const uint16_t port = trade.port();
         trade.close();
-        quotes.close();
+        service.forgetSessions();
+        const bool listening = trade.listen(port);
+        resume();
+        return listening;
     }
     uint16_t tradePort() const { return trade.port(); }
     uint16_t marketPort() const { return quotes.port(); }
@@ -66,6 +86,15 @@ public:
     sim::TradeBackOffice office { market, 1, [this] { return now.load(); } };
 
 private:
+    void run()
+    {
+        stopping = false;
+        thread = std::thread([this] {
+            while (!stopping.load())
+                loop.runOnce(0.01);
+        });
+    }
+
     sim::EventLoop loop;
     sim::TradeService service { 3 };
     sim::MarketService marketService;

@@ -164,16 +164,56 @@ TEST_F(TradeNetworkAlert, WholePacketDismissesTheAlert)
     EXPECT_EQ(0, engine.nNetWorkStatus);
 }
 
+// A query's reply that never comes is a network failure; an order's, a cancel's or a transfer's
+// leaves its outcome unknown: its screen hears that instead, with where to look, and nothing is
+// sent again. A lost connection loses the reply at once.
 TEST_F(TradeCommands, ReplyThatNeverComesShowsTheAlertAfterThirtySeconds)
 {
-    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11116|").c_str()));
-    EXPECT_TRUE(engine.networkActivityIndicatorVisible);
-    advance(29.5);
-    EXPECT_EQ(0, alert->shown);
-    advance(1);
-    EXPECT_EQ(1, alert->shown);
-    EXPECT_FALSE(engine.networkActivityIndicatorVisible);
-    EXPECT_TRUE(engine.requestObserver.empty());
+    const struct {
+        const char* text;
+        int function;
+        bool connectionLost;
+    } cases[] = { { "8=QEL1.0|21004=11146|", 11146, false }, { "8=QEL1.0|21004=11116|", 11116, false },
+                  { "8=QEL1.0|21004=11114|", 11114, false }, { "8=QEL1.0|21004=11122|", 11122, false },
+                  { "8=QEL1.0|21004=11116|", 11116, true }, { "8=QEL1.0|21004=11146|", 11146, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.function << (c.connectionLost ? " connection lost" : ""));
+        const int shownBefore = alert->shown;
+        recorder.functions.clear();
+        recorder.errors.clear();
+        engine.clearRequestQueue();
+        ASSERT_TRUE(engine.requestCBase(soh(c.text).c_str()));
+        EXPECT_TRUE(engine.networkActivityIndicatorVisible);
+        const char* unknown = TradeDataEngine::unknownOutcomeText(c.function);
+        EXPECT_EQ(c.function != 11146, unknown != nullptr);
+        if (c.connectionLost) {
+            engine.netNotify(WT_NET_NOTIFY_CONLOST);
+        } else {
+            advance(29.5);
+            EXPECT_EQ(shownBefore, alert->shown);
+            EXPECT_TRUE(recorder.functions.empty());
+            advance(1);
+        }
+        if (unknown) {
+            EXPECT_EQ(shownBefore, alert->shown);
+            ASSERT_EQ(std::vector<int> { c.function }, recorder.functions);
+            EXPECT_EQ(unknown, recorder.errors[0]);
+            EXPECT_EQ(c.function, engine.unknownOutcome);
+            EXPECT_FALSE(engine.networkActivityIndicatorVisible);
+            EXPECT_TRUE(engine.requestObserver.empty());
+        } else if (!c.connectionLost) {
+            EXPECT_EQ(shownBefore + 1, alert->shown);
+            EXPECT_TRUE(recorder.functions.empty());
+            EXPECT_FALSE(engine.networkActivityIndicatorVisible);
+            EXPECT_TRUE(engine.requestObserver.empty());
+        }
+        // Nothing is queued again by itself.
+        EXPECT_TRUE(engine.requestQueue.empty() || queuedTexts() == std::vector<std::string> { soh(c.text) });
+        advance(60);
+        EXPECT_LE(recorder.functions.size(), 1u);
+        engine.clearRequestQueue();
+        alert->visible = false;
+    }
 }
 
 TEST_F(TradeCommands, ReplyInTimeCancelsTheTimeOut)

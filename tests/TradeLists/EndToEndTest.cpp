@@ -6,6 +6,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Foundation/Dates.h"
 #include "Simulator/TradeTexts.h"
+#include "Trade/DataProvider/TradeLocalFailures.h"
 #include "Trade/View/TradeHelper.h"
 #include "Trade/View/TradeQueryList.h"
 #include "Trade/View/TradeQueryTable.h"
@@ -210,6 +211,85 @@ TEST_F(QueryListsAgainstBackOffice, AnOpenOrderIsCancelledAndAFilledOneIsRefused
     ASSERT_TRUE(pressAlertButton("确定"));
     ASSERT_TRUE(runUntilReplied(11114));
     EXPECT_EQ("提示信息 / 该委托已成交，不能撤单", shownAlert(host));
+}
+
+// Twenty-two open orders make three pages of cancellable orders; the two of the last page are
+// cancelled one after the other. After the last the list steps back to the last page that has
+// rows, never showing a page past the total or loading for ever.
+TEST_F(QueryListsAgainstBackOffice, CancellingTheLastPageStepsBackToThePageBefore)
+{
+    logIn();
+    // A Shenzhen stock bought a tick below anything it trades at today stays open.
+    const sim::MarketData& market = servers.market;
+    std::string code, price;
+    for (size_t i = 0; i < market.size() && code.empty(); ++i) {
+        const sim::Security& s = market.security(i);
+        if (s.kind != sim::SecurityKind::Stock || s.code.compare(0, 2, "SZ") != 0)
+            continue;
+        int32_t least = s.limitUp;
+        for (const auto& bar : market.minutes(i))
+            least = std::min(least, bar.price);
+        if (least - 1 > s.limitDown) {
+            code = s.code.substr(2);
+            price = sim::trade::formatDecimal(least - 1, 2);
+        }
+    }
+    ASSERT_FALSE(code.empty());
+    for (int i = 0; i < 22; ++i)
+        buy("2", code, price);
+
+    ASSERT_TRUE(openFromMenu("交易撤单", 11132));
+    EXPECT_EQ("交易撤单 1 / 3", caption());
+    for (const char* page : { "交易撤单 2 / 3", "交易撤单 3 / 3" }) {
+        replies.functions.clear();
+        swipe(300, 100);
+        ASSERT_TRUE(runUntilReplied(11132, 30));
+        EXPECT_EQ(page, caption());
+    }
+    ASSERT_EQ(2u, shown()->listRowView()->m_rows.size());
+
+    const struct {
+        size_t rows;
+        const char* caption;
+        const char* asked;
+    } cancels[] = { { 1, "交易撤单 3 / 3", "|1206=20|" }, { 10, "交易撤单 2 / 2", "|1206=10|" } };
+    for (const auto& c : cancels) {
+        SCOPED_TRACE(c.caption);
+        tapGridRow(0);
+        ASSERT_EQ(1u, host.alerts().size());
+        replies.functions.clear();
+        ASSERT_TRUE(pressAlertButton("确定"));
+        ASSERT_TRUE(runUntilReplied(11114, 30));
+        EXPECT_EQ("信息 / 撤单成功", shownAlert(host));
+        ASSERT_TRUE(pressAlertButton("返回"));
+        ASSERT_TRUE(runUntil([&] { return shown()->listRowView()->m_rows.size() == c.rows; }, 30));
+        EXPECT_EQ(c.caption, caption());
+        EXPECT_NE(std::string::npos, lastSent("11132").find(c.asked)) << lastSent("11132");
+    }
+    EXPECT_EQ(20, TradeDataEngine::Instance().JYCDCOUNT);
+}
+
+// The broker restarts while today's orders are shown: the next heartbeat meets a server that no
+// longer knows the session. The list drops the ended session's rows at once, the notice shows,
+// and the trade screens close.
+TEST_F(QueryListsAgainstBackOffice, AListOpenAcrossABrokerRestartDropsItsRows)
+{
+    logIn();
+    size_t index = 0;
+    buyAtTheOffer(index);
+    ASSERT_TRUE(openFromMenu("当日委托", 11134));
+    TradeQueryList* list = shown()->listRowView();
+    ASSERT_EQ(1u, list->m_rows.size());
+
+    ASSERT_TRUE(servers.restartTrade());
+    settle(TradeDataEngine::kHeartInterval + 0.1);
+    ASSERT_TRUE(runUntil([] { return !hasTradeSession(); }, 60));
+    EXPECT_EQ("提示信息 / " + std::string(trade_failures::kSessionEnded), shownAlert(host));
+    EXPECT_EQ("M0 T0 T16", stack());
+    EXPECT_TRUE(list->m_rows.empty()) << "no rows of the ended session";
+    settle(WTViewControllerMgr::kTimeOutShown + 0.1);
+    EXPECT_TRUE(host.alerts().empty());
+    EXPECT_EQ("M0", stack());
 }
 
 TEST_F(QueryListsAgainstBackOffice, HistoryPagesThroughTheDealsOfTheLastThirtyDays)

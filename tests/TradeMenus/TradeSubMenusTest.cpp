@@ -18,6 +18,7 @@ class TradeSubMenus : public TradeLoginRoad {
 protected:
     ui::TableViewController* openMenu(int screen)
     {
+        pretendSession();
         return dynamic_cast<ui::TableViewController*>(openOverMenu(screen));
     }
     WTPlaceholderController* placeholder(int id)

@@ -200,6 +200,7 @@ TEST_F(TradeLoginRoad, BrokerEntryDecision)
 TEST_F(TradeLoginRoad, MenuRowsOpenTheirScreensByTitle)
 {
     TradeDataEngine& engine = TradeDataEngine::Instance();
+    pretendSession();
     WTViewControllerMgr::Instance().switchCurView(0);
     settle();
     auto* menu = dynamic_cast<TradeMenu*>(host.topViewController());

@@ -3,6 +3,7 @@
 #include "Core/RunLoop.h"
 #include "Hosts/HeadlessHost.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/DataProvider/TradeSession.h"
 #include "Trade/View/WTPlaceholderController.h"
 #include "Trade/View/WTShell.h"
 #include "Trade/View/WTViewControllerMgr.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,12 +57,15 @@ protected:
         host.window().setRootViewController(&navigation);
         WTShell::install(&shell);
         registry = &WTViewControllerMgr::Instance();
+        // The trade screens' road is a logged-in user's: the menu needs a session.
+        std::strcpy(g_head + head::token, "TOKEN");
         host.step();
     }
     void TearDown() override
     {
         // What the screens asked for without a server must not reach the next test's server.
         TradeDataEngine::Instance().clearRequestQueue();
+        clearTradeSession();
         WTViewControllerMgr::releaseInstance();
         WTShell::install(nullptr);
         host.window().setRootViewController(nullptr);

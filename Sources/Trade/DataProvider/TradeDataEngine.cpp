@@ -243,6 +243,7 @@ bool TradeDataEngine::requestCBase(const char* text)
     clearRequestQueue();
     reportDropped(dropped);
     protecttime = 0;
+    unknownOutcome = 0;
     notePlainForm(function, false);
 
     uint8_t buffer[kCommandBufferSize] {};

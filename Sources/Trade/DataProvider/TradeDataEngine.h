@@ -417,6 +417,15 @@ public:
     // knows the session. The user is logged out as by the time-out and told so once.
     void sessionUnknown(std::string_view reply);
     bool isHeartRunning() const { return m_heartTimer.isValid(); }
+
+    // An order, cancel or transfer whose reply does not come may still have been carried out.
+    // Its text tells the user so and where to look; nullptr for a function without such an
+    // effect (its reply can simply be asked for again).
+    static const char* unknownOutcomeText(int function);
+    // The function whose reply was given up on (time-out or lost connection), reported to the
+    // screens as that function's failure with unknownOutcomeText in Str21009; 0 once the next
+    // command goes out. Nothing is ever resent by itself.
+    int unknownOutcome { 0 };
     bool isProtectorRunning() const { return m_protectTimer.isValid(); }
 
     // Where the client random of the key exchange comes from (the kernel's by default).
@@ -517,6 +526,9 @@ private:
     void awaitReply(int function);
     void replyArrived(int function);
     void replyTimedOut();
+    // The awaited reply will not come: for an order, cancel or transfer the screens hear that
+    // its outcome is unknown; false for any other function.
+    bool giveUpOnReply(int function);
     // Tells the screens, after the current call, that a request of function failed locally.
     void reportLocalFailure(int function, const char* reason);
     void reportDropped(const std::vector<int>& functions);

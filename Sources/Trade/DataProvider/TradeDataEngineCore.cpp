@@ -236,10 +236,44 @@ void TradeDataEngine::replyTimedOut()
     if (m_awaiting == 0)
         return;
     QEL_TRACE("WT_no reply to %d within %.0f s", m_awaiting, kReplyTimeout);
+    const int function = m_awaiting;
     m_awaiting = 0;
     clearRequestObserver(0);
+    if (giveUpOnReply(function))
+        return;
     if (alertNetwork)
         alertNetwork->show("提示", networkMessage(WT_NET_NOTIFY_CONLOST));
+}
+
+const char* TradeDataEngine::unknownOutcomeText(int function)
+{
+    // What was asked for, and the list that shows whether it was done.
+#define QEL_UNKNOWN(what, list) "  " what "结果未知：未收到服务器的回复，" what "可能已被受理。请到“" list "”查看，确认前请勿重复提交。"
+    switch (function) {
+    case 11116: case 12020: case 12072: case 12018: return QEL_UNKNOWN("委托", "当日委托");
+    case 11114: return QEL_UNKNOWN("撤单", "当日委托");
+    case 11900: case 11904: return QEL_UNKNOWN("委托", "委托查询");
+    case 11902: return QEL_UNKNOWN("撤单", "委托查询");
+    case 11914: return QEL_UNKNOWN("分红方式设置", "份额明细");
+    case 11918: return QEL_UNKNOWN("开户", "基金账户");
+    case 11122: return QEL_UNKNOWN("转账", "转账查询");
+    case 12094: return QEL_UNKNOWN("调拨", "当日调拨流水");
+    case 12100: return QEL_UNKNOWN("归集", "当日调拨流水");
+    default: return nullptr;
+    }
+#undef QEL_UNKNOWN
+}
+
+bool TradeDataEngine::giveUpOnReply(int function)
+{
+    const char* text = unknownOutcomeText(function);
+    if (!text)
+        return false;
+    QEL_TRACE("WT_outcome of %d unknown", function);
+    unknownOutcome = function;
+    Str21009 = text;
+    observer.fireC(function, nullptr);
+    return true;
 }
 
 void TradeDataEngine::reportLocalFailure(int function, const char* reason)
@@ -310,6 +344,16 @@ void TradeDataEngine::netNotify(int code)
     if (code != WT_NET_NOTIFY_CONLOST)
         isCreatNewSockCtx = true;
     nNetWorkStatus = code;
+    // The reply of a command goes back on the connection that carried it: with that connection
+    // gone, an order's outcome is unknown now, not in 30 s; that is what the user is told.
+    if (m_awaiting > 0 && unknownOutcomeText(m_awaiting)) {
+        const int function = m_awaiting;
+        m_awaiting = 0;
+        m_replyTimer.invalidate();
+        clearRequestObserver(0);
+        giveUpOnReply(function);
+        return;
+    }
     showNetWorkTip();
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Foundation/Text.h"
+#include "Trade/DataProvider/TradeLocalFailures.h"
 #include "Trade/DataProvider/TradePacket.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/DataProvider/TradeText.h"
@@ -175,6 +176,14 @@ bool TradeDataEngine::beginSessionText(TradeTextBuilder& text, int function, boo
 
 bool TradeDataEngine::sendCommandText(TradeTextBuilder& text, int function)
 {
+    // The account's functions need the session a login made: none goes out without one (after a
+    // time-out or a server that forgot the session it would go under no token or a dead cookie).
+    if (businessParserOf(function + 1) && !hasTradeSession()) {
+        QEL_TRACE("WT_request %d refused: no trade session", function);
+        text.wipe();
+        reportLocalFailure(function, trade_failures::kSessionEnded);
+        return false;
+    }
     if (!text.ok()) {
         QEL_TRACE("WT_request %d refused: %s", function,
                   text.fault() == TradeTextBuilder::Fault::TooLong ? "too long" : "bad value");

@@ -3,6 +3,8 @@
 #include "Trade/View/WTAlerts.h"
 #include "Trade/View/WTViewControllerMgr.h"
 
+#include <iterator>
+
 using ui::KeyboardType;
 
 FundDividend::FundDividend() : FundForm(kTitle, WTViewControllerMgr::kFundMenu) {}
@@ -11,8 +13,8 @@ void FundDividend::buildForm()
 {
     tx0 = addRow(0, "基金代码", 240, KeyboardType::Default, true, true);
     tx1 = addRow(1, "基金名称", 240, KeyboardType::NumberPad, true, false);
-    // Shows the method that goes out: written by the sheet only.
-    tx2 = addRow(2, "分红方式", 200, KeyboardType::NumberPad, false, false);
+    // The method that goes out: chosen on the sheet, or typed (its name or its row).
+    tx2 = addRow(2, "分红方式", 200, KeyboardType::NumberPad, true, false);
     addChooser(2);
     addSubmit(3, "确定");
     setCodeField(tx0);
@@ -41,6 +43,15 @@ void FundDividend::sheetChosen(int)
         m_method = m_picker.selectrow;
         tx2->setText(*chosen);
     }
+}
+
+// A method's name or its row number; nothing for any other text.
+std::optional<int> FundDividend::methodOf(const std::string& text)
+{
+    for (int row = 0; row < int(std::size(kMethods)); ++row)
+        if (text == kMethods[row] || text == std::to_string(row))
+            return row;
+    return std::nullopt;
 }
 
 void FundDividend::codeChanged()
@@ -81,6 +92,12 @@ std::optional<FundForm::Confirmation> FundDividend::confirmation()
         typed->resignFirstResponder();
     if (!allPass({ { tx0->text().empty(), kNoCode }, { tx1->text().empty(), kNoName } }))
         return std::nullopt;
+    const std::optional<int> shown = methodOf(tx2->text());
+    if (!shown) {
+        wt::showInfo(kNoMethod);
+        return std::nullopt;
+    }
+    m_method = *shown;
     std::string code;
     if (!fit(tx0->text(), false, code))
         return std::nullopt;

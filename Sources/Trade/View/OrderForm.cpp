@@ -276,13 +276,17 @@ bool OrderForm::orderReply(int function)
 void OrderForm::accepted(const std::string& contract)
 {
     wt::closeWaiting(message);
+    // The reply that was given up on came after all: its contract number replaces the doubt.
+    wt::closeWaiting(m_unsure);
     okmsg = wt::showAlert(wt::kInfoTitle, kAccepted + contract, this, wt::kBack);
 }
 
 void OrderForm::refused()
 {
     wt::closeWaiting(message);
-    wt::showInfo(TradeDataEngine::Instance().Str21009);
+    ui::AlertView* shown = wt::showInfo(TradeDataEngine::Instance().Str21009);
+    if (TradeDataEngine::Instance().unknownOutcome != 0)
+        m_unsure = shown;
 }
 
 void OrderForm::lookupAnswered()

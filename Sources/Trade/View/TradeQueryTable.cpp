@@ -64,6 +64,18 @@ void TradeQueryTable::viewDidDisappear(bool animated)
         m_query.source.clearTotal();
 }
 
+void TradeQueryTable::sessionEnded()
+{
+    TradeQueryList* list = m_list.get();
+    if (!list)
+        return;
+    list->clearViewData();
+    list->clearReplyFlags();
+    list->rewind();
+    if (m_query.source.clearTotal)
+        m_query.source.clearTotal();
+}
+
 void TradeQueryTable::responseC(int function, void*)
 {
     TradeQueryList* list = m_list.get();
@@ -89,6 +101,24 @@ void TradeQueryTable::responseC(int function, void*)
         return;
     list->drawPaint();
     list->noteReply();
+    stepBackFromEmptiedPage(*list);
+}
+
+// The rows of the last page went (cancelled, filled) while it was shown: the page past the total
+// stays empty, so the list goes back to the last page that has rows, or to the first with the
+// empty text.
+void TradeQueryTable::stepBackFromEmptiedPage(TradeQueryList& list)
+{
+    if (m_query.paging != TradeQuery::Paging::TenRows || m_query.count() != 0 || list.m_pos <= 0)
+        return;
+    const int total = std::max(m_query.total(), 0);
+    if (list.m_pos < total)
+        return;
+    const int pageRows = TradeQueryList::kPageRows;
+    list.m_pos = total > 0 ? (total - 1) / pageRows * pageRows : 0;
+    titleC->setTitleText(list.getTitle());
+    if (total > 0)
+        list.requestListData(list.m_row, list.m_typeid, list.m_direct, list.m_pos, pageRows);
 }
 
 bool TradeQueryTable::selectedRecord(size_t& index) const

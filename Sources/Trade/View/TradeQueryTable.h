@@ -27,6 +27,8 @@ public:
     void viewDidDisappear(bool animated) override;
     void responseC(int function, void* userobj) override;
     void onClicked(WTViewBase* view, void* userdata) override;
+    // The session ended: its rows go at once, the list back to its first page.
+    void sessionEnded();
 
     TradeQueryList* listRowView() const { return m_list.get(); }
     const TradeQuery& query() const { return m_query; }
@@ -37,6 +39,8 @@ protected:
     bool selectedRecord(size_t& index) const;
 
 private:
+    void stepBackFromEmptiedPage(TradeQueryList& list);
+
     const TradeQuery& m_query;
     ui::Weak<TradeQueryList> m_list;
     bool m_attached { false };

@@ -2,16 +2,78 @@
 
 #include "Foundation/Text.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
+#include "UI/ActionSheet.h"
 #include "UI/AlertView.h"
 
 #include <cstring>
 
 namespace wt {
 
+namespace {
+
+struct SessionAlert {
+    ui::Weak<ui::AlertView> alert;
+    bool outlivesSession;
+};
+
+std::vector<SessionAlert>& sessionAlerts()
+{
+    static std::vector<SessionAlert> shown;
+    return shown;
+}
+
+std::vector<ui::Weak<ui::ActionSheet>>& sessionSheets()
+{
+    static std::vector<ui::Weak<ui::ActionSheet>> shown;
+    return shown;
+}
+
+bool tellsUnknownOutcome(const std::string& message)
+{
+    const int function = TradeDataEngine::Instance().unknownOutcome;
+    const char* text = function ? TradeDataEngine::unknownOutcomeText(function) : nullptr;
+    return text && message == text;
+}
+
+} // namespace
+
 ui::AlertView* showAlert(const std::string& title, const std::string& message, ui::AlertViewDelegate* delegate,
                          const std::string& cancel, std::vector<std::string> others)
 {
-    return ui::AlertView::show(std::make_unique<ui::AlertView>(title, message, delegate, cancel, std::move(others)));
+    ui::AlertView* shown =
+        ui::AlertView::show(std::make_unique<ui::AlertView>(title, message, delegate, cancel, std::move(others)));
+    std::vector<SessionAlert>& alerts = sessionAlerts();
+    std::erase_if(alerts, [](const SessionAlert& a) { return !a.alert.get() || !a.alert.get()->isVisible(); });
+    alerts.push_back({ ui::Weak<ui::AlertView>(shown), tellsUnknownOutcome(message) });
+    return shown;
+}
+
+void noteSessionSheet(ui::ActionSheet* sheet)
+{
+    std::vector<ui::Weak<ui::ActionSheet>>& sheets = sessionSheets();
+    std::erase_if(sheets, [](const ui::Weak<ui::ActionSheet>& s) { return !s.get() || !s.get()->isVisible(); });
+    if (sheet)
+        sheets.emplace_back(sheet);
+}
+
+void closeSessionAlerts()
+{
+    std::vector<SessionAlert> alerts;
+    alerts.swap(sessionAlerts());
+    // Newest first, as a user would close a stack of them.
+    for (auto it = alerts.rbegin(); it != alerts.rend(); ++it) {
+        if (it->outlivesSession) {
+            sessionAlerts().push_back(*it);
+            continue;
+        }
+        if (ui::AlertView* alert = it->alert.get(); alert && alert->isVisible())
+            alert->dismissWithClickedButtonIndex(0, false);
+    }
+    std::vector<ui::Weak<ui::ActionSheet>> sheets;
+    sheets.swap(sessionSheets());
+    for (const ui::Weak<ui::ActionSheet>& weak : sheets)
+        if (ui::ActionSheet* sheet = weak.get(); sheet && sheet->isVisible())
+            sheet->dismissWithClickedButtonIndex(0, false);
 }
 
 ui::AlertView* showInfo(const std::string& message, ui::AlertViewDelegate* delegate)

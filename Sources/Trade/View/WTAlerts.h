@@ -9,6 +9,7 @@
 class MobileAccountList;
 
 namespace ui {
+class ActionSheet;
 class AlertView;
 class AlertViewDelegate;
 }
@@ -28,6 +29,12 @@ ui::AlertView* showAlert(const std::string& title, const std::string& message, u
 ui::AlertView* showInfo(const std::string& message, ui::AlertViewDelegate* delegate = nullptr);
 // Closes a waiting alert as a reply does (button 0, not animated), when it is still shown.
 void closeWaiting(const ui::Weak<ui::AlertView>& alert);
+// The session has ended: every alert and picker sheet the trade screens show goes, as from code
+// (no button handler runs), except a notice that an order's outcome is unknown, which the user
+// must still read.
+void closeSessionAlerts();
+// Picker sheets of the trade forms are shown through here, so that a session end closes them.
+void noteSessionSheet(ui::ActionSheet* sheet);
 
 // The saved mobile account at entrustIndex, none when the index names none.
 const MobileAccountList* selectedMobileAccount();

@@ -4,6 +4,7 @@
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/DataProvider/TradeText.h"
+#include "Trade/View/WTAlerts.h"
 
 #include "UI/ActionSheet.h"
 #include "UI/Button.h"
@@ -72,7 +73,7 @@ void showPickerSheet(ui::View* in, ui::PickerViewDataSource* source, ui::PickerV
     if (row >= 0 && row < rows)
         picker->selectRow(row, 0, false);
     sheet->addSubview(std::move(picker));
-    ui::ActionSheet::showInView(std::move(sheet), in);
+    wt::noteSessionSheet(ui::ActionSheet::showInView(std::move(sheet), in));
 }
 
 void AccountPicker::clear()

@@ -57,11 +57,13 @@
 #include "Trade/View/TradeLogin.h"
 #include "Trade/View/TradeMenu.h"
 #include "Trade/View/TradeOutsideScreen.h"
+#include "Trade/View/TradeQueryTable.h"
 #include "Trade/View/TradeSubMenus.h"
 #include "Trade/View/TransferEntrust.h"
 #include "Trade/View/TransferInquiry.h"
 #include "Trade/View/TransferQuery.h"
 #include "Trade/View/Warrant.h"
+#include "Trade/View/WTAlerts.h"
 #include "Trade/View/WTPlaceholderController.h"
 #include "Trade/View/WTScreenSetters.h"
 #include "Trade/View/WTShell.h"
@@ -281,6 +283,13 @@ void WTViewControllerMgr::switchCurView(int value, const WTUserInfo& userInfo)
             stack->popToRootViewControllerAnimated(true);
         return;
     }
+    if (value == kMainMenu && !hasTradeSession()) {
+        // The menu's rows all need the session: without one the user goes back to the start.
+        base::log::system("trade screens: 300 without a trade session, back to the root");
+        if (stack)
+            stack->popToRootViewControllerAnimated(true);
+        return;
+    }
     if (isDelayedCommand(value)) {
         if (value == kHoldTable) {
             const std::string* code = std::get_if<std::string>(&userInfo);
@@ -481,6 +490,15 @@ void WTViewControllerMgr::performJumpCPass()
 
 void WTViewControllerMgr::showTimeOut(const char* message)
 {
+    // Nothing of the ended session stays to be acted on: a confirmation's "确定" would send an
+    // order without a session, a waiting alert's "返回" would open the menu, a list would show
+    // another session's rows.
+    wt::closeSessionAlerts();
+    if (ui::AlertView* shown = m_message.get(); shown && shown->isVisible())
+        shown->dismissWithClickedButtonIndex(0, false);
+    for (ui::ViewController* screen : m_view_array)
+        if (auto* list = dynamic_cast<TradeQueryTable*>(screen))
+            list->sessionEnded();
     ui::AlertView* alert = ui::AlertView::show(
         std::make_unique<ui::AlertView>(kTimeOutTitle, message, nullptr, kTimeOutButton));
     m_message = alert;

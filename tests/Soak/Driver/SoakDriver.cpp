@@ -214,7 +214,8 @@ public:
         if (m_phase == Phase::Idle || m_phase == Phase::Key || (function != request && function != request + 1))
             return;
         if (function == request) {
-            settle(soak::Outcome::Failed);
+            // A reply given up on is no refusal: the command may have been carried out.
+            settle(m_engine.unknownOutcome == request ? soak::Outcome::Lost : soak::Outcome::Failed);
             return;
         }
         if (m_phase == Phase::Cash && !m_engine.ZCCX11104.empty() && now() >= checkSince && rightQueryAt < 0)
