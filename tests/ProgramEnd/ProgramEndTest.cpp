@@ -235,12 +235,12 @@ struct QelRun {
 };
 
 // A stuck end waits out the connections' 40 s idle deadline; a clean one takes a few seconds at
-// most, even sanitized on a loaded machine. The bound tells the two apart; it is no verdict on speed.
+// most, even sanitized on a loaded machine. The bound tells the two apart, not fast from slow.
 constexpr double kEndSeconds = 30;
 
-void expectCleanEnd(QelRun& run, const std::string& row, int signal)
+void expectCleanEnd(QelRun& run, int signal)
 {
-    SCOPED_TRACE(row + ", signal " + std::to_string(signal));
+    SCOPED_TRACE("signal " + std::to_string(signal));
     EXPECT_EQ(run.qel->stop(kEndSeconds, signal), 0) << run.output();
     const std::string output = run.output();
     EXPECT_FALSE(contains(output, "Sanitizer")) << output;
@@ -310,8 +310,7 @@ TEST(MarketEnd, StopSignalAtAnyMomentEndsCleanly)
     runRows(std::size(kMarketPeers) * delays, [&](size_t i) {
         const MarketPeer& kind = kMarketPeers[i / delays];
         const size_t delay = i % delays;
-        const std::string row = rowName(kind.name, delay);
-        SCOPED_TRACE(row);
+        SCOPED_TRACE(rowName(kind.name, delay));
         const std::unique_ptr<HostilePeer> peer = kind.make ? kind.make() : nullptr;
         QelRun run;
         run.start(peer ? peer->port() : testing_support::closedLoopbackPort());
@@ -320,7 +319,7 @@ TEST(MarketEnd, StopSignalAtAnyMomentEndsCleanly)
         auto reached = [&] { return peer ? peer->accepted() > 0 : contains(run.output(), "Thread begin"); };
         ASSERT_TRUE(waitFor(reached, kMomentSeconds)) << run.output();
         std::this_thread::sleep_for(std::chrono::milliseconds(kDelaysMs[delay]));
-        expectCleanEnd(run, row, stopSignal(delay));
+        expectCleanEnd(run, stopSignal(delay));
     });
 }
 
@@ -339,8 +338,7 @@ TEST(TradeEnd, StopSignalWhileTheTradeConnectionIsUpEndsCleanly)
     runRows(std::size(kTradePeers) * delays, [&](size_t i) {
         const auto& [name, plays] = kTradePeers[i / delays];
         const size_t delay = i % delays;
-        const std::string row = rowName(name, delay);
-        SCOPED_TRACE(row);
+        SCOPED_TRACE("trade connected, " + rowName(name, delay));
         HostilePeer trade(plays);
         HostilePeer dispatch(Plays::ServerList, serverListNaming(marketPort, trade.port()));
         QelRun run;
@@ -348,7 +346,7 @@ TEST(TradeEnd, StopSignalWhileTheTradeConnectionIsUpEndsCleanly)
         ASSERT_TRUE(run.qel->started());
         ASSERT_TRUE(waitFor([&] { return trade.accepted() > 0; }, kMomentSeconds)) << run.output();
         std::this_thread::sleep_for(std::chrono::milliseconds(kDelaysMs[delay]));
-        expectCleanEnd(run, "trade connected, " + row, stopSignal(delay));
+        expectCleanEnd(run, stopSignal(delay));
     });
     EXPECT_EQ(sim.stop(), 0);
 }
@@ -374,13 +372,13 @@ TEST(ScreenOpenEnd, StopSignalWithAScreenOpenEndsCleanly)
     };
     runRows(std::size(screens), [&](size_t i) {
         const Screen& screen = screens[i];
+        SCOPED_TRACE(std::string("screen ") + screen.option);
         QelRun run;
         run.start(dispatch, { "QEL_LOG=1", "QEL_DEMO_TRADE=云岫证券,13800138000,123456,0101,10086001,111111" },
                   { "--screen", screen.option });
         ASSERT_TRUE(run.qel->started());
-        ASSERT_TRUE(waitFor([&] { return contains(run.output(), screen.shown); }, kMomentSeconds))
-            << screen.option << "\n" << run.output();
-        expectCleanEnd(run, std::string("screen ") + screen.option, SIGTERM);
+        ASSERT_TRUE(waitFor([&] { return contains(run.output(), screen.shown); }, kMomentSeconds)) << run.output();
+        expectCleanEnd(run, SIGTERM);
     });
     EXPECT_EQ(sim.stop(), 0);
 }
