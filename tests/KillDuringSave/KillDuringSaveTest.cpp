@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -15,9 +16,13 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -115,6 +120,110 @@ struct Folder {
     }
 };
 
+// qel-save-loop on one documents folder: its runs, started one after the other, each killed by
+// the test.
+class Saver {
+public:
+    struct Run {
+        pid_t pid { 0 };      // 0: no run began
+        bool saved { false }; // it saved a round of its own
+    };
+
+    Saver(const testing_support::TempDir& dir, const testing_support::TempDir& logs)
+        : m_process({ QEL_SAVE_LOOP_PATH }, logs.file("saver.output"), { "QEL_HOME=" + dir.path() })
+    {
+    }
+
+    // Up and waiting for its first run; a program just started under the sanitizers needs a while.
+    bool ready() const
+    {
+        return m_process.started() && testing_support::waitFor([this] { return lines().ready; }, 60);
+    }
+
+    // The next run, once it has saved a round of its own: it is saving without a pause now.
+    Run next()
+    {
+        const size_t before = lines().runs.size();
+        m_process.signal(SIGUSR1);
+        Run run;
+        // However slow the machine, the kill falls after a round this run finished.
+        testing_support::waitFor(
+            [&] {
+                const Lines now = lines();
+                if (now.runs.size() > before)
+                    run = { now.runs.back(), now.savedInLastRun };
+                return run.saved;
+            },
+            120);
+        return run;
+    }
+
+    // Killed; once the saver has seen it go, how it ended as waitpid gives it, else -1.
+    int kill(pid_t run) const
+    {
+        ::kill(run, SIGKILL);
+        int status = -1;
+        testing_support::waitFor(
+            [&] {
+                for (const auto& [pid, how] : lines().ended)
+                    if (pid == run)
+                        status = how;
+                return status != -1;
+            },
+            60);
+        return status;
+    }
+
+    // Ended by the kill, not by a crash or a report of the sanitizers before it.
+    static bool killed(int status) { return status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
+
+    // The rounds saved by all runs so far.
+    size_t rounds() const { return lines().rounds; }
+
+private:
+    struct Lines {
+        bool ready { false };
+        std::vector<pid_t> runs;
+        bool savedInLastRun { false };
+        size_t rounds { 0 };
+        std::vector<std::pair<pid_t, int>> ended;
+    };
+
+    // Whole lines only: the last may still be being written.
+    Lines lines() const
+    {
+        Lines seen;
+        std::istringstream text(m_process.output());
+        std::string line;
+        while (std::getline(text, line) && !text.eof()) {
+            const pid_t number = pid_t(std::atoll(line.c_str() + line.find(' ') + 1));
+            if (line.starts_with("ready "))
+                seen.ready = true;
+            else if (line.starts_with("run ")) {
+                seen.runs.push_back(number);
+                seen.savedInLastRun = false;
+            } else if (line.starts_with("saved ")) {
+                seen.savedInLastRun = true;
+                ++seen.rounds;
+            } else if (line.starts_with("ended ")) {
+                const size_t status = line.rfind(' ');
+                seen.ended.emplace_back(number, std::atoi(line.c_str() + status + 1));
+            }
+        }
+        return seen;
+    }
+
+    testing_support::ChildProcess m_process;
+};
+
+// A process stopped by SIGSTOP has come to rest: it does nothing more until continued.
+bool stoppedProcess(pid_t pid)
+{
+    const std::string stat = testing_support::readFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t name = stat.rfind(')');
+    return name != std::string::npos && name + 2 < stat.size() && (stat[name + 2] == 'T' || stat[name + 2] == 't');
+}
+
 // The saving program killed at random moments, again and again in the same folders (four
 // folders side by side): after every kill each saved file reads back as one whole round.
 TEST(KillDuringSave, EveryFileReadsBackWholeAfterEachKill)
@@ -130,20 +239,32 @@ TEST(KillDuringSave, EveryFileReadsBackWholeAfterEachKill)
             testing_support::TempDir dir, logs;
             Folder folder { dir, 0, 0, {}, {} };
             std::mt19937 random(uint32_t(20261212 + f));
+            auto fault = [&](int k, const std::string& why) {
+                std::lock_guard lock(mutex);
+                faults.push_back("kill " + std::to_string(k) + " in folder " + std::to_string(f) + ": " + why);
+            };
+            Saver saver(dir, logs);
+            if (!saver.ready()) {
+                fault(0, "the saver never started");
+                return;
+            }
             for (int k = 0; k < kKillsEach; ++k) {
-                testing_support::ChildProcess saver({ QEL_SAVE_LOOP_PATH }, logs.file("saver.output"),
-                                                    { "QEL_HOME=" + dir.path() });
-                // However slow the machine, the kill falls after a round this saver finished, in
-                // the middle of a later save (the saver saves without a pause).
-                const bool savedOnce = testing_support::waitFor(
-                    [&saver] { return saver.output().find("saved ") != std::string::npos; }, 120);
+                const Saver::Run run = saver.next();
+                if (run.pid == 0) {
+                    fault(k, "no run began");
+                    return;
+                }
+                // A random moment of the saves that follow.
                 std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
-                saver.signal(SIGKILL);
-                saver.stop(10);
-                if (!savedOnce) {
-                    std::lock_guard lock(mutex);
-                    faults.push_back("kill " + std::to_string(k) + " in folder " + std::to_string(f)
-                                     + ": the saver never finished a round");
+                const int status = saver.kill(run.pid);
+                if (status == -1) {
+                    fault(k, "the run did not end");
+                    return;
+                }
+                if (!Saver::killed(status))
+                    fault(k, "the run ended before the kill, status " + std::to_string(status));
+                if (!run.saved) {
+                    fault(k, "the run never finished a round");
                     continue;
                 }
                 ++kills;
@@ -151,9 +272,8 @@ TEST(KillDuringSave, EveryFileReadsBackWholeAfterEachKill)
                 folder.check();
                 if (folder.faults.empty())
                     ++survived;
-                std::lock_guard lock(mutex);
-                for (const std::string& fault : folder.faults)
-                    faults.push_back("kill " + std::to_string(k) + " in folder " + std::to_string(f) + ": " + fault);
+                for (const std::string& why : folder.faults)
+                    fault(k, why);
             }
             leftovers += folder.leftovers;
             EXPECT_GT(folder.round, 0) << "folder " << f << ": nothing was ever saved";
@@ -166,10 +286,10 @@ TEST(KillDuringSave, EveryFileReadsBackWholeAfterEachKill)
     std::printf("kills survived: %d of %d (temporary files left by cut saves: %d)\n", survived.load(), kills.load(),
                 leftovers.load());
     EXPECT_EQ(survived.load(), kills.load());
+    EXPECT_EQ(kills.load(), kFolders * kKillsEach);
 }
 
-
-// Whatever temporary files the kills left, the next start of the program removes them.
+// Whatever temporary files a kill left, the next start of the program removes them.
 TEST(KillDuringSave, NextStartLeavesNoTemporaryFiles)
 {
     testing_support::TempDir dir, logs;
@@ -179,20 +299,29 @@ TEST(KillDuringSave, NextStartLeavesNoTemporaryFiles)
             count += Folder::temporary(entry.path().filename().string());
         return count;
     };
-    // Kills until one leaves a save cut short behind (each start of the saver clears the
-    // earlier ones); a kill lands in a save about one time in ten.
-    for (int k = 0; k < 40 && temporaries() == 0; ++k) {
-        const std::string settings = dir.file("user.plist");
-        const int64_t seen = fnd::plist::readFile(settings).getInt("saveRound", 0);
-        testing_support::ChildProcess saver({ QEL_SAVE_LOOP_PATH }, logs.file("saver.output"),
-                                            { "QEL_HOME=" + dir.path() });
-        // Past its start, with a round of its own saved: it is saving without a pause now.
-        ASSERT_TRUE(testing_support::waitFor(
-            [&] { return fnd::plist::readFile(settings).getInt("saveRound", 0) > seen; }));
-        saver.signal(SIGKILL);
-        saver.stop(10);
+    {
+        Saver saver(dir, logs);
+        ASSERT_TRUE(saver.ready());
+        const Saver::Run run = saver.next();
+        ASSERT_TRUE(run.saved);
+        // Stopped after round upon round until it is stopped inside a save; killed there, it leaves
+        // that save cut short.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool inSave = false;
+        while (!inSave && std::chrono::steady_clock::now() < deadline) {
+            const size_t rounds = saver.rounds();
+            ASSERT_TRUE(testing_support::waitFor([&] { return saver.rounds() > rounds; }, 60));
+            ::kill(run.pid, SIGSTOP);
+            ASSERT_TRUE(testing_support::waitFor([&] { return stoppedProcess(run.pid); }, 60));
+            inSave = temporaries() > 0;
+            if (!inSave)
+                ::kill(run.pid, SIGCONT);
+        }
+        ASSERT_TRUE(inSave) << "never stopped inside a save";
+        ASSERT_TRUE(Saver::killed(saver.kill(run.pid)));
     }
     const int before = temporaries();
+    ASSERT_GT(before, 0);
 
     fnd::Paths::setDocumentsFolder(dir.path());
     {

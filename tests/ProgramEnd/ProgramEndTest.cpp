@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <dirent.h>
+#include <functional>
 #include <memory>
 #include <poll.h>
 #include <random>
@@ -18,11 +20,11 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // qel stopped by SIGTERM or SIGINT at many moments of its connections, against peers that
-// misbehave: it must exit 0 within a few seconds, with no sanitizer report and its saved files
-// whole.
+// misbehave: it must exit 0, with no sanitizer report and its saved files whole.
 
 namespace {
 
@@ -216,8 +218,7 @@ Bytes serverListNaming(int marketPort, int tradePort)
     return ::testing::AssertionSuccess();
 }
 
-// One qel run: started against the dispatch port, stopped by SIGTERM once ready() holds and
-// `delay` more has passed.
+// One qel run against the dispatch port, with a documents folder and an output of its own.
 struct QelRun {
     TempDir folder;
     std::unique_ptr<ChildProcess> qel;
@@ -233,88 +234,99 @@ struct QelRun {
     std::string output() const { return readFile(folder.file("qel.output")); }
 };
 
-// Within `seconds` of the signal.
-void expectCleanEnd(QelRun& run, const char* moment, int delayMs, int signal, int seconds = 20)
+// A stuck end waits out the connections' 40 s idle deadline; a clean one takes a few seconds at
+// most, even sanitized on a loaded machine. The bound tells the two apart, not fast from slow.
+constexpr double kEndSeconds = 30;
+
+void expectCleanEnd(QelRun& run, int signal)
 {
-    SCOPED_TRACE(std::string(moment) + " +" + std::to_string(delayMs) + " ms, signal " + std::to_string(signal));
-    // A stuck end waits for the socket thread's 40 s idle deadline; a clean one takes well under
-    // a second, and the bound leaves room for a busy machine running sanitized programs.
-    const auto asked = std::chrono::steady_clock::now();
-    EXPECT_EQ(run.qel->stop(seconds, signal), 0) << run.output();
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(seconds));
+    SCOPED_TRACE("signal " + std::to_string(signal));
+    EXPECT_EQ(run.qel->stop(kEndSeconds, signal), 0) << run.output();
     const std::string output = run.output();
     EXPECT_FALSE(contains(output, "Sanitizer")) << output;
     EXPECT_FALSE(contains(output, "runtime error")) << output;
     EXPECT_TRUE(documentsWhole(run.folder.file("documents")));
 }
 
-// The stop comes at these offsets after the moment is reached; runs go in parallel.
+// A program just started under the sanitizers reaches its moment well within this on a loaded
+// machine.
+constexpr double kMomentSeconds = 60;
+
+// The stop comes at these offsets after the moment is reached.
 const int kDelaysMs[] = { 0, 20, 60, 150, 300, 500 };
 
-// Both stop signals, taking turns.
-int stopSignal(size_t run)
+// Both stop signals, taking turns over the delays.
+int stopSignal(size_t delay)
 {
-    return run % 2 ? SIGINT : SIGTERM;
+    return delay % 2 ? SIGINT : SIGTERM;
 }
 
-struct MarketCase {
+std::string rowName(const char* moment, size_t delay)
+{
+    return std::string(moment) + " +" + std::to_string(kDelaysMs[delay]) + " ms";
+}
+
+// Each row is a program of its own; as many run at once as the test has processors (see
+// CMakeLists.txt), each row going from its start to its end on a thread of its own.
+constexpr size_t kRowsAtOnce = 6;
+
+void runRows(size_t rows, const std::function<void(size_t)>& row)
+{
+    std::atomic<size_t> next { 0 };
+    std::vector<std::thread> workers;
+    for (size_t w = 0; w < std::min(rows, kRowsAtOnce); ++w)
+        workers.emplace_back([&] {
+            for (size_t i; (i = next++) < rows;)
+                row(i);
+        });
+    for (auto& worker : workers)
+        worker.join();
+}
+
+struct MarketPeer {
     const char* name;
-    std::function<std::unique_ptr<HostilePeer>()> peer;  // null: a refused port
+    std::function<std::unique_ptr<HostilePeer>()> make;  // null: a refused port
 };
 
-class MarketEnd : public ::testing::TestWithParam<MarketCase> {};
+const MarketPeer kMarketPeers[] = {
+    { "connecting", nullptr },
+    { "drip", [] { return std::make_unique<HostilePeer>(Plays::Drip); } },
+    { "flood", [] { return std::make_unique<HostilePeer>(Plays::Flood); } },
+    { "idle", [] { return std::make_unique<HostilePeer>(Plays::Silent); } },
+};
+
+const std::pair<const char*, Plays> kTradePeers[] = {
+    { "drip", Plays::Drip },
+    { "flood", Plays::Flood },
+    { "idle", Plays::Silent },
+};
 
 } // namespace
 
-TEST_P(MarketEnd, StopSignalAtAnyMomentEndsCleanly)
+// Every market peer with every delay.
+TEST(MarketEnd, StopSignalAtAnyMomentEndsCleanly)
 {
-    const MarketCase& c = GetParam();
-    struct Slot {
-        std::unique_ptr<HostilePeer> peer;
+    const size_t delays = std::size(kDelaysMs);
+    runRows(std::size(kMarketPeers) * delays, [&](size_t i) {
+        const MarketPeer& kind = kMarketPeers[i / delays];
+        const size_t delay = i % delays;
+        SCOPED_TRACE(rowName(kind.name, delay));
+        const std::unique_ptr<HostilePeer> peer = kind.make ? kind.make() : nullptr;
         QelRun run;
-    };
-    std::vector<std::unique_ptr<Slot>> slots;
-    for (size_t i = 0; i < std::size(kDelaysMs); ++i) {
-        auto slot = std::make_unique<Slot>();
-        slot->peer = c.peer ? c.peer() : nullptr;
-        slot->run.start(slot->peer ? slot->peer->port() : testing_support::closedLoopbackPort());
-        ASSERT_TRUE(slot->run.qel->started());
-        slots.push_back(std::move(slot));
-    }
-    std::vector<std::thread> stoppers;
-    for (size_t i = 0; i < slots.size(); ++i) {
-        Slot& slot = *slots[i];
+        run.start(peer ? peer->port() : testing_support::closedLoopbackPort());
+        ASSERT_TRUE(run.qel->started());
         // The moment: the connection is being dialled, or the peer has it.
-        auto reached = [&slot] {
-            return slot.peer ? slot.peer->accepted() > 0 : contains(slot.run.output(), "Thread begin");
-        };
-        ASSERT_TRUE(waitFor(reached)) << slot.run.output();
-        stoppers.emplace_back([&slot, &c, delay = kDelaysMs[i], signal = stopSignal(i)] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-            expectCleanEnd(slot.run, c.name, delay, signal);
-        });
-    }
-    for (auto& stopper : stoppers)
-        stopper.join();
+        auto reached = [&] { return peer ? peer->accepted() > 0 : contains(run.output(), "Thread begin"); };
+        ASSERT_TRUE(waitFor(reached, kMomentSeconds)) << run.output();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kDelaysMs[delay]));
+        expectCleanEnd(run, stopSignal(delay));
+    });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Peers, MarketEnd,
-    ::testing::Values(MarketCase { "connecting", nullptr },
-                      MarketCase { "drip", [] { return std::make_unique<HostilePeer>(Plays::Drip); } },
-                      MarketCase { "flood", [] { return std::make_unique<HostilePeer>(Plays::Flood); } },
-                      MarketCase { "idle", [] { return std::make_unique<HostilePeer>(Plays::Silent); } }),
-    [](const auto& info) { return std::string(info.param.name); });
-
-namespace {
-
-class TradeEnd : public ::testing::TestWithParam<Plays> {};
-
-} // namespace
-
 // The dispatch answer sends the market side to qel-sim, so start-up ends and "--trade" enters
-// trading with the demo account (its key exchange), and the trade side to a misbehaving peer.
-TEST_P(TradeEnd, StopSignalWhileTheTradeConnectionIsUpEndsCleanly)
+// trading with the demo account (its key exchange), and the trade side to a misbehaving peer;
+// every trade peer with every delay.
+TEST(TradeEnd, StopSignalWhileTheTradeConnectionIsUpEndsCleanly)
 {
     TempDir simFolder;
     testing_support::SimProcess sim(QEL_SIM_PATH, simFolder);
@@ -322,46 +334,22 @@ TEST_P(TradeEnd, StopSignalWhileTheTradeConnectionIsUpEndsCleanly)
     const int marketPort = sim.port("market");
     ASSERT_GT(marketPort, 0) << sim.errors();
 
-    struct Slot {
-        std::unique_ptr<HostilePeer> trade;
-        std::unique_ptr<HostilePeer> dispatch;
+    const size_t delays = std::size(kDelaysMs);
+    runRows(std::size(kTradePeers) * delays, [&](size_t i) {
+        const auto& [name, plays] = kTradePeers[i / delays];
+        const size_t delay = i % delays;
+        SCOPED_TRACE("trade connected, " + rowName(name, delay));
+        HostilePeer trade(plays);
+        HostilePeer dispatch(Plays::ServerList, serverListNaming(marketPort, trade.port()));
         QelRun run;
-    };
-    std::vector<std::unique_ptr<Slot>> slots;
-    for (size_t i = 0; i < std::size(kDelaysMs); ++i) {
-        auto slot = std::make_unique<Slot>();
-        slot->trade = std::make_unique<HostilePeer>(GetParam());
-        slot->dispatch = std::make_unique<HostilePeer>(Plays::ServerList, serverListNaming(marketPort, slot->trade->port()));
-        slot->run.start(slot->dispatch->port(), { "QEL_DEMO_TRADE=云岫证券,13800138000,123456,0101,10086001,111111" },
-                        { "--trade" });
-        ASSERT_TRUE(slot->run.qel->started());
-        slots.push_back(std::move(slot));
-    }
-    std::vector<std::thread> stoppers;
-    for (size_t i = 0; i < slots.size(); ++i) {
-        Slot& slot = *slots[i];
-        ASSERT_TRUE(waitFor([&slot] { return slot.trade->accepted() > 0; })) << slot.run.output();
-        stoppers.emplace_back([&slot, delay = kDelaysMs[i], signal = stopSignal(i)] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-            expectCleanEnd(slot.run, "trade connected", delay, signal);
-        });
-    }
-    for (auto& stopper : stoppers)
-        stopper.join();
+        run.start(dispatch.port(), { "QEL_DEMO_TRADE=云岫证券,13800138000,123456,0101,10086001,111111" }, { "--trade" });
+        ASSERT_TRUE(run.qel->started());
+        ASSERT_TRUE(waitFor([&] { return trade.accepted() > 0; }, kMomentSeconds)) << run.output();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kDelaysMs[delay]));
+        expectCleanEnd(run, stopSignal(delay));
+    });
     EXPECT_EQ(sim.stop(), 0);
 }
-
-INSTANTIATE_TEST_SUITE_P(Peers, TradeEnd, ::testing::Values(Plays::Drip, Plays::Flood, Plays::Silent),
-                         [](const auto& info) {
-                             switch (info.param) {
-                             case Plays::Drip:
-                                 return "drip";
-                             case Plays::Flood:
-                                 return "flood";
-                             default:
-                                 return "idle";
-                             }
-                         });
 
 // qel with a screen open over the first one, as --screen opens it, stopped by SIGTERM: the
 // screens that write into their own views as they go, among others.
@@ -382,22 +370,15 @@ TEST(ScreenOpenEnd, StopSignalWithAScreenOpenEndsCleanly)
         { "33", "qel: screen 33 " },     { "45:1", "qel: screen 45 " }, { "50", "qel: screen 50 " },
         { "12", "qel: screen 12 " },     { "44", "qel: screen 44 " }, { "1003:101", "qel: screen 2 " },
     };
-    const size_t atOnce = std::size(kDelaysMs);
-    for (size_t first = 0; first < std::size(screens); first += atOnce) {
-        std::vector<std::unique_ptr<QelRun>> runs;
-        for (size_t i = first; i < std::min(std::size(screens), first + atOnce); ++i) {
-            runs.push_back(std::make_unique<QelRun>());
-            runs.back()->start(dispatch, { "QEL_LOG=1", "QEL_DEMO_TRADE=云岫证券,13800138000,123456,0101,10086001,111111" },
-                               { "--screen", screens[i].option });
-            ASSERT_TRUE(runs.back()->qel->started());
-        }
-        for (size_t i = 0; i < runs.size(); ++i) {
-            QelRun& run = *runs[i];
-            const Screen& screen = screens[first + i];
-            ASSERT_TRUE(waitFor([&] { return contains(run.output(), screen.shown); })) << screen.option << "\n" << run.output();
-            // What is checked here is the order of the end, not its speed on a busy machine.
-            expectCleanEnd(run, screen.option, 0, SIGTERM, 60);
-        }
-    }
+    runRows(std::size(screens), [&](size_t i) {
+        const Screen& screen = screens[i];
+        SCOPED_TRACE(std::string("screen ") + screen.option);
+        QelRun run;
+        run.start(dispatch, { "QEL_LOG=1", "QEL_DEMO_TRADE=云岫证券,13800138000,123456,0101,10086001,111111" },
+                  { "--screen", screen.option });
+        ASSERT_TRUE(run.qel->started());
+        ASSERT_TRUE(waitFor([&] { return contains(run.output(), screen.shown); }, kMomentSeconds)) << run.output();
+        expectCleanEnd(run, SIGTERM);
+    });
     EXPECT_EQ(sim.stop(), 0);
 }

@@ -1,3 +1,4 @@
+#include "Simulator/Options.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -85,10 +87,10 @@ private:
     pid_t m_pid { -1 };
 };
 
-// Polls, for a program just started under sanitizers: up to ten seconds.
+// Polls, for a program just started under sanitizers on a busy machine: up to half a minute.
 bool waitFor(const std::function<bool()>& done)
 {
-    auto deadline = Clock::now() + std::chrono::seconds(10);
+    auto deadline = Clock::now() + std::chrono::seconds(30);
     while (!done()) {
         if (Clock::now() > deadline)
             return false;
@@ -159,32 +161,101 @@ TEST_P(SimulatorProgram, PublishesItsPortsServesThemAndStopsCleanlyOnTheSignal)
         ::close(fd);
     }
 
+    // What is checked is that it stops, and how; not how fast a sanitized program does on a busy
+    // machine.
     sim.signal(GetParam());
-    EXPECT_EQ(sim.waitForExit(std::chrono::seconds(1)), 0) << readFile(errors);
+    EXPECT_EQ(sim.waitForExit(std::chrono::seconds(30)), 0) << readFile(errors);
     EXPECT_EQ(readFile(portFile), text) << "stopping leaves the port file alone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SimulatorProgram, ::testing::Values(SIGTERM, SIGINT),
                          [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
 
+namespace {
+
+// Each refused: a port past 65535, a negative or unreadable number, a flag past 1, a value
+// missing, an option not known.
+const std::vector<std::vector<std::string>> kBadArguments {
+    { "--market-port", "70000" },
+    { "--trade-port", "-1" },
+    { "--web-port", "65536" },
+    { "--dispatch-port", "12x" },
+    { "--seed", "seven" },
+    { "--static-quotes", "2" },
+    { "--port-file" },
+    { "--trading-day", "2026-02-29" },
+    { "--trading-day", "20261211" },
+    { "--trading-day", "2026-12-11x" },
+    { "--session-minute", "0" },
+    { "--session-minute", "242" },
+    { "--seconds-per-minute", "-1" },
+    { "--seconds-per-minute", "3601" },
+    { "--verbose" },
+};
+
+struct ParsedLine {
+    bool parsed { false };
+    std::string errors;
+    sim::Options options;
+};
+
+// The command line as main reads it, without starting the program.
+ParsedLine parseLine(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "qel-sim");
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ParsedLine line;
+    ::testing::internal::CaptureStderr();
+    line.parsed = sim::parseOptions(int(arguments.size()), argv.data(), line.options);
+    line.errors = ::testing::internal::GetCapturedStderr();
+    return line;
+}
+
+} // namespace
+
+TEST(SimulatorProgramOptions, BadArgumentsAreRefusedWithTheUsageLine)
+{
+    for (const auto& arguments : kBadArguments) {
+        SCOPED_TRACE(arguments[0]);
+        const ParsedLine line = parseLine(arguments);
+        EXPECT_FALSE(line.parsed);
+        EXPECT_TRUE(line.errors.starts_with("usage: qel-sim")) << line.errors;
+    }
+}
+
+// The last values short of the bad ones.
+TEST(SimulatorProgramOptions, ValuesAtTheEdgesAreTaken)
+{
+    const ParsedLine line = parseLine({ "--market-port", "65535", "--trade-port", "0", "--web-port", "65535",
+                                        "--dispatch-port", "12", "--seed", "18446744073709551615",
+                                        "--static-quotes", "1", "--port-file", "ports", "--trading-day", "2028-02-29",
+                                        "--session-minute", "241" });
+    EXPECT_TRUE(line.parsed) << line.errors;
+    EXPECT_EQ(line.errors, "");
+    EXPECT_EQ(line.options.marketPort, 65535);
+    EXPECT_EQ(line.options.tradePort, 0);
+    EXPECT_EQ(line.options.webPort, 65535);
+    EXPECT_EQ(line.options.dispatchPort, 12);
+    EXPECT_EQ(line.options.seed, UINT64_MAX);
+    EXPECT_EQ(line.options.secondsPerMinute, 0) << "static quotes: the clock frozen";
+    EXPECT_EQ(line.options.portFile, "ports");
+    EXPECT_EQ(line.options.tradingDay, 20280229);
+    EXPECT_EQ(line.options.sessionMinute, 241);
+    EXPECT_EQ(parseLine({ "--session-minute", "1", "--seconds-per-minute", "3600" }).options.secondsPerMinute, 3600);
+}
+
+// The program itself, on a bad value and on an option it does not know.
 TEST(SimulatorProgramOptions, BadArgumentsExitWithUsage)
 {
-    const std::vector<std::vector<std::string>> cases {
-        { "--market-port", "70000" },
-        { "--trade-port", "-1" },
-        { "--web-port", "65536" },
-        { "--dispatch-port", "12x" },
-        { "--seed", "seven" },
-        { "--static-quotes", "2" },
-        { "--port-file" },
-        { "--verbose" },
-    };
     testing_support::TempDir folder;
-    for (const auto& arguments : cases) {
+    for (const auto& arguments : { kBadArguments.front(), kBadArguments.back() }) {
         SCOPED_TRACE(arguments[0]);
         SimProcess sim(arguments, folder.file("stderr"));
         ASSERT_TRUE(sim.started());
-        EXPECT_EQ(sim.waitForExit(std::chrono::seconds(10)), 2);
+        EXPECT_EQ(sim.waitForExit(std::chrono::seconds(30)), 2);
         EXPECT_NE(readFile(folder.file("stderr")).find("usage: qel-sim"), std::string::npos);
     }
 }
@@ -204,7 +275,7 @@ TEST(SimulatorProgramOptions, BusyPortFailsWithoutWritingThePortFile)
     SimProcess sim({ "--dispatch-port", "0", "--trade-port", std::to_string(ntohs(address.sin_port)),
                      "--port-file", folder.file("ports") }, folder.file("stderr"));
     ASSERT_TRUE(sim.started());
-    EXPECT_EQ(sim.waitForExit(std::chrono::seconds(10)), 1);
+    EXPECT_EQ(sim.waitForExit(std::chrono::seconds(30)), 1);
     EXPECT_NE(readFile(folder.file("stderr")).find("cannot listen"), std::string::npos);
     EXPECT_EQ(::access(folder.file("ports").c_str(), F_OK), -1);
     ::close(busy);

@@ -1,0 +1,108 @@
+#include "Simulator/Options.h"
+
+#include "Simulator/MarketData.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace sim {
+
+namespace {
+
+bool parseNumber(const char* text, unsigned long long max, unsigned long long& out)
+{
+    if (!text || !*text || *text == '-')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long value = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0' || value > max)
+        return false;
+    out = value;
+    return true;
+}
+
+// "YYYY-MM-DD", a real calendar day, to yyyymmdd.
+bool parseDay(const char* text, int32_t& out)
+{
+    int year = 0, month = 0, day = 0;
+    char rest = 0;
+    if (!text || std::strlen(text) != 10 || std::sscanf(text, "%4d-%2d-%2d%c", &year, &month, &day, &rest) != 3
+        || year < 2000 || year > 2099 || month < 1 || month > 12 || day < 1)
+        return false;
+    const int32_t date = year * 10000 + month * 100 + day;
+    // A day that does not exist comes back from the calendar as another.
+    if (MarketData::dateOf(MarketData::dayNumber(date)) != date)
+        return false;
+    out = date;
+    return true;
+}
+
+} // namespace
+
+bool parseOptions(int argc, char** argv, Options& options)
+{
+    // Every option takes a value.
+    for (int i = 1; i < argc; i += 2) {
+        std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        unsigned long long number = 0;
+        bool ok = value != nullptr;
+        if (arg == "--port-file" && ok)
+            options.portFile = value;
+        else if (arg == "--faults" && ok && sim::parseFaultOptions(value, options.faultOptions))
+            options.faults = true;
+        else if (arg == "--report" && ok)
+            options.reportFile = value;
+        else if (arg == "--seed" && ok && parseNumber(value, UINT64_MAX, number))
+            options.seed = number;
+        else if (arg == "--level2-session" && ok && parseNumber(value, UINT64_MAX, number) && number != 0)
+            options.level2Session = number;
+        else if (ok && parseNumber(value, 65535, number) && arg == "--dispatch-port")
+            options.dispatchPort = int(number);
+        else if (ok && parseNumber(value, 65535, number) && arg == "--market-port")
+            options.marketPort = int(number);
+        else if (ok && parseNumber(value, 65535, number) && arg == "--trade-port")
+            options.tradePort = int(number);
+        else if (ok && parseNumber(value, 7 * 24 * 3600, number) && number > 0 && arg == "--trade-session-expiry")
+            options.tradeSessionExpiry = double(number);
+        else if (ok && parseNumber(value, 65535, number) && arg == "--web-port")
+            options.webPort = int(number);
+        else if (arg == "--login-notice" && ok)
+            options.dispatch.notice = value;
+        else if (arg == "--version" && ok)
+            options.dispatch.version = value;
+        else if (arg == "--download" && ok) {
+            options.dispatch.download = value;
+            options.downloadGiven = true;
+        }
+        else if (ok && parseNumber(value, 1, number) && arg == "--upgrade")
+            options.dispatch.upgrade = number == 1;
+        else if (ok && parseNumber(value, 1, number) && arg == "--force-upgrade")
+            options.dispatch.forceUpgrade = number == 1;
+        else if (ok && parseNumber(value, 1, number) && arg == "--static-quotes") {
+            if (number == 1)
+                options.secondsPerMinute = 0;
+        }
+        else if (arg == "--trading-day" && ok && parseDay(value, options.tradingDay)) {
+        }
+        else if (ok && parseNumber(value, MarketData::kMinutes, number) && number > 0 && arg == "--session-minute")
+            options.sessionMinute = int(number);
+        else if (ok && parseNumber(value, 3600, number) && arg == "--seconds-per-minute")
+            options.secondsPerMinute = double(number);
+        else {
+            std::fprintf(stderr, "usage: qel-sim [--dispatch-port N] [--market-port N] [--trade-port N]"
+                                 " [--web-port N] [--port-file FILE] [--seed N] [--login-notice TEXT] [--version TEXT]"
+                                 " [--download URL] [--upgrade 0|1] [--force-upgrade 0|1] [--level2-session ID]"
+                                 " [--faults SEED[:RATE]] [--report FILE] [--trade-session-expiry SECONDS]"
+                                 " [--static-quotes 0|1] [--trading-day YYYY-MM-DD] [--session-minute 1-241]"
+                                 " [--seconds-per-minute N]\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace sim

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Simulator/DispatchService.h"
+#include "Simulator/Faults.h"
+#include "Simulator/SessionClock.h"
+#include "Simulator/TradeService.h"
+
+#include <cstdint>
+#include <string>
+
+namespace sim {
+
+// qel-sim's command line.
+struct Options {
+    int dispatchPort { 12346 };
+    int marketPort { 0 };
+    int tradePort { 0 };
+    int webPort { 0 };  // the news server's pages
+    std::string portFile;
+    uint64_t seed { 1 };
+    sim::DispatchService::Answer dispatch;
+    uint64_t level2Session { 0 };  // a subscriber session opened with every right
+    bool faults { false };
+    sim::FaultOptions faultOptions;
+    std::string reportFile; // written at the end: faults, connections, the back office's books
+    bool downloadGiven { false };  // else the download page of the sim's own web port
+    double tradeSessionExpiry { sim::TradeService::kDefaultSessionExpiry }; // seconds unused
+    // The one clock: the trading day (0: today's in Beijing, or the last weekday before it), the
+    // session minute it starts at, and the seconds a minute lasts (0: frozen).
+    int32_t tradingDay { 0 };
+    int sessionMinute { sim::SessionClock::kStartMinutes };
+    double secondsPerMinute { sim::SessionClock::kSecondsPerMinute };
+};
+
+// False, with the usage line on standard error, for an option it does not know or a value out of
+// its range.
+bool parseOptions(int argc, char** argv, Options& options);
+
+} // namespace sim
