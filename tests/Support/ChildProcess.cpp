@@ -145,7 +145,8 @@ int portFileValue(const std::string& text, const std::string& key)
 int SimProcess::port(const std::string& service) const
 {
     int value = -1;
-    waitFor([&] { return !started() || (value = portFileValue(readFile(m_portFile), service)) >= 0; }, 10);
+    // A sanitized program sharing a loaded core with many others can take seconds to start.
+    waitFor([&] { return !started() || (value = portFileValue(readFile(m_portFile), service)) >= 0; }, 60);
     return std::max(value, 0);
 }
 
