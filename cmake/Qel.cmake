@@ -4,6 +4,16 @@
 # (a test fixture, the base of its TEST_F classes) for one shared from a header.
 add_compile_options($<$<BOOL:$<TARGET_PROPERTY:UNITY_BUILD>>:-Wno-subobject-linkage>)
 
+# GCC 12 at -O2 and above takes libstdc++'s own string and vector inserts for copies out of bounds
+# or overlapping (its known false positives, under four names: one silenced shows the next); the
+# test programs make many, and get those headers through the precompiled one, where GCC 12 keeps
+# no pragma: so the four are off in the test programs only.
+set(QEL_TEST_WARNINGS "")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  set(QEL_TEST_WARNINGS -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
+endif()
+
 # Adds one folder (a path below the source root), its sources batched when QEL_UNITY asks for it.
 function(qel_add_subdirectory sub)
   set(CMAKE_UNITY_BUILD OFF)
@@ -127,6 +137,7 @@ function(qel_test name)
   add_executable(${name} ${sources})
   qel_runtime_links(libs ${ARG_LIBS})
   target_link_libraries(${name} PRIVATE ${libs} GTest::gtest TestSupport)
+  target_compile_options(${name} PRIVATE ${QEL_TEST_WARNINGS})
   set_property(GLOBAL APPEND PROPERTY QEL_TEST_PROGRAMS ${name})
   if(NOT ARG_SHARDS)
     set(ARG_SHARDS 1)

@@ -4,6 +4,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <list>
 #include <string>
@@ -263,10 +264,18 @@ double logicalWidth(PangoLayout* layout)
 
 } // namespace gfx::text
 
+// A test program that keeps more for the life of its process adds its own suppressions here by
+// defining this; the program leaves it undefined (null).
+extern "C" __attribute__((weak)) const char* qel_more_leak_suppressions();
+
 // Fontconfig keeps its configuration, the window's D-Bus connection (opened by SDL) its state,
 // and the TLS library under the HTTP one (loaded on the URL loader's thread) its thread state, for
-// the life of the process; that is not our leak.
+// the life of the process; that is not our leak. The one definition of the hook: the list is put
+// together in a fixed buffer, as the leak check may ask for it with its allocator held.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libcrypto.so\n";
+    static char list[1024];
+    std::snprintf(list, sizeof list, "%s%s", "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libcrypto.so\n",
+                  qel_more_leak_suppressions ? qel_more_leak_suppressions() : "");
+    return list;
 }

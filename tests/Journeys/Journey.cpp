@@ -33,13 +33,14 @@
 #include <stdexcept>
 #include <tuple>
 
-// The X and D-Bus libraries SDL loads, and the TLS library under the HTTP one (its thread state),
-// keep allocations for the life of the process; the leak check stays on for everything else in it.
-// (This list stands in for the program's own, which names fontconfig, D-Bus and the TLS library.)
-extern "C" const char* __lsan_default_suppressions()
+// The X and GL libraries SDL loads for the real window, and SDL itself, keep allocations for the
+// life of the process; the leak check stays on for everything else in it. Added to the program's
+// own list (__lsan_default_suppressions in Platform/Graphics/TextEngine.cpp), which names
+// fontconfig, D-Bus and the TLS library under the HTTP one.
+extern "C" const char* qel_more_leak_suppressions()
 {
-    return "leak:libX11\nleak:libxcb\nleak:libdbus\nleak:libSDL2\nleak:libXi\nleak:libXext\nleak:libXrandr\n"
-           "leak:libXcursor\nleak:libfontconfig\nleak:libGLX\nleak:libEGL\nleak:libGL\nleak:libcrypto.so\n";
+    return "leak:libX11\nleak:libxcb\nleak:libSDL2\nleak:libXi\nleak:libXext\nleak:libXrandr\nleak:libXcursor\n"
+           "leak:libGLX\nleak:libEGL\nleak:libGL\n";
 }
 
 namespace journeys {

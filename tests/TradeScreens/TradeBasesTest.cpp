@@ -108,9 +108,11 @@ TEST_F(TradeBases, PlainViewScreensHearTheMarketEngineFromCreationOn)
     market.fireDynamic();
     market.fireKline();
     EXPECT_EQ(1, listener->dynamics);
-    MarketAnswers* gone = listener.get();
+    // Gone with the screen: counted, as the address of a deleted screen is not to be compared.
+    ASSERT_TRUE(market.contains(listener.get()));
+    const size_t listening = market.count();
     listener.reset();
-    EXPECT_FALSE(market.contains(gone));
+    EXPECT_EQ(listening - 1, market.count());
 }
 
 TEST_F(TradeBases, TradeViewsHearTheTradeEngineForTheirLifeAndDrawTheNoDataText)
