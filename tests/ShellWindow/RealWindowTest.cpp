@@ -5,6 +5,7 @@
 
 #include "Graphics/Context.h"
 #include "UI/Window.h"
+#include "tests/Support/Patience.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -210,7 +211,8 @@ TEST(RealWindow, QelOpensOnTheHomeScreenInAnXWindowAndClosesInOrder)
         }
         return close > all * 98 / 100;
     };
-    EXPECT_TRUE(waitFor(compare, 10)) << close << " of " << all << " pixels as the headless host renders them";
+    EXPECT_TRUE(waitFor(compare, testing_support::kPatienceSeconds))
+        << close << " of " << all << " pixels as the headless host renders them";
     EXPECT_GT(lit, all / 50) << "the window is not blank";
 
     askToClose(x, window);

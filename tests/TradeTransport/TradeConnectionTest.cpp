@@ -104,7 +104,7 @@ TEST_F(TradeConnectionTest, ImpossibleBodyLengthClearsTheStreamAndReconnects)
     ASSERT_TRUE(writeAll(fd, header + std::string(100, 'x')));
     ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return engine->isCreatNewSockCtx.load(); }, kPatienceSeconds));
     EXPECT_EQ(0u, engine->receivedBytesWaiting());
-    EXPECT_TRUE(waitClosed(fd, 3000));
+    EXPECT_TRUE(waitClosed(fd, kPatienceMs));
     closeFd(fd);
 
     // The next request runs on a new connection.
