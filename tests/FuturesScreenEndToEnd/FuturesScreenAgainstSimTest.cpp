@@ -75,6 +75,9 @@ TEST(FuturesScreenAgainstSim, LooksUpRefreshesTurnsAndSteps)
     EXPECT_TRUE(loop.runUntil([&] {
         return engine.securityminvallist && engine.securityminvallist->minvallist.size() > held;
     }, testing_support::kPatienceSeconds)) << run.sim.errors();
+    // No refresh comes due during the steps below, however slow the machine: a refresh makes the
+    // engine busy, and a busy engine refuses a step as it refuses a user's tap.
+    engine.changeTimertime(engine.updatetimer2.get(), 3600);
 
     // The product list of the index futures exchange (class 10), as the product list screen leaves it.
     engine.requestProductList(10, 0, 0, 0, 20);
