@@ -80,12 +80,15 @@ SocketThread::Wait SocketThread::wait(int fd, short events, int timeoutMs, short
             *revents = fds[1].revents;
         // A wake-up that came with the socket's events stays for the next wait: taken here, a
         // stop asked during a connect would be lost and the thread would sleep on.
+        m_ready.fetch_add(1, std::memory_order_relaxed);
         return Wait::Ready;
     }
     if (fds[0].revents) {
         drain();
+        m_woken.fetch_add(1, std::memory_order_relaxed);
         return Wait::Woken;
     }
+    m_timedOut.fetch_add(1, std::memory_order_relaxed);
     return Wait::TimedOut;
 }
 
@@ -113,6 +116,12 @@ int SocketThread::waitReady(int fd, short events, int timeoutMs, bool (*keepGoin
 void SocketThread::pause(int timeoutMs, bool (*keepGoing)())
 {
     waitReady(-1, 0, timeoutMs, keepGoing);
+}
+
+SocketThread::Waits SocketThread::waits() const
+{
+    return Waits { m_ready.load(std::memory_order_relaxed), m_woken.load(std::memory_order_relaxed),
+                   m_timedOut.load(std::memory_order_relaxed) };
 }
 
 bool SocketThread::join(int timeoutMs)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <pthread.h>
 
@@ -13,6 +14,13 @@ namespace base {
 class SocketThread {
 public:
     enum class Wait { Ready, Woken, TimedOut, Failed };
+    // How the thread's waits have ended so far: a thread that is only ever woken by its
+    // time-outs shows in these, however fast the machine.
+    struct Waits {
+        long ready { 0 };
+        long woken { 0 };
+        long timedOut { 0 };
+    };
 
     SocketThread();
     ~SocketThread();
@@ -40,12 +48,18 @@ public:
     // thread of this owner is left running.
     bool join(int timeoutMs);
 
+    // Any thread.
+    Waits waits() const;
+
 private:
     void drain();
 
     int m_wakeFd { -1 };
     pthread_t m_thread {};
     bool m_joinable { false };
+    std::atomic<long> m_ready { 0 };
+    std::atomic<long> m_woken { 0 };
+    std::atomic<long> m_timedOut { 0 };
 };
 
 } // namespace base

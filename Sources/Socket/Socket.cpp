@@ -558,6 +558,11 @@ void setNetResolver(NetResolver resolver)
     s.resolver = std::move(resolver);
 }
 
+base::SocketThread::Waits netThreadWaits()
+{
+    return state().thread.waits();
+}
+
 void setNetPacing(const NetPacing& pacing)
 {
     NetState& s = state();

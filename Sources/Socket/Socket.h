@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/SocketThread.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -62,6 +64,10 @@ NetPacing netPacing();
 // in place, an empty one restores it. Dotted addresses never reach it.
 using NetResolver = std::function<std::vector<uint32_t>(const std::string& host)>;
 void setNetResolver(NetResolver resolver);
+
+// How the thread's waits have ended so far, over every thread of the layer: tests tell by it
+// what woke the thread.
+base::SocketThread::Waits netThreadWaits();
 
 // The engine reaches the layer through this table, so that tests can stand in for the thread.
 struct NetSocketCalls {

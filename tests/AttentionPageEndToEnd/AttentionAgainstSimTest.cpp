@@ -6,6 +6,7 @@
 #include "UI/NavigationController.h"
 #include "UI/SegmentedControl.h"
 #include "tests/Support/HeadlessLookup.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ TEST(AttentionAgainstSim, FiveDaysThenFiveWeeks)
         return loop.runUntil([&] {
             return engine.stockAttentionTrendList.size() == points && engine.plantAttentionTrendList.size() == points &&
                    page->plateMinView->zfArray.size() == points - 1;
-        }, 15);
+        }, testing_support::kPatienceSeconds);
     };
     ASSERT_TRUE(holds(6));
     EXPECT_EQ(run.app->NavController()->topViewController(), page);

@@ -8,6 +8,7 @@
 #include "Simulator/MarketData.h"
 #include "Simulator/SimLog.h"
 #include "Simulator/WebService.h"
+#include "tests/Support/Patience.h"
 
 #include <atomic>
 #include <thread>
@@ -38,7 +39,8 @@ protected:
     std::string webHost() const { return "127.0.0.1:" + std::to_string(listener.port()); }
     bool settled(BroPageController& page)
     {
-        return base::RunLoop::main().runUntil([&] { return !page.webView()->isLoading(); }, 15);
+        return base::RunLoop::main().runUntil([&] { return !page.webView()->isLoading(); },
+                                              testing_support::kPatienceSeconds);
     }
 
     sim::MarketData market { 1 };

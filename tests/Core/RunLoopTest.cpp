@@ -1,5 +1,6 @@
 #include "Core/Clock.h"
 #include "Core/RunLoop.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ TEST_F(ManualLoop, PostsFromAnotherThreadArriveInOrderAndWakeABlockedLoop)
         for (int i = 0; i < 100; ++i)
             loop.post([&seen, i] { seen.push_back(i); });
     });
-    bool done = loop.runUntil([&] { return seen.size() == 100; }, 10.0);
+    bool done = loop.runUntil([&] { return seen.size() == 100; }, testing_support::kPatienceSeconds);
     producer.join();
     ASSERT_TRUE(done);
     for (int i = 0; i < 100; ++i)
@@ -196,6 +197,6 @@ TEST(RealLoop, TimerFiresAfterItsIntervalOfRealTime)
     bool fired = false;
     double start = loop.now();
     loop.scheduleTimer(0.05, false, [&](Timer&) { fired = true; });
-    ASSERT_TRUE(loop.runUntil([&] { return fired; }, 5.0));
+    ASSERT_TRUE(loop.runUntil([&] { return fired; }, testing_support::kPatienceSeconds));
     EXPECT_GE(loop.now() - start, 0.05);
 }

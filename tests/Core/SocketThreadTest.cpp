@@ -24,6 +24,9 @@ struct SocketPair {
     }
 };
 
+// Longer than any test waits: a wait that ends on this time-out shows in its outcome.
+constexpr int kLong = 60000;
+
 std::atomic<bool> g_going { true };
 bool going() { return g_going.load(); }
 
@@ -33,8 +36,23 @@ TEST(SocketThread, AWakeUpAloneEndsTheWaitAndIsTaken)
 {
     base::SocketThread thread;
     thread.wake();
-    EXPECT_EQ(thread.wait(-1, 0, 1000), Wait::Woken);
+    EXPECT_EQ(thread.wait(-1, 0, kLong), Wait::Woken);
     EXPECT_EQ(thread.wait(-1, 0, 0), Wait::TimedOut);
+}
+
+TEST(SocketThread, CountsHowItsWaitsEnded)
+{
+    base::SocketThread thread;
+    SocketPair pair;
+    thread.wake();
+    thread.wait(-1, 0, kLong);
+    thread.wait(pair.fd[0], POLLOUT, kLong);
+    thread.wait(-1, 0, 0);
+    thread.wait(-1, 0, 0);
+    const base::SocketThread::Waits waits = thread.waits();
+    EXPECT_EQ(waits.woken, 1);
+    EXPECT_EQ(waits.ready, 1);
+    EXPECT_EQ(waits.timedOut, 2);
 }
 
 // A stop asked while a connect waits for its socket: the wake-up comes with the socket's
@@ -45,11 +63,9 @@ TEST(SocketThread, AWakeUpThatCameWithTheSocketIsLeftForTheNextWait)
     SocketPair pair;
     thread.wake();
     short revents = 0;
-    EXPECT_EQ(thread.wait(pair.fd[0], POLLOUT, 1000, &revents), Wait::Ready);
+    EXPECT_EQ(thread.wait(pair.fd[0], POLLOUT, kLong, &revents), Wait::Ready);
     EXPECT_TRUE(revents & POLLOUT);
-    const auto start = Clock::now();
-    EXPECT_EQ(thread.wait(pair.fd[0], POLLIN, 5000), Wait::Woken);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(thread.wait(pair.fd[0], POLLIN, kLong), Wait::Woken);
     EXPECT_EQ(thread.wait(pair.fd[0], POLLIN, 0), Wait::TimedOut);
 }
 
@@ -59,10 +75,10 @@ TEST(SocketThread, AConnectWaitReturnsReadyAndKeepsTheStopForTheLoop)
     SocketPair pair;
     g_going = true;
     thread.wake();
-    EXPECT_EQ(thread.waitReady(pair.fd[0], POLLOUT, 1000, going), 1);
+    EXPECT_EQ(thread.waitReady(pair.fd[0], POLLOUT, kLong, going), 1);
     g_going = false;
-    EXPECT_EQ(thread.wait(pair.fd[0], POLLIN, 5000), Wait::Woken);
-    EXPECT_EQ(thread.waitReady(pair.fd[0], POLLOUT, 1000, going), 0);  // stopped: no wait at all
+    EXPECT_EQ(thread.wait(pair.fd[0], POLLIN, kLong), Wait::Woken);
+    EXPECT_EQ(thread.waitReady(pair.fd[0], POLLOUT, kLong, going), 0);  // stopped: no wait at all
     g_going = true;
 }
 
@@ -75,9 +91,10 @@ TEST(SocketThread, PauseEndsEarlyOnlyWhenTheWakeUpStopsIt)
     thread.pause(50, going);  // a wake-up that stops nothing: the pause runs its time
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(45));
     g_going = false;
-    start = Clock::now();
-    thread.pause(5000, going);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    const base::SocketThread::Waits before = thread.waits();
+    thread.pause(kLong, going);
+    const base::SocketThread::Waits after = thread.waits();
+    EXPECT_EQ(after.timedOut, before.timedOut) << "a stopped pause waits out no time";
     g_going = true;
 }
 

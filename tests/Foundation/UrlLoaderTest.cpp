@@ -1,6 +1,7 @@
 #include "Core/RunLoop.h"
 #include "Foundation/Reachability.h"
 #include "Foundation/UrlLoader.h"
+#include "tests/Support/Patience.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -122,7 +123,7 @@ protected:
             result = response;
             ranOn = std::this_thread::get_id();
         });
-        EXPECT_TRUE(m_loop.runUntil([&] { return result.has_value(); }, 10));
+        EXPECT_TRUE(m_loop.runUntil([&] { return result.has_value(); }, testing_support::kPatienceSeconds));
         EXPECT_EQ(ranOn, std::this_thread::get_id()) << "completion runs on the loop's thread";
         return result.value_or(UrlResponse {});
     }
@@ -231,7 +232,7 @@ TEST_F(UrlLoaderTest, CancelledRequestNeverCompletes)
     m_loader.load(b, [&](const UrlResponse&) { answeredRan = true; });
     m_loader.cancel(id);
     m_loader.cancel(id);
-    EXPECT_TRUE(m_loop.runUntil([&] { return answeredRan; }, 10));
+    EXPECT_TRUE(m_loop.runUntil([&] { return answeredRan; }, testing_support::kPatienceSeconds));
 
     // Cancelled after the answer was already on its way to the loop.
     bool lateRan = false;
@@ -262,7 +263,7 @@ TEST_F(UrlLoaderTest, RequestsWaitWhileTheLibraryIsHeld)
     EXPECT_EQ(server.lastRequest(), "");
 
     UrlLoader::holdLibrary(false);
-    ASSERT_TRUE(m_loop.runUntil([&] { return result.has_value(); }, 10));
+    ASSERT_TRUE(m_loop.runUntil([&] { return result.has_value(); }, testing_support::kPatienceSeconds));
     EXPECT_TRUE(result->ok()) << result->error;
     EXPECT_EQ(result->body, "late");
     EXPECT_TRUE(server.lastRequest().starts_with("GET /held HTTP/1.1\r\n"));
@@ -276,7 +277,7 @@ TEST_F(UrlLoaderTest, ProbeReportsWhetherAServerAnswered)
         answered = ok;
         EXPECT_EQ(response.status, 302);
     });
-    ASSERT_TRUE(m_loop.runUntil([&] { return answered.has_value(); }, 10));
+    ASSERT_TRUE(m_loop.runUntil([&] { return answered.has_value(); }, testing_support::kPatienceSeconds));
     EXPECT_TRUE(*answered);
     EXPECT_NE(server.lastRequest().find("Cache-Control: no-cache"), std::string::npos);
 
@@ -284,7 +285,7 @@ TEST_F(UrlLoaderTest, ProbeReportsWhetherAServerAnswered)
     Reachability::probe(m_loader, "http://127.0.0.1:" + std::to_string(refusedPort()) + "/", [&](bool ok, const UrlResponse&) {
         answered = ok;
     });
-    ASSERT_TRUE(m_loop.runUntil([&] { return answered.has_value(); }, 10));
+    ASSERT_TRUE(m_loop.runUntil([&] { return answered.has_value(); }, testing_support::kPatienceSeconds));
     EXPECT_FALSE(*answered);
 }
 
@@ -297,7 +298,8 @@ TEST(Reachability, ProbeOfTheSharedLoaderCompletesOnTheMainLoop)
         answered = ok;
         ranOn = std::this_thread::get_id();
     });
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return answered.has_value(); }, 10));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return answered.has_value(); },
+                                               testing_support::kPatienceSeconds));
     EXPECT_TRUE(*answered);
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }

@@ -33,7 +33,7 @@ protected:
         return dynamic_cast<FundCompanyTable*>(WTViewControllerMgr::Instance().CatchUIViewControl(34));
     }
     // Runs until the screens were handed exactly that reply number (real time, the clock standing).
-    bool runUntilHeard(int function, double seconds = 5.0)
+    bool runUntilHeard(int function, double seconds = testing_support::kPatienceSeconds)
     {
         return runUntil([&] {
             return std::find(replies.functions.begin(), replies.functions.end(), function) != replies.functions.end();

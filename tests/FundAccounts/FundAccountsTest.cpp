@@ -197,7 +197,8 @@ TEST_F(FundAccounts, LookupAnswersReachTheirOwnRows)
         if (!asks) {
             EXPECT_EQ(c.shares, conversion->field(5)->text());
         }
-        EXPECT_EQ(shareQueries + (asks ? 1 : 0), sentCountSettled("11906", shareQueries + 1, asks ? 5 : 0.1));
+        const double wait = asks ? testing_support::kPatienceSeconds : 0.1;
+        EXPECT_EQ(shareQueries + (asks ? 1 : 0), sentCountSettled("11906", shareQueries + 1, wait));
         if (asks) {
             ASSERT_TRUE(runUntilReplied(11906));
         }

@@ -3,6 +3,7 @@
 #include "Market/View/FuturesMinuteView.h"
 #include "UI/Window.h"
 #include "tests/Support/HeadlessLookup.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,8 @@ TEST(FuturesChartAgainstSim, FuturesChartDrawsTheServedMinutes)
         std::make_unique<FuturesMinuteView>(gfx::Rect { 0, 100, 221, 258 }, nullptr));
     engine.clearRequestQueue(1);
     engine.requestSecurityMinValue("IF2612", 0);
-    ASSERT_TRUE(loop.runUntil([&] { return engine.securityminvallist && chart->volmaxvalue > 1; }, 15))
+    ASSERT_TRUE(loop.runUntil([&] { return engine.securityminvallist && chart->volmaxvalue > 1; },
+                              testing_support::kPatienceSeconds))
         << run.sim.errors();
     const auto& minutes = engine.securityminvallist->minvallist;
     ASSERT_GE(minutes.size(), 100u) << "qel-sim's session starts 100 minutes in";

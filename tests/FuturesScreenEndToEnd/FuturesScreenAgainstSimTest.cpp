@@ -13,6 +13,7 @@
 #include "UI/NavigationController.h"
 #include "UI/TabBar.h"
 #include "tests/Support/HeadlessLookup.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -74,11 +75,15 @@ TEST(FuturesScreenAgainstSim, LooksUpRefreshesTurnsAndSteps)
     engine.changeTimertime(engine.updatetimer2.get(), 1);
     EXPECT_TRUE(loop.runUntil([&] {
         return engine.securityminvallist && engine.securityminvallist->minvallist.size() > held;
-    }, 20)) << run.sim.errors();
+    }, testing_support::kPatienceSeconds)) << run.sim.errors();
+    // No refresh comes due during the steps below, however slow the machine: a refresh makes the
+    // engine busy, and a busy engine refuses a step as it refuses a user's tap.
+    engine.changeTimertime(engine.updatetimer2.get(), 3600);
 
     // The product list of the index futures exchange (class 10), as the product list screen leaves it.
     engine.requestProductList(10, 0, 0, 0, 20);
-    ASSERT_TRUE(loop.runUntil([&] { return engine.productlist.size() >= 2; }, 15)) << run.sim.errors();
+    ASSERT_TRUE(loop.runUntil([&] { return engine.productlist.size() >= 2; },
+                              testing_support::kPatienceSeconds)) << run.sim.errors();
     const auto here = std::find_if(engine.productlist.begin(), engine.productlist.end(),
                                    [](const ProductListItem& p) { return p.code == "IF2612"; });
     ASSERT_NE(here, engine.productlist.end());
@@ -95,13 +100,13 @@ TEST(FuturesScreenAgainstSim, LooksUpRefreshesTurnsAndSteps)
     run.host.step();
     EXPECT_TRUE(run.host.renderPNG(testing::TempDir() + "futures-53-sim.png", 2));
 
-    ASSERT_TRUE(loop.runUntil([&] { return !engine.isbusy; }, 10));
+    ASSERT_TRUE(loop.runUntil([&] { return !engine.isbusy; }, testing_support::kPatienceSeconds));
     run.host.tap(landscape->navbar->nextPage);
     EXPECT_EQ(engine.productCode, next);
     ASSERT_TRUE(loop.runUntil([&] {
         return engine.securitystaticlist && engine.securitystaticlist->code == next && engine.securityminvallist &&
                !engine.securityminvallist->minvallist.empty();
-    }, 20)) << run.sim.errors();
+    }, testing_support::kPatienceSeconds)) << run.sim.errors();
     run.host.step();
     EXPECT_GT(landscape->fullMinView->volmaxvalue, 0) << "the next contract's minutes drawn";
 
@@ -110,6 +115,6 @@ TEST(FuturesScreenAgainstSim, LooksUpRefreshesTurnsAndSteps)
     EXPECT_EQ(navigation.topViewController(), screen);
     EXPECT_EQ(screen->curPage, 0);
     EXPECT_EQ(engine.nFuturesMinViewPageNumber, 0);
-    ASSERT_TRUE(loop.runUntil([&] { return !engine.isbusy; }, 10));
+    ASSERT_TRUE(loop.runUntil([&] { return !engine.isbusy; }, testing_support::kPatienceSeconds));
 }
 

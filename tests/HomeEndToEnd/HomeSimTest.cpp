@@ -11,6 +11,7 @@
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "UI/Button.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ TEST(HomeSim, IndicesIconOpensTheIndexListWithItsAnswer)
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->menuType, 1003);
     StockListView& list = *screen->list();
-    ASSERT_TRUE(until([&] { return list.m_row == 101 && !list.m_rows.empty(); }, 15));
+    ASSERT_TRUE(until([&] { return list.m_row == 101 && !list.m_rows.empty(); }, testing_support::kPatienceSeconds));
     EXPECT_EQ(host.topViewController(), registry.view_array[2]);
 
     // The version page names the market server the program is connected to.

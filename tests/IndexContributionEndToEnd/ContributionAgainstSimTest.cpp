@@ -7,6 +7,7 @@
 #include "UI/Label.h"
 #include "UI/NavigationController.h"
 #include "tests/Support/HeadlessLookup.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,12 @@ TEST(ContributionAgainstSim, ContributionScreenShowsTheServedConstituentsAndARow
     engine.cur_sessionid = 0;
     auto* index = dynamic_cast<MinuteDPViewController*>(QelViewControllerMgr::Instance().view_array[13]);
     ASSERT_NE(index, nullptr);
-    ASSERT_TRUE(loop.runUntil([&] { return run.app->NavController()->topViewController() == index && !engine.isbusy; }, 15));
+    ASSERT_TRUE(loop.runUntil([&] { return run.app->NavController()->topViewController() == index && !engine.isbusy; },
+                              testing_support::kPatienceSeconds));
     run.host.tap(index->minInfoBar->BTN1);
     ASSERT_TRUE(index->isViewShow(index->indexGXV));
-    ASSERT_TRUE(loop.runUntil([&] { return !index->indexGXV->m_rows.empty(); }, 15)) << run.sim.errors();
+    ASSERT_TRUE(loop.runUntil([&] { return !index->indexGXV->m_rows.empty(); },
+                              testing_support::kPatienceSeconds)) << run.sim.errors();
     for (const ITEM_ROW& row : index->indexGXV->m_rows)
         EXPECT_EQ(row.code.substr(0, 2), "SH");
     run.host.step();
@@ -46,7 +49,8 @@ TEST(ContributionAgainstSim, ContributionScreenShowsTheServedConstituentsAndARow
     auto* screen = dynamic_cast<IndexGXListViewController*>(QelViewControllerMgr::Instance().view_array[22]);
     ASSERT_NE(screen, nullptr);
     IndexGXListView& list = *screen->listView;
-    ASSERT_TRUE(loop.runUntil([&] { return !engine.indexgxlist.empty() && !list.m_rows.empty(); }, 15))
+    ASSERT_TRUE(loop.runUntil([&] { return !engine.indexgxlist.empty() && !list.m_rows.empty(); },
+                              testing_support::kPatienceSeconds))
         << run.sim.errors();
     EXPECT_EQ(run.app->NavController()->topViewController(), screen);
     EXPECT_EQ(list.m_rows.size(), engine.indexgxlist.size());
@@ -59,7 +63,7 @@ TEST(ContributionAgainstSim, ContributionScreenShowsTheServedConstituentsAndARow
     ASSERT_TRUE(loop.runUntil([&] {
         return engine.securitystaticlist && engine.securitystaticlist->code == code && engine.stk_minute &&
                run.app->NavController()->topViewController() == QelViewControllerMgr::Instance().view_array[12];
-    }, 15)) << run.sim.errors();
+    }, testing_support::kPatienceSeconds)) << run.sim.errors();
     EXPECT_EQ(engine.stk_code, code);
     EXPECT_EQ(engine.stk_curType, 1);
     EXPECT_NE(engine.stk_type, 0);

@@ -8,6 +8,7 @@
 #include "UI/Button.h"
 #include "UI/NavigationController.h"
 #include "tests/Support/HeadlessLookup.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -38,12 +39,14 @@ TEST(IndexScreenAgainstSim, RefreshesListsAndTurns)
     ASSERT_LT(int(held), 241) << "the simulated day is under way, not over";
     ASSERT_TRUE(run.sim.stepMinute()) << run.sim.errors();
     engine.changeTimertime(engine.updatetimer2.get(), 1);
-    EXPECT_TRUE(loop.runUntil([&] { return engine.stk_minute && engine.stk_minute->mins.size() > held; }, 20));
+    EXPECT_TRUE(loop.runUntil([&] { return engine.stk_minute && engine.stk_minute->mins.size() > held; },
+                              testing_support::kPatienceSeconds));
     EXPECT_FALSE(screen->pageUp->isHidden()) << "placed by the minute answers";
 
     run.host.tap(screen->minInfoBar->BTN1);
     ASSERT_TRUE(screen->isViewShow(screen->indexGXV));
-    ASSERT_TRUE(loop.runUntil([&] { return !screen->indexGXV->m_rows.empty(); }, 15)) << run.sim.errors();
+    ASSERT_TRUE(loop.runUntil([&] { return !screen->indexGXV->m_rows.empty(); },
+                              testing_support::kPatienceSeconds)) << run.sim.errors();
     run.host.step();
     EXPECT_NE(run.host.record().findText(screen->indexGXV->m_rows[0].m_items[0].m_title), nullptr);
     EXPECT_TRUE(run.host.renderPNG(testing::TempDir() + "index-13-sim.png", 2));
@@ -58,6 +61,6 @@ TEST(IndexScreenAgainstSim, RefreshesListsAndTurns)
     EXPECT_EQ(navigation.topViewController(), screen);
     EXPECT_EQ(screen->curPage, 0);
     // The portrait screen asked for the rise and fall counts on the way back; the quote stays.
-    EXPECT_TRUE(loop.runUntil([&] { return !engine.isbusy; }, 10));
+    EXPECT_TRUE(loop.runUntil([&] { return !engine.isbusy; }, testing_support::kPatienceSeconds));
     engine.cur_sessionid = 0;
 }

@@ -309,6 +309,9 @@ void Journey::startHome()
 {
     start(true);
     expectScreen(0, 60);
+    // qel-sim's login notice comes over the first screen; however late, it is closed before the
+    // journey taps anything.
+    expectAlert("欢迎使用云岫证券行情交易系统");
     closeAlerts();
 }
 

@@ -137,7 +137,7 @@ JOURNEY(RankToCharts)
     ASSERT_TRUE(bar);
     drag({ 300, bar->rect.center().y }, { 140, bar->rect.center().y }, 0.3, 8);
     expectLabel("F10");
-    EXPECT_TRUE(until([&] { return shows("5:", true) && shows("10:", true); }, 20)) << "the moving averages";
+    EXPECT_TRUE(until([&] { return shows("5:", true) && shows("10:", true); })) << "the moving averages";
     if (fixed("K-line drag keeps its page", 86)) {
         // Over the bars a drag moves the cursor, not the page.
         drag({ 200, 200 }, { 120, 200 }, 0.5, 10);
@@ -161,7 +161,7 @@ JOURNEY(RankToCharts)
     // near the start of the time axis, which runs down the window turned).
     const gfx::Point onBars { bounds().center().x, 120 };
     press(onBars);
-    EXPECT_TRUE(until([&] { return shows("5分钟 - DIFF:", true) && shows("DEA:", true); }, 10))
+    EXPECT_TRUE(until([&] { return shows("5分钟 - DIFF:", true) && shows("DEA:", true); }))
         << "the MACD values of the held bar";
     lift(onBars);
     turn();
@@ -440,8 +440,8 @@ JOURNEY(DISABLED_TradeIdle)
     if (fixed("trade session outlives the idle close", 82)) {
         expectNoAlert();
         tap("资产查询");
-        expectTradeScreen(14, 10);
-        expectLabel("人民币", std::nullopt, 10);
+        expectTradeScreen(14);
+        expectLabel("人民币");
         expectNoAlert();
     }
 }

@@ -7,6 +7,7 @@
 #include "Socket/Socket.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/NetThread.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/SimStocks.h"
 #include "tests/Support/TempDir.h"
 
@@ -43,7 +44,10 @@ protected:
         ClearServerInfo();
     }
     static DataEngine& engine() { return DataEngine::Instance(); }
-    static bool waitFor(const std::function<bool()>& done) { return base::RunLoop::main().runUntil(done, 10.0); }
+    static bool waitFor(const std::function<bool()>& done)
+    {
+        return base::RunLoop::main().runUntil(done, testing_support::kPatienceSeconds);
+    }
 
     testing_support::TempDir folder;
     testing_support::SimProcess simulator { QEL_SIM_PATH, folder, { "--seed", "1" } };

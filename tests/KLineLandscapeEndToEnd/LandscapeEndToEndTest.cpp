@@ -20,6 +20,7 @@
 #include "UI/Renderer.h"
 #include "UI/ScrollView.h"
 #include "tests/Support/SimShellFixture.h"
+#include "tests/Support/Patience.h"
 
 namespace {
 
@@ -77,7 +78,8 @@ TEST_F(KLineLandscapeEndToEnd, StockTurnsSidewaysAndBackAndAContractStepsIntoOld
     host.finishAnimations();
     auto* landscape = dynamic_cast<KLineHorizontalViewControlller*>(host.topViewController());
     ASSERT_NE(landscape, nullptr);
-    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.kline_type == kCycleDay; }, 20))
+    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.kline_type == kCycleDay; },
+                              testing_support::kPatienceSeconds))
         << engine.stk_kline.size() << " bars";
     host.step();
     // The stand-in of screen 12 does not turn the window: the item tapped lies in its width.
@@ -86,7 +88,8 @@ TEST_F(KLineLandscapeEndToEnd, StockTurnsSidewaysAndBackAndAContractStepsIntoOld
     host.tap(fiveMinutes);
     EXPECT_EQ(landscape->klineView->m_selcycle, kCycleMin5);
     // A hundred of them, the days before today's included, as a chart's full load.
-    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.kline_type == kCycleMin5; }, 20))
+    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.kline_type == kCycleMin5; },
+                              testing_support::kPatienceSeconds))
         << engine.stk_kline.size() << " 5-minute bars";
     EXPECT_EQ(landscape->klineView->getCycleName(), std::string("5分钟"));
     host.step();
@@ -121,7 +124,8 @@ TEST_F(KLineLandscapeEndToEnd, StockTurnsSidewaysAndBackAndAContractStepsIntoOld
     host.finishAnimations();
     EXPECT_EQ(host.topViewController(), intraday);
     EXPECT_EQ(engine.nMinViewPageNumber, 1) << "on its K-line page";
-    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.kline_type == kCycleDay; }, 20))
+    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.kline_type == kCycleDay; },
+                              testing_support::kPatienceSeconds))
         << "day bars for the page";
     EXPECT_EQ(landscape->klineView->m_selcycle, kCycleDay) << "reset on leaving";
     registry.popToRootView();
@@ -140,7 +144,8 @@ TEST_F(KLineLandscapeEndToEnd, StockTurnsSidewaysAndBackAndAContractStepsIntoOld
     host.finishAnimations();
     auto* futuresLandscape = dynamic_cast<FuturesKLineHViewController*>(host.topViewController());
     ASSERT_NE(futuresLandscape, nullptr);
-    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.securitydynamiclist; }, 20))
+    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.securitydynamiclist; },
+                              testing_support::kPatienceSeconds))
         << engine.stk_kline.size() << " contract bars";
     host.step();
     ASSERT_TRUE(ui::Renderer::snapshot(*futuresLandscape->view(), 2)->writePNG("kline_landscape_futures_54.png"));
@@ -154,7 +159,8 @@ TEST_F(KLineLandscapeEndToEnd, StockTurnsSidewaysAndBackAndAContractStepsIntoOld
     host.touchUp(futuresLandscape->prevPage->convertRectTo(futuresLandscape->prevPage->bounds(), nullptr).center());
     EXPECT_EQ(chart->m_offset, 1);
     const int firstShown = engine.stk_kline[size_t(chart->firstDrawnIndex())].date;
-    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == size_t(100 + drawn); }, 20))
+    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == size_t(100 + drawn); },
+                              testing_support::kPatienceSeconds))
         << engine.stk_kline.size() << " bars after the step";
     host.step();
     EXPECT_EQ(chart->m_offset, 1);
@@ -165,7 +171,7 @@ TEST_F(KLineLandscapeEndToEnd, StockTurnsSidewaysAndBackAndAContractStepsIntoOld
     host.finishAnimations();
     EXPECT_EQ(host.topViewController(), futures);
     EXPECT_EQ(futures->curPage, 1) << "back on its K-line page";
-    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() >= 100; }, 20));
+    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() >= 100; }, testing_support::kPatienceSeconds));
     EXPECT_EQ(stack.topViewController(), futures);
     registry.popToRootView();
     host.finishAnimations();

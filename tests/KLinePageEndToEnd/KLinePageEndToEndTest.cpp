@@ -16,6 +16,7 @@
 #include "UI/Button.h"
 #include "UI/WebView.h"
 #include "tests/Support/SimShellFixture.h"
+#include "tests/Support/Patience.h"
 
 namespace {
 
@@ -67,7 +68,8 @@ TEST_F(KLinePageEndToEnd, StockPageLoadsItsBarsAndOpensTheCompanyDataPage)
     KlineInScrollViewController* page = screen->klineVC.get();
     ASSERT_EQ(screen->curPage, 1);
     page->processRefresh(false);
-    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.stk_dynamic; }, 20))
+    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.stk_dynamic; },
+                              testing_support::kPatienceSeconds))
         << engine.stk_kline.size() << " bars";
     // The server's quote moves with its session clock: the bar shows the one that arrived.
     const std::string price = engine.stk_dynamic->getNewPriceStringEx();
@@ -84,7 +86,8 @@ TEST_F(KLinePageEndToEnd, StockPageLoadsItsBarsAndOpensTheCompanyDataPage)
     auto* browser = dynamic_cast<BroPageController*>(registry.view_array[44]);
     ASSERT_EQ(host.topViewController(), browser);
     EXPECT_EQ(browser->titleC->titleStr(), "F10");
-    ASSERT_TRUE(loop.runUntil([&] { return !browser->webView()->isLoading() && !browser->webView()->isHidden(); }, 15));
+    ASSERT_TRUE(loop.runUntil([&] { return !browser->webView()->isLoading() && !browser->webView()->isHidden(); },
+                              testing_support::kPatienceSeconds));
     EXPECT_EQ(browser->webView()->pageTitle(), stock.name + " 公司资料");
     EXPECT_NE(browser->webView()->pageText().find("证券代码：" + stock.code.substr(2)), std::string::npos)
         << browser->webView()->pageText();

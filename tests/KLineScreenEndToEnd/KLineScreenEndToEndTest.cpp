@@ -11,6 +11,7 @@
 #include "QelViewControllerMgr.h"
 #include "Simulator/MarketData.h"
 #include "UI/Button.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/SimShellFixture.h"
 #include "tests/Support/SimStocks.h"
 
@@ -69,7 +70,9 @@ TEST_F(KLineScreenEndToEnd, APeriodDrawsAHundredBarsAndForwardAdjustmentRedrawsT
     ASSERT_LT(stock, market.size());
     const std::string code = market.security(stock).code;
     ASSERT_TRUE(startShell()) << sim.errors();
-    const auto until = [&](const std::function<bool()>& done) { return SimShellTest::until(done, 20); };
+    const auto until = [&](const std::function<bool()>& done) {
+        return SimShellTest::until(done, testing_support::kPatienceSeconds);
+    };
     DataEngine& engine = DataEngine::Instance();
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
 

@@ -3,6 +3,7 @@
 #include "UI/Window.h"
 #include "tests/Support/HeadlessLookup.h"
 #include "tests/Support/Level2PaneTaps.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,8 @@ TEST(Level2ChartAgainstSim, Level2PaneTapsBringEachServedSeries)
     engine.requestMinute("SH600103");
     engine.requestCapitalInfo("SH600103");
     engine.requestLevel2MinDDX("SH600103");
-    ASSERT_TRUE(loop.runUntil([&] { return !chart.isbusy && !engine.minddx_ddx.empty() && engine.capitalinfoitem; }, 15))
+    ASSERT_TRUE(loop.runUntil([&] { return !chart.isbusy && !engine.minddx_ddx.empty() && engine.capitalinfoitem; },
+                              testing_support::kPatienceSeconds))
         << run.sim.errors();
     EXPECT_EQ(engine.minddx_count, int(engine.stk_minute->mins.size()));
 

@@ -7,6 +7,7 @@
 #include "UI/NavigationController.h"
 #include "tests/Support/HeadlessLookup.h"
 #include "tests/Support/Level2PaneTaps.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST(Level2PageAgainstSim, CapitalFlowPageCyclesItsPaneWithServedSeries)
     auto* screen = dynamic_cast<MinuteViewController*>(QelViewControllerMgr::Instance().view_array[12]);
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(run.app->NavController()->topViewController(), screen);
-    ASSERT_TRUE(loop.runUntil([&] { return !engine.isbusy; }, 15));
+    ASSERT_TRUE(loop.runUntil([&] { return !engine.isbusy; }, testing_support::kPatienceSeconds));
 
     run.host.tap(screen->minInfoBar->BTN2);
     run.host.finishAnimations();
@@ -50,7 +51,8 @@ TEST(Level2PageAgainstSim, CapitalFlowPageCyclesItsPaneWithServedSeries)
     run.host.finishAnimations();
     Level2MinView& chart = *screen->l2C->l2minuteView;
     ASSERT_EQ(screen->l2C->view()->superview(), screen->mScrollView) << "the page is shown";
-    ASSERT_TRUE(loop.runUntil([&] { return !chart.isbusy && !engine.minddx_ddx.empty() && engine.capitalinfoitem; }, 15))
+    ASSERT_TRUE(loop.runUntil([&] { return !chart.isbusy && !engine.minddx_ddx.empty() && engine.capitalinfoitem; },
+                              testing_support::kPatienceSeconds))
         << run.sim.errors();
     run.host.step();
     EXPECT_TRUE(run.host.renderPNG(testing::TempDir() + "level2-page-12-sim.png", 2));

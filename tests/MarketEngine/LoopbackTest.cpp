@@ -2,6 +2,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Socket/Socket.h"
 #include "tests/MarketEngine/EngineRequest.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ using Bytes = std::vector<uint8_t>;
 void waitThreadEnd()
 {
     EndInstance();
-    WaitEndInstance(5000);
+    WaitEndInstance(testing_support::kPatienceMs);
 }
 
 TEST(EngineLoopback, RequestsGoThroughTheSocketThreadToTheServer)
@@ -44,7 +45,7 @@ TEST(EngineLoopback, RequestsGoThroughTheSocketThreadToTheServer)
             0x3C, 0x7C, 0x0B, 0x00, 0x00, 0x00, 0x00,
             0x3C, 0x7E, 0x0B, 0x00, 0x00, 0x00, 0x00,
         };
-        ASSERT_TRUE(server.waitForBytes(expected.size(), 5));
+        ASSERT_TRUE(server.waitForBytes(expected.size(), testing_support::kPatienceSeconds));
         EXPECT_EQ(server.received(), expected);
         EXPECT_EQ(server.acceptCount(), 1);
         waitThreadEnd();

@@ -3,6 +3,7 @@
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Socket/Socket.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/ScriptedServer.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,8 @@ std::vector<uint8_t> stream()
 
 bool receiving(DataEngine& engine)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline
+        = std::chrono::steady_clock::now() + std::chrono::duration<double>(testing_support::kPatienceSeconds);
     while (engine.receivedByteCount() == 0) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -41,7 +43,7 @@ bool hangUpAndSeeTheRedial(ScriptedServer& server)
 {
     const int accepts = server.acceptCount();
     server.closeConnection();
-    return server.waitForAccepts(accepts + 1, 5);
+    return server.waitForAccepts(accepts + 1, testing_support::kPatienceSeconds);
 }
 
 TEST(EngineTeardown, AnEngineDestroyedMidStreamIsReachedNoMore)
@@ -53,7 +55,7 @@ TEST(EngineTeardown, AnEngineDestroyedMidStreamIsReachedNoMore)
         DataEngine::setReceivingEngine(engine.get());
         const int accepts = server.acceptCount();
         ASSERT_EQ(InitialInstance("127.0.0.1", server.port(), &DataEngine::recvDataFunc, 1), 1);
-        ASSERT_TRUE(server.waitForAccepts(accepts + 1, 5));
+        ASSERT_TRUE(server.waitForAccepts(accepts + 1, testing_support::kPatienceSeconds));
         server.send(stream());
         ASSERT_TRUE(receiving(*engine));
 
@@ -63,7 +65,7 @@ TEST(EngineTeardown, AnEngineDestroyedMidStreamIsReachedNoMore)
         while (base::RunLoop::main().runOnce()) {
         }
         EndInstance();
-        ASSERT_TRUE(WaitEndInstance(5000));
+        ASSERT_TRUE(WaitEndInstance(testing_support::kPatienceMs));
     }
     base::RunLoop::main().reset();
 }
@@ -80,7 +82,8 @@ TEST(EngineTeardown, AnEngineDestroyedMidStreamIsReachedNoMore)
 
     DataEngine& engine = DataEngine::Instance();
     DataEngine::setReceivingEngine(nullptr);
-    if (InitialInstance("127.0.0.1", server.port(), &DataEngine::recvDataFunc, 1) != 1 || !server.waitForAccepts(1, 5))
+    if (InitialInstance("127.0.0.1", server.port(), &DataEngine::recvDataFunc, 1) != 1
+        || !server.waitForAccepts(1, testing_support::kPatienceSeconds))
         std::_Exit(2);
     server.send(stream());
     if (!receiving(engine))

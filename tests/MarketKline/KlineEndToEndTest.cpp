@@ -5,6 +5,7 @@
 #include "Socket/Socket.h"
 #include "tests/Support/KlineServerThread.h"
 #include "tests/Support/NetThread.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,8 @@ protected:
 
     bool waitForBars(size_t count)
     {
-        return base::RunLoop::main().runUntil([&] { return engine.stk_kline.size() >= count; }, 10.0);
+        return base::RunLoop::main().runUntil([&] { return engine.stk_kline.size() >= count; },
+                                              testing_support::kPatienceSeconds);
     }
 
     DataEngine engine;
@@ -68,7 +70,7 @@ TEST_F(KlineEndToEnd, DayBarsThenOlderHistoryThenARefresh)
     EXPECT_EQ(engine.stk_kline[50].preKItem, &engine.stk_kline[49]);
 
     engine.requestMargKline(1, 1);
-    base::RunLoop::main().runUntil([&] { return engine.requestObserver.empty(); }, 10.0);
+    base::RunLoop::main().runUntil([&] { return engine.requestObserver.empty(); }, testing_support::kPatienceSeconds);
     EXPECT_EQ(engine.stk_kline.size(), 150u) << "today's bar is replaced, not added";
     EXPECT_EQ(engine.stk_kline.back().date, market.tradingDay());
 }
@@ -106,7 +108,8 @@ TEST_F(KlineEndToEnd, CompressedAndPlainAnswersGiveTheSameBars)
     ASSERT_TRUE(waitForBars(500));
     const std::vector<KLineItem> plain(engine.stk_kline.begin() + 400, engine.stk_kline.end());
     engine.requestKline(code.c_str(), 7, 0, 100);
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return engine.stk_kline.size() == 100; }, 10.0));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return engine.stk_kline.size() == 100; },
+                                               testing_support::kPatienceSeconds));
     for (size_t i = 0; i < 100; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(engine.stk_kline[i].date, plain[i].date);

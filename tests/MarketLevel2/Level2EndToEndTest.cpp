@@ -5,6 +5,7 @@
 #include "Socket/Socket.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/NetThread.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 
 namespace {
@@ -46,7 +47,7 @@ TEST(Level2EndToEnd, SessionWithTheRightFollowsAStock)
         ASSERT_TRUE(loop.runUntil([&] {
             return heard(quotes.heard, "minute0") && heard(level2.heard, "l2book") && heard(level2.heard, "minddx")
                 && heard(level2.heard, "minvol");
-        }, 10)) << simulator.errors();
+        }, testing_support::kPatienceSeconds)) << simulator.errors();
 
         ASSERT_TRUE(engine.l2exbuysellinfo);
         ASSERT_EQ(engine.l2exbuysellinfo->L2Exbuyselllist.size(), 20u);

@@ -3,6 +3,7 @@
 #include "Socket/Socket.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/NetThread.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST(ListsEndToEnd, EngineBrowsesListsAndProductsFromTheSimulator)
             request();
             return loop.runUntil(
                 [&] { return std::find(listener.heard.begin(), listener.heard.end(), name) != listener.heard.end(); },
-                10);
+                testing_support::kPatienceSeconds);
         };
 
         // A page sorted by change, the next page, then sorted by volume. A minute may pass between

@@ -5,6 +5,7 @@
 #include "Socket/Socket.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/NetThread.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 #include "tests/Support/TradingMoment.h"
 
@@ -57,7 +58,7 @@ TEST(QuotesEndToEnd, EngineFollowsAStockFromTheSimulator)
         engine.requestReport(code, -1, 30);
         engine.endGroupPack();
         ASSERT_TRUE(loop.runUntil([&] { return heard("minute0") && heard("dynamic") && heard("buysell") && heard("report"); },
-                                  10))
+                                  testing_support::kPatienceSeconds))
             << simulator.errors();
 
         // Minutes, expanded from the compressed answer.
@@ -117,7 +118,8 @@ TEST(QuotesEndToEnd, EngineFollowsAStockFromTheSimulator)
         ASSERT_TRUE(simulator.stepMinute()) << simulator.errors();
         listener.heard.clear();
         engine.requestMargMinute();
-        ASSERT_TRUE(loop.runUntil([&] { return heard("minute1"); }, 10)) << simulator.errors();
+        ASSERT_TRUE(loop.runUntil([&] { return heard("minute1"); },
+                                  testing_support::kPatienceSeconds)) << simulator.errors();
         ASSERT_EQ(engine.stk_minute->mins.size(), held + 1);
         const auto& after = engine.stk_minute->mins;
         EXPECT_EQ(after.back().price, market.minutes(index)[after.size() - 1].price);
@@ -127,7 +129,8 @@ TEST(QuotesEndToEnd, EngineFollowsAStockFromTheSimulator)
         listener.heard.clear();
         engine.requestUpDown("SH000001");
         engine.requestStockRelInfo(code, 0, 0);
-        ASSERT_TRUE(loop.runUntil([&] { return heard("updown") && heard("relinfo#"); }, 10)) << simulator.errors();
+        ASSERT_TRUE(loop.runUntil([&] { return heard("updown") && heard("relinfo#"); },
+                                  testing_support::kPatienceSeconds)) << simulator.errors();
         ASSERT_TRUE(engine.updowninfo);
         int stocks = 0;
         for (const auto& s : market.securities())

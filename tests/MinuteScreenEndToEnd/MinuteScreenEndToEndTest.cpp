@@ -16,6 +16,7 @@
 #include "UI/TabBar.h"
 #include "tests/Support/SimShellFixture.h"
 #include "MinuteScreenEndToEnd.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,9 @@ TEST_F(MinuteScreenEndToEnd, ARankingRowOpensTheStockItsKLinePageAndNextStepsDow
     ASSERT_TRUE(startShell()) << sim.errors();
     DataEngine& engine = DataEngine::Instance();
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    const auto until = [&](const std::function<bool()>& done) { return SimShellTest::until(done, 20); };
+    const auto until = [&](const std::function<bool()>& done) {
+        return SimShellTest::until(done, testing_support::kPatienceSeconds);
+    };
 
     registry.switchCurView(1001, 0);
     host.finishAnimations();

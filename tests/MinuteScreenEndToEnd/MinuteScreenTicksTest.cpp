@@ -12,6 +12,7 @@
 #include "tests/Support/SentRequests.h"
 #include "tests/Support/SimShellFixture.h"
 #include "MinuteScreenEndToEnd.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,8 @@ TEST_F(MinuteScreenEndToEnd, TimerTicksBringTheMinutesAfterThoseHeld)
     auto* screen = dynamic_cast<MinuteViewController*>(host.topViewController());
     ASSERT_NE(screen, nullptr);
     screen->processRefresh(true);
-    ASSERT_TRUE(until([&] { return !engine.isbusy && engine.stk_minute && !engine.stk_minute->mins.empty(); }, 20))
+    ASSERT_TRUE(until([&] { return !engine.isbusy && engine.stk_minute && !engine.stk_minute->mins.empty(); },
+                      testing_support::kPatienceSeconds))
         << "the day so far";
     const std::vector<StkMinuteItem> held = engine.stk_minute->mins;
     ASSERT_LT(held.size(), size_t(241)) << "the sim's day is under way";
@@ -73,8 +75,8 @@ TEST_F(MinuteScreenEndToEnd, TimerTicksBringTheMinutesAfterThoseHeld)
     // The sim's clock a minute on; the screen's timer ticks every six seconds.
     g_sent.clear();
     ASSERT_TRUE(sim.stepMinute()) << sim.errors();
-    ASSERT_TRUE(until(
-        [&] { return !engine.isbusy && engine.stk_minute && engine.stk_minute->mins.size() > held.size(); }, 25))
+    ASSERT_TRUE(until([&] { return !engine.isbusy && engine.stk_minute && engine.stk_minute->mins.size() > held.size(); },
+                      testing_support::kPatienceSeconds))
         << "no new minute";
     const std::vector<int32_t> starts = minuteRequestStarts();
     ASSERT_FALSE(starts.empty());

@@ -5,6 +5,7 @@
 #include "Core/Log.h"
 #include "Market/DataProvider/DataEngineOberverInterface.h"
 #include "Trade/DataProvider/TradeSession.h"
+#include "tests/Support/Patience.h"
 
 #include <map>
 #include <mutex>
@@ -44,7 +45,7 @@ protected:
     static constexpr const char* kSecrets[] = { "13800138000", "123456", "13700137000", "246810", "13900139000", "654321" };
 
     // Runs in real time until the market answer of that data type has come `count` times.
-    bool runUntilAnswered(int type, int count = 1, double seconds = 5.0)
+    bool runUntilAnswered(int type, int count = 1, double seconds = testing_support::kPatienceSeconds)
     {
         return runUntil([&] { return answers.count(type) >= count; }, seconds);
     }
@@ -79,7 +80,7 @@ protected:
     void useMarketServer(uint16_t port)
     {
         EndInstance();
-        WaitEndInstance(5000);
+        WaitEndInstance(testing_support::kPatienceMs);
         ClearServerInfo();
         DataEngine& market = DataEngine::Instance();
         market.serverAddrlist = { { "127.0.0.1", port } };

@@ -54,7 +54,9 @@ TEST_F(OrderForms, CodeEntrySendsOneLookupForSixCharacters)
             EXPECT_FALSE(buy->field(1)->isEditing()) << "the keyboard goes away at the sixth character";
             ASSERT_TRUE(runUntilReplied(11110));
         }
-        EXPECT_EQ(before + c.lookups, sentCountSettled("11102", before + c.lookups, c.lookups ? 5 : 0.3));
+        // A lookup must come; none coming is seen after a moment.
+        const double wait = c.lookups ? testing_support::kPatienceSeconds : 0.3;
+        EXPECT_EQ(before + c.lookups, sentCountSettled("11102", before + c.lookups, wait));
         if (c.lookups > 0) {
             EXPECT_EQ(code, valueOf(lastSent("11102"), 1036));
         }

@@ -3,6 +3,7 @@
 #include "QuoteListFixture.h"
 #include "Socket/Socket.h"
 #include "tests/Support/NetThread.h"
+#include "tests/Support/Patience.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(QuoteListEndToEnd, RankingPagesSortsAndOpensARow)
     list->attachOperation(&taps);
 
     list->requestListData(0, 1, 0, 0, 20);
-    ASSERT_TRUE(loop.runUntil([&] { return list->m_rows.size() == 20; }, 10));
+    ASSERT_TRUE(loop.runUntil([&] { return list->m_rows.size() == 20; }, testing_support::kPatienceSeconds));
     ASSERT_GT(list->m_stockcount, 20);
     EXPECT_FALSE(list->m_bottomLVA->isHidden());
     const std::string firstOfPageOne = list->m_rows.front().code;
@@ -39,7 +40,7 @@ TEST(QuoteListEndToEnd, RankingPagesSortsAndOpensARow)
     list->m_LScrollV->setContentOffset({ 0, list->m_LScrollV->contentSize().height + 44 - 332 + 1 });
     list->scrollViewDidEndDragging(*list->m_LScrollV, false);
     EXPECT_EQ(list->m_FlipPageType, 2);
-    ASSERT_TRUE(loop.runUntil([&] { return list->m_FlipPageType == 4; }, 10));
+    ASSERT_TRUE(loop.runUntil([&] { return list->m_FlipPageType == 4; }, testing_support::kPatienceSeconds));
     EXPECT_EQ(list->m_pos, 20);
     EXPECT_NE(list->m_rows.front().code, firstOfPageOne);
     EXPECT_EQ(list->m_LScrollV->contentOffset().y, 0);
@@ -48,7 +49,7 @@ TEST(QuoteListEndToEnd, RankingPagesSortsAndOpensARow)
     for (ui::Button* button : list->m_btnArray)
         if (button->tag() == 3)
             list->titleAction(*button);
-    ASSERT_TRUE(loop.runUntil([&] { return list->m_typeid == 2; }, 10));
+    ASSERT_TRUE(loop.runUntil([&] { return list->m_typeid == 2; }, testing_support::kPatienceSeconds));
     EXPECT_EQ(list->m_pos, 20);
     EXPECT_EQ(list->m_direct, 0);
     const auto& records = engine.stocklistlist;

@@ -2,6 +2,7 @@
 #include "Market/ViewController/PanKouViewController.h"
 #include "UI/NavigationController.h"
 #include "tests/Support/HeadlessLookup.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,10 @@ TEST(QuoteSummaryAgainstSim, PagesBackTwiceAndForwardOnce)
         return loop.runUntil([&] {
             return engine.securitymindatalistex && engine.securitymindatalistex->pos == pos &&
                    engine.mintradelistex.size() == 20 && screen->m_FlipPageType == 4;
-        }, 15);
+        }, testing_support::kPatienceSeconds);
     };
-    ASSERT_TRUE(loop.runUntil([&] { return engine.securitymindatalistex && engine.mintradelistex.size() == 20; }, 15));
+    ASSERT_TRUE(loop.runUntil([&] { return engine.securitymindatalistex && engine.mintradelistex.size() == 20; },
+                              testing_support::kPatienceSeconds));
     const int32_t newest = engine.securitymindatalistex->pos;
     ASSERT_GE(newest, 40) << "the served day has too few trades to page back twice";
     const int32_t newestTime = engine.mintradelistex.front().dtime;

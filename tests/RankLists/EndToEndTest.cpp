@@ -3,6 +3,7 @@
 #include "Socket/Socket.h"
 #include "tests/QuoteList/ListServerThread.h"
 #include "tests/Support/NetThread.h"
+#include "tests/Support/Patience.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST(RankListEndToEnd, RankingStageAndDdeListsAgainstTheSimulator)
     rank->setViewType(StockListView::kRankViewType);
     rank->m_property = 509;
     rank->requestListData(0, 1, 0, 0, 20);
-    ASSERT_TRUE(loop.runUntil([&] { return rank->m_rows.size() == 20; }, 10));
+    ASSERT_TRUE(loop.runUntil([&] { return rank->m_rows.size() == 20; }, testing_support::kPatienceSeconds));
     ASSERT_GT(rank->m_stockcount, 20);
     EXPECT_EQ(rank->m_Fields[2].m_direct, 0);
     // The server ranks by the change rounded to hundredths of a percent.
@@ -39,14 +40,14 @@ TEST(RankListEndToEnd, RankingStageAndDdeListsAgainstTheSimulator)
     const std::string firstOfPageOne = rank->m_rows.front().code;
 
     rank->pageDown();
-    ASSERT_TRUE(loop.runUntil([&] { return rank->m_pos == 20; }, 10));
+    ASSERT_TRUE(loop.runUntil([&] { return rank->m_pos == 20; }, testing_support::kPatienceSeconds));
     EXPECT_NE(rank->m_rows.front().code, firstOfPageOne);
     EXPECT_NE(rank->getTitle().find(" 2 / "), std::string::npos);
 
     for (ui::Button* button : rank->m_btnArray)
         if (button->title() == "成交量")
             rank->titleAction(*button);
-    ASSERT_TRUE(loop.runUntil([&] { return rank->m_typeid == 2; }, 10));
+    ASSERT_TRUE(loop.runUntil([&] { return rank->m_typeid == 2; }, testing_support::kPatienceSeconds));
     EXPECT_EQ(rank->m_pos, 20);
     for (size_t i = 1; i < engine.stocklistlist.size(); ++i)
         EXPECT_GE(engine.stocklistlist[i - 1].vol, engine.stocklistlist[i].vol) << i;
@@ -56,7 +57,8 @@ TEST(RankListEndToEnd, RankingStageAndDdeListsAgainstTheSimulator)
         ScrollTableListViewBase::create<StockListExView>(gfx::Rect { 0, 64, 320, 367 }, &screen));
     stage->m_property = 1025;
     stage->requestListData(0, 5, 0, 0, 20);
-    ASSERT_TRUE(loop.runUntil([&] { return stage->m_typeid == 5 && !stage->m_rows.empty(); }, 10));
+    ASSERT_TRUE(loop.runUntil([&] { return stage->m_typeid == 5 && !stage->m_rows.empty(); },
+                              testing_support::kPatienceSeconds));
     const auto nonBlank = [](const StockListView& v, size_t column) {
         int n = 0;
         for (const ITEM_ROW& row : v.m_rows)
@@ -71,7 +73,8 @@ TEST(RankListEndToEnd, RankingStageAndDdeListsAgainstTheSimulator)
         ScrollTableListViewBase::create<StockListLV2View>(gfx::Rect { 0, 64, 320, 367 }, &screen));
     dde->m_property = 2177;
     dde->requestListData(0, 10, 0, 0, 20);
-    ASSERT_TRUE(loop.runUntil([&] { return dde->m_typeid == 10 && !dde->m_rows.empty(); }, 10));
+    ASSERT_TRUE(loop.runUntil([&] { return dde->m_typeid == 10 && !dde->m_rows.empty(); },
+                              testing_support::kPatienceSeconds));
     EXPECT_GT(nonBlank(*dde, 1), 0);
     EXPECT_GT(nonBlank(*dde, 4), 0);
     for (size_t i = 1; i < engine.stocklistlist.size(); ++i)

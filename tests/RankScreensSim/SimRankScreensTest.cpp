@@ -20,6 +20,7 @@
 #include "UI/Button.h"
 #include "UI/TabBar.h"
 #include "tests/Support/SimShellFixture.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,8 @@ TEST_F(SimRankScreens, DdeScreenNeedsTheRightAndItsFigures)
     std::strcpy(engine().reg_mobilephone, "13800138000");
     host.resignActive();
     host.becomeActive();
-    ASSERT_TRUE(until([&] { return engine().userpower && engine().userpower->login_result == 0; }, 20));
+    ASSERT_TRUE(until([&] { return engine().userpower && engine().userpower->login_result == 0; },
+                      testing_support::kPatienceSeconds));
     engine().stocklistlist.clear();
     ddeShown();
     ASSERT_TRUE(until([&] { return !engine().stocklistlist.empty(); }));

@@ -2,6 +2,7 @@
 #include "Market/ViewController/StockRelInfoViewController.h"
 #include "UI/NavigationController.h"
 #include "tests/Support/HeadlessLookup.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ TEST(RelatedInfoAgainstSim, StepsThroughTheServedItems)
         return loop.runUntil([&] {
             return page->curinfoid == item && engine.stk_sid == item &&
                    engine.stk_scontent.find(words) != std::string::npos;
-        }, 15);
+        }, testing_support::kPatienceSeconds);
     };
     ASSERT_TRUE(shows(3, "最新公告")) << engine.stk_scontent;
     EXPECT_EQ(page->maxid, 3);

@@ -11,6 +11,7 @@
 #include "tests/Support/Contains.h"
 #include "tests/Support/Loopback.h"
 #include "tests/Support/MarketWire.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -90,7 +91,8 @@ TEST(EndToEnd, SecondLoginOfTheSubscriberBringsTheLoggedInElsewhereAlert)
         std::strcpy(engine.reg_mobilephone, "13800138000");
         host.resignActive();
         host.becomeActive();
-        ASSERT_TRUE(loop.runUntil([&] { return engine.userpower && engine.userpower->login_result == 0; }, 20))
+        ASSERT_TRUE(loop.runUntil([&] { return engine.userpower && engine.userpower->login_result == 0; },
+                                  testing_support::kPatienceSeconds))
             << "the silent login was accepted";
 
         // Another phone logs the same subscriber in.
@@ -104,7 +106,7 @@ TEST(EndToEnd, SecondLoginOfTheSubscriberBringsTheLoggedInElsewhereAlert)
         const Bytes packet = answer(0x7B, 2936, login);
         ASSERT_EQ(::write(other, packet.data(), packet.size()), ssize_t(packet.size()));
 
-        ASSERT_TRUE(loop.runUntil([&] { return !host.alerts().empty(); }, 20));
+        ASSERT_TRUE(loop.runUntil([&] { return !host.alerts().empty(); }, testing_support::kPatienceSeconds));
         host.finishAnimations();
         const auto alert = host.alerts().front();
         EXPECT_EQ(alert.title, "系统提示");

@@ -1,5 +1,6 @@
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/Contains.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/ShellFixture.h"
 #include "tests/Support/TempDir.h"
 
@@ -11,12 +12,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -26,6 +30,19 @@ namespace {
 using testing_support::ChildProcess;
 using testing_support::readFile;
 using testing_support::waitFor;
+
+// A sanitized program just started on a busy machine needs a while: only a failure waits this out.
+constexpr double kStartPatience = 2 * testing_support::kPatienceSeconds;
+
+// The display Xvfb wrote on its own line ("N" for ":N"), empty until it has.
+std::string displayWritten(const std::string& output)
+{
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line.size() < 6 && std::all_of(line.begin(), line.end(), ::isdigit))
+            return ":" + line;
+    return {};
+}
 
 // An X window dump: its size and its pixels as 0xRRGGBB.
 struct Dump {
@@ -129,8 +146,7 @@ public:
 // qel in a window on an X server of its own against qel-sim, started up to the home screen.
 struct WindowRun {
     testing_support::TempDir folder;
-    int displayNumber { 40 + int(getpid() % 400) };
-    std::string display { ":" + std::to_string(displayNumber) };
+    std::string display;  // ":N", the number Xvfb found free
     std::string qelOutput { folder.file("qel.out") };
     std::unique_ptr<ChildProcess> xvfb;
     std::unique_ptr<testing_support::SimProcess> sim;
@@ -138,11 +154,14 @@ struct WindowRun {
 
     void start()
     {
+        // Xvfb takes the first display number free and writes it once it takes connections, so
+        // no other test's X server can be given the same one.
         xvfb = std::make_unique<ChildProcess>(
-            std::vector<std::string> { "/usr/bin/Xvfb", display, "-screen", "0", "800x1000x24", "-nolisten", "tcp" },
+            std::vector<std::string> { "/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "800x1000x24", "-nolisten", "tcp" },
             folder.file("xvfb.out"));
         ASSERT_TRUE(xvfb->started());
-        ASSERT_TRUE(waitFor([&] { return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(displayNumber)); }))
+        ASSERT_TRUE(waitFor([&] { return !(display = displayWritten(readFile(folder.file("xvfb.out")))).empty(); },
+                            kStartPatience))
             << readFile(folder.file("xvfb.out"));
 
         sim = std::make_unique<testing_support::SimProcess>(QEL_SIM_PATH, folder,
@@ -160,7 +179,8 @@ struct WindowRun {
             std::vector<std::string> { "DISPLAY=" + display, "QEL_LOG=1", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0",
                                        "QEL_DEMO_TRADE=云岫证券,13800138000,123456,0101,10086001,111111" });
         ASSERT_TRUE(qel->started());
-        ASSERT_TRUE(waitFor([&] { return contains(readFile(qelOutput), "qel: screen 0 QelMainScreenController"); }))
+        ASSERT_TRUE(waitFor([&] { return contains(readFile(qelOutput), "qel: screen 0 QelMainScreenController"); },
+                            kStartPatience))
             << readFile(qelOutput);
     }
     std::string output() const { return readFile(qelOutput); }
@@ -181,7 +201,7 @@ TEST(RealWindow, QelOpensOnTheHomeScreenInAnXWindowAndClosesInOrder)
     Display* x = XOpenDisplay(display.c_str());
     ASSERT_NE(x, nullptr);
     Window window = 0;
-    ASSERT_TRUE(waitFor([&] { return (window = findQelWindow(x)) != 0; }));
+    ASSERT_TRUE(waitFor([&] { return (window = findQelWindow(x)) != 0; }, kStartPatience));
 
     HeadlessReference reference;
     std::unique_ptr<gfx::Context> expected = reference.render();
@@ -210,12 +230,14 @@ TEST(RealWindow, QelOpensOnTheHomeScreenInAnXWindowAndClosesInOrder)
         }
         return close > all * 98 / 100;
     };
-    EXPECT_TRUE(waitFor(compare, 10)) << close << " of " << all << " pixels as the headless host renders them";
+    EXPECT_TRUE(waitFor(compare, kStartPatience))
+        << close << " of " << all << " pixels as the headless host renders them";
     EXPECT_GT(lit, all / 50) << "the window is not blank";
 
     askToClose(x, window);
     XCloseDisplay(x);
-    EXPECT_TRUE(waitFor([&] { return contains(readFile(qelOutput), "qel: stopped"); })) << readFile(qelOutput);
+    EXPECT_TRUE(waitFor([&] { return contains(readFile(qelOutput), "qel: stopped"); }, kStartPatience))
+        << readFile(qelOutput);
     EXPECT_EQ(qel.stop(), 0) << readFile(qelOutput);
     EXPECT_FALSE(contains(readFile(qelOutput), "Sanitizer"));
     EXPECT_EQ(sim.stop(), 0);
@@ -265,7 +287,8 @@ TEST(RealWindow, QelWithoutAUsableDisplaySaysWhyAndFails)
         environment.push_back("ASAN_OPTIONS=detect_leaks=0");
         ChildProcess qel({ QEL_PATH, "--documents", folder.file("documents"), "--dispatch", "127.0.0.1:9" }, output, environment);
         ASSERT_TRUE(qel.started());
-        EXPECT_TRUE(waitFor([&] { return contains(readFile(output), "qel: cannot open the window: "); })) << readFile(output);
+        EXPECT_TRUE(waitFor([&] { return contains(readFile(output), "qel: cannot open the window: "); }, kStartPatience))
+            << readFile(output);
         EXPECT_TRUE(contains(readFile(output), c.reason)) << readFile(output);
         const int code = qel.stop();
         EXPECT_NE(code, 0) << readFile(output);

@@ -6,6 +6,7 @@
 #include "Simulator/SimLog.h"
 #include "Socket/Socket.h"
 #include "tests/Support/Loopback.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -159,7 +160,7 @@ TEST_F(MarketServiceTest, EngineGroupPackReachesTheSimulatorThroughTheSocketThre
         engine.endGroupPack();
         pumpUntil([&] { return seen.size() >= 2; });
         EndInstance();
-        WaitEndInstance(5000);
+        WaitEndInstance(testing_support::kPatienceMs);
     }
     ClearServerInfo();
     const std::vector<Seen> expected { { 0x3C, 2939, {}, 77 }, { 0x3C, 2942, {}, 77 } };

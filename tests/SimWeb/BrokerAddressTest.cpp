@@ -9,6 +9,7 @@
 #include "Simulator/MarketData.h"
 #include "Simulator/SimLog.h"
 #include "Simulator/WebService.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +98,8 @@ TEST(BrokerAddresses, DemoSettingsReachTheSimulatorsPages)
         request.timeout = 10;
         std::optional<fnd::UrlResponse> answer;
         loader.load(request, [&](const fnd::UrlResponse& response) { answer = response; });
-        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return answer.has_value(); }, 15));
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return answer.has_value(); },
+                                                   testing_support::kPatienceSeconds));
         EXPECT_TRUE(answer->ok()) << answer->error;
         EXPECT_EQ(answer->status, 200);
     }

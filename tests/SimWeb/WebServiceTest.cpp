@@ -18,6 +18,7 @@
 #include "UI/WebView.h"
 #include "UI/Window.h"
 #include "tests/Support/Contains.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,8 @@ protected:
         request.timeout = 10;
         std::optional<fnd::UrlResponse> answer;
         loader.load(request, [&](const fnd::UrlResponse& response) { answer = response; });
-        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return answer.has_value(); }, 15)) << path;
+        EXPECT_TRUE(base::RunLoop::main().runUntil([&] { return answer.has_value(); },
+                                                   testing_support::kPatienceSeconds)) << path;
         return answer.value_or(fnd::UrlResponse {});
     }
 
@@ -319,7 +321,9 @@ TEST_F(SimWeb, HomePageInTheWebViewWithANativeLinkTapped)
         }
     } delegate;
     web->setDelegate(&delegate);
-    auto settle = [&] { return base::RunLoop::main().runUntil([&] { return !web->isLoading(); }, 15); };
+    auto settle = [&] {
+        return base::RunLoop::main().runUntil([&] { return !web->isLoading(); }, testing_support::kPatienceSeconds);
+    };
     auto tap = [&](const std::string& text) {
         screen.step();
         for (const auto& f : web->pageView().layout().fragments())

@@ -6,6 +6,7 @@
 #include "Simulator/SimLog.h"
 
 #include "Core/Clock.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -173,23 +174,42 @@ protected:
         packet.insert(packet.end(), word.begin(), word.end());
         ASSERT_EQ(::send(fd, packet.data(), packet.size(), MSG_NOSIGNAL), ssize_t(packet.size()));
     }
-    // Runs the loop (the clock moved to `until` on the way) and collects what arrives for a while.
+    // One pass of the loop, then what has arrived.
+    void pass()
+    {
+        loop.runOnce(0.002);
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
+            received.append(buffer, size_t(n));
+            ++reads;
+        }
+        if (n == 0)
+            closed = true;
+    }
+    // Runs the loop (the clock moved to `until` on the way) for a while, at least one pass: for
+    // what must not come.
     void pump(double seconds, double until = 0)
     {
         if (until > 0)
             clock.set(until);
         auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (std::chrono::steady_clock::now() < deadline) {
-            loop.runOnce(0.002);
-            char buffer[4096];
-            ssize_t n;
-            while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
-                received.append(buffer, size_t(n));
-                ++reads;
-            }
-            if (n == 0)
-                closed = true;
-        }
+        do
+            pass();
+        while (std::chrono::steady_clock::now() < deadline);
+    }
+    // Runs it (the clock moved to `until` first) until done() holds: for what must come, however
+    // slow the machine. False when it never did.
+    bool pumpUntil(const std::function<bool()>& done, double until = 0)
+    {
+        if (until > 0)
+            clock.set(until);
+        const auto deadline
+            = std::chrono::steady_clock::now() + std::chrono::duration<double>(testing_support::kPatienceSeconds);
+        for (pass(); !done(); pass())
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+        return true;
     }
     // The payload words of the whole answers received, in order.
     std::vector<std::string> words() const
@@ -225,7 +245,7 @@ TEST_F(FaultsOnTheWire, StaleAnswerComesAfterTheNextOne)
     injector->stop(); // the second goes out as made
     received.clear();
     ask("second");
-    pump(0.1);
+    EXPECT_TRUE(pumpUntil([&] { return words().size() >= 2; }));
     EXPECT_EQ(words(), (std::vector<std::string> { "first", "second" }));
     EXPECT_EQ(injector->count(FaultKind::StaleAnswer), 1u);
 }
@@ -237,7 +257,7 @@ TEST_F(FaultsOnTheWire, HeldAnswerWaitsPastTheSweepAndGoesWhenFaultsStop)
     pump(0.1, 100 + 16.9);
     EXPECT_TRUE(received.empty());
     injector->stop();
-    pump(0.1);
+    EXPECT_TRUE(pumpUntil([&] { return !words().empty(); }));
     EXPECT_EQ(words(), (std::vector<std::string> { "held" }));
     EXPECT_FALSE(closed);
 }
@@ -248,7 +268,7 @@ TEST_F(FaultsOnTheWire, OneByteWritesStillDeliverTheWholeAnswer)
     ask("dribbled-answer");
     for (double t = 100; t < 100.1; t += 0.001)
         pump(0.001, t);
-    pump(0.1, 101);
+    EXPECT_TRUE(pumpUntil([&] { return !words().empty(); }, 101));
     EXPECT_EQ(words(), (std::vector<std::string> { "dribbled-answer" }));
     EXPECT_GT(reads, 1);
 }
@@ -262,8 +282,7 @@ TEST_F(FaultsOnTheWire, CloseAndCutEndTheConnection)
         closed = false;
         start(kind);
         ask("never-whole");
-        pump(0.2);
-        EXPECT_TRUE(closed);
+        EXPECT_TRUE(pumpUntil([&] { return closed; }));
         EXPECT_TRUE(words().empty());
         EXPECT_LT(received.size(), 7 + 10u);
         EXPECT_EQ(injector->count(kind), 1u);
@@ -278,7 +297,7 @@ TEST_F(FaultsOnTheWire, LyingLengthsKeepTheConnectionOpen)
         received.clear();
         start(kind);
         ask("lie");
-        pump(0.1);
+        EXPECT_TRUE(pumpUntil([&] { return received.size() >= 10; }));
         ASSERT_EQ(received.size(), 10u);
         const int16_t length = int16_t(uint8_t(received[5]) | uint8_t(received[6]) << 8);
         EXPECT_TRUE(kind == FaultKind::LongLength ? length > 3 : length < 0) << length;

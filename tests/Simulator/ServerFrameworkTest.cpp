@@ -6,6 +6,7 @@
 
 #include "Core/Clock.h"
 #include "Foundation/ByteReader.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@ using sim::EventLoop;
 using sim::Listener;
 
 namespace {
+
+const std::chrono::duration<double> kLoopPatience { testing_support::kPatienceSeconds };
 
 // Frames of a 16-bit little-endian length and that many bytes. One frame per call; a few
 // frames are commands.
@@ -137,10 +140,10 @@ struct ServerFramework : ::testing::Test {
         ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
     }
 
-    // Runs the loop until done() holds, for at most a few seconds of real time.
+    // Runs the loop until done() holds; the real-time limit only bounds a failure.
     bool pump(const std::function<bool()>& done)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto deadline = std::chrono::steady_clock::now() + kLoopPatience;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
@@ -450,10 +453,11 @@ TEST_F(ManualEventLoop, DueTimerEndsTheWaitAtOnce)
 {
     loop.after(1.0, [&] { fired.push_back("due"); });
     clock.set(clock.now() + 1.0);
+    // A wait far longer than the test's patience: only the due timer can end it in time.
     auto start = std::chrono::steady_clock::now();
-    loop.runOnce(30.0);
+    loop.runOnce(4 * testing_support::kPatienceSeconds);
     EXPECT_EQ(fired, (std::vector<std::string> { "due" }));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kLoopPatience);
 }
 
 // What one pass handles stands at the moment the pass began, however long its handlers take.

@@ -1,7 +1,9 @@
 #include "Socket/Socket.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/ScriptedServer.h"
 #include "tests/Support/Loopback.h"
 #include "tests/Support/NetThread.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/StopCases.h"
 #include "tests/Support/ThreadWakeups.h"
 
@@ -19,6 +21,7 @@ using testing_support::ScriptedServer;
 
 namespace {
 
+using testing_support::kPatienceSeconds;
 using testing_support::NetRecorder;
 using testing_support::waitThreadEnd;
 
@@ -69,7 +72,7 @@ TEST_F(NetThread, SendsQueuedPacketsInOrderAndHandsReceivedChunksToTheCallback)
     auto second = bytesOf({ 0x3C, 0x7B, 0x0B, 0, 0, 2, 0, 0x41, 0x42 });
     EXPECT_EQ(SendNetAsk(first.data(), int(first.size())), 1);
     EXPECT_EQ(SendNetAsk(second.data(), int(second.size())), 1);
-    ASSERT_TRUE(server.waitForBytes(first.size() + second.size(), 5));
+    ASSERT_TRUE(server.waitForBytes(first.size() + second.size(), kPatienceSeconds));
     auto expected = first;
     expected.insert(expected.end(), second.begin(), second.end());
     EXPECT_EQ(server.received(), expected);
@@ -90,7 +93,7 @@ TEST_F(NetThread, PartialSendsContinueFromTheFirstUnsentByte)
     server.setReading(false);
     AddServerInfo("127.0.0.1", server.port());
     ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
-    ASSERT_TRUE(server.waitForAccepts(1, 5));
+    ASSERT_TRUE(server.waitForAccepts(1, kPatienceSeconds));
 
     // Far more than the loopback buffers hold, so the send stops part way.
     std::vector<uint8_t> big(4 << 20);
@@ -102,7 +105,7 @@ TEST_F(NetThread, PartialSendsContinueFromTheFirstUnsentByte)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     server.setReading(true);
 
-    ASSERT_TRUE(server.waitForBytes(big.size() + 3, 20));
+    ASSERT_TRUE(server.waitForBytes(big.size() + 3, kPatienceSeconds));
     auto got = server.received();
     ASSERT_EQ(got.size(), big.size() + 3);
     EXPECT_TRUE(std::equal(big.begin(), big.end(), got.begin()));
@@ -114,17 +117,17 @@ TEST_F(NetThread, PeerCloseGivesNotifyFourAndReconnects)
     ScriptedServer server;
     AddServerInfo("127.0.0.1", server.port());
     ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
-    ASSERT_TRUE(server.waitForAccepts(1, 5));
+    ASSERT_TRUE(server.waitForAccepts(1, kPatienceSeconds));
     server.closeConnection();
     ASSERT_TRUE(recorder.waitFor([] { return !recorder.codes.empty(); }));
-    ASSERT_TRUE(server.waitForAccepts(2, 5));
+    ASSERT_TRUE(server.waitForAccepts(2, kPatienceSeconds));
     EXPECT_EQ(codeCount(NET_NOTIFY_CONLOST), 1u);
     EXPECT_EQ(getThreadStatus(), 1);
 
     // The new connection works.
     auto packet = bytesOf({ 0x7B, 0xD0, 0x07, 0, 0, 0, 0 });
     SendNetAsk(packet.data(), int(packet.size()));
-    ASSERT_TRUE(server.waitForBytes(packet.size(), 5));
+    ASSERT_TRUE(server.waitForBytes(packet.size(), kPatienceSeconds));
     EXPECT_EQ(server.received(), packet);
 }
 
@@ -136,10 +139,8 @@ TEST_F(NetThread, SilentServerIsRedialledOnceThenNotifyTwoEndsTheThread)
     const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
     ASSERT_TRUE(recorder.waitFor([] { return !recorder.codes.empty(); }));
-    // Two idle spans on the clock, not before; the loose upper bound is for a loaded machine.
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(elapsed, std::chrono::milliseconds(600));
-    EXPECT_LT(elapsed, std::chrono::milliseconds(3000));
+    // Two idle spans on the clock, not before.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
     EXPECT_TRUE(waitThreadEnd());
     std::lock_guard lock(recorder.mutex);
     EXPECT_EQ(recorder.codes, std::vector<uint32_t> { NET_NOTIFY_CONTIMEOUT });
@@ -153,7 +154,7 @@ TEST_F(NetThread, DataBetweenIdlePeriodsResetsTheStrikes)
     AddServerInfo("127.0.0.1", server.port());
     ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
     // Idle once (silent redial), then data on the second connection, then idle twice more.
-    ASSERT_TRUE(server.waitForAccepts(2, 5));
+    ASSERT_TRUE(server.waitForAccepts(2, kPatienceSeconds));
     server.send(bytesOf({ 9 }));
     ASSERT_TRUE(recorder.waitFor([] { return !recorder.bytes.empty(); }));
     ASSERT_TRUE(recorder.waitFor([] { return !recorder.codes.empty(); }));
@@ -205,7 +206,7 @@ TEST_F(NetThread, HostNamesAreLookedUpWholeAndTheirAddressDialled)
         return std::vector<uint32_t> { htonl(INADDR_LOOPBACK) };
     });
     ASSERT_EQ(InitialInstance("quotes.example", server.port(), record, 1), 1);
-    EXPECT_TRUE(server.waitForAccepts(1, 5));
+    EXPECT_TRUE(server.waitForAccepts(1, kPatienceSeconds));
     EXPECT_EQ(getServerAddr(), "quotes.example");
     EndInstance();
     ASSERT_TRUE(waitThreadEnd());
@@ -216,7 +217,7 @@ TEST_F(NetThread, HostNamesAreLookedUpWholeAndTheirAddressDialled)
     ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
     EXPECT_EQ(getServerAddr(), longName);
     EXPECT_EQ(getServerPort(), server.port());
-    EXPECT_TRUE(server.waitForAccepts(2, 5));
+    EXPECT_TRUE(server.waitForAccepts(2, kPatienceSeconds));
     EndInstance();
     ASSERT_TRUE(waitThreadEnd());
     std::lock_guard lock(mutex);
@@ -229,7 +230,7 @@ TEST_F(NetThread, TheSystemLookupTakesWhatTheResolverReadsAndANameWithoutAddress
 {
     ScriptedServer server;
     ASSERT_EQ(InitialInstance("0x00000000000000000000007f000001", server.port(), record, 1), 1);
-    EXPECT_TRUE(server.waitForAccepts(1, 5));
+    EXPECT_TRUE(server.waitForAccepts(1, kPatienceSeconds));
     EndInstance();
     ASSERT_TRUE(waitThreadEnd());
 
@@ -276,26 +277,27 @@ TEST(NetServerList, HoldsTwentyFourAndRefusesOverlongNames)
 
 } // namespace
 
+// The idle span, the thread's only time-out here, is longer than the test waits: each packet
+// goes out because queuing it woke the thread, and no wait ends on a time-out meanwhile (a thread
+// that looked at its ring on a period would).
 TEST_F(NetThread, AQueuedPacketWakesTheWaitingThread)
 {
+    setNetPacing(NetPacing { .idleSpanMs = 2 * testing_support::kPatienceMs });
     ScriptedServer server;
     AddServerInfo("127.0.0.1", server.port());
     ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
-    ASSERT_TRUE(server.waitForAccepts(1, 5));
+    ASSERT_TRUE(server.waitForAccepts(1, kPatienceSeconds));
+    const base::SocketThread::Waits before = netThreadWaits();
     auto packet = bytesOf({ 0x7B, 0xD0, 0x07, 0, 0, 0, 0 });
-    std::vector<std::chrono::steady_clock::duration> latencies;
     for (size_t round = 1; round <= 9; ++round) {
-        // Long enough for the thread to be asleep in its wait.
+        // Time for the thread to fall asleep in its wait; the verdict does not depend on it.
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        const auto queued = std::chrono::steady_clock::now();
         SendNetAsk(packet.data(), int(packet.size()));
-        ASSERT_TRUE(server.waitForBytes(round * packet.size(), 5));
-        latencies.push_back(std::chrono::steady_clock::now() - queued);
+        ASSERT_TRUE(server.waitForBytes(round * packet.size(), kPatienceSeconds)) << "round " << round;
     }
-    // Loose, for a loaded machine: a thread that polled its ring every 100 ms would take 50 ms
-    // in the middle.
-    std::sort(latencies.begin(), latencies.end());
-    EXPECT_LT(latencies[latencies.size() / 2], std::chrono::milliseconds(25));
+    EXPECT_TRUE(testing_support::waitFor([&] { return netThreadWaits().woken > before.woken; }, kPatienceSeconds))
+        << "woken by its wake-up";
+    EXPECT_EQ(netThreadWaits().timedOut, before.timedOut) << "no wait ended on its time-out";
 }
 
 TEST_F(NetThread, AnIdleThreadSleepsWithoutWakingUp)
@@ -303,7 +305,7 @@ TEST_F(NetThread, AnIdleThreadSleepsWithoutWakingUp)
     ScriptedServer server;
     AddServerInfo("127.0.0.1", server.port());
     ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
-    ASSERT_TRUE(server.waitForAccepts(1, 5));
+    ASSERT_TRUE(server.waitForAccepts(1, kPatienceSeconds));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const long before = testing_support::threadWakeups("qel-market");
     ASSERT_GE(before, 0);
@@ -318,8 +320,9 @@ TEST_F(NetThread, AStopEndsTheThreadAtOnceFromAnyWait)
         SCOPED_TRACE(state);
         recorder.reset();
         ClearServerInfo();
-        // Long pauses and time-outs, so that only a wake-up can end them soon.
-        setNetPacing(NetPacing { .retryPauseMs = 5000 });
+        // Pauses and time-outs far longer than the test waits: only a wake-up ends them in time.
+        const int never = 20 * testing_support::kPatienceMs;
+        setNetPacing(NetPacing { never, never, never / 1000, never });
         ScriptedServer server;  // the market server, or a proxy that never answers
         testing_support::StalledListener stalled;
         const uint16_t port = wait == Wait::Pause ? testing_support::closedLoopbackPort()
@@ -331,14 +334,12 @@ TEST_F(NetThread, AStopEndsTheThreadAtOnceFromAnyWait)
         ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
         unsetenv("http_proxy");
         if (wait == Wait::Idle || wait == Wait::Handshake) {
-            ASSERT_TRUE(server.waitForAccepts(1, 5));
+            ASSERT_TRUE(server.waitForAccepts(1, kPatienceSeconds));
         }
+        // Time for the thread to be in the wait; a stop before it must end the thread too.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const auto asked = std::chrono::steady_clock::now();
         EndInstance();
-        ASSERT_TRUE(WaitEndInstance(5000));
-        // Far under the 5 s and 10 s waits, loose enough for a loaded 2-core machine.
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1000));
+        ASSERT_TRUE(WaitEndInstance(testing_support::kPatienceMs));
         EXPECT_EQ(getThreadStatus(), 0);
         EXPECT_EQ(getServerPort(), 0) << "the context is gone";
         EXPECT_TRUE(recorder.codesSeen().empty()) << "an ending thread reports nothing";

@@ -4,6 +4,7 @@
 #include "Socket/Socket.h"
 #include "tests/Support/ScriptedServer.h"
 #include "tests/Support/Loopback.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ namespace {
 
 using namespace proxy_test;
 using Bytes = std::vector<uint8_t>;
+using testing_support::kPatienceMs;
+using testing_support::kPatienceSeconds;
 using testing_support::ScriptedServer;
 
 constexpr uint16_t kTargetPort = 4321;
@@ -44,8 +47,9 @@ protected:
         clearProxyEnvironment();
         NetPacing pacing;
         pacing.retryPauseMs = 10;
-        pacing.connectTimeoutSec = 2;
-        pacing.handshakeTimeoutMs = 2000;
+        // A stand-in on a busy machine may be slow: a case that wants a time-out sets its own.
+        pacing.connectTimeoutSec = 2 * kPatienceMs / 1000;
+        pacing.handshakeTimeoutMs = 2 * kPatienceMs;
         setNetPacing(pacing);
         NetRecorder::instance().reset();
     }
@@ -67,7 +71,7 @@ protected:
         ASSERT_EQ(InitialInstance(target, kTargetPort, &NetRecorder::callback, 1), 1);
     }
     // The CONNECT request as the proxy got it, once its blank line is in.
-    std::string request(double seconds = 5)
+    std::string request(double seconds = kPatienceSeconds)
     {
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (std::chrono::steady_clock::now() < end) {
@@ -99,7 +103,7 @@ TEST_F(StubProxy, RequestTextOfBothForms)
         ScriptedServer stub;
         useProxy(httpProxy("127.0.0.1", stub.port(), c.authenticated, "trader", "s3cret"));
         start();
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatienceSeconds);
         std::string seen;
         while (seen.find("\r\n\r\n") == std::string::npos && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -125,7 +129,7 @@ TEST_F(StubProxy, SplitReplyOpensTheTunnelAndItsTailIsTheFirstData)
     // Then the market protocol runs inside the tunnel as on a direct connection.
     const Bytes packet { 0x7B, 0xE8, 0x03, 0x00, 0x00, 0x01, 0x00, 0x2A };
     ASSERT_EQ(SendNetAsk(packet.data(), int(packet.size())), 1);
-    ASSERT_TRUE(proxy.waitForBytes(connect.size() + packet.size(), 5));
+    ASSERT_TRUE(proxy.waitForBytes(connect.size() + packet.size(), kPatienceSeconds));
     const Bytes seen = proxy.received();
     EXPECT_EQ(Bytes(seen.begin() + long(connect.size()), seen.end()), packet);
     proxy.send(bytes("answer"));
@@ -155,7 +159,7 @@ TEST_F(StubProxy, RefusedOrBrokenHandshakesReportConnectionLost)
         ScriptedServer stub;
         useProxy(httpProxy("127.0.0.1", stub.port()));
         start();
-        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatienceSeconds);
         while (text(stub.received()).find("\r\n\r\n") == std::string::npos && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         stub.send(bytes(c.reply));
@@ -179,24 +183,23 @@ TEST_F(StubProxy, SilentProxyTimesOutAndNeverHoldsAnEndingThread)
     start();
     ASSERT_FALSE(request().empty());
     // No answer within the time-out: the attempt fails and the thread reconnects.
-    EXPECT_TRUE(events.waitCode(NET_NOTIFY_CONLOST, 3));
-    EXPECT_TRUE(proxy.waitForAccepts(2, 3));
+    EXPECT_TRUE(events.waitCode(NET_NOTIFY_CONLOST));
+    EXPECT_TRUE(proxy.waitForAccepts(2, kPatienceSeconds));
     EndInstance();
-    EXPECT_TRUE(waitThreadEnd(3));
+    EXPECT_TRUE(waitThreadEnd());
 
-    // With the full 10 s time-out, ending the thread ends the wait at once.
+    // With a time-out far longer than the test waits, only ending the thread ends the wait.
     events.reset();
-    pacing.handshakeTimeoutMs = 10000;
+    pacing.handshakeTimeoutMs = 20 * kPatienceMs;
     setNetPacing(pacing);
     ScriptedServer silent;
     useProxy(httpProxy("127.0.0.1", silent.port()));
     start();
-    ASSERT_TRUE(silent.waitForAccepts(1, 5));
+    ASSERT_TRUE(silent.waitForAccepts(1, kPatienceSeconds));
+    // Time for the thread to be in the handshake's wait; a stop before it must end it too.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    auto before = std::chrono::steady_clock::now();
     EndInstance();
-    EXPECT_TRUE(waitThreadEnd(2));
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    EXPECT_TRUE(waitThreadEnd());
     EXPECT_TRUE(events.codesSeen().empty()) << "an ending thread reports nothing";
 }
 

@@ -6,6 +6,7 @@
 #include "Socket/Socket.h"
 #include "tests/Support/KlineServerThread.h"
 #include "tests/Support/Loopback.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/ProxyProcess.h"
 #include "tests/Support/TempDir.h"
 
@@ -74,7 +75,8 @@ protected:
         engine.requestKline(code.c_str(), 7, 0, 100);
         EXPECT_EQ(getProxyType(), NET_PROXY_HTTP11);
         EXPECT_EQ(getProxyPort(), proxyPort);
-        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return engine.stk_kline.size() >= 100; }, 10.0));
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return engine.stk_kline.size() >= 100; },
+                                                testing_support::kPatienceSeconds));
         EXPECT_EQ(engine.stk_kline.back().date, market.tradingDay());
         EXPECT_EQ(engine.stk_kline.back().close, market.quote(stock).last);
         EXPECT_EQ(engine.nNetWorkStatus, 0);

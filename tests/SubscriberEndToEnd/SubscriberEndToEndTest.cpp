@@ -22,6 +22,7 @@
 #include "UI/TextField.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ protected:
     ~SubscriberEndToEnd() override
     {
         WT_EndInstance();
-        WT_WaitEndInstance(5000);
+        WT_WaitEndInstance(testing_support::kPatienceMs);
         app.reset();
         QelViewControllerMgr::releaseInstance();
         sim.stop();
@@ -59,9 +60,9 @@ protected:
         app = std::make_unique<Qel_IphoneAppDelegate>(host.window());
         host.launch(app.get());
         return until([&] { return !app->welcomeV && host.topViewController() == registry().view_array[0]; }, 30)
-            && until([&] { closeAlerts(); return host.alerts().empty(); }, 2);
+            && until([&] { closeAlerts(); return host.alerts().empty(); });
     }
-    bool until(const std::function<bool()>& done, double seconds = 15)
+    bool until(const std::function<bool()>& done, double seconds = testing_support::kPatienceSeconds)
     {
         return base::RunLoop::main().runUntil([&] { host.finishAnimations(); return done(); }, seconds);
     }
@@ -109,9 +110,10 @@ TEST_F(SubscriberEndToEnd, LogInWithEveryRightBindAPhoneAndPickABroker)
     auto& login = dynamic_cast<SubscriberLoginC&>(*registry().view_array[33]);
     type(login.userNameT, "vip");
     type(login.pwT, "vip888");
-    until([&] { return !login.closeButton()->isHidden(); }, 2);
+    until([&] { return !login.closeButton()->isHidden(); });
     host.tap(login.closeButton());
-    until([] { return false; }, 0.3);
+    // The keyboard gone, the login button is the one tapped.
+    until([&] { return login.closeButton()->isHidden(); });
     host.tap(login.loginBtn);
     ASSERT_TRUE(until([&] { return top() == registry().view_array[0] && host.alerts().empty(); })) << sim.errors();
     ASSERT_TRUE(engine().userpower);
@@ -168,5 +170,5 @@ TEST_F(SubscriberEndToEnd, LogInWithEveryRightBindAPhoneAndPickABroker)
     ASSERT_TRUE(until([&] {
         ui::ViewController* accountList = WTViewControllerMgr::Instance().view_array()[11];
         return accountList && top() == accountList;
-    }, 20)) << sim.errors();
+    }, testing_support::kPatienceSeconds)) << sim.errors();
 }

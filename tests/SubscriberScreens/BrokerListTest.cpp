@@ -6,6 +6,7 @@
 #include "Trade/View/HasMobileLogin.h"
 #include "Trade/View/WTViewControllerMgr.h"
 #include "UI/Toolbar.h"
+#include "tests/Support/Patience.h"
 
 #include <cstdio>
 
@@ -50,7 +51,7 @@ protected:
     void TearDown() override
     {
         WT_EndInstance();
-        WT_WaitEndInstance(5000);
+        WT_WaitEndInstance(testing_support::kPatienceMs);
         WT_ClearServerInfo();
         HasMobileLogin::releaseInstance();
         TradeDataEngine::Instance().MobileAccountArray.clear();

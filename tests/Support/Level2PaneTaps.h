@@ -4,6 +4,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/Level2MinView.h"
 #include "tests/Support/HeadlessLookup.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,11 @@ inline void tapThroughServedSeries(HeadlessLookup& run, Level2MinView& chart, co
     auto tapPane = [&] { run.host.tap({ pane.midX(), pane.midY() }); };
     tapPane();
     EXPECT_EQ(chart.techtype, 1);
-    ASSERT_TRUE(loop.runUntil([&] { return !chart.isbusy; }, 15)) << run.sim.errors();
+    ASSERT_TRUE(loop.runUntil([&] { return !chart.isbusy; }, testing_support::kPatienceSeconds)) << run.sim.errors();
     EXPECT_EQ(int(engine.mindiffer_value.size()), engine.minddx_count);
     tapPane();
     EXPECT_EQ(chart.techtype, 2);
-    ASSERT_TRUE(loop.runUntil([&] { return !chart.isbusy; }, 15)) << run.sim.errors();
+    ASSERT_TRUE(loop.runUntil([&] { return !chart.isbusy; }, testing_support::kPatienceSeconds)) << run.sim.errors();
     EXPECT_EQ(int(engine.level2minbuysellvollist.size()), engine.minddx_count);
     if (onVolumes)
         onVolumes();

@@ -9,7 +9,10 @@ namespace testing_support {
 int listenLoopback(uint16_t& port, int backlog);
 // A client socket connected to 127.0.0.1:port, or -1.
 int connectLoopback(uint16_t port);
-// A loopback port nobody listens on (bound for a moment, then released).
+// A loopback port nobody listens on, held for the rest of the program: bound but not listening,
+// so a connection to it is refused and no other socket is given it as its ephemeral port (a
+// port merely released could be taken by a test running meanwhile). A server started on it
+// explicitly with SO_REUSEADDR, as proxy programs are, can still take it.
 uint16_t closedLoopbackPort();
 
 // A loopback listener that never accepts and whose queue is full: a connection attempt to it

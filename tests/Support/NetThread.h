@@ -2,6 +2,7 @@
 
 #include "Core/RunLoop.h"
 #include "Socket/Socket.h"
+#include "tests/Support/Patience.h"
 
 #include <algorithm>
 #include <chrono>
@@ -43,12 +44,12 @@ struct NetRecorder {
         bytes.clear();
         codes.clear();
     }
-    bool waitFor(const std::function<bool()>& done, double seconds = 5)
+    bool waitFor(const std::function<bool()>& done, double seconds = kPatienceSeconds)
     {
         std::unique_lock lock(mutex);
         return changed.wait_for(lock, std::chrono::duration<double>(seconds), done);
     }
-    bool waitCode(uint32_t code, double seconds = 5)
+    bool waitCode(uint32_t code, double seconds = kPatienceSeconds)
     {
         return waitFor([&] { return std::find(codes.begin(), codes.end(), code) != codes.end(); }, seconds);
     }
@@ -65,7 +66,7 @@ struct NetRecorder {
 };
 
 // True once the socket thread has stopped and let go of its server (and has been joined).
-inline bool waitThreadEnd(double seconds = 5)
+inline bool waitThreadEnd(double seconds = kPatienceSeconds)
 {
     return WaitEndInstance(int(seconds * 1000)) && getThreadStatus() == 0 && getServerPort() == 0;
 }

@@ -1,5 +1,7 @@
 #include "tests/Support/ProxyProcess.h"
 
+#include "tests/Support/Patience.h"
+
 #include <arpa/inet.h>
 #include <csignal>
 #include <fcntl.h>
@@ -62,7 +64,8 @@ bool ProxyProcess::start(const std::vector<std::string>& args, int port, const s
         m_pid = -1;
         return false;
     }
-    for (int i = 0; i < 2500; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPatienceSeconds);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (loopbackAccepts(port))
             return true;
         int status = 0;
@@ -72,7 +75,7 @@ bool ProxyProcess::start(const std::vector<std::string>& args, int port, const s
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return false;
+    return loopbackAccepts(port);
 }
 
 void ProxyProcess::stop()

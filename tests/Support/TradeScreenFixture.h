@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/Support/DocumentsFolder.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/TradeServers.h"
 
 #include "Hosts/HeadlessHost.h"
@@ -77,11 +78,11 @@ protected:
         trade.observer.deatchObserver(&replies);
         trade.clearRequestQueue();
         WT_EndInstance();
-        WT_WaitEndInstance(5000);
+        WT_WaitEndInstance(kPatienceMs);
         WT_ClearServerInfo();
         // No market socket thread may outlive the test and post to a main loop that is gone.
         EndInstance();
-        WaitEndInstance(5000);
+        WaitEndInstance(kPatienceMs);
         servers.stop();
         trade.MobileAccountArray = savedAccounts;
         trade.entrustIndex = savedIndex;
@@ -110,7 +111,7 @@ protected:
     }
     // Runs in real time, the client's clock standing, until done() holds, then lets the
     // animations end; false when it never did.
-    bool runUntil(const std::function<bool()>& done, double seconds = 5.0)
+    bool runUntil(const std::function<bool()>& done, double seconds = kPatienceSeconds)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
@@ -124,7 +125,7 @@ protected:
         return true;
     }
     // Until the screens have been handed the reply of function or its failure; true when it came.
-    bool runUntilReplied(int function, double seconds = 5.0)
+    bool runUntilReplied(int function, double seconds = kPatienceSeconds)
     {
         return runUntil([&] { return replies.heard(function); }, seconds);
     }

@@ -1,6 +1,7 @@
 #include "tests/TradeEngine/BackOfficeFixture.h"
 
 #include "Simulator/TradeTexts.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/SimStocks.h"
 
 #include <algorithm>
@@ -24,7 +25,8 @@ protected:
     void logIn()
     {
         engine.requestD("云岫证券", 0, "13800138000", 2);
-        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return recorder.keyReplies > 0; }, 5.0));
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return recorder.keyReplies > 0; },
+                                                   testing_support::kPatienceSeconds));
         ASSERT_EQ(1, engine.Judgekey);
         std::strcpy(TRADEPASS, "111111");
         ASSERT_TRUE(engine.request11100("111111", "0101", "10086001", "10", "13800138000", "0", "10086001", "-1", 1));
@@ -41,7 +43,7 @@ protected:
                        return std::any_of(recorder.functions.begin(), recorder.functions.end(),
                                           [&](int f) { return f == function || f == function + 1; });
                    },
-                   5.0)
+                   testing_support::kPatienceSeconds)
             && recorder.functions.back() == function + 1;
     }
     template <typename Send>

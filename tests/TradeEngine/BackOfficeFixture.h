@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/Support/Patience.h"
 #include "tests/Support/TradeServers.h"
 #include "tests/TradeEngine/TradeEngineFixture.h"
 
@@ -35,7 +36,7 @@ protected:
     void TearDown() override
     {
         WT_EndInstance();
-        WT_WaitEndInstance(5000);
+        WT_WaitEndInstance(testing_support::kPatienceMs);
         servers.stop();
         engine.observer.deatchObserver(&recorder);
         engine.MobileAccountArray = saved;
@@ -54,7 +55,7 @@ protected:
                         return true;
                 return false;
             },
-            5.0);
+            testing_support::kPatienceSeconds);
     }
     int last() const { return recorder.functions.empty() ? 0 : recorder.functions.back(); }
 

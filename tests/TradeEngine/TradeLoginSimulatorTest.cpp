@@ -1,3 +1,4 @@
+#include "tests/Support/Patience.h"
 #include "tests/TradeEngine/BackOfficeFixture.h"
 
 using namespace trade_engine_test;
@@ -15,7 +16,8 @@ protected:
 TEST_F(TradeLoginAgainstSimulator, KeyExchangeLoginAccountsAndPasswordChange)
 {
     engine.requestD("云岫证券", 0, "13800138000", 2);
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return recorder.keyReplies > 0; }, 5.0));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return recorder.keyReplies > 0; },
+                                               testing_support::kPatienceSeconds));
     ASSERT_EQ(1, engine.Judgekey);
 
     ASSERT_TRUE(engine.request13008("10", "13800138000", "123456", "-1", 2));
@@ -81,7 +83,8 @@ TEST_F(TradeLoginAgainstSimulator, RegionsBranchesAndPlainVerification)
     EXPECT_FALSE(engine.STR13057.empty());
 
     engine.requestD("云岫证券", 0, "13800138000", 0);
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return recorder.keyReplies > 0; }, 5.0));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return recorder.keyReplies > 0; },
+                                               testing_support::kPatienceSeconds));
     ASSERT_TRUE(engine.request12058("0", "50", "13800138000"));
     ASSERT_TRUE(answered(12058));
     EXPECT_EQ((std::vector<std::string> { "01", "02", "03", "04", "05" }), engine.Array1295);

@@ -4,6 +4,7 @@
 #include "Simulator/Listener.h"
 #include "Simulator/SimLog.h"
 #include "Simulator/TradeService.h"
+#include "tests/Support/Patience.h"
 
 #include <atomic>
 #include <thread>
@@ -54,7 +55,7 @@ protected:
 
     static void waitLayerGone()
     {
-        WT_WaitEndInstance(5000);
+        WT_WaitEndInstance(testing_support::kPatienceMs);
     }
 
     // The script is set before the server thread starts; from then on only that thread uses it.
@@ -66,10 +67,11 @@ protected:
                 loop.runOnce(0.01);
         });
         engine.requestD("云岫证券", 0, "13900000000", 2);
-        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return recorder.keyReplies > 0; }, 5.0));
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return recorder.keyReplies > 0; },
+                                                   testing_support::kPatienceSeconds));
         ASSERT_EQ(1, engine.Judgekey);
     }
-    bool waitReplies(size_t count, double seconds = 5.0)
+    bool waitReplies(size_t count, double seconds = testing_support::kPatienceSeconds)
     {
         return base::RunLoop::main().runUntil([&] { return recorder.functions.size() >= count; }, seconds);
     }
@@ -176,7 +178,8 @@ TEST_F(TradeScriptedServer, HeartbeatReachesTheServerAndItsReplyIsNotBroadcast)
     ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
     ASSERT_TRUE(waitReplies(1));
     base::RunLoop::main().runFor(90);
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return service.heartbeats() == 1; }, 5.0));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return service.heartbeats() == 1; },
+                                               testing_support::kPatienceSeconds));
     // The heartbeat's reply arrives and is opened, but no screen hears of it.
     base::RunLoop::main().runUntil([&] { return false; }, 0.3);
     EXPECT_EQ(std::vector<int> { 11105 }, recorder.functions);

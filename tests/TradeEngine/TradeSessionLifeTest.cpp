@@ -2,6 +2,7 @@
 
 #include "Trade/DataProvider/TradeLocalFailures.h"
 #include "Trade/DataProvider/WTNetAsk.h"
+#include "tests/Support/Patience.h"
 
 using namespace trade_engine_test;
 
@@ -47,7 +48,8 @@ protected:
     {
         int before = recorder.keyReplies;
         engine.requestD("云岫证券", 0, "13800138000", 2);
-        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return recorder.keyReplies > before; }, 5.0));
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return recorder.keyReplies > before; },
+                                                   testing_support::kPatienceSeconds));
         ASSERT_EQ(1, engine.Judgekey);
         std::strcpy(TRADEPASS, "111111");
         recorder.functions.clear();
@@ -69,7 +71,7 @@ protected:
             return testing::AssertionFailure() << "answered " << last() << ": " << engine.Str21009;
         return testing::AssertionSuccess();
     }
-    bool runUntil(const std::function<bool()>& done, double seconds = 10.0)
+    bool runUntil(const std::function<bool()>& done, double seconds = testing_support::kPatienceSeconds)
     {
         return base::RunLoop::main().runUntil(done, seconds);
     }
@@ -110,7 +112,7 @@ TEST_F(TradeSessionLife, HeartbeatsAfterEndedThreadsKeepTheSession)
     ASSERT_TRUE(assetsAnswered());
     const uint32_t cookie = engine.m_cookie;
     const int connections = wire().connections();
-    ASSERT_TRUE(runUntil([&] { return wire().heartbeats() >= 2; }, 20.0));
+    ASSERT_TRUE(runUntil([&] { return wire().heartbeats() >= 2; }, testing_support::kPatienceSeconds));
     EXPECT_GE(wire().connections(), connections + 2);
     EXPECT_TRUE(assetsAnswered());
 

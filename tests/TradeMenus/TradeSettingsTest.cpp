@@ -8,6 +8,7 @@
 #include "UI/ActionSheet.h"
 #include "UI/NavigationController.h"
 #include "UI/PickerView.h"
+#include "tests/Support/Patience.h"
 
 #include <cstring>
 
@@ -213,7 +214,7 @@ TEST_F(TradeSettings, TradePasswordChangeEndsTheSessionAndTheNewOneLogsIn)
     replies.functions.clear();
     ASSERT_TRUE(pressAlertButton("返回"));
     EXPECT_FALSE(hasTradeSession());
-    ASSERT_TRUE(runUntilReplied(12010, 15));
+    ASSERT_TRUE(runUntilReplied(12010, testing_support::kPatienceSeconds));
     settle(0.3);
     ASSERT_EQ("M0 T11", stack());
 

@@ -9,6 +9,7 @@
 #include "UI/Button.h"
 #include "UI/NavigationController.h"
 #include "UI/TableView.h"
+#include "tests/Support/Patience.h"
 
 #include <functional>
 
@@ -194,7 +195,7 @@ TEST_F(TradeSubMenus, AccountChangeEndsTheSessionAndShowsTheSavedAccounts)
     EXPECT_FALSE(hasTradeSession());
     EXPECT_EQ("", headSlot(head::account));
     // A new key exchange on a new connection first.
-    ASSERT_TRUE(runUntilReplied(12010, 15));
+    ASSERT_TRUE(runUntilReplied(12010, testing_support::kPatienceSeconds));
     settle(0.3);
     EXPECT_EQ("M0 T11", stack());
     EXPECT_FALSE(hasTradeSession());

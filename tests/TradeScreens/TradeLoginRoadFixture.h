@@ -143,7 +143,8 @@ protected:
         return n;
     }
     // The back office's count once it has had the time to read what was sent (real time).
-    size_t sentCountSettled(std::string_view function, size_t expected, double seconds = 5)
+    size_t sentCountSettled(std::string_view function, size_t expected,
+                            double seconds = testing_support::kPatienceSeconds)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (sentCount(function) < expected && std::chrono::steady_clock::now() < deadline) {

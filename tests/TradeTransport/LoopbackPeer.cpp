@@ -148,8 +148,7 @@ bool canConnect(int port)
 
 int unusedPort()
 {
-    Listener listener;
-    return listener.port();
+    return testing_support::closedLoopbackPort();
 }
 
 WT_NetCallback Events::callback()
@@ -213,12 +212,13 @@ void stopLayer(int timeoutMs)
 WT_Timing fastTiming()
 {
     WT_Timing t;
-    t.idleSpanMs = 4000;
     t.retryDelayMs = 10;
     t.connectAttempts = 3;
     t.proxyAttempts = 2;
-    t.connectTimeoutMs = 2000;
-    t.handshakeTimeoutMs = 2000;
+    // Peers on a busy machine may be slow: a test that wants a time-out sets its own.
+    t.idleSpanMs = 2 * kPatienceMs;
+    t.connectTimeoutMs = 2 * kPatienceMs;
+    t.handshakeTimeoutMs = 2 * kPatienceMs;
     return t;
 }
 

@@ -56,7 +56,7 @@ protected:
 
     bool runUntilReplies(size_t count)
     {
-        return base::RunLoop::main().runUntil([&] { return recorder.functions.size() >= count; }, 5.0);
+        return base::RunLoop::main().runUntil([&] { return recorder.functions.size() >= count; }, kPatienceSeconds);
     }
 
     Listener server;
@@ -102,9 +102,9 @@ TEST_F(TradeConnectionTest, ImpossibleBodyLengthClearsTheStreamAndReconnects)
     std::memcpy(&header[14], &huge, 4);
     std::memcpy(&header[18], &huge, 4);
     ASSERT_TRUE(writeAll(fd, header + std::string(100, 'x')));
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return engine->isCreatNewSockCtx.load(); }, 5.0));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return engine->isCreatNewSockCtx.load(); }, kPatienceSeconds));
     EXPECT_EQ(0u, engine->receivedBytesWaiting());
-    EXPECT_TRUE(waitClosed(fd, 3000));
+    EXPECT_TRUE(waitClosed(fd, kPatienceMs));
     closeFd(fd);
 
     // The next request runs on a new connection.
@@ -125,7 +125,8 @@ TEST_F(TradeConnectionTest, LostConnectionDropsAPartialReply)
     ASSERT_TRUE(writeAll(fd, reply.substr(0, 25)));
     ASSERT_TRUE(waitFor([&] { return engine->receivedBytesWaiting() == 25; }));
     closeFd(fd);
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return engine->nNetWorkStatus == WT_NET_NOTIFY_CONLOST; }, 5.0));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return engine->nNetWorkStatus == WT_NET_NOTIFY_CONLOST; },
+                                               kPatienceSeconds));
     EXPECT_EQ(0u, engine->receivedBytesWaiting());
     // The layer reconnects by itself; a whole reply on the new connection is handled.
     fd = server.accept();

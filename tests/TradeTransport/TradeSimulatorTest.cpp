@@ -65,13 +65,13 @@ protected:
     {
         int before = recorder.keyReplies;
         engine.requestD("云岫证券", 0, mobile, 2);
-        return base::RunLoop::main().runUntil([&] { return recorder.keyReplies > before; }, 5.0);
+        return base::RunLoop::main().runUntil([&] { return recorder.keyReplies > before; }, kPatienceSeconds);
     }
     bool command(const std::string& text, size_t replies)
     {
         if (!engine.requestCBase(text.c_str()))
             return false;
-        return base::RunLoop::main().runUntil([&] { return recorder.functions.size() >= replies; }, 5.0);
+        return base::RunLoop::main().runUntil([&] { return recorder.functions.size() >= replies; }, kPatienceSeconds);
     }
 
     sim::EventLoop loop;
@@ -137,7 +137,7 @@ TEST_F(TradeSimulatorTest, PlainRequestBeforeAnyKey)
 {
     startServer();
     ASSERT_TRUE(engine.request13028("13900000000", "1"));
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return !recorder.functions.empty(); }, 5.0));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return !recorder.functions.empty(); }, kPatienceSeconds));
     EXPECT_EQ(std::vector<int> { 13029 }, recorder.functions);
 }
 

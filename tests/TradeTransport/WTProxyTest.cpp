@@ -156,7 +156,7 @@ TEST_F(WTProxyTest, HttpProxyRepliesOtherThan200AreRefusals)
             EXPECT_EQ("ok", readExact(fd, 2)) << reply;
         } else {
             EXPECT_TRUE(local.waitCode(WT_NET_NOTIFY_CONLOST)) << reply;
-            EXPECT_TRUE(waitClosed(fd, 2000)) << reply;
+            EXPECT_TRUE(waitClosed(fd, kPatienceMs)) << reply;
         }
         endCase(fd);
         EXPECT_EQ(accepted, local.codes().empty()) << reply;
@@ -187,7 +187,7 @@ TEST_F(WTProxyTest, EndInstanceStopsAHandshakeThatNeverAnswers)
     ASSERT_GE(fd, 0);
     readUntil(fd, "\r\n\r\n");
     WT_EndInstance();
-    EXPECT_TRUE(waitFor([] { return WT_getServerAddr().empty(); }, 1000));
+    EXPECT_TRUE(waitFor([] { return WT_getServerAddr().empty(); }));
     EXPECT_TRUE(events.codes().empty());
     closeFd(fd);
 }
@@ -202,8 +202,8 @@ TEST_F(WTProxyTest, HandshakeTimesOut)
     start("127.0.0.1", 4321);
     int fd = proxy->accept();
     ASSERT_GE(fd, 0);
-    EXPECT_TRUE(events.waitCode(WT_NET_NOTIFY_CONLOST, 2000));
-    EXPECT_TRUE(events.waitCode(WT_NET_NOTIFY_DONOTCON, 2000));
+    EXPECT_TRUE(events.waitCode(WT_NET_NOTIFY_CONLOST));
+    EXPECT_TRUE(events.waitCode(WT_NET_NOTIFY_DONOTCON));
     closeFd(fd);
 }
 
@@ -260,7 +260,7 @@ TEST_F(WTProxyTest, Socks4RefusalReportsCode4)
         readExact(fd, 9);
         ASSERT_TRUE(writeAll(fd, bytes({ 0, status, 0, 0, 0, 0, 0, 0 })));
         EXPECT_TRUE(local.waitCode(WT_NET_NOTIFY_CONLOST)) << status;
-        EXPECT_TRUE(waitClosed(fd, 2000));
+        EXPECT_TRUE(waitClosed(fd, kPatienceMs));
         endCase(fd);
     }
 }
@@ -352,7 +352,7 @@ TEST_F(WTProxyTest, Socks5FailuresReportCode4)
             writeAll(fd, c.connectReply);
         }
         EXPECT_TRUE(local.waitCode(WT_NET_NOTIFY_CONLOST)) << c.name;
-        EXPECT_TRUE(waitClosed(fd, 2000)) << c.name;
+        EXPECT_TRUE(waitClosed(fd, kPatienceMs)) << c.name;
         endCase(fd);
     }
 }

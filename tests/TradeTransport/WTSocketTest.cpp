@@ -8,9 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
-
 #include <cstdlib>
 #include <thread>
 
@@ -89,7 +87,7 @@ TEST_F(WTSocketTest, LargePacketIsWrittenWhole)
     for (size_t i = 0; i < big.size(); ++i)
         big[i] = char(i * 7);
     ASSERT_EQ(1, WT_SendNetAsk(big.data(), int(big.size())));
-    EXPECT_EQ(big, readExact(fd, big.size(), 10000));
+    EXPECT_EQ(big, readExact(fd, big.size()));
     closeFd(fd);
 }
 
@@ -152,11 +150,11 @@ TEST_F(WTIdleTest, SecondIdlePeriodEndsTheThread)
     start(server.port());
     int fd = server.accept();
     ASSERT_GE(fd, 0);
-    EXPECT_TRUE(waitClosed(fd, 3000));
+    EXPECT_TRUE(waitClosed(fd, kPatienceMs));
     closeFd(fd);
     fd = server.accept();
     ASSERT_GE(fd, 0);
-    EXPECT_TRUE(waitClosed(fd, 3000));
+    EXPECT_TRUE(waitClosed(fd, kPatienceMs));
     closeFd(fd);
     ASSERT_TRUE(events.waitCode(WT_NET_NOTIFY_CONTIMEOUT));
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100)) << "two idle spans";
@@ -165,22 +163,33 @@ TEST_F(WTIdleTest, SecondIdlePeriodEndsTheThread)
     EXPECT_EQ(-1, server.accept(100));
 }
 
+// The data must be in before the reopened connection's idle span begins, however slow the test
+// is: a SOCKS5 stand-in sends it right behind its reply, which the thread reads to the byte.
 TEST_F(WTIdleTest, DataAfterReopeningResetsTheIdleCount)
 {
-    Listener server;
-    start(server.port());
-    int fd = server.accept();
+    Listener proxy;
+    setenv("all_proxy", ("socks5://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+    start(4321);
+    clearProxyEnvironment();
+    // Answers one tunnel to the server with what follows the reply; its socket.
+    auto tunnel = [&](const std::string& after) {
+        int fd = proxy.accept();
+        if (fd < 0 || readExact(fd, 3).empty() || !writeAll(fd, std::string("\x05\x00", 2)) || readExact(fd, 10).empty()
+            || !writeAll(fd, std::string("\x05\x00\x00\x01\x7f\x00\x00\x01\x00\x00", 10) + after))
+            closeFd(fd);
+        return fd;
+    };
+    int fd = tunnel("");
     ASSERT_GE(fd, 0);
-    EXPECT_TRUE(waitClosed(fd, 3000));
+    EXPECT_TRUE(waitClosed(fd, kPatienceMs));
     closeFd(fd);
-    fd = server.accept();
+    fd = tunnel("x");
     ASSERT_GE(fd, 0);
-    ASSERT_TRUE(writeAll(fd, "x"));
     ASSERT_TRUE(events.waitData(1));
-    EXPECT_TRUE(waitClosed(fd, 3000));
+    EXPECT_TRUE(waitClosed(fd, kPatienceMs));
     closeFd(fd);
     // Data came between the two idle closes, so the thread reconnects instead of ending.
-    fd = server.accept();
+    fd = proxy.accept();
     EXPECT_GE(fd, 0);
     closeFd(fd);
     EXPECT_TRUE(events.codes().empty() || events.codes().front() != WT_NET_NOTIFY_CONTIMEOUT);
@@ -243,25 +252,24 @@ TEST_F(WTRingTest, CancelDropsEveryWaitingPacket)
     closeFd(fd);
 }
 
+// The idle span, the thread's only time-out here, is longer than the test waits: each packet
+// goes out because queuing it woke the thread, and no wait ends on a time-out meanwhile (a thread
+// that looked at its ring on a period would).
 TEST_F(WTSocketTest, AQueuedPacketWakesTheWaitingThread)
 {
     Listener server;
     start(server.port());
     int fd = server.accept();
     ASSERT_GE(fd, 0);
-    std::vector<std::chrono::steady_clock::duration> latencies;
+    const base::SocketThread::Waits before = WT_threadWaits();
     for (int round = 1; round <= 9; ++round) {
-        // Long enough for the thread to be asleep in its wait.
+        // Time for the thread to fall asleep in its wait; the verdict does not depend on it.
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        const auto queued = std::chrono::steady_clock::now();
         ASSERT_EQ(1, WT_SendNetAsk("ping", 4));
-        ASSERT_EQ("ping", readExact(fd, 4));
-        latencies.push_back(std::chrono::steady_clock::now() - queued);
+        ASSERT_EQ("ping", readExact(fd, 4)) << "round " << round;
     }
-    // Loose, for a loaded machine: a thread that polled its ring every 100 ms would take 50 ms
-    // in the middle.
-    std::sort(latencies.begin(), latencies.end());
-    EXPECT_LT(latencies[latencies.size() / 2], std::chrono::milliseconds(25));
+    EXPECT_TRUE(waitFor([&] { return WT_threadWaits().woken > before.woken; })) << "woken by its wake-up";
+    EXPECT_EQ(WT_threadWaits().timedOut, before.timedOut) << "no wait ended on its time-out";
     closeFd(fd);
 }
 
@@ -286,10 +294,11 @@ TEST_F(WTSocketTest, AStopEndsTheThreadAtOnceFromAnyWait)
         SCOPED_TRACE(state);
         WT_ClearServerInfo();
         WT_Timing timing = fastTiming();
-        // Long pauses and time-outs, so that only a wake-up can end them soon.
-        timing.retryDelayMs = 5000;
-        timing.connectTimeoutMs = 10000;
-        timing.handshakeTimeoutMs = 10000;
+        // Pauses and time-outs far longer than the test waits: only a wake-up ends them in time.
+        timing.retryDelayMs = 20 * kPatienceMs;
+        timing.connectTimeoutMs = 20 * kPatienceMs;
+        timing.handshakeTimeoutMs = 20 * kPatienceMs;
+        timing.idleSpanMs = 20 * kPatienceMs;
         WT_setTiming(timing);
         Events seen;
         Listener server;  // the trade server, or a proxy that never answers
@@ -301,12 +310,10 @@ TEST_F(WTSocketTest, AStopEndsTheThreadAtOnceFromAnyWait)
         ASSERT_EQ(1, WT_InitialInstance(nullptr, 0, seen.callback(), 0));
         clearProxyEnvironment();
         int fd = wait == Wait::Idle || wait == Wait::Handshake ? server.accept() : -1;
+        // Time for the thread to be in the wait; a stop before it must end the thread too.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const auto asked = std::chrono::steady_clock::now();
         WT_EndInstance();
-        ASSERT_TRUE(WT_WaitEndInstance(5000));
-        // Far under the 5 s and 10 s waits, loose enough for a loaded 2-core machine.
-        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(1000));
+        ASSERT_TRUE(WT_WaitEndInstance(kPatienceMs));
         EXPECT_EQ(0, WT_getThreadStatus());
         EXPECT_EQ("", WT_getServerAddr()) << "the context is gone";
         EXPECT_TRUE(seen.codes().empty()) << "an ending thread reports nothing";

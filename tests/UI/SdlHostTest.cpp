@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/Support/Patience.h"
 #include "tests/Support/ScopedEnvironment.h"
 #include "tests/Support/TempDir.h"
 
@@ -77,7 +78,7 @@ TEST(SdlHost, PresentsNothingWhileNothingVisibleChanges)
     // The window is shown and exposed: frames until it settles (a quiet half second).
     int settled = -1;
     auto quietSince = std::chrono::steady_clock::now();
-    ASSERT_TRUE(pumpUntil(host, 20, [&] {
+    ASSERT_TRUE(pumpUntil(host, testing_support::kPatienceSeconds, [&] {
         if (host.framesDrawn() != settled) {
             settled = host.framesDrawn();
             quietSince = std::chrono::steady_clock::now();
@@ -93,13 +94,13 @@ TEST(SdlHost, PresentsNothingWhileNothingVisibleChanges)
         label->setFrame(label->frame());
         label->setText(label->text());
     });
-    ASSERT_TRUE(pumpUntil(host, 20, [&] { return ticks >= 20; }));
+    ASSERT_TRUE(pumpUntil(host, testing_support::kPatienceSeconds, [&] { return ticks >= 20; }));
     EXPECT_EQ(host.framesDrawn(), settled) << ticks << " idle redraws";
 
     label->setText("交易");
-    ASSERT_TRUE(pumpUntil(host, 20, [&] { return host.framesDrawn() > settled; }));
+    ASSERT_TRUE(pumpUntil(host, testing_support::kPatienceSeconds, [&] { return host.framesDrawn() > settled; }));
     const int ticksThen = ticks;
-    ASSERT_TRUE(pumpUntil(host, 20, [&] { return ticks >= ticksThen + 5; }));
+    ASSERT_TRUE(pumpUntil(host, testing_support::kPatienceSeconds, [&] { return ticks >= ticksThen + 5; }));
     EXPECT_EQ(host.framesDrawn(), settled + 1);
     timer->invalidate();
     Application::Instance().reset();

@@ -91,6 +91,8 @@ TEST_F(BoardCustomer, WarrantCodeIsLookedUpWholeAtItsSixthCharacter)
         else
             host.typeText(c.code);
         settle();
+        // The lookup comes (however slowly), then no second one.
+        sentCountSettled("11102", before + size_t(c.lookups));
         EXPECT_EQ(before + size_t(c.lookups), sentNow("11102"));
         if (c.lookups) {
             EXPECT_EQ("|1003=0|1036=" + c.code + "|", fieldsFrom(lastSent("11102"), "1003"));

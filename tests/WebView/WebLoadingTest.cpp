@@ -7,6 +7,7 @@
 #include "Hosts/HeadlessHost.h"
 #include "UI/Window.h"
 #include "tests/Support/Loopback.h"
+#include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ protected:
     }
 
     // Runs the main loop until the load under way ends (answers arrive as posted work).
-    bool settle(double seconds = 10)
+    bool settle(double seconds = testing_support::kPatienceSeconds)
     {
         return base::RunLoop::main().runUntil([this] { return !web->isLoading(); }, seconds);
     }
@@ -89,7 +90,7 @@ TEST_F(WebViewLoading, NetworkFailuresWithTheirCodes)
 
     // Names under ".invalid" never resolve.
     web->loadRequest(pageRequest("http://nohost.invalid/", 10));
-    ASSERT_TRUE(settle(15));
+    ASSERT_TRUE(settle());
     EXPECT_EQ(recorder.take().back(), "fail NSURLErrorDomain -1003");
 
     // A page that is not there is still a page (the server's own "not found").
@@ -104,7 +105,8 @@ TEST_F(WebViewLoading, NewerLoadCancelsAHangingOne)
     server.silent("/hang");
     server.page("/b", "<p>b</p>");
     web->loadRequest(pageRequest(server.url("/hang")));
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return server.requests().size() == 1; }, 5));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return server.requests().size() == 1; },
+                                               testing_support::kPatienceSeconds));
     web->loadRequest(pageRequest(server.url("/b")));
     ASSERT_TRUE(settle());
     EXPECT_EQ(recorder.take(), (Calls { "should other " + server.url("/hang"), "start", "should other " + server.url("/b"),

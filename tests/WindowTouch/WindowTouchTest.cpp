@@ -26,6 +26,7 @@
 #include "tests/Support/SampleMinuteAnswers.h"
 #include "tests/Support/StubNet.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/Patience.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -131,7 +132,7 @@ protected:
             host.pump(0.02);
     }
     // Runs it until done, at most `seconds`.
-    bool pumpUntil(const std::function<bool()>& done, double seconds = 10)
+    bool pumpUntil(const std::function<bool()>& done, double seconds = testing_support::kPatienceSeconds)
     {
         const double end = now() + seconds;
         while (!done()) {
@@ -275,7 +276,8 @@ TEST_F(WindowTouch, IntradayCursorFollowsTheDragAndHidesThreeSecondsAfterTheLift
     deliver(2203, testing_support::quoteAnswer());
     deliver(2201, testing_support::minutesAnswer(101));
     EXPECT_FALSE(chart->m_floatpanel->isHidden()) << "an answer hid the figures";
-    ASSERT_TRUE(pumpUntil([&] { return chart->m_floatpanel->isHidden(); }, 15)) << "the figures stay up";
+    ASSERT_TRUE(pumpUntil([&] { return chart->m_floatpanel->isHidden(); },
+                          testing_support::kPatienceSeconds)) << "the figures stay up";
     EXPECT_GE(now() - lifted, 3.0 - 0.05);
 }
 
@@ -302,7 +304,8 @@ TEST_F(WindowTouch, KLineDragMovesTheCursorAndOnlyADragOffTheChartTurnsThePage)
     ui::View* bar = screen->klineVC->view();
     const gfx::Point top = inWindow(bar, { 40, 15 });
     drag(top, { top.x + 150, top.y });
-    ASSERT_TRUE(pumpUntil([&] { return pages->contentOffset().x != pageWidth && !pages->isDecelerating(); }, 5))
+    ASSERT_TRUE(pumpUntil([&] { return pages->contentOffset().x != pageWidth && !pages->isDecelerating(); },
+                          testing_support::kPatienceSeconds))
         << "a drag off the chart keeps the page";
     EXPECT_EQ(pages->contentOffset().x, 0);
 }
@@ -317,7 +320,8 @@ TEST_F(WindowTouch, ShortcutRowScrollsWithTheIconGrid)
     // A drag that starts between the icons of the second row, upwards.
     const gfx::Point from = inWindow(grid, { 160, 200 });
     drag(from, { from.x, from.y - 90 });
-    ASSERT_TRUE(pumpUntil([&] { return !grid->isDecelerating() && !grid->isDragging(); }, 5));
+    ASSERT_TRUE(pumpUntil([&] { return !grid->isDecelerating() && !grid->isDragging(); },
+                          testing_support::kPatienceSeconds));
     ASSERT_GT(grid->contentOffset().y, 0) << "the grid did not scroll";
     std::vector<gfx::Rect> icons, shortcuts;
     for (ui::View* v : grid->subviews())

@@ -549,6 +549,11 @@ WT_Timing WT_getTiming()
     return M().WT_gTiming;
 }
 
+base::SocketThread::Waits WT_threadWaits()
+{
+    return M().thread.waits();
+}
+
 // The proxy record lives here with the rest of the module state; WTProxy.cpp fills it.
 std::unique_ptr<WT_ProxyInfo>& WT_proxyRecord()
 {

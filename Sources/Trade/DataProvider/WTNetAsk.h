@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/SocketThread.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -71,3 +73,7 @@ struct WT_Timing {
 };
 void WT_setTiming(const WT_Timing& timing);
 WT_Timing WT_getTiming();
+
+// How the thread's waits have ended so far, over every thread of the layer: tests tell by it
+// what woke the thread.
+base::SocketThread::Waits WT_threadWaits();
