@@ -600,6 +600,8 @@ private:
     // Temporary files of saves cut short by a kill, from an earlier run.
     void removeSaveLeftovers();
     void saveMobileAccounts();
+    // The watch list alone, as a single add or delete leaves it: kept at once, not only at the end.
+    void saveSelfSelList();
     // A saved password that could not be unsealed is written back as it was stored, until the
     // user gives the account a new one: a mended key opens it again.
     struct SealedShut {

@@ -462,6 +462,11 @@ void DataEngine::saveMobileAccounts()
     fnd::plist::writeFile(path, Value(std::move(items)));
 }
 
+void DataEngine::saveSelfSelList()
+{
+    writeIfPath(Util::getFilePath(QSSX + kSelfSelFile), textArray(selfselstocklist));
+}
+
 void DataEngine::saveUserData()
 {
     const TradeUserData& trade = *tradeUserData;
