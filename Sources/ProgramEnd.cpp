@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -187,6 +189,19 @@ void resetForTests()
     w.status = 0;
     w.exitForTests = nullptr;
     finished = false;
+}
+
+int runGuarded(const std::function<int()>& run)
+{
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "qel: out of memory; ending\n");
+    } catch (const std::system_error& error) {
+        std::fprintf(stderr, "qel: %s; ending\n", error.what());
+    }
+    std::fflush(stderr);
+    return kOutOfResources;
 }
 
 int finish(int status, DataEngine* market)

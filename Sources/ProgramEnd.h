@@ -47,6 +47,10 @@ constexpr int kWindowError = 4;
 // A thread or a large block the program needed could not be had: the ordered end, this status.
 constexpr int kOutOfResources = 5;
 
+// Runs the program's loop; what it needed and the system could not give (memory, a thread) ends
+// the loop with a message and kOutOfResources, so that the ordered end still runs, never abort.
+int runGuarded(const std::function<int()>& run);
+
 // Tests: the deadline's end calls this in place of ending the process; passDeadlineForTests
 // makes the deadline pass now; resetForTests makes a new end possible.
 void setDeadlineExitForTests(std::function<void(int)> exit);

@@ -25,9 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <type_traits>
 
@@ -51,17 +49,7 @@ int runShell(Host& host, const StartupOptions& options)
     };
     app->endProgram = [&host] { host.stop(); };
     const ui::MemoryWatch memoryWatch(options.memoryLimitMB << 20);
-    int result = 0;
-    // What the program needed and the system could not give ends it in order, never by abort.
-    try {
-        result = host.run(app.get());
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "qel: out of memory; ending\n");
-        result = ProgramEnd::kOutOfResources;
-    } catch (const std::system_error& error) {
-        std::fprintf(stderr, "qel: %s; ending\n", error.what());
-        result = ProgramEnd::kOutOfResources;
-    }
+    const int result = ProgramEnd::runGuarded([&host, &app] { return host.run(app.get()); });
     if constexpr (std::is_same_v<Host, ui::SdlHost>) {
         if (result == ui::SdlHost::kNoWindow)
             std::fprintf(stderr, "qel: cannot open the window: %s; run qel --headless for no window\n", host.openError().c_str());

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <new>
+#include <system_error>
 #include <csignal>
 #include <pthread.h>
 #include <unistd.h>
@@ -72,3 +75,26 @@ TEST_F(EndDeadline, AnEndInTimeIsLeftAlone)
 }
 
 } // namespace end_deadline
+
+namespace end_guard {
+
+// A block or a thread the system cannot give, thrown out of the program's loop, ends the loop
+// with the out-of-resources status, so that the ordered end still runs.
+TEST(RunGuarded, WhatTheSystemCannotGiveEndsTheLoopWithItsStatus)
+{
+    struct Case {
+        const char* name;
+        std::function<int()> run;
+        int status;
+    } cases[] = {
+        { "ends normally", [] { return 3; }, 3 },
+        { "no memory", []() -> int { throw std::bad_alloc(); }, ProgramEnd::kOutOfResources },
+        { "no thread",
+          []() -> int { throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again)); },
+          ProgramEnd::kOutOfResources },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProgramEnd::runGuarded(c.run), c.status) << c.name;
+}
+
+} // namespace end_guard
