@@ -47,10 +47,12 @@ struct EndWatch {
     std::function<void(int)> exitForTests;
 };
 
+// Never destroyed: an exit() from a library past the end must not take it from under the
+// watching thread.
 EndWatch& watch()
 {
-    static EndWatch w;
-    return w;
+    static auto* w = new EndWatch();
+    return *w;
 }
 
 pthread_t signalThread;

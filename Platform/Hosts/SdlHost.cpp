@@ -158,6 +158,26 @@ int requestRefused(void*, XErrorEventHead* event)
     return 0;
 }
 
+// Before the video driver starts, when the X library may be used: the driver then keeps these as
+// the handlers it passes errors on to and puts back when it ends, so that nothing of its own end
+// reaches the library's default (an exit past the ordered end).
+void catchX11FailuresEarly()
+{
+    const char* forced = std::getenv("SDL_VIDEODRIVER");
+    if (!displayLost || !std::getenv("DISPLAY") || (forced && *forced && std::strcmp(forced, "x11") != 0))
+        return;
+    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11)
+        return;
+    using IoHandler = int (*)(void*);
+    if (auto set = reinterpret_cast<IoHandler (*)(IoHandler)>(::dlsym(x11, "XSetIOErrorHandler")))
+        set(connectionBroken);
+    using Handler = int (*)(void*, XErrorEventHead*);
+    if (auto set = reinterpret_cast<Handler (*)(Handler)>(::dlsym(x11, "XSetErrorHandler")))
+        set(requestRefused);
+    // Kept loaded: the driver loads the same library, and the handlers live in it.
+}
+
 void catchX11Failures()
 {
     const char* driver = sdl().GetCurrentVideoDriver();
@@ -497,6 +517,7 @@ bool SdlHost::open(const std::string& title)
         base::log::system("%s", d.openError.c_str());
         return false;
     }
+    catchX11FailuresEarly();
     if (sdl().Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         d.openError = std::string("no display: ") + sdl().GetError();
         base::log::system("%s", d.openError.c_str());
