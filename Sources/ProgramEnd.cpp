@@ -2,6 +2,8 @@
 
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
+#include "Core/ThreadStart.h"
+#include "Foundation/UrlLoader.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "QelViewControllerMgr.h"
 #include "Qel_IphoneAppDelegate.h"
@@ -12,8 +14,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <functional>
+#include <mutex>
+#include <new>
+#include <system_error>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -23,10 +30,34 @@ namespace {
 
 // A socket thread lets go at once unless it is inside a host-name lookup, which nothing can cut.
 constexpr int kThreadEndWaitMs = 3000;
+// From the start of the end to main's return; a library that has not let go by then is left.
+constexpr auto kEndDeadline = std::chrono::seconds(10);
 
-std::atomic<bool> ending { false };
+// The end as the watching thread sees it: begun by a stop signal or by main, over when main is
+// about to return.
+enum class Phase { Running, Ending, Ended };
+
+struct EndWatch {
+    std::mutex mutex;
+    std::condition_variable changed;
+    Phase phase { Phase::Running };
+    bool saved { false };
+    bool expired { false };
+    int status { 0 };
+    std::function<void(int)> exitForTests;
+};
+
+// Never destroyed: an exit() from a library past the end must not take it from under the
+// watching thread.
+EndWatch& watch()
+{
+    static auto* w = new EndWatch();
+    return *w;
+}
+
 pthread_t signalThread;
 bool catching { false };
+bool finished { false };
 
 sigset_t stopSignals()
 {
@@ -34,29 +65,68 @@ sigset_t stopSignals()
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
+    // What closing a terminal or logging out sends.
+    sigaddset(&set, SIGHUP);
     return set;
 }
 
+// The end has begun: past the deadline the process ends here, saved or not.
+void watchDeadline()
+{
+    EndWatch& w = watch();
+    std::unique_lock lock(w.mutex);
+    const auto deadline = std::chrono::steady_clock::now() + kEndDeadline;
+    w.changed.wait_until(lock, deadline, [&w] { return w.phase == Phase::Ended || w.expired; });
+    if (w.phase == Phase::Ended)
+        return;
+    const int status = w.saved ? w.status : 1;
+    std::fprintf(stderr, "qel: the end took longer than %d s; ending now%s\n", int(kEndDeadline.count()),
+                 w.saved ? " (the user data is saved)" : " without saving");
+    std::fflush(nullptr);
+    if (w.exitForTests) {
+        w.exitForTests(status);
+        return;
+    }
+    ::_exit(status);
+}
+
+// Takes the stop signals (blocked in every thread) one at a time; the first begins the end.
 void* takeSignals(void*)
 {
     const sigset_t set = stopSignals();
+    EndWatch& w = watch();
     for (;;) {
         int signal = 0;
-        if (sigwait(&set, &signal) != 0 || ending.load())
+        if (sigwait(&set, &signal) != 0)
             return nullptr;
-        base::RunLoop::main().post([] { base::RunLoop::main().stop(); });
+        std::lock_guard lock(w.mutex);
+        if (w.phase == Phase::Ended)
+            return nullptr;
+        if (w.phase == Phase::Running) {
+            w.phase = Phase::Ending;
+            base::RunLoop::main().post([] { base::RunLoop::main().stop(); });
+        }
+        break;
     }
+    watchDeadline();
+    return nullptr;
 }
 
-void stopSignalThread()
+// The end begun on the main thread (the window closed, the display lost): the deadline runs.
+void armDeadline(int status)
 {
-    if (!catching)
-        return;
-    catching = false;
-    ending.store(true);
+    EndWatch& w = watch();
+    bool wake = false;
+    {
+        std::lock_guard lock(w.mutex);
+        w.status = status;
+        wake = w.phase == Phase::Running;
+        if (wake)
+            w.phase = Phase::Ending;
+    }
     // The stop signal is blocked in every thread, so this one reaches the waiting thread only.
-    pthread_kill(signalThread, SIGTERM);
-    pthread_join(signalThread, nullptr);
+    if (wake && catching)
+        pthread_kill(signalThread, SIGTERM);
 }
 
 int msLeft(std::chrono::steady_clock::time_point deadline)
@@ -67,23 +137,82 @@ int msLeft(std::chrono::steady_clock::time_point deadline)
 
 } // namespace
 
-void catchStopSignals()
+bool catchStopSignals()
 {
     if (catching)
-        return;
+        return true;
     const sigset_t set = stopSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    catching = pthread_create(&signalThread, nullptr, takeSignals, nullptr) == 0;
+    catching = base::threadStartsAllowed() && pthread_create(&signalThread, nullptr, takeSignals, nullptr) == 0;
+    if (!catching)
+        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    return catching;
+}
+
+void ended()
+{
+    EndWatch& w = watch();
+    bool waiting = false;
+    {
+        std::lock_guard lock(w.mutex);
+        waiting = w.phase == Phase::Running;
+        w.phase = Phase::Ended;
+    }
+    w.changed.notify_all();
+    if (!catching)
+        return;
+    if (waiting)
+        pthread_kill(signalThread, SIGTERM);
+    pthread_join(signalThread, nullptr);
+    catching = false;
+}
+
+void setDeadlineExitForTests(std::function<void(int)> exit)
+{
+    std::lock_guard lock(watch().mutex);
+    watch().exitForTests = std::move(exit);
+}
+
+void passDeadlineForTests()
+{
+    {
+        std::lock_guard lock(watch().mutex);
+        watch().expired = true;
+    }
+    watch().changed.notify_all();
+}
+
+void resetForTests()
+{
+    EndWatch& w = watch();
+    std::lock_guard lock(w.mutex);
+    w.phase = Phase::Running;
+    w.saved = w.expired = false;
+    w.status = 0;
+    w.exitForTests = nullptr;
+    finished = false;
+}
+
+int runGuarded(const std::function<int()>& run)
+{
+    try {
+        return run();
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "qel: out of memory; ending\n");
+    } catch (const std::system_error& error) {
+        std::fprintf(stderr, "qel: %s; ending\n", error.what());
+    }
+    std::fflush(stderr);
+    return kOutOfResources;
 }
 
 int finish(int status, DataEngine* market)
 {
-    static bool finished = false;
     if (finished)
         return status;
     finished = true;
 
-    stopSignalThread();
+    armDeadline(status);
     // The market side for good: an empty server list lets no new connection start.
     ClearServerInfo();
     EndInstance();
@@ -94,6 +223,10 @@ int finish(int status, DataEngine* market)
 
     if (market)
         market->dealloc();
+    {
+        std::lock_guard lock(watch().mutex);
+        watch().saved = true;
+    }
     base::log::system("qel: stopped");
     if (marketEnded && tradeEnded)
         return status;
@@ -104,6 +237,7 @@ int finish(int status, DataEngine* market)
 
 int endShell(int status, std::unique_ptr<Qel_IphoneAppDelegate> app)
 {
+    armDeadline(status);
     // Every way out (window closed, signal, logged in elsewhere) passes the termination step,
     // then the ordered end; the connections end before the screens that observe them go.
     if (!ui::Application::Instance().isTerminated())
@@ -124,6 +258,8 @@ void releaseEngines()
 {
     TradeDataEngine::releaseInstance();
     DataEngine::releaseInstance();
+    // Its worker joined here, before the process's exit takes down what the HTTP library uses.
+    fnd::UrlLoader::releaseInstance();
 }
 
 void displayLost()

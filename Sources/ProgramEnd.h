@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 class DataEngine;
@@ -9,15 +10,20 @@ class Qel_IphoneAppDelegate;
 // a fatal start-up error. Every such path returns ProgramEnd::finish from main.
 namespace ProgramEnd {
 
-// SIGINT and SIGTERM stop the main loop. A thread of its own takes them with sigwait, so no
-// work happens in a signal handler. Call before any other thread starts.
-void catchStopSignals();
+// SIGINT, SIGTERM and SIGHUP stop the main loop. A thread of its own takes them with sigwait, so
+// no work happens in a signal handler; from the first stop signal, or from the start of the end
+// on the main thread, it watches the end's deadline (10 s): past it the process ends at once,
+// with the end's status once the user data is saved, else with status 1. Call before any other
+// thread starts; false (and no signal caught) when the thread cannot be started.
+bool catchStopSignals();
+// Main is about to return: the watching thread is stopped and joined.
+void ended();
 
-// The ordered end, run once: the signal thread and both socket threads stop and are waited for
-// (no byte reaches an engine once this has begun), then the market engine, when one was made,
-// is released, which saves the user data once. The status for main to return. When a socket
-// thread does not let go in time, the process ends here with the status, so that nothing the
-// thread still uses is destroyed under it.
+// The ordered end, run once: both socket threads stop and are waited for (no byte reaches an
+// engine once this has begun), then the market engine, when one was made, is released, which
+// saves the user data once. The status for main to return. When a socket thread does not let go
+// in time, the process ends here with the status, so that nothing the thread still uses is
+// destroyed under it.
 int finish(int status, DataEngine* market);
 
 // The shell's end once its loop is over, whatever ended it: the termination step when it has not
@@ -35,5 +41,20 @@ void releaseEngines();
 // process ends with kDisplayLost at once, as nothing that draws can be taken down any more.
 constexpr int kDisplayLost = 3;
 [[noreturn]] void displayLost();
+// The window system refused one of the window's requests (the window destroyed by another
+// program, say): the ordered end, with this status.
+constexpr int kWindowError = 4;
+// A thread or a large block the program needed could not be had: the ordered end, this status.
+constexpr int kOutOfResources = 5;
+
+// Runs the program's loop; what it needed and the system could not give (memory, a thread) ends
+// the loop with a message and kOutOfResources, so that the ordered end still runs, never abort.
+int runGuarded(const std::function<int()>& run);
+
+// Tests: the deadline's end calls this in place of ending the process; passDeadlineForTests
+// makes the deadline pass now; resetForTests makes a new end possible.
+void setDeadlineExitForTests(std::function<void(int)> exit);
+void passDeadlineForTests();
+void resetForTests();
 
 } // namespace ProgramEnd

@@ -309,6 +309,11 @@ void Qel_IphoneAppDelegate::changeView()
         showHomeView();
     }
     engine.saveUserData();
+    // Once a run: the communication password is asked for again at the next trade entry.
+    if (engine.unreadableSavedPasswords() > 0 && !m_toldSavedPasswordUnreadable) {
+        m_toldSavedPasswordUnreadable = true;
+        ui::AlertView::show(std::make_unique<ui::AlertView>("系统提示", "保存的通信密码无法读取，请重新登录。", nullptr, "确定"));
+    }
     if (!lookupCode.empty()) {
         QelViewControllerMgr::Instance().isneedautoswitch = true;
         engine.requestSecuritySData(lookupCode.c_str());

@@ -102,4 +102,5 @@ private:
     base::TimerHandle m_delayTimer;
     base::TimerHandle m_prepareTimer;
     bool m_terminated { false };
+    bool m_toldSavedPasswordUnreadable { false };
 };

@@ -1,5 +1,6 @@
 #include "Core/Log.h"
 #include "Core/Moment.h"
+#include "Core/ThreadStart.h"
 #include "DemoAccount.h"
 #include "Foundation/Paths.h"
 #include "Foundation/UrlLoader.h"
@@ -18,15 +19,19 @@
 
 #include <malloc.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
 #include <type_traits>
 
 namespace {
+
+static_assert(ui::SdlHost::kWindowError == ProgramEnd::kWindowError);
 
 constexpr int kQelMapThreshold = 256 << 10;
 
@@ -44,7 +49,7 @@ int runShell(Host& host, const StartupOptions& options)
     };
     app->endProgram = [&host] { host.stop(); };
     const ui::MemoryWatch memoryWatch(options.memoryLimitMB << 20);
-    const int result = host.run(app.get());
+    const int result = ProgramEnd::runGuarded([&host, &app] { return host.run(app.get()); });
     if constexpr (std::is_same_v<Host, ui::SdlHost>) {
         if (result == ui::SdlHost::kNoWindow)
             std::fprintf(stderr, "qel: cannot open the window: %s; run qel --headless for no window\n", host.openError().c_str());
@@ -78,10 +83,16 @@ int main(int argc, char** argv)
     }
     if (!options.headless)
         ui::SdlHost::prepareProcess();
-    ProgramEnd::catchStopSignals();
+    if (!ProgramEnd::catchStopSignals()) {
+        std::fprintf(stderr, "qel: cannot start a thread: %s\n", std::strerror(EAGAIN));
+        return ProgramEnd::kOutOfResources;
+    }
     // The first text waits for the font set-up: made meanwhile, while the launch builds the engine
-    // and the views.
-    std::jthread fonts(gfx::Font::prepareFonts);
+    // and the views (here, when no thread can be had).
+    std::string why;
+    std::thread fonts = base::startThread(gfx::Font::prepareFonts, why);
+    if (!fonts.joinable())
+        gfx::Font::prepareFonts();
     gfx::Image::setProvider(res::installImages);
 
     if (const char* demo = std::getenv("QEL_DEMO_TRADE"))
@@ -103,5 +114,8 @@ int main(int argc, char** argv)
         // The application launches (its first requests out), then the window opens.
         result = runShell(host, options);
     }
+    if (fonts.joinable())
+        fonts.join();
+    ProgramEnd::ended();
     return result;
 }

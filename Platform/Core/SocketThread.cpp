@@ -1,5 +1,7 @@
 #include "Core/SocketThread.h"
 
+#include "Core/ThreadStart.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -36,7 +38,7 @@ bool SocketThread::start(void* (*body)(void*), void* arg, size_t stackSize, cons
     // A wake-up meant for the previous thread would only cost the new one a pass.
     drain();
     pthread_attr_t attr;
-    if (pthread_attr_init(&attr) != 0)
+    if (!threadStartsAllowed() || pthread_attr_init(&attr) != 0)
         return false;
     bool ok = pthread_attr_setstacksize(&attr, stackSize) == 0
         && pthread_create(&m_thread, &attr, body, arg) == 0;

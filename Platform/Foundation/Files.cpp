@@ -50,7 +50,8 @@ int openForReading(const std::string& path)
             return -1;
         }
     }
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // A link is never followed out of the documents folder: it reads as a damaged file (ELOOP).
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
 }
 
 class FileDescriptor {
@@ -246,17 +247,19 @@ std::string keepAside(const std::string& path)
     const std::string base = path + ".unreadable-" + stamp;
     for (int n = 0; n < 100; ++n) {
         std::string aside = n == 0 ? base : base + "-" + std::to_string(n);
-        // link() never replaces an older copy set aside under the same name; a file system
-        // without links gets a rename after a look.
+        // linkat() never replaces an older copy set aside under the same name, and links a
+        // symbolic link itself, not what it names; a file system without links gets a rename
+        // after a look.
         struct stat info {};
-        if (::link(path.c_str(), aside.c_str()) == 0) {
+        if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), 0) == 0) {
             ::unlink(path.c_str());
         } else if (errno == EEXIST || ::lstat(aside.c_str(), &info) == 0) {
             continue;
         } else if (::rename(path.c_str(), aside.c_str()) != 0) {
             return {};
         }
-        ::chmod(aside.c_str(), 0600);
+        // A link set aside stays a link: its mode is not its own, and what it names is not ours.
+        ::fchmodat(AT_FDCWD, aside.c_str(), 0600, AT_SYMLINK_NOFOLLOW);
         syncFolder(path);
         return aside;
     }

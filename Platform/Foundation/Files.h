@@ -15,7 +15,7 @@ enum class ReadStatus {
     Missing,
     Denied,      // there, but not ours to read: permission, or not a regular file
     TooLarge,    // larger than the reader's limit
-    Failed,      // an input error while reading
+    Failed,      // an input error while reading, or a symbolic link (never followed)
 };
 
 struct DataRead {
@@ -42,8 +42,9 @@ bool writeData(const std::string& path, std::string_view bytes, Keep keep = Keep
 bool createData(const std::string& path, std::string_view bytes, Keep keep = Keep::Durable);
 
 // Moves a file that could not be read out of the way, beside it as NAME.unreadable-DATE (UTC,
-// a number added when that name is taken), mode 0600, so its content stays for the user. The
-// new path, or empty when it could not be moved.
+// a number added when that name is taken), mode 0600, so its content stays for the user. A
+// symbolic link is moved as the link; what it names is left as it is. The new path, or empty
+// when it could not be moved.
 std::string keepAside(const std::string& path);
 
 // Removes the temporary files that saves cut short left in folder (NAME.XXXXXX beside one of

@@ -1,7 +1,9 @@
 #include "Foundation/UrlLoader.h"
 
 #include "Core/LoadedLibrary.h"
+#include "Core/Log.h"
 #include "Core/RunLoop.h"
+#include "Core/ThreadStart.h"
 
 #include <algorithm>
 #include <atomic>
@@ -64,10 +66,20 @@ const CurlLibrary& curl()
     return library;
 }
 
+// The library set up for the whole process (TLS among it), once, on the thread that makes the
+// loaders or lifts the hold, the main thread: a worker doing it could still be at it while the
+// process's exit tears TLS down.
+bool curlReady()
+{
+    static const bool ready = curl().loaded && curl().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return ready;
+}
+
 struct UrlLibraryHold {
     std::mutex mutex;
     std::condition_variable changed;
     bool held { false };
+    bool wanted { false };  // a loader waits for the hold to go
 };
 
 UrlLibraryHold& urlLibraryHold()
@@ -236,32 +248,45 @@ bool configure(Transfer& t)
 struct UrlLoader::Worker {
     explicit Worker(base::RunLoop& runLoop) : loop(runLoop)
     {
-        // The library loads on the worker's thread: no request waits for it on the main thread.
-        thread = std::thread([this] {
-            {
-                UrlLibraryHold& hold = urlLibraryHold();
-                std::unique_lock lock(hold.mutex);
-                hold.changed.wait(lock, [this, &hold] { return !hold.held || leaving; });
-                if (leaving)
-                    return;
-            }
-            CURLM* made = nullptr;
-            if (curl().loaded) {
-                static std::once_flag once;
-                std::call_once(once, [] { curl().global_init(CURL_GLOBAL_DEFAULT); });
-                made = curl().multi_init();
-            }
-            {
-                std::lock_guard lock(mutex);
-                multi = made;
-                started = true;
-            }
-            if (!made) {
-                wake();  // what was asked for meanwhile fails now, and what is asked for later at once
+        bool held = false;
+        {
+            UrlLibraryHold& hold = urlLibraryHold();
+            std::lock_guard lock(hold.mutex);
+            held = hold.held;
+            hold.wanted = hold.wanted || held;
+        }
+        if (!held)
+            curlReady();
+        std::string why;
+        thread = base::startThread([this] { work(); }, why);
+        if (!thread.joinable()) {
+            base::log::system("qel: no thread for loading pages (%s): requests fail", why.c_str());
+            std::lock_guard lock(mutex);
+            started = true;  // with no library: what is asked for fails on the loop
+        }
+    }
+
+    // The worker thread: it waits for the library's hold, then runs the transfers.
+    void work()
+    {
+        {
+            UrlLibraryHold& hold = urlLibraryHold();
+            std::unique_lock lock(hold.mutex);
+            hold.changed.wait(lock, [this, &hold] { return !hold.held || leaving; });
+            if (leaving)
                 return;
-            }
-            run();
-        });
+        }
+        CURLM* made = curlReady() ? curl().multi_init() : nullptr;
+        {
+            std::lock_guard lock(mutex);
+            multi = made;
+            started = true;
+        }
+        if (!made) {
+            wake();  // what was asked for meanwhile fails now, and what is asked for later at once
+            return;
+        }
+        run();
     }
 
     ~Worker()
@@ -279,7 +304,8 @@ struct UrlLoader::Worker {
             leaving = true;
         }
         urlLibraryHold().changed.notify_all();
-        thread.join();
+        if (thread.joinable())
+            thread.join();
         if (!multi)
             return;
         for (auto& [easy, transfer] : active)
@@ -417,19 +443,38 @@ struct UrlLoader::Worker {
     std::thread thread;
 };
 
+namespace {
+
+// The program's loader; released in the program's ordered end, so that its worker is joined
+// before the process's exit tears down what the library uses.
+constinit std::unique_ptr<UrlLoader> sharedLoader;
+
+} // namespace
+
 UrlLoader& UrlLoader::Instance()
 {
-    static UrlLoader loader(base::RunLoop::main());
-    return loader;
+    if (!sharedLoader)
+        sharedLoader = std::make_unique<UrlLoader>(base::RunLoop::main());
+    return *sharedLoader;
+}
+
+void UrlLoader::releaseInstance()
+{
+    sharedLoader.reset();
 }
 
 void UrlLoader::holdLibrary(bool held)
 {
     UrlLibraryHold& hold = urlLibraryHold();
+    bool prepare = false;
     {
         std::lock_guard lock(hold.mutex);
+        prepare = hold.held && !held && hold.wanted;
         hold.held = held;
     }
+    // Set up here, before a waiting worker goes on.
+    if (prepare)
+        curlReady();
     hold.changed.notify_all();
 }
 

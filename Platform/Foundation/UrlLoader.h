@@ -20,11 +20,15 @@ public:
     using RequestId = uint64_t;
     using Completion = std::function<void(const UrlResponse&)>;
 
+    // The program's loader, made on first use on the main thread; releaseInstance joins its
+    // worker (the program's end does, before exit). Main thread.
     static UrlLoader& Instance();
+    static void releaseInstance();
 
     // While held, no loader loads the HTTP library and requests wait (they do not fail): loading
     // it holds the dynamic loader's lock for tens of milliseconds, and every thread the program
-    // starts meanwhile waits for that lock. The program holds it through its start-up.
+    // starts meanwhile waits for that lock. The program holds it through its start-up. Lifting
+    // it sets the library up on the calling thread, the main thread.
     static void holdLibrary(bool held);
 
     explicit UrlLoader(base::RunLoop& loop);

@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -133,7 +134,51 @@ int connectionBroken(void*)
     ::_exit(1);
 }
 
-void catchBrokenConnection()
+// The first request the X server refused (the window destroyed by another program, say); the
+// loop ends on it. Its default handler would exit past the ordered end too.
+// The head of the X library's XErrorEvent, as its header lays it out.
+struct XErrorEventHead {
+    int type;
+    void* display;
+    unsigned long resourceid;
+    unsigned long serial;
+    unsigned char error_code;
+    unsigned char request_code;
+    unsigned char minor_code;
+};
+std::atomic<int> refusedError { 0 };
+std::atomic<int> refusedRequest { 0 };
+
+int requestRefused(void*, XErrorEventHead* event)
+{
+    // Only noted: nothing of the X library may be called from here.
+    int none = 0;
+    if (event && refusedError.compare_exchange_strong(none, event->error_code ? event->error_code : -1))
+        refusedRequest.store(event->request_code);
+    return 0;
+}
+
+// Before the video driver starts, when the X library may be used: the driver then keeps these as
+// the handlers it passes errors on to and puts back when it ends, so that nothing of its own end
+// reaches the library's default (an exit past the ordered end).
+void catchX11FailuresEarly()
+{
+    const char* forced = std::getenv("SDL_VIDEODRIVER");
+    if (!displayLost || !std::getenv("DISPLAY") || (forced && *forced && std::strcmp(forced, "x11") != 0))
+        return;
+    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11)
+        return;
+    using IoHandler = int (*)(void*);
+    if (auto set = reinterpret_cast<IoHandler (*)(IoHandler)>(::dlsym(x11, "XSetIOErrorHandler")))
+        set(connectionBroken);
+    using Handler = int (*)(void*, XErrorEventHead*);
+    if (auto set = reinterpret_cast<Handler (*)(Handler)>(::dlsym(x11, "XSetErrorHandler")))
+        set(requestRefused);
+    // Kept loaded: the driver loads the same library, and the handlers live in it.
+}
+
+void catchX11Failures()
 {
     const char* driver = sdl().GetCurrentVideoDriver();
     if (!displayLost || !driver || std::strcmp(driver, "x11") != 0)
@@ -141,9 +186,12 @@ void catchBrokenConnection()
     void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     if (!x11)
         return;
-    using Handler = int (*)(void*);
-    if (auto set = reinterpret_cast<Handler (*)(Handler)>(::dlsym(x11, "XSetIOErrorHandler")))
+    using IoHandler = int (*)(void*);
+    if (auto set = reinterpret_cast<IoHandler (*)(IoHandler)>(::dlsym(x11, "XSetIOErrorHandler")))
         set(connectionBroken);
+    using Handler = int (*)(void*, XErrorEventHead*);
+    if (auto set = reinterpret_cast<Handler (*)(Handler)>(::dlsym(x11, "XSetErrorHandler")))
+        set(requestRefused);
     ::dlclose(x11);
 }
 
@@ -158,6 +206,7 @@ struct SdlHost::Impl {
     Uint32 wakeEvent { 0 };
     std::unique_ptr<Window> window;
     bool quit { false };
+    int status { 0 };
     bool forceFrame { true };
     bool mouseDown { false };
     std::string openError;
@@ -468,6 +517,7 @@ bool SdlHost::open(const std::string& title)
         base::log::system("%s", d.openError.c_str());
         return false;
     }
+    catchX11FailuresEarly();
     if (sdl().Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         d.openError = std::string("no display: ") + sdl().GetError();
         base::log::system("%s", d.openError.c_str());
@@ -488,7 +538,7 @@ bool SdlHost::open(const std::string& title)
         sdl().Quit();
         return false;
     }
-    catchBrokenConnection();
+    catchX11Failures();
     d.sdlWindow = sdl().CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    int(kPortraitWidth * kScale), int(kPortraitHeight * kScale), SDL_WINDOW_SHOWN);
     if (!d.sdlWindow) {
@@ -528,6 +578,12 @@ void SdlHost::pump(double waitSeconds)
     // A stop of the main loop (the stop signals) ends the window's loop too.
     if (loop.takeStopRequest())
         d.quit = true;
+    if (const int error = refusedError.load(); error != 0 && d.status == 0) {
+        std::fprintf(stderr, "qel: the window system refused a request (error %d, request %d); ending\n", error,
+                     refusedRequest.load());
+        d.status = kWindowError;
+        d.quit = true;
+    }
     if (d.sdlWindow && (d.forceFrame || d.window->needsFrame()))
         d.present();
     d.reapChildren();
@@ -554,7 +610,7 @@ int SdlHost::run(ApplicationDelegate* delegate)
     while (!d.quit)
         pump(1.0);
     base::RunLoop::main().runOnce();
-    return 0;
+    return d.status;
 }
 
 void SdlHost::stop()

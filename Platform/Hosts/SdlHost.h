@@ -26,7 +26,9 @@ public:
     // False when no window can be shown on a display; openError() then says why.
     bool open(const std::string& title = "qel");
     // Runs, in place of the display library's own exit, when the connection to the display
-    // breaks. It must not return: nothing that draws can be used any more. Set before open().
+    // breaks. It must not return: nothing that draws can be used any more. Set before open();
+    // with it set, a request the display refuses ends run() with kWindowError instead of the
+    // library's exit.
     static void setDisplayLost(void (*handler)());
     const std::string& openError() const;
     bool isOpen() const;
@@ -36,6 +38,7 @@ public:
     // yet opens once the application has launched, so that its start-up work and first requests
     // are under way meanwhile. kNoWindow when it cannot open (openError() says why).
     static constexpr int kNoWindow = 1;
+    static constexpr int kWindowError = 4;
     int run(ApplicationDelegate* delegate);
     void stop();
     // One round: run-loop work, a frame if needed, events waited for at most waitSeconds.

@@ -75,6 +75,7 @@ AlertView* AlertView::show(std::unique_ptr<AlertView> alert)
         return nullptr;
     }
     AlertView* raw = alert.get();
+    base::log::system("qel: alert %s", raw->m_title.c_str());
     DeletionGuard guard;
     Weak<View> alive(raw);
     if (raw->m_delegate)

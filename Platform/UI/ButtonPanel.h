@@ -126,10 +126,11 @@ protected:
     std::vector<Button*> m_buttons;
 
 private:
+    // Never destroyed: a delegate with static storage (an engine's alert) may go after it at exit.
     static std::vector<ButtonPanel*>& live()
     {
-        static std::vector<ButtonPanel*> panels;
-        return panels;
+        static auto* panels = new std::vector<ButtonPanel*>();
+        return *panels;
     }
 };
 

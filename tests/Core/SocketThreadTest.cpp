@@ -1,4 +1,5 @@
 #include "Core/SocketThread.h"
+#include "Core/ThreadStart.h"
 
 #include <gtest/gtest.h>
 
@@ -99,3 +100,22 @@ TEST(SocketThread, PauseEndsEarlyOnlyWhenTheWakeUpStopsIt)
 }
 
 } // namespace
+
+// No thread to be had: start says so (the layer reports no connection) and a later start works.
+TEST(SocketThread, AStartTheSystemRefusesIsReportedAndTheNextOneWorks)
+{
+    base::SocketThread thread;
+    static std::atomic<int> ran { 0 };
+    auto body = [](void*) -> void* {
+        ++ran;
+        return nullptr;
+    };
+    {
+        base::ThreadStartsFailForTests noThreads;
+        EXPECT_FALSE(thread.start(body, nullptr, 64 << 10, "qel-test"));
+        EXPECT_TRUE(thread.join(0));
+    }
+    EXPECT_TRUE(thread.start(body, nullptr, 64 << 10, "qel-test"));
+    EXPECT_TRUE(thread.join(60000));
+    EXPECT_EQ(ran.load(), 1);
+}

@@ -1,4 +1,5 @@
 #include "Core/RunLoop.h"
+#include "Core/ThreadStart.h"
 #include "Foundation/Reachability.h"
 #include "Foundation/UrlLoader.h"
 #include "tests/Support/Patience.h"
@@ -341,4 +342,24 @@ TEST(Reachability, LoopbackIsAlwaysReachable)
     }
     EXPECT_FALSE(Reachability::isReachable(Reachability::Reachable | Reachability::ConnectionRequired));
     EXPECT_TRUE(Reachability::defaultRouteFlags().has_value()) << "the kernel's tables are readable here";
+}
+
+// The system has no thread to give (out of memory or threads): each request fails on the loop
+// as one that could not be started, and the loader ends cleanly, instead of an exception ending
+// the program.
+TEST_F(UrlLoaderTest, WithoutAThreadRequestsFailInsteadOfEndingTheProgram)
+{
+    LoopbackServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+    UrlRequest request;
+    request.url = server.url("/starved");
+    std::optional<UrlResponse> result;
+    {
+        base::ThreadStartsFailForTests noThreads;
+        UrlLoader starved(m_loop);
+        starved.load(request, [&](const UrlResponse& response) { result = response; });
+        ASSERT_TRUE(m_loop.runUntil([&] { return result.has_value(); }, 60));
+    }
+    EXPECT_FALSE(result->ok());
+    EXPECT_EQ(result->errorCode, -1000);
+    EXPECT_EQ(server.lastRequest(), "");
 }

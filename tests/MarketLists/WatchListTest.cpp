@@ -1,5 +1,7 @@
 #include "ListsFixture.h"
 
+#include "Foundation/PropertyList.h"
+
 #include <algorithm>
 
 namespace {
@@ -60,6 +62,40 @@ TEST_F(WatchList, OutcomesOfAddsAndDeletes)
     engine->delSelfSelStock(nullptr);
     EXPECT_EQ(listener.outcomes, (std::vector<int> { 1, 1 }));
     EXPECT_EQ(engine->selfselstocklist, (std::vector<std::string> { "SZ000001" }));
+}
+
+// A single add or delete is on disk at once, as the batch editor's are: a kill or a lost
+// display right after it loses nothing.
+TEST_F(WatchList, ASingleAddOrDeleteIsSavedWhenMade)
+{
+    const std::string file = folder.file(engine->QSSX + "selfselfile.stk");
+    auto saved = [&file] {
+        std::vector<std::string> out;
+        const fnd::plist::Value list = fnd::plist::readFile(file);
+        for (size_t i = 0; i < list.size(); ++i)
+            out.push_back(list.at(i).toString());
+        return out;
+    };
+    engine->selfselstocklist = { "SH000001" };
+    struct Step {
+        const char* action;
+        const char* code;
+        std::vector<std::string> onDisk;
+    } steps[] = {
+        { "add", "SH600103", { "SH600103", "SH000001" } },
+        { "add", "SH600103", { "SH600103", "SH000001" } },  // already there: nothing to save
+        { "delete", "SH000001", { "SH600103" } },
+        { "delete", "SH000001", { "SH600103" } },
+        { "delete", "SH600103", {} },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.action) + " " + step.code);
+        if (std::string(step.action) == "add")
+            engine->addSelfSelStock(step.code);
+        else
+            engine->delSelfSelStock(step.code);
+        EXPECT_EQ(saved(), step.onDisk);
+    }
 }
 
 TEST_F(WatchList, HistoryKeepsFiftyMostRecentFirst)

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -99,22 +100,27 @@ std::optional<AccountCipher::Key> AccountCipher::loadKey(const std::string& path
 {
     if (path.empty())
         return std::nullopt;
-    if (std::optional<std::string> bytes = fnd::readData(path, 4096); bytes && bytes->size() == kKeySize) {
+    fnd::DataRead read = fnd::readDataChecked(path, 4096);
+    if (read.status == fnd::ReadStatus::Read && read.bytes.size() == kKeySize) {
         Key key;
-        std::memcpy(key.data(), bytes->data(), kKeySize);
+        std::memcpy(key.data(), read.bytes.data(), kKeySize);
         return key;
     }
     if (!create)
+        return std::nullopt;
+    // A key file we may not read is left alone: what it seals opens again once it is mended.
+    struct stat info {};
+    if (read.status == fnd::ReadStatus::Denied && ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        return std::nullopt;
+    // Anything else in its place (cut, a link, a folder) is kept aside, never written over.
+    if (read.status != fnd::ReadStatus::Missing && fnd::keepAside(path).empty())
         return std::nullopt;
     Key key;
     if (!randomBytes(key.data(), key.size()))
         return std::nullopt;
     std::string_view bytes(reinterpret_cast<const char*>(key.data()), key.size());
-    // createData never replaces a key another writer made first; a damaged file is replaced.
-    bool written = fnd::createData(path, bytes) || fnd::writeData(path, bytes);
-    if (!written)
-        return std::nullopt;
-    // Whatever is on disk now is the key.
+    // createData never replaces a key another writer made first: whatever is on disk now is the key.
+    fnd::createData(path, bytes);
     return loadKey(path, false);
 }
 

@@ -591,12 +591,25 @@ public:
     int16_t nHistoryField { 509 };
     // The trade engine's saved values; tests point it at their own.
     TradeUserData* tradeUserData { &TradeUserData::Instance() };
+    // Saved communication passwords that could not be unsealed at load (their key unreadable or
+    // not theirs); the user is told once.
+    int unreadableSavedPasswords() const { return int(m_sealedShut.size()); }
 
 private:
     void loadMobileAccounts();
     // Temporary files of saves cut short by a kill, from an earlier run.
     void removeSaveLeftovers();
     void saveMobileAccounts();
+    // The watch list alone, as a single add or delete leaves it: kept at once, not only at the end.
+    void saveSelfSelList();
+    // A saved password that could not be unsealed is written back as it was stored, until the
+    // user gives the account a new one: a mended key opens it again.
+    struct SealedShut {
+        std::string mobile;
+        std::string qsname;
+        std::string stored;
+    };
+    std::vector<SealedShut> m_sealedShut;
 
 public:
     // ==== end of user data block ====

@@ -42,6 +42,7 @@ void DataEngine::addSelfSelStock(const char* code)
         return;
     }
     selfselstocklist.insert(selfselstocklist.begin(), code);
+    saveSelfSelList();
     observer.fireSelfSelOperation(kAdded);
 }
 
@@ -50,14 +51,18 @@ void DataEngine::delSelfSelStock(const char* code)
     if (!code)
         return;
     const std::string_view wanted(code);
+    bool deleted = false;
     for (auto it = selfselstocklist.begin(); it != selfselstocklist.end();) {
         if (*it == wanted) {
             it = selfselstocklist.erase(it);
+            deleted = true;
             observer.fireSelfSelOperation(kDeleted);
         } else {
             ++it;
         }
     }
+    if (deleted)
+        saveSelfSelList();
 }
 
 bool DataEngine::isExistSelStock(const char* code) const

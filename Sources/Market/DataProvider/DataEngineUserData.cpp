@@ -400,6 +400,7 @@ std::string DataEngine::sealSubscriberPassword(std::string_view password)
 
 void DataEngine::loadMobileAccounts()
 {
+    m_sealedShut.clear();
     Value file = readSavedFile(Util::getFilePath(QSSX + kMobileAccountFile), Value::Type::Array);
     const Value::Array* items = file.array();
     if (!items)
@@ -407,22 +408,22 @@ void DataEngine::loadMobileAccounts()
     std::optional<AccountCipher::Key> key = AccountCipher::loadKey(Util::getFilePath(kAccountKeyFile), false);
     std::vector<MobileAccountList> accounts;
     bool clearFound = false;
-    int tampered = 0;
     for (size_t i = 0; i + 3 <= items->size(); i += 3) {
         MobileAccountList account;
         account.setMobile((*items)[i].toString());
-        AccountCipher::Opened opened = AccountCipher::open((*items)[i + 1].toString(), key ? &*key : nullptr);
+        const std::string stored = (*items)[i + 1].toString();
+        AccountCipher::Opened opened = AccountCipher::open(stored, key ? &*key : nullptr);
         if (opened.kind == AccountCipher::Kind::Clear && !opened.text.empty())
             clearFound = true;
-        if (opened.kind == AccountCipher::Kind::Tampered)
-            ++tampered;
         account.setPassword(std::move(opened.text));
         account.setQsname((*items)[i + 2].toString());
+        if (opened.kind == AccountCipher::Kind::Tampered)
+            m_sealedShut.push_back({ account.mobile, account.qsname, stored });
         accounts.push_back(std::move(account));
     }
     tradeUserData->MobileAccountArray = std::move(accounts);
-    if (tampered > 0)
-        base::log::system("--通讯密码无法读取:%d--", tampered);
+    if (!m_sealedShut.empty())
+        base::log::system("--通讯密码无法读取:%d--", static_cast<int>(m_sealedShut.size()));
     // An older file kept the passwords in clear: they are sealed now, once.
     if (clearFound)
         saveMobileAccounts();
@@ -439,14 +440,31 @@ void DataEngine::saveMobileAccounts()
                                [](const MobileAccountList& a) { return !a.password.empty(); });
     if (needKey)
         key = AccountCipher::loadKey(Util::getFilePath(kAccountKeyFile), true);
+    auto shut = [this](const MobileAccountList& account) -> const std::string* {
+        for (const SealedShut& s : m_sealedShut)
+            if (s.mobile == account.mobile && s.qsname == account.qsname)
+                return &s.stored;
+        return nullptr;
+    };
     Value::Array items;
     for (const MobileAccountList& account : accounts) {
         items.emplace_back(account.mobile);
-        // Without a key the password is not kept rather than kept in clear.
-        items.emplace_back(key ? AccountCipher::seal(account.password, *key) : std::string());
+        // Without a key the password is not kept rather than kept in clear; one that could not
+        // be unsealed stays sealed as it was.
+        if (!account.password.empty() && key)
+            items.emplace_back(AccountCipher::seal(account.password, *key));
+        else if (const std::string* stored = shut(account))
+            items.emplace_back(*stored);
+        else
+            items.emplace_back(std::string());
         items.emplace_back(account.qsname);
     }
     fnd::plist::writeFile(path, Value(std::move(items)));
+}
+
+void DataEngine::saveSelfSelList()
+{
+    writeIfPath(Util::getFilePath(QSSX + kSelfSelFile), textArray(selfselstocklist));
 }
 
 void DataEngine::saveUserData()

@@ -6,8 +6,9 @@
 #include "Market/DataProvider/DataEngine.h"
 
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,19 +36,28 @@ std::string originOfHost(const std::string& host)
     return host.empty() ? std::string() : origin(fnd::Url::parse("http://" + host));
 }
 
-// A value kept in a file is used only when no one but its owner can read it.
+// A value kept in a file is used only when no one but its owner can read it; a link is not
+// followed out of the documents folder.
 std::optional<std::string> signingFromFile(const std::string& path)
 {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    std::string value;
+    char chunk[256];
+    ssize_t n = 0;
+    while (plain && value.size() < 4096 && (n = ::read(fd, chunk, sizeof chunk)) > 0)
+        value.append(chunk, size_t(n));
+    ::close(fd);
+    if (!plain)
         return std::nullopt;
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
         base::log::system("page signing file ignored: readable by others");
         return std::nullopt;
     }
-    std::ifstream in(path);
-    std::string value;
-    std::getline(in, value);
+    value = value.substr(0, value.find('\n'));
     while (!value.empty() && (value.back() == '\r' || value.back() == ' '))
         value.pop_back();
     if (value.empty())

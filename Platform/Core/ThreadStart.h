@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace base {
+
+// Starting a thread of the program's own. The system may have none to give (no memory for its
+// stack, too many threads): that is a failure to report, never an exception that ends the
+// program. Empty and the reason in `why` when it failed.
+std::thread startThread(std::function<void()> body, std::string& why);
+
+// For the threads made with pthread_create: false while the test seam below refuses them.
+bool threadStartsAllowed();
+
+// Tests: while one lives, every thread start of the program's own fails as the system fails it.
+class ThreadStartsFailForTests {
+public:
+    ThreadStartsFailForTests();
+    ~ThreadStartsFailForTests();
+    ThreadStartsFailForTests(const ThreadStartsFailForTests&) = delete;
+    ThreadStartsFailForTests& operator=(const ThreadStartsFailForTests&) = delete;
+};
+
+} // namespace base

@@ -1,0 +1,86 @@
+#include "Foundation/PropertyList.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/Contains.h"
+#include "tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Every stop signal, SIGHUP (a closed terminal, a logout) among them, ends qel through its
+// ordered end during a trade session: status 0, the browsed history saved.
+
+namespace stop_signals_save {
+
+using testing_support::ChildProcess;
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::waitFor;
+
+struct SignalCase {
+    const char* name;
+    int signal;
+};
+
+const SignalCase kSignals[] = { { "SIGHUP", SIGHUP }, { "SIGINT", SIGINT }, { "SIGTERM", SIGTERM } };
+
+struct SessionRun {
+    TempDir folder;
+    std::unique_ptr<ChildProcess> qel;
+
+    std::string documents() const { return folder.file("documents"); }
+    std::string output() const { return readFile(folder.file("qel.output")); }
+    std::vector<std::string> history() const
+    {
+        std::vector<std::string> codes;
+        const fnd::plist::Value list = fnd::plist::readFile(documents() + "/ZQ8Histroyfile.stk");
+        for (size_t i = 0; i < list.size(); ++i)
+            codes.push_back(list.at(i).toString());
+        return codes;
+    }
+};
+
+TEST(StopSignalsSave, EveryStopSignalDuringATradeSessionSavesAndEndsCleanly)
+{
+    TempDir simFolder;
+    testing_support::SimProcess sim(QEL_SIM_PATH, simFolder, { "--login-notice", "" });
+    ASSERT_TRUE(sim.started());
+    const int dispatch = sim.port("dispatch");
+    ASSERT_GT(dispatch, 0) << sim.errors();
+
+    std::vector<std::unique_ptr<SessionRun>> runs;
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        auto run = std::make_unique<SessionRun>();
+        run->qel = std::make_unique<ChildProcess>(
+            std::vector<std::string> { QEL_PATH, "--headless", "--documents", run->documents(), "--dispatch",
+                                       "127.0.0.1:" + std::to_string(dispatch), "--trade", "--lookup", "SH600103" },
+            run->folder.file("qel.output"),
+            std::vector<std::string> { "QEL_LOG=1", "QEL_DEMO_TRADE=云岫证券,13800138000,123456,0101,10086001,111111" });
+        ASSERT_TRUE(run->qel->started());
+        runs.push_back(std::move(run));
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SessionRun& run = *runs[i];
+        SCOPED_TRACE(kSignals[i].name);
+        // The key exchange is done and the saved account list is up; the chart was browsed.
+        ASSERT_TRUE(waitFor([&run] { return contains(run.output(), "qel: trade screen 11 "); }, 60)) << run.output();
+        ASSERT_TRUE(contains(run.output(), "qel: screen 12 ")) << run.output();
+        // What is on disk now came from the first screen's save; the end must write it again.
+        std::filesystem::remove(run.documents() + "/ZQ8Histroyfile.stk");
+        EXPECT_EQ(run.qel->stop(60, kSignals[i].signal), 0) << run.output();
+        const std::string output = run.output();
+        EXPECT_TRUE(contains(output, "qel: stopped")) << output;
+        EXPECT_FALSE(contains(output, "Sanitizer")) << output;
+        EXPECT_FALSE(contains(output, "runtime error")) << output;
+        const std::vector<std::string> history = run.history();
+        ASSERT_FALSE(history.empty());
+        EXPECT_EQ(history.front(), "SH600103");
+    }
+    EXPECT_EQ(sim.stop(), 0);
+}
+
+} // namespace stop_signals_save
