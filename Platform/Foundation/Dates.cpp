@@ -63,6 +63,20 @@ void appendNumber(std::string& out, int64_t value, int width)
 
 namespace {
 
+// Some digits and nothing else (at most 18 of them, which the callers bound).
+bool decimalDigits(std::string_view text, int64_t& out)
+{
+    if (text.empty())
+        return false;
+    out = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9')
+            return false;
+        out = out * 10 + (ch - '0');
+    }
+    return true;
+}
+
 // NaN: not read yet; infinity: the wall clock.
 std::atomic<double> pinnedMoment { std::numeric_limits<double>::quiet_NaN() };
 
@@ -100,14 +114,10 @@ void Dates::pin(std::optional<double> seconds)
 std::optional<double> Dates::parseMoment(std::string_view text, int utcOffset)
 {
     auto digits = [&](size_t at, size_t n, int& out) {
-        if (at + n > text.size())
+        int64_t value = 0;
+        if (at + n > text.size() || !decimalDigits(text.substr(at, n), value))
             return false;
-        out = 0;
-        for (size_t i = at; i < at + n; ++i) {
-            if (text[i] < '0' || text[i] > '9')
-                return false;
-            out = out * 10 + (text[i] - '0');
-        }
+        out = int(value);
         return true;
     };
     DateComponents c;
@@ -123,14 +133,9 @@ std::optional<double> Dates::parseMoment(std::string_view text, int utcOffset)
         return moment;
     }
     // Seconds since 1970: digits alone.
-    if (text.empty() || text.size() > 12)
-        return std::nullopt;
     int64_t value = 0;
-    for (char ch : text) {
-        if (ch < '0' || ch > '9')
-            return std::nullopt;
-        value = value * 10 + (ch - '0');
-    }
+    if (text.size() > 12 || !decimalDigits(text, value))
+        return std::nullopt;
     return double(value);
 }
 
@@ -216,18 +221,13 @@ std::string Dates::format(double seconds, std::string_view pattern, int utcOffse
 
 std::optional<double> Dates::parseYmd(std::string_view text, int utcOffset)
 {
-    if (text.size() != 8)
+    int64_t value = 0;
+    if (text.size() != 8 || !decimalDigits(text, value))
         return std::nullopt;
-    int value = 0;
-    for (char ch : text) {
-        if (ch < '0' || ch > '9')
-            return std::nullopt;
-        value = value * 10 + (ch - '0');
-    }
     DateComponents c;
-    c.year = value / 10000;
-    c.month = value / 100 % 100;
-    c.day = value % 100;
+    c.year = int(value / 10000);
+    c.month = int(value / 100 % 100);
+    c.day = int(value % 100);
     if (c.year < 1 || c.month < 1 || c.month > 12 || c.day < 1 || c.day > daysInMonth(c.year, c.month))
         return std::nullopt;
     return fromComponents(c, utcOffset);

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unistd.h>
 #include <vector>
 
 namespace fnd {
@@ -304,8 +305,12 @@ struct UrlLoader::Worker {
             leaving = true;
         }
         urlLibraryHold().changed.notify_all();
-        if (thread.joinable())
-            thread.join();
+        if (thread.joinable()) {
+            if (::getpid() == owner)
+                thread.join();
+            else
+                new std::thread(std::move(thread)); // a forked copy has no such thread: its handle is let go
+        }
         if (!multi)
             return;
         for (auto& [easy, transfer] : active)
@@ -441,6 +446,7 @@ struct UrlLoader::Worker {
     // The worker thread's own.
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
     std::thread thread;
+    const pid_t owner { ::getpid() };
 };
 
 namespace {

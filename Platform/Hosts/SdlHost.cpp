@@ -158,6 +158,17 @@ int requestRefused(void*, XErrorEventHead* event)
     return 0;
 }
 
+// The program's handlers of a lost connection and of a refused request, in the loaded X library.
+void setX11Handlers(void* x11)
+{
+    using IoHandler = int (*)(void*);
+    if (auto set = reinterpret_cast<IoHandler (*)(IoHandler)>(::dlsym(x11, "XSetIOErrorHandler")))
+        set(connectionBroken);
+    using Handler = int (*)(void*, XErrorEventHead*);
+    if (auto set = reinterpret_cast<Handler (*)(Handler)>(::dlsym(x11, "XSetErrorHandler")))
+        set(requestRefused);
+}
+
 // Before the video driver starts, when the X library may be used: the driver then keeps these as
 // the handlers it passes errors on to and puts back when it ends, so that nothing of its own end
 // reaches the library's default (an exit past the ordered end).
@@ -166,16 +177,9 @@ void catchX11FailuresEarly()
     const char* forced = std::getenv("SDL_VIDEODRIVER");
     if (!displayLost || !std::getenv("DISPLAY") || (forced && *forced && std::strcmp(forced, "x11") != 0))
         return;
-    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!x11)
-        return;
-    using IoHandler = int (*)(void*);
-    if (auto set = reinterpret_cast<IoHandler (*)(IoHandler)>(::dlsym(x11, "XSetIOErrorHandler")))
-        set(connectionBroken);
-    using Handler = int (*)(void*, XErrorEventHead*);
-    if (auto set = reinterpret_cast<Handler (*)(Handler)>(::dlsym(x11, "XSetErrorHandler")))
-        set(requestRefused);
     // Kept loaded: the driver loads the same library, and the handlers live in it.
+    if (void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL))
+        setX11Handlers(x11);
 }
 
 void catchX11Failures()
@@ -186,12 +190,7 @@ void catchX11Failures()
     void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     if (!x11)
         return;
-    using IoHandler = int (*)(void*);
-    if (auto set = reinterpret_cast<IoHandler (*)(IoHandler)>(::dlsym(x11, "XSetIOErrorHandler")))
-        set(connectionBroken);
-    using Handler = int (*)(void*, XErrorEventHead*);
-    if (auto set = reinterpret_cast<Handler (*)(Handler)>(::dlsym(x11, "XSetErrorHandler")))
-        set(requestRefused);
+    setX11Handlers(x11);
     ::dlclose(x11);
 }
 

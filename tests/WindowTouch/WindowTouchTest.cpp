@@ -11,6 +11,7 @@
 #include "QelViewControllerMgr.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/DataProvider/TradeSession.h"
 #include "Trade/View/WTViewControllerMgr.h"
 #include "UI/Animator.h"
 #include "UI/AlertView.h"
@@ -29,6 +30,8 @@
 #include "tests/Support/Patience.h"
 
 #include <SDL.h>
+
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -384,6 +387,8 @@ struct ToTheMenu : ui::AlertViewDelegate {
 TEST_F(WindowTouch, BackTappedDuringARebuildKeepsItsRoad)
 {
     WTViewControllerMgr& trade = WTViewControllerMgr::Instance();
+    // Logged in: without a session the order's 300 leads home, not to the trade menu.
+    std::strcpy(g_head + head::token, "TOKEN");
     ToTheMenu toTheMenu;
     for (double delay : { 0.0, 0.1, 0.2, 0.3 }) {
         SCOPED_TRACE(delay);
