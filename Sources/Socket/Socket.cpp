@@ -374,7 +374,14 @@ void* NetThreadProc(void*)
         if (Steady::now() >= idleDeadline) {
             ::close(fd);
             fd = -1;
-            if (++strikes >= 2) {
+            bool waiting;
+            {
+                std::lock_guard lock(s.gMutexNetAsk);
+                waiting = current.taken || context->ring.count() > 0;
+            }
+            // A packet still to go is no idleness: the thread dials again for it rather than end
+            // and drop a packet it took.
+            if (++strikes >= 2 && !waiting) {
                 notify(*context, NET_NOTIFY_CONTIMEOUT);
                 break;
             }

@@ -13,6 +13,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <mutex>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -160,6 +161,41 @@ TEST_F(NetThread, DataBetweenIdlePeriodsResetsTheStrikes)
     ASSERT_TRUE(recorder.waitFor([] { return !recorder.codes.empty(); }));
     EXPECT_EQ(server.acceptCount(), 3);
     EXPECT_EQ(codeCount(NET_NOTIFY_CONTIMEOUT), 1u);
+}
+
+// A packet still to go when the second idle span ends is no idleness: the thread dials again for
+// it rather than end and drop it. The packet is queued while the thread waits in a stand-in
+// proxy's handshake, before any idle span begins, and the stand-in never reads it, so it never
+// leaves, however fast or slow the machine.
+TEST_F(NetThread, APacketStillToGoKeepsTheThreadDialling)
+{
+    setNetPacing(NetPacing { .idleSpanMs = 50, .handshakeTimeoutMs = 2 * testing_support::kPatienceMs });
+    uint16_t port = 0;
+    const int proxy = testing_support::listenLoopback(port, 16);
+    ASSERT_GE(proxy, 0);
+    setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(port)).c_str(), 1);
+    AddServerInfo("127.0.0.1", 4321);
+    ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
+    unsetenv("http_proxy");
+    // More than the loopback buffers of both ends hold.
+    const std::vector<uint8_t> big(32 << 20, 0x7B);
+    ASSERT_EQ(SendNetAsk(big.data(), int(big.size())), 1);
+    std::vector<int> held;
+    for (int connection = 1; connection <= 3; ++connection) {
+        pollfd waiting { proxy, POLLIN, 0 };
+        const bool ready = ::poll(&waiting, 1, testing_support::kPatienceMs) > 0;
+        held.push_back(ready ? ::accept4(proxy, nullptr, nullptr, SOCK_CLOEXEC) : -1);
+        ASSERT_GE(held.back(), 0) << "connection " << connection;
+        const std::string reply = "HTTP/1.1 200 OK\r\n\r\n";
+        if (connection < 3) {
+            ASSERT_EQ(::send(held.back(), reply.data(), reply.size(), MSG_NOSIGNAL), ssize_t(reply.size()));
+        }
+    }
+    EXPECT_EQ(codeCount(NET_NOTIFY_CONTIMEOUT), 0u);
+    EXPECT_EQ(getThreadStatus(), 1);
+    for (int fd : held)
+        ::close(fd);
+    ::close(proxy);
 }
 
 TEST_F(NetThread, TenFailedAttemptsGiveNotifyOneAndFreeEverything)

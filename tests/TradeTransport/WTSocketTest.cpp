@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -161,6 +162,34 @@ TEST_F(WTIdleTest, SecondIdlePeriodEndsTheThread)
     EXPECT_TRUE(waitFor([] { return WT_getServerAddr().empty(); }));
     EXPECT_EQ(std::vector<int> { WT_NET_NOTIFY_CONTIMEOUT }, events.codes());
     EXPECT_EQ(-1, server.accept(100));
+}
+
+// A packet still to go when the second idle span ends is no idleness: the thread dials again for
+// it rather than end and drop it. The packet is queued while the thread waits in a stand-in
+// proxy's handshake, before any idle span begins, and the stand-in never reads it, so it never
+// leaves, however fast or slow the machine.
+TEST_F(WTIdleTest, APacketStillToGoKeepsTheThreadDialling)
+{
+    Listener proxy;
+    setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+    start(4321);
+    clearProxyEnvironment();
+    // More than the loopback buffers of both ends hold.
+    const std::string big(32 << 20, 'p');
+    ASSERT_EQ(1, WT_SendNetAsk(big.data(), int(big.size())));
+    std::vector<int> held;
+    for (int connection = 1; connection <= 3; ++connection) {
+        held.push_back(proxy.accept());
+        ASSERT_GE(held.back(), 0) << "connection " << connection;
+        if (connection < 3) {
+            ASSERT_TRUE(writeAll(held.back(), "HTTP/1.1 200 OK\r\n\r\n"));
+        }
+    }
+    const std::vector<int> codes = events.codes();
+    EXPECT_EQ(0, std::count(codes.begin(), codes.end(), int(WT_NET_NOTIFY_CONTIMEOUT)));
+    EXPECT_EQ(1, WT_getThreadStatus());
+    for (int& fd : held)
+        closeFd(fd);
 }
 
 // The data must be in before the reopened connection's idle span begins, however slow the test

@@ -217,7 +217,14 @@ void* WT_NetThreadProc(void* arg)
 
         if (Steady::now() >= idleDeadline) {
             WT_closeSocket(fd);
-            if (++idleCloses > 1) {
+            bool waiting;
+            {
+                std::lock_guard lock(M().WT_gMutexNetAsk);
+                waiting = packet.taken || ctx.ringCount > 0;
+            }
+            // A packet still to go is no idleness: the thread dials again for it rather than end
+            // and drop a packet it took.
+            if (++idleCloses > 1 && !waiting) {
                 notify(ctx, WT_NET_NOTIFY_CONTIMEOUT);
                 QEL_TRACE("WT_send fail NET_NOTIFY_CONTIMEOUT");
                 break;
