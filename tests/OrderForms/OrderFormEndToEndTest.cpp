@@ -21,6 +21,18 @@ protected:
         settle(0.4);
         ASSERT_EQ("M0 T0", stack());
     }
+    // Logged in, a buy of 100 of a Shanghai stock filled in and "确定" tapped: its confirmation up.
+    void confirmationOfABuy()
+    {
+        ASSERT_NO_FATAL_FAILURE(logInThroughTheScreens());
+        ASSERT_TRUE(tapRow("委托买入"));
+        OrderForm* buy = form(21);
+        type(buy->field(1), stock("SH"));
+        ASSERT_TRUE(runUntilReplied(11110, 30));
+        type(buy->field(3), "100");
+        ASSERT_TRUE(tapRow("确定"));
+        ASSERT_EQ(1u, host.alerts().size());
+    }
     // Quantity and "确定" twice; the reply's alert, closed by its button.
     std::string placeOrder(OrderForm* form, const std::string& quantity)
     {
@@ -190,14 +202,7 @@ TEST_F(OrderRoad, AHoldingsRowIsSoldAndTheSaleIsAmongTodaysOrders)
 // and fills the order, its contract number replaces the notice.
 TEST_F(OrderRoad, ABuyWhoseReplyIsLateIsOfUnknownOutcomeThenItsContractShows)
 {
-    logInThroughTheScreens();
-    ASSERT_TRUE(tapRow("委托买入"));
-    OrderForm* buy = form(21);
-    type(buy->field(1), stock("SH"));
-    ASSERT_TRUE(runUntilReplied(11110, 30));
-    type(buy->field(3), "100");
-    ASSERT_TRUE(tapRow("确定"));
-    ASSERT_EQ(1u, host.alerts().size());
+    ASSERT_NO_FATAL_FAILURE(confirmationOfABuy());
 
     servers.pause();
     ASSERT_TRUE(pressAlertButton("确定"));
@@ -227,14 +232,7 @@ TEST_F(OrderRoad, ABuyWhoseReplyIsLateIsOfUnknownOutcomeThenItsContractShows)
 // without a new login.
 TEST_F(OrderRoad, ABuyConfirmedAcrossABrokerRestartEndsTheSessionCleanly)
 {
-    logInThroughTheScreens();
-    ASSERT_TRUE(tapRow("委托买入"));
-    OrderForm* buy = form(21);
-    type(buy->field(1), stock("SH"));
-    ASSERT_TRUE(runUntilReplied(11110, 30));
-    type(buy->field(3), "100");
-    ASSERT_TRUE(tapRow("确定"));
-    ASSERT_EQ(1u, host.alerts().size());
+    ASSERT_NO_FATAL_FAILURE(confirmationOfABuy());
     const int connections = servers.tradeService().connections();
     ASSERT_TRUE(servers.restartTrade());
     // The client has seen its connection close (it reconnects by itself) before the user confirms.

@@ -6,6 +6,7 @@
 
 #include "Graphics/Context.h"
 #include "UI/Window.h"
+#include "tests/ShellWindow/QelWindow.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -90,27 +91,6 @@ bool readXwd(const std::string& path, Dump& dump)
         }
     }
     return true;
-}
-
-// The window named "qel" among the root's children, or 0.
-Window findQelWindow(Display* display)
-{
-    Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name) {
-            if (std::string(name) == "qel")
-                found = children[i];
-            XFree(name);
-        }
-    }
-    if (children)
-        XFree(children);
-    return found;
 }
 
 // What a window manager sends when the user closes the window.
@@ -201,7 +181,7 @@ TEST(RealWindow, QelOpensOnTheHomeScreenInAnXWindowAndClosesInOrder)
     Display* x = XOpenDisplay(display.c_str());
     ASSERT_NE(x, nullptr);
     Window window = 0;
-    ASSERT_TRUE(waitFor([&] { return (window = findQelWindow(x)) != 0; }, kStartPatience));
+    ASSERT_TRUE(waitFor([&] { return (window = shell_window_tests::findQelWindow(x)) != 0; }, kStartPatience));
 
     HeadlessReference reference;
     std::unique_ptr<gfx::Context> expected = reference.render();

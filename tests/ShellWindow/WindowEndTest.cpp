@@ -3,6 +3,7 @@
 #include "tests/Support/Loopback.h"
 #include "tests/Support/MarketWire.h"
 #include "tests/Support/TempDir.h"
+#include "tests/ShellWindow/QelWindow.h"
 
 #include <X11/Xlib.h>
 
@@ -136,26 +137,6 @@ int freeDisplay()
     }
 }
 
-::Window findQelWindow(Display* display)
-{
-    ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
-    unsigned count = 0;
-    ::Window found = 0;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name) {
-            if (std::string(name) == "qel")
-                found = children[i];
-            XFree(name);
-        }
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
-
 struct WindowedQel {
     TempDir folder;
     int displayNumber { freeDisplay() };
@@ -206,7 +187,7 @@ struct WindowedQel {
             if (!x)
                 return -2;
             ::Window window = 0;
-            waitFor([&] { return (window = findQelWindow(x)) != 0; }, 60);
+            waitFor([&] { return (window = shell_window_tests::findQelWindow(x)) != 0; }, 60);
             if (way == Way::CloseMessage) {
                 XEvent event {};
                 event.xclient.type = ClientMessage;
