@@ -1,6 +1,7 @@
 #include "QelViewControllerMgr.h"
 
 #include "ErrViewController.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ViewBase.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -56,6 +57,8 @@
 #include "Market/ViewController/SecuritiesTraderListController.h"
 #include "Market/ViewController/VerifyCodeController.h"
 #include "Qel_IphoneAppDelegate.h"
+#include "ShellActions.h"
+#include "UI/Application.h"
 #include "UI/NavigationController.h"
 
 #include <algorithm>
@@ -67,28 +70,7 @@ namespace {
 // Kept for the life of the process (never destroyed at exit, after the engines it talks to).
 QelViewControllerMgr* s_instance = nullptr;
 
-constexpr std::array<std::string_view, QelViewControllerMgr::kScreenCount> kClassNames { {
-    "QelMainScreenController", "QelFindStockController", "StockListViewController", "HistoryController",
-    "GlobalMarketTVContorller", "HKMarketTVController", "SystemSettingsController", "SelfSelListViewController",
-    "KeypadController", "RecommandController", "StockListLV2ViewController", "StockListExViewController",
-    "MinuteViewController", "MinuteDPViewController", "KlineViewController", "PlantListViewController",
-    "StockRelInfoViewController", "PanKouViewController", "OpenFundStockViewController",
-    "OpenFundMemoryViewController", "OpenFundController", "OpenFundMinuteViewController",
-    "IndexGXListViewController", "QelIconMScreenController", "OpenFundDetailViewController",
-    "OpenFundNewsContentViewController", "OpenFundSharesViewController", "OpenFundStructViewController",
-    "OpenFundHolderStockViewController", "OpenFundNewsListViewController", "AccountInfoController",
-    "RegistController", "VerifyCodeController", "SubscriberLoginC", "StkAddBatController",
-    "ProductMarketController", "ProductListViewController", "PriceVolumeListController",
-    "FuturesMinuteViewController", "FuturesKLineViewController", "QelSecurityQueryController",
-    "DecisionMakingTVController", "StockPoolViewController", "FieldsSettingController", "BroPageController",
-    "SecuritiesTraderListController", "RefreshRateSettings", "MultipleListTableViewC", "MultipleListTableViewC",
-    "StockAttentionViewController", "BindPhoneOKController", "MinuteHorizontalViewController",
-    "KLineHorizontalViewControlller", "FutureMinuteHViewController", "FuturesKLineHViewController",
-    "SimpleListTableViewC", "SimpleListTableViewC", "SimpleListTableViewC", "SimpleListTableViewC",
-    "AboutPageController", "SoftwareInfomation", "ErrViewController",
-} };
-
-// Then the screens; this is also their order on the market observer list.
+// The order the screens are made in; this is also their order on the market observer list.
 constexpr std::array kCreationOrder { 0, 1, 8, 2, 10, 11, 4, 5, 7, 3, 9, 12, 13, 14, 15, 16, 17, 18, 19,
                                       20, 21, 22, 23, 24, 28, 25, 29, 26, 27, 30, 31, 32, 33, 34, 35, 36,
                                       37, 38, 39, 40, 41, 42, 43, 44, 45, 6, 46, 49, 50, 51, 52, 53, 54,
@@ -245,6 +227,7 @@ QelViewControllerMgr& QelViewControllerMgr::Instance()
     if (!s_instance) {
         s_instance = new QelViewControllerMgr();
         DataEngine::Instance().observer.attachObserver(s_instance, false);
+        ScreenNavigator::install(s_instance);
     }
     return *s_instance;
 }
@@ -265,6 +248,8 @@ QelViewControllerMgr::QelViewControllerMgr() : view_array(kScreenCount, nullptr)
 
 QelViewControllerMgr::~QelViewControllerMgr()
 {
+    if (&ScreenNavigator::current() == this)
+        ScreenNavigator::install(nullptr);
     DataEngine::Instance().observer.deatchObserver(this);
     while (!m_screens.empty())
         m_screens.pop_back();
@@ -278,13 +263,18 @@ void QelViewControllerMgr::keepScreen(int screen, std::unique_ptr<ui::ViewContro
 
 std::string_view QelViewControllerMgr::screenClassName(int screen)
 {
-    return screen >= 0 && screen < kScreenCount ? kClassNames[size_t(screen)] : std::string_view();
+    return screens::className(screen);
 }
 
 ui::NavigationController* QelViewControllerMgr::navigation() const
 {
     Qel_IphoneAppDelegate* app = Qel_IphoneAppDelegate::shared();
     return app ? app->NavController() : nullptr;
+}
+
+ui::NavigationController* QelViewControllerMgr::NavController() const
+{
+    return navigation();
 }
 
 ui::ViewController* QelViewControllerMgr::screenAt(int screen) const
@@ -456,12 +446,28 @@ void QelViewControllerMgr::popToRootView(bool showBar)
     stack->popToRootViewControllerAnimated(false);
 }
 
-void QelViewControllerMgr::switchViewAnimation(ui::View* view, ui::AnimationTransition transition)
+void QelViewControllerMgr::toolbarAction(int tag)
 {
-    ui::View::beginAnimations("animationID");
-    ui::View::setAnimationDuration(0.6);
-    ui::View::setAnimationCurve(ui::AnimationCurve::EaseInOut);
-    ui::View::setAnimationRepeatAutoreverses(false);
-    ui::View::setAnimationTransition(transition, view, true);
-    ui::View::commitAnimations();
+    shell::toolbarAction(tag);
+}
+
+void QelViewControllerMgr::enterTrade()
+{
+    shell::enterTrade();
+}
+
+bool QelViewControllerMgr::savedAccountStartsSession()
+{
+    return shell::savedAccountStartsSession();
+}
+
+void QelViewControllerMgr::openNewsPage(const std::string& path, const std::string& title, bool popBack)
+{
+    shell::openNewsPage(path, title, popBack);
+}
+
+void QelViewControllerMgr::applicationWillTerminate()
+{
+    if (Qel_IphoneAppDelegate* app = Qel_IphoneAppDelegate::shared())
+        app->applicationWillTerminate(ui::Application::Instance());
 }

@@ -1,9 +1,9 @@
 #include "Market/CustomClasses/RealInfoComment.h"
 
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/ViewBase.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
-#include "QelViewControllerMgr.h"
 
 namespace {
 
@@ -46,5 +46,5 @@ void RealInfoComment::clickedButtonAtIndex(ui::AlertView& alert, int index)
     if (index != 0)
         return;
     request();
-    QelViewControllerMgr::Instance().switchCurView(kRelatedInfoScreen);
+    ScreenNavigator::current().switchCurView(kRelatedInfoScreen);
 }

@@ -2,12 +2,11 @@
 
 #include "Core/Log.h"
 #include "Foundation/Url.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/BrowserSettings.h"
 #include "Market/ViewController/StockAttentionViewController.h"
-#include "QelViewControllerMgr.h"
-#include "ShellActions.h"
 #include "UI/AlertView.h"
 #include "UI/Application.h"
 #include "Util/SecurityCode.h"
@@ -21,9 +20,9 @@ constexpr std::string_view kThemeMark = "/l=8192&";
 constexpr int kGoldRight = 10;
 constexpr int kThemeRight = 13;
 
-QelViewControllerMgr& registry()
+ScreenNavigator& registry()
 {
-    return QelViewControllerMgr::Instance();
+    return ScreenNavigator::current();
 }
 
 void clearPageEntry()
@@ -36,12 +35,12 @@ void clearQueue()
     DataEngine::Instance().clearRequestQueue();
 }
 
-void open(int screen, QelViewControllerMgr::UserInfo value = std::nullopt)
+void open(int screen, ScreenNavigator::UserInfo value = std::nullopt)
 {
     registry().switchCurView(screen, value);
 }
 
-void popBackOrOpen(int screen, QelViewControllerMgr::UserInfo value = std::nullopt)
+void popBackOrOpen(int screen, ScreenNavigator::UserInfo value = std::nullopt)
 {
     if (!registry().popViewEx(true, screen))
         open(screen, value);
@@ -158,7 +157,7 @@ bool BroPageController::featureLink(const std::string& link, int right, std::str
             page->loadUrl(valid ? convertMarkURL(link, mark) : settings.newsAddress("/wap/html/1/f/hjnc.html"));
         return false;
     }
-    auto* page = dynamic_cast<BroPageController*>(registry().view_array[44]);
+    auto* page = dynamic_cast<BroPageController*>(registry().screenAt(44));
     if (!valid) {
         if (page)
             page->loadUrl(settings.newsAddress("/wap/news/ztjk/ztjk.html"));
@@ -185,7 +184,7 @@ bool BroPageController::codeLink(const std::string& link, std::string_view mark)
         engine.requestAttentionTrendPlate(code.c_str(), 6);
         engine.requestAttentionTrendStock(code.c_str(), 6);
         engine.endGroupPack();
-        if (auto* attention = dynamic_cast<StockAttentionViewController*>(registry().view_array[StockAttentionViewController::kScreenId]))
+        if (auto* attention = dynamic_cast<StockAttentionViewController*>(registry().screenAt(StockAttentionViewController::kScreenId)))
             attention->setStockCode(code);
         open(StockAttentionViewController::kScreenId);
         return false;
@@ -193,7 +192,7 @@ bool BroPageController::codeLink(const std::string& link, std::string_view mark)
     engine.nMinViewPageNumber = mark == "@min=" ? 0 : 1;
     engine.isGetTitleFromStaicData = true;
     clearQueue();
-    registry().isneedautoswitch = true;
+    registry().setNeedAutoSwitch(true);
     engine.requestSecuritySData(code.c_str());
     return false;
 }
@@ -211,10 +210,10 @@ void BroPageController::outsideLink(const std::string& link)
 void BroPageController::tradeEntry()
 {
     // A page may ask for trading, but only the user starts a session with the saved account.
-    if (shell::savedAccountStartsSession())
-        confirm("是否使用已保存的账户登录交易？", "登录", [] { shell::enterTrade(); });
+    if (ScreenNavigator::current().savedAccountStartsSession())
+        confirm("是否使用已保存的账户登录交易？", "登录", [] { ScreenNavigator::current().enterTrade(); });
     else
-        shell::enterTrade();
+        ScreenNavigator::current().enterTrade();
 }
 
 bool BroPageController::moduleLink(int module, const std::string& link)
@@ -239,7 +238,7 @@ bool BroPageController::moduleLink(int module, const std::string& link)
             base::log::system("callIntraModule: no page signing value configured, signed page not opened");
             return false;
         }
-        auto* page = dynamic_cast<BroPageController*>(registry().view_array[44]);
+        auto* page = dynamic_cast<BroPageController*>(registry().screenAt(44));
         if (page)
             page->loadUrl(link + "/" + *query);
         showBroPage("信息浏览");

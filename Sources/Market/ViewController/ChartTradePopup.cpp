@@ -1,11 +1,10 @@
 #include "Market/ViewController/ChartTradePopup.h"
 
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/WTCustomMenuView.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/ViewController/MenuSlide.h"
-#include "QelViewControllerMgr.h"
-#include "ShellActions.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/View/WTScreenSetters.h"
 #include "Trade/View/WTViewControllerMgr.h"
@@ -58,7 +57,7 @@ bool ChartTradePopup::toolbarButton(WTCustomMenuView* popup, int tag)
 {
     if (tag != kTradeButton)
         return false;
-    if (!QelViewControllerMgr::Instance().isneedautoswitch)
+    if (!ScreenNavigator::current().needAutoSwitch())
         buttonClick(popup);
     return true;
 }
@@ -76,7 +75,7 @@ void ChartTradePopup::buttonClick(WTCustomMenuView* popup)
             hideAnimated(popup);
         return;
     }
-    shell::enterTrade();
+    ScreenNavigator::current().enterTrade();
 }
 
 void ChartTradePopup::show(WTCustomMenuView* popup)

@@ -2,13 +2,13 @@
 
 #include "Market/CustomClasses/CustomToolBar.h"
 #include "Market/CustomClasses/HorizontalViewNavToolBar.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityDynamic.h"
 #include "Market/View/HFuturesKLineView.h"
 #include "Market/View/KLineCodes.h"
 #include "Market/ViewController/KLineHorizontalViewControlller.h"
 #include "Market/ViewController/LandscapeTurn.h"
-#include "Market/ViewController/MarketScreens.h"
 
 namespace {
 

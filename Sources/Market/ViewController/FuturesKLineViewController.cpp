@@ -1,6 +1,7 @@
 #include "Market/ViewController/FuturesKLineViewController.h"
 
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
@@ -8,7 +9,6 @@
 #include "Market/View/KLineCodes.h"
 #include "Market/ViewController/ChartRequests.h"
 #include "Market/ViewController/LandscapeKLineScreen.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/Screen.h"
 
@@ -162,7 +162,7 @@ void FuturesKLineViewController::menuItemClick(ui::Button* button)
         if (LandscapeKLineScreen::isSendableCode(e.productCode))
             e.addSelfSelStock(e.productCode.c_str());
     } else if (button->tag() == 1) {
-        QelViewControllerMgr::Instance().switchCurView(kRecommendScreen);
+        ScreenNavigator::current().switchCurView(kRecommendScreen);
     }
 }
 

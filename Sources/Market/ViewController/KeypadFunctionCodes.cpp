@@ -1,7 +1,7 @@
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/FeaturePages.h"
 #include "Market/ViewController/KeypadController.h"
-#include "QelViewControllerMgr.h"
 
 #include <optional>
 
@@ -53,13 +53,13 @@ constexpr int kSoftwareInfo = 60;
 
 void popToRoot()
 {
-    QelViewControllerMgr::Instance().popToRootView();
+    ScreenNavigator::current().popToRootView();
 }
 
 void openFromRoot(int screen, std::optional<int> value = std::nullopt)
 {
     popToRoot();
-    QelViewControllerMgr::Instance().switchCurView(screen, value);
+    ScreenNavigator::current().switchCurView(screen, value);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Graphics/Image.h"
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/CustomClasses/WTCustomMenuView.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -14,7 +15,6 @@
 #include "Market/ViewController/ChartWatchStrip.h"
 #include "Market/ViewController/SettingsStrip.h"
 #include "Market/ViewController/StockAttentionViewController.h"
-#include "QelViewControllerMgr.h"
 #include "UI/BarButtonItem.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
@@ -418,14 +418,14 @@ void KlineViewController::menuItemClick(ui::Button* button)
     const int tag = button->tag();
     const std::string item = tag >= 0 && size_t(tag) < menuArray.size() ? menuArray[size_t(tag)] : std::string();
     const std::string code = SecurityCode::fitsRequest(e.stk_code) ? e.stk_code : std::string();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     if (item == "关注度") {
         if (!code.empty()) {
             e.beginGroupPack();
             e.requestAttentionTrendPlate(code.c_str(), kAttentionPoints);
             e.requestAttentionTrendStock(code.c_str(), kAttentionPoints);
             e.endGroupPack();
-            if (auto* attention = dynamic_cast<StockAttentionViewController*>(registry.view_array[StockAttentionViewController::kScreenId]))
+            if (auto* attention = dynamic_cast<StockAttentionViewController*>(registry.screenAt(StockAttentionViewController::kScreenId)))
                 attention->setStockCode(code);
             registry.switchCurView(StockAttentionViewController::kScreenId);
         }

@@ -2,13 +2,13 @@
 
 #include "Core/RunLoop.h"
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/ScrollViewToolBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexBarView.h"
-#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/SecurityWalk.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
 #include "UI/NavigationController.h"
@@ -212,7 +212,7 @@ void MarketListViewController::requestList(int row, int field, int sort, int dir
 
 void MarketListViewController::popAndOpen(int screen, std::optional<int> value)
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     registry.popToRootView();
     registry.switchCurView(screen, value);
 }
@@ -263,7 +263,7 @@ void MarketListViewController::openSecurity(const ITEM_ROW& row, const RowOpenin
     }
     engine.requestMinute(code.c_str());
     engine.endGroupPack();
-    QelViewControllerMgr::Instance().switchCurView(index ? kIndexChart : kStockChart);
+    ScreenNavigator::current().switchCurView(index ? kIndexChart : kStockChart);
 }
 
 void MarketListViewController::marketTabAction(int tag, std::initializer_list<int> popsBack)
@@ -289,7 +289,7 @@ void MarketListViewController::marketTabAction(int tag, std::initializer_list<in
             continue;
         if (t.listRow >= 0)
             requestList(t.listRow, t.mask, t.sort, 0, 0, t.rows);
-        QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+        ScreenNavigator& registry = ScreenNavigator::current();
         if (std::find(popsBack.begin(), popsBack.end(), tag) == popsBack.end())
             popAndOpen(t.screen, t.value);
         else if (!registry.popViewEx(true, t.listScreen))
@@ -301,13 +301,13 @@ void MarketListViewController::marketTabAction(int tag, std::initializer_list<in
 void MarketListViewController::openWatchList()
 {
     requestList(107, DataEngine::Instance().nSelfSelField, 0, 0, 0, 100);
-    QelViewControllerMgr::Instance().popToRootView(true);
-    QelViewControllerMgr::Instance().switchCurView(screens::kWatchList);
+    ScreenNavigator::current().popToRootView(true);
+    ScreenNavigator::current().switchCurView(screens::kWatchList);
 }
 
 void MarketListViewController::neighbourMarketAction(const std::string& title)
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     if (title == "大盘指数") {
         requestList(101, 233, 0, 0, 0, 20);
         popAndOpen(kIndexListMenu, 101);

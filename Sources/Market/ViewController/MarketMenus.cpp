@@ -1,9 +1,9 @@
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/DecisionMakingTVController.h"
 #include "Market/ViewController/FeaturePages.h"
 #include "Market/ViewController/GlobalMarketTVContorller.h"
 #include "Market/ViewController/HKMarketTVController.h"
-#include "QelViewControllerMgr.h"
 
 #include <optional>
 
@@ -70,7 +70,7 @@ void openDecisionList(int screen, int listType, int listRow, int mask, int sort)
     DataEngine& engine = DataEngine::Instance();
     engine.stocklistcount = 0;
     engine.stocklistlist.clear();
-    QelViewControllerMgr::Instance().switchCurView(screen, listType);
+    ScreenNavigator::current().switchCurView(screen, listType);
     engine.requestStockList(uint16_t(listRow), uint16_t(mask), uint16_t(sort), 0, 0, 20);
 }
 
@@ -87,7 +87,7 @@ void GlobalMarketTVContorller::rowTapped(size_t row)
         requestFirstPage(r.listRow, r.mask, r.sort);
     else if (r.screen == 35)
         DataEngine::Instance().requestProductCategory();
-    QelViewControllerMgr::Instance().switchCurView(r.screen, r.listType);
+    ScreenNavigator::current().switchCurView(r.screen, r.listType);
 }
 
 HKMarketTVController::HKMarketTVController() : MarketMenuController(kHKLook, hkRows()) {}
@@ -96,7 +96,7 @@ void HKMarketTVController::rowTapped(size_t row)
 {
     const int list = kFirstHKList + int(row);
     requestFirstPage(list, 17, 0);
-    QelViewControllerMgr::Instance().switchCurView(2, list);
+    ScreenNavigator::current().switchCurView(2, list);
 }
 
 DecisionMakingTVController::DecisionMakingTVController() : MarketMenuController(kDecisionLook, {}) {}

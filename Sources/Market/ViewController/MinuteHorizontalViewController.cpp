@@ -1,6 +1,8 @@
 #include "Market/ViewController/MinuteHorizontalViewController.h"
 
 #include "Market/CustomClasses/HorizontalViewNavToolBar.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/StkMinute.h"
@@ -10,9 +12,7 @@
 #include "Market/ViewController/ChartRequests.h"
 #include "Market/ViewController/InfoMineButtonPlace.h"
 #include "Market/ViewController/LandscapeTurn.h"
-#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/SecurityWalk.h"
-#include "ShellActions.h"
 #include "UI/Button.h"
 #include "Util/SecurityCode.h"
 #include "Util/Util.h"
@@ -131,7 +131,7 @@ void MinuteHorizontalViewController::infoMinBtnAction(ui::Button*)
         return;
     // Always the second kind of page here, whatever the news setting.
     if (const std::optional<std::string> path = SecurityCode::stockPath("/wap/html/1/stock/", e.stk_code, "/news/tide.html"))
-        shell::openNewsPage(*path, "信息浏览", true);
+        ScreenNavigator::current().openNewsPage(*path, "信息浏览", true);
 }
 
 void MinuteHorizontalViewController::HViewNavToolBarSwitchAction(ui::Button*)

@@ -6,6 +6,7 @@
 #include "Market/CustomClasses/CustomTabView.h"
 #include "Market/CustomClasses/CustomView.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/CustomClasses/WTCustomMenuView.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -25,7 +26,6 @@
 #include "Market/ViewController/Level2MinViewController.h"
 #include "Market/ViewController/PageFlipButtons.h"
 #include "Market/ViewController/SecurityWalk.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/PageControl.h"
@@ -373,7 +373,7 @@ void MinuteViewController::showPanel(int panel)
     customTabView->setTabViewId(panel);
     for (int i = 0; i < 3; ++i)
         setFlag(kPanelKeys[i], i == panel);
-    QelViewControllerMgr::switchViewAnimation(rightTabView, ui::AnimationTransition::CurlUp);
+    ScreenNavigator::switchViewAnimation(rightTabView, ui::AnimationTransition::CurlUp);
     customTabView->setNeedsDisplay();
 }
 

@@ -3,11 +3,10 @@
 #include "Market/ViewController/MinuteViewController.h"
 
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/ChartTradePopup.h"
 #include "Market/View/F10SettingsAlertTipView.h"
-#include "QelViewControllerMgr.h"
-#include "ShellActions.h"
 #include "UI/BarButtonItem.h"
 #include "UI/Button.h"
 #include "Util/SecurityCode.h"
@@ -41,20 +40,20 @@ void openPanKou()
     e.requestIncrementalMinTrade(code.c_str(), -1, -20);
     if (group)
         e.endGroupPack();
-    QelViewControllerMgr::Instance().switchCurView(17);
+    ScreenNavigator::current().switchCurView(17);
 }
 
 void openRelatedInfo()
 {
     DataEngine::Instance().requestStockRelInfo(DataEngine::Instance().stk_code.c_str(), 0, 0);
-    QelViewControllerMgr::Instance().switchCurView(16);
+    ScreenNavigator::current().switchCurView(16);
 }
 
 void openMinuteWatchList()
 {
     DataEngine& e = DataEngine::Instance();
     e.requestStockList(107, uint16_t(e.nSelfSelField), 0, 0, 0, 100);
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     registry.popToRootView();
     registry.switchCurView(7);
 }
@@ -92,7 +91,7 @@ void MinuteViewController::menuItemClick(ui::Button* button)
     } else if (item == "F10信息") {
         alertF10Tip->askOrOpenF10(e.stk_code);
     } else if (item == "专家直播") {
-        shell::openNewsPage("/wap/html/1/market/zbxw/1.html", "专家直播", true);
+        ScreenNavigator::current().openNewsPage("/wap/html/1/market/zbxw/1.html", "专家直播", true);
     } else if (item == "加入自选") {
         e.addSelfSelStock(e.stk_code.c_str());
     } else if (item == "信息地雷") {
@@ -111,7 +110,7 @@ void MinuteViewController::showInfoMineView()
     const auto path = e.nF10InfoIndex == 1 ? SecurityCode::stockPath("/wap/news/stock/", e.stk_code, "/index_gaoduan.html")
                                            : SecurityCode::stockPath("/wap/html/1/stock/", e.stk_code, "/news/tide.html");
     if (path)
-        shell::openNewsPage(*path, "信息浏览", true);
+        ScreenNavigator::current().openNewsPage(*path, "信息浏览", true);
 }
 
 void MinuteViewController::infoMinBtnAction(ui::Button*)
@@ -125,7 +124,7 @@ void MinuteViewController::openNewsPage()
     const auto path = e.nF10InfoIndex == 1 ? SecurityCode::stockPath("/wap/news/stock/", e.stk_code, "/index_gaoduan.html")
                                            : SecurityCode::stockPath("/wap/html/1/stock/", e.stk_code, "/news/index.html");
     if (path)
-        shell::openNewsPage(*path, "资讯", true);
+        ScreenNavigator::current().openNewsPage(*path, "资讯", true);
 }
 
 void MinuteViewController::toolbarAction(ui::BarButtonItem& sender)

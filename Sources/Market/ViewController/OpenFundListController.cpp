@@ -1,11 +1,11 @@
 #include "Market/ViewController/OpenFundListController.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/OpenFundMemoryView.h"
 #include "Market/View/OpenFundStockView.h"
-#include "Market/ViewController/MarketScreens.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "Util/SecurityCode.h"
 
@@ -47,7 +47,7 @@ const ITEM_ROW* fundRow(void* userdata)
 
 void popFundBackOrOpen(int screen)
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     if (!registry.popViewEx(true, screen))
         registry.switchCurView(screen);
 }
@@ -67,7 +67,7 @@ const OpenFundListController::Kind OpenFundListController::kMoneyKind {
 void OpenFundListController::openList(const Kind& kind)
 {
     (DataEngine::Instance().*kind.request)(kind.openingSort, 0, 0, kPageRows);
-    QelViewControllerMgr::Instance().switchCurView(kind.screen);
+    ScreenNavigator::current().switchCurView(kind.screen);
 }
 
 OpenFundListController::OpenFundListController(const Kind& kind) : m_kind(kind)
@@ -139,7 +139,7 @@ void OpenFundListController::menuItemClick(ui::Button* button)
             if (m_kind.productsFromRoot)
                 popAndOpen(item.screen);
             else
-                QelViewControllerMgr::Instance().switchCurView(item.screen);
+                ScreenNavigator::current().switchCurView(item.screen);
         } else {
             openGridItem(item, kPageRows);
         }
@@ -209,7 +209,7 @@ void OpenFundStockViewController::onClicked(ViewBase*, void* userdata)
     engine.requestOpenFundInfo(code.c_str());
     engine.requestOpenFundTrend(code.c_str());
     engine.endGroupPack();
-    QelViewControllerMgr::Instance().switchCurView(kFundScreen);
+    ScreenNavigator::current().switchCurView(kFundScreen);
 }
 
 // ---- money funds
@@ -252,5 +252,5 @@ void OpenFundMemoryViewController::onClicked(ViewBase*, void* userdata)
     if (!row)
         return;
     DataEngine::Instance().requestOpenFundDetail(row->code.c_str());
-    QelViewControllerMgr::Instance().switchCurView(kOverviewScreen);
+    ScreenNavigator::current().switchCurView(kOverviewScreen);
 }

@@ -1,8 +1,8 @@
 #include "Market/ViewController/ProductMarketController.h"
 
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/ProductCategories.h"
-#include "QelViewControllerMgr.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void ProductMarketController::showProductListView(const std::string& title)
     engine.curCategoryName = opening->className;
     engine.parentClassId = opening->parentClassId;
     engine.requestProductList(opening->classId, 1, 0, 0, 20);
-    QelViewControllerMgr::Instance().switchCurView(kProductList);
+    ScreenNavigator::current().switchCurView(kProductList);
 }
 
 void ProductMarketController::rowTapped(size_t row)

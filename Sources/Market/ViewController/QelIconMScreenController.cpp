@@ -1,13 +1,12 @@
 #include "Market/ViewController/QelIconMScreenController.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/HomePageSettings.h"
 #include "Market/ViewController/IconBtnFile.h"
-#include "Market/ViewController/MarketScreens.h"
-#include "QelViewControllerMgr.h"
-#include "ShellActions.h"
 #include "Trade/View/WTViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
@@ -24,9 +23,9 @@ constexpr double kBelowIcons = 122;  // navigation bar 44, toolbar 40, ticker 28
 // Opens screen 44 on a page with a visible title.
 void openPage(const std::string& address, const std::string& title)
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     registry.switchCurView(screens::kBrowser);
-    if (auto* page = dynamic_cast<BroPageController*>(registry.view_array[screens::kBrowser])) {
+    if (auto* page = dynamic_cast<BroPageController*>(registry.screenAt(screens::kBrowser))) {
         page->loadUrl(address);
         page->titleC->setTitleText(title);
     }
@@ -92,7 +91,7 @@ void QelIconMScreenController::iconAction(ui::Control& sender)
 void QelIconMScreenController::runIconTag(int tag, std::optional<int>& listType, ViewBaseController& owner, Route route)
 {
     DataEngine& engine = DataEngine::Instance();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     if (route.clearsQueue)
         engine.clearRequestQueue();
     auto resetRows = [&engine] { engine.stocklistcount = 0; };
@@ -160,7 +159,7 @@ void QelIconMScreenController::runIconTag(int tag, std::optional<int>& listType,
         registry.switchCurView(6);
         break;
     case 45:
-        shell::enterTrade();
+        ScreenNavigator::current().enterTrade();
         break;
     default:
         if (tag == kBrokerPageTag && route.brokerPage)

@@ -1,9 +1,9 @@
 #include "Market/ViewController/QelSecurityQueryController.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/FindView.h"
-#include "Market/ViewController/MarketScreens.h"
-#include "QelViewControllerMgr.h"
 
 namespace {
 
@@ -54,9 +54,9 @@ void QelSecurityQueryController::openRow(size_t row)
     const QueryDataID security = engine.securityQueryData[row];
     const char* code = security.code.c_str();
     engine.clearRequestQueue();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     if (!isFutures(security.type)) {
-        registry.isneedautoswitch = true;
+        registry.setNeedAutoSwitch(true);
         engine.requestSecuritySData(code);
         return;
     }

@@ -2,14 +2,13 @@
 
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/TradeUserData.h"
 #include "Market/View/IndexBarView.h"
-#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/SettingsStrip.h"
-#include "QelViewControllerMgr.h"
-#include "ShellActions.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/View/HasMobileLogin.h"
@@ -260,8 +259,8 @@ void SecuritiesTraderListController::didSelectRowAtIndexPath(ui::TableView& tabl
 
 void SecuritiesTraderListController::tbarAction(int tag)
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    if (registry.isneedautoswitch)
+    ScreenNavigator& registry = ScreenNavigator::current();
+    if (registry.needAutoSwitch())
         return;
     DataEngine& engine = DataEngine::Instance();
     switch (tag) {
@@ -270,7 +269,7 @@ void SecuritiesTraderListController::tbarAction(int tag)
         registry.popToRootView();
         break;
     case 1:
-        shell::toolbarAction(tag);
+        ScreenNavigator::current().toolbarAction(tag);
         break;
     case 2:
         if (hasTradeSession()) {
@@ -282,7 +281,7 @@ void SecuritiesTraderListController::tbarAction(int tag)
             registry.switchCurView(kScreenId, 0);
         break;
     case 3:
-        shell::openNewsPage(engine.nF10InfoIndex == 1 ? kTradersNewNewsPage : kTradersNewsPage, "资讯", true);
+        ScreenNavigator::current().openNewsPage(engine.nF10InfoIndex == 1 ? kTradersNewNewsPage : kTradersNewsPage, "资讯", true);
         break;
     case 4:
         if (!registry.popViewEx(true, screens::kSettings))

@@ -1,12 +1,12 @@
 #include "Market/ViewController/SelfSelListViewController.h"
 
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/SelfSelListView.h"
-#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/SecurityWalk.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 
 namespace {
@@ -93,7 +93,7 @@ void SelfSelListViewController::responseNameSelfSel(int32_t operation)
 
 void SelfSelListViewController::didBecomeActive(const base::Notification&)
 {
-    if (!isviewupdate && !QelViewControllerMgr::Instance().isExistView(m_look.screenId))
+    if (!isviewupdate && !ScreenNavigator::current().isExistView(m_look.screenId))
         return;
     saveCurDistance();
     if (listRowView)
@@ -124,7 +124,7 @@ void SelfSelListViewController::btnAction(int tag)
     if (tag == kRefresh) {
         repeatRequest();
     } else if (tag == kEdit) {
-        QelViewControllerMgr::Instance().switchCurView(kColumnSettings, m_look.settingType);
+        ScreenNavigator::current().switchCurView(kColumnSettings, m_look.settingType);
         if (m_look.screenId == kScreenId)
             saveCurDistance();
     }
@@ -134,7 +134,7 @@ void SelfSelListViewController::menuItemClick(ui::Button* button)
 {
     if (!isviewupdate || !button)
         return;
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     const std::string title = size_t(button->tag()) < m_look.menu.size() ? m_look.menu[size_t(button->tag())] : "";
     if (title == "字段设置") {
         registry.switchCurView(kColumnSettings, m_look.settingType);
@@ -221,5 +221,5 @@ void SelfSelListViewController::onClicked(ViewBase*, void* userdata)
         engine.requestMinute(code.c_str());
     }
     engine.endGroupPack();
-    QelViewControllerMgr::Instance().switchCurView(target);
+    ScreenNavigator::current().switchCurView(target);
 }

@@ -1,11 +1,11 @@
 #include "Market/ViewController/StockListExViewController.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/ScrollViewToolBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/StockListExView.h"
-#include "Market/ViewController/MarketScreens.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 
 #include <algorithm>
@@ -102,7 +102,7 @@ void StockListExViewController::responseList(void*)
 
 void StockListExViewController::didBecomeActive(const base::Notification&)
 {
-    if (!isviewupdate && !QelViewControllerMgr::Instance().isExistView(m_look.screenId))
+    if (!isviewupdate && !ScreenNavigator::current().isExistView(m_look.screenId))
         return;
     saveCurDistance();
     refreshLastRequest();

@@ -1,12 +1,12 @@
 #include "Market/ViewController/StockListViewController.h"
 
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/ScrollViewToolBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/StockListView.h"
-#include "Market/ViewController/MarketScreens.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/TabBar.h"
 
@@ -265,7 +265,7 @@ void StockListViewController::responseList(void*)
 
 void StockListViewController::didBecomeActive(const base::Notification&)
 {
-    if (!isviewupdate && !QelViewControllerMgr::Instance().isExistView(kScreenId))
+    if (!isviewupdate && !ScreenNavigator::current().isExistView(kScreenId))
         return;
     saveCurDistance();
     processRefresh();
@@ -357,7 +357,7 @@ void StockListViewController::scrollToolBarItemClick(ui::Button* sender, int)
 void StockListViewController::btnAction(int tag)
 {
     DataEngine& engine = DataEngine::Instance();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     auto showIndexList = [&](int menu, int row, int field) {
         menuIconView->setHidden(false);
         showScrollBar(false);
@@ -414,7 +414,7 @@ void StockListViewController::onClicked(ViewBase*, void* userdata)
         engine.list_infoMine = row->bInfoMine;
         engine.parentPlantItemIndex = listRowView->m_rowidx;
         engine.planklist.clear();
-        QelViewControllerMgr::Instance().switchCurView(kSectorScreen);
+        ScreenNavigator::current().switchCurView(kSectorScreen);
         engine.clearRequestQueue(true);
         // The sector's own row comes first in its member list: 19 members to a page.
         requestList(row->pid, 129, 1, 0, 0, 19);

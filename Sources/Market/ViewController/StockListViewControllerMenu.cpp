@@ -1,8 +1,8 @@
 #include "Market/ViewController/StockListViewController.h"
 
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/ScrollViewToolBar.h"
 #include "Market/DataProvider/DataEngine.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 
 // The grid menu of neighbouring markets, by the tapped item's title.
@@ -18,7 +18,7 @@ void StockListViewController::menuItemClick(ui::Button* button)
     int requestRow = -1;
 
     DataEngine& engine = DataEngine::Instance();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     const bool leavesList = title == "大盘指数" || title == "国内指数" || title == "全球指数" || title == "股指/期货"
                             || title == "开放基金" || title == "港股行情" || title == "外汇市场";
     if (leavesList) {

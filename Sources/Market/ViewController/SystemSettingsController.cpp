@@ -3,20 +3,18 @@
 #include "Core/Log.h"
 #include "Foundation/PropertyList.h"
 #include "Foundation/Text.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/TradeUserData.h"
 #include "Foundation/UrlEscape.h"
 #include "Market/CustomClasses/SystemSetTableViewC.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/BroPageController.h"
-#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/SettingsStrip.h"
 #include "Market/ViewController/BrowserSettings.h"
-#include "Qel_IphoneAppDelegate.h"
-#include "QelViewControllerMgr.h"
 #include "Trade/View/WTViewControllerMgr.h"
 #include "UI/AlertView.h"
-#include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
 #include "UI/Screen.h"
@@ -210,7 +208,7 @@ void SystemSettingsController::showSegment(int index)
 void SystemSettingsController::onClicked(UITableViewBaseController& list, const ui::IndexPath& selidx)
 {
     DataEngine& engine = DataEngine::Instance();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     const BrowserSettings& web = BrowserSettings::Instance();
     const int row = selidx.row;
     if (&list == m_tables[0].get()) {
@@ -260,10 +258,10 @@ void SystemSettingsController::onClicked(UITableViewBaseController& list, const 
 
 void SystemSettingsController::openPage(const std::string& address, const std::string& title)
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     if (!registry.popViewEx(true, screens::kBrowser))
         registry.switchCurView(screens::kBrowser);
-    if (auto* page = dynamic_cast<BroPageController*>(registry.view_array[screens::kBrowser])) {
+    if (auto* page = dynamic_cast<BroPageController*>(registry.screenAt(screens::kBrowser))) {
         page->titleC->setTitleText(title);
         page->loadUrl(address);
     }
@@ -271,7 +269,7 @@ void SystemSettingsController::openPage(const std::string& address, const std::s
 
 void SystemSettingsController::openLogin()
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     if (!registry.popViewEx(true, kLoginScreen))
         registry.switchCurView(kLoginScreen);
 }
@@ -347,8 +345,7 @@ void SystemSettingsController::clickedButtonAtIndex(ui::AlertView& alert, int in
             ui::AlertView::show(std::make_unique<ui::AlertView>("系统提示", "数据清除失败，委托信息未能从本机删除。", nullptr, "确定"));
             return;
         }
-        if (Qel_IphoneAppDelegate* app = Qel_IphoneAppDelegate::shared())
-            app->applicationWillTerminate(ui::Application::Instance());
+        ScreenNavigator::current().applicationWillTerminate();
     } else if (&alert == usrLoginAl.get()) {
         if (index != 1)
             return;
@@ -370,7 +367,7 @@ void SystemSettingsController::clickedButtonAtIndex(ui::AlertView& alert, int in
         engine.cur_sessionid = 0;
         engine.nLoginStatus = 2;
         engine.requestUserL2Login(0, engine.reg_mobilephone, engine.reg_username, engine.reg_userpws);
-        QelViewControllerMgr::Instance().switchCurView(kLoginScreen);
+        ScreenNavigator::current().switchCurView(kLoginScreen);
     }
 }
 
