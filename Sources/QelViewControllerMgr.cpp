@@ -2,6 +2,7 @@
 
 #include "ErrViewController.h"
 #include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/PlaceholderViewController.h"
 #include "Market/CustomClasses/ViewBase.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -28,7 +29,6 @@
 #include "Market/ViewController/OpenFundListController.h"
 #include "Market/ViewController/OpenFundMinuteViewController.h"
 #include "Market/ViewController/OpenFundTableController.h"
-#include "Market/ViewController/PlaceholderViewController.h"
 #include "Market/ViewController/RecommandController.h"
 #include "Market/ViewController/PlantListViewController.h"
 #include "Market/ViewController/ProductListViewController.h"

@@ -4,6 +4,7 @@
 #include "Core/Log.h"
 #include "Core/Moment.h"
 #include "Core/RunLoop.h"
+#include "Market/CustomClasses/TradeNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "QelTradeShell.h"
 #include "QelViewControllerMgr.h"
@@ -54,6 +55,7 @@ Qel_IphoneAppDelegate::Qel_IphoneAppDelegate(ui::Window& window)
 {
     pauseMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     WTShell::install(m_tradeShell.get());
+    TradeNavigator::install(&WTViewControllerMgr::marketEntry());
     TradeDataEngine::Instance().screenRegistry = &WTViewControllerMgr::engineEntry();
 }
 
@@ -63,6 +65,7 @@ Qel_IphoneAppDelegate::~Qel_IphoneAppDelegate()
     HasMobileLogin::releaseInstance();
     WTViewControllerMgr::releaseInstance();
     WTShell::install(nullptr);
+    TradeNavigator::install(nullptr);
     TradeDataEngine& trade = TradeDataEngine::Instance();
     if (trade.screenRegistry == &WTViewControllerMgr::engineEntry())
         trade.screenRegistry = nullptr;

@@ -1,13 +1,11 @@
 #include "Market/ViewController/ChartTradePopup.h"
 
 #include "Market/CustomClasses/ScreenNavigator.h"
+#include "Market/CustomClasses/TradeNavigator.h"
 #include "Market/CustomClasses/WTCustomMenuView.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/ViewController/MenuSlide.h"
-#include "Trade/DataProvider/TradeSession.h"
-#include "Trade/View/WTScreenSetters.h"
-#include "Trade/View/WTViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/Screen.h"
 #include "UI/ViewController.h"
@@ -68,7 +66,7 @@ void ChartTradePopup::buttonClick(WTCustomMenuView* popup)
     if (!record || !popup)
         return;
     const bool hongKong = SecurityCode::market(record->code) == "HK";
-    if (hasTradeSession() && record->type == 1 && !hongKong) {
+    if (TradeNavigator::current().hasTradeSession() && record->type == 1 && !hongKong) {
         if (isDown(*popup))
             show(popup);
         else
@@ -104,13 +102,12 @@ void ChartTradePopup::itemClick(WTCustomMenuView* popup, ui::Button* item)
         return;
     const SecurityStatic* record = DataEngine::Instance().securitystaticlist.get();
     const std::string code = record ? record->code : std::string();
-    WTViewControllerMgr& trade = WTViewControllerMgr::Instance();
+    TradeNavigator& trade = TradeNavigator::current();
     switch (item->tag()) {
     case 0:
     case 1: {
         const int screen = item->tag() == 0 ? kBuyScreen : kSellScreen;
-        if (auto* form = dynamic_cast<WTScreenSetters*>(trade.view_array()[screen]))
-            form->setCode(std::string(SecurityCode::withoutMarket(code)));
+        trade.setCode(screen, std::string(SecurityCode::withoutMarket(code)));
         trade.switchCurView(screen, code);
         break;
     }

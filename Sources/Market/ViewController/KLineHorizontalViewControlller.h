@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Market/CustomClasses/ScreenSetters.h"
 #include "Market/ViewController/LandscapeKLineScreen.h"
-#include "Market/ViewController/ScreenSetters.h"
 
 #include <optional>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Core/Timer.h"
+#include "Market/CustomClasses/ScreenSetters.h"
 #include "Market/CustomClasses/ScrollViewToolBarOperation.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/View/StockListView.h"
-#include "Market/ViewController/ScreenSetters.h"
 #include "UI/TabBar.h"
 
 #include <initializer_list>

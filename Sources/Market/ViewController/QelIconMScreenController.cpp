@@ -2,12 +2,12 @@
 
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScreenNavigator.h"
+#include "Market/CustomClasses/TradeNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/HomePageSettings.h"
 #include "Market/ViewController/IconBtnFile.h"
-#include "Trade/View/WTViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
 #include "UI/PageControl.h"
@@ -107,7 +107,7 @@ void QelIconMScreenController::runIconTag(int tag, std::optional<int>& listType,
         openPage(HomePageSettings::Instance().partnerNoticeAddress, HomePageSettings::Instance().partnerTitle);
         break;
     case kServiceTag:
-        WTViewControllerMgr::Instance().switchCurView(kServiceInformation);
+        TradeNavigator::current().switchCurView(kServiceInformation);
         break;
     case 1001:
         resetRows();

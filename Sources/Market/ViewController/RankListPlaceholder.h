@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Market/ViewController/PlaceholderViewController.h"
+#include "Market/CustomClasses/PlaceholderViewController.h"
 
 class StockListView;
 

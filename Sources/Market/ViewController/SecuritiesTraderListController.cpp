@@ -5,15 +5,11 @@
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
+#include "Market/CustomClasses/TradeNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/TradeUserData.h"
 #include "Market/View/IndexBarView.h"
 #include "Market/ViewController/SettingsStrip.h"
-#include "Trade/DataProvider/TradeDataEngine.h"
-#include "Trade/DataProvider/TradeSession.h"
-#include "Trade/View/HasMobileLogin.h"
-#include "Trade/View/WTAlerts.h"
-#include "Trade/View/WTViewControllerMgr.h"
 #include "UI/BarButtonItem.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
@@ -157,7 +153,7 @@ void SecuritiesTraderListController::listAnswer()
 // empty one; accounts of brokers no longer listed go.
 void SecuritiesTraderListController::rebuildAccounts(const std::vector<std::string>& names)
 {
-    std::vector<MobileAccountList>& saved = TradeDataEngine::Instance().MobileAccountArray;
+    std::vector<MobileAccountList>& saved = TradeNavigator::current().MobileAccountArray();
     std::vector<MobileAccountList> rebuilt;
     rebuilt.reserve(names.size());
     for (const std::string& name : names) {
@@ -187,7 +183,7 @@ void SecuritiesTraderListController::JudgeJump()
     auto it = name ? std::find(setiTdLArray.begin() + std::min<size_t>(1, setiTdLArray.size()), setiTdLArray.end(), *name)
                    : setiTdLArray.end();
     if (it == setiTdLArray.end()) {
-        wt::showInfo(kEnded);
+        TradeNavigator::current().showInfo(kEnded);
         return;
     }
     chooseBroker(int(it - setiTdLArray.begin()) - 1);
@@ -197,7 +193,7 @@ void SecuritiesTraderListController::chooseBroker(int index)
 {
     if (index < 0 || index > INT16_MAX)
         return;
-    TradeDataEngine::Instance().entrustIndex = index;
+    TradeNavigator::current().setEntrustIndex(index);
     DataEngine::Instance().requestDelegateAddress(int16_t(index));
 }
 
@@ -218,14 +214,14 @@ void SecuritiesTraderListController::addressAnswer()
 
 void SecuritiesTraderListController::JudgeMethod()
 {
-    const TradeDataEngine& trade = TradeDataEngine::Instance();
-    const int index = trade.entrustIndex;
+    TradeNavigator& trade = TradeNavigator::current();
+    const int index = trade.entrustIndex();
     // An index that names no listed broker and saved account: the user picks again.
-    if (index < 0 || size_t(index) >= trade.MobileAccountArray.size() || size_t(index) + 1 >= setiTdLArray.size()) {
+    if (index < 0 || size_t(index) >= trade.MobileAccountArray().size() || size_t(index) + 1 >= setiTdLArray.size()) {
         showList();
         return;
     }
-    HasMobileLogin::JudgeMethod(setiTdLArray[size_t(index) + 1]);
+    trade.JudgeMethod(setiTdLArray[size_t(index) + 1]);
 }
 
 // ---- the list
@@ -250,7 +246,7 @@ void SecuritiesTraderListController::didSelectRowAtIndexPath(ui::TableView& tabl
 {
     table.deselectRowAtIndexPath(path, true);
     if (path.row == 0)
-        WTViewControllerMgr::Instance().switchCurView(kMineBrokersScreen);
+        TradeNavigator::current().switchCurView(kMineBrokersScreen);
     else
         chooseBroker(path.row - 1);
 }
@@ -272,8 +268,8 @@ void SecuritiesTraderListController::tbarAction(int tag)
         ScreenNavigator::current().toolbarAction(tag);
         break;
     case 2:
-        if (hasTradeSession()) {
-            WTViewControllerMgr::Instance().switchCurView(kTradersTradeMenu);
+        if (TradeNavigator::current().hasTradeSession()) {
+            TradeNavigator::current().switchCurView(kTradersTradeMenu);
             break;
         }
         engine.requestDelegageInfo(0, 0);

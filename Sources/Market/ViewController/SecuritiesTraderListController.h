@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Core/Timer.h"
+#include "Market/CustomClasses/ScreenSetters.h"
 #include "Market/CustomClasses/ViewBaseController.h"
-#include "Market/ViewController/ScreenSetters.h"
 #include "UI/TableView.h"
 
 #include <optional>

@@ -5,6 +5,7 @@
 #include "Foundation/Text.h"
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScreenNavigator.h"
+#include "Market/CustomClasses/TradeNavigator.h"
 #include "Market/DataProvider/TradeUserData.h"
 #include "Foundation/UrlEscape.h"
 #include "Market/CustomClasses/SystemSetTableViewC.h"
@@ -13,7 +14,6 @@
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/SettingsStrip.h"
 #include "Market/ViewController/BrowserSettings.h"
-#include "Trade/View/WTViewControllerMgr.h"
 #include "UI/AlertView.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
@@ -216,7 +216,7 @@ void SystemSettingsController::onClicked(UITableViewBaseController& list, const 
         if (row == 0)
             startRemoveData();
         else if (row == 1)
-            WTViewControllerMgr::Instance().switchCurView(42);
+            TradeNavigator::current().switchCurView(42);
         else if (row == 7)
             openPage(engine.QSHelp, "功能简介");
         else if (row == 8)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Market/CustomClasses/ScreenSetters.h"
 #include "Market/CustomClasses/TableOperation.h"
 #include "Market/CustomClasses/ViewBaseController.h"
-#include "Market/ViewController/ScreenSetters.h"
 #include "UI/Weak.h"
 
 #include <memory>

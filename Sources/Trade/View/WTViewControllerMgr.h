@@ -17,6 +17,8 @@ class NavigationController;
 class ViewController;
 }
 
+class TradeNavigator;
+
 // What a caller hands over with a screen id or command: nothing, a number (kinds, list types)
 // or a text (codes).
 using WTUserInfo = std::variant<std::monostate, int, std::string>;
@@ -81,6 +83,9 @@ public:
     // The trade engine's way in (the time-out's command 2000): creates the registry when first
     // used. The user info of 2000, when given, is the notice shown instead of the time-out's.
     static WTScreenRegistry& engineEntry();
+    // The market screens' way in (trade screens, session, saved accounts, servers); the
+    // application delegate installs it.
+    static TradeNavigator& marketEntry();
 
 private:
     WTViewControllerMgr();
