@@ -72,8 +72,14 @@ constexpr int kAccountError = 61;
 constexpr int kScreenCount = 62;
 
 // The list menus: screen 2 opened with that menu type.
-constexpr int kFirstListMenu = 1001;
-constexpr int kLastListMenu = 1006;
+constexpr int kRankMenu = 1001;
+constexpr int kSectorMenu = 1002;
+constexpr int kIndexMenu = 1003;
+constexpr int kBondMenu = 1004;
+constexpr int kGlobalMenu = 1005;
+constexpr int kUnderlyingMenu = 1006;
+constexpr int kFirstListMenu = kRankMenu;
+constexpr int kLastListMenu = kUnderlyingMenu;
 
 // The class of each id in the table ("" outside it).
 std::string_view className(int screen);

@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Foundation/Url.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -157,7 +158,7 @@ bool BroPageController::featureLink(const std::string& link, int right, std::str
             page->loadUrl(valid ? convertMarkURL(link, mark) : settings.newsAddress("/wap/html/1/f/hjnc.html"));
         return false;
     }
-    auto* page = dynamic_cast<BroPageController*>(registry().screenAt(44));
+    auto* page = dynamic_cast<BroPageController*>(registry().screenAt(screens::kBrowser));
     if (!valid) {
         if (page)
             page->loadUrl(settings.newsAddress("/wap/news/ztjk/ztjk.html"));
@@ -238,7 +239,7 @@ bool BroPageController::moduleLink(int module, const std::string& link)
             base::log::system("callIntraModule: no page signing value configured, signed page not opened");
             return false;
         }
-        auto* page = dynamic_cast<BroPageController*>(registry().screenAt(44));
+        auto* page = dynamic_cast<BroPageController*>(registry().screenAt(screens::kBrowser));
         if (page)
             page->loadUrl(link + "/" + *query);
         showBroPage("信息浏览");

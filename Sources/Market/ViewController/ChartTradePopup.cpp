@@ -2,6 +2,7 @@
 
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TradeNavigator.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Market/CustomClasses/WTCustomMenuView.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
@@ -13,10 +14,6 @@
 
 namespace {
 
-constexpr int kTradeMenu = 0;
-constexpr int kCancelScreen = 15;
-constexpr int kBuyScreen = 21;
-constexpr int kSellScreen = 22;
 constexpr double kDownAtLeast = 377;       // a top this low means the pop-up is down
 constexpr double kPutBackFromBottom = 80;  // where a choice puts it
 constexpr double kFromBottom = 83;
@@ -106,16 +103,16 @@ void ChartTradePopup::itemClick(WTCustomMenuView* popup, ui::Button* item)
     switch (item->tag()) {
     case 0:
     case 1: {
-        const int screen = item->tag() == 0 ? kBuyScreen : kSellScreen;
+        const int screen = item->tag() == 0 ? wtscreens::kEntrustBuy : wtscreens::kEntrustSell;
         trade.setCode(screen, std::string(SecurityCode::withoutMarket(code)));
         trade.switchCurView(screen, code);
         break;
     }
     case 2:
-        trade.switchCurView(kCancelScreen);
+        trade.switchCurView(wtscreens::kCancelTable);
         break;
     case 3:
-        trade.switchCurView(kTradeMenu);
+        trade.switchCurView(wtscreens::kTradeMenu);
         break;
     default:
         break;

@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kPreviousTag = 1;
 constexpr int kNextTag = 2;
-constexpr int kPortraitScreen = 38;
 
 } // namespace
 
@@ -86,7 +85,7 @@ void FutureMinuteHViewController::responseUpdate(void* timer)
 void FutureMinuteHViewController::turnToPortrait()
 {
     DataEngine::Instance().nFuturesMinViewPageNumber = 0;
-    landscape::showScreen(kPortraitScreen);
+    landscape::showScreen(screens::kFuturesChart);
 }
 
 void FutureMinuteHViewController::HViewNavToolBarSwitchAction(ui::Button*)

@@ -15,7 +15,6 @@ namespace {
 constexpr double kScrollInterval = 0.2;
 // The futures chart steps one bar whatever the count; the lift stores 0.
 constexpr int kLiftCount = 0;
-constexpr int kFuturesScreen = 38;
 
 } // namespace
 
@@ -108,7 +107,7 @@ void FuturesKLineHViewController::turnToPortrait()
         e.endGroupPack();
     }
     e.nFuturesMinViewPageNumber = 1;
-    landscape::showScreen(kFuturesScreen);
+    landscape::showScreen(screens::kFuturesChart);
 }
 
 void FuturesKLineHViewController::HViewNavToolBarSwitchAction(ui::Button*)

@@ -1,6 +1,7 @@
 #include "Market/ViewController/FuturesKLineViewController.h"
 
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int kRecommendScreen = 9;
 constexpr double kMenuAllowance = 64;
 
 // Static data of another security than the open contract does not count.
@@ -162,7 +162,7 @@ void FuturesKLineViewController::menuItemClick(ui::Button* button)
         if (LandscapeKLineScreen::isSendableCode(e.productCode))
             e.addSelfSelStock(e.productCode.c_str());
     } else if (button->tag() == 1) {
-        ScreenNavigator::current().switchCurView(kRecommendScreen);
+        ScreenNavigator::current().switchCurView(screens::kRecommend);
     }
 }
 

@@ -51,8 +51,6 @@ constexpr int kWatchListRows = 100;
 constexpr int kWatchListRowId = 107;
 constexpr int kUnderlyingRowId = 26;  // "沪深300"
 constexpr int kUnderlyingRows = 20;
-constexpr int kUnderlyingMenuId = 1001;
-constexpr int kRankListScreen = 2;
 
 constexpr const char* kChartKey = "fminuteV";
 constexpr const char* kFiguresKey = "sbaseInfoV";
@@ -525,10 +523,10 @@ void FuturesMinuteViewController::InfoBarClick(ui::Button* sender, int buttonInd
         return;
     if (buttonIndex == kUnderlyingIndex) {
         ScreenNavigator& registry = ScreenNavigator::current();
-        if (!registry.popViewEx(true, kRankListScreen)) {
+        if (!registry.popViewEx(true, screens::kRank)) {
             DataEngine& e = DataEngine::Instance();
             e.requestStockList(kUnderlyingRowId, uint16_t(e.nRankField), 1, 0, 0, kUnderlyingRows);
-            registry.switchCurView(kUnderlyingMenuId, kUnderlyingRowId);
+            registry.switchCurView(screens::kRankMenu, kUnderlyingRowId);
         }
     }
     reCalcPageFlipBtnPos();

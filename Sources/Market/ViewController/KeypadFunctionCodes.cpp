@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/FeaturePages.h"
@@ -46,9 +47,6 @@ struct ScreenCode {
 };
 constexpr ScreenCode kScreenCodes[] = { { "74", 5 }, { "76", 20 } };
 
-constexpr int kDDEScreen = 10;
-constexpr int kRelatedInfoScreen = 16;
-constexpr int kProductScreen = 35;
 constexpr int kSoftwareInfo = 60;
 
 void popToRoot()
@@ -97,16 +95,16 @@ bool KeypadController::queryNormalStock(const std::string& text)
             return true;
         }
         engine.requestStockList(0, 2177, 10, 0, 0, 20);
-        openFromRoot(kDDEScreen);
+        openFromRoot(screens::kLevel2List);
     } else if (text == "55") {
         popToRoot();
         features::openThemeMonitor();
     } else if (text == "59") {
         engine.requestStockRelInfo("SH000001", 0, 0);
-        openFromRoot(kRelatedInfoScreen);
+        openFromRoot(screens::kRelatedInfo);
     } else if (text == "73") {
         engine.requestProductCategory();
-        openFromRoot(kProductScreen);
+        openFromRoot(screens::kProductMarket);
     } else {
         return false;
     }

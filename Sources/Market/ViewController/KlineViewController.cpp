@@ -2,6 +2,7 @@
 
 #include "Graphics/Image.h"
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/CustomClasses/WTCustomMenuView.h"
@@ -441,12 +442,12 @@ void KlineViewController::menuItemClick(ui::Button* button)
         reloadMenuItem();
     } else if (item == "实时解盘") {
         if (!code.empty()) {
-            registry.switchCurView(16);
+            registry.switchCurView(screens::kRelatedInfo);
             e.requestStockRelInfo(code.c_str(), 0, 0);
         }
     } else if (item == "推荐好友") {
-        if (!registry.popViewEx(true, 9))
-            registry.switchCurView(9);
+        if (!registry.popViewEx(true, screens::kRecommend))
+            registry.switchCurView(screens::kRecommend);
     }
     removeMenuView();
 }

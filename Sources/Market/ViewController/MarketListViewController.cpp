@@ -31,7 +31,6 @@ constexpr TabSpec kListTabs[] = { { MarketListViewController::kTabRank, "排行"
                               { MarketListViewController::kTabStage, "阶段", "statistics.png" },
                               { MarketListViewController::kTabBrowse, "浏览", "lastView.png" } };
 
-constexpr int kProductCategories = 35;
 constexpr int kOpenFunds = 20;
 constexpr int kHongKongMenu = 5;
 constexpr int kIndexListMenu = 1003;
@@ -316,7 +315,7 @@ void MarketListViewController::neighbourMarketAction(const std::string& title)
         popAndOpen(kGlobalListMenu, 102);
     } else if (title == "股指/期货") {
         DataEngine::Instance().requestProductCategory();
-        registry.switchCurView(kProductCategories);
+        registry.switchCurView(screens::kProductMarket);
     } else if (title == "开放基金") {
         popAndOpen(kOpenFunds);
     } else if (title == "港股行情") {

@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/DecisionMakingTVController.h"
@@ -23,12 +24,12 @@ struct GlobalRow {
 };
 
 const GlobalRow kGlobalRows[] = {
-    { { "qqzs.png", "纳斯达克 道琼斯 标普500...", "72" }, 102, 17, 0, 1005, 102 },
-    { { "gzqh.png", "股指期货 上海期货 大连期货 郑州商品...", "73" }, -1, 0, 0, 35, std::nullopt },
-    { { "gghq.png", "香港指数 国企股 红筹股 蓝筹股...", "74" }, -1, 0, 0, 5, std::nullopt },
-    { { "whsc.png", "美元 英镑 欧元 卢布...", "75" }, 104, 17, 0, 2, 104 },
-    { { "kfjj.png", "股票型 货币型", "76" }, -1, 0, 0, 20, std::nullopt },
-    { { "zq.png", "上证债券、深证债券", "77" }, 13, 17, 1, 1004, 13 },
+    { { "qqzs.png", "纳斯达克 道琼斯 标普500...", "72" }, 102, 17, 0, screens::kGlobalMenu, 102 },
+    { { "gzqh.png", "股指期货 上海期货 大连期货 郑州商品...", "73" }, -1, 0, 0, screens::kProductMarket, std::nullopt },
+    { { "gghq.png", "香港指数 国企股 红筹股 蓝筹股...", "74" }, -1, 0, 0, screens::kHKMarket, std::nullopt },
+    { { "whsc.png", "美元 英镑 欧元 卢布...", "75" }, 104, 17, 0, screens::kRank, 104 },
+    { { "kfjj.png", "股票型 货币型", "76" }, -1, 0, 0, screens::kOpenFund, std::nullopt },
+    { { "zq.png", "上证债券、深证债券", "77" }, 13, 17, 1, screens::kBondMenu, 13 },
 };
 
 std::vector<MarketMenuController::Row> globalRows()
@@ -85,7 +86,7 @@ void GlobalMarketTVContorller::rowTapped(size_t row)
     const GlobalRow& r = kGlobalRows[row];
     if (r.listRow >= 0)
         requestFirstPage(r.listRow, r.mask, r.sort);
-    else if (r.screen == 35)
+    else if (r.screen == screens::kProductMarket)
         DataEngine::Instance().requestProductCategory();
     ScreenNavigator::current().switchCurView(r.screen, r.listType);
 }
@@ -96,7 +97,7 @@ void HKMarketTVController::rowTapped(size_t row)
 {
     const int list = kFirstHKList + int(row);
     requestFirstPage(list, 17, 0);
-    ScreenNavigator::current().switchCurView(2, list);
+    ScreenNavigator::current().switchCurView(screens::kRank, list);
 }
 
 DecisionMakingTVController::DecisionMakingTVController() : MarketMenuController(kDecisionLook, {}) {}

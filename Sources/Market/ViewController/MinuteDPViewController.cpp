@@ -85,7 +85,6 @@ constexpr int kDPKlineUserInfo = 1;
 
 constexpr int kQuoteScreen = 17;
 constexpr int kRelInfoScreen = 16;
-constexpr int kContributionScreen = 22;
 
 constexpr const char* kMinuteKey = "minuteV";
 constexpr const char* kIndexBarKey = "indexBar";
@@ -675,8 +674,8 @@ void MinuteDPViewController::menuItemClick(ui::Button* button)
     case 1:
         if (known) {
             e.requestIndexGX(c, kContributionType, 0, kContributionRows);
-            openScreen(kContributionScreen);
-            if (auto* list = dynamic_cast<ViewBaseController*>(ScreenNavigator::current().screenAt(kContributionScreen)))
+            openScreen(screens::kIndexContribution);
+            if (auto* list = dynamic_cast<ViewBaseController*>(ScreenNavigator::current().screenAt(screens::kIndexContribution)))
                 list->titleC->setTitleText(savename);
         }
         break;

@@ -26,8 +26,6 @@ constexpr int kLandscapeNextTag = 2;
 constexpr int kKlineBars = 100;
 constexpr int kLandscapeNewestTicks = 14;
 constexpr int kLandscapeKlineUserInfo = 1;
-constexpr int kStockChart = 12;
-constexpr int kIndexChart = 13;
 
 // A code for a request: one is open and it fits the request's buffer (a longer one is refused,
 // never cut).
@@ -156,14 +154,14 @@ void MinuteHorizontalViewController::swithVMinView()
 {
     DataEngine& e = DataEngine::Instance();
     // Type 8 goes back to the index screen, as it always has.
-    const int target = e.stk_type == 0 || e.stk_type == 8 ? kIndexChart : kStockChart;
+    const int target = e.stk_type == 0 || e.stk_type == 8 ? screens::kIndex : screens::kStock;
     e.nMinViewPageNumber = 0;
     landscape::showScreen(target);
     const std::string code = e.stk_code;
     if (!fitsLandscapeRequest(code))
         return;
     e.beginGroupPack();
-    if (target == kStockChart) {
+    if (target == screens::kStock) {
         e.requestBuySell(code.c_str());
         e.requestSecurityMinTrade(code.c_str(), -1, -kLandscapeNewestTicks);
     } else {

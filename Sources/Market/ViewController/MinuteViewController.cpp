@@ -5,6 +5,7 @@
 #include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/CustomClasses/CustomTabView.h"
 #include "Market/CustomClasses/CustomView.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
@@ -715,7 +716,7 @@ void MinuteViewController::willRotateToInterfaceOrientation(int orientation, dou
     DataEngine& e = DataEngine::Instance();
     e.stk_tmpCode = e.stk_code;
     if (curPage == 1)
-        landscape::showScreen(52, 1);
+        landscape::showScreen(screens::kLandscapeKline, 1);
     else
-        landscape::showScreen(51);
+        landscape::showScreen(screens::kLandscapeChart);
 }

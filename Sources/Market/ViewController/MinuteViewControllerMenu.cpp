@@ -3,6 +3,7 @@
 #include "Market/ViewController/MinuteViewController.h"
 
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/ChartTradePopup.h"
@@ -40,13 +41,13 @@ void openPanKou()
     e.requestIncrementalMinTrade(code.c_str(), -1, -20);
     if (group)
         e.endGroupPack();
-    ScreenNavigator::current().switchCurView(17);
+    ScreenNavigator::current().switchCurView(screens::kPanKou);
 }
 
 void openRelatedInfo()
 {
     DataEngine::Instance().requestStockRelInfo(DataEngine::Instance().stk_code.c_str(), 0, 0);
-    ScreenNavigator::current().switchCurView(16);
+    ScreenNavigator::current().switchCurView(screens::kRelatedInfo);
 }
 
 void openMinuteWatchList()
@@ -55,7 +56,7 @@ void openMinuteWatchList()
     e.requestStockList(107, uint16_t(e.nSelfSelField), 0, 0, 0, 100);
     ScreenNavigator& registry = ScreenNavigator::current();
     registry.popToRootView();
-    registry.switchCurView(7);
+    registry.switchCurView(screens::kWatchList);
 }
 
 } // namespace

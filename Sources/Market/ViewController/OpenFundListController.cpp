@@ -18,8 +18,6 @@ constexpr int kFundHongKongMenu = 5;
 constexpr int kFundProductCategories = 35;
 constexpr int kFundIndexListMenu = 1003;
 constexpr int kFundGlobalListMenu = 1005;
-constexpr int kFundScreen = 21;
-constexpr int kOverviewScreen = 24;
 
 constexpr int kStockOpeningSort = 9;
 constexpr int kMoneyOpeningSort = 2;
@@ -209,7 +207,7 @@ void OpenFundStockViewController::onClicked(ViewBase*, void* userdata)
     engine.requestOpenFundInfo(code.c_str());
     engine.requestOpenFundTrend(code.c_str());
     engine.endGroupPack();
-    ScreenNavigator::current().switchCurView(kFundScreen);
+    ScreenNavigator::current().switchCurView(screens::kFundChart);
 }
 
 // ---- money funds
@@ -252,5 +250,5 @@ void OpenFundMemoryViewController::onClicked(ViewBase*, void* userdata)
     if (!row)
         return;
     DataEngine::Instance().requestOpenFundDetail(row->code.c_str());
-    ScreenNavigator::current().switchCurView(kOverviewScreen);
+    ScreenNavigator::current().switchCurView(screens::kFundDetail);
 }

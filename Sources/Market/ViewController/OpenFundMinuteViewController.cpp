@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kNewsList = 29;
 constexpr double kTitleNameWidth = 70;
 
 struct FundTab {
@@ -359,7 +358,7 @@ void OpenFundMinuteViewController::menuItemClick(ui::Button* button)
             const int page = kMenuItems[size_t(index)].page;
             if (page < 0) {
                 DataEngine::Instance().requestOpenNewsList(fund.c_str());
-                ScreenNavigator::current().switchCurView(kNewsList);
+                ScreenNavigator::current().switchCurView(screens::kFundNewsList);
             } else {
                 curPage = page;
                 curBtnTag = page + 1;
@@ -426,5 +425,5 @@ void OpenFundMinuteViewController::InfoBarClick(ui::Button* sender, int buttonIn
     if (!sender || sender->tag() != 0 || buttonIndex != 2 || !code)
         return;
     DataEngine::Instance().requestOpenNewsList(code->c_str());
-    ScreenNavigator::current().switchCurView(kNewsList);
+    ScreenNavigator::current().switchCurView(screens::kFundNewsList);
 }

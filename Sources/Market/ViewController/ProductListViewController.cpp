@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kIndexMenu = 1003;
 constexpr int kGlobalMenu = 1005;
-constexpr int kUnderlyingMenu = 1006;
 constexpr int kProductHongKongMenu = 5;
 constexpr int kProductOpenFunds = 20;
 constexpr int kUnderlyingList = 26;
@@ -230,7 +229,7 @@ void ProductListViewController::btnAction(int tag)
         if (registry.popViewEx(true, screens::kRank))
             return;
         requestList(kUnderlyingList, engine.nRankField, 1, 0, 0, 20);
-        registry.switchCurView(kUnderlyingMenu, kUnderlyingList);
+        registry.switchCurView(screens::kUnderlyingMenu, kUnderlyingList);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TradeNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/HomePageSettings.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kServiceInformation = 41;
 constexpr double kNavigationBar = 44;
 constexpr double kBelowIcons = 122;  // navigation bar 44, toolbar 40, ticker 28, page dots 10
 
@@ -107,18 +107,18 @@ void QelIconMScreenController::runIconTag(int tag, std::optional<int>& listType,
         openPage(HomePageSettings::Instance().partnerNoticeAddress, HomePageSettings::Instance().partnerTitle);
         break;
     case kServiceTag:
-        TradeNavigator::current().switchCurView(kServiceInformation);
+        TradeNavigator::current().switchCurView(wtscreens::kServiceInfo);
         break;
     case 1001:
         resetRows();
         listType = 0;
-        registry.switchCurView(1001, listType);
+        registry.switchCurView(screens::kRankMenu, listType);
         resetRows();
         listRequest(0, 509, 1, 20);
         break;
     case 7:
         listType.reset();
-        registry.switchCurView(7, listType);
+        registry.switchCurView(screens::kWatchList, listType);
         listRequest(107, uint16_t(engine.nSelfSelField), 0, 100);
         break;
     case 3:
@@ -128,12 +128,12 @@ void QelIconMScreenController::runIconTag(int tag, std::optional<int>& listType,
         break;
     case 41:
         listType.reset();
-        registry.switchCurView(41, listType);
+        registry.switchCurView(screens::kDecisionMaking, listType);
         engine.requestSPoolConfig();
         break;
     case 1003:
         listType = 101;
-        registry.switchCurView(1003, listType);
+        registry.switchCurView(screens::kIndexMenu, listType);
         resetRows();
         listRequest(101, 233, 0, 20);
         break;
@@ -141,7 +141,7 @@ void QelIconMScreenController::runIconTag(int tag, std::optional<int>& listType,
         listType = 0;
         resetRows();
         emptyRows();
-        registry.switchCurView(11, listType);
+        registry.switchCurView(screens::kListEx, listType);
         listRequest(0, 1025, 5, 20);
         break;
     case screens::kBrowser:
@@ -152,11 +152,11 @@ void QelIconMScreenController::runIconTag(int tag, std::optional<int>& listType,
         listType = 105;
         resetRows();
         emptyRows();
-        registry.switchCurView(1002, listType);
+        registry.switchCurView(screens::kSectorMenu, listType);
         listRequest(105, 17, 1, 20);
         break;
     case 6:
-        registry.switchCurView(6);
+        registry.switchCurView(screens::kSettings);
         break;
     case 45:
         ScreenNavigator::current().enterTrade();

@@ -1,5 +1,6 @@
 #include "Market/ViewController/QelMainScreenController.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -183,7 +184,7 @@ void QelMainScreenController::toolbarAction(ui::BarButtonItem& sender)
     switch (sender.tag()) {
     case 1:
         registry.popToRootView();
-        registry.switchCurView(7);
+        registry.switchCurView(screens::kWatchList);
         engine.requestStockList(107, uint16_t(engine.nSelfSelField), 0, 0, 0, 100);
         break;
     case 2:
@@ -195,7 +196,7 @@ void QelMainScreenController::toolbarAction(ui::BarButtonItem& sender)
         break;
     case 4:
         registry.popToRootView();
-        registry.switchCurView(6);
+        registry.switchCurView(screens::kSettings);
         break;
     default:  // "首页" is this screen
         break;

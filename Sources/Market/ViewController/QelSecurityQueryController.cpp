@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kRecentlyBrowsed = 3;
 
 bool isFutures(int type)
 {
@@ -71,6 +70,6 @@ void QelSecurityQueryController::openRow(size_t row)
     engine.futureskline_indIndex = 0;
     engine.endGroupPack();
     registry.popToRootView();
-    registry.switchCurView(kRecentlyBrowsed, {}, false);
+    registry.switchCurView(screens::kHistory, {}, false);
     registry.switchCurView(screens::kFuturesChart);
 }

@@ -6,6 +6,7 @@
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/CustomClasses/TradeNavigator.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/TradeUserData.h"
 #include "Market/View/IndexBarView.h"
@@ -23,8 +24,6 @@
 namespace {
 
 constexpr const char* kTradersTitle = "券商列表";
-constexpr int kMineBrokersScreen = 47;
-constexpr int kTradersTradeMenu = 0;
 constexpr double kStripTop = 111;
 constexpr double kToolbarTop = 84;
 constexpr const char* kToolbarTitles[] = { "首页", "自选", "委托", "资讯", "设置" };
@@ -246,7 +245,7 @@ void SecuritiesTraderListController::didSelectRowAtIndexPath(ui::TableView& tabl
 {
     table.deselectRowAtIndexPath(path, true);
     if (path.row == 0)
-        TradeNavigator::current().switchCurView(kMineBrokersScreen);
+        TradeNavigator::current().switchCurView(wtscreens::kMineQSList);
     else
         chooseBroker(path.row - 1);
 }
@@ -269,7 +268,7 @@ void SecuritiesTraderListController::tbarAction(int tag)
         break;
     case 2:
         if (TradeNavigator::current().hasTradeSession()) {
-            TradeNavigator::current().switchCurView(kTradersTradeMenu);
+            TradeNavigator::current().switchCurView(wtscreens::kTradeMenu);
             break;
         }
         engine.requestDelegageInfo(0, 0);

@@ -17,8 +17,6 @@ const SelfSelListViewController::Look kWatchLook { SelfSelListViewController::kS
 enum Button { kRefresh = 0, kEdit = 1 };
 enum WatchMenuItem { kColumns = 0, kBatch = 1, kClear = 2 };
 
-constexpr int kBatchEditor = 34;
-constexpr int kColumnSettings = 43;
 constexpr int kSyncFetched = 2;
 
 } // namespace
@@ -124,7 +122,7 @@ void SelfSelListViewController::btnAction(int tag)
     if (tag == kRefresh) {
         repeatRequest();
     } else if (tag == kEdit) {
-        ScreenNavigator::current().switchCurView(kColumnSettings, m_look.settingType);
+        ScreenNavigator::current().switchCurView(screens::kFieldsSetting, m_look.settingType);
         if (m_look.screenId == kScreenId)
             saveCurDistance();
     }
@@ -137,10 +135,10 @@ void SelfSelListViewController::menuItemClick(ui::Button* button)
     ScreenNavigator& registry = ScreenNavigator::current();
     const std::string title = size_t(button->tag()) < m_look.menu.size() ? m_look.menu[size_t(button->tag())] : "";
     if (title == "字段设置") {
-        registry.switchCurView(kColumnSettings, m_look.settingType);
+        registry.switchCurView(screens::kFieldsSetting, m_look.settingType);
     } else if (title == "批量处理") {
         DataEngine::Instance().requestSelfStockList(0, 50);
-        registry.switchCurView(kBatchEditor);
+        registry.switchCurView(screens::kStockAddBatch);
     } else if (title == "清空自选") {
         alertClearAll = ui::AlertView::show(
             std::make_unique<ui::AlertView>("提示", "您确认清空自选股列表么?", this, "确定", std::vector<std::string> { "取消" }));

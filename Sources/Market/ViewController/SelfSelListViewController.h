@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/MarketListViewController.h"
 #include "UI/AlertView.h"
 
@@ -13,7 +14,7 @@ class SelfSelListView;
 // and clearing the list. It asks for nothing when shown: its openers ask for list 107.
 class SelfSelListViewController : public MarketListViewController {
 public:
-    static constexpr int kScreenId = 7;
+    static constexpr int kScreenId = screens::kWatchList;
     struct Look {
         int screenId;
         const char* title;

@@ -1,5 +1,6 @@
 #include "Market/ViewController/SettingsStrip.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -50,7 +51,7 @@ void openWatchList()
     DataEngine& engine = DataEngine::Instance();
     engine.requestStockList(107, uint16_t(engine.nSelfSelField), 0, 0, 0, 100);
     ScreenNavigator::current().popToRootView(true);
-    ScreenNavigator::current().switchCurView(7);
+    ScreenNavigator::current().switchCurView(screens::kWatchList);
 }
 
 } // namespace SettingsStrip

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kRankMenu = 1001;
-constexpr int kSectorMenu = 1002;
 constexpr int kGlobalMarketMenu = 4;
 constexpr int kExWatchButton = 0;
 constexpr int kRefreshButton = 4;
@@ -145,7 +143,7 @@ void StockListExViewController::stageTabAction(int tag, bool resetsRowCount)
     case kTabRank:
         prepare("涨跌排行");
         requestList(0, engine.nRankField, 1, 0, 0, 20);
-        popAndOpen(kRankMenu, 0);
+        popAndOpen(screens::kRankMenu, 0);
         break;
     case kTabMarket:
         popAndOpen(kGlobalMarketMenu);
@@ -153,7 +151,7 @@ void StockListExViewController::stageTabAction(int tag, bool resetsRowCount)
     case kTabSector:
         prepare("板块监测");
         requestList(105, 17, 1, 0, 0, 20);
-        popAndOpen(kSectorMenu, 105);
+        popAndOpen(screens::kSectorMenu, 105);
         break;
     case kTabStage:
         listRowView->setTitleName("阶段统计");

@@ -57,17 +57,17 @@ std::string titleOfRow(int row)
 
 enum ListButton { kListRefresh = 0, kListEdit = 1, kGlobal = 2, kNational = 3, kBondSh = 5, kBondSz = 6, kWatch = 12 };
 
-constexpr int kListRankMenu = 1001;
-constexpr int kListSectorMenu = 1002;
-constexpr int kListIndexMenu = 1003;
-constexpr int kBondMenu = 1004;
-constexpr int kListGlobalMenu = 1005;
-constexpr int kListUnderlyingMenu = 1006;
+constexpr int kListRankMenu = screens::kRankMenu;
+constexpr int kListSectorMenu = screens::kSectorMenu;
+constexpr int kListIndexMenu = screens::kIndexMenu;
+constexpr int kBondMenu = screens::kBondMenu;
+constexpr int kListGlobalMenu = screens::kGlobalMenu;
+constexpr int kListUnderlyingMenu = screens::kUnderlyingMenu;
 
 constexpr int kListGlobalMarketMenu = 4;
-constexpr int kStageScreen = 11;
-constexpr int kSectorScreen = 15;
-constexpr int kListColumnSettings = 43;
+constexpr int kStageScreen = screens::kListEx;
+constexpr int kSectorScreen = screens::kSectorList;
+constexpr int kListColumnSettings = screens::kFieldsSetting;
 
 } // namespace
 

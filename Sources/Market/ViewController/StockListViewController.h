@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/MarketListViewController.h"
 
 #include <string>
@@ -15,7 +16,7 @@ class Button;
 // configuration: context button, grid menu, market scroll bar, list, list height and title.
 class StockListViewController : public MarketListViewController {
 public:
-    static constexpr int kScreenId = 2;
+    static constexpr int kScreenId = screens::kRank;
 
     StockListViewController();
 

@@ -1,5 +1,6 @@
 #include "Market/ViewController/StockListViewController.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/ScrollViewToolBar.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -35,7 +36,7 @@ void StockListViewController::menuItemClick(ui::Button* button)
         popAndOpen(1005, 102);
     } else if (title == "股指/期货") {
         engine.requestProductCategory();
-        registry.switchCurView(35);
+        registry.switchCurView(screens::kProductMarket);
     } else if (title == "开放基金") {
         popAndOpen(20);
     } else if (title == "港股行情") {

@@ -6,6 +6,7 @@
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TradeNavigator.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Market/DataProvider/TradeUserData.h"
 #include "Foundation/UrlEscape.h"
 #include "Market/CustomClasses/SystemSetTableViewC.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int kLoginScreen = 33;
 
 struct Row {
     const char* title;
@@ -212,11 +212,13 @@ void SystemSettingsController::onClicked(UITableViewBaseController& list, const 
     const BrowserSettings& web = BrowserSettings::Instance();
     const int row = selidx.row;
     if (&list == m_tables[0].get()) {
-        static constexpr int kScreens[] = { -1, -1, 46, 55, 56, 57, 58, -1, -1, 47, 48 };
+        static constexpr int kScreens[] = { -1, -1, screens::kRefreshRate, screens::kHomePageSettings, screens::kF10PageSettings,
+                                            screens::kRealInfoSettings, screens::kAutoLockScreen, -1, -1,
+                                            screens::kMsgPoolAlert, screens::kPoolAlert };
         if (row == 0)
             startRemoveData();
         else if (row == 1)
-            TradeNavigator::current().switchCurView(42);
+            TradeNavigator::current().switchCurView(wtscreens::kSynchCodes);
         else if (row == 7)
             openPage(engine.QSHelp, "功能简介");
         else if (row == 8)
@@ -225,7 +227,7 @@ void SystemSettingsController::onClicked(UITableViewBaseController& list, const 
             registry.switchCurView(kScreens[row]);
     } else if (&list == m_tables[1].get()) {
         switch (row) {
-        case 0: registry.switchCurView(30); break;
+        case 0: registry.switchCurView(screens::kAccountInfo); break;
         case 1:
             if (engine.reg_username[0])
                 openPage("http://" + BrowserSettings::setting("QEL_PAYMENT_HOST", web.newsHost) + "/mpayx.jsp?a="
@@ -241,7 +243,7 @@ void SystemSettingsController::onClicked(UITableViewBaseController& list, const 
                 openLogin();
             break;
         case 3: openPage("http://" + web.accountHost + "/market/register/from/213", "注册"); break;
-        case 4: registry.switchCurView(engine.reg_mobilephone[0] ? 50 : 31); break;
+        case 4: registry.switchCurView(engine.reg_mobilephone[0] ? screens::kBindOK : screens::kBind); break;
         case 5: openPage("http://" + web.accountHost + "/market/changepwd", "修改密码"); break;
         default: break;
         }
@@ -250,7 +252,7 @@ void SystemSettingsController::onClicked(UITableViewBaseController& list, const 
         case 0: openPage(web.newsAddress("/wap/news/ztjk/gnjj.html"), "功能简介"); break;
         case 1: checkVersion(); break;
         case 2: engine.requestUITextInfo(0, 0); break;
-        case 3: registry.switchCurView(59); break;
+        case 3: registry.switchCurView(screens::kAbout); break;
         default: break;
         }
     }
@@ -270,8 +272,8 @@ void SystemSettingsController::openPage(const std::string& address, const std::s
 void SystemSettingsController::openLogin()
 {
     ScreenNavigator& registry = ScreenNavigator::current();
-    if (!registry.popViewEx(true, kLoginScreen))
-        registry.switchCurView(kLoginScreen);
+    if (!registry.popViewEx(true, screens::kSubscriberLogin))
+        registry.switchCurView(screens::kSubscriberLogin);
 }
 
 void SystemSettingsController::checkVersion()
@@ -367,7 +369,7 @@ void SystemSettingsController::clickedButtonAtIndex(ui::AlertView& alert, int in
         engine.cur_sessionid = 0;
         engine.nLoginStatus = 2;
         engine.requestUserL2Login(0, engine.reg_mobilephone, engine.reg_username, engine.reg_userpws);
-        ScreenNavigator::current().switchCurView(kLoginScreen);
+        ScreenNavigator::current().switchCurView(screens::kSubscriberLogin);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Trade/View/TradeSubMenus.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/View/HasMobileLogin.h"
@@ -138,7 +139,7 @@ void FundMenu::rowAction(const Row& row)
         if (TradeDataEngine::Instance().GDYD1019.empty())
             wt::showInfo(TradeMenu::kNoShareholder);
         else
-            WTViewControllerMgr::Instance().switchCurView(2);
+            WTViewControllerMgr::Instance().switchCurView(wtscreens::kIFundMenu);
         return;
     }
     if (const MobileAccountList* saved = savedAccountOrAlert())
@@ -158,7 +159,7 @@ void FundMenu::responseC(int function, void*)
     if (function != 11925 || TradeDataEngine::Instance().TYPE11924 != 0)
         return;
     wt::closeWaiting(message);
-    WTViewControllerMgr::Instance().switchCurView(34);
+    WTViewControllerMgr::Instance().switchCurView(wtscreens::kFundCompanyTable);
 }
 
 IFundMenu::IFundMenu()
@@ -183,7 +184,7 @@ StockTransfer::StockTransfer()
 
 void StockTransfer::rowAction(const Row& row)
 {
-    WTViewControllerMgr::Instance().switchCurView(60, std::optional<int>(row.info), std::string(), std::string(),
+    WTViewControllerMgr::Instance().switchCurView(wtscreens::kTransferEntrust, std::optional<int>(row.info), std::string(), std::string(),
                                                   std::string());
 }
 
@@ -207,9 +208,9 @@ void MarketInquiryMenu::rowAction(const Row& row)
 {
     WTViewControllerMgr& registry = WTViewControllerMgr::Instance();
     if (std::string_view(row.title) == "查询")
-        registry.switchCurView(63, securitiesCode.value_or(std::string()));
+        registry.switchCurView(wtscreens::kTransferInquiry, securitiesCode.value_or(std::string()));
     else
-        registry.switchCurView(60, std::optional<int>(listType()), securitiesCode, seatCode, promiseCode);
+        registry.switchCurView(wtscreens::kTransferEntrust, std::optional<int>(listType()), securitiesCode, seatCode, promiseCode);
 }
 
 QJFundMenu::QJFundMenu()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Timer.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "UI/Weak.h"
 
@@ -31,8 +32,8 @@ using WTUserInfo = std::variant<std::monostate, int, std::string>;
 // It is the trade engine's screen registry (engineEntry).
 class WTViewControllerMgr {
 public:
-    static constexpr int kScreenCount = 80;
-    static constexpr int kNewAccountLoginScreen = 4;
+    static constexpr int kScreenCount = wtscreens::kScreenCount;
+    static constexpr int kNewAccountLoginScreen = wtscreens::kTradeLogin;
     enum Command {
         kRoot = 100, kAccountListBack = 200, kMainMenu = 300, kHoldTable = 400, kAccountList = 500,
         kBargainTableH = 600, kPassword = 700, kMarketHome = 800, kTransferMenu = 900, kAccountMenu = 1000,
