@@ -8,9 +8,15 @@ TEST_F(ScreenFit, EveryMarketScreenFitsItsWindow)
 {
     marketRange(0, QelViewControllerMgr::kScreenCount - 1);
     for (int menu = QelViewControllerMgr::kFirstListMenu; menu <= QelViewControllerMgr::kLastListMenu; ++menu) {
-        openMarket(menu);
+        EXPECT_TRUE(openMarket(menu)) << "M" << menu << " shows no figures";
         check("M" + std::to_string(menu));
     }
+    // The AH list, as the Hong Kong menu opens it.
+    keypad("74");
+    tapMenuRow(5, 4);
+    EXPECT_TRUE(until([&] { return listsFilled(); }, 30)) << "the AH list";
+    settle();
+    check("M2.AH");
     // The futures screen's price-volume page, turned to by its tab.
     openMarket(38);
     ASSERT_NO_FATAL_FAILURE(tapTab(38, 3));
@@ -35,4 +41,5 @@ TEST_F(ScreenFit, EveryMarketScreenFitsItsWindow)
         host.rotate(ui::InterfaceOrientationPortrait);
         settle();
     }
+    std::printf("checked %d market screens, %zu drawn texts\n", screensChecked, textsChecked);
 }

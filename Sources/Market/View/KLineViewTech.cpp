@@ -545,7 +545,8 @@ void KLineView::drawBottomText(gfx::Context*, const gfx::Rect& rt)
     const int count = int(bars.size());
     if (count <= 2)
         return;
-    const gfx::Rect box { rt.x(), rt.y(), rt.width(), double(Util::GetSysFontHeight()) };
+    // The dates keep off the glass's edges.
+    const gfx::Rect box { rt.x() + kDateMargin, rt.y(), rt.width() - 2 * kDateMargin, double(Util::GetSysFontHeight()) };
     const int first = firstDrawnIndex();
     const int last = count - m_offset - 1;
     if (first < 0 || first >= count || last < 0 || last >= count)

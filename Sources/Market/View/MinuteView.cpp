@@ -282,12 +282,14 @@ void MinuteView::drawVolLine(gfx::Context* context, const gfx::Rect& r)
 
 void MinuteView::drawLeftText(gfx::Context*, const gfx::Rect& r)
 {
-    // The labels move away from the line as the day fills the chart.
+    // The labels move away from the line as the day fills the chart; a margin keeps them off
+    // the panel or the glass beside the pane.
     const bool right = minuteCount() < minutesOfDay() / 2;
-    const double x = right ? rtMin.x() + rtMin.width() - r.width() : rtMin.x();
+    const double width = r.width() - kLabelMargin;
+    const double x = right ? rtMin.x() + rtMin.width() - r.width() : rtMin.x() + kLabelMargin;
     const gfx::TextAlignment alignment = right ? gfx::TextAlignment::Right : gfx::TextAlignment::Left;
-    drawPriceLabels(r, x, r.width(), alignment, true);
-    drawVolLabels(x, r.width(), alignment);
+    drawPriceLabels(r, x, width, alignment, true);
+    drawVolLabels(x, width, alignment);
 }
 
 void MinuteView::drawPriceLabels(const gfx::Rect& r, double x, double width, gfx::TextAlignment alignment, bool widen)
