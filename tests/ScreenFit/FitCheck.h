@@ -365,34 +365,56 @@ private:
             }
     }
 
-    // Something opaque painted after the op lies over the area: the text under it does not show there.
-    bool covered(size_t after, const Rect& area) const
+    // Paint that hides what lies under it: opaque, or dark enough that a text under it shows
+    // as no more than a shadow (a float panel's 80 % black).
+    static bool hides(const gfx::DrawOp& op, bool paths)
     {
-        const std::vector<gfx::DrawOp>& ops = m_recording->ops();
-        for (size_t k = after + 1; k < ops.size(); ++k) {
-            const gfx::DrawOp& op = ops[k];
-            const bool fill = op.kind == gfx::DrawOp::Kind::FillRect || op.kind == gfx::DrawOp::Kind::FillPath
-                           || op.kind == gfx::DrawOp::Kind::Gradient;
-            if (fill && op.color.a > 0.99 && inside(intersection(op.rect, op.clip), area, 0))
-                return true;
-        }
-        return false;
+        const bool fill = op.kind == gfx::DrawOp::Kind::FillRect || op.kind == gfx::DrawOp::Kind::Gradient
+                       || (paths && op.kind == gfx::DrawOp::Kind::FillPath);
+        return fill && op.color.a >= 0.75 && op.owner;
     }
 
-    // Something opaque painted after the op over a part of the area, not all of it.
+    // How much of the area what is painted after the op hides, by points spread over it; the
+    // first fill that hides any of it.
+    struct Coverage {
+        int hidden { 0 };
+        int points { 0 };
+        const gfx::DrawOp* by { nullptr };
+    };
+    Coverage coverage(size_t after, const Rect& area, bool paths) const
+    {
+        constexpr int kAcross = 8, kDown = 3;
+        const std::vector<gfx::DrawOp>& ops = m_recording->ops();
+        Coverage c;
+        for (int i = 0; i < kAcross; ++i)
+            for (int j = 0; j < kDown; ++j) {
+                const gfx::Point p { area.x() + area.width() * (i + 0.5) / kAcross, area.y() + area.height() * (j + 0.5) / kDown };
+                ++c.points;
+                for (size_t k = after + 1; k < ops.size(); ++k) {
+                    const Rect r = intersection(ops[k].rect, ops[k].clip);
+                    if (hides(ops[k], paths) && p.x >= r.x() && p.x <= r.maxX() && p.y >= r.y() && p.y <= r.maxY()) {
+                        ++c.hidden;
+                        if (!c.by)
+                            c.by = &ops[k];
+                        break;
+                    }
+                }
+            }
+        return c;
+    }
+
+    // Painted over after the op, all of the area: the text under it does not show there.
+    bool covered(size_t after, const Rect& area) const
+    {
+        const Coverage c = coverage(after, area, true);
+        return c.hidden == c.points;
+    }
+
+    // Painted over after the op, a part of the area and not all of it.
     const gfx::DrawOp* coveredInPart(size_t after, const Rect& area) const
     {
-        const std::vector<gfx::DrawOp>& ops = m_recording->ops();
-        for (size_t k = after + 1; k < ops.size(); ++k) {
-            const gfx::DrawOp& op = ops[k];
-            const bool fill = op.kind == gfx::DrawOp::Kind::FillRect || op.kind == gfx::DrawOp::Kind::Gradient;
-            if (!fill || op.color.a <= 0.99 || !op.owner)
-                continue;
-            const Rect both = intersection(intersection(op.rect, op.clip), area);
-            if (both.width() > 0.5 && both.height() > 0.5)
-                return &op;
-        }
-        return nullptr;
+        const Coverage c = coverage(after, area, false);
+        return c.hidden > 0 && c.hidden < c.points ? c.by : nullptr;
     }
 
     // Cut by a scroller along the way it scrolls: content scrolled partly out of sight.

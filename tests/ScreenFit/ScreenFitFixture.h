@@ -8,6 +8,7 @@
 
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/UserPower.h"
+#include "Market/ViewController/ChartPagesController.h"
 #include "Market/ViewController/KeypadController.h"
 #include "Market/ViewController/MarketListViewController.h"
 #include "Market/ViewController/OpenFundListController.h"
@@ -81,7 +82,7 @@ struct Replies : WTDataEngineOberverInterface {
 // One program holds one case: the engines are the program's and start once.
 class ScreenFit : public testing_support::SimShellTest {
 protected:
-    ScreenFit() : SimShellTest({ "--seed", "1" }) {}
+    ScreenFit() : SimShellTest({ "--seed", "1", "--level2-session", std::to_string(kLevel2Session) }) {}
     ~ScreenFit() override
     {
         if (observing)
@@ -329,6 +330,26 @@ protected:
         return came;
     }
 
+    // A page of a paged chart screen turned to as a swipe ends on it.
+    void turnToPage(ChartPagesController& screen, int page)
+    {
+        screen.mScrollView->setContentOffset({ page * screen.mScrollView->frame().width(), 0 });
+        static_cast<ui::ScrollViewDelegate&>(screen).scrollViewDidEndDecelerating(*screen.mScrollView);
+        host.finishAnimations();
+        settle();
+    }
+
+    static ui::Button* buttonTitled(ui::View& root, const std::string& title)
+    {
+        for (ui::View* view : root.subviews()) {
+            if (auto* button = dynamic_cast<ui::Button*>(view); button && button->title() == title)
+                return button;
+            if (ui::Button* found = buttonTitled(*view, title))
+                return found;
+        }
+        return nullptr;
+    }
+
     // A page of a screen's tab bar turned to as a finger does it.
     void tapTab(int screen, int tag)
     {
@@ -408,6 +429,8 @@ protected:
     }
 
     static constexpr int kFirstLandscape = 51, kLastLandscape = 54;
+    // The Level-2 session qel-sim grants, as a Level-2 subscriber holds one.
+    static constexpr int kLevel2Session = 77;
     int screensChecked { 0 };
     size_t textsChecked { 0 };
     const sim::MarketData market { 1 };

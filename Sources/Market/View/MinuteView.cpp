@@ -328,11 +328,12 @@ void MinuteView::drawVolLabels(double x, double width, gfx::TextAlignment alignm
     const int fh = Util::GetSysFontHeight();
     char text[16];
     const gfx::Color* clr = colour("clrVol");
+    // The largest volume a minute can carry still fits the label column, smaller.
     std::snprintf(text, sizeof text, "%d", volmaxvalue);
-    Gdip::drawStringInRect2(false, fontsize, true, text, { x, rtVol.y(), width, double(fh) }, alignment, clr);
+    Gdip::drawFittedStringInRect2(false, fontsize, text, { x, rtVol.y(), width, double(fh) }, alignment, clr);
     std::snprintf(text, sizeof text, "%d", volmaxvalue / 2);
-    Gdip::drawStringInRect2(false, fontsize, true, text,
-                            { x, rtVol.y() + rtVol.height() / 2 - fh / 2, width, double(fh) }, alignment, clr);
+    Gdip::drawFittedStringInRect2(false, fontsize, text, { x, rtVol.y() + rtVol.height() / 2 - fh / 2, width, double(fh) },
+                                  alignment, clr);
 }
 
 void MinuteView::drawCursor(gfx::Context* context, const gfx::Rect& r)
