@@ -318,7 +318,8 @@ private:
                                        : Rect { op.inked.x(), across.y(), op.inked.width(), across.height() };
             if (op.linesLeftOut)
                 add("stub", op.text, "\"" + op.text + "\" lost its wrapped end in " + describe(op.rect), owner, true);
-            if (!inside(op.clip, glyphs) && !scrolledPast(owner, glyphs, op.clip))
+            const bool whole = inside(op.clip, glyphs);
+            if (!whole && !scrolledPast(owner, glyphs, op.clip))
                 add("clipped", op.text, "\"" + op.text + "\" drawn at " + describe(glyphs) + " cut at " + describe(op.clip),
                     owner, true);
             else if (const gfx::DrawOp* over = coveredInPart(i, visible))
@@ -326,9 +327,11 @@ private:
                                           + className(*static_cast<const ui::View*>(over->owner)) + " "
                                           + describe(intersection(over->rect, over->clip)),
                     owner, true);
-            // At the side of the screen as the user holds it: a glyph on the glass's edge.
-            else if (turned ? op.inked.y() < window.y() + 1 || op.inked.maxY() > window.maxY() - 1
-                            : op.inked.x() < window.x() + 1 || op.inked.maxX() > window.maxX() - 1)
+            // At the side of the screen as the user holds it: a glyph on the glass's edge (not one
+            // a scroller shows in part).
+            else if (whole
+                     && (turned ? op.inked.y() < window.y() + 1 || op.inked.maxY() > window.maxY() - 1
+                                : op.inked.x() < window.x() + 1 || op.inked.maxX() > window.maxX() - 1))
                 add("edge", op.text, "\"" + op.text + "\" inked at " + describe(op.inked) + " touches the window's edge",
                     owner, true);
             shown.push_back({ i, visible, owner, owner && dynamic_cast<const ui::Label*>(owner) });
@@ -347,7 +350,8 @@ private:
                                                   : r.x() - l.maxX();
                     const double alongside = turnedText ? both.width() : both.height();
                     const double smaller = turnedText ? std::min(l.width(), r.width()) : std::min(l.height(), r.height());
-                    if (gap < kLeastGap && alongside > smaller / 2)
+                    // Side by side for a third of a line is enough to read as one.
+                    if (gap < kLeastGap && alongside > smaller / 3)
                         add("touch", first.text, "\"" + first.text + "\" " + describe(shown[a].ink) + " against \"" + second.text
                                                    + "\" " + describe(shown[b].ink),
                             shown[a].owner, true);

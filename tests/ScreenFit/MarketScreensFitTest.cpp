@@ -21,6 +21,14 @@ TEST_F(ScreenFit, EveryMarketScreenFitsItsWindow)
     EXPECT_TRUE(until([&] { return listsFilled(); }, 30)) << "the AH list";
     settle();
     check("M2.AH");
+    // Its figures slid under the names as a finger slides them, the first column's figures half
+    // under the names' column.
+    if (auto* lists = dynamic_cast<MarketListViewController*>(host.topViewController())) {
+        ui::ScrollView& columns = *lists->list()->m_RScrollV;
+        columns.setContentOffset({ lists->list()->getcolWidth() - 20.0, 0 });
+        host.step();
+        check("M2.AH.slid");
+    }
     // The stock screen's figures and ticks panels, its Level-2 pages and its K-line and
     // attention pages; the index screen's K-line page; the futures screen's pages by their tabs.
     ASSERT_TRUE(openMarket(12));
