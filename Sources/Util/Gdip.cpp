@@ -298,16 +298,20 @@ void Gdip::drawStringInRect2(bool bold, int fontsize, bool isvercenter, const ch
     // as the cell once did, 2147483647 read as 21474836. Only past the smallest size is the end
     // trimmed.
     const std::string_view whole(str);
-    if (isAscii(whole) && font.widthOf(whole) > rect.width())
+    const bool ascii = isAscii(whole);
+    const bool fits = !ascii || font.widthOf(whole) <= rect.width();
+    if (!fits)
         font = font.withSize(fittedSize(bold, fontsize, whole, rect.width()));
     gfx::Rect box = rect;
     if (isvercenter) {
         double lineHeight = font.xHeight() + font.capHeight();
         box = { rect.x(), rect.y() + (rect.height() - lineHeight) / 2, rect.width(), lineHeight };
     }
-    std::string text = getDspString(str, font, rect);
     context->setFillColor(*clr);
-    context->drawText(text, box, font, alignment, gfx::LineBreakMode::WordWrap);
+    if (fits || font.pointSize() > kSmallestFittedSize)
+        context->drawText(whole, box, font, alignment, gfx::LineBreakMode::WordWrap);
+    else
+        context->drawText(getDspString(whole, font, rect), box, font, alignment, gfx::LineBreakMode::WordWrap);
 }
 
 double Gdip::fittedSize(bool bold, int fontsize, std::string_view str, double width)
