@@ -315,6 +315,27 @@ void Journey::startHome()
     closeAlerts();
 }
 
+void Journey::stopBroker()
+{
+    step("the broker stopped");
+    m_brokerPorts.clear();
+    for (const char* service : { "dispatch", "market", "trade", "web" })
+        m_brokerPorts.insert(m_brokerPorts.end(), { std::string("--") + service + "-port", std::to_string(sim->port(service)) });
+    EXPECT_EQ(sim->stop(), 0) << sim->errors();
+    sim.reset();
+    // The new port file will be the sign that it listens again.
+    std::filesystem::remove(folder.file("ports"));
+}
+
+void Journey::startBroker()
+{
+    step("the broker started again");
+    sim = std::make_unique<testing_support::SimProcess>(QEL_SIM_PATH, folder, m_brokerPorts);
+    const bool listening = sim->started() && std::to_string(sim->port("trade")) == m_brokerPorts[5];
+    EXPECT_TRUE(listening) << "qel-sim did not take its ports again: " << sim->errors();
+    endJourneyUnless(listening, "the broker started again");
+}
+
 void Journey::step(const std::string& what)
 {
     std::lock_guard lock(s_logMutex);

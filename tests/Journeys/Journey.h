@@ -79,6 +79,11 @@ public:
     // Taps the button of the alert on top.
     void answerAlert(const std::string& button);
 
+    // qel-sim ended, then started again on the same ports, as a broker restarts: every
+    // connection closed, every session and order of the day forgotten.
+    void stopBroker();
+    void startBroker();
+
     // The eyes.
     std::vector<Seen> seen();
     std::optional<Seen> find(const std::string& text, bool partial = false);
@@ -129,6 +134,8 @@ private:
     void runApart();
 
     std::vector<std::string> m_steps;
+    // The broker's ports while it is stopped, as its options.
+    std::vector<std::string> m_brokerPorts;
     bool m_apart { false };
 };
 
