@@ -273,6 +273,9 @@ private:
     void dispatchAnswer(const Answer& answer, int currentId);
     void dispatchPlain(const Answer& answer, ParseOp parse, FireOp fire, OnEmpty onEmpty = OnEmpty::Skip);
     bool isStale(const Answer& answer, int currentId) const;
+    bool isPending(int datatype) const;
+    bool isOpenSecurity(const std::string& code) const;  // the stock's or the product's shown
+    void dropMissingRecord(const Answer& answer, int currentId);
     bool expandAnswer(const Answer& answer, const uint8_t*& payload, int& length);
     // The expander of a compressed answer's type: records written, 0 on failure (capacity then
     // tells the size it needed when that was the cause).
@@ -281,6 +284,7 @@ private:
     // Main thread: since when the buffer has held a packet that is not whole (negative: none).
     // A lying length that answers keep flowing into never completes nor idles the connection.
     double partialSince { -1 };
+    std::string staticRequestCode;  // of the last static-data request: a lookup's or the open security's
 
     std::mutex rcvdLock;
     std::vector<uint8_t> _rcvdBytes;  // guarded by rcvdLock: the socket thread appends
