@@ -17,6 +17,7 @@
 #include "Market/DataProvider/Stkdynamic.h"
 #include "Market/DataProvider/TradeUserData.h"
 #include "Market/DataProvider/L2EXbuySellInfo.h"
+#include "Market/DataProvider/ListColumns.h"
 #include "Market/DataProvider/UpDownInfo.h"
 #include "Market/DataProvider/DataEngineListRecords.h"
 #include "Market/DataProvider/CapitalInfoItem.h"
@@ -586,9 +587,9 @@ public:
     std::vector<std::string> selfselstocklist;
     std::vector<std::string> selfselstocklisttmp;
     std::vector<std::string> historystocklist;
-    int16_t nRankField { 509 };
-    int16_t nSelfSelField { 509 };
-    int16_t nHistoryField { 509 };
+    int16_t nRankField { kDefaultFieldMask };
+    int16_t nSelfSelField { kDefaultFieldMask };
+    int16_t nHistoryField { kDefaultFieldMask };
     // The trade engine's saved values; tests point it at their own.
     TradeUserData* tradeUserData { &TradeUserData::Instance() };
     // Saved communication passwords that could not be unsealed at load (their key unreadable or
