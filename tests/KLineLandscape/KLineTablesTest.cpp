@@ -146,3 +146,61 @@ TEST_F(KLineTables, EveryIndicatorReachesItsBarsItsPanesAndTheLandscapeTitle)
         }
     }
 }
+
+// Every period: on the portrait and both landscape period bars at its item when a bar offers it,
+// and choosing it asks for its bars with its code and tag kind and names the chart's period.
+TEST_F(KLineTables, EveryPeriodReachesItsBarsItsRequestAndTheChartsName)
+{
+    struct Asked {
+        int code, kind;
+        bool operator==(const Asked&) const = default;
+    };
+    auto asked = [] {
+        std::vector<Asked> out;
+        for (const SentRequest& r : RequestLog::read())
+            if (r.type == 2944 && r.payload.size() >= 7)
+                out.push_back({ r.payload[r.payload.size() - 7], r.kind });
+        return out;
+    };
+    size_t offered = 0;
+    for (const KLinePeriod& period : kKLinePeriods)
+        offered += period.item >= 0;
+
+    holdStatic(kStock);
+    KlineViewController* portrait = openPortrait();
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_EQ(portrait->topScrollBar->items().size(), offered);
+    for (const KLinePeriod& period : kKLinePeriods) {
+        SCOPED_TRACE(period.code);
+        portrait->klineView->switchCycle(period.code);
+        EXPECT_EQ(std::string(portrait->klineView->getCycleName()), period.label);
+        portrait->klineView->reset();
+        if (period.item < 0)
+            continue;
+        ui::Button* item = stripItem(portrait->topScrollBar, period.item);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->title(), period.label);
+        StubNet::reset();
+        portrait->scrollToolBarItemClick(item, 0);
+        EXPECT_EQ(portrait->klineView->m_selcycle, period.code);
+        EXPECT_EQ(asked(), (std::vector<Asked> { { period.code, period.tagKind } }));
+        portrait->klineView->reset();
+    }
+
+    for (int screen : { kLandscapeStock, kLandscapeFutures }) {
+        SCOPED_TRACE(screen);
+        auto* landscape = open<LandscapeKLineScreen>(screen);
+        ASSERT_NE(landscape, nullptr);
+        EXPECT_EQ(groupItems(landscape->customtoolbar, 0).size(), offered);
+        for (const KLinePeriod& period : kKLinePeriods) {
+            SCOPED_TRACE(period.code);
+            if (period.item < 0)
+                continue;
+            ui::Button* item = groupItems(landscape->customtoolbar, 0).at(size_t(period.item));
+            EXPECT_EQ(item->title(), period.label);
+            StubNet::reset();
+            landscape->customToolBarItemClick(item, 0);  // the later items lie beyond the bar's page
+            EXPECT_EQ(asked(), (std::vector<Asked> { { period.code, period.tagKind } }));
+        }
+    }
+}

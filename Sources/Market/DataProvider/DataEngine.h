@@ -7,6 +7,7 @@
 #include "Market/DataProvider/DataBlock.h"
 #include "Market/DataProvider/DataEngineObserver.h"
 #include "Market/DataProvider/KLineItem.h"
+#include "Market/DataProvider/KLinePeriods.h"
 #include "Market/DataProvider/NetworkAlert.h"
 #include "Market/DataProvider/RequestData.h"
 #include "Market/DataProvider/ServerInfo.h"
@@ -504,10 +505,10 @@ public:
     int iptype { 0 };
 
     // Chart, home and notice defaults.
-    int kline_cycleIndex { 5 };
+    int kline_cycleIndex { periodItem(kCycleDay) };
     int kline_indIndex { 0 };
     int kline_ddeIndex { -1 };
-    int futuersKline_cycleIndex { 5 };
+    int futuersKline_cycleIndex { periodItem(kCycleDay) };
     int futureskline_indIndex { 0 };
     bool isMinShowTag { true };
     bool isKlineShowTag { true };

@@ -10,23 +10,9 @@
 #include "Market/View/KLineView.h"
 #include "Util/FormatText.h"
 
-#include <array>
-
 namespace kline_codes {
 
 namespace {
-
-constexpr std::array<const char*, 10> kCycleNames { "", "1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "",
-                                                     "日K线", "周K线", "月K线" };
-// The cycle bar leaves out 6.
-constexpr std::array<int, 8> kCycleItems { kCycleMin1, kCycleMin5, kCycleMin15, kCycleMin30,
-                                           kCycleMin60, kCycleDay, kCycleWeek, kCycleMonth };
-
-template <size_t N>
-const char* nameAt(const std::array<const char*, N>& names, int code)
-{
-    return code >= 0 && size_t(code) < N ? names[size_t(code)] : "";
-}
 
 // The record of a bar in an indicator's series, or none.
 template <class Tech, class Value>
@@ -179,9 +165,22 @@ std::vector<std::string> barLabels(TechBar bar)
     return labels;
 }
 
+std::vector<std::string> periodLabels()
+{
+    std::vector<std::string> labels;
+    for (const KLinePeriod& period : kKLinePeriods)
+        if (period.item >= 0) {
+            if (labels.size() <= size_t(period.item))
+                labels.resize(size_t(period.item) + 1);
+            labels[size_t(period.item)] = period.label;
+        }
+    return labels;
+}
+
 const char* cycleName(int cycle)
 {
-    return nameAt(kCycleNames, cycle);
+    const KLinePeriod* period = findKLinePeriod(cycle);
+    return period ? period->label : "";
 }
 
 const char* techName(int tech)
@@ -192,7 +191,10 @@ const char* techName(int tech)
 
 int cycleOfItem(int item)
 {
-    return item >= 0 && size_t(item) < kCycleItems.size() ? kCycleItems[size_t(item)] : kCycleDay;
+    for (const KLinePeriod& period : kKLinePeriods)
+        if (item >= 0 && period.item == item)
+            return period.code;
+    return kCycleDay;
 }
 
 int techOfIndicatorItem(int item)
@@ -209,10 +211,7 @@ int techOfDDEItem(int item)
 
 int itemOfCycle(int cycle)
 {
-    for (size_t i = 0; i < kCycleItems.size(); ++i)
-        if (kCycleItems[i] == cycle)
-            return int(i);
-    return -1;
+    return periodItem(cycle);
 }
 
 bool isExRightInForce(int cycle, int stockERType, int stkType)

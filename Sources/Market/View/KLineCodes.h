@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Market/DataProvider/KLinePeriods.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -12,22 +14,8 @@ namespace gfx {
 class Context;
 }
 
-// The period, indicator-pane and ex-rights codes shared by every K-line view and screen. The
-// values travel unchanged: a period is the type byte of the K-line request and the argument of
-// the indicator computations.
-
-// The period of one bar.
-enum KLineCycle : int {
-    kCycleMin1 = 1,
-    kCycleMin5 = 2,
-    kCycleMin15 = 3,
-    kCycleMin30 = 4,
-    kCycleMin60 = 5,
-    kCycleUnused = 6,  // no bar offers it
-    kCycleDay = 7,
-    kCycleWeek = 8,
-    kCycleMonth = 9,
-};
+// The period (KLinePeriods.h), indicator-pane and ex-rights codes shared by every K-line view and
+// screen.
 
 // What the pane under the prices shows.
 enum KLineTech : int {
@@ -96,8 +84,11 @@ const char* cycleName(int cycle);
 // The bar item's text of an indicator ("VOL" … "BS点"); "" for an unknown code.
 const char* techName(int tech);
 
+// The period bars' item texts in item order.
+std::vector<std::string> periodLabels();
+
 // The bars of the K-line screens: an item position to its code.
-// Cycle bar items 0 to 7 are 1 to 5 and 7 to 9; anything else is day bars.
+// A period item the bar does not have is day bars.
 int cycleOfItem(int item);
 // The code of the indicator at a bar's item; 0 for an item the bar does not have.
 int techOfIndicatorItem(int item);

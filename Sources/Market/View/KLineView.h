@@ -2,6 +2,7 @@
 
 #include "Market/CustomClasses/GraphicViewBase.h"
 #include "Market/DataProvider/KLineItem.h"
+#include "Market/View/KLineCodes.h"
 #include "Market/View/PaneLines.h"
 #include "Market/View/SolidRun.h"
 
@@ -126,8 +127,8 @@ public:
     int m_selpos { -1 };
     int maxpricevalue { 0 };
     int minpricevalue { 0 };
-    int m_selcycle { 7 };
-    int m_seltech { 1 };
+    int m_selcycle { kCycleDay };
+    int m_seltech { kTechVOL };
     gfx::Point startTouchPosition, movebeginTouchPosition, moveendTouchPosition, endTouchPosition;
     float originSpace { 0 };
     FloatPanelEx* m_floatpanel { nullptr };  // a subview once the cursor has been shown

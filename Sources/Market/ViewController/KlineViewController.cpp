@@ -64,7 +64,6 @@ constexpr int kDDEButton = 2;
 constexpr const char* kKlineChartKey = "klineView";
 constexpr const char* kStripKey = "indexBarV";
 
-const std::vector<std::string> kPeriods { "1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日K线", "周K线", "月K线" };
 
 } // namespace
 
@@ -137,7 +136,7 @@ void KlineViewController::loadSelfView()
     top->attach(this);
     topScrollBar = mainView->addSubview(std::move(top));
     topScrollBar->setItemWidthInBar(kCycleItemWidth);
-    topScrollBar->setScrollBarItems(kPeriods);
+    topScrollBar->setScrollBarItems(kline_codes::periodLabels());
     topScrollBar->setScrollBarType(0);
     topScrollBar->layoutStrip();
     topScrollBar->setHighlightSelectedItem(e.kline_cycleIndex);
@@ -276,7 +275,7 @@ void KlineViewController::btnAction(ui::Button* sender)
 void KlineViewController::showPeriods()
 {
     topScrollBar->setItemWidthInBar(kCycleItemWidth);
-    topScrollBar->setScrollBarItems(kPeriods);
+    topScrollBar->setScrollBarItems(kline_codes::periodLabels());
     topScrollBar->setScrollBarType(0);
     topScrollBar->layoutStrip();
     topScrollBar->setHighlightSelectedItem(DataEngine::Instance().kline_cycleIndex);

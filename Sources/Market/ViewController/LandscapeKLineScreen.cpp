@@ -91,7 +91,7 @@ void LandscapeKLineScreen::turnToLandscape()
 void LandscapeKLineScreen::fillToolBar(CustomToolBar& bar)
 {
     bar.clearData();
-    bar.addDicObject({ "周期", kPeriodBeginTag, 10, { "1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日K线", "周K线", "月K线" } }, 0);
+    bar.addDicObject({ "周期", kPeriodBeginTag, 10, kline_codes::periodLabels() }, 0);
     bar.addDicObject({ "指标", kIndicatorBeginTag, 30, kline_codes::barLabels(TechBar::Indicator) }, 1);
     bar.addBeginTagObjectsFromArray({ kPeriodBeginTag, kIndicatorBeginTag });
     bar.attach(this);
