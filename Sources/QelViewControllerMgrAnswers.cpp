@@ -122,7 +122,7 @@ void QelViewControllerMgr::openChart(std::string code, int type)
             }
             engine.requestMinute(c);
         } else if (engine.nMinViewPageNumber == 1) {
-            engine.requestKline(c, 7, 0, 100);
+            engine.requestKline(c, kCycleDay, 0, 100);
         }
     }
     engine.endGroupPack();

@@ -64,7 +64,6 @@ constexpr int kDDEButton = 2;
 constexpr const char* kKlineChartKey = "klineView";
 constexpr const char* kStripKey = "indexBarV";
 
-
 } // namespace
 
 struct KlineViewController::MenuEntry {
