@@ -5,6 +5,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/Stkdynamic.h"
+#include "Market/View/KLineCodes.h"
 #include "Market/View/KLineView.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/BrowserSettings.h"
@@ -310,14 +311,14 @@ TEST_F(KlineInScrollTest, ResetAndTouchSwitch)
     KlineInScrollViewController* page = open();
     ASSERT_NE(page, nullptr);
     hold("SZ000002", 1, true, true, true);
-    page->klineView->switchCycle(2);
-    page->klineView->switchKtech(4);
-    EXPECT_EQ(page->getKlineCycle(), 2);
+    page->klineView->switchCycle(kCycleMin5);
+    page->klineView->switchKtech(kTechRSI);
+    EXPECT_EQ(page->getKlineCycle(), kCycleMin5);
     page->setMinuteViewUserInteractionEnabled(false);
     EXPECT_FALSE(page->klineView->isUserInteractionEnabled());
     page->reset();
-    EXPECT_EQ(page->getKlineCycle(), 7);
-    EXPECT_EQ(page->klineView->m_seltech, 1);
+    EXPECT_EQ(page->getKlineCycle(), kCycleDay);
+    EXPECT_EQ(page->klineView->m_seltech, kTechVOL);
     EXPECT_TRUE(page->klineView->isUserInteractionEnabled());
     EXPECT_TRUE(engine().stk_kline.empty());
 }

@@ -7,6 +7,7 @@
 #include "Market/DataProvider/DataBlock.h"
 #include "Market/DataProvider/DataEngineObserver.h"
 #include "Market/DataProvider/KLineItem.h"
+#include "Market/DataProvider/KLinePeriods.h"
 #include "Market/DataProvider/NetworkAlert.h"
 #include "Market/DataProvider/RequestData.h"
 #include "Market/DataProvider/ServerInfo.h"
@@ -17,6 +18,7 @@
 #include "Market/DataProvider/Stkdynamic.h"
 #include "Market/DataProvider/TradeUserData.h"
 #include "Market/DataProvider/L2EXbuySellInfo.h"
+#include "Market/DataProvider/ListColumns.h"
 #include "Market/DataProvider/UpDownInfo.h"
 #include "Market/DataProvider/DataEngineListRecords.h"
 #include "Market/DataProvider/CapitalInfoItem.h"
@@ -507,10 +509,10 @@ public:
     int iptype { 0 };
 
     // Chart, home and notice defaults.
-    int kline_cycleIndex { 5 };
+    int kline_cycleIndex { periodItem(kCycleDay) };
     int kline_indIndex { 0 };
     int kline_ddeIndex { -1 };
-    int futuersKline_cycleIndex { 5 };
+    int futuersKline_cycleIndex { periodItem(kCycleDay) };
     int futureskline_indIndex { 0 };
     bool isMinShowTag { true };
     bool isKlineShowTag { true };
@@ -590,9 +592,9 @@ public:
     std::vector<std::string> selfselstocklist;
     std::vector<std::string> selfselstocklisttmp;
     std::vector<std::string> historystocklist;
-    int16_t nRankField { 509 };
-    int16_t nSelfSelField { 509 };
-    int16_t nHistoryField { 509 };
+    int16_t nRankField { kDefaultFieldMask };
+    int16_t nSelfSelField { kDefaultFieldMask };
+    int16_t nHistoryField { kDefaultFieldMask };
     // The trade engine's saved values; tests point it at their own.
     TradeUserData* tradeUserData { &TradeUserData::Instance() };
     // Saved communication passwords that could not be unsealed at load (their key unreadable or

@@ -2,6 +2,7 @@
 
 #include "Market/CustomClasses/GraphicViewBase.h"
 #include "Market/DataProvider/KLineItem.h"
+#include "Market/View/KLineCodes.h"
 #include "Market/View/PaneLines.h"
 #include "Market/View/SolidRun.h"
 
@@ -94,6 +95,21 @@ public:
     // The open security's name; empty without static data.
     std::string getTitle() override;
 
+    // The indicator panes, one per KLineTech, each with its scale labels; the indicator table
+    // (KLineCodes) names them.
+    void drawVolumePane(gfx::Context* context);
+    void drawMacdPane(gfx::Context* context);
+    void drawKdjPane(gfx::Context* context);
+    void drawRsiPane(gfx::Context* context);
+    void drawBiasPane(gfx::Context* context);
+    void drawCCIPane(gfx::Context* context);
+    void drawDDXPane(gfx::Context* context);
+    void drawDDYPane(gfx::Context* context);
+    void drawDDZPane(gfx::Context* context);
+    void drawMainMemPane(gfx::Context* context);
+    // The buy/sell explanation of the newest or cursor bar, or the last one met.
+    void drawBSText(gfx::Context* context);
+
     void responseKline(void*) override;
     void responseStockEXRight(void*) override;
     void responseBSPoint(void*) override;
@@ -111,8 +127,8 @@ public:
     int m_selpos { -1 };
     int maxpricevalue { 0 };
     int minpricevalue { 0 };
-    int m_selcycle { 7 };
-    int m_seltech { 1 };
+    int m_selcycle { kCycleDay };
+    int m_seltech { kTechVOL };
     gfx::Point startTouchPosition, movebeginTouchPosition, moveendTouchPosition, endTouchPosition;
     float originSpace { 0 };
     FloatPanelEx* m_floatpanel { nullptr };  // a subview once the cursor has been shown
@@ -180,8 +196,6 @@ protected:
     // The main-capital line from the previous valued bar, with the change tick at this one.
     void drawMainMem(gfx::Context* context, const KLineItem& bar, const KLineItem* prev, float max, float min,
                      float lastx, float x, float width, float top, float bottom);
-    // The buy/sell explanation of the newest or cursor bar, or the last one met.
-    void drawBSText(gfx::Context* context);
 
     // The value line of the cursor bar for the pane shown; empty when it has none.
     virtual void cursorValueText(int index, FormatText& text);
@@ -225,10 +239,7 @@ private:
     void drawLinePane(gfx::Context* context, const Series* series, int code, bool hasScale, float max, float min,
                       void (KLineView::*drawer)(gfx::Context*, const Value*, const Value*, float, float, int, int,
                                                 int, int, int));
-    void drawVolumePane(gfx::Context* context);
     void drawFlowBars(gfx::Context* context, float KLineItem::*field, int code);
-    void drawDDZPane(gfx::Context* context);
-    void drawMainMemPane(gfx::Context* context);
 
     // Colour table entries, looked up once per paint.
     struct Palette {

@@ -369,7 +369,8 @@ void MinuteDPViewController::responseUpdate(void* timer)
         return;
     const int cycle = klineVC->getKlineCycle();
     // Minute bars move all day, so they refresh whatever page shows.
-    if ((cycle >= kCycleMin1 && cycle <= kCycleMin30) || curPage == 1)
+    const KLinePeriod* period = findKLinePeriod(cycle);
+    if ((period && period->refreshedOffPage) || curPage == 1)
         klineVC->processRefresh(false);
 }
 

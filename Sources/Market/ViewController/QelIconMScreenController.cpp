@@ -115,7 +115,7 @@ void QelIconMScreenController::runIconTag(int tag, std::optional<int>& listType,
         listType = 0;
         registry.switchCurView(1001, listType);
         resetRows();
-        listRequest(0, 509, 1, 20);
+        listRequest(0, kDefaultFieldMask, 1, 20);
         break;
     case 7:
         listType.reset();

@@ -162,7 +162,7 @@ void SecurityWalk::setOpenSecurity(const std::string& code, const std::string& n
     e.stk_code = code;
     e.stk_name = name;
     e.stk_type = type;
-    e.kline_cycleIndex = 5;
+    e.kline_cycleIndex = periodItem(kCycleDay);
     e.kline_indIndex = 0;
     e.kline_ddeIndex = -1;
 }
@@ -178,7 +178,7 @@ void SecurityWalk::addFuturesBatch(const Row& row, bool setsTmpProductCode)
     if (setsTmpProductCode)
         e.tmpProductCode = row.code;
     e.securityMinuteTitle = row.name;
-    e.futuersKline_cycleIndex = 5;
+    e.futuersKline_cycleIndex = periodItem(kCycleDay);
     e.futureskline_indIndex = 0;
 }
 
