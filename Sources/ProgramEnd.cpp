@@ -116,6 +116,9 @@ void watchDeadline()
         std::fflush(nullptr);
         if (w.exitForTests) {
             w.exitForTests(status);
+            // As far as the watch goes, the process has ended.
+            w.phase = Phase::Ended;
+            w.changed.notify_all();
             return;
         }
         ::_exit(status);
