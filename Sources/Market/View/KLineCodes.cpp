@@ -36,6 +36,15 @@ const char* techName(int tech)
     return nameAt(kTechNames, tech);
 }
 
+const char* exRightName(int mode)
+{
+    switch (mode) {
+    case kExRightForward: return "前复权";
+    case kExRightBackward: return "后复权";
+    default: return "除权";
+    }
+}
+
 int cycleOfItem(int item)
 {
     return item >= 0 && size_t(item) < kCycleItems.size() ? kCycleItems[size_t(item)] : kCycleDay;

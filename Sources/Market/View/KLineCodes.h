@@ -45,6 +45,8 @@ namespace kline_codes {
 const char* cycleName(int cycle);
 // "VOL" … "BS点"; "" outside 1 to 11.
 const char* techName(int tech);
+// The prices an ex-rights mode shows: "前复权", "后复权", and "除权" for none (any other value).
+const char* exRightName(int mode);
 
 // The bars of the K-line screens: an item position to its code.
 // Cycle bar items 0 to 7 are 1 to 5 and 7 to 9; anything else is day bars.

@@ -435,8 +435,7 @@ void KlineViewController::menuItemClick(ui::Button* button)
             reloadMenuItem();
         }
     } else if (item == "向前除权" || item == "向后除权") {
-        e.stockERType = kExRightNone;
-        e._calcKTech(0);
+        KLineView::changeExRightMode(kExRightNone);
         klineView->setNeedsDisplay();
         reloadMenuItem();
     } else if (item == "实时解盘") {
