@@ -1,6 +1,8 @@
 #include "QelViewControllerMgr.h"
 
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/View/KLineCodes.h"
+#include "Market/View/KLineView.h"
 #include "Market/ViewController/FuturesMinuteViewController.h"
 #include "UI/AlertView.h"
 #include "UI/ViewController.h"
@@ -71,7 +73,7 @@ void QelViewControllerMgr::responseSecurityStatic(void*)
             openChart(record.code, record.type);
         }
     }
-    engine.stockERType = 2;
+    KLineView::changeExRightMode(kExRightNone);
     isneedautoswitch = false;
     engine.isGetTitleFromStaicData = false;
 }

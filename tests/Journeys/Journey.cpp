@@ -369,6 +369,12 @@ void Journey::wait(double seconds)
 
 void Journey::pushMouse(Uint32 type, gfx::Point point)
 {
+    queueMouse(type, point);
+    pump(0);
+}
+
+void Journey::queueMouse(Uint32 type, gfx::Point point)
+{
     int x = 0, y = 0;
     host->pixelOf(point.x, point.y, x, y);
     SDL_Event e {};
@@ -385,7 +391,6 @@ void Journey::pushMouse(Uint32 type, gfx::Point point)
         e.button.y = y;
     }
     SDL_PushEvent(&e);
-    pump(0);
 }
 
 void Journey::press(gfx::Point point) { pushMouse(SDL_MOUSEBUTTONDOWN, point); }
@@ -453,6 +458,26 @@ void Journey::drag(gfx::Point from, gfx::Point to, double seconds, int steps)
         pump(seconds / steps);
         const double t = double(i) / steps;
         move({ from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t });
+    }
+    lift(to);
+    pump(0.05);
+}
+
+void Journey::swipe(gfx::Point from, gfx::Point to, int steps)
+{
+    step("swipe");
+    steps = std::max(2, steps);
+    const auto at = [&](int i) {
+        const double t = double(i) / steps;
+        return gfx::Point { from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t };
+    };
+    // The press and the first stretch of the move in one pass of the program's loop.
+    queueMouse(SDL_MOUSEBUTTONDOWN, from);
+    queueMouse(SDL_MOUSEMOTION, at(1));
+    pump(0);
+    for (int i = 2; i <= steps; ++i) {
+        pump(0.01);
+        move(at(i));
     }
     lift(to);
     pump(0.05);

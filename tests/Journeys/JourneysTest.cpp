@@ -139,12 +139,27 @@ JOURNEY(RankToCharts)
     expectLabel("F10");
     EXPECT_TRUE(until([&] { return shows("5:", true) && shows("10:", true); })) << "the moving averages";
     if (fixed("K-line drag keeps its page", 86)) {
-        // Over the bars a drag moves the cursor, not the page.
-        drag({ 200, 200 }, { 120, 200 }, 0.5, 10);
+        // Held on the bars a moment, a drag moves the cursor, not the page.
+        step("a held drag on the K-line chart");
+        press({ 200, 200 });
+        EXPECT_TRUE(until([&] { return shows("开") && shows("收"); })) << "the held bar's figures";
+        for (int x = 190; x >= 120; x -= 10) {
+            move({ double(x), 200 });
+            wait(0.03);
+        }
+        lift({ 120, 200 });
         wait(0.5);
         EXPECT_TRUE(shows("F10"));
         EXPECT_FALSE(shows("Level2"));
     }
+    // A quick swipe over the bars turns the page: back to the intraday page, and over the
+    // intraday chart forth again.
+    step("swipe the K-line page back");
+    swipe({ 60, 200 }, { 260, 200 });
+    expectLabel("Level2");
+    step("swipe over the intraday chart to the K-line page");
+    swipe({ 180, 200 }, { 20, 200 });
+    expectLabel("F10");
 
     // Turned, the K-line page shows its period and indicator bar.
     turn();

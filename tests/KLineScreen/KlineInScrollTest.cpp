@@ -130,6 +130,7 @@ TEST_F(KlineInScrollTest, RefreshBatches)
         bool full;
         std::vector<Sent> sent;
         int margCount = 0;  // the count of an incremental K-line request
+        int heldCycle = 0;  // the period of the bars held, when not the chart's
     } cases[] = {
         { "full with everything held", "SH600000", 1, true, true, true, false, 7, true,
           { { 2939, 0, true }, { 2203, 0, true }, { 2944, 0, true } } },
@@ -152,13 +153,15 @@ TEST_F(KlineInScrollTest, RefreshBatches)
           { { 2944, 0, true }, { 2207, 0, true } } },
         { "normal, index summary due", "SH600000", 1, true, true, true, true, 7, false,
           { { 2203, 0, true }, { 2944, 0, true }, { 2207, 0, true } }, 1 },
+        { "normal with 60-minute bars a landscape screen left", "SH600000", 1, true, true, true, false, 7, false,
+          { { 2944, 0, true } }, 0, 5 },
         { "no open security", "", 1, true, true, true, true, 7, true, {} },
         { "a code longer than a request holds", "SH" + std::string(126, '6'), 1, true, true, false, false, 7, true, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         hold(c.code, c.type, c.staticData, c.quote, c.bars);
-        engine().kline_type = c.cycle;
+        engine().kline_type = c.heldCycle ? c.heldCycle : c.cycle;
         engine().isRequestIndexInfo = c.indexFlag;
         engine().isbusy = false;
         page->klineView->switchCycle(c.cycle);

@@ -189,6 +189,15 @@ const char* techName(int tech)
     return row ? row->label : "";
 }
 
+const char* exRightName(int mode)
+{
+    switch (mode) {
+    case kExRightForward: return "前复权";
+    case kExRightBackward: return "后复权";
+    default: return "除权";
+    }
+}
+
 int cycleOfItem(int item)
 {
     for (const KLinePeriod& period : kKLinePeriods)

@@ -83,6 +83,8 @@ std::vector<std::string> barLabels(TechBar bar);
 const char* cycleName(int cycle);
 // The bar item's text of an indicator ("VOL" … "BS点"); "" for an unknown code.
 const char* techName(int tech);
+// The prices an ex-rights mode shows: "前复权", "后复权", and "除权" for none (any other value).
+const char* exRightName(int mode);
 
 // The period bars' item texts in item order.
 std::vector<std::string> periodLabels();

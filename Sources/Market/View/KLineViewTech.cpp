@@ -539,6 +539,10 @@ void KLineView::drawBottomText(gfx::Context*, const gfx::Rect& rt)
                                 firstBar.getDateColor());
         Gdip::drawStringInRect2(false, fontsize, true, lastBar.getDateString(), box, gfx::TextAlignment::Right,
                                 lastBar.getDateColor());
+        // Adjusted candles under an unadjusted quote say so.
+        if (isExRightInForce())
+            Gdip::drawStringInRect2(false, fontsize, true, kline_codes::exRightName(DataEngine::Instance().stockERType),
+                                    box, gfx::TextAlignment::Center, m_palette.text);
         return;
     }
     const int index = std::max(first + m_selpos, 0);

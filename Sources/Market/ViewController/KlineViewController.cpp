@@ -452,8 +452,7 @@ void KlineViewController::menuItemClick(ui::Button* button)
             reloadMenuItem();
         }
     } else if (action == MenuEntry::Action::Unadjust) {
-        e.stockERType = kExRightNone;
-        e._calcKTech(0);
+        KLineView::changeExRightMode(kExRightNone);
         klineView->setNeedsDisplay();
         reloadMenuItem();
     } else if (action == MenuEntry::Action::Commentary) {

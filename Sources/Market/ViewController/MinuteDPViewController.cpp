@@ -180,6 +180,8 @@ void MinuteDPViewController::loadSelfView()
     auto analyzeBar = std::make_unique<ui::View>(gfx::Rect { 0, kListTop, W, kAnalyzeBarHeight });
     analyzeBar->setTag(0);
     analyzeBar->setHidden(true);
+    // An empty strip over the list's header: the header's sort taps go through it.
+    analyzeBar->setUserInteractionEnabled(false);
     titleC->setTitleText("分时");
     indexC = std::make_unique<IndexGXListViewController>();
     auto list = ScrollTableListViewBase::create<IndexGXListView>(gfx::Rect { 0, kListTop, W, H - kBelowList }, indexC.get());

@@ -157,7 +157,7 @@ void QelIconMScreenController::runIconTag(int tag, std::optional<int>& listType,
         listRequest(105, 17, 1, 20);
         break;
     case 6:
-        registry.switchCurView(6);
+        registry.switchCurView(screens::kSettings, screens::kFunctionSettings);
         break;
     case 45:
         shell::enterTrade();

@@ -7,6 +7,8 @@
 #include "Market/DataProvider/SPoolPoolInfo.h"
 #include "Market/DataProvider/SPoolStockList.h"
 #include "Market/DataProvider/StockList.h"
+#include "Market/View/KLineCodes.h"
+#include "Market/View/KLineView.h"
 #include "QelViewControllerMgr.h"
 #include "Util/Gdip.h"
 #include "Util/SecurityCode.h"
@@ -145,7 +147,7 @@ std::optional<SecurityWalk::Step> SecurityWalk::step(int tag, const Member& memb
 
     list.position() = position;
     if (member.resetsExRights)
-        e.stockERType = 2;
+        KLineView::changeExRightMode(kExRightNone);
     if (member.writesSecurity) {
         setOpenSecurity(row.code, row.name, row.type);
         e.list_infoMine = row.infoMine;
