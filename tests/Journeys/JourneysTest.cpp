@@ -297,6 +297,17 @@ void logInToTrade(journeys::Journey& j)
     logInFromTheAccounts(j);
 }
 
+// From the trade menu: the buy form with 600103 looked up; true once it offers a price.
+bool openBuyOf600103(journeys::Journey& j)
+{
+    j.tap("委托买入");
+    j.expectTradeScreen(21);
+    j.tapAt({ 200, j.find("股票代码")->rect.center().y });
+    j.type("600103");
+    j.expectLabel("(东方科技)");
+    return j.until([&] { return std::atof(secondOf(j.rowOf("买入价格")).c_str()) > 0; });
+}
+
 } // namespace
 
 // Trading: the saved account logged in, a buy (the form offering the price) seen in today's
@@ -318,12 +329,7 @@ JOURNEY(Trade)
     // A buy of a hundred at the price the form shows on the given row: the offer it fills in
     // checked first.
     auto fillBuy = [&](const std::string& priceRow) {
-        tap("委托买入");
-        expectTradeScreen(21);
-        tapAt({ 200, find("股票代码")->rect.center().y });
-        type("600103");
-        expectLabel("(东方科技)");
-        EXPECT_TRUE(until([&] { return std::atof(secondOf(rowOf("买入价格")).c_str()) > 0; })) << "the offer as the price";
+        EXPECT_TRUE(openBuyOf600103(*this)) << "the offer as the price";
         const std::string price = secondOf(rowOf(priceRow));
         EXPECT_GT(std::atof(price.c_str()), 0) << priceRow;
         tapAt({ 200, find("买入价格")->rect.center().y });
@@ -383,11 +389,7 @@ JOURNEY(Trade)
 
     if (fixed("letters in a price", 86)) {
         tap("委托交易");
-        tap("委托买入");
-        tapAt({ 200, find("股票代码")->rect.center().y });
-        type("600103");
-        expectLabel("(东方科技)");
-        ASSERT_TRUE(until([&] { return std::atof(secondOf(rowOf("买入价格")).c_str()) > 0; }));
+        ASSERT_TRUE(openBuyOf600103(*this));
         const std::string price = secondOf(rowOf("买入价格"));
         // The price pad types what a phone's would; a price with letters never reaches the broker.
         tapAt({ 200, find("买入价格")->rect.center().y });
@@ -410,12 +412,7 @@ JOURNEY(TradeUnknownOutcome)
 {
     startHome();
     logInToTrade(*this);
-    tap("委托买入");
-    expectTradeScreen(21);
-    tapAt({ 200, find("股票代码")->rect.center().y });
-    type("600103");
-    expectLabel("(东方科技)");
-    ASSERT_TRUE(until([&] { return std::atof(secondOf(rowOf("买入价格")).c_str()) > 0; }));
+    ASSERT_TRUE(openBuyOf600103(*this));
     tapAt({ 200, find("买入数量")->rect.center().y });
     type("100");
     tap("return");
@@ -470,12 +467,7 @@ JOURNEY(TradeBrokerRestart)
     logInToTrade(*this);
 
     step("the broker restarted during an order");
-    tap("委托买入");
-    expectTradeScreen(21);
-    tapAt({ 200, find("股票代码")->rect.center().y });
-    type("600103");
-    expectLabel("(东方科技)");
-    ASSERT_TRUE(until([&] { return std::atof(secondOf(rowOf("买入价格")).c_str()) > 0; }));
+    ASSERT_TRUE(openBuyOf600103(*this));
     restart();
     tapAt({ 200, find("买入数量")->rect.center().y });
     type("100");
