@@ -5,6 +5,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/BrowserSettings.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "QelViewControllerMgr.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
@@ -89,8 +90,10 @@ void toolbarAction(int tag)
         openNewsPage(engine.nF10InfoIndex == 1 ? kNewNewsPage : kNewsPage, "资讯", false);
         break;
     case 4:
+        // Always the function settings: a link that opened the account segment must not keep
+        // them out of reach.
         registry.popToRootView();
-        registry.switchCurView(6);
+        registry.switchCurView(screens::kSettings, screens::kFunctionSettings);
         break;
     default:
         break;

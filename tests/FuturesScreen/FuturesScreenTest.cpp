@@ -4,6 +4,7 @@
 #include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
+#include "Market/View/FuturesKLineView.h"
 #include "Market/View/FuturesMinuteView.h"
 #include "Market/View/SecurityBaseInfoView.h"
 #include "Market/ViewController/BroPageExController.h"
@@ -13,6 +14,8 @@
 #include "UI/PageControl.h"
 #include "UI/TabBarItem.h"
 #include "UI/Toolbar.h"
+#include "tests/Support/ChartGestures.h"
+#include "tests/Support/SampleDayBars.h"
 
 using gfx::Rect;
 
@@ -272,6 +275,42 @@ TEST_F(FuturesScreenTest, TabsAndSwipesTurnThePagesAndAskForThem)
     EXPECT_EQ(engine().nFuturesMinViewPageNumber, 0);
     EXPECT_EQ(sentBuffers(), (std::vector<std::vector<int>> { { 2940, 2942 } }));
     engine().stk_kline.clear();
+}
+
+// Over the charts themselves: a quick swipe turns the page on every page, and a finger held first
+// drives the chart's cursor and turns nothing.
+TEST_F(FuturesScreenTest, OverTheChartsASwipeTurnsThePageAndAHeldFingerDrivesTheCursor)
+{
+    FuturesMinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    holdStatic();
+    holdQuote();
+    holdMinutes(100);
+    s->fminuteView->reCalcData();
+    ui::View* minute = s->fminuteView;
+    ui::View* kline = s->klineVC->klineView;
+    ui::View* prices = s->priceVolumeVC->view();
+    ui::View* news = s->infoPageView->view();
+    ui::View* company = s->f10PageView->view();
+    testing_support::walkPages(host, [s] { return s->curPage; },
+                               {
+                                   { 0, minute, true, true, 0, true },
+                                   { 0, minute, false, true, 1, false },
+                                   { 1, kline, true, true, 1, true },
+                                   { 1, kline, false, true, 2, false },
+                                   { 2, prices, false, true, 3, false },
+                                   { 3, news, false, true, 4, false },
+                                   { 4, company, false, false, 3, false },
+                                   { 3, news, false, false, 2, false },
+                                   { 2, prices, false, false, 1, false },
+                                   { 1, kline, false, false, 0, false },
+                               },
+                               [kline] {
+                                   if (engine().stk_kline.empty())
+                                       testing_support::holdWanderingDayBars(120);
+                                   kline->setNeedsDisplay();
+                               });
+    engine().clearKlineData();
 }
 
 TEST_F(FuturesScreenTest, CurrentTabAgainOnlyPutsTheMenuAway)

@@ -12,6 +12,7 @@
 #include "Market/ViewController/RefreshRateSettings.h"
 #include "Market/ViewController/SoftwareInfomation.h"
 #include "UI/ActionSheet.h"
+#include "UI/Application.h"
 #include "UI/AlertView.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
@@ -22,6 +23,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -359,6 +364,47 @@ TEST_F(SettingsPages, AboutPageDialsAndOffersTheWebSite)
     host.pressActionSheetButton("登录澄衡 Web 网站");
     ASSERT_EQ(host.openedURLs().size(), opened + 1);
     EXPECT_EQ(host.openedURLs().back(), info.webSite);
+}
+
+// On a desktop that cannot dial or browse, a hotline or the web site tells the user where to turn.
+TEST_F(SettingsPages, AnAddressTheDesktopCannotOpenIsShownInAnAlert)
+{
+    registry().switchCurView(59);
+    settle();
+    auto& about = dynamic_cast<AboutPageController&>(*navigation().topViewController());
+    const AboutPageController::Info info = AboutPageController::bundledInfo();
+    std::vector<std::string> handed;
+    ui::Application::Instance().setURLOpener([&handed](const std::string& url) {
+        handed.push_back(url);
+        return false;
+    });
+    const std::unique_ptr<void, void (*)(void*)> noOpenerAfter(&handed, [](void*) { ui::Application::Instance().setURLOpener(nullptr); });
+    const struct {
+        std::function<void()> tap;
+        const char* title;
+        std::string shown;
+    } cases[] = {
+        { [&] { host.tap(about.customerButton()); }, "无法拨打电话", info.customerHotline },
+        { [&] { host.tap(about.partnerButton()); }, "无法拨打电话", info.partnerHotline },
+        { [&] {
+              host.tap(about.view()->convertPointTo({ 160, 100 }, nullptr));
+              settle();
+              host.pressActionSheetButton("登录澄衡 Web 网站");
+          },
+          "无法打开网页", info.webSite },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        c.tap();
+        settle();
+        const std::vector<ui::AlertView*> alerts = ui::AlertView::shownAlerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0]->title(), c.title);
+        EXPECT_NE(alerts[0]->message().find(c.shown), std::string::npos) << alerts[0]->message();
+        host.pressAlertButton("确定");
+        EXPECT_TRUE(ui::AlertView::shownAlerts().empty());
+    }
+    EXPECT_EQ(handed.size(), 3u) << "each went to the opener first";
 }
 
 } // namespace

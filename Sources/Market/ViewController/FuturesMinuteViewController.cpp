@@ -101,8 +101,7 @@ void FuturesMinuteViewController::loadSelfView()
     auto root = std::make_unique<ui::View>(app);
     ui::View* mainView = root.get();
     mainView->setBackgroundColor(gfx::Color::black());
-    // The K-line page is chart from edge to edge: a swipe over the charts still turns the pages.
-    auto pages = makePages({ 0, kTabBarHeight, W, H - kBelowPages }, kNumberOfPages, false);
+    auto pages = makePages({ 0, kTabBarHeight, W, H - kBelowPages }, kNumberOfPages);
 
     const double chartHeight = H - kBelowChart;
     fminuteView = mScrollView->addSubview(std::make_unique<FuturesMinuteView>(gfx::Rect { 0, kChartTop, kChartWidth, chartHeight }, this));

@@ -14,6 +14,8 @@
 #include "Market/View/BuySellDetailView.h"
 #include "Market/View/BuySellView.h"
 #include "Market/View/F10SettingsAlertTipView.h"
+#include "Market/View/KLineCodes.h"
+#include "Market/View/KLineView.h"
 #include "Market/View/Level2ScatterView.h"
 #include "Market/View/MinuteView.h"
 #include "Market/ViewController/StockAttentionViewController.h"
@@ -687,7 +689,7 @@ void MinuteViewController::removeSelfView()
     }
     for (ViewBase* panel : { static_cast<ViewBase*>(baseInfoV), static_cast<ViewBase*>(buySellV), static_cast<ViewBase*>(buySellDeV) })
         panel->clearViewData();
-    e.stockERType = 2;
+    KLineView::changeExRightMode(kExRightNone);
     mScrollView->setContentOffset({ 0, 0 }, false);
     curPage = 0;
     reCalcPageFlipBtnPos();

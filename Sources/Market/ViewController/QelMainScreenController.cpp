@@ -5,6 +5,7 @@
 #include "Market/View/IndexBarView.h"
 #include "Market/ViewController/BroPageHomeController.h"
 #include "Market/ViewController/IconBtnFile.h"
+#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/QelIconMScreenController.h"
 #include "QelViewControllerMgr.h"
 #include "ShellActions.h"
@@ -196,7 +197,7 @@ void QelMainScreenController::toolbarAction(ui::BarButtonItem& sender)
         break;
     case 4:
         registry.popToRootView();
-        registry.switchCurView(6);
+        registry.switchCurView(screens::kSettings, screens::kFunctionSettings);
         break;
     default:  // "首页" is this screen
         break;
