@@ -217,12 +217,15 @@ std::vector<uint8_t> Level2Payloads::orderQueue() const
     const QueueLayout layout = queueLayout(m_index);
     const bool two = layout == QueueLayout::AskThenBid || layout == QueueLayout::BidThenAsk;
     w.i8(two ? 2 : 1);
+    // The orders are whole lots that add up to the level's volume; the queue carries them in
+    // shares. Any 50 of these sizes exceed the deepest level, so none is left out.
+    const int64_t lot = lotOf(s);
     auto queue = [&](int8_t side, const BookLevel& best, bool withSide) {
         std::vector<int32_t> orders;
         int64_t left = lots(best.volume);
         for (int i = 0; left > 0 && i < 50; ++i) {
             const int64_t size = std::min<int64_t>(left, 1 + (int64_t(i) * 37 + m_open) % 97);
-            orders.push_back(int32_t(size));
+            orders.push_back(int32_t(size * lot));
             left -= size;
         }
         if (withSide)

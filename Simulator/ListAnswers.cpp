@@ -79,30 +79,25 @@ const std::vector<Category>& categories()
     return list;
 }
 
-// The Hong Kong shares of lists 31 to 38, outside the market data: fixed quotes in
-// thousandths of a Hong Kong dollar. Each names the lists it is in (31 H shares, 32 red chips,
-// 33 blue chips, 34 A+H, 35 main board, 36 growth board, 37 and 38 the two southbound connects).
-struct HongKongShare {
-    const char* code;
-    const char* name;
-    int32_t close;
-    int changeBp;  // today's change in basis points
-    int32_t lots;  // volume in lots of 100
+// The lists each Hong Kong share stands in (31 H shares, 32 red chips, 33 blue chips, 34 A+H,
+// 35 main board, 36 growth board, 37 and 38 the two southbound connects).
+struct HongKongListing {
+    std::string_view code;
     std::vector<int> lists;
 };
 
-const std::vector<HongKongShare>& hongKongShares()
+const std::vector<HongKongListing>& hongKongListings()
 {
-    static const std::vector<HongKongShare> list = {
-        { "HK00005", "汇通环球", 61250, 85, 182000, { 33, 35, 38 } },
-        { "HK00700", "腾达控股", 382400, -142, 153000, { 33, 35, 37, 38 } },
-        { "HK00883", "海油国际", 18960, 231, 421000, { 32, 33, 35, 37 } },
-        { "HK00939", "建华银行", 5820, 34, 2730000, { 31, 33, 34, 35, 37, 38 } },
-        { "HK00941", "华信移动", 71300, -57, 96000, { 32, 33, 35, 37 } },
-        { "HK01398", "工商联银行", 4710, 0, 3150000, { 31, 34, 35, 37 } },
-        { "HK02318", "平和保险", 41550, -318, 207000, { 31, 34, 35, 37, 38 } },
-        { "HK08083", "创新数码", 312, 905, 58000, { 36 } },
-        { "HK08137", "云峰科技", 1045, -466, 31000, { 36 } },
+    static const std::vector<HongKongListing> list = {
+        { "HK00005", { 33, 35, 38 } },
+        { "HK00700", { 33, 35, 37, 38 } },
+        { "HK00883", { 32, 33, 35, 37 } },
+        { "HK00939", { 31, 33, 34, 35, 37, 38 } },
+        { "HK00941", { 32, 33, 35, 37 } },
+        { "HK01398", { 31, 34, 35, 37 } },
+        { "HK02318", { 31, 34, 35, 37, 38 } },
+        { "HK08083", { 36 } },
+        { "HK08137", { 36 } },
     };
     return list;
 }
@@ -110,21 +105,12 @@ const std::vector<HongKongShare>& hongKongShares()
 constexpr int kFirstHongKongList = 31;
 constexpr int kLastHongKongList = 38;
 
-ListRow hongKongRow(const HongKongShare& share)
+bool inHongKongList(std::string_view code, int row)
 {
-    ListRow r;
-    r.code = share.code;
-    r.name = share.name;
-    r.bit = 3;
-    r.type = 3;
-    r.lastclose = share.close;
-    r.price = int32_t(share.close + int64_t(share.close) * share.changeBp / 10000);
-    r.open = int32_t(share.close + int64_t(share.close) * share.changeBp / 30000);
-    r.high = std::max({ r.price, r.open, share.close }) + share.close / 200;
-    r.low = std::min({ r.price, r.open, share.close }) - share.close / 200;
-    r.vol = share.lots;
-    r.amount = int32_t(int64_t(share.lots) * 100 * r.price / 1000 / 10000);
-    return r;
+    for (const HongKongListing& listing : hongKongListings())
+        if (listing.code == code)
+            return std::find(listing.lists.begin(), listing.lists.end(), row) != listing.lists.end();
+    return false;
 }
 
 // The broker whose numbers the market server itself verifies.
@@ -136,7 +122,7 @@ int8_t typeOf(SecurityKind kind)
     case SecurityKind::Index: return 0;
     // 7, 8 and 17 are futures to the client (its charts and lookups open them on the futures
     // screens), so shares take a type of their own.
-    case SecurityKind::Stock: return 3;
+    case SecurityKind::Stock: case SecurityKind::HongKong: return 3;
     case SecurityKind::Fund: return 1;
     case SecurityKind::Future: return 17;
     }
@@ -152,6 +138,13 @@ T clampTo(int64_t v)
 int32_t ratioOf(int64_t part, int64_t whole)
 {
     return whole == 0 ? 0 : clampTo<int32_t>(part * 10000 / whole);
+}
+
+// Shares traded against the float in hundredths of a percent, to the nearest, as the charts
+// print the same quotient.
+int64_t turnover(int64_t shares, int64_t floatShares)
+{
+    return (shares * 20000 / floatShares + 1) / 2;
 }
 
 bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
@@ -239,6 +232,8 @@ std::vector<size_t> ListPayloads::members(int row) const
         case 104: in = index && startsWith(s.code, "FX"); break;
         case 30: in = index && startsWith(s.code, "KH"); break;
         default:
+            if (row >= kFirstHongKongList && row <= kLastHongKongList)
+                in = s.kind == SecurityKind::HongKong && inHongKongList(s.code, row);
             if (row >= kFirstMemberList && row < kFirstMemberList + int(sectors().size())) {
                 for (std::string_view word : sectors()[size_t(row - kFirstMemberList)].words)
                     in = in || (stock && s.name.find(word) != std::string::npos);
@@ -299,8 +294,8 @@ ListRow ListPayloads::row(size_t index) const
         const int64_t perMinute = five / 5 / MarketData::kMinutes;
         r.ratio = perMinute > 0 ? clampTo<int16_t>(shares * 100 / open / perMinute) : 0;
     }
-    if (s.kind == SecurityKind::Stock && s.floatShares > 0)
-        r.hs = clampTo<int16_t>(shares * 10000 / s.floatShares);
+    if (s.floatShares > 0)
+        r.hs = clampTo<int16_t>(turnover(shares, s.floatShares));
     const int32_t before = bars[size_t(std::max(0, open - 6))].price;
     r.speedUp = clampTo<int16_t>(ratioOf(int64_t(r.price) - before, before));
     const OrderBook& book = m_market.book(index);
@@ -325,12 +320,12 @@ ListRow ListPayloads::row(size_t index) const
         return ratioOf(int64_t(r.price) - then, then);
     };
     auto dayTurnover = [&](size_t back) {
-        if (s.kind != SecurityKind::Stock || s.floatShares <= 0 || days.size() < back)
+        if (s.floatShares <= 0 || days.size() < back)
             return 0;
         int64_t v = shares;
         for (size_t d = days.size() - back; d < days.size(); ++d)
             v += days[d].volume;
-        return clampTo<int32_t>(v * 10000 / s.floatShares);
+        return clampTo<int32_t>(turnover(v, s.floatShares));
     };
     r.zf7 = dayChange(7);
     r.hs7 = dayTurnover(7);
@@ -467,10 +462,6 @@ std::vector<uint8_t> ListPayloads::stockList(int row, int mask, int column, int 
     std::vector<ListRow> rows;
     if (row == kSectorList) {
         rows = sectorRows();
-    } else if (row >= kFirstHongKongList && row <= kLastHongKongList) {
-        for (const HongKongShare& share : hongKongShares())
-            if (std::find(share.lists.begin(), share.lists.end(), row) != share.lists.end())
-                rows.push_back(hongKongRow(share));
     } else {
         for (size_t i : members(row))
             rows.push_back(this->row(i));
@@ -606,7 +597,9 @@ std::vector<uint8_t> ListPayloads::staticData(size_t index) const
     w.i32(s.prevClose);
     w.i32(s.limitUp);
     w.i32(s.limitDown);
-    w.i32(s.kind == SecurityKind::Future ? openInterest(index, 0) : 0);
+    // A contract's previous open interest; a share's float in lots, which the quote's turnover
+    // divides its volume in lots by.
+    w.i32(s.kind == SecurityKind::Future ? openInterest(index, 0) : clampTo<int32_t>(s.floatShares / lotOf(s)));
     w.i32(s.settled ? s.prevClose : 0);
     return w.take();
 }

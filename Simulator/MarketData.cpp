@@ -26,6 +26,7 @@ constexpr SecurityKind I = SecurityKind::Index;
 constexpr SecurityKind S = SecurityKind::Stock;
 constexpr SecurityKind F = SecurityKind::Fund;
 constexpr SecurityKind U = SecurityKind::Future;
+constexpr SecurityKind H = SecurityKind::HongKong;
 
 // The indices keep their public names; every company and fund name is made up.
 constexpr Listing kUniverse[] = {
@@ -105,6 +106,18 @@ constexpr Listing kUniverse[] = {
     // minutes; market "SF": 271), the first one without a settlement price.
     { "IXAG2612", "白银2612", U, 780000, 1, 15, 8, 0, 202, false },
     { "SFTF2612", "五年国债2612", U, 10250, 1, 10000, 2, 0, 271 },
+
+    // Hong Kong shares of the Hong Kong lists: thousandths of a Hong Kong dollar on the
+    // exchange's price ladder, no daily limit.
+    { "HK00005", "汇通环球", H, 61250, 50, 1, 0, 3 },
+    { "HK00700", "腾达控股", H, 382400, 200, 1, 0, 3 },
+    { "HK00883", "海油国际", H, 18960, 20, 1, 0, 3 },
+    { "HK00939", "建华银行", H, 5820, 10, 1, 0, 3 },
+    { "HK00941", "华信移动", H, 71300, 50, 1, 0, 3 },
+    { "HK01398", "工商联银行", H, 4710, 10, 1, 0, 3 },
+    { "HK02318", "平和保险", H, 41550, 50, 1, 0, 3 },
+    { "HK08083", "创新数码", H, 312, 1, 1, 0, 3 },
+    { "HK08137", "云峰科技", H, 1045, 10, 1, 0, 3 },
 };
 
 // The random walks run in ten-thousandths of a price unit so that small moves add up instead of
@@ -131,7 +144,7 @@ int64_t dailySpread(const Security& s)
     case SecurityKind::Index: return 110;
     case SecurityKind::Fund: return 120;
     case SecurityKind::Future: return 130;
-    case SecurityKind::Stock: break;
+    case SecurityKind::Stock: case SecurityKind::HongKong: break;
     }
     return s.limitUp - s.prevClose > s.prevClose / 7 ? 260 : 180; // 20% boards move more
 }
@@ -161,10 +174,11 @@ int64_t amountOf(const Security& s, int64_t volume, int64_t price)
 int64_t typicalVolume(const Security& s, Random& random)
 {
     switch (s.kind) {
-    case SecurityKind::Index: return 15'000'000'000 / 100 * random.between(70, 130);
+    // An index's month, in lots, still fits the 32 bits of a K-line bar.
+    case SecurityKind::Index: return 1'500'000'000 / 100 * random.between(70, 130);
     case SecurityKind::Fund: return random.between(20'000'000, 200'000'000);
     case SecurityKind::Future: return random.between(30'000, 150'000);
-    case SecurityKind::Stock: break;
+    case SecurityKind::Stock: case SecurityKind::HongKong: break;
     }
     return s.floatShares / 10000 * random.between(40, 300);
 }
@@ -195,7 +209,7 @@ MarketData::MarketData(uint64_t seed, int32_t tradingDay) : m_seed(seed), m_trad
             s.limitUp = int32_t(up / s.priceStep * s.priceStep);
             s.limitDown = int32_t((down + s.priceStep - 1) / s.priceStep * s.priceStep);
         }
-        if (s.kind == SecurityKind::Stock)
+        if (s.kind == SecurityKind::Stock || s.kind == SecurityKind::HongKong)
             s.floatShares = random.between(20'000, 1'000'000) * 10'000;
         if (listing.dayMinutes > 0)
             s.dayMinutes = listing.dayMinutes;

@@ -13,7 +13,9 @@ namespace sim {
 // 3 for funds): 1234 is 12.34 yuan for a stock. Volumes are shares (contracts for futures),
 // amounts whole yuan. Times are hhmm for minutes, hhmmss for ticks; dates yyyymmdd.
 
-enum class SecurityKind : uint8_t { Index, Stock, Fund, Future };
+// Hong Kong shares are quoted like stocks but stand only in the Hong Kong lists: no trading,
+// pools, sectors or index membership here.
+enum class SecurityKind : uint8_t { Index, Stock, Fund, Future, HongKong };
 
 // The boards the lists tell apart by code.
 inline bool isDomestic(std::string_view code) { return code.starts_with("SH") || code.starts_with("SZ"); }
@@ -30,7 +32,7 @@ struct Security {
     int32_t prevClose { 0 };
     int32_t limitUp { 0 };   // 0: no daily limit (indices)
     int32_t limitDown { 0 };
-    int64_t floatShares { 0 }; // stocks only, for turnover
+    int64_t floatShares { 0 }; // stocks and Hong Kong shares, for turnover
     // Futures: the minutes of the contract's trading day (the client's day for its market and
     // type) and whether it has a previous settlement price.
     int dayMinutes { 241 };

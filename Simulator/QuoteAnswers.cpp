@@ -192,7 +192,7 @@ std::vector<uint8_t> QuotePayloads::dynamic() const
     w.i32(low);
     w.i32(bars[0].price);
     w.i32(s.prevClose);
-    w.i32(int32_t(s.floatShares / 10000));  // 万 shares
+    w.i32(int32_t(s.floatShares / lotOf(s)));  // in lots, as the volumes the turnover divides
     w.i32(wb);
     w.i32(lb);
     w.i32(sh);

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <mutex>
 #include <new>
@@ -30,8 +31,14 @@ namespace {
 
 // A socket thread lets go at once unless it is inside a host-name lookup, which nothing can cut.
 constexpr int kThreadEndWaitMs = 3000;
-// From the start of the end to main's return; a library that has not let go by then is left.
-constexpr auto kEndDeadline = std::chrono::seconds(10);
+// The end is watched in spans from its start: a span in which the process did not run at all
+// (every thread waiting on what does not come) is a stuck end, which ends there; a slow end that
+// goes on is given further spans, up to the last. A library that holds the end up is left.
+constexpr auto kEndSpan = std::chrono::seconds(10);
+constexpr int kEndSpans = 3;
+// Processor time the whole process must take in a span to count as going on; the watch's own
+// wake-ups take far less.
+constexpr double kLeastRunSeconds = 0.01;
 
 // The end as the watching thread sees it: begun by a stop signal or by main, over when main is
 // about to return.
@@ -42,9 +49,12 @@ struct EndWatch {
     std::condition_variable changed;
     Phase phase { Phase::Running };
     bool saved { false };
-    bool expired { false };
     int status { 0 };
+    // Spans passed by hand (tests) and spans looked at by the watch.
+    int spansPassed { 0 };
+    int spansWatched { 0 };
     std::function<void(int)> exitForTests;
+    std::function<double()> runTimeForTests;
 };
 
 // Never destroyed: an exit() from a library past the end must not take it from under the
@@ -70,24 +80,49 @@ sigset_t stopSignals()
     return set;
 }
 
-// The end has begun: past the deadline the process ends here, saved or not.
+// The processor time the process has taken, in seconds.
+double runTime(const EndWatch& w)
+{
+    if (w.runTimeForTests)
+        return w.runTimeForTests();
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The end has begun: stuck, or past its last span, the process ends here, saved or not.
 void watchDeadline()
 {
     EndWatch& w = watch();
     std::unique_lock lock(w.mutex);
-    const auto deadline = std::chrono::steady_clock::now() + kEndDeadline;
-    w.changed.wait_until(lock, deadline, [&w] { return w.phase == Phase::Ended || w.expired; });
-    if (w.phase == Phase::Ended)
-        return;
-    const int status = w.saved ? w.status : 1;
-    std::fprintf(stderr, "qel: the end took longer than %d s; ending now%s\n", int(kEndDeadline.count()),
-                 w.saved ? " (the user data is saved)" : " without saving");
-    std::fflush(nullptr);
-    if (w.exitForTests) {
-        w.exitForTests(status);
-        return;
+    for (int span = 1;; ++span) {
+        const double ranBefore = runTime(w);
+        const auto due = std::chrono::steady_clock::now() + kEndSpan;
+        w.changed.wait_until(lock, due, [&] { return w.phase == Phase::Ended || w.spansPassed >= span; });
+        if (w.phase == Phase::Ended)
+            return;
+        const bool stuck = runTime(w) - ranBefore < kLeastRunSeconds;
+        w.spansWatched = span;
+        w.changed.notify_all();
+        if (!stuck && span < kEndSpans)
+            continue;
+        const int status = w.saved ? w.status : 1;
+        const char* saved = w.saved ? " (the user data is saved)" : " without saving";
+        if (stuck)
+            std::fprintf(stderr, "qel: the end is stuck (nothing ran for %d s); ending now%s\n", int(kEndSpan.count()), saved);
+        else
+            std::fprintf(stderr, "qel: the end took longer than %d s; ending now%s\n", int(kEndSpan.count()) * kEndSpans,
+                         saved);
+        std::fflush(nullptr);
+        if (w.exitForTests) {
+            w.exitForTests(status);
+            // As far as the watch goes, the process has ended.
+            w.phase = Phase::Ended;
+            w.changed.notify_all();
+            return;
+        }
+        ::_exit(status);
     }
-    ::_exit(status);
 }
 
 // Takes the stop signals (blocked in every thread) one at a time; the first begins the end.
@@ -173,13 +208,19 @@ void setDeadlineExitForTests(std::function<void(int)> exit)
     watch().exitForTests = std::move(exit);
 }
 
+void setRunTimeForTests(std::function<double()> runTime)
+{
+    std::lock_guard lock(watch().mutex);
+    watch().runTimeForTests = std::move(runTime);
+}
+
 void passDeadlineForTests()
 {
-    {
-        std::lock_guard lock(watch().mutex);
-        watch().expired = true;
-    }
-    watch().changed.notify_all();
+    EndWatch& w = watch();
+    std::unique_lock lock(w.mutex);
+    const int span = ++w.spansPassed;
+    w.changed.notify_all();
+    w.changed.wait(lock, [&] { return w.spansWatched >= span || w.phase != Phase::Ending; });
 }
 
 void resetForTests()
@@ -187,9 +228,11 @@ void resetForTests()
     EndWatch& w = watch();
     std::lock_guard lock(w.mutex);
     w.phase = Phase::Running;
-    w.saved = w.expired = false;
+    w.saved = false;
     w.status = 0;
+    w.spansPassed = w.spansWatched = 0;
     w.exitForTests = nullptr;
+    w.runTimeForTests = nullptr;
     finished = false;
 }
 

@@ -12,9 +12,11 @@ namespace ProgramEnd {
 
 // SIGINT, SIGTERM and SIGHUP stop the main loop. A thread of its own takes them with sigwait, so
 // no work happens in a signal handler; from the first stop signal, or from the start of the end
-// on the main thread, it watches the end's deadline (10 s): past it the process ends at once,
-// with the end's status once the user data is saved, else with status 1. Call before any other
-// thread starts; false (and no signal caught) when the thread cannot be started.
+// on the main thread, it watches the end in spans of 10 s: when the process did not run at all in
+// a span (the end is stuck), or after the third, it ends at once, with the end's status once the
+// user data is saved, else with status 1. A slow end that goes on is not cut short before then.
+// Call before any other thread starts; false (and no signal caught) when the thread cannot be
+// started.
 bool catchStopSignals();
 // Main is about to return: the watching thread is stopped and joined.
 void ended();
@@ -51,9 +53,11 @@ constexpr int kOutOfResources = 5;
 // the loop with a message and kOutOfResources, so that the ordered end still runs, never abort.
 int runGuarded(const std::function<int()>& run);
 
-// Tests: the deadline's end calls this in place of ending the process; passDeadlineForTests
-// makes the deadline pass now; resetForTests makes a new end possible.
+// Tests: the watch's end calls this in place of ending the process; the process's processor
+// time is read from runTime; passDeadlineForTests makes one span pass now and returns once the
+// watch has looked at it (or the end is over); resetForTests makes a new end possible.
 void setDeadlineExitForTests(std::function<void(int)> exit);
+void setRunTimeForTests(std::function<double()> runTime);
 void passDeadlineForTests();
 void resetForTests();
 

@@ -2,6 +2,8 @@
 
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/View/KLineCodes.h"
+#include "Market/View/KLineView.h"
 #include "Market/ViewController/FuturesMinuteViewController.h"
 #include "UI/AlertView.h"
 #include "UI/ViewController.h"
@@ -56,7 +58,7 @@ void QelViewControllerMgr::responseSecurityStatic(void*)
         engine.stk_type = record.type;
         engine.stk_curType = kSourceRecentlyBrowsed;
         engine.stk_name = record.name;
-        engine.kline_cycleIndex = 5;
+        engine.kline_cycleIndex = periodItem(kCycleDay);
         engine.kline_indIndex = 0;
         engine.kline_ddeIndex = -1;
 
@@ -70,7 +72,7 @@ void QelViewControllerMgr::responseSecurityStatic(void*)
             openChart(record.code, record.type);
         }
     }
-    engine.stockERType = 2;
+    KLineView::changeExRightMode(kExRightNone);
     isneedautoswitch = false;
     engine.isGetTitleFromStaicData = false;
 }
@@ -104,7 +106,7 @@ void QelViewControllerMgr::openChart(std::string code, int type)
         engine.productCode = code;
         engine.tmpProductCode = code;
         engine.securityMinuteTitle = name;
-        engine.futuersKline_cycleIndex = 5;
+        engine.futuersKline_cycleIndex = periodItem(kCycleDay);
         engine.futureskline_indIndex = 0;
         // The screen appeared before the contract was named: its title follows the name now.
         if (auto* futures = dynamic_cast<FuturesMinuteViewController*>(view_array[size_t(target)]))
@@ -121,7 +123,7 @@ void QelViewControllerMgr::openChart(std::string code, int type)
             }
             engine.requestMinute(c);
         } else if (engine.nMinViewPageNumber == 1) {
-            engine.requestKline(c, 7, 0, 100);
+            engine.requestKline(c, kCycleDay, 0, 100);
         }
     }
     engine.endGroupPack();

@@ -90,8 +90,10 @@ void toolbarAction(int tag)
         openNewsPage(engine.nF10InfoIndex == 1 ? kNewNewsPage : kNewsPage, "资讯", false);
         break;
     case 4:
+        // Always the function settings: a link that opened the account segment must not keep
+        // them out of reach.
         registry.popToRootView();
-        registry.switchCurView(screens::kSettings);
+        registry.switchCurView(screens::kSettings, screens::kFunctionSettings);
         break;
     default:
         break;

@@ -211,7 +211,8 @@ struct SdlHost::Impl {
     std::string openError;
     bool secondFinger { false };
     int frames { 0 };
-    std::vector<pid_t> children;
+    // Openers still running, with the address each was given.
+    std::vector<std::pair<pid_t, std::string>> children;
 
     ~Impl()
     {
@@ -466,16 +467,23 @@ struct SdlHost::Impl {
             base::log::system("openURL: no desktop opener");
             return false;
         }
-        children.push_back(pid);
+        children.push_back({ pid, url });
         return true;
     }
 
     void reapChildren()
     {
-        std::erase_if(children, [](pid_t pid) {
+        std::vector<std::string> failed;
+        std::erase_if(children, [&failed](const auto& child) {
             int status = 0;
-            return waitpid(pid, &status, WNOHANG) != 0;
+            const pid_t done = waitpid(child.first, &status, WNOHANG);
+            // An opener that finds nothing to hand the address to says so by its exit status.
+            if (done == child.first && WIFEXITED(status) && WEXITSTATUS(status) != 0)
+                failed.push_back(child.second);
+            return done != 0;
         });
+        for (const std::string& url : failed)
+            Application::Instance().urlOpenFailed(url);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Core/NotificationCenter.h"
 #include "Graphics/KeptDrawings.h"
+#include "UI/AlertView.h"
 #include "UI/Keyboard.h"
 #include "UI/NavigationController.h"
 #include "UI/Renderer.h"
@@ -230,9 +231,29 @@ bool Application::openURL(const std::string& url)
         return false;
     }
     m_openedURLs.push_back(url);
-    if (m_opener)
-        return m_opener(url);
-    return true;
+    if (!m_opener || m_opener(url))
+        return true;
+    urlOpenFailed(url);
+    return false;
+}
+
+void Application::urlOpenFailed(const std::string& url)
+{
+    base::log::system("openURL failed: %s", url.c_str());
+    const size_t colon = url.find(':');
+    const std::string what = colon == std::string::npos ? url : url.substr(colon + 1);
+    std::string title, message;
+    if (url.starts_with("tel:")) {
+        title = "无法拨打电话";
+        message = "请用电话拨打：\n" + what;
+    } else if (url.starts_with("sms:")) {
+        title = "无法发送短信";
+        message = "请用手机发送短信到：\n" + what;
+    } else {
+        title = "无法打开网页";
+        message = "请用浏览器打开：\n" + url;
+    }
+    AlertView::show(std::make_unique<AlertView>(title, message, nullptr, "确定"));
 }
 
 void Application::sendText(const std::string& text)

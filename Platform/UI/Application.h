@@ -85,11 +85,15 @@ public:
     void endGeneratingDeviceOrientationNotifications();
     bool isGeneratingDeviceOrientationNotifications() const { return m_orientationNotifications > 0; }
 
-    // "tel:", "sms:", "http:" and "https:" only; others are refused with a log line.
+    // "tel:", "sms:", "http:" and "https:" only; others are refused with a log line. An address
+    // the host's opener cannot open is shown to the user in an alert (urlOpenFailed).
     bool openURL(const std::string& url);
     static bool canOpenURL(const std::string& url);
     // The host opens them; without one they are only recorded.
     void setURLOpener(std::function<bool(const std::string&)> opener) { m_opener = std::move(opener); }
+    // The desktop could not open url (no opener, or it failed later): an alert gives the user the
+    // number or address to use by other means.
+    void urlOpenFailed(const std::string& url);
     const std::vector<std::string>& openedURLs() const { return m_openedURLs; }
 
     Responder* firstResponder() const { return m_firstResponder.get(); }

@@ -155,29 +155,70 @@ Point ScrollView::locationOf(const Touch& touch) const
 
 void ScrollView::interceptTouch(Touch& touch, TouchPhase phase, const Event&)
 {
+    Weak<View> self(this);
+    // A second finger makes it the content's gesture (a pinch): the first goes to it too.
+    if (phase == TouchPhase::Began && m_held && m_held != &touch) {
+        releaseHeldTouch();
+        if (!self)
+            return;
+    }
+    const bool held = m_held == &touch;
     if (phase == TouchPhase::Moved && !m_dragging && m_touch == &touch && !m_declined) {
         const Point p = locationOf(touch);
         const double dx = p.x - m_start.x, dy = p.y - m_start.y;
         if (std::abs(dx) < kDragThreshold && std::abs(dy) < kDragThreshold)
             return;
+        bool keep = true;
         // A scroller nearer the finger that moves this way keeps the touch.
         for (View* v = touch.view(); v && v != this; v = v->superview()) {
             auto* inner = dynamic_cast<ScrollView*>(v);
-            if (inner && (inner->m_dragging || (inner->m_touch == &touch && !inner->m_declined && inner->wouldDrag(dx, dy)))) {
-                m_declined = true;
-                return;
-            }
+            if (inner && (inner->m_dragging || (inner->m_touch == &touch && !inner->m_declined && inner->wouldDrag(dx, dy))))
+                keep = false;
         }
-        if (!m_canCancelContentTouches || !wouldDrag(dx, dy) || !touchesShouldCancelInContentView(touch.view())) {
-            m_declined = true;
+        // A touch the content has not seen needs no cancelling.
+        if (keep && wouldDrag(dx, dy)
+            && (held || (m_canCancelContentTouches && touchesShouldCancelInContentView(touch.view())))) {
+            m_held = nullptr;
+            m_holdTimer.invalidate();
+            if (Window* w = window())
+                w->claimTouch(touch, this);
+            // The touch now comes to touchesMoved, which starts the drag.
             return;
         }
-        if (Window* w = window())
-            w->claimTouch(touch, this);
-        // The touch now comes to touchesMoved, which starts the drag.
+        m_declined = true;
+        if (held)
+            releaseHeldTouch();
         return;
     }
+    if (held)
+        releaseHeldTouch(phase == TouchPhase::Cancelled);
+    if (!self)
+        return;
     track(touch, phase);
+    if (phase == TouchPhase::Began && m_touch == &touch)
+        holdContentTouch(touch);
+}
+
+void ScrollView::holdContentTouch(Touch& touch)
+{
+    Window* w = window();
+    if (!w || !m_delaysContentTouches || touch.view() == this || touch.holder() || !(canScrollX() || canScrollY()))
+        return;
+    w->holdTouch(touch, this);
+    m_held = &touch;
+    m_holdTimer = base::RunLoop::main().afterDelay(kContentTouchDelay, [this] { releaseHeldTouch(); });
+}
+
+void ScrollView::releaseHeldTouch(bool drop)
+{
+    Touch* touch = m_held;
+    m_held = nullptr;
+    m_holdTimer.invalidate();
+    // Dropped, it stays held: the window tells its view nothing of a touch it never saw.
+    if (!touch || drop)
+        return;
+    if (Window* w = window(); w && w->hasTouch(touch))
+        w->releaseTouch(*touch);
 }
 
 void ScrollView::touchesBegan(const Touches& touches, const Event&)

@@ -30,6 +30,7 @@ enum class ScrollIndicatorStyle { Default, Black, White };
 class ScrollView : public View {
 public:
     static constexpr double kDragThreshold = 10;
+    static constexpr double kContentTouchDelay = 0.15;
 
     explicit ScrollView(const Rect& frame = {});
     ~ScrollView() override;
@@ -66,7 +67,11 @@ public:
     void setIndicatorStyle(ScrollIndicatorStyle style) { m_indicatorStyle = style; }
     bool scrollsToTop() const { return m_scrollsToTop; }
     void setScrollsToTop(bool on) { m_scrollsToTop = on; }
-    // Content touches are delivered at once; a drag then cancels them when this allows it.
+    // On: a finger on the content of a scroller that can move reaches the content only after
+    // kContentTouchDelay, at its lift, or once it moves in a way this scroller does not scroll;
+    // one that moves far enough first scrolls, and the content never hears of it. Off (unlike
+    // the phone, the default: screens ask for it): the content has the touch at once, and a
+    // drag later cancels it where canCancelContentTouches allows.
     bool delaysContentTouches() const { return m_delaysContentTouches; }
     void setDelaysContentTouches(bool delays) { m_delaysContentTouches = delays; }
     bool canCancelContentTouches() const { return m_canCancelContentTouches; }
@@ -100,6 +105,10 @@ protected:
 
 private:
     void track(Touch& touch, TouchPhase phase);
+    // Keeps a touch that began on the content from it for a moment, when this scroller may move.
+    void holdContentTouch(Touch& touch);
+    // The held touch goes to its view now; drop: it ends without ever reaching it.
+    void releaseHeldTouch(bool drop = false);
     void beginDrag(Touch& touch);
     void dragTo(Point location);
     void endDrag(bool cancelled);
@@ -129,10 +138,12 @@ private:
     bool m_showsVertical { true };
     ScrollIndicatorStyle m_indicatorStyle { ScrollIndicatorStyle::Default };
     bool m_scrollsToTop { true };
-    bool m_delaysContentTouches { true };
+    bool m_delaysContentTouches { false };
     bool m_canCancelContentTouches { true };
 
     Touch* m_touch { nullptr };
+    Touch* m_held { nullptr };
+    base::TimerHandle m_holdTimer;
     int m_finger { -1 };
     Point m_start;
     Point m_last;

@@ -25,6 +25,9 @@ public:
     Window* window() const { return m_window; }
     // While a view takes this touch over: that view (the old one is being cancelled).
     const View* claimant() const { return m_claimant; }
+    // A scroller that keeps the touch from its view for a moment (it may yet scroll): the view
+    // has not seen the touch begin.
+    View* holder() const { return m_holder.get(); }
 
 private:
     friend class Window;
@@ -37,6 +40,7 @@ private:
     Weak<View> m_view;
     Window* m_window { nullptr };
     const View* m_claimant { nullptr };
+    Weak<View> m_holder;
 };
 
 using Touches = std::vector<Touch*>;

@@ -294,7 +294,7 @@ void Window::deliver(TouchPhase phase, const Touches& changed, const Event& even
     std::vector<std::pair<Weak<View>, Touches>> byView;
     for (Touch* touch : changed) {
         View* view = touch->view();
-        if (!view)
+        if (!view || touch->holder())
             continue;
         auto it = std::find_if(byView.begin(), byView.end(), [view](auto& e) { return e.first.get() == view; });
         if (it == byView.end())
@@ -358,7 +358,9 @@ void Window::dispatch(TouchPhase phase, const std::vector<std::pair<int, Point>>
             m_touches.push_back(std::move(touch));
         }
         Event event = makeEvent();
+        m_beginning = changed;
         intercept(phase, changed, event);
+        m_beginning.clear();
         deliver(phase, changed, event);
         return;
     }
@@ -415,10 +417,12 @@ void Window::intercept(TouchPhase phase, const Touches& changed, const Event& ev
 void Window::claimTouch(Touch& touch, View* view)
 {
     View* old = touch.view();
+    const bool held = touch.holder() != nullptr;
+    touch.m_holder = nullptr;
     if (old == view)
         return;
     touch.m_view = view;
-    if (old) {
+    if (old && !held) {
         Event event = makeEvent();
         TouchPhase phase = touch.m_phase;
         touch.m_phase = TouchPhase::Cancelled;
@@ -426,6 +430,38 @@ void Window::claimTouch(Touch& touch, View* view)
         old->touchesCancelled({ &touch }, event);
         touch.m_claimant = nullptr;
         touch.m_phase = phase;
+    }
+}
+
+bool Window::hasTouch(const Touch* touch) const
+{
+    return std::any_of(m_touches.begin(), m_touches.end(), [touch](auto& t) { return t.get() == touch; });
+}
+
+void Window::holdTouch(Touch& touch, View* holder)
+{
+    touch.m_holder = holder;
+}
+
+void Window::releaseTouch(Touch& touch)
+{
+    if (!touch.holder())
+        return;
+    touch.m_holder = nullptr;
+    View* view = touch.view();
+    // Released while its beginning is still on the way: that delivery brings it.
+    if (!view || std::find(m_beginning.begin(), m_beginning.end(), &touch) != m_beginning.end())
+        return;
+    DeletionGuard guard;
+    ++m_dispatchDepth;
+    Event event = makeEvent();
+    const TouchPhase phase = touch.m_phase;
+    touch.m_phase = TouchPhase::Began;
+    view->touchesBegan({ &touch }, event);
+    touch.m_phase = phase;
+    if (--m_dispatchDepth == 0 && m_cancelPending) {
+        m_cancelPending = false;
+        cancelAllTouches();
     }
 }
 

@@ -52,13 +52,21 @@ public:
     // Host input, window coordinates. One call may carry several fingers (a pinch's move).
     void sendTouches(TouchPhase phase, const std::vector<std::pair<int, Point>>& fingers);
     void cancelAllTouches();
-    // Moves a touch to view; the view it was bound for gets touchesCancelled.
+    // Moves a touch to view; the view it was bound for gets touchesCancelled (not when it was
+    // held from it and so never saw it begin).
     void claimTouch(Touch& touch, View* view);
+    // Keeps a touch from its view: nothing of it is delivered until releaseTouch, or until a
+    // claim takes it elsewhere.
+    void holdTouch(Touch& touch, View* holder);
+    // The view gets the held touch now, beginning where the finger is.
+    void releaseTouch(Touch& touch);
     // A host's mouse wheel at a window point (steps up are negative).
     bool sendScrollWheel(Point point, double steps);
     // A tap on the status bar: the one scroll view that allows it scrolls to its top.
     void tapStatusBar();
     size_t activeTouchCount() const { return m_touches.size(); }
+    // Whether the finger is still down (a touch whose view went may end unseen by its scrollers).
+    bool hasTouch(const Touch* touch) const;
 
     // Modal views float above everything; only the newest shows and takes touches.
     View* presentModal(ViewPtr view);
@@ -89,6 +97,8 @@ private:
     std::vector<std::unique_ptr<Touch>> m_touches;
     int m_dispatchDepth { 0 };
     bool m_cancelPending { false };
+    // The touches whose beginning is being delivered now.
+    Touches m_beginning;
     Point m_lastTapPoint;
     double m_lastTapTime { -100 };
     int m_lastTapCount { 0 };

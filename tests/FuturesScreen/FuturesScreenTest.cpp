@@ -4,6 +4,7 @@
 #include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
+#include "Market/View/FuturesKLineView.h"
 #include "Market/View/FuturesMinuteView.h"
 #include "Market/View/SecurityBaseInfoView.h"
 #include "Market/ViewController/BroPageExController.h"
@@ -13,6 +14,8 @@
 #include "UI/PageControl.h"
 #include "UI/TabBarItem.h"
 #include "UI/Toolbar.h"
+#include "tests/Support/ChartGestures.h"
+#include "tests/Support/SampleDayBars.h"
 
 using gfx::Rect;
 
@@ -81,7 +84,7 @@ TEST_F(FuturesScreenTest, BandsAndPagesLieWhereTheLayoutPutsThem)
     for (const ui::Button* button : s->customMenuV->buttons())
         menu.push_back(button->title());
     EXPECT_EQ(menu, (std::vector<std::string> { "加入自选", "我的自选" }));
-    EXPECT_EQ(s->titleC->titleStr(), "沪深300… 2612") << "the name cut to 70 points";
+    EXPECT_EQ(s->titleC->titleStr(), "沪深300… IF2612") << "the name cut to 70 points, the contract's code whole";
     EXPECT_EQ(s->getShowViews(), (std::vector<ui::View*> { s->fminuteView, s->baseInfoV }));
 }
 
@@ -129,14 +132,25 @@ TEST_F(FuturesScreenTest, AppearanceFollowsKindMembershipPageAndProduct)
     engine().stk_kline.clear();
 }
 
-TEST_F(FuturesScreenTest, LongNameIsCutInTheTitleAndTheCodeLosesItsPrefix)
+// The code loses a market's prefix only: a contract listed without one keeps its letters.
+TEST_F(FuturesScreenTest, LongNameIsCutInTheTitleAndTheCodeLosesOnlyAMarketsPrefix)
 {
-    engine().securityMinuteTitle = "沪深三百股指期货二六一二合约连续";
-    FuturesMinuteViewController* s = open();
-    ASSERT_NE(s, nullptr);
-    const std::string title = s->titleC->titleStr();
-    EXPECT_NE(title.find("…"), std::string::npos) << title;
-    EXPECT_EQ(title.substr(title.size() - 5), " 2612");
+    const struct {
+        const char* code;
+        const char* shown;
+    } cases[] = { { "IF2612", " IF2612" }, { "SFTF2612", " TF2612" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        engine().productCode = engine().tmpProductCode = c.code;
+        engine().securityMinuteTitle = "沪深三百股指期货二六一二合约连续";
+        FuturesMinuteViewController* s = open();
+        ASSERT_NE(s, nullptr);
+        const std::string title = s->titleC->titleStr();
+        EXPECT_NE(title.find("…"), std::string::npos) << title;
+        EXPECT_TRUE(title.ends_with(c.shown)) << title;
+        registry().popToRootView();
+        settle();
+    }
 }
 
 namespace {
@@ -261,6 +275,42 @@ TEST_F(FuturesScreenTest, TabsAndSwipesTurnThePagesAndAskForThem)
     EXPECT_EQ(engine().nFuturesMinViewPageNumber, 0);
     EXPECT_EQ(sentBuffers(), (std::vector<std::vector<int>> { { 2940, 2942 } }));
     engine().stk_kline.clear();
+}
+
+// Over the charts themselves: a quick swipe turns the page on every page, and a finger held first
+// drives the chart's cursor and turns nothing.
+TEST_F(FuturesScreenTest, OverTheChartsASwipeTurnsThePageAndAHeldFingerDrivesTheCursor)
+{
+    FuturesMinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    holdStatic();
+    holdQuote();
+    holdMinutes(100);
+    s->fminuteView->reCalcData();
+    ui::View* minute = s->fminuteView;
+    ui::View* kline = s->klineVC->klineView;
+    ui::View* prices = s->priceVolumeVC->view();
+    ui::View* news = s->infoPageView->view();
+    ui::View* company = s->f10PageView->view();
+    testing_support::walkPages(host, [s] { return s->curPage; },
+                               {
+                                   { 0, minute, true, true, 0, true },
+                                   { 0, minute, false, true, 1, false },
+                                   { 1, kline, true, true, 1, true },
+                                   { 1, kline, false, true, 2, false },
+                                   { 2, prices, false, true, 3, false },
+                                   { 3, news, false, true, 4, false },
+                                   { 4, company, false, false, 3, false },
+                                   { 3, news, false, false, 2, false },
+                                   { 2, prices, false, false, 1, false },
+                                   { 1, kline, false, false, 0, false },
+                               },
+                               [kline] {
+                                   if (engine().stk_kline.empty())
+                                       testing_support::holdWanderingDayBars(120);
+                                   kline->setNeedsDisplay();
+                               });
+    engine().clearKlineData();
 }
 
 TEST_F(FuturesScreenTest, CurrentTabAgainOnlyPutsTheMenuAway)

@@ -14,6 +14,7 @@
 #include "UI/PageControl.h"
 
 #include <string>
+#include <tuple>
 
 using gfx::Rect;
 
@@ -28,6 +29,46 @@ const std::vector<std::string> kChartPageMenu { "大盘报价", "指数贡献", 
 const std::vector<std::string> kOtherPageMenu { "实时解盘", "加入自选" };
 
 } // namespace
+
+// The analysis bar lies over the contribution list's header and draws nothing there: a tap on
+// "贡献点数" reaches the header, which asks for the same rows in the other order.
+TEST_F(IndexScreenTest, TheContributionHeaderUnderTheEmptyAnalysisBarReSorts)
+{
+    MinuteDPViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    holdStatic();
+    host.tap(s->minInfoBar->BTN1);
+    ASSERT_EQ(engine().indexgx_bType, 1);
+    Bytes p;
+    put16(p, 2);
+    for (auto [code, name, bit, value] : { std::tuple { "SH600000", "浦发银行", 1234, 250 },
+                                           std::tuple { "SH600036", "招商银行", -456, -100 } }) {
+        putString(p, code);
+        putString(p, name);
+        put32(p, bit);
+        put16(p, value);
+    }
+    deliver(2929, p);
+    ASSERT_EQ(s->indexGXV->m_rows.size(), 2u);
+    host.record();
+    ui::Button* header = nullptr;
+    for (ui::Button* b : s->indexGXV->m_btnArray)
+        if (b->title().starts_with("贡献点数"))
+            header = b;
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->title(), "贡献点数▼") << "sorted, largest first";
+    const gfx::Rect at = header->convertRectTo(header->bounds(), nullptr);
+    ASSERT_TRUE(s->dpAnalyzeBar->convertRectTo(s->dpAnalyzeBar->bounds(), nullptr).contains(at.center()))
+        << "the bar lies over the header";
+    StubNet::reset();
+    host.tap(at.center());
+    const std::vector<SentRequest> sent = RequestLog::read();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].type, 2929);
+    EXPECT_EQ(engine().indexgx_bType, 0) << "the other order";
+    deliver(2929, p);
+    EXPECT_EQ(s->indexGXV->m_btnArray[1]->title(), "贡献点数▲");
+}
 
 TEST_F(IndexScreenTest, InfoBarButtonSwitchesToTheContributionListAndBack)
 {

@@ -18,6 +18,8 @@
 #include "UI/PageControl.h"
 #include "UI/Toolbar.h"
 #include "UI/Window.h"
+#include "tests/Support/ChartGestures.h"
+#include "tests/Support/SampleDayBars.h"
 #include "tests/Support/SentRequests.h"
 #include "tests/Support/StubNet.h"
 
@@ -177,6 +179,36 @@ TEST_F(IndexScreenTest, PagedAreaMovesByWholePages)
     host.step(2);
     EXPECT_EQ(s->mScrollView->contentOffset(), (gfx::Point { 320, 0 }));
     EXPECT_EQ(s->curPage, 1);
+}
+
+// Over the charts themselves: a quick swipe turns the page on every page, and a finger held first
+// drives the chart's cursor and turns nothing.
+TEST_F(IndexScreenTest, OverTheChartsASwipeTurnsThePageAndAHeldFingerDrivesTheCursor)
+{
+    MinuteDPViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    holdStatic();
+    holdMinutes(100);
+    holdQuote();
+    s->minuteView->reCalcData();
+    ui::View* minute = s->minuteView;
+    ui::View* kline = s->klineVC->klineView;
+    ui::View* news = s->infoPageView->view();
+    testing_support::walkPages(host, [s] { return s->curPage; },
+                               {
+                                   { 0, minute, true, true, 0, true },
+                                   { 0, minute, false, true, 1, false },
+                                   { 1, kline, true, true, 1, true },
+                                   { 1, kline, false, true, 2, false },
+                                   { 2, news, false, false, 1, false },
+                                   { 1, kline, false, false, 0, false },
+                               },
+                               [kline] {
+                                   if (engine().stk_kline.empty())
+                                       testing_support::holdWanderingDayBars(120);
+                                   kline->setNeedsDisplay();
+                               });
+    engine().clearKlineData();
 }
 
 TEST_F(IndexScreenTest, WatchListButtonsAddAndRemoveTheIndex)

@@ -315,6 +315,27 @@ void Journey::startHome()
     closeAlerts();
 }
 
+void Journey::stopBroker()
+{
+    step("the broker stopped");
+    m_brokerPorts.clear();
+    for (const char* service : { "dispatch", "market", "trade", "web" })
+        m_brokerPorts.insert(m_brokerPorts.end(), { std::string("--") + service + "-port", std::to_string(sim->port(service)) });
+    EXPECT_EQ(sim->stop(), 0) << sim->errors();
+    sim.reset();
+    // The new port file will be the sign that it listens again.
+    std::filesystem::remove(folder.file("ports"));
+}
+
+void Journey::startBroker()
+{
+    step("the broker started again");
+    sim = std::make_unique<testing_support::SimProcess>(QEL_SIM_PATH, folder, m_brokerPorts);
+    const bool listening = sim->started() && std::to_string(sim->port("trade")) == m_brokerPorts[5];
+    EXPECT_TRUE(listening) << "qel-sim did not take its ports again: " << sim->errors();
+    endJourneyUnless(listening, "the broker started again");
+}
+
 void Journey::step(const std::string& what)
 {
     std::lock_guard lock(s_logMutex);
@@ -348,6 +369,12 @@ void Journey::wait(double seconds)
 
 void Journey::pushMouse(Uint32 type, gfx::Point point)
 {
+    queueMouse(type, point);
+    pump(0);
+}
+
+void Journey::queueMouse(Uint32 type, gfx::Point point)
+{
     int x = 0, y = 0;
     host->pixelOf(point.x, point.y, x, y);
     SDL_Event e {};
@@ -364,7 +391,6 @@ void Journey::pushMouse(Uint32 type, gfx::Point point)
         e.button.y = y;
     }
     SDL_PushEvent(&e);
-    pump(0);
 }
 
 void Journey::press(gfx::Point point) { pushMouse(SDL_MOUSEBUTTONDOWN, point); }
@@ -432,6 +458,26 @@ void Journey::drag(gfx::Point from, gfx::Point to, double seconds, int steps)
         pump(seconds / steps);
         const double t = double(i) / steps;
         move({ from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t });
+    }
+    lift(to);
+    pump(0.05);
+}
+
+void Journey::swipe(gfx::Point from, gfx::Point to, int steps)
+{
+    step("swipe");
+    steps = std::max(2, steps);
+    const auto at = [&](int i) {
+        const double t = double(i) / steps;
+        return gfx::Point { from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t };
+    };
+    // The press and the first stretch of the move in one pass of the program's loop.
+    queueMouse(SDL_MOUSEBUTTONDOWN, from);
+    queueMouse(SDL_MOUSEMOTION, at(1));
+    pump(0);
+    for (int i = 2; i <= steps; ++i) {
+        pump(0.01);
+        move(at(i));
     }
     lift(to);
     pump(0.05);

@@ -71,6 +71,8 @@ public:
     void move(gfx::Point point);
     void lift(gfx::Point point);
     void drag(gfx::Point from, gfx::Point to, double seconds = 0.3, int steps = 10);
+    // A quick swipe: the finger is moving by the time the program first sees it.
+    void swipe(gfx::Point from, gfx::Point to, int steps = 8);
     // A vertical pull on a list, from its middle by distance points (down is positive).
     void pull(gfx::Point at, double distance);
     void type(const std::string& text);
@@ -78,6 +80,11 @@ public:
     void turn();
     // Taps the button of the alert on top.
     void answerAlert(const std::string& button);
+
+    // qel-sim ended, then started again on the same ports, as a broker restarts: every
+    // connection closed, every session and order of the day forgotten.
+    void stopBroker();
+    void startBroker();
 
     // The eyes.
     std::vector<Seen> seen();
@@ -125,10 +132,14 @@ public:
 private:
     void pump(double seconds);
     void pushMouse(Uint32 type, gfx::Point point);
+    // The same, left in the event queue for the next pass.
+    void queueMouse(Uint32 type, gfx::Point point);
     void writeFailure();
     void runApart();
 
     std::vector<std::string> m_steps;
+    // The broker's ports while it is stopped, as its options.
+    std::vector<std::string> m_brokerPorts;
     bool m_apart { false };
 };
 

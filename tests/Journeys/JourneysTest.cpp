@@ -139,12 +139,27 @@ JOURNEY(RankToCharts)
     expectLabel("F10");
     EXPECT_TRUE(until([&] { return shows("5:", true) && shows("10:", true); })) << "the moving averages";
     if (fixed("K-line drag keeps its page", 86)) {
-        // Over the bars a drag moves the cursor, not the page.
-        drag({ 200, 200 }, { 120, 200 }, 0.5, 10);
+        // Held on the bars a moment, a drag moves the cursor, not the page.
+        step("a held drag on the K-line chart");
+        press({ 200, 200 });
+        EXPECT_TRUE(until([&] { return shows("开") && shows("收"); })) << "the held bar's figures";
+        for (int x = 190; x >= 120; x -= 10) {
+            move({ double(x), 200 });
+            wait(0.03);
+        }
+        lift({ 120, 200 });
         wait(0.5);
         EXPECT_TRUE(shows("F10"));
         EXPECT_FALSE(shows("Level2"));
     }
+    // A quick swipe over the bars turns the page: back to the intraday page, and over the
+    // intraday chart forth again.
+    step("swipe the K-line page back");
+    swipe({ 60, 200 }, { 260, 200 });
+    expectLabel("Level2");
+    step("swipe over the intraday chart to the K-line page");
+    swipe({ 180, 200 }, { 20, 200 });
+    expectLabel("F10");
 
     // Turned, the K-line page shows its period and indicator bar.
     turn();
@@ -260,11 +275,10 @@ std::string secondOf(const std::vector<std::string>& row)
 
 namespace {
 
-// From home: 委托, the saved account's first trade account and its password, to the trade menu.
-void logInToTrade(journeys::Journey& j)
+// From the account list: the saved account's first trade account and its password, to the
+// trade menu.
+void logInFromTheAccounts(journeys::Journey& j)
 {
-    j.tap("委托");
-    j.expectTradeScreen(11);
     j.tap("10****01");
     j.expectTradeScreen(39);
     const std::optional<Seen> password = j.find("交易密码");
@@ -273,6 +287,25 @@ void logInToTrade(journeys::Journey& j)
     j.type("111111");
     j.tap("登录");
     j.expectTradeScreen(0);
+}
+
+// From home: 委托, then the login.
+void logInToTrade(journeys::Journey& j)
+{
+    j.tap("委托");
+    j.expectTradeScreen(11);
+    logInFromTheAccounts(j);
+}
+
+// From the trade menu: the buy form with 600103 looked up; true once it offers a price.
+bool openBuyOf600103(journeys::Journey& j)
+{
+    j.tap("委托买入");
+    j.expectTradeScreen(21);
+    j.tapAt({ 200, j.find("股票代码")->rect.center().y });
+    j.type("600103");
+    j.expectLabel("(东方科技)");
+    return j.until([&] { return std::atof(secondOf(j.rowOf("买入价格")).c_str()) > 0; });
 }
 
 } // namespace
@@ -296,12 +329,7 @@ JOURNEY(Trade)
     // A buy of a hundred at the price the form shows on the given row: the offer it fills in
     // checked first.
     auto fillBuy = [&](const std::string& priceRow) {
-        tap("委托买入");
-        expectTradeScreen(21);
-        tapAt({ 200, find("股票代码")->rect.center().y });
-        type("600103");
-        expectLabel("(东方科技)");
-        EXPECT_TRUE(until([&] { return std::atof(secondOf(rowOf("买入价格")).c_str()) > 0; })) << "the offer as the price";
+        EXPECT_TRUE(openBuyOf600103(*this)) << "the offer as the price";
         const std::string price = secondOf(rowOf(priceRow));
         EXPECT_GT(std::atof(price.c_str()), 0) << priceRow;
         tapAt({ 200, find("买入价格")->rect.center().y });
@@ -361,11 +389,7 @@ JOURNEY(Trade)
 
     if (fixed("letters in a price", 86)) {
         tap("委托交易");
-        tap("委托买入");
-        tapAt({ 200, find("股票代码")->rect.center().y });
-        type("600103");
-        expectLabel("(东方科技)");
-        ASSERT_TRUE(until([&] { return std::atof(secondOf(rowOf("买入价格")).c_str()) > 0; }));
+        ASSERT_TRUE(openBuyOf600103(*this));
         const std::string price = secondOf(rowOf("买入价格"));
         // The price pad types what a phone's would; a price with letters never reaches the broker.
         tapAt({ 200, find("买入价格")->rect.center().y });
@@ -388,12 +412,7 @@ JOURNEY(TradeUnknownOutcome)
 {
     startHome();
     logInToTrade(*this);
-    tap("委托买入");
-    expectTradeScreen(21);
-    tapAt({ 200, find("股票代码")->rect.center().y });
-    type("600103");
-    expectLabel("(东方科技)");
-    ASSERT_TRUE(until([&] { return std::atof(secondOf(rowOf("买入价格")).c_str()) > 0; }));
+    ASSERT_TRUE(openBuyOf600103(*this));
     tapAt({ 200, find("买入数量")->rect.center().y });
     type("100");
     tap("return");
@@ -427,6 +446,80 @@ JOURNEY(TradeUnknownOutcome)
         return n;
     };
     EXPECT_TRUE(until([&] { return listed() == 1; })) << "the order once, never resent";
+}
+
+// The broker restarts while the user trades: an order filled in before the restart and confirmed
+// after it, then a list paged after another restart. While the broker is down the program says
+// that it cannot connect; once it is back, each time the notice that the session ended stands
+// over the screen with nothing of the ended session left under it (no waiting alert, no rows),
+// the screens go home, and trading takes a new login.
+JOURNEY(TradeBrokerRestart)
+{
+    const std::string ended = "交易会话已结束，请重新登录委托。";
+    auto restart = [&] {
+        stopBroker();
+        expectAlert("无法连接到服务器", 60);
+        startBroker();
+        closeAlerts();
+        expectNoAlert();
+    };
+    startHome();
+    logInToTrade(*this);
+
+    step("the broker restarted during an order");
+    ASSERT_TRUE(openBuyOf600103(*this));
+    restart();
+    tapAt({ 200, find("买入数量")->rect.center().y });
+    type("100");
+    tap("return");
+    tap("确定");
+    EXPECT_EQ(expectAlert("是否交易").title, "买入确认信息");
+    answerAlert("确定");
+    expectAlert(ended, 60);
+    EXPECT_FALSE(shows("委托提交中", true)) << "the waiting alert went with the session";
+    expectScreen(0);
+    EXPECT_TRUE(until([&] { return !alert(); }, 10));
+    expectNoAlert();
+
+    step("no trade menu without a session");
+    tap("委托");
+    expectTradeScreen(11);
+    logInFromTheAccounts(*this);
+    expectNoAlert();
+
+    step("the broker restarted under an open list");
+    tap("持股明细");
+    expectTradeScreen(19);
+    expectLabel("持股明细 1 / 2");
+    // The codes of the first page's holdings, six digits each.
+    auto codesShown = [&] {
+        std::set<std::string> codes;
+        for (const Seen& s : seen())
+            if (s.text.size() == 6 && std::all_of(s.text.begin(), s.text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+                codes.insert(s.text);
+        return codes;
+    };
+    EXPECT_TRUE(until([&] { return codesShown().size() >= 5; })) << "the first page's rows";
+    const std::set<std::string> before = codesShown();
+    restart();
+    // The next page asked for under the ended session.
+    drag({ 160, 380 }, { 160, 160 }, 0.3, 10);
+    expectAlert(ended, 60);
+    // The notice shows in the same pass as the rows go: both are seen before its two seconds end.
+    EXPECT_EQ(tradeScreen(), 19) << "the notice stands over the list";
+    for (const std::string& code : codesShown())
+        EXPECT_FALSE(before.count(code)) << code << ": a row of the ended session";
+    expectScreen(0);
+    EXPECT_TRUE(until([&] { return !alert(); }, 10));
+    expectNoAlert();
+
+    step("trading again");
+    logInToTrade(*this);
+    tap("持股明细");
+    expectTradeScreen(19);
+    expectLabel("持股明细 1 / 2");
+    EXPECT_TRUE(until([&] { return codesShown() == before; })) << "the new session's first page";
+    expectNoAlert();
 }
 
 // Trading left idle past the server's idle close: the next query is answered at once and no

@@ -156,7 +156,7 @@ TEST_F(KLineNavigation, RightStepAsksForNewerSeriesFromTheProbeBar)
         { "buy/sell points", 100, 2, kTechBS, 0, 98, 251, 52, true },
         { "VOL", 100, 1, kTechVOL, 0, 99, 250, 51, false },
     };
-    const int types[] = { 0, 0, 0, 0, 0, 0, 0, 2918, 2919, 2920, 2928, 2933 };
+    auto typeOf = [](int tech) { return tech == kTechDDX ? 2918 : tech == kTechDDY ? 2919 : tech == kTechBS ? 2933 : 0; };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         hold(300);
@@ -170,7 +170,7 @@ TEST_F(KLineNavigation, RightStepAsksForNewerSeriesFromTheProbeBar)
         EXPECT_EQ(chart->m_offset, c.offsetAfter);
         std::vector<SentRequest> expected;
         if (c.sends)
-            expected.push_back(series(types[c.tech], e.stk_kline[size_t(c.probe)].date, c.count, c.tech == kTechBS ? 2 : 0));
+            expected.push_back(series(typeOf(c.tech), e.stk_kline[size_t(c.probe)].date, c.count, c.tech == kTechBS ? 2 : 0));
         EXPECT_EQ(RequestLog::read(), expected);
         EXPECT_EQ(chart->m_selpos, 81) << "the cursor on the rightmost drawn bar";
     }

@@ -2,6 +2,7 @@
 #include "Market/DataProvider/BSItem.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/Tech/CMA.h"
+#include "Market/View/KLineCodes.h"
 #include "Util/Util.h"
 #include "KLineFixture.h"
 #include "tests/Support/Pixels.h"
@@ -117,7 +118,7 @@ TEST_F(KLineRender, FrameAndGridRows)
 {
     KLineView* chart = makeKLine();
     sendBars(rising(3));
-    chart->m_seltech = 1;
+    chart->m_seltech = kTechVOL;
     gfx::Recording recording = host.record();
     const gfx::Color border = *colour("clrBorder");
     std::vector<double> dashedRows, solidRows;
@@ -357,7 +358,7 @@ TEST_F(KLineRender, BuySellLettersOnlyUnderTheirCode)
         return out;
     };
     EXPECT_TRUE(letters().empty()) << "not under VOL";
-    chart->switchKtech(11);
+    chart->switchKtech(kTechBS);
     const std::vector<DrawOp> found = letters();
     ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].text, "B");

@@ -79,27 +79,34 @@ TEST_F(KLineCodes, BarItemsGiveTheirCodesAndLabels)
     const struct {
         int item, code;
         const char* label;
-    } cycles[] = { { 0, 1, "1分钟" }, { 1, 2, "5分钟" }, { 2, 3, "15分钟" }, { 3, 4, "30分钟" }, { 4, 5, "60分钟" },
-                   { 5, 7, "日K线" }, { 6, 8, "周K线" },  { 7, 9, "月K线" },  { 8, 7, "日K线" },  { -1, 7, "日K线" } };
+    } cycles[] = { { 0, kCycleMin1, "1分钟" },   { 1, kCycleMin5, "5分钟" }, { 2, kCycleMin15, "15分钟" },
+                   { 3, kCycleMin30, "30分钟" }, { 4, kCycleMin60, "60分钟" }, { 5, kCycleDay, "日K线" },
+                   { 6, kCycleWeek, "周K线" },   { 7, kCycleMonth, "月K线" }, { 8, kCycleDay, "日K线" },
+                   { -1, kCycleDay, "日K线" } };
     for (const auto& c : cycles) {
         SCOPED_TRACE(c.item);
         EXPECT_EQ(kline_codes::cycleOfItem(c.item), c.code);
         EXPECT_STREQ(kline_codes::cycleName(c.code), c.label);
     }
-    const char* indicators[] = { "VOL", "MACD", "KDJ", "RSI", "BIAS", "CCI" };
+    const struct {
+        int code;
+        const char* label;
+    } indicators[] = { { kTechVOL, "VOL" }, { kTechMACD, "MACD" }, { kTechKDJ, "KDJ" },
+                       { kTechRSI, "RSI" }, { kTechBIAS, "BIAS" }, { kTechCCI, "CCI" } },
+      dde[] = { { kTechDDX, "DDX" }, { kTechDDY, "DDY" }, { kTechDDZ, "DDZ" }, { kTechCapital, "主力资金" },
+                { kTechBS, "BS点" } };
     for (int item = 0; item < 6; ++item) {
-        EXPECT_EQ(kline_codes::techOfIndicatorItem(item), item + 1);
-        EXPECT_STREQ(kline_codes::techName(item + 1), indicators[item]);
+        EXPECT_EQ(kline_codes::techOfIndicatorItem(item), indicators[item].code);
+        EXPECT_STREQ(kline_codes::techName(indicators[item].code), indicators[item].label);
     }
     EXPECT_EQ(kline_codes::techOfIndicatorItem(6), 0);
-    const char* dde[] = { "DDX", "DDY", "DDZ", "主力资金", "BS点" };
     for (int item = 0; item < 5; ++item) {
-        EXPECT_EQ(kline_codes::techOfDDEItem(item), item + 7);
-        EXPECT_STREQ(kline_codes::techName(item + 7), dde[item]);
+        EXPECT_EQ(kline_codes::techOfDDEItem(item), dde[item].code);
+        EXPECT_STREQ(kline_codes::techName(dde[item].code), dde[item].label);
     }
     EXPECT_EQ(kline_codes::techOfDDEItem(5), 0);
-    EXPECT_EQ(kline_codes::itemOfCycle(7), 5);
-    EXPECT_EQ(kline_codes::itemOfCycle(6), -1);
+    EXPECT_EQ(kline_codes::itemOfCycle(kCycleDay), 5);
+    EXPECT_EQ(kline_codes::itemOfCycle(kCycleUnused), -1);
 }
 
 TEST_F(KLineCodes, CycleNameOfTheViewsPeriod)
@@ -108,7 +115,8 @@ TEST_F(KLineCodes, CycleNameOfTheViewsPeriod)
     const struct {
         int cycle;
         const char* name;
-    } cases[] = { { 7, "日K线" }, { 9, "月K线" }, { 1, "1分钟" }, { 6, "" }, { 0, "" }, { 10, "" }, { -3, "" } };
+    } cases[] = { { kCycleDay, "日K线" }, { kCycleMonth, "月K线" }, { kCycleMin1, "1分钟" }, { kCycleUnused, "" },
+                  { 0, "" },           { 10, "" },           { -3, "" } };
     for (const auto& c : cases) {
         chart->switchCycle(c.cycle);
         EXPECT_STREQ(chart->getCycleName(), c.name) << c.cycle;
@@ -118,15 +126,15 @@ TEST_F(KLineCodes, CycleNameOfTheViewsPeriod)
 TEST_F(KLineCodes, SwitchCycleOnlyStoresSwitchKtechRedraws)
 {
     KLineView* chart = makeKLine();
-    EXPECT_EQ(chart->m_selcycle, 7);
-    EXPECT_EQ(chart->m_seltech, 1);
+    EXPECT_EQ(chart->m_selcycle, kCycleDay);
+    EXPECT_EQ(chart->m_seltech, kTechVOL);
     host.step();
-    chart->switchCycle(5);
-    EXPECT_EQ(chart->m_selcycle, 5);
+    chart->switchCycle(kCycleMin60);
+    EXPECT_EQ(chart->m_selcycle, kCycleMin60);
     EXPECT_FALSE(chart->needsDisplay());
     EXPECT_TRUE(StubNet::sent.empty());
-    chart->switchKtech(2);
-    EXPECT_EQ(chart->m_seltech, 2);
+    chart->switchKtech(kTechMACD);
+    EXPECT_EQ(chart->m_seltech, kTechMACD);
     EXPECT_TRUE(chart->needsDisplay());
     EXPECT_TRUE(StubNet::sent.empty());
 }
@@ -162,8 +170,8 @@ TEST_F(KLineCodes, ResetReturnsTheStartStateAndEnablesTouches)
     chart->m_selpos = 2;
     chart->maxpricevalue = 5;
     chart->minpricevalue = 1;
-    chart->m_selcycle = 9;
-    chart->m_seltech = 11;
+    chart->m_selcycle = kCycleMonth;
+    chart->m_seltech = kTechBS;
     chart->AccelerationNum = 6;
     chart->setUserInteractionEnabled(false);
     chart->reset();
@@ -172,8 +180,8 @@ TEST_F(KLineCodes, ResetReturnsTheStartStateAndEnablesTouches)
     EXPECT_EQ(chart->m_selpos, -1);
     EXPECT_EQ(chart->maxpricevalue, 0);
     EXPECT_EQ(chart->minpricevalue, 0);
-    EXPECT_EQ(chart->m_selcycle, 7);
-    EXPECT_EQ(chart->m_seltech, 1);
+    EXPECT_EQ(chart->m_selcycle, kCycleDay);
+    EXPECT_EQ(chart->m_seltech, kTechVOL);
     EXPECT_EQ(chart->AccelerationNum, 6) << "kept through reset";
     EXPECT_TRUE(panel->isHidden());
     EXPECT_TRUE(chart->isUserInteractionEnabled());

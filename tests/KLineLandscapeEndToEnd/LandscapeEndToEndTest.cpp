@@ -12,6 +12,14 @@
 #include "Market/ViewController/FuturesKLineHViewController.h"
 #include "Market/ViewController/FuturesMinuteViewController.h"
 #include "Market/ViewController/KLineHorizontalViewControlller.h"
+#include "Market/ViewController/KlineInScrollViewController.h"
+#include "Market/ViewController/FuturesKLineViewController.h"
+#include "Market/ViewController/LandscapeMinuteScreen.h"
+#include "Market/ViewController/MinuteViewController.h"
+#include "Market/CustomClasses/HorizontalViewNavToolBar.h"
+#include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/Tech/CMA.h"
+#include "Graphics/Recording.h"
 #include "Simulator/MarketData.h"
 #include "UI/Application.h"
 #include "UI/Button.h"
@@ -20,7 +28,11 @@
 #include "UI/Renderer.h"
 #include "UI/ScrollView.h"
 #include "tests/Support/SimShellFixture.h"
+#include "tests/Support/ChartGestures.h"
 #include "tests/Support/Patience.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -41,6 +53,31 @@ ui::Button* tagged(ui::View& parent, int tag)
         if (auto* b = dynamic_cast<ui::Button*>(v); b && b->tag() == tag)
             return b;
     return nullptr;
+}
+
+// A day date (yyyymmdd), not the packed time of a minute bar.
+bool isDayDate(int date)
+{
+    return date >= 19900101 && date <= 20991231;
+}
+
+// The newest bar's 5-bar average agrees with the closes the chart draws: the adjusted ones while
+// an adjustment is in force, else the raw ones.
+::testing::AssertionResult averagesAgree(const KLineView& chart)
+{
+    const DataEngine& e = DataEngine::Instance();
+    const KLineSeries& bars = e.stk_kline;
+    if (bars.size() < 5 || !e.m_ma || e.m_ma->m_maValue.size() != bars.size())
+        return ::testing::AssertionFailure() << "no bars or averages";
+    const bool adjusted = chart.isExRightInForce();
+    double sum = 0;
+    for (size_t i = bars.size() - 5; i < bars.size(); ++i)
+        sum += adjusted ? bars[i].erclose : bars[i].close;
+    const double ma5 = e.m_ma->m_maValue.back().dMA1;
+    if (std::abs(ma5 - sum / 5) > 1)
+        return ::testing::AssertionFailure() << "MA5 " << ma5 << " against the " << (adjusted ? "adjusted" : "raw")
+                                             << " closes' " << sum / 5;
+    return ::testing::AssertionSuccess();
 }
 
 // The program against a qel-sim of the first seed.
@@ -175,5 +212,213 @@ TEST_F(KLineLandscapeEndToEnd, StockTurnsSidewaysAndBackAndAContractStepsIntoOld
     EXPECT_EQ(stack.topViewController(), futures);
     registry.popToRootView();
     host.finishAnimations();
+    EXPECT_EQ(stopShell(), 0);
+}
+
+// A minute period chosen on a landscape chart, the intraday chart chosen there and the phone turned
+// back: the portrait K-line page, swiped to, draws day bars again, for a stock and for a contract.
+TEST_F(KLineLandscapeEndToEnd, TheKLinePageDrawsDayBarsAfterAMinutePeriodOnTheLandscapeScreens)
+{
+    const sim::MarketData market { 1 };
+    const sim::Security* stock = first(market, sim::SecurityKind::Stock);
+    const sim::Security* contract = first(market, sim::SecurityKind::Future);
+    ASSERT_NE(stock, nullptr);
+    ASSERT_NE(contract, nullptr);
+    DataEngine& engine = DataEngine::Instance();
+    ASSERT_TRUE(startShell()) << sim.errors();
+    base::RunLoop& loop = base::RunLoop::main();
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    const auto barsOf = [&](int cycle) {
+        return loop.runUntil([&] { return engine.kline_type == cycle && engine.stk_kline.size() >= 50; },
+                             testing_support::kPatienceSeconds);
+    };
+    const auto landscapeBar = [&]() -> HorizontalViewNavToolBar* {
+        auto* screen = dynamic_cast<LandscapeMinuteScreen*>(host.topViewController());
+        return screen ? screen->navbar : nullptr;
+    };
+    struct Road {
+        const char* what;
+        std::function<ui::ViewController*()> openPortrait;
+        int period;  // the item of the landscape chart's period group
+        int cycle;
+        std::function<KLineView*()> pageChart;
+        std::function<LandscapeKLineScreen*()> landscapeChart;
+    };
+    KLineView* stockPage = nullptr;
+    KLineView* contractPage = nullptr;
+    const Road roads[] = {
+        { "a stock, 60-minute bars",
+          [&]() -> ui::ViewController* {
+              engine.stk_code = engine.stk_tmpCode = stock->code;
+              engine.stk_name = stock->name;
+              engine.stk_type = 1;
+              engine.stk_curType = 0;
+              engine.nMinViewPageNumber = 0;
+              registry.switchCurView(12);
+              host.finishAnimations();
+              auto* s = dynamic_cast<MinuteViewController*>(host.topViewController());
+              stockPage = s ? s->klineVC->klineView : nullptr;
+              return s;
+          },
+          4, kCycleMin60, [&] { return stockPage; },
+          [&] { return dynamic_cast<LandscapeKLineScreen*>(host.topViewController()); } },
+        { "a contract, 5-minute bars",
+          [&]() -> ui::ViewController* {
+              engine.productCode = engine.tmpProductCode = contract->code;
+              engine.securityMinuteTitle = contract->name;
+              engine.stk_curType = 8;
+              engine.nFuturesMinViewPageNumber = 0;
+              registry.switchCurView(38);
+              host.finishAnimations();
+              auto* s = dynamic_cast<FuturesMinuteViewController*>(host.topViewController());
+              contractPage = s ? s->klineVC->klineView : nullptr;
+              return s;
+          },
+          1, kCycleMin5, [&] { return contractPage; },
+          [&] { return dynamic_cast<LandscapeKLineScreen*>(host.topViewController()); } },
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        ui::ViewController* portrait = road.openPortrait();
+        ASSERT_NE(portrait, nullptr);
+        ASSERT_TRUE(loop.runUntil([&] { return !engine.isbusy; }, testing_support::kPatienceSeconds));
+        host.rotate(ui::InterfaceOrientationLandscapeRight);
+        host.finishAnimations();
+        ASSERT_NE(landscapeBar(), nullptr) << "the landscape intraday chart";
+        landscapeBar()->switchBtn->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        host.finishAnimations();
+        LandscapeKLineScreen* candles = road.landscapeChart();
+        ASSERT_NE(candles, nullptr) << "the landscape K-line chart";
+        ASSERT_TRUE(barsOf(kCycleDay));
+        ui::Button* item = tagged(*candles->customtoolbar->scrollViews().front(), road.period);
+        ASSERT_NE(item, nullptr);
+        host.tap(item);
+        ASSERT_TRUE(barsOf(road.cycle)) << engine.kline_type;
+        candles->navbar->switchBtn->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        host.finishAnimations();
+        ASSERT_NE(landscapeBar(), nullptr) << "back on the landscape intraday chart";
+        host.rotate(ui::InterfaceOrientationPortrait);
+        host.finishAnimations();
+        ASSERT_EQ(host.topViewController(), portrait);
+        ASSERT_TRUE(loop.runUntil([&] { return !engine.isbusy; }, testing_support::kPatienceSeconds));
+        // Over to the K-line page as the user swipes.
+        KLineView* page = road.pageChart();
+        ASSERT_NE(page, nullptr);
+        const gfx::Point from = testing_support::pointIn(*page->superview(), 0.5);
+        testing_support::quickSwipe(host, { 300, from.y }, { 100, from.y });
+        ASSERT_TRUE(barsOf(kCycleDay)) << "the page's own period: " << engine.kline_type;
+        EXPECT_EQ(page->m_selcycle, kCycleDay);
+        EXPECT_TRUE(std::all_of(engine.stk_kline.begin(), engine.stk_kline.end(), [](const KLineItem& b) { return isDayDate(b.date); }));
+        registry.popToRootView();
+        host.finishAnimations();
+    }
+    EXPECT_EQ(stopShell(), 0);
+}
+
+// Ex-rights on the landscape chart, then the phone turned: prices and averages agree at once in
+// both orientations, and a portrait chart that draws adjusted prices says so.
+TEST_F(KLineLandscapeEndToEnd, AnExRightsChoiceAndATurnKeepPricesAndAveragesTogether)
+{
+    const sim::MarketData market { 1 };
+    const sim::Security* stock = nullptr;
+    for (size_t i = 0; i < market.size() && !stock; ++i) {
+        const sim::Security& s = market.security(i);
+        if (s.kind == sim::SecurityKind::Stock && sim::isDomestic(s.code) && !market.exRights(i).empty())
+            stock = &s;
+    }
+    ASSERT_NE(stock, nullptr) << "a stock with ex-rights events";
+    DataEngine& engine = DataEngine::Instance();
+    ASSERT_TRUE(startShell()) << sim.errors();
+    base::RunLoop& loop = base::RunLoop::main();
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    engine.stk_code = engine.stk_tmpCode = stock->code;
+    engine.stk_name = stock->name;
+    engine.stk_type = 1;
+    engine.stk_curType = 0;
+    const auto dayBars = [&] {
+        return loop.runUntil([&] { return engine.kline_type == kCycleDay && engine.stk_kline.size() == 100 && !engine.isbusy; },
+                             testing_support::kPatienceSeconds);
+    };
+    // The chart's last paint (the window's own pass, nothing forced) drew the prices in force: its
+    // scale is theirs.
+    const auto drewPricesInForce = [&](KLineView& chart) {
+        host.step();
+        int high = 0;
+        for (int i = chart.firstDrawnIndex(); i < chart.firstDrawnIndex() + chart.getNumCanDraw(); ++i)
+            high = std::max(high, chart.isExRightInForce() ? engine.stk_kline[size_t(i)].erhigh : engine.stk_kline[size_t(i)].high);
+        return chart.maxpricevalue == high;
+    };
+    const auto chooseBackward = [&](KLineHorizontalViewControlller& landscape) {
+        host.touchDown(testing_support::pointIn(*landscape.btnER));
+        host.touchUp(testing_support::pointIn(*landscape.btnER));
+        host.finishAnimations();
+        host.record();
+        const std::vector<ui::Button*>& rows = landscape.exRightMenuV->buttons();
+        ASSERT_EQ(rows.size(), 3u);
+        host.tap(rows[1]);
+        host.finishAnimations();
+        ASSERT_TRUE(loop.runUntil([&] { return !engine.stockERList.empty() && !engine.isbusy; },
+                                  testing_support::kPatienceSeconds));
+        host.step();
+        EXPECT_EQ(landscape.btnER->title(), "后复权");
+        EXPECT_TRUE(landscape.klineView->isExRightInForce());
+        EXPECT_TRUE(averagesAgree(*landscape.klineView));
+    };
+
+    // From the intraday screen's K-line page: turned, adjusted, turned back.
+    engine.nMinViewPageNumber = 1;
+    registry.switchCurView(12);
+    host.finishAnimations();
+    auto* intraday = dynamic_cast<MinuteViewController*>(host.topViewController());
+    ASSERT_NE(intraday, nullptr);
+    KLineView& page = *intraday->klineVC->klineView;
+    intraday->klineVC->processRefresh(true);
+    ASSERT_TRUE(dayBars());
+    host.rotate(ui::InterfaceOrientationLandscapeRight);
+    host.finishAnimations();
+    auto* landscape = dynamic_cast<KLineHorizontalViewControlller*>(host.topViewController());
+    ASSERT_NE(landscape, nullptr);
+    ASSERT_TRUE(dayBars());
+    chooseBackward(*landscape);
+    host.rotate(ui::InterfaceOrientationPortrait);
+    host.finishAnimations();
+    ASSERT_EQ(host.topViewController(), intraday);
+    EXPECT_EQ(engine.stockERType, kExRightNone) << "the landscape chart left the stack";
+    EXPECT_TRUE(averagesAgree(page));
+    EXPECT_TRUE(drewPricesInForce(page));
+    host.rotate(ui::InterfaceOrientationLandscapeRight);
+    host.finishAnimations();
+    ASSERT_EQ(host.topViewController(), landscape);
+    ASSERT_TRUE(dayBars());
+    EXPECT_EQ(landscape->btnER->title(), "除权");
+    EXPECT_TRUE(averagesAgree(*landscape->klineView));
+    EXPECT_TRUE(drewPricesInForce(*landscape->klineView));
+
+    // Adjusted, then turned onto an intraday screen pushed over it: the adjustment stays, and
+    // the portrait page says which prices it draws.
+    chooseBackward(*landscape);
+    registry.popToRootView();
+    host.finishAnimations();
+    registry.switchCurView(52, 1);
+    host.finishAnimations();
+    ASSERT_EQ(host.topViewController(), landscape);
+    ASSERT_TRUE(dayBars());
+    chooseBackward(*landscape);
+    host.rotate(ui::InterfaceOrientationPortrait);
+    host.finishAnimations();
+    ASSERT_EQ(host.topViewController(), intraday);
+    ASSERT_TRUE(dayBars());
+    host.step();
+    EXPECT_EQ(engine.stockERType, kExRightBackward);
+    EXPECT_TRUE(page.isExRightInForce());
+    EXPECT_TRUE(averagesAgree(page));
+    EXPECT_TRUE(drewPricesInForce(page));
+    const gfx::Recording drawn = host.record();
+    const gfx::DrawOp* caption = drawn.findText("后复权");
+    ASSERT_NE(caption, nullptr) << "the page names the adjustment";
+    EXPECT_EQ(caption->owner, &page);
+    registry.popToRootView();
+    host.finishAnimations();
+    EXPECT_EQ(engine.stockERType, kExRightNone);
     EXPECT_EQ(stopShell(), 0);
 }

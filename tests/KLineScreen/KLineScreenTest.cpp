@@ -9,6 +9,7 @@
 #include "Market/DataProvider/KLineItem.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/View/IndexBarView.h"
+#include "Market/View/KLineCodes.h"
 #include "Market/View/KLineView.h"
 #include "Market/ViewController/KlineViewController.h"
 #include "UI/Button.h"
@@ -287,7 +288,7 @@ TEST_F(KLineScreenTest, APeriodAfterAnIndicatorResetsThePaneAndThePositions)
     s->scrollToolBarBtnClick(s->topScrollBar->btn2, 1);
     EXPECT_EQ(barTitles(s->topScrollBar), (std::vector<std::string> { "VOL", "MACD", "KDJ", "RSI", "BIAS", "CCI" }));
     s->scrollToolBarItemClick(barItem(s->topScrollBar, 1), 1);
-    EXPECT_EQ(s->klineView->m_seltech, 2);
+    EXPECT_EQ(s->klineView->m_seltech, kTechMACD);
     EXPECT_EQ(engine().kline_indIndex, 1);
     EXPECT_TRUE(StubNet::sent.empty()) << "an indicator asks nothing";
 
@@ -302,8 +303,8 @@ TEST_F(KLineScreenTest, APeriodAfterAnIndicatorResetsThePaneAndThePositions)
     put32(kline, 0);
     put16(kline, 100);
     EXPECT_EQ(sent[2].payload, kline) << "60-minute bars, 100 of them";
-    EXPECT_EQ(s->klineView->m_seltech, 1) << "the pane back to VOL";
-    EXPECT_EQ(s->klineView->m_selcycle, 5);
+    EXPECT_EQ(s->klineView->m_seltech, kTechVOL) << "the pane back to VOL";
+    EXPECT_EQ(s->klineView->m_selcycle, kCycleMin60);
     EXPECT_EQ((std::vector { engine().kline_cycleIndex, engine().kline_indIndex, engine().kline_ddeIndex }), (std::vector { 4, 0, -1 }));
     EXPECT_EQ(s->topScrollBar->selectedItem(), 4);
 
@@ -514,9 +515,10 @@ TEST_F(KLineScreenTest, ACapitalFlowItemAsksItsSeriesAndSwitchesThePane)
         int item;
         int type;  // 0: nothing asked
         int tech;
-    } cases[] = { { 0, 2918, 7 }, { 1, 2919, 8 }, { 2, 2920, 9 }, { 3, 2928, 10 }, { 4, 2933, 11 }, { 5, 0, 1 }, { -1, 0, 1 } };
+    } cases[] = { { 0, 2918, kTechDDX }, { 1, 2919, kTechDDY }, { 2, 2920, kTechDDZ }, { 3, 2928, kTechCapital },
+                  { 4, 2933, kTechBS },  { 5, 0, kTechVOL },    { -1, 0, kTechVOL } };
     for (const auto& c : cases) {
-        s->klineView->switchKtech(1);
+        s->klineView->switchKtech(kTechVOL);
         StubNet::reset();
         auto item = ui::Button::create(ui::ButtonType::Custom, { 0, 0, 65, 30 });
         item->setTag(c.item);

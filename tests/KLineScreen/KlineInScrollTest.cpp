@@ -5,6 +5,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/Stkdynamic.h"
+#include "Market/View/KLineCodes.h"
 #include "Market/View/KLineView.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/BrowserSettings.h"
@@ -129,6 +130,7 @@ TEST_F(KlineInScrollTest, RefreshBatches)
         bool full;
         std::vector<Sent> sent;
         int margCount = 0;  // the count of an incremental K-line request
+        int heldCycle = 0;  // the period of the bars held, when not the chart's
     } cases[] = {
         { "full with everything held", "SH600000", 1, true, true, true, false, 7, true,
           { { 2939, 0, true }, { 2203, 0, true }, { 2944, 0, true } } },
@@ -151,13 +153,15 @@ TEST_F(KlineInScrollTest, RefreshBatches)
           { { 2944, 0, true }, { 2207, 0, true } } },
         { "normal, index summary due", "SH600000", 1, true, true, true, true, 7, false,
           { { 2203, 0, true }, { 2944, 0, true }, { 2207, 0, true } }, 1 },
+        { "normal with 60-minute bars a landscape screen left", "SH600000", 1, true, true, true, false, 7, false,
+          { { 2944, 0, true } }, 0, 5 },
         { "no open security", "", 1, true, true, true, true, 7, true, {} },
         { "a code longer than a request holds", "SH" + std::string(126, '6'), 1, true, true, false, false, 7, true, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         hold(c.code, c.type, c.staticData, c.quote, c.bars);
-        engine().kline_type = c.cycle;
+        engine().kline_type = c.heldCycle ? c.heldCycle : c.cycle;
         engine().isRequestIndexInfo = c.indexFlag;
         engine().isbusy = false;
         page->klineView->switchCycle(c.cycle);
@@ -310,14 +314,14 @@ TEST_F(KlineInScrollTest, ResetAndTouchSwitch)
     KlineInScrollViewController* page = open();
     ASSERT_NE(page, nullptr);
     hold("SZ000002", 1, true, true, true);
-    page->klineView->switchCycle(2);
-    page->klineView->switchKtech(4);
-    EXPECT_EQ(page->getKlineCycle(), 2);
+    page->klineView->switchCycle(kCycleMin5);
+    page->klineView->switchKtech(kTechRSI);
+    EXPECT_EQ(page->getKlineCycle(), kCycleMin5);
     page->setMinuteViewUserInteractionEnabled(false);
     EXPECT_FALSE(page->klineView->isUserInteractionEnabled());
     page->reset();
-    EXPECT_EQ(page->getKlineCycle(), 7);
-    EXPECT_EQ(page->klineView->m_seltech, 1);
+    EXPECT_EQ(page->getKlineCycle(), kCycleDay);
+    EXPECT_EQ(page->klineView->m_seltech, kTechVOL);
     EXPECT_TRUE(page->klineView->isUserInteractionEnabled());
     EXPECT_TRUE(engine().stk_kline.empty());
 }

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <map>
+#include <set>
+
 namespace {
 
 // qel-sim's market server on its own thread, the engine on the main loop, through the real
@@ -120,4 +124,31 @@ TEST_F(KlineEndToEnd, CompressedAndPlainAnswersGiveTheSameBars)
         EXPECT_EQ(engine.stk_kline[i].vol, plain[i].vol);
         EXPECT_EQ(engine.stk_kline[i].amount, plain[i].amount);
     }
+}
+
+// The composite index's month bars carry the months' volumes in lots as they are: each the sum
+// of its days, none cut to the largest 32-bit figure, so the bars differ in height (two months
+// may meet by chance).
+TEST_F(KlineEndToEnd, IndexMonthBarsCarryTheirRealVolumes)
+{
+    const int composite = market.indexOf("SH000001");
+    ASSERT_GE(composite, 0);
+    engine.requestKline("SH000001", 9, 0, 100);
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return !engine.stk_kline.empty() && engine.requestObserver.empty(); },
+                                               testing_support::kPatienceSeconds));
+    std::map<int32_t, int64_t> months;
+    for (const sim::DayBar& d : market.days(size_t(composite)))
+        months[d.date / 100] += d.volume;
+    std::set<int32_t> volumes;
+    for (const KLineItem& bar : engine.stk_kline) {
+        SCOPED_TRACE(bar.date);
+        volumes.insert(bar.vol);
+        EXPECT_GT(bar.vol, 0);
+        EXPECT_LT(bar.vol, INT32_MAX);
+        if (bar.date / 100 != market.tradingDay() / 100) {
+            EXPECT_EQ(bar.vol, months[bar.date / 100] / 100);
+        }
+    }
+    EXPECT_GT(engine.stk_kline.size(), 12u);
+    EXPECT_GT(volumes.size(), engine.stk_kline.size() * 3 / 4) << "months of their own volume";
 }

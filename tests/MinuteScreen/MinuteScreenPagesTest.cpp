@@ -9,6 +9,8 @@
 #include "UI/Button.h"
 #include "UI/ImageView.h"
 #include "UI/PageControl.h"
+#include "tests/Support/ChartGestures.h"
+#include "tests/Support/SampleDayBars.h"
 
 #include <algorithm>
 
@@ -75,6 +77,36 @@ TEST_F(MinutePagesTest, ASwipeEntersAPageAndSendsItsRefresh)
     ASSERT_FALSE(back.empty());
     EXPECT_TRUE(contains(back.back(), 2203)) << "the intraday page's refresh";
     EXPECT_TRUE(contains(back.back(), 2201));
+}
+
+// Over the charts themselves: a quick swipe turns the page on every page, and a finger held first
+// drives the chart's cursor and turns nothing.
+TEST_F(MinutePagesTest, OverTheChartsASwipeTurnsThePageAndAHeldFingerDrivesTheCursor)
+{
+    MinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    deliverDay(100);
+    ui::View* minute = s->minuteView;
+    ui::View* kline = s->klineVC->klineView;
+    ui::View* attention = s->stockAttenVC->view();
+    testing_support::walkPages(host, [s] { return s->curPage; },
+                               {
+                                   { 0, minute, true, true, 0, true },
+                                   { 0, minute, false, true, 1, false },
+                                   { 1, kline, true, true, 1, true },
+                                   { 1, kline, true, false, 1, true },
+                                   { 1, kline, false, true, 2, false },
+                                   { 2, attention, false, false, 1, false },
+                                   { 1, kline, false, false, 0, false },
+                                   { 0, minute, true, true, 0, true },
+                               },
+                               [kline] {
+                                   // The K-line page's own refresh may have asked anew: the bars it draws.
+                                   if (engine().stk_kline.empty())
+                                       testing_support::holdWanderingDayBars(120);
+                                   kline->setNeedsDisplay();
+                               });
+    engine().clearKlineData();
 }
 
 TEST_F(MinutePagesTest, AProgrammaticSwitchSendsNothing)

@@ -1,6 +1,7 @@
 #include "MinuteScreenFixture.h"
 
 #include "Core/RunLoop.h"
+#include "UI/ScrollView.h"
 #include "Market/CustomClasses/FloatPanel.h"
 #include "Market/DataProvider/BuySellData.h"
 #include "Market/View/BaseInfoView.h"
@@ -296,8 +297,9 @@ TEST_F(MinuteRefreshTest, RefreshAnswersLeaveTheCursorItsThreeSeconds)
     const double minute = pane.width() / 241, y = pane.y() + pane.height() / 2;
     const gfx::Point from = chart->convertPointTo({ pane.x() + 10 * minute, y }, nullptr);
     const gfx::Point to = chart->convertPointTo({ pane.x() + 60 * minute, y }, nullptr);
+    // Held past the moment the pages keep a finger to themselves, then dragged.
     host.touchDown(from);
-    host.step(0.1);
+    host.step(2 * ui::ScrollView::kContentTouchDelay);
     host.touchMove(to);
     host.step(0.1);
     host.touchUp(to);

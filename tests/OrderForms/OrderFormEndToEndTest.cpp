@@ -1,6 +1,9 @@
 #include "tests/OrderForms/OrderFormFixture.h"
 
+#include "Simulator/TradeTexts.h"
 #include "Trade/DataProvider/TradeLocalFailures.h"
+#include "Trade/View/BankForms.h"
+#include "Trade/View/FundFormKit.h"
 #include "Trade/View/TradeQueryList.h"
 #include "Trade/View/TradeQueryTable.h"
 
@@ -48,6 +51,33 @@ protected:
         return shown;
     }
     std::vector<std::string> ordersInTheBackOffice() { return servers.office.audit().orders; }
+    // A buy of a Shenzhen stock a tick below anything it trades at today: it stays open. Sent
+    // under a tag of no form's, so no form takes its reply for its own.
+    void restingOrder()
+    {
+        const sim::MarketData& market = servers.market;
+        for (size_t i = 0; i < market.size(); ++i) {
+            const sim::Security& s = market.security(i);
+            if (s.kind != sim::SecurityKind::Stock || s.code.compare(0, 2, "SZ") != 0)
+                continue;
+            int32_t least = s.limitUp;
+            for (const auto& bar : market.minutes(i))
+                least = std::min(least, bar.price);
+            if (least - 1 <= s.limitDown)
+                continue;
+            TradeDataEngine& engine = TradeDataEngine::Instance();
+            replies.functions.clear();
+            engine.GPWT1042.clear();
+            ASSERT_TRUE(engine.request11116("0", "2", kShenzhenAccount, "2", s.code.substr(2).c_str(),
+                                            sim::trade::formatDecimal(least - 1, 2).c_str(), "1", "100", 9));
+            ASSERT_TRUE(runUntilReplied(11116));
+            ASSERT_FALSE(engine.GPWT1042.empty()) << engine.Str21009;
+            ++restingOrders;
+            return;
+        }
+        FAIL() << "no stock to rest an order on";
+    }
+    size_t restingOrders { 0 };
     const sim::trade::Holding* sellable()
     {
         for (const sim::trade::Holding& h : servers.office.directory().account("10086001")->holdings)
@@ -263,42 +293,100 @@ TEST_F(OrderRoad, ABuyConfirmedAcrossABrokerRestartEndsTheSessionCleanly)
     EXPECT_TRUE(host.alerts().empty());
 }
 
-// The time-out ends the session while an order's confirmation is up: the confirmation goes with
-// it, so its "确定" can no longer send the order.
+// The time-out ends the session while a confirmation is up (an order, a cancel, a fund order, a
+// bank transfer): the confirmation goes with it, so its "确定" can no longer send anything.
 TEST_F(OrderRoad, TheTimeOutTakesAnOpenConfirmationWithTheSession)
 {
     std::strcpy(PROTECTOR.minutes, "1");
     const sim::trade::Holding* held = sellable();
     ASSERT_NE(nullptr, held);
-    const struct {
-        const char* row;
-        int screen;
-        std::string code;
-        int available; // the reply that fills the available quantity
-        const char* confirmTitle;
-    } cases[] = { { "委托买入", 21, stock("SH"), 11110, "买入确认信息" },
-                  { "委托卖出", 22, held->code.substr(2), 11146, "卖出确认信息" } };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.row);
-        logInThroughTheScreens();
-        ASSERT_TRUE(tapRow(c.row));
-        OrderForm* shown = form(c.screen);
+    const sim::trade::TradeAccount* customer = servers.office.directory().account("10086001");
+    ASSERT_NE(nullptr, customer);
+    ASSERT_FALSE(customer->funds.empty());
+    const std::string fund = customer->funds.begin()->first;
+    // A form's fields typed, each waiting for the reply that fills in what the form looks up.
+    auto orderForm = [this](const char* row, int screen, const std::string& code, int lookup) {
+        ASSERT_TRUE(tapRow(row));
+        OrderForm* shown = form(screen);
+        ASSERT_NE(nullptr, shown);
         replies.functions.clear();
-        type(shown->field(1), c.code);
-        ASSERT_TRUE(runUntilReplied(c.available, 30));
+        type(shown->field(1), code);
+        ASSERT_TRUE(runUntilReplied(lookup));
         type(shown->field(3), "100");
         ASSERT_TRUE(tapRow("确定"));
+    };
+    auto fundForm = [this, &fund](int screen, int lookup, const char* amount) {
+        openOverMenu(1);
+        WTViewControllerMgr::Instance().switchCurView(screen);
+        settle();
+        auto* shown = dynamic_cast<FundForm*>(host.topViewController());
+        ASSERT_NE(nullptr, shown);
+        replies.functions.clear();
+        type(shown->codeField(), fund);
+        ASSERT_TRUE(runUntilReplied(lookup));
+        type(shown->field(1), amount);
+        pressAtOnce(shown->submitButton());
+        settle();
+    };
+    const struct {
+        const char* confirmTitle;
+        const char* sends;  // the function its "确定" would send
+        std::function<void()> toConfirmation;
+    } cases[] = {
+        { "买入确认信息", "11116", [&] { orderForm("委托买入", 21, stock("SH"), 11110); } },
+        { "卖出确认信息", "11116", [&] { orderForm("委托卖出", 22, held->code.substr(2), 11146); } },
+        { "撤单确认信息", "11114",
+          [&] {
+              ASSERT_NO_FATAL_FAILURE(restingOrder());
+              replies.functions.clear();
+              ASSERT_TRUE(tapRow("交易撤单"));
+              ASSERT_TRUE(runUntilReplied(11132));
+              auto* list = dynamic_cast<TradeQueryTable*>(host.topViewController());
+              ASSERT_NE(nullptr, list);
+              ASSERT_FALSE(list->listRowView()->m_rows.empty());
+              ui::View* grid = list->listRowView();
+              host.tap(grid->convertPointTo({ 100, 35.0 + 17 }, nullptr));
+              settle();
+          } },
+        { "开放式基金申购确认信息", "11900", [&] { fundForm(26, 11104, "1000"); } },
+        { "开放式基金赎回确认信息", "11900", [&] { fundForm(10, 11906, "100"); } },
+        { "银行转证券", "11122",
+          [&] {
+              openOverMenu(3);
+              replies.functions.clear();
+              WTViewControllerMgr::Instance().switchCurView(36);
+              settle();
+              ASSERT_TRUE(runUntilReplied(11130));
+              auto* transfer = dynamic_cast<BankForm*>(host.topViewController());
+              ASSERT_NE(nullptr, transfer);
+              type(transfer->field(2), "100.00");
+              type(transfer->bankPasswordField(), "888888");
+              pressAtOnce(transfer->submitButton());
+              settle();
+          } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.confirmTitle);
+        logInThroughTheScreens();
+        c.toConfirmation();
         ASSERT_EQ(1u, host.alerts().size());
-        EXPECT_EQ(c.confirmTitle, host.alerts()[0].title);
+        ASSERT_EQ(c.confirmTitle, host.alerts()[0].title);
+        const size_t sent = sentCount(c.sends);
         settle(60.5);
         EXPECT_FALSE(hasTradeSession());
         EXPECT_EQ((std::vector<std::string> { WTViewControllerMgr::kTimeOutMessage }), alertMessages());
         settle(WTViewControllerMgr::kTimeOutShown + 0.1);
         EXPECT_TRUE(host.alerts().empty());
         EXPECT_EQ("M0", stack());
-        EXPECT_EQ(0u, sentCount("11116"));
+        settle(TradeDataEngine::kReplyTimeout + 1);
+        EXPECT_EQ(sent, sentCount(c.sends)) << "nothing goes out from the gone confirmation";
     }
-    EXPECT_TRUE(ordersInTheBackOffice().empty());
+    EXPECT_EQ(restingOrders, sentCount("11116"));
+    // The resting order is still open: its cancel never went out.
+    const auto orders = ordersInTheBackOffice();
+    ASSERT_EQ(restingOrders, orders.size());
+    EXPECT_TRUE(orders[0].ends_with(" open")) << orders[0];
+    EXPECT_TRUE(servers.office.audit().transfers.empty());
     std::strcpy(PROTECTOR.minutes, "15");
 }
 

@@ -234,15 +234,23 @@ struct QelRun {
     std::string output() const { return readFile(folder.file("qel.output")); }
 };
 
-// A stuck end waits out the connections' 40 s idle deadline; a clean one takes a few seconds at
-// most, even sanitized on a loaded machine. The bound tells the two apart, not fast from slow.
-constexpr double kEndSeconds = 30;
+// The program judges its own end: one that makes no progress for a span is stuck, and ends with
+// that said (status 1 before the save); a slow one that goes on is waited for, up to its last
+// span at 30 s. The test reads that verdict, never the machine's speed: its bound only catches
+// a watch that failed to end the program at all.
+constexpr double kEndSeconds = 60;
 
 void expectCleanEnd(QelRun& run, int signal)
 {
     SCOPED_TRACE("signal " + std::to_string(signal));
-    EXPECT_EQ(run.qel->stop(kEndSeconds, signal), 0) << run.output();
+    const int status = run.qel->stop(kEndSeconds, signal);
+    EXPECT_EQ(status, 0) << (status != -1           ? "ended with that status"
+                             : run.qel->started() ? "still running: the end's own watch did not end it"
+                                                  : "ended by a signal")
+                         << "\n" << run.output();
     const std::string output = run.output();
+    EXPECT_FALSE(contains(output, "is stuck")) << output;
+    EXPECT_FALSE(contains(output, "took longer")) << output;
     EXPECT_FALSE(contains(output, "Sanitizer")) << output;
     EXPECT_FALSE(contains(output, "runtime error")) << output;
     EXPECT_TRUE(documentsWhole(run.folder.file("documents")));

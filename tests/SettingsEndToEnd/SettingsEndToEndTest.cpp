@@ -10,6 +10,8 @@
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/SystemSettingsController.h"
 #include "UI/AlertView.h"
+#include "UI/Application.h"
+#include "UI/Toolbar.h"
 #include "UI/TableView.h"
 #include "UI/WebView.h"
 #include "tests/Support/SimShellFixture.h"
@@ -118,6 +120,57 @@ TEST_F(SettingsEndToEnd, TheAnnouncedVersionIsOfferedWithTheSimulatorsDownloadPa
     ASSERT_TRUE(until([&] { return answer.has_value(); }));
     EXPECT_EQ(answer->status, 200);
     EXPECT_NE(answer->body.find("软件下载"), std::string::npos);
+}
+
+// The sim's page of a paid feature links to the account segment and gives a hotline. After the
+// link, the toolbar's "设置" opens the function settings, and the link the accounts again; the
+// hotline, on a desktop that cannot dial, is shown in an alert.
+TEST_F(SettingsEndToEnd, AFeaturePageLinksToTheAccountsAndTheToolbarStillOpensTheFunctionSettings)
+{
+    auto& settings = dynamic_cast<SystemSettingsController&>(*registry().view_array[6]);
+    auto& browser = dynamic_cast<BroPageController&>(*registry().view_array[44]);
+    const auto openFeaturePage = [&] {
+        registry().popToRootView();
+        registry().switchCurView(44);
+        host.finishAnimations();
+        browser.loadUrl("http://" + webHost + "/wap/html/1/f/dde.html");
+        return until([&] {
+            return !browser.webView()->isLoading() && browser.webView()->pageText().find("帐户管理") != std::string::npos;
+        });
+    };
+    const auto shown = [&]() -> int {
+        SystemSetTableViewC* tables[] = { settings.functionSettings(), settings.accountManagement(), settings.helpSpec() };
+        int visible = -1;
+        for (int i = 0; i < 3; ++i)
+            if (!tables[i]->view()->isHidden())
+                visible = visible == -1 ? i : -2;
+        return visible;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(openFeaturePage()) << browser.webView()->pageText();
+        browser.webView()->followLink("m/15");
+        host.finishAnimations();
+        ASSERT_EQ(host.topViewController(), &settings);
+        EXPECT_EQ(shown(), 1) << "the account segment";
+        ui::Toolbar* bar = settings.toolbar2;
+        ASSERT_NE(bar, nullptr);
+        host.tap(bar->buttonForItem(bar->items()[4]));
+        host.finishAnimations();
+        ASSERT_EQ(host.topViewController(), &settings);
+        EXPECT_EQ(shown(), 0) << "the function settings";
+    }
+
+    ui::Application::Instance().setURLOpener([](const std::string&) { return false; });
+    ASSERT_TRUE(openFeaturePage());
+    browser.webView()->followLink("tel:4008208820");
+    host.finishAnimations();
+    ui::Application::Instance().setURLOpener(nullptr);
+    const std::vector<ui::AlertView*> alerts = ui::AlertView::shownAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->title(), "无法拨打电话");
+    EXPECT_NE(alerts[0]->message().find("4008208820"), std::string::npos) << alerts[0]->message();
+    host.pressAlertButton("确定");
 }
 
 } // namespace

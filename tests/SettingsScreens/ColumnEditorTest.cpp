@@ -2,6 +2,8 @@
 
 #include "Foundation/Paths.h"
 #include "Foundation/PropertyList.h"
+#include "Market/DataProvider/ListColumns.h"
+#include "Market/View/StockListView.h"
 #include "Market/View/customImageCell.h"
 #include "Market/ViewController/FieldsSettingController.h"
 #include "UI/Button.h"
@@ -9,6 +11,7 @@
 #include "tests/Support/SentRequests.h"
 #include "tests/Support/DocumentsFolder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -212,6 +215,79 @@ TEST_F(ColumnEditor, AnUnreadableFileStartsFromTheDefaultsAndIsWrittenAfresh)
     EXPECT_EQ(stored.get("rankDspType").at(11).toInt(-1), 0);
     EXPECT_EQ(stored.get("selName").size(), 15u) << "the other lists keep their defaults";
     EXPECT_EQ(DataEngine::Instance().nRankField, 501);
+}
+
+// Every column of the table reaches each place that lists it: the engine's new file and the
+// editor's fallback as its default says, the rank header and its cells, and the mask, where
+// hiding the column alone drops its own bit and no other.
+TEST_F(ColumnEditor, EveryListColumnReachesTheEditorTheRankListAndTheMask)
+{
+    std::remove(file().c_str());
+    DataEngine::Instance().InitFieldSettings();
+    Value settings = fnd::plist::readFile(file());
+    settings.remove("historyName");
+    fnd::plist::writeFile(file(), settings);
+    start();
+    std::vector<std::string> engineFile, editorFallback;
+    for (const Value& name : open(0).names())
+        engineFile.push_back(name.toString());
+    leave();
+    for (const Value& name : open(2).names())
+        editorFallback.push_back(name.toString());
+    leave();
+
+    ViewBaseController owner;
+    auto list = ScrollTableListViewBase::create<StockListView>(gfx::Rect { 0, 0, 320, 400 }, &owner);
+    list->setViewType(StockListView::kRankViewType);
+    DataEngine& engine = DataEngine::Instance();
+    engine.stocklistlist.clear();
+    StockList& row = engine.stocklistlist.emplace_back();
+    row.code = "SH600104";
+    row.name = "股票";
+    row.newprice = row.lastcloseprice = row.highprice = row.lowprice = 1000;
+
+    size_t inFile = 0, inFallback = 0;
+    for (const ListColumn& column : kListColumns) {
+        const std::string name(column.name);
+        SCOPED_TRACE(name);
+        const bool onByDefault = column.byDefault == ListColumn::Default::On;
+        const bool inEditor = column.byDefault != ListColumn::Default::Off;
+        EXPECT_EQ(std::count(engineFile.begin(), engineFile.end(), name), onByDefault ? 1 : 0);
+        EXPECT_EQ(std::count(editorFallback.begin(), editorFallback.end(), name), inEditor ? 1 : 0);
+        if (onByDefault) {
+            EXPECT_EQ(engineFile.at(inFile++), name) << "in the table's order";
+        }
+        if (inEditor) {
+            EXPECT_EQ(editorFallback.at(inFallback++), name) << "in the table's order";
+        }
+
+        Value one = Value::makeDictionary();
+        one.set("rankName", Value(Value::Array { Value(name) }));
+        one.set("rankDspType", Value(Value::Array { Value(1) }));
+        one.set("rankSort", Value(Value::Array { Value(column.sort) }));
+        fnd::plist::writeFile(file(), one);
+        list->buildListHeader();
+        list->FillRows();
+        ASSERT_EQ(list->m_Fields.size(), 2u);
+        EXPECT_EQ(list->m_Fields[1].m_title, column.percent ? name + "%" : name);
+        EXPECT_EQ(list->m_Fields[1].index, column.sort);
+        ASSERT_EQ(list->m_rows.size(), 1u);
+        const std::string cell = list->m_rows[0].m_items[1].m_title;
+        if (column.text)
+            EXPECT_EQ(cell, (row.*column.text)());
+        else
+            EXPECT_EQ(cell, column.code ? "600104" : "--");
+
+        const Value names(Value::Array { Value(name) });
+        const int16_t shown = DataEngine::getFieldPropertyVal(names, Value(Value::Array { Value(1) }));
+        const int16_t hidden = DataEngine::getFieldPropertyVal(names, Value(Value::Array { Value(0) }));
+        EXPECT_EQ(shown & column.wireBit, column.wireBit);
+        EXPECT_EQ(hidden, shown & ~column.wireBit);
+        EXPECT_EQ(kDefaultFieldMask & column.wireBit, column.wireBit);
+    }
+    EXPECT_EQ(inFile, engineFile.size());
+    EXPECT_EQ(inFallback, editorFallback.size());
+    engine.stocklistlist.clear();
 }
 
 TEST_F(ColumnEditor, RendersChecksUnderTheToolbar)

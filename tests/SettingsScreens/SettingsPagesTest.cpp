@@ -12,6 +12,7 @@
 #include "Market/ViewController/RefreshRateSettings.h"
 #include "Market/ViewController/SoftwareInfomation.h"
 #include "UI/ActionSheet.h"
+#include "UI/Application.h"
 #include "UI/AlertView.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
@@ -22,6 +23,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -248,7 +253,24 @@ TEST_F(SettingsPages, VersionPageRowsAndTheServerAlert)
     EXPECT_EQ(rows[2], "当前用户  :\t ");
     EXPECT_EQ(rows[3], "版本信息  :\t QEL Ver." + engine().strCurVerNo);
     EXPECT_EQ(rows.size(), SoftwareInfomation::buildDate() ? 5u : 4u);
+    if (rows.size() == 5) {
+        EXPECT_EQ(rows[4], "编译日期  :\t " + *SoftwareInfomation::buildDate());
+    }
     ui::TableView& table = *static_cast<ui::TableView*>(info.view());
+    // Every row's value starts at the same tab stop, the date's too.
+    {
+        const gfx::Recording drawn = host.record();
+        std::vector<double> values;
+        for (const std::string& row : rows)
+            if (const gfx::DrawOp* op = drawn.findText(row)) {
+                const std::string caption = row.substr(0, row.find('\t') + 1);
+                const gfx::Font font(op->fontName, op->fontSize);
+                values.push_back(op->lines.x() + font.widthOf(caption + " "));
+            }
+        ASSERT_EQ(values.size(), rows.size());
+        for (double x : values)
+            EXPECT_NEAR(x, values.front(), 0.5);
+    }
     host.tap(table.cellForRowAtIndexPath({ 0, 0 }));
     settle();
     ASSERT_NE(info.serverAlert(), nullptr);
@@ -301,6 +323,28 @@ TEST_F(SettingsPages, AboutPageDialsAndOffersTheWebSite)
     ASSERT_TRUE(host.renderPNG(png, 2));
     std::printf("rendered %s\n", png.c_str());
     EXPECT_EQ(about.customerButton()->title(), "客服热线：" + info.customerHotline);
+    // The same margin left and right of every text.
+    {
+        const gfx::Recording drawn = host.record();
+        const gfx::Rect page = about.view()->convertRectTo(about.view()->bounds(), nullptr);
+        int texts = 0;
+        // The page's texts, above the strip with the ticker.
+        auto onPage = [&](const gfx::DrawOp& op) {
+            for (auto* v = static_cast<const ui::View*>(op.owner); v; v = v->superview())
+                if (v == about.view())
+                    return op.inked.maxY() <= page.maxY() - 111;
+            return false;
+        };
+        for (const gfx::DrawOp& op : drawn.ops()) {
+            if (op.kind != gfx::DrawOp::Kind::Text || !onPage(op))
+                continue;
+            ++texts;
+            EXPECT_GE(op.inked.x(), page.x() + 10 - 1) << op.text;
+            EXPECT_LE(op.inked.maxX(), page.maxX() - 10 + 1) << op.text;
+            EXPECT_GE(op.lines.x(), page.x() + 10 - 0.5) << op.text;
+        }
+        EXPECT_GE(texts, 6);
+    }
 
     host.tap(about.customerButton());
     host.tap(about.partnerButton());
@@ -320,6 +364,47 @@ TEST_F(SettingsPages, AboutPageDialsAndOffersTheWebSite)
     host.pressActionSheetButton("登录澄衡 Web 网站");
     ASSERT_EQ(host.openedURLs().size(), opened + 1);
     EXPECT_EQ(host.openedURLs().back(), info.webSite);
+}
+
+// On a desktop that cannot dial or browse, a hotline or the web site tells the user where to turn.
+TEST_F(SettingsPages, AnAddressTheDesktopCannotOpenIsShownInAnAlert)
+{
+    registry().switchCurView(59);
+    settle();
+    auto& about = dynamic_cast<AboutPageController&>(*navigation().topViewController());
+    const AboutPageController::Info info = AboutPageController::bundledInfo();
+    std::vector<std::string> handed;
+    ui::Application::Instance().setURLOpener([&handed](const std::string& url) {
+        handed.push_back(url);
+        return false;
+    });
+    const std::unique_ptr<void, void (*)(void*)> noOpenerAfter(&handed, [](void*) { ui::Application::Instance().setURLOpener(nullptr); });
+    const struct {
+        std::function<void()> tap;
+        const char* title;
+        std::string shown;
+    } cases[] = {
+        { [&] { host.tap(about.customerButton()); }, "无法拨打电话", info.customerHotline },
+        { [&] { host.tap(about.partnerButton()); }, "无法拨打电话", info.partnerHotline },
+        { [&] {
+              host.tap(about.view()->convertPointTo({ 160, 100 }, nullptr));
+              settle();
+              host.pressActionSheetButton("登录澄衡 Web 网站");
+          },
+          "无法打开网页", info.webSite },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        c.tap();
+        settle();
+        const std::vector<ui::AlertView*> alerts = ui::AlertView::shownAlerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0]->title(), c.title);
+        EXPECT_NE(alerts[0]->message().find(c.shown), std::string::npos) << alerts[0]->message();
+        host.pressAlertButton("确定");
+        EXPECT_TRUE(ui::AlertView::shownAlerts().empty());
+    }
+    EXPECT_EQ(handed.size(), 3u) << "each went to the opener first";
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "UI/AlertView.h"
 #include "UI/Application.h"
 #include "UI/Label.h"
+#include "UI/Toolbar.h"
 #include "tests/Support/SentRequests.h"
 #include "tests/Support/DocumentsFolder.h"
 #include "CloseAlerts.h"
@@ -106,7 +107,17 @@ TEST_F(SettingsScreen, EachSegmentShowsItsRowsAndTheOpenerDecides)
         registry().popToRootView();
         settle();
     }
-    // The toolbar passes no segment: the last one stays.
+    // A link opened the account segment: the toolbar's "设置" still opens the function settings.
+    open(1);
+    ui::Toolbar* bar = settings().toolbar2;
+    ASSERT_NE(bar, nullptr);
+    host.tap(bar->buttonForItem(bar->items()[4]));
+    settle();
+    EXPECT_EQ(topId(), 6);
+    EXPECT_EQ(settings().getNType(), 0);
+    EXPECT_FALSE(settings().functionSettings()->view()->isHidden());
+    EXPECT_TRUE(settings().accountManagement()->view()->isHidden());
+    // An opener that names no segment (a screen returning here) keeps the last one.
     open(1);
     registry().popToRootView();
     settle();

@@ -259,8 +259,9 @@ TEST_P(WindowEnd, EveryWayEndsInOrderWhateverIsOnScreen)
         EXPECT_TRUE(contains(output, "qel: stopped")) << output;
         EXPECT_FALSE(contains(output, "Sanitizer")) << output;
         EXPECT_FALSE(contains(output, "runtime error")) << output;
-        // Neither the X library's own report (its exit follows) nor the end's deadline.
+        // Neither the X library's own report (its exit follows) nor the end's watch ending it.
         EXPECT_FALSE(contains(output, "X Error of failed request")) << output;
+        EXPECT_FALSE(contains(output, "is stuck")) << output;
         EXPECT_FALSE(contains(output, "took longer")) << output;
         for (const std::string& name : savedFiles)
             EXPECT_TRUE(std::filesystem::exists(runs[i]->documents() + "/" + name)) << name;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <map>
 #include <set>
 #include <string>
 
@@ -70,18 +72,21 @@ TEST(SimulatorMarketData, UniverseHasIndicesSharesFundsAndFutures)
     EXPECT_EQ(market.indexOf(""), -1);
 
     std::set<std::string> codes;
-    int count[4] = {};
+    int count[5] = {};
     for (const auto& s : market.securities()) {
         EXPECT_TRUE(codes.insert(s.code).second) << "duplicate " << s.code;
         EXPECT_FALSE(s.name.empty());
         count[int(s.kind)]++;
-        // Exchange rates quote four decimals.
-        EXPECT_EQ(s.decimals, s.code.starts_with("FX") ? 4 : s.kind == SecurityKind::Fund ? 3 : 2) << s.code;
+        // Exchange rates quote four decimals; funds and Hong Kong shares three.
+        const bool thousandths = s.kind == SecurityKind::Fund || s.kind == SecurityKind::HongKong;
+        EXPECT_EQ(s.decimals, s.code.starts_with("FX") ? 4 : thousandths ? 3 : 2) << s.code;
+        EXPECT_EQ(s.kind == SecurityKind::HongKong, s.code.starts_with("HK")) << s.code;
     }
     EXPECT_GE(count[int(SecurityKind::Index)], 3);
     EXPECT_GE(count[int(SecurityKind::Stock)], 30);
     EXPECT_GE(count[int(SecurityKind::Fund)], 3);
     EXPECT_GE(count[int(SecurityKind::Future)], 3);
+    EXPECT_GE(count[int(SecurityKind::HongKong)], 5);
 }
 
 TEST(SimulatorMarketData, CalendarHelpers)
@@ -121,7 +126,8 @@ TEST_P(GeneratedMarket, HistoryBarsAreWellFormedAndEndYesterday)
         const auto& s = market.security(i);
         SCOPED_TRACE(s.code);
         ASSERT_GT(s.prevClose, 0);
-        if (s.kind != SecurityKind::Index) {
+        // Hong Kong has no daily limit.
+        if (s.kind != SecurityKind::Index && s.kind != SecurityKind::HongKong) {
             EXPECT_GT(s.limitUp, s.prevClose);
             EXPECT_LT(s.limitDown, s.prevClose);
         }
@@ -220,6 +226,31 @@ TEST_P(GeneratedMarket, TodaysMinutesQuoteAndBarAgree)
         EXPECT_EQ(today.date, market.tradingDay());
         EXPECT_GE(today.high, std::max(today.open, today.close));
         EXPECT_LE(today.low, std::min(today.open, today.close));
+    }
+}
+
+// A month's volume in lots and its amount in units of 10 000 yuan are what a month's K-line bar
+// carries in 32 bits: every one fits with room, so none is cut to the largest figure, and an
+// index's months differ.
+TEST_P(GeneratedMarket, MonthlyVolumesFitAKLineBar)
+{
+    for (size_t i = 0; i < market.size(); ++i) {
+        const auto& s = market.security(i);
+        SCOPED_TRACE(s.code);
+        std::vector<sim::DayBar> days = market.days(i);
+        days.push_back(market.today(i));
+        std::map<int32_t, std::pair<int64_t, int64_t>> months;  // volume, amount
+        for (const sim::DayBar& d : days) {
+            months[d.date / 100].first += d.volume;
+            months[d.date / 100].second += d.amount;
+        }
+        std::set<int64_t> lots;
+        for (const auto& [month, figures] : months) {
+            lots.insert(figures.first / sim::lotOf(s));
+            ASSERT_LT(figures.first / sim::lotOf(s), int64_t(INT32_MAX)) << month;
+            ASSERT_LT(figures.second / 10000, int64_t(INT32_MAX)) << month;
+        }
+        EXPECT_GT(lots.size(), months.size() / 2);
     }
 }
 

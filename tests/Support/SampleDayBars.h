@@ -30,6 +30,7 @@ inline void holdWanderingDayBars(int count)
         previous = &bar;
     }
     engine.stk_klineHeld = true;
+    engine.kline_type = 7;
     engine._calcKTech(0);
 }
 

@@ -1,5 +1,7 @@
 #include "tests/TradeEngine/TradeEngineFixture.h"
 
+#include <functional>
+
 using namespace trade_engine_test;
 
 namespace {
@@ -112,6 +114,53 @@ TEST_F(TradeSessionKeeping, MinutesZeroStartsNothingAndStopsARunningCount)
     advance(600);
     EXPECT_TRUE(hasTradeSession());
     EXPECT_TRUE(registry.commands.empty());
+}
+
+// The registry's side of a session end: each command, and whether the network alert was still
+// up when it came.
+struct AlertAtCommand : WTScreenRegistry {
+    void switchCurView(int screen, void*) override
+    {
+        commands.push_back(screen);
+        alertUp.push_back(alert && alert->visible);
+    }
+    const FakeAlert* alert { nullptr };
+    std::vector<int> commands;
+    std::vector<bool> alertUp;
+};
+
+// A query whose reply never came left the network alert up; the session then ends, by the
+// time-out or by a server that no longer knows it: the alert goes with the session, before the
+// screens are told.
+TEST_F(TradeSessionKeeping, TheSessionsEndTakesTheNetworkAlert)
+{
+    const struct {
+        const char* how;
+        std::function<void()> end;
+    } ends[] = {
+        { "time-out", [this] { advance(31); } },
+        { "session unknown to the server",
+          [this] { engine.sessionUnknown(soh("8=QEL1.0|21008=-3|21009=会话不存在|")); } },
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.how);
+        AlertAtCommand watching;
+        watching.alert = alert;
+        engine.screenRegistry = &watching;
+        fillSession();
+        std::strcpy(PROTECTOR.minutes, "1");
+        ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11146|").c_str()));
+        advance(30.5);
+        ASSERT_TRUE(alert->visible) << "the query's reply never came";
+        ASSERT_TRUE(hasTradeSession());
+        e.end();
+        engine.screenRegistry = &registry;
+        EXPECT_FALSE(hasTradeSession());
+        EXPECT_EQ(std::vector<int> { 2000 }, watching.commands);
+        EXPECT_EQ(std::vector<bool> { false }, watching.alertUp);
+        EXPECT_FALSE(alert->visible);
+        engine.clearRequestQueue();
+    }
 }
 
 // Failures counted towards the alert: the first after data shows nothing, then each one; after

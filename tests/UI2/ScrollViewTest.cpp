@@ -279,3 +279,109 @@ TEST_F(ScrollFixture, MouseWheelScrollsLikeCodeAndStopsAtTheEdges)
     scroll->setScrollEnabled(false);
     EXPECT_FALSE(host.scrollWheel({ 160, 200 }, 1));
 }
+
+namespace {
+
+// A scroller like the chart pages': what began on its content stays there once delivered.
+struct KeepingScroller : ScrollView {
+    using ScrollView::ScrollView;
+    bool touchesShouldCancelInContentView(View*) const override { return false; }
+};
+
+enum class Act { Down, DownTwo, Move, Up, Wait, CancelAll };
+
+struct GestureStep {
+    Act act;
+    Point at;       // for Wait: x is the seconds waited
+    int finger;
+    const char* heard;  // what the content has heard so far, space separated
+};
+
+struct DelayCase {
+    const char* name;
+    bool keeping;       // the content keeps a touch it has seen
+    bool scrollable;    // the content is taller than the scroller
+    std::vector<GestureStep> steps;
+    bool scrolls;
+};
+
+std::string joined(const std::vector<std::string>& words)
+{
+    std::string out;
+    for (const std::string& w : words)
+        out += (out.empty() ? "" : " ") + w;
+    return out;
+}
+
+} // namespace
+
+// A delaying vertical scroller over a pad: a quick swipe is the scroller's alone, a still finger
+// or a tap reaches the pad, and a move the scroller does not make goes to the pad at once.
+TEST(ScrollDelay, ContentTouchesWaitForTheScrollerToDecline)
+{
+    const double wait = ScrollView::kContentTouchDelay;
+    const std::vector<DelayCase> cases {
+        { "quick swipe", false, true,
+          { { Act::Down, { 160, 300 }, 0, "" }, { Act::Move, { 160, 280 }, 0, "" },
+            { Act::Move, { 160, 200 }, 0, "" }, { Act::Up, { 160, 200 }, 0, "" } }, true },
+        { "tap", false, true,
+          { { Act::Down, { 160, 300 }, 0, "" }, { Act::Up, { 160, 300 }, 0, "began ended" } }, false },
+        { "still finger, then a drag", false, true,
+          { { Act::Down, { 160, 300 }, 0, "" }, { Act::Wait, { wait * 0.6, 0 }, 0, "" },
+            { Act::Wait, { wait * 0.6, 0 }, 0, "began" }, { Act::Move, { 160, 305 }, 0, "began moved" },
+            { Act::Move, { 160, 200 }, 0, "began moved cancelled" }, { Act::Up, { 160, 200 }, 0, "began moved cancelled" } }, true },
+        { "still finger on content that keeps it", true, true,
+          { { Act::Down, { 160, 300 }, 0, "" }, { Act::Wait, { wait * 1.2, 0 }, 0, "began" },
+            { Act::Move, { 160, 200 }, 0, "began moved" }, { Act::Up, { 160, 200 }, 0, "began moved ended" } }, false },
+        { "quick swipe on content that keeps it", true, true,
+          { { Act::Down, { 160, 300 }, 0, "" }, { Act::Move, { 160, 200 }, 0, "" }, { Act::Up, { 160, 200 }, 0, "" } }, true },
+        { "sideways move of a vertical scroller", false, true,
+          { { Act::Down, { 100, 300 }, 0, "" }, { Act::Move, { 200, 302 }, 0, "began moved" },
+            { Act::Up, { 200, 302 }, 0, "began moved ended" } }, false },
+        { "a second finger", false, true,
+          { { Act::Down, { 100, 300 }, 0, "" }, { Act::Down, { 200, 300 }, 1, "began began" } }, false },
+        { "two fingers at once", false, true, { { Act::DownTwo, { 100, 300 }, 0, "began" } }, false },
+        { "cancelled while held", false, true,
+          { { Act::Down, { 160, 300 }, 0, "" }, { Act::CancelAll, { 0, 0 }, 0, "" }, { Act::Wait, { wait * 2, 0 }, 0, "" } }, false },
+        { "nothing to scroll", false, false,
+          { { Act::Down, { 160, 300 }, 0, "began" }, { Act::Up, { 160, 300 }, 0, "began ended" } }, false },
+    };
+    for (const DelayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessHost host;
+        std::unique_ptr<ScrollView> made = c.keeping ? std::make_unique<KeepingScroller>(Rect { 0, 20, 320, 400 })
+                                                     : std::make_unique<ScrollView>(Rect { 0, 20, 320, 400 });
+        auto* scroll = host.window().addSubview(std::move(made));
+        scroll->setDelaysContentTouches(true);
+        scroll->setContentSize({ 320, c.scrollable ? 1000.0 : 400.0 });
+        auto* pad = scroll->addSubview(std::make_unique<Pad>(Rect { 0, 0, 320, 1000 }));
+        pad->setMultipleTouchEnabled(true);
+        for (const GestureStep& s : c.steps) {
+            switch (s.act) {
+            case Act::Down: host.touchDown(s.at, s.finger); break;
+            case Act::DownTwo: host.touches(TouchPhase::Began, { { 0, s.at }, { 1, { s.at.x + 100, s.at.y } } }); break;
+            case Act::Move: host.touchMove(s.at, s.finger); break;
+            case Act::Up: host.touchUp(s.at, s.finger); break;
+            case Act::Wait: host.step(s.at.x); break;
+            case Act::CancelAll: host.window().cancelAllTouches(); host.step(); break;
+            }
+            EXPECT_EQ(joined(pad->events), s.heard);
+        }
+        EXPECT_EQ(scroll->contentOffset().y > 50, c.scrolls) << scroll->contentOffset().y;
+    }
+}
+
+// Off, the content has the touch at once (and the existing cancel rules apply).
+TEST(ScrollDelay, WithoutTheDelayTheContentHearsAtOnce)
+{
+    HeadlessHost host;
+    auto* scroll = host.window().addSubview(std::make_unique<ScrollView>(Rect { 0, 20, 320, 400 }));
+    scroll->setContentSize({ 320, 1000 });
+    EXPECT_FALSE(scroll->delaysContentTouches());
+    auto* pad = scroll->addSubview(std::make_unique<Pad>(Rect { 0, 0, 320, 1000 }));
+    host.touchDown({ 160, 300 });
+    EXPECT_EQ(joined(pad->events), "began");
+    host.touchMove({ 160, 200 });
+    host.touchUp({ 160, 200 });
+    EXPECT_EQ(joined(pad->events), "began cancelled");
+}

@@ -223,6 +223,45 @@ TEST_F(InfoBarTest, QuoteBeforeTheStaticDataKeepsTextsAndDropsTheArrow)
     EXPECT_TRUE(arrowOf(bar).empty());
 }
 
+// The server had no quote for the security opened (the engine dropped the one another security
+// left): the bar shows the empty state, not the other's figures, until the next quote fills it.
+TEST_F(InfoBarTest, NoQuoteHeldShowsDashesUntilTheNextQuote)
+{
+    MinuteInfoBar* bar = makeBar(&screen);
+    FutureMinuteInfoBar* futures = makeBar<FutureMinuteInfoBar>(&screen);
+    holdStatic();
+    holdQuote(1025);
+    holdProductQuote(engine(), 990);
+    engine().observer.fireDynamic();
+    engine().observer.fireSecurityDynamic();
+    ASSERT_EQ(bar->newPrice->text(), "10.25");
+
+    for (bool withStatic : { true, false }) {
+        SCOPED_TRACE(withStatic);
+        if (!withStatic)
+            engine().securitystaticlist.reset();
+        engine().stk_dynamic.reset();
+        engine().observer.fireDynamic();
+        EXPECT_EQ(bar->newPrice->text(), "--");
+        EXPECT_EQ(bar->newPrice->backgroundColor(), *ColorConstant::grayColor());
+        EXPECT_TRUE(arrowOf(bar).empty());
+        EXPECT_EQ(bar->zdVal->text(), "--");
+        EXPECT_EQ(bar->zfVal->text(), "--");
+        EXPECT_EQ(bar->zfVal->textColor(), *ColorConstant::grayColor());
+        EXPECT_EQ(futures->newPrice->text(), "9.90") << "not the product's quote";
+    }
+    holdStatic();
+    holdQuote(1025);
+    engine().observer.fireDynamic();
+    EXPECT_EQ(bar->newPrice->text(), "10.25");
+    EXPECT_EQ(bar->zfVal->text(), "+2.50%");
+
+    engine().securitydynamiclist.reset();
+    engine().observer.fireSecurityDynamic();
+    EXPECT_EQ(futures->newPrice->text(), "--");
+    EXPECT_EQ(futures->zdVal->text(), "--");
+}
+
 TEST_F(InfoBarTest, BarWithoutOwnerIgnoresQuotesAndHiddenScreensStillFollow)
 {
     MinuteInfoBar* orphan = makeBar(nullptr);
@@ -247,7 +286,7 @@ TEST_F(InfoBarTest, FuturesBarReadsTheProductQuote)
     holdStatic();
     engine().observer.fireSecurityDynamic();  // no product quote held
     EXPECT_EQ(bar->newPrice->zfVal(), 0);
-    EXPECT_EQ(bar->newPrice->text(), "");
+    EXPECT_EQ(bar->newPrice->text(), "--");
     holdProductQuote(engine(), 990);
     engine().observer.fireSecurityDynamic();
     EXPECT_EQ(bar->newPrice->text(), "9.90");

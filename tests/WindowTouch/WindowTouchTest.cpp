@@ -178,6 +178,31 @@ protected:
         mouse(SDL_MOUSEBUTTONUP, to);
         host.pump(0);
     }
+    // Pressed until held stands (the chart has the finger), then moved in steps and let go.
+    void heldDrag(gfx::Point from, gfx::Point to, const std::function<bool()>& held, int steps = 12)
+    {
+        mouse(SDL_MOUSEBUTTONDOWN, from);
+        host.pump(0);
+        ASSERT_TRUE(pumpUntil(held)) << "the chart never had the finger";
+        for (int i = 1; i <= steps; ++i) {
+            mouse(SDL_MOUSEMOTION, { from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps });
+            pumpFor(0.016);
+        }
+        mouse(SDL_MOUSEBUTTONUP, to);
+        host.pump(0);
+    }
+    // A quick swipe: the press and the first stretch of the move reach the window in one pass.
+    void swipe(gfx::Point from, gfx::Point to, int steps = 6)
+    {
+        mouse(SDL_MOUSEBUTTONDOWN, from);
+        for (int i = 1; i <= steps; ++i) {
+            mouse(SDL_MOUSEMOTION, { from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps });
+            if (i > 1)
+                pumpFor(0.016);
+        }
+        mouse(SDL_MOUSEBUTTONUP, to);
+        host.pump(0);
+    }
     void click(gfx::Point p)
     {
         mouse(SDL_MOUSEBUTTONDOWN, p);
@@ -255,8 +280,8 @@ protected:
 
 } // namespace
 
-// A drag along the intraday chart moves its cursor and keeps the page; the figures go 3 s after
-// the button is let go, whatever answers come in meanwhile.
+// A drag along the intraday chart, held first, moves its cursor and keeps the page; the figures
+// go 3 s after the button is let go, whatever answers come in meanwhile.
 TEST_F(WindowTouch, IntradayCursorFollowsTheDragAndHidesThreeSecondsAfterTheLift)
 {
     MinuteViewController* screen = openStockChart();
@@ -268,7 +293,8 @@ TEST_F(WindowTouch, IntradayCursorFollowsTheDragAndHidesThreeSecondsAfterTheLift
     const double y = pane.y() + pane.height() / 2;
     // From minute 10 to minute 80 of the 100 held.
     const double minute = pane.width() / 241;
-    drag(inWindow(chart, { pane.x() + 10 * minute, y }), inWindow(chart, { pane.x() + 80 * minute, y }));
+    heldDrag(inWindow(chart, { pane.x() + 10 * minute, y }), inWindow(chart, { pane.x() + 80 * minute, y }),
+             [chart] { return chart->selindex != -1; });
     const double lifted = now();
     ASSERT_NE(chart->m_floatpanel, nullptr);
     EXPECT_FALSE(chart->m_floatpanel->isHidden()) << "the figures show at the lift";
@@ -284,9 +310,9 @@ TEST_F(WindowTouch, IntradayCursorFollowsTheDragAndHidesThreeSecondsAfterTheLift
     EXPECT_GE(now() - lifted, 3.0 - 0.05);
 }
 
-// On the K-line page a sideways drag on the chart is the cursor's; the same drag on the info bar
-// above it turns the page.
-TEST_F(WindowTouch, KLineDragMovesTheCursorAndOnlyADragOffTheChartTurnsThePage)
+// On the K-line page a sideways drag on the chart, held first, is the cursor's; a quick swipe over
+// the chart turns the page.
+TEST_F(WindowTouch, KLineHeldDragMovesTheCursorAndASwipeOverTheChartTurnsThePage)
 {
     MinuteViewController* screen = openStockChart();
     ASSERT_NE(screen, nullptr);
@@ -299,18 +325,19 @@ TEST_F(WindowTouch, KLineDragMovesTheCursorAndOnlyADragOffTheChartTurnsThePage)
     ASSERT_GT(chart->getNumCanDraw(), 0);
     const gfx::Rect pane = chart->rtKLine;
     const double y = pane.y() + pane.height() / 2;
-    drag(inWindow(chart, { pane.x() + 30, y }), inWindow(chart, { pane.x() + 150, y }));
+    heldDrag(inWindow(chart, { pane.x() + 30, y }), inWindow(chart, { pane.x() + 150, y }),
+             [chart] { return chart->m_selpos != -1; });
     pumpFor(0.6);
     EXPECT_EQ(pages->contentOffset().x, pageWidth) << "the chart's drag turned the page";
     EXPECT_NE(chart->m_selpos, -1) << "the drag moved no cursor";
 
-    ui::View* bar = screen->klineVC->view();
-    const gfx::Point top = inWindow(bar, { 40, 15 });
-    drag(top, { top.x + 150, top.y });
+    ASSERT_TRUE(pumpUntil([chart] { return chart->m_selpos == -1; })) << "the cursor goes after the lift";
+    swipe(inWindow(chart, { pane.x() + 30, y }), inWindow(chart, { pane.x() + 190, y }));
     ASSERT_TRUE(pumpUntil([&] { return pages->contentOffset().x != pageWidth && !pages->isDecelerating(); },
                           testing_support::kPatienceSeconds))
-        << "a drag off the chart keeps the page";
+        << "a swipe over the chart keeps the page";
     EXPECT_EQ(pages->contentOffset().x, 0);
+    EXPECT_EQ(chart->m_selpos, -1) << "the chart had the swipe";
 }
 
 // Dragging the icon grid carries the shortcut row with the icons it stands on.

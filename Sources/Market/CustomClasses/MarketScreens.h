@@ -13,6 +13,8 @@ constexpr int kHistory = 3;
 constexpr int kGlobalMarket = 4;
 constexpr int kHKMarket = 5;
 constexpr int kSettings = 6;
+// The settings' segment the toolbar's and the home screen's "设置" open; links name others.
+constexpr int kFunctionSettings = 0;
 constexpr int kWatchList = 7;
 constexpr int kKeypad = 8;
 constexpr int kRecommend = 9;

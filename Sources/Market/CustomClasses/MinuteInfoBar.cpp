@@ -132,6 +132,14 @@ void MinuteInfoBar::showQuote(Record& quote)
     newPrice->setZFVal(quote.getZFVal());
 }
 
+void MinuteInfoBar::showNoQuote()
+{
+    const gfx::Color& grey = *ColorConstant::grayColor();
+    setPriceBox(grey, "--", 0);
+    setColoredText(zdVal, "--", &grey);
+    setColoredText(zfVal, "--", &grey);
+}
+
 void MinuteInfoBar::responseDynamic(void*)
 {
     if (!ownerController)
@@ -139,6 +147,8 @@ void MinuteInfoBar::responseDynamic(void*)
     DataEngine& engine = DataEngine::Instance();
     if (engine.securitystaticlist && engine.stk_dynamic)
         showQuote(*engine.stk_dynamic);
+    else if (!engine.stk_dynamic && showsStockQuote())
+        showNoQuote();  // the server had none for this security: another's must not stay
     else
         newPrice->setZFVal(0);
     newPrice->setNeedsDisplay();
@@ -227,6 +237,8 @@ void FutureMinuteInfoBar::displayInfoCnts()
     DataEngine& engine = DataEngine::Instance();
     if (engine.securitystaticlist && engine.securitydynamiclist)
         showQuote(*engine.securitydynamiclist);
+    else if (!engine.securitydynamiclist)
+        showNoQuote();
     else
         newPrice->setZFVal(0);
     newPrice->setNeedsDisplay();

@@ -49,6 +49,10 @@ protected:
     template <class Record>
     void showQuote(Record& quote);
     void setPriceBox(const gfx::Color& background, const std::string& text, int32_t zf);
+    // "--" in grey: the state of a security without a quote.
+    void showNoQuote();
+    // Whether the stock quote's figures are this bar's own, so that its absence empties the bar.
+    virtual bool showsStockQuote() const { return true; }
 
     std::string btnTitle;
     int btnIndex { 0 };
@@ -75,6 +79,9 @@ public:
     void setBtn2Hidden(bool hidden) override;
     void responseSecurityDynamic(void*) override;
     void displayInfoCnts();
+
+protected:
+    bool showsStockQuote() const override { return false; }
 };
 
 // The open-fund bar: the net value alone in a plain box, and the first button.
@@ -86,4 +93,5 @@ public:
 
 protected:
     void drawRect(const gfx::Rect& rect) override;
+    bool showsStockQuote() const override { return false; }
 };

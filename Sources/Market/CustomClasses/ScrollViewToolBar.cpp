@@ -66,9 +66,8 @@ ScrollViewToolBar::ScrollViewToolBar(const gfx::Rect& frame, ui::ViewController*
     strip->setPagingEnabled(true);
     strip->setShowsHorizontalScrollIndicator(false);
     strip->setShowsVerticalScrollIndicator(false);
+    // A quick swipe over the items pages the strip; a later drag still cancels the item's press.
     strip->setDelaysContentTouches(true);
-    // Content touches reach the items at once here, so only a cancellable one lets a swipe over
-    // the items page the strip, as the phone's delayed touches do.
     strip->setCanCancelContentTouches(true);
     scrollBar = strip.get();
     m_parked.push_back(ui::ViewPtr(strip.release()));

@@ -7,6 +7,7 @@
 #include "Market/DataProvider/DataBlock.h"
 #include "Market/DataProvider/DataEngineObserver.h"
 #include "Market/DataProvider/KLineItem.h"
+#include "Market/DataProvider/KLinePeriods.h"
 #include "Market/DataProvider/NetworkAlert.h"
 #include "Market/DataProvider/RequestData.h"
 #include "Market/DataProvider/ServerInfo.h"
@@ -17,6 +18,7 @@
 #include "Market/DataProvider/Stkdynamic.h"
 #include "Market/DataProvider/TradeUserData.h"
 #include "Market/DataProvider/L2EXbuySellInfo.h"
+#include "Market/DataProvider/ListColumns.h"
 #include "Market/DataProvider/UpDownInfo.h"
 #include "Market/DataProvider/DataEngineListRecords.h"
 #include "Market/DataProvider/CapitalInfoItem.h"
@@ -273,6 +275,9 @@ private:
     void dispatchAnswer(const Answer& answer, int currentId);
     void dispatchPlain(const Answer& answer, ParseOp parse, FireOp fire, OnEmpty onEmpty = OnEmpty::Skip);
     bool isStale(const Answer& answer, int currentId) const;
+    bool isPending(int datatype) const;
+    bool isOpenSecurity(const std::string& code) const;  // the stock's or the product's shown
+    void dropMissingRecord(const Answer& answer, int currentId);
     bool expandAnswer(const Answer& answer, const uint8_t*& payload, int& length);
     // The expander of a compressed answer's type: records written, 0 on failure (capacity then
     // tells the size it needed when that was the cause).
@@ -281,6 +286,7 @@ private:
     // Main thread: since when the buffer has held a packet that is not whole (negative: none).
     // A lying length that answers keep flowing into never completes nor idles the connection.
     double partialSince { -1 };
+    std::string staticRequestCode;  // of the last static-data request: a lookup's or the open security's
 
     std::mutex rcvdLock;
     std::vector<uint8_t> _rcvdBytes;  // guarded by rcvdLock: the socket thread appends
@@ -507,10 +513,10 @@ public:
     int iptype { 0 };
 
     // Chart, home and notice defaults.
-    int kline_cycleIndex { 5 };
+    int kline_cycleIndex { periodItem(kCycleDay) };
     int kline_indIndex { 0 };
     int kline_ddeIndex { -1 };
-    int futuersKline_cycleIndex { 5 };
+    int futuersKline_cycleIndex { periodItem(kCycleDay) };
     int futureskline_indIndex { 0 };
     bool isMinShowTag { true };
     bool isKlineShowTag { true };
@@ -590,9 +596,9 @@ public:
     std::vector<std::string> selfselstocklist;
     std::vector<std::string> selfselstocklisttmp;
     std::vector<std::string> historystocklist;
-    int16_t nRankField { 509 };
-    int16_t nSelfSelField { 509 };
-    int16_t nHistoryField { 509 };
+    int16_t nRankField { kDefaultFieldMask };
+    int16_t nSelfSelField { kDefaultFieldMask };
+    int16_t nHistoryField { kDefaultFieldMask };
     // The trade engine's saved values; tests point it at their own.
     TradeUserData* tradeUserData { &TradeUserData::Instance() };
     // Saved communication passwords that could not be unsealed at load (their key unreadable or

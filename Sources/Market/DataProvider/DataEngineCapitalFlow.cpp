@@ -66,7 +66,7 @@ std::vector<BSEntry> readBSEntries(const uint8_t* payload, int length)
 // Only day bars take a mark; the mark's prices use the open security's decimals.
 void attachBS(KLineItem& bar, const BSEntry& e, int32_t bit)
 {
-    if (bar.ktype != 7)
+    if (bar.ktype != kCycleDay)
         return;
     auto item = std::make_shared<BSItem>();
     item->tag = e.tag;
@@ -342,7 +342,7 @@ void DataEngine::parseMargeBSPoint(const uint8_t* payload, int length, int type)
     for (size_t e = skip; e < n && bar < bars; ++e, ++bar) {
         KLineItem& item = stk_kline[bar];
         attachBS(item, entries[e], bit);
-        if (item.ktype != 7)
+        if (item.ktype != kCycleDay)
             continue;
         if (type == 0 && e == skip && (bsInfoBeginDate == 0 || item.date < bsInfoBeginDate))
             bsInfoBeginDate = item.date;

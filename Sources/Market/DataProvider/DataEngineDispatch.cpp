@@ -180,7 +180,11 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
 
     case 2203:
     case 2206:
-        if (a.length == 0 || isStale(a, currentId))
+        if (a.length == 0) {
+            dropMissingRecord(a, currentId);
+            break;
+        }
+        if (isStale(a, currentId))
             break;
         if (type == 2203)
             parseDynamic(payload, length);
@@ -194,7 +198,11 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         break;
 
     case 2204:
-        if (a.length == 0 || isStale(a, currentId))
+        if (a.length == 0) {
+            dropMissingRecord(a, currentId);
+            break;
+        }
+        if (isStale(a, currentId))
             break;
         parseBuySell(payload, length);
         makeL2EXbuySellInfo();
@@ -339,7 +347,11 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
 
     case 2939:
     case 2940:
-        if (a.length == 0 || isStale(a, currentId))
+        if (a.length == 0) {
+            dropMissingRecord(a, currentId);
+            break;
+        }
+        if (isStale(a, currentId))
             break;
         if (type == 2939)
             parseSecuritySData(payload, length);
@@ -450,8 +462,65 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         break;
     }
 
-    if (type == 0 && a.length == 0)
+    if (type == 0 && a.length == 0) {
+        // The server's "no such data" to the open security's static request stands for its
+        // answer: the static record another security left must not stay as this one's.
+        if (a.id == currentId && isPending(2939) && isOpenSecurity(staticRequestCode)) {
+            securitystaticlist.reset();
+            clearRequestObserver(2939);
+        }
         observer.fireNoData();
+    }
+}
+
+bool DataEngine::isOpenSecurity(const std::string& code) const
+{
+    return !code.empty() && (code == stk_code || code == productCode);
+}
+
+bool DataEngine::isPending(int datatype) const
+{
+    return std::any_of(requestObserver.begin(), requestObserver.end(),
+                       [datatype](const RequestData& entry) { return entry.reqId == datatype; });
+}
+
+// An empty answer to the open security's request: the server holds no such record for the code.
+// The one another security left goes and the views hear of it, so that none shows it under this
+// security's name; the next answer of the kind fills them again.
+void DataEngine::dropMissingRecord(const Answer& a, int currentId)
+{
+    if (a.id != currentId)
+        return;
+    // A looked-up code that has nothing leaves the open security as it was.
+    if (a.datatype == 2939 && !isOpenSecurity(staticRequestCode))
+        return;
+    base::log::system("--%s: 无此代码的记录--", staleCheckedKind(a.datatype));
+    clearRequestObserver(a.datatype);
+    switch (a.datatype) {
+    case 2203:
+        stk_dynamic.reset();
+        observer.fireDynamic();
+        break;
+    case 2204:
+        buyselldata.reset();
+        makeL2EXbuySellInfo();
+        observer.fireBuySell();
+        break;
+    case 2206:
+        updowninfo.reset();
+        observer.fireUpDown();
+        break;
+    case 2939:
+        securitystaticlist.reset();
+        observer.fireSecurityStatic(a.userdata);
+        break;
+    case 2940:
+        securitydynamiclist.reset();
+        observer.fireSecurityDynamic(a.userdata);
+        break;
+    default:
+        break;
+    }
 }
 
 int DataEngine::expandPacket(int datatype, const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity)

@@ -16,17 +16,26 @@ constexpr int kRequestCapacity = 263;
 
 int tagKindOfPeriod(int period)
 {
-    return period == 7 ? 0 : period > 7 ? 1 : 2;
+    if (const KLinePeriod* known = findKLinePeriod(period))
+        return known->tagKind;
+    // A code no period has: past day bars as week and month, before them as minutes.
+    return period > kCycleDay ? 1 : 2;
 }
 
+// The answer's period class is a request's tag kind: its bars take the first period of that kind.
 int ktypeOfPeriodClass(const char* period)
 {
-    switch (period ? period[0] : 0) {
-    case '0': return 7;
-    case '1': return 8;
-    case '2': return 1;
-    default: return 0;
-    }
+    const int kind = period ? period[0] - '0' : -1;
+    for (const KLinePeriod& known : kKLinePeriods)
+        if (known.tagKind == kind)
+            return known.code;
+    return 0;
+}
+
+int minutesOfPeriod(int period)
+{
+    const KLinePeriod* known = findKLinePeriod(period);
+    return known ? known->minutes : 0;
 }
 
 void relink(KLineSeries& bars)
@@ -165,7 +174,7 @@ void DataEngine::parseMargKline(const uint8_t* payload, int length, const char* 
         const size_t last = stk_kline.size() - 1;
         const int lastDate = stk_kline[last].date;
         const int beforeLastDate = stk_kline[last > 0 ? last - 1 : last].date;
-        const bool minuteBars = period && period[0] == '2' && kline_type >= 2 && kline_type <= 6;
+        const bool minuteBars = period && period[0] == '2' && minutesOfPeriod(kline_type) > 0;
         bool lastReplaced = false;
         bool firstTaken = false;
         for (KLineItem& bar : answer) {
@@ -182,7 +191,7 @@ void DataEngine::parseMargKline(const uint8_t* payload, int length, const char* 
                 continue;
             }
             KLineItem& held = stk_kline[last];
-            if (bar.ktype == 7 && held.bsitem)
+            if (bar.ktype == kCycleDay && held.bsitem)
                 bar.bsitem = held.bsitem;  // the buy/sell mark stays with its day
             held = std::move(bar);
             lastReplaced = true;
@@ -195,15 +204,9 @@ void DataEngine::parseMargKline(const uint8_t* payload, int length, const char* 
 
 bool DataEngine::generateNewKline(int period, int prevDate, int curDate)
 {
-    int minutes;
-    switch (period) {
-    case 2: minutes = 5; break;
-    case 3: minutes = 15; break;
-    case 4: minutes = 30; break;
-    case 5: minutes = 60; break;
-    case 6: minutes = 240; break;
-    default: return false;
-    }
+    const int minutes = minutesOfPeriod(period);
+    if (minutes == 0)
+        return false;
     auto minuteOfDay = [](int t) { return ((t >> 6) & 0x1F) * 60 + (t & 0x3F); };
     return minuteOfDay(curDate) - minuteOfDay(prevDate) > minutes;
 }

@@ -90,6 +90,7 @@ void DataEngine::requestSecuritySData(const char* code)
 {
     marketwire::Request request(kRequestPayload);
     request.str(code);
+    staticRequestCode = code ? code : "";
     request.send(*this, kStaticType, 0);
 }
 

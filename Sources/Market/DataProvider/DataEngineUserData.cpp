@@ -8,6 +8,7 @@
 #include "Foundation/Paths.h"
 #include "Market/DataProvider/AccountCipher.h"
 #include "Market/DataProvider/EngineLimits.h"
+#include "Market/DataProvider/ListColumns.h"
 #include "Market/DataProvider/SavedPassword.h"
 #include "UI/Application.h"
 #include "Util/Util.h"
@@ -39,28 +40,6 @@ constexpr size_t kMaxCodeListBytes = 64u << 10;
 constexpr size_t kSavedCodeBytes = 32;
 // Refresh intervals from the file outside this range keep their defaults.
 constexpr int64_t kMaxIntervalSeconds = 24 * 3600;
-
-constexpr int16_t kDefaultFieldMask = 509;
-
-struct Column {
-    const char* name;
-    int sort;
-};
-// The default columns of the ranking, watch and history lists, all shown.
-constexpr Column kDefaultColumns[] = {
-    { "最新", 4 }, { "涨幅", 1 }, { "涨跌", -1 }, { "昨收", -1 }, { "成交量", 2 },
-    { "成交额", 3 }, { "最高", -1 }, { "最低", -1 }, { "振幅", 22 }, { "涨速", 25 },
-    { "换手", 21 }, { "量比", 20 }, { "委比", 26 }, { "市盈", 23 }, { "市净", 24 },
-};
-
-struct FieldBit {
-    const char* name;
-    int16_t bit;
-};
-constexpr FieldBit kFieldBits[] = {
-    { "现手", 4 }, { "量比", 8 }, { "换手", 16 }, { "涨速", 32 }, { "委比", 64 },
-};
-constexpr int16_t kRatioBit = 256;
 
 int toIntField(const Value& value, int fallback)
 {
@@ -207,7 +186,9 @@ Value defaultColumns()
     Value::Array names;
     Value::Array shown;
     Value::Array sorts;
-    for (const Column& column : kDefaultColumns) {
+    for (const ListColumn& column : kListColumns) {
+        if (column.byDefault != ListColumn::Default::On)
+            continue;
         names.emplace_back(column.name);
         shown.emplace_back(1);
         sorts.emplace_back(column.sort);
@@ -575,22 +556,23 @@ void DataEngine::setHistoryField(const Value& columns)
 
 int16_t DataEngine::getFieldPropertyVal(const Value& names, const Value& shown)
 {
+    constexpr int16_t shared = sharedFieldBits();
     int16_t mask = kDefaultFieldMask;
-    bool ratioShown = false;
+    int16_t sharedShown = 0;
     for (size_t i = 0; i < names.size(); ++i) {
-        std::string title = names.at(i).toString();
+        const ListColumn* column = findListColumn(names.at(i).toString());
+        if (!column)
+            continue;
         // A column without its flag counts as shown, as every default column is.
-        bool visible = shown.at(i).toBool(true);
-        for (const FieldBit& field : kFieldBits) {
-            if (title == field.name && !visible)
-                mask = static_cast<int16_t>(mask & ~field.bit);
+        const bool visible = shown.at(i).toBool(true);
+        if (column->wireBit & shared) {
+            if (visible)
+                sharedShown = int16_t(sharedShown | column->wireBit);
+        } else if (!visible) {
+            mask = int16_t(mask & ~column->wireBit);
         }
-        if ((title == "市盈" || title == "市净") && visible)
-            ratioShown = true;
     }
-    if (!ratioShown)
-        mask = static_cast<int16_t>(mask & ~kRatioBit);
-    return mask;
+    return int16_t(mask & ~(shared & ~sharedShown));
 }
 
 void DataEngine::changeTimertime(base::Timer* timer, int seconds)

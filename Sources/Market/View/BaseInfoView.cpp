@@ -115,7 +115,8 @@ void BaseInfoView::drawAsix(gfx::Context* context, const gfx::Rect& rt)
 void BaseInfoView::responseDynamic(void*)
 {
     const DataEngine& engine = DataEngine::Instance();
-    if (engine.securitystaticlist && engine.stk_dynamic)
+    // Also when the quote went for a security the server has none of: the rows go blank.
+    if (!engine.stk_dynamic || engine.securitystaticlist)
         setNeedsDisplay();
 }
 

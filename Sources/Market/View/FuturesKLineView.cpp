@@ -6,6 +6,7 @@
 #include "Market/Tech/CMA.h"
 #include "Market/View/AverageCells.h"
 #include "Market/View/ChartLines.h"
+#include "Market/View/KLineCodes.h"
 #include "Util/FormatText.h"
 #include "Util/Gdip.h"
 #include "Util/Util.h"
@@ -16,7 +17,6 @@ namespace {
 
 using namespace chartlines;
 
-constexpr int kFuturesTechs = 6;  // volume to CCI
 const char* const kRowTitles[] = { "时", "开", "高", "低", "收", "量", "持", "增" };
 
 } // namespace
@@ -26,8 +26,9 @@ FuturesKLineView::FuturesKLineView(const gfx::Rect& frame, ui::ViewController* c
 {
     const double H = frame.height();
     const int fh = Util::GetSysFontHeight();
-    // No point is taken off before the split: the panes reach a point into the bottom line.
-    const double panes = H - 2 * fh;
+    // The panes end where the date strip begins, as the stock chart's do (split without taking
+    // that point off, the indicator pane reached a point into the strip).
+    const double panes = H - 2 * fh - 1;
     rtKLine = { rtKLine.x(), rtKLine.y(), rtKLine.width(), double(float(panes * 0.7)) };
     rtTech = { rtTech.x(), double(float(rtKLine.y() + rtKLine.height())), rtTech.width(), double(float(panes * 0.3)) };
     m_priceInset = 0;
@@ -186,15 +187,22 @@ void FuturesKLineView::drawAsix(gfx::Context* context, const gfx::Rect& r)
     line(context, rtLeftText.maxX(), rtLeftText.y(), rtLeftText.maxX(), rtBottomText.y(), border);
 }
 
+// Futures have no daily capital-flow series: only the indicator bar's panes.
+bool FuturesKLineView::offersTech() const
+{
+    const KLineIndicator* tech = kline_codes::indicator(m_seltech);
+    return tech && tech->bar == TechBar::Indicator;
+}
+
 void FuturesKLineView::drawTech(gfx::Context* context, const gfx::Rect& rt)
 {
-    if (m_seltech >= 1 && m_seltech <= kFuturesTechs)
+    if (offersTech())
         KLineView::drawTech(context, rt);
 }
 
 void FuturesKLineView::cursorValueText(int index, FormatText& text)
 {
-    if (m_seltech >= 1 && m_seltech <= kFuturesTechs)
+    if (offersTech())
         KLineView::cursorValueText(index, text);
 }
 

@@ -41,4 +41,7 @@ protected:
     void cursorValueText(int index, FormatText& text) override;
     double wickX(int x, int width) const override { return x + width / 2; }
     int cursorX(int col) const override;
+
+private:
+    bool offersTech() const;
 };

@@ -201,8 +201,8 @@ void KLineView::drawAsix(gfx::Context* context, const gfx::Rect& r)
     for (int k = 1; k < kPriceLabels; ++k)
         dashLine(context, rtKLine.x(), rtKLine.y() + k * step, rtKLine.maxX(), border);
     line(context, rtLeftText.x(), rtTech.maxY(), rtTech.maxX(), rtTech.maxY(), border);
-    // The DDX and DDY panes draw their own zero line.
-    if (m_seltech != kTechDDX && m_seltech != kTechDDY)
+    const KLineIndicator* tech = kline_codes::indicator(m_seltech);
+    if (!tech || !tech->ownZeroLine)
         dashLine(context, rtTech.x(), rtTech.y() + rtTech.height() / 2, rtTech.maxX(), border);
     line(context, rtLeftText.maxX(), rtLeftText.y(), rtLeftText.maxX(), rtBottomText.y(), border);
 }
@@ -417,8 +417,9 @@ void KLineView::drawLeftText(gfx::Context*, const gfx::Rect& rt)
             y = rtKLine.maxY() - fh;
         else if (k > 0)
             y = rtKLine.y() + k * (rtKLine.height() / kPriceLabels) - fh / 2;
-        Gdip::drawStringInRect2(false, fontsize, true, Util::FormatPrice(clampKlineToInt(double(value)), len, dig).c_str(),
-                                { rt.x(), y, rt.width(), double(fh) }, gfx::TextAlignment::Right, m_palette.rise);
+        Gdip::drawFittedStringInRect2(false, fontsize, Util::FormatPrice(clampKlineToInt(double(value)), len, dig).c_str(),
+                                      { rt.x(), y, rt.width() - kScaleMargin, double(fh) }, gfx::TextAlignment::Right,
+                                      m_palette.rise);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Market/CustomClasses/GraphicViewBase.h"
 #include "Market/DataProvider/KLineItem.h"
+#include "Market/View/KLineCodes.h"
 #include "Market/View/PaneLines.h"
 #include "Market/View/SolidRun.h"
 
@@ -88,11 +89,30 @@ public:
     void getERKlineVal(int date, int* open, int* close, int* high, int* low, int type);
     // The er prices of bars first to first + n - 1 and the close before them, in one pass.
     void adjustERRun(KLineSeries& bars, int first, int n);
+    // Sets the engine's ex-rights mode from a screen: the averages and indicators follow at once
+    // and every K-line chart redraws, shown or not, so that no chart pairs candles of one mode
+    // with averages of another.
+    static void changeExRightMode(int mode);
     // A triangle in rect: left for forward, right for backward, up without adjustment.
     virtual void drawExRightTag(gfx::Context* context, const gfx::Rect& rect, int type, const gfx::Color* clr);
 
     // The open security's name; empty without static data.
     std::string getTitle() override;
+
+    // The indicator panes, one per KLineTech, each with its scale labels; the indicator table
+    // (KLineCodes) names them.
+    void drawVolumePane(gfx::Context* context);
+    void drawMacdPane(gfx::Context* context);
+    void drawKdjPane(gfx::Context* context);
+    void drawRsiPane(gfx::Context* context);
+    void drawBiasPane(gfx::Context* context);
+    void drawCCIPane(gfx::Context* context);
+    void drawDDXPane(gfx::Context* context);
+    void drawDDYPane(gfx::Context* context);
+    void drawDDZPane(gfx::Context* context);
+    void drawMainMemPane(gfx::Context* context);
+    // The buy/sell explanation of the newest or cursor bar, or the last one met.
+    void drawBSText(gfx::Context* context);
 
     void responseKline(void*) override;
     void responseStockEXRight(void*) override;
@@ -111,8 +131,8 @@ public:
     int m_selpos { -1 };
     int maxpricevalue { 0 };
     int minpricevalue { 0 };
-    int m_selcycle { 7 };
-    int m_seltech { 1 };
+    int m_selcycle { kCycleDay };
+    int m_seltech { kTechVOL };
     gfx::Point startTouchPosition, movebeginTouchPosition, moveendTouchPosition, endTouchPosition;
     float originSpace { 0 };
     FloatPanelEx* m_floatpanel { nullptr };  // a subview once the cursor has been shown
@@ -128,6 +148,10 @@ public:
     static constexpr double kHideCursorDelay = 3.0;
     // Finger distance change of one zoom step.
     static constexpr float kZoomStep = 15;
+    // Room between the date line's texts and the glass's edges, and between the scale's
+    // figures and the panes.
+    static constexpr double kDateMargin = 2;
+    static constexpr double kScaleMargin = 2;
 
 protected:
     void drawRect(const gfx::Rect& rect) override;
@@ -180,8 +204,6 @@ protected:
     // The main-capital line from the previous valued bar, with the change tick at this one.
     void drawMainMem(gfx::Context* context, const KLineItem& bar, const KLineItem* prev, float max, float min,
                      float lastx, float x, float width, float top, float bottom);
-    // The buy/sell explanation of the newest or cursor bar, or the last one met.
-    void drawBSText(gfx::Context* context);
 
     // The value line of the cursor bar for the pane shown; empty when it has none.
     virtual void cursorValueText(int index, FormatText& text);
@@ -225,10 +247,7 @@ private:
     void drawLinePane(gfx::Context* context, const Series* series, int code, bool hasScale, float max, float min,
                       void (KLineView::*drawer)(gfx::Context*, const Value*, const Value*, float, float, int, int,
                                                 int, int, int));
-    void drawVolumePane(gfx::Context* context);
     void drawFlowBars(gfx::Context* context, float KLineItem::*field, int code);
-    void drawDDZPane(gfx::Context* context);
-    void drawMainMemPane(gfx::Context* context);
 
     // Colour table entries, looked up once per paint.
     struct Palette {

@@ -24,27 +24,11 @@ constexpr int kMostOlderBars = 100;
 // The newer series are asked for from a bar this far beyond the newest drawn bar.
 constexpr int kNewerProbe = 50;
 
-// A daily series from the server and the first and last bar dates it is held for.
-struct DailySeries {
-    int tech;
-    int DataEngine::*beginDate;
-    int DataEngine::*endDate;
-    void (DataEngine::*request)(int32_t date, int16_t count);
-};
-
-constexpr DailySeries kDailySeries[] = {
-    { kTechDDX, &DataEngine::ddxBeginDate, &DataEngine::ddxEndDate, &DataEngine::requestMargLevel2DDX },
-    { kTechDDY, &DataEngine::ddyBeginDate, &DataEngine::ddyEndDate, &DataEngine::requestMargLevel2DDY },
-    { kTechDDZ, &DataEngine::ddzBeginDate, &DataEngine::ddzEndDate, &DataEngine::requestMargLevel2DDZ },
-    { kTechCapital, &DataEngine::capLineBeginDate, &DataEngine::capLineEndDate, &DataEngine::requestMargCapitalLine },
-};
-
-const DailySeries* dailySeries(int tech)
+// The indicator's daily series from the server, when it has one.
+const KLineIndicator* dailySeries(int tech)
 {
-    for (const DailySeries& series : kDailySeries)
-        if (series.tech == tech)
-            return &series;
-    return nullptr;
+    const KLineIndicator* row = kline_codes::indicator(tech);
+    return row && row->margRequest ? row : nullptr;
 }
 
 } // namespace
@@ -102,9 +86,9 @@ void KLineView::placeCursor(int position)
 void KLineView::requestOlderSeries(int count, bool withCapitalLine)
 {
     DataEngine& e = DataEngine::Instance();
-    const DailySeries* series = dailySeries(m_seltech);
+    const KLineIndicator* series = dailySeries(m_seltech);
     if (series && (withCapitalLine || m_seltech != kTechCapital))
-        (e.*series->request)(e.*series->beginDate, int16_t(count));
+        (e.*series->margRequest)(e.*series->beginDate, int16_t(count));
 }
 
 void KLineView::drawPrevKline()
@@ -151,9 +135,9 @@ void KLineView::drawNextKLine()
             const int probeIndex = m_offset == 0 ? count - 1 : std::clamp(count - m_offset + kNewerProbe - 1, 0, count - 1);
             const int probe = e.stk_kline[size_t(probeIndex)].date;
             const auto n = int16_t(step + kNewerProbe);
-            if (const DailySeries* series = dailySeries(m_seltech)) {
+            if (const KLineIndicator* series = dailySeries(m_seltech)) {
                 if (e.*series->endDate < probe)
-                    (e.*series->request)(probe, n);
+                    (e.*series->margRequest)(probe, n);
             } else if (m_seltech == kTechBS && e.bsInfoEndDate < probe) {
                 e.requestMargeBSPoint(probe, n, 1);
             }

@@ -128,78 +128,58 @@ void flowBar(gfx::Context* context, float v, float span, float largest, int x, i
         Gdip::fillRect(context, { double(s.left), double(zero), double(s.width), double(hv) }, kfall);
 }
 
-// The record of a bar in an indicator's series, or none.
-template <class Tech, class Value>
-Value* recordAt(const std::shared_ptr<Tech>& tech, std::vector<Value> Tech::*series, int index)
-{
-    if (!tech || index < 0)
-        return nullptr;
-    std::vector<Value>& values = (*tech).*series;
-    return index < int(values.size()) ? &values[size_t(index)] : nullptr;
-}
-
-// "NAME:value", after a space when the text holds a pair already.
-void appendPair(FormatText& text, const char* name, const std::string& value)
-{
-    if (!text.empty())
-        text.append(" ");
-    text.append(name);
-    text.append(":");
-    text.append(value);
-}
-
 } // namespace
 
 void KLineView::drawTech(gfx::Context* context, const gfx::Rect&)
 {
-    const DataEngine& e = DataEngine::Instance();
-    if (m_offset >= int(e.stk_kline.size()) || getNumCanDraw() <= 0)
+    if (m_offset >= int(DataEngine::Instance().stk_kline.size()) || getNumCanDraw() <= 0)
         return;
-    const int n = getNumCanDraw();
+    if (const KLineIndicator* tech = kline_codes::indicator(m_seltech))
+        (this->*tech->drawPane)(context);
+}
+
+void KLineView::drawMacdPane(gfx::Context* context)
+{
+    const DataEngine& e = DataEngine::Instance();
     float max = 0, min = 0;
-    switch (m_seltech) {
-    case kTechVOL:
-        drawVolumePane(context);
-        break;
-    case kTechMACD: {
-        const bool scaled = e.m_macd && e.m_macd->getMaxMinInfo(n, m_offset, max, min);
-        drawLinePane(context, e.m_macd.get(), kTechMACD, scaled, max, min, &KLineView::drawMacd);
-        break;
-    }
-    case kTechKDJ:
-        drawLinePane(context, e.m_kdj.get(), kTechKDJ, true, 100, 0, &KLineView::drawKdj);
-        break;
-    case kTechRSI:
-        drawLinePane(context, e.m_rsi.get(), kTechRSI, true, 100, 0, &KLineView::drawRsi);
-        break;
-    case kTechBIAS: {
-        const bool scaled = e.m_bias && e.m_bias->getMaxMinInfo(n, m_offset, max, min);
-        drawLinePane(context, e.m_bias.get(), kTechBIAS, scaled, max, min, &KLineView::drawBias);
-        break;
-    }
-    case kTechCCI: {
-        const bool scaled = e.m_cci && e.m_cci->getMaxMinInfo(n, m_offset, max, min);
-        drawLinePane(context, e.m_cci.get(), kTechCCI, scaled, max, min, &KLineView::drawCCI);
-        break;
-    }
-    case kTechDDX:
-        drawFlowBars(context, &KLineItem::ddxvalue, kTechDDX);
-        break;
-    case kTechDDY:
-        drawFlowBars(context, &KLineItem::ddyvalue, kTechDDY);
-        break;
-    case kTechDDZ:
-        drawDDZPane(context);
-        break;
-    case kTechCapital:
-        drawMainMemPane(context);
-        break;
-    case kTechBS:
-        drawBSText(context);
-        break;
-    default:
-        break;
-    }
+    const bool scaled = e.m_macd && e.m_macd->getMaxMinInfo(getNumCanDraw(), m_offset, max, min);
+    drawLinePane(context, e.m_macd.get(), kTechMACD, scaled, max, min, &KLineView::drawMacd);
+}
+
+void KLineView::drawKdjPane(gfx::Context* context)
+{
+    drawLinePane(context, DataEngine::Instance().m_kdj.get(), kTechKDJ, true, 100, 0, &KLineView::drawKdj);
+}
+
+void KLineView::drawRsiPane(gfx::Context* context)
+{
+    drawLinePane(context, DataEngine::Instance().m_rsi.get(), kTechRSI, true, 100, 0, &KLineView::drawRsi);
+}
+
+void KLineView::drawBiasPane(gfx::Context* context)
+{
+    const DataEngine& e = DataEngine::Instance();
+    float max = 0, min = 0;
+    const bool scaled = e.m_bias && e.m_bias->getMaxMinInfo(getNumCanDraw(), m_offset, max, min);
+    drawLinePane(context, e.m_bias.get(), kTechBIAS, scaled, max, min, &KLineView::drawBias);
+}
+
+void KLineView::drawCCIPane(gfx::Context* context)
+{
+    const DataEngine& e = DataEngine::Instance();
+    float max = 0, min = 0;
+    const bool scaled = e.m_cci && e.m_cci->getMaxMinInfo(getNumCanDraw(), m_offset, max, min);
+    drawLinePane(context, e.m_cci.get(), kTechCCI, scaled, max, min, &KLineView::drawCCI);
+}
+
+void KLineView::drawDDXPane(gfx::Context* context)
+{
+    drawFlowBars(context, &KLineItem::ddxvalue, kTechDDX);
+}
+
+void KLineView::drawDDYPane(gfx::Context* context)
+{
+    drawFlowBars(context, &KLineItem::ddyvalue, kTechDDY);
 }
 
 template <class Series, class Value>
@@ -501,8 +481,10 @@ void KLineView::drawTechText(gfx::Context*, int code, double max, double min)
     const double x = rtLeftText.x(), width = rtLeftText.width();
     const double rows[3] = { rtTech.y(), rtTech.y() + rtTech.height() / 2 - int(fh) / 2,
                              rtTech.y() + rtTech.height() - fh };
-    auto label = [&](const char* text, double y, gfx::TextAlignment alignment = gfx::TextAlignment::Right) {
-        Gdip::drawStringInRect2(false, fontsize, true, text, { x, y, width, fh }, alignment, m_palette.rise);
+    // Off the pane's first bar, and smaller rather than over it when the figure is long.
+    auto label = [&](const char* text, double y) {
+        Gdip::drawFittedStringInRect2(false, fontsize, text, { x, y, width - kScaleMargin, fh }, gfx::TextAlignment::Right,
+                                      m_palette.rise);
     };
     if (code == kTechVOL) {
         int64_t d = int64_t(std::clamp(max, 0.0, 1e15));
@@ -532,7 +514,8 @@ void KLineView::drawTechText(gfx::Context*, int code, double max, double min)
                                 gfx::TextAlignment::Center, m_palette.rise);
         return;
     }
-    const bool zeroMiddle = code == kTechDDX || code == kTechDDY || code == kTechDDZ;
+    const KLineIndicator* tech = kline_codes::indicator(code);
+    const bool zeroMiddle = tech && tech->zeroMiddleLabel;
     const int w = m_techLabelWidth;
     label(Util::FormatDStr2(float(max), w, 2).c_str(), rows[0]);
     label(Util::FormatDStr2(zeroMiddle ? 0.0f : float((max + min) / 2), w, 2).c_str(), rows[1]);
@@ -545,7 +528,8 @@ void KLineView::drawBottomText(gfx::Context*, const gfx::Rect& rt)
     const int count = int(bars.size());
     if (count <= 2)
         return;
-    const gfx::Rect box { rt.x(), rt.y(), rt.width(), double(Util::GetSysFontHeight()) };
+    // The dates keep off the glass's edges.
+    const gfx::Rect box { rt.x() + kDateMargin, rt.y(), rt.width() - 2 * kDateMargin, double(Util::GetSysFontHeight()) };
     const int first = firstDrawnIndex();
     const int last = count - m_offset - 1;
     if (first < 0 || first >= count || last < 0 || last >= count)
@@ -558,6 +542,10 @@ void KLineView::drawBottomText(gfx::Context*, const gfx::Rect& rt)
                                 firstBar.getDateColor());
         Gdip::drawStringInRect2(false, fontsize, true, lastBar.getDateString(), box, gfx::TextAlignment::Right,
                                 lastBar.getDateColor());
+        // Adjusted candles under an unadjusted quote say so.
+        if (isExRightInForce())
+            Gdip::drawStringInRect2(false, fontsize, true, kline_codes::exRightName(DataEngine::Instance().stockERType),
+                                    box, gfx::TextAlignment::Center, m_palette.text);
         return;
     }
     const int index = std::max(first + m_selpos, 0);
@@ -571,56 +559,7 @@ void KLineView::drawBottomText(gfx::Context*, const gfx::Rect& rt)
 
 void KLineView::cursorValueText(int index, FormatText& text)
 {
-    DataEngine& e = DataEngine::Instance();
-    KLineItem& bar = e.stk_kline[size_t(index)];
-    switch (m_seltech) {
-    case kTechVOL:
-        text.assign("VOL");
-        break;
-    case kTechMACD:
-        if (MACD_VALUE* v = recordAt(e.m_macd, &CMACD::m_macdValue, index)) {
-            appendPair(text, "DIFF", v->getDifString());
-            appendPair(text, "DEA", v->getDeaString());
-        }
-        break;
-    case kTechKDJ:
-        if (KDJ_VALUE* v = recordAt(e.m_kdj, &CKDJ::m_kdjValue, index)) {
-            appendPair(text, "K", v->getKString());
-            appendPair(text, "D", v->getDString());
-            appendPair(text, "J", v->getJString());
-        }
-        break;
-    case kTechRSI:
-        if (RSI_VALUE* v = recordAt(e.m_rsi, &CRSI::m_rsiValue, index)) {
-            appendPair(text, "RSI1", v->getRsi1String());
-            appendPair(text, "RSI2", v->getRsi2String());
-            appendPair(text, "RSI3", v->getRsi3String());
-        }
-        break;
-    case kTechBIAS:
-        if (BIAS_VALUE* v = recordAt(e.m_bias, &CBIAS::m_biasValue, index)) {
-            appendPair(text, "BIAS1", v->getBias1String());
-            appendPair(text, "BIAS2", v->getBias2String());
-            appendPair(text, "BIAS3", v->getBias3String());
-        }
-        break;
-    case kTechCCI:
-        if (CCI_VALUE* v = recordAt(e.m_cci, &CCCI::m_cciValue, index))
-            appendPair(text, "CCI", v->getCCIString());
-        break;
-    case kTechDDX:
-        appendPair(text, "DDX", bar.getDDXValueString());
-        break;
-    case kTechDDY:
-        appendPair(text, "DDY", bar.getDDYValueString());
-        break;
-    case kTechDDZ:
-        appendPair(text, "DDZ", bar.getDDZValueString());
-        break;
-    case kTechCapital:
-        appendPair(text, "SUPL", bar.getSuplString());
-        break;
-    default:
-        break;
-    }
+    const KLineIndicator* tech = kline_codes::indicator(m_seltech);
+    if (tech && tech->values)
+        tech->values(DataEngine::Instance(), index, text);
 }

@@ -70,7 +70,8 @@ void LandscapeKLine<Chart>::drawAsix(gfx::Context* context, const gfx::Rect& rt)
     for (int k = 1; k < kPriceLabels; ++k)
         dashLine(context, kline.x(), kline.y() + k * step, kline.maxX(), border);
     line(context, column.x(), tech.maxY(), tech.maxX(), tech.maxY(), border);
-    if (this->m_seltech != kTechDDX && this->m_seltech != kTechDDY)
+    const KLineIndicator* shown = kline_codes::indicator(this->m_seltech);
+    if (!shown || !shown->ownZeroLine)
         dashLine(context, tech.x(), tech.y() + tech.height() / 2, tech.maxX(), border);
     line(context, column.maxX(), column.y(), column.maxX(), this->rtBottomText.y(), border);
 }
@@ -89,7 +90,8 @@ void LandscapeKLine<Chart>::drawBottomText(gfx::Context*, const gfx::Rect& rt)
     const int count = int(bars.size());
     if (count <= 2)
         return;
-    const gfx::Rect box { rt.x(), rt.y(), rt.width(), double(Util::GetSysFontHeight()) };
+    // The dates keep off the glass's edge.
+    const gfx::Rect box { rt.x() + Chart::kDateMargin, rt.y(), rt.width() - Chart::kDateMargin, double(Util::GetSysFontHeight()) };
     const int first = count - this->getNumCanDraw() - this->m_offset;
     const int last = count - this->m_offset - 1;
     if (first < 0 || first >= count || last < 0 || last >= count)
@@ -102,14 +104,14 @@ void LandscapeKLine<Chart>::drawBottomText(gfx::Context*, const gfx::Rect& rt)
                             lastBar.getDateColor());
 
     FormatText title(this->getCycleName());
-    const int tech = this->m_seltech;
-    if (tech >= kTechVOL && tech <= kTechCapital) {
+    const KLineIndicator* tech = kline_codes::indicator(this->m_seltech);
+    if (tech && *tech->valueName) {
         title.append(" - ");
         FormatText values;
         const int bar = std::max(first + this->m_selpos, 0);
-        if (tech != kTechVOL && bar < count && this->isCursorShown())
+        if (bar < count && this->isCursorShown())
             this->cursorValueText(bar, values);
-        title.append(values.empty() ? std::string_view(kline_codes::techName(tech)) : values.view());
+        title.append(values.empty() ? std::string_view(tech->valueName) : values.view());
     }
     Gdip::drawStringInRect2(true, kBottomFont, true, title.c_str(), box, gfx::TextAlignment::Center,
                             lastBar.getDateColor());

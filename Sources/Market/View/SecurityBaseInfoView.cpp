@@ -162,7 +162,9 @@ void SecurityBaseInfoView::drawData2(gfx::Context*, const gfx::Rect& rt)
 
 void SecurityBaseInfoView::responseSecurityDynamic(void*)
 {
-    if (recordsHeld(DataEngine::Instance()))
+    // Also when the quote went for a security the server has none of: the rows go blank.
+    const DataEngine& engine = DataEngine::Instance();
+    if (recordsHeld(engine) || !engine.securitydynamiclist)
         setNeedsDisplay();
 }
 

@@ -4,53 +4,32 @@
 #include "Foundation/PropertyList.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/ListColumns.h"
 #include "Market/DataProvider/StockList.h"
 #include "Market/View/RowComparators.h"
 #include "Market/View/ThemeColour.h"
 #include "Util/Util.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
-#include <string_view>
 
 namespace {
 
 constexpr const char* kFieldSettingsFile = "FieldSettings.plist";
-constexpr const char* kCodeColumn = "代码";
 constexpr const char* kNoFigure = "--";
 
-struct NamedCell {
-    std::string_view name;
-    const std::string& (StockList::*text)();
-    const gfx::Color* (StockList::*colour)() const;
+// The fixed layouts: the index list's columns, none sortable; the quote lists take the first eight
+// with their sorts.
+constexpr const ListColumn* kIndexLayout[] = {
+    &listColumn("最新"), &listColumn("涨幅"), &listColumn("涨跌"), &listColumn("昨收"),
+    &listColumn("成交量"), &listColumn("成交额"), &listColumn("最高"), &listColumn("最低"),
+    &listColumn("振幅"), &listColumn("涨速"), &listColumn("量比"), &listColumn("委比"),
 };
-
-// The cells by column name; the fixed layouts take their first twelve names.
-constexpr std::array<NamedCell, 15> kNamedCells { {
-    { "最新", &StockList::getNewPriceString, &StockList::getNewPriceColor },
-    { "涨幅", &StockList::getZFString, &StockList::getZFColor },
-    { "涨跌", &StockList::getZDString, &StockList::getZDColor },
-    { "昨收", &StockList::getLastClosePriceString, &StockList::getLastClosePriceColor },
-    { "成交量", &StockList::getVolString, &StockList::getVolColor },
-    { "成交额", &StockList::getAmountString, &StockList::getAmountColor },
-    { "最高", &StockList::getHighPriceString, &StockList::getHighColor },
-    { "最低", &StockList::getLowPriceString, &StockList::getLowPriceColor },
-    { "振幅", &StockList::getZFFString, &StockList::getZFFColor },
-    { "涨速", &StockList::getSpeedUpString, &StockList::getSpeedUpColor },
-    { "量比", &StockList::getVolRatioString, &StockList::getVolRatioColor },
-    { "委比", &StockList::getWBString, &StockList::getWBColor },
-    { "换手", &StockList::getHSString, &StockList::getHSColor },
-    { "市盈", &StockList::getSYRatioString, &StockList::getSYRatioColor },
-    { "市净", &StockList::getSJRatioString, &StockList::getSJRatioColor },
-} };
-constexpr size_t kIndexColumns = 12;
 constexpr size_t kQuoteColumns = 8;
-constexpr std::array<int, kQuoteColumns> kQuoteSorts { 4, 1, -1, -1, 2, 3, -1, -1 };
 
-bool isPercentColumn(std::string_view name)
+std::string headerTitle(const ListColumn& column)
 {
-    return name == "涨幅" || name == "振幅" || name == "涨速" || name == "换手" || name == "委比";
+    return column.percent ? std::string(column.name) + "%" : std::string(column.name);
 }
 
 // Hong Kong lists 30 to 35, the global index list and the foreign-exchange list come unsorted.
@@ -112,14 +91,14 @@ std::vector<StockListView::Column> StockListView::columnsFromSettings(const char
             continue;
         const std::string name = names.at(i).toString();
         Column& column = columns.emplace_back();
-        column.title = isPercentColumn(name) ? name + "%" : name;
+        column.title = name;
         column.sort = int(sorts.at(i).toInt(-1));
-        column.code = name == kCodeColumn;
-        for (const NamedCell& cell : kNamedCells)
-            if (cell.name == name) {
-                column.text = cell.text;
-                column.colour = cell.colour;
-            }
+        if (const ListColumn* known = findListColumn(name)) {
+            column.title = headerTitle(*known);
+            column.text = known->text;
+            column.colour = known->colour;
+            column.code = known->code;
+        }
     }
     return columns;
 }
@@ -152,12 +131,10 @@ void StockListView::buildListHeader()
         return;
     }
     const bool index = m_row == kIndexList;
-    std::vector<Column> columns(index ? kIndexColumns : kQuoteColumns);
+    std::vector<Column> columns(index ? std::size(kIndexLayout) : kQuoteColumns);
     for (size_t i = 0; i < columns.size(); ++i) {
-        const NamedCell& cell = kNamedCells[i];
-        const std::string name(cell.name);
-        columns[i] = { isPercentColumn(name) ? name + "%" : name, index ? -1 : kQuoteSorts[i], cell.text, cell.colour,
-                       false };
+        const ListColumn& column = *kIndexLayout[i];
+        columns[i] = { headerTitle(column), index ? -1 : column.sort, column.text, column.colour, false };
     }
     setColumns(std::move(columns), !index && !isUnsortableQuoteList(m_row));
 }

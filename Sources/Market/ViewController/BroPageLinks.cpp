@@ -229,8 +229,8 @@ bool BroPageController::moduleLink(int module, const std::string& link)
     case 8: clearQueue(); listRequest(107, engine.nSelfSelField, 0, 100, false); open(7); return false;
     case 9: clearQueue(); listRequest(101, 233, 0, 20); open(1003, 101); return false;
     case 11: clearQueue(); listRequest(104, 17, 0, 20); open(2, 104); return false;
-    case 20: clearQueue(); listRequest(103, 509, 1, 20); popBackOrOpen(2, 103); return false;
-    case 21: clearQueue(); listRequest(25, 509, 1, 20); open(2, 25); return false;
+    case 20: clearQueue(); listRequest(103, kDefaultFieldMask, 1, 20); popBackOrOpen(2, 103); return false;
+    case 21: clearQueue(); listRequest(25, kDefaultFieldMask, 1, 20); open(2, 25); return false;
     case 24: clearQueue(); engine.requestProductCategory(); open(35); return false;
     case 27: {
         const std::optional<std::string> query = convertGuessURL();

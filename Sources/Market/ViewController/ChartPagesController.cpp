@@ -26,8 +26,9 @@ constexpr double kPagesTickerX = 75, kTickerNarrower = 124;
 constexpr double kToolbarFromBottom = 84, kPagesToolbarHeight = 40;
 constexpr gfx::Size kHintSize { 120, 85 };
 
-// A finger that lands on a chart stays with its cursor or pinch until it lifts; the pages turn
-// from touches elsewhere on the page.
+// A finger that swipes at once turns the page wherever it lands (the pages hold their content's
+// touches for a moment); one held on a chart past that moment stays with its cursor or pinch
+// until it lifts. Elsewhere on a page a later drag still turns it.
 class ChartPages final : public ui::ScrollView {
 public:
     using ui::ScrollView::ScrollView;
@@ -50,10 +51,9 @@ ChartPagesController::~ChartPagesController()
         pages->setDelegate(nullptr);
 }
 
-std::unique_ptr<ui::ScrollView> ChartPagesController::makePages(const gfx::Rect& frame, int pageCount, bool chartsKeepTouches)
+std::unique_ptr<ui::ScrollView> ChartPagesController::makePages(const gfx::Rect& frame, int pageCount)
 {
-    std::unique_ptr<ui::ScrollView> pages =
-        chartsKeepTouches ? std::make_unique<ChartPages>(frame) : std::make_unique<ui::ScrollView>(frame);
+    std::unique_ptr<ui::ScrollView> pages = std::make_unique<ChartPages>(frame);
     mScrollView = pages.get();
     m_pages = mScrollView;
     mScrollView->setBackgroundColor(gfx::Color::clear());
@@ -62,8 +62,7 @@ std::unique_ptr<ui::ScrollView> ChartPagesController::makePages(const gfx::Rect&
     mScrollView->setShowsHorizontalScrollIndicator(false);
     mScrollView->setShowsVerticalScrollIndicator(false);
     mScrollView->setContentSize({ pageCount * frame.width(), frame.height() });
-    // Content touches reach the views at once here, so only a cancellable one lets a swipe turn
-    // the page.
+    mScrollView->setDelaysContentTouches(true);
     mScrollView->setCanCancelContentTouches(true);
     mScrollView->setDirectionalLockEnabled(true);
     mScrollView->setDelegate(this);

@@ -51,9 +51,9 @@ public:
 
 protected:
     // The paged area, pageCount pages wide, paging sideways and reporting to this screen; the
-    // caller adds it to its root once the pages' own views are in. With chartsKeepTouches a
-    // touch that lands on a chart stays with its cursor; the pages turn from touches elsewhere.
-    std::unique_ptr<ui::ScrollView> makePages(const gfx::Rect& frame, int pageCount, bool chartsKeepTouches = true);
+    // caller adds it to its root once the pages' own views are in. A quick swipe turns the page
+    // anywhere; a finger held on a chart first stays with its cursor.
+    std::unique_ptr<ui::ScrollView> makePages(const gfx::Rect& frame, int pageCount);
     // A page's controller view placed at its page, into the paged area when it is not there.
     void placePage(ui::ViewController* owner, int page);
     // The page under the offset; -1 without a width.

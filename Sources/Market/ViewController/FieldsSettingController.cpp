@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/ListColumns.h"
 #include "Market/View/FieldsSetting.h"
 #include "Market/View/customImageCell.h"
 #include "UI/Button.h"
@@ -22,13 +23,11 @@ constexpr double kBarHeight = 44;
 constexpr double kRowHeight = 44;
 constexpr int kRowsPerGroup = 8;
 
-struct Column {
-    const char* name;
-    int sort;
-};
-constexpr Column kDefaults[] = { { "最新", 4 },   { "涨幅", 1 },  { "涨跌", -1 }, { "昨收", -1 }, { "成交量", 2 }, { "成交额", 3 },
-                                 { "最高", -1 },  { "最低", -1 }, { "振幅", 22 }, { "涨速", 25 }, { "换手", 21 },  { "量比", 20 },
-                                 { "委比", 26 },  { "市盈", 23 }, { "市净", 24 }, { "代码", -1 } };
+// The columns shown when the file holds none for the list: the engine's defaults and the code.
+bool inEditorDefaults(const ListColumn& column)
+{
+    return column.byDefault != ListColumn::Default::Off;
+}
 
 } // namespace
 
@@ -46,8 +45,9 @@ FieldsSettingController::~FieldsSettingController() = default;
 Value::Array FieldsSettingController::defaultNames()
 {
     Value::Array names;
-    for (const Column& column : kDefaults)
-        names.emplace_back(column.name);
+    for (const ListColumn& column : kListColumns)
+        if (inEditorDefaults(column))
+            names.emplace_back(column.name);
     return names;
 }
 
@@ -116,7 +116,9 @@ void FieldsSettingController::viewWillAppear(bool animated)
             arraySort.push_back(sorts && i < sorts->size() ? (*sorts)[i] : Value(-1));
         }
     } else {
-        for (const Column& column : kDefaults) {
+        for (const ListColumn& column : kListColumns) {
+            if (!inEditorDefaults(column))
+                continue;
             arrayName.emplace_back(column.name);
             arrayType.emplace_back(1);
             arraySort.emplace_back(column.sort);

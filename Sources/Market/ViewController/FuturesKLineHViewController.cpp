@@ -149,7 +149,7 @@ void FuturesKLineHViewController::HViewNavToolBarPageAction(ui::Button* sender)
         klineView->clearViewData();
         e.productCode = row.code;
         e.securityMinuteTitle = row.name;
-        e.futuersKline_cycleIndex = 5;
+        e.futuersKline_cycleIndex = periodItem(kCycleDay);
         e.futureskline_indIndex = 0;
         e.requestSecuritySData(code);
         e.requestSecurityDData(code);

@@ -68,7 +68,8 @@ void FuturesKLineViewController::processRefresh(bool full)
         return;
     const int cycle = klineView->m_selcycle;
     e.beginGroupPack();
-    if (full || e.stk_kline.empty()) {
+    // Bars of another period (left by a landscape screen) count as none: the page reloads its own.
+    if (full || e.stk_kline.empty() || e.kline_type != cycle) {
         if (full || isStaticStale(e))
             e.requestSecuritySData(code.c_str());
         e.requestSecurityDData(code.c_str());

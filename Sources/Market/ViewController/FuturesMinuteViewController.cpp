@@ -99,8 +99,7 @@ void FuturesMinuteViewController::loadSelfView()
     auto root = std::make_unique<ui::View>(app);
     ui::View* mainView = root.get();
     mainView->setBackgroundColor(gfx::Color::black());
-    // The K-line page is chart from edge to edge: a swipe over the charts still turns the pages.
-    auto pages = makePages({ 0, kTabBarHeight, W, H - kBelowPages }, kNumberOfPages, false);
+    auto pages = makePages({ 0, kTabBarHeight, W, H - kBelowPages }, kNumberOfPages);
 
     const double chartHeight = H - kBelowChart;
     fminuteView = mScrollView->addSubview(std::make_unique<FuturesMinuteView>(gfx::Rect { 0, kChartTop, kChartWidth, chartHeight }, this));
@@ -130,6 +129,7 @@ void FuturesMinuteViewController::loadSelfView()
     loadScrollViewWithPage(1);
     priceVolumeVC = std::make_unique<PriceVolumeListController>();
     loadScrollViewWithPage(2);
+    priceVolumeVC->fitListToPage();
     infoPageView = std::make_unique<BroPageExController>();
     infoPageView->setCurFrame({ 0, 0, W, mScrollView->frame().height() });
     loadScrollViewWithPage(3);

@@ -60,7 +60,7 @@ void HistoryController::tabBarAction(int tag)
     switch (tag) {
     case kTabRank:
         // Unlike the watch list: the fixed mask, and always back to the root.
-        MarketListViewController::requestList(0, 509, 1, 0, 0, 20);
+        MarketListViewController::requestList(0, kDefaultFieldMask, 1, 0, 0, 20);
         popAndOpen(1001, 0);
         break;
     case kTabBrowse:

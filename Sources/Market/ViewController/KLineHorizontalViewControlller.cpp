@@ -30,15 +30,6 @@ constexpr double kButtonInset = 100;
 constexpr gfx::Size kButtonSize { 95, 32 };
 constexpr int kMenuRows = 3;
 
-const char* erTitle(int row)
-{
-    switch (row) {
-    case kExRightForward: return "前复权";
-    case kExRightBackward: return "后复权";
-    default: return "除权";
-    }
-}
-
 } // namespace
 
 KLineHorizontalViewControlller::KLineHorizontalViewControlller() : LandscapeKLineScreen(kLandscapeScrollInterval, kLandscapeLiftCount) {}
@@ -81,6 +72,8 @@ void KLineHorizontalViewControlller::loadSelfView()
 void KLineHorizontalViewControlller::viewWillAppear(bool animated)
 {
     LandscapeKLineScreen::viewWillAppear(animated);
+    // The mode may have changed while another screen was on top: the button names the one in force.
+    btnER->setTitle(kline_codes::exRightName(DataEngine::Instance().stockERType));
     buildToolBarContents();
     setPriceInfo();
     landscape::presentNavBar(*navbar, navigationController(), DataEngine::Instance().stk_name, DataEngine::Instance().stk_code);
@@ -197,13 +190,12 @@ void KLineHorizontalViewControlller::menuItemClick(ui::Button* row)
     if (choice == kExRightForward || choice == kExRightBackward) {
         // Sent alone; the engine takes the mode when it sends.
         if (isSendableCode(e.stk_code)) {
-            btnER->setTitle(erTitle(choice));
+            btnER->setTitle(kline_codes::exRightName(choice));
             e.requestStockEXRight(e.stk_code.c_str(), uint8_t(choice), true);
         }
     } else if (choice == kExRightNone) {
-        btnER->setTitle(erTitle(choice));
-        e.stockERType = kExRightNone;
-        e._calcKTech(0);
+        btnER->setTitle(kline_codes::exRightName(choice));
+        KLineView::changeExRightMode(kExRightNone);
         klineView->setNeedsDisplay();
     }
     removeEXRightMenu();
@@ -211,9 +203,9 @@ void KLineHorizontalViewControlller::menuItemClick(ui::Button* row)
 
 void KLineHorizontalViewControlller::resetEXRightMenu()
 {
-    btnER->setTitle(erTitle(kExRightNone));
+    btnER->setTitle(kline_codes::exRightName(kExRightNone));
     removeEXRightMenu();
-    DataEngine::Instance().stockERType = kExRightNone;
+    KLineView::changeExRightMode(kExRightNone);
 }
 
 void KLineHorizontalViewControlller::turnToPortrait()

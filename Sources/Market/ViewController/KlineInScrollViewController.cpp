@@ -15,6 +15,7 @@
 #include "Util/SecurityCode.h"
 #include "Util/Util.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -56,7 +57,10 @@ void KlineInScrollViewController::loadSelfView()
     minInfoBar->setBtn2Hidden(false);
     minInfoBar->attach(this);
 
-    klineView = mainView->addSubview(std::make_unique<KLineView>(gfx::Rect { 0, kInScrollChartTop, W, H - kInScrollBelowChart }, this));
+    double chartHeight = H - kInScrollBelowChart;
+    if (m_pageHeight > kInScrollChartTop)
+        chartHeight = std::min(chartHeight, m_pageHeight - kInScrollChartTop);
+    klineView = mainView->addSubview(std::make_unique<KLineView>(gfx::Rect { 0, kInScrollChartTop, W, chartHeight }, this));
     klineView->attachOperation(this);
     bView = klineView;
     setView(std::move(page));
@@ -69,7 +73,8 @@ void KlineInScrollViewController::processRefresh(bool full)
     if (!klineView || code.empty() || !SecurityCode::fitsRequest(code))
         return;
     const int cycle = klineView->m_selcycle;
-    if (full || e.stk_kline.empty()) {
+    // Bars of another period (left by a landscape screen) count as none: the page reloads its own.
+    if (full || e.stk_kline.empty() || e.kline_type != cycle) {
         const int market = code.size() >= 2 ? Util::converMarket(code.substr(0, 2).c_str()) : 0;
         const bool shanghaiOrShenzhenStock = e.stk_type == 1 && (market == 1 || market == 2);
         const bool group = full || !e.securitystaticlist || !e.stk_dynamic ||

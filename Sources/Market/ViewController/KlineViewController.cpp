@@ -65,9 +65,25 @@ constexpr int kDDEButton = 2;
 constexpr const char* kKlineChartKey = "klineView";
 constexpr const char* kStripKey = "indexBarV";
 
-const std::vector<std::string> kPeriods { "1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日K线", "周K线", "月K线" };
-const std::vector<std::string> kIndicators { "VOL", "MACD", "KDJ", "RSI", "BIAS", "CCI" };
-const std::vector<std::string> kDDEItems { "DDX", "DDY", "DDZ", "主力资金", "BS点" };
+} // namespace
+
+struct KlineViewController::MenuEntry {
+    enum class Action { Attention, Adjust, Unadjust, Commentary, Recommend };
+    const char* title;
+    Action action;
+    int mode;  // the ex-rights mode an Adjust entry asks for
+};
+
+namespace {
+
+using MenuEntry = KlineViewController::MenuEntry;
+constexpr MenuEntry kAttentionEntry { "关注度", MenuEntry::Action::Attention, 0 };
+constexpr MenuEntry kForwardEntry { "向前复权", MenuEntry::Action::Adjust, kExRightForward };
+constexpr MenuEntry kBackwardEntry { "向后复权", MenuEntry::Action::Adjust, kExRightBackward };
+constexpr MenuEntry kForwardOffEntry { "向前除权", MenuEntry::Action::Unadjust, 0 };
+constexpr MenuEntry kBackwardOffEntry { "向后除权", MenuEntry::Action::Unadjust, 0 };
+constexpr MenuEntry kCommentaryEntry { "实时解盘", MenuEntry::Action::Commentary, 0 };
+constexpr MenuEntry kRecommendEntry { "推荐好友", MenuEntry::Action::Recommend, 0 };
 
 } // namespace
 
@@ -120,7 +136,7 @@ void KlineViewController::loadSelfView()
     top->attach(this);
     topScrollBar = mainView->addSubview(std::move(top));
     topScrollBar->setItemWidthInBar(kCycleItemWidth);
-    topScrollBar->setScrollBarItems(kPeriods);
+    topScrollBar->setScrollBarItems(kline_codes::periodLabels());
     topScrollBar->setScrollBarType(0);
     topScrollBar->layoutStrip();
     topScrollBar->setHighlightSelectedItem(e.kline_cycleIndex);
@@ -129,7 +145,7 @@ void KlineViewController::loadSelfView()
     dde->setBtn1Hidden(true);
     dde->setBtn2Hidden(true);
     dde->setItemWidthInBar(kDDEItemWidth);
-    dde->setScrollBarItems(kDDEItems);
+    dde->setScrollBarItems(kline_codes::barLabels(TechBar::DDE));
     dde->attach(this);
     dde->setHidden(true);
     bottomScrollBar = mainView->addSubview(std::move(dde));
@@ -259,7 +275,7 @@ void KlineViewController::btnAction(ui::Button* sender)
 void KlineViewController::showPeriods()
 {
     topScrollBar->setItemWidthInBar(kCycleItemWidth);
-    topScrollBar->setScrollBarItems(kPeriods);
+    topScrollBar->setScrollBarItems(kline_codes::periodLabels());
     topScrollBar->setScrollBarType(0);
     topScrollBar->layoutStrip();
     topScrollBar->setHighlightSelectedItem(DataEngine::Instance().kline_cycleIndex);
@@ -268,7 +284,7 @@ void KlineViewController::showPeriods()
 void KlineViewController::showIndicators()
 {
     topScrollBar->setItemWidthInBar(kTechItemWidth);
-    topScrollBar->setScrollBarItems(kIndicators);
+    topScrollBar->setScrollBarItems(kline_codes::barLabels(TechBar::Indicator));
     topScrollBar->setScrollBarType(1);
     topScrollBar->layoutStrip();
     topScrollBar->setHighlightSelectedItem(DataEngine::Instance().kline_indIndex);
@@ -367,19 +383,12 @@ void KlineViewController::ddeAction(ui::Button* item)
     const std::string code = e.stk_code;
     if (!item || code.empty() || !SecurityCode::fitsRequest(code))
         return;
-    const int position = item->tag();
-    const int tech = kline_codes::techOfDDEItem(position);
-    if (tech == 0)
+    const KLineIndicator* tech = kline_codes::indicatorAt(TechBar::DDE, item->tag());
+    if (!tech)
         return;
-    klineView->switchKtech(tech);
-    const char* c = code.c_str();
-    switch (position) {
-    case 0: e.requestLevel2DDX(c, 0, kDDEBars); break;
-    case 1: e.requestLevel2DDY(c, 0, kDDEBars); break;
-    case 2: e.requestLevel2DDZ(c, 0, kDDEBars); break;
-    case 3: e.requestCapitalLine(c, 0, kDDEBars); break;
-    default: e.requestBSPoint(c, 0, kDDEBars); break;
-    }
+    klineView->switchKtech(tech->code);
+    if (tech->request)
+        (e.*tech->request)(code.c_str(), 0, kDDEBars);
     klineView->setNeedsDisplay();
 }
 
@@ -393,17 +402,20 @@ void KlineViewController::reloadMenuItem()
     const double width = customMenuV->frame().width();
     int rows = 1, cols = 4;
     if (e.stk_type == 0 || e.stk_type == 8) {
-        menuArray = { "实时解盘", "推荐好友" };
+        m_menuEntries = { &kCommentaryEntry, &kRecommendEntry };
         cols = 2;
     } else if (e.stockERType == kExRightForward) {
-        menuArray = { "关注度", "向前除权", "实时解盘", "推荐好友" };
+        m_menuEntries = { &kAttentionEntry, &kForwardOffEntry, &kCommentaryEntry, &kRecommendEntry };
     } else if (e.stockERType == kExRightBackward) {
-        menuArray = { "关注度", "向后除权", "实时解盘", "推荐好友" };
+        m_menuEntries = { &kAttentionEntry, &kBackwardOffEntry, &kCommentaryEntry, &kRecommendEntry };
     } else {
-        menuArray = { "关注度", "向前复权", "向后复权", "实时解盘", "推荐好友" };
+        m_menuEntries = { &kAttentionEntry, &kForwardEntry, &kBackwardEntry, &kCommentaryEntry, &kRecommendEntry };
         rows = 2;
         cols = 3;
     }
+    menuArray.clear();
+    for (const MenuEntry* entry : m_menuEntries)
+        menuArray.emplace_back(entry->title);
     customMenuV->setFrame(rows == 2 ? gfx::Rect { 0, kKlineMenuTop, width, kKlineMenuHeight } : gfx::Rect { 0, kOneRowMenuTop, width, kOneRowMenuHeight });
     customMenuV->setRowNum(rows);
     customMenuV->setColNum(cols);
@@ -417,10 +429,15 @@ void KlineViewController::menuItemClick(ui::Button* button)
         return;
     DataEngine& e = DataEngine::Instance();
     const int tag = button->tag();
-    const std::string item = tag >= 0 && size_t(tag) < menuArray.size() ? menuArray[size_t(tag)] : std::string();
+    const MenuEntry* entry = tag >= 0 && size_t(tag) < m_menuEntries.size() ? m_menuEntries[size_t(tag)] : nullptr;
+    if (!entry) {
+        removeMenuView();
+        return;
+    }
+    const MenuEntry::Action action = entry->action;
     const std::string code = SecurityCode::fitsRequest(e.stk_code) ? e.stk_code : std::string();
     ScreenNavigator& registry = ScreenNavigator::current();
-    if (item == "关注度") {
+    if (action == MenuEntry::Action::Attention) {
         if (!code.empty()) {
             e.beginGroupPack();
             e.requestAttentionTrendPlate(code.c_str(), kAttentionPoints);
@@ -430,22 +447,21 @@ void KlineViewController::menuItemClick(ui::Button* button)
                 attention->setStockCode(code);
             registry.switchCurView(StockAttentionViewController::kScreenId);
         }
-    } else if (item == "向前复权" || item == "向后复权") {
+    } else if (action == MenuEntry::Action::Adjust) {
         if (!code.empty()) {
-            e.requestStockEXRight(code.c_str(), item == "向前复权" ? kExRightForward : kExRightBackward, true);
+            e.requestStockEXRight(code.c_str(), uint8_t(entry->mode), true);
             reloadMenuItem();
         }
-    } else if (item == "向前除权" || item == "向后除权") {
-        e.stockERType = kExRightNone;
-        e._calcKTech(0);
+    } else if (action == MenuEntry::Action::Unadjust) {
+        KLineView::changeExRightMode(kExRightNone);
         klineView->setNeedsDisplay();
         reloadMenuItem();
-    } else if (item == "实时解盘") {
+    } else if (action == MenuEntry::Action::Commentary) {
         if (!code.empty()) {
             registry.switchCurView(screens::kRelatedInfo);
             e.requestStockRelInfo(code.c_str(), 0, 0);
         }
-    } else if (item == "推荐好友") {
+    } else if (action == MenuEntry::Action::Recommend) {
         if (!registry.popViewEx(true, screens::kRecommend))
             registry.switchCurView(screens::kRecommend);
     }

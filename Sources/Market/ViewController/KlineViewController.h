@@ -84,7 +84,12 @@ public:
     static constexpr int kDDEItemWidth = 65;
     static constexpr int kBarCount = 100;
 
+    // An entry of the title's menu; a tap acts on the entry shown, not on its title.
+    struct MenuEntry;
+
 private:
+    std::vector<const MenuEntry*> m_menuEntries;
+
     void showPeriods();
     void showIndicators();
     // Scrolls the bar's strip to the page of the position, then highlights it.

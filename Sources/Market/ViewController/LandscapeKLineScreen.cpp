@@ -91,8 +91,8 @@ void LandscapeKLineScreen::turnToLandscape()
 void LandscapeKLineScreen::fillToolBar(CustomToolBar& bar)
 {
     bar.clearData();
-    bar.addDicObject({ "周期", kPeriodBeginTag, 10, { "1分钟", "5分钟", "15分钟", "30分钟", "60分钟", "日K线", "周K线", "月K线" } }, 0);
-    bar.addDicObject({ "指标", kIndicatorBeginTag, 30, { "VOL", "MACD", "KDJ", "RSI", "BIAS", "CCI" } }, 1);
+    bar.addDicObject({ "周期", kPeriodBeginTag, 10, kline_codes::periodLabels() }, 0);
+    bar.addDicObject({ "指标", kIndicatorBeginTag, 30, kline_codes::barLabels(TechBar::Indicator) }, 1);
     bar.addBeginTagObjectsFromArray({ kPeriodBeginTag, kIndicatorBeginTag });
     bar.attach(this);
     bar.setNeedsDisplay();
@@ -158,7 +158,8 @@ void LandscapeKLineScreen::customToolBarItemClick(ui::Button* item, int beginTag
         return;
     KLineView* k = chart();
     if (beginTag == kIndicatorBeginTag) {
-        k->switchKtech(item->tag() - kIndicatorBeginTag + kTechVOL);
+        if (const KLineIndicator* tech = kline_codes::indicatorAt(TechBar::Indicator, item->tag() - kIndicatorBeginTag))
+            k->switchKtech(tech->code);
         return;
     }
     const std::string code = openCode();

@@ -159,6 +159,7 @@ void MinuteDPViewController::loadSelfView()
     addPageFlipButtons(kDPPageUpTag, kDPPageDownTag);
 
     klineVC = std::make_unique<KlineInScrollViewController>();
+    klineVC->setPageHeight(mScrollView->frame().height());
     loadScrollViewWithPage(1);
     infoPageView = std::make_unique<BroPageExController>();
     infoPageView->setCurFrame({ 0, 0, W, mScrollView->frame().height() });
@@ -178,6 +179,8 @@ void MinuteDPViewController::loadSelfView()
     auto analyzeBar = std::make_unique<ui::View>(gfx::Rect { 0, kListTop, W, kAnalyzeBarHeight });
     analyzeBar->setTag(0);
     analyzeBar->setHidden(true);
+    // An empty strip over the list's header: the header's sort taps go through it.
+    analyzeBar->setUserInteractionEnabled(false);
     titleC->setTitleText("分时");
     indexC = std::make_unique<IndexGXListViewController>();
     auto list = ScrollTableListViewBase::create<IndexGXListView>(gfx::Rect { 0, kListTop, W, H - kBelowList }, indexC.get());
@@ -367,7 +370,8 @@ void MinuteDPViewController::responseUpdate(void* timer)
         return;
     const int cycle = klineVC->getKlineCycle();
     // Minute bars move all day, so they refresh whatever page shows.
-    if ((cycle >= kCycleMin1 && cycle <= kCycleMin30) || curPage == 1)
+    const KLinePeriod* period = findKLinePeriod(cycle);
+    if ((period && period->refreshedOffPage) || curPage == 1)
         klineVC->processRefresh(false);
 }
 

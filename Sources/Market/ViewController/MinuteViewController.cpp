@@ -16,6 +16,8 @@
 #include "Market/View/BuySellDetailView.h"
 #include "Market/View/BuySellView.h"
 #include "Market/View/F10SettingsAlertTipView.h"
+#include "Market/View/KLineCodes.h"
+#include "Market/View/KLineView.h"
 #include "Market/View/Level2ScatterView.h"
 #include "Market/View/MinuteView.h"
 #include "Market/ViewController/StockAttentionViewController.h"
@@ -60,7 +62,8 @@ constexpr double kLevel2Top = 66;
 constexpr double kLevel2BarTop = 36;
 constexpr double kLevel2BarHeight = 30;
 constexpr int kLevel2ItemWidth = 86;
-constexpr double kBelowLevel2[3] = { 187, 186, 188 };
+// The order-size page ends at the page's bottom like the other two, not a point past it.
+constexpr double kBelowLevel2[3] = { 187, 187, 188 };
 constexpr double kMinuteHintWidth = 120;
 constexpr int kMinuteTitleWidth = 70;
 
@@ -687,7 +690,7 @@ void MinuteViewController::removeSelfView()
     }
     for (ViewBase* panel : { static_cast<ViewBase*>(baseInfoV), static_cast<ViewBase*>(buySellV), static_cast<ViewBase*>(buySellDeV) })
         panel->clearViewData();
-    e.stockERType = 2;
+    KLineView::changeExRightMode(kExRightNone);
     mScrollView->setContentOffset({ 0, 0 }, false);
     curPage = 0;
     reCalcPageFlipBtnPos();

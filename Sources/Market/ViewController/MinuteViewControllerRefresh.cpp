@@ -27,10 +27,11 @@ namespace {
 constexpr int kRefreshTicksAsked = -14;
 constexpr int kRefreshScatterRows = 16;
 
-// A minute period on the K-line page: its bars move within the day.
+// A period the K-line page refreshes whatever page shows: its bars move within the day.
 bool isMinutePeriod(int cycle)
 {
-    return cycle >= 1 && cycle <= 4;
+    const KLinePeriod* period = findKLinePeriod(cycle);
+    return period && period->refreshedOffPage;
 }
 
 } // namespace

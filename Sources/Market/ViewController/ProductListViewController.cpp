@@ -200,7 +200,7 @@ void ProductListViewController::onClicked(ViewBase*, void* userdata)
     engine.productCode = code;
     engine.tmpProductCode = code;
     engine.securityMinuteTitle = row->m_items.empty() ? std::string() : row->m_items[0].m_title;
-    engine.futuersKline_cycleIndex = 5;
+    engine.futuersKline_cycleIndex = periodItem(kCycleDay);
     engine.futureskline_indIndex = 0;
     ScreenNavigator::current().switchCurView(screens::kFuturesChart);
 }
@@ -224,7 +224,7 @@ void ProductListViewController::btnAction(int tag)
         engine.securityMinuteTitle = row->m_items.empty() ? std::string() : row->m_items[0].m_title;
         engine.productCode = row->code;
         engine.tmpProductCode = row->code;
-        engine.futuersKline_cycleIndex = 5;
+        engine.futuersKline_cycleIndex = periodItem(kCycleDay);
         engine.futureskline_indIndex = 0;
         if (registry.popViewEx(true, screens::kRank))
             return;

@@ -114,7 +114,7 @@ void QelIconMScreenController::runIconTag(int tag, std::optional<int>& listType,
         listType = 0;
         registry.switchCurView(screens::kRankMenu, listType);
         resetRows();
-        listRequest(0, 509, 1, 20);
+        listRequest(0, kDefaultFieldMask, 1, 20);
         break;
     case 7:
         listType.reset();
@@ -156,7 +156,7 @@ void QelIconMScreenController::runIconTag(int tag, std::optional<int>& listType,
         listRequest(105, 17, 1, 20);
         break;
     case 6:
-        registry.switchCurView(screens::kSettings);
+        registry.switchCurView(screens::kSettings, screens::kFunctionSettings);
         break;
     case 45:
         ScreenNavigator::current().enterTrade();

@@ -196,7 +196,7 @@ void QelMainScreenController::toolbarAction(ui::BarButtonItem& sender)
         break;
     case 4:
         registry.popToRootView();
-        registry.switchCurView(screens::kSettings);
+        registry.switchCurView(screens::kSettings, screens::kFunctionSettings);
         break;
     default:  // "首页" is this screen
         break;

@@ -66,7 +66,7 @@ void QelSecurityQueryController::openRow(size_t row)
     engine.productCode = security.code;
     engine.tmpProductCode = security.code;
     engine.securityMinuteTitle = security.name;
-    engine.futuersKline_cycleIndex = 5;
+    engine.futuersKline_cycleIndex = periodItem(kCycleDay);
     engine.futureskline_indIndex = 0;
     engine.endGroupPack();
     registry.popToRootView();

@@ -279,8 +279,7 @@ void SecuritiesTraderListController::tbarAction(int tag)
         ScreenNavigator::current().openNewsPage(engine.nF10InfoIndex == 1 ? kTradersNewNewsPage : kTradersNewsPage, "资讯", true);
         break;
     case 4:
-        if (!registry.popViewEx(true, screens::kSettings))
-            registry.switchCurView(screens::kSettings);
+        registry.switchCurView(screens::kSettings, screens::kFunctionSettings);
         break;
     default:
         break;

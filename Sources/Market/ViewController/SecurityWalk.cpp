@@ -8,6 +8,8 @@
 #include "Market/DataProvider/SPoolPoolInfo.h"
 #include "Market/DataProvider/SPoolStockList.h"
 #include "Market/DataProvider/StockList.h"
+#include "Market/View/KLineCodes.h"
+#include "Market/View/KLineView.h"
 #include "Util/Gdip.h"
 #include "Util/SecurityCode.h"
 #include "Util/Util.h"
@@ -145,7 +147,7 @@ std::optional<SecurityWalk::Step> SecurityWalk::step(int tag, const Member& memb
 
     list.position() = position;
     if (member.resetsExRights)
-        e.stockERType = 2;
+        KLineView::changeExRightMode(kExRightNone);
     if (member.writesSecurity) {
         setOpenSecurity(row.code, row.name, row.type);
         e.list_infoMine = row.infoMine;
@@ -162,7 +164,7 @@ void SecurityWalk::setOpenSecurity(const std::string& code, const std::string& n
     e.stk_code = code;
     e.stk_name = name;
     e.stk_type = type;
-    e.kline_cycleIndex = 5;
+    e.kline_cycleIndex = periodItem(kCycleDay);
     e.kline_indIndex = 0;
     e.kline_ddeIndex = -1;
 }
@@ -178,7 +180,7 @@ void SecurityWalk::addFuturesBatch(const Row& row, bool setsTmpProductCode)
     if (setsTmpProductCode)
         e.tmpProductCode = row.code;
     e.securityMinuteTitle = row.name;
-    e.futuersKline_cycleIndex = 5;
+    e.futuersKline_cycleIndex = periodItem(kCycleDay);
     e.futureskline_indIndex = 0;
 }
 
@@ -214,5 +216,5 @@ std::string SecurityWalk::titleText(const std::string& name, const std::string& 
 {
     if (name.empty() || code.empty())
         return {};
-    return Gdip::getDspStringEX(name, Util::GetSysFont(), kWalkTitleWidth) + " " + std::string(SecurityCode::withoutMarket(code));
+    return Gdip::getDspStringEX(name, Util::GetSysFont(), kWalkTitleWidth) + " " + std::string(SecurityCode::shown(code));
 }

@@ -198,7 +198,7 @@ void SelfSelListViewController::onClicked(ViewBase*, void* userdata)
         engine.productCode = code;
         engine.tmpProductCode = code;
         engine.securityMinuteTitle = name;
-        engine.futuersKline_cycleIndex = 5;
+        engine.futuersKline_cycleIndex = periodItem(kCycleDay);
         engine.futureskline_indIndex = 0;
         engine.requestSecuritySData(code.c_str());
         engine.requestSecurityDData(code.c_str());

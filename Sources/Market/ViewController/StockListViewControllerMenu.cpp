@@ -14,7 +14,7 @@ void StockListViewController::menuItemClick(ui::Button* button)
     const int index = button->tag();
     const std::string title = index >= 0 && size_t(index) < m_menuItems.size() ? m_menuItems[size_t(index)] : "";
     const bool gridMenu = menuType == 1001 || menuType == 1003 || menuType == 1004 || menuType == 1005;
-    int field = 509;
+    int field = kDefaultFieldMask;
     const int sort = gridMenu ? 1 : 0;
     int requestRow = -1;
 

@@ -408,7 +408,8 @@ void StockPoolViewController::menuItemClick(ui::Button* button)
     if (!isviewupdate || !button)
         return;
     if (button->tag() == kAlerts)
-        ScreenNavigator::current().switchCurView(screens::kSettings);
+        // The pool alert rows are function settings.
+        ScreenNavigator::current().switchCurView(screens::kSettings, screens::kFunctionSettings);
     else if (button->tag() == kRiskNotice)
         DataEngine::Instance().requestUITextInfo(1, 0);
     removeMenuView();

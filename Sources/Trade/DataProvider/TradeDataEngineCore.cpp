@@ -193,6 +193,10 @@ void TradeDataEngine::endSession(const char* message)
 {
     stopHeart();
     clearTradeSession();
+    // A failure of the ended session's connection is nothing left to act on; the session-end
+    // notice says what the user must do.
+    if (alertNetwork && alertNetwork->isVisible())
+        alertNetwork->dismiss();
     if (screenRegistry)
         screenRegistry->switchCurView(kNavigateTimeOut, const_cast<char*>(message));
 }

@@ -1,0 +1,275 @@
+// The program in this process against qel-sim, frozen at the tests' trading moment: what the
+// screens show of a security is that security's, in the units the figures are meant in. The
+// expected figures come from qel-sim's generated market of the same seed and day.
+#include "Market/CustomClasses/FloatPanel.h"
+#include "Market/CustomClasses/MinuteInfoBar.h"
+#include "Market/CustomClasses/MinuteInfoPriceLabel.h"
+#include "Market/CustomClasses/TitleViewController.h"
+#include "Market/DataProvider/L2EXbuySellInfo.h"
+#include "Market/DataProvider/L2ExBuySellItem.h"
+#include "Market/DataProvider/SecurityStatic.h"
+#include "Market/DataProvider/Stkdynamic.h"
+#include "Market/View/DelegateQueueView.h"
+#include "Market/View/KLineView.h"
+#include "Market/ViewController/KlineInScrollViewController.h"
+#include "Market/ViewController/L2BuySellViewController.h"
+#include "Market/ViewController/MinuteViewController.h"
+#include "Market/ViewController/StockListViewController.h"
+#include "Market/View/StockListView.h"
+#include "Simulator/MarketData.h"
+#include "UI/ScrollView.h"
+#include "tests/Support/DrawnOps.h"
+#include "tests/Support/Patience.h"
+#include "tests/Support/SimShellFixture.h"
+#include "tests/Support/TradingMoment.h"
+
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+#include <string>
+
+namespace {
+
+using testing_support::kPatienceSeconds;
+
+// What qel-sim generated, to hold the screens against.
+const sim::MarketData& market()
+{
+    static const sim::MarketData generated { 1 };
+    return generated;
+}
+
+size_t indexOf(const std::string& code)
+{
+    const int i = market().indexOf(code);
+    EXPECT_GE(i, 0) << code;
+    return size_t(std::max(i, 0));
+}
+
+// The price of the security at the frozen moment, as the price box shows it.
+std::string priceNow(const std::string& code)
+{
+    const size_t i = indexOf(code);
+    const sim::Security& s = market().security(i);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", s.decimals,
+                  market().minutes(i)[testing_support::kSessionMinute - 1].price / std::pow(10.0, s.decimals));
+    return text;
+}
+
+// Today's shares so far against the float, in percent with two decimals: the turnover.
+std::string turnoverNow(const std::string& code)
+{
+    const size_t i = indexOf(code);
+    const auto& minutes = market().minutes(i);
+    const double shares = std::accumulate(minutes.begin(), minutes.begin() + testing_support::kSessionMinute, 0.0,
+                                          [](double sum, const sim::MinuteBar& m) { return sum + double(m.volume); });
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", shares * 100 / double(market().security(i).floatShares));
+    return text;
+}
+
+class QuoteUnits : public testing_support::SimShellTest {
+protected:
+    QuoteUnits() = default;
+    explicit QuoteUnits(std::vector<std::string> simOptions) : SimShellTest(std::move(simOptions)) {}
+
+    // The program started on the chart of `code`, its static data and quote held.
+    MinuteViewController* lookUp(const std::string& code)
+    {
+        launch([&](Qel_IphoneAppDelegate& app) { app.lookupCode = code; });
+        auto* screen = dynamic_cast<MinuteViewController*>(registry().view_array[12]);
+        const bool shown = until([&] {
+            return host.topViewController() == screen && engine().securitystaticlist
+                && engine().securitystaticlist->code == code && engine().stk_dynamic && !engine().isbusy;
+        }, kPatienceSeconds);
+        return shown ? screen : nullptr;
+    }
+    StockListView& listOnTop()
+    {
+        return *dynamic_cast<StockListViewController&>(*host.topViewController()).list();
+    }
+    // The row of `code` in the list on top, once its page `row` has come; -1 when it never does.
+    int rowOf(int listRow, const std::string& code)
+    {
+        StockListView& list = listOnTop();
+        int found = -1;
+        until([&] {
+            for (size_t k = 0; list.m_row == listRow && k < list.m_rows.size(); ++k)
+                if (list.m_rows[k].code == code)
+                    found = int(k);
+            return found >= 0;
+        }, kPatienceSeconds);
+        return found;
+    }
+    std::vector<std::string> drawnTexts(const ui::View* view)
+    {
+        host.step();
+        const gfx::Recording recording = host.record();
+        std::vector<std::string> texts;
+        for (const gfx::DrawOp* op : testing_support::opsOf(recording, view, gfx::DrawOp::Kind::Text))
+            texts.push_back(op->text);
+        return texts;
+    }
+};
+
+} // namespace
+
+// The stock screen's bar followed the index the user opened next; then a row of the A+H list is
+// opened whose code the server has no quote for: the bar shows "--", not the index's figures.
+// The real 平和保险 row then shows its own quote, which qel-sim serves like any share's.
+TEST_F(QuoteUnits, ShareWithoutQuoteShowsDashesAndTheHongKongShareItsOwn)
+{
+    MinuteViewController* stock = lookUp("SH600103");
+    ASSERT_NE(stock, nullptr) << sim.errors();
+
+    registry().popToRootView();  // home again; the screen stays with the registry
+    host.finishAnimations();
+    registry().switchCurView(1003, 101);  // 大盘指数, as the home page opens it
+    engine().requestStockList(101, 233, 0, 0, 0, 20);
+    host.finishAnimations();
+    const int composite = rowOf(101, "SH000001");
+    ASSERT_GE(composite, 0);
+    tapListRow(listOnTop(), composite);
+    host.finishAnimations();
+    const std::string indexPrice = priceNow("SH000001");
+    ASSERT_TRUE(until([&] {
+        return engine().securitystaticlist && engine().securitystaticlist->code == "SH000001"
+            && stock->minInfoBar->newPrice->text() == indexPrice;
+    }, kPatienceSeconds)) << "the stock screen's bar follows every quote: " << stock->minInfoBar->newPrice->text();
+
+    registry().switchCurView(5);  // 港股行情
+    host.finishAnimations();
+    tapMenuRow(5, 4);  // AH股
+    const int share = rowOf(34, "HK02318");
+    ASSERT_GE(share, 0) << "平和保险 in the A+H list";
+    const std::string name = market().security(indexOf("HK02318")).name;
+    listOnTop().m_rows[size_t(share)].code = "HK09999";  // a row the server has no quote for
+    tapListRow(listOnTop(), share);
+    host.finishAnimations();
+    ASSERT_EQ(host.topViewController(), stock);
+    ASSERT_TRUE(until([&] { return engine().stk_code == "HK09999" && !engine().stk_dynamic && !engine().isbusy; },
+                      kPatienceSeconds)) << sim.errors();
+    EXPECT_EQ(engine().securitystaticlist, nullptr) << "the index's static record went too";
+    EXPECT_EQ(stock->minInfoBar->newPrice->text(), "--");
+    EXPECT_EQ(stock->minInfoBar->zdVal->text(), "--");
+    EXPECT_EQ(stock->minInfoBar->zfVal->text(), "--");
+    EXPECT_EQ(stock->minInfoBar->newPrice->zfVal(), 0) << "no arrow";
+    for (const std::string& text : drawnTexts(stock->minInfoBar->newPrice))
+        EXPECT_NE(text, indexPrice);
+
+    registry().popView(false);
+    host.finishAnimations();
+    ASSERT_EQ(listOnTop().m_rows[size_t(share)].code, "HK09999");
+    listOnTop().m_rows[size_t(share)].code = "HK02318";  // the row as the server listed it
+    tapListRow(listOnTop(), share);
+    host.finishAnimations();
+    const std::string price = priceNow("HK02318");
+    ASSERT_TRUE(until([&] { return stock->minInfoBar->newPrice->text() == price; }, kPatienceSeconds))
+        << stock->minInfoBar->newPrice->text() << " for " << price << "\n" << sim.errors();
+    ASSERT_TRUE(engine().securitystaticlist);
+    EXPECT_EQ(engine().securitystaticlist->code, "HK02318");
+    EXPECT_EQ(engine().securitystaticlist->median, 3) << "thousandths of a Hong Kong dollar";
+    EXPECT_NE(stock->titleC->titleStr().find(name), std::string::npos);
+}
+
+// Today's bar on the K-line page: the cursor panel's 换 is the bar's volume over the share
+// capital of the quote, both in lots, so it equals the quote's 换手 (volume over the static
+// record's float) and the share's real turnover.
+TEST_F(QuoteUnits, TurnoverOfTodaysBarIsTheQuotesTurnover)
+{
+    const char* const codes[] = { "SZ300124", "SH600103", "HK02318" };
+    MinuteViewController* screen = lookUp(codes[0]);
+    ASSERT_NE(screen, nullptr) << sim.errors();
+    for (const char* code : codes) {
+        SCOPED_TRACE(code);
+        if (engine().stk_code != code) {
+            // Another row of a list: its static data and quote, no bars of the last one.
+            engine().stk_code = code;
+            engine().clearKlineData();
+            engine().beginGroupPack();
+            engine().requestSecuritySData(code);
+            engine().requestDynamic(code);
+            engine().endGroupPack();
+            ASSERT_TRUE(until([&] {
+                return engine().securitystaticlist && engine().securitystaticlist->code == code && !engine().isbusy;
+            }, kPatienceSeconds)) << sim.errors();
+        }
+        screen->switchPage(1, false);
+        screen->scrollViewDidEndDecelerating(*screen->mScrollView);
+        ASSERT_TRUE(until([&] {
+            return engine().securitystaticlist && engine().securitystaticlist->code == code && engine().stk_dynamic
+                && engine().stk_kline.size() == 100 && engine().stk_kline.back().date == market().tradingDay()
+                && !engine().isbusy;
+        }, kPatienceSeconds)) << sim.errors();
+        KLineView& chart = *screen->klineVC->klineView;
+        chart.placeCursor(1000);  // past the drawn bars: the newest, today's
+        ASSERT_NE(chart.m_floatpanel, nullptr);
+        ASSERT_EQ(chart.m_floatpanel->itemAt(8)->title, "换");
+        const KLineItem& today = engine().stk_kline.back();
+        const Stkdynamic& quote = *engine().stk_dynamic;
+        // Wire figures: the bar's volume and the quote's day volume in lots, the share capital and
+        // the float in lots.
+        EXPECT_EQ(today.vol, quote.vol);
+        EXPECT_EQ(quote.gb, engine().securitystaticlist->yposition);
+        EXPECT_EQ(int64_t(quote.gb) * 100, market().security(indexOf(code)).floatShares);
+        const std::string shown = chart.m_floatpanel->itemAt(8)->value;
+        EXPECT_EQ(shown, turnoverNow(code)) << "vol " << today.vol << " / gb " << quote.gb;
+        EXPECT_EQ(shown, engine().stk_dynamic->getHSString());
+        chart.placeCursor(-1);
+        screen->switchPage(0, false);
+        screen->scrollViewDidEndDecelerating(*screen->mScrollView);
+    }
+}
+
+// A Level-2 subscriber's stock: the Level-2 page's order queues at the best ask and bid. Each
+// order comes in shares and shows in whole lots, and the orders add up to the book's volume at
+// their price, which the queue's header shows beside it.
+class QueueUnits : public QuoteUnits {
+protected:
+    QueueUnits() : QuoteUnits({ "--level2-session", "77" }) {}
+    void TearDown() override { engine().cur_sessionid = 0; }
+};
+
+TEST_F(QueueUnits, OrderQueueAddsUpToTheBooksVolumeAtItsPrice)
+{
+    MinuteViewController* screen = lookUp("SH600103");
+    ASSERT_NE(screen, nullptr) << sim.errors();
+    engine().cur_sessionid = 77;
+    host.tap(screen->minInfoBar->BTN2);  // Level2
+    host.finishAnimations();
+    ASSERT_TRUE(until([&] {
+        return engine().wttype1_sell != 0 && engine().l2exbuysellinfo
+            && engine().l2exbuysellinfo->L2Exbuyselllist.size() == 20 && !engine().isbusy;
+    }, kPatienceSeconds)) << sim.errors();
+    const int unit = engine().securitystaticlist->unit;
+    ASSERT_EQ(unit, 100);
+    std::vector<L2ExBuySellItem>& ladder = engine().l2exbuysellinfo->L2Exbuyselllist;
+    const std::vector<std::string> drawn = drawnTexts(screen->l2BuySellC->queueView);
+
+    struct Queue {
+        int side;  // 1 the sell queue at the best ask, 0 the buy queue at the best bid
+        int32_t price;
+        const std::vector<int32_t>& orders;
+    };
+    std::vector<Queue> queues { { engine().wttype2_sell, engine().wtprice_sell, engine().wtarray_sell } };
+    if (engine().wttype1_sell == 2)
+        queues.push_back({ engine().wttype1_buy, engine().wtprice_buy, engine().wtarray_buy });
+    for (const Queue& q : queues) {
+        SCOPED_TRACE(q.side ? "sell queue" : "buy queue");
+        L2ExBuySellItem& best = ladder[q.side ? 9 : 10];
+        EXPECT_EQ(q.price, best.price);
+        ASSERT_FALSE(q.orders.empty());
+        EXPECT_EQ(std::accumulate(q.orders.begin(), q.orders.end(), int64_t(0)), int64_t(best.vol) * unit)
+            << "the book's " << best.vol << " lots";
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), best.getVolString()), drawn.end());
+        // Wire value (shares) → text shown (lots), in queue order.
+        auto at = drawn.begin();
+        for (int32_t shares : q.orders) {
+            EXPECT_EQ(shares % unit, 0) << shares;
+            at = std::find(at, drawn.end(), std::to_string(shares / unit));
+            ASSERT_NE(at, drawn.end()) << shares << " shares as " << shares / unit;
+            ++at;
+        }
+    }
+}
