@@ -221,17 +221,17 @@ bool BroPageController::moduleLink(int module, const std::string& link)
 {
     DataEngine& engine = DataEngine::Instance();
     switch (module) {
-    case 1: clearQueue(); listRequest(105, 17, 1, 20); open(1002, 105); return false;
-    case 2: clearQueue(); listRequest(0, 1025, 5, 20); open(11, 0); return false;
-    case 4: clearQueue(); open(3); return false;
-    case 5: clearQueue(); listRequest(0, engine.nRankField, 1, 20); open(1001, 0); return false;
-    case 6: clearQueue(); listRequest(102, 17, 0, 20); open(2, 102); return false;
-    case 8: clearQueue(); listRequest(107, engine.nSelfSelField, 0, 100, false); open(7); return false;
-    case 9: clearQueue(); listRequest(101, 233, 0, 20); open(1003, 101); return false;
-    case 11: clearQueue(); listRequest(104, 17, 0, 20); open(2, 104); return false;
-    case 20: clearQueue(); listRequest(103, kDefaultFieldMask, 1, 20); popBackOrOpen(2, 103); return false;
-    case 21: clearQueue(); listRequest(25, kDefaultFieldMask, 1, 20); open(2, 25); return false;
-    case 24: clearQueue(); engine.requestProductCategory(); open(35); return false;
+    case 1: clearQueue(); listRequest(105, 17, 1, 20); open(screens::kSectorMenu, 105); return false;
+    case 2: clearQueue(); listRequest(0, 1025, 5, 20); open(screens::kListEx, 0); return false;
+    case 4: clearQueue(); open(screens::kHistory); return false;
+    case 5: clearQueue(); listRequest(0, engine.nRankField, 1, 20); open(screens::kRankMenu, 0); return false;
+    case 6: clearQueue(); listRequest(102, 17, 0, 20); open(screens::kRank, 102); return false;
+    case 8: clearQueue(); listRequest(107, engine.nSelfSelField, 0, 100, false); open(screens::kWatchList); return false;
+    case 9: clearQueue(); listRequest(101, 233, 0, 20); open(screens::kIndexMenu, 101); return false;
+    case 11: clearQueue(); listRequest(104, 17, 0, 20); open(screens::kRank, 104); return false;
+    case 20: clearQueue(); listRequest(103, kDefaultFieldMask, 1, 20); popBackOrOpen(screens::kRank, 103); return false;
+    case 21: clearQueue(); listRequest(25, kDefaultFieldMask, 1, 20); open(screens::kRank, 25); return false;
+    case 24: clearQueue(); engine.requestProductCategory(); open(screens::kProductMarket); return false;
     case 27: {
         const std::optional<std::string> query = convertGuessURL();
         if (!query) {
@@ -249,22 +249,22 @@ bool BroPageController::moduleLink(int module, const std::string& link)
     }
     clearPageEntry();
     switch (module) {
-    case 7: open(20); break;
-    case 10: open(8); break;
-    case 12: open(5); break;
+    case 7: open(screens::kOpenFund); break;
+    case 10: open(screens::kKeypad); break;
+    case 12: open(screens::kHKMarket); break;
     case 13: break;  // no screen shows the rates yet: nothing is asked for
     case 14: tradeEntry(); break;
-    case 15: open(6, 1); break;
-    case 16: open(6, 2); break;
-    case 18: popBackOrOpen(9); break;
-    case 19: popBackOrOpen(31); break;
-    case 22: open(6, 2); break;
+    case 15: open(screens::kSettings, 1); break;
+    case 16: open(screens::kSettings, 2); break;
+    case 18: popBackOrOpen(screens::kRecommend); break;
+    case 19: popBackOrOpen(screens::kBind); break;
+    case 22: open(screens::kSettings, 2); break;
     case 23: break;
-    case 25: open(33); break;
-    case 26: popBackOrOpen(33); break;
+    case 25: open(screens::kSubscriberLogin); break;
+    case 26: popBackOrOpen(screens::kSubscriberLogin); break;
     case 28:
         registry().popToRootView();
-        open(engine.reg_mobilephone[0] != '\0' ? 50 : 31);
+        open(engine.reg_mobilephone[0] != '\0' ? screens::kBindOK : screens::kBind);
         break;
     default: break;
     }

@@ -31,11 +31,16 @@ constexpr TabSpec kListTabs[] = { { MarketListViewController::kTabRank, "排行"
                               { MarketListViewController::kTabStage, "阶段", "statistics.png" },
                               { MarketListViewController::kTabBrowse, "浏览", "lastView.png" } };
 
-constexpr int kOpenFunds = 20;
-constexpr int kHongKongMenu = 5;
-constexpr int kIndexListMenu = 1003;
-constexpr int kGlobalListMenu = 1005;
-constexpr int kListScreen = 2;
+// The stage and DDE screens' grid menu; the products item opens its screen over this one.
+const MarketListViewController::GridItem kNeighbourItems[] = {
+    { "大盘指数", 101, 233, 0, screens::kIndexMenu, 101 },
+    { "全球指数", 102, 17, 0, screens::kGlobalMenu, 102 },
+    { "股指/期货", -1, 0, 0, screens::kProductMarket, std::nullopt },
+    { "开放基金", -1, 0, 0, screens::kOpenFund, std::nullopt },
+    { "港股行情", -1, 0, 0, screens::kHKMarket, std::nullopt },
+    { "外汇市场", 104, 17, 0, screens::kRank, 104 },
+};
+constexpr size_t kNeighbourProducts = 2;
 
 } // namespace
 
@@ -277,11 +282,11 @@ void MarketListViewController::marketTabAction(int tag, std::initializer_list<in
     };
     const DataEngine& engine = DataEngine::Instance();
     const TabTarget targets[] = {
-        { kTabRank, 0, engine.nRankField, 1, 20, 1001, 0, kListScreen },
-        { kTabMarket, -1, 0, 0, 0, 4, std::nullopt, -1 },
-        { kTabSector, 105, 17, 1, 20, 1002, 105, kListScreen },
-        { kTabStage, 0, 1025, 5, 20, 11, 0, 11 },
-        { kTabBrowse, 106, engine.nHistoryField, 0, 50, 3, std::nullopt, -1 },
+        { kTabRank, 0, engine.nRankField, 1, 20, screens::kRankMenu, 0, screens::kRank },
+        { kTabMarket, -1, 0, 0, 0, screens::kGlobalMarket, std::nullopt, -1 },
+        { kTabSector, 105, 17, 1, 20, screens::kSectorMenu, 105, screens::kRank },
+        { kTabStage, 0, 1025, 5, 20, screens::kListEx, 0, screens::kListEx },
+        { kTabBrowse, 106, engine.nHistoryField, 0, 50, screens::kHistory, std::nullopt, -1 },
     };
     for (const TabTarget& t : targets) {
         if (t.tag != tag)
@@ -304,24 +309,19 @@ void MarketListViewController::openWatchList()
     ScreenNavigator::current().switchCurView(screens::kWatchList);
 }
 
-void MarketListViewController::neighbourMarketAction(const std::string& title)
+std::span<const MarketListViewController::GridItem> MarketListViewController::neighbourItems()
 {
-    ScreenNavigator& registry = ScreenNavigator::current();
-    if (title == "大盘指数") {
-        requestList(101, 233, 0, 0, 0, 20);
-        popAndOpen(kIndexListMenu, 101);
-    } else if (title == "全球指数") {
-        requestList(102, 17, 0, 0, 0, 20);
-        popAndOpen(kGlobalListMenu, 102);
-    } else if (title == "股指/期货") {
+    return kNeighbourItems;
+}
+
+void MarketListViewController::neighbourMarketAction(size_t index)
+{
+    if (index >= std::size(kNeighbourItems))
+        return;
+    if (index == kNeighbourProducts) {
         DataEngine::Instance().requestProductCategory();
-        registry.switchCurView(screens::kProductMarket);
-    } else if (title == "开放基金") {
-        popAndOpen(kOpenFunds);
-    } else if (title == "港股行情") {
-        popAndOpen(kHongKongMenu);
-    } else if (title == "外汇市场") {
-        requestList(104, 17, 0, 0, 0, 20);
-        popAndOpen(kListScreen, 104);
+        ScreenNavigator::current().switchCurView(kNeighbourItems[index].screen);
+        return;
     }
+    openGridItem(kNeighbourItems[index], 20);
 }

@@ -124,13 +124,13 @@ void DecisionMakingTVController::rowTapped(size_t row)
             features::openIntroduction("f/qygc.html");
     } else if (badge == "52") {
         if (features::hasRight(features::kDDERight))
-            openDecisionList(10, 11, 0, 2177, 10);
+            openDecisionList(screens::kLevel2List, 11, 0, 2177, 10);
         else
             features::openIntroduction("f/dde.html");
     } else if (badge == "53") {
-        openDecisionList(11, 0, 0, 1025, 5);
+        openDecisionList(screens::kListEx, 0, 0, 1025, 5);
     } else if (badge == "54") {
-        openDecisionList(1002, 105, 105, 17, 1);
+        openDecisionList(screens::kSectorMenu, 105, 105, 17, 1);
     } else if (badge == "55") {
         features::openThemeMonitor();
     }

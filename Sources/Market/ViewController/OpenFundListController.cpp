@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr int kFundHongKongMenu = 5;
-constexpr int kFundProductCategories = 35;
-constexpr int kFundIndexListMenu = 1003;
-constexpr int kFundGlobalListMenu = 1005;
+constexpr int kFundHongKongMenu = screens::kHKMarket;
+constexpr int kFundProductCategories = screens::kProductMarket;
+constexpr int kFundIndexListMenu = screens::kIndexMenu;
+constexpr int kFundGlobalListMenu = screens::kGlobalMenu;
 
 constexpr int kStockOpeningSort = 9;
 constexpr int kMoneyOpeningSort = 2;

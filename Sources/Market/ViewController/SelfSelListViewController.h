@@ -15,12 +15,18 @@ class SelfSelListView;
 class SelfSelListViewController : public MarketListViewController {
 public:
     static constexpr int kScreenId = screens::kWatchList;
+    // The grid menu: each item's label and what a tap on it does.
+    enum class MenuAction { Columns, BatchEdit, ClearWatchList, ClearHistory };
+    struct MenuItem {
+        const char* label;
+        MenuAction action;
+    };
     struct Look {
         int screenId;
         const char* title;
         int settingType;  // the column settings page of the list's columns
         double editButtonHeight;
-        std::vector<std::string> menu;
+        std::vector<MenuItem> menu;
         int curType;  // SourceListType of a tapped row
     };
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kGlobalMarketMenu = 4;
+constexpr int kGlobalMarketMenu = screens::kGlobalMarket;
 constexpr int kExWatchButton = 0;
 constexpr int kRefreshButton = 4;
 
@@ -38,7 +38,6 @@ StockListExViewController::StockListExViewController() : StockListExViewControll
 
 StockListExViewController::StockListExViewController(const Look& look)
     : m_look(look)
-    , menuArray { "大盘指数", "全球指数", "股指/期货", "开放基金", "港股行情", "外汇市场" }
 {
     for (size_t i = 0; i < look.itemCount; ++i)
         toolBarArray.emplace_back(look.items[i].title);
@@ -61,7 +60,7 @@ void StockListExViewController::build()
     addToolbar2(root);
     addScrollBar(root, toolBarArray, false);
     scrolltoolbar->setHighlightSelectedItem(0);
-    addGridMenu(root, 2, 3, menuArray);
+    addMarketGridMenu(root, 2, 3, neighbourItems());
     loadToolbar();
     showNavRightBtn();
     setTitle(m_look.title);
@@ -208,8 +207,8 @@ void StockListExViewController::selectGridItem(ui::Button* button)
     if (!isviewupdate || !button)
         return;
     const int index = button->tag();
-    if (index >= 0 && size_t(index) < menuArray.size())
-        neighbourMarketAction(menuArray[size_t(index)]);
+    if (index >= 0)
+        neighbourMarketAction(size_t(index));
 }
 
 void StockListExViewController::menuItemClick(ui::Button* button)

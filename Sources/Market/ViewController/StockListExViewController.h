@@ -58,5 +58,4 @@ protected:
     void selectGridItem(ui::Button* button);
 
     const Look& m_look;
-    std::vector<std::string> menuArray;
 };

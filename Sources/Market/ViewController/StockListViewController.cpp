@@ -64,7 +64,7 @@ constexpr int kBondMenu = screens::kBondMenu;
 constexpr int kListGlobalMenu = screens::kGlobalMenu;
 constexpr int kListUnderlyingMenu = screens::kUnderlyingMenu;
 
-constexpr int kListGlobalMarketMenu = 4;
+constexpr int kListGlobalMarketMenu = screens::kGlobalMarket;
 constexpr int kStageScreen = screens::kListEx;
 constexpr int kSectorScreen = screens::kSectorList;
 constexpr int kListColumnSettings = screens::kFieldsSetting;
@@ -113,16 +113,21 @@ void StockListViewController::viewWillAppear(bool animated)
 
 void StockListViewController::setGridMenu(int menu)
 {
+    using A = GridAction;
+    constexpr GridEntry kIndexes { "大盘指数", A::Indexes }, kGlobal { "全球指数", A::GlobalIndexes },
+        kFutures { "股指/期货", A::Futures }, kFunds { "开放基金", A::OpenFunds }, kHongKong { "港股行情", A::HongKong },
+        kForex { "外汇市场", A::ForeignExchange }, kHuShen { "沪深市场", A::HuShen };
     struct Grid {
         int menu, rows, cols;
-        std::vector<std::string> items;
+        std::vector<GridEntry> items;
     };
     static const std::array<Grid, 4> kGrids { {
-        { kListRankMenu, 2, 3, { "大盘指数", "全球指数", "股指/期货", "开放基金", "港股行情", "外汇市场" } },
-        { kListIndexMenu, 2, 3, { "沪深市场", "股指/期货", "开放基金", "港股行情", "全球指数", "外汇市场" } },
+        { kListRankMenu, 2, 3, { kIndexes, kGlobal, kFutures, kFunds, kHongKong, kForex } },
+        { kListIndexMenu, 2, 3, { kHuShen, kFutures, kFunds, kHongKong, kGlobal, kForex } },
         { kBondMenu, 2, 4,
-          { "上证国债", "深证国债", "国内指数", "全球指数", "股指/期货", "开放基金", "港股行情", "外汇市场" } },
-        { kListGlobalMenu, 2, 3, { "沪深市场", "股指/期货", "开放基金", "港股行情", "大盘指数", "外汇市场" } },
+          { { "上证国债", A::ShanghaiBonds }, { "深证国债", A::ShenzhenBonds }, { "国内指数", A::Indexes }, kGlobal, kFutures,
+            kFunds, kHongKong, kForex } },
+        { kListGlobalMenu, 2, 3, { kHuShen, kFutures, kFunds, kHongKong, kIndexes, kForex } },
     } };
     const auto grid = std::find_if(kGrids.begin(), kGrids.end(), [menu](const Grid& g) { return g.menu == menu; });
     if (grid == kGrids.end()) {
@@ -132,7 +137,12 @@ void StockListViewController::setGridMenu(int menu)
     }
     if (menuIconView)
         menuIconView->setHidden(false);
-    m_menuItems = grid->items;
+    m_menuItems.clear();
+    m_menuActions.clear();
+    for (const GridEntry& item : grid->items) {
+        m_menuItems.emplace_back(item.label);
+        m_menuActions.push_back(item.action);
+    }
     customMenuV->setRowNum(grid->rows);
     customMenuV->setColNum(grid->cols);
     customMenuV->setMenuItemsArray(m_menuItems);

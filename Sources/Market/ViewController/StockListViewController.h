@@ -56,9 +56,17 @@ public:
     ui::Button* boundBtn_sz { nullptr };
     int mCurSelBarIndex { 0 };
 
+    // What a tap on a grid menu item does (the table in setGridMenu).
+    enum class GridAction { Indexes, GlobalIndexes, Futures, OpenFunds, HongKong, ForeignExchange, HuShen, ShanghaiBonds, ShenzhenBonds };
+    struct GridEntry {
+        const char* label;
+        GridAction action;
+    };
+
 private:
     void showScrollBar(bool shown);
     void setGridMenu(int menu);
 
     std::vector<std::string> m_menuItems;
+    std::vector<GridAction> m_menuActions;
 };
