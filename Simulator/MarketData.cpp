@@ -209,8 +209,10 @@ MarketData::MarketData(uint64_t seed, int32_t tradingDay) : m_seed(seed), m_trad
             s.limitUp = int32_t(up / s.priceStep * s.priceStep);
             s.limitDown = int32_t((down + s.priceStep - 1) / s.priceStep * s.priceStep);
         }
-        if (s.kind == SecurityKind::Stock || s.kind == SecurityKind::HongKong)
+        if (s.kind == SecurityKind::Stock || s.kind == SecurityKind::HongKong) {
             s.floatShares = random.between(20'000, 1'000'000) * 10'000;
+            s.totalShares = s.floatShares / 100 * random.between(100, 250);
+        }
         if (listing.dayMinutes > 0)
             s.dayMinutes = listing.dayMinutes;
         s.settled = listing.settled;

@@ -33,6 +33,7 @@ struct Security {
     int32_t limitUp { 0 };   // 0: no daily limit (indices)
     int32_t limitDown { 0 };
     int64_t floatShares { 0 }; // stocks and Hong Kong shares, for turnover
+    int64_t totalShares { 0 }; // stocks and Hong Kong shares: the float and the shares not traded
     // Futures: the minutes of the contract's trading day (the client's day for its market and
     // type) and whether it has a previous settlement price.
     int dayMinutes { 241 };
