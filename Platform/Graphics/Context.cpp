@@ -81,6 +81,9 @@ struct Context::Impl {
         op.dash = state.dash;
         op.dashPhase = state.dashPhase;
         op.owner = owner;
+        double x0, y0, x1, y1;
+        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        op.clip = toRecord(Rect { x0, y0, x1 - x0, y1 - y0 });
         return op;
     }
 
@@ -508,13 +511,15 @@ Size Context::drawText(std::string_view text, const Rect& rect, const Font& font
     int count = pango_layout_get_line_count(layout);
     double usedWidth = 0;
     int drawn = 0;
+    const bool recordingOn = m_impl->recordingOn();
+    double inkX0 = 0, inkY0 = 0, inkX1 = 0, inkY1 = 0, lineX0 = box.maxX(), lineX1 = box.x();
     for (int i = 0; i < count; ++i) {
         // Only whole lines that fit are drawn, but always the first.
         if (i > 0 && (i + 1) * lineHeight > box.height() + 0.5)
             break;
         PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
-        PangoRectangle logical;
-        pango_layout_line_get_extents(line, nullptr, &logical);
+        PangoRectangle ink, logical;
+        pango_layout_line_get_extents(line, recordingOn ? &ink : nullptr, &logical);
         double width = double(logical.width) / PANGO_SCALE;
         double x = box.x();
         if (alignment == TextAlignment::Center)
@@ -523,16 +528,43 @@ Size Context::drawText(std::string_view text, const Rect& rect, const Font& font
             x += box.width() - width;
         if (!wraps && mode == LineBreakMode::Clip && width > box.width())
             x = box.x();
-        cairo_move_to(cr, x, box.y() + font.ascender() + i * lineHeight);
+        const double baseline = box.y() + font.ascender() + i * lineHeight;
+        cairo_move_to(cr, x, baseline);
         pango_cairo_show_layout_line(cr, line);
+        lineX0 = std::min(lineX0, x);
+        lineX1 = std::max(lineX1, x + (wraps || mode == LineBreakMode::Clip ? width : std::min(width, box.width())));
+        if (recordingOn && ink.width > 0 && ink.height > 0) {
+            const double x0 = x + double(ink.x) / PANGO_SCALE, y0 = baseline + double(ink.y) / PANGO_SCALE;
+            const double x1 = x0 + double(ink.width) / PANGO_SCALE, y1 = y0 + double(ink.height) / PANGO_SCALE;
+            const bool first = inkX1 <= inkX0;
+            inkX0 = first ? x0 : std::min(inkX0, x0);
+            inkY0 = first ? y0 : std::min(inkY0, y0);
+            inkX1 = first ? x1 : std::max(inkX1, x1);
+            inkY1 = first ? y1 : std::max(inkY1, y1);
+        }
         usedWidth = std::max(usedWidth, std::min(width, box.width()));
         ++drawn;
     }
+    const bool shortened = recordingOn && pango_layout_is_ellipsized(layout);
+    // A line not drawn that holds more than blanks: the text lost its end.
+    bool leftOut = false;
+    if (recordingOn) {
+        const char* laidOut = pango_layout_get_text(layout);
+        for (int i = drawn; i < count && !leftOut; ++i) {
+            const PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
+            for (int k = line->start_index; k < line->start_index + line->length && !leftOut; ++k)
+                leftOut = laidOut[k] != ' ' && laidOut[k] != '\n' && laidOut[k] != '\r' && laidOut[k] != '\t';
+        }
+    }
     cairo_restore(cr);
     Size used { std::ceil(usedWidth), std::ceil(drawn * lineHeight) };
-    if (m_impl->recordingOn()) {
+    if (recordingOn) {
         DrawOp op = m_impl->makeOp(DrawOp::Kind::Text, m_impl->state.fill);
         op.rect = m_impl->toRecord(box);
+        op.inked = m_impl->toRecord(Rect { inkX0, inkY0, inkX1 - inkX0, inkY1 - inkY0 });
+        op.lines = m_impl->toRecord(Rect { lineX0, box.y(), std::max(0.0, lineX1 - lineX0), drawn * lineHeight });
+        op.shortened = shortened;
+        op.linesLeftOut = leftOut;
         op.text.assign(text);
         op.alignment = alignment;
         op.fontName = font.name();

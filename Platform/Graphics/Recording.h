@@ -26,6 +26,14 @@ struct DrawOp {
     TextAlignment alignment { TextAlignment::Left };
     std::string fontName;
     double fontSize { 0 };
+    Rect clip;                  // the bounds of the clip in force: what of the op could show
+    // Text only: where its glyphs' ink lies, the lines it drew (their logical widths, a line
+    // height each; a glyph may reach a little above its line), whether an ellipsis took the place
+    // of its end or head, and whether wrapped lines were left out for want of height.
+    Rect inked;
+    Rect lines;
+    bool shortened { false };
+    bool linesLeftOut { false };
     const void* owner { nullptr };  // what was drawing (a view), set by the renderer
 };
 

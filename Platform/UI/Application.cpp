@@ -245,13 +245,13 @@ void Application::urlOpenFailed(const std::string& url)
     std::string title, message;
     if (url.starts_with("tel:")) {
         title = "无法拨打电话";
-        message = "本机不能拨打电话，请用电话拨打：\n" + what;
+        message = "请用电话拨打：\n" + what;
     } else if (url.starts_with("sms:")) {
         title = "无法发送短信";
-        message = "本机不能发送短信，请用手机发送到：\n" + what;
+        message = "请用手机发送短信到：\n" + what;
     } else {
         title = "无法打开网页";
-        message = "本机没有可用的浏览器，请在浏览器中打开：\n" + url;
+        message = "请用浏览器打开：\n" + url;
     }
     AlertView::show(std::make_unique<AlertView>(title, message, nullptr, "确定"));
 }

@@ -358,7 +358,9 @@ void Window::dispatch(TouchPhase phase, const std::vector<std::pair<int, Point>>
             m_touches.push_back(std::move(touch));
         }
         Event event = makeEvent();
+        m_beginning = changed;
         intercept(phase, changed, event);
+        m_beginning.clear();
         deliver(phase, changed, event);
         return;
     }
@@ -447,7 +449,8 @@ void Window::releaseTouch(Touch& touch)
         return;
     touch.m_holder = nullptr;
     View* view = touch.view();
-    if (!view)
+    // Released while its beginning is still on the way: that delivery brings it.
+    if (!view || std::find(m_beginning.begin(), m_beginning.end(), &touch) != m_beginning.end())
         return;
     DeletionGuard guard;
     ++m_dispatchDepth;

@@ -97,6 +97,8 @@ private:
     std::vector<std::unique_ptr<Touch>> m_touches;
     int m_dispatchDepth { 0 };
     bool m_cancelPending { false };
+    // The touches whose beginning is being delivered now.
+    Touches m_beginning;
     Point m_lastTapPoint;
     double m_lastTapTime { -100 };
     int m_lastTapCount { 0 };

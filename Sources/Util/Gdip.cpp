@@ -4,6 +4,7 @@
 #include "Util/ColorConstant.h"
 #include "Util/Util.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -293,14 +294,54 @@ void Gdip::drawStringInRect2(bool bold, int fontsize, bool isvercenter, const ch
     if (!str || !context || !clr)
         return;
     gfx::Font font = cellFont(bold, fontsize);
+    // Figures and Latin text wider than the cell are drawn smaller and whole: trimmed to the cell,
+    // as the cell once did, 2147483647 read as 21474836. Only past the smallest size is the end
+    // trimmed.
+    const std::string_view whole(str);
+    const bool ascii = isAscii(whole);
+    const bool fits = !ascii || font.widthOf(whole) <= rect.width();
+    if (!fits)
+        font = font.withSize(fittedSize(bold, fontsize, whole, rect.width()));
     gfx::Rect box = rect;
     if (isvercenter) {
         double lineHeight = font.xHeight() + font.capHeight();
         box = { rect.x(), rect.y() + (rect.height() - lineHeight) / 2, rect.width(), lineHeight };
     }
-    std::string text = getDspString(str, font, rect);
     context->setFillColor(*clr);
-    context->drawText(text, box, font, alignment, gfx::LineBreakMode::WordWrap);
+    if (fits || font.pointSize() > kSmallestFittedSize)
+        context->drawText(whole, box, font, alignment, gfx::LineBreakMode::WordWrap);
+    else
+        context->drawText(getDspString(whole, font, rect), box, font, alignment, gfx::LineBreakMode::WordWrap);
+}
+
+double Gdip::fittedSize(bool bold, int fontsize, std::string_view str, double width)
+{
+    const gfx::Font font = cellFont(bold, fontsize);
+    const double needed = font.widthOf(str);
+    if (needed <= width || needed <= 0)
+        return font.pointSize();
+    // The widths are nearly proportional to the size: one division, then half points down
+    // until it fits.
+    double size = std::max(kSmallestFittedSize, std::floor(font.pointSize() * width / needed * 2) / 2);
+    while (size > kSmallestFittedSize && font.withSize(size).widthOf(str) > width)
+        size -= 0.5;
+    return size;
+}
+
+void Gdip::drawFittedStringInRect2(bool bold, int fontsize, const std::string& str, const gfx::Rect& rect,
+                                   gfx::TextAlignment alignment, const gfx::Color* clr)
+{
+    gfx::Context* context = gfx::Context::current();
+    if (!context || !clr || str.empty())
+        return;
+    const gfx::Font font = cellFont(bold, fontsize).withSize(fittedSize(bold, fontsize, str, rect.width()));
+    const double lineHeight = font.xHeight() + font.capHeight();
+    const gfx::Rect box { rect.x(), rect.y() + (rect.height() - lineHeight) / 2, rect.width(), lineHeight };
+    context->setFillColor(*clr);
+    if (font.widthOf(str) <= rect.width())
+        context->drawText(str, box, font, alignment, gfx::LineBreakMode::Clip);
+    else
+        context->drawText(str, box, font, alignment, gfx::LineBreakMode::TailTruncation);
 }
 
 void Gdip::drawStringInRect(int shrink, const char* str, const gfx::Rect& rect, gfx::TextAlignment alignment,

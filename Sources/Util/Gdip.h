@@ -34,7 +34,9 @@ public:
     static void fillGradientPolygon(gfx::Context* context, const gfx::Rect& rt, const gfx::Point* pts, int count,
                                     const gfx::Color* const* colors, int clrNum);
 
-    // One text cell in the current drawing pass; nothing for a null text.
+    // One text cell in the current drawing pass; nothing for a null text. Figures and Latin
+    // text too wide for the cell are drawn smaller and whole (trimmed only past
+    // kSmallestFittedSize); other text wider than the cell keeps its first line.
     static void drawStringInRect2(bool bold, int fontsize, bool isvercenter, const char* str, const gfx::Rect& rect,
                                   gfx::TextAlignment alignment, const gfx::Color* clr);
     static void drawStringInRect2(bool bold, int fontsize, bool isvercenter, const std::string& str,
@@ -42,6 +44,14 @@ public:
     {
         drawStringInRect2(bold, fontsize, isvercenter, str.c_str(), rect, alignment, clr);
     }
+    // A cell whose text is never cut: drawn at the size at which it fits the rect's width, no
+    // larger than fontsize and no smaller than kSmallestFittedSize (past that, shortened with
+    // "…"). For names and figures in boxes too narrow for the longest of them.
+    static constexpr double kSmallestFittedSize = 6.5;
+    static void drawFittedStringInRect2(bool bold, int fontsize, const std::string& str, const gfx::Rect& rect,
+                                        gfx::TextAlignment alignment, const gfx::Color* clr);
+    // The size drawFittedStringInRect2 draws the text at.
+    static double fittedSize(bool bold, int fontsize, std::string_view str, double width);
     // The 16-point list font, shrunk to the width (not below 9 points) when shrink is 1.
     static void drawStringInRect(int shrink, const char* str, const gfx::Rect& rect, gfx::TextAlignment alignment,
                                  const gfx::Color* clr);

@@ -1,6 +1,7 @@
 #include "Util/SecurityCode.h"
 
 #include "Foundation/UrlEscape.h"
+#include "Util/Util.h"
 
 namespace {
 
@@ -43,6 +44,14 @@ std::string_view SecurityCode::market(std::string_view code)
 std::string_view SecurityCode::withoutMarket(std::string_view code)
 {
     return code.size() < kPrefixLength ? std::string_view() : code.substr(kPrefixLength);
+}
+
+std::string_view SecurityCode::shown(std::string_view code)
+{
+    const std::string prefix(market(code));
+    // The Hong Kong index codes' "KH" is no market of the market-number table.
+    const bool known = !prefix.empty() && (Util::converMarket(prefix.c_str()) != 0 || prefix == "KH");
+    return known ? withoutMarket(code) : code;
 }
 
 bool SecurityCode::fitsRequest(std::string_view code)

@@ -4,6 +4,7 @@
 #include "Util/Util.h"
 
 #include <cmath>
+#include <iterator>
 
 using gfx::DrawOp;
 using gfx::Rect;
@@ -393,12 +394,22 @@ TEST_F(AttentionViewsTest, ChartSpreadsFewDaysAcrossThePlotAndShadesTheSector)
     const std::vector<std::string> texts = textsOf(chart);
     for (const char* text : { "个股", "/", "板块", "涨幅对比", "10%", "5%", "0%", "-5%", "-10%", "06/02", "06/06" })
         EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
-    // The right-aligned caption and last date end inside the plot's frame, off the window's edge.
+    // The caption and the last date end inside the plot's frame, off the window's edge; the
+    // caption's four pieces stand in a row, each clear of the next.
     for (const char* text : { "涨幅对比", "06/06" }) {
         const DrawOp* op = textOp(chart, text);
         ASSERT_NE(op, nullptr) << text;
-        EXPECT_EQ(op->alignment, gfx::TextAlignment::Right) << text;
         EXPECT_LE(op->rect.maxX(), plot.maxX() - 1) << text;
+    }
+    EXPECT_EQ(textOp(chart, "06/06")->alignment, gfx::TextAlignment::Right);
+    const char* caption[] = { "个股", "/", "板块", "涨幅对比" };
+    for (size_t i = 0; i + 1 < std::size(caption); ++i) {
+        const DrawOp* left = textOp(chart, caption[i]);
+        ASSERT_TRUE(left) << caption[i];
+        const Rect leftInk = left->inked;
+        const DrawOp* right = textOp(chart, caption[i + 1]);
+        ASSERT_TRUE(right) << caption[i + 1];
+        EXPECT_LE(leftInk.maxX() + 2, right->inked.x()) << caption[i] << " runs into " << caption[i + 1];
     }
 }
 

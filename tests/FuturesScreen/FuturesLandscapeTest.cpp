@@ -56,7 +56,7 @@ TEST_F(FuturesLandscapeTest, LaysOutOnTheLongerSideUnderItsBar)
     EXPECT_TRUE(navigation().isNavigationBarHidden());
     EXPECT_TRUE(ui::Application::Instance().isStatusBarHidden());
     EXPECT_EQ(s->navbar->switchBtn->title(), "K线");
-    EXPECT_EQ(s->navbar->lTitle->text(), "沪深300… 2612");
+    EXPECT_EQ(s->navbar->lTitle->text(), "沪深300… IF2612") << "the contract's code whole";
     EXPECT_EQ(s->navbar->lPrice->text(), "3910.0");
     EXPECT_FALSE(s->navbar->prevPage->isHidden()) << "opened from the product list";
     EXPECT_TRUE(StubNet::sent.empty()) << "the portrait screen's minutes are shown as they are";
@@ -81,7 +81,7 @@ TEST_F(FuturesLandscapeTest, LaysOutOnTheLongerSideUnderItsBar)
         EXPECT_LT(p.r + p.g + p.b, 0.05) << "margin at " << y;
     }
     const gfx::Recording drawn = host.record();
-    const gfx::DrawOp* title = drawn.findText("沪深300… 2612");
+    const gfx::DrawOp* title = drawn.findText("沪深300… IF2612");
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(inWindow(s->navbar).contains(title->rect.center()));
 }

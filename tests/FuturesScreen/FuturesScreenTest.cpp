@@ -84,7 +84,7 @@ TEST_F(FuturesScreenTest, BandsAndPagesLieWhereTheLayoutPutsThem)
     for (const ui::Button* button : s->customMenuV->buttons())
         menu.push_back(button->title());
     EXPECT_EQ(menu, (std::vector<std::string> { "加入自选", "我的自选" }));
-    EXPECT_EQ(s->titleC->titleStr(), "沪深300… 2612") << "the name cut to 70 points";
+    EXPECT_EQ(s->titleC->titleStr(), "沪深300… IF2612") << "the name cut to 70 points, the contract's code whole";
     EXPECT_EQ(s->getShowViews(), (std::vector<ui::View*> { s->fminuteView, s->baseInfoV }));
 }
 
@@ -132,14 +132,25 @@ TEST_F(FuturesScreenTest, AppearanceFollowsKindMembershipPageAndProduct)
     engine().stk_kline.clear();
 }
 
-TEST_F(FuturesScreenTest, LongNameIsCutInTheTitleAndTheCodeLosesItsPrefix)
+// The code loses a market's prefix only: a contract listed without one keeps its letters.
+TEST_F(FuturesScreenTest, LongNameIsCutInTheTitleAndTheCodeLosesOnlyAMarketsPrefix)
 {
-    engine().securityMinuteTitle = "沪深三百股指期货二六一二合约连续";
-    FuturesMinuteViewController* s = open();
-    ASSERT_NE(s, nullptr);
-    const std::string title = s->titleC->titleStr();
-    EXPECT_NE(title.find("…"), std::string::npos) << title;
-    EXPECT_EQ(title.substr(title.size() - 5), " 2612");
+    const struct {
+        const char* code;
+        const char* shown;
+    } cases[] = { { "IF2612", " IF2612" }, { "SFTF2612", " TF2612" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        engine().productCode = engine().tmpProductCode = c.code;
+        engine().securityMinuteTitle = "沪深三百股指期货二六一二合约连续";
+        FuturesMinuteViewController* s = open();
+        ASSERT_NE(s, nullptr);
+        const std::string title = s->titleC->titleStr();
+        EXPECT_NE(title.find("…"), std::string::npos) << title;
+        EXPECT_TRUE(title.ends_with(c.shown)) << title;
+        registry().popToRootView();
+        settle();
+    }
 }
 
 namespace {

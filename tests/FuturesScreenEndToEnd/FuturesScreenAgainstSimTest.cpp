@@ -49,7 +49,7 @@ TEST(FuturesScreenAgainstSim, LooksUpRefreshesTurnsAndSteps)
     const std::string name = engine.securitystaticlist->name;
     ASSERT_FALSE(name.empty());
     const std::string title = screen->titleC->titleStr();
-    EXPECT_TRUE(title.ends_with(" 2612")) << title;
+    EXPECT_TRUE(title.ends_with(" IF2612")) << title;
     EXPECT_EQ(title.substr(0, std::min(name.size(), size_t(6))), name.substr(0, std::min(name.size(), size_t(6)))) << title;
     // The grid's best prices: the book's best level of each side beside the last price, within
     // the day's limits (not a sum of levels).

@@ -111,27 +111,31 @@ TEST_F(IndexTickerTest, StepsEveryFiveSecondsAndWraps)
         host.step(seconds);
         EXPECT_EQ(ticker->selectedIndex(), expected);
     }
-    EXPECT_EQ(shown(ticker).front(), "深成") << "the name cut to its box";
+    EXPECT_EQ(shown(ticker).front(), "深成指") << "the whole name";
 }
 
-// The name box is 2 · 13 + 3 points wide: a longer name is cut there, whole characters, rather
-// than drawn over the value beside it.
-TEST_F(IndexTickerTest, ALongNameIsCutToItsBox)
+// The name box is 2 · 13 + 3 points wide: a longer name is drawn whole in a smaller size there,
+// never cut to a stub ("上证" for 上证50 reads as the composite index) nor over the value.
+TEST_F(IndexTickerTest, ALongNameIsDrawnWholeAndSmallerInItsBox)
 {
     IndexBarView* ticker = makeTicker();
     const struct {
         const char* name;
-        const char* shown;
-    } cases[] = { { "沪指", "沪指" }, { "创业板指", "创业" }, { "沪深300", "沪深" }, { "A", "A" }, { "HSI", "HSI" } };
+        bool smaller;
+    } cases[] = { { "沪指", false }, { "深成指", true }, { "上证50", true }, { "沪深300", true }, { "创业板指", true },
+                  { "中证500", true }, { "A", false }, { "HSI", false } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         feedIndex({ { c.name, 2, 325012, 320000, 98765 } });
         const gfx::Recording recording = host.record();
         const auto texts = opsOf(recording, ticker, gfx::DrawOp::Kind::Text);
         ASSERT_EQ(texts.size(), 4u);
-        EXPECT_EQ(texts[0]->text, c.shown);
-        const double width = gfx::Font(texts[0]->fontName, texts[0]->fontSize).widthOf(texts[0]->text);
-        EXPECT_LE(texts[0]->rect.x() + width, texts[1]->rect.x()) << "ends before the value";
+        EXPECT_EQ(texts[0]->text, c.name);
+        EXPECT_FALSE(texts[0]->shortened);
+        EXPECT_EQ(texts[0]->fontSize < 13, c.smaller) << texts[0]->fontSize;
+        EXPECT_GE(texts[0]->fontSize, 6.5);
+        EXPECT_GE(texts[0]->inked.x(), kFrame.x());
+        EXPECT_LE(texts[0]->inked.maxX() + 2, texts[1]->inked.x()) << "ends before the value";
     }
 }
 

@@ -124,7 +124,7 @@ TEST_F(KLineVariants, Layouts)
         int pitch, slots;
     } cases[] = {
         { Variant::Stock, { f(73.6), 20, f(246.4), f(140.7) }, { f(73.6), f(160.7), f(246.4), f(60.3) }, { 0, 221, 320, 19 }, 3, 82 },
-        { Variant::Futures, { f(73.6), 20, f(246.4), f(141.4) }, { f(73.6), f(161.4), f(246.4), f(60.6) }, { 0, 221, 320, 19 }, 3, 82 },
+        { Variant::Futures, { f(73.6), 20, f(246.4), f(140.7) }, { f(73.6), f(160.7), f(246.4), f(60.3) }, { 0, 221, 320, 19 }, 3, 82 },
         { Variant::LandscapeStock, { f(73.6), 35, f(401.4), f(134.4) }, { f(73.6), f(170.4), f(401.4), f(57.6) }, { 0, 228, 475, 19 }, 6, 66 },
         { Variant::LandscapeFutures, { f(73.6), 35, f(401.4), f(134.4) }, { f(73.6), f(170.4), f(401.4), f(57.6) }, { 0, 228, 475, 19 }, 6, 66 },
     };
@@ -134,11 +134,9 @@ TEST_F(KLineVariants, Layouts)
         EXPECT_EQ(chart->rtKLine, c.kline);
         EXPECT_EQ(chart->rtTech, c.tech);
         EXPECT_EQ(chart->rtBottomText, c.bottom);
-        // The landscape indicator pane ends where the bottom line starts, so its lowest row is
-        // not the frame's bottom edge.
-        if (landscape(c.v)) {
-            EXPECT_NEAR(chart->rtTech.maxY(), chart->rtBottomText.y(), 1e-4);
-        }
+        // The indicator pane ends where the bottom line starts, not a point into it; in
+        // landscape its lowest row is so not the frame's bottom edge.
+        EXPECT_NEAR(chart->rtTech.maxY(), chart->rtBottomText.y(), 1e-4);
         EXPECT_EQ(chart->m_ksize, c.pitch);
         EXPECT_EQ(chart->getNumDraw(), c.slots);
         chart->m_ksize = 2;

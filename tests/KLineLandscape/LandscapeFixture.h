@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,8 +87,9 @@ protected:
         engine().securitystaticlist = std::move(s);
     }
 
-    // n bars of a period rising in waves, as a full K-line answer to the current request id.
-    void holdBars(int n, int cycle = kCycleDay)
+    // n bars of a period rising in waves, as a full K-line answer to the current request id;
+    // every bar with the volume and amount given, when given.
+    void holdBars(int n, int cycle = kCycleDay, std::optional<int32_t> volume = {}, std::optional<int32_t> amount = {})
     {
         DataEngine& e = engine();
         e.kline_type = cycle;
@@ -99,7 +102,8 @@ protected:
             const int open = 1000 + 3 * i + int(60 * std::sin(i / 6.0));
             const int close = open + (i % 3 == 0 ? -9 : 8);
             const int date = 20250101 + i / 28 * 100 + i % 28;
-            for (int v : { date, open, std::max(open, close) + 6, std::min(open, close) - 5, close, 1000 + 40 * (i % 7), 100 })
+            for (int v : { date, open, std::max(open, close) + 6, std::min(open, close) - 5, close,
+                           volume.value_or(1000 + 40 * (i % 7)), amount.value_or(100) })
                 put32(p, v);
         }
         const Bytes packet = answer(uint8_t(e.__ctag & 0x3F), 2944, p);

@@ -86,7 +86,8 @@ TEST_F(RenderTest, PortraitChartOfAFullDay)
     EXPECT_FALSE(barAt(60)) << "no bar where no volume traded";
     EXPECT_TRUE(barAt(61));
 
-    // A day past its half: labels at the left of the price pane, in the label box's width.
+    // A day past its half: labels at the left of the price pane, 2 points off its edge, in the
+    // label box's width less that margin.
     struct Label {
         const char* text;
         const char* colour;
@@ -104,8 +105,8 @@ TEST_F(RenderTest, PortraitChartOfAFullDay)
         EXPECT_EQ(texts[i]->text, i < 5 ? labels[i].text : volumeLabels[i - 5]);
         EXPECT_EQ(texts[i]->color, *colour(labels[i].colour));
         EXPECT_EQ(texts[i]->alignment, gfx::TextAlignment::Left);
-        EXPECT_EQ(texts[i]->rect.x(), 0);
-        EXPECT_EQ(texts[i]->rect.width(), 96);
+        EXPECT_EQ(texts[i]->rect.x(), 2);
+        EXPECT_EQ(texts[i]->rect.width(), 94);
         // Centred in a box 19 high at the label's row.
         EXPECT_NEAR(texts[i]->rect.midY(), 36 + labels[i].top + 9.5, 0.5);
     }

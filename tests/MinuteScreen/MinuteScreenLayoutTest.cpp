@@ -98,7 +98,8 @@ TEST_F(MinuteScreenTest, BuildsEveryViewOnItsFrame)
         { "attention page", s->stockAttenVC->view(), { 640, 0, 320, 339 }, s->mScrollView, 0 },
         { "grid menu", s->customMenuV, { 0, -152, 320, 88 }, s->mainView, 0 },
         { "Level-2 book page", s->l2BuySellC->view(), { 0, 66, 320, 273 }, s->mScrollView, 1 },
-        { "order sizes", s->ddkzView, { 0, 66, 320, 274 }, nullptr, 2 },
+        // Ending at the page's bottom like the book page, not a point past it.
+        { "order sizes", s->ddkzView, { 0, 66, 320, 273 }, nullptr, 2 },
         { "capital flow", s->l2C->view(), { 0, 66, 320, 272 }, nullptr, 3 },
         { "Level-2 bar", s->singleStkAnalyzeBar, { 0, 36, 320, 30 }, s->mScrollView, 4 },
         { "trade pop-up", s->wtcustommenu, { 0, 377, 320, 44 }, s->mainView, 0 },

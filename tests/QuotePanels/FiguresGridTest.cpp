@@ -56,8 +56,9 @@ protected:
             for (const DrawOp* op : { &label, &value }) {
                 EXPECT_EQ(op->fontSize, 15);
                 EXPECT_EQ(op->fontName, "Helvetica");
-                EXPECT_EQ(op->rect.x(), kFiguresGrid.x());
-                EXPECT_EQ(op->rect.width(), kFiguresGrid.width());
+                // 2 points inside the grid's border on both sides.
+                EXPECT_EQ(op->rect.x(), kFiguresGrid.x() + 2);
+                EXPECT_EQ(op->rect.width(), kFiguresGrid.width() - 4);
                 EXPECT_DOUBLE_EQ(op->rect.midY(), kFiguresGrid.y() + kFiguresRow * (double(i) + 0.5));
             }
         }

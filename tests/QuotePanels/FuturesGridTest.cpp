@@ -103,8 +103,9 @@ TEST_F(FuturesGrid, FirstAndSecondPages)
     auto texts = textsOf(grid);
     for (size_t i = 0; i < texts.size(); ++i) {
         EXPECT_EQ(texts[i]->fontSize, 16);
-        EXPECT_EQ(texts[i]->rect.x(), kFuturesGrid.x());
-        EXPECT_EQ(texts[i]->rect.width(), 98);
+        // 2 points inside the grid's border on both sides.
+        EXPECT_EQ(texts[i]->rect.x(), kFuturesGrid.x() + 2);
+        EXPECT_EQ(texts[i]->rect.width(), 94);
     }
     EXPECT_DOUBLE_EQ(texts.back()->rect.midY(), kTop + kFuturesRow * 14.5) << "row 15";
 }

@@ -105,7 +105,7 @@ TEST_F(Level2Page, TenLevelsAwayFromTheMiddleLine)
         EXPECT_DOUBLE_EQ(upper.rect.midY(), kLevel2Book.y() + kLevel2Row * (k + 0.5));
         EXPECT_EQ(lower.text, std::to_string(k + 1));
         EXPECT_DOUBLE_EQ(lower.rect.midY(), kLevel2Middle + kLevel2Row * (k + 0.5));
-        EXPECT_EQ(upper.rect.width(), 18) << "the number column is 5 wider";
+        EXPECT_EQ(upper.rect.width(), 16) << "the number column is 5 wider, its numbers 2 points off its line";
     }
     // Sell 1 just above the middle (item 9), buy 1 just below (item 10), then outwards.
     const DrawOp& sell1 = *texts[24];

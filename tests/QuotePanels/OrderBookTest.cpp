@@ -79,9 +79,11 @@ TEST_F(OrderBook, SellLevelsUpwardsBuyLevelsDownwardsFromTheMiddle)
         EXPECT_EQ(vol.alignment, gfx::TextAlignment::Right);
         for (const DrawOp* op : { &price, &vol }) {
             EXPECT_DOUBLE_EQ(op->rect.midY(), rows[i].top + kOrderBookRow / 2);
-            EXPECT_EQ(op->rect.width(), kOrderBook.width() - 28);
             EXPECT_EQ(op->fontSize, 14);
         }
+        EXPECT_EQ(price.rect.width(), kOrderBook.width() - 28);
+        // The volume ends 2 points off the panel's edge.
+        EXPECT_EQ(vol.rect.width(), kOrderBook.width() - 30);
     }
 }
 
@@ -108,7 +110,8 @@ TEST_F(OrderBook, FrameCaptionsAndLevelNumbersWithoutABook)
         for (const DrawOp* op : { &sell, &buy }) {
             EXPECT_EQ(op->text, std::to_string(n));
             EXPECT_EQ(op->color, *colour("CLRINFOTEXT"));
-            EXPECT_EQ(op->rect.x(), kOrderBook.x() + 14);
+            // 2 points right of the column line.
+            EXPECT_EQ(op->rect.x(), kOrderBook.x() + 16);
         }
         EXPECT_DOUBLE_EQ(sell.rect.midY(), kOrderBookMiddle - kOrderBookRow * (n - 0.5));
         EXPECT_DOUBLE_EQ(buy.rect.midY(), kOrderBookMiddle + kOrderBookRow * (n - 0.5));

@@ -5,6 +5,8 @@
 #include "tests/QuotePanels/PanelFixture.h"
 #include "SummaryFont.h"
 
+#include <limits>
+
 using gfx::DrawOp;
 
 namespace {
@@ -153,6 +155,26 @@ TEST_F(SummaryViews, ThreeDecimalStockValuesItsShares)
     auto texts = textsOf(grid);
     EXPECT_EQ(valueText(texts, 8, 0), "210000");
     EXPECT_EQ(valueText(texts, 8, 1), "--") << "no circulating shares";
+}
+
+// The largest price and share counts the answers carry give market values of 13 digits: each is
+// drawn whole inside its cell, smaller, not trimmed to its first digits nor over the next column.
+TEST_F(SummaryViews, TheWidestMarketValuesAreDrawnWholeInTheirCells)
+{
+    constexpr int32_t kLargest = std::numeric_limits<int32_t>::max();
+    sendStatic("SH600100", 1, 2, 1000, kLargest, 1100, 900, kLargest);
+    sendQuote({ kLargest, 0, 0, 0, 0, 0, 1000, 0, 0, 0, 0, 0 });
+    auto texts = textsOf(grid);
+    for (int column : { 0, 1 }) {
+        SCOPED_TRACE(column);
+        const DrawOp* op = valueAt(texts, 8, column);
+        ASSERT_NE(op, nullptr);
+        EXPECT_EQ(op->text, PanKouView::marketValueText(kLargest, kLargest, 2, column == 0));
+        EXPECT_GE(op->text.size(), 13u);
+        EXPECT_FALSE(op->shortened);
+        EXPECT_LT(op->fontSize, 14) << "drawn smaller";
+        EXPECT_LE(op->inked.maxX(), op->rect.maxX() + 0.5) << "inside its cell";
+    }
 }
 
 TEST_F(SummaryViews, WithoutAQuoteOnlyLimitsAndAnIndexsBreadth)

@@ -72,6 +72,13 @@ inline Rect intersection(const Rect& a, const Rect& b)
     return { x, y, std::max(0.0, right - x), std::max(0.0, bottom - y) };
 }
 
+// Text turned with a landscape interface runs down the window.
+inline bool isTurned(const ui::View& view)
+{
+    const gfx::Point o = view.convertPointTo({ 0, 0 }, nullptr), e = view.convertPointTo({ 1, 0 }, nullptr);
+    return std::abs(e.y - o.y) > std::abs(e.x - o.x);
+}
+
 // Walks the window's shown views and names what does not fit.
 class FitCheck {
 public:
@@ -91,7 +98,9 @@ public:
         m_texts.clear();
         const Rect all = m_window.bounds();
         walk(m_window, all, true, true);
-        for (size_t i = 0; i < m_texts.size(); ++i)
+        // Without a drawing pass, labels are held against each other by their frames; with one,
+        // by the ink of every text drawn (below).
+        for (size_t i = 0; !m_recording && i < m_texts.size(); ++i)
             for (size_t j = i + 1; j < m_texts.size(); ++j) {
                 const Rect both = intersection(m_texts[i].drawn, m_texts[j].drawn);
                 // Touching glyph boxes are fine; a shared area of more than a sliver is not.
@@ -100,8 +109,10 @@ public:
                                                          + " over \"" + m_texts[j].text + "\" " + describe(m_texts[j].drawn),
                         m_texts[i].view);
             }
-        if (m_recording)
+        if (m_recording) {
             checkDrawnTexts(all);
+            checkInk(all);
+        }
         for (ui::AlertView* alert : ui::AlertView::shownAlerts())
             for (int i = 0; i < alert->numberOfButtons(); ++i)
                 if (ui::Button* button = alert->buttonAtIndex(i)) {
@@ -224,9 +235,7 @@ private:
                 continue;
             const gfx::Font font(op.fontName, op.fontSize);
             const double width = font.widthOf(op.text);
-            // Text turned with a landscape interface runs down the window.
-            const gfx::Point o = owner->convertPointTo({ 0, 0 }, nullptr), e = owner->convertPointTo({ 1, 0 }, nullptr);
-            const bool turned = std::abs(e.y - o.y) > std::abs(e.x - o.x);
+            const bool turned = isTurned(*owner);
             const double along = turned ? op.rect.height() : op.rect.width();
             const double across = turned ? op.rect.width() : op.rect.height();
             // One line of it: a taller box may wrap on purpose.
@@ -262,6 +271,177 @@ private:
         }
     }
 
+    // Every text as its glyphs were painted (labels' and what views draw themselves): cut by the
+    // clip in force (its view's edge, a clipping parent, the window), touching the window's edge,
+    // or over another text that is not hidden under something painted later.
+    void checkInk(const Rect& window)
+    {
+        struct Shown {
+            size_t op;
+            Rect ink;
+            const ui::View* owner;
+            bool label;
+        };
+        std::vector<Shown> shown;
+        const std::vector<gfx::DrawOp>& ops = m_recording->ops();
+        // An alert's box is drawn see-through on purpose: what lies under it is not its text.
+        std::vector<std::pair<const ui::View*, Rect>> alerts;
+        for (ui::AlertView* alert : ui::AlertView::shownAlerts())
+            alerts.emplace_back(alert, alert->convertRectTo(alert->bounds(), nullptr));
+        const auto underAlert = [&](const ui::View* owner, const Rect& ink) {
+            for (const auto& [alert, box] : alerts) {
+                bool own = false;
+                for (const ui::View* v = owner; v && !own; v = v->superview())
+                    own = v == alert;
+                const Rect both = intersection(box, ink);
+                if (!own && both.width() > 0.5 && both.height() > 0.5)
+                    return true;
+            }
+            return false;
+        };
+        for (size_t i = 0; i < ops.size(); ++i) {
+            const gfx::DrawOp& op = ops[i];
+            if (op.kind != gfx::DrawOp::Kind::Text || op.inked.width() < 0.3 || op.inked.height() < 0.3)
+                continue;
+            // A label's shadow: the same text drawn again by its owner right after, a point aside.
+            if (i + 1 < ops.size() && ops[i + 1].kind == op.kind && ops[i + 1].owner == op.owner && ops[i + 1].text == op.text)
+                continue;
+            const auto* owner = static_cast<const ui::View*>(op.owner);
+            const Rect visible = intersection(intersection(op.inked, op.clip), window);
+            if (visible.width() <= 0.5 || visible.height() <= 0.5 || covered(i, visible) || underAlert(owner, visible))
+                continue;  // scrolled, put out of sight or under another view
+            // Along the text its ink; across it the ink within its lines: a glyph reaching a little
+            // above its line, or a line taller than its glyphs, is the face as it is made.
+            const bool turned = owner && isTurned(*owner);
+            const Rect across = intersection(op.inked, op.lines);
+            const Rect glyphs = turned ? Rect { across.x(), op.inked.y(), across.width(), op.inked.height() }
+                                       : Rect { op.inked.x(), across.y(), op.inked.width(), across.height() };
+            if (op.linesLeftOut)
+                add("stub", op.text, "\"" + op.text + "\" lost its wrapped end in " + describe(op.rect), owner, true);
+            const bool whole = inside(op.clip, glyphs);
+            if (!whole && !scrolledPast(owner, glyphs, op.clip))
+                add("clipped", op.text, "\"" + op.text + "\" drawn at " + describe(glyphs) + " cut at " + describe(op.clip),
+                    owner, true);
+            else if (const gfx::DrawOp* over = coveredInPart(i, visible))
+                add("under", op.text, "\"" + op.text + "\" inked at " + describe(op.inked) + " runs under "
+                                          + className(*static_cast<const ui::View*>(over->owner)) + " "
+                                          + describe(intersection(over->rect, over->clip)),
+                    owner, true);
+            // At the side of the screen as the user holds it: a glyph on the glass's edge (not one
+            // a scroller shows in part).
+            else if (whole
+                     && (turned ? op.inked.y() < window.y() + 1 || op.inked.maxY() > window.maxY() - 1
+                                : op.inked.x() < window.x() + 1 || op.inked.maxX() > window.maxX() - 1))
+                add("edge", op.text, "\"" + op.text + "\" inked at " + describe(op.inked) + " touches the window's edge",
+                    owner, true);
+            shown.push_back({ i, visible, owner, owner && dynamic_cast<const ui::Label*>(owner) });
+        }
+        for (size_t a = 0; a < shown.size(); ++a)
+            for (size_t b = a + 1; b < shown.size(); ++b) {
+                const gfx::DrawOp& first = ops[shown[a].op];
+                const gfx::DrawOp& second = ops[shown[b].op];
+                const Rect both = intersection(shown[a].ink, shown[b].ink);
+                if (both.width() <= 0.5 || both.height() <= 0.5) {
+                    // Side by side on one line with no room between: they read as one text.
+                    const Rect& l = shown[a].ink.x() <= shown[b].ink.x() ? shown[a].ink : shown[b].ink;
+                    const Rect& r = &l == &shown[a].ink ? shown[b].ink : shown[a].ink;
+                    const bool turnedText = shown[a].owner && isTurned(*shown[a].owner);
+                    const double gap = turnedText ? std::max(shown[a].ink.y(), shown[b].ink.y()) - std::min(shown[a].ink.maxY(), shown[b].ink.maxY())
+                                                  : r.x() - l.maxX();
+                    const double alongside = turnedText ? both.width() : both.height();
+                    const double smaller = turnedText ? std::min(l.width(), r.width()) : std::min(l.height(), r.height());
+                    // Side by side for a third of a line is enough to read as one.
+                    if (gap < kLeastGap && alongside > smaller / 3)
+                        add("touch", first.text, "\"" + first.text + "\" " + describe(shown[a].ink) + " against \"" + second.text
+                                                   + "\" " + describe(shown[b].ink),
+                            shown[a].owner, true);
+                    continue;
+                }
+                // A text's own shadow or outline: the same text a point or two aside.
+                if (first.text == second.text && std::abs(first.inked.x() - second.inked.x()) < 2.5
+                    && std::abs(first.inked.y() - second.inked.y()) < 2.5)
+                    continue;
+                if (covered(shown[a].op, both))
+                    continue;
+                add("overlap", first.text, "\"" + first.text + "\" " + describe(shown[a].ink) + " over \"" + second.text
+                                                + "\" " + describe(shown[b].ink),
+                    shown[a].owner, true);
+            }
+    }
+
+    // Paint that hides what lies under it: opaque, or dark enough that a text under it shows
+    // as no more than a shadow (a float panel's 80 % black).
+    static bool hides(const gfx::DrawOp& op, bool paths)
+    {
+        const bool fill = op.kind == gfx::DrawOp::Kind::FillRect || op.kind == gfx::DrawOp::Kind::Gradient
+                       || (paths && op.kind == gfx::DrawOp::Kind::FillPath);
+        return fill && op.color.a >= 0.75 && op.owner;
+    }
+
+    // How much of the area what is painted after the op hides, by points spread over it; the
+    // first fill that hides any of it.
+    struct Coverage {
+        int hidden { 0 };
+        int points { 0 };
+        const gfx::DrawOp* by { nullptr };
+    };
+    Coverage coverage(size_t after, const Rect& area, bool paths) const
+    {
+        constexpr int kAcross = 8, kDown = 3;
+        const std::vector<gfx::DrawOp>& ops = m_recording->ops();
+        Coverage c;
+        for (int i = 0; i < kAcross; ++i)
+            for (int j = 0; j < kDown; ++j) {
+                const gfx::Point p { area.x() + area.width() * (i + 0.5) / kAcross, area.y() + area.height() * (j + 0.5) / kDown };
+                ++c.points;
+                for (size_t k = after + 1; k < ops.size(); ++k) {
+                    const Rect r = intersection(ops[k].rect, ops[k].clip);
+                    if (hides(ops[k], paths) && p.x >= r.x() && p.x <= r.maxX() && p.y >= r.y() && p.y <= r.maxY()) {
+                        ++c.hidden;
+                        if (!c.by)
+                            c.by = &ops[k];
+                        break;
+                    }
+                }
+            }
+        return c;
+    }
+
+    // Painted over after the op, all of the area: the text under it does not show there.
+    bool covered(size_t after, const Rect& area) const
+    {
+        const Coverage c = coverage(after, area, true);
+        return c.hidden == c.points;
+    }
+
+    // Painted over after the op, a part of the area and not all of it.
+    const gfx::DrawOp* coveredInPart(size_t after, const Rect& area) const
+    {
+        const Coverage c = coverage(after, area, false);
+        return c.hidden > 0 && c.hidden < c.points ? c.by : nullptr;
+    }
+
+    // Cut by a scroller along the way it scrolls: content scrolled partly out of sight.
+    static bool scrolledPast(const ui::View* owner, const Rect& ink, const Rect& clip)
+    {
+        for (const ui::View* v = owner; v; v = v->superview()) {
+            const auto* scroller = dynamic_cast<const ui::ScrollView*>(v);
+            if (!scroller)
+                continue;
+            const Rect r = scroller->convertRectTo(scroller->bounds(), nullptr);
+            const bool scrollsX = scroller->contentSize().width > scroller->bounds().width() + 0.5;
+            const bool scrollsY = scroller->contentSize().height > scroller->bounds().height() + 0.5
+                               || scroller->alwaysBounceVertical() || scroller->contentSize().height <= 0;
+            const bool cutX = ink.x() < clip.x() - 0.5 || ink.maxX() > clip.maxX() + 0.5;
+            const bool cutY = ink.y() < clip.y() - 0.5 || ink.maxY() > clip.maxY() + 0.5;
+            const bool atX = std::abs(clip.x() - r.x()) < 1 || std::abs(clip.maxX() - r.maxX()) < 1;
+            const bool atY = std::abs(clip.y() - r.y()) < 1 || std::abs(clip.maxY() - r.maxY()) < 1;
+            if ((!cutX || (scrollsX && atX)) && (!cutY || (scrollsY && atY)))
+                return true;
+        }
+        return false;
+    }
+
     // A button's title drawn over its own icon (as the recording of a drawing pass has them).
     void checkIcon(ui::Button& button)
     {
@@ -289,6 +469,9 @@ private:
                 add("overlap", title->text(), "\"" + title->text() + "\" " + describe(drawn) + " over its icon " + describe(op.rect));
         }
     }
+
+    // Ink gap below which two texts on one line run together.
+    static constexpr double kLeastGap = 2;
 
     ui::Window& m_window;
     const gfx::Recording* m_recording;

@@ -1,5 +1,9 @@
 #include "tests/ScreenFit/ScreenFitFixture.h"
 
+#include "Market/CustomClasses/MinuteInfoBar.h"
+#include "Market/ViewController/ChartScrollBar.h"
+#include "Market/ViewController/MinuteViewController.h"
+
 using screen_fit::ScreenFit;
 
 // Every market screen and list menu in portrait, then the four landscape charts, each turned to
@@ -8,21 +12,75 @@ TEST_F(ScreenFit, EveryMarketScreenFitsItsWindow)
 {
     marketRange(0, QelViewControllerMgr::kScreenCount - 1);
     for (int menu = QelViewControllerMgr::kFirstListMenu; menu <= QelViewControllerMgr::kLastListMenu; ++menu) {
-        openMarket(menu);
+        EXPECT_TRUE(openMarket(menu)) << "M" << menu << " shows no figures";
         check("M" + std::to_string(menu));
     }
-    // The futures screen's price-volume page, turned to by its tab.
-    openMarket(38);
-    ASSERT_NO_FATAL_FAILURE(tapTab(38, 3));
-    check("M38.2");
+    // The AH list, as the Hong Kong menu opens it.
+    keypad("74");
+    tapMenuRow(5, 4);
+    EXPECT_TRUE(until([&] { return listsFilled(); }, 30)) << "the AH list";
+    settle();
+    check("M2.AH");
+    // Its figures slid under the names as a finger slides them, the first column's figures half
+    // under the names' column.
+    if (auto* lists = dynamic_cast<MarketListViewController*>(host.topViewController())) {
+        ui::ScrollView& columns = *lists->list()->m_RScrollV;
+        columns.setContentOffset({ lists->list()->getcolWidth() - 20.0, 0 });
+        host.step();
+        check("M2.AH.slid");
+    }
+    // The stock screen's figures and ticks panels, its Level-2 pages and its K-line and
+    // attention pages; the index screen's K-line page; the futures screen's pages by their tabs.
+    ASSERT_TRUE(openMarket(12));
+    auto& stock = dynamic_cast<MinuteViewController&>(*screen(12));
+    for (auto [tab, name] : { std::pair { stock.xiangBtn, "详" }, std::pair { stock.mingBtn, "明" } }) {
+        host.tap(tab);
+        settle();
+        check(std::string("M12.") + name);
+    }
+    engine().cur_sessionid = kLevel2Session;
+    host.tap(stock.minInfoBar->BTN2);
+    settle();
+    for (const char* page : { "Level2十档", "大单监控", "资金流向" }) {
+        ui::Button* item = buttonTitled(*stock.singleStkAnalyzeBar, page);
+        ASSERT_NE(item, nullptr) << page;
+        host.tap(item);
+        settle();
+        until([&] { return !engine().isbusy; }, 30);
+        settle();
+        check(std::string("M12.") + page);
+    }
+    host.tap(stock.minInfoBar->BTN2);
+    settle();
+    engine().cur_sessionid = 0;
+    turnToPage(stock, 1);
+    EXPECT_TRUE(until([&] { return engine().hasKlineBars(); }, 30)) << "the K-line page's bars";
+    settle();
+    check("M12.K");
+    turnToPage(stock, 2);
+    check("M12.关注");
+    ASSERT_TRUE(openMarket(13));
+    turnToPage(dynamic_cast<ChartPagesController&>(*screen(13)), 1);
+    EXPECT_TRUE(until([&] { return engine().hasKlineBars(); }, 30)) << "the index K-line page's bars";
+    settle();
+    check("M13.K");
+    ASSERT_TRUE(openMarket(38));
+    for (int tab = 2; tab <= 5; ++tab) {
+        ASSERT_NO_FATAL_FAILURE(tapTab(38, tab));
+        if (tab == 2)
+            until([&] { return engine().hasKlineBars(); }, 30);
+        settle();
+        check("M38." + std::to_string(tab - 1));
+    }
     struct Turn {
         int id;
         int from;
         int page;  // the portrait chart's page: 0 its intraday chart, 1 its K-line page
     };
-    for (Turn turn : { Turn { 51, 12, 0 }, Turn { 52, 12, 1 }, Turn { 53, 38, 0 }, Turn { 54, 38, 1 } }) {
+    for (Turn turn : { Turn { 51, 12, 0 }, Turn { 52, 12, 1 }, Turn { 51, 13, 0 }, Turn { 52, 13, 1 }, Turn { 53, 38, 0 },
+                       Turn { 54, 38, 1 } }) {
         openMarket(turn.from);
-        (turn.from == 12 ? engine().nMinViewPageNumber : engine().nFuturesMinViewPageNumber) = turn.page;
+        (turn.from == 38 ? engine().nFuturesMinViewPageNumber : engine().nMinViewPageNumber) = turn.page;
         host.rotate(ui::InterfaceOrientationLandscapeRight);
         settle();
         // The K-line page turns to its landscape chart as the page's own switch opens it.
@@ -31,8 +89,22 @@ TEST_F(ScreenFit, EveryMarketScreenFitsItsWindow)
             settle();
         }
         EXPECT_EQ(host.topViewController(), registry().view_array[size_t(turn.id)]) << turn.id;
-        check("L" + std::to_string(turn.id));
+        const std::string name = "L" + std::to_string(turn.id) + "." + std::to_string(turn.from);
+        check(name);
+        // The title names the contract by its whole code.
+        if (turn.from == 38) {
+            EXPECT_TRUE(host.record().findText(first(sim::SecurityKind::Future).code, true)) << name;
+        }
+        // A finger on the chart's middle: the cursor and its figures; a press of the home key
+        // puts them away again.
+        host.tap({ 160, 240 });
+        settle();
+        check(name + ".cursor");
+        host.resignActive();
+        host.becomeActive();
+        settle();
         host.rotate(ui::InterfaceOrientationPortrait);
         settle();
     }
+    std::printf("checked %d market screens, %zu drawn texts\n", screensChecked, textsChecked);
 }

@@ -7,6 +7,17 @@
 #include "tests/ScreenFit/FitCheck.h"
 
 #include "Market/CustomClasses/ViewBaseController.h"
+#include "Market/DataProvider/UserPower.h"
+#include "Market/ViewController/ChartPagesController.h"
+#include "Market/ViewController/KeypadController.h"
+#include "Market/ViewController/MarketListViewController.h"
+#include "Market/ViewController/OpenFundListController.h"
+#include "Market/ViewController/PriceVolumeListController.h"
+#include "Market/ViewController/QelFindStockController.h"
+#include "Market/ViewController/StockAttentionViewController.h"
+#include "Market/View/OpenFundMemoryView.h"
+#include "Market/View/OpenFundStockView.h"
+#include "Market/View/StockListView.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Simulator/MarketData.h"
 #include "Trade/DataProvider/TradeSession.h"
@@ -23,6 +34,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +44,7 @@ namespace screen_fit {
 inline constexpr std::array kAllowed {
     Allowance { "*", "wide", "in ui::Button ui::NavigationBar ",
                 "a back button's title is cut at its end to the button's greatest width" },
+    Allowance { "*", "wide", "in hasDetailLabelCell ", "a list row's long name is shortened with \"…\" by its label" },
 };
 
 // Faults seen and not mended yet. Each is a known fault of its screen, kept here so that the
@@ -69,7 +82,7 @@ struct Replies : WTDataEngineOberverInterface {
 // One program holds one case: the engines are the program's and start once.
 class ScreenFit : public testing_support::SimShellTest {
 protected:
-    ScreenFit() : SimShellTest({ "--seed", "1" }) {}
+    ScreenFit() : SimShellTest({ "--seed", "1", "--level2-session", std::to_string(kLevel2Session) }) {}
     ~ScreenFit() override
     {
         if (observing)
@@ -123,34 +136,218 @@ protected:
         host.finishAnimations();
     }
 
-    void openMarket(int id)
+    // The demo subscriber logged in, as the settings' login does it: the paid screens show
+    // their figures instead of their introduction.
+    void logInSubscriber()
     {
-        const int chartOf = id == 13 ? 0 : (id == 37 || id == 38 || id == 39 || id == 53 || id == 54) ? 8 : 1;
-        const bool chart = id == 12 || id == 13 || id == 14 || id == 16 || id == 17 || (id >= 37 && id <= 39);
-        if (chart) {
-            lookUp(chartOf == 0 ? first(sim::SecurityKind::Index, "SH").code
-                   : chartOf == 8 ? first(sim::SecurityKind::Future).code
-                                  : first(sim::SecurityKind::Stock, "SH").code);
-            if (host.topViewController() != registry().view_array[size_t(id)]) {
-                registry().switchCurView(id);
-                settle();
-            }
-            return;
-        }
+        std::strcpy(engine().reg_username, "vip");
+        std::strcpy(engine().reg_userpws, "vip888");
+        std::strcpy(engine().reg_mobilephone, "13800138000");
+        host.resignActive();
+        host.becomeActive();
+        ASSERT_TRUE(until([&] {
+            while (!host.alerts().empty() && host.pressAlertButton(0))
+                host.finishAnimations();
+            return engine().userpower && engine().userpower->login_result == 0;
+        }, 30)) << "no subscriber login";
+    }
+
+    // A function code typed on the keypad, as the navigation bar's "查询" opens it.
+    void keypad(const std::string& code)
+    {
         registry().popToRootView();
         host.finishAnimations();
-        if (id == 21 || (id >= 24 && id <= 29)) {
-            // A fund of the list, as the fund corner reaches it.
+        registry().switchCurView(8, 0);
+        host.finishAnimations();
+        auto* pad = dynamic_cast<KeypadController*>(host.topViewController());
+        ASSERT_TRUE(pad && pad->queryNormalStock(code)) << code;
+        host.finishAnimations();
+    }
+
+    // Asked for as the screen's caller asks, then opened over what is shown.
+    void askAndOpen(const std::function<void()>& ask, int id)
+    {
+        ask();
+        registry().switchCurView(id);
+        host.finishAnimations();
+    }
+
+    ui::ViewController* top() { return host.topViewController(); }
+    ui::ViewController* screen(int id) { return registry().view_array[size_t(id)]; }
+
+    // Every list shown on the screen has rows.
+    bool listsFilled()
+    {
+        bool filled = true, any = false;
+        std::function<void(ui::View&)> walk = [&](ui::View& view) {
+            if (view.isHidden() || view.alpha() < 0.02)
+                return;
+            if (auto* list = dynamic_cast<ScrollTableListViewBase*>(&view)) {
+                any = true;
+                filled = filled && !list->m_rows.empty();
+            }
+            for (ui::View* child : view.subviews())
+                walk(*child);
+        };
+        walk(host.window());
+        return any && filled;
+    }
+
+    // The screen opened as a user reaches it, with a security and the figures it shows; true
+    // when those figures came.
+    bool openMarket(int id)
+    {
+        const std::string stock = first(sim::SecurityKind::Stock, "SH").code;
+        const std::string index = first(sim::SecurityKind::Index, "SH").code;
+        const std::string future = first(sim::SecurityKind::Future).code;
+        DataEngine& e = engine();
+        std::function<bool()> shows = [] { return true; };
+        auto lists = [&] { return listsFilled(); };
+        auto fundList = [&](int row) {
+            registry().popToRootView();
+            host.finishAnimations();
             registry().switchCurView(20);
             host.finishAnimations();
-            tapMenuRow(20, 0);
-            auto* list = dynamic_cast<ScrollTableListViewBase*>(host.topViewController());
-            if (list) {
-                settle();
-            }
+            tapMenuRow(20, row);
+            until(lists, 30);
+        };
+        auto fund = [&] {
+            fundList(0);
+            if (auto* list = dynamic_cast<OpenFundStockViewController*>(top()); list && !list->listRowView()->m_rows.empty())
+                tapListRow(*list->listRowView(), 0);
+            host.finishAnimations();
+            until([&] { return e.openfund_static && !e.openfundtrendlist.empty(); }, 30);
+        };
+        switch (id) {
+        case 1:
+            lookUp(stock);
+            e.requestKeyQuery("600");
+            shows = [&] { return top() == screen(1) && dynamic_cast<QelFindStockController&>(*top()).findTV()->numberOfRowsInSection(0) > 0; };
+            break;
+        case 2: case 1001: keypad("60"); shows = lists; break;
+        case 1002: keypad("54"); shows = lists; break;
+        case 1003: keypad("71"); shows = lists; break;
+        case 1004: keypad("77"); shows = lists; break;
+        case 1005: keypad("72"); shows = lists; break;
+        case 1006: keypad("75"); shows = lists; break;
+        case 3:
+            lookUp(index);
+            lookUp(stock);
+            registry().popToRootView();
+            host.finishAnimations();
+            registry().switchCurView(3);
+            shows = lists;
+            break;
+        case 7: case 34:
+            lookUp(stock);
+            for (const std::string& code : { stock, index })
+                if (std::find(e.selfselstocklist.begin(), e.selfselstocklist.end(), code) == e.selfselstocklist.end())
+                    e.addSelfSelStock(code.c_str());
+            registry().switchCurView(7);
+            host.finishAnimations();
+            until(lists, 30);
+            if (id == 34)
+                registry().switchCurView(34);
+            else
+                shows = lists;
+            break;
+        case 10: logInSubscriber(); keypad("52"); shows = lists; break;
+        case 11: keypad("53"); shows = lists; break;
+        case 12: lookUp(stock); shows = [&] { return e.stk_dynamic && e.hasMinuteData(); }; break;
+        case 13: lookUp(index); shows = [&] { return e.stk_dynamic && e.hasMinuteData(); }; break;
+        case 14: lookUp(stock); registry().switchCurView(14, 0); shows = [&] { return e.hasKlineBars(); }; break;
+        case 15:
+            keypad("54");
+            until(lists, 30);
+            if (auto* sectors = dynamic_cast<MarketListViewController*>(top()); sectors && !sectors->list()->m_rows.empty())
+                tapListRow(*sectors->list(), 0);
+            host.finishAnimations();
+            shows = lists;
+            break;
+        case 16: lookUp(stock); askAndOpen([&] { e.requestStockRelInfo(stock.c_str(), 0, 0); }, 16); break;
+        case 17:
+            lookUp(stock);
+            askAndOpen([&] { e.requestIncrementalMinTrade(stock.c_str(), -1, -20); }, 17);
+            shows = [&] { return !e.mintradelistex.empty(); };
+            break;
+        case 18: fundList(0); shows = lists; break;
+        case 19: fundList(1); shows = lists; break;
+        case 21: fund(); shows = [&] { return e.openfund_static && !e.openfundtrendlist.empty(); }; break;
+        case 22: lookUp(index); askAndOpen([&] { e.requestIndexGX(index.c_str(), 1, 0, 20); }, 22); shows = lists; break;
+        case 24:
+            fundList(1);
+            if (auto* money = dynamic_cast<OpenFundMemoryViewController*>(top()); money && !money->listRowView()->m_rows.empty())
+                tapListRow(*money->listRowView(), 0);
+            host.finishAnimations();
+            break;
+        case 25: case 29:
+            fund();
+            askAndOpen([&] { e.requestOpenNewsList(e.openfund_code.c_str()); }, 29);
+            shows = [&] { return !e.openfundnewslist.empty(); };
+            break;
+        case 26: fund(); askAndOpen([&] { e.requestOpenFundShares(e.openfund_code.c_str()); }, 26); shows = lists; break;
+        case 27: fund(); askAndOpen([&] { e.requestOpenFundStruct(e.openfund_code.c_str()); }, 27); shows = lists; break;
+        case 28: fund(); askAndOpen([&] { e.requestOpenFundHolderStock(e.openfund_code.c_str()); }, 28); shows = lists; break;
+        case 35: keypad("73"); break;
+        case 36:
+            keypad("73");
+            until([&] { return !dynamic_cast<MarketMenuController&>(*screen(35)).rows().empty(); }, 30);
+            tapMenuRow(35, 1);
+            shows = lists;
+            break;
+        case 37:
+            lookUp(future);
+            registry().switchCurView(37);
+            host.finishAnimations();
+            dynamic_cast<PriceVolumeListController&>(*screen(37)).processRefresh(true);
+            shows = lists;
+            break;
+        case 38: lookUp(future); shows = [&] { return e.securitydynamiclist && e.securityminvallist; }; break;
+        case 39: lookUp(future); registry().switchCurView(39); break;
+        case 40: lookUp(stock); e.requestSecurityQuery("IF"); shows = [&] { return top() == screen(40); }; break;
+        case 42: logInSubscriber(); keypad("51"); shows = lists; break;
+        case 49:
+            // As the K-line page's "关注度" opens it.
+            lookUp(stock);
+            askAndOpen([&] {
+                e.beginGroupPack();
+                e.requestAttentionTrendPlate(stock.c_str(), 5);
+                e.requestAttentionTrendStock(stock.c_str(), 5);
+                e.endGroupPack();
+                dynamic_cast<StockAttentionViewController&>(*screen(49)).setStockCode(stock);
+            }, 49);
+            shows = [&] { return !e.stockAttentionTrendList.empty() && !e.plantAttentionTrendList.empty(); };
+            break;
+        default:
+            registry().popToRootView();
+            host.finishAnimations();
+            registry().switchCurView(id, id == 2 || id >= 1001 ? std::optional<int>(1) : std::nullopt);
+            break;
         }
-        registry().switchCurView(id, id == 2 || id >= 1001 ? std::optional<int>(1) : std::nullopt);
         settle();
+        const bool came = until(shows, 30);
+        settle();
+        return came;
+    }
+
+    // A page of a paged chart screen turned to as a swipe ends on it.
+    void turnToPage(ChartPagesController& screen, int page)
+    {
+        screen.mScrollView->setContentOffset({ page * screen.mScrollView->frame().width(), 0 });
+        static_cast<ui::ScrollViewDelegate&>(screen).scrollViewDidEndDecelerating(*screen.mScrollView);
+        host.finishAnimations();
+        settle();
+    }
+
+    static ui::Button* buttonTitled(ui::View& root, const std::string& title)
+    {
+        for (ui::View* view : root.subviews()) {
+            if (auto* button = dynamic_cast<ui::Button*>(view); button && button->title() == title)
+                return button;
+            if (ui::Button* found = buttonTitled(*view, title))
+                return found;
+        }
+        return nullptr;
     }
 
     // A page of a screen's tab bar turned to as a finger does it.
@@ -190,9 +387,22 @@ protected:
         const gfx::Recording drawn = host.record();
         for (const auto& fault : FitCheck(host.window(), &drawn).run())
             if (!allowed(screen, fault))
-                ADD_FAILURE() << screen << " " << fault.kind << ": " << fault.detail;
-        while (!host.alerts().empty() && host.pressAlertButton(0))
-            host.finishAnimations();
+                ADD_FAILURE() << screen << " " << fault.kind << ": " << fault.detail << " within " << fault.within;
+        ++screensChecked;
+        textsChecked += drawn.ofKind(gfx::DrawOp::Kind::Text).size();
+        // The screen under an alert it opened with, once the alert is put away.
+        if (!host.alerts().empty()) {
+            while (!host.alerts().empty() && host.pressAlertButton(0))
+                host.finishAnimations();
+            check(screen + "-");
+        }
+    }
+
+    // QEL_FIT_ONLY=12,38 checks those screens alone (while mending them).
+    static bool chosen(int id)
+    {
+        const char* only = std::getenv("QEL_FIT_ONLY");
+        return !only || !*only || ("," + std::string(only) + ",").find("," + std::to_string(id) + ",") != std::string::npos;
     }
 
     void marketRange(int from, int to)
@@ -202,7 +412,9 @@ protected:
             // The landscape charts are turned to, not opened upright.
             if (id >= kFirstLandscape && id <= kLastLandscape)
                 continue;
-            openMarket(id);
+            if (!chosen(id))
+                continue;
+            EXPECT_TRUE(openMarket(id)) << "M" << id << " shows no figures";
             check("M" + std::to_string(id));
         }
     }
@@ -217,6 +429,10 @@ protected:
     }
 
     static constexpr int kFirstLandscape = 51, kLastLandscape = 54;
+    // The Level-2 session qel-sim grants, as a Level-2 subscriber holds one.
+    static constexpr int kLevel2Session = 77;
+    int screensChecked { 0 };
+    size_t textsChecked { 0 };
     const sim::MarketData market { 1 };
     Replies replies;
     bool observing { false };

@@ -6,4 +6,5 @@ using screen_fit::ScreenFit;
 TEST_F(ScreenFit, EveryTradeScreenFitsItsWindow)
 {
     tradeRange(0, 79);
+    std::printf("checked %d trade screens, %zu drawn texts\n", screensChecked, textsChecked);
 }

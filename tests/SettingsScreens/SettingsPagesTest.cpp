@@ -253,7 +253,24 @@ TEST_F(SettingsPages, VersionPageRowsAndTheServerAlert)
     EXPECT_EQ(rows[2], "当前用户  :\t ");
     EXPECT_EQ(rows[3], "版本信息  :\t QEL Ver." + engine().strCurVerNo);
     EXPECT_EQ(rows.size(), SoftwareInfomation::buildDate() ? 5u : 4u);
+    if (rows.size() == 5) {
+        EXPECT_EQ(rows[4], "编译日期  :\t " + *SoftwareInfomation::buildDate());
+    }
     ui::TableView& table = *static_cast<ui::TableView*>(info.view());
+    // Every row's value starts at the same tab stop, the date's too.
+    {
+        const gfx::Recording drawn = host.record();
+        std::vector<double> values;
+        for (const std::string& row : rows)
+            if (const gfx::DrawOp* op = drawn.findText(row)) {
+                const std::string caption = row.substr(0, row.find('\t') + 1);
+                const gfx::Font font(op->fontName, op->fontSize);
+                values.push_back(op->lines.x() + font.widthOf(caption + " "));
+            }
+        ASSERT_EQ(values.size(), rows.size());
+        for (double x : values)
+            EXPECT_NEAR(x, values.front(), 0.5);
+    }
     host.tap(table.cellForRowAtIndexPath({ 0, 0 }));
     settle();
     ASSERT_NE(info.serverAlert(), nullptr);
@@ -306,6 +323,28 @@ TEST_F(SettingsPages, AboutPageDialsAndOffersTheWebSite)
     ASSERT_TRUE(host.renderPNG(png, 2));
     std::printf("rendered %s\n", png.c_str());
     EXPECT_EQ(about.customerButton()->title(), "客服热线：" + info.customerHotline);
+    // The same margin left and right of every text.
+    {
+        const gfx::Recording drawn = host.record();
+        const gfx::Rect page = about.view()->convertRectTo(about.view()->bounds(), nullptr);
+        int texts = 0;
+        // The page's texts, above the strip with the ticker.
+        auto onPage = [&](const gfx::DrawOp& op) {
+            for (auto* v = static_cast<const ui::View*>(op.owner); v; v = v->superview())
+                if (v == about.view())
+                    return op.inked.maxY() <= page.maxY() - 111;
+            return false;
+        };
+        for (const gfx::DrawOp& op : drawn.ops()) {
+            if (op.kind != gfx::DrawOp::Kind::Text || !onPage(op))
+                continue;
+            ++texts;
+            EXPECT_GE(op.inked.x(), page.x() + 10 - 1) << op.text;
+            EXPECT_LE(op.inked.maxX(), page.maxX() - 10 + 1) << op.text;
+            EXPECT_GE(op.lines.x(), page.x() + 10 - 0.5) << op.text;
+        }
+        EXPECT_GE(texts, 6);
+    }
 
     host.tap(about.customerButton());
     host.tap(about.partnerButton());

@@ -169,8 +169,9 @@ TEST_F(Grid, HeaderAndCellsSitInTheirColumns)
         gfx::TextAlignment alignment;
         bool bold;
     } cells[] = {
-        { "名称", 0, 75, 0, gfx::TextAlignment::Left, true },     { "列1", 75, 115, 0, gfx::TextAlignment::Right, true },
-        { "列2", 190, 115, 0, gfx::TextAlignment::Right, true },  { "r0c0", 0, 75, 35, gfx::TextAlignment::Left, true },
+        // The first column's texts 2 points off the glass's edge.
+        { "名称", 2, 73, 0, gfx::TextAlignment::Left, true },     { "列1", 75, 115, 0, gfx::TextAlignment::Right, true },
+        { "列2", 190, 115, 0, gfx::TextAlignment::Right, true },  { "r0c0", 2, 73, 35, gfx::TextAlignment::Left, true },
         { "r0c1", 75, 115, 35, gfx::TextAlignment::Right, false }, { "r2c2", 190, 115, 105, gfx::TextAlignment::Right, false },
     };
     for (const auto& c : cells) {
@@ -206,10 +207,10 @@ TEST_F(Grid, LongFirstColumnTextsEndInAnEllipsisInsideTheColumn)
         EXPECT_EQ(nullptr, text(name));
         const gfx::DrawOp* cut = nullptr;
         for (const gfx::DrawOp* op : drawn(Kind::Text))
-            if (op->rect.x() == 0 && op->text.ends_with("…") && std::string(name).starts_with(op->text.substr(0, 6)))
+            if (op->rect.x() == 2 && op->text.ends_with("…") && std::string(name).starts_with(op->text.substr(0, 6)))
                 cut = op;
         ASSERT_NE(nullptr, cut);
-        EXPECT_LE(gfx::Font(cut->fontName, cut->fontSize).widthOf(cut->text), 75);
+        EXPECT_LE(gfx::Font(cut->fontName, cut->fontSize).widthOf(cut->text), 73);
         EXPECT_GT(cut->text.size(), std::string("…").size() + 3) << "as much of the name as fits";
     }
     EXPECT_NE(nullptr, text("r1c0"));

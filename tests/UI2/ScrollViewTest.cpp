@@ -288,7 +288,7 @@ struct KeepingScroller : ScrollView {
     bool touchesShouldCancelInContentView(View*) const override { return false; }
 };
 
-enum class Act { Down, Move, Up, Wait, CancelAll };
+enum class Act { Down, DownTwo, Move, Up, Wait, CancelAll };
 
 struct GestureStep {
     Act act;
@@ -340,6 +340,7 @@ TEST(ScrollDelay, ContentTouchesWaitForTheScrollerToDecline)
             { Act::Up, { 200, 302 }, 0, "began moved ended" } }, false },
         { "a second finger", false, true,
           { { Act::Down, { 100, 300 }, 0, "" }, { Act::Down, { 200, 300 }, 1, "began began" } }, false },
+        { "two fingers at once", false, true, { { Act::DownTwo, { 100, 300 }, 0, "began" } }, false },
         { "cancelled while held", false, true,
           { { Act::Down, { 160, 300 }, 0, "" }, { Act::CancelAll, { 0, 0 }, 0, "" }, { Act::Wait, { wait * 2, 0 }, 0, "" } }, false },
         { "nothing to scroll", false, false,
@@ -358,6 +359,7 @@ TEST(ScrollDelay, ContentTouchesWaitForTheScrollerToDecline)
         for (const GestureStep& s : c.steps) {
             switch (s.act) {
             case Act::Down: host.touchDown(s.at, s.finger); break;
+            case Act::DownTwo: host.touches(TouchPhase::Began, { { 0, s.at }, { 1, { s.at.x + 100, s.at.y } } }); break;
             case Act::Move: host.touchMove(s.at, s.finger); break;
             case Act::Up: host.touchUp(s.at, s.finger); break;
             case Act::Wait: host.step(s.at.x); break;

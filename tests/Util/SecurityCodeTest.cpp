@@ -20,6 +20,20 @@ TEST(SecurityCode, SplitsThePrefixAndGivesNothingForAShortCode)
     }
 }
 
+// A title drops a market's prefix, and only a market's: a contract listed without one keeps its
+// letters ("IF2612", not "2612").
+TEST(SecurityCode, ShownCodeDropsOnlyAMarketsPrefix)
+{
+    const struct {
+        std::string code, shown;
+    } cases[] = {
+        { "SH600103", "600103" }, { "SZ399001", "399001" }, { "SFTF2612", "TF2612" }, { "IXAG2612", "AG2612" },
+        { "KHHSI", "HSI" },        { "IF2612", "IF2612" },  { "CU2612", "CU2612" },  { "S", "S" }, { "", "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SecurityCode::shown(c.code), c.shown) << c.code;
+}
+
 TEST(SecurityCode, ALongCodeIsRefusedNeverCut)
 {
     EXPECT_TRUE(SecurityCode::fitsRequest(""));

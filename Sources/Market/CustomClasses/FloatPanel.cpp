@@ -3,13 +3,30 @@
 #include "Graphics/Context.h"
 #include "Util/ColorConstant.h"
 #include "Util/Gdip.h"
+#include "Util/Util.h"
+
+#include <cmath>
 
 namespace {
 constexpr int kPanelTextSize = 14;
+// Room between the texts and the panel's border, and between a title and its value.
+constexpr double kInset = 2;
+constexpr double kGap = 3;
 
 const gfx::Color* named(const char* key)
 {
     return ColorConstant::Instance().getColorWith(key);
+}
+
+// A row's title at its left and its value at its right, inside the border: a value too wide for
+// the room the title leaves is drawn smaller, never over the title or cut.
+void drawRow(int size, const FloatItem& item, const gfx::Rect& row)
+{
+    const gfx::Rect inner { row.x() + kInset, row.y(), row.width() - 2 * kInset, row.height() };
+    Gdip::drawStringInRect2(true, size, true, item.title, inner, gfx::TextAlignment::Left, named("clrText"));
+    const double title = item.title.empty() ? 0 : std::ceil(Util::GetBoldSysFont2(size > 0 ? size : 16).widthOf(item.title)) + kGap;
+    Gdip::drawFittedStringInRect2(false, size, item.value, { inner.x() + title, row.y(), inner.width() - title, row.height() },
+                                  gfx::TextAlignment::Right, item.clr);
 }
 }
 
@@ -57,8 +74,7 @@ void FloatPanel::drawItems(const gfx::Rect& rect, int rh)
 {
     gfx::Rect row { rect.x(), rect.y(), rect.width(), double(rh) };
     for (const auto& item : items) {
-        Gdip::drawStringInRect2(true, fontsize, true, item->title, row, gfx::TextAlignment::Left, named("clrText"));
-        Gdip::drawStringInRect2(false, fontsize, true, item->value, row, gfx::TextAlignment::Right, item->clr);
+        drawRow(fontsize, *item, row);
         row = row.offsetBy(0, rh);
     }
 }
@@ -70,10 +86,7 @@ void FloatPanelEx::drawItems(const gfx::Rect& rect, int rh)
     const double step = (rect.height() - 1) / items.size();
     double y = rect.y();
     for (const auto& item : items) {
-        gfx::Rect row { rect.x(), y, rect.width(), double(rh) };
-        Gdip::drawStringInRect2(true, kPanelTextSize, true, item->title, row, gfx::TextAlignment::Left,
-                                named("clrText"));
-        Gdip::drawStringInRect2(false, kPanelTextSize, true, item->value, row, gfx::TextAlignment::Right, item->clr);
+        drawRow(kPanelTextSize, *item, { rect.x(), y, rect.width(), double(rh) });
         y += step;
     }
 }
@@ -85,10 +98,11 @@ void FloatPanelFund::drawItems(const gfx::Rect& rect, int rh)
     const double step = (rect.height() - 1) / (2 * items.size());
     double y = rect.y();
     for (const auto& item : items) {
-        Gdip::drawStringInRect2(true, kPanelTextSize, true, item->title, { rect.x(), y, rect.width(), double(rh) },
+        const double x = rect.x() + kInset, w = rect.width() - 2 * kInset;
+        Gdip::drawStringInRect2(true, kPanelTextSize, true, item->title, { x, y, w, double(rh) },
                                 gfx::TextAlignment::Left, named("clrWhiteText"));
-        Gdip::drawStringInRect2(false, kPanelTextSize, true, item->value,
-                                { rect.x(), y + step, rect.width(), double(rh) }, gfx::TextAlignment::Left, item->clr);
+        Gdip::drawFittedStringInRect2(false, kPanelTextSize, item->value, { x, y + step, w, double(rh) },
+                                      gfx::TextAlignment::Left, item->clr);
         y += 2 * step;
     }
 }

@@ -25,6 +25,7 @@ namespace {
 constexpr int kListType = 2955;
 constexpr int kFigureTag = 9000;  // + column: the figure labels of a right-hand cell
 constexpr int kNameInset = 5;  // the first column's names start this far in
+constexpr int kNameGap = 2;    // and end this far before the sliding figures
 const gfx::Color kDarkGray = gfx::Color::white(1.0 / 3);
 const gfx::Color kListBackground = gfx::Color::rgba(0.063, 0.063, 0.063, 1);
 
@@ -556,8 +557,9 @@ void ScrollTableListViewBase::fillNameCell(hasDetailLabelCell& cell, const ITEM_
         cell.setSubjectTextColor(*name->m_cr);
     cell.setSubjectInfoFont(gfx::Font::boldSystemFont(fontsize));
     cell.setSubjectTextAlignment(alignment);
-    // Inset 5 and ending at the column's edge: the figures' table lies over what runs past it.
-    const double width = first - kNameInset;
+    // Inset 5 and ending 2 points before the column's edge: a name as wide as the column
+    // touched the figures slid under that edge; a longer one is shortened with "…".
+    const double width = first - kNameInset - kNameGap;
     if (!isDetailIfotype) {
         cell.setSubjectLabelFrame({ kNameInset, 0, width, R });
         cell.setDetailText({});

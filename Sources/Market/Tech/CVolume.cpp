@@ -5,6 +5,8 @@
 #include "Market/Tech/TechPrices.h"
 #include "Market/Tech/TechWindow.h"
 
+#include <limits>
+
 void CVolume::compute(const TechPrices& prices)
 {
     const int count = prices.count();
@@ -41,8 +43,13 @@ bool CVolume::getMaxMinInfo(int num, int offset, int& max, int& min) const
         hi = std::max(hi, bars[i].vol);
         lo = std::min(lo, bars[i].vol);
     }
-    if (hi == lo)
-        ++hi;  // a flat window still needs a scale
+    // A flat window still needs a scale, also at the largest volume a bar can carry.
+    if (hi == lo) {
+        if (hi < std::numeric_limits<int>::max())
+            ++hi;
+        else
+            --lo;
+    }
     max = hi;
     min = lo;
     return true;

@@ -12,6 +12,7 @@
 #include "Util/Util.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -20,6 +21,7 @@ constexpr int kFontSize = 13;
 constexpr float kScale = 0.1f;  // the plot spans -10 % to +10 %
 // Right-aligned texts end this far inside the view's right edge, inside the plot's frame.
 constexpr double kRightInset = 4;
+constexpr double kCaptionGap = 2;
 const gfx::Color kStockColour { 0.973, 0.741, 0.118, 1 };
 const gfx::Color kPlateTop { 0.176, 0.635, 0.98, 1 };
 const gfx::Color kPlateBottom { 0, 0, 0, 0.6 };
@@ -147,12 +149,20 @@ void AttenPlateMinView::drawLeftText(gfx::Context* context, const gfx::Rect& rt)
 
 void AttenPlateMinView::drawTopText(const gfx::Rect& rt)
 {
-    const double c = Util::GetSysFontWidth(kFontSize), w = rt.width(), y = rt.y(), h = rt.height();
-    Gdip::drawStringInRect2(false, kFontSize, true, "个股", { w - 6.8 * c, y, 2 * c, h }, gfx::TextAlignment::Left, &kStockColour);
-    Gdip::drawStringInRect2(false, kFontSize, true, "/", { w - 4.7 * c, y, c, h }, gfx::TextAlignment::Left, &theme::kWhite);
-    Gdip::drawStringInRect2(false, kFontSize, true, "板块", { w - 4.4 * c, y, 2 * c, h }, gfx::TextAlignment::Left, &kPlateTop);
-    Gdip::drawStringInRect2(false, kFontSize, true, "涨幅对比", { rt.x(), y, bounds().width() - kRightInset - rt.x(), h },
-                            gfx::TextAlignment::Right, &theme::kWhite);
+    // One caption in four colours, laid from its right end leftwards: placed by fixed offsets
+    // from the width, "板块" ran over "涨幅对比".
+    const struct {
+        const char* text;
+        const gfx::Color* colour;
+    } pieces[] = { { "涨幅对比", &theme::kWhite }, { "板块", &kPlateTop }, { "/", &theme::kWhite }, { "个股", &kStockColour } };
+    const gfx::Font font = Util::GetSysFont2(kFontSize);
+    double right = bounds().width() - kRightInset;
+    for (const auto& piece : pieces) {
+        const double width = std::ceil(font.widthOf(piece.text));
+        Gdip::drawStringInRect2(false, kFontSize, true, piece.text, { right - width, rt.y(), width, rt.height() },
+                                gfx::TextAlignment::Left, piece.colour);
+        right -= width + kCaptionGap;
+    }
 }
 
 void AttenPlateMinView::drawZFLine(gfx::Context* context, const gfx::Rect& rt)

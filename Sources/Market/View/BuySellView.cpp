@@ -16,6 +16,9 @@ namespace {
 
 constexpr const char* kLevelNumbers[] = { "1", "2", "3", "4", "5", "6", "7", "8", "9", "10" };
 
+// Room between a figure and the column line or the glass beside it.
+constexpr double kFigureMargin = 2;
+
 // Captions of the left column and where they stand, as parts of the height.
 constexpr struct {
     const char* text;
@@ -58,8 +61,8 @@ void BuySellView::drawAsix(gfx::Context* context, const gfx::Rect& rt)
         Gdip::drawStringInRect2(false, fontsize, false, caption.text, { x, y + caption.at * h, c, r },
                                 gfx::TextAlignment::Center, theme::colour("clrWhiteText"));
     for (int i = 0; i < 5; ++i) {
-        drawLevelNumber(i + 1, { x + c, y + h / 2 - r * (i + 1), c, r });
-        drawLevelNumber(i + 1, { x + c, y + h / 2 + r * i, c, r });
+        drawLevelNumber(i + 1, { x + c + kFigureMargin, y + h / 2 - r * (i + 1), c - kFigureMargin, r });
+        drawLevelNumber(i + 1, { x + c + kFigureMargin, y + h / 2 + r * i, c - kFigureMargin, r });
     }
 }
 
@@ -85,7 +88,8 @@ void BuySellView::drawLevel(const std::string& price, const gfx::Color* priceCol
                             const gfx::Color* volColor, const gfx::Rect& row)
 {
     Gdip::drawStringInRect2(false, fontsize, true, price, row, gfx::TextAlignment::Left, priceColor);
-    Gdip::drawStringInRect2(false, fontsize, true, vol, row, gfx::TextAlignment::Right, volColor);
+    Gdip::drawStringInRect2(false, fontsize, true, vol, { row.x(), row.y(), row.width() - kFigureMargin, row.height() },
+                            gfx::TextAlignment::Right, volColor);
 }
 
 void BuySellView::drawData(gfx::Context*, const gfx::Rect& rt)

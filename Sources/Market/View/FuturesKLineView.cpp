@@ -26,8 +26,9 @@ FuturesKLineView::FuturesKLineView(const gfx::Rect& frame, ui::ViewController* c
 {
     const double H = frame.height();
     const int fh = Util::GetSysFontHeight();
-    // No point is taken off before the split: the panes reach a point into the bottom line.
-    const double panes = H - 2 * fh;
+    // The panes end where the date strip begins, as the stock chart's do (split without taking
+    // that point off, the indicator pane reached a point into the strip).
+    const double panes = H - 2 * fh - 1;
     rtKLine = { rtKLine.x(), rtKLine.y(), rtKLine.width(), double(float(panes * 0.7)) };
     rtTech = { rtTech.x(), double(float(rtKLine.y() + rtKLine.height())), rtTech.width(), double(float(panes * 0.3)) };
     m_priceInset = 0;

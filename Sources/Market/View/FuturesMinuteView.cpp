@@ -288,9 +288,11 @@ void FuturesMinuteView::drawLabels(const gfx::Rect& r, double x, gfx::TextAlignm
 
 void FuturesMinuteView::drawLeftText(gfx::Context*, const gfx::Rect& r)
 {
-    // The labels keep clear of the line: right while the day's first half fills.
+    // The labels keep clear of the line: right while the day's first half fills; a margin keeps
+    // them off the figures or the glass beside the pane.
     const bool right = minuteCount() < minutesOfDay() / 2;
-    drawLabels(r, right ? rtMin.maxX() - r.width() : rtMin.x(),
+    const gfx::Rect inner { r.x(), r.y(), r.width() - kLabelMargin, r.height() };
+    drawLabels(inner, right ? rtMin.maxX() - r.width() : rtMin.x() + kLabelMargin,
                right ? gfx::TextAlignment::Right : gfx::TextAlignment::Left, true);
 }
 

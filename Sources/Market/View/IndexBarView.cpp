@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int kBarFontSize = 13;
+// Room between a name drawn to its box's full width and the value beside it.
+constexpr double kNameGap = 2;
 
 // The reference indices whose live quote the ticker writes into the list, and the first
 // character of the entry that stands for each.
@@ -79,10 +81,10 @@ void IndexBarView::drawIndex(gfx::Context* context, const gfx::Rect& rt)
     const gfx::Rect change { value.maxX(), top, w - 1, fh };
     const gfx::Rect amount { change.maxX(), top, (rt.width() - 2 * fw) / 3 + 11, fh };
     const auto left = gfx::TextAlignment::Left;
-    // The name box holds two characters: a longer name is cut to it rather than drawn over
-    // the value beside it.
-    const std::string shown = Gdip::getFittedString(item.getIndexNameString(), Util::GetSysFont2(fontsize), name.width());
-    Gdip::drawStringInRect2(false, fontsize, true, shown, name, left, item.getIndexNameColor());
+    // The name box holds two characters: a longer name ("上证50", "创业板指") is drawn smaller
+    // to fit it whole, neither cut to a stub that reads as another index nor over the value.
+    Gdip::drawFittedStringInRect2(false, fontsize, item.getIndexNameString(), { name.x(), name.y(), name.width() - kNameGap, name.height() }, left,
+                                  item.getIndexNameColor());
     Gdip::drawStringInRect2(false, fontsize, true, item.getPriceString(), value, left, item.getPriceColor());
     Gdip::drawStringInRect2(false, fontsize, true, item.getZDString(), change, left, item.getZDColor());
     Gdip::drawStringInRect2(false, fontsize, true, item.getAmountString(), amount, left, item.getAmountColor());

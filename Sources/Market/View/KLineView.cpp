@@ -417,8 +417,9 @@ void KLineView::drawLeftText(gfx::Context*, const gfx::Rect& rt)
             y = rtKLine.maxY() - fh;
         else if (k > 0)
             y = rtKLine.y() + k * (rtKLine.height() / kPriceLabels) - fh / 2;
-        Gdip::drawStringInRect2(false, fontsize, true, Util::FormatPrice(clampKlineToInt(double(value)), len, dig).c_str(),
-                                { rt.x(), y, rt.width(), double(fh) }, gfx::TextAlignment::Right, m_palette.rise);
+        Gdip::drawFittedStringInRect2(false, fontsize, Util::FormatPrice(clampKlineToInt(double(value)), len, dig).c_str(),
+                                      { rt.x(), y, rt.width() - kScaleMargin, double(fh) }, gfx::TextAlignment::Right,
+                                      m_palette.rise);
     }
 }
 

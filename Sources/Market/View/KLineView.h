@@ -148,6 +148,10 @@ public:
     static constexpr double kHideCursorDelay = 3.0;
     // Finger distance change of one zoom step.
     static constexpr float kZoomStep = 15;
+    // Room between the date line's texts and the glass's edges, and between the scale's
+    // figures and the panes.
+    static constexpr double kDateMargin = 2;
+    static constexpr double kScaleMargin = 2;
 
 protected:
     void drawRect(const gfx::Rect& rect) override;

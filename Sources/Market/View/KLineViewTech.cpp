@@ -481,8 +481,10 @@ void KLineView::drawTechText(gfx::Context*, int code, double max, double min)
     const double x = rtLeftText.x(), width = rtLeftText.width();
     const double rows[3] = { rtTech.y(), rtTech.y() + rtTech.height() / 2 - int(fh) / 2,
                              rtTech.y() + rtTech.height() - fh };
-    auto label = [&](const char* text, double y, gfx::TextAlignment alignment = gfx::TextAlignment::Right) {
-        Gdip::drawStringInRect2(false, fontsize, true, text, { x, y, width, fh }, alignment, m_palette.rise);
+    // Off the pane's first bar, and smaller rather than over it when the figure is long.
+    auto label = [&](const char* text, double y) {
+        Gdip::drawFittedStringInRect2(false, fontsize, text, { x, y, width - kScaleMargin, fh }, gfx::TextAlignment::Right,
+                                      m_palette.rise);
     };
     if (code == kTechVOL) {
         int64_t d = int64_t(std::clamp(max, 0.0, 1e15));
@@ -526,7 +528,8 @@ void KLineView::drawBottomText(gfx::Context*, const gfx::Rect& rt)
     const int count = int(bars.size());
     if (count <= 2)
         return;
-    const gfx::Rect box { rt.x(), rt.y(), rt.width(), double(Util::GetSysFontHeight()) };
+    // The dates keep off the glass's edges.
+    const gfx::Rect box { rt.x() + kDateMargin, rt.y(), rt.width() - 2 * kDateMargin, double(Util::GetSysFontHeight()) };
     const int first = firstDrawnIndex();
     const int last = count - m_offset - 1;
     if (first < 0 || first >= count || last < 0 || last >= count)

@@ -42,8 +42,9 @@ void L2BuySellView::drawAsix(gfx::Context* context, const gfx::Rect& rt)
                                 { x, y + (caption.lowerHalf ? h / 2 : 0) + caption.row * r, c, r },
                                 gfx::TextAlignment::Center, white);
     for (int k = 0; k < kRows / 2; ++k) {
-        drawLevelNumber(kRows / 2 - k, { x + c, y + k * r, c + kNumberExtra, r });
-        drawLevelNumber(k + 1, { x + c, y + h / 2 + k * r, c + kNumberExtra, r });
+        // 2 points right of the column line, off the captions.
+        drawLevelNumber(kRows / 2 - k, { x + c + 2, y + k * r, c + kNumberExtra - 2, r });
+        drawLevelNumber(k + 1, { x + c + 2, y + h / 2 + k * r, c + kNumberExtra - 2, r });
     }
 }
 

@@ -90,7 +90,8 @@ void LandscapeKLine<Chart>::drawBottomText(gfx::Context*, const gfx::Rect& rt)
     const int count = int(bars.size());
     if (count <= 2)
         return;
-    const gfx::Rect box { rt.x(), rt.y(), rt.width(), double(Util::GetSysFontHeight()) };
+    // The dates keep off the glass's edge.
+    const gfx::Rect box { rt.x() + Chart::kDateMargin, rt.y(), rt.width() - Chart::kDateMargin, double(Util::GetSysFontHeight()) };
     const int first = count - this->getNumCanDraw() - this->m_offset;
     const int last = count - this->m_offset - 1;
     if (first < 0 || first >= count || last < 0 || last >= count)

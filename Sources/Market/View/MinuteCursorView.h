@@ -30,6 +30,9 @@ public:
     int selindex { -1 };
 
 protected:
+    // Room between a portrait chart's scale labels and what lies beside its pane.
+    static constexpr double kLabelMargin = 2;
+
     void touchesBegan(const ui::Touches& touches, const ui::Event& event) override;
     void touchesMoved(const ui::Touches& touches, const ui::Event& event) override;
     void touchesEnded(const ui::Touches& touches, const ui::Event& event) override;

@@ -282,12 +282,14 @@ void MinuteView::drawVolLine(gfx::Context* context, const gfx::Rect& r)
 
 void MinuteView::drawLeftText(gfx::Context*, const gfx::Rect& r)
 {
-    // The labels move away from the line as the day fills the chart.
+    // The labels move away from the line as the day fills the chart; a margin keeps them off
+    // the panel or the glass beside the pane.
     const bool right = minuteCount() < minutesOfDay() / 2;
-    const double x = right ? rtMin.x() + rtMin.width() - r.width() : rtMin.x();
+    const double width = r.width() - kLabelMargin;
+    const double x = right ? rtMin.x() + rtMin.width() - r.width() : rtMin.x() + kLabelMargin;
     const gfx::TextAlignment alignment = right ? gfx::TextAlignment::Right : gfx::TextAlignment::Left;
-    drawPriceLabels(r, x, r.width(), alignment, true);
-    drawVolLabels(x, r.width(), alignment);
+    drawPriceLabels(r, x, width, alignment, true);
+    drawVolLabels(x, width, alignment);
 }
 
 void MinuteView::drawPriceLabels(const gfx::Rect& r, double x, double width, gfx::TextAlignment alignment, bool widen)
@@ -326,11 +328,12 @@ void MinuteView::drawVolLabels(double x, double width, gfx::TextAlignment alignm
     const int fh = Util::GetSysFontHeight();
     char text[16];
     const gfx::Color* clr = colour("clrVol");
+    // The largest volume a minute can carry still fits the label column, smaller.
     std::snprintf(text, sizeof text, "%d", volmaxvalue);
-    Gdip::drawStringInRect2(false, fontsize, true, text, { x, rtVol.y(), width, double(fh) }, alignment, clr);
+    Gdip::drawFittedStringInRect2(false, fontsize, text, { x, rtVol.y(), width, double(fh) }, alignment, clr);
     std::snprintf(text, sizeof text, "%d", volmaxvalue / 2);
-    Gdip::drawStringInRect2(false, fontsize, true, text,
-                            { x, rtVol.y() + rtVol.height() / 2 - fh / 2, width, double(fh) }, alignment, clr);
+    Gdip::drawFittedStringInRect2(false, fontsize, text, { x, rtVol.y() + rtVol.height() / 2 - fh / 2, width, double(fh) },
+                                  alignment, clr);
 }
 
 void MinuteView::drawCursor(gfx::Context* context, const gfx::Rect& r)

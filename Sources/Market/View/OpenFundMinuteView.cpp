@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kPriceType = 2;  // the scale shows prices the way type 2 does: 4 decimals, 7 wide
 constexpr float kLineWidth = 1.2f;
+constexpr double kDateMargin = 2;
 
 bool holdsTrend()
 {
@@ -144,8 +145,11 @@ void OpenFundMinuteView::drawDates()
     char first[16], last[16];
     dateText(first, list.front().date);
     dateText(last, list.back().date);
-    Gdip::drawStringInRect2(false, 16, true, first, rtBottomText, gfx::TextAlignment::Left, white);
-    Gdip::drawStringInRect2(false, 16, true, last, rtBottomText, gfx::TextAlignment::Right, white);
+    // The dates keep off the glass's edges.
+    const gfx::Rect box { rtBottomText.x() + kDateMargin, rtBottomText.y(), rtBottomText.width() - 2 * kDateMargin,
+                          rtBottomText.height() };
+    Gdip::drawStringInRect2(false, 16, true, first, box, gfx::TextAlignment::Left, white);
+    Gdip::drawStringInRect2(false, 16, true, last, box, gfx::TextAlignment::Right, white);
 }
 
 void OpenFundMinuteView::drawCursor(gfx::Context* context)

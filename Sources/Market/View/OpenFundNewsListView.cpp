@@ -7,6 +7,8 @@
 namespace {
 
 constexpr double kWidth = 320;
+// The titles keep off the glass's edges.
+constexpr double kTitleInset = 4;
 
 } // namespace
 
@@ -33,7 +35,7 @@ gfx::Rect OpenFundNewsListView::getRealRect()
 
 void OpenFundNewsListView::drawHeadr(gfx::Context*, const gfx::Rect& r)
 {
-    Gdip::drawStringInRect2(false, 16, true, "标题", { r.x(), r.y(), r.width(), double(kRowHeight) },
+    Gdip::drawStringInRect2(false, 16, true, "标题", { r.x() + kTitleInset, r.y(), r.width() - 2 * kTitleInset, double(kRowHeight) },
                             gfx::TextAlignment::Left, ColorConstant::Instance().getColorWith("clrListTitleText"));
 }
 
@@ -42,7 +44,8 @@ void OpenFundNewsListView::drawData(gfx::Context*, const gfx::Rect& r)
     std::vector<OpenFundNewsItem>& list = DataEngine::Instance().openfundnewslist;
     for (size_t i = 0; i < list.size(); ++i)
         Gdip::drawStringInRect2(false, 16, true, list[i].getTitleString(),
-                                { r.x(), r.y() + double(kRowHeight) * double(i + 1), r.width(), double(kRowHeight) },
+                                { r.x() + kTitleInset, r.y() + double(kRowHeight) * double(i + 1), r.width() - 2 * kTitleInset,
+                                  double(kRowHeight) },
                                 gfx::TextAlignment::Left, list[i].getTitleColor());
 }
 

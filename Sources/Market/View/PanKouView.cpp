@@ -72,9 +72,11 @@ Grid gridOf(const gfx::Rect& rt)
     return { rt.x(), rt.y(), u, double(Util::GetSysFontHeight2(kPanKouFontSize)), (rt.width() - 3 * u) / 2 };
 }
 
+// A figure wider than its cell (a market value of ten digits) is drawn smaller, never trimmed
+// to its first digits.
 void drawValue(const gfx::Rect& cell, const std::string& text, const gfx::Color* clr)
 {
-    Gdip::drawStringInRect2(false, kPanKouFontSize, true, text, cell, gfx::TextAlignment::Left, clr);
+    Gdip::drawFittedStringInRect2(false, kPanKouFontSize, text, cell, gfx::TextAlignment::Left, clr);
 }
 
 template <class Record>

@@ -20,6 +20,7 @@ constexpr int kStripTag = 0;
 constexpr int kCustomerTag = 1;
 constexpr int kPartnerTag = 2;
 constexpr int kWebSiteTag = 3;
+constexpr double kMargin = 10;
 
 gfx::Color pageColor()
 {
@@ -64,8 +65,11 @@ void AboutPageController::loadSelfView()
         l->setText(text);
         return mscrollView->addSubview(std::move(l));
     };
-    lName = label({ 10, 10, w - 10, 30 }, engine.strStartUpTitle + " " + engine.strCurVerNo, 20, true, gfx::TextAlignment::Center, 1);
-    lContents = label({ 10, 40, w - 10, 120 },
+    // One margin on both sides for every text of the page: the name, the welcome, the address
+    // and the notice, and the two hotlines' titles.
+    const double inner = w - 2 * kMargin;
+    lName = label({ kMargin, 10, inner, 30 }, engine.strStartUpTitle + " " + engine.strCurVerNo, 20, true, gfx::TextAlignment::Center, 1);
+    lContents = label({ kMargin, 40, inner, 120 },
                       "亲爱的用户，欢迎您使用澄衡软件，您可登录澄衡 Web 网站 " + m_info.webSite + " ，获得关于本软件的更多信息和服务。",
                       15, false, gfx::TextAlignment::Left, 5);
     auto button = [this](const gfx::Rect& frame, const std::string& title, int tag) {
@@ -80,12 +84,13 @@ void AboutPageController::loadSelfView()
         b->addTarget(this, [this](ui::Control& sender) { btnAction(sender); }, ui::ControlEventTouchUpInside);
         return mscrollView->addSubview(std::move(b));
     };
-    button({ 10, 80, w - 10, 40 }, {}, kWebSiteTag);
-    btnCustNo = button({ 7, 160, 180, 20 }, "客服热线：" + m_info.customerHotline, kCustomerTag);
-    btnPartNo = button({ 7, 180, 180, 20 }, "合作热线：" + m_info.partnerHotline, kPartnerTag);
-    lAddrs = label({ 10, 200, w - 10, 40 }, "公司地址：" + m_info.address + "\n邮政编码：" + m_info.postcode, 15, false,
-                   gfx::TextAlignment::Left, 2);
-    lRight = label({ 10, 260, w - 40, 40 }, m_info.rights, 15, false, gfx::TextAlignment::Right, 2);
+    button({ kMargin, 80, inner, 40 }, {}, kWebSiteTag);
+    btnCustNo = button({ kMargin, 160, 180, 20 }, "客服热线：" + m_info.customerHotline, kCustomerTag);
+    btnPartNo = button({ kMargin, 180, 180, 20 }, "合作热线：" + m_info.partnerHotline, kPartnerTag);
+    // Room for an address that wraps within the margins, above the notice at 260.
+    lAddrs = label({ kMargin, 200, inner, 56 }, "公司地址：" + m_info.address + "\n邮政编码：" + m_info.postcode, 15, false,
+                   gfx::TextAlignment::Left, 3);
+    lRight = label({ kMargin, 260, inner, 40 }, m_info.rights, 15, false, gfx::TextAlignment::Right, 2);
 
     SettingsStrip::add(*content, *this, kStripTag, [this](ui::Control& sender) { btnAction(sender); });
     setView(std::move(content));

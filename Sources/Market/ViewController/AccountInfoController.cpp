@@ -30,7 +30,11 @@ void AccountInfoController::loadSelfView()
     titleC->setTitleText("账户信息");
     const gfx::Rect A = ui::Screen::applicationFrame();
     auto content = std::make_unique<ui::View>(gfx::Rect { 0, 0, A.width(), A.height() });
-    content->addSubview(rightTV->takeView());
+    ui::View* list = content->addSubview(rightTV->takeView());
+    // The list follows the room the navigation leaves the screen, so that its last rows can be
+    // scrolled into sight above the window's edge.
+    list->setFrame(content->bounds());
+    list->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
     setView(std::move(content));
     addRightTableview();
     showNavRightBtn();

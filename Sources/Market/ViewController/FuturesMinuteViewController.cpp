@@ -131,6 +131,7 @@ void FuturesMinuteViewController::loadSelfView()
     loadScrollViewWithPage(1);
     priceVolumeVC = std::make_unique<PriceVolumeListController>();
     loadScrollViewWithPage(2);
+    priceVolumeVC->fitListToPage();
     infoPageView = std::make_unique<BroPageExController>();
     infoPageView->setCurFrame({ 0, 0, W, mScrollView->frame().height() });
     loadScrollViewWithPage(3);

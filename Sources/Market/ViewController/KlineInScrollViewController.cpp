@@ -15,6 +15,7 @@
 #include "Util/SecurityCode.h"
 #include "Util/Util.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace {
@@ -56,7 +57,10 @@ void KlineInScrollViewController::loadSelfView()
     minInfoBar->setBtn2Hidden(false);
     minInfoBar->attach(this);
 
-    klineView = mainView->addSubview(std::make_unique<KLineView>(gfx::Rect { 0, kInScrollChartTop, W, H - kInScrollBelowChart }, this));
+    double chartHeight = H - kInScrollBelowChart;
+    if (m_pageHeight > kInScrollChartTop)
+        chartHeight = std::min(chartHeight, m_pageHeight - kInScrollChartTop);
+    klineView = mainView->addSubview(std::make_unique<KLineView>(gfx::Rect { 0, kInScrollChartTop, W, chartHeight }, this));
     klineView->attachOperation(this);
     bView = klineView;
     setView(std::move(page));

@@ -23,6 +23,9 @@ public:
     ~KlineInScrollViewController() override;
 
     void loadSelfView() override;
+    // The height of the page the host places this one in, before it does: the chart ends at the
+    // page's bottom when that comes before the chart's own (the index screen's pages are shorter).
+    void setPageHeight(double height) { m_pageHeight = height; }
 
     // The K-line batch of the open security: full (or with no bars of the chart's period held) the
     // static data and quote when asked or missing and the newest 100 bars; otherwise the quote and
@@ -49,4 +52,6 @@ public:
 private:
     void openNews();
     void openF10();
+
+    double m_pageHeight { 0 };
 };

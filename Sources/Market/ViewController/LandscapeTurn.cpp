@@ -60,7 +60,7 @@ void keepLandscape(ui::View& root, ui::NavigationController* navigation)
 void presentNavBar(HorizontalViewNavToolBar& bar, ui::NavigationController* navigation, const std::string& name,
                    const std::string& code)
 {
-    bar.setNavTitle(name, std::string(SecurityCode::withoutMarket(code)));
+    bar.setNavTitle(name, std::string(SecurityCode::shown(code)));
     hideBars(navigation);
     const int source = DataEngine::Instance().stk_curType;
     bar.setHiddenPageFlipBtn(source == kWatchListSource || source == kHistorySource);
@@ -69,7 +69,7 @@ void presentNavBar(HorizontalViewNavToolBar& bar, ui::NavigationController* navi
 void showNavTitle(HorizontalViewNavToolBar& bar, const std::string& name, const std::string& code)
 {
     if (!name.empty() && !code.empty())
-        bar.setNavTitle(name, std::string(SecurityCode::withoutMarket(code)));
+        bar.setNavTitle(name, std::string(SecurityCode::shown(code)));
 }
 
 void showScreen(int screen, std::optional<int> userInfo)

@@ -28,7 +28,7 @@ bool isLandscape(int orientation);
 // How the chart screens turn into one another: the screen popped back to when stacked, else opened.
 void showScreen(int screen, std::optional<int> userInfo = std::nullopt);
 
-// The bar's title "name code", the code without its market prefix; both bars hidden; previous
+// The bar's title "name code", the code as SecurityCode::shown gives it; both bars hidden; previous
 // and next hidden for the watch list and the history, which the bar does not walk.
 void presentNavBar(HorizontalViewNavToolBar& bar, ui::NavigationController* navigation, const std::string& name,
                    const std::string& code);

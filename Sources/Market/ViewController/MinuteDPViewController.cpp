@@ -161,6 +161,7 @@ void MinuteDPViewController::loadSelfView()
     addPageFlipButtons(kDPPageUpTag, kDPPageDownTag);
 
     klineVC = std::make_unique<KlineInScrollViewController>();
+    klineVC->setPageHeight(mScrollView->frame().height());
     loadScrollViewWithPage(1);
     infoPageView = std::make_unique<BroPageExController>();
     infoPageView->setCurFrame({ 0, 0, W, mScrollView->frame().height() });

@@ -61,7 +61,8 @@ constexpr double kLevel2Top = 66;
 constexpr double kLevel2BarTop = 36;
 constexpr double kLevel2BarHeight = 30;
 constexpr int kLevel2ItemWidth = 86;
-constexpr double kBelowLevel2[3] = { 187, 186, 188 };
+// The order-size page ends at the page's bottom like the other two, not a point past it.
+constexpr double kBelowLevel2[3] = { 187, 187, 188 };
 constexpr double kMinuteHintWidth = 120;
 constexpr int kMinuteTitleWidth = 70;
 

@@ -40,6 +40,12 @@ void PriceVolumeListController::loadSelfView()
     showNavRightBtn();
 }
 
+void PriceVolumeListController::fitListToPage()
+{
+    if (listRowView && listRowView->superview())
+        listRowView->setFrame(listRowView->superview()->bounds());
+}
+
 void PriceVolumeListController::viewWillAppear(bool animated)
 {
     ViewBaseController::viewWillAppear(animated);

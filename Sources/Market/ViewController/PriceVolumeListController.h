@@ -27,6 +27,8 @@ public:
     // One batch for the contract: the static data when missing (or on a full refresh), the
     // newest trades, and the index quotes when they are due.
     void processRefresh(bool full);
+    // Embedded as a page: the list takes the page's whole height, with no bars below it.
+    void fitListToPage();
 
     PriceVolumeListView* listRowView { nullptr };
     std::vector<std::string> menuArray;

@@ -216,5 +216,5 @@ std::string SecurityWalk::titleText(const std::string& name, const std::string& 
 {
     if (name.empty() || code.empty())
         return {};
-    return Gdip::getDspStringEX(name, Util::GetSysFont(), kWalkTitleWidth) + " " + std::string(SecurityCode::withoutMarket(code));
+    return Gdip::getDspStringEX(name, Util::GetSysFont(), kWalkTitleWidth) + " " + std::string(SecurityCode::shown(code));
 }

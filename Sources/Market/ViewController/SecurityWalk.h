@@ -76,7 +76,7 @@ public:
     // Pops the stepping screen and opens another, both without animation.
     static void leaveFor(int screen);
 
-    // "name code": the name cut to 70 points in the system font, the code without its prefix;
-    // "" unless both are set.
+    // "name code": the name cut to 70 points in the system font, the code as SecurityCode::shown
+    // gives it; "" unless both are set.
     static std::string titleText(const std::string& name, const std::string& code);
 };

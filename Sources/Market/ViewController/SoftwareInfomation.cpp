@@ -71,8 +71,9 @@ void SoftwareInfomation::loadData()
     listArray.push_back(std::string("手机号码  :\t ") + engine.reg_mobilephone);
     listArray.push_back(std::string("当前用户  :\t ") + engine.reg_username);
     listArray.push_back("版本信息  :\t QEL Ver." + engine.strCurVerNo);
+    // With a tab like the rows above, so that its value lines up with theirs.
     if (const std::optional<std::string> date = buildDate())
-        listArray.push_back("编译日期  : " + *date);
+        listArray.push_back("编译日期  :\t " + *date);
     if (listRowView)
         listRowView->reloadData();
     if (ui::TextField* field = txtAddress.get())

@@ -18,10 +18,12 @@ namespace {
 
 constexpr size_t kVerifyMobileField = 20;
 constexpr size_t kVerifyPasswordField = 100;
+// The two lines of the hint keep off the glass's edges.
+constexpr double kHintMargin = 8;
 
 std::unique_ptr<ui::Label> instructionLine(double y, const std::string& text)
 {
-    auto label = std::make_unique<ui::Label>(gfx::Rect { 0, y, ui::Screen::kWidth, 20 });
+    auto label = std::make_unique<ui::Label>(gfx::Rect { kHintMargin, y, ui::Screen::kWidth - 2 * kHintMargin, 20 });
     label->setText(text);
     label->setTextColor(gfx::Color::whiteColor());
     label->setBackgroundColor(gfx::Color::black());
@@ -54,6 +56,8 @@ void MobileVerifed::loadView()
     const std::string hotline = Util::customerServiceNumber();
     ts1 = findView->addSubview(instructionLine(90, "请先发送短信8到" + hotline + ",或拨打" + hotline + "选9再选1"));
     ts2 = findView->addSubview(instructionLine(110, "激活后方可使用。"));
+    // One hint in one size: the second line takes the size the first shrank to.
+    ts2->setFont(ts1->fittedFont());
     setView(std::move(findView));
 }
 

@@ -25,6 +25,9 @@ gfx::Point firstLocation(const ui::Touches& touches, const ui::View* view)
     return touches.empty() ? gfx::Point {} : touches.front()->locationInView(view);
 }
 
+// The first column's texts keep off the glass's edge.
+constexpr int kFirstColumnInset = 2;
+
 // The fixed first column holds names and titles of any length: one too long for it loses its end
 // to "…", as a list cell does, instead of running into the next column.
 std::string firstColumnText(const std::string& text, int fontSize, int width)
@@ -183,8 +186,8 @@ void WTListViewBase::drawHeader(gfx::Context* context, const gfx::Rect& rt)
     const double rowHeight = getRowHeight();
     const double middle = rt.y() + double(int(rowHeight) / 2);
     const WT_FIELD& fixed = m_Fields.front();
-    Gdip::drawStringInRect2(true, fontsize, true, firstColumnText(fixed.m_title, fontsize, first),
-                            { rt.x(), rt.y(), double(first), rowHeight },
+    Gdip::drawStringInRect2(true, fontsize, true, firstColumnText(fixed.m_title, fontsize, first - kFirstColumnInset),
+                            { rt.x() + kFirstColumnInset, rt.y(), double(first - kFirstColumnInset), rowHeight },
                             gfx::TextAlignment::Left, fixed.m_cr);
     if (m_colindex > 0) {
         const double tip = rt.x() + first;
@@ -234,8 +237,8 @@ void WTListViewBase::drawRows(const gfx::Rect& rt, int fontSize, int maxRows)
         const double y = rt.y() + i * rowHeight;
         const std::vector<WT_ITEM>& cells = m_rows[size_t(i)].m_items;
         if (!cells.empty())
-            Gdip::drawStringInRect2(true, fontSize, true, firstColumnText(cells[0].m_title, fontSize, first),
-                                    { rt.x(), y, double(first), rowHeight },
+            Gdip::drawStringInRect2(true, fontSize, true, firstColumnText(cells[0].m_title, fontSize, first - kFirstColumnInset),
+                                    { rt.x() + kFirstColumnInset, y, double(first - kFirstColumnInset), rowHeight },
                                     gfx::TextAlignment::Left, cells[0].m_cr);
         double x = rt.x() + first;
         for (int c = m_colindex + 1; c < end && size_t(c) < cells.size(); ++c, x += width)
