@@ -45,6 +45,18 @@ protected:
         ClearServerInfo();
     }
     static DataEngine& engine() { return DataEngine::Instance(); }
+    // The engine holds `code` as an open stock of type 1, whose day bars are adjusted.
+    static void openStock(const std::string& code)
+    {
+        auto security = std::make_unique<SecurityStatic>();
+        security->code = code;
+        security->type = 1;
+        security->median = 2;
+        DataEngine& e = engine();
+        e.securitystaticlist = std::move(security);
+        e.stk_type = 1;
+        e.stk_code = code;
+    }
     static bool waitFor(const std::function<bool()>& done)
     {
         return base::RunLoop::main().runUntil(done, testing_support::kPatienceSeconds);
@@ -66,13 +78,7 @@ TEST_F(KLineEndToEnd, ForwardAdjustmentThenALeftStepPastTheHistoryHeld)
     const int eventDay = market.exRights(stock).back().date;
 
     DataEngine& e = engine();
-    auto security = std::make_unique<SecurityStatic>();
-    security->code = code;
-    security->type = 1;
-    security->median = 2;
-    e.securitystaticlist = std::move(security);
-    e.stk_type = 1;
-    e.stk_code = code;
+    openStock(code);
     KLineView chart({ 0, 0, 320, 240 }, nullptr);
 
     e.requestKline(code.c_str(), 7, 0, 100);
@@ -119,13 +125,7 @@ TEST_F(KLineEndToEnd, ForwardAndBackwardAdjustmentLineUpTheHistoryAcrossEachEven
     SCOPED_TRACE(code);
 
     DataEngine& e = engine();
-    auto security = std::make_unique<SecurityStatic>();
-    security->code = code;
-    security->type = 1;
-    security->median = 2;
-    e.securitystaticlist = std::move(security);
-    e.stk_type = 1;
-    e.stk_code = code;
+    openStock(code);
     KLineView chart({ 0, 0, 320, 240 }, nullptr);
 
     const size_t all = market.days(stock).size() + 1; // and today's bar
