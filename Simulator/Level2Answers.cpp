@@ -470,13 +470,15 @@ std::vector<uint8_t> Level2Payloads::infoTime() const
     return w.take();
 }
 
-// The bonus issues of the generated history, with the factors the K-line bars are adjusted by.
-std::vector<uint8_t> Level2Payloads::exRights() const
+// The bonus issues of the generated history, with the factors that line its bars up the way asked.
+std::vector<uint8_t> Level2Payloads::exRights(int type) const
 {
-    const auto& events = m_market.exRights(m_index);
-    fnd::ByteWriter w(2 + events.size() * 12);
-    w.i16(int16_t(events.size()));
-    for (const ExRight& e : events) {
+    const std::vector<ExRightRecord> records = type == 0 || type == 1
+        ? exRightRecords(m_market.exRights(m_index), type == 1)
+        : std::vector<ExRightRecord> {};
+    fnd::ByteWriter w(2 + records.size() * 12);
+    w.i16(int16_t(records.size()));
+    for (const ExRightRecord& e : records) {
         w.i32(e.date);
         w.i32(e.multiplier);
         w.i32(e.addend);
@@ -688,7 +690,10 @@ void addLevel2Answers(MarketService& service, const MarketData& market, std::sha
         return p.bsPoints(date, count);
     });
     serve(2957, false, [](R&, const P& p) { return p.infoTime(); });
-    serve(2958, false, [](R&, const P& p) { return p.exRights(); });
+    serve(2958, false, [](R& r, const P& p) {
+        const uint8_t type = r.u8();
+        return p.exRights(r.ok() ? type : -1);
+    });
     serve(2960, false, [](R& r, const P& p) { return p.attentionTrend(r.i16()); });
     serve(2962, false, [](R& r, const P& p) { return p.sectorAttentionTrend(r.i16()); });
 

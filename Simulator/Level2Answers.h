@@ -47,7 +47,8 @@ public:
     // 2933, placed by the client from the bar dated date: the count days ending two bars before it.
     std::vector<uint8_t> bsPoints(int32_t date, int16_t count) const;
     std::vector<uint8_t> infoTime() const;                              // 2957
-    std::vector<uint8_t> exRights() const;                              // 2958
+    // 2958 for the adjustment asked: 0 forward, 1 backward; no records for any other.
+    std::vector<uint8_t> exRights(int type) const;
     std::vector<uint8_t> attentionTrend(int16_t count) const;           // 2960
     std::vector<uint8_t> sectorAttentionTrend(int16_t count) const;     // 2962
 

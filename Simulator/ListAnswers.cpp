@@ -600,7 +600,12 @@ std::vector<uint8_t> ListPayloads::staticData(size_t index) const
     // A contract's previous open interest; a share's float in lots, which the quote's turnover
     // divides its volume in lots by.
     w.i32(s.kind == SecurityKind::Future ? openInterest(index, 0) : clampTo<int32_t>(s.floatShares / lotOf(s)));
-    w.i32(s.settled ? s.prevClose : 0);
+    // A contract's previous settlement; a share's total capital in lots, the quote summary's
+    // total market value (as the float above gives the circulating one).
+    if (s.totalShares > 0)
+        w.i32(clampTo<int32_t>(s.totalShares / lotOf(s)));
+    else
+        w.i32(s.settled ? s.prevClose : 0);
     return w.take();
 }
 

@@ -3,6 +3,7 @@
 #include "Simulator/Random.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace sim {
@@ -209,8 +210,10 @@ MarketData::MarketData(uint64_t seed, int32_t tradingDay) : m_seed(seed), m_trad
             s.limitUp = int32_t(up / s.priceStep * s.priceStep);
             s.limitDown = int32_t((down + s.priceStep - 1) / s.priceStep * s.priceStep);
         }
-        if (s.kind == SecurityKind::Stock || s.kind == SecurityKind::HongKong)
+        if (s.kind == SecurityKind::Stock || s.kind == SecurityKind::HongKong) {
             s.floatShares = random.between(20'000, 1'000'000) * 10'000;
+            s.totalShares = s.floatShares / 100 * random.between(100, 250);
+        }
         if (listing.dayMinutes > 0)
             s.dayMinutes = listing.dayMinutes;
         s.settled = listing.settled;
@@ -397,12 +400,22 @@ void MarketData::addExRights(size_t index)
             d.volume = std::max(lot, roundToLot(d.volume * factor / 10000, lot));
         }
     }
-    int64_t cumulative = 10000;
-    out.exRights.resize(picked.size());
-    for (size_t k = picked.size(); k-- > 0;) {
-        cumulative = cumulative * picked[k].second / 10000;
-        out.exRights[k] = { out.days[size_t(picked[k].first)].date, int32_t(cumulative), 0 };
+    for (auto [day, factor] : picked)
+        out.exRights.push_back({ out.days[size_t(day)].date, factor });
+}
+
+std::vector<ExRightRecord> exRightRecords(const std::vector<ExRight>& events, bool backward)
+{
+    std::vector<ExRightRecord> records(events.size());
+    double product = 1;
+    for (size_t n = 0; n < events.size(); ++n) {
+        // Forward walks from the newest event back, backward from the oldest on.
+        const size_t k = backward ? n : events.size() - 1 - n;
+        const double factor = events[k].factor / 10000.0;
+        product = backward ? product / factor : product * factor;
+        records[k] = { events[k].date, int32_t(std::lround(product * 10000)), 0 };
     }
+    return records;
 }
 
 // Days since 1970-01-01 (the civil-from-days algorithm in integers).

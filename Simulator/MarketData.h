@@ -33,6 +33,7 @@ struct Security {
     int32_t limitUp { 0 };   // 0: no daily limit (indices)
     int32_t limitDown { 0 };
     int64_t floatShares { 0 }; // stocks and Hong Kong shares, for turnover
+    int64_t totalShares { 0 }; // stocks and Hong Kong shares: the float and the shares not traded
     // Futures: the minutes of the contract's trading day (the client's day for its market and
     // type) and whether it has a previous settlement price.
     int dayMinutes { 241 };
@@ -69,15 +70,28 @@ struct DayBar {
     bool operator==(const DayBar&) const = default;
 };
 
-// An ex-rights event as the client adjusts with it: bars before `date` are multiplied by
-// multiplier / 10000 and moved by addend / 100 price units, to line up with today's prices
-// (forward adjustment; each event's factor already holds those of the later events).
+// A bonus issue: from `date`, its first trading day, a share is worth factor / 10000 of one the
+// day before (the bars before it show the higher prices they traded at).
 struct ExRight {
+    int32_t date;
+    int32_t factor;
+    bool operator==(const ExRight&) const = default;
+};
+
+// A record of the ex-rights answer: a bar's prices adjusted are price * multiplier / 10000 +
+// addend / 100.
+struct ExRightRecord {
     int32_t date;
     int32_t multiplier;
     int32_t addend;
-    bool operator==(const ExRight&) const = default;
+    bool operator==(const ExRightRecord&) const = default;
 };
+
+// One record per event, at its first trading day. Forward (the client applies a record to the
+// bars before its date): the factors of this and every later event, so older prices line up with
+// today's. Backward (applied from its date on): the inverse factors of this and every earlier
+// event, so the oldest prices stay and the later ones rise to line up with them.
+std::vector<ExRightRecord> exRightRecords(const std::vector<ExRight>& events, bool backward);
 
 struct BookLevel {
     int32_t price; // 0 with volume 0: no order at this level (past a daily limit)

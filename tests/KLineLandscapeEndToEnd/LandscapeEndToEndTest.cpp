@@ -362,6 +362,9 @@ TEST_F(KLineLandscapeEndToEnd, AnExRightsChoiceAndATurnKeepPricesAndAveragesToge
         host.step();
         EXPECT_EQ(landscape.btnER->title(), "后复权");
         EXPECT_TRUE(landscape.klineView->isExRightInForce());
+        // Every event lies before today: backward, today's prices rise by their factors.
+        const KLineItem& newest = engine.stk_kline.back();
+        EXPECT_GT(newest.erclose, newest.close * 21 / 20) << newest.date;
         EXPECT_TRUE(averagesAgree(*landscape.klineView));
     };
 

@@ -5,26 +5,14 @@
 #include "Market/ViewController/MinuteViewController.h"
 #include "UI/Button.h"
 #include "UI/NavigationController.h"
+#include "tests/Support/ButtonTitled.h"
 #include "tests/Support/HeadlessLookup.h"
 #include "tests/Support/Level2PaneTaps.h"
 #include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-ui::Button* buttonTitled(ui::View& root, const std::string& title)
-{
-    for (ui::View* view : root.subviews()) {
-        if (auto* button = dynamic_cast<ui::Button*>(view); button && button->title() == title)
-            return button;
-        if (ui::Button* found = buttonTitled(*view, title))
-            return found;
-    }
-    return nullptr;
-}
-
-} // namespace
+using testing_support::buttonTitled;
 
 // A Level-2 subscriber's stock looked up against qel-sim: on screen 12 the "Level2" button and the
 // "资金流向" item show the Level-2 chart beside the capital-flow panel, and taps in its pane bring

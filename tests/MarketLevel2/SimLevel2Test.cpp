@@ -14,6 +14,7 @@
 #include "tests/Support/SimLoopback.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -290,12 +291,12 @@ TEST_F(SimLevel2, IndexListsInformationTimeAndExRights)
     const bool known = engine.infoMineTime == 0
         || std::any_of(minutes.begin(), minutes.begin() + 160, [&](const sim::MinuteBar& m) { return m.time == engine.infoMineTime; });
     EXPECT_TRUE(known) << engine.infoMineTime;
-    const auto& events = market.exRights(stock());
-    ASSERT_EQ(engine.stockERList.size(), events.size());
-    for (size_t i = 0; i < events.size(); ++i) {
-        EXPECT_EQ(engine.stockERList[i].date, events[i].date);
-        EXPECT_EQ(engine.stockERList[i].mutiplier, events[i].multiplier);
-        EXPECT_EQ(engine.stockERList[i].addnumber, events[i].addend);
+    const auto forward = sim::exRightRecords(market.exRights(stock()), false);
+    ASSERT_EQ(engine.stockERList.size(), forward.size());
+    for (size_t i = 0; i < forward.size(); ++i) {
+        EXPECT_EQ(engine.stockERList[i].date, forward[i].date);
+        EXPECT_EQ(engine.stockERList[i].mutiplier, forward[i].multiplier);
+        EXPECT_EQ(engine.stockERList[i].addnumber, forward[i].addend);
     }
     EXPECT_EQ(engine.stockERType, 0);
 
@@ -319,15 +320,42 @@ TEST_F(SimLevel2, IndexListsInformationTimeAndExRights)
     }
     EXPECT_EQ(engine.plantAttentionTrendList.size(), 5u);
 
-    // A stock with bonus issues in its history gets them.
+    // A stock with bonus issues in its history gets one record per event, dated on its first
+    // day, with the factors of the adjustment asked: forward lowers the older prices (below 1, less
+    // the older the event), backward raises the later ones (above 1, more the later the event).
     size_t withEvents = 0;
     while (withEvents < market.size() && market.exRights(withEvents).empty())
         ++withEvents;
     ASSERT_LT(withEvents, market.size());
-    engine.requestStockEXRight(market.security(withEvents).code.c_str(), 0, false);
-    exchange();
-    EXPECT_EQ(engine.stockERList.size(), market.exRights(withEvents).size());
-    EXPECT_EQ(engine.stockERList.back().date, market.exRights(withEvents).back().date);
+    const auto& events = market.exRights(withEvents);
+    struct Case {
+        uint8_t type;
+        size_t records;
+        bool above; // the multipliers stand above 10000, else below
+    };
+    const Case cases[] = { { 0, events.size(), false }, { 1, events.size(), true }, { 2, 0, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        engine.stockERList.assign(3, stockERListItem {});
+        engine.requestStockEXRight(market.security(withEvents).code.c_str(), c.type, false);
+        exchange();
+        const auto& got = engine.stockERList;
+        ASSERT_EQ(got.size(), c.records);
+        for (size_t k = 0; k < got.size(); ++k) {
+            EXPECT_EQ(got[k].date, events[k].date);
+            EXPECT_EQ(got[k].addnumber, 0);
+            EXPECT_EQ(got[k].mutiplier > 10000, c.above) << got[k].mutiplier;
+            if (k > 0) {
+                EXPECT_GT(got[k].mutiplier, got[k - 1].mutiplier) << "either way the factor grows with the date";
+            }
+        }
+        if (c.type == 0 && !got.empty()) {
+            EXPECT_EQ(got.back().mutiplier, events.back().factor) << "the newest event alone";
+        }
+        if (c.type == 1 && !got.empty()) {
+            EXPECT_EQ(got.front().mutiplier, std::lround(1e8 / events.front().factor)) << "the oldest event alone";
+        }
+    }
 }
 
 } // namespace

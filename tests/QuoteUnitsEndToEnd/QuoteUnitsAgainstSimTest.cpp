@@ -11,9 +11,11 @@
 #include "Market/DataProvider/Stkdynamic.h"
 #include "Market/View/DelegateQueueView.h"
 #include "Market/View/KLineView.h"
+#include "Market/View/PanKouView.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
 #include "Market/ViewController/L2BuySellViewController.h"
 #include "Market/ViewController/MinuteViewController.h"
+#include "Market/ViewController/PanKouViewController.h"
 #include "Market/ViewController/StockListViewController.h"
 #include "Market/View/StockListView.h"
 #include "Simulator/MarketData.h"
@@ -23,6 +25,7 @@
 #include "tests/Support/SimShellFixture.h"
 #include "tests/Support/TradingMoment.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
@@ -220,6 +223,27 @@ TEST_F(QuoteUnits, TurnoverOfTodaysBarIsTheQuotesTurnover)
         screen->switchPage(0, false);
         screen->scrollViewDidEndDecelerating(*screen->mScrollView);
     }
+}
+
+// The quote summary's market values: the last price times the total and the floating shares,
+// which the static record carries in lots (qel-sim once sent the previous close as the total, and
+// "总市值:" read 1). Shown in millions of yuan, truncated.
+TEST_F(QuoteUnits, MarketValuesAreTheSharesAtTheLastPrice)
+{
+    const std::string code = "SH600103";
+    ASSERT_NE(lookUp(code), nullptr) << sim.errors();
+    registry().switchCurView(PanKouViewController::kScreenId);
+    auto* summary = dynamic_cast<PanKouViewController*>(host.topViewController());
+    ASSERT_NE(summary, nullptr);
+    ASSERT_TRUE(until([&] { return engine().stk_dynamic && !engine().isbusy; }, kPatienceSeconds)) << sim.errors();
+    const sim::Security& s = market().security(indexOf(code));
+    const double price = std::stod(priceNow(code));
+    const auto millions = [&](int64_t shares) { return std::to_string(int64_t(price * double(shares) / 1e6 + 1e-6)); };
+    ASSERT_GT(s.totalShares, s.floatShares);
+    const std::vector<std::string> texts = drawnTexts(summary->baseInfo);
+    const auto shown = [&](const std::string& text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
+    EXPECT_TRUE(shown(millions(s.totalShares))) << "总市值 of " << s.totalShares << " shares at " << price;
+    EXPECT_TRUE(shown(millions(s.floatShares))) << "流通 of " << s.floatShares << " shares at " << price;
 }
 
 // A Level-2 subscriber's stock: the Level-2 page's order queues at the best ask and bid. Each

@@ -27,6 +27,7 @@
 #include "UI/NavigationController.h"
 #include "UI/TabBar.h"
 #include "UI/TabBarItem.h"
+#include "tests/Support/ButtonTitled.h"
 #include "tests/Support/SimShellFixture.h"
 
 #include <gtest/gtest.h>
@@ -341,13 +342,7 @@ protected:
 
     static ui::Button* buttonTitled(ui::View& root, const std::string& title)
     {
-        for (ui::View* view : root.subviews()) {
-            if (auto* button = dynamic_cast<ui::Button*>(view); button && button->title() == title)
-                return button;
-            if (ui::Button* found = buttonTitled(*view, title))
-                return found;
-        }
-        return nullptr;
+        return testing_support::buttonTitled(root, title);
     }
 
     // A page of a screen's tab bar turned to as a finger does it.

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 using sim::MarketData;
 using sim::SecurityKind;
@@ -151,8 +152,8 @@ TEST_P(GeneratedMarket, HistoryBarsAreWellFormedAndEndYesterday)
     }
 }
 
-// Adjusted with the event factors, the history runs on without the bonus-issue gaps; unadjusted,
-// the day before an event closes well above the event day's open.
+// Adjusted by its factor, the close before an event lines up with the event day's open; raw, it
+// stands well above it.
 TEST_P(GeneratedMarket, ExRightsEventsLineUpTheHistory)
 {
     size_t withEvents = 0;
@@ -166,25 +167,52 @@ TEST_P(GeneratedMarket, ExRightsEventsLineUpTheHistory)
         ASSERT_EQ(s.kind, SecurityKind::Stock);
         ASSERT_LE(events.size(), 2u);
         const auto& days = market.days(i);
-        int32_t later = 10000;
-        for (size_t k = events.size(); k-- > 0;) {
+        for (size_t k = 0; k < events.size(); ++k) {
             const auto& e = events[k];
-            EXPECT_EQ(e.addend, 0);
-            EXPECT_LT(e.multiplier, later) << "each factor holds the later ones";
-            later = e.multiplier;
+            if (k > 0) {
+                EXPECT_GT(e.date, events[k - 1].date);
+            }
+            EXPECT_GT(e.factor, 0);
+            EXPECT_LT(e.factor, 10000);
             auto at = std::find_if(days.begin(), days.end(), [&](const sim::DayBar& d) { return d.date == e.date; });
             ASSERT_NE(at, days.end());
             ASSERT_NE(at, days.begin());
             const int64_t before = std::prev(at)->close;
-            // This event's own factor: its multiplier over the next event's.
-            const int64_t own = k + 1 < events.size() ? int64_t(e.multiplier) * 10000 / events[k + 1].multiplier
-                                                      : e.multiplier;
-            const int64_t adjusted = before * own / 10000;
+            const int64_t adjusted = before * e.factor / 10000;
             EXPECT_GT(before, at->open * 21 / 20) << "the raw close before the event stands above";
             EXPECT_LT(std::abs(adjusted - at->open), at->open / 8) << "adjusted, the gap closes";
         }
     }
     EXPECT_GT(withEvents, 0u) << "a few stocks have events";
+}
+
+// The answer's records: forward, each carries its own factor and the later ones'; backward, the
+// inverse of its own and the earlier ones', rounded to ten-thousandths. Both dated on the event.
+TEST(SimulatorMarketData, ExRightRecordsForwardAndBackward)
+{
+    struct Case {
+        std::vector<sim::ExRight> events;
+        std::vector<int32_t> forward, backward;
+    };
+    const Case cases[] = {
+        { {}, {}, {} },
+        { { { 20250303, 5000 } }, { 5000 }, { 20000 } },
+        { { { 20250303, 9091 } }, { 9091 }, { 11000 } },
+        { { { 20250303, 5000 }, { 20250901, 8000 } }, { 4000, 8000 }, { 20000, 25000 } },
+        { { { 20250303, 8000 }, { 20250901, 9091 } }, { 7273, 9091 }, { 12500, 13750 } },
+        { { { 20250303, 9091 }, { 20250901, 9091 } }, { 8265, 9091 }, { 11000, 12100 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.events.size() > 0 ? c.events.back().factor : 0);
+        for (const bool backward : { false, true }) {
+            const std::vector<sim::ExRightRecord> records = sim::exRightRecords(c.events, backward);
+            const std::vector<int32_t>& multipliers = backward ? c.backward : c.forward;
+            ASSERT_EQ(records.size(), c.events.size());
+            for (size_t k = 0; k < records.size(); ++k) {
+                EXPECT_EQ(records[k], (sim::ExRightRecord { c.events[k].date, multipliers[k], 0 })) << backward << k;
+            }
+        }
+    }
 }
 
 TEST_P(GeneratedMarket, TodaysMinutesQuoteAndBarAgree)

@@ -136,9 +136,16 @@ void KLineView::getERKlineVal(int date, int* open, int* close, int* high, int* l
 {
     const std::vector<stockERListItem>& records = DataEngine::Instance().stockERList;
     const int n = int(records.size());
-    if (m_curERIndex < 0 || m_curERIndex >= n)
+    if (type == 1) {
+        // Bars come oldest first, so the record in force moves on to the later ones as their
+        // dates pass; a run that starts before the first record takes it up on its date.
+        int i = m_curERIndex >= 0 && m_curERIndex < n && records[size_t(m_curERIndex)].date <= date ? m_curERIndex : -1;
+        while (i + 1 < n && records[size_t(i + 1)].date <= date)
+            ++i;
+        m_curERIndex = i;
+    } else if (m_curERIndex < 0 || m_curERIndex >= n) {
         return;
-    if (type == 0) {
+    } else if (type == 0) {
         if (records[size_t(m_curERIndex)].date <= date) {
             int found = -1;
             for (int i = m_curERIndex + 1; i < n; ++i)
