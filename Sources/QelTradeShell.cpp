@@ -1,5 +1,6 @@
 #include "QelTradeShell.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "QelViewControllerMgr.h"
 #include "Qel_IphoneAppDelegate.h"
 
@@ -10,7 +11,7 @@ ui::NavigationController* QelTradeShell::NavController()
 
 ui::ViewController* QelTradeShell::marketHome()
 {
-    return QelViewControllerMgr::Instance().view_array[0];
+    return QelViewControllerMgr::Instance().view_array[screens::kHome];
 }
 
 void QelTradeShell::popToRootView()

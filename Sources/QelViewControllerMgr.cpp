@@ -1,6 +1,8 @@
 #include "QelViewControllerMgr.h"
 
 #include "ErrViewController.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/PlaceholderViewController.h"
 #include "Market/CustomClasses/ViewBase.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -27,7 +29,6 @@
 #include "Market/ViewController/OpenFundListController.h"
 #include "Market/ViewController/OpenFundMinuteViewController.h"
 #include "Market/ViewController/OpenFundTableController.h"
-#include "Market/ViewController/PlaceholderViewController.h"
 #include "Market/ViewController/RecommandController.h"
 #include "Market/ViewController/PlantListViewController.h"
 #include "Market/ViewController/ProductListViewController.h"
@@ -56,6 +57,8 @@
 #include "Market/ViewController/SecuritiesTraderListController.h"
 #include "Market/ViewController/VerifyCodeController.h"
 #include "Qel_IphoneAppDelegate.h"
+#include "ShellActions.h"
+#include "UI/Application.h"
 #include "UI/NavigationController.h"
 
 #include <algorithm>
@@ -67,32 +70,23 @@ namespace {
 // Kept for the life of the process (never destroyed at exit, after the engines it talks to).
 QelViewControllerMgr* s_instance = nullptr;
 
-constexpr std::array<std::string_view, QelViewControllerMgr::kScreenCount> kClassNames { {
-    "QelMainScreenController", "QelFindStockController", "StockListViewController", "HistoryController",
-    "GlobalMarketTVContorller", "HKMarketTVController", "SystemSettingsController", "SelfSelListViewController",
-    "KeypadController", "RecommandController", "StockListLV2ViewController", "StockListExViewController",
-    "MinuteViewController", "MinuteDPViewController", "KlineViewController", "PlantListViewController",
-    "StockRelInfoViewController", "PanKouViewController", "OpenFundStockViewController",
-    "OpenFundMemoryViewController", "OpenFundController", "OpenFundMinuteViewController",
-    "IndexGXListViewController", "QelIconMScreenController", "OpenFundDetailViewController",
-    "OpenFundNewsContentViewController", "OpenFundSharesViewController", "OpenFundStructViewController",
-    "OpenFundHolderStockViewController", "OpenFundNewsListViewController", "AccountInfoController",
-    "RegistController", "VerifyCodeController", "SubscriberLoginC", "StkAddBatController",
-    "ProductMarketController", "ProductListViewController", "PriceVolumeListController",
-    "FuturesMinuteViewController", "FuturesKLineViewController", "QelSecurityQueryController",
-    "DecisionMakingTVController", "StockPoolViewController", "FieldsSettingController", "BroPageController",
-    "SecuritiesTraderListController", "RefreshRateSettings", "MultipleListTableViewC", "MultipleListTableViewC",
-    "StockAttentionViewController", "BindPhoneOKController", "MinuteHorizontalViewController",
-    "KLineHorizontalViewControlller", "FutureMinuteHViewController", "FuturesKLineHViewController",
-    "SimpleListTableViewC", "SimpleListTableViewC", "SimpleListTableViewC", "SimpleListTableViewC",
-    "AboutPageController", "SoftwareInfomation", "ErrViewController",
-} };
-
-// Then the screens; this is also their order on the market observer list.
-constexpr std::array kCreationOrder { 0, 1, 8, 2, 10, 11, 4, 5, 7, 3, 9, 12, 13, 14, 15, 16, 17, 18, 19,
-                                      20, 21, 22, 23, 24, 28, 25, 29, 26, 27, 30, 31, 32, 33, 34, 35, 36,
-                                      37, 38, 39, 40, 41, 42, 43, 44, 45, 6, 46, 49, 50, 51, 52, 53, 54,
-                                      59, 60, 61 };
+// The order the screens are made in; this is also their order on the market observer list.
+constexpr std::array kCreationOrder {
+    screens::kHome, screens::kFindStock, screens::kKeypad, screens::kRank, screens::kLevel2List,
+    screens::kListEx, screens::kGlobalMarket, screens::kHKMarket, screens::kWatchList,
+    screens::kHistory, screens::kRecommend, screens::kStock, screens::kIndex, screens::kKline,
+    screens::kSectorList, screens::kRelatedInfo, screens::kPanKou, screens::kFundStock,
+    screens::kFundMemory, screens::kOpenFund, screens::kFundChart, screens::kIndexContribution,
+    screens::kIconMenu, screens::kFundDetail, screens::kFundHolderStock, screens::kFundNewsContent,
+    screens::kFundNewsList, screens::kFundShares, screens::kFundStruct, screens::kAccountInfo,
+    screens::kBind, screens::kVerifyCode, screens::kSubscriberLogin, screens::kStockAddBatch,
+    screens::kProductMarket, screens::kProductList, screens::kPriceVolume, screens::kFuturesChart,
+    screens::kFuturesKline, screens::kSecurityQuery, screens::kDecisionMaking, screens::kStockPool,
+    screens::kFieldsSetting, screens::kBrowser, screens::kBrokerList, screens::kSettings,
+    screens::kRefreshRate, screens::kAttention, screens::kBindOK, screens::kLandscapeChart,
+    screens::kLandscapeKline, screens::kFuturesLandscapeChart, screens::kFuturesLandscapeKline,
+    screens::kAbout, screens::kSoftwareInfo, screens::kAccountError,
+};
 static_assert(6 + kCreationOrder.size() == QelViewControllerMgr::kScreenCount);  // and the six settings lists
 
 // Screens not built yet are placeholders; a built screen takes its id's case here.
@@ -112,23 +106,23 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<AboutPageController>();
     if (screen == SoftwareInfomation::kScreenId)
         return std::make_unique<SoftwareInfomation>();
-    if (screen == 12)
+    if (screen == screens::kStock)
         return std::make_unique<MinuteViewController>();
-    if (screen == 13)
+    if (screen == screens::kIndex)
         return std::make_unique<MinuteDPViewController>();
     if (screen == MinuteHorizontalViewController::kScreenId)
         return std::make_unique<MinuteHorizontalViewController>();
-    if (screen == 22)
+    if (screen == screens::kIndexContribution)
         return std::make_unique<IndexGXListViewController>();
-    if (screen == 37)
+    if (screen == screens::kPriceVolume)
         return std::make_unique<PriceVolumeListController>();
     if (screen == FuturesMinuteViewController::kScreenId)
         return std::make_unique<FuturesMinuteViewController>();
     if (screen == FutureMinuteHViewController::kScreenId)
         return std::make_unique<FutureMinuteHViewController>();
-    if (screen == 14)
+    if (screen == screens::kKline)
         return std::make_unique<KlineViewController>();
-    if (screen == 16)
+    if (screen == screens::kRelatedInfo)
         return std::make_unique<StockRelInfoViewController>();
     if (screen == StockAttentionViewController::kScreenId)
         return std::make_unique<StockAttentionViewController>();
@@ -140,9 +134,9 @@ std::unique_ptr<ui::ViewController> makeScreen(int screen)
         return std::make_unique<FuturesKLineHViewController>();
     if (screen == PanKouViewController::kScreenId)
         return std::make_unique<PanKouViewController>();
-    if (screen == 61)
+    if (screen == screens::kAccountError)
         return std::make_unique<ErrViewController>();
-    if (screen == 44)
+    if (screen == screens::kBrowser)
         return std::make_unique<BroPageController>();
     if (screen == StockListViewController::kScreenId)
         return std::make_unique<StockListViewController>();
@@ -218,13 +212,13 @@ using Setter = void (ScreenSetters::*)(int);
 Setter typedSetter(int screen)
 {
     switch (screen) {
-    case 6: return &ScreenSetters::setNType;
-    case 8: return &ScreenSetters::setQueryType;
-    case 14: return &ScreenSetters::setKlineType;
-    case 42: return &ScreenSetters::setPoolType;
-    case 43: return &ScreenSetters::setSettingType;
-    case 52: return &ScreenSetters::setKlineType;
-    case 60: return &ScreenSetters::setNType;
+    case screens::kSettings: return &ScreenSetters::setNType;
+    case screens::kKeypad: return &ScreenSetters::setQueryType;
+    case screens::kKline: return &ScreenSetters::setKlineType;
+    case screens::kStockPool: return &ScreenSetters::setPoolType;
+    case screens::kFieldsSetting: return &ScreenSetters::setSettingType;
+    case screens::kLandscapeKline: return &ScreenSetters::setKlineType;
+    case screens::kSoftwareInfo: return &ScreenSetters::setNType;
     default: return nullptr;
     }
 }
@@ -234,9 +228,6 @@ bool isListMenu(int id)
     return id >= QelViewControllerMgr::kFirstListMenu && id <= QelViewControllerMgr::kLastListMenu;
 }
 
-constexpr int kListScreen = 2;
-constexpr int kBrokerList = 45;
-constexpr int kKlineScreen = 14;
 
 } // namespace
 
@@ -245,6 +236,7 @@ QelViewControllerMgr& QelViewControllerMgr::Instance()
     if (!s_instance) {
         s_instance = new QelViewControllerMgr();
         DataEngine::Instance().observer.attachObserver(s_instance, false);
+        ScreenNavigator::install(s_instance);
     }
     return *s_instance;
 }
@@ -265,6 +257,8 @@ QelViewControllerMgr::QelViewControllerMgr() : view_array(kScreenCount, nullptr)
 
 QelViewControllerMgr::~QelViewControllerMgr()
 {
+    if (&ScreenNavigator::current() == this)
+        ScreenNavigator::install(nullptr);
     DataEngine::Instance().observer.deatchObserver(this);
     while (!m_screens.empty())
         m_screens.pop_back();
@@ -278,13 +272,18 @@ void QelViewControllerMgr::keepScreen(int screen, std::unique_ptr<ui::ViewContro
 
 std::string_view QelViewControllerMgr::screenClassName(int screen)
 {
-    return screen >= 0 && screen < kScreenCount ? kClassNames[size_t(screen)] : std::string_view();
+    return screens::className(screen);
 }
 
 ui::NavigationController* QelViewControllerMgr::navigation() const
 {
     Qel_IphoneAppDelegate* app = Qel_IphoneAppDelegate::shared();
     return app ? app->NavController() : nullptr;
+}
+
+ui::NavigationController* QelViewControllerMgr::NavController() const
+{
+    return navigation();
 }
 
 ui::ViewController* QelViewControllerMgr::screenAt(int screen) const
@@ -294,11 +293,11 @@ ui::ViewController* QelViewControllerMgr::screenAt(int screen) const
 
 void QelViewControllerMgr::switchCurView(int screen, UserInfo userInfo)
 {
-    if (screen == kBrokerList) {
-        if (ScreenSetters* list = settersOf(kBrokerList); list && userInfo)
+    if (screen == screens::kBrokerList) {
+        if (ScreenSetters* list = settersOf(screens::kBrokerList); list && userInfo)
             list->setListType(*userInfo);
-        if (!popViewEx(false, kBrokerList))
-            push(kBrokerList, true);
+        if (!popViewEx(false, screens::kBrokerList))
+            push(screens::kBrokerList, true);
         return;
     }
     if (isListMenu(screen)) {
@@ -313,9 +312,9 @@ void QelViewControllerMgr::switchCurView(int screen, UserInfo userInfo)
     }
     if (!screenAt(screen))
         return;
-    if (screen == kListScreen) {
+    if (screen == screens::kRank) {
         if (userInfo)
-            openList(kListScreen, userInfo, true);
+            openList(screens::kRank, userInfo, true);
         return;
     }
     if (isExistView(screen))
@@ -330,18 +329,18 @@ void QelViewControllerMgr::switchCurView(int screen, UserInfo userInfo, bool ani
         openList(screen, userInfo, animated);
         return;
     }
-    const bool typed = screen == kKlineScreen || screen == 42 || screen == 43 || screen == 6 || screen == 60;
+    const bool typed = screen == screens::kKline || screen == screens::kStockPool || screen == screens::kFieldsSetting || screen == screens::kSettings || screen == screens::kSoftwareInfo;
     if (typed) {
         if (ScreenSetters* setters = settersOf(screen); setters && userInfo)
             (setters->*typedSetter(screen))(*userInfo);
-        showScreen(screen, screen == kKlineScreen || animated);
+        showScreen(screen, screen == screens::kKline || animated);
         return;
     }
     if (!screenAt(screen))
         return;
-    if (screen == kListScreen) {
+    if (screen == screens::kRank) {
         if (userInfo)
-            openList(kListScreen, userInfo, animated);
+            openList(screens::kRank, userInfo, animated);
         return;
     }
     if (!isExistView(screen))
@@ -350,12 +349,12 @@ void QelViewControllerMgr::switchCurView(int screen, UserInfo userInfo, bool ani
 
 void QelViewControllerMgr::openList(int menuType, UserInfo listType, bool animated)
 {
-    if (ScreenSetters* list = settersOf(kListScreen)) {
+    if (ScreenSetters* list = settersOf(screens::kRank)) {
         if (listType)
             list->setListType(*listType);
         list->setMenuType(menuType);
     }
-    showScreen(kListScreen, animated);
+    showScreen(screens::kRank, animated);
 }
 
 ScreenSetters* QelViewControllerMgr::settersOf(int screen) const
@@ -456,12 +455,28 @@ void QelViewControllerMgr::popToRootView(bool showBar)
     stack->popToRootViewControllerAnimated(false);
 }
 
-void QelViewControllerMgr::switchViewAnimation(ui::View* view, ui::AnimationTransition transition)
+void QelViewControllerMgr::toolbarAction(int tag)
 {
-    ui::View::beginAnimations("animationID");
-    ui::View::setAnimationDuration(0.6);
-    ui::View::setAnimationCurve(ui::AnimationCurve::EaseInOut);
-    ui::View::setAnimationRepeatAutoreverses(false);
-    ui::View::setAnimationTransition(transition, view, true);
-    ui::View::commitAnimations();
+    shell::toolbarAction(tag);
+}
+
+void QelViewControllerMgr::enterTrade()
+{
+    shell::enterTrade();
+}
+
+bool QelViewControllerMgr::savedAccountStartsSession()
+{
+    return shell::savedAccountStartsSession();
+}
+
+void QelViewControllerMgr::openNewsPage(const std::string& path, const std::string& title, bool popBack)
+{
+    shell::openNewsPage(path, title, popBack);
+}
+
+void QelViewControllerMgr::applicationWillTerminate()
+{
+    if (Qel_IphoneAppDelegate* app = Qel_IphoneAppDelegate::shared())
+        app->applicationWillTerminate(ui::Application::Instance());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TableOperation.h"
 #include "Market/DataProvider/DataEngineOberverInterface.h"
 #include "UI/View.h"
@@ -20,37 +22,47 @@ class ViewController;
 // typed screens their user value through ScreenSetters first. List menu ids 1001 to 1006 open
 // screen 2 with that menu type; larger ids are ignored.
 //
-// Interfaces the shell builds on: Instance() at launch creates the screens (progress step 2)
-// and joins the observer list last; the stack is Qel_IphoneAppDelegate's NavController.
+// Interfaces the shell builds on: Instance() at launch creates the screens (progress step 2),
+// joins the observer list last and becomes the screens' navigator; the stack is
+// Qel_IphoneAppDelegate's NavController.
 class MultipleListTableViewC;
 class ScreenSetters;
 class SimpleListTableViewC;
 
-class QelViewControllerMgr : public DataEngineOberverInterface, public TableOperation {
+class QelViewControllerMgr : public ScreenNavigator, public DataEngineOberverInterface, public TableOperation {
 public:
-    static constexpr int kScreenCount = 62;
-    static constexpr int kFirstListMenu = 1001;
-    static constexpr int kLastListMenu = 1006;
-    using UserInfo = std::optional<int>;
+    static constexpr int kScreenCount = screens::kScreenCount;
+    static constexpr int kFirstListMenu = screens::kFirstListMenu;
+    static constexpr int kLastListMenu = screens::kLastListMenu;
 
     static QelViewControllerMgr& Instance();
     // Drops the registry and its screens (tests; the end of the program).
     static void releaseInstance();
     ~QelViewControllerMgr() override;
 
-    void switchCurView(int screen, UserInfo userInfo = std::nullopt);
+    void switchCurView(int screen, UserInfo userInfo = std::nullopt) override;
     // For stepping between securities and turning the phone.
-    void switchCurView(int screen, UserInfo userInfo, bool animated);
-    bool isExistView(int screen);
-    void switchExistView(int screen);
+    void switchCurView(int screen, UserInfo userInfo, bool animated) override;
+    bool isExistView(int screen) override;
+    void switchExistView(int screen) override;
     // None outside the stack.
-    ui::ViewController* getUIControllerByIndex(int index);
-    int getControllerCount();
-    void popView(bool animated);
-    bool popViewEx(bool animated, int screen);
-    void popToRootView();
-    void popToRootView(bool showBar);
-    static void switchViewAnimation(ui::View* view, ui::AnimationTransition transition);
+    ui::ViewController* getUIControllerByIndex(int index) override;
+    int getControllerCount() override;
+    void popView(bool animated) override;
+    bool popViewEx(bool animated, int screen) override;
+    void popToRootView() override;
+    void popToRootView(bool showBar) override;
+    ui::ViewController* screenAt(int screen) const override;
+    ui::NavigationController* NavController() const override;
+    bool needAutoSwitch() const override { return isneedautoswitch; }
+    void setNeedAutoSwitch(bool need) override { isneedautoswitch = need; }
+
+    // The shell's actions (ShellActions.h) and the delegate's termination, for the screens.
+    void toolbarAction(int tag) override;
+    void enterTrade() override;
+    bool savedAccountStartsSession() override;
+    void openNewsPage(const std::string& path, const std::string& title, bool popBack) override;
+    void applicationWillTerminate() override;
 
     // Watch-list results become notices, an account error opens screen 61, and a looked-up
     // security's static data opens its chart (QelViewControllerMgrAnswers.cpp).
@@ -85,7 +97,6 @@ private:
     void SystemConfigBuilder();
     void keepScreen(int screen, std::unique_ptr<ui::ViewController> controller);
     ui::NavigationController* navigation() const;
-    ui::ViewController* screenAt(int screen) const;
     // Pops back to the screen when stacked, else pushes it: a screen is never pushed twice.
     void showScreen(int screen, bool animated);
     // Screen 2 with its menu type (2, or a list menu id) and, when given, its list type.

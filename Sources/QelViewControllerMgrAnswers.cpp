@@ -1,5 +1,6 @@
 #include "QelViewControllerMgr.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/KLineCodes.h"
 #include "Market/View/KLineView.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr int kBatchEditScreen = 34;
-constexpr int kRecentlyBrowsed = 3;
 constexpr int kSourceRecentlyBrowsed = 5;
 
 bool isFutures(int type)
@@ -23,8 +22,8 @@ bool isFutures(int type)
 int chartScreenFor(int type)
 {
     if (type == 0)
-        return 13;
-    return isFutures(type) ? 38 : 12;
+        return screens::kIndex;
+    return isFutures(type) ? screens::kFuturesChart : screens::kStock;
 }
 
 void showNotice(const char* message)
@@ -44,7 +43,7 @@ void QelViewControllerMgr::responseSelfSelOperation(int32_t result)
 
 void QelViewControllerMgr::responseACCOUNTERR(void*)
 {
-    switchCurView(61);
+    switchCurView(screens::kAccountError);
 }
 
 void QelViewControllerMgr::responseSecurityStatic(void*)
@@ -65,7 +64,7 @@ void QelViewControllerMgr::responseSecurityStatic(void*)
 
         const int count = getControllerCount();
         ui::ViewController* below = count >= 2 ? getUIControllerByIndex(count - 2) : nullptr;
-        if (below && below == view_array[kBatchEditScreen]) {
+        if (below && below == view_array[screens::kStockAddBatch]) {
             popView(true);
             const std::string code = record.getCodeString();
             engine.addSelfSelStock(code.c_str());
@@ -94,7 +93,7 @@ void QelViewControllerMgr::openChart(std::string code, int type)
         else
             engine.nMinViewPageNumber = 0;
         popToRootView();
-        switchCurView(kRecentlyBrowsed, {}, false);
+        switchCurView(screens::kHistory, {}, false);
         switchCurView(target);
     }
 

@@ -35,12 +35,12 @@ struct ListSpec {
 
 // In the order they are built.
 constexpr ListSpec kLists[] = {
-    { 48, kPoolAlertTitle, true, { "穹跃1号提示自动弹出", "穹跃2号提示自动弹出", "新股能量池提示自动弹出" } },
-    { 47, kSmsAlertTitle, true, { "穹跃1号短信提示", "穹跃2号短信提示", "新股能量池短信提示" } },
-    { 57, kRealInfoTitle, false, { "开启自动弹出", "关闭自动弹出" } },
-    { 55, kHomePageTitle, false, { "首页", "我的自选", "涨跌排行", "大盘指数", "资讯" } },
-    { 56, kF10PageTitle, false, { "传统资讯", "新版资讯" } },
-    { 58, kAutoLockTitle, false, { "开启自动锁屏", "关闭自动锁屏" } },
+    { screens::kPoolAlert, kPoolAlertTitle, true, { "穹跃1号提示自动弹出", "穹跃2号提示自动弹出", "新股能量池提示自动弹出" } },
+    { screens::kMsgPoolAlert, kSmsAlertTitle, true, { "穹跃1号短信提示", "穹跃2号短信提示", "新股能量池短信提示" } },
+    { screens::kRealInfoSettings, kRealInfoTitle, false, { "开启自动弹出", "关闭自动弹出" } },
+    { screens::kHomePageSettings, kHomePageTitle, false, { "首页", "我的自选", "涨跌排行", "大盘指数", "资讯" } },
+    { screens::kF10PageSettings, kF10PageTitle, false, { "传统资讯", "新版资讯" } },
+    { screens::kAutoLockScreen, kAutoLockTitle, false, { "开启自动锁屏", "关闭自动锁屏" } },
 };
 
 // The settings a lost user.plist is rebuilt from: what the engine holds in this run.

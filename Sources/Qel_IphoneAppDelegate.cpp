@@ -4,6 +4,8 @@
 #include "Core/Log.h"
 #include "Core/Moment.h"
 #include "Core/RunLoop.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/TradeNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "QelTradeShell.h"
 #include "QelViewControllerMgr.h"
@@ -53,7 +55,9 @@ Qel_IphoneAppDelegate::Qel_IphoneAppDelegate(ui::Window& window)
     , m_tradeShell(std::make_unique<QelTradeShell>(*this))
 {
     pauseMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    DataEngine::installKTech();
     WTShell::install(m_tradeShell.get());
+    TradeNavigator::install(&WTViewControllerMgr::marketEntry());
     TradeDataEngine::Instance().screenRegistry = &WTViewControllerMgr::engineEntry();
 }
 
@@ -63,6 +67,7 @@ Qel_IphoneAppDelegate::~Qel_IphoneAppDelegate()
     HasMobileLogin::releaseInstance();
     WTViewControllerMgr::releaseInstance();
     WTShell::install(nullptr);
+    TradeNavigator::install(nullptr);
     TradeDataEngine& trade = TradeDataEngine::Instance();
     if (trade.screenRegistry == &WTViewControllerMgr::engineEntry())
         trade.screenRegistry = nullptr;
@@ -128,7 +133,7 @@ void Qel_IphoneAppDelegate::applicationDidFinishLaunching(ui::Application& appli
     m_window.makeKeyAndVisible();
 
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    m_NavController = std::make_unique<ui::NavigationController>(registry.view_array[0]);
+    m_NavController = std::make_unique<ui::NavigationController>(registry.view_array[screens::kHome]);
     m_NavController->navigationBar()->setTintColor(gfx::Color::black());
 
     auto title = std::make_unique<ui::Label>(gfx::Rect { 0, y + 40, w, 40 });
@@ -182,7 +187,7 @@ bool Qel_IphoneAppDelegate::opensTheLaunchStack() const
     const TradeDataEngine& trade = TradeDataEngine::Instance();
     if (engine.isupdate || (engine.nHomePageIndex >= 1 && engine.nHomePageIndex <= 4) || !firstAccountHasMobile(trade))
         return false;
-    return m_NavController && m_NavController->topViewController() == QelViewControllerMgr::Instance().view_array[0];
+    return m_NavController && m_NavController->topViewController() == QelViewControllerMgr::Instance().view_array[screens::kHome];
 }
 
 // The delay before the first screen is idle time: the screen is laid out and drawn then, out of
@@ -305,7 +310,7 @@ void Qel_IphoneAppDelegate::changeView()
     if (!hasMobile) {
         installNavController(WTViewControllerMgr::Instance().view_array()[44]);
     } else {
-        installNavController(QelViewControllerMgr::Instance().view_array[0]);
+        installNavController(QelViewControllerMgr::Instance().view_array[screens::kHome]);
         showHomeView();
     }
     engine.saveUserData();
@@ -367,15 +372,15 @@ void Qel_IphoneAppDelegate::showHomeView()
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
     switch (engine.nHomePageIndex) {
     case 1:
-        registry.switchCurView(7);
+        registry.switchCurView(screens::kWatchList);
         engine.requestStockList(107, engine.nSelfSelField, 0, 0, 0, 100);
         break;
     case 2:
-        registry.switchCurView(1001, 0);
+        registry.switchCurView(screens::kRankMenu, 0);
         engine.requestStockList(0, engine.nRankField, 1, 0, 0, 20);
         break;
     case 3:
-        registry.switchCurView(1003, 101);
+        registry.switchCurView(screens::kIndexMenu, 101);
         engine.requestStockList(101, 233, 0, 0, 0, 20);
         break;
     case 4:

@@ -1,11 +1,12 @@
 #include "ShellActions.h"
 
 #include "AccountText.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/TitleViewController.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/BrowserSettings.h"
-#include "Market/ViewController/MarketScreens.h"
 #include "QelViewControllerMgr.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
@@ -19,7 +20,6 @@ namespace shell {
 
 namespace {
 
-constexpr int kBrowserScreen = 44;
 constexpr const char* kNewsPage = "/wap/html/1/market/index.html";
 constexpr const char* kNewNewsPage = "/wap/news/news/gaoduan/index.html";
 
@@ -48,19 +48,19 @@ void enterTrade()
 {
     auto openTrade = [](int screen) { WTViewControllerMgr::Instance().switchCurView(screen); };
     if (hasTradeSession())
-        openTrade(0);
+        openTrade(wtscreens::kTradeMenu);
     else if (savedAccountStartsSession())
         HasMobileLogin::Instance().SendD();
     else
-        openTrade(6);
+        openTrade(wtscreens::kMobileLogin);
 }
 
 void openNewsPage(const std::string& path, const std::string& title, bool popBack)
 {
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    if (!popBack || !registry.popViewEx(true, kBrowserScreen))
-        registry.switchCurView(kBrowserScreen);
-    if (auto* page = dynamic_cast<BroPageController*>(registry.view_array[kBrowserScreen])) {
+    if (!popBack || !registry.popViewEx(true, screens::kBrowser))
+        registry.switchCurView(screens::kBrowser);
+    if (auto* page = dynamic_cast<BroPageController*>(registry.view_array[screens::kBrowser])) {
         page->titleC->setTitleText(title);
         page->loadUrl(BrowserSettings::Instance().newsAddress(path));
     }
@@ -79,7 +79,7 @@ void toolbarAction(int tag)
         break;
     case 1:
         registry.popToRootView();
-        registry.switchCurView(7);
+        registry.switchCurView(screens::kWatchList);
         engine.requestStockList(107, engine.nSelfSelField, 0, 0, 0, 100);
         break;
     case 2:

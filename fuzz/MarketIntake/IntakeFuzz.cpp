@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
+    DataEngine::installKTech();  // K-line answers recompute the indicators, as in the program
     DataEngine engine;
     engine.setNetSocketCalls(StubNet::quiet());
     engine.isCreatNewSockCtx = false;

@@ -1,9 +1,9 @@
 #include "ScreenFixture.h"
 
 #include "Graphics/Context.h"
+#include "Market/CustomClasses/PlaceholderViewController.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/View/StockListView.h"
-#include "Market/ViewController/PlaceholderViewController.h"
 #include "Market/ViewController/StockListViewController.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/View/WTPlaceholderController.h"

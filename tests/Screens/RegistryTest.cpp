@@ -1,6 +1,6 @@
 #include "ScreenFixture.h"
 
-#include "Market/ViewController/ScreenSetters.h"
+#include "Market/CustomClasses/ScreenSetters.h"
 
 #include <optional>
 

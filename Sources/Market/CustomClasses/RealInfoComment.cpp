@@ -1,14 +1,14 @@
 #include "Market/CustomClasses/RealInfoComment.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/ViewBase.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
-#include "QelViewControllerMgr.h"
 
 namespace {
 
 constexpr const char* kRealInfoCode = "SH000001";
-constexpr int kRelatedInfoScreen = 16;
 
 } // namespace
 
@@ -46,5 +46,5 @@ void RealInfoComment::clickedButtonAtIndex(ui::AlertView& alert, int index)
     if (index != 0)
         return;
     request();
-    QelViewControllerMgr::Instance().switchCurView(kRelatedInfoScreen);
+    ScreenNavigator::current().switchCurView(screens::kRelatedInfo);
 }

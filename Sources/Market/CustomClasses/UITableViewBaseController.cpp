@@ -1,11 +1,11 @@
 #include "Market/CustomClasses/UITableViewBaseController.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TableOperation.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/CustomClasses/hasDetailLabelCell.h"
 #include "Market/DataProvider/DataEngine.h"
-#include "Market/ViewController/MarketScreens.h"
-#include "QelViewControllerMgr.h"
 #include "UI/BarButtonItem.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
@@ -116,7 +116,7 @@ void UITableViewBaseController::okBtn()
 
 void UITableViewBaseController::findStock()
 {
-    QelViewControllerMgr::Instance().switchCurView(screens::kKeypad, 0);
+    ScreenNavigator::current().switchCurView(screens::kKeypad, 0);
 }
 
 void UITableViewBaseController::loadView()

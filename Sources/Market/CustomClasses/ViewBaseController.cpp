@@ -4,12 +4,11 @@
 #include "Core/NotificationCenter.h"
 #include "Core/RunLoop.h"
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/CustomClasses/ViewBase.h"
 #include "Market/DataProvider/DataEngine.h"
-#include "Market/ViewController/MarketScreens.h"
-#include "Qel_IphoneAppDelegate.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Application.h"
 #include "UI/BarButtonItem.h"
 #include "UI/ImageView.h"
@@ -117,8 +116,8 @@ void ViewBaseController::viewDidDisappear(bool)
         toolbar2->setUserInteractionEnabled(true);
     isviewupdate = false;
     savDistance = kClearedStamp;
-    Qel_IphoneAppDelegate* app = Qel_IphoneAppDelegate::shared();
-    if (app && app->NavController() && _isfindVBCinNav(app->NavController(), this))
+    ui::NavigationController* stack = ScreenNavigator::current().NavController();
+    if (stack && _isfindVBCinNav(stack, this))
         return;  // covered, not removed: the data stays
     for (ui::View* view : getShowViews()) {
         auto* market = dynamic_cast<ViewBase*>(view);
@@ -155,7 +154,7 @@ bool ViewBaseController::_isfindVBCinNav(ui::NavigationController* navigation, u
 
 void ViewBaseController::findStock()
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     if (!registry.popViewEx(true, screens::kKeypad))
         registry.switchCurView(screens::kKeypad, 0);
 }

@@ -1,6 +1,6 @@
 #include "Market/CustomClasses/ViewBaseController.h"
 
-#include "ShellActions.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "UI/BarButtonItem.h"
 #include "UI/Screen.h"
 #include "UI/Toolbar.h"
@@ -43,5 +43,5 @@ void ViewBaseController::loadToolbar2()
 
 void ViewBaseController::toolbarAction(ui::BarButtonItem& sender)
 {
-    shell::toolbarAction(sender.tag());
+    ScreenNavigator::current().toolbarAction(sender.tag());
 }

@@ -439,6 +439,10 @@ public:
     std::shared_ptr<TechPrices> m_techPrices;
     // Recomputes the seven indicators over stk_kline (defined with the indicators).
     void _calcKTech(int cycle);
+    // What a K-line answer calls to recompute them: the indicators stand above the engine, so
+    // their library sets it (installKTech, defined there too); unset, the answer leaves them be.
+    static void (*kTechAfterAnswer)(DataEngine& engine);
+    static void installKTech();
     void requestKline(const char* code, int8_t type, int32_t enddate, uint16_t num);
     void requestMargKline(int margType, int num);
     void requestFuturesMargKLine(int margType, int num);

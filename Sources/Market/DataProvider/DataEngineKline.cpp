@@ -139,6 +139,8 @@ void DataEngine::requestFuturesMargKLine(int margType, int num)
     requestMargKline(margType, num);
 }
 
+void (*DataEngine::kTechAfterAnswer)(DataEngine& engine) = nullptr;
+
 void DataEngine::parseKline(const uint8_t* payload, int length, const char* period)
 {
     KLineSeries bars;
@@ -150,7 +152,8 @@ void DataEngine::parseKline(const uint8_t* payload, int length, const char* peri
     stk_kline = std::move(bars);
     stk_klineHeld = true;
     relink(stk_kline);
-    _calcKTech(0);
+    if (kTechAfterAnswer)
+        kTechAfterAnswer(*this);
 }
 
 void DataEngine::parseMargKline(const uint8_t* payload, int length, const char* period)
@@ -195,7 +198,8 @@ void DataEngine::parseMargKline(const uint8_t* payload, int length, const char* 
         }
     }
     relink(stk_kline);
-    _calcKTech(0);
+    if (kTechAfterAnswer)
+        kTechAfterAnswer(*this);
 }
 
 bool DataEngine::generateNewKline(int period, int prevDate, int curDate)

@@ -21,7 +21,17 @@ std::shared_ptr<T> computed(const KLineSeries& bars, const TechPrices& prices)
     return line;
 }
 
+// Linked in, the indicators take their place in the engine at once, so test programs and tools
+// get the engine as the program has it (the delegate installs them too: a static link keeps only
+// the objects something names).
+[[maybe_unused]] const bool kKTechInstalled = (DataEngine::installKTech(), true);
+
 } // namespace
+
+void DataEngine::installKTech()
+{
+    kTechAfterAnswer = [](DataEngine& engine) { engine._calcKTech(0); };
+}
 
 // Lives with the indicators so that the engine's library does not need to know them.
 void DataEngine::_calcKTech(int cycle)

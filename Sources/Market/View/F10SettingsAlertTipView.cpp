@@ -2,8 +2,8 @@
 
 #include "Core/Log.h"
 #include "Foundation/PropertyList.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
-#include "ShellActions.h"
 #include "UI/Button.h"
 #include "UI/Switch.h"
 #include "Util/SecurityCode.h"
@@ -32,7 +32,7 @@ void F10SettingsAlertTipView::askOrOpenF10(const std::string& code)
         showAlertTip();
         return;
     }
-    shell::openNewsPage(e.nF10InfoIndex == 1 ? *other : *classic, kPageTitle, true);
+    ScreenNavigator::current().openNewsPage(e.nF10InfoIndex == 1 ? *other : *classic, kPageTitle, true);
 }
 
 void F10SettingsAlertTipView::showAlertTip()
@@ -91,5 +91,5 @@ void F10SettingsAlertTipView::clickedButtonAtIndex(ui::AlertView& alert, int ind
         if (!saved)
             base::log::system("--保存F10提示页面配置到plist文件失败--");
     }
-    shell::openNewsPage(index != 0 ? mStrUrl2 : mStrUrl1, kPageTitle, true);
+    ScreenNavigator::current().openNewsPage(index != 0 ? mStrUrl2 : mStrUrl1, kPageTitle, true);
 }

@@ -1,9 +1,8 @@
 #include "Market/View/MainBGView.h"
 
+#include "Market/CustomClasses/TradeNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Socket/Socket.h"
-#include "Trade/DataProvider/TradeDataEngine.h"
-#include "Trade/DataProvider/WTNetAsk.h"
 
 #include <algorithm>
 
@@ -48,11 +47,7 @@ void MainBGView::responseServerList(void*)
     if (m_owner)
         m_owner->requestInitInfoAgain(engine.progFlag);
 
-    TradeDataEngine& trade = TradeDataEngine::Instance();
-    trade.isCreatNewSockCtx = true;
-    WT_ClearServerInfo();
-    trade.InitSockServerList();
-    trade.bInitStatus = false;
+    TradeNavigator::current().renewServerList();
 }
 
 void MainBGView::responseUITextInfo(void*)

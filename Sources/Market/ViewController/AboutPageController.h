@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "UI/ActionSheet.h"
 
@@ -16,7 +17,7 @@ class ScrollView;
 // open the site outside the program. The texts are the bundle's "AboutPage.plist".
 class AboutPageController : public ViewBaseController, public ui::ActionSheetDelegate {
 public:
-    static constexpr int kScreenId = 59;
+    static constexpr int kScreenId = screens::kAbout;
 
     struct Info {
         std::string webSite;

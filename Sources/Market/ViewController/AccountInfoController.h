@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 
 #include <memory>
@@ -11,7 +12,7 @@ class UITabelList;
 // user-level and login answer, shown or not; each showing asks for the points again.
 class AccountInfoController : public ViewBaseController {
 public:
-    static constexpr int kScreenId = 30;
+    static constexpr int kScreenId = screens::kAccountInfo;
     static constexpr int kRights = 14;
 
     AccountInfoController();

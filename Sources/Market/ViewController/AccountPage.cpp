@@ -1,13 +1,13 @@
 #include "Market/ViewController/AccountPage.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexBarView.h"
 #include "Market/ViewController/AccountPhones.h"
-#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/PrebuiltRows.h"
 #include "Market/ViewController/SettingsStrip.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
 #include "UI/Label.h"
@@ -120,7 +120,7 @@ void addHintRow(PrebuiltRows& rows, int row, const char* text, double rowHeight,
 void openWatchList(bool askFirst)
 {
     DataEngine& engine = DataEngine::Instance();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     if (askFirst) {
         SettingsStrip::openWatchList();
         return;

@@ -1,7 +1,7 @@
 #include "Market/ViewController/AccountPhones.h"
 
-#include "ErrViewController.h"
 #include "UI/Application.h"
+#include "Util/Util.h"
 
 #include <cstdlib>
 
@@ -9,7 +9,7 @@ namespace AccountPhones {
 
 std::string hotline()
 {
-    return ErrViewController::hotline();
+    return Util::customerServiceNumber();
 }
 
 std::string serviceNumber()

@@ -1,11 +1,11 @@
 #include "Market/ViewController/BindPhoneOKController.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/AccountPage.h"
 #include "Market/ViewController/AccountPhones.h"
-#include "Market/ViewController/MarketScreens.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Label.h"
 
 #include <cstring>
@@ -89,7 +89,7 @@ ui::TableViewCellPtr BindPhoneOKController::cellForRowAtIndexPath(ui::TableView&
 void BindPhoneOKController::didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path)
 {
     if (path.section == 1 && path.row == 0) {
-        QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+        ScreenNavigator& registry = ScreenNavigator::current();
         registry.popView(false);
         registry.switchCurView(screens::kBind);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/ViewController/PrebuiltRows.h"
 #include "UI/TableView.h"
@@ -11,7 +12,7 @@ class Label;
 // Screen 50, "绑定手机号码" once a number is bound: shows it, and a row binds another.
 class BindPhoneOKController : public ViewBaseController, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
-    static constexpr int kScreenId = 50;
+    static constexpr int kScreenId = screens::kBindOK;
 
     BindPhoneOKController();
     ~BindPhoneOKController() override;

@@ -6,12 +6,12 @@
 #include "Encryption/crypto/Md5.h"
 #include "Foundation/Dates.h"
 #include "Foundation/UrlEscape.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexBarView.h"
 #include "Market/ViewController/BrowserSettings.h"
-#include "Market/ViewController/MarketScreens.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Application.h"
 #include "UI/BarButtonItem.h"
 #include "UI/Button.h"
@@ -51,10 +51,10 @@ bool isPortrait(int orientation)
 
 BroPageController* showBroPage(const std::string& title)
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     if (!registry.popViewEx(true, screens::kBrowser))
         registry.switchCurView(screens::kBrowser);
-    auto* page = dynamic_cast<BroPageController*>(registry.view_array[screens::kBrowser]);
+    auto* page = dynamic_cast<BroPageController*>(registry.screenAt(screens::kBrowser));
     if (page)
         page->titleC->setTitleText(title);
     return page;
@@ -272,7 +272,7 @@ bool BroPageController::isGoBackPage() const
 
 void BroPageController::backBtn()
 {
-    QelViewControllerMgr::Instance().popView(true);
+    ScreenNavigator::current().popView(true);
 }
 
 void BroPageController::btnAction(ui::View& sender)
@@ -284,7 +284,7 @@ void BroPageController::btnAction(ui::View& sender)
     if (sender.tag() == 1) {
         DataEngine& engine = DataEngine::Instance();
         engine.requestStockList(107, uint16_t(engine.nSelfSelField), 0, 0, 0, 100);
-        QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+        ScreenNavigator& registry = ScreenNavigator::current();
         registry.popToRootView(true);
         registry.switchCurView(screens::kWatchList);
     }

@@ -2,12 +2,12 @@
 
 #include "Core/Log.h"
 #include "Foundation/Url.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/BrowserSettings.h"
 #include "Market/ViewController/StockAttentionViewController.h"
-#include "QelViewControllerMgr.h"
-#include "ShellActions.h"
 #include "UI/AlertView.h"
 #include "UI/Application.h"
 #include "Util/SecurityCode.h"
@@ -21,9 +21,9 @@ constexpr std::string_view kThemeMark = "/l=8192&";
 constexpr int kGoldRight = 10;
 constexpr int kThemeRight = 13;
 
-QelViewControllerMgr& registry()
+ScreenNavigator& registry()
 {
-    return QelViewControllerMgr::Instance();
+    return ScreenNavigator::current();
 }
 
 void clearPageEntry()
@@ -36,12 +36,12 @@ void clearQueue()
     DataEngine::Instance().clearRequestQueue();
 }
 
-void open(int screen, QelViewControllerMgr::UserInfo value = std::nullopt)
+void open(int screen, ScreenNavigator::UserInfo value = std::nullopt)
 {
     registry().switchCurView(screen, value);
 }
 
-void popBackOrOpen(int screen, QelViewControllerMgr::UserInfo value = std::nullopt)
+void popBackOrOpen(int screen, ScreenNavigator::UserInfo value = std::nullopt)
 {
     if (!registry().popViewEx(true, screen))
         open(screen, value);
@@ -158,7 +158,7 @@ bool BroPageController::featureLink(const std::string& link, int right, std::str
             page->loadUrl(valid ? convertMarkURL(link, mark) : settings.newsAddress("/wap/html/1/f/hjnc.html"));
         return false;
     }
-    auto* page = dynamic_cast<BroPageController*>(registry().view_array[44]);
+    auto* page = dynamic_cast<BroPageController*>(registry().screenAt(screens::kBrowser));
     if (!valid) {
         if (page)
             page->loadUrl(settings.newsAddress("/wap/news/ztjk/ztjk.html"));
@@ -185,7 +185,7 @@ bool BroPageController::codeLink(const std::string& link, std::string_view mark)
         engine.requestAttentionTrendPlate(code.c_str(), 6);
         engine.requestAttentionTrendStock(code.c_str(), 6);
         engine.endGroupPack();
-        if (auto* attention = dynamic_cast<StockAttentionViewController*>(registry().view_array[StockAttentionViewController::kScreenId]))
+        if (auto* attention = dynamic_cast<StockAttentionViewController*>(registry().screenAt(StockAttentionViewController::kScreenId)))
             attention->setStockCode(code);
         open(StockAttentionViewController::kScreenId);
         return false;
@@ -193,7 +193,7 @@ bool BroPageController::codeLink(const std::string& link, std::string_view mark)
     engine.nMinViewPageNumber = mark == "@min=" ? 0 : 1;
     engine.isGetTitleFromStaicData = true;
     clearQueue();
-    registry().isneedautoswitch = true;
+    registry().setNeedAutoSwitch(true);
     engine.requestSecuritySData(code.c_str());
     return false;
 }
@@ -211,27 +211,27 @@ void BroPageController::outsideLink(const std::string& link)
 void BroPageController::tradeEntry()
 {
     // A page may ask for trading, but only the user starts a session with the saved account.
-    if (shell::savedAccountStartsSession())
-        confirm("是否使用已保存的账户登录交易？", "登录", [] { shell::enterTrade(); });
+    if (ScreenNavigator::current().savedAccountStartsSession())
+        confirm("是否使用已保存的账户登录交易？", "登录", [] { ScreenNavigator::current().enterTrade(); });
     else
-        shell::enterTrade();
+        ScreenNavigator::current().enterTrade();
 }
 
 bool BroPageController::moduleLink(int module, const std::string& link)
 {
     DataEngine& engine = DataEngine::Instance();
     switch (module) {
-    case 1: clearQueue(); listRequest(105, 17, 1, 20); open(1002, 105); return false;
-    case 2: clearQueue(); listRequest(0, 1025, 5, 20); open(11, 0); return false;
-    case 4: clearQueue(); open(3); return false;
-    case 5: clearQueue(); listRequest(0, engine.nRankField, 1, 20); open(1001, 0); return false;
-    case 6: clearQueue(); listRequest(102, 17, 0, 20); open(2, 102); return false;
-    case 8: clearQueue(); listRequest(107, engine.nSelfSelField, 0, 100, false); open(7); return false;
-    case 9: clearQueue(); listRequest(101, 233, 0, 20); open(1003, 101); return false;
-    case 11: clearQueue(); listRequest(104, 17, 0, 20); open(2, 104); return false;
-    case 20: clearQueue(); listRequest(103, kDefaultFieldMask, 1, 20); popBackOrOpen(2, 103); return false;
-    case 21: clearQueue(); listRequest(25, kDefaultFieldMask, 1, 20); open(2, 25); return false;
-    case 24: clearQueue(); engine.requestProductCategory(); open(35); return false;
+    case 1: clearQueue(); listRequest(105, 17, 1, 20); open(screens::kSectorMenu, 105); return false;
+    case 2: clearQueue(); listRequest(0, 1025, 5, 20); open(screens::kListEx, 0); return false;
+    case 4: clearQueue(); open(screens::kHistory); return false;
+    case 5: clearQueue(); listRequest(0, engine.nRankField, 1, 20); open(screens::kRankMenu, 0); return false;
+    case 6: clearQueue(); listRequest(102, 17, 0, 20); open(screens::kRank, 102); return false;
+    case 8: clearQueue(); listRequest(107, engine.nSelfSelField, 0, 100, false); open(screens::kWatchList); return false;
+    case 9: clearQueue(); listRequest(101, 233, 0, 20); open(screens::kIndexMenu, 101); return false;
+    case 11: clearQueue(); listRequest(104, 17, 0, 20); open(screens::kRank, 104); return false;
+    case 20: clearQueue(); listRequest(103, kDefaultFieldMask, 1, 20); popBackOrOpen(screens::kRank, 103); return false;
+    case 21: clearQueue(); listRequest(25, kDefaultFieldMask, 1, 20); open(screens::kRank, 25); return false;
+    case 24: clearQueue(); engine.requestProductCategory(); open(screens::kProductMarket); return false;
     case 27: {
         const std::optional<std::string> query = convertGuessURL();
         if (!query) {
@@ -239,7 +239,7 @@ bool BroPageController::moduleLink(int module, const std::string& link)
             base::log::system("callIntraModule: no page signing value configured, signed page not opened");
             return false;
         }
-        auto* page = dynamic_cast<BroPageController*>(registry().view_array[44]);
+        auto* page = dynamic_cast<BroPageController*>(registry().screenAt(screens::kBrowser));
         if (page)
             page->loadUrl(link + "/" + *query);
         showBroPage("信息浏览");
@@ -249,22 +249,22 @@ bool BroPageController::moduleLink(int module, const std::string& link)
     }
     clearPageEntry();
     switch (module) {
-    case 7: open(20); break;
-    case 10: open(8); break;
-    case 12: open(5); break;
+    case 7: open(screens::kOpenFund); break;
+    case 10: open(screens::kKeypad); break;
+    case 12: open(screens::kHKMarket); break;
     case 13: break;  // no screen shows the rates yet: nothing is asked for
     case 14: tradeEntry(); break;
-    case 15: open(6, 1); break;
-    case 16: open(6, 2); break;
-    case 18: popBackOrOpen(9); break;
-    case 19: popBackOrOpen(31); break;
-    case 22: open(6, 2); break;
+    case 15: open(screens::kSettings, 1); break;
+    case 16: open(screens::kSettings, 2); break;
+    case 18: popBackOrOpen(screens::kRecommend); break;
+    case 19: popBackOrOpen(screens::kBind); break;
+    case 22: open(screens::kSettings, 2); break;
     case 23: break;
-    case 25: open(33); break;
-    case 26: popBackOrOpen(33); break;
+    case 25: open(screens::kSubscriberLogin); break;
+    case 26: popBackOrOpen(screens::kSubscriberLogin); break;
     case 28:
         registry().popToRootView();
-        open(engine.reg_mobilephone[0] != '\0' ? 50 : 31);
+        open(engine.reg_mobilephone[0] != '\0' ? screens::kBindOK : screens::kBind);
         break;
     default: break;
     }

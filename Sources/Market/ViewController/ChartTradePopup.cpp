@@ -1,14 +1,12 @@
 #include "Market/ViewController/ChartTradePopup.h"
 
+#include "Market/CustomClasses/ScreenNavigator.h"
+#include "Market/CustomClasses/TradeNavigator.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Market/CustomClasses/WTCustomMenuView.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/ViewController/MenuSlide.h"
-#include "QelViewControllerMgr.h"
-#include "ShellActions.h"
-#include "Trade/DataProvider/TradeSession.h"
-#include "Trade/View/WTScreenSetters.h"
-#include "Trade/View/WTViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/Screen.h"
 #include "UI/ViewController.h"
@@ -16,10 +14,6 @@
 
 namespace {
 
-constexpr int kTradeMenu = 0;
-constexpr int kCancelScreen = 15;
-constexpr int kBuyScreen = 21;
-constexpr int kSellScreen = 22;
 constexpr double kDownAtLeast = 377;       // a top this low means the pop-up is down
 constexpr double kPutBackFromBottom = 80;  // where a choice puts it
 constexpr double kFromBottom = 83;
@@ -58,7 +52,7 @@ bool ChartTradePopup::toolbarButton(WTCustomMenuView* popup, int tag)
 {
     if (tag != kTradeButton)
         return false;
-    if (!QelViewControllerMgr::Instance().isneedautoswitch)
+    if (!ScreenNavigator::current().needAutoSwitch())
         buttonClick(popup);
     return true;
 }
@@ -69,14 +63,14 @@ void ChartTradePopup::buttonClick(WTCustomMenuView* popup)
     if (!record || !popup)
         return;
     const bool hongKong = SecurityCode::market(record->code) == "HK";
-    if (hasTradeSession() && record->type == 1 && !hongKong) {
+    if (TradeNavigator::current().hasTradeSession() && record->type == 1 && !hongKong) {
         if (isDown(*popup))
             show(popup);
         else
             hideAnimated(popup);
         return;
     }
-    shell::enterTrade();
+    ScreenNavigator::current().enterTrade();
 }
 
 void ChartTradePopup::show(WTCustomMenuView* popup)
@@ -105,21 +99,20 @@ void ChartTradePopup::itemClick(WTCustomMenuView* popup, ui::Button* item)
         return;
     const SecurityStatic* record = DataEngine::Instance().securitystaticlist.get();
     const std::string code = record ? record->code : std::string();
-    WTViewControllerMgr& trade = WTViewControllerMgr::Instance();
+    TradeNavigator& trade = TradeNavigator::current();
     switch (item->tag()) {
     case 0:
     case 1: {
-        const int screen = item->tag() == 0 ? kBuyScreen : kSellScreen;
-        if (auto* form = dynamic_cast<WTScreenSetters*>(trade.view_array()[screen]))
-            form->setCode(std::string(SecurityCode::withoutMarket(code)));
+        const int screen = item->tag() == 0 ? wtscreens::kEntrustBuy : wtscreens::kEntrustSell;
+        trade.setCode(screen, std::string(SecurityCode::withoutMarket(code)));
         trade.switchCurView(screen, code);
         break;
     }
     case 2:
-        trade.switchCurView(kCancelScreen);
+        trade.switchCurView(wtscreens::kCancelTable);
         break;
     case 3:
-        trade.switchCurView(kTradeMenu);
+        trade.switchCurView(wtscreens::kTradeMenu);
         break;
     default:
         break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/MarketMenuController.h"
 
 // Screen 41, "决策系统": stock pools, DDE decision, stage statistics, the sector monitor and the
@@ -7,7 +8,7 @@
 // configurations that arrived since show then; the paid rows check their right when tapped.
 class DecisionMakingTVController : public MarketMenuController {
 public:
-    static constexpr int kScreenId = 41;
+    static constexpr int kScreenId = screens::kDecisionMaking;
 
     DecisionMakingTVController();
 

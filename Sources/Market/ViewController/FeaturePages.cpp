@@ -1,10 +1,9 @@
 #include "Market/ViewController/FeaturePages.h"
 
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/UserPower.h"
 #include "Market/ViewController/StockPoolViewController.h"
-#include "QelViewControllerMgr.h"
-#include "ShellActions.h"
 
 #include <charconv>
 #include <optional>
@@ -50,7 +49,7 @@ void openStockPools()
     const bool configured = poolColumn("spoolId") && poolColumn("dspType");
     const int poolId = configured ? firstNumber("spoolId") : 0;
     const int displayType = configured ? firstNumber("dspType") : 0;
-    QelViewControllerMgr::Instance().switchCurView(StockPoolViewController::kScreenId, displayType);
+    ScreenNavigator::current().switchCurView(StockPoolViewController::kScreenId, displayType);
     StockPoolViewController::requestFirstPage(poolId, displayType);
     engine.requestUITextInfo(1, engine.nCrcText);
     // Only the decision menu fetches the configuration; opened another way the screen would name
@@ -61,12 +60,12 @@ void openStockPools()
 
 void openIntroduction(const char* page)
 {
-    shell::openNewsPage(std::string("/wap/html/1/") + page, "收费功能", true);
+    ScreenNavigator::current().openNewsPage(std::string("/wap/html/1/") + page, "收费功能", true);
 }
 
 void openThemeMonitor()
 {
-    shell::openNewsPage("/wap/news/ztjk/index.html", "主题监控", false);
+    ScreenNavigator::current().openNewsPage("/wap/news/ztjk/index.html", "主题监控", false);
 }
 
 } // namespace features

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "Foundation/PropertyList.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenSetters.h"
 #include "Market/CustomClasses/ViewBaseController.h"
-#include "Market/ViewController/ScreenSetters.h"
 #include "UI/TableView.h"
 
 #include <string>
@@ -21,7 +22,7 @@ class FieldsSettingController : public ViewBaseController,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewDelegate {
 public:
-    static constexpr int kScreenId = 43;
+    static constexpr int kScreenId = screens::kFieldsSetting;
     enum Tag { kToFirst = 1, kToUp, kToDown, kToLast, kSelectAll };
 
     FieldsSettingController();

@@ -1,6 +1,7 @@
 #include "Market/ViewController/FutureMinuteHViewController.h"
 
 #include "Market/CustomClasses/HorizontalViewNavToolBar.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityDynamic.h"
 #include "Market/DataProvider/SecurityMinVal.h"
@@ -8,7 +9,6 @@
 #include "Market/View/FuturesMinuteFullScreen.h"
 #include "Market/ViewController/FuturesMinuteViewController.h"
 #include "Market/ViewController/LandscapeTurn.h"
-#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/SecurityWalk.h"
 #include "UI/Button.h"
 #include "Util/Util.h"
@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kPreviousTag = 1;
 constexpr int kNextTag = 2;
-constexpr int kPortraitScreen = 38;
 
 } // namespace
 
@@ -86,7 +85,7 @@ void FutureMinuteHViewController::responseUpdate(void* timer)
 void FutureMinuteHViewController::turnToPortrait()
 {
     DataEngine::Instance().nFuturesMinViewPageNumber = 0;
-    landscape::showScreen(kPortraitScreen);
+    landscape::showScreen(screens::kFuturesChart);
 }
 
 void FutureMinuteHViewController::HViewNavToolBarSwitchAction(ui::Button*)

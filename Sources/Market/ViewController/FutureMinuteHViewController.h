@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/LandscapeMinuteScreen.h"
 
 class FuturesMinuteFullScreen;
@@ -10,7 +11,7 @@ class FuturesMinuteFullScreen;
 // screen 38 on its intraday page.
 class FutureMinuteHViewController : public LandscapeMinuteScreen {
 public:
-    static constexpr int kScreenId = 53;
+    static constexpr int kScreenId = screens::kFuturesLandscapeChart;
 
     FutureMinuteHViewController() = default;
     ~FutureMinuteHViewController() override;

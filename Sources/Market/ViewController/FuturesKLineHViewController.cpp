@@ -2,20 +2,19 @@
 
 #include "Market/CustomClasses/CustomToolBar.h"
 #include "Market/CustomClasses/HorizontalViewNavToolBar.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityDynamic.h"
 #include "Market/View/HFuturesKLineView.h"
 #include "Market/View/KLineCodes.h"
 #include "Market/ViewController/KLineHorizontalViewControlller.h"
 #include "Market/ViewController/LandscapeTurn.h"
-#include "Market/ViewController/MarketScreens.h"
 
 namespace {
 
 constexpr double kScrollInterval = 0.2;
 // The futures chart steps one bar whatever the count; the lift stores 0.
 constexpr int kLiftCount = 0;
-constexpr int kFuturesScreen = 38;
 
 } // namespace
 
@@ -108,7 +107,7 @@ void FuturesKLineHViewController::turnToPortrait()
         e.endGroupPack();
     }
     e.nFuturesMinViewPageNumber = 1;
-    landscape::showScreen(kFuturesScreen);
+    landscape::showScreen(screens::kFuturesChart);
 }
 
 void FuturesKLineHViewController::HViewNavToolBarSwitchAction(ui::Button*)

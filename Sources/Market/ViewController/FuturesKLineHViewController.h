@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/LandscapeKLineScreen.h"
 
 class HFuturesKLineView;
@@ -10,7 +11,7 @@ class HFuturesKLineView;
 // arrow steps one bar every 0.2 s, and turning back always opens the futures intraday screen.
 class FuturesKLineHViewController : public LandscapeKLineScreen {
 public:
-    static constexpr int kScreenId = 54;
+    static constexpr int kScreenId = screens::kFuturesLandscapeKline;
 
     FuturesKLineHViewController();
     ~FuturesKLineHViewController() override;

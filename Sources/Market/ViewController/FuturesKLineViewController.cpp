@@ -1,6 +1,8 @@
 #include "Market/ViewController/FuturesKLineViewController.h"
 
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
@@ -8,13 +10,11 @@
 #include "Market/View/KLineCodes.h"
 #include "Market/ViewController/ChartRequests.h"
 #include "Market/ViewController/LandscapeKLineScreen.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/Screen.h"
 
 namespace {
 
-constexpr int kRecommendScreen = 9;
 constexpr double kMenuAllowance = 64;
 
 // Static data of another security than the open contract does not count.
@@ -163,7 +163,7 @@ void FuturesKLineViewController::menuItemClick(ui::Button* button)
         if (LandscapeKLineScreen::isSendableCode(e.productCode))
             e.addSelfSelStock(e.productCode.c_str());
     } else if (button->tag() == 1) {
-        QelViewControllerMgr::Instance().switchCurView(kRecommendScreen);
+        ScreenNavigator::current().switchCurView(screens::kRecommend);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ViewBase.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 
@@ -14,7 +15,7 @@ class FuturesKLineView;
 // is screen 39, loading the contract when nothing is held and refreshing on timer 3.
 class FuturesKLineViewController : public ViewBaseController, public ViewOperation {
 public:
-    static constexpr int kScreenId = 39;
+    static constexpr int kScreenId = screens::kFuturesKline;
 
     FuturesKLineViewController();
     ~FuturesKLineViewController() override;

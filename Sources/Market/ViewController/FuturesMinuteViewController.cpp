@@ -3,7 +3,9 @@
 #include "Core/Log.h"
 #include "Graphics/Image.h"
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityMinVal.h"
@@ -16,11 +18,9 @@
 #include "Market/ViewController/ChartWatchStrip.h"
 #include "Market/ViewController/FuturesKLineViewController.h"
 #include "Market/ViewController/LandscapeTurn.h"
-#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/PageFlipButtons.h"
 #include "Market/ViewController/PriceVolumeListController.h"
 #include "Market/ViewController/SecurityWalk.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/PageControl.h"
@@ -51,8 +51,6 @@ constexpr int kWatchListRows = 100;
 constexpr int kWatchListRowId = 107;
 constexpr int kUnderlyingRowId = 26;  // "沪深300"
 constexpr int kUnderlyingRows = 20;
-constexpr int kUnderlyingMenuId = 1001;
-constexpr int kRankListScreen = 2;
 
 constexpr const char* kChartKey = "fminuteV";
 constexpr const char* kFiguresKey = "sbaseInfoV";
@@ -511,7 +509,7 @@ void FuturesMinuteViewController::menuItemClick(ui::Button* button)
                 e.addSelfSelStock(e.productCode.c_str());
         } else if (button->tag() == 1) {
             e.requestStockList(kWatchListRowId, uint16_t(e.nSelfSelField), 0, 0, 0, kWatchListRows);
-            QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+            ScreenNavigator& registry = ScreenNavigator::current();
             registry.popToRootView();
             registry.switchCurView(screens::kWatchList);
         }
@@ -524,11 +522,11 @@ void FuturesMinuteViewController::InfoBarClick(ui::Button* sender, int buttonInd
     if (!sender || sender->tag() != 0)
         return;
     if (buttonIndex == kUnderlyingIndex) {
-        QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-        if (!registry.popViewEx(true, kRankListScreen)) {
+        ScreenNavigator& registry = ScreenNavigator::current();
+        if (!registry.popViewEx(true, screens::kRank)) {
             DataEngine& e = DataEngine::Instance();
             e.requestStockList(kUnderlyingRowId, uint16_t(e.nRankField), 1, 0, 0, kUnderlyingRows);
-            registry.switchCurView(kUnderlyingMenuId, kUnderlyingRowId);
+            registry.switchCurView(screens::kRankMenu, kUnderlyingRowId);
         }
     }
     reCalcPageFlipBtnPos();

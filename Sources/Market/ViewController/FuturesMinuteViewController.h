@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Market/CustomClasses/InfoBarOperation.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/ChartPagesController.h"
 #include "UI/TabBar.h"
 
@@ -29,7 +30,7 @@ class FuturesMinuteViewController : public ChartPagesController,
                                     public InfoBarOperation,
                                     public ui::TabBarDelegate {
 public:
-    static constexpr int kScreenId = 38;
+    static constexpr int kScreenId = screens::kFuturesChart;
     static constexpr int kNumberOfPages = 5;
     static constexpr int kPreviousTag = 11;
     static constexpr int kNextTag = 12;

@@ -8,7 +8,9 @@
 namespace {
 
 const SelfSelListViewController::Look kHistoryLook { HistoryController::kScreenId, "最近浏览", 2, 27,
-                                                      { "字段设置", "清空记录" }, 5 };
+                                                      { { "字段设置", SelfSelListViewController::MenuAction::Columns },
+                                                        { "清空记录", SelfSelListViewController::MenuAction::ClearHistory } },
+                                                      5 };
 
 } // namespace
 
@@ -61,7 +63,7 @@ void HistoryController::tabBarAction(int tag)
     case kTabRank:
         // Unlike the watch list: the fixed mask, and always back to the root.
         MarketListViewController::requestList(0, kDefaultFieldMask, 1, 0, 0, 20);
-        popAndOpen(1001, 0);
+        popAndOpen(screens::kRankMenu, 0);
         break;
     case kTabBrowse:
         listRowView->reset();

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/SelfSelListViewController.h"
 
 // Screen 3, "最近浏览": the securities opened lately, the watch list screen's twin. It asks for its
 // list every time it is shown, has no batch editor and clears without asking.
 class HistoryController : public SelfSelListViewController {
 public:
-    static constexpr int kScreenId = 3;
+    static constexpr int kScreenId = screens::kHistory;
 
     HistoryController();
 

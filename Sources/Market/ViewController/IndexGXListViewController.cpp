@@ -1,12 +1,12 @@
 #include "Market/ViewController/IndexGXListViewController.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/ScrollTextView.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexGXListView.h"
-#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/SecurityWalk.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Screen.h"
 
 namespace {
@@ -68,7 +68,7 @@ void IndexGXListViewController::onClicked(ViewBase*, void* userobj)
     engine.requestSecurityMinTrade(code.c_str(), -1, -kNewestTicks);
     engine.requestMinute(code.c_str());
     engine.endGroupPack();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     registry.popToRootView();
     registry.switchCurView(screens::kStock);
 }

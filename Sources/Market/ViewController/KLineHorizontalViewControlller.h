@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenSetters.h"
 #include "Market/ViewController/LandscapeKLineScreen.h"
-#include "Market/ViewController/ScreenSetters.h"
 
 #include <optional>
 
@@ -14,7 +15,7 @@ class HKLineView;
 // hold-to-scroll arrows. Turning back opens the portrait intraday screen on its K-line page.
 class KLineHorizontalViewControlller : public LandscapeKLineScreen, public ScreenSetters {
 public:
-    static constexpr int kScreenId = 52;
+    static constexpr int kScreenId = screens::kLandscapeKline;
 
     KLineHorizontalViewControlller();
     ~KLineHorizontalViewControlller() override;

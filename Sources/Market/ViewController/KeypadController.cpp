@@ -2,10 +2,10 @@
 
 #include "Foundation/Text.h"
 #include "Graphics/Image.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/SearBtn.h"
-#include "QelViewControllerMgr.h"
 #include "UI/AlertView.h"
 #include "UI/BarButtonItem.h"
 #include "UI/NavigationController.h"
@@ -202,7 +202,7 @@ void KeypadController::lookUp(const std::string& code, bool openChart)
     DataEngine& engine = DataEngine::Instance();
     engine.clearRequestQueue();
     if (openChart)
-        QelViewControllerMgr::Instance().isneedautoswitch = true;
+        ScreenNavigator::current().setNeedAutoSwitch(true);
     engine.requestSecuritySData(buffer);
 }
 
@@ -287,7 +287,7 @@ void KeypadController::querySecurityDonBtn(const std::string& text)
 
 void KeypadController::cancel()
 {
-    QelViewControllerMgr::Instance().popView(true);
+    ScreenNavigator::current().popView(true);
 }
 
 void KeypadController::responseNoData()
@@ -295,7 +295,7 @@ void KeypadController::responseNoData()
     if (!isviewupdate)
         return;
     // Nothing will open: the toolbars, which wait while a lookup is out, work again.
-    QelViewControllerMgr::Instance().isneedautoswitch = false;
+    ScreenNavigator::current().setNeedAutoSwitch(false);
     ui::AlertView::show(std::make_unique<ui::AlertView>("注意", "无此代码!", nullptr, "确定"));
     displayTF->setText("");
     s_text.clear();

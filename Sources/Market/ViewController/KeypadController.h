@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenSetters.h"
 #include "Market/CustomClasses/ViewBaseController.h"
-#include "Market/ViewController/ScreenSetters.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ class TextField;
 // acts on a two-digit function code. In security mode (queryType 1) lookups open nothing.
 class KeypadController : public ViewBaseController, public ScreenSetters {
 public:
-    static constexpr int kScreenId = 8;
+    static constexpr int kScreenId = screens::kKeypad;
     static constexpr size_t kCodeLength = 6;
 
     KeypadController();

@@ -1,7 +1,8 @@
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/FeaturePages.h"
 #include "Market/ViewController/KeypadController.h"
-#include "QelViewControllerMgr.h"
 
 #include <optional>
 
@@ -21,22 +22,22 @@ struct ListCode {
 };
 
 constexpr ListCode kListCodes[] = {
-    { "53", 0, 1025, 5, 11, 0 },
-    { "54", 105, 17, 1, 1002, 105 },
-    { "60", 0, kRankFieldMask, 1, 1001, 0 },
-    { "61", 11, kRankFieldMask, 1, 1001, 11 },
-    { "62", 12, kRankFieldMask, 1, 1001, 12 },
-    { "63", 21, kRankFieldMask, 1, 1001, 21 },
-    { "64", 22, kRankFieldMask, 1, 1001, 22 },
-    { "65", 13, kRankFieldMask, 1, 1001, 13 },
-    { "66", 23, kRankFieldMask, 1, 1001, 23 },
-    { "67", 14, kRankFieldMask, 1, 1001, 14 },
-    { "68", 24, kRankFieldMask, 1, 1001, 24 },
-    { "69", 1, kRankFieldMask, 1, 1001, 1 },
-    { "71", 101, 233, 0, 1003, 101 },
-    { "72", 102, 17, 0, 2, 102 },
-    { "75", 104, 17, 1, 2, 104 },
-    { "77", 13, 17, 1, 1004, 13 },
+    { "53", 0, 1025, 5, screens::kListEx, 0 },
+    { "54", 105, 17, 1, screens::kSectorMenu, 105 },
+    { "60", 0, kRankFieldMask, 1, screens::kRankMenu, 0 },
+    { "61", 11, kRankFieldMask, 1, screens::kRankMenu, 11 },
+    { "62", 12, kRankFieldMask, 1, screens::kRankMenu, 12 },
+    { "63", 21, kRankFieldMask, 1, screens::kRankMenu, 21 },
+    { "64", 22, kRankFieldMask, 1, screens::kRankMenu, 22 },
+    { "65", 13, kRankFieldMask, 1, screens::kRankMenu, 13 },
+    { "66", 23, kRankFieldMask, 1, screens::kRankMenu, 23 },
+    { "67", 14, kRankFieldMask, 1, screens::kRankMenu, 14 },
+    { "68", 24, kRankFieldMask, 1, screens::kRankMenu, 24 },
+    { "69", 1, kRankFieldMask, 1, screens::kRankMenu, 1 },
+    { "71", 101, 233, 0, screens::kIndexMenu, 101 },
+    { "72", 102, 17, 0, screens::kRank, 102 },
+    { "75", 104, 17, 1, screens::kRank, 104 },
+    { "77", 13, 17, 1, screens::kBondMenu, 13 },
 };
 
 // Screens opened from the root with nothing asked for first.
@@ -44,22 +45,19 @@ struct ScreenCode {
     const char* text;
     int screen;
 };
-constexpr ScreenCode kScreenCodes[] = { { "74", 5 }, { "76", 20 } };
+constexpr ScreenCode kScreenCodes[] = { { "74", screens::kHKMarket }, { "76", screens::kOpenFund } };
 
-constexpr int kDDEScreen = 10;
-constexpr int kRelatedInfoScreen = 16;
-constexpr int kProductScreen = 35;
-constexpr int kSoftwareInfo = 60;
+constexpr int kSoftwareInfo = screens::kSoftwareInfo;
 
 void popToRoot()
 {
-    QelViewControllerMgr::Instance().popToRootView();
+    ScreenNavigator::current().popToRootView();
 }
 
 void openFromRoot(int screen, std::optional<int> value = std::nullopt)
 {
     popToRoot();
-    QelViewControllerMgr::Instance().switchCurView(screen, value);
+    ScreenNavigator::current().switchCurView(screen, value);
 }
 
 } // namespace
@@ -97,16 +95,16 @@ bool KeypadController::queryNormalStock(const std::string& text)
             return true;
         }
         engine.requestStockList(0, 2177, 10, 0, 0, 20);
-        openFromRoot(kDDEScreen);
+        openFromRoot(screens::kLevel2List);
     } else if (text == "55") {
         popToRoot();
         features::openThemeMonitor();
     } else if (text == "59") {
         engine.requestStockRelInfo("SH000001", 0, 0);
-        openFromRoot(kRelatedInfoScreen);
+        openFromRoot(screens::kRelatedInfo);
     } else if (text == "73") {
         engine.requestProductCategory();
-        openFromRoot(kProductScreen);
+        openFromRoot(screens::kProductMarket);
     } else {
         return false;
     }

@@ -1,6 +1,7 @@
 #include "Market/ViewController/KlineInScrollViewController.h"
 
 #include "Market/CustomClasses/MinuteInfoBar.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
@@ -8,7 +9,6 @@
 #include "Market/View/KLineView.h"
 #include "Market/View/F10SettingsAlertTipView.h"
 #include "Market/ViewController/ChartRequests.h"
-#include "ShellActions.h"
 #include "UI/Button.h"
 #include "UI/Screen.h"
 #include "Util/Gdip.h"
@@ -149,13 +149,13 @@ void KlineInScrollViewController::openNews()
     const DataEngine& e = DataEngine::Instance();
     const bool second = e.nF10InfoIndex == 1;
     if (e.stk_type == 0) {
-        shell::openNewsPage(second ? "/wap/news/news/gaoduan/index.html" : "/wap/html/1/market/index.html", "资讯", true);
+        ScreenNavigator::current().openNewsPage(second ? "/wap/news/news/gaoduan/index.html" : "/wap/html/1/market/index.html", "资讯", true);
         return;
     }
     const std::optional<std::string> path = second ? SecurityCode::stockPath("/wap/news/stock/", e.stk_code, "/index_gaoduan.html")
                                                    : SecurityCode::stockPath("/wap/html/1/stock/", e.stk_code, "/news/index.html");
     if (path)
-        shell::openNewsPage(*path, "资讯", true);
+        ScreenNavigator::current().openNewsPage(*path, "资讯", true);
 }
 
 void KlineInScrollViewController::openF10()

@@ -2,6 +2,8 @@
 
 #include "Graphics/Image.h"
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/CustomClasses/WTCustomMenuView.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -14,7 +16,6 @@
 #include "Market/ViewController/ChartWatchStrip.h"
 #include "Market/ViewController/SettingsStrip.h"
 #include "Market/ViewController/StockAttentionViewController.h"
-#include "QelViewControllerMgr.h"
 #include "UI/BarButtonItem.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
@@ -435,14 +436,14 @@ void KlineViewController::menuItemClick(ui::Button* button)
     }
     const MenuEntry::Action action = entry->action;
     const std::string code = SecurityCode::fitsRequest(e.stk_code) ? e.stk_code : std::string();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     if (action == MenuEntry::Action::Attention) {
         if (!code.empty()) {
             e.beginGroupPack();
             e.requestAttentionTrendPlate(code.c_str(), kAttentionPoints);
             e.requestAttentionTrendStock(code.c_str(), kAttentionPoints);
             e.endGroupPack();
-            if (auto* attention = dynamic_cast<StockAttentionViewController*>(registry.view_array[StockAttentionViewController::kScreenId]))
+            if (auto* attention = dynamic_cast<StockAttentionViewController*>(registry.screenAt(StockAttentionViewController::kScreenId)))
                 attention->setStockCode(code);
             registry.switchCurView(StockAttentionViewController::kScreenId);
         }
@@ -457,12 +458,12 @@ void KlineViewController::menuItemClick(ui::Button* button)
         reloadMenuItem();
     } else if (action == MenuEntry::Action::Commentary) {
         if (!code.empty()) {
-            registry.switchCurView(16);
+            registry.switchCurView(screens::kRelatedInfo);
             e.requestStockRelInfo(code.c_str(), 0, 0);
         }
     } else if (action == MenuEntry::Action::Recommend) {
-        if (!registry.popViewEx(true, 9))
-            registry.switchCurView(9);
+        if (!registry.popViewEx(true, screens::kRecommend))
+            registry.switchCurView(screens::kRecommend);
     }
     removeMenuView();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "Market/CustomClasses/ScreenSetters.h"
 #include "Market/CustomClasses/ScrollViewToolBarOperation.h"
 #include "Market/CustomClasses/ViewBase.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/CustomClasses/WTCustomMenuOperation.h"
-#include "Market/ViewController/ScreenSetters.h"
 
 #include <map>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "Market/ViewController/LandscapeTurn.h"
 
 #include "Market/CustomClasses/HorizontalViewNavToolBar.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Application.h"
 #include "UI/NavigationController.h"
 #include "UI/Screen.h"
@@ -74,7 +74,7 @@ void showNavTitle(HorizontalViewNavToolBar& bar, const std::string& name, const 
 
 void showScreen(int screen, std::optional<int> userInfo)
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     if (!registry.popViewEx(true, screen))
         registry.switchCurView(screen, userInfo);
 }

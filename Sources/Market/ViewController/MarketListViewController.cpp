@@ -2,13 +2,13 @@
 
 #include "Core/RunLoop.h"
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/ScrollViewToolBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexBarView.h"
-#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/SecurityWalk.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
 #include "UI/NavigationController.h"
@@ -31,12 +31,16 @@ constexpr TabSpec kListTabs[] = { { MarketListViewController::kTabRank, "排行"
                               { MarketListViewController::kTabStage, "阶段", "statistics.png" },
                               { MarketListViewController::kTabBrowse, "浏览", "lastView.png" } };
 
-constexpr int kProductCategories = 35;
-constexpr int kOpenFunds = 20;
-constexpr int kHongKongMenu = 5;
-constexpr int kIndexListMenu = 1003;
-constexpr int kGlobalListMenu = 1005;
-constexpr int kListScreen = 2;
+// The stage and DDE screens' grid menu; the products item opens its screen over this one.
+const MarketListViewController::GridItem kNeighbourItems[] = {
+    { "大盘指数", 101, 233, 0, screens::kIndexMenu, 101 },
+    { "全球指数", 102, 17, 0, screens::kGlobalMenu, 102 },
+    { "股指/期货", -1, 0, 0, screens::kProductMarket, std::nullopt },
+    { "开放基金", -1, 0, 0, screens::kOpenFund, std::nullopt },
+    { "港股行情", -1, 0, 0, screens::kHKMarket, std::nullopt },
+    { "外汇市场", 104, 17, 0, screens::kRank, 104 },
+};
+constexpr size_t kNeighbourProducts = 2;
 
 } // namespace
 
@@ -212,7 +216,7 @@ void MarketListViewController::requestList(int row, int field, int sort, int dir
 
 void MarketListViewController::popAndOpen(int screen, std::optional<int> value)
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     registry.popToRootView();
     registry.switchCurView(screen, value);
 }
@@ -263,7 +267,7 @@ void MarketListViewController::openSecurity(const ITEM_ROW& row, const RowOpenin
     }
     engine.requestMinute(code.c_str());
     engine.endGroupPack();
-    QelViewControllerMgr::Instance().switchCurView(index ? kIndexChart : kStockChart);
+    ScreenNavigator::current().switchCurView(index ? kIndexChart : kStockChart);
 }
 
 void MarketListViewController::marketTabAction(int tag, std::initializer_list<int> popsBack)
@@ -278,18 +282,18 @@ void MarketListViewController::marketTabAction(int tag, std::initializer_list<in
     };
     const DataEngine& engine = DataEngine::Instance();
     const TabTarget targets[] = {
-        { kTabRank, 0, engine.nRankField, 1, 20, 1001, 0, kListScreen },
-        { kTabMarket, -1, 0, 0, 0, 4, std::nullopt, -1 },
-        { kTabSector, 105, 17, 1, 20, 1002, 105, kListScreen },
-        { kTabStage, 0, 1025, 5, 20, 11, 0, 11 },
-        { kTabBrowse, 106, engine.nHistoryField, 0, 50, 3, std::nullopt, -1 },
+        { kTabRank, 0, engine.nRankField, 1, 20, screens::kRankMenu, 0, screens::kRank },
+        { kTabMarket, -1, 0, 0, 0, screens::kGlobalMarket, std::nullopt, -1 },
+        { kTabSector, 105, 17, 1, 20, screens::kSectorMenu, 105, screens::kRank },
+        { kTabStage, 0, 1025, 5, 20, screens::kListEx, 0, screens::kListEx },
+        { kTabBrowse, 106, engine.nHistoryField, 0, 50, screens::kHistory, std::nullopt, -1 },
     };
     for (const TabTarget& t : targets) {
         if (t.tag != tag)
             continue;
         if (t.listRow >= 0)
             requestList(t.listRow, t.mask, t.sort, 0, 0, t.rows);
-        QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+        ScreenNavigator& registry = ScreenNavigator::current();
         if (std::find(popsBack.begin(), popsBack.end(), tag) == popsBack.end())
             popAndOpen(t.screen, t.value);
         else if (!registry.popViewEx(true, t.listScreen))
@@ -301,28 +305,23 @@ void MarketListViewController::marketTabAction(int tag, std::initializer_list<in
 void MarketListViewController::openWatchList()
 {
     requestList(107, DataEngine::Instance().nSelfSelField, 0, 0, 0, 100);
-    QelViewControllerMgr::Instance().popToRootView(true);
-    QelViewControllerMgr::Instance().switchCurView(screens::kWatchList);
+    ScreenNavigator::current().popToRootView(true);
+    ScreenNavigator::current().switchCurView(screens::kWatchList);
 }
 
-void MarketListViewController::neighbourMarketAction(const std::string& title)
+std::span<const MarketListViewController::GridItem> MarketListViewController::neighbourItems()
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    if (title == "大盘指数") {
-        requestList(101, 233, 0, 0, 0, 20);
-        popAndOpen(kIndexListMenu, 101);
-    } else if (title == "全球指数") {
-        requestList(102, 17, 0, 0, 0, 20);
-        popAndOpen(kGlobalListMenu, 102);
-    } else if (title == "股指/期货") {
+    return kNeighbourItems;
+}
+
+void MarketListViewController::neighbourMarketAction(size_t index)
+{
+    if (index >= std::size(kNeighbourItems))
+        return;
+    if (index == kNeighbourProducts) {
         DataEngine::Instance().requestProductCategory();
-        registry.switchCurView(kProductCategories);
-    } else if (title == "开放基金") {
-        popAndOpen(kOpenFunds);
-    } else if (title == "港股行情") {
-        popAndOpen(kHongKongMenu);
-    } else if (title == "外汇市场") {
-        requestList(104, 17, 0, 0, 0, 20);
-        popAndOpen(kListScreen, 104);
+        ScreenNavigator::current().switchCurView(kNeighbourItems[index].screen);
+        return;
     }
+    openGridItem(kNeighbourItems[index], 20);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "Core/Timer.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenSetters.h"
 #include "Market/CustomClasses/ScrollViewToolBarOperation.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/View/StockListView.h"
-#include "Market/ViewController/ScreenSetters.h"
 #include "UI/TabBar.h"
 
 #include <initializer_list>
@@ -99,8 +100,8 @@ protected:
         bool infoMineFirst;     // the information-mine times before the static data
         bool typeEightIsIndex;  // security type 8 opens the index chart
     };
-    static constexpr int kIndexChart = 13;
-    static constexpr int kStockChart = 12;
+    static constexpr int kIndexChart = screens::kIndex;
+    static constexpr int kStockChart = screens::kStock;
 
     // The builders loadSelfView calls, in the order of the screen's layers.
     ui::View* makeRoot();
@@ -126,8 +127,10 @@ protected:
     void refreshList(int fallbackRow);
     void refreshLastRequest();
     void openSecurity(const ITEM_ROW& row, const RowOpening& how);
-    // The grid menu items the stage and DDE screens share, chosen by title.
-    void neighbourMarketAction(const std::string& title);
+    // The grid menu the stage and DDE screens share: the neighbouring markets, and a tap on the
+    // item at index.
+    static std::span<const GridItem> neighbourItems();
+    static void neighbourMarketAction(size_t index);
     // The market tab bar as most list screens act on it: the tab's list asked for, then its
     // screen opened from the root. A tab named in popsBack pops back to its list screen when
     // that is on the stack, else pushes it over this one.

@@ -2,11 +2,11 @@
 
 #include "Graphics/Image.h"
 #include "Market/CustomClasses/ImageLabelCell.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexBarView.h"
-#include "Market/ViewController/MarketScreens.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
 #include "UI/Label.h"
@@ -82,7 +82,7 @@ void MarketMenuController::btnAction(int tag)
         return;
     DataEngine& engine = DataEngine::Instance();
     engine.requestStockList(107, uint16_t(engine.nSelfSelField), 0, 0, 0, 100);
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     registry.popToRootView(true);
     registry.switchCurView(screens::kWatchList);
 }

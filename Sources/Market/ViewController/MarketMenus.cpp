@@ -1,9 +1,10 @@
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/DecisionMakingTVController.h"
 #include "Market/ViewController/FeaturePages.h"
 #include "Market/ViewController/GlobalMarketTVContorller.h"
 #include "Market/ViewController/HKMarketTVController.h"
-#include "QelViewControllerMgr.h"
 
 #include <optional>
 
@@ -23,12 +24,12 @@ struct GlobalRow {
 };
 
 const GlobalRow kGlobalRows[] = {
-    { { "qqzs.png", "纳斯达克 道琼斯 标普500...", "72" }, 102, 17, 0, 1005, 102 },
-    { { "gzqh.png", "股指期货 上海期货 大连期货 郑州商品...", "73" }, -1, 0, 0, 35, std::nullopt },
-    { { "gghq.png", "香港指数 国企股 红筹股 蓝筹股...", "74" }, -1, 0, 0, 5, std::nullopt },
-    { { "whsc.png", "美元 英镑 欧元 卢布...", "75" }, 104, 17, 0, 2, 104 },
-    { { "kfjj.png", "股票型 货币型", "76" }, -1, 0, 0, 20, std::nullopt },
-    { { "zq.png", "上证债券、深证债券", "77" }, 13, 17, 1, 1004, 13 },
+    { { "qqzs.png", "纳斯达克 道琼斯 标普500...", "72" }, 102, 17, 0, screens::kGlobalMenu, 102 },
+    { { "gzqh.png", "股指期货 上海期货 大连期货 郑州商品...", "73" }, -1, 0, 0, screens::kProductMarket, std::nullopt },
+    { { "gghq.png", "香港指数 国企股 红筹股 蓝筹股...", "74" }, -1, 0, 0, screens::kHKMarket, std::nullopt },
+    { { "whsc.png", "美元 英镑 欧元 卢布...", "75" }, 104, 17, 0, screens::kRank, 104 },
+    { { "kfjj.png", "股票型 货币型", "76" }, -1, 0, 0, screens::kOpenFund, std::nullopt },
+    { { "zq.png", "上证债券、深证债券", "77" }, 13, 17, 1, screens::kBondMenu, 13 },
 };
 
 std::vector<MarketMenuController::Row> globalRows()
@@ -70,7 +71,7 @@ void openDecisionList(int screen, int listType, int listRow, int mask, int sort)
     DataEngine& engine = DataEngine::Instance();
     engine.stocklistcount = 0;
     engine.stocklistlist.clear();
-    QelViewControllerMgr::Instance().switchCurView(screen, listType);
+    ScreenNavigator::current().switchCurView(screen, listType);
     engine.requestStockList(uint16_t(listRow), uint16_t(mask), uint16_t(sort), 0, 0, 20);
 }
 
@@ -85,9 +86,9 @@ void GlobalMarketTVContorller::rowTapped(size_t row)
     const GlobalRow& r = kGlobalRows[row];
     if (r.listRow >= 0)
         requestFirstPage(r.listRow, r.mask, r.sort);
-    else if (r.screen == 35)
+    else if (r.screen == screens::kProductMarket)
         DataEngine::Instance().requestProductCategory();
-    QelViewControllerMgr::Instance().switchCurView(r.screen, r.listType);
+    ScreenNavigator::current().switchCurView(r.screen, r.listType);
 }
 
 HKMarketTVController::HKMarketTVController() : MarketMenuController(kHKLook, hkRows()) {}
@@ -96,7 +97,7 @@ void HKMarketTVController::rowTapped(size_t row)
 {
     const int list = kFirstHKList + int(row);
     requestFirstPage(list, 17, 0);
-    QelViewControllerMgr::Instance().switchCurView(2, list);
+    ScreenNavigator::current().switchCurView(screens::kRank, list);
 }
 
 DecisionMakingTVController::DecisionMakingTVController() : MarketMenuController(kDecisionLook, {}) {}
@@ -123,13 +124,13 @@ void DecisionMakingTVController::rowTapped(size_t row)
             features::openIntroduction("f/qygc.html");
     } else if (badge == "52") {
         if (features::hasRight(features::kDDERight))
-            openDecisionList(10, 11, 0, 2177, 10);
+            openDecisionList(screens::kLevel2List, 11, 0, 2177, 10);
         else
             features::openIntroduction("f/dde.html");
     } else if (badge == "53") {
-        openDecisionList(11, 0, 0, 1025, 5);
+        openDecisionList(screens::kListEx, 0, 0, 1025, 5);
     } else if (badge == "54") {
-        openDecisionList(1002, 105, 105, 17, 1);
+        openDecisionList(screens::kSectorMenu, 105, 105, 17, 1);
     } else if (badge == "55") {
         features::openThemeMonitor();
     }

@@ -4,7 +4,9 @@
 #include "Core/RunLoop.h"
 #include "Graphics/Image.h"
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
@@ -22,11 +24,8 @@
 #include "Market/ViewController/InfoMineButtonPlace.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
 #include "Market/ViewController/LandscapeTurn.h"
-#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/PageFlipButtons.h"
 #include "Market/ViewController/SecurityWalk.h"
-#include "QelViewControllerMgr.h"
-#include "ShellActions.h"
 #include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
@@ -86,7 +85,6 @@ constexpr int kDPKlineUserInfo = 1;
 
 constexpr int kQuoteScreen = 17;
 constexpr int kRelInfoScreen = 16;
-constexpr int kContributionScreen = 22;
 
 constexpr const char* kMinuteKey = "minuteV";
 constexpr const char* kIndexBarKey = "indexBar";
@@ -320,7 +318,7 @@ void MinuteDPViewController::showTitle()
 
 void MinuteDPViewController::openScreen(int screen)
 {
-    QelViewControllerMgr::Instance().switchCurView(screen);
+    ScreenNavigator::current().switchCurView(screen);
 }
 
 // ---- refresh ----
@@ -492,7 +490,7 @@ void MinuteDPViewController::infoMinBtnAction(ui::Button*)
         ? SecurityCode::stockPath("/wap/news/stock/", e.stk_code, "/index_gaoduan.html")
         : SecurityCode::stockPath("/wap/html/1/stock/", e.stk_code, "/news/tide.html");
     if (path)
-        shell::openNewsPage(*path, "信息浏览", true);
+        ScreenNavigator::current().openNewsPage(*path, "信息浏览", true);
 }
 
 void MinuteDPViewController::pageAction(ui::Button* sender)
@@ -680,13 +678,13 @@ void MinuteDPViewController::menuItemClick(ui::Button* button)
     case 1:
         if (known) {
             e.requestIndexGX(c, kContributionType, 0, kContributionRows);
-            openScreen(kContributionScreen);
-            if (auto* list = dynamic_cast<ViewBaseController*>(QelViewControllerMgr::Instance().view_array[kContributionScreen]))
+            openScreen(screens::kIndexContribution);
+            if (auto* list = dynamic_cast<ViewBaseController*>(ScreenNavigator::current().screenAt(screens::kIndexContribution)))
                 list->titleC->setTitleText(savename);
         }
         break;
     case 2:
-        shell::openNewsPage("/wap/html/1/market/zbxw/1.html", "专家直播", true);
+        ScreenNavigator::current().openNewsPage("/wap/html/1/market/zbxw/1.html", "专家直播", true);
         break;
     case 3:
         if (known)

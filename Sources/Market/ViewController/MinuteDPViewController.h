@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Market/CustomClasses/InfoBarOperation.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/ChartPagesController.h"
 #include "Market/ViewController/InfoMineButtonPlace.h"
 
@@ -30,7 +31,7 @@ class Button;
 class MinuteDPViewController : public ChartPagesController, public ViewOperation, public InfoBarOperation {
 public:
     static constexpr int kPageCount = 3;
-    static constexpr int kScreenId = 13;
+    static constexpr int kScreenId = screens::kIndex;
     // 20 points below the mark, pulled 4 inside once within 5 of an edge.
     static constexpr InfoMineButtonPlace kInfoMinePlace { 20, 5, 4 };
 

@@ -1,6 +1,8 @@
 #include "Market/ViewController/MinuteHorizontalViewController.h"
 
 #include "Market/CustomClasses/HorizontalViewNavToolBar.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/StkMinute.h"
@@ -10,9 +12,7 @@
 #include "Market/ViewController/ChartRequests.h"
 #include "Market/ViewController/InfoMineButtonPlace.h"
 #include "Market/ViewController/LandscapeTurn.h"
-#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/SecurityWalk.h"
-#include "ShellActions.h"
 #include "UI/Button.h"
 #include "Util/SecurityCode.h"
 #include "Util/Util.h"
@@ -26,8 +26,6 @@ constexpr int kLandscapeNextTag = 2;
 constexpr int kKlineBars = 100;
 constexpr int kLandscapeNewestTicks = 14;
 constexpr int kLandscapeKlineUserInfo = 1;
-constexpr int kStockChart = 12;
-constexpr int kIndexChart = 13;
 
 // A code for a request: one is open and it fits the request's buffer (a longer one is refused,
 // never cut).
@@ -131,7 +129,7 @@ void MinuteHorizontalViewController::infoMinBtnAction(ui::Button*)
         return;
     // Always the second kind of page here, whatever the news setting.
     if (const std::optional<std::string> path = SecurityCode::stockPath("/wap/html/1/stock/", e.stk_code, "/news/tide.html"))
-        shell::openNewsPage(*path, "信息浏览", true);
+        ScreenNavigator::current().openNewsPage(*path, "信息浏览", true);
 }
 
 void MinuteHorizontalViewController::HViewNavToolBarSwitchAction(ui::Button*)
@@ -156,14 +154,14 @@ void MinuteHorizontalViewController::swithVMinView()
 {
     DataEngine& e = DataEngine::Instance();
     // Type 8 goes back to the index screen, as it always has.
-    const int target = e.stk_type == 0 || e.stk_type == 8 ? kIndexChart : kStockChart;
+    const int target = e.stk_type == 0 || e.stk_type == 8 ? screens::kIndex : screens::kStock;
     e.nMinViewPageNumber = 0;
     landscape::showScreen(target);
     const std::string code = e.stk_code;
     if (!fitsLandscapeRequest(code))
         return;
     e.beginGroupPack();
-    if (target == kStockChart) {
+    if (target == screens::kStock) {
         e.requestBuySell(code.c_str());
         e.requestSecurityMinTrade(code.c_str(), -1, -kLandscapeNewestTicks);
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/InfoMineButtonPlace.h"
 #include "Market/ViewController/LandscapeMinuteScreen.h"
 
@@ -14,7 +15,7 @@ class Button;
 // intraday screen of the security's type on its chart page.
 class MinuteHorizontalViewController : public LandscapeMinuteScreen {
 public:
-    static constexpr int kScreenId = 51;
+    static constexpr int kScreenId = screens::kLandscapeChart;
     // 16 points below the mark, pulled 4 inside once within 4 of an edge.
     static constexpr InfoMineButtonPlace kInfoMinePlace { 16, 4, 4 };
 

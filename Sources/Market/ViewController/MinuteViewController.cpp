@@ -5,7 +5,9 @@
 #include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/CustomClasses/CustomTabView.h"
 #include "Market/CustomClasses/CustomView.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/CustomClasses/WTCustomMenuView.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -27,7 +29,6 @@
 #include "Market/ViewController/Level2MinViewController.h"
 #include "Market/ViewController/PageFlipButtons.h"
 #include "Market/ViewController/SecurityWalk.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/PageControl.h"
@@ -376,7 +377,7 @@ void MinuteViewController::showPanel(int panel)
     customTabView->setTabViewId(panel);
     for (int i = 0; i < 3; ++i)
         setFlag(kPanelKeys[i], i == panel);
-    QelViewControllerMgr::switchViewAnimation(rightTabView, ui::AnimationTransition::CurlUp);
+    ScreenNavigator::switchViewAnimation(rightTabView, ui::AnimationTransition::CurlUp);
     customTabView->setNeedsDisplay();
 }
 
@@ -718,7 +719,7 @@ void MinuteViewController::willRotateToInterfaceOrientation(int orientation, dou
     DataEngine& e = DataEngine::Instance();
     e.stk_tmpCode = e.stk_code;
     if (curPage == 1)
-        landscape::showScreen(52, 1);
+        landscape::showScreen(screens::kLandscapeKline, 1);
     else
-        landscape::showScreen(51);
+        landscape::showScreen(screens::kLandscapeChart);
 }

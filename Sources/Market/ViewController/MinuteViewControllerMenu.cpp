@@ -3,11 +3,11 @@
 #include "Market/ViewController/MinuteViewController.h"
 
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/ChartTradePopup.h"
 #include "Market/View/F10SettingsAlertTipView.h"
-#include "QelViewControllerMgr.h"
-#include "ShellActions.h"
 #include "UI/BarButtonItem.h"
 #include "UI/Button.h"
 #include "Util/SecurityCode.h"
@@ -18,12 +18,28 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kIntradayItems { "盘口信息", "F10信息", "专家直播", "加入自选", "信息地雷", "实时解盘", "我的自选" };
-constexpr std::array<std::string_view, 5> kOtherItems { "盘口信息", "信息地雷", "实时解盘", "专家直播", "我的自选" };
+// The grid menu of each page: its label and what a tap on it does, in one place.
+enum class MenuAction { PanKou, F10, ExpertLive, AddWatch, InfoMine, Commentary, WatchList };
 
-std::span<const std::string_view> menuItems(int page)
+struct MenuItem {
+    std::string_view label;
+    MenuAction action;
+};
+
+constexpr MenuItem kPanKouItem { "盘口信息", MenuAction::PanKou };
+constexpr MenuItem kInfoMineItem { "信息地雷", MenuAction::InfoMine };
+constexpr MenuItem kCommentaryItem { "实时解盘", MenuAction::Commentary };
+constexpr MenuItem kExpertItem { "专家直播", MenuAction::ExpertLive };
+constexpr MenuItem kWatchListItem { "我的自选", MenuAction::WatchList };
+
+constexpr std::array<MenuItem, 7> kIntradayItems { kPanKouItem, MenuItem { "F10信息", MenuAction::F10 }, kExpertItem,
+                                                   MenuItem { "加入自选", MenuAction::AddWatch }, kInfoMineItem,
+                                                   kCommentaryItem, kWatchListItem };
+constexpr std::array<MenuItem, 5> kOtherItems { kPanKouItem, kInfoMineItem, kCommentaryItem, kExpertItem, kWatchListItem };
+
+std::span<const MenuItem> menuItems(int page)
 {
-    return page == 0 ? std::span<const std::string_view>(kIntradayItems) : std::span<const std::string_view>(kOtherItems);
+    return page == 0 ? std::span<const MenuItem>(kIntradayItems) : std::span<const MenuItem>(kOtherItems);
 }
 
 void openPanKou()
@@ -41,22 +57,22 @@ void openPanKou()
     e.requestIncrementalMinTrade(code.c_str(), -1, -20);
     if (group)
         e.endGroupPack();
-    QelViewControllerMgr::Instance().switchCurView(17);
+    ScreenNavigator::current().switchCurView(screens::kPanKou);
 }
 
 void openRelatedInfo()
 {
     DataEngine::Instance().requestStockRelInfo(DataEngine::Instance().stk_code.c_str(), 0, 0);
-    QelViewControllerMgr::Instance().switchCurView(16);
+    ScreenNavigator::current().switchCurView(screens::kRelatedInfo);
 }
 
 void openMinuteWatchList()
 {
     DataEngine& e = DataEngine::Instance();
     e.requestStockList(107, uint16_t(e.nSelfSelField), 0, 0, 0, 100);
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     registry.popToRootView();
-    registry.switchCurView(7);
+    registry.switchCurView(screens::kWatchList);
 }
 
 } // namespace
@@ -65,10 +81,12 @@ void MinuteViewController::reloadMenuItem(int page)
 {
     if (!customMenuV)
         return;
-    const std::span<const std::string_view> items = menuItems(page);
+    std::vector<std::string> labels;
+    for (const MenuItem& item : menuItems(page))
+        labels.emplace_back(item.label);
     customMenuV->setRowNum(2);
     customMenuV->setColNum(page == 0 ? 4 : 3);
-    customMenuV->setMenuItemsArray(std::vector<std::string>(items.begin(), items.end()));
+    customMenuV->setMenuItemsArray(std::move(labels));
     if (menuIconView)
         menuIconView->setHidden(false);
     customMenuV->setNeedsDisplay();
@@ -84,23 +102,32 @@ void MinuteViewController::menuItemClick(ui::Button* button)
     if (!button || e.stk_code.empty() || !SecurityCode::fitsRequest(e.stk_code))
         return;
     const int page = pageOfOffset();
-    const std::span<const std::string_view> items = menuItems(page < 0 ? curPage : page);
+    const std::span<const MenuItem> items = menuItems(page < 0 ? curPage : page);
     const int tag = button->tag();
-    const std::string_view item = tag >= 0 && size_t(tag) < items.size() ? items[size_t(tag)] : std::string_view();
-    if (item == "盘口信息") {
-        openPanKou();
-    } else if (item == "F10信息") {
-        alertF10Tip->askOrOpenF10(e.stk_code);
-    } else if (item == "专家直播") {
-        shell::openNewsPage("/wap/html/1/market/zbxw/1.html", "专家直播", true);
-    } else if (item == "加入自选") {
-        e.addSelfSelStock(e.stk_code.c_str());
-    } else if (item == "信息地雷") {
-        showInfoMineView();
-    } else if (item == "实时解盘") {
-        openRelatedInfo();
-    } else if (item == "我的自选") {
-        openMinuteWatchList();
+    if (tag >= 0 && size_t(tag) < items.size()) {
+        switch (items[size_t(tag)].action) {
+        case MenuAction::PanKou:
+            openPanKou();
+            break;
+        case MenuAction::F10:
+            alertF10Tip->askOrOpenF10(e.stk_code);
+            break;
+        case MenuAction::ExpertLive:
+            ScreenNavigator::current().openNewsPage("/wap/html/1/market/zbxw/1.html", "专家直播", true);
+            break;
+        case MenuAction::AddWatch:
+            e.addSelfSelStock(e.stk_code.c_str());
+            break;
+        case MenuAction::InfoMine:
+            showInfoMineView();
+            break;
+        case MenuAction::Commentary:
+            openRelatedInfo();
+            break;
+        case MenuAction::WatchList:
+            openMinuteWatchList();
+            break;
+        }
     }
     removeMenuView();
 }
@@ -111,7 +138,7 @@ void MinuteViewController::showInfoMineView()
     const auto path = e.nF10InfoIndex == 1 ? SecurityCode::stockPath("/wap/news/stock/", e.stk_code, "/index_gaoduan.html")
                                            : SecurityCode::stockPath("/wap/html/1/stock/", e.stk_code, "/news/tide.html");
     if (path)
-        shell::openNewsPage(*path, "信息浏览", true);
+        ScreenNavigator::current().openNewsPage(*path, "信息浏览", true);
 }
 
 void MinuteViewController::infoMinBtnAction(ui::Button*)
@@ -125,7 +152,7 @@ void MinuteViewController::openNewsPage()
     const auto path = e.nF10InfoIndex == 1 ? SecurityCode::stockPath("/wap/news/stock/", e.stk_code, "/index_gaoduan.html")
                                            : SecurityCode::stockPath("/wap/html/1/stock/", e.stk_code, "/news/index.html");
     if (path)
-        shell::openNewsPage(*path, "资讯", true);
+        ScreenNavigator::current().openNewsPage(*path, "资讯", true);
 }
 
 void MinuteViewController::toolbarAction(ui::BarButtonItem& sender)

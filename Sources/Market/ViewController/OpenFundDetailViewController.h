@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ViewBase.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 
@@ -12,7 +13,7 @@ class ScrollView;
 // that scrolls over all of it. It sends no request: the money-fund list and the fund screen do.
 class OpenFundDetailViewController : public ViewBaseController, public ViewOperation {
 public:
-    static constexpr int kScreenId = 24;
+    static constexpr int kScreenId = screens::kFundDetail;
 
     OpenFundDetailViewController();
 
@@ -39,7 +40,7 @@ private:
 // Screen 25, "正文": the same overview text in the list font. Only its screen id reaches it.
 class OpenFundNewsContentViewController : public ViewBaseController, public ViewOperation {
 public:
-    static constexpr int kScreenId = 25;
+    static constexpr int kScreenId = screens::kFundNewsContent;
 
     OpenFundNewsContentViewController() { setTitle("正文"); }
 
@@ -61,7 +62,7 @@ private:
 // Screen 29, "新闻列表": the fund's news titles, opened after the news request.
 class OpenFundNewsListViewController : public ViewBaseController, public ViewOperation {
 public:
-    static constexpr int kScreenId = 29;
+    static constexpr int kScreenId = screens::kFundNewsList;
 
     OpenFundNewsListViewController() { setTitle("新闻列表"); }
 

@@ -1,11 +1,11 @@
 #include "Market/ViewController/OpenFundListController.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/OpenFundMemoryView.h"
 #include "Market/View/OpenFundStockView.h"
-#include "Market/ViewController/MarketScreens.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "Util/SecurityCode.h"
 
@@ -14,12 +14,10 @@
 
 namespace {
 
-constexpr int kFundHongKongMenu = 5;
-constexpr int kFundProductCategories = 35;
-constexpr int kFundIndexListMenu = 1003;
-constexpr int kFundGlobalListMenu = 1005;
-constexpr int kFundScreen = 21;
-constexpr int kOverviewScreen = 24;
+constexpr int kFundHongKongMenu = screens::kHKMarket;
+constexpr int kFundProductCategories = screens::kProductMarket;
+constexpr int kFundIndexListMenu = screens::kIndexMenu;
+constexpr int kFundGlobalListMenu = screens::kGlobalMenu;
 
 constexpr int kStockOpeningSort = 9;
 constexpr int kMoneyOpeningSort = 2;
@@ -47,7 +45,7 @@ const ITEM_ROW* fundRow(void* userdata)
 
 void popFundBackOrOpen(int screen)
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     if (!registry.popViewEx(true, screen))
         registry.switchCurView(screen);
 }
@@ -67,7 +65,7 @@ const OpenFundListController::Kind OpenFundListController::kMoneyKind {
 void OpenFundListController::openList(const Kind& kind)
 {
     (DataEngine::Instance().*kind.request)(kind.openingSort, 0, 0, kPageRows);
-    QelViewControllerMgr::Instance().switchCurView(kind.screen);
+    ScreenNavigator::current().switchCurView(kind.screen);
 }
 
 OpenFundListController::OpenFundListController(const Kind& kind) : m_kind(kind)
@@ -139,7 +137,7 @@ void OpenFundListController::menuItemClick(ui::Button* button)
             if (m_kind.productsFromRoot)
                 popAndOpen(item.screen);
             else
-                QelViewControllerMgr::Instance().switchCurView(item.screen);
+                ScreenNavigator::current().switchCurView(item.screen);
         } else {
             openGridItem(item, kPageRows);
         }
@@ -209,7 +207,7 @@ void OpenFundStockViewController::onClicked(ViewBase*, void* userdata)
     engine.requestOpenFundInfo(code.c_str());
     engine.requestOpenFundTrend(code.c_str());
     engine.endGroupPack();
-    QelViewControllerMgr::Instance().switchCurView(kFundScreen);
+    ScreenNavigator::current().switchCurView(screens::kFundChart);
 }
 
 // ---- money funds
@@ -252,5 +250,5 @@ void OpenFundMemoryViewController::onClicked(ViewBase*, void* userdata)
     if (!row)
         return;
     DataEngine::Instance().requestOpenFundDetail(row->code.c_str());
-    QelViewControllerMgr::Instance().switchCurView(kOverviewScreen);
+    ScreenNavigator::current().switchCurView(screens::kFundDetail);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/MarketListViewController.h"
 
 #include <string>
@@ -65,7 +66,7 @@ private:
 // trend in one pack and opens the fund screen (21).
 class OpenFundStockViewController : public OpenFundListController {
 public:
-    static constexpr int kScreenId = 18;
+    static constexpr int kScreenId = screens::kFundStock;
 
     OpenFundStockViewController();
 
@@ -85,7 +86,7 @@ protected:
 // the fund screen shows stays as it was. Its rows outlive its stay on the stack.
 class OpenFundMemoryViewController : public OpenFundListController {
 public:
-    static constexpr int kScreenId = 19;
+    static constexpr int kScreenId = screens::kFundMemory;
 
     OpenFundMemoryViewController();
 

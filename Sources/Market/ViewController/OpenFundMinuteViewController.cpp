@@ -1,17 +1,17 @@
 #include "Market/ViewController/OpenFundMinuteViewController.h"
 
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexBarView.h"
 #include "Market/View/OpenFundDetailView.h"
 #include "Market/View/OpenFundMinuteView.h"
 #include "Market/View/OpenFundTableView.h"
-#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/OpenFundDetailViewController.h"
 #include "Market/ViewController/OpenFundTableController.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
 #include "UI/PageControl.h"
@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kNewsList = 29;
 constexpr double kTitleNameWidth = 70;
 
 struct FundTab {
@@ -359,7 +358,7 @@ void OpenFundMinuteViewController::menuItemClick(ui::Button* button)
             const int page = kMenuItems[size_t(index)].page;
             if (page < 0) {
                 DataEngine::Instance().requestOpenNewsList(fund.c_str());
-                QelViewControllerMgr::Instance().switchCurView(kNewsList);
+                ScreenNavigator::current().switchCurView(screens::kFundNewsList);
             } else {
                 curPage = page;
                 curBtnTag = page + 1;
@@ -384,7 +383,7 @@ void OpenFundMinuteViewController::btnAction(int tag)
     } else if (tag == kWatchButton) {
         DataEngine& e = DataEngine::Instance();
         e.requestStockList(107, uint16_t(e.nSelfSelField), 0, 0, 0, 100);
-        QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+        ScreenNavigator& registry = ScreenNavigator::current();
         registry.popToRootView(true);
         registry.switchCurView(screens::kWatchList);
     }
@@ -426,5 +425,5 @@ void OpenFundMinuteViewController::InfoBarClick(ui::Button* sender, int buttonIn
     if (!sender || sender->tag() != 0 || buttonIndex != 2 || !code)
         return;
     DataEngine::Instance().requestOpenNewsList(code->c_str());
-    QelViewControllerMgr::Instance().switchCurView(kNewsList);
+    ScreenNavigator::current().switchCurView(screens::kFundNewsList);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Market/CustomClasses/InfoBarOperation.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ViewBase.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "UI/ScrollView.h"
@@ -34,7 +35,7 @@ class OpenFundMinuteViewController : public ViewBaseController,
                                      public ui::ScrollViewDelegate,
                                      public ui::TabBarDelegate {
 public:
-    static constexpr int kScreenId = 21;
+    static constexpr int kScreenId = screens::kFundChart;
     static constexpr int kPageCount = 5;
     enum Button { kRefreshButton = 0, kWatchButton = 1, kPreviousFund = 13, kNextFund = 14 };
 

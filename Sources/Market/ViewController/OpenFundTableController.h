@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ViewBase.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 
@@ -31,7 +32,7 @@ private:
 // Screen 28, "持股信息".
 class OpenFundHolderStockViewController : public OpenFundTableController {
 public:
-    static constexpr int kScreenId = 28;
+    static constexpr int kScreenId = screens::kFundHolderStock;
     OpenFundHolderStockViewController() : OpenFundTableController("持股信息", true) {}
 
 protected:
@@ -41,7 +42,7 @@ protected:
 // Screen 26, "份额变动".
 class OpenFundSharesViewController : public OpenFundTableController {
 public:
-    static constexpr int kScreenId = 26;
+    static constexpr int kScreenId = screens::kFundShares;
     OpenFundSharesViewController() : OpenFundTableController("份额变动", true) {}
 
 protected:
@@ -51,7 +52,7 @@ protected:
 // Screen 27, "持股人结构": its own view loading, so no title view, only the navigation title.
 class OpenFundStructViewController : public OpenFundTableController {
 public:
-    static constexpr int kScreenId = 27;
+    static constexpr int kScreenId = screens::kFundStruct;
     OpenFundStructViewController() : OpenFundTableController("持股人结构", false) {}
 
 protected:

@@ -3,13 +3,13 @@
 #include "Core/NotificationCenter.h"
 #include "Core/RunLoop.h"
 #include "Market/CustomClasses/ListViewAnimation.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityMinData.h"
 #include "Market/View/IndexBarView.h"
 #include "Market/View/PanKouView.h"
-#include "Market/ViewController/MarketScreens.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
 #include "UI/Screen.h"
@@ -333,7 +333,7 @@ void PanKouViewController::btnAction(ui::View& sender)
         return;
     case kPanKouSelfSelTag: {
         engine.requestStockList(kPanKouWatchListRow, uint16_t(engine.nSelfSelField), 0, 0, 0, kPanKouWatchListRows);
-        QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+        ScreenNavigator& registry = ScreenNavigator::current();
         registry.popToRootView(true);
         registry.switchCurView(screens::kWatchList);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "UI/ScrollView.h"
 
@@ -37,7 +38,7 @@ public:
     void responseSecurityMin(void*) override;
     void responseSelfSelOperation(int32_t result) override;
 
-    static constexpr int kScreenId = 17;
+    static constexpr int kScreenId = screens::kPanKou;
     static constexpr int kPageCount = 20;
     enum FlipPage { kIdle = 0, kNewerAsked = 1, kOlderAsked = 2, kArrived = 4 };
 

@@ -1,9 +1,9 @@
 #include "Market/ViewController/PlantListViewController.h"
 
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/PlantListView.h"
-#include "QelViewControllerMgr.h"
 #include "UI/TabBar.h"
 
 namespace {
@@ -81,7 +81,7 @@ void PlantListViewController::refreshMembers()
 
 void PlantListViewController::didBecomeActive(const base::Notification&)
 {
-    if (!m_list || (!isviewupdate && !QelViewControllerMgr::Instance().isExistView(kScreenId)))
+    if (!m_list || (!isviewupdate && !ScreenNavigator::current().isExistView(kScreenId)))
         return;
     saveCurDistance();
     refreshMembers();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/MarketListViewController.h"
 
 #include <optional>
@@ -12,7 +13,7 @@ class PlantListView;
 // scroll bar and no grid menu.
 class PlantListViewController : public MarketListViewController {
 public:
-    static constexpr int kScreenId = 15;
+    static constexpr int kScreenId = screens::kSectorList;
     enum StripButton { kWatchButton = 0, kRefreshButton = 4 };
 
     PlantListView* memberList() const { return m_list; }

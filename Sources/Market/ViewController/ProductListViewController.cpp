@@ -1,12 +1,12 @@
 #include "Market/ViewController/ProductListViewController.h"
 
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/ScrollViewToolBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/ProductListView.h"
-#include "Market/ViewController/MarketScreens.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 
 #include <algorithm>
@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kIndexMenu = 1003;
 constexpr int kGlobalMenu = 1005;
-constexpr int kUnderlyingMenu = 1006;
 constexpr int kProductHongKongMenu = 5;
 constexpr int kProductOpenFunds = 20;
 constexpr int kUnderlyingList = 26;
@@ -157,7 +156,7 @@ void ProductListViewController::responseProductList(void*)
 
 void ProductListViewController::didBecomeActive(const base::Notification&)
 {
-    if (!m_list || (!isviewupdate && !QelViewControllerMgr::Instance().isExistView(kScreenId)))
+    if (!m_list || (!isviewupdate && !ScreenNavigator::current().isExistView(kScreenId)))
         return;
     saveCurDistance();
     const DataEngine& engine = DataEngine::Instance();
@@ -203,13 +202,13 @@ void ProductListViewController::onClicked(ViewBase*, void* userdata)
     engine.securityMinuteTitle = row->m_items.empty() ? std::string() : row->m_items[0].m_title;
     engine.futuersKline_cycleIndex = periodItem(kCycleDay);
     engine.futureskline_indIndex = 0;
-    QelViewControllerMgr::Instance().switchCurView(screens::kFuturesChart);
+    ScreenNavigator::current().switchCurView(screens::kFuturesChart);
 }
 
 void ProductListViewController::btnAction(int tag)
 {
     DataEngine& engine = DataEngine::Instance();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     if (tag == kRefreshButton && m_list) {
         if (!engine.productlist.empty())
             requestProducts(m_list->m_row, m_list->m_typeid, m_list->m_direct, m_list->m_pos);
@@ -230,7 +229,7 @@ void ProductListViewController::btnAction(int tag)
         if (registry.popViewEx(true, screens::kRank))
             return;
         requestList(kUnderlyingList, engine.nRankField, 1, 0, 0, 20);
-        registry.switchCurView(kUnderlyingMenu, kUnderlyingList);
+        registry.switchCurView(screens::kUnderlyingMenu, kUnderlyingList);
     }
 }
 

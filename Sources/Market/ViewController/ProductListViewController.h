@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/MarketListViewController.h"
 
 #include <string>
@@ -14,7 +15,7 @@ class ProductListView;
 // instead of the class bar. A contract opens the futures chart (screen 38).
 class ProductListViewController : public MarketListViewController {
 public:
-    static constexpr int kScreenId = 36;
+    static constexpr int kScreenId = screens::kProductList;
     static constexpr int kStockIndexFutures = 127;
     enum StripButton { kRefreshButton = 0, kUnderlyingButton = 7, kWatchButton = 12 };
 

@@ -1,13 +1,13 @@
 #include "Market/ViewController/ProductMarketController.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/ProductCategories.h"
-#include "QelViewControllerMgr.h"
 
 namespace {
 
 const MarketMenuController::Look kProductLook { "股指/期货", false, 1 };
-constexpr int kProductList = 36;
 
 } // namespace
 
@@ -43,7 +43,7 @@ void ProductMarketController::showProductListView(const std::string& title)
     engine.curCategoryName = opening->className;
     engine.parentClassId = opening->parentClassId;
     engine.requestProductList(opening->classId, 1, 0, 0, 20);
-    QelViewControllerMgr::Instance().switchCurView(kProductList);
+    ScreenNavigator::current().switchCurView(screens::kProductList);
 }
 
 void ProductMarketController::rowTapped(size_t row)

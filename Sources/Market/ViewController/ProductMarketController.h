@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/MarketMenuController.h"
 
 #include <string>
@@ -9,7 +10,7 @@
 // first class asked for and the product list (screen 36) opened.
 class ProductMarketController : public MarketMenuController {
 public:
-    static constexpr int kScreenId = 35;
+    static constexpr int kScreenId = screens::kProductMarket;
 
     ProductMarketController();
 

@@ -1,8 +1,8 @@
 #include "Market/ViewController/QelFindStockController.h"
 
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/FindView.h"
-#include "QelViewControllerMgr.h"
 
 QelFindStockController::QelFindStockController() : SearchResultController("股票列表", gfx::Color::black()) {}
 
@@ -19,7 +19,7 @@ std::unique_ptr<ViewBase> QelFindStockController::makeView(const gfx::Rect& fram
 void QelFindStockController::responseKeyQuery(void*)
 {
     DataEngine::Instance().isGetTitleFromStaicData = false;
-    QelViewControllerMgr::Instance().isneedautoswitch = false;
+    ScreenNavigator::current().setNeedAutoSwitch(false);
     showAnswer(kScreenId);
 }
 
@@ -43,6 +43,6 @@ void QelFindStockController::openRow(size_t row)
     DataEngine& engine = DataEngine::Instance();
     const std::string code = engine.keyquery[row].code;
     engine.clearRequestQueue();
-    QelViewControllerMgr::Instance().isneedautoswitch = true;
+    ScreenNavigator::current().setNeedAutoSwitch(true);
     engine.requestSecuritySData(code.c_str());
 }

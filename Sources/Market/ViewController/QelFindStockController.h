@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/SearchResultController.h"
 
 class FindView;
@@ -8,7 +9,7 @@ class FindView;
 // and a tapped row looks its code up so the registry opens the chart.
 class QelFindStockController : public SearchResultController {
 public:
-    static constexpr int kScreenId = 1;
+    static constexpr int kScreenId = screens::kFindStock;
 
     QelFindStockController();
 

@@ -1,14 +1,14 @@
 #include "Market/ViewController/QelIconMScreenController.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
+#include "Market/CustomClasses/TradeNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/HomePageSettings.h"
 #include "Market/ViewController/IconBtnFile.h"
-#include "Market/ViewController/MarketScreens.h"
-#include "QelViewControllerMgr.h"
-#include "ShellActions.h"
-#include "Trade/View/WTViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
 #include "UI/PageControl.h"
@@ -17,16 +17,15 @@
 
 namespace {
 
-constexpr int kServiceInformation = 41;
 constexpr double kNavigationBar = 44;
 constexpr double kBelowIcons = 122;  // navigation bar 44, toolbar 40, ticker 28, page dots 10
 
 // Opens screen 44 on a page with a visible title.
 void openPage(const std::string& address, const std::string& title)
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     registry.switchCurView(screens::kBrowser);
-    if (auto* page = dynamic_cast<BroPageController*>(registry.view_array[screens::kBrowser])) {
+    if (auto* page = dynamic_cast<BroPageController*>(registry.screenAt(screens::kBrowser))) {
         page->loadUrl(address);
         page->titleC->setTitleText(title);
     }
@@ -92,7 +91,7 @@ void QelIconMScreenController::iconAction(ui::Control& sender)
 void QelIconMScreenController::runIconTag(int tag, std::optional<int>& listType, ViewBaseController& owner, Route route)
 {
     DataEngine& engine = DataEngine::Instance();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     if (route.clearsQueue)
         engine.clearRequestQueue();
     auto resetRows = [&engine] { engine.stocklistcount = 0; };
@@ -108,18 +107,18 @@ void QelIconMScreenController::runIconTag(int tag, std::optional<int>& listType,
         openPage(HomePageSettings::Instance().partnerNoticeAddress, HomePageSettings::Instance().partnerTitle);
         break;
     case kServiceTag:
-        WTViewControllerMgr::Instance().switchCurView(kServiceInformation);
+        TradeNavigator::current().switchCurView(wtscreens::kServiceInfo);
         break;
     case 1001:
         resetRows();
         listType = 0;
-        registry.switchCurView(1001, listType);
+        registry.switchCurView(screens::kRankMenu, listType);
         resetRows();
         listRequest(0, kDefaultFieldMask, 1, 20);
         break;
     case 7:
         listType.reset();
-        registry.switchCurView(7, listType);
+        registry.switchCurView(screens::kWatchList, listType);
         listRequest(107, uint16_t(engine.nSelfSelField), 0, 100);
         break;
     case 3:
@@ -129,12 +128,12 @@ void QelIconMScreenController::runIconTag(int tag, std::optional<int>& listType,
         break;
     case 41:
         listType.reset();
-        registry.switchCurView(41, listType);
+        registry.switchCurView(screens::kDecisionMaking, listType);
         engine.requestSPoolConfig();
         break;
     case 1003:
         listType = 101;
-        registry.switchCurView(1003, listType);
+        registry.switchCurView(screens::kIndexMenu, listType);
         resetRows();
         listRequest(101, 233, 0, 20);
         break;
@@ -142,7 +141,7 @@ void QelIconMScreenController::runIconTag(int tag, std::optional<int>& listType,
         listType = 0;
         resetRows();
         emptyRows();
-        registry.switchCurView(11, listType);
+        registry.switchCurView(screens::kListEx, listType);
         listRequest(0, 1025, 5, 20);
         break;
     case screens::kBrowser:
@@ -153,14 +152,14 @@ void QelIconMScreenController::runIconTag(int tag, std::optional<int>& listType,
         listType = 105;
         resetRows();
         emptyRows();
-        registry.switchCurView(1002, listType);
+        registry.switchCurView(screens::kSectorMenu, listType);
         listRequest(105, 17, 1, 20);
         break;
     case 6:
         registry.switchCurView(screens::kSettings, screens::kFunctionSettings);
         break;
     case 45:
-        shell::enterTrade();
+        ScreenNavigator::current().enterTrade();
         break;
     default:
         if (tag == kBrokerPageTag && route.brokerPage)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 
 #include <memory>
@@ -17,7 +18,7 @@ class ScrollView;
 // second instance as its first page and runs the same table for its shortcut row.
 class QelIconMScreenController : public ViewBaseController {
 public:
-    static constexpr int kScreenId = 23;
+    static constexpr int kScreenId = screens::kIconMenu;
     // The special tags: keypad search, partner notice page, service information, broker page.
     static constexpr int kSearchTag = 10000;
     static constexpr int kPartnerTag = 10001;

@@ -1,14 +1,13 @@
 #include "Market/ViewController/QelMainScreenController.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexBarView.h"
 #include "Market/ViewController/BroPageHomeController.h"
 #include "Market/ViewController/IconBtnFile.h"
-#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/QelIconMScreenController.h"
-#include "QelViewControllerMgr.h"
-#include "ShellActions.h"
 #include "UI/Application.h"
 #include "UI/BarButtonItem.h"
 #include "UI/Button.h"
@@ -181,19 +180,19 @@ void QelMainScreenController::goBackPage()
 void QelMainScreenController::toolbarAction(ui::BarButtonItem& sender)
 {
     DataEngine& engine = DataEngine::Instance();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     switch (sender.tag()) {
     case 1:
         registry.popToRootView();
-        registry.switchCurView(7);
+        registry.switchCurView(screens::kWatchList);
         engine.requestStockList(107, uint16_t(engine.nSelfSelField), 0, 0, 0, 100);
         break;
     case 2:
-        shell::enterTrade();
+        ScreenNavigator::current().enterTrade();
         break;
     case 3:
         registry.popToRootView();
-        shell::openNewsPage(engine.nF10InfoIndex == 1 ? kNewNewsPage : kNewsPage, "资讯", false);
+        ScreenNavigator::current().openNewsPage(engine.nF10InfoIndex == 1 ? kNewNewsPage : kNewsPage, "资讯", false);
         break;
     case 4:
         registry.popToRootView();

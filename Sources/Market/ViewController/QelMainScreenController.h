@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "UI/ScrollView.h"
 
@@ -21,7 +22,7 @@ class QelIconMScreenController;
 // scrolling notice (timer 5) whether it is shown or not.
 class QelMainScreenController : public ViewBaseController, public ui::ScrollViewDelegate {
 public:
-    static constexpr int kScreenId = 0;
+    static constexpr int kScreenId = screens::kHome;
     static constexpr int kPages = 2;
     static constexpr int kShortcuts = 4;
 

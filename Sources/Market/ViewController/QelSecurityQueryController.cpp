@@ -1,13 +1,12 @@
 #include "Market/ViewController/QelSecurityQueryController.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/FindView.h"
-#include "Market/ViewController/MarketScreens.h"
-#include "QelViewControllerMgr.h"
 
 namespace {
 
-constexpr int kRecentlyBrowsed = 3;
 
 bool isFutures(int type)
 {
@@ -54,9 +53,9 @@ void QelSecurityQueryController::openRow(size_t row)
     const QueryDataID security = engine.securityQueryData[row];
     const char* code = security.code.c_str();
     engine.clearRequestQueue();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     if (!isFutures(security.type)) {
-        registry.isneedautoswitch = true;
+        registry.setNeedAutoSwitch(true);
         engine.requestSecuritySData(code);
         return;
     }
@@ -71,6 +70,6 @@ void QelSecurityQueryController::openRow(size_t row)
     engine.futureskline_indIndex = 0;
     engine.endGroupPack();
     registry.popToRootView();
-    registry.switchCurView(kRecentlyBrowsed, {}, false);
+    registry.switchCurView(screens::kHistory, {}, false);
     registry.switchCurView(screens::kFuturesChart);
 }

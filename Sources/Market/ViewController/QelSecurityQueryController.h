@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/SearchResultController.h"
 
 class QueryView;
@@ -9,7 +10,7 @@ class QueryView;
 // row is looked up so the registry opens its chart.
 class QelSecurityQueryController : public SearchResultController {
 public:
-    static constexpr int kScreenId = 40;
+    static constexpr int kScreenId = screens::kSecurityQuery;
 
     QelSecurityQueryController();
 

@@ -1,10 +1,10 @@
 #include "Market/ViewController/RankListPlaceholder.h"
 
 #include "Core/RunLoop.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/StockListView.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Screen.h"
 
 #include <algorithm>
@@ -14,7 +14,7 @@ constexpr int kListType = 2955;
 }
 
 RankListPlaceholder::RankListPlaceholder()
-    : PlaceholderViewController(kScreenId, std::string(QelViewControllerMgr::screenClassName(kScreenId)))
+    : PlaceholderViewController(kScreenId, std::string(screens::className(kScreenId)))
 {
 }
 

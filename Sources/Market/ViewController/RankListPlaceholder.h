@@ -1,6 +1,7 @@
 #pragma once
 
-#include "Market/ViewController/PlaceholderViewController.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/PlaceholderViewController.h"
 
 class StockListView;
 
@@ -9,7 +10,7 @@ class StockListView;
 // each time the screen appears, titled with the list's title and page counter.
 class RankListPlaceholder : public PlaceholderViewController {
 public:
-    static constexpr int kScreenId = 2;
+    static constexpr int kScreenId = screens::kRank;
 
     RankListPlaceholder();
 

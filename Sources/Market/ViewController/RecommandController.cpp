@@ -3,13 +3,13 @@
 #include "Core/NotificationCenter.h"
 #include "Core/RunLoop.h"
 #include "Foundation/Text.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexBarView.h"
 #include "Market/ViewController/AccountPage.h"
 #include "Market/ViewController/AboutPageController.h"
 #include "Market/ViewController/SettingsStrip.h"
-#include "QelViewControllerMgr.h"
 #include "UI/AlertView.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
@@ -191,7 +191,7 @@ void RecommandController::answered(const char* text, bool success)
         waiting->dismissWithClickedButtonIndex(0, false);
     m_waiting = nullptr;
     if (success)
-        QelViewControllerMgr::Instance().popToRootView();
+        ScreenNavigator::current().popToRootView();
     showNotice(text);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Timer.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "UI/TableView.h"
 #include "UI/TextField.h"
@@ -23,7 +24,7 @@ class RecommandController : public ViewBaseController,
                             public ui::TableViewDelegate,
                             public ui::TextFieldDelegate {
 public:
-    static constexpr int kScreenId = 9;
+    static constexpr int kScreenId = screens::kRecommend;
     static constexpr double kAnswerTimeOut = 30;
     static constexpr const char* kTitle = "提示";
     static constexpr const char* kBadFormat = "\n输入格式不正确\n请输入11位数字手机号码";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "UI/PickerView.h"
 
@@ -14,7 +15,7 @@ class Label;
 // were left.
 class RefreshRateSettings : public ViewBaseController, public ui::PickerViewDataSource, public ui::PickerViewDelegate {
 public:
-    static constexpr int kScreenId = 46;
+    static constexpr int kScreenId = screens::kRefreshRate;
     static constexpr int kTimers = 4;
     static constexpr int kRates = 5;
 

@@ -2,11 +2,11 @@
 
 #include "Core/Log.h"
 #include "Foundation/Text.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/AccountPage.h"
 #include "Market/ViewController/AccountPhones.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
 #include "UI/Screen.h"
@@ -112,7 +112,7 @@ void RegistController::checkResult()
 
 void RegistController::clickedButtonAtIndex(ui::AlertView& alert, int)
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     if (&alert == operSuccAl.get()) {
         // The verification screen takes this screen's place on the stack.
         if (!registry.popViewEx(false, kVerifyScreen)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/ViewController/KeyboardCloseButton.h"
 #include "Market/ViewController/PrebuiltRows.h"
@@ -19,8 +20,8 @@ class RegistController : public ViewBaseController,
                          public ui::TableViewDelegate,
                          public ui::TextFieldDelegate {
 public:
-    static constexpr int kScreenId = 31;
-    static constexpr int kVerifyScreen = 32;
+    static constexpr int kScreenId = screens::kBind;
+    static constexpr int kVerifyScreen = screens::kVerifyCode;
     static constexpr size_t kNumberLength = 11;
 
     RegistController();

@@ -1,9 +1,9 @@
 #include "Market/ViewController/SearchResultController.h"
 
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/CustomClasses/ViewBase.h"
 #include "Market/CustomClasses/customerLabelCell.h"
-#include "QelViewControllerMgr.h"
 #include "UI/BarButtonItem.h"
 #include "UI/Label.h"
 #include "UI/NavigationItem.h"
@@ -69,7 +69,7 @@ void SearchResultController::loadTableView()
 
 void SearchResultController::showAnswer(int screenId)
 {
-    QelViewControllerMgr::Instance().switchCurView(screenId);
+    ScreenNavigator::current().switchCurView(screenId);
     loadTableView();
 }
 
@@ -116,7 +116,7 @@ void SearchResultController::didSelectRowAtIndexPath(ui::TableView& table, ui::I
 
 void SearchResultController::cancelSearch()
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     registry.popView(false);
     registry.popView(true);
 }

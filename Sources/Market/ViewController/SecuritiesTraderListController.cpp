@@ -2,19 +2,15 @@
 
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
+#include "Market/CustomClasses/TradeNavigator.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/TradeUserData.h"
 #include "Market/View/IndexBarView.h"
-#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/SettingsStrip.h"
-#include "QelViewControllerMgr.h"
-#include "ShellActions.h"
-#include "Trade/DataProvider/TradeDataEngine.h"
-#include "Trade/DataProvider/TradeSession.h"
-#include "Trade/View/HasMobileLogin.h"
-#include "Trade/View/WTAlerts.h"
-#include "Trade/View/WTViewControllerMgr.h"
 #include "UI/BarButtonItem.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
@@ -28,8 +24,6 @@
 namespace {
 
 constexpr const char* kTradersTitle = "券商列表";
-constexpr int kMineBrokersScreen = 47;
-constexpr int kTradersTradeMenu = 0;
 constexpr double kStripTop = 111;
 constexpr double kToolbarTop = 84;
 constexpr const char* kToolbarTitles[] = { "首页", "自选", "委托", "资讯", "设置" };
@@ -158,7 +152,7 @@ void SecuritiesTraderListController::listAnswer()
 // empty one; accounts of brokers no longer listed go.
 void SecuritiesTraderListController::rebuildAccounts(const std::vector<std::string>& names)
 {
-    std::vector<MobileAccountList>& saved = TradeDataEngine::Instance().MobileAccountArray;
+    std::vector<MobileAccountList>& saved = TradeNavigator::current().MobileAccountArray();
     std::vector<MobileAccountList> rebuilt;
     rebuilt.reserve(names.size());
     for (const std::string& name : names) {
@@ -188,7 +182,7 @@ void SecuritiesTraderListController::JudgeJump()
     auto it = name ? std::find(setiTdLArray.begin() + std::min<size_t>(1, setiTdLArray.size()), setiTdLArray.end(), *name)
                    : setiTdLArray.end();
     if (it == setiTdLArray.end()) {
-        wt::showInfo(kEnded);
+        TradeNavigator::current().showInfo(kEnded);
         return;
     }
     chooseBroker(int(it - setiTdLArray.begin()) - 1);
@@ -198,7 +192,7 @@ void SecuritiesTraderListController::chooseBroker(int index)
 {
     if (index < 0 || index > INT16_MAX)
         return;
-    TradeDataEngine::Instance().entrustIndex = index;
+    TradeNavigator::current().setEntrustIndex(index);
     DataEngine::Instance().requestDelegateAddress(int16_t(index));
 }
 
@@ -219,14 +213,14 @@ void SecuritiesTraderListController::addressAnswer()
 
 void SecuritiesTraderListController::JudgeMethod()
 {
-    const TradeDataEngine& trade = TradeDataEngine::Instance();
-    const int index = trade.entrustIndex;
+    TradeNavigator& trade = TradeNavigator::current();
+    const int index = trade.entrustIndex();
     // An index that names no listed broker and saved account: the user picks again.
-    if (index < 0 || size_t(index) >= trade.MobileAccountArray.size() || size_t(index) + 1 >= setiTdLArray.size()) {
+    if (index < 0 || size_t(index) >= trade.MobileAccountArray().size() || size_t(index) + 1 >= setiTdLArray.size()) {
         showList();
         return;
     }
-    HasMobileLogin::JudgeMethod(setiTdLArray[size_t(index) + 1]);
+    trade.JudgeMethod(setiTdLArray[size_t(index) + 1]);
 }
 
 // ---- the list
@@ -251,7 +245,7 @@ void SecuritiesTraderListController::didSelectRowAtIndexPath(ui::TableView& tabl
 {
     table.deselectRowAtIndexPath(path, true);
     if (path.row == 0)
-        WTViewControllerMgr::Instance().switchCurView(kMineBrokersScreen);
+        TradeNavigator::current().switchCurView(wtscreens::kMineQSList);
     else
         chooseBroker(path.row - 1);
 }
@@ -260,8 +254,8 @@ void SecuritiesTraderListController::didSelectRowAtIndexPath(ui::TableView& tabl
 
 void SecuritiesTraderListController::tbarAction(int tag)
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    if (registry.isneedautoswitch)
+    ScreenNavigator& registry = ScreenNavigator::current();
+    if (registry.needAutoSwitch())
         return;
     DataEngine& engine = DataEngine::Instance();
     switch (tag) {
@@ -270,11 +264,11 @@ void SecuritiesTraderListController::tbarAction(int tag)
         registry.popToRootView();
         break;
     case 1:
-        shell::toolbarAction(tag);
+        ScreenNavigator::current().toolbarAction(tag);
         break;
     case 2:
-        if (hasTradeSession()) {
-            WTViewControllerMgr::Instance().switchCurView(kTradersTradeMenu);
+        if (TradeNavigator::current().hasTradeSession()) {
+            TradeNavigator::current().switchCurView(wtscreens::kTradeMenu);
             break;
         }
         engine.requestDelegageInfo(0, 0);
@@ -282,7 +276,7 @@ void SecuritiesTraderListController::tbarAction(int tag)
             registry.switchCurView(kScreenId, 0);
         break;
     case 3:
-        shell::openNewsPage(engine.nF10InfoIndex == 1 ? kTradersNewNewsPage : kTradersNewsPage, "资讯", true);
+        ScreenNavigator::current().openNewsPage(engine.nF10InfoIndex == 1 ? kTradersNewNewsPage : kTradersNewsPage, "资讯", true);
         break;
     case 4:
         registry.switchCurView(screens::kSettings, screens::kFunctionSettings);

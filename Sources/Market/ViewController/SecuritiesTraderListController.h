@@ -1,8 +1,9 @@
 #pragma once
 
 #include "Core/Timer.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenSetters.h"
 #include "Market/CustomClasses/ViewBaseController.h"
-#include "Market/ViewController/ScreenSetters.h"
 #include "UI/TableView.h"
 
 #include <optional>
@@ -24,7 +25,7 @@ class SecuritiesTraderListController : public ViewBaseController,
                                        public ui::TableViewDataSource,
                                        public ui::TableViewDelegate {
 public:
-    static constexpr int kScreenId = 45;
+    static constexpr int kScreenId = screens::kBrokerList;
     static constexpr double kJumpDelay = 0.5;
     static constexpr size_t kMaxHostBytes = 253;
     static constexpr const char* kMine = "我的券商";

@@ -1,5 +1,6 @@
 #include "Market/ViewController/SecurityWalk.h"
 
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/IndexGXItem.h"
 #include "Market/DataProvider/PlantList.h"
@@ -9,7 +10,6 @@
 #include "Market/DataProvider/StockList.h"
 #include "Market/View/KLineCodes.h"
 #include "Market/View/KLineView.h"
-#include "QelViewControllerMgr.h"
 #include "Util/Gdip.h"
 #include "Util/SecurityCode.h"
 #include "Util/Util.h"
@@ -207,7 +207,7 @@ void SecurityWalk::addStockBatch(const std::string& code, bool book, bool ticks)
 
 void SecurityWalk::leaveFor(int screen)
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     registry.popView(false);
     registry.switchCurView(screen, std::nullopt, false);
 }

@@ -1,24 +1,24 @@
 #include "Market/ViewController/SelfSelListViewController.h"
 
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/SelfSelListView.h"
-#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/SecurityWalk.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 
 namespace {
 
 const SelfSelListViewController::Look kWatchLook { SelfSelListViewController::kScreenId, "我的自选", 1, 25,
-                                                    { "字段设置", "批量处理", "清空自选" }, 4 };
+                                                    { { "字段设置", SelfSelListViewController::MenuAction::Columns },
+                                                      { "批量处理", SelfSelListViewController::MenuAction::BatchEdit },
+                                                      { "清空自选", SelfSelListViewController::MenuAction::ClearWatchList } },
+                                                    4 };
 
 enum Button { kRefresh = 0, kEdit = 1 };
-enum WatchMenuItem { kColumns = 0, kBatch = 1, kClear = 2 };
 
-constexpr int kBatchEditor = 34;
-constexpr int kColumnSettings = 43;
 constexpr int kSyncFetched = 2;
 
 } // namespace
@@ -50,7 +50,10 @@ void SelfSelListViewController::loadSelfView()
     addStripButton("refresh_H20.png", kRefresh, layout.refreshButton(), false);
     addTicker(root);
     addToolbar2(root);
-    addGridMenu(root, 1, int(m_look.menu.size()), m_look.menu);
+    std::vector<std::string> labels;
+    for (const MenuItem& item : m_look.menu)
+        labels.emplace_back(item.label);
+    addGridMenu(root, 1, int(labels.size()), labels);
     customMenuV->setFrame({ 0, -108, layout.W, 44 });
     loadToolbar();
     mToolbar->setSelectedItem(nullptr);
@@ -93,7 +96,7 @@ void SelfSelListViewController::responseNameSelfSel(int32_t operation)
 
 void SelfSelListViewController::didBecomeActive(const base::Notification&)
 {
-    if (!isviewupdate && !QelViewControllerMgr::Instance().isExistView(m_look.screenId))
+    if (!isviewupdate && !ScreenNavigator::current().isExistView(m_look.screenId))
         return;
     saveCurDistance();
     if (listRowView)
@@ -124,7 +127,7 @@ void SelfSelListViewController::btnAction(int tag)
     if (tag == kRefresh) {
         repeatRequest();
     } else if (tag == kEdit) {
-        QelViewControllerMgr::Instance().switchCurView(kColumnSettings, m_look.settingType);
+        ScreenNavigator::current().switchCurView(screens::kFieldsSetting, m_look.settingType);
         if (m_look.screenId == kScreenId)
             saveCurDistance();
     }
@@ -134,18 +137,25 @@ void SelfSelListViewController::menuItemClick(ui::Button* button)
 {
     if (!isviewupdate || !button)
         return;
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    const std::string title = size_t(button->tag()) < m_look.menu.size() ? m_look.menu[size_t(button->tag())] : "";
-    if (title == "字段设置") {
-        registry.switchCurView(kColumnSettings, m_look.settingType);
-    } else if (title == "批量处理") {
-        DataEngine::Instance().requestSelfStockList(0, 50);
-        registry.switchCurView(kBatchEditor);
-    } else if (title == "清空自选") {
-        alertClearAll = ui::AlertView::show(
-            std::make_unique<ui::AlertView>("提示", "您确认清空自选股列表么?", this, "确定", std::vector<std::string> { "取消" }));
-    } else if (title == "清空记录") {
-        clearList();
+    ScreenNavigator& registry = ScreenNavigator::current();
+    const size_t tag = size_t(button->tag());
+    if (tag < m_look.menu.size()) {
+        switch (m_look.menu[tag].action) {
+        case MenuAction::Columns:
+            registry.switchCurView(screens::kFieldsSetting, m_look.settingType);
+            break;
+        case MenuAction::BatchEdit:
+            DataEngine::Instance().requestSelfStockList(0, 50);
+            registry.switchCurView(screens::kStockAddBatch);
+            break;
+        case MenuAction::ClearWatchList:
+            alertClearAll = ui::AlertView::show(std::make_unique<ui::AlertView>("提示", "您确认清空自选股列表么?", this, "确定",
+                                                                                std::vector<std::string> { "取消" }));
+            break;
+        case MenuAction::ClearHistory:
+            clearList();
+            break;
+        }
     }
     removeMenuView();
 }
@@ -221,5 +231,5 @@ void SelfSelListViewController::onClicked(ViewBase*, void* userdata)
         engine.requestMinute(code.c_str());
     }
     engine.endGroupPack();
-    QelViewControllerMgr::Instance().switchCurView(target);
+    ScreenNavigator::current().switchCurView(target);
 }

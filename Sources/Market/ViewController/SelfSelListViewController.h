@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/MarketListViewController.h"
 #include "UI/AlertView.h"
 
@@ -13,13 +14,19 @@ class SelfSelListView;
 // and clearing the list. It asks for nothing when shown: its openers ask for list 107.
 class SelfSelListViewController : public MarketListViewController {
 public:
-    static constexpr int kScreenId = 7;
+    static constexpr int kScreenId = screens::kWatchList;
+    // The grid menu: each item's label and what a tap on it does.
+    enum class MenuAction { Columns, BatchEdit, ClearWatchList, ClearHistory };
+    struct MenuItem {
+        const char* label;
+        MenuAction action;
+    };
     struct Look {
         int screenId;
         const char* title;
         int settingType;  // the column settings page of the list's columns
         double editButtonHeight;
-        std::vector<std::string> menu;
+        std::vector<MenuItem> menu;
         int curType;  // SourceListType of a tapped row
     };
 

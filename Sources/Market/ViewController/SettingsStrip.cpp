@@ -1,9 +1,10 @@
 #include "Market/ViewController/SettingsStrip.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexBarView.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
 #include "UI/Toolbar.h"
@@ -49,8 +50,8 @@ void openWatchList()
 {
     DataEngine& engine = DataEngine::Instance();
     engine.requestStockList(107, uint16_t(engine.nSelfSelField), 0, 0, 0, 100);
-    QelViewControllerMgr::Instance().popToRootView(true);
-    QelViewControllerMgr::Instance().switchCurView(7);
+    ScreenNavigator::current().popToRootView(true);
+    ScreenNavigator::current().switchCurView(screens::kWatchList);
 }
 
 } // namespace SettingsStrip

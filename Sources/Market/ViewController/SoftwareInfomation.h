@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenSetters.h"
 #include "Market/CustomClasses/ViewBaseController.h"
-#include "Market/ViewController/ScreenSetters.h"
 #include "UI/TableView.h"
 #include "UI/TextField.h"
 #include "UI/Weak.h"
@@ -18,7 +19,7 @@ class SoftwareInfomation : public ViewBaseController,
                            public ui::TableViewDelegate,
                            public ui::TextFieldDelegate {
 public:
-    static constexpr int kScreenId = 60;
+    static constexpr int kScreenId = screens::kSoftwareInfo;
     static constexpr size_t kPortCharacters = 5;
 
     SoftwareInfomation();

@@ -2,13 +2,13 @@
 
 #include "Core/NotificationCenter.h"
 #include "Graphics/Image.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/CustomClasses/customerLabelCell.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/StkAddBat.h"
 #include "Market/ViewController/SearchResultController.h"
 #include "Market/ViewController/SelfSelListViewController.h"
-#include "QelViewControllerMgr.h"
 #include "UI/AlertView.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
@@ -159,7 +159,7 @@ void StkAddBatController::removeSelfView()
     m_awaitingAdd = false;
 
     DataEngine& engine = DataEngine::Instance();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     const int count = registry.getControllerCount();
     auto* watch = dynamic_cast<SelfSelListViewController*>(count > 0 ? registry.getUIControllerByIndex(count - 1) : nullptr);
     if (watch && watch->getSelfSelListOffset() != -1) {
@@ -422,7 +422,7 @@ void StkAddBatController::responseSecurityStatic(void*)
 
 void StkAddBatController::responseSelfSelOperation(int32_t result)
 {
-    if (!QelViewControllerMgr::Instance().isExistView(kScreenId))
+    if (!ScreenNavigator::current().isExistView(kScreenId))
         return;
     if (result == 0)
         requestPage();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "UI/TableView.h"
 #include "UI/TextField.h"
@@ -22,7 +23,7 @@ class StkAddBatController : public ViewBaseController,
                             public ui::TableViewDelegate,
                             public ui::TextFieldDelegate {
 public:
-    static constexpr int kScreenId = 34;
+    static constexpr int kScreenId = screens::kStockAddBatch;
     static constexpr int kPageRows = 50;
 
     StkAddBatController();

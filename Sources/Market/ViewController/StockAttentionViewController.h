@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 
 #include <string>
@@ -17,7 +18,7 @@ class SegmentedControl;
 // as its third page. Its openers send the first requests; the page refreshes only when asked.
 class StockAttentionViewController : public ViewBaseController {
 public:
-    static constexpr int kScreenId = 49;
+    static constexpr int kScreenId = screens::kAttention;
     static constexpr int kFiveDays = 6;
     static constexpr int kFiveWeeks = 26;
 

@@ -1,11 +1,11 @@
 #include "Market/ViewController/StockListExViewController.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/ScrollViewToolBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/StockListExView.h"
-#include "Market/ViewController/MarketScreens.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 
 #include <algorithm>
@@ -13,9 +13,7 @@
 
 namespace {
 
-constexpr int kRankMenu = 1001;
-constexpr int kSectorMenu = 1002;
-constexpr int kGlobalMarketMenu = 4;
+constexpr int kGlobalMarketMenu = screens::kGlobalMarket;
 constexpr int kExWatchButton = 0;
 constexpr int kRefreshButton = 4;
 
@@ -40,7 +38,6 @@ StockListExViewController::StockListExViewController() : StockListExViewControll
 
 StockListExViewController::StockListExViewController(const Look& look)
     : m_look(look)
-    , menuArray { "大盘指数", "全球指数", "股指/期货", "开放基金", "港股行情", "外汇市场" }
 {
     for (size_t i = 0; i < look.itemCount; ++i)
         toolBarArray.emplace_back(look.items[i].title);
@@ -63,7 +60,7 @@ void StockListExViewController::build()
     addToolbar2(root);
     addScrollBar(root, toolBarArray, false);
     scrolltoolbar->setHighlightSelectedItem(0);
-    addGridMenu(root, 2, 3, menuArray);
+    addMarketGridMenu(root, 2, 3, neighbourItems());
     loadToolbar();
     showNavRightBtn();
     setTitle(m_look.title);
@@ -102,7 +99,7 @@ void StockListExViewController::responseList(void*)
 
 void StockListExViewController::didBecomeActive(const base::Notification&)
 {
-    if (!isviewupdate && !QelViewControllerMgr::Instance().isExistView(m_look.screenId))
+    if (!isviewupdate && !ScreenNavigator::current().isExistView(m_look.screenId))
         return;
     saveCurDistance();
     refreshLastRequest();
@@ -145,7 +142,7 @@ void StockListExViewController::stageTabAction(int tag, bool resetsRowCount)
     case kTabRank:
         prepare("涨跌排行");
         requestList(0, engine.nRankField, 1, 0, 0, 20);
-        popAndOpen(kRankMenu, 0);
+        popAndOpen(screens::kRankMenu, 0);
         break;
     case kTabMarket:
         popAndOpen(kGlobalMarketMenu);
@@ -153,7 +150,7 @@ void StockListExViewController::stageTabAction(int tag, bool resetsRowCount)
     case kTabSector:
         prepare("板块监测");
         requestList(105, 17, 1, 0, 0, 20);
-        popAndOpen(kSectorMenu, 105);
+        popAndOpen(screens::kSectorMenu, 105);
         break;
     case kTabStage:
         listRowView->setTitleName("阶段统计");
@@ -210,8 +207,8 @@ void StockListExViewController::selectGridItem(ui::Button* button)
     if (!isviewupdate || !button)
         return;
     const int index = button->tag();
-    if (index >= 0 && size_t(index) < menuArray.size())
-        neighbourMarketAction(menuArray[size_t(index)]);
+    if (index >= 0)
+        neighbourMarketAction(size_t(index));
 }
 
 void StockListExViewController::menuItemClick(ui::Button* button)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/MarketListViewController.h"
 
 #include <string>
@@ -10,7 +11,7 @@
 // bar. The opener sends the first list request.
 class StockListExViewController : public MarketListViewController {
 public:
-    static constexpr int kScreenId = 11;
+    static constexpr int kScreenId = screens::kListEx;
     // The list row id and the rows asked for of each scroll bar item.
     struct BarItem {
         const char* title;
@@ -57,5 +58,4 @@ protected:
     void selectGridItem(ui::Button* button);
 
     const Look& m_look;
-    std::vector<std::string> menuArray;
 };

@@ -1,13 +1,13 @@
 #include "Market/ViewController/StockListLV2ViewController.h"
 
 #include "Core/RunLoop.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/ScrollViewToolBar.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/UserPower.h"
 #include "Market/View/StockListLV2View.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/BrowserSettings.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 
 #include <array>
@@ -57,7 +57,7 @@ void StockListLV2ViewController::showSelfView()
     if (hasDDERight())
         return;
     base::RunLoop::main().post([this] {
-        QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+        ScreenNavigator& registry = ScreenNavigator::current();
         if (!isOnNavigationStack() || registry.getUIControllerByIndex(registry.getControllerCount() - 1) != this)
             return;
         registry.popView(false);

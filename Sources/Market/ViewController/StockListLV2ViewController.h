@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/StockListExViewController.h"
 
 // Screen 10, "DDE决策": the capital-flow figures (DDX, DDY, DDZ) of the A-share sub-markets and
@@ -8,7 +9,7 @@
 // every appearance: without it the feature's introduction page shows in its place.
 class StockListLV2ViewController : public StockListExViewController {
 public:
-    static constexpr int kScreenId = 10;
+    static constexpr int kScreenId = screens::kLevel2List;
     static constexpr int kDDERight = 12;
 
     StockListLV2ViewController();

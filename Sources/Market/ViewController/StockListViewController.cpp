@@ -1,12 +1,12 @@
 #include "Market/ViewController/StockListViewController.h"
 
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/ScrollViewToolBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/StockListView.h"
-#include "Market/ViewController/MarketScreens.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/TabBar.h"
 
@@ -57,17 +57,17 @@ std::string titleOfRow(int row)
 
 enum ListButton { kListRefresh = 0, kListEdit = 1, kGlobal = 2, kNational = 3, kBondSh = 5, kBondSz = 6, kWatch = 12 };
 
-constexpr int kListRankMenu = 1001;
-constexpr int kListSectorMenu = 1002;
-constexpr int kListIndexMenu = 1003;
-constexpr int kBondMenu = 1004;
-constexpr int kListGlobalMenu = 1005;
-constexpr int kListUnderlyingMenu = 1006;
+constexpr int kListRankMenu = screens::kRankMenu;
+constexpr int kListSectorMenu = screens::kSectorMenu;
+constexpr int kListIndexMenu = screens::kIndexMenu;
+constexpr int kBondMenu = screens::kBondMenu;
+constexpr int kListGlobalMenu = screens::kGlobalMenu;
+constexpr int kListUnderlyingMenu = screens::kUnderlyingMenu;
 
-constexpr int kListGlobalMarketMenu = 4;
-constexpr int kStageScreen = 11;
-constexpr int kSectorScreen = 15;
-constexpr int kListColumnSettings = 43;
+constexpr int kListGlobalMarketMenu = screens::kGlobalMarket;
+constexpr int kStageScreen = screens::kListEx;
+constexpr int kSectorScreen = screens::kSectorList;
+constexpr int kListColumnSettings = screens::kFieldsSetting;
 
 } // namespace
 
@@ -113,16 +113,21 @@ void StockListViewController::viewWillAppear(bool animated)
 
 void StockListViewController::setGridMenu(int menu)
 {
+    using A = GridAction;
+    constexpr GridEntry kIndexes { "大盘指数", A::Indexes }, kGlobal { "全球指数", A::GlobalIndexes },
+        kFutures { "股指/期货", A::Futures }, kFunds { "开放基金", A::OpenFunds }, kHongKong { "港股行情", A::HongKong },
+        kForex { "外汇市场", A::ForeignExchange }, kHuShen { "沪深市场", A::HuShen };
     struct Grid {
         int menu, rows, cols;
-        std::vector<std::string> items;
+        std::vector<GridEntry> items;
     };
     static const std::array<Grid, 4> kGrids { {
-        { kListRankMenu, 2, 3, { "大盘指数", "全球指数", "股指/期货", "开放基金", "港股行情", "外汇市场" } },
-        { kListIndexMenu, 2, 3, { "沪深市场", "股指/期货", "开放基金", "港股行情", "全球指数", "外汇市场" } },
+        { kListRankMenu, 2, 3, { kIndexes, kGlobal, kFutures, kFunds, kHongKong, kForex } },
+        { kListIndexMenu, 2, 3, { kHuShen, kFutures, kFunds, kHongKong, kGlobal, kForex } },
         { kBondMenu, 2, 4,
-          { "上证国债", "深证国债", "国内指数", "全球指数", "股指/期货", "开放基金", "港股行情", "外汇市场" } },
-        { kListGlobalMenu, 2, 3, { "沪深市场", "股指/期货", "开放基金", "港股行情", "大盘指数", "外汇市场" } },
+          { { "上证国债", A::ShanghaiBonds }, { "深证国债", A::ShenzhenBonds }, { "国内指数", A::Indexes }, kGlobal, kFutures,
+            kFunds, kHongKong, kForex } },
+        { kListGlobalMenu, 2, 3, { kHuShen, kFutures, kFunds, kHongKong, kIndexes, kForex } },
     } };
     const auto grid = std::find_if(kGrids.begin(), kGrids.end(), [menu](const Grid& g) { return g.menu == menu; });
     if (grid == kGrids.end()) {
@@ -132,7 +137,12 @@ void StockListViewController::setGridMenu(int menu)
     }
     if (menuIconView)
         menuIconView->setHidden(false);
-    m_menuItems = grid->items;
+    m_menuItems.clear();
+    m_menuActions.clear();
+    for (const GridEntry& item : grid->items) {
+        m_menuItems.emplace_back(item.label);
+        m_menuActions.push_back(item.action);
+    }
     customMenuV->setRowNum(grid->rows);
     customMenuV->setColNum(grid->cols);
     customMenuV->setMenuItemsArray(m_menuItems);
@@ -265,7 +275,7 @@ void StockListViewController::responseList(void*)
 
 void StockListViewController::didBecomeActive(const base::Notification&)
 {
-    if (!isviewupdate && !QelViewControllerMgr::Instance().isExistView(kScreenId))
+    if (!isviewupdate && !ScreenNavigator::current().isExistView(kScreenId))
         return;
     saveCurDistance();
     processRefresh();
@@ -357,7 +367,7 @@ void StockListViewController::scrollToolBarItemClick(ui::Button* sender, int)
 void StockListViewController::btnAction(int tag)
 {
     DataEngine& engine = DataEngine::Instance();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     auto showIndexList = [&](int menu, int row, int field) {
         menuIconView->setHidden(false);
         showScrollBar(false);
@@ -414,7 +424,7 @@ void StockListViewController::onClicked(ViewBase*, void* userdata)
         engine.list_infoMine = row->bInfoMine;
         engine.parentPlantItemIndex = listRowView->m_rowidx;
         engine.planklist.clear();
-        QelViewControllerMgr::Instance().switchCurView(kSectorScreen);
+        ScreenNavigator::current().switchCurView(kSectorScreen);
         engine.clearRequestQueue(true);
         // The sector's own row comes first in its member list: 19 members to a page.
         requestList(row->pid, 129, 1, 0, 0, 19);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/MarketListViewController.h"
 
 #include <string>
@@ -15,7 +16,7 @@ class Button;
 // configuration: context button, grid menu, market scroll bar, list, list height and title.
 class StockListViewController : public MarketListViewController {
 public:
-    static constexpr int kScreenId = 2;
+    static constexpr int kScreenId = screens::kRank;
 
     StockListViewController();
 
@@ -55,9 +56,17 @@ public:
     ui::Button* boundBtn_sz { nullptr };
     int mCurSelBarIndex { 0 };
 
+    // What a tap on a grid menu item does (the table in setGridMenu).
+    enum class GridAction { Indexes, GlobalIndexes, Futures, OpenFunds, HongKong, ForeignExchange, HuShen, ShanghaiBonds, ShenzhenBonds };
+    struct GridEntry {
+        const char* label;
+        GridAction action;
+    };
+
 private:
     void showScrollBar(bool shown);
     void setGridMenu(int menu);
 
     std::vector<std::string> m_menuItems;
+    std::vector<GridAction> m_menuActions;
 };

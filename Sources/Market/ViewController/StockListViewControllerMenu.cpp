@@ -1,50 +1,62 @@
 #include "Market/ViewController/StockListViewController.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/ScrollViewToolBar.h"
 #include "Market/DataProvider/DataEngine.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 
-// The grid menu of neighbouring markets, by the tapped item's title.
+// The grid menu of neighbouring markets, by the tapped item's action.
 void StockListViewController::menuItemClick(ui::Button* button)
 {
     if (!isviewupdate || !button)
         return;
     const int index = button->tag();
-    const std::string title = index >= 0 && size_t(index) < m_menuItems.size() ? m_menuItems[size_t(index)] : "";
-    const bool gridMenu = menuType == 1001 || menuType == 1003 || menuType == 1004 || menuType == 1005;
+    if (index < 0 || size_t(index) >= m_menuActions.size()) {
+        removeMenuView();
+        return;
+    }
+    const GridAction action = m_menuActions[size_t(index)];
+    const bool gridMenu = menuType == screens::kRankMenu || menuType == screens::kIndexMenu || menuType == screens::kBondMenu
+                          || menuType == screens::kGlobalMenu;
     int field = kDefaultFieldMask;
     const int sort = gridMenu ? 1 : 0;
     int requestRow = -1;
 
     DataEngine& engine = DataEngine::Instance();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    const bool leavesList = title == "大盘指数" || title == "国内指数" || title == "全球指数" || title == "股指/期货"
-                            || title == "开放基金" || title == "港股行情" || title == "外汇市场";
+    ScreenNavigator& registry = ScreenNavigator::current();
+    const bool leavesList = action != GridAction::HuShen && action != GridAction::ShanghaiBonds && action != GridAction::ShenzhenBonds;
     if (leavesList) {
         scrolltoolbar->setHidden(true);
         setListHeight(kListWithoutBar);
     }
-    if (title == "大盘指数" || title == "国内指数") {
-        switchToViewData(1003, 101);
+    switch (action) {
+    case GridAction::Indexes:
+        switchToViewData(screens::kIndexMenu, 101);
         requestList(101, 233, 0, 0, 0, 20);
-        popAndOpen(1003, 101);
-    } else if (title == "全球指数") {
-        switchToViewData(1005, 102);
+        popAndOpen(screens::kIndexMenu, 101);
+        break;
+    case GridAction::GlobalIndexes:
+        switchToViewData(screens::kGlobalMenu, 102);
         requestList(102, 17, 0, 0, 0, 20);
-        popAndOpen(1005, 102);
-    } else if (title == "股指/期货") {
+        popAndOpen(screens::kGlobalMenu, 102);
+        break;
+    case GridAction::Futures:
         engine.requestProductCategory();
-        registry.switchCurView(35);
-    } else if (title == "开放基金") {
-        popAndOpen(20);
-    } else if (title == "港股行情") {
-        popAndOpen(5);
-    } else if (title == "外汇市场") {
+        registry.switchCurView(screens::kProductMarket);
+        break;
+    case GridAction::OpenFunds:
+        popAndOpen(screens::kOpenFund);
+        break;
+    case GridAction::HongKong:
+        popAndOpen(screens::kHKMarket);
+        break;
+    case GridAction::ForeignExchange:
         switchToViewData(kScreenId, 104);
         requestList(104, 17, 0, 0, 0, 20);
         popAndOpen(kScreenId, 104);
-    } else if (title == "沪深市场") {
+        break;
+    case GridAction::HuShen:
         scrolltoolbar->setHidden(false);
         setListHeight(kListWithBar);
         engine.stocklistcount = 0;
@@ -52,13 +64,16 @@ void StockListViewController::menuItemClick(ui::Button* button)
         listRowView->clearViewData();
         listRowView->reset();
         requestList(0, 17, 1, 0, 0, 20);
-        popAndOpen(1001, 0);
-    } else if (title == "上证国债") {
+        popAndOpen(screens::kRankMenu, 0);
+        break;
+    case GridAction::ShanghaiBonds:
         requestRow = 13;
         field = 17;
-    } else if (title == "深证国债") {
+        break;
+    case GridAction::ShenzhenBonds:
         requestRow = 23;
         field = 17;
+        break;
     }
 
     if (gridMenu)

@@ -2,14 +2,14 @@
 
 #include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/CustomClasses/ITEM_ROW.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/ScrollViewToolBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/StockPoolConfig.h"
 #include "Market/View/StockPoolListView.h"
 #include "Market/View/StockPoolPanelView.h"
-#include "Market/ViewController/MarketScreens.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/TabBar.h"
 #include "UI/TabBarItem.h"
@@ -305,7 +305,7 @@ void StockPoolViewController::responseSPoolConfig(void*)
     // Opened before the configuration was held: the first configured pool replaces the
     // placeholder page, as if the screen had been opened with the configuration.
     if (!m_shownUnconfigured || !StockPoolConfig::has() || StockPoolConfig::poolCount() <= 0
-        || !QelViewControllerMgr::Instance().isExistView(kScreenId))
+        || !ScreenNavigator::current().isExistView(kScreenId))
         return;
     DataEngine& engine = DataEngine::Instance();
     engine.stockPoolIndex = 0;
@@ -337,7 +337,7 @@ void StockPoolViewController::requestCurrentPages()
 
 void StockPoolViewController::didBecomeActive(const base::Notification&)
 {
-    if (!isviewupdate && !QelViewControllerMgr::Instance().isExistView(kScreenId))
+    if (!isviewupdate && !ScreenNavigator::current().isExistView(kScreenId))
         return;
     saveCurDistance();
     requestCurrentPages();
@@ -409,7 +409,7 @@ void StockPoolViewController::menuItemClick(ui::Button* button)
         return;
     if (button->tag() == kAlerts)
         // The pool alert rows are function settings.
-        QelViewControllerMgr::Instance().switchCurView(screens::kSettings, screens::kFunctionSettings);
+        ScreenNavigator::current().switchCurView(screens::kSettings, screens::kFunctionSettings);
     else if (button->tag() == kRiskNotice)
         DataEngine::Instance().requestUITextInfo(1, 0);
     removeMenuView();
@@ -480,7 +480,7 @@ void StockPoolViewController::clickedButtonAtIndex(ui::AlertView& alert, int ind
         if (index == 0)
             DataEngine::Instance().isEntureAlert = true;
         else if (index == kBackButton)
-            QelViewControllerMgr::Instance().popView(true);
+            ScreenNavigator::current().popView(true);
     } else if (&alert == alertTip2 && index == kEnterButton) {
         enterNoticePool();
     }
@@ -505,7 +505,7 @@ void StockPoolViewController::enterNoticePool()
     engine.subStockPoolIndex = p;
     engine.stockPoolIndex = g;
     poolType = StockPoolConfig::number("dspType", p);
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     if (registry.isExistView(kScreenId)) {
         registry.popViewEx(true, kScreenId);
         clearViews();

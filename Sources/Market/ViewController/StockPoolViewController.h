@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/MarketListViewController.h"
 
 #include <string>
@@ -14,7 +15,7 @@ class StockPoolPanelView;
 // whatever screen is in front.
 class StockPoolViewController : public MarketListViewController {
 public:
-    static constexpr int kScreenId = 42;
+    static constexpr int kScreenId = screens::kStockPool;
     static constexpr int kListType = 1;  // display type of the member list
     static constexpr int kPoolTagBase = 20;
 

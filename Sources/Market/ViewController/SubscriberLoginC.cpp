@@ -4,15 +4,15 @@
 #include "Core/RunLoop.h"
 #include "Foundation/PropertyList.h"
 #include "Foundation/Text.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/UserPower.h"
 #include "Market/ViewController/AccountPhones.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/BrowserSettings.h"
-#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/SettingsStrip.h"
-#include "QelViewControllerMgr.h"
 #include "UI/ActivityIndicatorView.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
@@ -280,7 +280,7 @@ void SubscriberLoginC::login()
 
 void SubscriberLoginC::back()
 {
-    QelViewControllerMgr::Instance().popView(true);
+    ScreenNavigator::current().popView(true);
 }
 
 void SubscriberLoginC::setAlertLoginWaiting(const std::string& title, const std::string& message)
@@ -374,17 +374,17 @@ void SubscriberLoginC::didDismissWithButtonIndex(ui::AlertView& alert, int)
         return;
     const UserPower* power = DataEngine::Instance().userpower.get();
     if (power && power->islogin == 1)
-        QelViewControllerMgr::Instance().popToRootView();
+        ScreenNavigator::current().popToRootView();
 }
 
 // ---- registration, hotline, keyboard
 
 void SubscriberLoginC::registration()
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     if (!registry.popViewEx(true, screens::kBrowser))
         registry.switchCurView(screens::kBrowser);
-    if (auto* page = dynamic_cast<BroPageController*>(registry.view_array[screens::kBrowser])) {
+    if (auto* page = dynamic_cast<BroPageController*>(registry.screenAt(screens::kBrowser))) {
         page->loadUrl("http://" + BrowserSettings::Instance().accountHost + kRegisterPath + kRegisterSource);
         page->titleC->setTitleText("注册");
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Timer.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/ViewController/KeyboardCloseButton.h"
 #include "Market/ViewController/PrebuiltRows.h"
@@ -28,7 +29,7 @@ class SubscriberLoginC : public ViewBaseController,
                          public ui::TableViewDelegate,
                          public ui::TextFieldDelegate {
 public:
-    static constexpr int kScreenId = 33;
+    static constexpr int kScreenId = screens::kSubscriberLogin;
     static constexpr double kWaitSeconds = 30.0;
     static constexpr double kTimeOutShownSeconds = 2.0;
     static constexpr const char* kWaitingText = "正在登录, 请稍后...";

@@ -3,20 +3,19 @@
 #include "Core/Log.h"
 #include "Foundation/PropertyList.h"
 #include "Foundation/Text.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
+#include "Market/CustomClasses/TradeNavigator.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Market/DataProvider/TradeUserData.h"
 #include "Foundation/UrlEscape.h"
 #include "Market/CustomClasses/SystemSetTableViewC.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/BroPageController.h"
-#include "Market/ViewController/MarketScreens.h"
 #include "Market/ViewController/SettingsStrip.h"
 #include "Market/ViewController/BrowserSettings.h"
-#include "Qel_IphoneAppDelegate.h"
-#include "QelViewControllerMgr.h"
-#include "Trade/View/WTViewControllerMgr.h"
 #include "UI/AlertView.h"
-#include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/ImageView.h"
 #include "UI/Screen.h"
@@ -31,7 +30,6 @@
 
 namespace {
 
-constexpr int kLoginScreen = 33;
 
 struct Row {
     const char* title;
@@ -210,15 +208,17 @@ void SystemSettingsController::showSegment(int index)
 void SystemSettingsController::onClicked(UITableViewBaseController& list, const ui::IndexPath& selidx)
 {
     DataEngine& engine = DataEngine::Instance();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     const BrowserSettings& web = BrowserSettings::Instance();
     const int row = selidx.row;
     if (&list == m_tables[0].get()) {
-        static constexpr int kScreens[] = { -1, -1, 46, 55, 56, 57, 58, -1, -1, 47, 48 };
+        static constexpr int kScreens[] = { -1, -1, screens::kRefreshRate, screens::kHomePageSettings, screens::kF10PageSettings,
+                                            screens::kRealInfoSettings, screens::kAutoLockScreen, -1, -1,
+                                            screens::kMsgPoolAlert, screens::kPoolAlert };
         if (row == 0)
             startRemoveData();
         else if (row == 1)
-            WTViewControllerMgr::Instance().switchCurView(42);
+            TradeNavigator::current().switchCurView(wtscreens::kSynchCodes);
         else if (row == 7)
             openPage(engine.QSHelp, "功能简介");
         else if (row == 8)
@@ -227,7 +227,7 @@ void SystemSettingsController::onClicked(UITableViewBaseController& list, const 
             registry.switchCurView(kScreens[row]);
     } else if (&list == m_tables[1].get()) {
         switch (row) {
-        case 0: registry.switchCurView(30); break;
+        case 0: registry.switchCurView(screens::kAccountInfo); break;
         case 1:
             if (engine.reg_username[0])
                 openPage("http://" + BrowserSettings::setting("QEL_PAYMENT_HOST", web.newsHost) + "/mpayx.jsp?a="
@@ -243,7 +243,7 @@ void SystemSettingsController::onClicked(UITableViewBaseController& list, const 
                 openLogin();
             break;
         case 3: openPage("http://" + web.accountHost + "/market/register/from/213", "注册"); break;
-        case 4: registry.switchCurView(engine.reg_mobilephone[0] ? 50 : 31); break;
+        case 4: registry.switchCurView(engine.reg_mobilephone[0] ? screens::kBindOK : screens::kBind); break;
         case 5: openPage("http://" + web.accountHost + "/market/changepwd", "修改密码"); break;
         default: break;
         }
@@ -252,7 +252,7 @@ void SystemSettingsController::onClicked(UITableViewBaseController& list, const 
         case 0: openPage(web.newsAddress("/wap/news/ztjk/gnjj.html"), "功能简介"); break;
         case 1: checkVersion(); break;
         case 2: engine.requestUITextInfo(0, 0); break;
-        case 3: registry.switchCurView(59); break;
+        case 3: registry.switchCurView(screens::kAbout); break;
         default: break;
         }
     }
@@ -260,10 +260,10 @@ void SystemSettingsController::onClicked(UITableViewBaseController& list, const 
 
 void SystemSettingsController::openPage(const std::string& address, const std::string& title)
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     if (!registry.popViewEx(true, screens::kBrowser))
         registry.switchCurView(screens::kBrowser);
-    if (auto* page = dynamic_cast<BroPageController*>(registry.view_array[screens::kBrowser])) {
+    if (auto* page = dynamic_cast<BroPageController*>(registry.screenAt(screens::kBrowser))) {
         page->titleC->setTitleText(title);
         page->loadUrl(address);
     }
@@ -271,9 +271,9 @@ void SystemSettingsController::openPage(const std::string& address, const std::s
 
 void SystemSettingsController::openLogin()
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    if (!registry.popViewEx(true, kLoginScreen))
-        registry.switchCurView(kLoginScreen);
+    ScreenNavigator& registry = ScreenNavigator::current();
+    if (!registry.popViewEx(true, screens::kSubscriberLogin))
+        registry.switchCurView(screens::kSubscriberLogin);
 }
 
 void SystemSettingsController::checkVersion()
@@ -347,8 +347,7 @@ void SystemSettingsController::clickedButtonAtIndex(ui::AlertView& alert, int in
             ui::AlertView::show(std::make_unique<ui::AlertView>("系统提示", "数据清除失败，委托信息未能从本机删除。", nullptr, "确定"));
             return;
         }
-        if (Qel_IphoneAppDelegate* app = Qel_IphoneAppDelegate::shared())
-            app->applicationWillTerminate(ui::Application::Instance());
+        ScreenNavigator::current().applicationWillTerminate();
     } else if (&alert == usrLoginAl.get()) {
         if (index != 1)
             return;
@@ -370,7 +369,7 @@ void SystemSettingsController::clickedButtonAtIndex(ui::AlertView& alert, int in
         engine.cur_sessionid = 0;
         engine.nLoginStatus = 2;
         engine.requestUserL2Login(0, engine.reg_mobilephone, engine.reg_username, engine.reg_userpws);
-        QelViewControllerMgr::Instance().switchCurView(kLoginScreen);
+        ScreenNavigator::current().switchCurView(screens::kSubscriberLogin);
     }
 }
 

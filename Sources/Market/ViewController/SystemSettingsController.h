@@ -1,8 +1,9 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenSetters.h"
 #include "Market/CustomClasses/TableOperation.h"
 #include "Market/CustomClasses/ViewBaseController.h"
-#include "Market/ViewController/ScreenSetters.h"
 #include "UI/Weak.h"
 
 #include <memory>
@@ -21,7 +22,7 @@ class SystemSetTableViewC;
 // data clearing or re-login.
 class SystemSettingsController : public ViewBaseController, public ScreenSetters, public TableOperation {
 public:
-    static constexpr int kScreenId = 6;
+    static constexpr int kScreenId = screens::kSettings;
 
     SystemSettingsController();
     ~SystemSettingsController() override;

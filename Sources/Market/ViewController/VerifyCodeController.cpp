@@ -2,12 +2,12 @@
 
 #include "Core/Log.h"
 #include "Foundation/Text.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/AccountPage.h"
 #include "Market/ViewController/AccountPhones.h"
-#include "Market/ViewController/MarketScreens.h"
-#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
 
@@ -85,7 +85,7 @@ void VerifyCodeController::confirm()
         return;
     }
     DataEngine& engine = DataEngine::Instance();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     // No number under binding (a refused code request forgot it): the number is asked again.
     if (engine.bindMobileNoTmp.empty()) {
         registry.popView(false);
@@ -122,7 +122,7 @@ void VerifyCodeController::checkVer()
 
 void VerifyCodeController::clickedButtonAtIndex(ui::AlertView& alert, int)
 {
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ScreenNavigator& registry = ScreenNavigator::current();
     if (&alert == regOKA.get()) {
         registry.switchExistView(screens::kSettings);
     } else if (&alert == errAl.get()) {

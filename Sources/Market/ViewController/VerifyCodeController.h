@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/ViewController/KeyboardCloseButton.h"
 #include "Market/ViewController/PrebuiltRows.h"
@@ -19,7 +20,7 @@ class VerifyCodeController : public ViewBaseController,
                              public ui::TableViewDelegate,
                              public ui::TextFieldDelegate {
 public:
-    static constexpr int kScreenId = 32;
+    static constexpr int kScreenId = screens::kVerifyCode;
     static constexpr size_t kMaxCodeLength = 6;
 
     VerifyCodeController();

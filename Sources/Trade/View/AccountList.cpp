@@ -1,5 +1,6 @@
 #include "Trade/View/AccountList.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Market/DataProvider/TradeUserData.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
@@ -12,9 +13,9 @@
 
 namespace {
 
-constexpr int kBoundAccountLogin = 39;
-constexpr int kRemoveAccount = 38;
-constexpr int kRegionPicker = 12;
+constexpr int kBoundAccountLogin = wtscreens::kDTradeLogin;
+constexpr int kRemoveAccount = wtscreens::kRemoveAccount;
+constexpr int kRegionPicker = wtscreens::kRegionTable;
 
 // Copies a text into its slot of a session buffer; false (slot untouched) when it does not fit.
 bool putSlot(char* slot, size_t width, const std::string& text)

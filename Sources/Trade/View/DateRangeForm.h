@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/View/WTTableViewBaseController.h"
 #include "UI/Weak.h"
 
@@ -81,41 +82,41 @@ private:
 // Trade screen 7, "历史成交查询": the range of the deal history (18).
 class BargainForm final : public DateRangeForm {
 public:
-    BargainForm() : DateRangeForm({ "历史成交查询", 18 }) {}
+    BargainForm() : DateRangeForm({ "历史成交查询", wtscreens::kBargainTableH }) {}
 };
 
 // Trade screen 23, "新股配号查询": the range of the new-share allotments (24).
 class LuckyForm final : public DateRangeForm {
 public:
-    LuckyForm() : DateRangeForm({ "新股配号查询", 24 }) {}
+    LuckyForm() : DateRangeForm({ "新股配号查询", wtscreens::kLuckyTable }) {}
 };
 
 // Trade screen 49, "资金流水查询": the range of the funds-flow statement (50).
 class CheckingForm final : public DateRangeForm {
 public:
-    CheckingForm() : DateRangeForm({ "资金流水查询", 50 }) {}
+    CheckingForm() : DateRangeForm({ "资金流水查询", wtscreens::kCheckingTable }) {}
 };
 
 // Trade screen 53, "历史委托查询": the range of the order history (54).
 class HistoryBargainForm final : public DateRangeForm {
 public:
-    HistoryBargainForm() : DateRangeForm({ "历史委托查询", 54 }) {}
+    HistoryBargainForm() : DateRangeForm({ "历史委托查询", wtscreens::kHistoryBargainTableH }) {}
 };
 
 // Trade screen 9, "历史成交": the range of the fund deals (31).
 class FundBargainForm final : public DateRangeForm {
 public:
-    FundBargainForm() : DateRangeForm({ "历史成交", 31 }) {}
+    FundBargainForm() : DateRangeForm({ "历史成交", wtscreens::kFundBargainTable }) {}
 };
 
 // Trade screen 48, "委托查询": the range of the fund orders (30).
 class FundEntrustForm final : public DateRangeForm {
 public:
-    FundEntrustForm() : DateRangeForm({ "委托查询", 30 }) {}
+    FundEntrustForm() : DateRangeForm({ "委托查询", wtscreens::kFundEntrustTable }) {}
 };
 
 // Trade screen 75, "历史调拨流水": the range of the fund-account movements (76).
 class FundsForm final : public DateRangeForm {
 public:
-    FundsForm() : DateRangeForm({ "历史调拨流水", 76 }) {}
+    FundsForm() : DateRangeForm({ "历史调拨流水", wtscreens::kHistoryFundsInquiry }) {}
 };

@@ -1,6 +1,7 @@
 #include "Trade/View/FundCompanyTable.h"
 
 #include "Foundation/Text.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/View/WTAlerts.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr int kOpenForm = 35;
+constexpr int kOpenForm = wtscreens::kFundOpenForm;
 
 } // namespace
 

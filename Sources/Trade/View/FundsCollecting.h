@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/View/FundFormKit.h"
 #include "Trade/View/FundsLists.h"
 
@@ -9,7 +10,7 @@
 // shows it, its currency and the exact sum to be collected. "明细" lists the accounts (77).
 class FundsCollecting final : public FundForm {
 public:
-    static constexpr int kDetailScreen = 77;
+    static constexpr int kDetailScreen = wtscreens::kFundsAccount;
     static constexpr const char* kNoAccount = "没有归集帐号不能交易。";
     static constexpr const char* kNoCurrency = "没有归集币种不能交易。";
     static constexpr const char* kNoAmount = "没有可转金额不能交易。";

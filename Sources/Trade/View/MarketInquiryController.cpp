@@ -1,5 +1,6 @@
 #include "Trade/View/MarketInquiryController.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/View/TradeQueryEngineList.h"
 #include "Trade/View/WTViewControllerMgr.h"
 
@@ -87,5 +88,5 @@ void MarketInquiryController::onClicked(WTViewBase*, void*)
     if (!selectedRecord(index))
         return;
     const Quote quote = quoteOf(index);
-    WTViewControllerMgr::Instance().switchCurView(62, quote.code, quote.seat, quote.promise, quote.type, quote.kind);
+    WTViewControllerMgr::Instance().switchCurView(wtscreens::kMarketInquiryMenu, quote.code, quote.seat, quote.promise, quote.type, quote.kind);
 }

@@ -1,5 +1,6 @@
 #include "Trade/View/PasswordForms.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/View/HasMobileLogin.h"
@@ -28,7 +29,8 @@ struct Secret {
 } // namespace
 
 ChangePassword::ChangePassword()
-    : WTSubMenu("修改密码", { { "修改交易密码", 52 }, { "修改资金密码", 70 } }, Appearance::KeepPlace)
+    : WTSubMenu("修改密码", { { "修改交易密码", wtscreens::kAccountPass }, { "修改资金密码", wtscreens::kFundsPass } },
+                Appearance::KeepPlace)
 {
 }
 

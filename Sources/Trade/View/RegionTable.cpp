@@ -1,5 +1,6 @@
 #include "Trade/View/RegionTable.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/View/WTAlerts.h"
 #include "Trade/View/WTViewControllerMgr.h"
@@ -7,7 +8,7 @@
 
 namespace {
 
-constexpr int kBranchPicker = 13;
+constexpr int kBranchPicker = wtscreens::kDepartTable;
 
 } // namespace
 

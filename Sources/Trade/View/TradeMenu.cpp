@@ -1,5 +1,6 @@
 #include "Trade/View/TradeMenu.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/View/WTAlerts.h"
@@ -8,35 +9,34 @@
 
 namespace {
 
+// Each row: its title, the screen it opens and how a tap on it acts.
+enum class RowKind { Open, OrderEntry, Exit };
+
 struct MenuRow {
     const char* title;
     int screen;
+    RowKind kind;
 };
-
-constexpr int kExit = -1;
 
 constexpr MenuRow kRows[] = {
-    { "资产查询", 14 }, { "持股明细", 19 }, { "委托买入", 21 }, { "委托卖出", 22 }, { "交易撤单", 15 },
-    { "当日成交", 17 }, { "当日委托", 16 }, { "历史查询", 78 }, { "开放基金", 1 },  { "银证转账", 3 },
-    { "权证行权", 51 }, { "委托设置", 79 }, { TradeMenu::kExitTitle, kExit },
+    { "资产查询", wtscreens::kCapitalTable, RowKind::Open },
+    { "持股明细", wtscreens::kHoldingTable, RowKind::Open },
+    { "委托买入", wtscreens::kEntrustBuy, RowKind::OrderEntry },
+    { "委托卖出", wtscreens::kEntrustSell, RowKind::OrderEntry },
+    { "交易撤单", wtscreens::kCancelTable, RowKind::Open },
+    { "当日成交", wtscreens::kBargainTable, RowKind::Open },
+    { "当日委托", wtscreens::kEntrustTable, RowKind::Open },
+    { "历史查询", wtscreens::kHistoryMenu, RowKind::Open },
+    { "开放基金", wtscreens::kFundMenu, RowKind::Open },
+    { "银证转账", wtscreens::kTransferMenu, RowKind::Open },
+    { "权证行权", wtscreens::kWarrant, RowKind::Open },
+    { "委托设置", wtscreens::kOther, RowKind::Open },
+    { TradeMenu::kExitTitle, -1, RowKind::Exit },
 };
-
-bool isOrderEntry(std::string_view title)
-{
-    return title == "委托买入" || title == "委托卖出";
-}
 
 } // namespace
 
 TradeMenu::TradeMenu() : WTTextListController("TradeMenuCell") {}
-
-int TradeMenu::screenOf(std::string_view title)
-{
-    for (const MenuRow& row : kRows)
-        if (title == row.title)
-            return row.screen;
-    return -1;
-}
 
 void TradeMenu::loadView()
 {
@@ -58,17 +58,18 @@ void TradeMenu::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path)
 {
     if (size_t(path.row) >= array.size())
         return;
-    const std::string& title = array[size_t(path.row)];
-    if (isOrderEntry(title) && TradeDataEngine::Instance().GDYD1019.empty()) {
+    if (size_t(path.row) >= std::size(kRows))
+        return;
+    const MenuRow& row = kRows[size_t(path.row)];
+    if (row.kind == RowKind::OrderEntry && TradeDataEngine::Instance().GDYD1019.empty()) {
         wt::showInfo(kNoShareholder);
         return;
     }
-    if (title == kExitTitle) {
+    if (row.kind == RowKind::Exit) {
         baseAlert = wt::showAlert(kExitTitle, kExitMessage, this, "取消", { "确定" });
         return;
     }
-    if (const int screen = screenOf(title); screen >= 0)
-        WTViewControllerMgr::Instance().switchCurView(screen);
+    WTViewControllerMgr::Instance().switchCurView(row.screen);
 }
 
 void TradeMenu::clickedButtonAtIndex(ui::AlertView& alert, int index)

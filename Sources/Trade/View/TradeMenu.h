@@ -7,7 +7,7 @@
 #include <string_view>
 
 // Trade screen 0, "委托交易": the thirteen trade functions of a logged-in customer, the last one
-// leaving trading. Rows act by their title.
+// leaving trading. Each row acts by its entry in the menu's table.
 class TradeMenu : public WTTextListController, public ui::AlertViewDelegate {
 public:
     static constexpr const char* kTitle = "委托交易";
@@ -20,9 +20,6 @@ public:
     void viewWillAppear(bool animated) override;
     void didSelectRowAtIndexPath(ui::TableView& table, ui::IndexPath path) override;
     void clickedButtonAtIndex(ui::AlertView& alert, int index) override;
-
-    // The screen a title opens; -1 for the exit and for a title not in the menu.
-    static int screenOf(std::string_view title);
 
 protected:
     void loadView() override;

@@ -1,5 +1,6 @@
 #include "Trade/View/TradeSubMenus.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/View/HasMobileLogin.h"
@@ -9,6 +10,12 @@
 #include "UI/TableView.h"
 
 namespace {
+
+// The rows that act in place of opening a screen, told apart by their info.
+constexpr int kExchangeFundsRow = 1;
+constexpr int kOpenAccountRow = 2;
+constexpr int kDealsRow = 1;
+constexpr int kQueryRow = 2;
 
 struct Piece {
     const char* text;
@@ -103,9 +110,13 @@ void WTSubMenu::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path)
 
 FundMenu::FundMenu()
     : WTSubMenu("开放基金",
-                { { "基金信息", 55 }, { "基金认购", 25 }, { "基金申购", 26 }, { "基金赎回", 10 }, { "场内基金", kAction },
-                  { "分红方式", 56 }, { "基金转换", 57 }, { "基金撤单", 29 }, { "委托查询", 48 }, { "历史成交", 9 },
-                  { "份额明细", 32 }, { "基金开户", kAction }, { "基金账户", 33 } },
+                { { "基金信息", wtscreens::kFundMessageTable }, { "基金认购", wtscreens::kFundEntrustRG },
+                  { "基金申购", wtscreens::kFundEntrustSG }, { "基金赎回", wtscreens::kFundAtone },
+                  { "场内基金", kAction, kExchangeFundsRow }, { "分红方式", wtscreens::kFundDividend },
+                  { "基金转换", wtscreens::kFundTransfer }, { "基金撤单", wtscreens::kFundCancelTable },
+                  { "委托查询", wtscreens::kFundEntrustForm }, { "历史成交", wtscreens::kFundBargainForm },
+                  { "份额明细", wtscreens::kFundHoldingTable }, { "基金开户", kAction, kOpenAccountRow },
+                  { "基金账户", wtscreens::kFundOpenTable } },
                 Appearance::BackToTop)
 {
 }
@@ -134,11 +145,11 @@ std::string FundMenu::agreement(const std::string& broker)
 
 void FundMenu::rowAction(const Row& row)
 {
-    if (std::string_view(row.title) == "场内基金") {
+    if (row.info == kExchangeFundsRow) {
         if (TradeDataEngine::Instance().GDYD1019.empty())
             wt::showInfo(TradeMenu::kNoShareholder);
         else
-            WTViewControllerMgr::Instance().switchCurView(2);
+            WTViewControllerMgr::Instance().switchCurView(wtscreens::kIFundMenu);
         return;
     }
     if (const MobileAccountList* saved = savedAccountOrAlert())
@@ -158,16 +169,18 @@ void FundMenu::responseC(int function, void*)
     if (function != 11925 || TradeDataEngine::Instance().TYPE11924 != 0)
         return;
     wt::closeWaiting(message);
-    WTViewControllerMgr::Instance().switchCurView(34);
+    WTViewControllerMgr::Instance().switchCurView(wtscreens::kFundCompanyTable);
 }
 
 IFundMenu::IFundMenu()
-    : WTSubMenu("场内基金", { { "场内认购", 27 }, { "场内申购", 28 }, { "场内赎回", 8 } }, Appearance::BackToTop)
+    : WTSubMenu("场内基金", { { "场内认购", wtscreens::kIFundEntrustRG }, { "场内申购", wtscreens::kIFundEntrustSG },
+                          { "场内赎回", wtscreens::kIFundAtone } }, Appearance::BackToTop)
 {
 }
 
 TransferMenu::TransferMenu()
-    : WTSubMenu("银证转账", { { "银行转证券", 36 }, { "证券转银行", 37 }, { "转账查询", 45 }, { "银行余额", 58 } },
+    : WTSubMenu("银证转账", { { "银行转证券", wtscreens::kTransferB2T }, { "证券转银行", wtscreens::kTransferT2B },
+                          { "转账查询", wtscreens::kTransferBank }, { "银行余额", wtscreens::kBankBalance } },
                 Appearance::BackToTop)
 {
 }
@@ -176,19 +189,19 @@ StockTransfer::StockTransfer()
     : WTSubMenu("股份报价转让",
                 { { "意向买入", kAction, 1 }, { "意向卖出", kAction, 2 }, { "定价买入", kAction, 3 },
                   { "定价卖出", kAction, 4 }, { "成交确认买入", kAction, 5 }, { "成交确认卖出", kAction, 6 },
-                  { "意向行情查询", 61 } },
+                  { "意向行情查询", wtscreens::kMarketInquiry } },
                 Appearance::KeepPlace)
 {
 }
 
 void StockTransfer::rowAction(const Row& row)
 {
-    WTViewControllerMgr::Instance().switchCurView(60, std::optional<int>(row.info), std::string(), std::string(),
+    WTViewControllerMgr::Instance().switchCurView(wtscreens::kTransferEntrust, std::optional<int>(row.info), std::string(), std::string(),
                                                   std::string());
 }
 
 MarketInquiryMenu::MarketInquiryMenu()
-    : WTSubMenu("意向行情查询", { { "成交", kAction }, { "查询", kAction } }, Appearance::BackToTop)
+    : WTSubMenu("意向行情查询", { { "成交", kAction, kDealsRow }, { "查询", kAction, kQueryRow } }, Appearance::BackToTop)
 {
 }
 
@@ -206,26 +219,28 @@ int MarketInquiryMenu::listType() const
 void MarketInquiryMenu::rowAction(const Row& row)
 {
     WTViewControllerMgr& registry = WTViewControllerMgr::Instance();
-    if (std::string_view(row.title) == "查询")
-        registry.switchCurView(63, securitiesCode.value_or(std::string()));
+    if (row.info == kQueryRow)
+        registry.switchCurView(wtscreens::kTransferInquiry, securitiesCode.value_or(std::string()));
     else
-        registry.switchCurView(60, std::optional<int>(listType()), securitiesCode, seatCode, promiseCode);
+        registry.switchCurView(wtscreens::kTransferEntrust, std::optional<int>(listType()), securitiesCode, seatCode, promiseCode);
 }
 
 QJFundMenu::QJFundMenu()
-    : WTSubMenu("澜屿理财", { { "澜屿系列理财产品", 67, -1 }, { "基金行情", 68 } }, Appearance::KeepPlace)
+    : WTSubMenu("澜屿理财", { { "澜屿系列理财产品", wtscreens::kQJLC, -1 }, { "基金行情", wtscreens::kFundMarket } }, Appearance::KeepPlace)
 {
 }
 
 HistoryMenu::HistoryMenu()
     : WTSubMenu("历史查询",
-                { { "历史成交查询", 7 }, { "历史委托查询", 53 }, { "资金流水查询", 49 }, { "新股配号查询", 23 } },
+                { { "历史成交查询", wtscreens::kBargainForm }, { "历史委托查询", wtscreens::kHistoryBargainForm },
+                  { "资金流水查询", wtscreens::kCheckingForm }, { "新股配号查询", wtscreens::kLuckyForm } },
                 Appearance::Plain)
 {
 }
 
 Other::Other()
-    : WTSubMenu("委托设置", { { "超时保护", 40 }, { "修改交易密码", 52 }, { "切换账号", kAction } }, Appearance::Plain)
+    : WTSubMenu("委托设置", { { "超时保护", wtscreens::kProtectorForm }, { "修改交易密码", wtscreens::kAccountPass },
+                          { "切换账号", kAction } }, Appearance::Plain)
 {
 }
 

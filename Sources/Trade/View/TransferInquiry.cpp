@@ -1,6 +1,7 @@
 #include "Trade/View/TransferInquiry.h"
 
 #include "Core/Log.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/View/WTFormParts.h"
 #include "Trade/View/WTViewControllerMgr.h"
 #include "UI/Button.h"
@@ -64,7 +65,7 @@ void TransferInquiry::iconAction(ui::Button* sender)
         return;
     const Kind& kind = kKinds[size_t(row)];
     base::log::system("quote query: code %s kind %s", code.c_str(), kind.code);
-    WTViewControllerMgr::Instance().switchCurView(64, code, std::string(kind.code));
+    WTViewControllerMgr::Instance().switchCurView(wtscreens::kMarketInquirySub, code, std::string(kind.code));
 }
 
 void TransferInquiry::clickedButtonAtIndex(ui::ActionSheet&, int)

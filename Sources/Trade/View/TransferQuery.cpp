@@ -1,6 +1,7 @@
 #include "Trade/View/TransferQuery.h"
 
 #include "Core/Log.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/View/TradeHelper.h"
 #include "Trade/View/TradeQueryEngineList.h"
 #include "Trade/View/WTAlerts.h"
@@ -10,8 +11,8 @@
 
 namespace {
 
-constexpr int kResultScreen = 20;
-constexpr int kFormScreen = 45;
+constexpr int kResultScreen = wtscreens::kTransferTable;
+constexpr int kFormScreen = wtscreens::kTransferBank;
 
 // The form's own currency names; a code outside its rows shows as it is.
 std::string currencyText(const std::string& code)

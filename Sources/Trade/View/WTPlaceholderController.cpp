@@ -1,7 +1,7 @@
 #include "Trade/View/WTPlaceholderController.h"
 
+#include "Market/CustomClasses/PlaceholderViewController.h"
 #include "Market/CustomClasses/TitleViewController.h"
-#include "Market/ViewController/PlaceholderViewController.h"
 #include "UI/NavigationItem.h"
 
 namespace {

@@ -128,15 +128,23 @@ struct Rebuild {
     int target;
 };
 
+using M = WTViewControllerMgr;
 constexpr Rebuild kRebuilds[] = {
-    { 300, "performDismiss", 1, 0 },           { 400, "performHoldTable", 2, 43 },
-    { 500, "performAccountList", 1, 11 },      { 600, "performBargainTableH", kAllButTop, 18 },
-    { 700, "performPassword", 0, 5 },          { 800, "performMainmenu", 0, kTargetMarketHome },
-    { 900, "performTransfermenu", 2, 3 },      { 1000, "performAccountmenu", 1, 11 },
-    { 1100, "performFundmenu", 2, 1 },         { 1200, "performMobilelogin", 1, 11 },
-    { 1300, "performIFundMenu", 3, 2 },        { 1400, "performAllInitverifed", 1, 44 },
-    { 1500, "performAllMobileverifed", 1, 5 }, { 1600, "performAllMobilelogin", 1, 6 },
-    { 1700, "performChangePass", 2, 69 },
+    { M::kMainMenu, "performDismiss", 1, wtscreens::kTradeMenu },
+    { M::kHoldTable, "performHoldTable", 2, wtscreens::kEntrustSellJump },
+    { M::kAccountList, "performAccountList", 1, wtscreens::kAccountList },
+    { M::kBargainTableH, "performBargainTableH", kAllButTop, wtscreens::kBargainTableH },
+    { M::kPassword, "performPassword", 0, wtscreens::kMobileVerifed },
+    { M::kMarketHome, "performMainmenu", 0, kTargetMarketHome },
+    { M::kTransferMenu, "performTransfermenu", 2, wtscreens::kTransferMenu },
+    { M::kAccountMenu, "performAccountmenu", 1, wtscreens::kAccountList },
+    { M::kFundMenu, "performFundmenu", 2, wtscreens::kFundMenu },
+    { M::kMobileLogin, "performMobilelogin", 1, wtscreens::kAccountList },
+    { M::kIFundMenu, "performIFundMenu", 3, wtscreens::kIFundMenu },
+    { M::kAllInitVerifed, "performAllInitverifed", 1, wtscreens::kInitVerifed },
+    { M::kAllMobileVerifed, "performAllMobileverifed", 1, wtscreens::kMobileVerifed },
+    { M::kAllMobileLogin, "performAllMobilelogin", 1, wtscreens::kMobileLogin },
+    { M::kChangePass, "performChangePass", 2, wtscreens::kChangePassword },
 };
 
 const Rebuild* rebuildOf(int command)
@@ -269,7 +277,7 @@ void WTViewControllerMgr::switchCurView(int value, const WTUserInfo& userInfo)
 {
     ui::NavigationController* stack = navigation();
     if (value == kAccountListBack) {
-        ui::ViewController* accounts = m_view_array[11];
+        ui::ViewController* accounts = m_view_array[wtscreens::kAccountList];
         const auto& controllers = stack ? stack->viewControllers() : std::vector<ui::ViewController*> {};
         if (std::find(controllers.begin(), controllers.end(), accounts) == controllers.end()) {
             base::log::system("trade screens: 200 without the account list on the stack");
@@ -319,8 +327,8 @@ void WTViewControllerMgr::switchCurView(int value, const WTUserInfo& userInfo)
     }
     if (value == 63) {
         if (const std::string* code = std::get_if<std::string>(&userInfo))
-            settersOf(m_view_array[63])->setCode(*code);
-        push(m_view_array[63]);
+            settersOf(m_view_array[wtscreens::kTransferInquiry])->setCode(*code);
+        push(m_view_array[wtscreens::kTransferInquiry]);
         return;
     }
     if (value >= 0 && value < kScreenCount) {
@@ -335,7 +343,7 @@ void WTViewControllerMgr::switchCurView(int, const std::optional<std::string>& s
                                         const std::optional<std::string>& promiseCode,
                                         const std::optional<std::string>& type, const std::optional<std::string>& type2)
 {
-    WTScreenSetters* menu = settersOf(m_view_array[62]);
+    WTScreenSetters* menu = settersOf(m_view_array[wtscreens::kMarketInquiryMenu]);
     if (securitiesCode)
         menu->setSecuritiesCode(*securitiesCode);
     if (seatCode)
@@ -346,25 +354,25 @@ void WTViewControllerMgr::switchCurView(int, const std::optional<std::string>& s
         menu->setType(*type);
     if (type2)
         menu->setType2(*type2);
-    push(m_view_array[62]);
+    push(m_view_array[wtscreens::kMarketInquiryMenu]);
 }
 
 void WTViewControllerMgr::switchCurView(int, const std::optional<std::string>& code, const std::optional<std::string>& codetype)
 {
-    WTScreenSetters* list = settersOf(m_view_array[64]);
+    WTScreenSetters* list = settersOf(m_view_array[wtscreens::kMarketInquirySub]);
     if (code)
         list->setGpcode(*code);
     if (codetype)
         list->setGpcodeType(*codetype);
     ui::NavigationController* stack = navigation();
     const size_t depth = stack ? stack->viewControllers().size() : 0;
-    rebuild("preset 64", depth >= 3 ? depth - 3 : 0, {}, m_view_array[64]);
+    rebuild("preset 64", depth >= 3 ? depth - 3 : 0, {}, m_view_array[wtscreens::kMarketInquirySub]);
 }
 
 void WTViewControllerMgr::switchCurView(int, std::optional<int> type, const std::optional<std::string>& securities,
                                         const std::optional<std::string>& seat, const std::optional<std::string>& promise)
 {
-    WTScreenSetters* form = settersOf(m_view_array[60]);
+    WTScreenSetters* form = settersOf(m_view_array[wtscreens::kTransferEntrust]);
     if (type)
         form->setListType(*type);
     if (securities)
@@ -375,12 +383,12 @@ void WTViewControllerMgr::switchCurView(int, std::optional<int> type, const std:
         form->setPromiseCode(*promise);
     const bool fromQuote = securities && seat && promise && !securities->empty() && !seat->empty() && !promise->empty();
     if (!fromQuote) {
-        push(m_view_array[60]);
+        push(m_view_array[wtscreens::kTransferEntrust]);
         return;
     }
     ui::NavigationController* stack = navigation();
     const size_t depth = stack ? stack->viewControllers().size() : 0;
-    rebuild("preset 60", depth >= 2 ? depth - 2 : 0, {}, m_view_array[60]);
+    rebuild("preset 60", depth >= 2 ? depth - 2 : 0, {}, m_view_array[wtscreens::kTransferEntrust]);
 }
 
 void WTViewControllerMgr::push(ui::ViewController* controller)
@@ -474,18 +482,19 @@ void WTViewControllerMgr::perform(int command)
 
 void WTViewControllerMgr::performHoldTable()
 {
-    rebuild("performHoldTable", 2, {}, m_view_array[43]);
+    rebuild("performHoldTable", 2, {}, m_view_array[wtscreens::kEntrustSellJump]);
     std::memcpy(HOLDTABLECODES, gcode, sizeof HOLDTABLECODES);
-    settersOf(m_view_array[43])->setCode(fnd::gb18030ToUtf8(std::string_view(gcode, strnlen(gcode, sizeof gcode))));
+    settersOf(m_view_array[wtscreens::kEntrustSellJump])
+        ->setCode(fnd::gb18030ToUtf8(std::string_view(gcode, strnlen(gcode, sizeof gcode))));
 }
 
 void WTViewControllerMgr::performJumpCPass()
 {
-    ui::ViewController* menu = m_view_array[0];
+    ui::ViewController* menu = m_view_array[wtscreens::kTradeMenu];
     // The back button of the password change reads the menu's title.
     if (menu->title().empty())
         menu->setTitle("委托交易");
-    rebuild("performJumpCPass", 1, { menu }, m_view_array[52]);
+    rebuild("performJumpCPass", 1, { menu }, m_view_array[wtscreens::kAccountPass]);
 }
 
 void WTViewControllerMgr::showTimeOut(const char* message)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Timer.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "UI/Weak.h"
 
@@ -17,6 +18,8 @@ class NavigationController;
 class ViewController;
 }
 
+class TradeNavigator;
+
 // What a caller hands over with a screen id or command: nothing, a number (kinds, list types)
 // or a text (codes).
 using WTUserInfo = std::variant<std::monostate, int, std::string>;
@@ -29,8 +32,8 @@ using WTUserInfo = std::variant<std::monostate, int, std::string>;
 // It is the trade engine's screen registry (engineEntry).
 class WTViewControllerMgr {
 public:
-    static constexpr int kScreenCount = 80;
-    static constexpr int kNewAccountLoginScreen = 4;
+    static constexpr int kScreenCount = wtscreens::kScreenCount;
+    static constexpr int kNewAccountLoginScreen = wtscreens::kTradeLogin;
     enum Command {
         kRoot = 100, kAccountListBack = 200, kMainMenu = 300, kHoldTable = 400, kAccountList = 500,
         kBargainTableH = 600, kPassword = 700, kMarketHome = 800, kTransferMenu = 900, kAccountMenu = 1000,
@@ -81,6 +84,9 @@ public:
     // The trade engine's way in (the time-out's command 2000): creates the registry when first
     // used. The user info of 2000, when given, is the notice shown instead of the time-out's.
     static WTScreenRegistry& engineEntry();
+    // The market screens' way in (trade screens, session, saved accounts, servers); the
+    // application delegate installs it.
+    static TradeNavigator& marketEntry();
 
 private:
     WTViewControllerMgr();

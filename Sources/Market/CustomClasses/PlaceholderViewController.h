@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Market/CustomClasses/ScreenSetters.h"
 #include "Market/CustomClasses/ViewBaseController.h"
-#include "Market/ViewController/ScreenSetters.h"
 
 #include <memory>
 #include <string>

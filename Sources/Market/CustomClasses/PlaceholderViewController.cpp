@@ -1,4 +1,4 @@
-#include "Market/ViewController/PlaceholderViewController.h"
+#include "Market/CustomClasses/PlaceholderViewController.h"
 
 #include "Market/CustomClasses/TitleViewController.h"
 #include "UI/Label.h"

@@ -1,0 +1,89 @@
+#pragma once
+
+// The trade registry's screen ids, by the screen they open. Below both registries: the trade
+// side builds its screens by them and the market side opens them by them (TradeNavigator).
+namespace wtscreens {
+
+constexpr int kTradeMenu = 0;
+constexpr int kFundMenu = 1;
+constexpr int kIFundMenu = 2;
+constexpr int kTransferMenu = 3;
+constexpr int kTradeLogin = 4;
+constexpr int kMobileVerifed = 5;
+constexpr int kMobileLogin = 6;
+constexpr int kBargainForm = 7;
+constexpr int kIFundAtone = 8;
+constexpr int kFundBargainForm = 9;
+constexpr int kFundAtone = 10;
+constexpr int kAccountList = 11;
+constexpr int kRegionTable = 12;
+constexpr int kDepartTable = 13;
+constexpr int kCapitalTable = 14;
+constexpr int kCancelTable = 15;
+constexpr int kEntrustTable = 16;
+constexpr int kBargainTable = 17;
+constexpr int kBargainTableH = 18;
+constexpr int kHoldingTable = 19;
+constexpr int kTransferTable = 20;
+constexpr int kEntrustBuy = 21;
+constexpr int kEntrustSell = 22;
+constexpr int kLuckyForm = 23;
+constexpr int kLuckyTable = 24;
+constexpr int kFundEntrustRG = 25;
+constexpr int kFundEntrustSG = 26;
+constexpr int kIFundEntrustRG = 27;
+constexpr int kIFundEntrustSG = 28;
+constexpr int kFundCancelTable = 29;
+constexpr int kFundEntrustTable = 30;
+constexpr int kFundBargainTable = 31;
+constexpr int kFundHoldingTable = 32;
+constexpr int kFundOpenTable = 33;
+constexpr int kFundCompanyTable = 34;
+constexpr int kFundOpenForm = 35;
+constexpr int kTransferB2T = 36;
+constexpr int kTransferT2B = 37;
+constexpr int kRemoveAccount = 38;
+constexpr int kDTradeLogin = 39;
+constexpr int kProtectorForm = 40;
+constexpr int kServiceInfo = 41;
+constexpr int kSynchCodes = 42;
+constexpr int kEntrustSellJump = 43;
+constexpr int kInitVerifed = 44;
+constexpr int kTransferBank = 45;
+constexpr int kTradeOutsideScreen = 46;
+constexpr int kMineQSList = 47;
+constexpr int kFundEntrustForm = 48;
+constexpr int kCheckingForm = 49;
+constexpr int kCheckingTable = 50;
+constexpr int kWarrant = 51;
+constexpr int kAccountPass = 52;
+constexpr int kHistoryBargainForm = 53;
+constexpr int kHistoryBargainTableH = 54;
+constexpr int kFundMessageTable = 55;
+constexpr int kFundDividend = 56;
+constexpr int kFundTransfer = 57;
+constexpr int kBankBalance = 58;
+constexpr int kStockTransfer = 59;
+constexpr int kTransferEntrust = 60;
+constexpr int kMarketInquiry = 61;
+constexpr int kMarketInquiryMenu = 62;
+constexpr int kTransferInquiry = 63;
+constexpr int kMarketInquirySub = 64;
+constexpr int kQJVerifed = 65;
+constexpr int kQJFundMenu = 66;
+constexpr int kQJLC = 67;
+constexpr int kFundMarket = 68;
+constexpr int kChangePassword = 69;
+constexpr int kFundsPass = 70;
+constexpr int kCCVerifed = 71;
+constexpr int kFundsCollecting = 72;
+constexpr int kFundsFlitting = 73;
+constexpr int kFundsInquiry = 74;
+constexpr int kFundsForm = 75;
+constexpr int kHistoryFundsInquiry = 76;
+constexpr int kFundsAccount = 77;
+constexpr int kHistoryMenu = 78;
+constexpr int kOther = 79;
+constexpr int kScreenCount = 80;
+
+} // namespace wtscreens

@@ -1,0 +1,45 @@
+#include "Trade/View/WTViewControllerMgr.h"
+
+#include "Market/CustomClasses/TradeNavigator.h"
+#include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/DataProvider/TradeSession.h"
+#include "Trade/DataProvider/WTNetAsk.h"
+#include "Trade/View/HasMobileLogin.h"
+#include "Trade/View/WTAlerts.h"
+#include "Trade/View/WTScreenSetters.h"
+
+namespace {
+
+// The market side's way to the trade screens and engine.
+class MarketEntry final : public TradeNavigator {
+public:
+    void switchCurView(int screen) override { WTViewControllerMgr::Instance().switchCurView(screen); }
+    void switchCurView(int screen, const std::string& code) override { WTViewControllerMgr::Instance().switchCurView(screen, code); }
+    void setCode(int screen, const std::string& code) override
+    {
+        if (auto* form = dynamic_cast<WTScreenSetters*>(WTViewControllerMgr::Instance().CatchUIViewControl(screen)))
+            form->setCode(code);
+    }
+    bool hasTradeSession() override { return ::hasTradeSession(); }
+    std::vector<MobileAccountList>& MobileAccountArray() override { return TradeDataEngine::Instance().MobileAccountArray; }
+    int entrustIndex() override { return TradeDataEngine::Instance().entrustIndex; }
+    void setEntrustIndex(int index) override { TradeDataEngine::Instance().entrustIndex = index; }
+    void JudgeMethod(std::string_view brokerName) override { HasMobileLogin::JudgeMethod(brokerName); }
+    void showInfo(const std::string& message) override { wt::showInfo(message); }
+    void renewServerList() override
+    {
+        TradeDataEngine& trade = TradeDataEngine::Instance();
+        trade.isCreatNewSockCtx = true;
+        WT_ClearServerInfo();
+        trade.InitSockServerList();
+        trade.bInitStatus = false;
+    }
+};
+
+} // namespace
+
+TradeNavigator& WTViewControllerMgr::marketEntry()
+{
+    static MarketEntry entry;
+    return entry;
+}
