@@ -272,7 +272,9 @@ std::vector<uint8_t> QuotePayloads::upDown() const
             ++count;
         }
     }
-    // Market values in units of 亿 yuan; the total counts one and a half times the float.
+    // Market values in units of 亿 yuan; the total counts one and a half times the float. The
+    // float comes first and the whole (全) second, as the index screens read them: the second
+    // under "总市值:", the first under "流通市:".
     const int64_t floatValue = int64_t(value / 100 / 100000000);
     fnd::ByteWriter w(22);
     w.i16(up);
@@ -280,8 +282,8 @@ std::vector<uint8_t> QuotePayloads::upDown() const
     w.i16(down);
     w.i32(count ? int32_t(sum / count) : 0);
     w.i32(shares ? int32_t(weighted / shares) : 0);
-    w.i32(int32_t(floatValue * 3 / 2));
     w.i32(int32_t(floatValue));
+    w.i32(int32_t(floatValue * 3 / 2));
     return w.take();
 }
 

@@ -9,11 +9,14 @@
 #include "Market/DataProvider/L2ExBuySellItem.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/Stkdynamic.h"
+#include "Market/DataProvider/UpDownInfo.h"
+#include "Market/View/BaseInfoView.h"
 #include "Market/View/DelegateQueueView.h"
 #include "Market/View/KLineView.h"
 #include "Market/View/PanKouView.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
 #include "Market/ViewController/L2BuySellViewController.h"
+#include "Market/ViewController/MinuteDPViewController.h"
 #include "Market/ViewController/MinuteViewController.h"
 #include "Market/ViewController/PanKouViewController.h"
 #include "Market/ViewController/StockListViewController.h"
@@ -244,6 +247,37 @@ TEST_F(QuoteUnits, MarketValuesAreTheSharesAtTheLastPrice)
     const auto shown = [&](const std::string& text) { return std::find(texts.begin(), texts.end(), text) != texts.end(); };
     EXPECT_TRUE(shown(millions(s.totalShares))) << "总市值 of " << s.totalShares << " shares at " << price;
     EXPECT_TRUE(shown(millions(s.floatShares))) << "流通 of " << s.floatShares << " shares at " << price;
+}
+
+// An index's market values on its screen: the whole market's value under "总市值:" is one and a
+// half times the float's under "流通市:", as qel-sim sums them (the two once stood the other way
+// round: the float under the total).
+TEST_F(QuoteUnits, IndexMarketValuesStandUnderTheirTitles)
+{
+    launch([&](Qel_IphoneAppDelegate& app) { app.lookupCode = "SH000001"; });
+    auto* screen = dynamic_cast<MinuteDPViewController*>(registry().view_array[MinuteDPViewController::kScreenId]);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(until([&] {
+        return host.topViewController() == screen && engine().updowninfo && engine().updowninfo->marketamount > 0
+            && !engine().isbusy;
+    }, kPatienceSeconds)) << sim.errors();
+    host.step();
+    const gfx::Recording recording = host.record();
+    const auto ops = testing_support::opsOf(recording, screen->baseInfoV, gfx::DrawOp::Kind::Text);
+    // The figure drawn right of a title, on its line.
+    const auto valueBeside = [&](const std::string& title) -> long {
+        const auto at = std::find_if(ops.begin(), ops.end(), [&](const gfx::DrawOp* op) { return op->text == title; });
+        if (at == ops.end())
+            return -1;
+        const gfx::Rect ink = (*at)->inked;
+        for (const gfx::DrawOp* op : ops)
+            if (op != *at && op->inked.x() > ink.maxX() && std::abs(op->rect.midY() - (*at)->rect.midY()) < 2)
+                return std::stol(op->text);
+        return -1;
+    };
+    const long total = valueBeside("总市值:"), floating = valueBeside("流通市:");
+    ASSERT_GT(floating, 0);
+    EXPECT_EQ(total, floating * 3 / 2) << "总市值 " << total << ", 流通市 " << floating;
 }
 
 // A Level-2 subscriber's stock: the Level-2 page's order queues at the best ask and bid. Each
