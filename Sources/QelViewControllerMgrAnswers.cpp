@@ -72,7 +72,7 @@ void QelViewControllerMgr::responseSecurityStatic(void*)
             openChart(record.code, record.type);
         }
     }
-    KLineView::changeExRightMode(kExRightNone);
+    KLineView::clearExRightMode();
     isneedautoswitch = false;
     engine.isGetTitleFromStaicData = false;
 }

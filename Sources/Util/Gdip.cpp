@@ -141,6 +141,26 @@ gfx::Font cellFont(bool bold, int fontsize)
     return bold ? Util::GetBoldSysFont2(size) : Util::GetSysFont2(size);
 }
 
+// The size a text measured at `needed` points in `font` is drawn at to fit `width`, and
+// whether it fits there: widths are nearly proportional to the size, so one division, then half
+// points down, not below the smallest size.
+struct Fit {
+    double size;
+    bool fits;
+};
+Fit fitTo(const gfx::Font& font, std::string_view str, double needed, double width)
+{
+    if (needed <= width || needed <= 0)
+        return { font.pointSize(), true };
+    double size = std::max(Gdip::kSmallestFittedSize, std::floor(font.pointSize() * width / needed * 2) / 2);
+    for (;; size -= 0.5) {
+        if (font.withSize(size).widthOf(str) <= width)
+            return { size, true };
+        if (size <= Gdip::kSmallestFittedSize)
+            return { size, false };
+    }
+}
+
 } // namespace
 
 void Gdip::fillRect(gfx::Context* context, const gfx::Rect& rt, const gfx::Color* clr)
@@ -298,34 +318,19 @@ void Gdip::drawStringInRect2(bool bold, int fontsize, bool isvercenter, const ch
     // as the cell once did, 2147483647 read as 21474836. Only past the smallest size is the end
     // trimmed.
     const std::string_view whole(str);
-    const bool ascii = isAscii(whole);
-    const bool fits = !ascii || font.widthOf(whole) <= rect.width();
-    if (!fits)
-        font = font.withSize(fittedSize(bold, fontsize, whole, rect.width()));
+    const Fit fit = isAscii(whole) ? fitTo(font, whole, font.widthOf(whole), rect.width()) : Fit { font.pointSize(), true };
+    if (fit.size != font.pointSize())
+        font = font.withSize(fit.size);
     gfx::Rect box = rect;
     if (isvercenter) {
         double lineHeight = font.xHeight() + font.capHeight();
         box = { rect.x(), rect.y() + (rect.height() - lineHeight) / 2, rect.width(), lineHeight };
     }
     context->setFillColor(*clr);
-    if (fits || font.pointSize() > kSmallestFittedSize)
+    if (fit.fits)
         context->drawText(whole, box, font, alignment, gfx::LineBreakMode::WordWrap);
     else
         context->drawText(getDspString(whole, font, rect), box, font, alignment, gfx::LineBreakMode::WordWrap);
-}
-
-double Gdip::fittedSize(bool bold, int fontsize, std::string_view str, double width)
-{
-    const gfx::Font font = cellFont(bold, fontsize);
-    const double needed = font.widthOf(str);
-    if (needed <= width || needed <= 0)
-        return font.pointSize();
-    // The widths are nearly proportional to the size: one division, then half points down
-    // until it fits.
-    double size = std::max(kSmallestFittedSize, std::floor(font.pointSize() * width / needed * 2) / 2);
-    while (size > kSmallestFittedSize && font.withSize(size).widthOf(str) > width)
-        size -= 0.5;
-    return size;
 }
 
 void Gdip::drawFittedStringInRect2(bool bold, int fontsize, const std::string& str, const gfx::Rect& rect,
@@ -334,14 +339,13 @@ void Gdip::drawFittedStringInRect2(bool bold, int fontsize, const std::string& s
     gfx::Context* context = gfx::Context::current();
     if (!context || !clr || str.empty())
         return;
-    const gfx::Font font = cellFont(bold, fontsize).withSize(fittedSize(bold, fontsize, str, rect.width()));
+    const gfx::Font cell = cellFont(bold, fontsize);
+    const Fit fit = fitTo(cell, str, cell.widthOf(str), rect.width());
+    const gfx::Font font = cell.withSize(fit.size);
     const double lineHeight = font.xHeight() + font.capHeight();
     const gfx::Rect box { rect.x(), rect.y() + (rect.height() - lineHeight) / 2, rect.width(), lineHeight };
     context->setFillColor(*clr);
-    if (font.widthOf(str) <= rect.width())
-        context->drawText(str, box, font, alignment, gfx::LineBreakMode::Clip);
-    else
-        context->drawText(str, box, font, alignment, gfx::LineBreakMode::TailTruncation);
+    context->drawText(str, box, font, alignment, fit.fits ? gfx::LineBreakMode::Clip : gfx::LineBreakMode::TailTruncation);
 }
 
 void Gdip::drawStringInRect(int shrink, const char* str, const gfx::Rect& rect, gfx::TextAlignment alignment,

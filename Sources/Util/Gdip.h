@@ -50,8 +50,6 @@ public:
     static constexpr double kSmallestFittedSize = 6.5;
     static void drawFittedStringInRect2(bool bold, int fontsize, const std::string& str, const gfx::Rect& rect,
                                         gfx::TextAlignment alignment, const gfx::Color* clr);
-    // The size drawFittedStringInRect2 draws the text at.
-    static double fittedSize(bool bold, int fontsize, std::string_view str, double width);
     // The 16-point list font, shrunk to the width (not below 9 points) when shrink is 1.
     static void drawStringInRect(int shrink, const char* str, const gfx::Rect& rect, gfx::TextAlignment alignment,
                                  const gfx::Color* clr);

@@ -89,10 +89,10 @@ public:
     void getERKlineVal(int date, int* open, int* close, int* high, int* low, int type);
     // The er prices of bars first to first + n - 1 and the close before them, in one pass.
     void adjustERRun(KLineSeries& bars, int first, int n);
-    // Sets the engine's ex-rights mode from a screen: the averages and indicators follow at once
-    // and every K-line chart redraws, shown or not, so that no chart pairs candles of one mode
-    // with averages of another.
-    static void changeExRightMode(int mode);
+    // Turns the engine's ex-rights adjustment off from a screen: the averages and indicators
+    // follow at once and every K-line chart redraws, shown or not, so that no chart pairs raw
+    // candles with adjusted averages. (A forward or backward mode comes with its records' answer.)
+    static void clearExRightMode();
     // A triangle in rect: left for forward, right for backward, up without adjustment.
     virtual void drawExRightTag(gfx::Context* context, const gfx::Rect& rect, int type, const gfx::Color* clr);
 

@@ -200,27 +200,16 @@ void KLineView::adjustERRun(KLineSeries& bars, int first, int n)
     }
 }
 
-void KLineView::changeExRightMode(int mode)
+void KLineView::clearExRightMode()
 {
     DataEngine& e = DataEngine::Instance();
-    if (e.stockERType == mode)
+    if (e.stockERType == kExRightNone)
         return;
-    e.stockERType = mode;
-    bool computed = false;
-    for (size_t i = 0; i < e.observer.count(); ++i) {
-        auto* chart = dynamic_cast<KLineView*>(e.observer.observerAt(i));
-        if (!chart)
-            continue;
-        // One chart that adjusts its bars adjusts them for all: the series is the engine's.
-        if (!computed && chart->isExRightInForce() && !e.stk_kline.empty()) {
-            chart->adjustERRun(e.stk_kline, 0, int(e.stk_kline.size()));
-            e._calcKTech(chart->m_selcycle);
-            computed = true;
-        }
-        chart->setNeedsDisplay();
-    }
-    if (!computed)
-        e._calcKTech(0);
+    e.stockERType = kExRightNone;
+    e._calcKTech(0);
+    for (size_t i = 0; i < e.observer.count(); ++i)
+        if (auto* chart = dynamic_cast<KLineView*>(e.observer.observerAt(i)))
+            chart->setNeedsDisplay();
 }
 
 void KLineView::drawExRightTag(gfx::Context* context, const gfx::Rect& r, int type, const gfx::Color* clr)

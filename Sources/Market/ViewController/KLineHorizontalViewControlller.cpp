@@ -195,7 +195,7 @@ void KLineHorizontalViewControlller::menuItemClick(ui::Button* row)
         }
     } else if (choice == kExRightNone) {
         btnER->setTitle(kline_codes::exRightName(choice));
-        KLineView::changeExRightMode(kExRightNone);
+        KLineView::clearExRightMode();
         klineView->setNeedsDisplay();
     }
     removeEXRightMenu();
@@ -205,7 +205,7 @@ void KLineHorizontalViewControlller::resetEXRightMenu()
 {
     btnER->setTitle(kline_codes::exRightName(kExRightNone));
     removeEXRightMenu();
-    KLineView::changeExRightMode(kExRightNone);
+    KLineView::clearExRightMode();
 }
 
 void KLineHorizontalViewControlller::turnToPortrait()

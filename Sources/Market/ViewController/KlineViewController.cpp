@@ -453,7 +453,7 @@ void KlineViewController::menuItemClick(ui::Button* button)
             reloadMenuItem();
         }
     } else if (action == MenuEntry::Action::Unadjust) {
-        KLineView::changeExRightMode(kExRightNone);
+        KLineView::clearExRightMode();
         klineView->setNeedsDisplay();
         reloadMenuItem();
     } else if (action == MenuEntry::Action::Commentary) {

@@ -690,7 +690,7 @@ void MinuteViewController::removeSelfView()
     }
     for (ViewBase* panel : { static_cast<ViewBase*>(baseInfoV), static_cast<ViewBase*>(buySellV), static_cast<ViewBase*>(buySellDeV) })
         panel->clearViewData();
-    KLineView::changeExRightMode(kExRightNone);
+    KLineView::clearExRightMode();
     mScrollView->setContentOffset({ 0, 0 }, false);
     curPage = 0;
     reCalcPageFlipBtnPos();

@@ -147,7 +147,7 @@ std::optional<SecurityWalk::Step> SecurityWalk::step(int tag, const Member& memb
 
     list.position() = position;
     if (member.resetsExRights)
-        KLineView::changeExRightMode(kExRightNone);
+        KLineView::clearExRightMode();
     if (member.writesSecurity) {
         setOpenSecurity(row.code, row.name, row.type);
         e.list_infoMine = row.infoMine;

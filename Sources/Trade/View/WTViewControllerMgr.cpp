@@ -319,13 +319,13 @@ void WTViewControllerMgr::switchCurView(int value, const WTUserInfo& userInfo)
         showTimeOut(notice ? notice->c_str() : kTimeOutMessage);
         return;
     }
-    if (value == 60 || value == 67) {
+    if (value == wtscreens::kTransferEntrust || value == wtscreens::kQJLC) {
         if (const int* type = std::get_if<int>(&userInfo))
             settersOf(m_view_array[size_t(value)])->setListType(*type);
         push(m_view_array[size_t(value)]);
         return;
     }
-    if (value == 63) {
+    if (value == wtscreens::kTransferInquiry) {
         if (const std::string* code = std::get_if<std::string>(&userInfo))
             settersOf(m_view_array[wtscreens::kTransferInquiry])->setCode(*code);
         push(m_view_array[wtscreens::kTransferInquiry]);
