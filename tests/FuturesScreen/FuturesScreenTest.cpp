@@ -15,7 +15,6 @@
 #include "UI/TabBarItem.h"
 #include "UI/Toolbar.h"
 #include "tests/Support/ChartGestures.h"
-#include "tests/Support/SampleDayBars.h"
 
 using gfx::Rect;
 
@@ -305,11 +304,7 @@ TEST_F(FuturesScreenTest, OverTheChartsASwipeTurnsThePageAndAHeldFingerDrivesThe
                                    { 2, prices, false, false, 1, false },
                                    { 1, kline, false, false, 0, false },
                                },
-                               [kline] {
-                                   if (engine().stk_kline.empty())
-                                       testing_support::holdWanderingDayBars(120);
-                                   kline->setNeedsDisplay();
-                               });
+                               testing_support::keepDayBarsOn(kline));
     engine().clearKlineData();
 }
 

@@ -19,7 +19,6 @@
 #include "UI/Toolbar.h"
 #include "UI/Window.h"
 #include "tests/Support/ChartGestures.h"
-#include "tests/Support/SampleDayBars.h"
 #include "tests/Support/SentRequests.h"
 #include "tests/Support/StubNet.h"
 
@@ -203,11 +202,7 @@ TEST_F(IndexScreenTest, OverTheChartsASwipeTurnsThePageAndAHeldFingerDrivesTheCu
                                    { 2, news, false, false, 1, false },
                                    { 1, kline, false, false, 0, false },
                                },
-                               [kline] {
-                                   if (engine().stk_kline.empty())
-                                       testing_support::holdWanderingDayBars(120);
-                                   kline->setNeedsDisplay();
-                               });
+                               testing_support::keepDayBarsOn(kline));
     engine().clearKlineData();
 }
 

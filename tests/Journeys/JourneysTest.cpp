@@ -478,7 +478,7 @@ JOURNEY(TradeBrokerRestart)
     expectAlert(ended, 60);
     EXPECT_FALSE(shows("委托提交中", true)) << "the waiting alert went with the session";
     expectScreen(0);
-    EXPECT_TRUE(until([&] { return !alert(); }, 10));
+    EXPECT_TRUE(until([&] { return !alert(); }));
     expectNoAlert();
 
     step("no trade menu without a session");
@@ -510,7 +510,7 @@ JOURNEY(TradeBrokerRestart)
     for (const std::string& code : codesShown())
         EXPECT_FALSE(before.count(code)) << code << ": a row of the ended session";
     expectScreen(0);
-    EXPECT_TRUE(until([&] { return !alert(); }, 10));
+    EXPECT_TRUE(until([&] { return !alert(); }));
     expectNoAlert();
 
     step("trading again");

@@ -242,7 +242,6 @@ TEST_F(KLineLandscapeEndToEnd, TheKLinePageDrawsDayBarsAfterAMinutePeriodOnTheLa
         int period;  // the item of the landscape chart's period group
         int cycle;
         std::function<KLineView*()> pageChart;
-        std::function<LandscapeKLineScreen*()> landscapeChart;
     };
     KLineView* stockPage = nullptr;
     KLineView* contractPage = nullptr;
@@ -260,8 +259,7 @@ TEST_F(KLineLandscapeEndToEnd, TheKLinePageDrawsDayBarsAfterAMinutePeriodOnTheLa
               stockPage = s ? s->klineVC->klineView : nullptr;
               return s;
           },
-          4, kCycleMin60, [&] { return stockPage; },
-          [&] { return dynamic_cast<LandscapeKLineScreen*>(host.topViewController()); } },
+          4, kCycleMin60, [&] { return stockPage; } },
         { "a contract, 5-minute bars",
           [&]() -> ui::ViewController* {
               engine.productCode = engine.tmpProductCode = contract->code;
@@ -274,8 +272,7 @@ TEST_F(KLineLandscapeEndToEnd, TheKLinePageDrawsDayBarsAfterAMinutePeriodOnTheLa
               contractPage = s ? s->klineVC->klineView : nullptr;
               return s;
           },
-          1, kCycleMin5, [&] { return contractPage; },
-          [&] { return dynamic_cast<LandscapeKLineScreen*>(host.topViewController()); } },
+          1, kCycleMin5, [&] { return contractPage; } },
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.what);
@@ -287,7 +284,7 @@ TEST_F(KLineLandscapeEndToEnd, TheKLinePageDrawsDayBarsAfterAMinutePeriodOnTheLa
         ASSERT_NE(landscapeBar(), nullptr) << "the landscape intraday chart";
         landscapeBar()->switchBtn->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
         host.finishAnimations();
-        LandscapeKLineScreen* candles = road.landscapeChart();
+        auto* candles = dynamic_cast<LandscapeKLineScreen*>(host.topViewController());
         ASSERT_NE(candles, nullptr) << "the landscape K-line chart";
         ASSERT_TRUE(barsOf(kCycleDay));
         ui::Button* item = tagged(*candles->customtoolbar->scrollViews().front(), road.period);

@@ -10,7 +10,6 @@
 #include "UI/ImageView.h"
 #include "UI/PageControl.h"
 #include "tests/Support/ChartGestures.h"
-#include "tests/Support/SampleDayBars.h"
 
 #include <algorithm>
 
@@ -100,12 +99,7 @@ TEST_F(MinutePagesTest, OverTheChartsASwipeTurnsThePageAndAHeldFingerDrivesTheCu
                                    { 1, kline, false, false, 0, false },
                                    { 0, minute, true, true, 0, true },
                                },
-                               [kline] {
-                                   // The K-line page's own refresh may have asked anew: the bars it draws.
-                                   if (engine().stk_kline.empty())
-                                       testing_support::holdWanderingDayBars(120);
-                                   kline->setNeedsDisplay();
-                               });
+                               testing_support::keepDayBarsOn(kline));
     engine().clearKlineData();
 }
 

@@ -6,6 +6,7 @@
 #include "Trade/View/FundFormKit.h"
 #include "Trade/View/TradeQueryList.h"
 #include "Trade/View/TradeQueryTable.h"
+#include "tests/Support/SimStocks.h"
 
 
 #include <cstdio>
@@ -55,27 +56,16 @@ protected:
     // under a tag of no form's, so no form takes its reply for its own.
     void restingOrder()
     {
-        const sim::MarketData& market = servers.market;
-        for (size_t i = 0; i < market.size(); ++i) {
-            const sim::Security& s = market.security(i);
-            if (s.kind != sim::SecurityKind::Stock || s.code.compare(0, 2, "SZ") != 0)
-                continue;
-            int32_t least = s.limitUp;
-            for (const auto& bar : market.minutes(i))
-                least = std::min(least, bar.price);
-            if (least - 1 <= s.limitDown)
-                continue;
-            TradeDataEngine& engine = TradeDataEngine::Instance();
-            replies.functions.clear();
-            engine.GPWT1042.clear();
-            ASSERT_TRUE(engine.request11116("0", "2", kShenzhenAccount, "2", s.code.substr(2).c_str(),
-                                            sim::trade::formatDecimal(least - 1, 2).c_str(), "1", "100", 9));
-            ASSERT_TRUE(runUntilReplied(11116));
-            ASSERT_FALSE(engine.GPWT1042.empty()) << engine.Str21009;
-            ++restingOrders;
-            return;
-        }
-        FAIL() << "no stock to rest an order on";
+        const testing_support::OpenBuy buy = testing_support::buyThatStaysOpen(servers.market, "SZ");
+        ASSERT_FALSE(buy.code.empty()) << "no stock to rest an order on";
+        TradeDataEngine& engine = TradeDataEngine::Instance();
+        replies.functions.clear();
+        engine.GPWT1042.clear();
+        ASSERT_TRUE(engine.request11116("0", "2", kShenzhenAccount, "2", buy.code.c_str(),
+                                        sim::trade::formatDecimal(buy.price, 2).c_str(), "1", "100", 9));
+        ASSERT_TRUE(runUntilReplied(11116));
+        ASSERT_FALSE(engine.GPWT1042.empty()) << engine.Str21009;
+        ++restingOrders;
     }
     size_t restingOrders { 0 };
     const sim::trade::Holding* sellable()

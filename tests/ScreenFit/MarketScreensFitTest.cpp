@@ -42,7 +42,7 @@ TEST_F(ScreenFit, EveryMarketScreenFitsItsWindow)
     host.tap(stock.minInfoBar->BTN2);
     settle();
     for (const char* page : { "Level2十档", "大单监控", "资金流向" }) {
-        ui::Button* item = buttonTitled(*stock.singleStkAnalyzeBar, page);
+        ui::Button* item = testing_support::buttonTitled(*stock.singleStkAnalyzeBar, page);
         ASSERT_NE(item, nullptr) << page;
         host.tap(item);
         settle();

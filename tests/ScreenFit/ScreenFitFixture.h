@@ -340,11 +340,6 @@ protected:
         settle();
     }
 
-    static ui::Button* buttonTitled(ui::View& root, const std::string& title)
-    {
-        return testing_support::buttonTitled(root, title);
-    }
-
     // A page of a screen's tab bar turned to as a finger does it.
     void tapTab(int screen, int tag)
     {

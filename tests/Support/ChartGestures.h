@@ -5,6 +5,7 @@
 #include "Market/View/KLineView.h"
 #include "Market/View/MinuteCursorView.h"
 #include "UI/ScrollView.h"
+#include "tests/Support/SampleDayBars.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,17 @@ inline void walkPages(ui::HeadlessHost& host, const std::function<int()>& shownP
         // The cursor goes before the next gesture.
         host.step(KLineView::kHideCursorDelay + 1);
     }
+}
+
+// A step for walkPages: the K-line page draws day bars, held anew if the page's own refresh asked
+// for others and the engine let its bars go.
+inline std::function<void()> keepDayBarsOn(ui::View* kline)
+{
+    return [kline] {
+        if (DataEngine::Instance().stk_kline.empty())
+            holdWanderingDayBars(120);
+        kline->setNeedsDisplay();
+    };
 }
 
 } // namespace testing_support

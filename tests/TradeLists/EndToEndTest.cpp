@@ -10,6 +10,7 @@
 #include "Trade/View/TradeHelper.h"
 #include "Trade/View/TradeQueryList.h"
 #include "Trade/View/TradeQueryTable.h"
+#include "tests/Support/SimStocks.h"
 
 namespace {
 
@@ -220,21 +221,9 @@ TEST_F(QueryListsAgainstBackOffice, CancellingTheLastPageStepsBackToThePageBefor
 {
     logIn();
     // A Shenzhen stock bought a tick below anything it trades at today stays open.
-    const sim::MarketData& market = servers.market;
-    std::string code, price;
-    for (size_t i = 0; i < market.size() && code.empty(); ++i) {
-        const sim::Security& s = market.security(i);
-        if (s.kind != sim::SecurityKind::Stock || s.code.compare(0, 2, "SZ") != 0)
-            continue;
-        int32_t least = s.limitUp;
-        for (const auto& bar : market.minutes(i))
-            least = std::min(least, bar.price);
-        if (least - 1 > s.limitDown) {
-            code = s.code.substr(2);
-            price = sim::trade::formatDecimal(least - 1, 2);
-        }
-    }
-    ASSERT_FALSE(code.empty());
+    const testing_support::OpenBuy resting = testing_support::buyThatStaysOpen(servers.market, "SZ");
+    ASSERT_FALSE(resting.code.empty());
+    const std::string code = resting.code, price = sim::trade::formatDecimal(resting.price, 2);
     for (int i = 0; i < 22; ++i)
         buy("2", code, price);
 
