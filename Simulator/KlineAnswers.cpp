@@ -86,34 +86,35 @@ int32_t packedMinute(int32_t tradingDay, int32_t hhmm)
     return (month << 16) | (day << 11) | ((hhmm / 100) << 6) | (hhmm % 100);
 }
 
-// One day's minutes in bars of n minutes, appended to out; the opening minute joins the first
-// bar, which opens at `open`.
+// One day's minutes in bars of n minutes, appended to out, each labelled by its newest minute
+// (the bucket's end once it is finished): the opening minute joins the first bar, which opens at
+// `open`, and the buckets count trading minutes, so the afternoon's first starts at 13:01.
+// Volume and amount add up whole before they are put in lots and 10 000s, as the day's bar does.
 void minuteBars(const Security& s, const std::vector<MinuteBar>& minutes, int32_t tradingDay, int n, int32_t open,
                 std::vector<WireBar>& out)
 {
     int last = -1;
     int32_t previousPrice = open;
+    DayBar bar {};
+    auto flush = [&] {
+        if (last >= 0)
+            out.push_back(wire(s, bar.date, bar));
+    };
     for (size_t k = 0; k < minutes.size(); ++k) {
         const MinuteBar& m = minutes[k];
         int bucket = n == 1 ? int(k) : k == 0 ? 0 : int(k - 1) / n;
-        int32_t open = k == 0 ? previousPrice : minutes[k - 1].price;
-        DayBar d { packedMinute(tradingDay, m.time), open, std::max(open, m.price), std::min(open, m.price),
-                   m.price, m.volume, m.amount };
+        DayBar d { packedMinute(tradingDay, m.time), previousPrice, std::max(previousPrice, m.price),
+                   std::min(previousPrice, m.price), m.price, m.volume, m.amount };
         if (bucket != last) {
-            out.push_back(wire(s, d.date, d));
+            flush();
+            bar = d;
         } else {
-            WireBar& b = out.back();
-            b.high = std::max(b.high, d.high);
-            b.low = std::min(b.low, d.low);
-            b.close = d.close;
-            b.vol += lots(s, d.volume);
-            b.amount += tenThousands(d.amount);
-            b.date = d.date;
-            b.position = openInterest(s, d.volume);
+            merge(bar, d);
         }
         last = bucket;
         previousPrice = m.price;
     }
+    flush();
 }
 
 // A finished day's minutes, on today's minute times, for the minute bars before today: its
@@ -159,7 +160,7 @@ std::vector<WireBar> minuteSeries(const MarketData& market, size_t index, int n,
     for (size_t i = days.size() - back; i < days.size(); ++i)
         minuteBars(s, pastMinutes(days[i], all), days[i].date, n, days[i].open, out);
     const std::vector<MinuteBar> today(all.begin(), all.begin() + std::min<ptrdiff_t>(open, ptrdiff_t(all.size())));
-    minuteBars(s, today, market.tradingDay(), n, s.prevClose, out);
+    minuteBars(s, today, market.tradingDay(), n, market.today(index).open, out);
     return out;
 }
 

@@ -3,6 +3,7 @@
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/Tech/CMA.h"
 #include "Market/View/KLineCodes.h"
+#include "Util/Util.h"
 #include "KLineFixture.h"
 
 #include <cmath>
@@ -89,16 +90,47 @@ TEST_F(KLineExRight, RunsAdjustedForwardAndBackward)
     }
 }
 
-TEST_F(KLineExRight, RunPredecessorTakesTheFirstBarsRecord)
+TEST_F(KLineExRight, RunPredecessorTakesItsOwnRecord)
 {
     sendBars(flatBars({ { 20260105, 3000 }, { 20260115, 2000 }, { 20260125, 2000 } }));
     engine().stockERType = 0;
     engine().stockERList = { { D1, 5000, 0 }, { D2, 8000, 0 } };
     chart->adjustERRun(engine().stk_kline, 1, 2);
-    EXPECT_EQ(engine().stk_kline[0].erclose, 2400) << "adjusted by the record of bar 1's date";
+    EXPECT_EQ(engine().stk_kline[0].erclose, 1500) << "adjusted by the record of its own date";
     EXPECT_EQ(engine().stk_kline[0].eropen, 0) << "only its close is written";
     EXPECT_EQ(engine().stk_kline[1].erclose, 1600);
     EXPECT_EQ(engine().stk_kline[2].erclose, 2000);
+}
+
+// A bonus issue on D1 halves the price: the raw close falls by half, the adjusted one by 1 %. The
+// event day's adjusted change is the same whether the drawn run starts on it or before it.
+TEST_F(KLineExRight, EventDayChangeDoesNotDependOnWhereTheRunStarts)
+{
+    struct Case {
+        const char* what;
+        int mode;
+        stockERListItem record;
+    } cases[] = {
+        { "forward", 0, { D1, 5000, 0 } },
+        { "backward", 1, { D1, 20000, 0 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sendBars(flatBars({ { 20260102, 4000 }, { 20260105, 4040 }, { D1, 2000 }, { 20260112, 2040 } }));
+        engine().stockERType = c.mode;
+        engine().stockERList = { c.record };
+        KLineSeries& bars = engine().stk_kline;
+        std::vector<std::string> changes;
+        for (int first : { 2, 1, 0 }) {
+            chart->adjustERRun(bars, first, int(bars.size()) - first);
+            changes.push_back(bars[2].getERZFString());
+            EXPECT_EQ(bars[2].getERZFColor(), Util::getColorFromPrice(bars[2].erclose, bars[1].erclose));
+        }
+        EXPECT_EQ(changes[0], "-0.99%") << "against the close before the event, adjusted";
+        EXPECT_EQ(changes[1], changes[0]);
+        EXPECT_EQ(changes[2], changes[0]);
+        EXPECT_EQ(bars[3].getERZFString(), "2.00%");
+    }
 }
 
 TEST_F(KLineExRight, OnlyStockDayBarsInAnAdjustingModeAreAdjusted)

@@ -216,7 +216,7 @@ TEST_F(FuturesKLineTest, PageBatchTable)
         EXPECT_EQ(StubNet::cancelCalls, 0) << "the queue is kept";
         const std::vector<SentRequest> requests = RequestLog::read();
         const SentRequest& bars = *std::find_if(requests.begin(), requests.end(), [](const SentRequest& r) { return r.type == 2944; });
-        EXPECT_EQ(bars.payload[bars.payload.size() - 2], c.full || !c.bars ? 100 : 1) << "100 bars, or the newest one";
+        EXPECT_EQ(bars.payload[bars.payload.size() - 2], c.full || !c.bars ? 100 : 2) << "100 bars, or the newest two";
         EXPECT_FALSE(engine().isRequestIndexInfo);
         StubNet::reset();
     }

@@ -29,9 +29,9 @@ Bytes answer(std::initializer_list<AnswerBar> bars, int8_t positionFlag = 0, int
     return w.take();
 }
 
-int packed(int hour, int minute)
+int packed(int hour, int minute, int day = 11)
 {
-    return (12 << 16) | (11 << 11) | (hour << 6) | minute;
+    return (12 << 16) | (day << 11) | (hour << 6) | minute;
 }
 
 class Kline : public FakeNetEngineTest {
@@ -216,12 +216,12 @@ TEST_F(Kline, DayRefreshReplacesAppendsOrDiscards)
     }
 }
 
-TEST_F(Kline, FiveMinuteRefreshComparesWithTheBarBeforeTheLast)
+TEST_F(Kline, FiveMinuteRefreshReplacesTheBarOfItsBucket)
 {
     struct Case { int hour, minute; size_t bars; };
     const Case cases[] = {
-        { 10, 55, 3 },  // 5 minutes after 10:50: replaces the last bar
-        { 10, 56, 4 },  // 6 minutes after: a new bar
+        { 10, 55, 3 },  // 10:51 to 10:55: the last bar's
+        { 10, 56, 4 },  // a new bar
     };
     for (const Case& c : cases) {
         engine.kline_type = 2;
@@ -235,6 +235,134 @@ TEST_F(Kline, FiveMinuteRefreshComparesWithTheBarBeforeTheLast)
     }
 }
 
+// A refresh answer's bars are matched to the held bars by their bucket of trading minutes, so a
+// bar in progress (labelled by its newest minute) is finished by the answer that ends it, and the
+// lunch break opens no bar of its own.
+TEST_F(Kline, RefreshFindsEachBarsBucketInTradingMinutes)
+{
+    struct Case {
+        const char* what;
+        int period;
+        std::vector<int> held, answerDates, after;
+    };
+    const Case cases[] = {
+        { "5 minutes: the bar in progress finished", 2, { packed(10, 45), packed(10, 50), packed(10, 53) },
+          { packed(10, 50), packed(10, 55) }, { packed(10, 45), packed(10, 50), packed(10, 55) } },
+        { "5 minutes: finished, and the next begun", 2, { packed(10, 45), packed(10, 50), packed(10, 53) },
+          { packed(10, 55), packed(10, 56) }, { packed(10, 45), packed(10, 50), packed(10, 55), packed(10, 56) } },
+        { "60 minutes across the lunch break", 5, { packed(10, 30), packed(11, 30), packed(13, 3) },
+          { packed(14, 0), packed(14, 51) }, { packed(10, 30), packed(11, 30), packed(14, 0), packed(14, 51) } },
+        { "60 minutes: the morning's last bar, then the afternoon's first minute", 5,
+          { packed(10, 30), packed(11, 5) }, { packed(11, 30), packed(13, 1) },
+          { packed(10, 30), packed(11, 30), packed(13, 1) } },
+        { "30 minutes over the lunch break", 4, { packed(11, 0), packed(11, 30) },
+          { packed(11, 30), packed(13, 10) }, { packed(11, 0), packed(11, 30), packed(13, 10) } },
+        { "240 minutes: one bar a day", 6, { packed(15, 0, 10), packed(11, 9) }, { packed(13, 31) },
+          { packed(15, 0, 10), packed(13, 31) } },
+        { "5 minutes into the next day", 2, { packed(14, 55, 10), packed(15, 0, 10), packed(9, 33) },
+          { packed(9, 35), packed(9, 40) }, { packed(14, 55, 10), packed(15, 0, 10), packed(9, 35), packed(9, 40) } },
+        { "5 minutes: the opening minute joins the first bar", 2, { packed(15, 0, 10), packed(9, 30) },
+          { packed(9, 35) }, { packed(15, 0, 10), packed(9, 35) } },
+        { "1 minute over the lunch break", 1, { packed(11, 29), packed(11, 30) },
+          { packed(11, 30), packed(13, 1) }, { packed(11, 29), packed(11, 30), packed(13, 1) } },
+        { "a bar an earlier answer left out goes in its place", 2, { packed(10, 35), packed(10, 50) },
+          { packed(10, 40), packed(10, 45), packed(10, 50) },
+          { packed(10, 35), packed(10, 40), packed(10, 45), packed(10, 50) } },
+        { "bars older than every held bar are the history's", 2, { packed(10, 40), packed(10, 45) },
+          { packed(10, 30), packed(10, 35), packed(10, 40), packed(10, 45) }, { packed(10, 40), packed(10, 45) } },
+        { "week bars: the week in progress, dated a day later", 8, { 20261204, 20261209 }, { 20261210 },
+          { 20261204, 20261210 } },
+        { "week bars: a new week", 8, { 20261204, 20261211 }, { 20261211, 20261214 },
+          { 20261204, 20261211, 20261214 } },
+        { "month bars: the month in progress", 9, { 20261130, 20261209 }, { 20261210 }, { 20261130, 20261210 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char* period = c.period == 8 || c.period == 9 ? "1" : "2";
+        engine.kline_type = c.period;
+        fnd::ByteWriter held;
+        held.i8(0);
+        held.i16(int16_t(c.held.size()));
+        for (int d : c.held)
+            for (int v : { d, 1, 2, 1, 2, 5, 6 })
+                held.i32(v);
+        full(held.take(), period);
+        engine.margKLineType = 1;
+        engine.margKLineNum = int(c.answerDates.size());
+        fnd::ByteWriter w;
+        w.i8(0);
+        w.i16(int16_t(c.answerDates.size()));
+        for (int d : c.answerDates)
+            for (int v : { d, 3, 4, 3, 9, 7, 8 })
+                w.i32(v);
+        marg(w.take(), period);
+        EXPECT_EQ(dates(), c.after);
+        EXPECT_EQ(engine.stk_kline.back().close, 9) << "the answer's figures";
+        for (const KLineItem& bar : engine.stk_kline)
+            if (std::find(c.answerDates.begin(), c.answerDates.end(), bar.date) != c.answerDates.end()) {
+                EXPECT_EQ(bar.vol, 7) << bar.date;
+                EXPECT_EQ(bar.amount, 8) << bar.date;
+            }
+        expectLinked();
+    }
+}
+
+// The refresh asks for the bar in progress and the one before it (five 1-minute bars), for twice
+// as many after an answer that did not reach back to the newest held bar, and takes an answer of
+// a full chart's worth that still does not reach it as the whole series.
+TEST_F(Kline, RefreshAsksForEnoughBarsToReachTheBarInProgress)
+{
+    holdStatic("SH600103");
+    engine.requestKline("SH600103", 1, 0, 100);
+    EXPECT_EQ(engine.klineRefreshCount(), 5);
+    engine.requestKline("SH600103", 7, 0, 100);
+    EXPECT_EQ(engine.klineRefreshCount(), 2);
+    engine.requestKline("SH600103", 2, 0, 100);
+    EXPECT_EQ(engine.klineRefreshCount(), 2);
+    engine.clearRequestQueue();
+
+    // 5-minute bars from the one ending `from` trading minutes after 09:30, 48 a day.
+    auto bars = [](int from, int count, int day = 11) {
+        fnd::ByteWriter w;
+        w.i8(0);
+        w.i16(int16_t(count));
+        for (int i = 0; i < count; ++i) {
+            const int k = from / 5 - 1 + i;
+            const int t = 5 * (k % 48 + 1);
+            const int clock = t <= 120 ? 9 * 60 + 30 + t : 13 * 60 + t - 120;
+            for (int v : { packed(clock / 60, clock % 60, day + k / 48), 1, 2, 1, 2, 5, 6 })
+                w.i32(v);
+        }
+        return w.take();
+    };
+    full(bars(5, 10), "2");  // 09:35 to 10:20
+    auto refresh = [&](const Bytes& payload) {
+        engine.requestMargKline(1, engine.klineRefreshCount());
+        engine.clearRequestQueue();
+        marg(payload, "2");
+    };
+    refresh(bars(45, 2));  // 10:15, 10:20: reaches back to the newest held bar
+    EXPECT_EQ(engine.klineRefreshCount(), 2);
+    EXPECT_EQ(engine.stk_kline.size(), 10u);
+    refresh(bars(60, 2));  // 10:30, 10:35: 10:25 may be missing
+    EXPECT_EQ(engine.klineRefreshCount(), 4);
+    EXPECT_EQ(engine.stk_kline.size(), 12u);
+    refresh(bars(55, 4));  // 10:25 to 10:40: the gap filled, two bars from 10:35 on
+    EXPECT_EQ(engine.klineRefreshCount(), 4);
+    EXPECT_EQ(engine.stk_kline.size(), 14u);
+    EXPECT_EQ(engine.stk_kline[10].date, packed(10, 25));
+    refresh(bars(75, 3));  // 10:45 to 10:55: fewer than asked, so nothing older is missing
+    EXPECT_EQ(engine.klineRefreshCount(), 6) << "three bars since the newest held";
+    EXPECT_EQ(engine.stk_kline.size(), 17u);
+
+    engine.margKLineRefreshNum = 100;
+    refresh(bars(5, 100, 14));  // days later
+    EXPECT_EQ(engine.stk_kline.size(), 100u) << "stands for the whole series";
+    EXPECT_EQ(engine.stk_kline.front().date, packed(9, 35, 14));
+    EXPECT_EQ(engine.klineRefreshCount(), 2);
+    expectLinked();
+}
+
 TEST_F(Kline, IncrementalAnswerWithoutHeldBarsChangesNothing)
 {
     marg(answer({ { 20261201, 1, 2, 1, 2, 5, 6 } }));
@@ -242,7 +370,7 @@ TEST_F(Kline, IncrementalAnswerWithoutHeldBarsChangesNothing)
     EXPECT_FALSE(engine.m_ma);
 }
 
-TEST(KlineNewBar, MinuteOfDayAgainstTheBarLength)
+TEST(KlineNewBar, TradingMinutesAgainstTheBarLength)
 {
     struct Case { int period, from, to; bool answer; };
     const Case cases[] = {
@@ -250,7 +378,15 @@ TEST(KlineNewBar, MinuteOfDayAgainstTheBarLength)
         { 2, packed(10, 50), packed(10, 56), true },
         { 3, packed(10, 0), packed(10, 16), true },
         { 5, packed(10, 0), packed(11, 0), false },
-        { 6, packed(9, 30), packed(13, 31), true },
+        { 5, packed(11, 30), packed(13, 1), false },  // one trading minute: the lunch is no time
+        { 5, packed(10, 30), packed(13, 1), true },   // 91 trading minutes
+        { 5, packed(11, 30), packed(14, 0), false },
+        { 5, packed(11, 30), packed(14, 1), true },
+        { 2, packed(15, 0, 10), packed(9, 35), false }, // the next day's first bar
+        { 2, packed(15, 0, 10), packed(9, 36), true },
+        { 6, packed(9, 30), packed(13, 31), false },  // 151 trading minutes
+        { 6, packed(15, 0, 10), packed(15, 0), false },
+        { 6, packed(9, 31, 10), packed(9, 32), true },
         { 1, packed(9, 30), packed(14, 0), false },  // 1-minute bars never open a new bar here
         { 7, 20261201, 20261231, false },
     };

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <set>
@@ -151,4 +152,40 @@ TEST_F(KlineEndToEnd, IndexMonthBarsCarryTheirRealVolumes)
     }
     EXPECT_GT(engine.stk_kline.size(), 12u);
     EXPECT_GT(volumes.size(), engine.stk_kline.size() * 3 / 4) << "months of their own volume";
+}
+
+// Today's 60-minute bars as a broker gives them: each labelled by its last minute, the opening
+// minute in the first, the afternoon's first starting at 13:01; volume and amount the sums of
+// their minutes, put in lots and 10 000s once; the first bar opening at the day's open.
+TEST_F(KlineEndToEnd, HourBarsOfTodayFollowTheTradingMinutes)
+{
+    const std::string code = market.security(stock).code;
+    engine.requestKline(code.c_str(), kCycleMin60, 0, 4);
+    ASSERT_TRUE(waitForBars(4));
+    ASSERT_EQ(engine.stk_kline.size(), 4u);
+    const auto& minutes = market.minutes(stock);
+    struct Hour { int end, first, last; };  // label hhmm, minutes first..last of the day
+    const Hour hours[] = { { 1030, 0, 60 }, { 1130, 61, 120 }, { 1400, 121, 180 }, { 1500, 181, 240 } };
+    for (size_t i = 0; i < 4; ++i) {
+        const Hour& h = hours[i];
+        const KLineItem& bar = engine.stk_kline[i];
+        SCOPED_TRACE(h.end);
+        EXPECT_EQ(bar.date & 0x7FF, ((h.end / 100) << 6) | (h.end % 100));
+        int64_t volume = 0, amount = 0;
+        int high = 0, low = INT_MAX;
+        for (int m = h.first; m <= h.last; ++m) {
+            volume += minutes[size_t(m)].volume;
+            amount += minutes[size_t(m)].amount;
+            high = std::max(high, minutes[size_t(m)].price);
+            low = std::min(low, minutes[size_t(m)].price);
+        }
+        EXPECT_EQ(bar.vol, int(volume / 100));
+        EXPECT_EQ(bar.amount, int(amount / 10000));
+        EXPECT_EQ(bar.close, minutes[size_t(h.last)].price);
+        // A later bar opens at the close of the minute before it.
+        EXPECT_EQ(bar.open, minutes[size_t(std::max(h.first - 1, 0))].price);
+        EXPECT_EQ(bar.high, std::max(high, bar.open));
+        EXPECT_EQ(bar.low, std::min(low, bar.open));
+    }
+    EXPECT_EQ(engine.stk_kline[0].open, market.quote(stock).open) << "the day's open, not yesterday's close";
 }

@@ -5,11 +5,13 @@
 #include "Simulator/Listener.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/MarketService.h"
+#include "Simulator/SessionClock.h"
 #include "Simulator/SimLog.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <thread>
 
 namespace testing_support {
@@ -20,11 +22,19 @@ class KlineServerThread {
 public:
     ~KlineServerThread() { stop(); }
 
-    // False when it could not listen.
-    bool start()
+    // False when it could not listen. With a session minute, today stands at that minute (else the
+    // whole day has run) until stepMinute moves it on.
+    bool start(int sessionMinute = 0)
     {
         sim::setSimLogQuiet(true);
-        sim::addKlineAnswers(service, market);
+        if (sessionMinute > 0) {
+            // The clock's own time is the minutes stepped, read on the server's thread only; its
+            // first reading, here, fixes their origin at 0.
+            clock = std::make_shared<sim::SessionClock>([this] { return double(stepped.load()); }, sessionMinute, 1.0,
+                                                        market.tradingDay());
+            clock->minutesOpen();
+        }
+        sim::addKlineAnswers(service, market, clock);
         if (!listener.listen(0))
             return false;
         server = std::thread([this] {
@@ -47,12 +57,18 @@ public:
         sim::setSimLogQuiet(false);
     }
     uint16_t port() const { return listener.port(); }
+    // One minute later for the answers that follow.
+    void stepMinute() { ++stepped; }
+    // Back to the session minute start() was given.
+    void rewindToOpening() { stepped = 0; }
 
     sim::MarketData market { 1 };
     // The first stock of the market.
     size_t stock { 0 };
 
 private:
+    std::atomic<int> stepped { 0 };
+    std::shared_ptr<sim::SessionClock> clock;
     sim::EventLoop loop;
     sim::MarketService service;
     sim::Listener listener { loop, service };

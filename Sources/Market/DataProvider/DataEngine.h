@@ -283,6 +283,8 @@ private:
     // tells the size it needed when that was the cause).
     static int expandPacket(int datatype, const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity);
     void dropCorruptStream();
+    // A refresh answer's bars merged into stk_kline (parseMargKline).
+    void mergeRefresh(KLineSeries& answer);
     // Main thread: since when the buffer has held a packet that is not whole (negative: none).
     // A lying length that answers keep flowing into never completes nor idles the connection.
     double partialSince { -1 };
@@ -409,6 +411,11 @@ public:
     bool stk_klineHeld { false };
     int kline_type { 0 };
     int margKLineType { 0 };
+    // Bars the last incremental request asked for, and the bars the next refresh asks for: enough
+    // to reach back to the bar in progress, so that its last minutes are fetched once the next
+    // bar has begun; more after an answer that did not reach it.
+    int margKLineNum { 0 };
+    int margKLineRefreshNum { 2 };
     int stockERType { 2 };  // 0 forward, 1 backward, 2 none
     int stk_type { 0 };     // security type of the open security, set by the screens
     // The open security (stock or index), and the list it was opened from (SourceListType).
@@ -446,7 +453,11 @@ public:
     void requestKline(const char* code, int8_t type, int32_t enddate, uint16_t num);
     void requestMargKline(int margType, int num);
     void requestFuturesMargKLine(int margType, int num);
+    // Whether curDate lies more than one bar of periods 2 to 6 after prevDate in trading minutes
+    // (the lunch break and the night are no time); no for other periods, whose dates tell.
     static bool generateNewKline(int period, int prevDate, int curDate);
+    // The bars the screens' refresh asks for (requestMargKline's num).
+    int klineRefreshCount() const { return margKLineRefreshNum; }
     void clearKlineData();
     // ==== end of K-line block ====
 

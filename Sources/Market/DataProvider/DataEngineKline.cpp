@@ -4,6 +4,7 @@
 #include "Foundation/ByteReader.h"
 #include "Market/DataProvider/SecurityStatic.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -36,6 +37,79 @@ int minutesOfPeriod(int period)
 {
     const KLinePeriod* known = findKLinePeriod(period);
     return known ? known->minutes : 0;
+}
+
+// A refresh asks for at least the bar in progress and the one before it (five 1-minute bars),
+// and for at most a full chart's worth.
+constexpr int kRefreshLeastBars = 2;
+constexpr int kRefreshLeastMinuteBars = 5;
+constexpr int kRefreshMostBars = 100;
+
+int leastRefreshBars(int period)
+{
+    return period == kCycleMin1 ? kRefreshLeastMinuteBars : kRefreshLeastBars;
+}
+
+// Trading minutes of a time of day (hhmm as minutes): 09:30 is 0, 11:30 120, 13:01 121, 15:00
+// 240 and on after it; the lunch break counts as 11:30 and anything before the open as 0.
+constexpr int kSessionMinutes = 240;
+
+int tradingMinute(int minuteOfDay)
+{
+    constexpr int open = 9 * 60 + 30, morningEnd = 11 * 60 + 30, afternoon = 13 * 60;
+    if (minuteOfDay <= open)
+        return 0;
+    if (minuteOfDay <= morningEnd)
+        return minuteOfDay - open;
+    if (minuteOfDay <= afternoon)
+        return morningEnd - open;
+    return minuteOfDay - afternoon + (morningEnd - open);
+}
+
+// Days since 1970-01-01 of a yyyymmdd date.
+int64_t dayNumber(int date)
+{
+    int64_t y = date / 10000;
+    const int m = date / 100 % 100, d = date % 100;
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// Which bar of the period a date falls in, in the order of the bars: bars of one key are one
+// bar, whichever minute of it (the newest so far, or its end) labels them. A minute bar of n
+// minutes is the day (month and day bits) and its bucket of trading minutes, the opening minute
+// joining the first bucket; a week bar its week from Monday, a month bar its month; 1-minute and
+// day bars their dates.
+int64_t barKey(int period, int date)
+{
+    if (period == kCycleWeek)
+        return (dayNumber(date) + 3) / 7;
+    if (period == kCycleMonth)
+        return date / 100;
+    const int minutes = minutesOfPeriod(period);
+    if (minutes <= 0)
+        return date;
+    const int t = tradingMinute(((date >> 6) & 0x1F) * 60 + (date & 0x3F));
+    return (int64_t(date >> 11) << 16) | (t <= 0 ? 0 : (t - 1) / minutes);
+}
+
+// A newer form of a held bar takes its place; the values other answers wrote onto the day's
+// bar (daily DDX, DDY, DDZ, the main-capital line, the buy/sell mark) stay with that day.
+void takeOver(KLineItem& held, KLineItem&& fresh)
+{
+    if (fresh.date == held.date) {
+        fresh.ddxvalue = held.ddxvalue;
+        fresh.ddyvalue = held.ddyvalue;
+        fresh.ddzvalue = held.ddzvalue;
+        fresh.suplvalue = held.suplvalue;
+        if (fresh.ktype == kCycleDay && held.bsitem)
+            fresh.bsitem = held.bsitem;
+    }
+    held = std::move(fresh);
 }
 
 void relink(KLineSeries& bars)
@@ -84,6 +158,7 @@ bool readBars(const uint8_t* payload, int length, const char* period, KLineSerie
 void DataEngine::requestKline(const char* code, int8_t type, int32_t enddate, uint16_t num)
 {
     kline_type = type;
+    margKLineRefreshNum = leastRefreshBars(type);
     stk_kline.clear();
     stk_klineHeld = false;
     ddxBeginDate = ddxEndDate = ddyBeginDate = ddyEndDate = ddzBeginDate = ddzEndDate = 0;
@@ -119,6 +194,7 @@ void DataEngine::requestMargKline(int margType, int num)
         return;
     }
     margKLineType = margType;
+    margKLineNum = num;
     const int32_t date = margType != 0 ? 0 : stk_kline.front().date;
     const uint16_t count = static_cast<uint16_t>(num);
     uint8_t buffer[kRequestCapacity];
@@ -171,50 +247,71 @@ void DataEngine::parseMargKline(const uint8_t* payload, int length, const char* 
         stk_kline.insert(stk_kline.begin(), std::make_move_iterator(answer.begin()),
                          std::make_move_iterator(answer.end()));
     } else {
-        const size_t last = stk_kline.size() - 1;
-        const int lastDate = stk_kline[last].date;
-        const int beforeLastDate = stk_kline[last > 0 ? last - 1 : last].date;
-        const bool minuteBars = period && period[0] == '2' && minutesOfPeriod(kline_type) > 0;
-        bool lastReplaced = false;
-        bool firstTaken = false;
-        for (KLineItem& bar : answer) {
-            if (bar.date < stk_kline.back().date)
-                continue;
-            bool replace;
-            if (minuteBars)
-                replace = !generateNewKline(kline_type, beforeLastDate, bar.date) && !lastReplaced;
-            else
-                replace = !firstTaken && bar.date == lastDate;
-            firstTaken = true;
-            if (!replace) {
-                stk_kline.push_back(std::move(bar));
-                continue;
-            }
-            KLineItem& held = stk_kline[last];
-            if (bar.ktype == kCycleDay && held.bsitem)
-                bar.bsitem = held.bsitem;  // the buy/sell mark stays with its day
-            held = std::move(bar);
-            lastReplaced = true;
-        }
+        mergeRefresh(answer);
     }
     relink(stk_kline);
     if (kTechAfterAnswer)
         kTechAfterAnswer(*this);
 }
 
+// The newest bars: each takes the place of the held bar of its key, or comes after the newest
+// held bar, or between two held bars (a gap an earlier answer left); one older than every held
+// bar is left to the history pages. An answer that does not reach back to the newest held bar
+// may have left bars out before it: the next refresh asks for twice as many, and an answer of a
+// full chart's worth that still does not reach it stands for the whole series, as a full load's.
+void DataEngine::mergeRefresh(KLineSeries& answer)
+{
+    const int period = kline_type;
+    auto keyOf = [period](const KLineItem& bar) { return barKey(period, bar.date); };
+    const int least = leastRefreshBars(period);
+    if (answer.empty())
+        return;
+    const int64_t newestHeld = keyOf(stk_kline.back());
+    const bool reachesBack = keyOf(answer.front()) <= newestHeld;
+    const bool whole = int(answer.size()) < margKLineNum;  // the server had no more
+    if (!reachesBack && !whole && int(answer.size()) >= kRefreshMostBars) {
+        stk_kline = std::move(answer);
+        margKLineRefreshNum = least;
+        return;
+    }
+    int sinceNewest = 0;
+    for (KLineItem& bar : answer) {
+        const int64_t key = keyOf(bar);
+        if (key >= newestHeld)
+            ++sinceNewest;
+        if (key > keyOf(stk_kline.back())) {
+            stk_kline.push_back(std::move(bar));
+            continue;
+        }
+        auto at = std::lower_bound(stk_kline.begin(), stk_kline.end(), key,
+                                   [&](const KLineItem& held, int64_t k) { return keyOf(held) < k; });
+        if (at != stk_kline.end() && keyOf(*at) == key)
+            takeOver(*at, std::move(bar));
+        else if (at != stk_kline.begin())
+            stk_kline.insert(at, std::move(bar));
+    }
+    margKLineRefreshNum = reachesBack || whole ? std::clamp(2 * sinceNewest, least, kRefreshMostBars)
+                                               : std::clamp(2 * std::max(margKLineNum, least), least, kRefreshMostBars);
+}
+
 bool DataEngine::generateNewKline(int period, int prevDate, int curDate)
 {
     const int minutes = minutesOfPeriod(period);
-    if (minutes == 0)
+    if (minutes <= 0)
         return false;
-    auto minuteOfDay = [](int t) { return ((t >> 6) & 0x1F) * 60 + (t & 0x3F); };
-    return minuteOfDay(curDate) - minuteOfDay(prevDate) > minutes;
+    auto trading = [](int t) { return tradingMinute(((t >> 6) & 0x1F) * 60 + (t & 0x3F)); };
+    // A later day counts from the one before it: the rest of that session, then this one's.
+    const bool sameDay = (prevDate >> 11) == (curDate >> 11);
+    const int between = sameDay ? trading(curDate) - trading(prevDate)
+                                : kSessionMinutes - trading(prevDate) + trading(curDate);
+    return between > minutes;
 }
 
 void DataEngine::clearKlineData()
 {
     stk_kline.clear();
     stk_klineHeld = false;
+    margKLineRefreshNum = leastRefreshBars(kline_type);
     m_ma.reset();
     m_bias.reset();
     m_cci.reset();

@@ -22,8 +22,7 @@ struct KLinePeriod {
     const char* label;  // the bar item's text and the chart's period name
     int item;           // its place on the period bars, -1 none
     uint8_t tagKind;    // the request's tag kind: 0 day, 1 week and month, 2 minutes
-    // The span of a minute bar: a newer bar further than this from the one before the last is a
-    // bar of its own, not an update of the last. 0: bars are told apart by their dates.
+    // The trading minutes of one bar of periods 2 to 6; 0: bars are told apart by their dates.
     int16_t minutes;
     // The K-line page refreshes it whatever page the stock screen shows.
     bool refreshedOffPage;

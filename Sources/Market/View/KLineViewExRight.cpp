@@ -180,12 +180,15 @@ void KLineView::adjustERRun(KLineSeries& bars, int first, int n)
         return;
     const int mode = DataEngine::Instance().stockERType;
     const KLineItem& start = bars[size_t(first)];
-    setERIndex(start.date, mode);
+    // The bar before the run is adjusted by the record of its own day, as in any run that holds
+    // it: a change across an event day must not depend on where the drawn run begins.
     const KLineItem& before = first > 0 ? bars[size_t(first - 1)] : start;
     int open = before.open, high = before.high, low = before.low;
     int close = first > 0 ? before.close : start.open;
-    getERKlineVal(start.date, &open, &close, &high, &low, mode);
+    setERIndex(before.date, mode);
+    getERKlineVal(before.date, &open, &close, &high, &low, mode);
     int previousClose = close;
+    setERIndex(start.date, mode);
     for (int i = first; i < first + n; ++i) {
         KLineItem& bar = bars[size_t(i)];
         open = bar.open, close = bar.close, high = bar.high, low = bar.low;

@@ -84,7 +84,7 @@ void FuturesKLineHViewController::processRefresh(bool full)
     e.beginGroupPack();
     if (!full && !e.stk_kline.empty()) {
         e.requestSecurityDData(code.c_str());
-        e.requestFuturesMargKLine(1, cycle == kCycleMin1 ? 5 : 1);
+        e.requestFuturesMargKLine(1, e.klineRefreshCount());
     } else {
         e.requestSecuritySData(code.c_str());
         e.requestSecurityDData(code.c_str());

@@ -78,7 +78,7 @@ void FuturesKLineViewController::processRefresh(bool full)
         if (isStaticStale(e))
             e.requestSecuritySData(code.c_str());
         e.requestSecurityDData(code.c_str());
-        e.requestFuturesMargKLine(1, cycle == kCycleMin1 ? 5 : 1);
+        e.requestFuturesMargKLine(1, e.klineRefreshCount());
     }
     requestIndexWhenDue(e);
     e.endGroupPack();

@@ -123,7 +123,7 @@ void KLineHorizontalViewControlller::processRefresh(bool full)
     e.beginGroupPack();
     if (!full && !e.stk_kline.empty()) {
         e.requestDynamic(code.c_str());
-        e.requestMargKline(1, cycle == kCycleMin1 ? 5 : 1);
+        e.requestMargKline(1, e.klineRefreshCount());
     } else {
         e.requestSecuritySData(code.c_str());
         e.requestDynamic(code.c_str());

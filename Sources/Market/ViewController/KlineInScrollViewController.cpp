@@ -94,7 +94,7 @@ void KlineInScrollViewController::processRefresh(bool full)
     }
     e.beginGroupPack();
     e.requestDynamic(code.c_str());
-    e.requestMargKline(1, cycle == kCycleMin1 ? 5 : 1);
+    e.requestMargKline(1, e.klineRefreshCount());
     requestIndexWhenDue(e);
     e.endGroupPack();
 }

@@ -218,7 +218,7 @@ void KlineViewController::processRefresh()
     if (!e.stk_kline.empty()) {
         if (!code.empty()) {
             e.requestDynamic(code.c_str());
-            e.requestMargKline(1, klineView->m_selcycle == kCycleMin1 ? 5 : 1);
+            e.requestMargKline(1, e.klineRefreshCount());
         }
     } else if (!code.empty()) {
         e.requestSecuritySData(code.c_str());
