@@ -441,14 +441,16 @@ TEST_F(KLineScreenTest, TheRefreshBatchAndTheTimer)
     EXPECT_GE(StubNet::cancelCalls, 1) << "the queue cleared first";
 
     holdStatic();
-    holdBars(10);
+    // The bar in progress and the one before it; five 1-minute bars.
     const struct {
         int cycle;
         int count;
-    } cases[] = { { 7, 1 }, { 1, 5 } };
+    } cases[] = { { 7, 2 }, { 1, 5 } };
     for (const auto& c : cases) {
         StubNet::reset();
         engine().kline_type = c.cycle;
+        engine().clearKlineData();  // as a full load of the period leaves the engine
+        holdBars(10);
         s->klineView->switchCycle(c.cycle);
         s->processRefresh();
         const std::vector<SentRequest> sent = RequestLog::read();

@@ -135,7 +135,7 @@ TEST_F(KlineInScrollTest, RefreshBatches)
         { "full with everything held", "SH600000", 1, true, true, true, false, 7, true,
           { { 2939, 0, true }, { 2203, 0, true }, { 2944, 0, true } } },
         { "normal with everything held", "SH600000", 1, true, true, true, false, 7, false,
-          { { 2203, 0, true }, { 2944, 0, true } }, 1 },
+          { { 2203, 0, true }, { 2944, 0, true } }, 2 },
         { "normal on 1-minute bars", "SH600000", 1, true, true, true, false, 1, false,
           { { 2203, 0, true }, { 2944, 2, true } }, 5 },
         { "no bars, an index on day bars", "SH000001", 0, true, true, false, false, 7, false, { { 2944, 0, false } } },
@@ -152,7 +152,7 @@ TEST_F(KlineInScrollTest, RefreshBatches)
         { "no bars, index summary due", "SH000001", 0, true, true, false, true, 7, false,
           { { 2944, 0, true }, { 2207, 0, true } } },
         { "normal, index summary due", "SH600000", 1, true, true, true, true, 7, false,
-          { { 2203, 0, true }, { 2944, 0, true }, { 2207, 0, true } }, 1 },
+          { { 2203, 0, true }, { 2944, 0, true }, { 2207, 0, true } }, 2 },
         { "normal with 60-minute bars a landscape screen left", "SH600000", 1, true, true, true, false, 7, false,
           { { 2944, 0, true } }, 0, 5 },
         { "no open security", "", 1, true, true, true, true, 7, true, {} },
@@ -160,8 +160,9 @@ TEST_F(KlineInScrollTest, RefreshBatches)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        hold(c.code, c.type, c.staticData, c.quote, c.bars);
+        // Held bars come as a full load of their period leaves them (hold clears first).
         engine().kline_type = c.heldCycle ? c.heldCycle : c.cycle;
+        hold(c.code, c.type, c.staticData, c.quote, c.bars);
         engine().isRequestIndexInfo = c.indexFlag;
         engine().isbusy = false;
         page->klineView->switchCycle(c.cycle);
