@@ -422,3 +422,64 @@ TEST_F(KLineLandscapeEndToEnd, AnExRightsChoiceAndATurnKeepPricesAndAveragesToge
     EXPECT_EQ(engine.stockERType, kExRightNone);
     EXPECT_EQ(stopShell(), 0);
 }
+
+// SH600103's 60-minute chart turned sideways at 11:09 and left open while qel-sim's clock runs on
+// across the lunch break, the screen refreshing after each minute as its timer does: it holds the
+// bars that choosing 60分钟 again loads, the 13:01 to 14:00 hour one bar among them.
+TEST_F(KLineLandscapeEndToEnd, HourBarsLeftOpenAcrossTheLunchBreakEqualAFreshLoad)
+{
+    DataEngine& engine = DataEngine::Instance();
+    ASSERT_TRUE(startShell()) << sim.errors();
+    base::RunLoop& loop = base::RunLoop::main();
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    engine.stk_code = engine.stk_tmpCode = "SH600103";
+    engine.stk_type = 1;
+    engine.stk_curType = 0;
+    registry.switchCurView(12);
+    host.finishAnimations();
+    ui::Application::Instance().setStatusBarOrientation(ui::InterfaceOrientationLandscapeRight);
+    registry.switchCurView(52, 1);
+    host.finishAnimations();
+    auto* landscape = dynamic_cast<KLineHorizontalViewControlller*>(host.topViewController());
+    ASSERT_NE(landscape, nullptr);
+    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.kline_type == kCycleDay; },
+                              testing_support::kPatienceSeconds));
+    host.step();
+    ui::Button* sixtyMinutes = tagged(*landscape->customtoolbar->scrollViews().front(), periodItem(kCycleMin60));
+    ASSERT_NE(sixtyMinutes, nullptr);
+    auto loaded = [&] {
+        return loop.runUntil([&] {
+            return engine.stk_kline.size() == 100 && engine.kline_type == kCycleMin60 && engine.requestObserver.empty();
+        }, testing_support::kPatienceSeconds);
+    };
+    // The unturned window's width ends before the item: pressed directly.
+    sixtyMinutes->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    ASSERT_TRUE(loaded());
+    EXPECT_EQ(landscape->klineView->getCycleName(), std::string("60分钟"));
+
+    // 11:09 to 14:09: 90 trading minutes.
+    for (int minute = 0; minute < 90; ++minute) {
+        ASSERT_TRUE(sim.stepMinute()) << sim.errors();
+        landscape->processRefresh(false);
+        ASSERT_TRUE(loop.runUntil([&] { return engine.requestObserver.empty(); }, testing_support::kPatienceSeconds));
+    }
+    const KLineSeries leftOpen(engine.stk_kline.end() - 100, engine.stk_kline.end());
+    auto hhmm = [](const KLineItem& bar) { return ((bar.date >> 6) & 0x1F) * 100 + (bar.date & 0x3F); };
+    EXPECT_EQ(hhmm(leftOpen[97]), 1130);
+    EXPECT_EQ(hhmm(leftOpen[98]), 1400);
+    EXPECT_EQ(hhmm(leftOpen[99]), 1409);
+
+    sixtyMinutes->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    ASSERT_TRUE(loaded());
+    for (size_t i = 0; i < 100; ++i) {
+        SCOPED_TRACE(i);
+        const KLineItem &held = leftOpen[i], &fresh = engine.stk_kline[i];
+        EXPECT_EQ(held.date, fresh.date);
+        EXPECT_EQ(held.open, fresh.open);
+        EXPECT_EQ(held.high, fresh.high);
+        EXPECT_EQ(held.low, fresh.low);
+        EXPECT_EQ(held.close, fresh.close);
+        EXPECT_EQ(held.vol, fresh.vol);
+        EXPECT_EQ(held.amount, fresh.amount);
+    }
+}
