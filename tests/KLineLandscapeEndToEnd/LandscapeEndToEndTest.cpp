@@ -84,6 +84,28 @@ bool isDayDate(int date)
 class KLineLandscapeEndToEnd : public testing_support::SimShellTest {
 protected:
     KLineLandscapeEndToEnd() : SimShellTest({ "--seed", "1" }) {}
+
+    // A stock's intraday screen turned on its K-line page as the portrait screen does it: screen
+    // 52 with the day bars loaded, or none.
+    KLineHorizontalViewControlller* turnStockSideways(const std::string& code, const std::string& name = {})
+    {
+        DataEngine& engine = DataEngine::Instance();
+        engine.stk_code = engine.stk_tmpCode = code;
+        engine.stk_name = name;
+        engine.stk_type = 1;
+        engine.stk_curType = 0;
+        QelViewControllerMgr::Instance().switchCurView(12);
+        host.finishAnimations();
+        ui::Application::Instance().setStatusBarOrientation(ui::InterfaceOrientationLandscapeRight);
+        QelViewControllerMgr::Instance().switchCurView(52, 1);
+        host.finishAnimations();
+        auto* landscape = dynamic_cast<KLineHorizontalViewControlller*>(host.topViewController());
+        if (!landscape || !base::RunLoop::main().runUntil([&] {
+                return engine.stk_kline.size() == 100 && engine.kline_type == kCycleDay;
+            }, testing_support::kPatienceSeconds))
+            return nullptr;
+        return landscape;
+    }
 };
 
 } // namespace
@@ -102,22 +124,9 @@ TEST_F(KLineLandscapeEndToEnd, StockTurnsSidewaysAndBackAndAContractStepsIntoOld
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
     ui::NavigationController& stack = *app->NavController();
 
-    // The stock's intraday screen, turned on its K-line page as the portrait screen does it.
-    engine.stk_code = engine.stk_tmpCode = stock->code;
-    engine.stk_name = stock->name;
-    engine.stk_type = 1;
-    engine.stk_curType = 0;
-    registry.switchCurView(12);
-    host.finishAnimations();
-    ui::ViewController* intraday = host.topViewController();
-    ui::Application::Instance().setStatusBarOrientation(ui::InterfaceOrientationLandscapeRight);
-    registry.switchCurView(52, 1);
-    host.finishAnimations();
-    auto* landscape = dynamic_cast<KLineHorizontalViewControlller*>(host.topViewController());
-    ASSERT_NE(landscape, nullptr);
-    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.kline_type == kCycleDay; },
-                              testing_support::kPatienceSeconds))
-        << engine.stk_kline.size() << " bars";
+    KLineHorizontalViewControlller* landscape = turnStockSideways(stock->code, stock->name);
+    ASSERT_NE(landscape, nullptr) << engine.stk_kline.size() << " bars";
+    ui::ViewController* intraday = stack.viewControllers()[stack.viewControllers().size() - 2];
     host.step();
     // The stand-in of screen 12 does not turn the window: the item tapped lies in its width.
     ui::Button* fiveMinutes = tagged(*landscape->customtoolbar->scrollViews().front(), 1);
@@ -431,19 +440,8 @@ TEST_F(KLineLandscapeEndToEnd, HourBarsLeftOpenAcrossTheLunchBreakEqualAFreshLoa
     DataEngine& engine = DataEngine::Instance();
     ASSERT_TRUE(startShell()) << sim.errors();
     base::RunLoop& loop = base::RunLoop::main();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    engine.stk_code = engine.stk_tmpCode = "SH600103";
-    engine.stk_type = 1;
-    engine.stk_curType = 0;
-    registry.switchCurView(12);
-    host.finishAnimations();
-    ui::Application::Instance().setStatusBarOrientation(ui::InterfaceOrientationLandscapeRight);
-    registry.switchCurView(52, 1);
-    host.finishAnimations();
-    auto* landscape = dynamic_cast<KLineHorizontalViewControlller*>(host.topViewController());
+    KLineHorizontalViewControlller* landscape = turnStockSideways("SH600103");
     ASSERT_NE(landscape, nullptr);
-    ASSERT_TRUE(loop.runUntil([&] { return engine.stk_kline.size() == 100 && engine.kline_type == kCycleDay; },
-                              testing_support::kPatienceSeconds));
     host.step();
     ui::Button* sixtyMinutes = tagged(*landscape->customtoolbar->scrollViews().front(), periodItem(kCycleMin60));
     ASSERT_NE(sixtyMinutes, nullptr);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -25,6 +27,20 @@ Bytes answer(std::initializer_list<AnswerBar> bars, int8_t positionFlag = 0, int
             w.i32(v);
         if (positionFlag == 1)
             w.i32(77);
+    }
+    return w.take();
+}
+
+// Bars of those dates, each with the same open, high, low, close, volume and amount.
+Bytes answerOf(const std::vector<int>& dates, std::array<int, 6> figures = { 1, 2, 1, 2, 5, 6 })
+{
+    fnd::ByteWriter w;
+    w.i8(0);
+    w.i16(int16_t(dates.size()));
+    for (int d : dates) {
+        w.i32(d);
+        for (int v : figures)
+            w.i32(v);
     }
     return w.take();
 }
@@ -202,14 +218,7 @@ TEST_F(Kline, DayRefreshReplacesAppendsOrDiscards)
         engine.stk_kline[1].bsitem = mark;
         engine.margKLineType = 1;
         engine.kline_type = 7;
-        fnd::ByteWriter w;
-        w.i8(0);
-        w.i16(int16_t(c.answerDates.size()));
-        for (int d : c.answerDates)
-            for (int v : { d, 1, 2, 1, 3, 9, 9 })
-                w.i32(v);
-        Bytes payload = w.take();
-        marg(payload);
+        marg(answerOf(c.answerDates, { 1, 2, 1, 3, 9, 9 }));
         EXPECT_EQ(dates(), c.held);
         expectLinked();
         EXPECT_EQ(engine.stk_kline[1].bsitem, mark) << "the day keeps its buy/sell mark";
@@ -280,22 +289,10 @@ TEST_F(Kline, RefreshFindsEachBarsBucketInTradingMinutes)
         SCOPED_TRACE(c.what);
         const char* period = c.period == 8 || c.period == 9 ? "1" : "2";
         engine.kline_type = c.period;
-        fnd::ByteWriter held;
-        held.i8(0);
-        held.i16(int16_t(c.held.size()));
-        for (int d : c.held)
-            for (int v : { d, 1, 2, 1, 2, 5, 6 })
-                held.i32(v);
-        full(held.take(), period);
+        full(answerOf(c.held), period);
         engine.margKLineType = 1;
         engine.margKLineNum = int(c.answerDates.size());
-        fnd::ByteWriter w;
-        w.i8(0);
-        w.i16(int16_t(c.answerDates.size()));
-        for (int d : c.answerDates)
-            for (int v : { d, 3, 4, 3, 9, 7, 8 })
-                w.i32(v);
-        marg(w.take(), period);
+        marg(answerOf(c.answerDates, { 3, 4, 3, 9, 7, 8 }), period);
         EXPECT_EQ(dates(), c.after);
         EXPECT_EQ(engine.stk_kline.back().close, 9) << "the answer's figures";
         for (const KLineItem& bar : engine.stk_kline)
@@ -323,17 +320,14 @@ TEST_F(Kline, RefreshAsksForEnoughBarsToReachTheBarInProgress)
 
     // 5-minute bars from the one ending `from` trading minutes after 09:30, 48 a day.
     auto bars = [](int from, int count, int day = 11) {
-        fnd::ByteWriter w;
-        w.i8(0);
-        w.i16(int16_t(count));
+        std::vector<int> dates;
         for (int i = 0; i < count; ++i) {
             const int k = from / 5 - 1 + i;
             const int t = 5 * (k % 48 + 1);
             const int clock = t <= 120 ? 9 * 60 + 30 + t : 13 * 60 + t - 120;
-            for (int v : { packed(clock / 60, clock % 60, day + k / 48), 1, 2, 1, 2, 5, 6 })
-                w.i32(v);
+            dates.push_back(packed(clock / 60, clock % 60, day + k / 48));
         }
-        return w.take();
+        return answerOf(dates);
     };
     full(bars(5, 10), "2");  // 09:35 to 10:20
     auto refresh = [&](const Bytes& payload) {

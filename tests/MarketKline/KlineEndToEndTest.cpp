@@ -22,20 +22,11 @@ class KlineEndToEnd : public ::testing::Test, protected testing_support::KlineSe
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(start());
-        ClearServerInfo();
-        ASSERT_EQ(AddServerInfo("127.0.0.1", port()), 1);
+        ASSERT_TRUE(startForClient());
         DataEngine::setReceivingEngine(&engine);
         engine.bInitStatus = false;
     }
-    void TearDown() override
-    {
-        testing_support::endNetThread();
-        DataEngine::setReceivingEngine(nullptr);
-        stop();
-        ClearServerInfo();
-        base::RunLoop::main().reset();
-    }
+    void TearDown() override { stopForClient(); }
 
     bool waitForBars(size_t count)
     {

@@ -7,6 +7,10 @@
 #include "Simulator/MarketService.h"
 #include "Simulator/SessionClock.h"
 #include "Simulator/SimLog.h"
+#include "Core/RunLoop.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Socket/Socket.h"
+#include "tests/Support/NetThread.h"
 
 #include <atomic>
 #include <cstddef>
@@ -57,6 +61,23 @@ public:
         sim::setSimLogQuiet(false);
     }
     uint16_t port() const { return listener.port(); }
+    // Started (as start does) and the client's server list holding this server alone.
+    bool startForClient(int sessionMinute = 0)
+    {
+        if (!start(sessionMinute))
+            return false;
+        ClearServerInfo();
+        return AddServerInfo("127.0.0.1", port()) == 1;
+    }
+    // The client's socket thread ended, no engine receiving, the server stopped and the list empty.
+    void stopForClient()
+    {
+        endNetThread();
+        DataEngine::setReceivingEngine(nullptr);
+        stop();
+        ClearServerInfo();
+        base::RunLoop::main().reset();
+    }
     // One minute later for the answers that follow.
     void stepMinute() { ++stepped; }
     // Back to the session minute start() was given.
