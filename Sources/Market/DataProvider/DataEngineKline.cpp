@@ -50,10 +50,11 @@ int leastRefreshBars(int period)
     return period == kCycleMin1 ? kRefreshLeastMinuteBars : kRefreshLeastBars;
 }
 
-// Trading minutes of a time of day (hhmm as minutes): 09:30 is 0, 11:30 120, 13:01 121, 15:00
-// 240 and on after it; the lunch break counts as 11:30 and anything before the open as 0.
+// The trading minutes of a session day, 09:30 to 11:30 and 13:00 to 15:00.
 constexpr int kSessionMinutes = 240;
 
+// Trading minutes of a minute of the day: 09:30 is 0, 11:30 120, 13:01 121, 15:00 240 and on
+// after it; the lunch break counts as 11:30 and anything before the open as 0.
 int tradingMinute(int minuteOfDay)
 {
     constexpr int open = 9 * 60 + 30, morningEnd = 11 * 60 + 30, afternoon = 13 * 60;
