@@ -338,6 +338,14 @@ bool DataEngine::addRequestObserver(const RequestData& request)
     return true;
 }
 
+void DataEngine::setNetSocketCalls(const NetSocketCalls& calls)
+{
+    netcalls = calls;
+    for (SeriesAsks* asks : allSeriesAsks())
+        asks->clear();
+    handedBlocks.clear();
+}
+
 std::array<SeriesAsks*, 4> DataEngine::allSeriesAsks()
 {
     return { &minuteAsks, &minddxAsks, &minDifferAsks, &minBuySellVolAsks };

@@ -126,8 +126,8 @@ public:
     // The socket thread's receive callback; defined with the answer intake.
     static void recvDataFunc(const uint8_t* data, uint32_t length);
 
-    // Tests replace the socket layer with a stand-in.
-    void setNetSocketCalls(const NetSocketCalls& calls) { netcalls = calls; }
+    // Tests replace the socket layer with a stand-in; what the old one carried is never answered.
+    void setNetSocketCalls(const NetSocketCalls& calls);
     // Tells the market socket thread to end; the next send starts a new one.
     void endNetInstance() { netcalls.EndInstance(); }
 

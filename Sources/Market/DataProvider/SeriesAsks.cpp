@@ -4,7 +4,6 @@
 
 void SeriesAsks::ask(bool whole, int32_t position, uint64_t block)
 {
-    m_asked = true;
     if (whole)
         ++m_generation;
     if (m_out.size() == kMaxOut)
@@ -20,7 +19,7 @@ SeriesAsks::Verdict SeriesAsks::answered(Hint hint, size_t held)
         match = std::find_if(m_out.begin(), m_out.end(), [whole](const Ask& a) { return a.whole == whole; });
     }
     if (match == m_out.end())
-        return { m_asked ? Form::Obsolete : Form::Unasked, 0 };
+        return { m_out.empty() ? Form::Unasked : Form::Obsolete, 0 };
     const Ask ask = *match;
     m_out.erase(match);
     if (ask.isVoid)

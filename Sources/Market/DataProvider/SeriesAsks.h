@@ -12,7 +12,7 @@
 class SeriesAsks {
 public:
     enum class Form : uint8_t {
-        Unasked,  // this engine has never asked: the held state decides, as for any other answer
+        Unasked,  // no request is out: the held state decides, as for any other answer
         Whole,    // the answer to a full request: it replaces the series
         From,     // the answer to a current increment: it rewrites the series from `start` on
         Obsolete, // its increment was overtaken by a full request, or its request is void
@@ -38,6 +38,7 @@ public:
     void dropThrough(uint64_t block);
     // The queue was cleared: what is still out answers for a screen that has moved on.
     void voidAll();
+    void clear() { m_out.clear(); }
     size_t outstanding() const { return m_out.size(); }
 
 private:
@@ -55,5 +56,4 @@ private:
 
     std::deque<Ask> m_out;
     uint32_t m_generation { 0 };
-    bool m_asked { false };
 };
