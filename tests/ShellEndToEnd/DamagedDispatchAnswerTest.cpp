@@ -3,6 +3,7 @@
 #include "Hosts/HeadlessHost.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "QelViewControllerMgr.h"
+#include "UI/Label.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/Contains.h"
@@ -59,6 +60,10 @@ TEST(DamagedDispatchAnswer, StartUpCompletesOnTheRetry)
             host.step(0.05);
         }
         EXPECT_FALSE(engine.bInit) << "start-up ended at step " << engine.progFlag;
+        for (int pass = 0; pass < 100 && app.welcomeV; ++pass) {
+            loop.runUntil([&] { return !app.welcomeV; }, 0.05);
+            host.step(0.1);
+        }
         EXPECT_EQ(app.welcomeV, nullptr) << "the progress screen gave way to the first screen";
     }
     QelViewControllerMgr::releaseInstance();
