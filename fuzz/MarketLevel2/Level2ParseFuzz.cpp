@@ -16,6 +16,16 @@ constexpr uint16_t kTypes[] = { 2915, 2917, 2918, 2919, 2920, 2922, 2923, 2924, 
                                 2929, 2930, 2931, 2932, 2933, 2957, 2958, 2960, 2962 };
 constexpr size_t kTypeCount = sizeof kTypes / sizeof kTypes[0];
 
+void askFor(DataEngine& e, uint16_t type, bool whole)
+{
+    switch (type) {
+    case 2922: whole ? e.requestLevel2MinDDX("SZ000017") : e.requestMargLevel2MinDDX(); break;
+    case 2923: whole ? e.requestLevel2MinDiffer("SZ000017") : e.requestMargLevel2MinDiffer(); break;
+    case 2924: whole ? e.requestLevel2BuySellVol("SZ000017") : e.requestMargLevel2BuySellVol(); break;
+    default: break;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -24,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DataEngine& e = fuzz_support::ownEngine();
         e.securitystaticlist = std::make_unique<SecurityStatic>();
         e.securitystaticlist->median = 2;
+        e.securitystaticlist->code = "SZ000017";
         return e;
     }();
     if (size < 3)
@@ -48,6 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (held & 0x20)
         engine.l2exbuysellinfo.reset();
     const size_t slots = engine.l2exbuysellinfo ? engine.l2exbuysellinfo->L2Exbuyselllist.size() : 0;
+    // An intraday series' answer after a request of it, full or from the minutes held.
+    if (held & 0x40)
+        askFor(engine, type, (held & 0x80) != 0);
     fuzz_support::answerWith(engine, type, kind, data + 3, size - 3);
     if (size_t(engine.minddx_count) != engine.minddx_ddx.size() || size_t(engine.mindiffer_count) > engine.mindiffer_value.size())
         __builtin_trap();

@@ -42,6 +42,7 @@ TEST_F(IntradayLevel2, IncrementalMinuteDDXEqualsTheFullForm)
     for (size_t held : { 5u, 9u }) {
         ASSERT_EQ(size_t(engine.minddx_count), held);
         const size_t upTo = held == 5 ? 9 : day.size();
+        engine.requestMargLevel2MinDDX();
         deliver(answer(kIncrement, 2922, totals16({ day.begin() + long(held) - 1, day.begin() + long(upTo) })));
     }
     EXPECT_EQ(engine.minddx_count, int(day.size()));

@@ -1,6 +1,7 @@
 #include "tests/TradeTransport/LoopbackPeer.h"
 #include "tests/TradeTransport/TradeFrame.h"
 
+#include "Core/Clock.h"
 #include "Core/RunLoop.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/WTDataEngineOberverInterface.h"
@@ -134,6 +135,50 @@ TEST_F(TradeConnectionTest, LostConnectionDropsAPartialReply)
     ASSERT_TRUE(writeAll(fd, reply));
     ASSERT_TRUE(runUntilReplies(1));
     EXPECT_EQ(std::vector<int> { 13055 }, recorder.functions);
+}
+
+// A reply under a length that claims more than ever follows: when the reply is given up after
+// 30 s, the stream goes and the next command runs on a new connection.
+class TradeConnectionManualClock : public TradeConnectionTest {
+protected:
+    void SetUp() override
+    {
+        base::RunLoop::main().setClock(clock);
+        TradeConnectionTest::SetUp();
+    }
+    void TearDown() override
+    {
+        TradeConnectionTest::TearDown();
+        base::RunLoop::main().setClock(base::SteadyClock::shared());
+    }
+    base::ManualClock clock { 100.0 };
+};
+
+TEST_F(TradeConnectionManualClock, UnfinishedReplyIsDroppedWhenTheReplyIsGivenUp)
+{
+    std::string lying = plainReply(13055);
+    const uint32_t claimed = 4000;
+    std::memcpy(&lying[18], &claimed, 4);
+    ASSERT_TRUE(writeAll(fd, lying));
+    ASSERT_TRUE(waitFor([&] { return engine->receivedBytesWaiting() == lying.size(); }));
+    base::RunLoop::main().runOnce();
+    base::RunLoop::main().runFor(29.9);
+    EXPECT_FALSE(engine->isCreatNewSockCtx.load()) << "the reply may still come";
+    base::RunLoop::main().runFor(0.2);
+    EXPECT_TRUE(engine->isCreatNewSockCtx.load());
+    EXPECT_EQ(0u, engine->receivedBytesWaiting());
+    EXPECT_TRUE(waitClosed(fd, kPatienceMs));
+    closeFd(fd);
+
+    ASSERT_TRUE(waitFor([] { return WT_getServerAddr().empty(); }));
+    ASSERT_TRUE(engine->requestPlain("8=QEL1.0\x01" "21004=13056\x01", 13056));
+    fd = server.accept();
+    ASSERT_GE(fd, 0);
+    std::string expected = frame(15, 0, "8=QEL1.0\x01" "21004=13056\x01");
+    EXPECT_EQ(expected, readExact(fd, expected.size()));
+    ASSERT_TRUE(writeAll(fd, plainReply(13057)));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return !recorder.functions.empty(); }, kPatienceSeconds));
+    EXPECT_EQ(std::vector<int> { 13057 }, recorder.functions);
 }
 
 } // namespace

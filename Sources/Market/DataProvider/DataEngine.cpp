@@ -198,6 +198,7 @@ void DataEngine::sendRequest(const uint8_t* data, int length, void*, int, int)
     block.data[at] = __ctag;
 
     addRequestObserver(request);
+    block.seq = ++blockSeq;
     requestQueue.push_back(std::move(block));
     doSendRequest();
 }
@@ -224,7 +225,10 @@ void DataEngine::endGroupPack()
         }
         if (cancelgrouppack) {
             base::log::system("cancelgrouppack");
+            for (SeriesAsks* asks : allSeriesAsks())
+                asks->dropBlock(blockSeq + 1);
         } else {
+            groupdata.seq = ++blockSeq;
             requestQueue.push_back(std::move(groupdata));
             doSendRequest();
         }
@@ -239,6 +243,7 @@ void DataEngine::doSendRequest()
 {
     bool ok = true;
     if (isCreatNewSockCtx || netcalls.getThreadStatus() != 1) {
+        forgetHandedAsks();
         netcalls.EndInstance();
         // The old thread lets go of its context before a new one may start.
         netcalls.WaitEndInstance(kEndWaitMs);
@@ -278,8 +283,15 @@ void DataEngine::doSendRequest()
             int16_t datatype = head.length() >= 3 ? static_cast<int16_t>(dataTypeOf(head.data.data())) : 0;
             if (datatype < 1)
                 base::log::system("datatype error");
-            else
-                netcalls.SendNetAsk(head.data.data(), head.length());
+            else if (netcalls.SendNetAsk(head.data.data(), head.length())) {
+                lastHanded = head.seq;
+                handedBlocks.push_back(head.seq);
+                if (handedBlocks.size() > size_t(kNetRingSlots))
+                    handedBlocks.pop_front();
+            } else {
+                for (SeriesAsks* asks : allSeriesAsks())
+                    asks->dropBlock(head.seq);
+            }
             requestQueue.pop_front();
         }
     }
@@ -296,6 +308,16 @@ void DataEngine::doSendRequest()
 
 void DataEngine::clearRequestQueue(int)
 {
+    // Packets still in the ring go unsent with those still queued; what did go out answers for
+    // a screen that has moved on.
+    const size_t unsent = size_t(std::max(netcalls.getAskNum(), 0));
+    const uint64_t firstUnsent = unsent == 0 || handedBlocks.empty()
+        ? lastHanded + 1
+        : handedBlocks[handedBlocks.size() - std::min(unsent, handedBlocks.size())];
+    for (SeriesAsks* asks : allSeriesAsks()) {
+        asks->dropFrom(firstUnsent);
+        asks->voidAll();
+    }
     netcalls.CancleNetData();
     requestQueue.clear();
     requestObserver.clear();
@@ -314,6 +336,26 @@ bool DataEngine::addRequestObserver(const RequestData& request)
     }
     requestObserver.push_back(request);
     return true;
+}
+
+void DataEngine::setNetSocketCalls(const NetSocketCalls& calls)
+{
+    netcalls = calls;
+    for (SeriesAsks* asks : allSeriesAsks())
+        asks->clear();
+    handedBlocks.clear();
+}
+
+std::array<SeriesAsks*, 4> DataEngine::allSeriesAsks()
+{
+    return { &minuteAsks, &minddxAsks, &minDifferAsks, &minBuySellVolAsks };
+}
+
+void DataEngine::forgetHandedAsks()
+{
+    for (SeriesAsks* asks : allSeriesAsks())
+        asks->dropThrough(lastHanded);
+    handedBlocks.clear();
 }
 
 void DataEngine::clearRequestObserver(int datatype)
@@ -366,6 +408,10 @@ void DataEngine::timerouttimer(base::Timer& timer)
 void DataEngine::initialRequest()
 {
     base::log::system("initialRequest again");
+    // A damaged answer left unfinished would swallow the repeat's answer: the repeat goes out on
+    // a new connection and is read from its first byte.
+    if (unfinishedPacketWaiting())
+        dropCorruptStream();
     isbusy = false;
     base::NotificationCenter::defaultCenter().post(responseName(), this);
     if (repeatStartupStep)

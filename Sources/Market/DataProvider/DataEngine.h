@@ -10,6 +10,7 @@
 #include "Market/DataProvider/KLinePeriods.h"
 #include "Market/DataProvider/NetworkAlert.h"
 #include "Market/DataProvider/RequestData.h"
+#include "Market/DataProvider/SeriesAsks.h"
 #include "Market/DataProvider/ServerInfo.h"
 #include "Market/DataProvider/BuySellData.h"
 #include "Market/DataProvider/ReportData.h"
@@ -47,6 +48,7 @@
 #include <map>
 #include "Socket/Socket.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -124,8 +126,8 @@ public:
     // The socket thread's receive callback; defined with the answer intake.
     static void recvDataFunc(const uint8_t* data, uint32_t length);
 
-    // Tests replace the socket layer with a stand-in.
-    void setNetSocketCalls(const NetSocketCalls& calls) { netcalls = calls; }
+    // Tests replace the socket layer with a stand-in; what the old one carried is never answered.
+    void setNetSocketCalls(const NetSocketCalls& calls);
     // Tells the market socket thread to end; the next send starts a new one.
     void endNetInstance() { netcalls.EndInstance(); }
 
@@ -158,6 +160,8 @@ public:
         return readStringtoBuffer(position, available, buffer, N, charset);
     }
     size_t receivedByteCount();
+    // The buffer ends in a packet that is not whole yet.
+    bool unfinishedPacketWaiting();
 
     // The network alert (shown after failures, dismissed by a parsed batch).
     void showNetWorkTip();
@@ -274,6 +278,17 @@ private:
     void handleNotify(uint32_t code);
     void dispatchAnswer(const Answer& answer, int currentId);
     void dispatchPlain(const Answer& answer, ParseOp parse, FireOp fire, OnEmpty onEmpty = OnEmpty::Skip);
+    // A Level-2 minute series: parsed as the answer to the request it answers (the held state
+    // decides only when this engine never asked), told even when empty or dropped.
+    using MergeOp = void (DataEngine::*)(const uint8_t*, int, size_t);
+    struct SeriesOps {
+        ParseOp unasked;
+        ParseOp whole;
+        MergeOp from;
+        FireOp fire;
+    };
+    void dispatchSeries(const Answer& answer, SeriesAsks& asks, SeriesAsks::Hint hint, size_t held,
+                        const SeriesOps& ops);
     bool isStale(const Answer& answer, int currentId) const;
     bool isPending(int datatype) const;
     bool isOpenSecurity(const std::string& code) const;  // the stock's or the product's shown
@@ -397,6 +412,13 @@ public:
     std::vector<AttentionTrendListItem> plantAttentionTrendList;
 
 private:
+    // The increments merged from the entry `start` on, as the request that asked for them said.
+    void mergeMinutes(const uint8_t* payload, int length, size_t start);
+    void mergeLevel2MinDDX(const uint8_t* payload, int length, size_t start);
+    void mergeLevel2MinDiffer(const uint8_t* payload, int length, size_t start);
+    void mergeLevel2BuySellVol(const uint8_t* payload, int length, size_t start);
+    size_t heldMinDDX() const;
+    size_t heldMinDiffer() const;
     // The running DDX totals of the intraday series as they came, so that an increment yields
     // the same per-minute values as a full answer.
     std::vector<int16_t> minddxTotals;
@@ -888,6 +910,19 @@ public:
 
 private:
     void appendSessionPrefix(std::vector<uint8_t>& out) const;
+
+    // Which request an incremental answer answers: each series' requests out, by the packet they
+    // left in (numbered as queued; the last ones handed to the socket layer are remembered for
+    // as long as its ring may hold them unsent).
+    std::array<SeriesAsks*, 4> allSeriesAsks();
+    // The packet the request about to be sent goes out in (alone, or the open group pack).
+    uint64_t requestBlock() const { return blockSeq + 1; }
+    // The connection's answers are gone: nothing handed to it will be answered.
+    void forgetHandedAsks();
+    SeriesAsks minuteAsks, minddxAsks, minDifferAsks, minBuySellVolAsks;
+    uint64_t blockSeq { 0 };
+    uint64_t lastHanded { 0 };
+    std::deque<uint64_t> handedBlocks;
 
     static void setProgramEngine(DataEngine* engine);
     void leaveReceiving();

@@ -139,6 +139,21 @@ void DataEngine::dispatchPlain(const Answer& answer, ParseOp parse, FireOp fire,
     (observer.*fire)(nullptr);
 }
 
+void DataEngine::dispatchSeries(const Answer& a, SeriesAsks& asks, SeriesAsks::Hint hint, size_t held,
+                                const SeriesOps& ops)
+{
+    const SeriesAsks::Verdict verdict = asks.answered(hint, held);
+    if (a.length > 0) {
+        switch (verdict.form) {
+        case SeriesAsks::Form::Unasked: (this->*ops.unasked)(a.payload, a.length); break;
+        case SeriesAsks::Form::Whole: (this->*ops.whole)(a.payload, a.length); break;
+        case SeriesAsks::Form::From: (this->*ops.from)(a.payload, a.length, verdict.start); break;
+        case SeriesAsks::Form::Obsolete: base::log::system("--忽略过期的差量应答: 类型%d--", a.datatype); break;
+        }
+    }
+    (observer.*ops.fire)(nullptr);
+}
+
 void DataEngine::dispatchAnswer(const Answer& a, int currentId)
 {
     using O = DataEngineObserver;
@@ -157,26 +172,38 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
     case 1903: dispatchPlain(a, &DataEngine::parseComService, &O::fireComService); break;
     case 2000: dispatchPlain(a, &DataEngine::parseKeyQuery, &O::fireKeyQuery); break;
 
-    case 2201:
-        if (a.length == 0 || (a.kind != 0 && a.kind != 1))
+    case 2201: {
+        if (a.kind != 0 && a.kind != 1)
+            break;
+        const SeriesAsks::Verdict asked = minuteAsks.answered(
+            a.kind == 1 ? SeriesAsks::Hint::Increment : SeriesAsks::Hint::Whole,
+            stk_minute ? stk_minute->mins.size() : 0);
+        if (a.length == 0)
             break;
         // An increment needs minutes to extend; without them the entry waits for the sweep.
         if (a.kind == 1 && !hasMinuteData())
             break;
         if (isStale(a, currentId))
             break;
+        if (a.kind == 1 && asked.form == SeriesAsks::Form::Obsolete) {
+            base::log::system("--忽略过期的增量分钟线--");
+            break;
+        }
         if (!expandAnswer(a, payload, length)) {
             clearRequestObserver(type);
             break;
         }
         // A compressed increment carries the whole series.
-        if (a.kind == 1 && !a.compressed)
+        if (a.kind == 1 && !a.compressed && asked.form == SeriesAsks::Form::From)
+            mergeMinutes(payload, length, asked.start);
+        else if (a.kind == 1 && !a.compressed)
             parseMargMinute(payload, length);
         else
             parseMinute(payload, length);
         clearRequestObserver(type);
         observer.fireMinute(a.kind);
         break;
+    }
 
     case 2203:
     case 2206:
@@ -297,19 +324,24 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
     }
 
     case 2931: dispatchPlain(a, &DataEngine::parseLevel2Scatter, &O::fireLevel2Scatter, OnEmpty::Broadcast); break;
+    // Only the tag kind of 2922 tells a full answer from an increment.
     case 2922:
-        dispatchPlain(a, a.kind == 1 ? &DataEngine::parseMargLevel2MinDDX : &DataEngine::parseLevel2MinDDX,
-                      &O::fireLevel2MinDDX, OnEmpty::Broadcast);
+        dispatchSeries(a, minddxAsks, a.kind == 1 ? SeriesAsks::Hint::Increment : SeriesAsks::Hint::Whole,
+                       heldMinDDX(),
+                       { a.kind == 1 ? &DataEngine::parseMargLevel2MinDDX : &DataEngine::parseLevel2MinDDX,
+                         &DataEngine::parseLevel2MinDDX, &DataEngine::mergeLevel2MinDDX, &O::fireLevel2MinDDX });
         break;
     case 2923:
-        dispatchPlain(a, mindiffer_count > 0 ? &DataEngine::parseMargLevel2MinDiffer : &DataEngine::parseLevel2MinDiffer,
-                      &O::fireLevel2MinDiffer, OnEmpty::Broadcast);
+        dispatchSeries(a, minDifferAsks, SeriesAsks::Hint::None, heldMinDiffer(),
+                       { mindiffer_count > 0 ? &DataEngine::parseMargLevel2MinDiffer : &DataEngine::parseLevel2MinDiffer,
+                         &DataEngine::parseLevel2MinDiffer, &DataEngine::mergeLevel2MinDiffer, &O::fireLevel2MinDiffer });
         break;
     case 2924:
-        dispatchPlain(a,
-                      hasLevel2MinBuySellVol() ? &DataEngine::parseMargLevel2BuySellVol
-                                               : &DataEngine::parseLevel2BuySellVol,
-                      &O::fireLevel2BuySellVol, OnEmpty::Broadcast);
+        dispatchSeries(a, minBuySellVolAsks, SeriesAsks::Hint::None, level2minbuysellvollist.size(),
+                       { hasLevel2MinBuySellVol() ? &DataEngine::parseMargLevel2BuySellVol
+                                                  : &DataEngine::parseLevel2BuySellVol,
+                         &DataEngine::parseLevel2BuySellVol, &DataEngine::mergeLevel2BuySellVol,
+                         &O::fireLevel2BuySellVol });
         break;
     case 2927: dispatchPlain(a, &DataEngine::parseStockScatter, &O::fireStockScatter); break;
     case 2928:

@@ -105,6 +105,7 @@ void DataEngine::handleNotify(uint32_t code)
     }
     postMain([this, code] {
         partialSince = -1;
+        forgetHandedAsks();
         if (code != NET_NOTIFY_CONLOST)
             isCreatNewSockCtx = true;
         nNetWorkStatus = static_cast<int>(code);
@@ -180,6 +181,13 @@ void DataEngine::dropCorruptStream()
         _rcvdBytes.clear();
     }
     clearRequestQueue(true);
+}
+
+bool DataEngine::unfinishedPacketWaiting()
+{
+    std::lock_guard lock(rcvdLock);
+    const int size = static_cast<int>(_rcvdBytes.size());
+    return getTheEndPackage(_rcvdBytes.data(), size) < size;
 }
 
 size_t DataEngine::receivedByteCount()

@@ -106,6 +106,7 @@ void DataEngine::requestLevel2MinDDX(const char* code)
 {
     minddx_count = 0;
     base::log::system("请求全量MINDDX");
+    minddxAsks.askedWhole(requestBlock());
     sendCodeNumber(*this, 2922, 0, code, 0);
 }
 
@@ -114,31 +115,39 @@ void DataEngine::requestMargLevel2MinDDX()
     if (!marketwire::openCode(*this) || minddx_ddx.empty() || minddx_count < 1)
         return;
     base::log::system("请求差量MINDDX pos:%d", minddx_count);
+    minddxAsks.askedFrom(minddx_count, requestBlock());
     sendCodeNumber(*this, 2922, 1, marketwire::openCode(*this), minddx_count);
 }
 
 void DataEngine::requestLevel2MinDiffer(const char* code)
 {
     mindiffer_count = 0;
+    minDifferAsks.askedWhole(requestBlock());
     sendCodeNumber(*this, 2923, 0, code, 0);
 }
 
 void DataEngine::requestMargLevel2MinDiffer()
 {
-    if (marketwire::openCode(*this) && mindiffer_count >= 1)
-        sendCodeNumber(*this, 2923, 0, marketwire::openCode(*this), mindiffer_count);
+    if (!marketwire::openCode(*this) || mindiffer_count < 1)
+        return;
+    minDifferAsks.askedFrom(mindiffer_count, requestBlock());
+    sendCodeNumber(*this, 2923, 0, marketwire::openCode(*this), mindiffer_count);
 }
 
 void DataEngine::requestLevel2BuySellVol(const char* code)
 {
     level2minbuysellvollist.clear();
+    minBuySellVolAsks.askedWhole(requestBlock());
     sendCodeNumber(*this, 2924, 0, code, 0);
 }
 
 void DataEngine::requestMargLevel2BuySellVol()
 {
-    if (marketwire::openCode(*this) && !level2minbuysellvollist.empty())
-        sendCodeNumber(*this, 2924, 0, marketwire::openCode(*this), int32_t(level2minbuysellvollist.size()));
+    if (!marketwire::openCode(*this) || level2minbuysellvollist.empty())
+        return;
+    const int32_t held = int32_t(level2minbuysellvollist.size());
+    minBuySellVolAsks.askedFrom(held, requestBlock());
+    sendCodeNumber(*this, 2924, 0, marketwire::openCode(*this), held);
 }
 
 void DataEngine::requestLevel2Scatter(const char* code, int16_t pos, int16_t len)
@@ -298,33 +307,43 @@ void DataEngine::parseLevel2MinDDX(const uint8_t* payload, int length)
 }
 
 // The first entry rewrites the last held minute (a single entry too, or that minute would stay
-// behind); each minute is the difference of the raw totals, exactly as in the full form, so the
-// series does not depend on how it arrived.
+// behind).
 void DataEngine::parseMargLevel2MinDDX(const uint8_t* payload, int length)
 {
-    const size_t held = std::min({ size_t(std::max(minddx_count, 0)), minddx_ddx.size(), minddxTotals.size() });
-    if (held == 0) {
+    const size_t held = heldMinDDX();
+    if (held == 0)
         parseLevel2MinDDX(payload, length);
-        return;
-    }
+    else
+        mergeLevel2MinDDX(payload, length, held - 1);
+}
+
+// Each minute is the difference of the raw totals, exactly as in the full form, so the series does
+// not depend on how it arrived. Minutes past the answer's stay: an answer never shortens the day.
+void DataEngine::mergeLevel2MinDDX(const uint8_t* payload, int length, size_t start)
+{
     fnd::ByteReader r(payload, available(length));
     const int16_t n = r.i16();
-    if (!entriesFit(r, n, 2)) {
+    if (!entriesFit(r, n, 2) || start > heldMinDDX()) {
         base::log::system("--忽略差量Level2分时DDX--");
         return;
     }
     base::log::system("--差量Level2分时DDX--");
     if (n <= 0)
         return;
-    const size_t start = held - 1;
-    const size_t total = start + size_t(n);
+    const size_t end = start + size_t(n);
+    const size_t total = std::max(heldMinDDX(), end);
     minddxTotals.resize(total);
     minddx_ddx.resize(total);
-    for (size_t k = start; k < total; ++k)
+    for (size_t k = start; k < end; ++k)
         minddxTotals[k] = r.i16();
-    for (size_t k = start; k < total; ++k)
+    for (size_t k = start; k < std::min(end + 1, total); ++k)
         minddx_ddx[k] = minuteDDX(minddxTotals, k);
     minddx_count = int32_t(total);
+}
+
+size_t DataEngine::heldMinDDX() const
+{
+    return std::min({ size_t(std::max(minddx_count, 0)), minddx_ddx.size(), minddxTotals.size() });
 }
 
 void DataEngine::parseLevel2MinDiffer(const uint8_t* payload, int length)
@@ -347,27 +366,36 @@ void DataEngine::parseLevel2MinDiffer(const uint8_t* payload, int length)
 // An answer without entries keeps the last held minute (the count must not step back).
 void DataEngine::parseMargLevel2MinDiffer(const uint8_t* payload, int length)
 {
-    const size_t held = std::min(size_t(std::max(mindiffer_count, 0)), mindiffer_value.size());
-    if (held == 0) {
+    const size_t held = heldMinDiffer();
+    if (held == 0)
         parseLevel2MinDiffer(payload, length);
-        return;
-    }
+    else
+        mergeLevel2MinDiffer(payload, length, held - 1);
+}
+
+void DataEngine::mergeLevel2MinDiffer(const uint8_t* payload, int length, size_t start)
+{
     fnd::ByteReader r(payload, available(length));
     const int16_t n = r.i16();
-    if (!entriesFit(r, n, 3)) {
+    if (!entriesFit(r, n, 3) || start > heldMinDiffer()) {
         base::log::system("--忽略差量level2分时成交单差--");
         return;
     }
     base::log::system("--差量level2分时成交单差--");
     if (n <= 0)
         return;
-    const size_t start = held - 1;
-    mindiffer_value.resize(start + size_t(n));
-    for (size_t k = start; k < mindiffer_value.size(); ++k) {
+    const size_t end = start + size_t(n);
+    mindiffer_value.resize(std::max(heldMinDiffer(), end));
+    for (size_t k = start; k < end; ++k) {
         mindiffer_value[k] = r.i16();
         r.skip(1);
     }
     mindiffer_count = int32_t(mindiffer_value.size());
+}
+
+size_t DataEngine::heldMinDiffer() const
+{
+    return std::min(size_t(std::max(mindiffer_count, 0)), mindiffer_value.size());
 }
 
 void DataEngine::parseLevel2BuySellVol(const uint8_t* payload, int length)
@@ -389,22 +417,26 @@ void DataEngine::parseLevel2BuySellVol(const uint8_t* payload, int length)
 
 void DataEngine::parseMargLevel2BuySellVol(const uint8_t* payload, int length)
 {
-    if (level2minbuysellvollist.empty()) {
+    if (level2minbuysellvollist.empty())
         parseLevel2BuySellVol(payload, length);
-        return;
-    }
+    else
+        mergeLevel2BuySellVol(payload, length, level2minbuysellvollist.size() - 1);
+}
+
+void DataEngine::mergeLevel2BuySellVol(const uint8_t* payload, int length, size_t start)
+{
     fnd::ByteReader r(payload, available(length));
     const int16_t n = r.i16();
-    if (!entriesFit(r, n, 8)) {
+    if (!entriesFit(r, n, 8) || start > level2minbuysellvollist.size()) {
         base::log::system("--忽略差量level2分时总买总卖量--");
         return;
     }
     base::log::system("--差量level2分时总买总卖量--");
     if (n <= 0)
         return;
-    const size_t start = level2minbuysellvollist.size() - 1;
-    level2minbuysellvollist.resize(start + size_t(n));
-    for (size_t k = start; k < level2minbuysellvollist.size(); ++k) {
+    const size_t end = start + size_t(n);
+    level2minbuysellvollist.resize(std::max(level2minbuysellvollist.size(), end));
+    for (size_t k = start; k < end; ++k) {
         level2minbuysellvollist[k].numbuy = r.i32();
         level2minbuysellvollist[k].numsell = r.i32();
     }

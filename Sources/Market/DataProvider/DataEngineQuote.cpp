@@ -5,6 +5,7 @@
 #include "Foundation/ByteReader.h"
 #include "Foundation/Text.h"
 
+#include <algorithm>
 #include <cstring>
 
 // Requests and answers that follow one open stock or index: minutes, dynamic quote, order book
@@ -60,6 +61,7 @@ void DataEngine::requestMinute(const char* code)
     RequestBuilder b;
     b.code(code);
     b.i32(0);
+    minuteAsks.askedWhole(requestBlock());
     b.send(*this, kQuoteMinuteType, 0, marketwire::kAcceptCompressed);
 }
 
@@ -69,7 +71,9 @@ void DataEngine::requestMargMinute()
         return;
     RequestBuilder b;
     b.code(securitystaticlist->code.c_str());
-    b.i32(int32_t(stk_minute->mins.size()));
+    const int32_t held = int32_t(stk_minute->mins.size());
+    b.i32(held);
+    minuteAsks.askedFrom(held, requestBlock());
     b.send(*this, kQuoteMinuteType, 1, marketwire::kAcceptCompressed);
 }
 
@@ -138,7 +142,14 @@ void DataEngine::parseMinute(const uint8_t* payload, int length)
 
 void DataEngine::parseMargMinute(const uint8_t* payload, int length)
 {
-    if (!stk_minute)
+    if (stk_minute)
+        mergeMinutes(payload, length, stk_minute->mins.empty() ? 0 : stk_minute->mins.size() - 1);
+}
+
+// The first record rewrites the minute the request asked from, which may have been incomplete.
+void DataEngine::mergeMinutes(const uint8_t* payload, int length, size_t start)
+{
+    if (!stk_minute || start > stk_minute->mins.size())
         return;
     fnd::ByteReader r(payload, available(length));
     StkMinute head;
@@ -156,16 +167,9 @@ void DataEngine::parseMargMinute(const uint8_t* payload, int length)
     held.star = head.star;
     held.pos = head.pos;
     if (count > 0) {
-        // The first record rewrites the last held minute, which may have been incomplete.
-        const size_t h = held.mins.empty() ? 0 : held.mins.size() - 1;
-        held.mins.reserve(h + size_t(count));
-        for (int i = 0; i < count; ++i) {
-            if (i == 0 && h < held.mins.size()) {
-                readQuoteMinute(r, held.mins[h]);
-            } else {
-                readQuoteMinute(r, held.mins.emplace_back());
-            }
-        }
+        held.mins.reserve(std::max(held.mins.size(), start + size_t(count)));
+        for (size_t k = start; k < start + size_t(count); ++k)
+            readQuoteMinute(r, k < held.mins.size() ? held.mins[k] : held.mins.emplace_back());
     }
     base::log::system("--解析增量分钟线--");
 }

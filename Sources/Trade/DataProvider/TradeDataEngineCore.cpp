@@ -16,6 +16,23 @@
 
 namespace {
 
+// The length of the whole packets at the start of the bytes; a length no packet has is corrupt.
+size_t wholePackets(const std::vector<uint8_t>& bytes, bool& corrupt)
+{
+    size_t prefix = 0;
+    CommPackHeader header;
+    while (readCommPackHeader(bytes.data() + prefix, bytes.size() - prefix, header)) {
+        if (header.bodyLength > kMaxTradeBody || header.rawLength > kMaxTradeBody) {
+            corrupt = true;
+            break;
+        }
+        if (header.bodyLength > bytes.size() - prefix - kCommPackHeaderSize)
+            break;
+        prefix += kCommPackHeaderSize + header.bodyLength;
+    }
+    return prefix;
+}
+
 constexpr int kNavigateTimeOut = 2000;
 constexpr size_t kHandedHistory = WT_RING_SLOTS;
 // How long a send waits for an ending socket thread to let go before starting a new one.
@@ -240,6 +257,21 @@ void TradeDataEngine::replyTimedOut()
     if (m_awaiting == 0)
         return;
     QEL_TRACE("WT_no reply to %d within %.0f s", m_awaiting, kReplyTimeout);
+    bool stuck = false;
+    {
+        // A reply cut short, or under a length that lies, stands in front of every later one: the
+        // connection starts over, so the next command's reply is read from its first byte.
+        std::lock_guard lock(m_receive->mutex);
+        bool corrupt = false;
+        stuck = wholePackets(m_receive->bytes, corrupt) < m_receive->bytes.size();
+        if (stuck)
+            m_receive->bytes.clear();
+    }
+    if (stuck) {
+        QEL_TRACE("WT_unfinished packet, reconnecting");
+        WT_EndInstance();
+        isCreatNewSockCtx = true;
+    }
     const int function = m_awaiting;
     m_awaiting = 0;
     clearRequestObserver(0);
@@ -372,17 +404,7 @@ void TradeDataEngine::WT_parserData()
         arrived = m_receive->dataArrived;
         m_receive->dataArrived = false;
         std::vector<uint8_t>& bytes = m_receive->bytes;
-        size_t prefix = 0;
-        CommPackHeader header;
-        while (readCommPackHeader(bytes.data() + prefix, bytes.size() - prefix, header)) {
-            if (header.bodyLength > kMaxTradeBody || header.rawLength > kMaxTradeBody) {
-                corrupt = true;
-                break;
-            }
-            if (header.bodyLength > bytes.size() - prefix - kCommPackHeaderSize)
-                break;
-            prefix += kCommPackHeaderSize + header.bodyLength;
-        }
+        const size_t prefix = wholePackets(bytes, corrupt);
         QEL_TRACE("WT_packageLen:%zu", prefix);
         packets.assign(bytes.begin(), bytes.begin() + long(prefix));
         if (corrupt)

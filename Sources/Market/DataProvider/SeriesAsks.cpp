@@ -1,0 +1,56 @@
+#include "Market/DataProvider/SeriesAsks.h"
+
+#include <algorithm>
+
+void SeriesAsks::ask(bool whole, int32_t position, uint64_t block)
+{
+    if (whole)
+        ++m_generation;
+    if (m_out.size() == kMaxOut)
+        m_out.pop_front();
+    m_out.push_back({ whole, std::max(position, 0), block, m_generation, false });
+}
+
+SeriesAsks::Verdict SeriesAsks::answered(Hint hint, size_t held)
+{
+    auto match = m_out.begin();
+    if (hint != Hint::None) {
+        const bool whole = hint == Hint::Whole;
+        match = std::find_if(m_out.begin(), m_out.end(), [whole](const Ask& a) { return a.whole == whole; });
+    }
+    if (match == m_out.end())
+        return { m_out.empty() ? Form::Unasked : Form::Obsolete, 0 };
+    const Ask ask = *match;
+    m_out.erase(match);
+    if (ask.isVoid)
+        return { Form::Obsolete, 0 };
+    if (ask.whole)
+        return { Form::Whole, 0 };
+    // The increment rewrites from the last entry held when it was asked; a full request since, or
+    // a series emptied under it, leaves it nothing to extend.
+    const size_t start = size_t(std::max(ask.position, 1)) - 1;
+    if (ask.position < 1 || ask.generation != m_generation || start > held)
+        return { Form::Obsolete, 0 };
+    return { Form::From, start };
+}
+
+void SeriesAsks::dropBlock(uint64_t block)
+{
+    std::erase_if(m_out, [block](const Ask& a) { return a.block == block; });
+}
+
+void SeriesAsks::dropFrom(uint64_t block)
+{
+    std::erase_if(m_out, [block](const Ask& a) { return a.block >= block; });
+}
+
+void SeriesAsks::dropThrough(uint64_t block)
+{
+    std::erase_if(m_out, [block](const Ask& a) { return a.block <= block; });
+}
+
+void SeriesAsks::voidAll()
+{
+    for (Ask& a : m_out)
+        a.isVoid = true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+// The requests of one incrementally kept series that are out, oldest first, each with what it
+// asked for (the whole series, or the entries from the number held when it went out) and the
+// packet it left in. One connection's answers come in the order of its requests, but an answer
+// does not say which request it answers, and what is held when it arrives may have changed since
+// it was asked for: a second full request, or a full request overtaking an increment.
+class SeriesAsks {
+public:
+    enum class Form : uint8_t {
+        Unasked,  // no request is out: the held state decides, as for any other answer
+        Whole,    // the answer to a full request: it replaces the series
+        From,     // the answer to a current increment: it rewrites the series from `start` on
+        Obsolete, // its increment was overtaken by a full request, or its request is void
+    };
+    struct Verdict {
+        Form form;
+        size_t start;
+    };
+    // What the answer's tag kind tells of it, where the wire says.
+    enum class Hint : uint8_t { None, Whole, Increment };
+
+    // A request went out in packet `block`: for the whole series, or for the entries from
+    // `position` (the entries it held) on.
+    void askedWhole(uint64_t block) { ask(true, 0, block); }
+    void askedFrom(int32_t position, uint64_t block) { ask(false, position, block); }
+    // The answer in hand, `held` entries held now.
+    Verdict answered(Hint hint, size_t held);
+
+    // Requests of those packets will not be answered: the packet was never sent, or its
+    // connection is gone.
+    void dropBlock(uint64_t block);
+    void dropFrom(uint64_t block);
+    void dropThrough(uint64_t block);
+    // The queue was cleared: what is still out answers for a screen that has moved on.
+    void voidAll();
+    void clear() { m_out.clear(); }
+    size_t outstanding() const { return m_out.size(); }
+
+private:
+    void ask(bool whole, int32_t position, uint64_t block);
+
+    struct Ask {
+        bool whole;
+        int32_t position;
+        uint64_t block;
+        uint32_t generation; // full requests asked before it, itself included
+        bool isVoid;
+    };
+    // More than a refresh pass or two never waits; a bound keeps a silent server harmless.
+    static constexpr size_t kMaxOut = 16;
+
+    std::deque<Ask> m_out;
+    uint32_t m_generation { 0 };
+};
