@@ -95,14 +95,13 @@ protected:
         host.finishAnimations();
         return dynamic_cast<MarketListViewController&>(*host.topViewController()).list();
     }
-    void tapTab(MarketListViewController& screen, int tag)
+    // A row of a market menu opened from the root.
+    void fromMenu(int menu, int row)
     {
-        for (ui::TabBarItem* item : screen.mToolbar->items())
-            if (item->tag() == tag) {
-                const gfx::Rect r = screen.mToolbar->frameForItem(item);
-                host.tap(screen.mToolbar->convertPointTo({ r.midX(), r.midY() }, nullptr));
-                host.finishAnimations();
-            }
+        registry().popToRootView();
+        registry().switchCurView(menu);
+        host.finishAnimations();
+        tapMenuRow(menu, row);
     }
     void subscribe()
     {
@@ -157,24 +156,15 @@ protected:
                  return dynamic_cast<MarketListViewController&>(*host.topViewController()).list();
              }, true },
             { "港股", [&] {
-                 registry().popToRootView();
-                 registry().switchCurView(screens::kHKMarket);
-                 host.finishAnimations();
-                 tapMenuRow(screens::kHKMarket, 3);
+                 fromMenu(screens::kHKMarket, 3);
                  return dynamic_cast<MarketListViewController&>(*host.topViewController()).list();
              }, false },
             { "开放基金", [&] {
-                 registry().popToRootView();
-                 registry().switchCurView(screens::kOpenFund);
-                 host.finishAnimations();
-                 tapMenuRow(screens::kOpenFund, 0);
+                 fromMenu(screens::kOpenFund, 0);
                  return dynamic_cast<OpenFundListController&>(*host.topViewController()).fundList();
              }, true },
             { "期货", [&] {
-                 registry().popToRootView();
-                 registry().switchCurView(screens::kGlobalMarket);
-                 host.finishAnimations();
-                 tapMenuRow(screens::kGlobalMarket, 1);
+                 fromMenu(screens::kGlobalMarket, 1);
                  tapMenuRow(screens::kProductMarket, 1);
                  return dynamic_cast<ProductListViewController&>(*host.topViewController()).productList();
              }, false },

@@ -13,6 +13,7 @@ constexpr double kTextMargin = 2;
 // Room between a label and its value.
 constexpr double kLabelGap = 3;
 constexpr int kDefaultFontSize = 16;
+constexpr int kSmallestValueSize = 7;
 
 gfx::Rect inset(const gfx::Rect& row)
 {
@@ -32,16 +33,22 @@ void PanelRows::drawRow(const Look& look, const gfx::Rect& row, const char* labe
                         const gfx::Color* valueColor)
 {
     drawLabel(look, row, label);
-    gfx::Rect cell = inset(row);
-    // The value keeps to the room right of its label, drawn smaller when a wide figure (a
-    // five-digit price with its decimals) would run over it.
-    if (label && *label) {
-        const int size = look.fontsize > 0 ? look.fontsize : kDefaultFontSize;
-        const gfx::Font font = look.boldLabel ? Util::GetBoldSysFont2(size) : Util::GetSysFont2(size);
-        const double taken = std::min(cell.width(), font.widthOf(label) + kLabelGap);
-        cell = { cell.x() + taken, cell.y(), cell.width() - taken, cell.height() };
+    const gfx::Rect cell = inset(row);
+    int size = look.fontsize > 0 ? look.fontsize : kDefaultFontSize;
+    // The value keeps to the room right of its label: a wide figure (a five-digit price with its
+    // decimals) is drawn smaller rather than over the label.
+    if (label && *label && value) {
+        const gfx::Font labelFont = look.boldLabel ? Util::GetBoldSysFont2(size) : Util::GetSysFont2(size);
+        const double room = cell.width() - labelFont.widthOf(label) - kLabelGap;
+        // Widths go nearly with the size: one division, then whole points down while it is wide.
+        const double width = Util::GetSysFont2(size).widthOf(value);
+        if (width > room && width > 0) {
+            size = std::max(kSmallestValueSize, int(size * std::max(room, 0.0) / width));
+            while (size > kSmallestValueSize && Util::GetSysFont2(size).widthOf(value) > room)
+                --size;
+        }
     }
-    Gdip::drawStringInRect2(false, look.fontsize, true, value, cell, gfx::TextAlignment::Right, valueColor);
+    Gdip::drawStringInRect2(false, size, true, value, cell, gfx::TextAlignment::Right, valueColor);
 }
 
 void PanelRows::drawSeparator(gfx::Context* context, double x0, double x1, double y, bool dashed)
