@@ -65,16 +65,18 @@ Point ScrollView::clamped(Point p) const
     return { std::clamp(p.x, lo.x, hi.x), std::clamp(p.y, lo.y, hi.y) };
 }
 
+// Always-bounce lets a short content be dragged only while it bounces: without the bounce there
+// is nothing to move, and the drag belongs to the scroller around it.
 bool ScrollView::canScrollX() const
 {
     return m_scrollEnabled
-        && (m_contentSize.width + m_inset.left + m_inset.right > bounds().width() || m_alwaysBounceHorizontal);
+        && (m_contentSize.width + m_inset.left + m_inset.right > bounds().width() || (m_alwaysBounceHorizontal && m_bounces));
 }
 
 bool ScrollView::canScrollY() const
 {
     return m_scrollEnabled
-        && (m_contentSize.height + m_inset.top + m_inset.bottom > bounds().height() || m_alwaysBounceVertical);
+        && (m_contentSize.height + m_inset.top + m_inset.bottom > bounds().height() || (m_alwaysBounceVertical && m_bounces));
 }
 
 bool ScrollView::wouldDrag(double dx, double dy) const

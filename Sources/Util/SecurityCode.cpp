@@ -49,8 +49,10 @@ std::string_view SecurityCode::withoutMarket(std::string_view code)
 std::string_view SecurityCode::shown(std::string_view code)
 {
     const std::string prefix(market(code));
-    // The Hong Kong index codes' "KH" is no market of the market-number table.
-    const bool known = !prefix.empty() && (Util::converMarket(prefix.c_str()) != 0 || prefix == "KH");
+    // The index lists' own prefixes are no markets of the market-number table: the Hong Kong
+    // indexes' "KH", the global indexes' "GB" and the exchange rates' "FX".
+    const bool known = !prefix.empty()
+        && (Util::converMarket(prefix.c_str()) != 0 || prefix == "KH" || prefix == "GB" || prefix == "FX");
     return known ? withoutMarket(code) : code;
 }
 

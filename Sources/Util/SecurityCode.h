@@ -22,7 +22,7 @@ public:
     static std::string_view market(std::string_view code);
     static std::string_view withoutMarket(std::string_view code);
     // The code as a title shows it: without its prefix when that names a market ("SH600000"
-    // shows "600000", "KHHSI" "HSI"), whole when it does not (a contract listed as "IF2612"
+    // shows "600000", "KHHSI" "HSI", "FXUSDCNY" "USDCNY"), whole when it does not (a contract listed as "IF2612"
     // would otherwise show as "2612").
     static std::string_view shown(std::string_view code);
 

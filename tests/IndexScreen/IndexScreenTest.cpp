@@ -102,6 +102,29 @@ TEST_F(IndexScreenTest, BuildsEveryViewOnItsFrame)
     EXPECT_EQ(s->curBtnTag, 1);
 }
 
+// The title names the index and its code without the list's prefix, whichever list it came from.
+TEST_F(IndexScreenTest, TheTitleShowsTheCodeWithoutItsPrefix)
+{
+    const struct {
+        const char *code, *name, *title;
+    } cases[] = {
+        { "SZ399001", "深证成指", "深证成指 399001" },
+        { "KHHSI", "恒生指数", "恒生指数 HSI" },
+        { "GBDJI", "道琼斯", "道琼斯 DJI" },
+        { "FXUSDCNY", "美元人民币", "美元人民… USDCNY" },
+        { "FXEURCNY", "欧元人民币", "欧元人民… EURCNY" },
+    };
+    for (const auto& c : cases) {
+        engine().stk_code = c.code;
+        engine().stk_name = c.name;
+        MinuteDPViewController* s = open();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->titleC->titleStr(), c.title) << c.code;
+        registry().popToRootView();
+        settle();
+    }
+}
+
 TEST_F(IndexScreenTest, ShownViewsFollowTheFlags)
 {
     MinuteDPViewController* s = open();

@@ -304,3 +304,26 @@ TEST_F(PullTest, HeaderAndFigureColumnsMoveSidewaysTogether)
 }
 
 } // namespace
+
+TEST_F(PullTest, TheNameColumnAndTheFiguresMoveTheGridAlike)
+{
+    // x: on the fixed name column, and on the sliding figure columns.
+    for (const double x : { 35.0, 150.0 }) {
+        for (const double dy : { -60.0, 60.0 }) {
+            list->m_LScrollV->setContentOffset({ 0, 200 });
+            host.touchDown({ x, 260 });
+            for (int i = 1; i <= 8; ++i) {
+                host.step(0.025);
+                host.touchMove({ x, 260 + dy * i / 8 });
+            }
+            EXPECT_DOUBLE_EQ(offset(), 200 - dy) << x << ", " << dy;
+            host.step(0.2);
+            host.touchUp({ x, 260 + dy });
+            host.step(2);
+            EXPECT_DOUBLE_EQ(offset(), 200 - dy) << x << ", " << dy;
+            EXPECT_EQ(list->m_LTableV->contentOffset().y, 0);
+        }
+    }
+    EXPECT_TRUE(asks().empty());
+    EXPECT_TRUE(taps.codes.empty());
+}

@@ -110,6 +110,30 @@ TEST_F(FuturesGrid, FirstAndSecondPages)
     EXPECT_DOUBLE_EQ(texts.back()->rect.midY(), kTop + kFuturesRow * 14.5) << "row 15";
 }
 
+// A contract quoted in five digits and two decimals: each value smaller, right of its label.
+TEST_F(FuturesGrid, AFiveDigitPriceStaysRightOfItsLabel)
+{
+    sendStatic("SQCU2612", 7, 2, 7010000, 7010000, 7570000, 6450000, 900);
+    sendFuturesQuote({ { 6952000, 7 }, { 6951000, 9 } }, 6952000);
+    for (int page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page);
+        auto texts = textsOf(grid);
+        int labelled = 0;
+        for (size_t i = 0; i + 1 < texts.size(); ++i) {
+            if (texts[i]->alignment != gfx::TextAlignment::Left)
+                continue;
+            const DrawOp& label = *texts[i];
+            const DrawOp& value = *texts[i + 1];
+            EXPECT_GT(value.inked.x(), label.inked.maxX() + 2) << label.text << " " << value.text;
+            EXPECT_EQ(value.rect.width(), 94) << "the value is right-aligned in the whole row";
+            ++labelled;
+        }
+        EXPECT_EQ(labelled, 13);
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const DrawOp* op) { return op->text == "69520.00"; }));
+        tapWith(1);
+    }
+}
+
 TEST_F(FuturesGrid, BestPricesSumEachHalfOfTheBook)
 {
     const struct {

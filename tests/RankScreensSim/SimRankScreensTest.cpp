@@ -39,15 +39,6 @@ protected:
         host.tap(view);
         host.finishAnimations();
     }
-    void tapTab(MarketListViewController& screen, int tag)
-    {
-        for (ui::TabBarItem* item : screen.mToolbar->items())
-            if (item->tag() == tag) {
-                const gfx::Rect r = screen.mToolbar->frameForItem(item);
-                host.tap(screen.mToolbar->convertPointTo({ r.midX(), r.midY() }, nullptr));
-                host.finishAnimations();
-            }
-    }
     bool listShows(StockListView& list, int row, int pos)
     {
         return list.m_row == row && list.m_pos == pos && !list.m_rows.empty();

@@ -2,6 +2,8 @@
 
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/ViewController/ChartScrollBar.h"
+#include "Market/View/SecurityBaseInfoView.h"
+#include "Market/ViewController/FuturesMinuteViewController.h"
 #include "Market/ViewController/MinuteViewController.h"
 
 using screen_fit::ScreenFit;
@@ -107,4 +109,64 @@ TEST_F(ScreenFit, EveryMarketScreenFitsItsWindow)
         settle();
     }
     std::printf("checked %d market screens, %zu drawn texts\n", screensChecked, textsChecked);
+}
+
+// Every figure panel (stock, index, futures, fund; upright and turned, with the cursor's figures)
+// showing the security of its kind whose figures run widest in qel-sim's market: five-digit
+// prices with two decimals, volumes of ten digits.
+TEST_F(ScreenFit, EveryFigurePanelFitsTheWidestFigures)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    struct Panel {
+        const char* name;
+        const sim::Security& security;
+        int screen;
+    };
+    const Panel panels[] = {
+        { "stock", widest(sim::SecurityKind::Stock), 12 },
+        { "index", widest(sim::SecurityKind::Index, "SZ"), 13 },
+        { "global index", widest(sim::SecurityKind::Index, "GB"), 13 },
+        { "futures", widest(sim::SecurityKind::Future), 38 },
+        { "fund", widest(sim::SecurityKind::Fund), 12 },
+    };
+    for (const Panel& panel : panels) {
+        const std::string name = std::string("W") + std::to_string(panel.screen) + "." + panel.security.code;
+        lookUp(panel.security.code);
+        ASSERT_EQ(host.topViewController(), screen(panel.screen)) << name;
+        EXPECT_TRUE(until([&] {
+            return panel.screen == 38 ? engine().securitydynamiclist && engine().securityminvallist
+                                      : engine().stk_dynamic && engine().hasMinuteData();
+        }, 30)) << name;
+        settle();
+        check(name);
+        if (panel.screen == 12) {
+            auto& stock = dynamic_cast<MinuteViewController&>(*screen(12));
+            host.tap(stock.xiangBtn);
+            settle();
+            check(name + ".详");
+        }
+        if (panel.screen == 38) {
+            // The panel's second page, as a touch on it turns it.
+            auto& futures = dynamic_cast<FuturesMinuteViewController&>(*screen(38));
+            host.tap(static_cast<ui::View*>(futures.baseInfoV));
+            settle();
+            check(name + ".2");
+            host.tap(static_cast<ui::View*>(futures.baseInfoV));
+            settle();
+        }
+        host.rotate(ui::InterfaceOrientationLandscapeRight);
+        settle();
+        check("L" + name);
+        host.tap({ 160, 240 });
+        settle();
+        check("L" + name + ".cursor");
+        host.resignActive();
+        host.becomeActive();
+        settle();
+        host.rotate(ui::InterfaceOrientationPortrait);
+        settle();
+    }
+    // An open fund's figures.
+    ASSERT_TRUE(openMarket(21));
+    check("W21");
 }

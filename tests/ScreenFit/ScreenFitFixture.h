@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -115,6 +116,22 @@ protected:
             if (market.security(i).kind == kind && market.security(i).code.starts_with(prefix))
                 return market.security(i);
         return market.security(0);
+    }
+    // The security of the kind whose figures run widest: the highest price it may reach
+    // (prevClose for the indices, which have no limit), to its decimals.
+    const sim::Security& widest(sim::SecurityKind kind, std::string_view prefix = {})
+    {
+        const sim::Security* found = &market.security(0);
+        auto reach = [](const sim::Security& s) { return double(std::max(s.limitUp, s.prevClose)) / std::pow(10.0, s.decimals); };
+        bool any = false;
+        for (size_t i = 0; i < market.size(); ++i) {
+            const sim::Security& s = market.security(i);
+            if (s.kind == kind && s.code.starts_with(prefix) && (!any || reach(s) > reach(*found))) {
+                found = &s;
+                any = true;
+            }
+        }
+        return *found;
     }
     // The security looked up as the search box does it: its chart screen opens.
     void lookUp(const std::string& code)

@@ -30,16 +30,6 @@ class SimSectorScreens : public testing_support::SimShellTest {
 protected:
     bool start() { return startShell(); }
     ui::ViewController* top() { return host.topViewController(); }
-
-    void tapTab(MarketListViewController& screen, int tag)
-    {
-        for (ui::TabBarItem* item : screen.mToolbar->items())
-            if (item->tag() == tag) {
-                const gfx::Rect r = screen.mToolbar->frameForItem(item);
-                host.tap(screen.mToolbar->convertPointTo({ r.midX(), r.midY() }, nullptr));
-                host.finishAnimations();
-            }
-    }
 };
 
 TEST_F(SimSectorScreens, ASectorOpensWithItsMembersAndAMemberItsChart)

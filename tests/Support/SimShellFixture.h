@@ -4,12 +4,15 @@
 #include "Core/RunLoop.h"
 #include "Hosts/HeadlessHost.h"
 #include "Market/CustomClasses/ScrollTableListViewBase.h"
+#include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/MarketMenuController.h"
 #include "ProgramEnd.h"
 #include "QelViewControllerMgr.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
+#include "UI/TabBar.h"
+#include "UI/TabBarItem.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/DocumentsFolder.h"
 #include "tests/Support/TempDir.h"
@@ -81,6 +84,16 @@ protected:
         auto& menu = dynamic_cast<MarketMenuController&>(*registry().view_array[size_t(screen)]);
         menu.didSelectRowAtIndexPath(*menu.tableView(), { 0, row });
         host.finishAnimations();
+    }
+    // An item of a screen's tab bar, tapped where it shows.
+    void tapTab(ViewBaseController& screen, int tag)
+    {
+        for (ui::TabBarItem* item : screen.mToolbar->items())
+            if (item->tag() == tag) {
+                const gfx::Rect r = screen.mToolbar->frameForItem(item);
+                host.tap(screen.mToolbar->convertPointTo({ r.midX(), r.midY() }, nullptr));
+                host.finishAnimations();
+            }
     }
     static QelViewControllerMgr& registry() { return QelViewControllerMgr::Instance(); }
     static DataEngine& engine() { return DataEngine::Instance(); }

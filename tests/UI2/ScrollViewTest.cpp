@@ -230,6 +230,35 @@ TEST(ScrollView, NestedHorizontalScrollerWithDirectionalLock)
     EXPECT_EQ(inner->contentOffset().x, x);
 }
 
+// A short inner scroller that always bounces moves only while it bounces: without the bounce a
+// drag on it belongs to the scroller around it.
+TEST(ScrollView, AlwaysBounceWithoutBounceLeavesTheDragToTheOuterScroller)
+{
+    struct Case {
+        bool bounces;
+        double outerMoved, innerMoved;
+    };
+    for (const Case c : { Case { false, 60, 0 }, Case { true, 0, 30 } }) {
+        HeadlessHost host;
+        auto* outer = host.window().addSubview(std::make_unique<ScrollView>(Rect { 0, 20, 320, 400 }));
+        outer->setContentSize({ 320, 1200 });
+        auto* inner = outer->addSubview(std::make_unique<ScrollView>(Rect { 0, 0, 80, 1200 }));
+        inner->setContentSize({ 80, 1200 });
+        inner->setAlwaysBounceVertical(true);
+        inner->setBounces(c.bounces);
+        inner->addSubview(std::make_unique<Pad>(Rect { 0, 0, 80, 1200 }));
+
+        host.touchDown({ 40, 300 });
+        for (int i = 1; i <= 6; ++i) {
+            host.step(0.05);
+            host.touchMove({ 40, 300 - 10.0 * i });
+        }
+        EXPECT_EQ(outer->contentOffset().y, c.outerMoved) << c.bounces;
+        EXPECT_EQ(inner->contentOffset().y, c.innerMoved) << c.bounces;  // rubber band: half the finger
+        host.touchUp({ 40, 240 });
+    }
+}
+
 TEST(ScrollView, StatusBarTapScrollsTheOneScrollerThatAllowsIt)
 {
     HeadlessHost host;

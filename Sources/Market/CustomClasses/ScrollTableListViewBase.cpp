@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int kListType = 2955;
 constexpr int kFigureTag = 9000;  // + column: the figure labels of a right-hand cell
 constexpr int kNameInset = 5;  // the first column's names start this far in
 constexpr int kNameGap = 2;    // and end this far before the sliding figures
@@ -732,11 +731,13 @@ void ScrollTableListViewBase::scrollViewDidEndDragging(ui::ScrollView& s, bool)
         m_bottomLVA->startRefreshAction();
         m_FlipPageType = 2;
         pageDown();
+        notePageRequests();
     } else if (y < -kPullDistance && !m_topLVA->isHidden()) {
         s.setContentOffset({ 0, -double(kPullDistance) });
         m_topLVA->startRefreshAction();
         m_FlipPageType = 1;
         pageUp();
+        notePageRequests();
     } else {
         m_FlipPageType = 0;
     }
@@ -756,12 +757,23 @@ void ScrollTableListViewBase::scrollViewDidEndDecelerating(ui::ScrollView& s)
     }
 }
 
+// Lists page with requests of their own kinds (quote lists, funds, futures, pools): the kinds
+// pending right after the page was asked for are the ones its answer comes by.
+void ScrollTableListViewBase::notePageRequests()
+{
+    m_pageRequests.clear();
+    for (const RequestData& r : DataEngine::Instance().requestObserver)
+        m_pageRequests.push_back(r.reqId);
+}
+
 void ScrollTableListViewBase::checkLostPage()
 {
     if (m_FlipPageType != 1 && m_FlipPageType != 2)
         return;
     const auto& pending = DataEngine::Instance().requestObserver;
-    if (std::any_of(pending.begin(), pending.end(), [](const RequestData& r) { return r.reqId == kListType; }))
+    if (std::any_of(pending.begin(), pending.end(), [this](const RequestData& r) {
+            return std::find(m_pageRequests.begin(), m_pageRequests.end(), r.reqId) != m_pageRequests.end();
+        }))
         return;
     const bool isTop = m_FlipPageType == 1;
     m_FlipPageType = 0;

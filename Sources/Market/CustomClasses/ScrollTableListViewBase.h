@@ -168,6 +168,7 @@ private:
     void reloadTables();
     void highlightRow(int row);
     // A pull whose page will not come (the request was dropped) lets the grid go again.
+    void notePageRequests();
     void checkLostPage();
 
     RealInfoComment m_realInfo;
@@ -176,4 +177,5 @@ private:
     int m_titleFontSize { 0 };
     size_t m_tableRows { 0 };  // rows and row height of the tables' last reload
     int m_tableRowHeight { 0 };
+    std::vector<int> m_pageRequests;  // data types the last pull's page is awaited by
 };

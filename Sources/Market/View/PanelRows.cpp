@@ -2,11 +2,18 @@
 
 #include "Util/ColorConstant.h"
 #include "Util/Gdip.h"
+#include "Util/Util.h"
+
+#include <algorithm>
 
 namespace {
 
 // Room between a row's texts and the panel's border or the glass beside it.
 constexpr double kTextMargin = 2;
+// Room between a label and its value.
+constexpr double kLabelGap = 3;
+constexpr int kDefaultFontSize = 16;
+constexpr int kSmallestValueSize = 7;
 
 gfx::Rect inset(const gfx::Rect& row)
 {
@@ -26,7 +33,22 @@ void PanelRows::drawRow(const Look& look, const gfx::Rect& row, const char* labe
                         const gfx::Color* valueColor)
 {
     drawLabel(look, row, label);
-    Gdip::drawStringInRect2(false, look.fontsize, true, value, inset(row), gfx::TextAlignment::Right, valueColor);
+    const gfx::Rect cell = inset(row);
+    int size = look.fontsize > 0 ? look.fontsize : kDefaultFontSize;
+    // The value keeps to the room right of its label: a wide figure (a five-digit price with its
+    // decimals) is drawn smaller rather than over the label.
+    if (label && *label && value) {
+        const gfx::Font labelFont = look.boldLabel ? Util::GetBoldSysFont2(size) : Util::GetSysFont2(size);
+        const double room = cell.width() - labelFont.widthOf(label) - kLabelGap;
+        // Widths go nearly with the size: one division, then whole points down while it is wide.
+        const double width = Util::GetSysFont2(size).widthOf(value);
+        if (width > room && width > 0) {
+            size = std::max(kSmallestValueSize, int(size * std::max(room, 0.0) / width));
+            while (size > kSmallestValueSize && Util::GetSysFont2(size).widthOf(value) > room)
+                --size;
+        }
+    }
+    Gdip::drawStringInRect2(false, size, true, value, cell, gfx::TextAlignment::Right, valueColor);
 }
 
 void PanelRows::drawSeparator(gfx::Context* context, double x0, double x1, double y, bool dashed)

@@ -1,0 +1,222 @@
+#include "Core/RunLoop.h"
+#include "Hosts/HeadlessHost.h"
+#include "Market/CustomClasses/hasDetailLabelCell.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/UserPower.h"
+#include "Market/View/OpenFundStockView.h"
+#include "Market/View/PlantListView.h"
+#include "Market/View/ProductListView.h"
+#include "Market/ViewController/KeypadController.h"
+#include "Market/ViewController/MarketListViewController.h"
+#include "Market/ViewController/OpenFundListController.h"
+#include "Market/ViewController/PlantListViewController.h"
+#include "Market/ViewController/ProductListViewController.h"
+#include "Simulator/MarketData.h"
+#include "UI/BarButtonItem.h"
+#include "UI/Label.h"
+#include "UI/Toolbar.h"
+#include "tests/Support/Patience.h"
+#include "tests/Support/SimShellFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Every quote list against qel-sim, dragged as a finger does on its fixed name column and on its
+// sliding figure columns, up and down: the grid scrolls under the finger, and a pull past an
+// edge brings the next or the previous page.
+class SimListDrags : public testing_support::SimShellTest {
+protected:
+    struct ListScreen {
+        const char* name;
+        std::function<ScrollTableListViewBase*()> open;
+        bool pages;  // more than one page in qel-sim's market
+    };
+    struct Drag {
+        const char* column;
+        bool fixed;
+        bool up;
+    };
+
+    // The row whose name shows at the top of the grid.
+    static std::string topRowShown(ScrollTableListViewBase& list)
+    {
+        const gfx::Point top { 20, list.m_LScrollV->contentOffset().y + 1 };
+        const auto path = list.m_LTableV->indexPathForRowAtPoint(list.m_LScrollV->convertPointTo(top, list.m_LTableV));
+        if (!path)
+            return {};
+        auto* cell = dynamic_cast<hasDetailLabelCell*>(list.m_LTableV->cellForRowAtIndexPath(*path));
+        return cell ? cell->subjectLabel()->text() : std::string();
+    }
+    // A window point of the grid: on the name column or on the sliding columns, at grid height y.
+    static gfx::Point at(ScrollTableListViewBase& list, bool fixed, double y)
+    {
+        const double x = fixed ? list.getonecolWidth() / 2.0 : list.getonecolWidth() + 70;
+        return list.convertPointTo({ x, ScrollTableListViewBase::kTitleRowHeight + y }, nullptr);
+    }
+    // A slow drag by dy (negative: up); `before` runs with the finger still down.
+    void drag(ScrollTableListViewBase& list, bool fixed, double dy, const std::function<void()>& before = {})
+    {
+        const double y = list.m_LScrollV->frame().height() / 2;
+        const gfx::Point from = at(list, fixed, y);
+        host.touchDown(from);
+        for (int i = 1; i <= 10; ++i)
+            host.touchMove({ from.x, from.y + dy * i / 10 });
+        if (before)
+            before();
+        host.touchUp({ from.x, from.y + dy });
+        until([&] { return !list.m_LScrollV->isDecelerating(); });
+    }
+    // Back to an idle grid after a page arrived (the first drag after a page only lets it go).
+    void letGo(ScrollTableListViewBase& list)
+    {
+        if (list.m_FlipPageType == 4)
+            drag(list, false, 15);
+    }
+    static double bottom(ScrollTableListViewBase& list)
+    {
+        return std::max(0.0, list.m_LScrollV->contentSize().height - list.m_LScrollV->frame().height());
+    }
+
+    ScrollTableListViewBase* fromKeypad(const char* code)
+    {
+        auto& keypad = dynamic_cast<KeypadController&>(*registry().view_array[screens::kKeypad]);
+        keypad.queryNormalStock(code);
+        host.finishAnimations();
+        return dynamic_cast<MarketListViewController&>(*host.topViewController()).list();
+    }
+    ScrollTableListViewBase* listScreen(int screen)
+    {
+        registry().popToRootView();
+        registry().switchCurView(screen);
+        host.finishAnimations();
+        return dynamic_cast<MarketListViewController&>(*host.topViewController()).list();
+    }
+    // A row of a market menu opened from the root.
+    void fromMenu(int menu, int row)
+    {
+        registry().popToRootView();
+        registry().switchCurView(menu);
+        host.finishAnimations();
+        tapMenuRow(menu, row);
+    }
+    void subscribe()
+    {
+        std::strcpy(engine().reg_username, "vip");
+        std::strcpy(engine().reg_userpws, "vip888");
+        std::strcpy(engine().reg_mobilephone, "13800138000");
+        host.resignActive();
+        host.becomeActive();
+        until([&] { return engine().userpower && engine().userpower->login_result == 0; }, testing_support::kPatienceSeconds);
+    }
+    std::vector<std::string> stockCodes(size_t n) const
+    {
+        const sim::MarketData market(1);
+        std::vector<std::string> codes;
+        for (size_t i = 0; i < market.size() && codes.size() < n; ++i)
+            if (market.security(i).kind == sim::SecurityKind::Stock)
+                codes.push_back(market.security(i).code);
+        return codes;
+    }
+
+    std::vector<ListScreen> screens()
+    {
+        return {
+            { "涨跌排行", [&] { return fromKeypad("60"); }, true },
+            { "阶段统计", [&] { return fromKeypad("53"); }, true },
+            { "DDE", [&] {
+                 subscribe();
+                 registry().popToRootView();
+                 engine().requestStockList(0, 2177, 10, 0, 0, 20);
+                 return listScreen(screens::kLevel2List);
+             }, true },
+            { "板块", [&] { return fromKeypad("54"); }, false },
+            { "板块成员", [&] {
+                 ScrollTableListViewBase* sectors = fromKeypad("54");
+                 until([&] { return !sectors->m_rows.empty(); });
+                 tapListRow(*sectors, 0);
+                 host.finishAnimations();
+                 return dynamic_cast<PlantListViewController&>(*host.topViewController()).memberList();
+             }, false },
+            { "我的自选", [&] {
+                 engine().selfselstocklist = stockCodes(25);
+                 registry().popToRootView();
+                 host.finishAnimations();
+                 dynamic_cast<ViewBaseController&>(*registry().view_array[0]).toolbar2->items()[1]->trigger();  // "自选"
+                 host.finishAnimations();
+                 return dynamic_cast<MarketListViewController&>(*host.topViewController()).list();
+             }, true },
+            { "最近浏览", [&] {
+                 engine().historystocklist = stockCodes(25);
+                 auto& ranking = dynamic_cast<MarketListViewController&>(*fromKeypad("60")->ownerController);
+                 tapTab(ranking, MarketListViewController::kTabBrowse);
+                 return dynamic_cast<MarketListViewController&>(*host.topViewController()).list();
+             }, true },
+            { "港股", [&] {
+                 fromMenu(screens::kHKMarket, 3);
+                 return dynamic_cast<MarketListViewController&>(*host.topViewController()).list();
+             }, false },
+            { "开放基金", [&] {
+                 fromMenu(screens::kOpenFund, 0);
+                 return dynamic_cast<OpenFundListController&>(*host.topViewController()).fundList();
+             }, true },
+            { "期货", [&] {
+                 fromMenu(screens::kGlobalMarket, 1);
+                 tapMenuRow(screens::kProductMarket, 1);
+                 return dynamic_cast<ProductListViewController&>(*host.topViewController()).productList();
+             }, false },
+        };
+    }
+};
+
+TEST_F(SimListDrags, EveryListScrollsAndPagesFromAnyColumn)
+{
+    ASSERT_TRUE(startShell()) << sim.errors();
+    const Drag drags[] = {
+        { "name column", true, true },
+        { "name column", true, false },
+        { "figure columns", false, true },
+        { "figure columns", false, false },
+    };
+    for (const ListScreen& screen : screens()) {
+        ScrollTableListViewBase* list = screen.open();
+        ASSERT_NE(list, nullptr) << screen.name;
+        ASSERT_TRUE(until([&] { return !list->m_rows.empty(); })) << screen.name;
+        host.finishAnimations();
+        for (const Drag& d : drags) {
+            SCOPED_TRACE(std::string(screen.name) + ", " + d.column + (d.up ? ", up" : ", down"));
+            letGo(*list);
+            // Scrolling: a drag of 60 points moves the grid with the finger.
+            const double from = d.up ? 0 : bottom(*list);
+            list->m_LScrollV->setContentOffset({ 0, from });
+            const std::string before = topRowShown(*list);
+            double moved = 0;
+            std::string during;
+            drag(*list, d.fixed, d.up ? -60 : 60, [&] {
+                moved = list->m_LScrollV->contentOffset().y - from;
+                during = topRowShown(*list);
+            });
+            if (d.up)
+                EXPECT_GT(moved, 0);
+            else
+                EXPECT_LT(moved, 0);
+            if (bottom(*list) >= 60) {
+                EXPECT_NE(during, before) << "the rows shown move";
+            }
+            if (!screen.pages)
+                continue;
+            // Paging: a pull of 120 points past the edge brings the page after (or before).
+            const int pos = list->m_pos;
+            const std::string first = list->m_rows.front().m_items[0].m_title;
+            list->m_LScrollV->setContentOffset({ 0, d.up ? bottom(*list) : 0 });
+            drag(*list, d.fixed, d.up ? -120 : 120);
+            EXPECT_TRUE(until([&] { return list->m_pos != pos && !list->m_rows.empty(); })) << "a new page";
+            host.finishAnimations();
+            EXPECT_NE(topRowShown(*list), first);
+            EXPECT_EQ(topRowShown(*list), list->m_rows.front().m_items[0].m_title);
+        }
+    }
+}
