@@ -345,7 +345,8 @@ TradeBackOffice::TradeBackOffice(const MarketData& market, uint64_t seed, std::f
         for (int i = 0; i < 2 && !m_funds.empty(); ++i) {
             const size_t held = std::min(m_funds.size(), funds::kHeldFunds);
             size_t f = random.below(held);
-            if (f % m_directory.fundHouses == m_directory.fundHouses - 1)
+            // Not at the last house, where nobody has an account.
+            for (size_t tries = 0; tries < held && m_funds[f].house + 1 == m_directory.fundHouses; ++tries)
                 f = (f + 1) % held;
             FundHolding& h = a.funds[six(m_funds[f].code)];
             h.shares += random.between(10, 200) * 10000;
@@ -424,7 +425,7 @@ const funds::Fund* TradeBackOffice::fundOf(const std::string& code) const
 
 const FundCompany& TradeBackOffice::houseOf(const funds::Fund& fund) const
 {
-    return m_directory.houseOf(size_t(&fund - m_funds.data()));
+    return m_directory.houseOf(fund);
 }
 
 int64_t TradeBackOffice::fundValue(const std::string& code) const
@@ -1631,9 +1632,8 @@ std::string TradeBackOffice::fundInformationReply(int f, const Request& r, bool 
                              { 1089, "云岫证券资产管理" }, { 1115, "00" }, { 1123, "正常" }, { 1043, i == 2 ? "募集期" : "存续期" },
                              { 1336, i == 2 ? "中低风险" : "低风险" }, { 1414, formatDecimal(10000 + 456 * i, 4) } });
     } else {
-        for (size_t i = 0; i < m_funds.size(); ++i) {
-            const funds::Fund& fund = m_funds[i];
-            const FundCompany& company = m_directory.houseOf(i);
+        for (const funds::Fund& fund : m_funds) {
+            const FundCompany& company = m_directory.houseOf(fund);
             if (!code.empty() && code != six(fund.code))
                 continue;
             // The wealth list sends a company's code as a number ("1" for "01").
