@@ -20,7 +20,7 @@ namespace {
 
 struct Template {
     const char* code;
-    size_t house;      // into kHouses
+    size_t house;       // into kHouses
     const char* style;  // the name after the house's
     bool money;
 };
