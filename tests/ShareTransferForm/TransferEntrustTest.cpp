@@ -100,11 +100,7 @@ TEST_F(BoardCustomer, TheTradeMenuLeadsToShareTransferAndItsQuotes)
     EXPECT_EQ("股份报价转让", board->title());
     EXPECT_NE(nullptr, host.findViewWithText("意向买入"));
 
-    replies.functions.clear();
-    ASSERT_TRUE(tapRow("意向行情查询"));
-    ASSERT_EQ("M0 T0 T59 T61", stack());
-    ASSERT_TRUE(runUntilReplied(12074));
-    auto* list = dynamic_cast<TradeQueryTable*>(host.topViewController());
+    TradeQueryTable* list = openQuoteList();
     ASSERT_NE(nullptr, list);
     ASSERT_FALSE(list->listRowView()->m_rows.empty());
     EXPECT_EQ(kBoardCode, list->listRowView()->m_rows[0].m_items.at(1).m_title);
@@ -325,11 +321,7 @@ TEST_F(BoardCustomer, AnIntentionOrderIsListedAndItsTapOpensTheQuoteMenu)
     closeAlerts();
 
     openOverMenu(59);
-    replies.functions.clear();
-    ASSERT_TRUE(tapRow("意向行情查询"));
-    ASSERT_EQ("M0 T0 T59 T61", stack());
-    ASSERT_TRUE(runUntilReplied(12074));
-    auto* list = dynamic_cast<TradeQueryTable*>(host.topViewController());
+    TradeQueryTable* list = openQuoteList();
     ASSERT_NE(nullptr, list);
     EXPECT_EQ("|1206=0|1277=10|1036=|1026=|", fieldsFrom(lastSent("12074"), "1206"));
     const auto& rows = list->listRowView()->m_rows;
