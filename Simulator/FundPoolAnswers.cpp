@@ -20,32 +20,36 @@ namespace {
 
 struct Template {
     const char* code;
-    const char* name;
+    size_t house;       // into kHouses
+    const char* style;  // the name after the house's
     bool money;
 };
 
 constexpr Template kFunds[] = {
-    { "OF110011", "易达中小盘混合", false }, { "OF161005", "富源天惠成长", false },
-    { "OF163402", "兴和趋势投资", false },   { "OF260108", "景行长城新兴", false },
-    { "OF000001", "华夏成长混合", false },   { "OF519068", "汇通焦点成长", false },
-    { "OF040008", "华安策略优选", false },   { "OF270002", "广发稳健增长", false },
-    { "OF202003", "南方绩优成长", false },   { "OF110022", "易达消费行业", false },
-    { "OF003003", "华夏现金增利", true },    { "OF000009", "易达天天理财", true },
-    { "OF050003", "博远现金收益", true },    { "OF482002", "工商货币市场", true },
+    { "OF110011", 0, "中小盘混合", false }, { "OF161005", 1, "天惠成长", false },
+    { "OF163402", 2, "趋势投资", false },   { "OF260108", 3, "长城新兴", false },
+    { "OF000001", 4, "成长混合", false },   { "OF519068", 4, "焦点成长", false },
+    { "OF040008", 1, "策略优选", false },   { "OF270002", 2, "稳健增长", false },
+    { "OF202003", 3, "绩优成长", false },   { "OF110022", 0, "消费行业", false },
+    { "OF003003", 4, "现金增利", true },    { "OF000009", 0, "天天理财", true },
+    { "OF050003", 2, "现金收益", true },    { "OF482002", 3, "货币市场", true },
 };
 
 constexpr int kHistoryDays = 250;
 
-// The funds made up beside the templates, enough for several list pages of each kind.
-constexpr const char* kHouses[] = { "华泰", "嘉实", "鹏华", "招商", "国泰", "大成", "长盛", "银华", "融通", "宝盈", "诺安" };
+// The funds made up beside the templates, enough for several list pages of each kind; house and
+// style never repeat together.
 constexpr const char* kStyles[] = { "价值精选", "红利优选", "量化增强", "医药健康", "新能源", "科技创新", "稳健收益",
                                     "均衡配置" };
-constexpr const char* kMoneyStyles[] = { "货币A", "现金宝", "添利货币" };
+constexpr const char* kMoneyStyles[] = { "货币A", "现金宝", "添利货币", "日日盈", "货币B" };
 constexpr int kMoreOpenFunds = 35;
 constexpr int kMoreMoneyFunds = 21;
+static_assert(kMoreOpenFunds <= int(std::size(kHouses) * std::size(kStyles)));
+static_assert(kMoreMoneyFunds <= int(std::size(kHouses) * std::size(kMoneyStyles)));
 
 struct Entry {
     std::string code, name;
+    size_t house;
     bool money;
 };
 
@@ -54,17 +58,15 @@ std::vector<Entry> entries()
 {
     std::vector<Entry> out;
     for (const Template& t : kFunds)
-        out.push_back({ t.code, t.name, t.money });
+        out.push_back({ t.code, std::string(kHouses[t.house]) + t.style, t.house, t.money });
     for (int i = 0; i < kMoreOpenFunds + kMoreMoneyFunds; ++i) {
         const bool money = i >= kMoreOpenFunds;
-        const int n = money ? i - kMoreOpenFunds : i;
-        const std::string house = kHouses[size_t(n) % std::size(kHouses)];
+        const size_t n = size_t(money ? i - kMoreOpenFunds : i);
+        const size_t house = n % std::size(kHouses);
+        const size_t style = n / std::size(kHouses);
         char code[16];
-        std::snprintf(code, sizeof code, "OF%d%04d", money ? 59 : 52, n * 37 % 10000);
-        out.push_back({ code,
-                        money ? house + kMoneyStyles[size_t(n) % std::size(kMoneyStyles)]
-                              : house + kStyles[size_t(n * 3 + n / 11) % std::size(kStyles)],
-                        money });
+        std::snprintf(code, sizeof code, "OF%d%04d", money ? 59 : 52, int(n) * 37 % 10000);
+        out.push_back({ code, std::string(kHouses[house]) + (money ? kMoneyStyles[style] : kStyles[style]), house, money });
     }
     return out;
 }
@@ -87,6 +89,7 @@ std::vector<Fund> generate(uint64_t seed, int32_t lastDate)
         Fund f;
         f.code = t.code;
         f.name = t.name;
+        f.house = t.house;
         f.money = t.money;
         f.decimals = 4;
         int64_t value = t.money ? random.between(6000, 9000) : random.between(8000, 30000);

@@ -15,9 +15,14 @@ class MarketService;
 // stock pools (2949 to 2953), generated from the seed.
 namespace funds {
 
+// The fund houses that manage the funds, in the order of the broker's company codes ("01" is
+// 易达基金); every fund's name begins with its house's.
+constexpr const char* kHouses[] = { "易达", "富源", "兴和", "景行", "汇通" };
+
 struct Fund {
     std::string code;  // "OF" and six digits
     std::string name;
+    size_t house { 0 };  // into kHouses
     bool money { false };
     int decimals { 4 };
     // Oldest first: date, net value, accumulated net value (money funds: income per 10 000

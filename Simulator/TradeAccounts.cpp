@@ -1,5 +1,6 @@
 #include "Simulator/TradeAccounts.h"
 
+#include "Simulator/FundPoolAnswers.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/Random.h"
 
@@ -58,6 +59,11 @@ TradeAccount* Directory::accountForLogin(const std::string& id, const std::strin
             if (s.account == id && s.kind == kind)
                 return &a;
     return nullptr;
+}
+
+const FundCompany& Directory::houseOf(const funds::Fund& fund) const
+{
+    return companies[fund.house % fundHouses];
 }
 
 const Bank* Directory::bank(const std::string& code) const
@@ -129,10 +135,14 @@ Directory makeDirectory(const MarketData& market, uint64_t seed)
         { "03", "东篱银行", "3", "2", "1", kDollar },
         { "04", "南岸银行", "1", "3", "1", kHkDollar },
     };
-    d.companies = { { "01", "易达基金" }, { "02", "富源基金" }, { "03", "兴和基金" }, { "04", "景行基金" }, { "05", "汇通基金" },
-                    { "06", "嘉禾基金" }, { "07", "长青基金" }, { "08", "泰和基金" }, { "09", "明德基金" }, { "10", "安远基金" },
-                    { "11", "鸿业基金" }, { "12", "瑞丰基金" }, { "13", "润泽基金" } };
-    d.fundHouses = 5;
+    // The fund houses first, named as their funds are.
+    for (const char* house : funds::kHouses) {
+        const size_t n = d.companies.size() + 1;
+        d.companies.push_back({ (n < 10 ? "0" : "") + std::to_string(n), std::string(house) + "基金" });
+    }
+    d.fundHouses = d.companies.size();
+    d.companies.insert(d.companies.end(), { { "06", "嘉禾基金" }, { "07", "长青基金" }, { "08", "泰和基金" }, { "09", "明德基金" },
+                                            { "10", "安远基金" }, { "11", "鸿业基金" }, { "12", "瑞丰基金" }, { "13", "润泽基金" } });
 
     std::vector<size_t> stocks;
     // A shares only: B shares trade in other currencies.

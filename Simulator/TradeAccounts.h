@@ -9,6 +9,9 @@
 namespace sim {
 
 class MarketData;
+namespace funds {
+struct Fund;
+}
 
 // The back office's customers, generated from the seed: mobile numbers with their
 // communication passwords and bound accounts, trade accounts at branches of regions, cash per
@@ -109,10 +112,10 @@ struct Directory {
     std::vector<Branch> branches;
     std::vector<Bank> banks;
     std::vector<FundCompany> companies;
-    // The first companies manage the generated funds, fund i the company i % fundHouses; the
-    // others sell no fund here.
+    // The first companies are the fund houses, in their order, and manage the generated funds;
+    // the others sell no fund here.
     size_t fundHouses { 0 };
-    const FundCompany& houseOf(size_t fund) const { return companies[fund % fundHouses]; }
+    const FundCompany& houseOf(const funds::Fund& fund) const;
 
     MobileNumber* mobile(const std::string& number);
     TradeAccount* account(const std::string& id);

@@ -118,9 +118,10 @@ const std::vector<Dictionary>& dictionaries()
                    { 1039, "委托时间" }, { 1042, "合同号" } } },
         { 11135, { { 1036, "证券代码" }, { 1037, "证券名称" }, { 1026, "买卖标志" }, { 1041, "委托价格" }, { 1040, "委托数量" },
                    { 1047, "成交数量" }, { 1048, "成交价格" }, { 1043, "委托状态" }, { 1039, "委托时间" }, { 1042, "合同号" } } },
-        { 11141, { { 1036, "证券代码" }, { 1037, "证券名称" }, { 1026, "买卖标志" }, { 1048, "成交价格" }, { 1047, "成交数量" },
-                   { 1049, "成交金额" }, { 1046, "成交时间" }, { 1042, "合同号" } } },
-        { 11143, { { 1045, "成交日期" }, { 1036, "证券代码" }, { 1037, "证券名称" }, { 1026, "买卖标志" }, { 1048, "成交价格" },
+        // A deal's details read its side from "买卖说明" and its kind from "成交类型".
+        { 11141, { { 1036, "证券代码" }, { 1037, "证券名称" }, { 1026, "买卖说明" }, { 1294, "成交类型" }, { 1048, "成交价格" },
+                   { 1047, "成交数量" }, { 1049, "成交金额" }, { 1046, "成交时间" }, { 1042, "合同号" } } },
+        { 11143, { { 1045, "成交日期" }, { 1036, "证券代码" }, { 1037, "证券名称" }, { 1026, "买卖说明" }, { 1048, "成交价格" },
                    { 1047, "成交数量" }, { 1049, "成交金额" }, { 1046, "成交时间" } } },
         { 11137, { { 1038, "委托日期" }, { 1036, "证券代码" }, { 1037, "证券名称" }, { 1026, "买卖标志" }, { 1041, "委托价格" },
                    { 1040, "委托数量" }, { 1047, "成交数量" }, { 1048, "成交价格" }, { 1043, "委托状态" }, { 1042, "合同号" } } },
@@ -344,7 +345,8 @@ TradeBackOffice::TradeBackOffice(const MarketData& market, uint64_t seed, std::f
         for (int i = 0; i < 2 && !m_funds.empty(); ++i) {
             const size_t held = std::min(m_funds.size(), funds::kHeldFunds);
             size_t f = random.below(held);
-            if (f % m_directory.fundHouses == m_directory.fundHouses - 1)
+            // Not at the last house, where nobody has an account.
+            for (size_t tries = 0; tries < held && m_funds[f].house + 1 == m_directory.fundHouses; ++tries)
                 f = (f + 1) % held;
             FundHolding& h = a.funds[six(m_funds[f].code)];
             h.shares += random.between(10, 200) * 10000;
@@ -423,7 +425,7 @@ const funds::Fund* TradeBackOffice::fundOf(const std::string& code) const
 
 const FundCompany& TradeBackOffice::houseOf(const funds::Fund& fund) const
 {
-    return m_directory.houseOf(size_t(&fund - m_funds.data()));
+    return m_directory.houseOf(fund);
 }
 
 int64_t TradeBackOffice::fundValue(const std::string& code) const
@@ -1630,9 +1632,8 @@ std::string TradeBackOffice::fundInformationReply(int f, const Request& r, bool 
                              { 1089, "云岫证券资产管理" }, { 1115, "00" }, { 1123, "正常" }, { 1043, i == 2 ? "募集期" : "存续期" },
                              { 1336, i == 2 ? "中低风险" : "低风险" }, { 1414, formatDecimal(10000 + 456 * i, 4) } });
     } else {
-        for (size_t i = 0; i < m_funds.size(); ++i) {
-            const funds::Fund& fund = m_funds[i];
-            const FundCompany& company = m_directory.houseOf(i);
+        for (const funds::Fund& fund : m_funds) {
+            const FundCompany& company = m_directory.houseOf(fund);
             if (!code.empty() && code != six(fund.code))
                 continue;
             // The wealth list sends a company's code as a number ("1" for "01").

@@ -36,7 +36,7 @@ public:
     std::string answer(int function, const std::string& text);
 
     trade::Directory& directory() { return m_directory; }
-    // The generated funds, fund i managed by directory().houseOf(i).
+    // The generated funds, each managed by directory().houseOf(fund).
     const std::vector<funds::Fund>& funds() const { return m_funds; }
 
     // The books since construction. Balanced: every account's cash and bank balances equal the

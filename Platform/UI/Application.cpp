@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Core/NotificationCenter.h"
+#include "Foundation/UrlEscape.h"
 #include "Graphics/KeptDrawings.h"
 #include "UI/AlertView.h"
 #include "UI/Keyboard.h"
@@ -15,7 +16,10 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string_view>
 
 namespace ui {
 
@@ -26,6 +30,40 @@ void statusBarChanged()
 {
     Renderer::markChanged();
     Renderer::schedule();
+}
+
+// A part of an address as the user would read it; left as it came when an escape is broken.
+std::string readable(std::string_view part)
+{
+    return fnd::percentDecode(part).value_or(std::string(part));
+}
+
+// "sms:NUMBER[?body=TEXT]" (or "&body=", as phones also write it) in words: where to send and
+// what to write.
+std::string smsInstructions(std::string_view address)
+{
+    address.remove_prefix(std::min(address.find(':') + 1, address.size()));
+    if (address.starts_with("//"))
+        address.remove_prefix(2);
+    const size_t end = std::min(address.find_first_of("?&"), address.size());
+    std::string text = "请用手机发送短信到：\n" + readable(address.substr(0, end));
+    std::string_view fields = address.substr(std::min(end + 1, address.size()));
+    while (!fields.empty()) {
+        const size_t amp = std::min(fields.find('&'), fields.size());
+        const std::string_view field = fields.substr(0, amp);
+        fields.remove_prefix(std::min(amp + 1, fields.size()));
+        const size_t eq = field.find('=');
+        const std::string_view name = field.substr(0, std::min(eq, field.size()));
+        const bool isBody = name.size() == 4 && std::equal(name.begin(), name.end(), "body", [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+        });
+        if (eq == std::string_view::npos || !isBody)
+            continue;
+        if (const std::string body = readable(field.substr(eq + 1)); !body.empty())
+            text += "\n短信内容：" + body;
+        break;
+    }
+    return text;
 }
 
 } // namespace
@@ -248,7 +286,7 @@ void Application::urlOpenFailed(const std::string& url)
         message = "请用电话拨打：\n" + what;
     } else if (url.starts_with("sms:")) {
         title = "无法发送短信";
-        message = "请用手机发送短信到：\n" + what;
+        message = smsInstructions(url);
     } else {
         title = "无法打开网页";
         message = "请用浏览器打开：\n" + url;

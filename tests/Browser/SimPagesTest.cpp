@@ -3,6 +3,8 @@
 #include "BrowserFixture.h"
 
 #include "Core/RunLoop.h"
+#include "UI/AlertView.h"
+#include "UI/Application.h"
 #include "Simulator/EventLoop.h"
 #include "Simulator/Listener.h"
 #include "Simulator/MarketData.h"
@@ -74,4 +76,23 @@ TEST_F(SimPagesTest, RankingModuleFromTheLinksPageAndTheSignedPage)
     ASSERT_TRUE(settled(*page));
     EXPECT_EQ(title(), "信息浏览");
     EXPECT_NE(page->webView()->pageText().find("签名有效"), std::string::npos) << page->webView()->pageText();
+}
+
+// The links page's SMS link on a desktop that cannot send one: the alert says where to send what.
+TEST_F(SimPagesTest, TheSmsLinkTheDesktopCannotOpenIsSpelledOut)
+{
+    BroPageController* page = showBroPage("资讯");
+    settle();
+    page->loadUrl("http://" + webHost() + "/wap/html/1/links.html");
+    ASSERT_TRUE(settled(*page));
+    ASSERT_NE(page->webView()->pageText().find("发送短信"), std::string::npos);
+    ui::Application::Instance().setURLOpener([](const std::string&) { return false; });
+    page->webView()->followLink("sms:10658888?body=CX");
+    settle();
+    ui::Application::Instance().setURLOpener(nullptr);
+    const std::vector<ui::AlertView*> alerts = ui::AlertView::shownAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->title(), "无法发送短信");
+    EXPECT_EQ(alerts[0]->message(), "请用手机发送短信到：\n10658888\n短信内容：CX");
+    EXPECT_EQ(page->webView()->pageTitle(), "链接一览") << "the page stays";
 }

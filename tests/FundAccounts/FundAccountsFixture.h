@@ -54,22 +54,14 @@ protected:
     {
         const sim::trade::Directory& directory = servers.office.directory();
         const std::string held = heldFund();
-        const std::vector<std::string> codes = fundCodes();
-        for (size_t i = 0; i < codes.size(); ++i) {
-            if (codes[i] != held)
+        const auto& funds = servers.office.funds();
+        for (const auto& from : funds) {
+            if (from.code.substr(2) != held)
                 continue;
-            for (size_t j = 0; j < codes.size(); ++j)
-                if (j != i && &directory.houseOf(i) == &directory.houseOf(j))
-                    return { held, codes[j] };
+            for (const auto& into : funds)
+                if (&into != &from && &directory.houseOf(from) == &directory.houseOf(into))
+                    return { held, into.code.substr(2) };
         }
         return {};
-    }
-    // The six-digit codes of the back office's funds, in their order.
-    std::vector<std::string> fundCodes()
-    {
-        std::vector<std::string> codes;
-        for (const auto& fund : servers.office.funds())
-            codes.push_back(fund.code.substr(2));
-        return codes;
     }
 };

@@ -1,6 +1,8 @@
 #include "tests/FundAccounts/FundAccountsFixture.h"
 
 #include "Trade/DataProvider/TradeSession.h"
+#include "UI/Keyboard.h"
+#include "UI/KeyboardView.h"
 #include "UI/Label.h"
 
 #include <cstring>
@@ -205,6 +207,52 @@ TEST_F(FundAccounts, LookupAnswersReachTheirOwnRows)
         replies.functions.clear();
     }
     dropDictionaries();
+}
+
+// The dividend form's name takes what the customer types, from the keys or the on-screen pad,
+// while no code is typed; a code that is not whole empties it again, an emptied code does not.
+TEST_F(FundAccounts, ADividendNameTypedWithoutACodeStays)
+{
+    FundForm* f = open(56);
+    ui::TextField* code = f->codeField();
+    ui::TextField* name = f->field(1);
+    host.tap(name);
+    settle();
+    host.typeText("12");
+    settle();
+    ui::KeyboardView* pad = ui::Keyboard::Instance().view();
+    ASSERT_NE(nullptr, pad);
+    ASSERT_NE(nullptr, pad->keyWithTitle("3"));
+    host.tap(pad->keyWithTitle("3"));
+    settle();
+    EXPECT_EQ("123", name->text()) << "typed and from the pad";
+    host.pressKey(ui::Key::Return);
+    settle();
+
+    host.tap(code);
+    settle();
+    host.typeText("11001");
+    settle();
+    EXPECT_EQ("", name->text()) << "a code being typed empties the name";
+    host.pressKey(ui::Key::Return);
+    settle();
+    host.tap(code);  // cleared as editing begins
+    settle();
+    EXPECT_EQ("", code->text());
+    host.pressKey(ui::Key::Return);
+    settle();
+    host.tap(name);
+    settle();
+    host.typeText("45");
+    settle();
+    EXPECT_EQ("45", name->text());
+    host.pressKey(ui::Key::Return);
+    settle();
+
+    submit(f);
+    EXPECT_EQ(std::vector<std::string> { FundDividend::kNoCode }, alertMessages());
+    closeAlerts();
+    EXPECT_EQ("45", name->text());
 }
 
 // One table of inputs both forms refuse, each with its form's text; nothing goes out.

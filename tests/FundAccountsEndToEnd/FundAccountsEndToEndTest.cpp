@@ -58,6 +58,12 @@ TEST_F(FundAccounts, ConversionBetweenFundsOfOneCompany)
     type(f->secondCodeField(), in);
     ASSERT_TRUE(runUntilReplied(11916));
     EXPECT_NE("", f->field(4)->text());
+    // Both funds carry the name of the company shown.
+    const std::string company = f->field(1)->text();
+    ASSERT_TRUE(company.ends_with("基金")) << company;
+    const std::string house = company.substr(0, company.size() - std::string("基金").size());
+    EXPECT_TRUE(f->field(2)->text().starts_with(house)) << f->field(2)->text() << " of " << company;
+    EXPECT_TRUE(f->field(4)->text().starts_with(house)) << f->field(4)->text() << " of " << company;
     type(f->field(6), "100");
     replies.functions.clear();
     submit(f);

@@ -3,6 +3,7 @@
 
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/ViewController/BroPageController.h"
+#include "Market/ViewController/SoftwareInfomation.h"
 
 #include <algorithm>
 #include <functional>
@@ -328,9 +329,64 @@ TEST_F(KeypadTest, StockPoolCodeReadsTheFirstPoolOrNone)
     }
 }
 
-TEST_F(KeypadTest, AccessCodesAreASettingAndNothingWithoutIt)
+namespace {
+
+// Letters are typed on the letter set, digits on the digit set, as a user switches between them.
+struct AccessCase {
+    const char* name;
+    std::string typed;
+    std::string shown;                 // after the last key
+    std::vector<std::string> lookups;  // while typing
+    bool opensInformation;             // after Done
+};
+
+const std::vector<AccessCase> kAccessCases {
+    { "the first access code", "QZV274", "QZV274", {}, true },
+    { "the second access code", "WKR385", "WKR385", {}, true },
+    { "five characters", "QZV27", "QZV27", {}, false },
+    { "seven characters", "QZV2745", "", {}, false },
+    { "one letter different", "QZW274", "QZW274", { "QZW274" }, false },
+    { "one digit different", "WKR384", "WKR384", { "WKR384" }, false },
+};
+
+} // namespace
+
+TEST_F(KeypadTest, AccessCodesOpenTheInformationPageAndNearMissesAreCodes)
 {
-    // No codes configured: a six-character text is an ordinary code.
+    ASSERT_EQ(keypad().accessCodes, (std::vector<std::string> { "QZV274", "WKR385" })) << "known without a setting";
+    for (const AccessCase& c : kAccessCases) {
+        SCOPED_TRACE(c.name);
+        openKeypad();
+        for (char ch : c.typed) {
+            const bool letter = ch >= 'A' && ch <= 'Z';
+            if (letter == keypad().showsDigits())
+                press(letter ? kLetters : kDigits);
+            type(std::string(1, ch));
+        }
+        EXPECT_EQ(shown(), c.shown);
+        EXPECT_EQ(lookups(), c.lookups);
+        EXPECT_TRUE(host.alerts().empty());
+        StubNet::reset();
+        press(keypad().showsDigits() ? kDone : kLetterDone);
+        if (c.opensInformation) {
+            EXPECT_EQ(stackIds(), (std::vector<int> { 0, 60 }));
+            auto* page = dynamic_cast<SoftwareInfomation*>(host.topViewController());
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->getNType(), 1);
+            EXPECT_TRUE(lookups().empty()) << "an access code is never looked up";
+        } else {
+            EXPECT_EQ(stackIds(), (std::vector<int> { 0, 8 }));
+            EXPECT_EQ(lookups(), (std::vector<std::string> { c.shown })) << "Done looks up what is shown";
+        }
+        registry().popToRootView();
+        settle();
+    }
+}
+
+TEST_F(KeypadTest, AccessCodesFollowTheirSetting)
+{
+    // Set empty: no access codes, a six-character text is an ordinary code.
+    keypad().accessCodes = {};
     openKeypad();
     press(kLetters);
     type("QZV");
@@ -353,19 +409,21 @@ TEST_F(KeypadTest, AccessCodesAreASettingAndNothingWithoutIt)
     const std::vector<SentRequest> sent = RequestLog::read();
     ASSERT_EQ(sent.size(), 1u) << "only the home screen's notice on the way through the root";
     EXPECT_EQ(sent[0].type, 2945);
+    keypad().accessCodes = KeypadController().accessCodes;
 }
 
 TEST_F(KeypadTest, AccessCodesSettingIsACommaListReadUpperCased)
 {
     testing_support::ScopedEnvironment env;
     const std::pair<const char*, std::vector<std::string>> cases[] = {
+        { nullptr, { "QZV274", "WKR385" } },
         { "", {} },
         { ",", {} },
         { "abc123", { "ABC123" } },
         { ",ab1,,Cd2,", { "AB1", "CD2" } },
     };
     for (const auto& [setting, codes] : cases) {
-        SCOPED_TRACE(setting);
+        SCOPED_TRACE(setting ? setting : "(unset)");
         env.set("QEL_KEYPAD_ACCESS_CODES", setting);
         EXPECT_EQ(KeypadController().accessCodes, codes);
     }

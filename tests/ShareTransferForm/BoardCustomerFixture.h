@@ -3,6 +3,7 @@
 #include "tests/OrderForms/OrderFormFixture.h"
 
 #include "Simulator/TradeAccounts.h"
+#include "Trade/View/TradeQueryTable.h"
 #include "Trade/View/TransferEntrust.h"
 #include "Trade/View/Warrant.h"
 #include "UI/ScrollView.h"
@@ -38,6 +39,15 @@ protected:
         openOverMenu(59);
         EXPECT_TRUE(tapRow(title)) << title;
         return transfer();
+    }
+    // "意向行情查询" tapped on the share-transfer menu: the intention quotes as they arrived.
+    TradeQueryTable* openQuoteList()
+    {
+        replies.functions.clear();
+        EXPECT_TRUE(tapRow("意向行情查询"));
+        EXPECT_EQ("M0 T0 T59 T61", stack());
+        EXPECT_TRUE(runUntilReplied(12074));
+        return dynamic_cast<TradeQueryTable*>(host.topViewController());
     }
     // The fields of a request after its session head, from `first` on.
     static std::string fieldsFrom(const std::string& text, const std::string& first)

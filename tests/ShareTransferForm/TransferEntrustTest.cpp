@@ -1,11 +1,13 @@
 #include "tests/ShareTransferForm/BoardCustomerFixture.h"
 
 #include "Trade/View/EntrustSellJump.h"
+#include "Trade/View/TradeMenu.h"
 #include "Trade/View/TradeQueryList.h"
 #include "Trade/View/TradeQueryTable.h"
 #include "Trade/View/TradeSubMenus.h"
 #include "UI/AlertView.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -73,6 +75,35 @@ TEST_F(BoardCustomer, ShareTransferMenuOpensEachKindWithItsRowsAndButton)
     settle();
     EXPECT_EQ(nullptr, form->seatField());
     EXPECT_EQ(nullptr, host.findViewWithText("080100"));
+}
+
+// The trade menu's own row leads to the board: dragged into view and tapped as a user does.
+TEST_F(BoardCustomer, TheTradeMenuLeadsToShareTransferAndItsQuotes)
+{
+    logInBoardCustomer();
+    openOverMenu(0);
+    auto* menu = dynamic_cast<TradeMenu*>(host.topViewController());
+    ASSERT_NE(nullptr, menu);
+    const std::vector<std::string>& rows = menu->array;
+    const auto row = std::find(rows.begin(), rows.end(), "股份报价转让");
+    ASSERT_NE(rows.end(), row);
+    EXPECT_EQ("权证行权", *(row - 1)) << "beside the other trade functions";
+    EXPECT_EQ("委托设置", *(row + 1));
+    for (int i = 0; i < 4 && !host.findViewWithText("股份报价转让"); ++i) {
+        host.drag({ 160, 400 }, { 160, 150 }, 0.5, 10);
+        settle(1);
+    }
+    ASSERT_TRUE(tapRow("股份报价转让"));
+    ASSERT_EQ("M0 T0 T59", stack());
+    auto* board = dynamic_cast<StockTransfer*>(host.topViewController());
+    ASSERT_NE(nullptr, board);
+    EXPECT_EQ("股份报价转让", board->title());
+    EXPECT_NE(nullptr, host.findViewWithText("意向买入"));
+
+    TradeQueryTable* list = openQuoteList();
+    ASSERT_NE(nullptr, list);
+    ASSERT_FALSE(list->listRowView()->m_rows.empty());
+    EXPECT_EQ(kBoardCode, list->listRowView()->m_rows[0].m_items.at(1).m_title);
 }
 
 // Each kind against the back office: the quantity query of its side, the order with the kind
@@ -290,11 +321,7 @@ TEST_F(BoardCustomer, AnIntentionOrderIsListedAndItsTapOpensTheQuoteMenu)
     closeAlerts();
 
     openOverMenu(59);
-    replies.functions.clear();
-    ASSERT_TRUE(tapRow("意向行情查询"));
-    ASSERT_EQ("M0 T0 T59 T61", stack());
-    ASSERT_TRUE(runUntilReplied(12074));
-    auto* list = dynamic_cast<TradeQueryTable*>(host.topViewController());
+    TradeQueryTable* list = openQuoteList();
     ASSERT_NE(nullptr, list);
     EXPECT_EQ("|1206=0|1277=10|1036=|1026=|", fieldsFrom(lastSent("12074"), "1206"));
     const auto& rows = list->listRowView()->m_rows;

@@ -1,3 +1,4 @@
+#include "Simulator/FundPoolAnswers.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/SimLog.h"
 #include "Simulator/TradeBackOffice.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include <string>
 #include <vector>
@@ -550,6 +552,43 @@ TEST_F(BackOffice, FundConversionCancelsWhilePendingAndSettlesAtTheClose)
     EXPECT_EQ(held - 5000, account.funds[from].shares);
     int64_t gained = 5000 * office.fundValue(from) / 10000 * 10000 / office.fundValue(into);
     EXPECT_EQ(heldInto + gained, account.funds[into].shares);
+}
+
+// A fund's name, its company and the funds it converts into agree: the house's name begins the
+// fund's, and a conversion stays within the house.
+TEST_F(BackOffice, FundsBelongToTheCompaniesTheirNamesSay)
+{
+    logIn();
+    std::map<std::string, std::string> companyOf;
+    for (const sim::funds::Fund& fund : office.funds()) {
+        const std::string code = fund.code.substr(2);
+        const std::string row = command(11916, "1090=" + code + "|1206=0|1277=1|");
+        const std::string company = valueOf(row, "1089");
+        SCOPED_TRACE(code + " " + fund.name + " " + company);
+        ASSERT_EQ(fund.name, valueOf(row, "1091"));
+        ASSERT_GT(company.size(), std::string("基金").size());
+        EXPECT_EQ(0u, fund.name.find(company.substr(0, company.size() - std::string("基金").size())));
+        companyOf[code] = company;
+    }
+    EXPECT_EQ("易达基金", companyOf.at("110011"));
+    EXPECT_EQ("易达基金", companyOf.at("110022"));
+    EXPECT_EQ("易达基金", companyOf.at("000009"));
+
+    sim::trade::TradeAccount& account = *office.directory().account("10086001");
+    account.funds["110011"].shares = account.funds["110011"].available = 100000;
+    const struct {
+        const char* into;
+        const char* answer;
+    } conversions[] = {
+        { "110022", "8=QEL1.0|21004=11905|21000=1|21002=0|1208=转换申请已受理" },
+        { "000009", "8=QEL1.0|21004=11905|21000=1|21002=0|1208=转换申请已受理" },
+        { "161005", "8=QEL1.0|21004=11904|21008=-2|21009=只能在同一基金公司的基金之间转换|" },
+    };
+    for (const auto& c : conversions) {
+        SCOPED_TRACE(c.into);
+        const std::string answer = command(11904, "1090=110011|1095=" + std::string(c.into) + "|1093=10.00|1092=10.00|", false);
+        EXPECT_EQ(0u, answer.find(c.answer)) << answer;
+    }
 }
 
 TEST_F(BackOffice, FundOrderAtACompanyWithoutAccountIsRefusedUntilOpened)

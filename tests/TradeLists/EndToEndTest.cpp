@@ -147,6 +147,30 @@ TEST_F(QueryListsAgainstBackOffice, TodaysDealsPageAndTheAssetsShowEachCurrency)
     EXPECT_EQ((std::vector<std::string> { "美元", "港币", "人民币" }), currencies);
 }
 
+// The back office names its columns as the details read them: every line of a deal is filled.
+TEST_F(QueryListsAgainstBackOffice, ADealsDetailsSayItsKindAndSide)
+{
+    logIn();
+    size_t index = 0;
+    buyAtTheOffer(index);
+    const std::string name = servers.market.security(index).name;
+    ASSERT_TRUE(openFromMenu("当日成交", 11140));
+    TradeQueryList* list = shown()->listRowView();
+    ASSERT_EQ(1u, list->m_rows.size());
+    auto cell = [&](const std::string& title) {
+        for (size_t i = 0; i < list->m_Fields.size(); ++i)
+            if (list->m_Fields[i].m_title == title)
+                return list->m_rows[0].m_items.at(i).m_title;
+        return std::string("no column " + title);
+    };
+    EXPECT_EQ("买入", cell("买卖说明"));
+    tapGridRow(0);
+    EXPECT_EQ("信息 / 股票名称：" + name + "\n成交类型：买卖\n成交数量：100\n成交价格：" + cell("成交价格") +
+                  "\n买卖类别：买入\n成交时间：" + cell("成交时间"),
+              shownAlert(host));
+    ASSERT_TRUE(pressAlertButton("返回"));
+}
+
 TEST_F(QueryListsAgainstBackOffice, AnOpenOrderIsCancelledAndAFilledOneIsRefused)
 {
     logIn();
@@ -307,6 +331,13 @@ TEST_F(QueryListsAgainstBackOffice, HistoryPagesThroughTheDealsOfTheLastThirtyDa
     ASSERT_TRUE(runUntilReplied(11142));
     EXPECT_NE(std::string::npos, lastSent("11142").find("|1206=10|1277=10|")) << lastSent("11142");
     EXPECT_EQ("历史成交 2 / " + std::to_string(pages), caption());
+
+    // A deal's details name its side.
+    tapGridRow(0);
+    const std::string details = shownAlert(host);
+    EXPECT_TRUE(details.find("\n买卖类别：买入\n") != std::string::npos || details.find("\n买卖类别：卖出\n") != std::string::npos)
+        << details;
+    ASSERT_TRUE(pressAlertButton("返回"));
 }
 
 TEST_F(QueryListsAgainstBackOffice, TodaysOrdersShowABuyAndTheHoldingsPage)

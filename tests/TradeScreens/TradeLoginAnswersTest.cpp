@@ -212,9 +212,9 @@ TEST_F(TradeLoginRoad, MenuRowsOpenTheirScreensByTitle)
     } rows[] = {
         { "资产查询", 14 }, { "持股明细", 19 }, { "委托买入", 21 }, { "委托卖出", 22 }, { "交易撤单", 15 },
         { "当日成交", 17 }, { "当日委托", 16 }, { "历史查询", 78 }, { "开放基金", 1 },  { "银证转账", 3 },
-        { "权证行权", 51 }, { "委托设置", 79 },
+        { "权证行权", 51 }, { "股份报价转让", 59 }, { "委托设置", 79 },
     };
-    ASSERT_EQ(13u, menu->array.size());
+    ASSERT_EQ(14u, menu->array.size());
     EXPECT_EQ("退出委托", menu->array.back());
     for (bool holders : { false, true }) {
         engine.GDYD1019 = holders ? std::vector<std::string> { "A000000001" } : std::vector<std::string> {};

@@ -78,6 +78,41 @@ TEST(Application, OpensOnlyPhoneMessageAndWebAddresses)
               (std::vector<std::string> { "tel:95555", "sms:10086", "http://127.0.0.1/a", "https://example.org" }));
 }
 
+TEST(Application, AnAddressTheDesktopCannotOpenIsSpelledOutForTheUser)
+{
+    HeadlessHost host;
+    Application& app = Application::Instance();
+    app.setURLOpener([](const std::string&) { return false; });
+    struct Case {
+        const char* url;
+        const char* title;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "sms:10658888?body=CX", "无法发送短信", "请用手机发送短信到：\n10658888\n短信内容：CX" },
+        { "sms:10658888", "无法发送短信", "请用手机发送短信到：\n10658888" },
+        { "sms:10658888?body=", "无法发送短信", "请用手机发送短信到：\n10658888" },
+        { "sms:%2B8613800138000", "无法发送短信", "请用手机发送短信到：\n+8613800138000" },
+        { "sms:10658888&body=CX", "无法发送短信", "请用手机发送短信到：\n10658888\n短信内容：CX" },
+        { "sms://10658888?subject=x&BODY=%E6%9F%A5%E8%AF%A2%20CX", "无法发送短信",
+          "请用手机发送短信到：\n10658888\n短信内容：查询 CX" },
+        { "sms:10658888?body=100%", "无法发送短信", "请用手机发送短信到：\n10658888\n短信内容：100%" },
+        { "tel:95555", "无法拨打电话", "请用电话拨打：\n95555" },
+        { "http://127.0.0.1/a", "无法打开网页", "请用浏览器打开：\nhttp://127.0.0.1/a" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_FALSE(app.openURL(c.url));
+        const std::vector<HeadlessHost::ShownAlert> alerts = host.alerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0].title, c.title);
+        EXPECT_EQ(alerts[0].message, c.message);
+        EXPECT_EQ(alerts[0].buttons, (std::vector<std::string> { "确定" }));
+        ASSERT_TRUE(host.pressAlertButton(0));
+    }
+    app.setURLOpener(nullptr);
+}
+
 TEST(Application, StatusBarAndScreenGeometry)
 {
     HeadlessHost host;

@@ -85,10 +85,11 @@ std::string upper(std::string text)
 std::vector<std::string> accessCodesSetting()
 {
     std::vector<std::string> codes;
+    // Unset: the two codes the keypad has always known; set empty: none.
     const char* value = std::getenv("QEL_KEYPAD_ACCESS_CODES");
     // Split by hand: a string stream here would be the program's first, and set up the
     // streams' locale on the way to the first request.
-    std::string_view list = value ? value : "";
+    std::string_view list = value ? value : KeypadController::kDefaultAccessCodes;
     while (!list.empty()) {
         const size_t comma = std::min(list.find(','), list.size());
         if (comma > 0)

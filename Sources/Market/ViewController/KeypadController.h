@@ -56,7 +56,8 @@ public:
     ui::View* containView { nullptr };
     int queryType { 0 };
     // Texts that open the software information page in its server mode; a setting
-    // (QEL_KEYPAD_ACCESS_CODES, comma-separated), empty unless given.
+    // (QEL_KEYPAD_ACCESS_CODES, comma-separated; empty for none), these two unless given.
+    static constexpr const char* kDefaultAccessCodes = "QZV274,WKR385";
     std::vector<std::string> accessCodes;
 
 private:

@@ -28,6 +28,7 @@ protected:
     void codeChanged() override;
     void lookUp(const std::string& code, const std::string& wire) override;
     bool cutsLongCode() const override { return false; }
+    bool keepsLookupWithoutCode() const override { return true; }
     bool reply(int function) override;
     std::optional<Confirmation> confirmation() override;
     bool sendConfirmed() override { return false; }

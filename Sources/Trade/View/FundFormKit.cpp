@@ -181,6 +181,8 @@ void FundForm::followCode(ui::TextField* code, const base::Notification& notific
     if (!code)
         return;
     const size_t length = fnd::characterCount(code->text());
+    if (length == 0 && keepsLookupWithoutCode())
+        return;
     if (length != kCodeLength)
         second ? secondCodeChanged() : codeChanged();
     // Only the customer's own typing or pasting into the code looks a fund up.

@@ -136,6 +136,9 @@ protected:
     virtual void lookUpSecond(const std::string& code, const std::string& wire) { (void)code, (void)wire; }
     // Whether a longer code is cut to its first six characters before the lookup, or looked up whole.
     virtual bool cutsLongCode() const { return true; }
+    // Whether an empty code leaves what the lookup filled alone, so a name may be typed by hand
+    // before any code; otherwise any code but a whole one empties it.
+    virtual bool keepsLookupWithoutCode() const { return false; }
     // The form's replies; true when claimed.
     virtual bool reply(int function) = 0;
     // Checks the input and captures the order; the confirmation's title and text, or nothing

@@ -22,6 +22,7 @@ public:
 protected:
     void buildForm() override;
     void codeChanged() override;
+    bool keepsLookupWithoutCode() const override { return true; }
     void secondCodeChanged() override;
     void lookUp(const std::string& code, const std::string& wire) override;
     void lookUpSecond(const std::string& code, const std::string& wire) override;

@@ -30,6 +30,7 @@ constexpr MenuRow kRows[] = {
     { "开放基金", wtscreens::kFundMenu, RowKind::Open },
     { "银证转账", wtscreens::kTransferMenu, RowKind::Open },
     { "权证行权", wtscreens::kWarrant, RowKind::Open },
+    { "股份报价转让", wtscreens::kStockTransfer, RowKind::Open },
     { "委托设置", wtscreens::kOther, RowKind::Open },
     { TradeMenu::kExitTitle, -1, RowKind::Exit },
 };

@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-// Trade screen 0, "委托交易": the thirteen trade functions of a logged-in customer, the last one
-// leaving trading. Each row acts by its entry in the menu's table.
+// Trade screen 0, "委托交易": the fourteen trade functions of a logged-in customer (share
+// transfer among them), the last one leaving trading. Each row acts by its entry in the menu's table.
 class TradeMenu : public WTTextListController, public ui::AlertViewDelegate {
 public:
     static constexpr const char* kTitle = "委托交易";
