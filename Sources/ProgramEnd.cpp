@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
 #include "Core/ThreadStart.h"
+#include "Foundation/Files.h"
 #include "Foundation/UrlLoader.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "QelViewControllerMgr.h"
@@ -31,14 +32,13 @@ namespace {
 
 // A socket thread lets go at once unless it is inside a host-name lookup, which nothing can cut.
 constexpr int kThreadEndWaitMs = 3000;
-// The end is watched in spans from its start: a span in which the process did not run at all
-// (every thread waiting on what does not come) is a stuck end, which ends there; a slow end that
-// goes on is given further spans, up to the last. A library that holds the end up is left.
+// The end is watched in spans from its start: a span in which it took none of its steps and
+// finished no write (every thread waiting on what does not come) is a stuck end, which ends
+// there; a slow end that goes on is given further spans, up to the last. A save under way is
+// never cut, however long the disk keeps it: processor time says nothing of a flush. A library
+// that holds the end up afterwards is left.
 constexpr auto kEndSpan = std::chrono::seconds(10);
 constexpr int kEndSpans = 3;
-// Processor time the whole process must take in a span to count as going on; the watch's own
-// wake-ups take far less.
-constexpr double kLeastRunSeconds = 0.01;
 
 // The end as the watching thread sees it: begun by a stop signal or by main, over when main is
 // about to return.
@@ -49,12 +49,14 @@ struct EndWatch {
     std::condition_variable changed;
     Phase phase { Phase::Running };
     bool saved { false };
+    // The end's own save is under way.
+    bool saving { false };
+    unsigned long steps { 0 };
     int status { 0 };
     // Spans passed by hand (tests) and spans looked at by the watch.
     int spansPassed { 0 };
     int spansWatched { 0 };
     std::function<void(int)> exitForTests;
-    std::function<double()> runTimeForTests;
 };
 
 // Never destroyed: an exit() from a library past the end must not take it from under the
@@ -80,14 +82,10 @@ sigset_t stopSignals()
     return set;
 }
 
-// The processor time the process has taken, in seconds.
-double runTime(const EndWatch& w)
+// What the end has done so far: its steps and every write finished, whoever made it.
+unsigned long progress(const EndWatch& w)
 {
-    if (w.runTimeForTests)
-        return w.runTimeForTests();
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    return w.steps + fnd::writesFinished();
 }
 
 // The end has begun: stuck, or past its last span, the process ends here, saved or not.
@@ -96,20 +94,21 @@ void watchDeadline()
     EndWatch& w = watch();
     std::unique_lock lock(w.mutex);
     for (int span = 1;; ++span) {
-        const double ranBefore = runTime(w);
+        const unsigned long before = progress(w);
         const auto due = std::chrono::steady_clock::now() + kEndSpan;
         w.changed.wait_until(lock, due, [&] { return w.phase == Phase::Ended || w.spansPassed >= span; });
         if (w.phase == Phase::Ended)
             return;
-        const bool stuck = runTime(w) - ranBefore < kLeastRunSeconds;
+        const bool saving = w.saving || fnd::writesUnderway() > 0;
+        const bool stuck = !saving && progress(w) == before;
         w.spansWatched = span;
         w.changed.notify_all();
-        if (!stuck && span < kEndSpans)
+        if (saving || (!stuck && span < kEndSpans))
             continue;
         const int status = w.saved ? w.status : 1;
-        const char* saved = w.saved ? " (the user data is saved)" : " without saving";
+        const char* saved = w.saved ? " (the user data is saved)" : " before the end's save";
         if (stuck)
-            std::fprintf(stderr, "qel: the end is stuck (nothing ran for %d s); ending now%s\n", int(kEndSpan.count()), saved);
+            std::fprintf(stderr, "qel: the end is stuck (nothing done for %d s); ending now%s\n", int(kEndSpan.count()), saved);
         else
             std::fprintf(stderr, "qel: the end took longer than %d s; ending now%s\n", int(kEndSpan.count()) * kEndSpans,
                          saved);
@@ -164,6 +163,17 @@ void armDeadline(int status)
         pthread_kill(signalThread, SIGTERM);
 }
 
+// The end's own save begins (true) or is over: from then on the end has saved.
+void setSaving(bool saving)
+{
+    EndWatch& w = watch();
+    std::lock_guard lock(w.mutex);
+    w.saving = saving;
+    ++w.steps;
+    if (!saving)
+        w.saved = true;
+}
+
 int msLeft(std::chrono::steady_clock::time_point deadline)
 {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -208,10 +218,10 @@ void setDeadlineExitForTests(std::function<void(int)> exit)
     watch().exitForTests = std::move(exit);
 }
 
-void setRunTimeForTests(std::function<double()> runTime)
+void endStep()
 {
     std::lock_guard lock(watch().mutex);
-    watch().runTimeForTests = std::move(runTime);
+    ++watch().steps;
 }
 
 void passDeadlineForTests()
@@ -228,11 +238,11 @@ void resetForTests()
     EndWatch& w = watch();
     std::lock_guard lock(w.mutex);
     w.phase = Phase::Running;
-    w.saved = false;
+    w.saved = w.saving = false;
     w.status = 0;
+    w.steps = 0;
     w.spansPassed = w.spansWatched = 0;
     w.exitForTests = nullptr;
-    w.runTimeForTests = nullptr;
     finished = false;
 }
 
@@ -256,20 +266,26 @@ int finish(int status, DataEngine* market)
     finished = true;
 
     armDeadline(status);
+    // The user data first, before anything that could hold the end up: answers reach the engine
+    // on this thread only, so the threads still running change nothing of it.
+    setSaving(true);
+    if (market)
+        market->saveUserDataForEnd();
+    setSaving(false);
     // The market side for good: an empty server list lets no new connection start.
     ClearServerInfo();
     EndInstance();
     WT_EndInstance();
+    endStep();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kThreadEndWaitMs);
     const bool marketEnded = WaitEndInstance(msLeft(deadline));
+    endStep();
     const bool tradeEnded = WT_WaitEndInstance(msLeft(deadline));
+    endStep();
 
     if (market)
         market->dealloc();
-    {
-        std::lock_guard lock(watch().mutex);
-        watch().saved = true;
-    }
+    endStep();
     base::log::system("qel: stopped");
     if (marketEnded && tradeEnded)
         return status;
@@ -285,6 +301,7 @@ int endShell(int status, std::unique_ptr<Qel_IphoneAppDelegate> app)
     // then the ordered end; the connections end before the screens that observe them go.
     if (!ui::Application::Instance().isTerminated())
         ui::Application::Instance().terminate();
+    endStep();
     status = finish(status, &DataEngine::Instance());
     releaseShell(std::move(app));
     return status;
@@ -293,14 +310,18 @@ int endShell(int status, std::unique_ptr<Qel_IphoneAppDelegate> app)
 void releaseShell(std::unique_ptr<Qel_IphoneAppDelegate> app)
 {
     app.reset();
+    endStep();
     QelViewControllerMgr::releaseInstance();
+    endStep();
     releaseEngines();
 }
 
 void releaseEngines()
 {
     TradeDataEngine::releaseInstance();
+    endStep();
     DataEngine::releaseInstance();
+    endStep();
     // Its worker joined here, before the process's exit takes down what the HTTP library uses.
     fnd::UrlLoader::releaseInstance();
 }

@@ -12,18 +12,19 @@ namespace ProgramEnd {
 
 // SIGINT, SIGTERM and SIGHUP stop the main loop. A thread of its own takes them with sigwait, so
 // no work happens in a signal handler; from the first stop signal, or from the start of the end
-// on the main thread, it watches the end in spans of 10 s: when the process did not run at all in
-// a span (the end is stuck), or after the third, it ends at once, with the end's status once the
-// user data is saved, else with status 1. A slow end that goes on is not cut short before then.
+// on the main thread, it watches the end in spans of 10 s: when the end took none of its steps
+// and finished no write in a span (it is stuck), or after the third, it ends at once, with the
+// end's status once the user data is saved, else with status 1. A slow end that goes on is not
+// cut short before then, and a save under way never is: the watch waits for it.
 // Call before any other thread starts; false (and no signal caught) when the thread cannot be
 // started.
 bool catchStopSignals();
 // Main is about to return: the watching thread is stopped and joined.
 void ended();
 
-// The ordered end, run once: both socket threads stop and are waited for (no byte reaches an
-// engine once this has begun), then the market engine, when one was made, is released, which
-// saves the user data once. The status for main to return. When a socket thread does not let go
+// The ordered end, run once: the user data is saved first, then both socket threads stop and
+// are waited for (no byte reaches an engine once this has begun), then the market engine, when
+// one was made, is released. The status for main to return. When a socket thread does not let go
 // in time, the process ends here with the status, so that nothing the thread still uses is
 // destroyed under it.
 int finish(int status, DataEngine* market);
@@ -53,11 +54,13 @@ constexpr int kOutOfResources = 5;
 // the loop with a message and kOutOfResources, so that the ordered end still runs, never abort.
 int runGuarded(const std::function<int()>& run);
 
-// Tests: the watch's end calls this in place of ending the process; the process's processor
-// time is read from runTime; passDeadlineForTests makes one span pass now and returns once the
-// watch has looked at it (or the end is over); resetForTests makes a new end possible.
+// One step of the end is done: the watch counts it as the end going on.
+void endStep();
+
+// Tests: the watch's end calls this in place of ending the process; passDeadlineForTests makes
+// one span pass now and returns once the watch has looked at it (or the end is over);
+// resetForTests makes a new end possible.
 void setDeadlineExitForTests(std::function<void(int)> exit);
-void setRunTimeForTests(std::function<double()> runTime);
 void passDeadlineForTests();
 void resetForTests();
 

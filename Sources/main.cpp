@@ -26,7 +26,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
+#include <string_view>
 #include <type_traits>
 
 namespace {
@@ -34,6 +34,19 @@ namespace {
 static_assert(ui::SdlHost::kWindowError == ProgramEnd::kWindowError);
 
 constexpr int kQelMapThreshold = 256 << 10;
+// The threads qel runs at most at once: its own (main, stop signals, the two connections, the
+// page loader) and the font and window libraries' (font set-up and sorting, the display's).
+constexpr int kMostThreads = 12;
+
+// The window's libraries could not be loaded or made for want of memory (a segment the loader
+// could not map, an allocation refused), not for want of a display.
+bool lackOfMemory(std::string_view why)
+{
+    for (std::string_view sign : { "failed to map segment", "Cannot allocate memory", "Out of memory" })
+        if (why.find(sign) != std::string_view::npos)
+            return true;
+    return false;
+}
 
 template <class Host>
 int runShell(Host& host, const StartupOptions& options)
@@ -49,10 +62,14 @@ int runShell(Host& host, const StartupOptions& options)
     };
     app->endProgram = [&host] { host.stop(); };
     const ui::MemoryWatch memoryWatch(options.memoryLimitMB << 20);
-    const int result = ProgramEnd::runGuarded([&host, &app] { return host.run(app.get()); });
+    int result = ProgramEnd::runGuarded([&host, &app] { return host.run(app.get()); });
     if constexpr (std::is_same_v<Host, ui::SdlHost>) {
-        if (result == ui::SdlHost::kNoWindow)
+        if (result == ui::SdlHost::kNoWindow && lackOfMemory(host.openError())) {
+            std::fprintf(stderr, "qel: cannot open the window: %s; out of memory, ending\n", host.openError().c_str());
+            result = ProgramEnd::kOutOfResources;
+        } else if (result == ui::SdlHost::kNoWindow) {
             std::fprintf(stderr, "qel: cannot open the window: %s; run qel --headless for no window\n", host.openError().c_str());
+        }
     }
     return ProgramEnd::endShell(result, std::move(app));
 }
@@ -83,16 +100,23 @@ int main(int argc, char** argv)
     }
     if (!options.headless)
         ui::SdlHost::prepareProcess();
-    if (!ProgramEnd::catchStopSignals()) {
-        std::fprintf(stderr, "qel: cannot start a thread: %s\n", std::strerror(EAGAIN));
+    // The font and window libraries start threads of their own and abort when the system has
+    // none to give: as many as the program runs at most are asked for here, where a refusal
+    // (too many threads, no memory for their stacks) can be said.
+    if (std::string why; !base::threadsAvailable(kMostThreads, why)) {
+        std::fprintf(stderr, "qel: the system cannot give qel the threads it needs (%s); ending\n", why.c_str());
         return ProgramEnd::kOutOfResources;
     }
-    // The first text waits for the font set-up: made meanwhile, while the launch builds the engine
-    // and the views (here, when no thread can be had).
-    std::string why;
-    std::thread fonts = base::startThread(gfx::Font::prepareFonts, why);
-    if (!fonts.joinable())
-        gfx::Font::prepareFonts();
+    if (!ProgramEnd::catchStopSignals()) {
+        std::fprintf(stderr, "qel: cannot start a thread: %s; ending\n", std::strerror(EAGAIN));
+        return ProgramEnd::kOutOfResources;
+    }
+    // On this thread, before anything else needs them, so that fonts the system cannot set up
+    // (no memory, no thread for the font library) end the start here with the reason.
+    if (!gfx::Font::prepareFonts()) {
+        std::fprintf(stderr, "qel: the fonts cannot be set up (no font, or no memory for them); ending\n");
+        return ProgramEnd::kOutOfResources;
+    }
     gfx::Image::setProvider(res::installImages);
 
     if (const char* demo = std::getenv("QEL_DEMO_TRADE"))
@@ -114,8 +138,6 @@ int main(int argc, char** argv)
         // The application launches (its first requests out), then the window opens.
         result = runShell(host, options);
     }
-    if (fonts.joinable())
-        fonts.join();
     ProgramEnd::ended();
     return result;
 }

@@ -14,6 +14,11 @@ std::thread startThread(std::function<void()> body, std::string& why);
 // For the threads made with pthread_create: false while the test seam below refuses them.
 bool threadStartsAllowed();
 
+// Whether the system gives `count` threads at once, each with the stack a library's own thread
+// gets: asked once before the libraries that start threads of their own and abort when they
+// cannot, so that a refusal is said by the program. The reason in `why` when not.
+bool threadsAvailable(int count, std::string& why);
+
 // Tests: while one lives, every thread start of the program's own fails as the system fails it.
 class ThreadStartsFailForTests {
 public:

@@ -3,7 +3,10 @@
 #include "Core/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -26,6 +29,47 @@ bool durable()
         return value && std::string_view(value) == "1";
     }();
     return !scratch;
+}
+
+std::atomic<int> underway { 0 };
+std::atomic<unsigned long> finished { 0 };
+
+// One write from start to end, as the program's end sees it.
+struct Underway {
+    Underway() { underway.fetch_add(1); }
+    ~Underway()
+    {
+        finished.fetch_add(1);
+        underway.fetch_sub(1);
+    }
+    Underway(const Underway&) = delete;
+    Underway& operator=(const Underway&) = delete;
+};
+
+struct HeldWrites {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding { false };
+    int held { 0 };
+};
+
+HeldWrites& heldWrites()
+{
+    static HeldWrites h;
+    return h;
+}
+
+// Where a write waits on the disk: a test holds it here.
+void flushPoint()
+{
+    HeldWrites& h = heldWrites();
+    std::unique_lock lock(h.mutex);
+    if (!h.holding)
+        return;
+    ++h.held;
+    h.changed.notify_all();
+    h.changed.wait(lock, [&h] { return !h.holding; });
+    --h.held;
 }
 
 std::mutex& deniedMutex()
@@ -117,7 +161,9 @@ std::string writeTemporary(const std::string& path, std::string_view bytes, Keep
     FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (!fd.valid())
         return {};
-    bool ok = ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), bytes) && (!flush || ::fsync(fd.get()) == 0);
+    bool ok = ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), bytes);
+    flushPoint();
+    ok = ok && (!flush || ::fsync(fd.get()) == 0);
     ok = fd.close() && ok;
     if (!ok) {
         int error = errno;
@@ -206,6 +252,7 @@ std::optional<std::string> readData(const std::string& path, size_t maxBytes)
 
 bool writeData(const std::string& path, std::string_view bytes, Keep keep)
 {
+    const Underway write;
     if (unreadable(path)) {
         base::log::system("write %s refused: the file there cannot be read", path.c_str());
         return false;
@@ -226,6 +273,7 @@ bool writeData(const std::string& path, std::string_view bytes, Keep keep)
 
 bool createData(const std::string& path, std::string_view bytes, Keep keep)
 {
+    const Underway write;
     std::string temp = writeTemporary(path, bytes, keep);
     if (temp.empty())
         return false;
@@ -239,6 +287,7 @@ bool createData(const std::string& path, std::string_view bytes, Keep keep)
 
 std::string keepAside(const std::string& path)
 {
+    const Underway write;
     char stamp[32];
     std::time_t now = std::time(nullptr);
     std::tm utc {};
@@ -285,6 +334,44 @@ int removeSaveLeftovers(const std::string& folder, const std::vector<std::string
     }
     ::closedir(dir);
     return removed;
+}
+
+int writesUnderway()
+{
+    return underway.load();
+}
+
+unsigned long writesFinished()
+{
+    return finished.load();
+}
+
+WritesHeldForTests::WritesHeldForTests()
+{
+    std::lock_guard lock(heldWrites().mutex);
+    heldWrites().holding = true;
+}
+
+WritesHeldForTests::~WritesHeldForTests()
+{
+    release();
+}
+
+bool WritesHeldForTests::waitHeld(int seconds)
+{
+    HeldWrites& h = heldWrites();
+    std::unique_lock lock(h.mutex);
+    return h.changed.wait_for(lock, std::chrono::seconds(seconds), [&h] { return h.held > 0; });
+}
+
+void WritesHeldForTests::release()
+{
+    HeldWrites& h = heldWrites();
+    {
+        std::lock_guard lock(h.mutex);
+        h.holding = false;
+    }
+    h.changed.notify_all();
 }
 
 DeniedForTests::DeniedForTests(std::string path) : m_path(std::move(path))

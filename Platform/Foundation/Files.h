@@ -51,6 +51,25 @@ std::string keepAside(const std::string& path);
 // the given file names, as writeData makes them); the number removed.
 int removeSaveLeftovers(const std::string& folder, const std::vector<std::string>& names);
 
+// Writes (writeData, createData, keepAside) under way now, and finished since the start: the
+// program's end never cuts one short, and counts each finished one as progress.
+int writesUnderway();
+unsigned long writesFinished();
+
+// Tests: while one lives, every write stops before its flush to the disk (where a busy disk or a
+// network folder keeps it) until release() or the guard goes.
+class WritesHeldForTests {
+public:
+    WritesHeldForTests();
+    ~WritesHeldForTests();
+    WritesHeldForTests(const WritesHeldForTests&) = delete;
+    WritesHeldForTests& operator=(const WritesHeldForTests&) = delete;
+
+    // True once a write is held, within the seconds given.
+    bool waitHeld(int seconds);
+    void release();
+};
+
 // Root reads every file, so tests stand in for a file the user may not read: opening path
 // fails with EACCES until the returned guard goes.
 class DeniedForTests {

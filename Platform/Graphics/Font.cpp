@@ -100,9 +100,17 @@ double Font::widthOf(std::string_view text) const
     }).width;
 }
 
-void Font::prepareFonts()
+bool Font::prepareFonts()
 {
-    text::measuringLayout();
+    PangoLayout* layout = text::measuringLayout();
+    if (!layout)
+        return false;
+    bool measured = true;
+    for (const Font& face : { systemFont(systemFontSize()), boldSystemFont(systemFontSize()) }) {
+        text::configure(layout, "云岫 0.00", face, -1, LineBreakMode::WordWrap);
+        measured = measured && text::logicalWidth(layout) > 0;
+    }
+    return measured;
 }
 
 Size Font::sizeOf(std::string_view text) const

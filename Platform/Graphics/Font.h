@@ -52,9 +52,9 @@ public:
     // and wrapping is answered from what was kept, not laid out again.
     static long measuredTextCount();
     // The set-up the first text waits for (the program's font configuration read, the font map
-    // and the measuring layout made), from any thread: made once, a text measured or drawn
-    // meanwhile waiting for it.
-    static void prepareFonts();
+    // and the measuring layout made, a text of both faces, Latin and Chinese, laid out), made
+    // once. False when no text could be laid out: no font, or no memory for the set-up.
+    static bool prepareFonts();
 
 private:
     std::string m_name { "Helvetica" };

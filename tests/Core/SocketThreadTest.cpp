@@ -119,3 +119,17 @@ TEST(SocketThread, AStartTheSystemRefusesIsReportedAndTheNextOneWorks)
     EXPECT_TRUE(thread.join(60000));
     EXPECT_EQ(ran.load(), 1);
 }
+
+// The threads the program runs at most are asked for all at once before the libraries that abort
+// without them: given, they are all let go again; refused, the reason is said.
+TEST(ThreadsAvailable, AskedAllAtOnceAndLetGo)
+{
+    std::string why;
+    EXPECT_TRUE(base::threadsAvailable(12, why)) << why;
+    EXPECT_TRUE(why.empty());
+    {
+        base::ThreadStartsFailForTests noThreads;
+        EXPECT_FALSE(base::threadsAvailable(12, why));
+        EXPECT_FALSE(why.empty());
+    }
+}

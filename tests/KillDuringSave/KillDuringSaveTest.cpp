@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <sstream>
@@ -129,8 +130,11 @@ public:
         bool saved { false }; // it saved a round of its own
     };
 
-    Saver(const testing_support::TempDir& dir, const testing_support::TempDir& logs)
-        : m_process({ QEL_SAVE_LOOP_PATH }, logs.file("saver.output"), { "QEL_HOME=" + dir.path() })
+    // With a kind, the runs make changes of that kind (qel-save-loop --change KIND).
+    Saver(const testing_support::TempDir& dir, const testing_support::TempDir& logs, const std::string& kind = {})
+        : m_process(kind.empty() ? std::vector<std::string> { QEL_SAVE_LOOP_PATH }
+                                 : std::vector<std::string> { QEL_SAVE_LOOP_PATH, "--change", kind },
+                    logs.file("saver.output"), { "QEL_HOME=" + dir.path() })
     {
     }
 
@@ -179,6 +183,8 @@ public:
 
     // The rounds saved by all runs so far.
     size_t rounds() const { return lines().rounds; }
+    // The last round a run said was done.
+    int64_t lastRound() const { return lines().lastRound; }
 
 private:
     struct Lines {
@@ -186,6 +192,7 @@ private:
         std::vector<pid_t> runs;
         bool savedInLastRun { false };
         size_t rounds { 0 };
+        int64_t lastRound { 0 };
         std::vector<std::pair<pid_t, int>> ended;
     };
 
@@ -205,6 +212,7 @@ private:
             } else if (line.starts_with("saved ")) {
                 seen.savedInLastRun = true;
                 ++seen.rounds;
+                seen.lastRound = number;
             } else if (line.starts_with("ended ")) {
                 const size_t status = line.rfind(' ');
                 seen.ended.emplace_back(number, std::atoi(line.c_str() + status + 1));
@@ -287,6 +295,80 @@ TEST(KillDuringSave, EveryFileReadsBackWholeAfterEachKill)
                 leftovers.load());
     EXPECT_EQ(survived.load(), kills.load());
     EXPECT_EQ(kills.load(), kFolders * kKillsEach);
+}
+
+// What a fresh start finds of one kind of change: the round the last change carried, -1 none.
+int64_t roundAfter(const std::string& text, size_t prefix)
+{
+    return text.size() > prefix ? std::atoll(text.c_str() + prefix) : -1;
+}
+
+struct ChangeKind {
+    const char* name;
+    int64_t (*found)(const DataEngine& engine);
+};
+
+const ChangeKind kChangeKinds[] = {
+    { "watchlist",
+      [](const DataEngine& e) { return e.selfselstocklist.empty() ? -1 : roundAfter(e.selfselstocklist.front(), 1); } },
+    { "history",
+      [](const DataEngine& e) { return e.historystocklist.empty() ? -1 : roundAfter(e.historystocklist.front(), 1); } },
+    { "settings", [](const DataEngine& e) { return int64_t(e.t1); } },
+    { "columns",
+      [](const DataEngine&) {
+          return fnd::plist::readFile(fnd::Paths::documentsFolder() + "/FieldSettings.plist").getInt("saveRound", -1);
+      } },
+    { "accounts",
+      [](const DataEngine& e) {
+          const auto& accounts = e.tradeUserData->MobileAccountArray;
+          return accounts.empty() ? -1 : roundAfter(accounts.front().mobile, 3);
+      } },
+};
+
+// Each kind of change the user makes, then a kill at a random moment (a fixed seed) of the changes
+// that follow: the next start finds at least the last change whose event was over, and every
+// kind's kills are survived.
+TEST(KillDuringSave, EveryKindOfChangeIsThereAtTheNextStart)
+{
+    constexpr int kKillsEach = 5;
+    constexpr size_t kKinds = std::size(kChangeKinds);
+    std::vector<std::unique_ptr<testing_support::TempDir>> dirs, logs;
+    std::vector<std::unique_ptr<Saver>> savers;
+    for (const ChangeKind& kind : kChangeKinds) {
+        dirs.push_back(std::make_unique<testing_support::TempDir>());
+        logs.push_back(std::make_unique<testing_support::TempDir>());
+        savers.push_back(std::make_unique<Saver>(*dirs.back(), *logs.back(), kind.name));
+    }
+    for (size_t k = 0; k < kKinds; ++k)
+        ASSERT_TRUE(savers[k]->ready()) << kChangeKinds[k].name << ": the saver never started";
+
+    std::mt19937 random(20261214);
+    int survived = 0;
+    for (int kill = 0; kill < kKillsEach; ++kill) {
+        for (size_t k = 0; k < kKinds; ++k) {
+            const ChangeKind& kind = kChangeKinds[k];
+            Saver& saver = *savers[k];
+            const Saver::Run run = saver.next();
+            ASSERT_TRUE(run.saved) << kind.name << ", kill " << kill << ": no change was made";
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+            ASSERT_TRUE(Saver::killed(saver.kill(run.pid))) << kind.name << ", kill " << kill;
+            const int64_t done = saver.lastRound();
+
+            fnd::Paths::setDocumentsFolder(dirs[k]->path());
+            {
+                TradeUserData trade;
+                DataEngine restarted;
+                restarted.tradeUserData = &trade;
+                restarted.loadUserData();
+                const int64_t found = kind.found(restarted);
+                EXPECT_GE(found, done) << kind.name << ", kill " << kill << ": the change of round " << done
+                                       << " was over before the kill";
+                survived += found >= done;
+            }
+            fnd::Paths::setDocumentsFolder("");
+        }
+    }
+    std::printf("changes found after the kill: %d of %d\n", survived, int(kKinds) * kKillsEach);
 }
 
 // Whatever temporary files a kill left, the next start of the program removes them.

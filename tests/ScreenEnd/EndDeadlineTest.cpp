@@ -1,7 +1,12 @@
 #include "ProgramEnd.h"
 
 #include "Core/RunLoop.h"
+#include "Foundation/Files.h"
+#include "Foundation/PropertyList.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Util/Util.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/DocumentsFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +14,16 @@
 #include <functional>
 #include <new>
 #include <system_error>
+#include <thread>
 #include <csignal>
 #include <pthread.h>
 #include <unistd.h>
 
-// The end's watch: an end that makes no progress for a span (a library holds it up, the process
-// does not run) ends the process anyway, with the end's status once the user data is saved and
-// with 1 before; a slow end that goes on is waited for, up to the last span; an end that finishes
-// is left alone. Spans are passed by hand, the process's processor time is a number of the test's,
-// and the process's own end is replaced by a record.
+// The end's watch: an end that makes no progress for a span (none of its steps, no write
+// finished: a library holds it up) ends the process anyway, with the end's status once the user
+// data is saved and with 1 before; a slow end that goes on is waited for, up to the last span; a
+// save under way is never cut, however long the disk holds it; an end that finishes is left
+// alone. Spans are passed by hand, and the process's own end is replaced by a record.
 
 namespace end_deadline {
 
@@ -27,7 +33,6 @@ protected:
     {
         ProgramEnd::resetForTests();
         ProgramEnd::setDeadlineExitForTests([this](int status) { exitStatus.store(status); });
-        ProgramEnd::setRunTimeForTests([this] { return ran.load(); });
         ASSERT_TRUE(ProgramEnd::catchStopSignals());
     }
     void TearDown() override
@@ -52,22 +57,30 @@ protected:
             return base::RunLoop::main().takeStopRequest();
         }, 60)) << "the signal asked the main loop to stop";
     }
-    // A span in which the process ran `seconds` of processor time.
-    void span(double seconds)
+    // A span in which the end took `steps` steps.
+    void span(int steps)
     {
-        ran.store(ran.load() + seconds);
+        for (int i = 0; i < steps; ++i)
+            ProgramEnd::endStep();
         ProgramEnd::passDeadlineForTests();
+    }
+
+    // Nothing more happens: the span under way may still hold the end's last steps, the next
+    // holds none.
+    void stuck()
+    {
+        span(0);
+        span(0);
     }
 
     static constexpr int kNone = -100;
     std::atomic<int> exitStatus { kNone };
-    std::atomic<double> ran { 0 };
 };
 
 TEST_F(EndDeadline, StuckAfterTheSaveEndsWithTheEndsStatus)
 {
     EXPECT_EQ(ProgramEnd::finish(ProgramEnd::kDisplayLost, nullptr), ProgramEnd::kDisplayLost);
-    span(0);
+    stuck();
     ASSERT_TRUE(ended());
     EXPECT_EQ(exitStatus.load(), ProgramEnd::kDisplayLost);
 }
@@ -75,7 +88,7 @@ TEST_F(EndDeadline, StuckAfterTheSaveEndsWithTheEndsStatus)
 TEST_F(EndDeadline, StuckBeforeTheSaveEndsWithAFailure)
 {
     ASSERT_NO_FATAL_FAILURE(hangUp());
-    span(0.001);
+    span(0);
     ASSERT_TRUE(ended());
     EXPECT_EQ(exitStatus.load(), 1);
 }
@@ -84,10 +97,10 @@ TEST_F(EndDeadline, StuckBeforeTheSaveEndsWithAFailure)
 TEST_F(EndDeadline, ASlowEndIsWaitedForThroughItsSave)
 {
     ASSERT_NO_FATAL_FAILURE(hangUp());
-    span(0.5);
+    span(1);
     EXPECT_EQ(exitStatus.load(), kNone);
     EXPECT_EQ(ProgramEnd::finish(0, nullptr), 0);
-    span(0.5);
+    span(1);
     EXPECT_EQ(exitStatus.load(), kNone);
     ProgramEnd::ended();
     EXPECT_EQ(exitStatus.load(), kNone);
@@ -103,6 +116,40 @@ TEST_F(EndDeadline, AnEndRunningPastTheLastSpanEnds)
     span(1);
     ASSERT_TRUE(ended());
     EXPECT_EQ(exitStatus.load(), 1);
+}
+
+// The disk holds the end's save (a busy disk, a network home) past every span: the save is
+// waited for, whole; once it is through, an end that is stuck after it ends with its status.
+TEST_F(EndDeadline, ASaveTheDiskHoldsIsNeverCut)
+{
+    testing_support::DocumentsFolder documents;
+    TradeUserData trade;
+    DataEngine engine;
+    engine.tradeUserData = &trade;
+    engine.addHistoryStock("SH600103");
+    engine.addSelfSelStock("SZ000002");
+
+    fnd::WritesHeldForTests held;
+    std::atomic<int> finished { kNone };
+    std::thread end([&] { finished.store(ProgramEnd::finish(0, &engine)); });
+    ASSERT_TRUE(held.waitHeld(60));
+    for (int i = 0; i < 5; ++i)
+        span(0);
+    EXPECT_EQ(exitStatus.load(), kNone) << "the held save was cut";
+    EXPECT_EQ(finished.load(), kNone);
+    held.release();
+    end.join();
+    EXPECT_EQ(finished.load(), 0);
+    EXPECT_EQ(exitStatus.load(), kNone);
+    const auto first = [&engine](const char* file) {
+        return fnd::plist::readFile(Util::getFilePath(engine.QSSX + file)).at(0).toString();
+    };
+    EXPECT_EQ(first("Histroyfile.stk"), "SH600103");
+    EXPECT_EQ(first("selfselfile.stk"), "SZ000002");
+
+    stuck();
+    ASSERT_TRUE(ended());
+    EXPECT_EQ(exitStatus.load(), 0);
 }
 
 TEST_F(EndDeadline, AnEndInTimeIsLeftAlone)

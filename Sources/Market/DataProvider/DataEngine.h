@@ -572,6 +572,16 @@ public:
     void loadUserData();
     // Watch list, history and the five trade files, each rewritten whole.
     void saveUserData();
+    // The end's save, the first of its steps; dealloc saves no more after it.
+    void saveUserDataForEnd();
+    // What a change of the user data held here touched: saved on the next turn of the main loop,
+    // once for every change made meanwhile and off the drawing, so that nothing the user did
+    // lives only in memory past the event that did it (a crash or a kill loses nothing).
+    enum UserDataPart : unsigned { kWatchListPart = 1, kHistoryPart = 2, kTradeFilesPart = 4 };
+    void userDataChanged(unsigned parts);
+    bool hasUnsavedUserData() const { return m_unsavedParts != 0; }
+    // The broker of the account in use ("qsname.qel"), saved when it changes.
+    void setEntrustName(const std::string& name);
     // "user.plist" with every default when it cannot be read; an existing one is left alone.
     void InitUserInfo();
     // Field masks from "FieldSettings.plist", or the default columns written to it.
@@ -579,6 +589,9 @@ public:
     void setRankField(const fnd::plist::Value& columns);
     void setSelfSelField(const fnd::plist::Value& columns);
     void setHistoryField(const fnd::plist::Value& columns);
+    // The columns the user chose for the three lists: the masks follow and "FieldSettings.plist"
+    // is written at once. False when the file could not be written.
+    bool saveFieldSettings(const fnd::plist::Value& columns);
     static int16_t getFieldPropertyVal(const fnd::plist::Value& names, const fnd::plist::Value& shown);
     // The contents "FieldSettings.plist" is created with: every list's default columns, all shown.
     static fnd::plist::Value defaultFieldSettings();
@@ -643,6 +656,11 @@ private:
     // Temporary files of saves cut short by a kill, from an earlier run.
     void removeSaveLeftovers();
     void saveMobileAccounts();
+    void saveTradeFiles();
+    void saveUserDataParts(unsigned parts);
+    unsigned m_unsavedParts { 0 };
+    base::TimerHandle m_saveSoon;
+    bool m_savedForEnd { false };
     // The watch list alone, as a single add or delete leaves it: kept at once, not only at the end.
     void saveSelfSelList();
     // A saved password that could not be unsealed is written back as it was stored, until the

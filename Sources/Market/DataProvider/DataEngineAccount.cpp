@@ -215,5 +215,6 @@ void DataEngine::parseSelStock(const uint8_t* payload, int length, int type)
     } else if (!codes.empty()) {
         // The server's codes lead; they are the whole list.
         selfselstocklist = std::move(codes);
+        userDataChanged(kWatchListPart);
     }
 }

@@ -98,7 +98,9 @@ void DataEngine::dealloc()
         timer->invalidate();
     if (timeout)
         timeout->invalidate();
-    saveUserData();
+    if (!m_savedForEnd)
+        saveUserData();
+    m_saveSoon.invalidate();
     serverAddrlist.clear();
     wtserverAddrlist.clear();
 }

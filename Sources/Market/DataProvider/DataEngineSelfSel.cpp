@@ -85,6 +85,7 @@ void DataEngine::syncSelfStock()
         merged.push_back(code);
     }
     selfselstocklist = std::move(merged);
+    userDataChanged(kWatchListPart);
     requestSelStockByUserName(1, reg_username, reg_userpws);
 }
 
@@ -95,11 +96,12 @@ void DataEngine::addHistoryStock(const char* code)
     auto it = std::find(historystocklist.begin(), historystocklist.end(), std::string_view(code));
     if (it != historystocklist.end()) {
         std::rotate(historystocklist.begin(), it, it + 1);
-        return;
+    } else {
+        if (historystocklist.size() >= kMaxHistory)
+            historystocklist.resize(kMaxHistory - 1);
+        historystocklist.insert(historystocklist.begin(), code);
     }
-    if (historystocklist.size() >= kMaxHistory)
-        historystocklist.resize(kMaxHistory - 1);
-    historystocklist.insert(historystocklist.begin(), code);
+    userDataChanged(kHistoryPart);
 }
 
 void DataEngine::requestCrmSelfStock(const char* user, const char* pws, int type,

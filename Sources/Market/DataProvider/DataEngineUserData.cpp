@@ -450,10 +450,46 @@ void DataEngine::saveSelfSelList()
 
 void DataEngine::saveUserData()
 {
-    const TradeUserData& trade = *tradeUserData;
+    saveUserDataParts(kWatchListPart | kHistoryPart | kTradeFilesPart);
+}
 
-    writeIfPath(Util::getFilePath(QSSX + kSelfSelFile), textArray(selfselstocklist));
-    writeIfPath(Util::getFilePath(QSSX + kHistoryFile), textArray(historystocklist));
+void DataEngine::saveUserDataForEnd()
+{
+    saveUserData();
+    m_savedForEnd = true;
+}
+
+void DataEngine::userDataChanged(unsigned parts)
+{
+    m_unsavedParts |= parts;
+    if (!m_saveSoon)
+        m_saveSoon = base::RunLoop::main().scheduleTimer(0, false, [this](base::Timer&) { saveUserDataParts(m_unsavedParts); });
+}
+
+void DataEngine::setEntrustName(const std::string& name)
+{
+    if (tradeUserData->entrustName == name)
+        return;
+    tradeUserData->entrustName = name;
+    userDataChanged(kTradeFilesPart);
+}
+
+void DataEngine::saveUserDataParts(unsigned parts)
+{
+    m_unsavedParts &= ~parts;
+    if (m_unsavedParts == 0)
+        m_saveSoon.invalidate();
+    if (parts & kWatchListPart)
+        saveSelfSelList();
+    if (parts & kHistoryPart)
+        writeIfPath(Util::getFilePath(QSSX + kHistoryFile), textArray(historystocklist));
+    if (parts & kTradeFilesPart)
+        saveTradeFiles();
+}
+
+void DataEngine::saveTradeFiles()
+{
+    const TradeUserData& trade = *tradeUserData;
     saveMobileAccounts();
 
     Value broker = Value::makeArray();
@@ -533,6 +569,15 @@ void DataEngine::InitFieldSettings()
     }
     if (!path.empty())
         fnd::plist::writeFile(path, defaultColumns(), fnd::Keep::MadeAgain);
+}
+
+bool DataEngine::saveFieldSettings(const Value& columns)
+{
+    setRankField(columns);
+    setSelfSelField(columns);
+    setHistoryField(columns);
+    const std::string path = Util::getFilePath(kFieldSettingsFile);
+    return !path.empty() && fnd::plist::writeFile(path, columns);
 }
 
 // A list whose titles are missing keeps its mask: an absent column list hides nothing.

@@ -159,14 +159,7 @@ void FieldsSettingController::saveDataToFile()
     userDic.set(key("Name"), Value(arrayName));
     userDic.set(key("DspType"), Value(arrayType));
     userDic.set(key("Sort"), Value(arraySort));
-    DataEngine& engine = DataEngine::Instance();
-    if (settingType == 0)
-        engine.setRankField(userDic);
-    else if (settingType == 1)
-        engine.setSelfSelField(userDic);
-    else
-        engine.setHistoryField(userDic);
-    if (!fnd::plist::writeFile(filePath, userDic))
+    if (!DataEngine::Instance().saveFieldSettings(userDic))
         base::log::system("--保存字段设置失败--");
 }
 

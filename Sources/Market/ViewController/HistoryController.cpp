@@ -53,6 +53,7 @@ void HistoryController::clearList()
 {
     DataEngine& engine = DataEngine::Instance();
     emptyCodes(engine.historystocklist);
+    engine.userDataChanged(DataEngine::kHistoryPart);
     engine.requestStockList(StockListView::kHistoryList, uint16_t(engine.nHistoryField), 0, 0, 0,
                             HistoryListView::kHistoryRows);
 }

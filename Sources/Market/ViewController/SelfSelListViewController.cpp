@@ -181,6 +181,7 @@ void SelfSelListViewController::clearList()
 {
     DataEngine& engine = DataEngine::Instance();
     emptyCodes(engine.selfselstocklist);
+    engine.userDataChanged(DataEngine::kWatchListPart);
     engine.requestStockList(StockListView::kSelfSelList, uint16_t(engine.nSelfSelField), 0, 0, 0,
                             SelfSelListView::kWindow);
 }

@@ -1,5 +1,6 @@
 #include "Trade/View/AccountList.h"
 
+#include "Market/DataProvider/DataEngine.h"
 #include "Market/CustomClasses/TradeScreens.h"
 #include "Market/DataProvider/TradeUserData.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
@@ -59,7 +60,7 @@ void AccountList::viewWillAppear(bool animated)
     WTTextListController::viewWillAppear(animated);
     buildTable(kTitle);
     if (const MobileAccountList* account = wt::selectedMobileAccount())
-        TradeUserData::Instance().entrustName = account->qsname;
+        DataEngine::Instance().setEntrustName(account->qsname);
     rebuildRows();
 }
 

@@ -21,7 +21,7 @@ bool storeRegisteredNumber(const std::string& mobile, const std::string& passwor
         return false;
     account->mobile = mobile;
     account->password = password;
-    TradeUserData::Instance().entrustName = account->qsname;
+    DataEngine::Instance().setEntrustName(account->qsname);
     return true;
 }
 

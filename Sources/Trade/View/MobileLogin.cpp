@@ -80,7 +80,7 @@ void MobileLogin::viewWillAppear(bool animated)
     tx1->setText({});
     setTitle(kTitle);
     if (account)
-        TradeUserData::Instance().entrustName = account->qsname;
+        DataEngine::Instance().setEntrustName(account->qsname);
     isMobileLogin = true;
     WTTableViewBaseController::viewWillAppear(animated);
 }
@@ -183,7 +183,7 @@ void MobileLogin::responseC(int function, void*)
     if (function == 13029 && engine.TYPE13028 == 1) {
         if (MobileAccountList* account = wt::selectedMobileAccountToWrite()) {
             account->mobile = m_askedNumber;
-            TradeUserData::Instance().entrustName = account->qsname;
+            DataEngine::Instance().setEntrustName(account->qsname);
         }
         wt::showAlert(wt::kInfoTitle, engine.NSS13029, nullptr, "确定");
         return;

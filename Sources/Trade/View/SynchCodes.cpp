@@ -159,6 +159,7 @@ void SynchCodes::responseCrmSelfStock(void*)
     switch (step) {
     case kMerge:
         market.selfselstocklist = merged(market.stkarray, bcode);
+        market.userDataChanged(DataEngine::kWatchListPart);
         sendrequestUpdate(kUpload);
         break;
     case kUpload:

@@ -1,6 +1,7 @@
 #include "Trade/View/WTAlerts.h"
 
 #include "Foundation/Text.h"
+#include "Market/DataProvider/DataEngine.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "UI/ActionSheet.h"
 #include "UI/AlertView.h"
@@ -98,7 +99,11 @@ const MobileAccountList* selectedMobileAccount()
 
 MobileAccountList* selectedMobileAccountToWrite()
 {
-    return const_cast<MobileAccountList*>(selectedMobileAccount());
+    auto* account = const_cast<MobileAccountList*>(selectedMobileAccount());
+    // Written by the caller in this same event: saved once it is over.
+    if (account)
+        DataEngine::Instance().userDataChanged(DataEngine::kTradeFilesPart);
+    return account;
 }
 
 bool fieldText(std::string_view utf8, size_t width, bool gb18030, std::string& out)
