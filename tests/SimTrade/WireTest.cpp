@@ -125,6 +125,15 @@ protected:
         ASSERT_GE(client, 0);
     }
 
+    // The text as a plain packet; the answer's body, or empty when the answer is not plain.
+    std::string plain(const std::string& text)
+    {
+        write(packet(15, 0, Bytes(text.begin(), text.end())));
+        auto [type, reply] = readPacket();
+        lastType = type;
+        return type == 15 ? std::string(reply.begin(), reply.end()) : std::string();
+    }
+
     std::string command(const std::string& text)
     {
         Bytes plain(16, 0);
@@ -325,10 +334,8 @@ TEST_F(Wire, PlainPacketsOnlyForTheFunctionsThatNeedNoKey)
     int refused = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        write(packet(15, 0, Bytes(c.text.begin(), c.text.end())));
-        auto [type, reply] = readPacket();
-        ASSERT_EQ(15, type);
-        const std::string body(reply.begin(), reply.end());
+        const std::string body = plain(c.text);
+        ASSERT_EQ(15, lastType);
         const std::string refusal = sim::TradeService::plainRefusal(sim::trade::Request::parse(c.text).function());
         if (c.taken) {
             EXPECT_NE(refusal, body);
@@ -381,11 +388,9 @@ TEST_F(Wire, FunctionIsReadFromTheSecondFieldOnly)
     int refused = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        write(packet(15, 0, Bytes(c.text.begin(), c.text.end())));
-        auto [type, reply] = readPacket();
-        ASSERT_EQ(15, type);
+        const std::string body = plain(c.text);
+        ASSERT_EQ(15, lastType);
         EXPECT_EQ(0u, lastCookie);
-        const std::string body(reply.begin(), reply.end());
         if (c.taken) {
             EXPECT_EQ(0u, body.find("8=QEL1.0\x01" "21004=13029\x01")) << body;
         } else {
