@@ -374,7 +374,7 @@ void TradeBackOffice::install(TradeService& service)
     m_service = &service;
     for (const MobileNumber& m : m_directory.mobiles)
         service.addAccount({ m.broker, m.mobile, m.password });
-    service.setReplyHook([this](int function, const std::string& text) { return answer(function, text); });
+    service.setReplyHook([this](const Request& request, const std::string&) { return answer(request); });
 }
 
 int TradeBackOffice::minute() const
@@ -469,12 +469,17 @@ void TradeBackOffice::addEntry(TradeAccount& account, int currency, const std::s
     m_entries.push_back(std::move(e));
 }
 
-std::string TradeBackOffice::answer(int function, const std::string& textIn)
+std::string TradeBackOffice::answer(const std::string& text)
 {
+    return answer(Request::parse(text));
+}
+
+std::string TradeBackOffice::answer(const Request& r)
+{
+    if (!r.readable())
+        return Reply::unreadable();
     advance();
-    Request r = Request::parse(textIn);
-    if (r.function() != 0)
-        function = r.function();
+    const int function = r.function();
     // The plain forms of 11916 and 11924 come without a session.
     if (function == 11916 && !r.hasHead())
         return fundInformationReply(function, r, true);

@@ -32,8 +32,9 @@ public:
 
     // Adds the mobile numbers to the wire and answers its requests.
     void install(TradeService& service);
-    // A reply text for a request text, or empty for none.
-    std::string answer(int function, const std::string& text);
+    // A reply text for a request, or empty for none; an unreadable one gets Reply::unreadable.
+    std::string answer(const trade::Request& request);
+    std::string answer(const std::string& text);
 
     trade::Directory& directory() { return m_directory; }
     // The generated funds, each managed by directory().houseOf(fund).

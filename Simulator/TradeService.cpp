@@ -7,6 +7,7 @@
 #include "Simulator/Connection.h"
 #include "Simulator/EventLoop.h"
 #include "Simulator/SimLog.h"
+#include "Simulator/TradeTexts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -365,11 +366,18 @@ void TradeService::command(Connection& connection, Bond& bond, uint32_t cookie, 
     session.sequence = sequence + 1;
     session.lastUsed = m_clock();
 
-    int function = functionNumber(text);
+    const trade::Request request = trade::Request::parse(text);
+    const int function = request.function();
     simLog("qel-sim: trade: command %d, %zu bytes", function, text.size());
     {
         std::lock_guard lock(m_receivedMutex);
         m_received.push_back(text);
+    }
+    if (!request.readable()) {
+        ++m_commandsRefused;
+        simLog("qel-sim: trade: command refused: its function cannot be read one way only");
+        reply(connection, session, trade::Reply::unreadable());
+        return;
     }
     if (function == 10 && text.compare(0, 10, "8=CTRL1.0\x01") == 0) {
         ++m_heartbeats;
@@ -381,7 +389,7 @@ void TradeService::command(Connection& connection, Bond& bond, uint32_t cookie, 
         m_script(script, function, text);
         return;
     }
-    std::string answer = m_replyHook ? m_replyHook(function, text) : echoReply(function, text);
+    std::string answer = m_replyHook ? m_replyHook(request, text) : echoReply(function, text);
     if (!answer.empty())
         reply(connection, session, answer);
 }
@@ -389,13 +397,13 @@ void TradeService::command(Connection& connection, Bond& bond, uint32_t cookie, 
 // The functions a client may send before it has a session key: the mobile-number checks and the
 // fund lists that need no login, whose plain forms carry the session fields empty. Anything else
 // plain would carry a password, a token or an order in clear.
-bool TradeService::plainAllowed(int function, const std::string& text)
+bool TradeService::plainAllowed(const trade::Request& request)
 {
-    switch (function) {
+    switch (request.function()) {
     case 13028: case 13054: case 13056: case 13064:
         return true;
     case 11916: case 11924:
-        return fieldValue(text, 1030).empty() && fieldValue(text, 21010).empty();
+        return request.value(1030).empty() && request.value(21010).empty();
     default:
         return false;
     }
@@ -404,16 +412,17 @@ bool TradeService::plainAllowed(int function, const std::string& text)
 void TradeService::plain(Connection& connection, Session* session, const uint8_t* body, size_t size)
 {
     std::string text(reinterpret_cast<const char*>(body), size);
-    int function = functionNumber(text);
+    const trade::Request request = trade::Request::parse(text);
+    const int function = request.function();
     simLog("qel-sim: trade: plain request %d, %zu bytes", function, size);
     {
         std::lock_guard lock(m_receivedMutex);
         m_received.push_back(text);
     }
-    if (!plainAllowed(function, text)) {
+    if (!request.readable() || !plainAllowed(request)) {
         ++m_plainRefused;
-        simLog("qel-sim: trade: plain request %d refused: it travels only encrypted", function);
-        std::string refusal = plainRefusal(function);
+        simLog("qel-sim: trade: plain request %d refused: unreadable, or it travels only encrypted", function);
+        std::string refusal = request.readable() ? plainRefusal(function) : trade::Reply::unreadable();
         connection.send(framePacket(kPlain, 0, std::vector<uint8_t>(refusal.begin(), refusal.end()), false));
         return;
     }
@@ -422,7 +431,7 @@ void TradeService::plain(Connection& connection, Session* session, const uint8_t
         m_script(script, function, text);
         return;
     }
-    std::string answer = m_replyHook ? m_replyHook(function, text) : echoReply(function, text);
+    std::string answer = m_replyHook ? m_replyHook(request, text) : echoReply(function, text);
     if (answer.empty())
         return;
     std::vector<uint8_t> out(answer.begin(), answer.end());
@@ -510,36 +519,6 @@ std::vector<std::string> TradeService::received() const
 std::string TradeService::plainRefusal(int function)
 {
     return "8=QEL1.0\x01" "21004=" + std::to_string(function) + "\x01" "21008=-120\x01" "21009=该功能须加密传送\x01";
-}
-
-std::string TradeService::fieldValue(const std::string& text, int tag)
-{
-    const std::string key = std::to_string(tag) + "=";
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t soh = text.find('\x01', at);
-        size_t end = soh == std::string::npos ? text.size() : soh;
-        if (text.compare(at, key.size(), key) == 0)
-            return text.substr(at + key.size(), end - at - key.size());
-        if (soh == std::string::npos)
-            break;
-        at = soh + 1;
-    }
-    return {};
-}
-
-int TradeService::functionNumber(const std::string& text)
-{
-    size_t at = 0;
-    while (at < text.size()) {
-        if (text.compare(at, 6, "21004=") == 0)
-            return std::atoi(text.c_str() + at + 6);
-        size_t soh = text.find('\x01', at);
-        if (soh == std::string::npos)
-            break;
-        at = soh + 1;
-    }
-    return 0;
 }
 
 // The request's fields back under the reply's number.

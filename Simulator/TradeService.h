@@ -24,8 +24,13 @@ namespace sim {
 // connection that last used it, or once unused for the expiry. A command under a cookie the
 // service does not know gets a plain packet under that cookie with the failure text
 // kSessionEndedText (no function number: without the key the command cannot be read). A plain
-// packet of a function that must travel encrypted is refused, as a broker would.
+// packet of a function that must travel encrypted is refused, as a broker would, and so is any
+// text whose function cannot be read one way only (trade::Request).
 class EventLoop;
+
+namespace trade {
+class Request;
+}
 
 class TradeService final : public Service {
     struct Session;
@@ -43,8 +48,8 @@ public:
         std::string mobile;
         std::string password; // communication password, UTF-8
     };
-    // A reply text for a request text of the function, or empty for no reply.
-    using ReplyHook = std::function<std::string(int function, const std::string& text)>;
+    // A reply text for a readable request, or empty for no reply.
+    using ReplyHook = std::function<std::string(const trade::Request& request, const std::string& text)>;
 
     // Scripted mode: what a test sends back for one request, packet by packet, built with the
     // connection's session key.
@@ -102,16 +107,15 @@ public:
     size_t onReceive(Connection& connection, std::span<const uint8_t> input) override;
     void onClose(Connection& connection) override;
 
-    static int functionNumber(const std::string& text);
-    // The value of a tag's first field, empty when absent.
-    static std::string fieldValue(const std::string& text, int tag);
-    // Whether a function may come plain (no session key): 13028, 13054, 13056, 13064, and 11916
+    // Whether a request may come plain (no session key): 13028, 13054, 13056, 13064, and 11916
     // and 11924 with their password and token fields empty.
-    static bool plainAllowed(int function, const std::string& text);
+    static bool plainAllowed(const trade::Request& request);
     // The failure a plain request of any other function gets, under its own number.
     static std::string plainRefusal(int function);
-    // Plain requests refused since the start (tests, from any thread).
+    // Plain requests refused since the start, and commands refused as unreadable (tests, from
+    // any thread).
     int plainRefused() const { return m_plainRefused.load(); }
+    int commandsRefused() const { return m_commandsRefused.load(); }
     static std::string echoReply(int function, const std::string& text);
 
 private:
@@ -137,6 +141,7 @@ private:
     std::atomic<int> m_keyExchanges { 0 };
     std::atomic<int> m_connections { 0 };
     std::atomic<int> m_plainRefused { 0 };
+    std::atomic<int> m_commandsRefused { 0 };
     std::atomic<bool> m_forget { false };
     Clock m_clock;
     double m_expiry { kDefaultSessionExpiry };

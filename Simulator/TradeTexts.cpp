@@ -8,7 +8,10 @@ namespace sim::trade {
 namespace {
 
 constexpr char kSoh = '\x01';
+constexpr int kFunctionTag = 21004;
 
+// A tag is written one way only: digits without a leading zero. -1 for a tag written any other
+// way ("021004"), 0 for a field without a tag (an empty field, text without "=").
 int tagOf(std::string_view field, size_t& equals)
 {
     equals = field.find('=');
@@ -16,7 +19,19 @@ int tagOf(std::string_view field, size_t& equals)
         return 0;
     int tag = 0;
     auto [end, ec] = std::from_chars(field.data(), field.data() + equals, tag);
-    return ec == std::errc() && end == field.data() + equals ? tag : 0;
+    if (ec != std::errc() || end != field.data() + equals)
+        return 0;
+    return field[0] == '0' ? -1 : tag;
+}
+
+// Digits without a leading zero, as every sender writes a function number.
+int numberOf(std::string_view text)
+{
+    int number = 0;
+    if (text.empty() || text.size() > 9 || text[0] == '0')
+        return 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return ec == std::errc() && end == text.data() + text.size() ? number : 0;
 }
 
 const std::string kEmpty;
@@ -34,9 +49,19 @@ Request Request::parse(const std::string& text)
         std::string_view field(text.data() + at, end - at);
         size_t equals = 0;
         int tag = tagOf(field, equals);
-        if (index == 1 && tag == 21004) {
-            std::from_chars(field.data() + equals + 1, field.data() + field.size(), request.m_function);
-        } else if (index >= 1) {
+        // Only the second field names the function; a text that names one anywhere else, or
+        // writes a tag another way, could be read as two requests and is none.
+        if (index == 0) {
+            if (field != "8=QEL1.0" && field != "8=CTRL1.0")
+                return {};
+        } else if (tag < 0 || (tag == kFunctionTag) != (index == 1)) {
+            return {};
+        }
+        if (index == 1) {
+            request.m_function = numberOf(field.substr(equals + 1));
+            if (request.m_function == 0)
+                return {};
+        } else if (index >= 2) {
             Field f;
             f.tag = tag;
             if (tag)
@@ -136,6 +161,14 @@ std::string Reply::failure(int function, int code, std::string_view text)
     std::string out = head(function);
     field(out, 21008, std::to_string(code));
     field(out, 21009, text);
+    return out;
+}
+
+std::string Reply::unreadable()
+{
+    std::string out = "8=QEL1.0\x01";
+    field(out, 21008, "-121");
+    field(out, 21009, "请求格式有误");
     return out;
 }
 

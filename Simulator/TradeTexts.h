@@ -15,12 +15,15 @@ using Row = std::vector<Field>;
 
 // A request text as the client sends it: "8=QEL1.0" SOH "21004=" number SOH, maybe an empty
 // field, the session head, then the function's fields. Fields are kept in order; an empty field
-// or one without a tag is kept with tag 0.
+// or one without a tag is kept with tag 0. The one reader of a request's function: a text whose
+// second field is not the function number, that names a function twice or writes a tag with a
+// leading zero is unreadable (function 0, no fields).
 class Request {
 public:
     static Request parse(const std::string& text);
 
     int function() const { return m_function; }
+    bool readable() const { return m_function != 0; }
     bool has(int tag) const;
     // The first occurrence; empty when absent.
     const std::string& value(int tag) const;
@@ -41,6 +44,9 @@ class Reply {
 public:
     // The failure form: the request's own number, 21008 and 21009 right after it.
     static std::string failure(int function, int code, std::string_view text);
+    // The answer to an unreadable request: 21008 and 21009 where the number would stand, as no
+    // number can be named.
+    static std::string unreadable();
     // Indexed layout under number function+1: "21000=" count, each row "21002=" i … "21003=",
     // then "21001=".
     static std::string indexed(int function, const std::vector<Row>& rows);

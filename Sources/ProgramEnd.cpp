@@ -26,6 +26,9 @@
 #include <pthread.h>
 #include <unistd.h>
 
+// Present in a build with the leak checker only.
+extern "C" __attribute__((weak)) void __lsan_do_leak_check();
+
 namespace ProgramEnd {
 
 namespace {
@@ -334,6 +337,9 @@ void displayLost()
         finish(kDisplayLost, &DataEngine::Instance());
     }
     std::fflush(nullptr);
+    // _exit passes the leak check a sanitized build makes at exit; it is made here instead.
+    if (__lsan_do_leak_check)
+        __lsan_do_leak_check();
     ::_exit(kDisplayLost);
 }
 

@@ -13,7 +13,6 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
-#include <unistd.h>
 #include <vector>
 
 namespace fnd {
@@ -305,12 +304,8 @@ struct UrlLoader::Worker {
             leaving = true;
         }
         urlLibraryHold().changed.notify_all();
-        if (thread.joinable()) {
-            if (::getpid() == owner)
-                thread.join();
-            else
-                new std::thread(std::move(thread)); // a forked copy has no such thread: its handle is let go
-        }
+        if (thread.joinable())
+            thread.join();
         if (!multi)
             return;
         for (auto& [easy, transfer] : active)
@@ -446,7 +441,6 @@ struct UrlLoader::Worker {
     // The worker thread's own.
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> active;
     std::thread thread;
-    const pid_t owner { ::getpid() };
 };
 
 namespace {

@@ -22,9 +22,9 @@
 
 // Whatever the user has on screen, the program's own end (the termination step, the ordered end,
 // then the delegate with its stack and the screen registries) leaves no sanitizer report, ends
-// with status 0 and saves the user data once. The end happens once per process: one child starts
-// the program (the real delegate and registries over the engines' stand-in sockets), then plays
-// each opening and the end in a child of its own, forked from the started program.
+// with status 0 and saves the user data once. The end happens once per process: each opening is
+// played in a child of its own that starts the program afresh (the real delegate and registries
+// over the engines' stand-in sockets), opens the screens and ends it, as a user's run would.
 
 namespace {
 
@@ -146,53 +146,45 @@ pid_t inChild(const std::string& output, const std::function<int()>& work)
     ::_exit(code);
 }
 
-// In the started program: the opening, then the end; 0 when both went as they should.
-int openAndEnd(Program& program, const Opening& opening, const std::string& documents)
+// In a child: the program started, the opening, then the end; 0 when all went as they should.
+int startOpenAndEnd(const Opening& opening, const std::string& home, const std::string& documents)
 {
-    fnd::Paths::setDocumentsFolder(documents);
-    std::string fault = program.open(opening);
+    setenv("QEL_HOME", home.c_str(), 1);
+    auto* program = new Program;  // left to the child's _exit: its end has taken the shell
+    std::string fault = program->start();
+    if (fault.empty()) {
+        fnd::Paths::setDocumentsFolder(documents);
+        fault = program->open(opening);
+    }
     if (fault.empty())
-        fault = program.end(fnd::Paths::documentsFolder());
+        fault = program->end(fnd::Paths::documentsFolder());
     std::fprintf(stderr, "%s\n", fault.empty() ? "clean" : fault.c_str());
     return fault.empty() ? 0 : 1;
 }
 
-// Every opening ended in a child of one started program, a few at a time; a failure names the
-// opening and shows that child's output (the sanitizer's report included).
+// Every opening ended in a child of its own, a few at a time; a failure names the opening and
+// shows that child's output (the sanitizer's report included).
 void expectCleanEnds(const std::vector<Opening>& openings)
 {
     constexpr size_t kAtOnce = 4;
     testing_support::TempDir folder;
     auto file = [&folder](const char* name, size_t i) { return folder.file(name + std::to_string(i)); };
-    const pid_t starter = inChild(folder.file("start"), [&] {
-        setenv("QEL_HOME", folder.file("started").c_str(), 1);
-        auto* program = new Program;  // never ended here: only its children end it
-        const std::string fault = program->start();
-        if (!fault.empty()) {
-            std::fprintf(stderr, "%s\n", fault.c_str());
-            return 1;
+    std::vector<int> statuses(openings.size(), -1);
+    for (size_t first = 0; first < openings.size(); first += kAtOnce) {
+        std::vector<std::pair<pid_t, size_t>> children;
+        for (size_t i = first; i < std::min(openings.size(), first + kAtOnce); ++i)
+            children.emplace_back(inChild(file("output", i), [&, i] {
+                return startOpenAndEnd(openings[i], file("home", i), file("documents", i));
+            }), i);
+        for (auto [pid, i] : children) {
+            int status = 0;
+            if (pid > 0 && ::waitpid(pid, &status, 0) == pid)
+                statuses[i] = status;
         }
-        for (size_t first = 0; first < openings.size(); first += kAtOnce) {
-            std::vector<std::pair<pid_t, size_t>> children;
-            for (size_t i = first; i < std::min(openings.size(), first + kAtOnce); ++i)
-                children.emplace_back(inChild(file("output", i), [&, i] { return openAndEnd(*program, openings[i], file("documents", i)); }), i);
-            for (auto [pid, i] : children) {
-                int status = 0;
-                const bool clean = pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-                std::FILE* result = std::fopen(file("result", i).c_str(), "w");
-                std::fputs(clean ? "clean" : "failed", result);
-                std::fclose(result);
-            }
-        }
-        return 0;
-    });
-    ASSERT_GT(starter, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(starter, &status, 0), starter);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << testing_support::readFile(folder.file("start"));
+    }
     for (size_t i = 0; i < openings.size(); ++i) {
         const std::string output = testing_support::readFile(file("output", i));
-        EXPECT_EQ(testing_support::readFile(file("result", i)), "clean") << describe(openings[i]) << "\n" << output;
+        EXPECT_TRUE(WIFEXITED(statuses[i]) && WEXITSTATUS(statuses[i]) == 0) << describe(openings[i]) << "\n" << output;
         EXPECT_EQ(output.find("Sanitizer"), std::string::npos) << describe(openings[i]) << "\n" << output;
         EXPECT_EQ(output.find("runtime error"), std::string::npos) << describe(openings[i]) << "\n" << output;
     }

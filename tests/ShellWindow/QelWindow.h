@@ -6,6 +6,10 @@
 
 namespace shell_window_tests {
 
+// A windowed qel keeps its leak check; only what the X, GL and font libraries keep for the life
+// of the process is passed over (tests/lsan-window.supp).
+inline constexpr const char* kWindowLeakSuppressions = "LSAN_OPTIONS=suppressions=" QEL_WINDOW_LEAK_SUPPRESSIONS;
+
 // The window named "qel" among the root's children, or 0.
 inline ::Window findQelWindow(Display* display)
 {

@@ -154,9 +154,8 @@ struct WindowRun {
             std::vector<std::string> { QEL_PATH, "--documents", folder.file("documents"), "--dispatch",
                                        "127.0.0.1:" + std::to_string(dispatch) },
             qelOutput,
-            // The X and D-Bus libraries SDL loads keep allocations whose modules are gone by
-            // the leak check at exit; leaks are checked in the headless runs.
-            std::vector<std::string> { "DISPLAY=" + display, "QEL_LOG=1", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0",
+            std::vector<std::string> { "DISPLAY=" + display, "QEL_LOG=1", "SDL_VIDEODRIVER=x11",
+                                       shell_window_tests::kWindowLeakSuppressions,
                                        "QEL_DEMO_TRADE=云岫证券,13800138000,123456,0101,10086001,111111" });
         ASSERT_TRUE(qel->started());
         ASSERT_TRUE(waitFor([&] { return contains(readFile(qelOutput), "qel: screen 0 QelMainScreenController"); },
@@ -264,7 +263,7 @@ TEST(RealWindow, QelWithoutAUsableDisplaySaysWhyAndFails)
         SCOPED_TRACE(c.name);
         const std::string output = folder.file(std::string("qel-") + c.name + ".out");
         std::vector<std::string> environment = c.environment;
-        environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+        environment.push_back(shell_window_tests::kWindowLeakSuppressions);
         ChildProcess qel({ QEL_PATH, "--documents", folder.file("documents"), "--dispatch", "127.0.0.1:9" }, output, environment);
         ASSERT_TRUE(qel.started());
         EXPECT_TRUE(waitFor([&] { return contains(readFile(output), "qel: cannot open the window: "); }, kStartPatience))

@@ -161,9 +161,8 @@ struct WindowedQel {
             arguments.push_back("--trade");
         qel = std::make_unique<ChildProcess>(
             arguments, folder.file("qel.out"),
-            // The X and D-Bus libraries SDL loads keep allocations whose modules are gone by the
-            // leak check at exit; leaks are checked in the headless runs.
-            std::vector<std::string> { "DISPLAY=" + display, "QEL_LOG=1", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0",
+            std::vector<std::string> { "DISPLAY=" + display, "QEL_LOG=1", "SDL_VIDEODRIVER=x11",
+                                       shell_window_tests::kWindowLeakSuppressions,
                                        "QEL_DEMO_TRADE=云岫证券,13800138000,123456,0101,10086001,111111" });
         ASSERT_TRUE(qel->started());
     }

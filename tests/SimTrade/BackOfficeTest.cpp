@@ -81,7 +81,7 @@ protected:
     void SetUp() override { sim::setSimLogQuiet(true); }
     void TearDown() override { sim::setSimLogQuiet(false); }
 
-    std::string ask(const std::string& text) { return bars(office.answer(Request::parse(soh(text)).function(), soh(text))); }
+    std::string ask(const std::string& text) { return bars(office.answer(soh(text))); }
 
     // Logs in and keeps the session head for the account.
     void logIn(const std::string& account = "10086001", const std::string& password = "111111",
@@ -337,14 +337,14 @@ TEST_F(BackOffice, OrdersAndDealsCarryTheTimeOfDayTheyArrived)
 TEST_F(BackOffice, SeededHistoryIgnoresTheTimeOfDay)
 {
     auto history = [this](sim::TradeBackOffice& office) {
-        std::string login = office.answer(11100, loginText("10086001", "111111", "0101", "13800138000"));
+        std::string login = office.answer(loginText("10086001", "111111", "0101", "13800138000"));
         std::string session = "|21010=" + valueOf(login, "21010")
                               + "|1205=10|1207=7|1203=13800138000|1005=0101|1016=10086001|1030=111111|";
         std::string range = "1022=20000101|1023=" + std::to_string(market.tradingDay()) + "|1206=0|1277=500|";
         std::vector<std::string> rows;
         for (auto [function, extraSoh] : { std::pair(11136, false), std::pair(11142, true) }) {
             std::string text = "8=QEL1.0|21004=" + std::to_string(function) + (extraSoh ? "|" : "") + session + range;
-            for (std::string& row : rowsOf(office.answer(function, soh(text))))
+            for (std::string& row : rowsOf(office.answer(soh(text))))
                 rows.push_back(std::move(row));
         }
         return rows;
@@ -775,6 +775,55 @@ TEST_F(BackOffice, DictionariesAndShareholdersOnTheirOwn)
     EXPECT_EQ("8=QEL1.0|21004=11155|1289=2|21000=2|21002=0|1019=A08600101|1020=林晓舟|1021=3|21003=|"
               "21002=1|1019=010860010|1020=林晓舟|1021=2|21003=|21001=|",
               command(11154, "1206=0|1277=40|", false));
+}
+
+// The function is read from the second field alone, written one way: anything else could be
+// taken for two requests (a plain mobile check that is also a login) and is no request at all.
+TEST(TradeTexts, FunctionOnlyInTheSecondFieldWrittenOneWay)
+{
+    const struct {
+        const char* text;
+        int function;
+    } cases[] = {
+        { "8=QEL1.0|21004=13028|2002=13800138000|", 13028 },
+        { "8=QEL1.0|21004=11146||21010=T|", 11146 },
+        { "8=CTRL1.0|21004=10|", 10 },
+        { "8=QEL1.0|21004=13028", 13028 },
+        { "8=QEL1.0|21004=13028|21004=11100|1030=111111|", 0 },
+        { "8=QEL1.0|21004=13028|2002=1|21004=11116|", 0 },
+        { "8=QEL1.0|021004=11100|1030=111111|", 0 },
+        { "8=QEL1.0|21004=13028|021004=11100|", 0 },
+        { "8=QEL1.0|21004=13028|01030=111111|", 0 },
+        { "8=QEL1.0|21004=013028|", 0 },
+        { "8=QEL1.0|21004=13028x|", 0 },
+        { "8=QEL1.0|21004=|", 0 },
+        { "8=QEL1.0||21004=13028|", 0 },
+        { "21004=13028|8=QEL1.0|", 0 },
+        { "8=QEL1.1|21004=13028|", 0 },
+        { "8=QEL1.0|", 0 },
+        { "", 0 },
+    };
+    for (const auto& c : cases) {
+        Request r = Request::parse(soh(c.text));
+        EXPECT_EQ(c.function, r.function()) << c.text;
+        EXPECT_EQ(c.function != 0, r.readable()) << c.text;
+        if (!r.readable()) {
+            EXPECT_TRUE(r.fields().empty()) << c.text;
+        }
+    }
+}
+
+TEST_F(BackOffice, UnreadableRequestIsAnsweredWithoutAFunctionAndChangesNothing)
+{
+    const std::string unreadable = bars(Reply::unreadable());
+    EXPECT_EQ("8=QEL1.0|21008=-121|21009=请求格式有误|", unreadable);
+    const std::string login = bars(loginText("10086001", "111111", "0101", "13800138000"));
+    EXPECT_EQ(unreadable, ask("8=QEL1.0|21004=13028|" + login.substr(9)));
+    EXPECT_EQ(unreadable, ask("8=QEL1.0|0" + login.substr(9)));
+    logIn();
+    EXPECT_EQ(unreadable, ask("8=QEL1.0|21004=13028|21004=11116|" + head + "1026=0|1021=3|1019=A08600101|1036=600103|"
+                              "1041=10.00|1029=1|1040=100|"));
+    EXPECT_TRUE(office.audit().orders.empty());
 }
 
 TEST(TradeTexts, RequestsSplitIntoFieldsAndRepliesStaySingleFields)

@@ -6,10 +6,12 @@
 #include "Simulator/SimLog.h"
 #include "Simulator/TradeBackOffice.h"
 #include "Simulator/TradeService.h"
+#include "Simulator/TradeTexts.h"
 #include "tests/Support/SimLoopback.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <sys/socket.h>
@@ -121,6 +123,15 @@ protected:
         pending.clear();
         client = testing_support::connectLoopback(listener.port());
         ASSERT_GE(client, 0);
+    }
+
+    // The text as a plain packet; the answer's body, or empty when the answer is not plain.
+    std::string plain(const std::string& text)
+    {
+        write(packet(15, 0, Bytes(text.begin(), text.end())));
+        auto [type, reply] = readPacket();
+        lastType = type;
+        return type == 15 ? std::string(reply.begin(), reply.end()) : std::string();
     }
 
     std::string command(const std::string& text)
@@ -323,11 +334,9 @@ TEST_F(Wire, PlainPacketsOnlyForTheFunctionsThatNeedNoKey)
     int refused = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        write(packet(15, 0, Bytes(c.text.begin(), c.text.end())));
-        auto [type, reply] = readPacket();
-        ASSERT_EQ(15, type);
-        const std::string body(reply.begin(), reply.end());
-        const std::string refusal = sim::TradeService::plainRefusal(sim::TradeService::functionNumber(c.text));
+        const std::string body = plain(c.text);
+        ASSERT_EQ(15, lastType);
+        const std::string refusal = sim::TradeService::plainRefusal(sim::trade::Request::parse(c.text).function());
         if (c.taken) {
             EXPECT_NE(refusal, body);
         } else {
@@ -338,6 +347,78 @@ TEST_F(Wire, PlainPacketsOnlyForTheFunctionsThatNeedNoKey)
     EXPECT_EQ(refused, service.plainRefused());
     EXPECT_TRUE(office.audit().orders.empty());
     EXPECT_EQ(0u, service.sessions());
+}
+
+constexpr const char* kLogin = "1030=111111\x01" "1005=0101\x01" "1016=10086001\x01" "1205=10\x01"
+                                "1203=13800138000\x01" "1021=0\x01" "1019=10086001\x01";
+
+// A packet whose function is not the second field alone, written one way, is refused before the
+// back office sees it, in clear or sealed: read another way, a plain mobile check would be a login
+// whose token comes back in clear, or an order. The refusal names no function, as none can be
+// told; the sound forms go through.
+TEST_F(Wire, FunctionIsReadFromTheSecondFieldOnly)
+{
+    ASSERT_TRUE(exchangeKeys("13800138000", "123456"));
+    const std::string sealedLogin = command("8=QEL1.0\x01" "21004=11100\x01" + std::string(kLogin));
+    ASSERT_EQ(0u, sealedLogin.find("8=QEL1.0|21004=11101|21000=1|21002=0|21010=")) << sealedLogin;
+    const size_t at = sealedLogin.find("21010=") + 6;
+    const std::string token = sealedLogin.substr(at, sealedLogin.find('|', at) - at);
+    const std::string price = sim::trade::formatDecimal(market.security(size_t(market.indexOf("SH600103"))).prevClose, 2);
+    const std::string order = "\x01" "21010=" + token + "\x01" "1205=10\x01" "1207=7\x01" "1203=13800138000\x01"
+                              "1005=0101\x01" "1016=10086001\x01" "1030=111111\x01" "1026=0\x01" "1021=3\x01"
+                              "1019=A08600101\x01" "1036=600103\x01" "1041=" + price + "\x01" "1029=1\x01" "1040=100\x01";
+    const std::string mobileCheck = "8=QEL1.0\x01" "21004=13028\x01" "2002=13800138000\x01";
+    const struct {
+        const char* name;
+        std::string text;
+        bool taken;
+    } cases[] = {
+        { "the plain mobile check", mobileCheck, true },
+        { "a mobile check that names a login too", "8=QEL1.0\x01" "21004=13028\x01" "21004=11100\x01" + std::string(kLogin), false },
+        { "a mobile check that names an order too", "8=QEL1.0\x01" "21004=13028\x01" "21004=11116\x01" + order, false },
+        { "a login under a tag with a leading zero", "8=QEL1.0\x01" "021004=11100\x01" + std::string(kLogin), false },
+        { "a mobile check, then a login under a zero-led tag", "8=QEL1.0\x01" "21004=13028\x01" "021004=11100\x01" + std::string(kLogin), false },
+        { "the function as the third field", "8=QEL1.0\x01\x01" "21004=13028\x01" "2002=13800138000\x01", false },
+        { "the function as the first field", "21004=13028\x01" "8=QEL1.0\x01" "2002=13800138000\x01", false },
+        { "a function number with a leading zero", "8=QEL1.0\x01" "21004=013028\x01" "2002=13800138000\x01", false },
+    };
+    const std::string unreadable = sim::trade::Reply::unreadable();
+    std::string unreadableBars = unreadable;
+    std::replace(unreadableBars.begin(), unreadableBars.end(), '\x01', '|');
+    int refused = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string body = plain(c.text);
+        ASSERT_EQ(15, lastType);
+        EXPECT_EQ(0u, lastCookie);
+        if (c.taken) {
+            EXPECT_EQ(0u, body.find("8=QEL1.0\x01" "21004=13029\x01")) << body;
+        } else {
+            EXPECT_EQ(unreadable, body);
+            EXPECT_EQ(std::string::npos, body.find("21010=")) << body;
+            ++refused;
+        }
+    }
+    EXPECT_EQ(refused, service.plainRefused());
+
+    // Sealed, the same texts are refused too: the back office reads a function one way, whatever
+    // the wire.
+    int sealedRefused = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("sealed: ") + c.name);
+        const std::string reply = command(c.text);
+        if (c.taken) {
+            EXPECT_EQ(0u, reply.find("8=QEL1.0|21004=13029|")) << reply;
+        } else {
+            EXPECT_EQ(unreadableBars, reply);
+            ++sealedRefused;
+        }
+    }
+    EXPECT_EQ(sealedRefused, service.commandsRefused());
+    EXPECT_TRUE(office.audit().orders.empty());
+    const std::string booked = command("8=QEL1.0\x01" "21004=11116" + order);
+    EXPECT_EQ(0u, booked.find("8=QEL1.0|21004=11117|")) << booked;
+    EXPECT_EQ(1u, office.audit().orders.size());
 }
 
 } // namespace
