@@ -607,8 +607,6 @@ public:
 
 private:
     void loadMobileAccounts();
-    // Temporary files of saves cut short by a kill, from an earlier run.
-    void removeSaveLeftovers();
     void saveMobileAccounts();
     // The watch list alone, as a single add or delete leaves it: kept at once, not only at the end.
     void saveSelfSelList();
