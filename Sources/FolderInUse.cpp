@@ -47,7 +47,7 @@ int endFolderInUse(const fnd::FolderLock& lock, bool headless)
     ui::SdlHost::prepareProcess();
     gfx::Font::prepareFonts();
     ui::SdlHost host;
-    FolderInUseNotice notice(host, "另一个qel正在使用文档目录\n" + folder + "\n本次启动不读写其中的文件，将退出。");
+    FolderInUseNotice notice(host, "另一个qel正在使用文档目录\n" + folder + "\n本次不启动，文件未改动。");
     host.run(&notice);
     ui::Application::Instance().setDelegate(nullptr);
     return 1;
