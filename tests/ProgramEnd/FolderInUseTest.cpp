@@ -52,15 +52,24 @@ struct Folder {
     }
 };
 
-TEST(FolderInUse, ASecondStartOnTheFolderIsRefusedAndTouchesNothing)
-{
-    TempDir simFolder;
-    testing_support::SimProcess sim(QEL_SIM_PATH, simFolder, { "--login-notice", "" });
-    ASSERT_TRUE(sim.started());
-    Folder folder;
-    folder.dispatch = sim.port("dispatch");
-    ASSERT_GT(folder.dispatch, 0) << sim.errors();
+// A folder whose qel speak to a qel-sim of their own.
+class FolderInUseWithSim : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.started());
+        folder.dispatch = sim.port("dispatch");
+        ASSERT_GT(folder.dispatch, 0) << sim.errors();
+    }
+    void TearDown() override { EXPECT_EQ(sim.stop(), 0); }
 
+    TempDir simFolder;
+    testing_support::SimProcess sim { QEL_SIM_PATH, simFolder, { "--login-notice", "" } };
+    Folder folder;
+};
+
+TEST_F(FolderInUseWithSim, ASecondStartOnTheFolderIsRefusedAndTouchesNothing)
+{
     std::string firstOutput;
     std::unique_ptr<ChildProcess> first = folder.start(firstOutput);
     ASSERT_TRUE(first->started());
@@ -83,18 +92,10 @@ TEST(FolderInUse, ASecondStartOnTheFolderIsRefusedAndTouchesNothing)
 
     EXPECT_EQ(first->stop(60, SIGTERM), 0) << readFile(firstOutput);
     EXPECT_FALSE(contains(readFile(firstOutput), "Sanitizer")) << readFile(firstOutput);
-    EXPECT_EQ(sim.stop(), 0);
 }
 
-TEST(FolderInUse, TheLockOfAKilledQelIsTakenByTheNextStart)
+TEST_F(FolderInUseWithSim, TheLockOfAKilledQelIsTakenByTheNextStart)
 {
-    TempDir simFolder;
-    testing_support::SimProcess sim(QEL_SIM_PATH, simFolder, { "--login-notice", "" });
-    ASSERT_TRUE(sim.started());
-    Folder folder;
-    folder.dispatch = sim.port("dispatch");
-    ASSERT_GT(folder.dispatch, 0) << sim.errors();
-
     std::string killedOutput;
     std::unique_ptr<ChildProcess> killed = folder.start(killedOutput);
     ASSERT_TRUE(folder.firstScreenShown(killedOutput)) << readFile(killedOutput);
@@ -105,7 +106,6 @@ TEST(FolderInUse, TheLockOfAKilledQelIsTakenByTheNextStart)
     ASSERT_TRUE(folder.firstScreenShown(nextOutput)) << readFile(nextOutput);
     EXPECT_FALSE(contains(readFile(nextOutput), "is in use")) << readFile(nextOutput);
     EXPECT_EQ(next->stop(60, SIGTERM), 0) << readFile(nextOutput);
-    EXPECT_EQ(sim.stop(), 0);
 }
 
 // The lock file is ours: a link in its place is set aside like any saved file's; anything else
