@@ -9,6 +9,7 @@
 #include "Market/ViewController/MultipleListTableViewC.h"
 #include "UI/Application.h"
 #include "UI/Screen.h"
+#include "Util/SavedFiles.h"
 #include "Util/Util.h"
 
 #include <array>
@@ -17,7 +18,6 @@ namespace {
 
 using fnd::plist::Value;
 
-constexpr const char* kUserInfoFile = "user.plist";
 constexpr const char* kPoolAlertTitle = "股票池预警设置";
 constexpr const char* kSmsAlertTitle = "短信预警设置";
 constexpr const char* kRealInfoTitle = "实时解盘弹出设置";
@@ -162,7 +162,7 @@ void QelViewControllerMgr::onClicked(UITableViewBaseController& list, const ui::
 void QelViewControllerMgr::saveData(UITableViewBaseController& list)
 {
     DataEngine& engine = DataEngine::Instance();
-    const std::string path = Util::getFilePath(kUserInfoFile);
+    const std::string path = SavedFiles::path(SavedFileId::UserInfo);
     Value info = fnd::plist::readFile(path);
     // A lost or unreadable file is made again from this run's settings, so the choice stays.
     if (!info.dict())

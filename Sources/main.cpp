@@ -2,6 +2,8 @@
 #include "Core/Moment.h"
 #include "Core/ThreadStart.h"
 #include "DemoAccount.h"
+#include "FolderInUse.h"
+#include "Foundation/FolderLock.h"
 #include "Foundation/Paths.h"
 #include "Foundation/UrlLoader.h"
 #include "ProgramEnd.h"
@@ -16,6 +18,7 @@
 #include "StartupOptions.h"
 #include "UI/MemoryWatch.h"
 #include "UI/Renderer.h"
+#include "Util/SavedFiles.h"
 
 #include <malloc.h>
 
@@ -98,6 +101,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qel: documents folder %s\n", problem.c_str());
         return 1;
     }
+    // One qel per documents folder, for the program's life: two would save over each other.
+    const fnd::FolderLock folderLock(SavedFiles::path(SavedFileId::Lock));
+    if (folderLock.state() != fnd::FolderLock::State::Held)
+        return endFolderInUse(folderLock, options.headless);
     if (!options.headless)
         ui::SdlHost::prepareProcess();
     // The font and window libraries start threads of their own and abort when the system has

@@ -14,7 +14,7 @@ constexpr size_t kLength = 40;
 
 std::string DeviceId::value()
 {
-    return loadOrCreate(Paths::documentPath("deviceid"));
+    return loadOrCreate(Paths::documentPath(kFileName));
 }
 
 std::string DeviceId::loadOrCreate(const std::string& path)

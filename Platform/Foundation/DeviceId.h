@@ -9,6 +9,8 @@ namespace fnd {
 // derived from hardware or the machine id, so it identifies this install and nothing more.
 class DeviceId {
 public:
+    static constexpr const char* kFileName = "deviceid";
+
     // The identifier kept in the documents folder (created on first use).
     static std::string value();
     // The identifier kept in the given file: read when it holds one, else a new one written.

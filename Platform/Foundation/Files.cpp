@@ -84,18 +84,11 @@ std::vector<std::string>& deniedPaths()
     return paths;
 }
 
-int openForReading(const std::string& path)
+bool deniedForTests(const std::string& path)
 {
-    {
-        std::lock_guard lock(deniedMutex());
-        const auto& denied = deniedPaths();
-        if (std::find(denied.begin(), denied.end(), path) != denied.end()) {
-            errno = EACCES;
-            return -1;
-        }
-    }
-    // A link is never followed out of the documents folder: it reads as a damaged file (ELOOP).
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    std::lock_guard lock(deniedMutex());
+    const auto& denied = deniedPaths();
+    return std::find(denied.begin(), denied.end(), path) != denied.end();
 }
 
 class FileDescriptor {
@@ -174,13 +167,19 @@ std::string writeTemporary(const std::string& path, std::string_view bytes, Keep
     return temp;
 }
 
-// There, but closed to us: replacing it would lose what it holds unread.
-bool unreadable(const std::string& path)
+// What may not be replaced: a file closed to us (replacing it would lose what it holds unread),
+// or anything that is no regular file. A link is set aside first; false when that fails.
+bool mayReplace(const std::string& path)
 {
-    FileDescriptor fd(openForReading(path));
-    if (!fd.valid())
-        return errno == EACCES || errno == EPERM;
-    return false;
+    DataRead there = readDataChecked(path, 0);
+    if (there.isLink()) {
+        std::string aside = keepAside(path);
+        if (aside.empty())
+            return false;
+        base::log::system("%s was a link: kept as %s, not followed", path.c_str(), aside.c_str());
+        return true;
+    }
+    return there.status != ReadStatus::Denied;
 }
 
 bool isTemporaryOf(std::string_view name, std::string_view base)
@@ -194,21 +193,46 @@ bool isTemporaryOf(std::string_view name, std::string_view base)
 
 } // namespace
 
+bool DataRead::isLink() const
+{
+    return S_ISLNK(mode);
+}
+
 DataRead readDataChecked(const std::string& path, size_t maxBytes)
 {
     DataRead result;
-    FileDescriptor fd(openForReading(path));
-    if (!fd.valid()) {
-        result.status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::Missing
-            : errno == EACCES || errno == EPERM            ? ReadStatus::Denied
+    auto failed = [&result](int error) {
+        result.status = error == ENOENT || error == ENOTDIR ? ReadStatus::Missing
+            : error == EACCES || error == EPERM            ? ReadStatus::Denied
                                                            : ReadStatus::Failed;
         return result;
+    };
+    // Looked at before it is opened: opening a device may act on it.
+    struct stat seen {};
+    if (::lstat(path.c_str(), &seen) != 0)
+        return failed(errno);
+    result.mode = seen.st_mode;
+    if (deniedForTests(path))
+        return failed(EACCES);
+    if (S_ISLNK(seen.st_mode))
+        return failed(ELOOP);
+    if (!S_ISREG(seen.st_mode)) {
+        result.status = ReadStatus::Denied;
+        return result;
+    }
+    // A link put there since the look is still not followed (ELOOP).
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));
+    if (!fd.valid()) {
+        if (errno == ELOOP)
+            result.mode = S_IFLNK;
+        return failed(errno);
     }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) {
         result.status = ReadStatus::Failed;
         return result;
     }
+    result.mode = info.st_mode;
     if (!S_ISREG(info.st_mode)) {
         result.status = ReadStatus::Denied;
         return result;
@@ -253,8 +277,8 @@ std::optional<std::string> readData(const std::string& path, size_t maxBytes)
 bool writeData(const std::string& path, std::string_view bytes, Keep keep)
 {
     const Underway write;
-    if (unreadable(path)) {
-        base::log::system("write %s refused: the file there cannot be read", path.c_str());
+    if (!mayReplace(path)) {
+        base::log::system("write %s refused: what is there cannot be read", path.c_str());
         return false;
     }
     std::string temp = writeTemporary(path, bytes, keep);

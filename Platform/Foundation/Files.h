@@ -21,8 +21,12 @@ enum class ReadStatus {
 struct DataRead {
     ReadStatus status { ReadStatus::Missing };
     std::string bytes;
+    unsigned mode { 0 };  // type and permission bits of what is there (a link's own); 0 when missing
+    bool isLink() const;
 };
 
+// The one reader of the files the program keeps: a symbolic link is never followed, and a FIFO,
+// a device or a folder is never opened (Denied).
 DataRead readDataChecked(const std::string& path, size_t maxBytes);
 
 // nullopt for a missing or unreadable file, or one larger than maxBytes.
@@ -30,8 +34,10 @@ std::optional<std::string> readData(const std::string& path, size_t maxBytes = 6
 
 // Writes a temporary file beside path, flushes it to disk and renames it over path, so a reader
 // sees the old content or the new, never a mix; on any failure the old file is left as it was
-// and false comes back. New files get mode 0600. A file that is there but cannot be read is
-// never replaced: what it holds may still be the user's.
+// and false comes back. New files get mode 0600. A file that is there but cannot be read, and
+// anything there that is no regular file (a FIFO, a device, a folder), is never replaced: what
+// it holds may still be the user's. A symbolic link there is set aside as the link (keepAside),
+// never written through.
 // MadeAgain is for a file of defaults that the program makes again whenever it is missing or
 // damaged: it is not waited for on the disk (a crash may leave it missing or empty), which spares
 // a first start the wait for several flushes.

@@ -258,3 +258,46 @@ TEST(DamagedFiles, DocumentsFolderIsTightenedAndMustBeAFolder)
     EXPECT_NE(fnd::Paths::documentsFolderProblem(), "");
     fnd::Paths::setDocumentsFolder("");
 }
+
+// What is no regular file is never opened by the reader nor replaced by a save; a link is set
+// aside as the link before the save, what it names untouched.
+TEST(DamagedFiles, NothingButARegularFileIsReadOrWrittenOver)
+{
+    testing_support::TempDir dir;
+    testing_support::TempDir outside;
+    const std::string fifo = dir.file("ZQ8selfselfile.stk");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = dir.file("FieldSettings.plist");
+    std::filesystem::create_directory(folder);
+    const std::string target = outside.file("target");
+    ASSERT_TRUE(fnd::writeData(target, "not ours"));
+    const std::string link = dir.file("user.plist");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+
+    struct Case {
+        std::string path;
+        fnd::ReadStatus read;
+        bool written;
+    } cases[] = {
+        { fifo, fnd::ReadStatus::Denied, false },
+        { folder, fnd::ReadStatus::Denied, false },
+        { link, fnd::ReadStatus::Failed, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const fnd::DataRead read = fnd::readDataChecked(c.path, 4096);
+        EXPECT_EQ(read.status, c.read);
+        EXPECT_EQ(read.isLink(), c.path == link);
+        EXPECT_EQ(fnd::writeData(c.path, "saved"), c.written);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(fnd::readData(link), "saved");
+    EXPECT_EQ(fnd::readData(target), "not ours");
+    std::vector<std::string> asideLinks;
+    for (const std::string& name : namesIn(dir.path()))
+        if (name.starts_with("user.plist.unreadable-") && std::filesystem::is_symlink(dir.file(name)))
+            asideLinks.push_back(name);
+    EXPECT_EQ(asideLinks.size(), 1u) << "the link kept aside as the link";
+    EXPECT_EQ(namesIn(dir.path()).size(), 4u) << "no temporary file left";
+}

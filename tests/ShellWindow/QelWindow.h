@@ -10,8 +10,8 @@ namespace shell_window_tests {
 // of the process is passed over (tests/lsan-window.supp).
 inline constexpr const char* kWindowLeakSuppressions = "LSAN_OPTIONS=suppressions=" QEL_WINDOW_LEAK_SUPPRESSIONS;
 
-// The window named "qel" among the root's children, or 0.
-inline ::Window findQelWindow(Display* display)
+// The window named "qel" among the root's children (other than `except`), or 0.
+inline ::Window findQelWindow(Display* display, ::Window except = 0)
 {
     ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -21,7 +21,7 @@ inline ::Window findQelWindow(Display* display)
     for (unsigned i = 0; i < count && !found; ++i) {
         char* name = nullptr;
         if (XFetchName(display, children[i], &name) && name) {
-            if (std::string(name) == "qel")
+            if (std::string(name) == "qel" && children[i] != except)
                 found = children[i];
             XFree(name);
         }

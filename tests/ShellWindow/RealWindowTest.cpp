@@ -274,3 +274,48 @@ TEST(RealWindow, QelWithoutAUsableDisplaySaysWhyAndFails)
         EXPECT_NE(code, -1) << "qel ran on without a window";
     }
 }
+
+// A second qel on the folder of one in its window: it opens a window of its own that shows only
+// why it cannot start, and ends with a failure when that window is closed; the first runs on.
+TEST(RealWindow, ASecondQelOnTheFolderShowsWhyInItsWindowAndEnds)
+{
+    WindowRun run;
+    ASSERT_NO_FATAL_FAILURE(run.start());
+    Display* x = XOpenDisplay(run.display.c_str());
+    ASSERT_NE(x, nullptr);
+    const Window first = shell_window_tests::findQelWindow(x);
+    ASSERT_NE(first, 0u);
+
+    const std::string documents = run.folder.file("documents");
+    const std::string secondOutput = run.folder.file("second.out");
+    ChildProcess second({ QEL_PATH, "--documents", documents, "--dispatch", "127.0.0.1:1" }, secondOutput,
+                        { "DISPLAY=" + run.display, "QEL_LOG=1", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0" });
+    ASSERT_TRUE(second.started());
+    EXPECT_TRUE(waitFor([&] { return contains(readFile(secondOutput), "qel: alert 系统提示"); }, kStartPatience))
+        << readFile(secondOutput);
+    const std::string said = readFile(secondOutput);
+    EXPECT_TRUE(contains(said, "qel: documents folder " + documents + " is in use by another qel")) << said;
+    EXPECT_FALSE(contains(said, "qel: starting")) << said;
+
+    Window other = 0;
+    ASSERT_TRUE(waitFor([&] { return (other = shell_window_tests::findQelWindow(x, first)) != 0; }, kStartPatience));
+    // The alert is what the window shows: a lit box on the black window.
+    const std::string xwd = run.folder.file("second.xwd");
+    const std::string command = "DISPLAY=" + run.display + " /usr/bin/xwd -silent -id " + std::to_string(other) + " -out " + xwd;
+    size_t lit = 0, all = 0;
+    EXPECT_TRUE(waitFor([&] {
+        Dump dump;
+        if (std::system(command.c_str()) != 0 || !readXwd(xwd, dump))
+            return false;
+        all = dump.rgb.size();
+        lit = size_t(std::count_if(dump.rgb.begin(), dump.rgb.end(), [](uint32_t p) { return (p & 0xffffff) > 0x202020; }));
+        return lit > all / 20;
+    }, kStartPatience)) << lit << " of " << all << " pixels lit";
+
+    askToClose(x, other);
+    EXPECT_EQ(second.stop(kStartPatience, 0), 1) << readFile(secondOutput);
+    askToClose(x, first);
+    XCloseDisplay(x);
+    EXPECT_EQ(run.qel->stop(), 0) << run.output();
+    EXPECT_EQ(run.sim->stop(), 0);
+}

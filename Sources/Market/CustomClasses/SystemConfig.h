@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Foundation/PropertyList.h"
+#include "Util/SavedFiles.h"
 
 #include <string>
 #include <string_view>
@@ -10,7 +11,7 @@
 // to keep: reads give 0 and writes are dropped. Changes stay in memory until saveLoaclSet.
 class SystemConfig {
 public:
-    static constexpr const char* kFileName = "setting.plist";
+    static constexpr const char* kFileName = SavedFiles::row(SavedFileId::SystemSettings).name;
     static constexpr const char* kUpdateIntervalKey = "updateintervalkey";
     static constexpr const char* kConnectModeKey = "connectMode";
     static constexpr const char* kServerModeKey = "serverMode";

@@ -653,8 +653,6 @@ public:
 
 private:
     void loadMobileAccounts();
-    // Temporary files of saves cut short by a kill, from an earlier run.
-    void removeSaveLeftovers();
     void saveMobileAccounts();
     void saveTradeFiles();
     void saveUserDataParts(unsigned parts);

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Foundation/PropertyList.h"
 #include "Market/DataProvider/MarketWire.h"
+#include "Util/SavedFiles.h"
 #include "Util/Util.h"
 
 #include <algorithm>
@@ -134,7 +135,7 @@ void DataEngine::parseValidReg(const uint8_t* payload, int length)
         return;
     vaild_userid = userid;
 
-    const std::string path = Util::getFilePath("user.plist");
+    const std::string path = SavedFiles::path(SavedFileId::UserInfo);
     Value info = fnd::plist::readFile(path);
     if (!info.dict())
         info = Value::makeDictionary();

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Foundation/PropertyList.h"
 #include "Market/DataProvider/MarketWire.h"
+#include "Util/SavedFiles.h"
 #include "Util/Util.h"
 
 #include <algorithm>
@@ -130,7 +131,7 @@ void DataEngine::parseNewMobileLogin(const uint8_t* payload, int length)
     std::copy(std::begin(values), std::end(values), std::begin(power_datavalue));
     userpower = std::move(power);
 
-    const std::string path = Util::getFilePath("user.plist");
+    const std::string path = SavedFiles::path(SavedFileId::UserInfo);
     Value info = fnd::plist::readFile(path);
     if (!info.dict())
         info = Value::makeDictionary();

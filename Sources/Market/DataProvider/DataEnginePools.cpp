@@ -4,6 +4,7 @@
 #include "Foundation/PropertyList.h"
 #include "Market/DataProvider/MarketWire.h"
 #include "UI/AlertView.h"
+#include "Util/SavedFiles.h"
 #include "Util/Util.h"
 
 // Stock pools: the pool configuration, a sub-pool's stock list, a pool page with memberships and
@@ -254,7 +255,7 @@ void DataEngine::parseSPoolNewer(const uint8_t* payload, int length)
     spNewerStatusId = notice->status;
     spNewerInfo = std::move(notice);
 
-    const std::string path = Util::getFilePath("user.plist");
+    const std::string path = SavedFiles::path(SavedFileId::UserInfo);
     if (path.empty())
         return;
     Value info = fnd::plist::readFile(path);

@@ -4,6 +4,7 @@
 #include "Foundation/PropertyList.h"
 #include "Market/DataProvider/EngineLimits.h"
 #include "Market/DataProvider/MarketWire.h"
+#include "Util/SavedFiles.h"
 #include "Util/Util.h"
 
 #include <algorithm>
@@ -37,7 +38,6 @@ constexpr size_t kScrollTextBytes = 999;
 // name, decimals, last, previous close, turnover
 constexpr size_t kIndexRowMin = 2 + 1 + 12;
 
-using engine_limits::kImageAdFile;
 
 } // namespace
 
@@ -149,7 +149,7 @@ void DataEngine::parseImageAd(const uint8_t* payload, int length)
     Value::Array items;
     items.emplace_back(int64_t(id));
     items.emplace_back(Value::Bytes(login_image_data));
-    const std::string path = Util::getFilePath(kImageAdFile);
+    const std::string path = SavedFiles::path(SavedFileId::ImageAd);
     if (!path.empty() && fnd::plist::writeFile(path, Value(std::move(items))))
         base::log::system("ad save ok");
 }
@@ -254,7 +254,7 @@ void DataEngine::parseUITextInfo(const uint8_t* payload, int length)
     nCrcText = crc;
     uiTextString = std::move(text);
 
-    const std::string path = Util::getFilePath("user.plist");
+    const std::string path = SavedFiles::path(SavedFileId::UserInfo);
     if (path.empty())
         return;
     Value info = fnd::plist::readFile(path);

@@ -11,7 +11,7 @@
 #include "Market/DataProvider/ListColumns.h"
 #include "Market/DataProvider/SavedPassword.h"
 #include "UI/Application.h"
-#include "Util/Util.h"
+#include "Util/SavedFiles.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,18 +22,6 @@
 using fnd::plist::Value;
 
 namespace {
-
-constexpr const char* kUserInfoFile = "user.plist";
-constexpr const char* kFieldSettingsFile = "FieldSettings.plist";
-constexpr const char* kSelfSelFile = "selfselfile.stk";
-constexpr const char* kHistoryFile = "Histroyfile.stk";
-constexpr const char* kMobileAccountFile = "mobileaccount.qel";
-constexpr const char* kBrokerNameFile = "qsname.qel";
-constexpr const char* kMineBrokersFile = "mineqs.qel";
-constexpr const char* kProtectorFile = "protectortime.qel";
-constexpr const char* kRiskTipFile = "ristkTip.qel";
-// The install's own key for the saved communication passwords.
-constexpr const char* kAccountKeyFile = "mobileaccount.key";
 
 // A code list of that length weighs a few KiB as written; anything past this is no list we wrote.
 constexpr size_t kMaxCodeListBytes = 64u << 10;
@@ -219,11 +207,11 @@ void DataEngine::loadUserData()
 {
     TradeUserData& trade = *tradeUserData;
 
-    removeSaveLeftovers();
-    selfselstocklist = readCodes(Util::getFilePath(QSSX + kSelfSelFile), engine_limits::kMaxMergedSelfSel);
-    historystocklist = readCodes(Util::getFilePath(QSSX + kHistoryFile), engine_limits::kMaxHistory);
+    SavedFiles::tidy(QSSX);
+    selfselstocklist = readCodes(SavedFiles::path(SavedFileId::SelfSel, QSSX), engine_limits::kMaxMergedSelfSel);
+    historystocklist = readCodes(SavedFiles::path(SavedFileId::History, QSSX), engine_limits::kMaxHistory);
 
-    Value ad = readSavedFile(Util::getFilePath(engine_limits::kImageAdFile), Value::Type::Array);
+    Value ad = readSavedFile(SavedFiles::path(SavedFileId::ImageAd), Value::Type::Array);
     if (const Value::Array* items = ad.array(); items && !items->empty()) {
         imageid = toIntField(items->front(), imageid);
         if (items->size() == 2) {
@@ -236,11 +224,11 @@ void DataEngine::loadUserData()
 
     loadMobileAccounts();
 
-    Value broker = readSavedFile(Util::getFilePath(QSSX + kBrokerNameFile), Value::Type::Array);
+    Value broker = readSavedFile(SavedFiles::path(SavedFileId::BrokerName, QSSX), Value::Type::Array);
     if (broker.size() > 0 && broker.array())
         trade.entrustName = broker.at(0).toString();
 
-    Value mine = readSavedFile(Util::getFilePath(QSSX + kMineBrokersFile), Value::Type::Array);
+    Value mine = readSavedFile(SavedFiles::path(SavedFileId::MineBrokers, QSSX), Value::Type::Array);
     if (const Value::Array* items = mine.array()) {
         std::vector<std::string> brokers;
         for (const Value& item : *items)
@@ -251,16 +239,16 @@ void DataEngine::loadUserData()
     }
     base::log::system("读取我的券商 :%d", trade.MineQSArray ? static_cast<int>(trade.MineQSArray->size()) : 0);
 
-    Value protector = readSavedFile(Util::getFilePath(QSSX + kProtectorFile), Value::Type::Array);
+    Value protector = readSavedFile(SavedFiles::path(SavedFileId::Protector, QSSX), Value::Type::Array);
     if (protector.array() && protector.size() == 2) {
         copyText(trade.PROTECTOR.minutes, sizeof trade.PROTECTOR.minutes, protector.at(0).toString());
         copyText(trade.PROTECTOR.row, sizeof trade.PROTECTOR.row, protector.at(1).toString());
     }
 
-    Value risk = readSavedFile(Util::getFilePath(QSSX + kRiskTipFile), Value::Type::Array);
+    Value risk = readSavedFile(SavedFiles::path(SavedFileId::RiskTip, QSSX), Value::Type::Array);
     trade.bRiskTip = risk.array() && risk.size() == 1 ? risk.at(0).toString() : std::string("NO");
 
-    std::string infoPath = Util::getFilePath(kUserInfoFile);
+    std::string infoPath = SavedFiles::path(SavedFileId::UserInfo);
     Value info = readSavedFile(infoPath, Value::Type::Dictionary);
     if (!info.dict()) {
         bAnnouncement = true;
@@ -320,17 +308,6 @@ void DataEngine::loadUserData()
     ui::Application::Instance().setIdleTimerDisabled(isDisAutoLockScreen);
 }
 
-void DataEngine::removeSaveLeftovers()
-{
-    std::vector<std::string> names { kUserInfoFile, kFieldSettingsFile, engine_limits::kImageAdFile, kAccountKeyFile,
-                                     "deviceid", "setting.plist" };
-    for (const char* file : { kSelfSelFile, kHistoryFile, kMobileAccountFile, kBrokerNameFile, kMineBrokersFile,
-                              kProtectorFile, kRiskTipFile })
-        names.push_back(QSSX + file);
-    if (int removed = fnd::removeSaveLeftovers(fnd::Paths::documentsFolder(), names); removed > 0)
-        base::log::system("removed %d temporary files of saves cut short", removed);
-}
-
 std::string DataEngine::openSubscriberPassword(Value& info, bool& upgraded)
 {
     upgraded = false;
@@ -339,7 +316,7 @@ std::string DataEngine::openSubscriberPassword(Value& info, bool& upgraded)
         return {};
     std::string password;
     if (AccountCipher::isSealed(stored)) {
-        std::optional<AccountCipher::Key> key = AccountCipher::loadKey(Util::getFilePath(kAccountKeyFile), false);
+        std::optional<AccountCipher::Key> key = AccountCipher::loadKey(SavedFiles::path(SavedFileId::AccountKey), false);
         AccountCipher::Opened opened = AccountCipher::open(stored, key ? &*key : nullptr);
         if (opened.kind == AccountCipher::Kind::Sealed)
             password = std::move(opened.text);
@@ -359,7 +336,7 @@ std::string DataEngine::openSubscriberPassword(Value& info, bool& upgraded)
 
 std::string DataEngine::savedSubscriberPassword()
 {
-    const std::string path = Util::getFilePath(kUserInfoFile);
+    const std::string path = SavedFiles::path(SavedFileId::UserInfo);
     Value info = fnd::plist::readFile(path);
     if (!info.dict())
         return {};
@@ -374,7 +351,7 @@ std::string DataEngine::sealSubscriberPassword(std::string_view password)
 {
     if (password.empty())
         return {};
-    std::optional<AccountCipher::Key> key = AccountCipher::loadKey(Util::getFilePath(kAccountKeyFile), true);
+    std::optional<AccountCipher::Key> key = AccountCipher::loadKey(SavedFiles::path(SavedFileId::AccountKey), true);
     // Without a key the password is not kept rather than kept in a form anyone can open.
     return key ? AccountCipher::seal(password, *key) : std::string();
 }
@@ -382,11 +359,11 @@ std::string DataEngine::sealSubscriberPassword(std::string_view password)
 void DataEngine::loadMobileAccounts()
 {
     m_sealedShut.clear();
-    Value file = readSavedFile(Util::getFilePath(QSSX + kMobileAccountFile), Value::Type::Array);
+    Value file = readSavedFile(SavedFiles::path(SavedFileId::MobileAccounts, QSSX), Value::Type::Array);
     const Value::Array* items = file.array();
     if (!items)
         return;
-    std::optional<AccountCipher::Key> key = AccountCipher::loadKey(Util::getFilePath(kAccountKeyFile), false);
+    std::optional<AccountCipher::Key> key = AccountCipher::loadKey(SavedFiles::path(SavedFileId::AccountKey), false);
     std::vector<MobileAccountList> accounts;
     bool clearFound = false;
     for (size_t i = 0; i + 3 <= items->size(); i += 3) {
@@ -412,7 +389,7 @@ void DataEngine::loadMobileAccounts()
 
 void DataEngine::saveMobileAccounts()
 {
-    std::string path = Util::getFilePath(QSSX + kMobileAccountFile);
+    std::string path = SavedFiles::path(SavedFileId::MobileAccounts, QSSX);
     if (path.empty())
         return;
     const std::vector<MobileAccountList>& accounts = tradeUserData->MobileAccountArray;
@@ -420,7 +397,7 @@ void DataEngine::saveMobileAccounts()
     bool needKey = std::any_of(accounts.begin(), accounts.end(),
                                [](const MobileAccountList& a) { return !a.password.empty(); });
     if (needKey)
-        key = AccountCipher::loadKey(Util::getFilePath(kAccountKeyFile), true);
+        key = AccountCipher::loadKey(SavedFiles::path(SavedFileId::AccountKey), true);
     auto shut = [this](const MobileAccountList& account) -> const std::string* {
         for (const SealedShut& s : m_sealedShut)
             if (s.mobile == account.mobile && s.qsname == account.qsname)
@@ -445,7 +422,7 @@ void DataEngine::saveMobileAccounts()
 
 void DataEngine::saveSelfSelList()
 {
-    writeIfPath(Util::getFilePath(QSSX + kSelfSelFile), textArray(selfselstocklist));
+    writeIfPath(SavedFiles::path(SavedFileId::SelfSel, QSSX), textArray(selfselstocklist));
 }
 
 void DataEngine::saveUserData()
@@ -482,7 +459,7 @@ void DataEngine::saveUserDataParts(unsigned parts)
     if (parts & kWatchListPart)
         saveSelfSelList();
     if (parts & kHistoryPart)
-        writeIfPath(Util::getFilePath(QSSX + kHistoryFile), textArray(historystocklist));
+        writeIfPath(SavedFiles::path(SavedFileId::History, QSSX), textArray(historystocklist));
     if (parts & kTradeFilesPart)
         saveTradeFiles();
 }
@@ -495,25 +472,25 @@ void DataEngine::saveTradeFiles()
     Value broker = Value::makeArray();
     if (trade.entrustName)
         broker.append(Value(*trade.entrustName));
-    writeIfPath(Util::getFilePath(QSSX + kBrokerNameFile), broker);
+    writeIfPath(SavedFiles::path(SavedFileId::BrokerName, QSSX), broker);
 
     if (trade.MineQSArray)
-        writeIfPath(Util::getFilePath(QSSX + kMineBrokersFile), textArray(*trade.MineQSArray));
+        writeIfPath(SavedFiles::path(SavedFileId::MineBrokers, QSSX), textArray(*trade.MineQSArray));
 
     Value protector = Value::makeArray();
     protector.append(Value(std::string(trade.PROTECTOR.minutes, strnlen(trade.PROTECTOR.minutes, 20))));
     protector.append(Value(std::string(trade.PROTECTOR.row, strnlen(trade.PROTECTOR.row, 20))));
-    writeIfPath(Util::getFilePath(QSSX + kProtectorFile), protector);
+    writeIfPath(SavedFiles::path(SavedFileId::Protector, QSSX), protector);
 
     Value risk = Value::makeArray();
     if (!trade.bRiskTip.empty())
         risk.append(Value(trade.bRiskTip));
-    writeIfPath(Util::getFilePath(QSSX + kRiskTipFile), risk);
+    writeIfPath(SavedFiles::path(SavedFileId::RiskTip, QSSX), risk);
 }
 
 void DataEngine::InitUserInfo()
 {
-    std::string path = Util::getFilePath(kUserInfoFile);
+    std::string path = SavedFiles::path(SavedFileId::UserInfo);
     if (path.empty())
         return;
     // A file closed to us was reported by the load and is never written over.
@@ -558,7 +535,7 @@ fnd::plist::Value DataEngine::defaultFieldSettings()
 
 void DataEngine::InitFieldSettings()
 {
-    std::string path = Util::getFilePath(kFieldSettingsFile);
+    std::string path = SavedFiles::path(SavedFileId::FieldSettings);
     // Damaged: moved aside first; closed to us: the write below is refused.
     Value columns = readSavedFile(path, Value::Type::Dictionary);
     if (columns.dict()) {
@@ -624,7 +601,7 @@ void DataEngine::changeTimertime(base::Timer* timer, int seconds)
 {
     if (!timer || seconds < 1)
         return;
-    std::string path = Util::getFilePath(kUserInfoFile);
+    std::string path = SavedFiles::path(SavedFileId::UserInfo);
     Value info = fnd::plist::readFile(path);
     if (!info.dict())
         info = Value::makeDictionary();
@@ -669,7 +646,7 @@ void DataEngine::updatehandleTimer(base::Timer& timer)
 
 std::string DataEngine::setDeviceID()
 {
-    std::string path = Util::getFilePath(kUserInfoFile);
+    std::string path = SavedFiles::path(SavedFileId::UserInfo);
     if (path.empty())
         return {};
     Value info = fnd::plist::readFile(path);
@@ -695,7 +672,7 @@ std::string DataEngine::setDeviceID()
 
 bool DataEngine::setUserInfoValue(const std::string& key, const Value& value)
 {
-    std::string path = Util::getFilePath(kUserInfoFile);
+    std::string path = SavedFiles::path(SavedFileId::UserInfo);
     if (path.empty())
         return false;
     Value info = fnd::plist::readFile(path);

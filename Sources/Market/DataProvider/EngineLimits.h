@@ -9,7 +9,6 @@ namespace engine_limits {
 constexpr size_t kMaxSelfSel = 100;
 constexpr size_t kMaxMergedSelfSel = 101;
 constexpr size_t kMaxHistory = 50;
-constexpr const char* kImageAdFile = "ad.ad";
 // An operation whose answer has not come within a pending request's lifetime is forgotten.
 constexpr double kRequestLifetime = 17.0;
 

@@ -7,6 +7,7 @@
 #include "UI/Button.h"
 #include "UI/Switch.h"
 #include "Util/SecurityCode.h"
+#include "Util/SavedFiles.h"
 #include "Util/Util.h"
 
 #include <memory>
@@ -80,7 +81,7 @@ void F10SettingsAlertTipView::clickedButtonAtIndex(ui::AlertView& alert, int ind
         DataEngine& engine = DataEngine::Instance();
         engine.isShowF10Alert = false;
         engine.nF10InfoIndex = index != 0 ? 1 : 0;
-        const std::string path = Util::getFilePath("user.plist");
+        const std::string path = SavedFiles::path(SavedFileId::UserInfo);
         fnd::plist::Value info = fnd::plist::readFile(path);
         bool saved = false;
         if (info.dict()) {

@@ -8,6 +8,7 @@
 #include "Market/DataProvider/StockList.h"
 #include "Market/View/RowComparators.h"
 #include "Market/View/ThemeColour.h"
+#include "Util/SavedFiles.h"
 #include "Util/Util.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kFieldSettingsFile = "FieldSettings.plist";
+constexpr const char* kFieldSettingsFile = SavedFiles::row(SavedFileId::FieldSettings).name;
 constexpr const char* kNoFigure = "--";
 
 // The fixed layouts: the index list's columns, none sortable; the quote lists take the first eight
@@ -72,7 +73,7 @@ StockListView::StockListView(const gfx::Rect& frame, ui::ViewController* control
 std::vector<StockListView::Column> StockListView::columnsFromSettings(const char* prefix, bool fallback) const
 {
     const std::string key(prefix);
-    fnd::plist::Value settings = fnd::plist::readFile(Util::getFilePath(kFieldSettingsFile));
+    fnd::plist::Value settings = fnd::plist::readFile(SavedFiles::path(SavedFileId::FieldSettings));
     if (!settings.get(key + "Name").array()) {
         if (!fallback) {
             base::log::system("--%s unreadable: no %s columns--", kFieldSettingsFile, prefix);

@@ -1,14 +1,13 @@
 #include "Market/ViewController/BrowserSettings.h"
 
 #include "Core/Log.h"
-#include "Foundation/Paths.h"
+#include "Foundation/Files.h"
 #include "Foundation/Url.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Util/SavedFiles.h"
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -40,24 +39,14 @@ std::string originOfHost(const std::string& host)
 // followed out of the documents folder.
 std::optional<std::string> signingFromFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
+    fnd::DataRead read = fnd::readDataChecked(path, 4096);
+    if (read.status != fnd::ReadStatus::Read)
         return std::nullopt;
-    struct stat info {};
-    const bool plain = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    std::string value;
-    char chunk[256];
-    ssize_t n = 0;
-    while (plain && value.size() < 4096 && (n = ::read(fd, chunk, sizeof chunk)) > 0)
-        value.append(chunk, size_t(n));
-    ::close(fd);
-    if (!plain)
-        return std::nullopt;
-    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+    if ((read.mode & (S_IRWXG | S_IRWXO)) != 0) {
         base::log::system("page signing file ignored: readable by others");
         return std::nullopt;
     }
-    value = value.substr(0, value.find('\n'));
+    std::string value = read.bytes.substr(0, read.bytes.find('\n'));
     while (!value.empty() && (value.back() == '\r' || value.back() == ' '))
         value.pop_back();
     if (value.empty())
@@ -84,7 +73,7 @@ void BrowserSettings::load()
     if (const char* value = std::getenv("QEL_PAGE_SIGNING"); value && *value)
         signingValue = value;
     else
-        signingValue = signingFromFile(fnd::Paths::documentPath("page-signing.key"));
+        signingValue = signingFromFile(SavedFiles::path(SavedFileId::PageSigning));
 }
 
 bool BrowserSettings::isAllowed(std::string_view url) const

@@ -10,6 +10,7 @@
 #include "UI/ImageView.h"
 #include "UI/Label.h"
 #include "UI/Screen.h"
+#include "Util/SavedFiles.h"
 #include "Util/Util.h"
 
 #include <cmath>
@@ -31,7 +32,7 @@ bool inEditorDefaults(const ListColumn& column)
 
 } // namespace
 
-FieldsSettingController::FieldsSettingController() : filePath(Util::getFilePath("FieldSettings.plist"))
+FieldsSettingController::FieldsSettingController() : filePath(SavedFiles::path(SavedFileId::FieldSettings))
 {
     userDic = fnd::plist::readFile(filePath);
     // An unreadable file would lose every later change: start from the defaults and write a

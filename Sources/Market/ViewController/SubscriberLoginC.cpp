@@ -19,6 +19,7 @@
 #include "UI/Label.h"
 #include "UI/Screen.h"
 #include "UI/Switch.h"
+#include "Util/SavedFiles.h"
 #include "Util/Util.h"
 
 #include <algorithm>
@@ -212,7 +213,7 @@ void SubscriberLoginC::fillForm()
     };
     if (engine.bSaveUserName) {
         saveUserData->setOn(true);
-        const fnd::plist::Value info = fnd::plist::readFile(Util::getFilePath("user.plist"));
+        const fnd::plist::Value info = fnd::plist::readFile(SavedFiles::path(SavedFileId::UserInfo));
         if (info.dict()) {
             const std::string name = info.getString("Name");
             std::string password = engine.savedSubscriberPassword();
@@ -244,7 +245,7 @@ void SubscriberLoginC::saveSwitches()
     engine.bAutoLogin = autoLogin->isOn();
     userNameT->resignFirstResponder();
     pwT->resignFirstResponder();
-    const std::string path = Util::getFilePath("user.plist");
+    const std::string path = SavedFiles::path(SavedFileId::UserInfo);
     fnd::plist::Value info = fnd::plist::readFile(path);
     if (!info.dict())
         return;

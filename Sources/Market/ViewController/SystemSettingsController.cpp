@@ -23,6 +23,7 @@
 #include "UI/TableView.h"
 #include "UI/Toolbar.h"
 #include "Util/ColorConstant.h"
+#include "Util/SavedFiles.h"
 #include "Util/Util.h"
 
 #include <algorithm>
@@ -98,8 +99,8 @@ std::vector<std::string> parts(const std::string& version)
 // The trade files as they now lie on disk: no saved account left, the risk prompt not accepted.
 bool tradeFilesCleared(const DataEngine& engine)
 {
-    const fnd::plist::Value accounts = fnd::plist::readFile(Util::getFilePath(engine.QSSX + "mobileaccount.qel"));
-    const fnd::plist::Value risk = fnd::plist::readFile(Util::getFilePath(engine.QSSX + "ristkTip.qel"));
+    const fnd::plist::Value accounts = fnd::plist::readFile(SavedFiles::path(SavedFileId::MobileAccounts, engine.QSSX));
+    const fnd::plist::Value risk = fnd::plist::readFile(SavedFiles::path(SavedFileId::RiskTip, engine.QSSX));
     return accounts.array() && accounts.size() == 0 && risk.array() && risk.at(0).toString() == "NO";
 }
 
@@ -354,7 +355,7 @@ void SystemSettingsController::clickedButtonAtIndex(ui::AlertView& alert, int in
         engine.vaild_userid = 0;
         std::memset(engine.reg_username, 0, sizeof engine.reg_username);
         std::memset(engine.reg_userpws, 0, sizeof engine.reg_userpws);
-        const std::string path = Util::getFilePath("user.plist");
+        const std::string path = SavedFiles::path(SavedFileId::UserInfo);
         fnd::plist::Value info = fnd::plist::readFile(path);
         bool saved = false;
         if (info.dict()) {

@@ -1,0 +1,114 @@
+#include "Foundation/Files.h"
+#include "Util/SavedFiles.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/Contains.h"
+#include "tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+// Every saved file of the table put in the folder as something that is no regular file: qel
+// started and stopped in order follows none and writes over none. A FIFO stays a FIFO, never
+// opened; a link is set aside as the link, what it names untouched.
+
+namespace saved_file_kinds {
+
+using testing_support::ChildProcess;
+using testing_support::readFile;
+using testing_support::TempDir;
+using testing_support::waitFor;
+
+constexpr const char* kBrokerPrefix = "ZQ8";
+
+enum class Kind { Fifo, Link };
+
+bool isKind(const std::string& path, Kind kind)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && (kind == Kind::Fifo ? S_ISFIFO(info.st_mode) : S_ISLNK(info.st_mode));
+}
+
+// The entries of the folder set aside from name (NAME.unreadable-DATE[-N]).
+std::vector<std::string> setAside(const std::string& documents, const std::string& name)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(documents))
+        if (entry.path().filename().string().starts_with(name + ".unreadable-"))
+            found.push_back(entry.path().string());
+    return found;
+}
+
+TEST(SavedFileKinds, NoSavedFileIsFollowedOrWrittenOverWhenItIsAFifoOrALink)
+{
+    TempDir simFolder;
+    testing_support::SimProcess sim(QEL_SIM_PATH, simFolder, { "--login-notice", "" });
+    ASSERT_TRUE(sim.started());
+    const int dispatch = sim.port("dispatch");
+    ASSERT_GT(dispatch, 0) << sim.errors();
+
+    struct Run {
+        Kind kind;
+        TempDir folder;
+        std::string documents { folder.file("documents") };
+        std::vector<std::string> names;
+        std::unique_ptr<ChildProcess> qel;
+    };
+    std::vector<std::unique_ptr<Run>> runs;
+    for (Kind kind : { Kind::Fifo, Kind::Link }) {
+        auto run = std::make_unique<Run>();
+        run->kind = kind;
+        std::filesystem::create_directory(run->documents);
+        std::filesystem::create_directory(run->folder.file("elsewhere"));
+        ::chmod(run->documents.c_str(), 0700);
+        for (const SavedFile& file : kSavedFiles) {
+            // The lock file as a FIFO ends the start (FolderInUseTest).
+            if (kind == Kind::Fifo && file.id == SavedFileId::Lock)
+                continue;
+            const std::string name = SavedFiles::name(file.id, kBrokerPrefix);
+            const std::string path = run->documents + "/" + name;
+            if (kind == Kind::Fifo) {
+                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << name;
+            } else {
+                const std::string target = run->folder.file("elsewhere/") + name;
+                ASSERT_TRUE(fnd::writeData(target, "outside"));
+                ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0) << name;
+            }
+            run->names.push_back(name);
+        }
+        run->qel = std::make_unique<ChildProcess>(
+            std::vector<std::string> { QEL_PATH, "--headless", "--documents", run->documents, "--dispatch",
+                                       "127.0.0.1:" + std::to_string(dispatch) },
+            run->folder.file("qel.output"), std::vector<std::string> { "QEL_LOG=1" });
+        ASSERT_TRUE(run->qel->started());
+        runs.push_back(std::move(run));
+    }
+    for (auto& run : runs) {
+        SCOPED_TRACE(run->kind == Kind::Fifo ? "FIFOs" : "links");
+        const std::string output = run->folder.file("qel.output");
+        ASSERT_TRUE(waitFor([&] { return contains(readFile(output), "qel: trade screen 44 "); }, 60)) << readFile(output);
+        EXPECT_EQ(run->qel->stop(60, SIGTERM), 0) << readFile(output);
+        EXPECT_FALSE(contains(readFile(output), "Sanitizer")) << readFile(output);
+        for (const std::string& name : run->names) {
+            const std::string path = run->documents + "/" + name;
+            if (run->kind == Kind::Fifo) {
+                EXPECT_TRUE(isKind(path, Kind::Fifo)) << name << " written over";
+                EXPECT_TRUE(setAside(run->documents, name).empty()) << name << " moved";
+            } else {
+                EXPECT_FALSE(isKind(path, Kind::Link)) << name << " still a link";
+                const std::vector<std::string> aside = setAside(run->documents, name);
+                ASSERT_EQ(aside.size(), 1u) << name;
+                EXPECT_TRUE(isKind(aside.front(), Kind::Link)) << name << " set aside as the link";
+                EXPECT_EQ(fnd::readData(run->folder.file("elsewhere/") + name), "outside") << name;
+            }
+        }
+    }
+    EXPECT_EQ(sim.stop(), 0);
+}
+
+} // namespace saved_file_kinds
