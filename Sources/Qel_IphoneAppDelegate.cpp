@@ -55,7 +55,6 @@ Qel_IphoneAppDelegate::Qel_IphoneAppDelegate(ui::Window& window)
     , m_tradeShell(std::make_unique<QelTradeShell>(*this))
 {
     pauseMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-    DataEngine::installKTech();
     WTShell::install(m_tradeShell.get());
     TradeNavigator::install(&WTViewControllerMgr::marketEntry());
     TradeDataEngine::Instance().screenRegistry = &WTViewControllerMgr::engineEntry();
