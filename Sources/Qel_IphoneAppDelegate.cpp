@@ -5,7 +5,9 @@
 #include "Core/Moment.h"
 #include "Core/RunLoop.h"
 #include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/TradeAccounts.h"
 #include "Market/CustomClasses/TradeNavigator.h"
+#include "Market/CustomClasses/TradeNotices.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "QelTradeShell.h"
 #include "QelViewControllerMgr.h"
@@ -57,6 +59,8 @@ Qel_IphoneAppDelegate::Qel_IphoneAppDelegate(ui::Window& window)
     pauseMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     WTShell::install(m_tradeShell.get());
     TradeNavigator::install(&WTViewControllerMgr::marketEntry());
+    TradeAccounts::install(&WTViewControllerMgr::marketAccounts());
+    TradeNotices::install(&WTViewControllerMgr::marketNotices());
     TradeDataEngine::Instance().screenRegistry = &WTViewControllerMgr::engineEntry();
 }
 
@@ -67,6 +71,8 @@ Qel_IphoneAppDelegate::~Qel_IphoneAppDelegate()
     WTViewControllerMgr::releaseInstance();
     WTShell::install(nullptr);
     TradeNavigator::install(nullptr);
+    TradeAccounts::install(nullptr);
+    TradeNotices::install(nullptr);
     TradeDataEngine& trade = TradeDataEngine::Instance();
     if (trade.screenRegistry == &WTViewControllerMgr::engineEntry())
         trade.screenRegistry = nullptr;

@@ -18,7 +18,9 @@ class NavigationController;
 class ViewController;
 }
 
+class TradeAccounts;
 class TradeNavigator;
+class TradeNotices;
 
 // What a caller hands over with a screen id or command: nothing, a number (kinds, list types)
 // or a text (codes).
@@ -84,9 +86,11 @@ public:
     // The trade engine's way in (the time-out's command 2000): creates the registry when first
     // used. The user info of 2000, when given, is the notice shown instead of the time-out's.
     static WTScreenRegistry& engineEntry();
-    // The market screens' way in (trade screens, session, saved accounts, servers); the
-    // application delegate installs it.
+    // The market screens' way in (trade screens, session), to the trade engine's saved accounts
+    // and servers, and to the trade notices; the application delegate installs them.
     static TradeNavigator& marketEntry();
+    static TradeAccounts& marketAccounts();
+    static TradeNotices& marketNotices();
 
 private:
     WTViewControllerMgr();
