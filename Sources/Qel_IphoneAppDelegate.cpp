@@ -313,7 +313,7 @@ void Qel_IphoneAppDelegate::changeView()
     const bool hasMobile = firstAccountHasMobile(trade);
 
     if (!hasMobile) {
-        installNavController(WTViewControllerMgr::Instance().view_array()[44]);
+        installNavController(WTViewControllerMgr::Instance().view_array()[wtscreens::kInitVerifed]);
     } else {
         installNavController(QelViewControllerMgr::Instance().view_array[screens::kHome]);
         showHomeView();

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kNavigateTimeOut = 2000;
 constexpr size_t kHandedHistory = WT_RING_SLOTS;
 // How long a send waits for an ending socket thread to let go before starting a new one.
 constexpr int kEndWaitMs = 1100;
@@ -198,7 +197,7 @@ void TradeDataEngine::endSession(const char* message)
     if (alertNetwork && alertNetwork->isVisible())
         alertNetwork->dismiss();
     if (screenRegistry)
-        screenRegistry->switchCurView(kNavigateTimeOut, const_cast<char*>(message));
+        screenRegistry->switchCurView(WTScreenRegistry::kTimeOut, const_cast<char*>(message));
 }
 
 void TradeDataEngine::sessionUnknown(std::string_view reply)
