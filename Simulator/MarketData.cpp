@@ -446,13 +446,6 @@ int32_t MarketData::dateOf(int64_t dayNumber)
     return int32_t(y * 10000 + m * 100 + d);
 }
 
-int32_t MarketData::timeOfMinute(int m)
-{
-    return m <= 120 ? 930 + (m + 30) / 60 * 100 + (m + 30) % 60 - 30
-         : m <= 240 ? 1300 + (m - 120) / 60 * 100 + (m - 120) % 60
-                    : 1500 + (m - 240) / 60 * 100 + (m - 240) % 60;
-}
-
 bool MarketData::isWeekday(int32_t date)
 {
     int64_t weekday = (dayNumber(date) % 7 + 7 + 4) % 7; // 1970-01-01 was a Thursday; 0 = Sunday

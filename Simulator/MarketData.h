@@ -129,6 +129,8 @@ class MarketData {
 public:
     static constexpr int kMinutes = 241;
     static constexpr int kHistoryDays = 600;
+    // The day the data stands at unless told otherwise; the tests' trading day too
+    // (tests/Support/TradingMoment.h reads it).
     static constexpr int32_t kDefaultTradingDay = 20261211;
 
     explicit MarketData(uint64_t seed, int32_t tradingDay = kDefaultTradingDay);
@@ -166,7 +168,12 @@ public:
     static bool isWeekday(int32_t date);
     // hhmm of the day's minute m (0 = 09:30, 120 = 11:30, 121 = 13:01, 240 = 15:00; on after
     // 15:00 for a longer day).
-    static int32_t timeOfMinute(int m);
+    static constexpr int32_t timeOfMinute(int m)
+    {
+        return m <= 120 ? 930 + (m + 30) / 60 * 100 + (m + 30) % 60 - 30
+             : m <= 240 ? 1300 + (m - 120) / 60 * 100 + (m - 120) % 60
+                        : 1500 + (m - 240) / 60 * 100 + (m - 240) % 60;
+    }
 
 private:
     struct Series {

@@ -14,6 +14,7 @@ namespace sim {
 // secondsPerMinute of `now` (0 freezes it); step() moves it on by whole minutes.
 class SessionClock {
 public:
+    // 11:09; the tests' session minute too (tests/Support/TradingMoment.h reads it).
     static constexpr int kStartMinutes = 100;
     static constexpr double kSecondsPerMinute = 5.0;
 

@@ -5,7 +5,9 @@
 #include "Core/Moment.h"
 #include "Core/RunLoop.h"
 #include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/TradeAccounts.h"
 #include "Market/CustomClasses/TradeNavigator.h"
+#include "Market/CustomClasses/TradeNotices.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "QelTradeShell.h"
 #include "QelViewControllerMgr.h"
@@ -55,9 +57,10 @@ Qel_IphoneAppDelegate::Qel_IphoneAppDelegate(ui::Window& window)
     , m_tradeShell(std::make_unique<QelTradeShell>(*this))
 {
     pauseMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
-    DataEngine::installKTech();
     WTShell::install(m_tradeShell.get());
     TradeNavigator::install(&WTViewControllerMgr::marketEntry());
+    TradeAccounts::install(&WTViewControllerMgr::marketAccounts());
+    TradeNotices::install(&WTViewControllerMgr::marketNotices());
     TradeDataEngine::Instance().screenRegistry = &WTViewControllerMgr::engineEntry();
 }
 
@@ -68,6 +71,8 @@ Qel_IphoneAppDelegate::~Qel_IphoneAppDelegate()
     WTViewControllerMgr::releaseInstance();
     WTShell::install(nullptr);
     TradeNavigator::install(nullptr);
+    TradeAccounts::install(nullptr);
+    TradeNotices::install(nullptr);
     TradeDataEngine& trade = TradeDataEngine::Instance();
     if (trade.screenRegistry == &WTViewControllerMgr::engineEntry())
         trade.screenRegistry = nullptr;
@@ -308,7 +313,7 @@ void Qel_IphoneAppDelegate::changeView()
     const bool hasMobile = firstAccountHasMobile(trade);
 
     if (!hasMobile) {
-        installNavController(WTViewControllerMgr::Instance().view_array()[44]);
+        installNavController(WTViewControllerMgr::Instance().view_array()[wtscreens::kInitVerifed]);
     } else {
         installNavController(QelViewControllerMgr::Instance().view_array[screens::kHome]);
         showHomeView();

@@ -4,6 +4,7 @@
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/DataEngineOberverInterface.h"
+#include "Market/Tech/KLineIndicators.h"
 #include "tests/Support/StubNet.h"
 
 #include <cstddef>
@@ -43,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    DataEngine::installKTech();  // K-line answers recompute the indicators, as in the program
     DataEngine engine;
+    KLineIndicators::of(engine);  // links the indicators in: K-line answers recompute them, as in the program
     engine.setNetSocketCalls(StubNet::quiet());
     engine.isCreatNewSockCtx = false;
     engine.__ctag = data[0];

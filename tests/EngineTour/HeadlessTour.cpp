@@ -5,6 +5,7 @@
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/DataProvider/Stkdynamic.h"
 #include "Market/Tech/CMA.h"
+#include "Market/Tech/KLineIndicators.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -100,7 +101,7 @@ void HeadlessTour::responseKline(void*)
         const size_t point = close.find('.');
         const int decimals = point == std::string::npos ? 0 : int(close.size() - point - 1);
         const double shown = std::atof(close.c_str());
-        const MA_VALUE* ma = m_engine.m_ma ? m_engine.m_ma->getValue(last) : nullptr;
+        const MA_VALUE* ma = KLineIndicators::of(m_engine).m_ma ? KLineIndicators::of(m_engine).m_ma->getValue(last) : nullptr;
         if (ma && shown > 0) {
             const double unit = bar.close / shown;
             std::printf(" MA5 %.*f MA10 %.*f", decimals, ma->dMA1 / unit, decimals, ma->dMA2 / unit);

@@ -2,6 +2,7 @@
 #include "Market/CustomClasses/FloatPanel.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/Tech/CMA.h"
+#include "Market/Tech/KLineIndicators.h"
 #include "Market/View/KLineCodes.h"
 #include "Util/Util.h"
 #include "KLineFixture.h"
@@ -153,7 +154,7 @@ TEST_F(KLineExRight, OnlyStockDayBarsInAnAdjustingModeAreAdjusted)
         sendBars(flatBars({ { 20260105, 2000 }, { 20260106, 2100 } }));
         EXPECT_EQ(engine().stk_kline[0].erclose, c.adjusted ? 1000 : 0);
         // The averages follow the prices drawn.
-        EXPECT_FLOAT_EQ(engine().m_ma->m_maValue[0].dMA1, c.adjusted ? 1000 : 2000);
+        EXPECT_FLOAT_EQ(KLineIndicators::of(engine()).m_ma->m_maValue[0].dMA1, c.adjusted ? 1000 : 2000);
         int max = 0, min = 0;
         chart->getKlineMaxMinValue(engine().stk_kline, max, min);
         EXPECT_EQ(max, c.adjusted ? 1050 : 2100);

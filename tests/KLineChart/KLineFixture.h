@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Market/DataProvider/KLineItem.h"
+#include "Market/Tech/KLineIndicators.h"
 #include "Market/View/KLineView.h"
 #include "tests/MinuteChart/ChartFixture.h"
 
@@ -34,7 +35,7 @@ protected:
     {
         DataEngine& e = engine();
         e.clearKlineData();
-        e.m_vol.reset();
+        KLineIndicators::of(e).m_vol.reset();
         e.stockERType = 2;
     }
 

@@ -2,6 +2,7 @@
 #include "Market/DataProvider/BSItem.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/Tech/CMA.h"
+#include "Market/Tech/KLineIndicators.h"
 #include "Market/View/KLineCodes.h"
 #include "Util/Util.h"
 #include "KLineFixture.h"
@@ -294,11 +295,11 @@ TEST_F(KLineRender, AveragesBreakWhereUndefinedOrOutOfRange)
     for (size_t i = 1; i < piece->points.size(); ++i)
         EXPECT_EQ(piece->points[i].x - piece->points[i - 1].x, chart->m_ksize) << i;
 
-    engine().m_ma->m_maValue[6].dMA1 = 0;
+    KLineIndicators::of(engine()).m_ma->m_maValue[6].dMA1 = 0;
     EXPECT_EQ(segments("clrLine2"), 5u) << "undefined at bar 6: none into or out of it";
-    engine().m_ma->m_maValue[3].dMA2 = 99999;
+    KLineIndicators::of(engine()).m_ma->m_maValue[3].dMA2 = 99999;
     EXPECT_EQ(segments("clrLine3"), 5u) << "out of range at bar 3";
-    engine().m_ma->m_maValue[0].dMA4 = float(chart->maxpricevalue);
+    KLineIndicators::of(engine()).m_ma->m_maValue[0].dMA4 = float(chart->maxpricevalue);
     EXPECT_EQ(segments("clrLine1"), 6u) << "on the pane's top row counts as outside";
 }
 
@@ -306,7 +307,7 @@ TEST_F(KLineRender, WithoutAveragesCandlesOnly)
 {
     KLineView* chart = pricePaneOnly();
     sendBars(rising(8));
-    engine().m_ma.reset();
+    KLineIndicators::of(engine()).m_ma.reset();
     chart->setNeedsDisplay();
     gfx::Recording recording = host.record();
     EXPECT_EQ(ops(recording, chart, DrawOp::Kind::StrokeRect).size(), 9u) << "the frame and eight bodies";

@@ -5,6 +5,7 @@
 #include "Market/Tech/CMACD.h"
 #include "Market/Tech/CRSI.h"
 #include "Market/Tech/CVolume.h"
+#include "Market/Tech/KLineIndicators.h"
 #include "Util/Util.h"
 #include "Market/View/KLineCodes.h"
 #include "KLineFixture.h"
@@ -41,7 +42,7 @@ protected:
         if (set) {
             for (int i = 0; i < n; ++i)
                 set(engine().stk_kline[size_t(i)], i);
-            engine()._calcKTech(0);
+            KLineIndicators::of(engine()).recompute(0);
         }
     }
 
@@ -182,13 +183,13 @@ TEST_F(KLineTechPane, ComputedScalesComeFromTheIndicatorWindow)
     chart->m_offset = 20;
     const int n = chart->getNumCanDraw();
     float max = 0, min = 0;
-    ASSERT_TRUE(engine().m_macd->getMaxMinInfo(n, 20, max, min));
+    ASSERT_TRUE(KLineIndicators::of(engine()).m_macd->getMaxMinInfo(n, 20, max, min));
     const std::vector<std::string> expected = { Util::FormatDStr2(max, 7, 2).str(),
                                                 Util::FormatDStr2((max + min) / 2, 7, 2).str(),
                                                 Util::FormatDStr2(min, 7, 2).str() };
     EXPECT_EQ(textsIn(paneLabels(paint(kTechMACD))), expected);
     float whole = 0, wholeMin = 0;
-    engine().m_macd->getMaxMinInfo(n, 0, whole, wholeMin);
+    KLineIndicators::of(engine()).m_macd->getMaxMinInfo(n, 0, whole, wholeMin);
     ASSERT_NE(Util::FormatDStr2(whole, 7, 2).str(), expected[0]) << "the fixture tells the windows apart";
 }
 
@@ -200,11 +201,11 @@ TEST_F(KLineTechPane, EmptyPanes)
         std::function<void()> prepare;
         bool labels;
     } cases[] = {
-        { "MACD without its object", kTechMACD, [] { engine().m_macd.reset(); }, false },
-        { "BIAS without its object", kTechBIAS, [] { engine().m_bias.reset(); }, false },
-        { "CCI without its object", kTechCCI, [] { engine().m_cci.reset(); }, false },
-        { "volume without its object", kTechVOL, [] { engine().m_vol.reset(); }, false },
-        { "KDJ labels even without lines", kTechKDJ, [] { engine().m_kdj.reset(); }, true },
+        { "MACD without its object", kTechMACD, [] { KLineIndicators::of(engine()).m_macd.reset(); }, false },
+        { "BIAS without its object", kTechBIAS, [] { KLineIndicators::of(engine()).m_bias.reset(); }, false },
+        { "CCI without its object", kTechCCI, [] { KLineIndicators::of(engine()).m_cci.reset(); }, false },
+        { "volume without its object", kTechVOL, [] { KLineIndicators::of(engine()).m_vol.reset(); }, false },
+        { "KDJ labels even without lines", kTechKDJ, [] { KLineIndicators::of(engine()).m_kdj.reset(); }, true },
         { "DDX all zero", kTechDDX, [] {}, false },
         { "DDZ all zero", kTechDDZ, [] {}, false },
         { "capital line without values", kTechCapital, [] {}, false },
@@ -265,11 +266,11 @@ TEST_F(KLineTechPane, KDJHeldInThePaneRSIWhereItFalls)
 {
     hold(3);
     for (int i = 1; i < 3; ++i) {
-        engine().m_kdj->m_kdjValue[size_t(i)].J = 110;
-        engine().m_rsi->m_rsiValue[size_t(i)].dRSI3 = 110;
+        KLineIndicators::of(engine()).m_kdj->m_kdjValue[size_t(i)].J = 110;
+        KLineIndicators::of(engine()).m_rsi->m_rsiValue[size_t(i)].dRSI3 = 110;
     }
-    engine().m_kdj->m_kdjValue[0].J = -10;
-    engine().m_rsi->m_rsiValue[0].dRSI3 = -10;
+    KLineIndicators::of(engine()).m_kdj->m_kdjValue[0].J = -10;
+    KLineIndicators::of(engine()).m_rsi->m_rsiValue[0].dRSI3 = -10;
     chart->m_ksize = 15;
 
     // The J or RSI3 line: the only two-point-wide lines in "clrLine3".
@@ -304,13 +305,13 @@ TEST_F(KLineTechPane, MACDHistogramAndLines)
     hold(3);
     const float values[3][2] = { { 1, 0.5f }, { 0.5f, 1 }, { 2, 2 } };
     for (int i = 0; i < 3; ++i) {
-        engine().m_macd->m_macdValue[size_t(i)].dDIF = values[i][0];
-        engine().m_macd->m_macdValue[size_t(i)].dDEA = values[i][1];
+        KLineIndicators::of(engine()).m_macd->m_macdValue[size_t(i)].dDIF = values[i][0];
+        KLineIndicators::of(engine()).m_macd->m_macdValue[size_t(i)].dDEA = values[i][1];
     }
     chart->m_ksize = 6;
     const gfx::Recording recording = paint(kTechMACD);
     float max = 0, min = 0;
-    engine().m_macd->getMaxMinInfo(3, 0, max, min);
+    KLineIndicators::of(engine()).m_macd->getMaxMinInfo(3, 0, max, min);
     auto rowOf = [&](float v) { return double(int(Util::mappingAsixYValue(max, min, v, kTop, kBottom))); };
     std::vector<const DrawOp*> bars;
     for (const DrawOp* op : inPane(recording, DrawOp::Kind::StrokePath))
@@ -370,7 +371,7 @@ TEST_F(KLineTechPane, VolumeAveragesBetweenTheWindowsExtremes)
     hold(40, [](KLineItem& b, int i) { b.vol = 1000 + 10 * i; });
     chart->m_ksize = 6;
     const gfx::Recording recording = paint(kTechVOL);
-    const CVolume& vol = *engine().m_vol;
+    const CVolume& vol = *KLineIndicators::of(engine()).m_vol;
     // The five-bar average between bars 38 and 39, scaled from 1000 to 1390.
     auto rowOf = [](float v) { return double(int(Util::mappingAsixYValue(1390, 1000, v, kTop, kBottom))); };
     const auto lines = paneLines(recording, *colour("clrLine2"));
@@ -494,14 +495,14 @@ TEST_F(KLineTechPane, BottomLinePerCodeWithAndWithoutCursor)
         b.ddzvalue = 2.5f;
         b.suplvalue = 12.5f;
     });
-    MACD_VALUE& macd = engine().m_macd->m_macdValue[3];
+    MACD_VALUE& macd = KLineIndicators::of(engine()).m_macd->m_macdValue[3];
     macd.dDIF = 0.12f;
     macd.dDEA = -0.05f;
-    KDJ_VALUE& kdj = engine().m_kdj->m_kdjValue[3];
+    KDJ_VALUE& kdj = KLineIndicators::of(engine()).m_kdj->m_kdjValue[3];
     kdj.K = 81.5f;
     kdj.D = 70;
     kdj.J = 104.5f;
-    RSI_VALUE& rsi = engine().m_rsi->m_rsiValue[3];
+    RSI_VALUE& rsi = KLineIndicators::of(engine()).m_rsi->m_rsiValue[3];
     rsi.dRSI1 = 55;
     rsi.dRSI2 = 60.25f;
     rsi.dRSI3 = 70;

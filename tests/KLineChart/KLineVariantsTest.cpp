@@ -3,6 +3,7 @@
 #include "Market/DataProvider/SecurityDynamic.h"
 #include "Market/Tech/CMA.h"
 #include "Market/Tech/CMACD.h"
+#include "Market/Tech/KLineIndicators.h"
 #include "Market/View/FuturesKLineView.h"
 #include "Market/View/HFuturesKLineView.h"
 #include "Market/View/HKLineView.h"
@@ -206,7 +207,7 @@ TEST_F(KLineVariants, DrawingDeltas)
 
         hold(3);
         engine().stk_kline[1].vol = 123456789;
-        engine()._calcKTech(0);
+        KLineIndicators::of(engine()).recompute(0);
         chart->switchKtech(kTechVOL);
         int units = 0;
         const gfx::Recording volume = host.record();
@@ -328,7 +329,7 @@ TEST_F(KLineVariants, LandscapeStripCellsAndRecord)
         EXPECT_EQ(cells[k].rect.x(), xs[k]);
         EXPECT_EQ(cells[k].rect.width(), 92);
     }
-    CMA& ma = *engine().m_ma;
+    CMA& ma = *KLineIndicators::of(engine()).m_ma;
     EXPECT_EQ(cells[0].text, "5:" + ma.m_maValue[119].getMa1String()) << "the newest bar without a cursor";
 
     chart->m_offset = 14;  // the window starts at bar 120 - 14 - 66 = 40
@@ -358,7 +359,7 @@ TEST_F(KLineVariants, LandscapeBottomLineForms)
     chart->switchKtech(kTechMACD);
     EXPECT_EQ(bottom(), (std::vector<std::string> { "260101", "260103", "日K线 - MACD" }));
     chart->placeCursor(1);
-    MACD_VALUE& macd = engine().m_macd->m_macdValue[1];
+    MACD_VALUE& macd = KLineIndicators::of(engine()).m_macd->m_macdValue[1];
     EXPECT_EQ(bottom(), (std::vector<std::string> { "260101", "260103",
                                                     "日K线 - DIFF:" + macd.getDifString() + " DEA:" + macd.getDeaString() }));
     chart->switchKtech(kTechBS);
@@ -456,7 +457,7 @@ TEST_F(KLineVariants, LandscapeRender)
     EXPECT_NE(strip, back) << "the strip's backdrop";
     EXPECT_TRUE(drawnIn({ 0, 0, 480, HKLineView::kStripHeight }, strip)) << "the strip's averages";
     // Each cell's text in its average's colour, over the strip's backdrop.
-    MA_VALUE& newest = engine().m_ma->m_maValue.back();
+    MA_VALUE& newest = KLineIndicators::of(engine()).m_ma->m_maValue.back();
     const gfx::Color* cellColours[] = { newest.getMa1Color(), newest.getMa2Color(), newest.getMa3Color(),
                                         newest.getMa4Color() };
     for (int k = 0; k < 4; ++k) {

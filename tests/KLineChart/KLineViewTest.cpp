@@ -1,5 +1,6 @@
 #include "Market/CustomClasses/FloatPanel.h"
 #include "Market/Tech/CMA.h"
+#include "Market/Tech/KLineIndicators.h"
 #include "Market/View/KLineCodes.h"
 #include "Util/Util.h"
 #include "KLineFixture.h"
@@ -381,7 +382,7 @@ TEST_F(KLineCursor, ValuesLineShowsTheNewestBarOrTheCursorBar)
     KLineView* chart = makeKLine();
     sendBars(rising(30));
     auto expected = [&](int bar) {
-        MA_VALUE& v = engine().m_ma->m_maValue[size_t(bar)];
+        MA_VALUE& v = KLineIndicators::of(engine()).m_ma->m_maValue[size_t(bar)];
         return std::vector<std::string> { "5:" + v.getMa1String(), "10:" + v.getMa2String(), "20:" + v.getMa3String(),
                                           "30:" + v.getMa4String() };
     };

@@ -6,6 +6,7 @@
 #include "Core/RunLoop.h"
 #include "Market/CustomClasses/CustomToolBar.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/Tech/KLineIndicators.h"
 #include "Market/View/HFuturesKLineView.h"
 #include "Market/View/HKLineView.h"
 #include "Market/View/KLineCodes.h"
@@ -67,13 +68,13 @@ bool isDayDate(int date)
 {
     const DataEngine& e = DataEngine::Instance();
     const KLineSeries& bars = e.stk_kline;
-    if (bars.size() < 5 || !e.m_ma || e.m_ma->m_maValue.size() != bars.size())
+    if (bars.size() < 5 || !KLineIndicators::of(e).m_ma || KLineIndicators::of(e).m_ma->m_maValue.size() != bars.size())
         return ::testing::AssertionFailure() << "no bars or averages";
     const bool adjusted = chart.isExRightInForce();
     double sum = 0;
     for (size_t i = bars.size() - 5; i < bars.size(); ++i)
         sum += adjusted ? bars[i].erclose : bars[i].close;
-    const double ma5 = e.m_ma->m_maValue.back().dMA1;
+    const double ma5 = KLineIndicators::of(e).m_ma->m_maValue.back().dMA1;
     if (std::abs(ma5 - sum / 5) > 1)
         return ::testing::AssertionFailure() << "MA5 " << ma5 << " against the " << (adjusted ? "adjusted" : "raw")
                                              << " closes' " << sum / 5;

@@ -5,6 +5,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/Tech/CMA.h"
+#include "Market/Tech/KLineIndicators.h"
 #include "tests/MarketEngine/FakeNet.h"
 
 #include <gtest/gtest.h>
@@ -151,8 +152,8 @@ TEST_F(Kline, FullAnswerReplacesTheSeriesLinksTheBarsAndRecomputes)
     EXPECT_EQ(second.vol, 200);
     EXPECT_EQ(second.position, 77);
     expectLinked();
-    ASSERT_TRUE(engine.m_ma);
-    EXPECT_FLOAT_EQ(engine.m_ma->getValue(1)->dMA1, 11.5f);
+    ASSERT_TRUE(KLineIndicators::of(engine).m_ma);
+    EXPECT_FLOAT_EQ(KLineIndicators::of(engine).m_ma->getValue(1)->dMA1, 11.5f);
 }
 
 TEST_F(Kline, PeriodClassGivesTheBarKind)
@@ -170,8 +171,8 @@ TEST_F(Kline, EmptyAnswerLeavesAnEmptySeriesAndEmptyIndicators)
     full(answer({ { 20261201, 1, 2, 1, 2, 5, 6 } }));
     full(answer({}));
     EXPECT_TRUE(engine.stk_kline.empty());
-    ASSERT_TRUE(engine.m_ma);
-    EXPECT_EQ(engine.m_ma->getValue(0), nullptr);
+    ASSERT_TRUE(KLineIndicators::of(engine).m_ma);
+    EXPECT_EQ(KLineIndicators::of(engine).m_ma->getValue(0), nullptr);
 }
 
 TEST_F(Kline, ShortOrLyingAnswersChangeNothing)
@@ -361,7 +362,7 @@ TEST_F(Kline, IncrementalAnswerWithoutHeldBarsChangesNothing)
 {
     marg(answer({ { 20261201, 1, 2, 1, 2, 5, 6 } }));
     EXPECT_TRUE(engine.stk_kline.empty());
-    EXPECT_FALSE(engine.m_ma);
+    EXPECT_FALSE(KLineIndicators::of(engine).m_ma);
 }
 
 TEST(KlineNewBar, TradingMinutesAgainstTheBarLength)
@@ -395,9 +396,9 @@ TEST_F(Kline, ClearDropsBarsIndicatorsAndDatesButKeepsTheVolumeAverages)
     engine.strBSInfo = "B";
     engine.clearKlineData();
     EXPECT_TRUE(engine.stk_kline.empty());
-    EXPECT_FALSE(engine.m_ma);
-    EXPECT_FALSE(engine.m_macd);
-    EXPECT_TRUE(engine.m_vol);
+    EXPECT_FALSE(KLineIndicators::of(engine).m_ma);
+    EXPECT_FALSE(KLineIndicators::of(engine).m_macd);
+    EXPECT_TRUE(KLineIndicators::of(engine).m_vol);
     EXPECT_EQ(engine.capLineEndDate, 0);
     EXPECT_TRUE(engine.strBSInfo.empty());
 }

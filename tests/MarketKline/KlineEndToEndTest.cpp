@@ -2,6 +2,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/Tech/CMA.h"
+#include "Market/Tech/KLineIndicators.h"
 #include "Socket/Socket.h"
 #include "tests/Support/KlineServerThread.h"
 #include "tests/Support/NetThread.h"
@@ -53,7 +54,7 @@ TEST_F(KlineEndToEnd, DayBarsThenOlderHistoryThenARefresh)
     EXPECT_EQ(engine.stk_kline[98].close, days.back().close);
     EXPECT_EQ(engine.stk_kline[98].vol, int(days.back().volume / 100));
     EXPECT_EQ(engine.stk_kline[0].date, days[days.size() - 99].date);
-    ASSERT_TRUE(engine.m_ma && engine.m_ma->getValue(99));
+    ASSERT_TRUE(KLineIndicators::of(engine).m_ma && KLineIndicators::of(engine).m_ma->getValue(99));
 
     engine.securitystaticlist = std::make_unique<SecurityStatic>();
     engine.securitystaticlist->code = code;

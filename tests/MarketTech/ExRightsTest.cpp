@@ -2,6 +2,7 @@
 #include "Market/Tech/CMA.h"
 #include "Market/Tech/CMACD.h"
 #include "Market/Tech/CVolume.h"
+#include "Market/Tech/KLineIndicators.h"
 
 #include <gtest/gtest.h>
 
@@ -59,22 +60,22 @@ TEST_F(ExRights, DayBarsOfAnAdjustedStockUseTheAdjustedClose)
 TEST_F(ExRights, CalcKTechReplacesEveryIndicatorOverTheHeldBars)
 {
     engine.stk_kline = bars;
-    engine._calcKTech(0);
-    ASSERT_TRUE(engine.m_ma && engine.m_vol && engine.m_macd && engine.m_kdj && engine.m_rsi
-                && engine.m_bias && engine.m_cci);
-    EXPECT_EQ(engine.m_ma->m_klines, &engine.stk_kline);
-    EXPECT_FLOAT_EQ(engine.m_ma->getValue(2)->dMA1, 2000);
-    EXPECT_FLOAT_EQ(engine.m_vol->getValue(2)->dVol1, 7);
+    KLineIndicators::of(engine).recompute(0);
+    ASSERT_TRUE(KLineIndicators::of(engine).m_ma && KLineIndicators::of(engine).m_vol && KLineIndicators::of(engine).m_macd && KLineIndicators::of(engine).m_kdj && KLineIndicators::of(engine).m_rsi
+                && KLineIndicators::of(engine).m_bias && KLineIndicators::of(engine).m_cci);
+    EXPECT_EQ(KLineIndicators::of(engine).m_ma->m_klines, &engine.stk_kline);
+    EXPECT_FLOAT_EQ(KLineIndicators::of(engine).m_ma->getValue(2)->dMA1, 2000);
+    EXPECT_FLOAT_EQ(KLineIndicators::of(engine).m_vol->getValue(2)->dVol1, 7);
     // Day bars of an adjusted stock: every indicator reads the ex-rights columns.
     engine.stockERType = 0;
     engine.stk_type = 1;
-    engine._calcKTech(7);
-    EXPECT_FLOAT_EQ(engine.m_ma->getValue(2)->dMA1, 200);
-    EXPECT_FLOAT_EQ(engine.m_macd->getValue(0)->dEMA1, 0.1f);
-    EXPECT_FLOAT_EQ(engine.m_vol->getValue(2)->dVol1, 7);
-    auto old = engine.m_ma;
+    KLineIndicators::of(engine).recompute(7);
+    EXPECT_FLOAT_EQ(KLineIndicators::of(engine).m_ma->getValue(2)->dMA1, 200);
+    EXPECT_FLOAT_EQ(KLineIndicators::of(engine).m_macd->getValue(0)->dEMA1, 0.1f);
+    EXPECT_FLOAT_EQ(KLineIndicators::of(engine).m_vol->getValue(2)->dVol1, 7);
+    auto old = KLineIndicators::of(engine).m_ma;
     engine.stk_kline.clear();
-    engine._calcKTech(0);
-    EXPECT_NE(engine.m_ma, old);
-    EXPECT_EQ(engine.m_ma->getValue(0), nullptr);
+    KLineIndicators::of(engine).recompute(0);
+    EXPECT_NE(KLineIndicators::of(engine).m_ma, old);
+    EXPECT_EQ(KLineIndicators::of(engine).m_ma->getValue(0), nullptr);
 }

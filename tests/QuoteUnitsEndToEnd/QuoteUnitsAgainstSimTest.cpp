@@ -41,7 +41,7 @@ using testing_support::kPatienceSeconds;
 // What qel-sim generated, to hold the screens against.
 const sim::MarketData& market()
 {
-    static const sim::MarketData generated { 1 };
+    static const sim::MarketData generated { 1, testing_support::kTradingDate };
     return generated;
 }
 

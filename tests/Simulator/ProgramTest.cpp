@@ -1,5 +1,6 @@
 #include "Simulator/Options.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/TradingMoment.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,7 @@ TEST_P(SimulatorProgram, PublishesItsPortsServesThemAndStopsCleanlyOnTheSignal)
     // The four ports, then the moment the market stands at.
     ASSERT_EQ(ports.size(), 7u) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7);
-    EXPECT_EQ(ports["day"], 20261211) << "today, as the tests' QEL_NOW pins it: " << text;
+    EXPECT_EQ(ports["day"], testing_support::kTradingDate) << "today, as the tests' QEL_NOW pins it: " << text;
     EXPECT_EQ(ports["minute"], 100) << text;
     EXPECT_EQ(ports["seconds-per-minute"], 5) << text;
     for (const char* name : { "dispatch", "market", "trade", "web" }) {

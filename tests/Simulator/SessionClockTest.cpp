@@ -73,7 +73,7 @@ TEST(SimSessionClock, TheMomentIsTheTradingDayAtTheSessionsTime)
     SessionClock clock([] { return 0.0; }, 100, 0, 20270305);
     EXPECT_EQ(clock.tradingDay(), 20270305);
     EXPECT_EQ(clock.moment(), *fnd::Dates::parseMoment("2027-03-05 11:09:00"));
-    SessionClock tests([] { return 0.0; }, testing_support::kSessionMinute, 0, 20261211);
+    SessionClock tests([] { return 0.0; }, testing_support::kSessionMinute, 0, testing_support::kTradingDate);
     EXPECT_EQ(tests.moment(), *fnd::Dates::parseMoment(testing_support::kTradingMoment))
         << "the client is pinned where qel-sim stands";
 }
@@ -105,7 +105,7 @@ TEST(SimulatorProgramClock, PortFileGivesTheMomentAndAStepMovesItOn)
     testing_support::SimProcess sim(QEL_SIM_PATH, folder);
     ASSERT_GT(sim.port("market"), 0) << sim.errors();
     const std::string ports = testing_support::readFile(folder.file("ports"));
-    EXPECT_NE(ports.find("\nday=20261211\n"), std::string::npos) << ports;
+    EXPECT_NE(ports.find("\nday=" + std::to_string(testing_support::kTradingDate) + "\n"), std::string::npos) << ports;
     EXPECT_NE(ports.find("\nseconds-per-minute=0\n"), std::string::npos) << ports;
     EXPECT_EQ(sim.minute(), testing_support::kSessionMinute);
     ASSERT_TRUE(sim.stepMinute()) << sim.errors();

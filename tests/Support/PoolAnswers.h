@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/Support/MarketWire.h"
+#include "tests/Support/TradingMoment.h"
 
 #include <cstdint>
 #include <string>
@@ -10,7 +11,7 @@
 // (2950) and a panel page with entries and chart points (2951).
 namespace pool_answers {
 
-constexpr int32_t kToday = 20261211;
+constexpr int32_t kToday = testing_support::kTradingDate;
 
 // One pool of the configuration answer.
 struct Pool {

@@ -2,6 +2,7 @@
 
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/KLineItem.h"
+#include "Market/Tech/KLineIndicators.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +32,7 @@ inline void holdWanderingDayBars(int count)
     }
     engine.stk_klineHeld = true;
     engine.kline_type = 7;
-    engine._calcKTech(0);
+    KLineIndicators::of(engine).recompute(0);
 }
 
 } // namespace testing_support

@@ -2,14 +2,12 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
-struct MobileAccountList;
-
-// What market screens and views ask of the trade side, which stands above them: its screens by
-// id (the trade registry), the session, the saved broker accounts and the trade servers. The
-// application delegate installs the trade side's (WTViewControllerMgr::marketEntry); with none
-// installed no trade screen opens and no session exists.
+// What market screens and views ask of the trade side's screens, which stand above them: a trade
+// screen by id (the trade registry) and the way into a session. The application delegate
+// installs the trade side's (WTViewControllerMgr::marketEntry); with none installed no trade
+// screen opens and no session exists. The saved accounts are TradeAccounts', the notices
+// TradeNotices'.
 class TradeNavigator {
 public:
     virtual ~TradeNavigator() = default;
@@ -21,16 +19,9 @@ public:
     // The trade screen's code preset (WTScreenSetters::setCode).
     virtual void setCode(int screen, const std::string& code) = 0;
     virtual bool hasTradeSession() = 0;
-    // The trade engine's saved mobile accounts, one per listed broker, and the chosen one's index.
-    virtual std::vector<MobileAccountList>& MobileAccountArray() = 0;
-    virtual int entrustIndex() = 0;
-    virtual void setEntrustIndex(int index) = 0;
-    // HasMobileLogin::JudgeMethod: the chosen broker's way to a session.
-    virtual void JudgeMethod(std::string_view brokerName) = 0;
-    // A trade notice (wt::showInfo).
-    virtual void showInfo(const std::string& message) = 0;
-    // The market server list came: the trade engine drops its servers and takes the new list.
-    virtual void renewServerList() = 0;
+    // The chosen broker's way to a session: verification, login or the trade menu
+    // (HasMobileLogin::JudgeMethod).
+    virtual void openBrokerEntry(std::string_view brokerName) = 0;
 
     static void install(TradeNavigator* navigator);
     static TradeNavigator& current();

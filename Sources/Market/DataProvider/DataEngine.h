@@ -63,14 +63,14 @@
 namespace base {
 struct Notification;
 }
-class CMA;
-class CCCI;
-class CBIAS;
-class CRSI;
-class CKDJ;
-class CMACD;
-class CVolume;
-class TechPrices;
+
+// What the engine keeps of the indicators over its K-line bars. Their library stands above the
+// engine and fills it (Market/Tech/KLineIndicators.h); the engine only drops them with the bars.
+class KTechHolder {
+public:
+    virtual ~KTechHolder() = default;
+    virtual void clear() = 0;
+};
 
 extern const char* const kRequestNotification;
 extern const char* const kResponseNotification;
@@ -457,21 +457,11 @@ public:
     int ddzBeginDate { 0 }, ddzEndDate { 0 }, capLineBeginDate { 0 }, capLineEndDate { 0 };
     int bsInfoBeginDate { 0 }, bsInfoEndDate { 0 }, requestDate { 0 };
     std::string strBSInfo;
-    std::shared_ptr<CMA> m_ma;
-    std::shared_ptr<CCCI> m_cci;
-    std::shared_ptr<CBIAS> m_bias;
-    std::shared_ptr<CRSI> m_rsi;
-    std::shared_ptr<CKDJ> m_kdj;
-    std::shared_ptr<CMACD> m_macd;
-    std::shared_ptr<CVolume> m_vol;
-    // The bar columns the seven share, kept between recalculations for their storage.
-    std::shared_ptr<TechPrices> m_techPrices;
-    // Recomputes the seven indicators over stk_kline (defined with the indicators).
-    void _calcKTech(int cycle);
+    // The indicators over stk_kline, made on first use by their library (KLineIndicators::of).
+    mutable std::unique_ptr<KTechHolder> m_ktech;
     // What a K-line answer calls to recompute them: the indicators stand above the engine, so
-    // their library sets it (installKTech, defined there too); unset, the answer leaves them be.
+    // their library sets it; unset, the answer leaves them be.
     static void (*kTechAfterAnswer)(DataEngine& engine);
-    static void installKTech();
     void requestKline(const char* code, int8_t type, int32_t enddate, uint16_t num);
     void requestMargKline(int margType, int num);
     void requestFuturesMargKLine(int margType, int num);

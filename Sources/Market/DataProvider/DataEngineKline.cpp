@@ -313,12 +313,8 @@ void DataEngine::clearKlineData()
     stk_kline.clear();
     stk_klineHeld = false;
     margKLineRefreshNum = leastRefreshBars(kline_type);
-    m_ma.reset();
-    m_bias.reset();
-    m_cci.reset();
-    m_kdj.reset();
-    m_macd.reset();
-    m_rsi.reset();
+    if (m_ktech)
+        m_ktech->clear();
     strBSInfo.clear();
     stockERList.clear();
     ddxBeginDate = ddxEndDate = ddyBeginDate = ddyEndDate = ddzBeginDate = ddzEndDate = 0;

@@ -2,6 +2,7 @@
 
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/Tech/CMA.h"
+#include "Market/Tech/KLineIndicators.h"
 #include "Market/View/AverageCells.h"
 
 CustomTextInfoView::CustomTextInfoView(const gfx::Rect& frame) : ui::View(frame)
@@ -26,7 +27,7 @@ void CustomTextInfoView::drawRect(const gfx::Rect& rect)
 
 void CustomTextInfoView::drawDataInfo(const gfx::Rect& rect, int index)
 {
-    CMA* ma = DataEngine::Instance().m_ma.get();
+    CMA* ma = KLineIndicators::of(DataEngine::Instance()).m_ma.get();
     if (!ma || ma->m_maValue.empty())
         return;
     const int n = int(ma->m_maValue.size());

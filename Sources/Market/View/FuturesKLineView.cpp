@@ -4,6 +4,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityDynamic.h"
 #include "Market/Tech/CMA.h"
+#include "Market/Tech/KLineIndicators.h"
 #include "Market/View/AverageCells.h"
 #include "Market/View/ChartLines.h"
 #include "Market/View/KLineCodes.h"
@@ -226,7 +227,7 @@ void FuturesKLineView::drawTopText(gfx::Context*, const gfx::Rect& rt)
                                 quote->getZDColor());
         return;
     }
-    CMA* ma = e.m_ma.get();
+    CMA* ma = KLineIndicators::of(e).m_ma.get();
     if (!ma || ma->m_maValue.empty())
         return;
     const int n = int(ma->m_maValue.size());

@@ -6,6 +6,7 @@
 #include "Market/Tech/CKDJ.h"
 #include "Market/Tech/CMACD.h"
 #include "Market/Tech/CRSI.h"
+#include "Market/Tech/KLineIndicators.h"
 #include "Market/Tech/TechLine.h"
 #include "Market/View/KLineView.h"
 #include "Util/FormatText.h"
@@ -41,7 +42,7 @@ void volumeValues(DataEngine&, int, FormatText& text)
 
 void macdValues(DataEngine& e, int index, FormatText& text)
 {
-    if (MACD_VALUE* v = recordAt(e.m_macd, &CMACD::m_macdValue, index)) {
+    if (MACD_VALUE* v = recordAt(KLineIndicators::of(e).m_macd, &CMACD::m_macdValue, index)) {
         appendPair(text, "DIFF", v->getDifString());
         appendPair(text, "DEA", v->getDeaString());
     }
@@ -49,7 +50,7 @@ void macdValues(DataEngine& e, int index, FormatText& text)
 
 void kdjValues(DataEngine& e, int index, FormatText& text)
 {
-    if (KDJ_VALUE* v = recordAt(e.m_kdj, &CKDJ::m_kdjValue, index)) {
+    if (KDJ_VALUE* v = recordAt(KLineIndicators::of(e).m_kdj, &CKDJ::m_kdjValue, index)) {
         appendPair(text, "K", v->getKString());
         appendPair(text, "D", v->getDString());
         appendPair(text, "J", v->getJString());
@@ -58,7 +59,7 @@ void kdjValues(DataEngine& e, int index, FormatText& text)
 
 void rsiValues(DataEngine& e, int index, FormatText& text)
 {
-    if (RSI_VALUE* v = recordAt(e.m_rsi, &CRSI::m_rsiValue, index)) {
+    if (RSI_VALUE* v = recordAt(KLineIndicators::of(e).m_rsi, &CRSI::m_rsiValue, index)) {
         appendPair(text, "RSI1", v->getRsi1String());
         appendPair(text, "RSI2", v->getRsi2String());
         appendPair(text, "RSI3", v->getRsi3String());
@@ -67,7 +68,7 @@ void rsiValues(DataEngine& e, int index, FormatText& text)
 
 void biasValues(DataEngine& e, int index, FormatText& text)
 {
-    if (BIAS_VALUE* v = recordAt(e.m_bias, &CBIAS::m_biasValue, index)) {
+    if (BIAS_VALUE* v = recordAt(KLineIndicators::of(e).m_bias, &CBIAS::m_biasValue, index)) {
         appendPair(text, "BIAS1", v->getBias1String());
         appendPair(text, "BIAS2", v->getBias2String());
         appendPair(text, "BIAS3", v->getBias3String());
@@ -76,7 +77,7 @@ void biasValues(DataEngine& e, int index, FormatText& text)
 
 void cciValues(DataEngine& e, int index, FormatText& text)
 {
-    if (CCI_VALUE* v = recordAt(e.m_cci, &CCCI::m_cciValue, index))
+    if (CCI_VALUE* v = recordAt(KLineIndicators::of(e).m_cci, &CCCI::m_cciValue, index))
         appendPair(text, "CCI", v->getCCIString());
 }
 

@@ -5,6 +5,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/Tech/CMA.h"
 #include "Market/Tech/CVolume.h"
+#include "Market/Tech/KLineIndicators.h"
 #include "Market/View/AverageCells.h"
 #include "Market/View/ChartLines.h"
 #include "Market/View/KLineCodes.h"
@@ -146,7 +147,7 @@ void KLineView::clearViewData()
     setUserInteractionEnabled(true);
     DataEngine& e = DataEngine::Instance();
     e.clearKlineData();
-    e.m_vol.reset();
+    KLineIndicators::of(e).m_vol.reset();
     setNeedsDisplay();
 }
 
@@ -215,7 +216,7 @@ void KLineView::drawKLine(gfx::Context* context, const gfx::Rect& rt)
     const int first = count - n - m_offset;
     if (first < 0 || first >= count)
         return;
-    const CMA* ma = DataEngine::Instance().m_ma.get();
+    const CMA* ma = KLineIndicators::of(DataEngine::Instance()).m_ma.get();
     const int top = int(rt.y() + m_priceInset);
     const int bottom = int(rt.maxY() - m_priceInset);
     const int x0 = slotX(0);
@@ -425,7 +426,7 @@ void KLineView::drawLeftText(gfx::Context*, const gfx::Rect& rt)
 
 void KLineView::drawTopText(gfx::Context*, const gfx::Rect& rt)
 {
-    CMA* ma = DataEngine::Instance().m_ma.get();
+    CMA* ma = KLineIndicators::of(DataEngine::Instance()).m_ma.get();
     if (!ma)
         return;
     const int count = int(ma->m_maValue.size());

@@ -4,6 +4,7 @@
 #include "Market/CustomClasses/FloatPanel.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
+#include "Market/Tech/KLineIndicators.h"
 #include "Util/Gdip.h"
 
 #include <algorithm>
@@ -209,7 +210,7 @@ void KLineView::clearExRightMode()
     if (e.stockERType == kExRightNone)
         return;
     e.stockERType = kExRightNone;
-    e._calcKTech(0);
+    KLineIndicators::of(e).recompute(0);
     for (size_t i = 0; i < e.observer.count(); ++i)
         if (auto* chart = dynamic_cast<KLineView*>(e.observer.observerAt(i)))
             chart->setNeedsDisplay();
@@ -236,7 +237,7 @@ void KLineView::responseKline(void*)
     if (isExRightInForce()) {
         // The hidden newest bars are adjusted when they come into view.
         adjustERRun(e.stk_kline, 0, count - m_offset);
-        e._calcKTech(m_selcycle);
+        KLineIndicators::of(e).recompute(m_selcycle);
     }
     if (isshowfloatinfo && m_selpos != -1)
         modifyFloatPanelValue(e.stk_type);
@@ -249,7 +250,7 @@ void KLineView::responseStockEXRight(void*)
     if (!isExRightInForce() || e.stk_kline.empty())
         return;
     adjustERRun(e.stk_kline, 0, int(e.stk_kline.size()));
-    e._calcKTech(m_selcycle);
+    KLineIndicators::of(e).recompute(m_selcycle);
 }
 
 void KLineView::responseBSPoint(void*)

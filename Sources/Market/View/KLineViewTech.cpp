@@ -10,6 +10,7 @@
 #include "Market/Tech/CMACD.h"
 #include "Market/Tech/CRSI.h"
 #include "Market/Tech/CVolume.h"
+#include "Market/Tech/KLineIndicators.h"
 #include "Market/View/KLineCodes.h"
 #include "Util/FormatText.h"
 #include "Util/Gdip.h"
@@ -142,34 +143,34 @@ void KLineView::drawMacdPane(gfx::Context* context)
 {
     const DataEngine& e = DataEngine::Instance();
     float max = 0, min = 0;
-    const bool scaled = e.m_macd && e.m_macd->getMaxMinInfo(getNumCanDraw(), m_offset, max, min);
-    drawLinePane(context, e.m_macd.get(), kTechMACD, scaled, max, min, &KLineView::drawMacd);
+    const bool scaled = KLineIndicators::of(e).m_macd && KLineIndicators::of(e).m_macd->getMaxMinInfo(getNumCanDraw(), m_offset, max, min);
+    drawLinePane(context, KLineIndicators::of(e).m_macd.get(), kTechMACD, scaled, max, min, &KLineView::drawMacd);
 }
 
 void KLineView::drawKdjPane(gfx::Context* context)
 {
-    drawLinePane(context, DataEngine::Instance().m_kdj.get(), kTechKDJ, true, 100, 0, &KLineView::drawKdj);
+    drawLinePane(context, KLineIndicators::of(DataEngine::Instance()).m_kdj.get(), kTechKDJ, true, 100, 0, &KLineView::drawKdj);
 }
 
 void KLineView::drawRsiPane(gfx::Context* context)
 {
-    drawLinePane(context, DataEngine::Instance().m_rsi.get(), kTechRSI, true, 100, 0, &KLineView::drawRsi);
+    drawLinePane(context, KLineIndicators::of(DataEngine::Instance()).m_rsi.get(), kTechRSI, true, 100, 0, &KLineView::drawRsi);
 }
 
 void KLineView::drawBiasPane(gfx::Context* context)
 {
     const DataEngine& e = DataEngine::Instance();
     float max = 0, min = 0;
-    const bool scaled = e.m_bias && e.m_bias->getMaxMinInfo(getNumCanDraw(), m_offset, max, min);
-    drawLinePane(context, e.m_bias.get(), kTechBIAS, scaled, max, min, &KLineView::drawBias);
+    const bool scaled = KLineIndicators::of(e).m_bias && KLineIndicators::of(e).m_bias->getMaxMinInfo(getNumCanDraw(), m_offset, max, min);
+    drawLinePane(context, KLineIndicators::of(e).m_bias.get(), kTechBIAS, scaled, max, min, &KLineView::drawBias);
 }
 
 void KLineView::drawCCIPane(gfx::Context* context)
 {
     const DataEngine& e = DataEngine::Instance();
     float max = 0, min = 0;
-    const bool scaled = e.m_cci && e.m_cci->getMaxMinInfo(getNumCanDraw(), m_offset, max, min);
-    drawLinePane(context, e.m_cci.get(), kTechCCI, scaled, max, min, &KLineView::drawCCI);
+    const bool scaled = KLineIndicators::of(e).m_cci && KLineIndicators::of(e).m_cci->getMaxMinInfo(getNumCanDraw(), m_offset, max, min);
+    drawLinePane(context, KLineIndicators::of(e).m_cci.get(), kTechCCI, scaled, max, min, &KLineView::drawCCI);
 }
 
 void KLineView::drawDDXPane(gfx::Context* context)
@@ -269,7 +270,7 @@ void KLineView::drawCCI(gfx::Context* context, const CCI_VALUE* value, const CCI
 void KLineView::drawVolumePane(gfx::Context* context)
 {
     const DataEngine& e = DataEngine::Instance();
-    const CVolume* vol = e.m_vol.get();
+    const CVolume* vol = KLineIndicators::of(e).m_vol.get();
     const int n = getNumCanDraw();
     int max = 0, min = 0;
     if (!vol || !vol->getMaxMinInfo(n, m_offset, max, min))

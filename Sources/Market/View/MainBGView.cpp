@@ -1,6 +1,6 @@
 #include "Market/View/MainBGView.h"
 
-#include "Market/CustomClasses/TradeNavigator.h"
+#include "Market/CustomClasses/TradeAccounts.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Socket/Socket.h"
 
@@ -47,7 +47,7 @@ void MainBGView::responseServerList(void*)
     if (m_owner)
         m_owner->requestInitInfoAgain(engine.progFlag);
 
-    TradeNavigator::current().renewServerList();
+    TradeAccounts::current().renewServerList();
 }
 
 void MainBGView::responseUITextInfo(void*)

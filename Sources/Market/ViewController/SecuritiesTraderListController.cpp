@@ -5,7 +5,9 @@
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
+#include "Market/CustomClasses/TradeAccounts.h"
 #include "Market/CustomClasses/TradeNavigator.h"
+#include "Market/CustomClasses/TradeNotices.h"
 #include "Market/CustomClasses/TradeScreens.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/TradeUserData.h"
@@ -152,7 +154,7 @@ void SecuritiesTraderListController::listAnswer()
 // empty one; accounts of brokers no longer listed go.
 void SecuritiesTraderListController::rebuildAccounts(const std::vector<std::string>& names)
 {
-    std::vector<MobileAccountList>& saved = TradeNavigator::current().MobileAccountArray();
+    std::vector<MobileAccountList>& saved = TradeAccounts::current().MobileAccountArray();
     std::vector<MobileAccountList> rebuilt;
     rebuilt.reserve(names.size());
     for (const std::string& name : names) {
@@ -182,7 +184,7 @@ void SecuritiesTraderListController::JudgeJump()
     auto it = name ? std::find(setiTdLArray.begin() + std::min<size_t>(1, setiTdLArray.size()), setiTdLArray.end(), *name)
                    : setiTdLArray.end();
     if (it == setiTdLArray.end()) {
-        TradeNavigator::current().showInfo(kEnded);
+        TradeNotices::current().showInfo(kEnded);
         return;
     }
     chooseBroker(int(it - setiTdLArray.begin()) - 1);
@@ -192,7 +194,7 @@ void SecuritiesTraderListController::chooseBroker(int index)
 {
     if (index < 0 || index > INT16_MAX)
         return;
-    TradeNavigator::current().setEntrustIndex(index);
+    TradeAccounts::current().setEntrustIndex(index);
     DataEngine::Instance().requestDelegateAddress(int16_t(index));
 }
 
@@ -213,14 +215,14 @@ void SecuritiesTraderListController::addressAnswer()
 
 void SecuritiesTraderListController::JudgeMethod()
 {
-    TradeNavigator& trade = TradeNavigator::current();
-    const int index = trade.entrustIndex();
+    TradeAccounts& accounts = TradeAccounts::current();
+    const int index = accounts.entrustIndex();
     // An index that names no listed broker and saved account: the user picks again.
-    if (index < 0 || size_t(index) >= trade.MobileAccountArray().size() || size_t(index) + 1 >= setiTdLArray.size()) {
+    if (index < 0 || size_t(index) >= accounts.MobileAccountArray().size() || size_t(index) + 1 >= setiTdLArray.size()) {
         showList();
         return;
     }
-    trade.JudgeMethod(setiTdLArray[size_t(index) + 1]);
+    TradeNavigator::current().openBrokerEntry(setiTdLArray[size_t(index) + 1]);
 }
 
 // ---- the list

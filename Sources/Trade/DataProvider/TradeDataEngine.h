@@ -38,7 +38,10 @@ struct WTRequestData {
 class WTScreenRegistry {
 public:
     virtual ~WTScreenRegistry() = default;
-    // userInfo: for command 2000, nothing or the zero-terminated notice to show instead of the
+    // The navigation command of a session's end (time-out, lost or ended session).
+    static constexpr int kTimeOut = 2000;
+
+    // userInfo: for kTimeOut, nothing or the zero-terminated notice to show instead of the
     // time-out's.
     virtual void switchCurView(int screen, void* userInfo) = 0;
 };
@@ -515,7 +518,7 @@ private:
     const MobileAccountList* selectedAccount() const;
     void startSessionTimers();
     // Ends the session as the time-out does; message (nullptr for the time-out's own) goes to
-    // the screen registry with command 2000.
+    // the screen registry with WTScreenRegistry::kTimeOut.
     void endSession(const char* message);
     void stopHeart();
     void stopProtector();

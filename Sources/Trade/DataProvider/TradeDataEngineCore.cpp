@@ -32,8 +32,6 @@ size_t wholePackets(const std::vector<uint8_t>& bytes, bool& corrupt)
     }
     return prefix;
 }
-
-constexpr int kNavigateTimeOut = 2000;
 constexpr size_t kHandedHistory = WT_RING_SLOTS;
 // How long a send waits for an ending socket thread to let go before starting a new one.
 constexpr int kEndWaitMs = 1100;
@@ -215,7 +213,7 @@ void TradeDataEngine::endSession(const char* message)
     if (alertNetwork && alertNetwork->isVisible())
         alertNetwork->dismiss();
     if (screenRegistry)
-        screenRegistry->switchCurView(kNavigateTimeOut, const_cast<char*>(message));
+        screenRegistry->switchCurView(WTScreenRegistry::kTimeOut, const_cast<char*>(message));
 }
 
 void TradeDataEngine::sessionUnknown(std::string_view reply)

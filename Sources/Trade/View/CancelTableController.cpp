@@ -98,6 +98,6 @@ void CancelTableController::responseC(int function, void* userobj)
         sendmsg = wt::showAlert(kDetailTitle, engine.WTCD1208, this, kDetailButton);
     } else if (function == 11114) {
         wt::closeWaiting(message);
-        wt::showInfo(engine.Str21009);
+        wt::showFailure();
     }
 }

@@ -113,6 +113,6 @@ void FundCancelTableController::responseC(int function, void* userobj)
         requestPage(list ? list->m_pos : 0);
     } else if (function == 11902) {
         wt::closeWaiting(message);
-        wt::showAlert(kResultTitle, engine.Str21009, nullptr, kDetailButton);
+        wt::showFailure(kResultTitle, kDetailButton);
     }
 }

@@ -282,5 +282,5 @@ void FundForm::succeeded(const std::string& text)
 void FundForm::refused()
 {
     wt::closeWaiting(message);
-    wt::showInfo(TradeDataEngine::Instance().Str21009);
+    wt::showFailure();
 }

@@ -20,7 +20,7 @@ const TradeQuery& MarketInquirySubController::filteredQuery()
         TradeQuery filtered = MarketInquiryController::inquiryQuery();
         filtered.request = [](int start) {
             const auto* screen = WTViewControllerMgr::exists() ? dynamic_cast<const MarketInquirySubController*>(
-                                                                     WTViewControllerMgr::Instance().CatchUIViewControl(64))
+                                                                     WTViewControllerMgr::Instance().CatchUIViewControl(wtscreens::kMarketInquirySub))
                                                                : nullptr;
             return screen && screen->requestPage(start);
         };

@@ -284,7 +284,7 @@ void OrderForm::accepted(const std::string& contract)
 void OrderForm::refused()
 {
     wt::closeWaiting(message);
-    ui::AlertView* shown = wt::showInfo(TradeDataEngine::Instance().Str21009);
+    ui::AlertView* shown = wt::showFailure();
     if (TradeDataEngine::Instance().unknownOutcome != 0)
         m_unsure = shown;
 }

@@ -29,11 +29,15 @@ std::vector<ui::Weak<ui::ActionSheet>>& sessionSheets()
     return shown;
 }
 
-bool tellsUnknownOutcome(const std::string& message)
+ui::AlertView* show(const std::string& title, const std::string& message, ui::AlertViewDelegate* delegate,
+                    const std::string& cancel, std::vector<std::string> others, bool outlivesSession)
 {
-    const int function = TradeDataEngine::Instance().unknownOutcome;
-    const char* text = function ? TradeDataEngine::unknownOutcomeText(function) : nullptr;
-    return text && message == text;
+    ui::AlertView* shown =
+        ui::AlertView::show(std::make_unique<ui::AlertView>(title, message, delegate, cancel, std::move(others)));
+    std::vector<SessionAlert>& alerts = sessionAlerts();
+    std::erase_if(alerts, [](const SessionAlert& a) { return !a.alert.get() || !a.alert.get()->isVisible(); });
+    alerts.push_back({ ui::Weak<ui::AlertView>(shown), outlivesSession });
+    return shown;
 }
 
 } // namespace
@@ -41,12 +45,13 @@ bool tellsUnknownOutcome(const std::string& message)
 ui::AlertView* showAlert(const std::string& title, const std::string& message, ui::AlertViewDelegate* delegate,
                          const std::string& cancel, std::vector<std::string> others)
 {
-    ui::AlertView* shown =
-        ui::AlertView::show(std::make_unique<ui::AlertView>(title, message, delegate, cancel, std::move(others)));
-    std::vector<SessionAlert>& alerts = sessionAlerts();
-    std::erase_if(alerts, [](const SessionAlert& a) { return !a.alert.get() || !a.alert.get()->isVisible(); });
-    alerts.push_back({ ui::Weak<ui::AlertView>(shown), tellsUnknownOutcome(message) });
-    return shown;
+    return show(title, message, delegate, cancel, std::move(others), false);
+}
+
+ui::AlertView* showFailure(const std::string& title, const std::string& cancel)
+{
+    const TradeDataEngine& engine = TradeDataEngine::Instance();
+    return show(title, engine.Str21009, nullptr, cancel, {}, engine.unknownOutcome != 0);
 }
 
 void noteSessionSheet(ui::ActionSheet* sheet)

@@ -27,6 +27,9 @@ ui::AlertView* showAlert(const std::string& title, const std::string& message, u
                          const std::string& cancel, std::vector<std::string> others = {});
 // "提示信息" with the single button "返回".
 ui::AlertView* showInfo(const std::string& message, ui::AlertViewDelegate* delegate = nullptr);
+// The engine's report of a refused or failed command (Str21009). When the engine gave up on the
+// reply (unknownOutcome) it is the notice that the outcome is unknown, which outlives the session.
+ui::AlertView* showFailure(const std::string& title = kInfoTitle, const std::string& cancel = kBack);
 // Closes a waiting alert as a reply does (button 0, not animated), when it is still shown.
 void closeWaiting(const ui::Weak<ui::AlertView>& alert);
 // The session has ended: every alert and picker sheet the trade screens show goes, as from code

@@ -1,6 +1,8 @@
 #include "Trade/View/WTViewControllerMgr.h"
 
+#include "Market/CustomClasses/TradeAccounts.h"
 #include "Market/CustomClasses/TradeNavigator.h"
+#include "Market/CustomClasses/TradeNotices.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/DataProvider/WTNetAsk.h"
@@ -21,11 +23,15 @@ public:
             form->setCode(code);
     }
     bool hasTradeSession() override { return ::hasTradeSession(); }
+    void openBrokerEntry(std::string_view brokerName) override { HasMobileLogin::JudgeMethod(brokerName); }
+};
+
+// The trade engine's saved accounts and servers.
+class MarketAccounts final : public TradeAccounts {
+public:
     std::vector<MobileAccountList>& MobileAccountArray() override { return TradeDataEngine::Instance().MobileAccountArray; }
     int entrustIndex() override { return TradeDataEngine::Instance().entrustIndex; }
     void setEntrustIndex(int index) override { TradeDataEngine::Instance().entrustIndex = index; }
-    void JudgeMethod(std::string_view brokerName) override { HasMobileLogin::JudgeMethod(brokerName); }
-    void showInfo(const std::string& message) override { wt::showInfo(message); }
     void renewServerList() override
     {
         TradeDataEngine& trade = TradeDataEngine::Instance();
@@ -36,10 +42,27 @@ public:
     }
 };
 
+class MarketNotices final : public TradeNotices {
+public:
+    void showInfo(const std::string& message) override { wt::showInfo(message); }
+};
+
 } // namespace
 
 TradeNavigator& WTViewControllerMgr::marketEntry()
 {
     static MarketEntry entry;
     return entry;
+}
+
+TradeAccounts& WTViewControllerMgr::marketAccounts()
+{
+    static MarketAccounts accounts;
+    return accounts;
+}
+
+TradeNotices& WTViewControllerMgr::marketNotices()
+{
+    static MarketNotices notices;
+    return notices;
 }

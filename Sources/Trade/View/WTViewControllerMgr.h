@@ -18,7 +18,9 @@ class NavigationController;
 class ViewController;
 }
 
+class TradeAccounts;
 class TradeNavigator;
+class TradeNotices;
 
 // What a caller hands over with a screen id or command: nothing, a number (kinds, list types)
 // or a text (codes).
@@ -39,7 +41,7 @@ public:
         kBargainTableH = 600, kPassword = 700, kMarketHome = 800, kTransferMenu = 900, kAccountMenu = 1000,
         kFundMenu = 1100, kMobileLogin = 1200, kIFundMenu = 1300, kAllInitVerifed = 1400,
         kAllMobileVerifed = 1500, kAllMobileLogin = 1600, kChangePass = 1700, kJumpCPass = 1800,
-        kTimeOut = 2000,
+        kTimeOut = WTScreenRegistry::kTimeOut,
     };
     static constexpr const char* kTimeOutTitle = "提示信息";
     static constexpr const char* kTimeOutMessage = "  超时保护，已自动退出委托。";
@@ -81,12 +83,15 @@ public:
     ui::AlertView* timeOutAlert() const { return m_message.get(); }
     size_t pendingCommands() const;
 
-    // The trade engine's way in (the time-out's command 2000): creates the registry when first
-    // used. The user info of 2000, when given, is the notice shown instead of the time-out's.
+    // The trade engine's way in (the time-out's command kTimeOut): creates the registry when
+    // first used. The user info of kTimeOut, when given, is the notice shown instead of the
+    // time-out's.
     static WTScreenRegistry& engineEntry();
-    // The market screens' way in (trade screens, session, saved accounts, servers); the
-    // application delegate installs it.
+    // The market screens' way in (trade screens, session), to the trade engine's saved accounts
+    // and servers, and to the trade notices; the application delegate installs them.
     static TradeNavigator& marketEntry();
+    static TradeAccounts& marketAccounts();
+    static TradeNotices& marketNotices();
 
 private:
     WTViewControllerMgr();
