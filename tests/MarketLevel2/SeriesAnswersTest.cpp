@@ -27,35 +27,36 @@ struct Series {
     std::function<std::vector<int>(const DataEngine&)> held;
 };
 
-Bytes ddxPayload(const std::vector<int>& totals)
+// A count, then each value as `put` writes it.
+template <class Put>
+Bytes entries(const std::vector<int>& values, Put put)
 {
     Bytes p;
-    put16(p, int(totals.size()));
-    for (int v : totals)
-        put16(p, v);
+    put16(p, int(values.size()));
+    for (int v : values)
+        put(p, v);
     return p;
+}
+
+Bytes ddxPayload(const std::vector<int>& totals)
+{
+    return entries(totals, [](Bytes& p, int v) { put16(p, v); });
 }
 
 Bytes differPayload(const std::vector<int>& values)
 {
-    Bytes p;
-    put16(p, int(values.size()));
-    for (int v : values) {
+    return entries(values, [](Bytes& p, int v) {
         put16(p, v);
         p.push_back(0);
-    }
-    return p;
+    });
 }
 
 Bytes volumePayload(const std::vector<int>& values)
 {
-    Bytes p;
-    put16(p, int(values.size()));
-    for (int v : values) {
+    return entries(values, [](Bytes& p, int v) {
         put32(p, v);
         put32(p, 1000 - v);
-    }
-    return p;
+    });
 }
 
 const Series kSeries[] = {

@@ -60,6 +60,22 @@ protected:
         return base::RunLoop::main().runUntil([&] { return recorder.functions.size() >= count; }, kPatienceSeconds);
     }
 
+    // The old connection closes; the next request runs on a new one and its reply is handled.
+    void nextCommandOnANewConnection()
+    {
+        EXPECT_TRUE(waitClosed(fd, kPatienceMs));
+        closeFd(fd);
+        ASSERT_TRUE(waitFor([] { return WT_getServerAddr().empty(); }));
+        ASSERT_TRUE(engine->requestPlain("8=QEL1.0\x01" "21004=13056\x01", 13056));
+        fd = server.accept();
+        ASSERT_GE(fd, 0);
+        std::string expected = frame(15, 0, "8=QEL1.0\x01" "21004=13056\x01");
+        EXPECT_EQ(expected, readExact(fd, expected.size()));
+        ASSERT_TRUE(writeAll(fd, plainReply(13057)));
+        ASSERT_TRUE(runUntilReplies(1));
+        EXPECT_EQ(std::vector<int> { 13057 }, recorder.functions);
+    }
+
     Listener server;
     int fd { -1 };
     std::unique_ptr<TradeDataEngine> engine;
@@ -105,19 +121,7 @@ TEST_F(TradeConnectionTest, ImpossibleBodyLengthClearsTheStreamAndReconnects)
     ASSERT_TRUE(writeAll(fd, header + std::string(100, 'x')));
     ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return engine->isCreatNewSockCtx.load(); }, kPatienceSeconds));
     EXPECT_EQ(0u, engine->receivedBytesWaiting());
-    EXPECT_TRUE(waitClosed(fd, kPatienceMs));
-    closeFd(fd);
-
-    // The next request runs on a new connection.
-    ASSERT_TRUE(waitFor([] { return WT_getServerAddr().empty(); }));
-    ASSERT_TRUE(engine->requestPlain("8=QEL1.0\x01" "21004=13056\x01", 13056));
-    fd = server.accept();
-    ASSERT_GE(fd, 0);
-    std::string expected = frame(15, 0, "8=QEL1.0\x01" "21004=13056\x01");
-    EXPECT_EQ(expected, readExact(fd, expected.size()));
-    ASSERT_TRUE(writeAll(fd, plainReply(13057)));
-    ASSERT_TRUE(runUntilReplies(1));
-    EXPECT_EQ(std::vector<int> { 13057 }, recorder.functions);
+    ASSERT_NO_FATAL_FAILURE(nextCommandOnANewConnection());
 }
 
 TEST_F(TradeConnectionTest, LostConnectionDropsAPartialReply)
@@ -167,18 +171,7 @@ TEST_F(TradeConnectionManualClock, UnfinishedReplyIsDroppedWhenTheReplyIsGivenUp
     base::RunLoop::main().runFor(0.2);
     EXPECT_TRUE(engine->isCreatNewSockCtx.load());
     EXPECT_EQ(0u, engine->receivedBytesWaiting());
-    EXPECT_TRUE(waitClosed(fd, kPatienceMs));
-    closeFd(fd);
-
-    ASSERT_TRUE(waitFor([] { return WT_getServerAddr().empty(); }));
-    ASSERT_TRUE(engine->requestPlain("8=QEL1.0\x01" "21004=13056\x01", 13056));
-    fd = server.accept();
-    ASSERT_GE(fd, 0);
-    std::string expected = frame(15, 0, "8=QEL1.0\x01" "21004=13056\x01");
-    EXPECT_EQ(expected, readExact(fd, expected.size()));
-    ASSERT_TRUE(writeAll(fd, plainReply(13057)));
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return !recorder.functions.empty(); }, kPatienceSeconds));
-    EXPECT_EQ(std::vector<int> { 13057 }, recorder.functions);
+    ASSERT_NO_FATAL_FAILURE(nextCommandOnANewConnection());
 }
 
 } // namespace
