@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Foundation/Text.h"
 #include "Graphics/Recording.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/View/TradeHelper.h"
 
 #include <mutex>
@@ -286,7 +287,7 @@ TEST_F(BankForms, TransferThenBalanceThenTheQueryAgainstTheBackOffice)
 
     openOverMenu(3);
     replies.functions.clear();
-    WTViewControllerMgr::Instance().switchCurView(45);
+    WTViewControllerMgr::Instance().switchCurView(wtscreens::kTransferBank);
     settle();
     ASSERT_TRUE(runUntilReplied(11130));
     auto* query = dynamic_cast<TransferBank*>(host.topViewController());

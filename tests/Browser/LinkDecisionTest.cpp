@@ -1,4 +1,5 @@
 #include "BrowserFixture.h"
+#include "Market/CustomClasses/MarketScreens.h"
 
 #include "Market/ViewController/BroPageExController.h"
 #include "Market/ViewController/BroPageHomeController.h"
@@ -167,7 +168,7 @@ TEST_F(BrowserTest, Module28WithMobileOpensPhoneBindingFromTheRoot)
 
 TEST_F(BrowserTest, Module20ReturnsToTheStackedListKeepingItsType)
 {
-    registry().switchCurView(2, 6);
+    registry().switchCurView(screens::kRank, 6);
     settle();
     openBrowser().webView()->followLink(kNews + "m/20");
     settle();

@@ -1,4 +1,5 @@
 #include "BrowserFixture.h"
+#include "Market/CustomClasses/MarketScreens.h"
 
 #include "Core/Log.h"
 #include "Foundation/Dates.h"
@@ -222,7 +223,7 @@ TEST_F(BrowserTest, LeavingTheStackResetsToAHiddenPageReloadedOnReturn)
     settle();
     EXPECT_NE(page.webView(), first);
     EXPECT_TRUE(page.webView()->isHidden());
-    registry().switchCurView(44);
+    registry().switchCurView(screens::kBrowser);
     settle();
     EXPECT_EQ(backend->pendingURL(), kNews + "a.html");
 }

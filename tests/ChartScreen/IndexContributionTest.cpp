@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/View/IndexGXListView.h"
 #include "Market/ViewController/IndexGXListViewController.h"
@@ -25,7 +26,7 @@ protected:
         engine().setNetSocketCalls(StubNet::calls());
         StubNet::reset();
         engine().indexgxlist.clear();
-        registry().switchCurView(22);
+        registry().switchCurView(screens::kIndexContribution);
         settle();
         screen22 = &dynamic_cast<IndexGXListViewController&>(*screen(22));
         list = screen22->listView;

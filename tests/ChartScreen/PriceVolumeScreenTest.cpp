@@ -1,5 +1,6 @@
 #include "Core/RunLoop.h"
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/View/PriceVolumeListView.h"
@@ -25,7 +26,7 @@ protected:
         engine().productCode = "IF2612";
         engine().securityMinuteTitle = "沪深300期货2612";
         engine().nKindid = 3;
-        registry().switchCurView(37);
+        registry().switchCurView(screens::kPriceVolume);
         settle();
         screen37 = &dynamic_cast<PriceVolumeListController&>(*screen(37));
     }
@@ -111,7 +112,7 @@ TEST_F(PriceVolumeScreen, TitleAndMenuAddingTheContractToTheWatchList)
     engine().nKindid = 8;
     registry().popToRootView();
     settle();
-    registry().switchCurView(37);
+    registry().switchCurView(screens::kPriceVolume);
     settle();
     EXPECT_EQ(screen37->menuArray, (std::vector<std::string> { "加入自选", "推荐好友" })) << "no company page for kind 8";
 }

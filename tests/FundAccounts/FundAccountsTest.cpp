@@ -1,5 +1,6 @@
 #include "tests/FundAccounts/FundAccountsFixture.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "UI/Keyboard.h"
 #include "UI/KeyboardView.h"
@@ -318,7 +319,7 @@ TEST_F(FundAccounts, DividendAndConversionRequestsOnTheWire)
           [&] {
               app.NavController()->popViewControllerAnimated(false);
               settle();
-              WTViewControllerMgr::Instance().switchCurView(56);
+              WTViewControllerMgr::Instance().switchCurView(wtscreens::kFundDividend);
               settle();
               EXPECT_EQ("现金分红", f->field(2)->text());
               EXPECT_EQ("", f->codeField()->text());

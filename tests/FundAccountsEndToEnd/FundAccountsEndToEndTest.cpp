@@ -1,6 +1,7 @@
 #include "tests/FundAccounts/FundAccountsFixture.h"
 
 #include "Market/CustomClasses/TitleViewController.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/View/TradeQueryList.h"
 #include "Trade/View/TradeQueryTable.h"
 
@@ -99,7 +100,7 @@ TEST_F(FundAccounts, OpeningAnAccountAtTheCompanyWithoutOne)
 
     // The new account is listed under 基金账户, on the page after the first ten.
     replies.functions.clear();
-    WTViewControllerMgr::Instance().switchCurView(33);
+    WTViewControllerMgr::Instance().switchCurView(wtscreens::kFundOpenTable);
     settle();
     ASSERT_TRUE(runUntilReplied(11927));
     auto* list = dynamic_cast<TradeQueryTable*>(WTViewControllerMgr::Instance().CatchUIViewControl(33));

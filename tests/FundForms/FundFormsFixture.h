@@ -2,6 +2,7 @@
 
 #include "tests/TradeScreens/TradeLoginRoadFixture.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Simulator/TradeAccounts.h"
 #include "Trade/View/FundEntrust.h"
 #include "Trade/View/IFundEntrust.h"
@@ -33,7 +34,7 @@ protected:
     {
         openOverMenu(1);
         if (listed(screen))
-            WTViewControllerMgr::Instance().switchCurView(2);
+            WTViewControllerMgr::Instance().switchCurView(wtscreens::kIFundMenu);
         settle();
         WTViewControllerMgr::Instance().switchCurView(screen);
         settle();

@@ -1,5 +1,6 @@
 #include "tests/FundForms/FundFormsFixture.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "UI/Label.h"
 
 #include <algorithm>
@@ -80,7 +81,7 @@ TEST_F(FundForms, LargeRedemptionChoiceIsWrittenByTheSheetAndResetOnReturn)
     EXPECT_EQ(1, f->picker().selectrow);
     app.NavController()->popViewControllerAnimated(false);
     settle();
-    WTViewControllerMgr::Instance().switchCurView(10);
+    WTViewControllerMgr::Instance().switchCurView(wtscreens::kFundAtone);
     settle();
     EXPECT_EQ("取消", f->field(2)->text());
     EXPECT_EQ(0, f->picker().selectrow);

@@ -1,5 +1,6 @@
 #include "tests/FundLists/FundListsFixture.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/View/FundMarketController.h"
 #include "Trade/View/QJLCController.h"
 
@@ -82,7 +83,7 @@ TEST_F(WealthProducts, TheProductListKeepsItsSeriesOrCompanyWhilePaging)
     } cases[] = { { QJLCController::kSeries, "1090=QJLC|1115=|" }, { 7, "1090=|1115=7|" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.listType);
-        registry->switchCurView(67, c.listType);
+        registry->switchCurView(wtscreens::kQJLC, c.listType);
         settle(0.01);
         auto* products = dynamic_cast<TradeQueryTable*>(registry->view_array()[67]);
         ASSERT_NE(nullptr, products);
@@ -101,7 +102,7 @@ TEST_F(WealthProducts, TheProductListKeepsItsSeriesOrCompanyWhilePaging)
         engine().clearRequestQueue();
     }
     // Without a user object the last list type stays.
-    registry->switchCurView(67);
+    registry->switchCurView(wtscreens::kQJLC);
     settle(0.01);
     EXPECT_EQ("1090=|1115=99|", sentFields().substr(0, 14));
 }

@@ -1,6 +1,7 @@
 #include "tests/FundForms/FundFormsFixture.h"
 
 #include "Market/CustomClasses/TitleViewController.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/View/DateRangeForm.h"
 #include "Trade/View/TradeQueryList.h"
 #include "Trade/View/TradeQueryTable.h"
@@ -47,7 +48,7 @@ TEST_F(FundListsAgainstBackOffice, APurchaseIsListedCancelledAndTheListReadAgain
     // 委托查询: the form, "查看", the order among the day's.
     openOverMenu(1);
     replies.functions.clear();
-    WTViewControllerMgr::Instance().switchCurView(48);
+    WTViewControllerMgr::Instance().switchCurView(wtscreens::kFundEntrustForm);
     settle();
     auto* form = dynamic_cast<DateRangeForm*>(host.topViewController());
     ASSERT_NE(nullptr, form);
@@ -67,7 +68,7 @@ TEST_F(FundListsAgainstBackOffice, APurchaseIsListedCancelledAndTheListReadAgain
     // 基金撤单: the same order, confirmed and cancelled; the page read again shows it cancelled.
     openOverMenu(1);
     replies.functions.clear();
-    WTViewControllerMgr::Instance().switchCurView(29);
+    WTViewControllerMgr::Instance().switchCurView(wtscreens::kFundCancelTable);
     ASSERT_TRUE(runUntilReplied(11908));
     row = rowWith(contract);
     ASSERT_GE(row, 0);

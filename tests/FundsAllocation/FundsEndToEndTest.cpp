@@ -1,6 +1,7 @@
 #include "tests/BankForms/BankFormsFixture.h"
 
 #include "Market/CustomClasses/TitleViewController.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/View/DateRangeForm.h"
 #include "Trade/View/FundsCollecting.h"
 #include "Trade/View/FundsFlitting.h"
@@ -121,7 +122,7 @@ TEST_F(FundsAgainstBackOffice, CollectThenAllocateThenBothLogs)
     EXPECT_TRUE(hasRow(shown, "10086003 1008600301 人民币 100.00 资金调拨")) << testing::PrintToString(shown);
 
     // The last 30 days: thirteen earlier movements, then today's seven on the second page.
-    WTViewControllerMgr::Instance().switchCurView(75);
+    WTViewControllerMgr::Instance().switchCurView(wtscreens::kFundsForm);
     settle();
     auto* form = screenAt<DateRangeForm>(75);
     ASSERT_NE(nullptr, form);

@@ -1,6 +1,7 @@
 #include "tests/FundsAllocation/FundsScreensFixture.h"
 
 #include "Foundation/Dates.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/View/DateRangeForm.h"
 #include "Trade/View/TradeHelper.h"
 #include "Util/ColorConstant.h"
@@ -41,7 +42,7 @@ protected:
     // Screen 76 as the user reaches it: form 75, then "查看".
     TradeQueryTable* showHistory()
     {
-        registry->switchCurView(75);
+        registry->switchCurView(wtscreens::kFundsForm);
         settle(0.01);
         auto* form = dynamic_cast<DateRangeForm*>(registry->view_array()[75]);
         EXPECT_NE(nullptr, form);

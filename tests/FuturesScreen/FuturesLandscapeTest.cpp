@@ -3,6 +3,7 @@
 #include "Graphics/Context.h"
 #include "Graphics/Recording.h"
 #include "Market/CustomClasses/HorizontalViewNavToolBar.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/View/FuturesMinuteFullScreen.h"
 #include "Market/ViewController/FutureMinuteHViewController.h"
 #include "UI/Application.h"
@@ -20,7 +21,7 @@ using gfx::Rect;
 
 namespace {
 
-constexpr int kLandscapeChart = 53;
+constexpr int kLandscapeChart = screens::kFuturesLandscapeChart;
 
 // Screen 53 reached as the user reaches it: screen 38 on its intraday page, then the phone turned.
 class FuturesLandscapeTest : public FuturesScreenTest {

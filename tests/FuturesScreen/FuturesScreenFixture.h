@@ -3,6 +3,7 @@
 #include "tests/Screens/ScreenFixture.h"
 
 #include "Core/RunLoop.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/ProductListItem.h"
 #include "Market/DataProvider/SecurityDynamic.h"
 #include "Market/DataProvider/SecurityMinVal.h"
@@ -21,7 +22,7 @@
 // yet; the engine's one-shot flags as at start.
 class FuturesScreenTest : public ScreenTest {
 protected:
-    static constexpr int kFuturesScreen = 38;
+    static constexpr int kFuturesScreen = screens::kFuturesChart;
     static constexpr const char* kContract = "IF2612";
 
     void SetUp() override

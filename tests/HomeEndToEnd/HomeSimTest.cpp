@@ -1,6 +1,7 @@
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
 #include "Hosts/HeadlessHost.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/StockListView.h"
 #include "Market/ViewController/QelMainScreenController.h"
@@ -63,7 +64,7 @@ TEST(HomeSim, IndicesIconOpensTheIndexListWithItsAnswer)
     EXPECT_EQ(host.topViewController(), registry.view_array[2]);
 
     // The version page names the market server the program is connected to.
-    registry.switchCurView(60);
+    registry.switchCurView(screens::kSoftwareInfo);
     host.finishAnimations();
     auto& version = dynamic_cast<SoftwareInfomation&>(*host.topViewController());
     ASSERT_FALSE(version.rows().empty());

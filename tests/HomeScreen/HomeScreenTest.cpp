@@ -1,4 +1,5 @@
 #include "HomeFixture.h"
+#include "Market/CustomClasses/MarketScreens.h"
 
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/View/IndexBarView.h"
@@ -89,7 +90,7 @@ protected:
     }
     void openGrid()
     {
-        registry().switchCurView(23);
+        registry().switchCurView(screens::kIconMenu);
         settle();
         ASSERT_EQ(navigation().topViewController(), screen(23));
     }
@@ -201,9 +202,9 @@ TEST_F(HomeScreen, PageIconsOpenTheBrowserWithTheirTitles)
         backToRoot();
     }
     // The attention icon first returns to the root: the browser sits right on it.
-    registry().switchCurView(7);
+    registry().switchCurView(screens::kWatchList);
     settle();
-    registry().switchCurView(23);
+    registry().switchCurView(screens::kIconMenu);
     settle();
     tapGridIcon(44);
     EXPECT_EQ(stackIds(), (std::vector<int> { 0, 44 }));
@@ -289,7 +290,7 @@ TEST_F(HomeScreen, IndexRefreshOnTimer4)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.covered) {
-            registry().switchCurView(6);
+            registry().switchCurView(screens::kSettings);
             settle();
         }
         StubNet::reset();
@@ -358,7 +359,7 @@ TEST_F(HomeScreen, ForegroundReturnAsksTheIndexAfterFourIntervals)
 
 TEST_F(HomeScreen, AppearingAsksTheNoticeAndTitlesTheBackButton)
 {
-    registry().switchCurView(7);
+    registry().switchCurView(screens::kWatchList);
     settle();
     EXPECT_EQ(home().title(), "返回");
     EXPECT_EQ(home().titleC->titleStr(), engine().ProName);
@@ -372,14 +373,14 @@ TEST_F(HomeScreen, AppearingAsksTheNoticeAndTitlesTheBackButton)
 TEST_F(HomeScreen, PageOneAfterTheBrokerListShowsTheEmptySecondPage)
 {
     engine().nMainScreenPageNumber = 1;
-    registry().switchCurView(7);
+    registry().switchCurView(screens::kWatchList);
     settle();
     registry().popToRootView();
     settle();
     host.step(1);  // the pages scroll with animation
     EXPECT_EQ(home().pagesView()->contentOffset(), (gfx::Point { 320, 0 }));
     engine().nMainScreenPageNumber = 0;
-    registry().switchCurView(7);
+    registry().switchCurView(screens::kWatchList);
     settle();
     registry().popToRootView();
     settle();

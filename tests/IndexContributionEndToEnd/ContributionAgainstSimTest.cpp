@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/View/IndexGXListView.h"
@@ -45,7 +46,7 @@ TEST(ContributionAgainstSim, ContributionScreenShowsTheServedConstituentsAndARow
     // As the index screen's menu does: ask for the first page, then open the screen.
     engine.clearRequestQueue(1);
     engine.requestIndexGX("SH000001", 1, 0, 20);
-    QelViewControllerMgr::Instance().switchCurView(22);
+    QelViewControllerMgr::Instance().switchCurView(screens::kIndexContribution);
     auto* screen = dynamic_cast<IndexGXListViewController*>(QelViewControllerMgr::Instance().view_array[22]);
     ASSERT_NE(screen, nullptr);
     IndexGXListView& list = *screen->listView;

@@ -1,6 +1,7 @@
 #include "tests/IndexScreen/IndexScreenFixture.h"
 
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/View/IndexGXListView.h"
@@ -20,10 +21,10 @@ using gfx::Rect;
 
 namespace {
 
-constexpr int kQuoteScreen = 17;
-constexpr int kRelInfoScreen = 16;
-constexpr int kContributionScreen = 22;
-constexpr int kBrowserScreen = 44;
+constexpr int kQuoteScreen = screens::kPanKou;
+constexpr int kRelInfoScreen = screens::kRelatedInfo;
+constexpr int kContributionScreen = screens::kIndexContribution;
+constexpr int kBrowserScreen = screens::kBrowser;
 
 const std::vector<std::string> kChartPageMenu { "大盘报价", "指数贡献", "专家直播", "加入自选", "实时解盘" };
 const std::vector<std::string> kOtherPageMenu { "实时解盘", "加入自选" };

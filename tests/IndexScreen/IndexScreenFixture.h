@@ -4,6 +4,7 @@
 
 #include "Core/RunLoop.h"
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/View/BaseInfoView.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/StkMinute.h"
@@ -23,7 +24,7 @@
 // engine's one-shot flags as at start.
 class IndexScreenTest : public ScreenTest {
 protected:
-    static constexpr int kIndexScreen = 13;
+    static constexpr int kIndexScreen = screens::kIndex;
 
     void SetUp() override
     {

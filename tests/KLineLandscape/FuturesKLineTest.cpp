@@ -1,4 +1,5 @@
 #include "LandscapeFixture.h"
+#include "Market/CustomClasses/MarketScreens.h"
 
 #include "Core/RunLoop.h"
 #include "Market/CustomClasses/CustomMenuView.h"
@@ -22,8 +23,8 @@ using gfx::Rect;
 
 namespace {
 
-constexpr int kLandscape = 54;
-constexpr int kStandAlone = 39;
+constexpr int kLandscape = screens::kFuturesLandscapeKline;
+constexpr int kStandAlone = screens::kFuturesKline;
 
 class FuturesKLineTest : public LandscapeTest {
 protected:
@@ -290,7 +291,7 @@ TEST_F(FuturesKLineTest, TheFuturesScreenTurnsToTheLandscapeChartAndBackOntoItsK
 {
     holdStatic(kContract, 8);
     engine().nFuturesMinViewPageNumber = 1;
-    registry().switchCurView(38);
+    registry().switchCurView(screens::kFuturesChart);
     settle();
     auto* futures = dynamic_cast<FuturesMinuteViewController*>(navigation().topViewController());
     ASSERT_NE(futures, nullptr);

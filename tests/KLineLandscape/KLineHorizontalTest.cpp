@@ -5,6 +5,7 @@
 #include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/CustomClasses/CustomToolBar.h"
 #include "Market/CustomClasses/HorizontalViewNavToolBar.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/View/HKLineView.h"
 #include "Market/DataProvider/PlantList.h"
@@ -24,7 +25,7 @@ using gfx::Rect;
 
 namespace {
 
-constexpr int kScreen = 52;
+constexpr int kScreen = screens::kLandscapeKline;
 
 class KLineHorizontalTest : public LandscapeTest {
 protected:

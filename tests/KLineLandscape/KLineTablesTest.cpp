@@ -2,6 +2,7 @@
 
 #include "Graphics/Context.h"
 #include "Market/CustomClasses/CustomToolBar.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/View/HFuturesKLineView.h"
 #include "Market/View/HKLineView.h"
 #include "Market/ViewController/ChartScrollBar.h"
@@ -12,9 +13,6 @@
 
 namespace {
 
-constexpr int kPortraitScreen = 14;
-constexpr int kLandscapeStock = 52;
-constexpr int kLandscapeFutures = 54;
 constexpr int kIndicatorGroup = 1;
 constexpr int kIndicatorTags = 20;
 
@@ -23,7 +21,7 @@ class KLineTables : public LandscapeTest {
 protected:
     KlineViewController* openPortrait()
     {
-        registry().switchCurView(kPortraitScreen, 0);
+        registry().switchCurView(screens::kKline, 0);
         settle();
         host.record();  // the bars lay their items out when drawn
         StubNet::reset();
@@ -108,7 +106,7 @@ TEST_F(KLineTables, EveryIndicatorReachesItsBarsItsPanesAndTheLandscapeTitle)
     EXPECT_EQ(portrait->topScrollBar->items().size(), onBar[0]);
     EXPECT_EQ(portrait->bottomScrollBar->items().size(), onBar[1]);
 
-    auto* stock = open<KLineHorizontalViewControlller>(kLandscapeStock);
+    auto* stock = open<KLineHorizontalViewControlller>(screens::kLandscapeKline);
     ASSERT_NE(stock, nullptr);
     holdSeries();
     EXPECT_EQ(groupItems(stock->customtoolbar, kIndicatorGroup).size(), onBar[0]);
@@ -127,7 +125,7 @@ TEST_F(KLineTables, EveryIndicatorReachesItsBarsItsPanesAndTheLandscapeTitle)
         EXPECT_NE(host.record().findText(title), nullptr) << title;
     }
 
-    auto* futures = open<FuturesKLineHViewController>(kLandscapeFutures);
+    auto* futures = open<FuturesKLineHViewController>(screens::kFuturesLandscapeKline);
     ASSERT_NE(futures, nullptr);
     holdStatic(kContract, 8);
     holdSeries();
@@ -187,7 +185,7 @@ TEST_F(KLineTables, EveryPeriodReachesItsBarsItsRequestAndTheChartsName)
         portrait->klineView->reset();
     }
 
-    for (int screen : { kLandscapeStock, kLandscapeFutures }) {
+    for (int screen : { screens::kLandscapeKline, screens::kFuturesLandscapeKline }) {
         SCOPED_TRACE(screen);
         auto* landscape = open<LandscapeKLineScreen>(screen);
         ASSERT_NE(landscape, nullptr);

@@ -2,6 +2,7 @@
 // of a stock, which loads its bars and quote from the market server when it comes into view; the company-data link opens the
 // in-app browser on the news server's page.
 #include "Core/RunLoop.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/CustomClasses/MinuteInfoPriceLabel.h"
 #include "Market/CustomClasses/TitleViewController.h"
@@ -61,7 +62,7 @@ TEST_F(KLinePageEndToEnd, StockPageLoadsItsBarsAndOpensTheCompanyDataPage)
     engine.stk_code = stock.code;
     engine.stk_type = 1;
     engine.nMinViewPageNumber = 1;
-    registry.switchCurView(12);
+    registry.switchCurView(screens::kStock);
     host.finishAnimations();
     auto* screen = dynamic_cast<MinuteViewController*>(host.topViewController());
     ASSERT_NE(screen, nullptr);

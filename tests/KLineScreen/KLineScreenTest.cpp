@@ -3,6 +3,7 @@
 #include "Core/RunLoop.h"
 #include "Graphics/Context.h"
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/ChartScrollBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/CustomClasses/WTCustomMenuView.h"
@@ -35,7 +36,7 @@ using gfx::Rect;
 using Request = std::pair<int, int>;
 using Batch = std::vector<Request>;
 
-constexpr int kScreen = 14;
+constexpr int kScreen = screens::kKline;
 constexpr const char* kCode = "SH600100";
 
 std::vector<Batch> batches()

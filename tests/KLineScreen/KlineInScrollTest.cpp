@@ -1,6 +1,7 @@
 #include "tests/Screens/ScreenFixture.h"
 
 #include "Core/NotificationCenter.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/SecurityStatic.h"
@@ -19,8 +20,8 @@
 
 namespace {
 
-constexpr int kStockScreen = 12;
-constexpr int kBrowser = 44;
+constexpr int kStockScreen = screens::kStock;
+constexpr int kBrowser = screens::kBrowser;
 
 // What a request was: data type, tag kind and whether it went inside a group pack.
 struct Sent {

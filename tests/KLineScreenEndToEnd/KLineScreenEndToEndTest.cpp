@@ -2,6 +2,7 @@
 // period chosen on its bar, then forward adjustment from its drop-down, each drawn.
 #include "Hosts/HeadlessHost.h"
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/View/KLineCodes.h"
@@ -80,7 +81,7 @@ TEST_F(KLineScreenEndToEnd, APeriodDrawsAHundredBarsAndForwardAdjustmentRedrawsT
     engine.stk_name = market.security(stock).name;
     engine.stk_type = 1;
     engine.stockERType = 2;
-    registry.switchCurView(14, 0);
+    registry.switchCurView(screens::kKline, 0);
     host.finishAnimations();
     auto* screen = dynamic_cast<KlineViewController*>(host.topViewController());
     ASSERT_NE(screen, nullptr);

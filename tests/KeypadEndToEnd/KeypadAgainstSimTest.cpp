@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/View/SearBtn.h"
 #include "Market/ViewController/KeypadController.h"
 #include "UI/NavigationController.h"
@@ -33,7 +34,7 @@ protected:
 
     void typeOnKeypad(const std::string& digits)
     {
-        registry().switchCurView(8, 0);
+        registry().switchCurView(screens::kKeypad, 0);
         run.host.finishAnimations();
         ASSERT_EQ(top(), &keypad());
         for (char d : digits) {

@@ -2,6 +2,7 @@
 
 #include "Graphics/Recording.h"
 #include "Market/CustomClasses/HorizontalViewNavToolBar.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/View/MinuteFullScreenView.h"
 #include "Market/ViewController/BroPageController.h"
@@ -23,8 +24,8 @@ using gfx::Rect;
 
 namespace {
 
-constexpr int kLandscapeChart = 51;
-constexpr int kLandscapeKline = 52;
+constexpr int kLandscapeChart = screens::kLandscapeChart;
+constexpr int kLandscapeKline = screens::kLandscapeKline;
 
 // Screen 51 reached as the user reaches it: the index screen on view, then the phone turned.
 class LandscapeChartTest : public IndexScreenTest {

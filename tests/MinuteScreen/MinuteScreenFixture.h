@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/ViewController/MinuteViewController.h"
@@ -16,7 +17,7 @@
 // holds its code and name, and answers are fed as the market server sends them.
 class MinuteScreenTest : public ScreenTest {
 protected:
-    static constexpr int kScreen = 12;
+    static constexpr int kScreen = screens::kStock;
     static constexpr const char* kCode = "SH600100";
     static constexpr const char* kName = "长城电工";
 

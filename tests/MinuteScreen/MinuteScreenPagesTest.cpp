@@ -1,6 +1,7 @@
 #include "MinuteScreenFixture.h"
 
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/View/MinuteView.h"
 #include "Market/ViewController/StockAttentionViewController.h"
@@ -123,7 +124,7 @@ TEST_F(MinutePagesTest, ThePageSurvivesAnotherScreenAndIsForgottenOnLeaving)
     ASSERT_NE(s, nullptr);
     swipeLeft(s);
     ASSERT_EQ(engine().nMinViewPageNumber, 1);
-    registry().switchCurView(16);
+    registry().switchCurView(screens::kRelatedInfo);
     settle();
     registry().popView(false);
     settle();
@@ -151,7 +152,7 @@ TEST_F(MinutePagesTest, AnotherSecuritySinceTheLastVisitClearsThePageNotShown)
 {
     MinuteViewController* s = open();
     ASSERT_NE(s, nullptr);
-    registry().switchCurView(16);
+    registry().switchCurView(screens::kRelatedInfo);
     settle();
     deliverDay(30);
     engine().stk_code = "SZ000002";
@@ -187,7 +188,7 @@ TEST_F(MinutePagesTest, TurningThePhoneOpensTheLandscapeScreenOfThePage)
         settle();
     }
     // With the landscape screen below on the stack, the turn goes back to it.
-    registry().switchCurView(51);
+    registry().switchCurView(screens::kLandscapeChart);
     settle();
     host.rotate(ui::InterfaceOrientationPortrait);
     open();

@@ -1,6 +1,7 @@
 // The program in this process against qel-sim: a stock opened from the ranking list shows on
 // screen 12, its K-line page loads its bars, and next steps to the list's following row.
 #include "Hosts/HeadlessHost.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
@@ -29,7 +30,7 @@ TEST_F(MinuteScreenEndToEnd, ARankingRowOpensTheStockItsKLinePageAndNextStepsDow
         return SimShellTest::until(done, testing_support::kPatienceSeconds);
     };
 
-    registry.switchCurView(1001, 0);
+    registry.switchCurView(screens::kRankMenu, 0);
     host.finishAnimations();
     auto& ranking = dynamic_cast<StockListViewController&>(*host.topViewController());
     for (ui::TabBarItem* item : ranking.mToolbar->items())

@@ -1,6 +1,7 @@
 // Screen 12 left open in the middle of qel-sim's trading day: its own timer ticks ask for the
 // minutes after those held, and the chart grows by the minute the sim's clock is stepped on.
 #include "Hosts/HeadlessHost.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/StkMinute.h"
@@ -61,7 +62,7 @@ TEST_F(MinuteScreenEndToEnd, TimerTicksBringTheMinutesAfterThoseHeld)
 
     engine.stk_code = market.security(stock).code;
     engine.stk_type = 1;
-    registry.switchCurView(12, 0);
+    registry.switchCurView(screens::kStock, 0);
     host.finishAnimations();
     auto* screen = dynamic_cast<MinuteViewController*>(host.topViewController());
     ASSERT_NE(screen, nullptr);

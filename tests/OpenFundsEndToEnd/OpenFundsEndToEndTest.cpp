@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/OpenFundMemoryView.h"
@@ -22,7 +23,7 @@ protected:
 TEST_F(SimOpenFunds, FundsPageAndSwitchBetweenTheTwoLists)
 {
     ASSERT_TRUE(start()) << sim.errors();
-    registry().switchCurView(20);
+    registry().switchCurView(screens::kOpenFund);
     host.finishAnimations();
     tapMenuRow(20, 0);
     ASSERT_EQ(top(), registry().view_array[18]);
@@ -51,7 +52,7 @@ TEST_F(SimOpenFunds, FundsPageAndSwitchBetweenTheTwoLists)
 TEST_F(SimOpenFunds, AFundOnTheNextPageShowsItsWholeHistoryAndItsHoldings)
 {
     ASSERT_TRUE(start()) << sim.errors();
-    registry().switchCurView(20);
+    registry().switchCurView(screens::kOpenFund);
     host.finishAnimations();
     tapMenuRow(20, 0);
     auto& list = *dynamic_cast<OpenFundStockViewController&>(*top()).listRowView();

@@ -1,5 +1,6 @@
 #include "tests/OrderForms/OrderFormFixture.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Simulator/TradeTexts.h"
 #include "Trade/DataProvider/TradeLocalFailures.h"
 #include "Trade/View/BankForms.h"
@@ -142,7 +143,7 @@ TEST_F(OrderRoad, SellAHoldingOnTheSellFormAndFromTheHoldings)
     // The holdings row hands its account over before command 400.
     TradeDataEngine::Instance().CGMX1091 = { account };
     replies.functions.clear();
-    WTViewControllerMgr::Instance().switchCurView(400, code);
+    WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kHoldTable, code);
     settle(0.3);
     ASSERT_EQ("M0 T0 T43", stack());
     OrderForm* jump = form(43);
@@ -344,7 +345,7 @@ TEST_F(OrderRoad, TheTimeOutTakesAnOpenConfirmationWithTheSession)
           [&] {
               openOverMenu(3);
               replies.functions.clear();
-              WTViewControllerMgr::Instance().switchCurView(36);
+              WTViewControllerMgr::Instance().switchCurView(wtscreens::kTransferB2T);
               settle();
               ASSERT_TRUE(runUntilReplied(11130));
               auto* transfer = dynamic_cast<BankForm*>(host.topViewController());

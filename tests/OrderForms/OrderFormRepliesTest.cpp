@@ -96,7 +96,7 @@ TEST_F(OrderForms, OrderSendsWhatTheConfirmationShowed)
         if (c.screen == 43) {
             open(0);
             engine.CGMX1091 = { c.account };
-            WTViewControllerMgr::Instance().switchCurView(400, c.code);
+            WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kHoldTable, c.code);
             settle(0.3);
             ASSERT_EQ("M0 T0 T43", stack());
             f = form(43);
@@ -318,7 +318,7 @@ TEST_F(OrderForms, NoOrderGoesOutOnAnAccountOfAnotherExchangeOrAForeignHolding)
     open(0);
     engine.CGMX1091 = { "Z99999999" };
     replies.functions.clear();
-    WTViewControllerMgr::Instance().switchCurView(400, held);
+    WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kHoldTable, held);
     settle(0.3);
     ASSERT_EQ("M0 T0 T43", stack());
     OrderForm* sale = form(43);

@@ -2,6 +2,7 @@
 
 #include "Core/RunLoop.h"
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "UI/ScrollView.h"
 
 namespace {
@@ -128,7 +129,7 @@ TEST_F(ProductScreenTest, TheClassBarShowsTheCurrentClassAndSwitchesClasses)
     engine().curCategoryName = "锌";
     registry().popView(false);
     settle();
-    registry().switchCurView(36);
+    registry().switchCurView(screens::kProductList);
     settle();
     ProductListViewController& screen = productScreen();
     ScrollViewToolBar& bar = *screen.scrollBar();

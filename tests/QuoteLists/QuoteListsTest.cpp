@@ -1,5 +1,6 @@
 #include "tests/TradeLists/QueryScreenFixture.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/View/MarketInquiryController.h"
 #include "Trade/View/MarketInquirySubController.h"
 #include "Trade/View/TradeSubMenus.h"
@@ -59,7 +60,7 @@ protected:
     // The share-transfer menu and its quote list with the two quotes.
     TradeQueryTable* showQuotes()
     {
-        registry->switchCurView(59);
+        registry->switchCurView(wtscreens::kStockTransfer);
         settle(0.01);
         TradeQueryTable* quoteList = open(61);
         reply(12075, quotes(2, { kFull, kNoSeat }));
@@ -75,7 +76,7 @@ protected:
 
 TEST_F(QuoteLists, QuotesShowInTheFourteenColumnsAndATapHandsTheQuoteOver)
 {
-    registry->switchCurView(59);
+    registry->switchCurView(wtscreens::kStockTransfer);
     settle(0.01);
     TradeQueryTable* screen = open(61);
     EXPECT_EQ("1206=0|1277=10|1036=|1026=|", pendingFields("1206"));

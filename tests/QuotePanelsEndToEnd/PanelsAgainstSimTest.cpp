@@ -1,5 +1,6 @@
 #include "Core/RunLoop.h"
 #include "Graphics/Recording.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/BuySellData.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityDynamic.h"
@@ -99,7 +100,7 @@ TEST_F(PanelsAgainstSim, StockIndexAndFuturesPanelsShowTheServedQuote)
     EXPECT_TRUE(shows(futures, engine.securitystaticlist->getTotalEquityString()));
 
     // Screen 37 with the contract's latest trades, as the futures screen's trade page asks.
-    registry.switchCurView(37);
+    registry.switchCurView(screens::kPriceVolume);
     auto& tradesScreen = dynamic_cast<PriceVolumeListController&>(*registry.view_array[37]);
     engine.pricevolumeList.clear();
     tradesScreen.processRefresh(true);

@@ -2,6 +2,7 @@
 
 #include "Foundation/ByteReader.h"
 #include "Market/CustomClasses/ListViewAnimation.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/SecurityMinData.h"
 #include "Market/DataProvider/SecurityStatic.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr int kSummary = 17;
+constexpr int kSummary = screens::kPanKou;
 
 struct TradeAsk {
     std::string code;

@@ -2,6 +2,7 @@
 // screens show of a security is that security's, in the units the figures are meant in. The
 // expected figures come from qel-sim's generated market of the same seed and day.
 #include "Market/CustomClasses/FloatPanel.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/CustomClasses/MinuteInfoPriceLabel.h"
 #include "Market/CustomClasses/TitleViewController.h"
@@ -131,7 +132,7 @@ TEST_F(QuoteUnits, ShareWithoutQuoteShowsDashesAndTheHongKongShareItsOwn)
 
     registry().popToRootView();  // home again; the screen stays with the registry
     host.finishAnimations();
-    registry().switchCurView(1003, 101);  // 大盘指数, as the home page opens it
+    registry().switchCurView(screens::kIndexMenu, 101);  // 大盘指数, as the home page opens it
     engine().requestStockList(101, 233, 0, 0, 0, 20);
     host.finishAnimations();
     const int composite = rowOf(101, "SH000001");
@@ -144,7 +145,7 @@ TEST_F(QuoteUnits, ShareWithoutQuoteShowsDashesAndTheHongKongShareItsOwn)
             && stock->minInfoBar->newPrice->text() == indexPrice;
     }, kPatienceSeconds)) << "the stock screen's bar follows every quote: " << stock->minInfoBar->newPrice->text();
 
-    registry().switchCurView(5);  // 港股行情
+    registry().switchCurView(screens::kHKMarket);  // 港股行情
     host.finishAnimations();
     tapMenuRow(5, 4);  // AH股
     const int share = rowOf(34, "HK02318");

@@ -1,5 +1,6 @@
 #include "RankScreenFixture.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "UI/ImageView.h"
 
 namespace {
@@ -131,7 +132,7 @@ TEST_F(ConfigurationTest, AWatchListTitleIsClearedOnAppearing)
     open(1001, 0);
     ranking().titleC->setTitleText("我的自选 1 / 3");
     ranking().list()->setTitleName("我的自选");
-    registry().switchCurView(7);
+    registry().switchCurView(screens::kWatchList);
     settle();
     registry().popView(false);
     settle();

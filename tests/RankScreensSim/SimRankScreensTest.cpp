@@ -1,6 +1,7 @@
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
 #include "Hosts/HeadlessHost.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScrollViewToolBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -48,7 +49,7 @@ protected:
 TEST_F(SimRankScreens, RankingPagesSubMarketsAndOpensARowsChart)
 {
     ASSERT_TRUE(start()) << sim.errors();
-    registry().switchCurView(1001, 0);
+    registry().switchCurView(screens::kRankMenu, 0);
     host.finishAnimations();
     auto& screen = dynamic_cast<StockListViewController&>(*host.topViewController());
     StockListView& list = *screen.list();
@@ -86,7 +87,7 @@ TEST_F(SimRankScreens, DdeScreenNeedsTheRightAndItsFigures)
     ASSERT_TRUE(start()) << sim.errors();
     auto ddeShown = [&] {
         engine().requestStockList(0, 2177, 10, 0, 0, 20);
-        registry().switchCurView(10);
+        registry().switchCurView(screens::kLevel2List);
         host.finishAnimations();
     };
 

@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/PreNextBtn.h"
 #include "Market/ViewController/StockRelInfoViewController.h"
 #include "UI/NavigationController.h"
@@ -19,7 +20,7 @@ TEST(RelatedInfoAgainstSim, StepsThroughTheServedItems)
     // As the chart's menu does: ask for the newest item, then open the page.
     engine.clearRequestQueue(1);
     engine.requestStockRelInfo("SH600103", 0, 0);
-    QelViewControllerMgr::Instance().switchCurView(16);
+    QelViewControllerMgr::Instance().switchCurView(screens::kRelatedInfo);
     auto* page = dynamic_cast<StockRelInfoViewController*>(QelViewControllerMgr::Instance().view_array[16]);
     ASSERT_NE(page, nullptr);
     auto shows = [&](int item, const char* words) {

@@ -6,6 +6,8 @@
 // screen there, for a person to look over.
 #include "tests/ScreenFit/FitCheck.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/UserPower.h"
 #include "Market/ViewController/ChartPagesController.h"
@@ -175,7 +177,7 @@ protected:
     {
         registry().popToRootView();
         host.finishAnimations();
-        registry().switchCurView(8, 0);
+        registry().switchCurView(screens::kKeypad, 0);
         host.finishAnimations();
         auto* pad = dynamic_cast<KeypadController*>(host.topViewController());
         ASSERT_TRUE(pad && pad->queryNormalStock(code)) << code;
@@ -224,7 +226,7 @@ protected:
         auto fundList = [&](int row) {
             registry().popToRootView();
             host.finishAnimations();
-            registry().switchCurView(20);
+            registry().switchCurView(screens::kOpenFund);
             host.finishAnimations();
             tapMenuRow(20, row);
             until(lists, 30);
@@ -253,7 +255,7 @@ protected:
             lookUp(stock);
             registry().popToRootView();
             host.finishAnimations();
-            registry().switchCurView(3);
+            registry().switchCurView(screens::kHistory);
             shows = lists;
             break;
         case 7: case 34:
@@ -261,11 +263,11 @@ protected:
             for (const std::string& code : { stock, index })
                 if (std::find(e.selfselstocklist.begin(), e.selfselstocklist.end(), code) == e.selfselstocklist.end())
                     e.addSelfSelStock(code.c_str());
-            registry().switchCurView(7);
+            registry().switchCurView(screens::kWatchList);
             host.finishAnimations();
             until(lists, 30);
             if (id == 34)
-                registry().switchCurView(34);
+                registry().switchCurView(screens::kStockAddBatch);
             else
                 shows = lists;
             break;
@@ -273,7 +275,7 @@ protected:
         case 11: keypad("53"); shows = lists; break;
         case 12: lookUp(stock); shows = [&] { return e.stk_dynamic && e.hasMinuteData(); }; break;
         case 13: lookUp(index); shows = [&] { return e.stk_dynamic && e.hasMinuteData(); }; break;
-        case 14: lookUp(stock); registry().switchCurView(14, 0); shows = [&] { return e.hasKlineBars(); }; break;
+        case 14: lookUp(stock); registry().switchCurView(screens::kKline, 0); shows = [&] { return e.hasKlineBars(); }; break;
         case 15:
             keypad("54");
             until(lists, 30);
@@ -315,13 +317,13 @@ protected:
             break;
         case 37:
             lookUp(future);
-            registry().switchCurView(37);
+            registry().switchCurView(screens::kPriceVolume);
             host.finishAnimations();
             dynamic_cast<PriceVolumeListController&>(*screen(37)).processRefresh(true);
             shows = lists;
             break;
         case 38: lookUp(future); shows = [&] { return e.securitydynamiclist && e.securityminvallist; }; break;
-        case 39: lookUp(future); registry().switchCurView(39); break;
+        case 39: lookUp(future); registry().switchCurView(screens::kFuturesKline); break;
         case 40: lookUp(stock); e.requestSecurityQuery("IF"); shows = [&] { return top() == screen(40); }; break;
         case 42: logInSubscriber(); keypad("51"); shows = lists; break;
         case 49:
@@ -377,7 +379,7 @@ protected:
     {
         registry().popToRootView();
         host.finishAnimations();
-        WTViewControllerMgr::Instance().switchCurView(0);
+        WTViewControllerMgr::Instance().switchCurView(wtscreens::kTradeMenu);
         settle();
         if (id != 0) {
             WTViewControllerMgr::Instance().switchCurView(id);

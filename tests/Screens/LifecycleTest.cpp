@@ -2,6 +2,7 @@
 
 #include "Core/NotificationCenter.h"
 #include "Core/RunLoop.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "UI/Application.h"
 #include "UI/Keyboard.h"
@@ -37,7 +38,7 @@ TEST_F(LifecycleTest, CoveredScreensKeepTheirDataAndPoppedOnesClearIt)
     const std::vector<std::string> cleared { "a.reset", "a.clear", "b.reset", "b.clear", "removeSelfView" };
     const std::vector<Step> steps {
         { "push", [&] { navigation().pushViewController(&probe, true); }, true, Stamp::Now, {}, 0 },
-        { "cover", [&] { registry().switchCurView(7); }, false, Stamp::Cleared, {}, 0 },
+        { "cover", [&] { registry().switchCurView(screens::kWatchList); }, false, Stamp::Cleared, {}, 0 },
         { "stamp while away", [&] { host.step(5); probe.saveCurDistance(); awayStamp = probe.savDistance; }, false, Stamp::Away, {}, 0 },
         { "uncover keeps the stamp", [&] { host.step(5); registry().popView(true); }, true, Stamp::Away, {}, 0 },
         { "pop", [&] { registry().popView(true); }, false, Stamp::Cleared, cleared, 1 },
@@ -45,7 +46,7 @@ TEST_F(LifecycleTest, CoveredScreensKeepTheirDataAndPoppedOnesClearIt)
         // Only the old top disappears, so the covered probe keeps its views' data; the registry
         // still tells it that it left.
         { "pop to root from under a cover",
-          [&] { registry().switchCurView(7); registry().popToRootView(); }, false, Stamp::Cleared, { "removeSelfView" }, 2 },
+          [&] { registry().switchCurView(screens::kWatchList); registry().popToRootView(); }, false, Stamp::Cleared, { "removeSelfView" }, 2 },
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -147,7 +148,7 @@ TEST_F(LifecycleTest, RefreshGateOpensOnlyForAShownIdleScreenPastItsInterval)
     engine.isbusy = false;
     host.step(15);
     EXPECT_EQ(probe.refreshes, 2);
-    registry().switchCurView(7);  // covered: not on display
+    registry().switchCurView(screens::kWatchList);  // covered: not on display
     settle();
     host.step(45);
     EXPECT_EQ(probe.refreshes, 2);
@@ -162,7 +163,7 @@ TEST_F(LifecycleTest, RefreshGateOpensOnlyForAShownIdleScreenPastItsInterval)
 
 TEST_F(LifecycleTest, LoadingTheViewPutsTitleAndHiddenMarkerIntoTheBar)
 {
-    registry().switchCurView(20);
+    registry().switchCurView(screens::kOpenFund);
     settle();
     auto* shown = dynamic_cast<ViewBaseController*>(screen(20));
     ASSERT_NE(shown->menuIconView, nullptr);

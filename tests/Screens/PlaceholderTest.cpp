@@ -1,8 +1,10 @@
 #include "ScreenFixture.h"
 
 #include "Graphics/Context.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/PlaceholderViewController.h"
 #include "Market/CustomClasses/TitleViewController.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Market/View/StockListView.h"
 #include "Market/ViewController/StockListViewController.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
@@ -90,13 +92,13 @@ TEST_F(PlaceholderTest, TradeIdsOpenTradeScreensOnTheSameStack)
         }
     }
     EXPECT_EQ(registry().getControllerCount(), 5);
-    trade->switchCurView(6, nullptr);  // already stacked: never pushed twice
+    trade->switchCurView(wtscreens::kMobileLogin, nullptr);  // already stacked: never pushed twice
     settle();
     EXPECT_EQ(registry().getControllerCount(), 5);
-    trade->switchCurView(80, nullptr);
+    trade->switchCurView(wtscreens::kScreenCount, nullptr);
     settle();
     EXPECT_EQ(registry().getControllerCount(), 5);
-    trade->switchCurView(100, nullptr);  // back to the market home page
+    trade->switchCurView(WTViewControllerMgr::kRoot, nullptr);  // back to the market home page
     settle();
     EXPECT_EQ(stackIds(), std::vector<int> { 0 });
 }
@@ -104,9 +106,9 @@ TEST_F(PlaceholderTest, TradeIdsOpenTradeScreensOnTheSameStack)
 TEST_F(PlaceholderTest, ResigningOnATradeScreenReturnsToTheMarketHomePage)
 {
     WTViewControllerMgr& trade = WTViewControllerMgr::Instance();
-    registry().switchCurView(12);
+    registry().switchCurView(screens::kStock);
     settle();
-    trade.switchCurView(21);
+    trade.switchCurView(wtscreens::kEntrustBuy);
     settle();
     EXPECT_EQ(registry().getControllerCount(), 3);
     host.resignActive();
@@ -114,11 +116,11 @@ TEST_F(PlaceholderTest, ResigningOnATradeScreenReturnsToTheMarketHomePage)
     settle();
     EXPECT_EQ(stackIds(), std::vector<int> { 0 });
     // The trade navigator's market home is screen 0 of the market registry.
-    trade.switchCurView(700);
+    trade.switchCurView(WTViewControllerMgr::kPassword);
     host.step(0.31);
     settle();
     EXPECT_EQ(navigation().viewControllers(), std::vector<ui::ViewController*> { trade.view_array()[5] });
-    trade.switchCurView(800);
+    trade.switchCurView(WTViewControllerMgr::kMarketHome);
     host.step(0.31);
     settle();
     EXPECT_EQ(stackIds(), std::vector<int> { 0 });
@@ -126,7 +128,7 @@ TEST_F(PlaceholderTest, ResigningOnATradeScreenReturnsToTheMarketHomePage)
 
 TEST_F(PlaceholderTest, SearchButtonOpensTheKeypadOrPopsBackToIt)
 {
-    registry().switchCurView(12);
+    registry().switchCurView(screens::kStock);
     settle();
     ui::Button* search = navigation().navigationBar()->rightButton();
     ASSERT_NE(search, nullptr);
@@ -134,7 +136,7 @@ TEST_F(PlaceholderTest, SearchButtonOpensTheKeypadOrPopsBackToIt)
     host.tap(search);
     settle();
     expectTopNames(8, "KeypadController");
-    registry().switchCurView(13);
+    registry().switchCurView(screens::kIndex);
     settle();
     host.tap(navigation().navigationBar()->rightButton());
     settle();

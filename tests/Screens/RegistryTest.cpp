@@ -1,5 +1,6 @@
 #include "ScreenFixture.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScreenSetters.h"
 
 #include <optional>
@@ -123,12 +124,12 @@ TEST_F(RegistryTest, GenericPushClearsTheShownViewsOnlyWhenTheScreenWasAbsent)
     Log log;
     ProbeScreen probe(log);
     registry().view_array[12] = &probe;
-    registry().switchCurView(12);
+    registry().switchCurView(screens::kStock);
     settle();
     EXPECT_EQ(log, (Log { "a.clear", "b.clear" }));  // no reset, plain views skipped
     log.clear();
-    registry().switchCurView(12);
-    registry().switchCurView(12, std::nullopt, true);  // the stepping overload clears nothing
+    registry().switchCurView(screens::kStock);
+    registry().switchCurView(screens::kStock, std::nullopt, true);  // the stepping overload clears nothing
     settle();
     EXPECT_TRUE(log.empty());
 }

@@ -1,6 +1,7 @@
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
 #include "Hosts/HeadlessHost.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScrollViewToolBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -35,7 +36,7 @@ protected:
 TEST_F(SimSectorScreens, ASectorOpensWithItsMembersAndAMemberItsChart)
 {
     ASSERT_TRUE(start()) << sim.errors();
-    registry().switchCurView(1001, 0);
+    registry().switchCurView(screens::kRankMenu, 0);
     host.finishAnimations();
     auto& ranking = dynamic_cast<StockListViewController&>(*top());
     tapTab(ranking, MarketListViewController::kTabSector);
@@ -65,7 +66,7 @@ TEST_F(SimSectorScreens, ASectorOpensWithItsMembersAndAMemberItsChart)
 TEST_F(SimSectorScreens, ACategoryLeadsToItsContractsAndAContractToItsChart)
 {
     ASSERT_TRUE(start()) << sim.errors();
-    registry().switchCurView(4);
+    registry().switchCurView(screens::kGlobalMarket);
     host.finishAnimations();
     tapMenuRow(4, 1);  // "股指/期货"
     ASSERT_EQ(top(), registry().view_array[35]);
@@ -97,7 +98,7 @@ TEST_F(SimSectorScreens, ACategoryLeadsToItsContractsAndAContractToItsChart)
 TEST_F(SimSectorScreens, HongKongListsHoldTheirShares)
 {
     ASSERT_TRUE(start()) << sim.errors();
-    registry().switchCurView(5);
+    registry().switchCurView(screens::kHKMarket);
     host.finishAnimations();
     for (int row = 1; row <= 5; ++row) {
         SCOPED_TRACE(row);

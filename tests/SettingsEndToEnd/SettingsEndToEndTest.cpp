@@ -4,6 +4,7 @@
 #include "Core/RunLoop.h"
 #include "Foundation/Text.h"
 #include "Foundation/UrlLoader.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/SystemSetTableViewC.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -43,7 +44,7 @@ protected:
 
     SystemSetTableViewC& open(int segment)
     {
-        registry().switchCurView(6, segment);
+        registry().switchCurView(screens::kSettings, segment);
         host.finishAnimations();
         auto& settings = dynamic_cast<SystemSettingsController&>(*registry().view_array[6]);
         SystemSetTableViewC* tables[] = { settings.functionSettings(), settings.accountManagement(), settings.helpSpec() };
@@ -131,7 +132,7 @@ TEST_F(SettingsEndToEnd, AFeaturePageLinksToTheAccountsAndTheToolbarStillOpensTh
     auto& browser = dynamic_cast<BroPageController&>(*registry().view_array[44]);
     const auto openFeaturePage = [&] {
         registry().popToRootView();
-        registry().switchCurView(44);
+        registry().switchCurView(screens::kBrowser);
         host.finishAnimations();
         browser.loadUrl("http://" + webHost + "/wap/html/1/f/dde.html");
         return until([&] {

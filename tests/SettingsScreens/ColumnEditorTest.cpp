@@ -2,6 +2,7 @@
 
 #include "Foundation/Paths.h"
 #include "Foundation/PropertyList.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/ListColumns.h"
 #include "Market/View/StockListView.h"
 #include "Market/View/customImageCell.h"
@@ -45,7 +46,7 @@ protected:
     };
     FieldsSettingController& open(int kind)
     {
-        shell->registry().switchCurView(43, kind);
+        shell->registry().switchCurView(screens::kFieldsSetting, kind);
         shell->settle();
         return dynamic_cast<FieldsSettingController&>(*shell->screen(43));
     }
@@ -190,7 +191,7 @@ TEST_F(ColumnEditor, PushOverTheEditorAndComingBack)
     FieldsSettingController& editor = open(1);
     tapRow(editor, 4, 10);
     StubNet::reset();
-    shell->registry().switchCurView(8, 0);
+    shell->registry().switchCurView(screens::kKeypad, 0);
     shell->settle();
     EXPECT_EQ(testing_support::sentRequests(StubNet::sent).size(), 1u);
     shell->navigation().popViewControllerAnimated(false);

@@ -5,6 +5,7 @@
 #include "Foundation/Paths.h"
 #include "Foundation/PropertyList.h"
 #include "Graphics/Recording.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/View/F10SettingsAlertTipView.h"
 #include "Market/ViewController/AboutPageController.h"
@@ -80,7 +81,7 @@ TEST_F(SettingsPages, ChoosingARateRestartsThatTimerAndStoresIt)
         { 3, 3, 30.5, 30, "Timer4" },  // the home page keeps half a second more
     };
     engine().InitTimer();
-    registry().switchCurView(46);
+    registry().switchCurView(screens::kRefreshRate);
     settle();
     auto& rates = dynamic_cast<RefreshRateSettings&>(*navigation().topViewController());
     ui::PickerView& picker = *rates.picker();
@@ -99,7 +100,7 @@ TEST_F(SettingsPages, ChoosingARateRestartsThatTimerAndStoresIt)
 TEST_F(SettingsPages, RefreshRatesRenderTheCaptionsOverTheTwoWheels)
 {
     engine().t2 = 10;
-    registry().switchCurView(46);
+    registry().switchCurView(screens::kRefreshRate);
     settle();
     auto& rates = dynamic_cast<RefreshRateSettings&>(*navigation().topViewController());
     ui::PickerView& picker = *rates.picker();
@@ -130,7 +131,7 @@ TEST_F(SettingsPages, RefreshRatesRenderTheCaptionsOverTheTwoWheels)
 TEST_F(SettingsPages, TurningTheTimerWheelShowsItsRateWhenItHasOne)
 {
     engine().t3 = 25;  // no row stands for it
-    registry().switchCurView(46);
+    registry().switchCurView(screens::kRefreshRate);
     settle();
     auto& rates = dynamic_cast<RefreshRateSettings&>(*navigation().topViewController());
     ui::PickerView& picker = *rates.picker();
@@ -151,7 +152,7 @@ TEST_F(SettingsPages, TurningTheTimerWheelShowsItsRateWhenItHasOne)
     rates.didSelectRow(picker, 2, 0);
     registry().popToRootView();
     settle();
-    registry().switchCurView(46);
+    registry().switchCurView(screens::kRefreshRate);
     settle();
     EXPECT_EQ(picker.selectedRowInComponent(0), 2);
     EXPECT_EQ(rates.titleForRow(picker, 0, 1), "5秒");
@@ -243,7 +244,7 @@ TEST_F(F10Choice, CloseButtonChoosesNothing)
 TEST_F(SettingsPages, VersionPageRowsAndTheServerAlert)
 {
     std::strcpy(engine().reg_mobilephone, "13900139000");
-    registry().switchCurView(60, 1);
+    registry().switchCurView(screens::kSoftwareInfo, 1);
     settle();
     auto& info = dynamic_cast<SoftwareInfomation&>(*navigation().topViewController());
     const std::vector<std::string>& rows = info.rows();
@@ -285,7 +286,7 @@ TEST_F(SettingsPages, VersionPageRowsAndTheServerAlert)
     settle();
 
     // Opened with 0, a tap on the server row does nothing but deselect it.
-    registry().switchCurView(60, 0);
+    registry().switchCurView(screens::kSoftwareInfo, 0);
     settle();
     host.tap(table.cellForRowAtIndexPath({ 0, 0 }));
     settle();
@@ -315,7 +316,7 @@ TEST(PortFilter, FiveCharactersAtMostAndOneDeletionAlways)
 
 TEST_F(SettingsPages, AboutPageDialsAndOffersTheWebSite)
 {
-    registry().switchCurView(59);
+    registry().switchCurView(screens::kAbout);
     settle();
     auto& about = dynamic_cast<AboutPageController&>(*navigation().topViewController());
     const AboutPageController::Info info = AboutPageController::bundledInfo();
@@ -369,7 +370,7 @@ TEST_F(SettingsPages, AboutPageDialsAndOffersTheWebSite)
 // On a desktop that cannot dial or browse, a hotline or the web site tells the user where to turn.
 TEST_F(SettingsPages, AnAddressTheDesktopCannotOpenIsShownInAnAlert)
 {
-    registry().switchCurView(59);
+    registry().switchCurView(screens::kAbout);
     settle();
     auto& about = dynamic_cast<AboutPageController&>(*navigation().topViewController());
     const AboutPageController::Info info = AboutPageController::bundledInfo();

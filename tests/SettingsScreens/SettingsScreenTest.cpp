@@ -5,6 +5,7 @@
 #include "Foundation/PropertyList.h"
 #include "Graphics/Context.h"
 #include "Graphics/Recording.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/SystemSetTableViewC.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/CustomClasses/hasDetailLabelCell.h"
@@ -65,7 +66,7 @@ protected:
 
     SystemSetTableViewC& open(int segment)
     {
-        registry().switchCurView(6, segment);
+        registry().switchCurView(screens::kSettings, segment);
         settle();
         SystemSetTableViewC* tables[] = { settings().functionSettings(), settings().accountManagement(), settings().helpSpec() };
         return *tables[segment];
@@ -121,7 +122,7 @@ TEST_F(SettingsScreen, EachSegmentShowsItsRowsAndTheOpenerDecides)
     open(1);
     registry().popToRootView();
     settle();
-    registry().switchCurView(6);
+    registry().switchCurView(screens::kSettings);
     settle();
     EXPECT_EQ(settings().getNType(), 1);
     EXPECT_FALSE(settings().accountManagement()->view()->isHidden());

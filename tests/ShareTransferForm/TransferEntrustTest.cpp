@@ -1,5 +1,6 @@
 #include "tests/ShareTransferForm/BoardCustomerFixture.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/View/EntrustSellJump.h"
 #include "Trade/View/TradeMenu.h"
 #include "Trade/View/TradeQueryList.h"
@@ -164,7 +165,7 @@ TEST_F(BoardCustomer, AQuotesCodeSeatAndAgreementFillTheFormAndGoOut)
     replies.functions.clear();
     const size_t lookups = sentCount("11102");
     // A code longer than a code is cut to six characters before it is looked up.
-    registry.switchCurView(60, std::optional<int>(5), std::string("43001799"), std::string("080100"), std::string("P77"));
+    registry.switchCurView(wtscreens::kTransferEntrust, std::optional<int>(5), std::string("43001799"), std::string("080100"), std::string("P77"));
     settle();
     EXPECT_EQ("M0 T60", stack());
     TransferEntrust* form = transfer();
@@ -194,7 +195,7 @@ TEST_F(BoardCustomer, AKindTheFormCannotOrderShowsNoButtonAndSaysSo)
     app.NavController()->popToRootViewControllerAnimated(false);
     settle();
     openOverMenu(59);
-    WTViewControllerMgr::Instance().switchCurView(60, std::optional<int>(-1), std::string(""), std::string(""),
+    WTViewControllerMgr::Instance().switchCurView(wtscreens::kTransferEntrust, std::optional<int>(-1), std::string(""), std::string(""),
                                                   std::string(""));
     settle();
     TransferEntrust* form = transfer();
@@ -225,7 +226,7 @@ TEST_F(BoardCustomer, SeatAndAgreementOtherThanLettersAndDigitsAreRefused)
         SCOPED_TRACE(c.refusal);
         openOverMenu(59);
         replies.functions.clear();
-        registry.switchCurView(60, std::optional<int>(6), std::string(kBoardCode), std::string(c.seat), std::string(c.promise));
+        registry.switchCurView(wtscreens::kTransferEntrust, std::optional<int>(6), std::string(kBoardCode), std::string(c.seat), std::string(c.promise));
         settle();
         TransferEntrust* form = transfer();
         ASSERT_TRUE(runUntilReplied(11146));

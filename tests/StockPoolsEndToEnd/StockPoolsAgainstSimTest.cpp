@@ -1,4 +1,5 @@
 #include "Graphics/Recording.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScrollViewToolBar.h"
 #include "Market/DataProvider/UserPower.h"
 #include "Market/View/SearBtn.h"
@@ -57,7 +58,7 @@ protected:
     // The code keypad opened as the navigation bar's "查询" opens it, the keys tapped.
     void typeOnKeypad(std::initializer_list<int> keys)
     {
-        registry().switchCurView(8, 0);
+        registry().switchCurView(screens::kKeypad, 0);
         host.finishAnimations();
         auto& keypad = dynamic_cast<KeypadController&>(*host.topViewController());
         for (int key : keys)
@@ -177,7 +178,7 @@ TEST_F(StockPoolsAgainstSim, DecisionMenuAndKeypadOpenThePoolsAndEveryKindOfPage
     dismissAlerts();
     // The icon grid's "决策系统" asks for the configuration as it opens the menu; its row "51"
     // shows once the configuration is held.
-    registry().switchCurView(41);
+    registry().switchCurView(screens::kDecisionMaking);
     engine().requestSPoolConfig();
     auto& menu = dynamic_cast<DecisionMakingTVController&>(*registry().view_array[41]);
     ASSERT_TRUE(until([&] { return !engine().dicStockPoolList.empty(); })) << sim.errors();

@@ -1,6 +1,7 @@
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
 #include "Hosts/HeadlessHost.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/UITabelList.h"
 #include "Market/CustomClasses/customerLabelCell.h"
 #include "UI/Label.h"
@@ -154,7 +155,7 @@ TEST_F(SubscriberEndToEnd, LogInWithEveryRightBindAPhoneAndPickABroker)
     // the trade login's account list opens.
     registry().popToRootView();
     engine().requestDelegageInfo(0, 0);
-    registry().switchCurView(45, 1);
+    registry().switchCurView(screens::kBrokerList, 1);
     auto& brokers = dynamic_cast<SecuritiesTraderListController&>(*registry().view_array[45]);
     ASSERT_TRUE(until([&] { return brokers.setiTdLArray.size() > 2; }));
     int row = 0;

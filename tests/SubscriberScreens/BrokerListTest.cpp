@@ -1,5 +1,6 @@
 #include "tests/SubscriberScreens/SubscriberFixture.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/TradeUserData.h"
 #include "Market/ViewController/SecuritiesTraderListController.h"
 #include "Trade/DataProvider/WTNetAsk.h"
@@ -91,7 +92,7 @@ protected:
     void openList(int type, const std::vector<std::string>& names)
     {
         engine().requestDelegageInfo(0, 0);
-        registry().switchCurView(45, type);
+        registry().switchCurView(screens::kBrokerList, type);
         settle();
         deliver(1001, brokerNames(names));
     }

@@ -1,5 +1,6 @@
 #include "tests/Support/ShellFixture.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/SubscriberLoginC.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ TEST_F(ShellTest, TheSubscriberLoginOnTopAtExitEndsAfterItsFieldsAreGone)
     tradeEngine.MobileAccountArray = { account };
     launch();
     app->openFirstScreen();
-    QelViewControllerMgr::Instance().switchCurView(33);
+    QelViewControllerMgr::Instance().switchCurView(screens::kSubscriberLogin);
     host.finishAnimations();
     auto* login = dynamic_cast<SubscriberLoginC*>(top());
     ASSERT_NE(login, nullptr);

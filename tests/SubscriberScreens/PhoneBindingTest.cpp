@@ -1,5 +1,6 @@
 #include "tests/SubscriberScreens/SubscriberFixture.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/BindPhoneOKController.h"
 #include "Market/ViewController/RegistController.h"
 #include "Market/ViewController/VerifyCodeController.h"
@@ -37,7 +38,7 @@ protected:
 
     void openBindingFromSettings()
     {
-        registry().switchCurView(6, 1);
+        registry().switchCurView(screens::kSettings, 1);
         settle();
         open(31);
     }

@@ -1,6 +1,7 @@
 #include "tests/SubscriberScreens/SubscriberFixture.h"
 
 #include "Foundation/ByteReader.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/AccountCipher.h"
 #include "Market/DataProvider/SavedPassword.h"
@@ -27,7 +28,7 @@ protected:
     // From the settings screen, as the account rows open it.
     void openFromSettings()
     {
-        registry().switchCurView(6, 1);
+        registry().switchCurView(screens::kSettings, 1);
         settle();
         open(33);
     }

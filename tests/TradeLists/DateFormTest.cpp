@@ -1,6 +1,7 @@
 #include "tests/TradeLists/QueryScreenFixture.h"
 
 #include "Foundation/Dates.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/View/DateRangeForm.h"
 #include "Trade/View/TradeHelper.h"
 #include "UI/Button.h"
@@ -37,7 +38,7 @@ protected:
     }
     DateRangeForm* openForm()
     {
-        registry->switchCurView(7);
+        registry->switchCurView(wtscreens::kBargainForm);
         settle(0.01);
         return dynamic_cast<DateRangeForm*>(registry->view_array()[7]);
     }

@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/TradeLists/ShownAlert.h"
 #include "tests/TradeScreens/TradeLoginRoadFixture.h"
 
@@ -312,7 +313,7 @@ TEST_F(QueryListsAgainstBackOffice, HistoryPagesThroughTheDealsOfTheLastThirtyDa
     const double noon = fnd::Dates::fromComponents({ day / 10000, day / 100 % 100, day % 100, 12, 0, 0, 0 });
     TradeHelper::Instance().setNow([noon] { return noon; });
     logIn();
-    WTViewControllerMgr::Instance().switchCurView(7);
+    WTViewControllerMgr::Instance().switchCurView(wtscreens::kBargainForm);
     settle();
     EXPECT_EQ("M0 T0 T7", stack());
     replies.functions.clear();

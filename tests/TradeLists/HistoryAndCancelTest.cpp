@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/TradeLists/QueryScreenFixture.h"
 #include "tests/TradeLists/ShownAlert.h"
 
@@ -23,7 +24,7 @@ TEST_F(QueryScreens, HistoryReadsTheFormsDatesForEveryPage)
 {
     auto* form = dynamic_cast<DateRangeForm*>(registry->view_array()[7]);
     ASSERT_NE(nullptr, form);
-    registry->switchCurView(7);
+    registry->switchCurView(wtscreens::kBargainForm);
     settle(0.01);
     form->strbegin = "20260101";
     form->strend = "20260131";

@@ -1,6 +1,7 @@
 #include "tests/TradeLists/QueryScreenFixture.h"
 
 #include "Graphics/Context.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Util/ColorConstant.h"
 #include "tests/Support/Pixels.h"
 
@@ -43,7 +44,7 @@ namespace {
 
 TEST_F(QueryScreens, DateFormAndCancelListRender)
 {
-    registry->switchCurView(7);
+    registry->switchCurView(wtscreens::kBargainForm);
     settle(0.01);
     auto* form = registry->view_array()[7];
     auto shot = host.window().snapshot(2);

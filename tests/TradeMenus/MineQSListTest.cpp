@@ -1,5 +1,6 @@
 #include "tests/TradeScreens/TradeLoginRoadFixture.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Market/DataProvider/TradeUserData.h"
 #include "Trade/View/MineQSList.h"
 
@@ -25,7 +26,7 @@ protected:
     {
         app.NavController()->popToRootViewControllerAnimated(false);
         settle();
-        WTViewControllerMgr::Instance().switchCurView(47);
+        WTViewControllerMgr::Instance().switchCurView(wtscreens::kMineQSList);
         settle();
         return dynamic_cast<MineQSList*>(host.topViewController());
     }

@@ -1,5 +1,6 @@
 #include "tests/TradeScreens/TradeLoginRoadFixture.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/View/QJLCController.h"
 #include "Trade/View/TradeSubMenus.h"
 #include "Trade/View/TransferEntrust.h"
@@ -222,9 +223,9 @@ TEST_F(TradeSubMenus, DealOnAQuoteOpensTheShareTransferFormWithItsKind)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stack);
         openMenu(0);
-        registry.switchCurView(61);
+        registry.switchCurView(wtscreens::kMarketInquiry);
         settle();
-        registry.switchCurView(0, c.code, c.seat, c.promise, c.type, c.type2);
+        registry.switchCurView(wtscreens::kTradeMenu, c.code, c.seat, c.promise, c.type, c.type2);
         settle();
         ASSERT_EQ("M0 T0 T61 T62", stack());
         ASSERT_TRUE(tapRow("成交"));
@@ -238,9 +239,9 @@ TEST_F(TradeSubMenus, DealOnAQuoteOpensTheShareTransferFormWithItsKind)
     }
     // "查询" hands the code over, also an empty one.
     openMenu(0);
-    registry.switchCurView(61);
+    registry.switchCurView(wtscreens::kMarketInquiry);
     settle();
-    registry.switchCurView(0, std::string(""), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    registry.switchCurView(wtscreens::kTradeMenu, std::string(""), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     settle();
     auto* query = dynamic_cast<TransferInquiry*>(registry.CatchUIViewControl(63));
     ASSERT_NE(nullptr, query);

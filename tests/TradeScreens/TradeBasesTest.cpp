@@ -1,6 +1,7 @@
 #include "tests/TradeScreens/TradeNavigationFixture.h"
 
 #include "Graphics/Recording.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/View/WTTableViewBaseController.h"
@@ -85,7 +86,7 @@ TEST_F(TradeBases, AppearanceShowsTheBarsAgain)
     setStack("M");
     navigation.setNavigationBarHidden(true);
     ui::Application::Instance().setStatusBarHidden(true);
-    registry->switchCurView(21);
+    registry->switchCurView(wtscreens::kEntrustBuy);
     EXPECT_FALSE(navigation.isNavigationBarHidden());
     EXPECT_FALSE(ui::Application::Instance().isStatusBarHidden());
 }

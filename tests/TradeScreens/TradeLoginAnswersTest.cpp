@@ -1,5 +1,6 @@
 #include "tests/TradeScreens/TradeLoginRoadFixture.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/View/AccountList.h"
 #include "Trade/View/TradeLogin.h"
 #include "Trade/View/TradeMenu.h"
@@ -201,7 +202,7 @@ TEST_F(TradeLoginRoad, MenuRowsOpenTheirScreensByTitle)
 {
     TradeDataEngine& engine = TradeDataEngine::Instance();
     pretendSession();
-    WTViewControllerMgr::Instance().switchCurView(0);
+    WTViewControllerMgr::Instance().switchCurView(wtscreens::kTradeMenu);
     settle();
     auto* menu = dynamic_cast<TradeMenu*>(host.topViewController());
     ASSERT_NE(nullptr, menu);
@@ -244,7 +245,7 @@ TEST_F(TradeLoginRoad, NewAccountLoginRendersItsRowsAndMasksThePasswords)
 {
     useMobile("13800138000", "123456", "曜石证券");
     TradeDataEngine::Instance().NSMA12011 = { "0", "1", "3" };
-    WTViewControllerMgr::Instance().switchCurView(4);
+    WTViewControllerMgr::Instance().switchCurView(wtscreens::kTradeLogin);
     settle();
     TradeLoginBase* screen = login(4);
     ASSERT_FALSE(screen->commPasswordField()->isHidden());
@@ -272,7 +273,7 @@ TEST_F(TradeLoginRoad, NewAccountLoginRendersItsRowsAndMasksThePasswords)
     app.NavController()->popToRootViewControllerAnimated(false);
     settle();
     useMobile("13800138000", "123456", "云岫证券");
-    WTViewControllerMgr::Instance().switchCurView(4);
+    WTViewControllerMgr::Instance().switchCurView(wtscreens::kTradeLogin);
     settle();
     EXPECT_TRUE(screen->commPasswordField()->isHidden());
     EXPECT_EQ(135, screen->loginButton()->frame().y());
@@ -280,7 +281,7 @@ TEST_F(TradeLoginRoad, NewAccountLoginRendersItsRowsAndMasksThePasswords)
 
 TEST_F(TradeLoginRoad, MenuRenders)
 {
-    WTViewControllerMgr::Instance().switchCurView(0);
+    WTViewControllerMgr::Instance().switchCurView(wtscreens::kTradeMenu);
     settle();
     EXPECT_NE(nullptr, host.findViewWithText("资产查询"));
     EXPECT_TRUE(host.renderPNG(renderPath("trade-menu@2x.png"), 2));

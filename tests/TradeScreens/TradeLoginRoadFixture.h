@@ -2,6 +2,7 @@
 
 #include "tests/Support/TradeScreenFixture.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/View/HasMobileLogin.h"
 #include "Trade/View/TradeLoginBase.h"
 #include "UI/ActionSheet.h"
@@ -90,7 +91,7 @@ protected:
     {
         app.NavController()->popToRootViewControllerAnimated(false);
         settle();
-        WTViewControllerMgr::Instance().switchCurView(0);
+        WTViewControllerMgr::Instance().switchCurView(wtscreens::kTradeMenu);
         settle();
         WTViewControllerMgr::Instance().switchCurView(screen);
         settle();

@@ -1,5 +1,6 @@
 #include "tests/TradeScreens/TradeNavigationFixture.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "UI/AlertView.h"
 #include "UI/NavigationItem.h"
@@ -97,7 +98,7 @@ TEST_F(TradeNavigation, PasswordChangeGivesTheMenuItsTitleForTheBackButton)
 {
     setStack("M 11 4");
     ASSERT_EQ("", screen("0")->title());
-    registry->switchCurView(1800);
+    registry->switchCurView(WTViewControllerMgr::kJumpCPass);
     settle(0.31);
     ASSERT_EQ("M 0 52", stack());
     EXPECT_EQ("委托交易", screen("0")->title());
@@ -105,7 +106,7 @@ TEST_F(TradeNavigation, PasswordChangeGivesTheMenuItsTitleForTheBackButton)
     // A title the menu already has stays.
     screen("0")->setTitle("交易");
     setStack("M 4");
-    registry->switchCurView(1800);
+    registry->switchCurView(WTViewControllerMgr::kJumpCPass);
     settle(0.31);
     EXPECT_EQ("交易", screen("52")->navigationItem().backButtonTitle());
 }
@@ -114,7 +115,7 @@ TEST_F(TradeNavigationOverStandIns, HoldingsCodeReachesTheSellFormThroughTheSess
 {
     std::memset(HOLDTABLECODES, 0, sizeof HOLDTABLECODES);
     setStack("M 0 19");
-    registry->switchCurView(400, std::string("600000"));
+    registry->switchCurView(WTViewControllerMgr::kHoldTable, std::string("600000"));
     EXPECT_STREQ("", HOLDTABLECODES);
     settle(0.31);
     EXPECT_EQ("M 0 43", stack());
@@ -144,7 +145,7 @@ TEST_F(TradeNavigationOverStandIns, HoldingsCodeThatDoesNotFitIsRefusedWhole)
         std::memset(HOLDTABLECODES, 0, sizeof HOLDTABLECODES);
         placeholder(43)->clearPresets();
         setStack("M 0 19");
-        registry->switchCurView(400, c.code);
+        registry->switchCurView(WTViewControllerMgr::kHoldTable, c.code);
         EXPECT_EQ(c.accepted ? 1u : 0u, registry->pendingCommands());
         settle(0.31);
         EXPECT_EQ(c.accepted ? "M 0 43" : "M 0 19", stack());
@@ -166,8 +167,8 @@ TEST_F(TradeNavigationOverStandIns, HoldingsCodeThatDoesNotFitIsRefusedWhole)
 TEST_F(TradeNavigation, PendingCommandsFireOnTheirOwnInDueOrder)
 {
     setStack("M 6 12 13");
-    registry->switchCurView(300);
-    registry->switchCurView(500);
+    registry->switchCurView(WTViewControllerMgr::kMainMenu);
+    registry->switchCurView(WTViewControllerMgr::kAccountList);
     EXPECT_EQ(2u, registry->pendingCommands());
     settle(0.31);
     EXPECT_EQ("M 11", stack()) << "500 falls due first";
@@ -185,10 +186,10 @@ TEST_F(TradeNavigation, AStackLeftByCommand700Or800HasANewRootForLaterCommands)
         settle(0.31);
         const char* root = command == 700 ? "5" : "M";
         EXPECT_EQ(root, stack());
-        registry->switchCurView(300);
+        registry->switchCurView(WTViewControllerMgr::kMainMenu);
         settle(0.41);
         EXPECT_EQ(std::string(root) + " 0", stack());
-        registry->switchCurView(100);
+        registry->switchCurView(WTViewControllerMgr::kRoot);
         settle(0.01);
         EXPECT_EQ(root, stack());
     }
@@ -197,26 +198,26 @@ TEST_F(TradeNavigation, AStackLeftByCommand700Or800HasANewRootForLaterCommands)
 TEST_F(TradeNavigationOverStandIns, PresetEntriesHandTheirValuesOverBeforeThePush)
 {
     setStack("M 0 59");
-    registry->switchCurView(60, 3);
+    registry->switchCurView(wtscreens::kTransferEntrust, 3);
     settle(0.01);
     EXPECT_EQ("M 0 59 60", stack());
     EXPECT_EQ(std::vector<std::string> { "setListType 3" }, placeholder(60)->presets());
 
     setStack("M 0 79");
-    registry->switchCurView(63, std::string("430001"));
+    registry->switchCurView(wtscreens::kTransferInquiry, std::string("430001"));
     settle(0.01);
     EXPECT_EQ("M 0 79 63", stack());
     EXPECT_EQ(std::vector<std::string> { "setCode 430001" }, placeholder(63)->presets());
 
     setStack("M 0 66");
-    registry->switchCurView(67, -1);
+    registry->switchCurView(wtscreens::kQJLC, -1);
     settle(0.01);
     EXPECT_EQ("M 0 66 67", stack());
     EXPECT_EQ(std::vector<std::string> { "setListType -1" }, placeholder(67)->presets());
     // The wrong kind of value is not handed over; the screen still opens.
     placeholder(67)->clearPresets();
     setStack("M 0 66");
-    registry->switchCurView(67, std::string("-1"));
+    registry->switchCurView(wtscreens::kQJLC, std::string("-1"));
     settle(0.01);
     EXPECT_EQ("M 0 66 67", stack());
     EXPECT_TRUE(placeholder(67)->presets().empty());
@@ -226,7 +227,7 @@ TEST_F(TradeNavigationOverStandIns, ShareTransferEntriesLeaveTheQuoteScreensBehi
 {
     // The menu's order kinds: three empty texts push on top.
     setStack("M 0 59");
-    registry->switchCurView(0, 2, std::string(), std::string(), std::string());
+    registry->switchCurView(wtscreens::kTradeMenu, 2, std::string(), std::string(), std::string());
     settle(0.01);
     EXPECT_EQ("M 0 59 60", stack());
     EXPECT_EQ((std::vector<std::string> { "setListType 2", "setGpcode ", "setSeatCode ", "setPromiseCode " }),
@@ -235,14 +236,14 @@ TEST_F(TradeNavigationOverStandIns, ShareTransferEntriesLeaveTheQuoteScreensBehi
     // From a quote's actions (61, 62) the two leave the stack.
     placeholder(60)->clearPresets();
     setStack("M 0 59 61 62");
-    registry->switchCurView(0, 5, std::string("430001"), std::string("001"), std::string("88"));
+    registry->switchCurView(wtscreens::kTradeMenu, 5, std::string("430001"), std::string("001"), std::string("88"));
     settle(0.01);
     EXPECT_EQ("M 0 59 60", stack());
     EXPECT_EQ((std::vector<std::string> { "setListType 5", "setGpcode 430001", "setSeatCode 001", "setPromiseCode 88" }),
               placeholder(60)->presets());
 
     setStack("M 0 59 61");
-    registry->switchCurView(0, std::string("430001"), std::string("001"), std::string("88"), std::string("64"), std::nullopt);
+    registry->switchCurView(wtscreens::kTradeMenu, std::string("430001"), std::string("001"), std::string("88"), std::string("64"), std::nullopt);
     settle(0.01);
     EXPECT_EQ("M 0 59 61 62", stack());
     EXPECT_EQ((std::vector<std::string> { "setSecuritiesCode 430001", "setSeatCode 001", "setPromiseCode 88", "setType 64" }),
@@ -250,7 +251,7 @@ TEST_F(TradeNavigationOverStandIns, ShareTransferEntriesLeaveTheQuoteScreensBehi
 
     // The query form's filter takes the place of the top three.
     setStack("M 0 59 61 62 63");
-    registry->switchCurView(0, std::string("430001"), std::string("65"));
+    registry->switchCurView(wtscreens::kTradeMenu, std::string("430001"), std::string("65"));
     settle(0.01);
     EXPECT_EQ("M 0 59 64", stack());
     EXPECT_EQ((std::vector<std::string> { "setGpcode 430001", "setGpcodeType 65" }), placeholder(64)->presets());
@@ -300,10 +301,10 @@ TEST_F(TradeNavigation, ScreensAreCreatedOnceAndKeptAcrossVisits)
     ASSERT_EQ(size_t(WTViewControllerMgr::kScreenCount), registry->view_array().size());
     EXPECT_EQ(registry, &WTViewControllerMgr::Instance());
     ui::ViewController* first = registry->view_array()[43];
-    registry->switchCurView(43);
+    registry->switchCurView(wtscreens::kEntrustSellJump);
     settle(0.01);
     navigation.popViewControllerAnimated(false);
-    registry->switchCurView(43);
+    registry->switchCurView(wtscreens::kEntrustSellJump);
     settle(0.01);
     EXPECT_EQ(first, navigation.topViewController());
     EXPECT_EQ(&WTViewControllerMgr::engineEntry(), TradeDataEngine::Instance().screenRegistry);
@@ -315,7 +316,7 @@ namespace {
 
 // The success alert of an order: its button asks for the trade menu, as the order forms do.
 struct ToTheMenu : ui::AlertViewDelegate {
-    void clickedButtonAtIndex(ui::AlertView&, int) override { WTViewControllerMgr::Instance().switchCurView(300); }
+    void clickedButtonAtIndex(ui::AlertView&, int) override { WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kMainMenu); }
 };
 
 } // namespace

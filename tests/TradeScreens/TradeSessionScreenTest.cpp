@@ -1,5 +1,6 @@
 #include "tests/Support/TradeScreenFixture.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "UI/AlertView.h"
 
 #include <cstring>
@@ -34,9 +35,9 @@ TEST_F(TradeSessionScreens, IdleMinutesLogTheUserOutOfTheBackOfficeSessionVisibl
     EXPECT_NE(std::string::npos, sent.back().find("|21004=11100|")) << sent.back();
 
     WTViewControllerMgr& trade = WTViewControllerMgr::Instance();
-    trade.switchCurView(0);
+    trade.switchCurView(wtscreens::kTradeMenu);
     settle();
-    trade.switchCurView(21);
+    trade.switchCurView(wtscreens::kEntrustBuy);
     settle();
     EXPECT_EQ("M0 T0 T21", stack());
 

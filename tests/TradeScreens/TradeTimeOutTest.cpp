@@ -2,6 +2,7 @@
 
 #include "Graphics/Context.h"
 #include "Graphics/Recording.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Market/DataProvider/NetworkAlert.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
@@ -38,7 +39,7 @@ protected:
 TEST_F(TradeTimeOut, AlertShowsAtOnceAndClosesByItselfThenTheStackReturnsToItsRoot)
 {
     setStack("M 0 21");
-    registry->switchCurView(2000);
+    registry->switchCurView(WTViewControllerMgr::kTimeOut);
     expectTimeOutAlert();
     int clicks = 0;
     shownAlert()->onClick = [&](ui::AlertView&, int) { ++clicks; };
@@ -55,7 +56,7 @@ TEST_F(TradeTimeOut, AlertShowsAtOnceAndClosesByItselfThenTheStackReturnsToItsRo
 TEST_F(TradeTimeOut, TappingReturnOnlyClosesTheAlert)
 {
     setStack("M 0 21");
-    registry->switchCurView(2000);
+    registry->switchCurView(WTViewControllerMgr::kTimeOut);
     host.step(1.0);
     ASSERT_TRUE(host.pressAlertButton("返回"));
     host.step();
@@ -121,7 +122,7 @@ class TradeTimeOutOverStandIns : public TradeNavigationOverStandIns {};
 TEST_F(TradeTimeOutOverStandIns, PlaceholderRendersItsTitleCentredInTheBarAndTheAlertOverIt)
 {
     setStack("M");
-    registry->switchCurView(71);
+    registry->switchCurView(wtscreens::kCCVerifed);
     settle(0.01);
     gfx::Recording recording = host.record();
     const gfx::DrawOp* title = recording.findText("71 CCVerifed");
@@ -143,7 +144,7 @@ TEST_F(TradeTimeOutOverStandIns, PlaceholderRendersItsTitleCentredInTheBarAndThe
     EXPECT_EQ(0x000000u, shot->pixel(20, 2 * 300).hex());
     EXPECT_TRUE(host.renderPNG(renderPath("trade-placeholder@2x.png"), 2));
 
-    registry->switchCurView(2000);
+    registry->switchCurView(WTViewControllerMgr::kTimeOut);
     host.step();
     gfx::Recording withAlert = host.record();
     ASSERT_NE(nullptr, withAlert.findText("提示信息"));

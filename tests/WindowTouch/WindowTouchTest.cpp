@@ -1,6 +1,8 @@
 #include "Core/RunLoop.h"
 #include "Hosts/SdlHost.h"
 #include "Market/CustomClasses/FloatPanel.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/KLineView.h"
 #include "Market/View/MinuteView.h"
@@ -254,7 +256,7 @@ protected:
         e.stk_name = "长城电工";
         e.stk_type = 1;
         e.nMinViewPageNumber = 0;
-        QelViewControllerMgr::Instance().switchCurView(12);
+        QelViewControllerMgr::Instance().switchCurView(screens::kStock);
         settle();
         auto* screen = dynamic_cast<MinuteViewController*>(navigation().topViewController());
         if (!screen)
@@ -373,7 +375,7 @@ TEST_F(WindowTouch, ShortcutRowScrollsWithTheIconGrid)
 // field at its length takes no more keys.
 TEST_F(WindowTouch, PasteTakesOnlyWhatThePadTypesAndAFullFieldTakesNoMore)
 {
-    WTViewControllerMgr::Instance().switchCurView(4);
+    WTViewControllerMgr::Instance().switchCurView(wtscreens::kTradeLogin);
     settle();
     ui::View* form = navigation().topViewController()->view();
     std::vector<ui::TextField*> fields;
@@ -407,7 +409,7 @@ TEST_F(WindowTouch, PasteTakesOnlyWhatThePadTypesAndAFullFieldTakesNoMore)
 
 // The success alert of an order: its button asks for the trade menu, as the order forms do.
 struct ToTheMenu : ui::AlertViewDelegate {
-    void clickedButtonAtIndex(ui::AlertView&, int) override { WTViewControllerMgr::Instance().switchCurView(300); }
+    void clickedButtonAtIndex(ui::AlertView&, int) override { WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kMainMenu); }
 };
 
 // Back tapped while a command rebuilds the trade stack: the rebuild still ends on the trade menu.
@@ -421,9 +423,9 @@ TEST_F(WindowTouch, BackTappedDuringARebuildKeepsItsRoad)
         SCOPED_TRACE(delay);
         QelViewControllerMgr::Instance().popToRootView();
         settle();
-        trade.switchCurView(0);
+        trade.switchCurView(wtscreens::kTradeMenu);
         settle();
-        trade.switchCurView(21);
+        trade.switchCurView(wtscreens::kEntrustBuy);
         settle();
         ASSERT_EQ(navigation().viewControllers().size(), 3u);
         ui::AlertView* alert = ui::AlertView::show(std::make_unique<ui::AlertView>("提示信息", "  委托请求提交成功。合同号为：1", &toTheMenu, "返回"));

@@ -553,7 +553,7 @@ bool DataEngine::saveFieldSettings(const Value& columns)
     setRankField(columns);
     setSelfSelField(columns);
     setHistoryField(columns);
-    const std::string path = Util::getFilePath(kFieldSettingsFile);
+    const std::string path = SavedFiles::path(SavedFileId::FieldSettings);
     return !path.empty() && fnd::plist::writeFile(path, columns);
 }
 
