@@ -5,6 +5,7 @@
 // where it was, and its turn back onto the futures screen's K-line page.
 #include "Core/RunLoop.h"
 #include "Market/CustomClasses/CustomToolBar.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/Tech/KLineIndicators.h"
 #include "Market/View/HFuturesKLineView.h"
@@ -95,10 +96,10 @@ protected:
         engine.stk_name = name;
         engine.stk_type = 1;
         engine.stk_curType = 0;
-        QelViewControllerMgr::Instance().switchCurView(12);
+        QelViewControllerMgr::Instance().switchCurView(screens::kStock);
         host.finishAnimations();
         ui::Application::Instance().setStatusBarOrientation(ui::InterfaceOrientationLandscapeRight);
-        QelViewControllerMgr::Instance().switchCurView(52, 1);
+        QelViewControllerMgr::Instance().switchCurView(screens::kLandscapeKline, 1);
         host.finishAnimations();
         auto* landscape = dynamic_cast<KLineHorizontalViewControlller*>(host.topViewController());
         if (!landscape || !base::RunLoop::main().runUntil([&] {
@@ -183,7 +184,7 @@ TEST_F(KLineLandscapeEndToEnd, StockTurnsSidewaysAndBackAndAContractStepsIntoOld
     engine.securityMinuteTitle = contract->name;
     engine.stk_curType = 8;
     engine.nFuturesMinViewPageNumber = 1;  // on its K-line page, which turns to 54
-    registry.switchCurView(38);
+    registry.switchCurView(screens::kFuturesChart);
     host.finishAnimations();
     auto* futures = dynamic_cast<FuturesMinuteViewController*>(host.topViewController());
     ASSERT_NE(futures, nullptr);
@@ -263,7 +264,7 @@ TEST_F(KLineLandscapeEndToEnd, TheKLinePageDrawsDayBarsAfterAMinutePeriodOnTheLa
               engine.stk_type = 1;
               engine.stk_curType = 0;
               engine.nMinViewPageNumber = 0;
-              registry.switchCurView(12);
+              registry.switchCurView(screens::kStock);
               host.finishAnimations();
               auto* s = dynamic_cast<MinuteViewController*>(host.topViewController());
               stockPage = s ? s->klineVC->klineView : nullptr;
@@ -276,7 +277,7 @@ TEST_F(KLineLandscapeEndToEnd, TheKLinePageDrawsDayBarsAfterAMinutePeriodOnTheLa
               engine.securityMinuteTitle = contract->name;
               engine.stk_curType = 8;
               engine.nFuturesMinViewPageNumber = 0;
-              registry.switchCurView(38);
+              registry.switchCurView(screens::kFuturesChart);
               host.finishAnimations();
               auto* s = dynamic_cast<FuturesMinuteViewController*>(host.topViewController());
               contractPage = s ? s->klineVC->klineView : nullptr;
@@ -377,7 +378,7 @@ TEST_F(KLineLandscapeEndToEnd, AnExRightsChoiceAndATurnKeepPricesAndAveragesToge
 
     // From the intraday screen's K-line page: turned, adjusted, turned back.
     engine.nMinViewPageNumber = 1;
-    registry.switchCurView(12);
+    registry.switchCurView(screens::kStock);
     host.finishAnimations();
     auto* intraday = dynamic_cast<MinuteViewController*>(host.topViewController());
     ASSERT_NE(intraday, nullptr);
@@ -409,7 +410,7 @@ TEST_F(KLineLandscapeEndToEnd, AnExRightsChoiceAndATurnKeepPricesAndAveragesToge
     chooseBackward(*landscape);
     registry.popToRootView();
     host.finishAnimations();
-    registry.switchCurView(52, 1);
+    registry.switchCurView(screens::kLandscapeKline, 1);
     host.finishAnimations();
     ASSERT_EQ(host.topViewController(), landscape);
     ASSERT_TRUE(dayBars());
