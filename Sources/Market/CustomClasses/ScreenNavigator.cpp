@@ -1,5 +1,6 @@
 #include "Market/CustomClasses/ScreenNavigator.h"
 
+#include "Core/Installed.h"
 #include "Core/Log.h"
 #include "UI/View.h"
 
@@ -34,19 +35,18 @@ private:
     bool m_needAutoSwitch { false };
 };
 
-ScreenNavigator* g_installed = nullptr;
+using InstalledNavigator = base::Installed<ScreenNavigator, NoNavigator>;
 
 } // namespace
 
 void ScreenNavigator::install(ScreenNavigator* navigator)
 {
-    g_installed = navigator;
+    InstalledNavigator::install(navigator);
 }
 
 ScreenNavigator& ScreenNavigator::current()
 {
-    static NoNavigator none;
-    return g_installed ? *g_installed : none;
+    return InstalledNavigator::current();
 }
 
 void ScreenNavigator::switchViewAnimation(ui::View* view, ui::AnimationTransition transition)

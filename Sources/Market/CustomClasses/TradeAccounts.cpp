@@ -1,5 +1,6 @@
 #include "Market/CustomClasses/TradeAccounts.h"
 
+#include "Core/Installed.h"
 #include "Market/DataProvider/MobileAccountList.h"
 
 namespace {
@@ -17,17 +18,16 @@ private:
     int m_entrustIndex { 0 };
 };
 
-TradeAccounts* s_accounts = nullptr;
+using InstalledAccounts = base::Installed<TradeAccounts, NoAccounts>;
 
 } // namespace
 
 void TradeAccounts::install(TradeAccounts* accounts)
 {
-    s_accounts = accounts;
+    InstalledAccounts::install(accounts);
 }
 
 TradeAccounts& TradeAccounts::current()
 {
-    static NoAccounts none;
-    return s_accounts ? *s_accounts : none;
+    return InstalledAccounts::current();
 }

@@ -1,5 +1,6 @@
 #include "Market/CustomClasses/TradeNavigator.h"
 
+#include "Core/Installed.h"
 #include "Core/Log.h"
 
 namespace {
@@ -17,17 +18,16 @@ private:
     static void unheard(int screen) { base::log::system("--no trade side: screen %d--", screen); }
 };
 
-TradeNavigator* s_trade = nullptr;
+using InstalledTrade = base::Installed<TradeNavigator, NoTrade>;
 
 } // namespace
 
 void TradeNavigator::install(TradeNavigator* navigator)
 {
-    s_trade = navigator;
+    InstalledTrade::install(navigator);
 }
 
 TradeNavigator& TradeNavigator::current()
 {
-    static NoTrade none;
-    return s_trade ? *s_trade : none;
+    return InstalledTrade::current();
 }

@@ -1,5 +1,6 @@
 #include "Market/CustomClasses/TradeNotices.h"
 
+#include "Core/Installed.h"
 #include "Core/Log.h"
 
 namespace {
@@ -9,17 +10,16 @@ public:
     void showInfo(const std::string& message) override { base::log::system("--no trade side: %s--", message.c_str()); }
 };
 
-TradeNotices* s_notices = nullptr;
+using InstalledNotices = base::Installed<TradeNotices, NoNotices>;
 
 } // namespace
 
 void TradeNotices::install(TradeNotices* notices)
 {
-    s_notices = notices;
+    InstalledNotices::install(notices);
 }
 
 TradeNotices& TradeNotices::current()
 {
-    static NoNotices none;
-    return s_notices ? *s_notices : none;
+    return InstalledNotices::current();
 }

@@ -1,5 +1,6 @@
 #include "Trade/View/WTShell.h"
 
+#include "Core/Installed.h"
 #include "UI/NavigationController.h"
 #include "UI/Window.h"
 
@@ -20,17 +21,16 @@ public:
     }
 };
 
-WTShell* g_installed = nullptr;
+using InstalledShell = base::Installed<WTShell, WindowShell>;
 
 } // namespace
 
 void WTShell::install(WTShell* shell)
 {
-    g_installed = shell;
+    InstalledShell::install(shell);
 }
 
 WTShell& WTShell::current()
 {
-    static WindowShell fallback;
-    return g_installed ? *g_installed : fallback;
+    return InstalledShell::current();
 }
