@@ -67,6 +67,12 @@ int tradingMinute(int minuteOfDay)
     return minuteOfDay - afternoon + (morningEnd - open);
 }
 
+// Trading minutes of a minute bar's packed date (the hour and minute in its low bits).
+int tradingMinuteOfBar(int date)
+{
+    return tradingMinute(((date >> 6) & 0x1F) * 60 + (date & 0x3F));
+}
+
 // Days since 1970-01-01 of a yyyymmdd date.
 int64_t dayNumber(int date)
 {
@@ -94,7 +100,7 @@ int64_t barKey(int period, int date)
     const int minutes = minutesOfPeriod(period);
     if (minutes <= 0)
         return date;
-    const int t = tradingMinute(((date >> 6) & 0x1F) * 60 + (date & 0x3F));
+    const int t = tradingMinuteOfBar(date);
     return (int64_t(date >> 11) << 16) | (t <= 0 ? 0 : (t - 1) / minutes);
 }
 
@@ -300,11 +306,10 @@ bool DataEngine::generateNewKline(int period, int prevDate, int curDate)
     const int minutes = minutesOfPeriod(period);
     if (minutes <= 0)
         return false;
-    auto trading = [](int t) { return tradingMinute(((t >> 6) & 0x1F) * 60 + (t & 0x3F)); };
     // A later day counts from the one before it: the rest of that session, then this one's.
     const bool sameDay = (prevDate >> 11) == (curDate >> 11);
-    const int between = sameDay ? trading(curDate) - trading(prevDate)
-                                : kSessionMinutes - trading(prevDate) + trading(curDate);
+    const int between = sameDay ? tradingMinuteOfBar(curDate) - tradingMinuteOfBar(prevDate)
+                                : kSessionMinutes - tradingMinuteOfBar(prevDate) + tradingMinuteOfBar(curDate);
     return between > minutes;
 }
 
