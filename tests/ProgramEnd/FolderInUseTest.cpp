@@ -77,6 +77,9 @@ TEST_F(FolderInUseWithSim, ASecondStartOnTheFolderIsRefusedAndTouchesNothing)
     const std::string lockFile = folder.documents + "/" + SavedFiles::name(SavedFileId::Lock);
     const std::string firstPid = readFile(lockFile);
     ASSERT_FALSE(firstPid.empty());
+    // The first qel goes on saving as answers come; held still, the folder can change only by
+    // the second start. A stopped process keeps its lock.
+    ASSERT_TRUE(first->signal(SIGSTOP));
     const auto before = folder.contents();
 
     std::string secondOutput;
@@ -88,8 +91,13 @@ TEST_F(FolderInUseWithSim, ASecondStartOnTheFolderIsRefusedAndTouchesNothing)
                                    + firstPid.substr(0, firstPid.find('\n')) + "); this one ends without touching it"))
         << said;
     EXPECT_FALSE(contains(said, "qel: starting")) << said;
-    EXPECT_EQ(folder.contents(), before) << "the refused start changed the folder";
+    const auto after = folder.contents();
+    for (const auto& [name, data] : after)
+        EXPECT_TRUE(before.contains(name) && before.at(name) == data) << "the refused start wrote " << name;
+    for (const auto& [name, data] : before)
+        EXPECT_TRUE(after.contains(name)) << "the refused start removed " << name;
 
+    ASSERT_TRUE(first->signal(SIGCONT));
     EXPECT_EQ(first->stop(60, SIGTERM), 0) << readFile(firstOutput);
     EXPECT_FALSE(contains(readFile(firstOutput), "Sanitizer")) << readFile(firstOutput);
 }
