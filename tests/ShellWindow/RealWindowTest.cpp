@@ -35,16 +35,6 @@ using testing_support::waitFor;
 // A sanitized program just started on a busy machine needs a while: only a failure waits this out.
 constexpr double kStartPatience = 2 * testing_support::kPatienceSeconds;
 
-// The display Xvfb wrote on its own line ("N" for ":N"), empty until it has.
-std::string displayWritten(const std::string& output)
-{
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && line.size() < 6 && std::all_of(line.begin(), line.end(), ::isdigit))
-            return ":" + line;
-    return {};
-}
-
 // An X window dump: its size and its pixels as 0xRRGGBB.
 struct Dump {
     int width { 0 };
@@ -134,13 +124,11 @@ struct WindowRun {
 
     void start()
     {
-        // Xvfb takes the first display number free and writes it once it takes connections, so
-        // no other test's X server can be given the same one.
         xvfb = std::make_unique<ChildProcess>(
             std::vector<std::string> { "/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "800x1000x24", "-nolisten", "tcp" },
             folder.file("xvfb.out"));
         ASSERT_TRUE(xvfb->started());
-        ASSERT_TRUE(waitFor([&] { return !(display = displayWritten(readFile(folder.file("xvfb.out")))).empty(); },
+        ASSERT_TRUE(waitFor([&] { return !(display = shell_window_tests::displayWritten(readFile(folder.file("xvfb.out")))).empty(); },
                             kStartPatience))
             << readFile(folder.file("xvfb.out"));
 

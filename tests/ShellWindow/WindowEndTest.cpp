@@ -126,21 +126,9 @@ private:
     std::thread m_thread;
 };
 
-// A display number no X server uses now; each run gets its own.
-int freeDisplay()
-{
-    static std::atomic<int> next { 500 + int(getpid() % 200) * 8 };
-    for (;;) {
-        const int n = next++;
-        if (!std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-            return n;
-    }
-}
-
 struct WindowedQel {
     TempDir folder;
-    int displayNumber { freeDisplay() };
-    std::string display { ":" + std::to_string(displayNumber) };
+    std::string display;  // ":N", the number Xvfb found free
     std::unique_ptr<ChildProcess> xvfb;
     std::unique_ptr<ChildProcess> qel;
 
@@ -150,11 +138,12 @@ struct WindowedQel {
     void start(int dispatchPort, bool trade)
     {
         xvfb = std::make_unique<ChildProcess>(
-            std::vector<std::string> { "/usr/bin/Xvfb", display, "-screen", "0", "800x1000x24", "-nolisten", "tcp" },
+            std::vector<std::string> { "/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "800x1000x24", "-nolisten", "tcp" },
             folder.file("xvfb.out"));
         ASSERT_TRUE(xvfb->started());
-        ASSERT_TRUE(waitFor([&] { return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(displayNumber)); }, 60))
-            << readFile(folder.file("xvfb.out"));
+        ASSERT_TRUE(waitFor([&] {
+            return !(display = shell_window_tests::displayWritten(readFile(folder.file("xvfb.out")))).empty();
+        }, 60)) << readFile(folder.file("xvfb.out"));
         std::vector<std::string> arguments { QEL_PATH, "--documents", documents(), "--dispatch",
                                              "127.0.0.1:" + std::to_string(dispatchPort) };
         if (trade)
