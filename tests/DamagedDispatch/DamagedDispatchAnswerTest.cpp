@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
@@ -46,7 +47,9 @@ TEST(DamagedDispatchAnswer, StartUpCompletesOnTheRetry)
 
         // From here on every answer comes whole.
         ASSERT_TRUE(sim.signal(SIGUSR1));
-        ASSERT_TRUE(testing_support::waitFor([&] { return contains(sim.errors(), "faults stopped"); })) << sim.errors();
+        ASSERT_TRUE(testing_support::waitFor([&] { return contains(sim.errors(), "faults stopped"); },
+                                             testing_support::kPatienceSeconds))
+            << sim.errors();
         host.step(29.9);
         EXPECT_TRUE(engine.bInitStatus) << "the repeat waits for the watchdog";
         host.step(0.2);
@@ -54,8 +57,11 @@ TEST(DamagedDispatchAnswer, StartUpCompletesOnTheRetry)
             << "the repeat's answer was read\n" << sim.errors();
         EXPECT_FALSE(engine.unfinishedPacketWaiting());
 
-        // The later steps follow on the progress timer.
-        for (int pass = 0; pass < 400 && engine.bInit; ++pass) {
+        // The later steps follow on the progress timer, each once qel-sim's answer is in: however
+        // long the answers take, not a count of passes.
+        const auto answersDue = std::chrono::steady_clock::now()
+                                + std::chrono::duration<double>(testing_support::kPatienceSeconds);
+        while (engine.bInit && std::chrono::steady_clock::now() < answersDue) {
             loop.runUntil([&] { return !engine.bInit; }, 0.05);
             host.step(0.05);
         }
