@@ -59,9 +59,10 @@ TEST(DamagedDocuments, DeeplyNestedWatchListNeitherCrashesNorIsLost)
 
     ChildProcess qel(qelArguments(documents), dir.file("qel.output"), { "QEL_LOG=1" });
     ASSERT_TRUE(qel.started());
-    // Up and dialling the dispatch server: the start is behind it.
-    ASSERT_TRUE(waitFor([&qel] { return contains(qel.output(), "Thread begin"); })) << qel.output();
-    EXPECT_EQ(qel.stop(10), 0) << qel.output();
+    // Up and dialling the dispatch server: the start, with the deep list read under the
+    // sanitizers, is behind it. The end may take as long as its own watch allows.
+    ASSERT_TRUE(waitFor([&qel] { return contains(qel.output(), "Thread begin"); }, 60)) << qel.output();
+    EXPECT_EQ(qel.stop(60), 0) << qel.output();
 
     const std::string output = qel.output();
     EXPECT_FALSE(contains(output, "Sanitizer")) << output;
