@@ -109,8 +109,9 @@ TEST(OutsideLinks, SavedFilesLinkedOutsideTheFolderAreNeitherFollowedNorChanged)
     for (auto& run : runs) {
         SCOPED_TRACE(run->holds == Holds::Valid ? "valid outside files" : "damaged outside files");
         const std::string output = run->folder.file("qel.output");
-        // The first start's screen: no saved mobile number was taken from outside.
-        ASSERT_TRUE(waitFor([&] { return contains(readFile(output), "qel: trade screen 44 "); }, 60)) << readFile(output);
+        // The first start's screen: no saved mobile number was taken from outside. The runs start
+        // together, each a sanitized start sharing the machine with the others.
+        ASSERT_TRUE(waitFor([&] { return contains(readFile(output), "qel: trade screen 44 "); }, 120)) << readFile(output);
         EXPECT_EQ(run->qel->stop(60, SIGTERM), 0) << readFile(output);
         EXPECT_FALSE(contains(readFile(output), "Sanitizer")) << readFile(output);
         for (const Outside& file : run->outside)

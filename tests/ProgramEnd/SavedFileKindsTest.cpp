@@ -91,7 +91,8 @@ TEST(SavedFileKinds, NoSavedFileIsFollowedOrWrittenOverWhenItIsAFifoOrALink)
     for (auto& run : runs) {
         SCOPED_TRACE(run->kind == Kind::Fifo ? "FIFOs" : "links");
         const std::string output = run->folder.file("qel.output");
-        ASSERT_TRUE(waitFor([&] { return contains(readFile(output), "qel: trade screen 44 "); }, 60)) << readFile(output);
+        // The runs start together, each a sanitized start sharing the machine with the others.
+        ASSERT_TRUE(waitFor([&] { return contains(readFile(output), "qel: trade screen 44 "); }, 120)) << readFile(output);
         EXPECT_EQ(run->qel->stop(60, SIGTERM), 0) << readFile(output);
         EXPECT_FALSE(contains(readFile(output), "Sanitizer")) << readFile(output);
         for (const std::string& name : run->names) {

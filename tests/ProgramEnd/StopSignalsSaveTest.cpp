@@ -68,11 +68,12 @@ TEST(StopSignalsSave, EveryStopSignalDuringATradeSessionSavesAndEndsCleanly)
         SCOPED_TRACE(kSignals[i].name);
         // The key exchange is done and the saved account list is up; the chart was browsed. The
         // chart waits on the market server's answer and the account list on the trade server's:
-        // either may come first.
+        // either may come first. The runs start together, each a sanitized start sharing the
+        // machine with the others.
         ASSERT_TRUE(waitFor([&run] {
             const std::string output = run.output();
             return contains(output, "qel: trade screen 11 ") && contains(output, "qel: screen 12 ");
-        }, 60)) << run.output();
+        }, 120)) << run.output();
         // What is on disk now came from the first screen's save; the end must write it again.
         std::filesystem::remove(run.documents() + "/ZQ8Histroyfile.stk");
         EXPECT_EQ(run.qel->stop(60, kSignals[i].signal), 0) << run.output();
