@@ -128,9 +128,9 @@ struct WindowRun {
             std::vector<std::string> { "/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "800x1000x24", "-nolisten", "tcp" },
             folder.file("xvfb.out"));
         ASSERT_TRUE(xvfb->started());
-        ASSERT_TRUE(waitFor([&] { return !(display = shell_window_tests::displayWritten(readFile(folder.file("xvfb.out")))).empty(); },
-                            kStartPatience))
-            << readFile(folder.file("xvfb.out"));
+        ASSERT_TRUE(waitFor([&] {
+            return !(display = shell_window_tests::displayWritten(readFile(folder.file("xvfb.out")))).empty();
+        }, kStartPatience)) << readFile(folder.file("xvfb.out"));
 
         sim = std::make_unique<testing_support::SimProcess>(QEL_SIM_PATH, folder,
                                                             std::vector<std::string> { "--login-notice", "" });

@@ -227,8 +227,9 @@ TEST_P(WindowEnd, EveryWayEndsInOrderWhateverIsOnScreen)
         ASSERT_NO_FATAL_FAILURE(runs.back()->start(dispatchPort, stub != nullptr));
     }
     const std::vector<std::string> savedFiles { "ZQ8selfselfile.stk", "ZQ8Histroyfile.stk" };
+    // The six start together, each a sanitized start in a window sharing the machine with the others.
     for (auto& run : runs)
-        ASSERT_TRUE(waitFor([&] { return contains(run->output(), "qel: screen 0 ") && run->alertsShown() >= screen.alerts; }, 60))
+        ASSERT_TRUE(waitFor([&] { return contains(run->output(), "qel: screen 0 ") && run->alertsShown() >= screen.alerts; }, 120))
             << run->output();
     std::vector<std::thread> enders;
     std::vector<int> statuses(runs.size(), -3);
