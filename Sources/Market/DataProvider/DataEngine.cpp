@@ -5,6 +5,7 @@
 #include "Core/RunLoop.h"
 #include "Foundation/Text.h"
 #include "Market/DataProvider/EngineLimits.h"
+#include "Market/DataProvider/MarketCommands.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,8 +17,9 @@ const char* const kResponseNotification = "kResponseNotification";
 
 namespace {
 
-constexpr int kSpecTagType = 2939;
-constexpr int kSessionType = 2925;
+using marketcmd::kPageLoad;
+using marketcmd::kSecurityStatic;
+using marketcmd::kSession;
 constexpr uint8_t kSessionTag = 0x7B;
 constexpr int kMaxInitialTries = 11;
 // How long a drain waits for an ending socket thread to let go before starting a new one.
@@ -148,7 +150,7 @@ void DataEngine::builderSpecTag()
 void DataEngine::appendSessionPrefix(std::vector<uint8_t>& out) const
 {
     uint8_t prefix[kSessionPrefixSize];
-    setHeader(prefix, kSessionType, 8);
+    setHeader(prefix, kSession, 8);
     prefix[0] = kSessionTag;
     for (int i = 0; i < 8; ++i)
         prefix[kHeaderSize + i] = static_cast<uint8_t>(cur_sessionid >> (8 * i));
@@ -169,7 +171,7 @@ void DataEngine::sendRequest(const uint8_t* data, int length, void*, int, int)
 
     if (isgrouppack) {
         bool added = addRequestObserver(request);
-        if (datatype == kSpecTagType && added)
+        if (datatype == kSecurityStatic && added)
             builderSpecTag();
         if (firstgrouppack) {
             if (!added && netcalls.getAskNum() > 0)
@@ -187,7 +189,7 @@ void DataEngine::sendRequest(const uint8_t* data, int length, void*, int, int)
         return;
     }
 
-    if (datatype == kSpecTagType)
+    if (datatype == kSecurityStatic)
         builderSpecTag();
     DataBlock block;
     block.data.reserve(length + (cur_sessionid ? kSessionPrefixSize : 0));
@@ -364,7 +366,7 @@ void DataEngine::clearRequestObserver(int datatype)
     if (datatype == -1) {
         const size_t expired = std::erase_if(requestObserver, [now](const RequestData& entry) {
             double age = now - entry.curDistance;
-            return entry.reqId != 0 ? age >= kRequestLifetime : age >= kPageLoadLifetime;
+            return entry.reqId != kPageLoad ? age >= kRequestLifetime : age >= kPageLoadLifetime;
         });
         // Requests went unanswered while one packet stayed unfinished for as long: the stream
         // is stuck behind a length that lies, and only a new connection gets it going.

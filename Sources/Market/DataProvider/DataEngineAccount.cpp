@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Foundation/PropertyList.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/MarketWire.h"
 #include "Util/SavedFiles.h"
 #include "Util/Util.h"
@@ -16,13 +17,13 @@ using marketwire::Request;
 
 namespace {
 
-constexpr int kUserRegType = 2903;
-constexpr int kValidRegType = 2904;
-constexpr int kPcLoginType = 2906;
-constexpr int kMobilePhoneType = 2908;
-constexpr int kUserLevelType = 2910;
-constexpr int kSelStockMobileType = 2911;
-constexpr int kSelStockNameType = 2912;
+using marketcmd::kUserReg;
+using marketcmd::kValidReg;
+using marketcmd::kPcUserLogin;
+using marketcmd::kMobilePhone;
+using marketcmd::kUserLevel;
+using marketcmd::kMobileSelStock;
+using marketcmd::kNameSelStock;
 
 constexpr size_t kMaxWatchCodes = 100;
 // Codes travel into 100-byte buffers; a longer one is no code of ours.
@@ -45,7 +46,7 @@ void DataEngine::requestUserReg(const char* mobile)
 {
     Request r;
     r.str(mobile);
-    r.send(*this, kUserRegType, 0);
+    r.send(*this, kUserReg, 0);
 }
 
 void DataEngine::requestValidReg(const char* mobile, int32_t code)
@@ -53,7 +54,7 @@ void DataEngine::requestValidReg(const char* mobile, int32_t code)
     Request r;
     r.i32(code);
     r.str(mobile);
-    r.send(*this, kValidRegType, 0);
+    r.send(*this, kValidReg, 0);
 }
 
 void DataEngine::requestPcUserLogiin(const char* name, const char* password)
@@ -61,7 +62,7 @@ void DataEngine::requestPcUserLogiin(const char* name, const char* password)
     Request r;
     r.str(name);
     r.str(password);
-    r.send(*this, kPcLoginType, 0);
+    r.send(*this, kPcUserLogin, 0);
 }
 
 void DataEngine::requestMobilePhone(const std::vector<std::string>& numbers, const char* username)
@@ -72,14 +73,14 @@ void DataEngine::requestMobilePhone(const std::vector<std::string>& numbers, con
     r.u16(uint16_t(n));
     for (size_t i = 0; i < n; ++i)
         r.str(std::string_view(numbers[i]));
-    r.send(*this, kMobilePhoneType, 0);
+    r.send(*this, kMobilePhone, 0);
 }
 
 void DataEngine::requestUserLevel()
 {
     base::log::system("请求用户等级信息");
     Request r;
-    r.send(*this, kUserLevelType, 0);
+    r.send(*this, kUserLevel, 0);
 }
 
 void DataEngine::requestSelStockByMobilePhone(int operation, int32_t userid, const char* mobileno)
@@ -93,7 +94,7 @@ void DataEngine::requestSelStockByMobilePhone(int operation, int32_t userid, con
     r.str(mobileno);
     if (operation == kStore)
         appendWatchList(r, selfselstocklist);
-    r.send(*this, kSelStockMobileType, operation);
+    r.send(*this, kMobileSelStock, operation);
 }
 
 void DataEngine::requestSelStockByUserName(int operation, const char* username, const char* userpwd)
@@ -106,7 +107,7 @@ void DataEngine::requestSelStockByUserName(int operation, const char* username, 
     r.str(username);
     if (operation == kStore)
         appendWatchList(r, selfselstocklist);
-    r.send(*this, kSelStockNameType, operation);
+    r.send(*this, kNameSelStock, operation);
 }
 
 void DataEngine::parseUserReg(const uint8_t* payload, int length)

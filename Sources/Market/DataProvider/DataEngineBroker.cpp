@@ -2,14 +2,15 @@
 
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/MarketWire.h"
 
 // Broker names and order-entry addresses (1001), and the keyboard search (2000).
 
 namespace {
 
-constexpr int kDelegateInfoType = 1001;
-constexpr int kKeyQueryType = 2000;
+using marketcmd::kDelegateInfo;
+using marketcmd::kKeyQuery;
 constexpr size_t kTextLimit = 255;
 // Smallest record: an empty address and its port.
 constexpr size_t kAddressRecord = 4;
@@ -39,7 +40,7 @@ void DataEngine::requestDelegageInfo(uint8_t kind, int16_t cid)
     request.u8(4);
     request.u8(kind);
     request.i16(cid);
-    request.send(*this, kDelegateInfoType, 0);
+    request.send(*this, kDelegateInfo, 0);
 }
 
 void DataEngine::requestDelegateAddress(int16_t index)
@@ -53,7 +54,7 @@ void DataEngine::requestKeyQuery(const char* keys)
 {
     marketwire::Request request(marketwire::kSmallPayload);
     request.str(keys);
-    request.send(*this, kKeyQueryType, 0);
+    request.send(*this, kKeyQuery, 0);
 }
 
 // A short or lying answer changes nothing: the held lists stay as they were.

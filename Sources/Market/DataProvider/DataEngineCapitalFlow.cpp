@@ -1,6 +1,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/BSItem.h"
 #include "Market/DataProvider/DailyValueMerge.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/MarketWire.h"
 
 #include "Core/Log.h"
@@ -17,6 +18,13 @@ using marketwire::available;
 using marketwire::entriesFit;
 
 namespace {
+
+using marketcmd::kStockScatter;
+using marketcmd::kCapitalLine;
+using marketcmd::kIndexGX;
+using marketcmd::kCapitalInfo;
+using marketcmd::kIndexBigInfo;
+using marketcmd::kBSPoint;
 
 using CapitalRequest = marketwire::FixedRequest<107>;
 
@@ -101,7 +109,7 @@ void DataEngine::requestStockScatter(const char* code)
 {
     CapitalRequest q;
     q.code(code);
-    q.send(*this, 2927, 0);
+    q.send(*this, kStockScatter, 0);
 }
 
 void DataEngine::requestCapitalLine(const char* code, int32_t date, int16_t len)
@@ -110,7 +118,7 @@ void DataEngine::requestCapitalLine(const char* code, int32_t date, int16_t len)
     q.code(code);
     q.i32(date);
     q.i16(len);
-    q.send(*this, 2928, 0);
+    q.send(*this, kCapitalLine, 0);
 }
 
 void DataEngine::requestMargCapitalLine(int32_t date, int16_t len)
@@ -133,14 +141,14 @@ void DataEngine::requestIndexGX(const char* code, uint8_t type, uint16_t pos, ui
     q.u8(type);
     q.u16(pos);
     q.u16(len);
-    q.send(*this, 2929, 0);
+    q.send(*this, kIndexGX, 0);
 }
 
 void DataEngine::requestCapitalInfo(const char* code)
 {
     CapitalRequest q;
     q.code(code);
-    q.send(*this, 2930, 0);
+    q.send(*this, kCapitalInfo, 0);
 }
 
 void DataEngine::requestIndexBigInfo(const char* code, int16_t pos, int16_t len)
@@ -150,7 +158,7 @@ void DataEngine::requestIndexBigInfo(const char* code, int16_t pos, int16_t len)
     q.code(prefix.c_str());
     q.i16(pos);
     q.i16(len);
-    q.send(*this, 2932, 0);
+    q.send(*this, kIndexBigInfo, 0);
 }
 
 void DataEngine::requestBSPoint(const char* code, int32_t date, int16_t len)
@@ -160,7 +168,7 @@ void DataEngine::requestBSPoint(const char* code, int32_t date, int16_t len)
     q.code(code);
     q.i32(date);
     q.i16(len);
-    q.send(*this, 2933, 0);
+    q.send(*this, kBSPoint, 0);
 }
 
 void DataEngine::requestMargeBSPoint(int32_t date, int16_t len, int type)
@@ -172,7 +180,7 @@ void DataEngine::requestMargeBSPoint(int32_t date, int16_t len, int type)
     q.code(marketwire::openCode(*this));
     q.i32(date);
     q.i16(len);
-    q.send(*this, 2933, type == 0 ? 1 : 2);
+    q.send(*this, kBSPoint, type == 0 ? 1 : 2);
 }
 
 void DataEngine::parseStockScatter(const uint8_t* payload, int length)

@@ -1,6 +1,7 @@
 #include "Market/DataProvider/DataEngine.h"
 
 #include "Core/Log.h"
+#include "Market/DataProvider/MarketCommands.h"
 
 #if __has_include("Decompression/Expand.h")
 #include "Decompression/Expand.h"
@@ -30,8 +31,10 @@ constexpr int kExpandCapacity = 10240;
 // Their pending entries are cleared by their own rules, not on arrival.
 bool clearedByRule(int datatype)
 {
+    using namespace marketcmd;
     switch (datatype) {
-    case 2201: case 2203: case 2204: case 2206: case 2939: case 2940: case 2941: case 2942: case 2955:
+    case kMinute: case kDynamic: case kBuySell: case kUpDown: case kStockList:
+    case kSecurityStatic: case kSecurityDynamic: case kSecurityMinTrade: case kSecurityMinValue:
         return true;
     default:
         return false;
@@ -41,16 +44,17 @@ bool clearedByRule(int datatype)
 // Answers that belong to the security of the request id they carry; the text names them in the log.
 const char* staleCheckedKind(int datatype)
 {
+    using namespace marketcmd;
     switch (datatype) {
-    case 2201: return "分时数据";
-    case 2203: return "动态数据";
-    case 2204: return "买卖盘数据";
-    case 2206: return "涨跌数据";
-    case 2939: return "证券静态数据";
-    case 2940: return "证券动态数据";
-    case 2941: return "证券分时成交数据";
-    case 2942: return "分钟走势数据";
-    case 2944: return "K线数据";
+    case kMinute: return "分时数据";
+    case kDynamic: return "动态数据";
+    case kBuySell: return "买卖盘数据";
+    case kUpDown: return "涨跌数据";
+    case kSecurityStatic: return "证券静态数据";
+    case kSecurityDynamic: return "证券动态数据";
+    case kSecurityMinTrade: return "证券分时成交数据";
+    case kSecurityMinValue: return "分钟走势数据";
+    case kKline: return "K线数据";
     default: return nullptr;
     }
 }
@@ -86,10 +90,10 @@ bool DataEngine::isStale(const Answer& answer, int currentId) const
     if (answer.id == currentId)
         return false;
     // A stale increment of the minute series has a text of its own.
-    const bool minuteIncrement = answer.datatype == 2942 && answer.kind == 1;
+    const bool minuteIncrement = answer.datatype == marketcmd::kSecurityMinValue && answer.kind == 1;
     const char* what = minuteIncrement ? "证券增量分钟线" : staleCheckedKind(answer.datatype);
     // The stock's minutes name their full and incremental forms.
-    if (answer.datatype == 2201)
+    if (answer.datatype == marketcmd::kMinute)
         what = answer.kind == 1 ? "增量分钟线" : "全量分钟线";
     base::log::system("--忽略%s--", what);
     return true;
@@ -156,6 +160,7 @@ void DataEngine::dispatchSeries(const Answer& a, SeriesAsks& asks, SeriesAsks::H
 
 void DataEngine::dispatchAnswer(const Answer& a, int currentId)
 {
+    using namespace marketcmd;
     using O = DataEngineObserver;
     const int type = a.datatype;
     if (!clearedByRule(type))
@@ -165,14 +170,14 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
     int length = a.length;
 
     switch (type) {
-    case 1000: dispatchPlain(a, &DataEngine::parseServerlistData, &O::fireServerList); break;
-    case 1001: dispatchPlain(a, &DataEngine::parseDelegateInfo, &O::fireDelegateInfo); break;
-    case 1904: dispatchPlain(a, &DataEngine::parseComPws, &O::fireComPws); break;
-    case 1902: dispatchPlain(a, &DataEngine::parseCrmSelfStock, &O::fireCrmSelfStock); break;
-    case 1903: dispatchPlain(a, &DataEngine::parseComService, &O::fireComService); break;
-    case 2000: dispatchPlain(a, &DataEngine::parseKeyQuery, &O::fireKeyQuery); break;
+    case kServerList: dispatchPlain(a, &DataEngine::parseServerlistData, &O::fireServerList); break;
+    case kDelegateInfo: dispatchPlain(a, &DataEngine::parseDelegateInfo, &O::fireDelegateInfo); break;
+    case kComPws: dispatchPlain(a, &DataEngine::parseComPws, &O::fireComPws); break;
+    case kCrmSelfStock: dispatchPlain(a, &DataEngine::parseCrmSelfStock, &O::fireCrmSelfStock); break;
+    case kComService: dispatchPlain(a, &DataEngine::parseComService, &O::fireComService); break;
+    case kKeyQuery: dispatchPlain(a, &DataEngine::parseKeyQuery, &O::fireKeyQuery); break;
 
-    case 2201: {
+    case kMinute: {
         if (a.kind != 0 && a.kind != 1)
             break;
         const SeriesAsks::Verdict asked = minuteAsks.answered(
@@ -205,26 +210,26 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         break;
     }
 
-    case 2203:
-    case 2206:
+    case kDynamic:
+    case kUpDown:
         if (a.length == 0) {
             dropMissingRecord(a, currentId);
             break;
         }
         if (isStale(a, currentId))
             break;
-        if (type == 2203)
+        if (type == kDynamic)
             parseDynamic(payload, length);
         else
             parseUpDown(payload, length);
         clearRequestObserver(type);
-        if (type == 2203)
+        if (type == kDynamic)
             observer.fireDynamic();
         else
             observer.fireUpDown();
         break;
 
-    case 2204:
+    case kBuySell:
         if (a.length == 0) {
             dropMissingRecord(a, currentId);
             break;
@@ -237,23 +242,27 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         observer.fireBuySell();
         break;
 
-    case 2205: dispatchPlain(a, &DataEngine::parseReport, &O::fireReport); break;
-    case 2207: dispatchPlain(a, &DataEngine::parseIndex, &O::fireIndex); break;
-    case 2300: dispatchPlain(a, &DataEngine::parseOpenFundList, &O::fireOpenFundStockList); break;
-    case 2301: dispatchPlain(a, &DataEngine::parseOpenFundMoneyList, &O::fireOpenFundMemList); break;
-    case 2310: dispatchPlain(a, &DataEngine::parseOpenFundInfo, &O::fireOpenFundInfo, OnEmpty::Broadcast); break;
-    case 2311: dispatchPlain(a, &DataEngine::parseOpenFundTrend, &O::fireOpenFundTrend, OnEmpty::Broadcast); break;
-    case 2312:
+    case kReport: dispatchPlain(a, &DataEngine::parseReport, &O::fireReport); break;
+    case kIndex: dispatchPlain(a, &DataEngine::parseIndex, &O::fireIndex); break;
+    case kOpenFundList: dispatchPlain(a, &DataEngine::parseOpenFundList, &O::fireOpenFundStockList); break;
+    case kOpenFundMoneyList: dispatchPlain(a, &DataEngine::parseOpenFundMoneyList, &O::fireOpenFundMemList); break;
+    case kOpenFundInfo:
+        dispatchPlain(a, &DataEngine::parseOpenFundInfo, &O::fireOpenFundInfo, OnEmpty::Broadcast);
+        break;
+    case kOpenFundTrend:
+        dispatchPlain(a, &DataEngine::parseOpenFundTrend, &O::fireOpenFundTrend, OnEmpty::Broadcast);
+        break;
+    case kOpenFundHolderStock:
         dispatchPlain(a, &DataEngine::parseOpenFundHolderStock, &O::fireOpenFundHolderStock, OnEmpty::Broadcast);
         break;
-    case 2313: dispatchPlain(a, &DataEngine::parseOpenFundShares, &O::fireOpenFundShares); break;
-    case 2314: dispatchPlain(a, &DataEngine::parseOpenFundStruct, &O::fireOpenFundStruct); break;
-    case 2315: dispatchPlain(a, &DataEngine::parseOpenFundDetail, &O::fireOpenFundDetail); break;
-    case 2320: dispatchPlain(a, &DataEngine::parseOpenNewsList, &O::fireOpenNewsList); break;
-    case 2321: dispatchPlain(a, &DataEngine::parseOpenNewsCentent, &O::fireOpenNewsCentent); break;
-    case 2500: dispatchPlain(a, &DataEngine::parseRMBRate, &O::fireRMBRate); break;
+    case kOpenFundShares: dispatchPlain(a, &DataEngine::parseOpenFundShares, &O::fireOpenFundShares); break;
+    case kOpenFundStruct: dispatchPlain(a, &DataEngine::parseOpenFundStruct, &O::fireOpenFundStruct); break;
+    case kOpenFundDetail: dispatchPlain(a, &DataEngine::parseOpenFundDetail, &O::fireOpenFundDetail); break;
+    case kOpenNewsList: dispatchPlain(a, &DataEngine::parseOpenNewsList, &O::fireOpenNewsList); break;
+    case kOpenNewsContent: dispatchPlain(a, &DataEngine::parseOpenNewsCentent, &O::fireOpenNewsCentent); break;
+    case kRMBRate: dispatchPlain(a, &DataEngine::parseRMBRate, &O::fireRMBRate); break;
 
-    case 2600: {
+    case kStockRelInfo: {
         if (a.length == 0)
             break;
         parseStockRelInfo(payload, length);
@@ -262,58 +271,59 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         break;
     }
 
-    case 2902: dispatchPlain(a, &DataEngine::parseImageAd, &O::fireImageAd); break;
-    case 2903:
+    case kImageAd: dispatchPlain(a, &DataEngine::parseImageAd, &O::fireImageAd); break;
+    case kUserReg:
         if (a.length == 0)
             break;
         parseUserReg(payload, length);
         observer.fireUserReg(&regresult);
         break;
-    case 2904:
+    case kValidReg:
         if (a.length == 0)
             break;
         parseValidReg(payload, length);
         observer.fireValidReg(&vaild_uservaild);
         break;
-    case 2906:
+    case kPcUserLogin:
         if (a.length != 0)
             parsePcUserLogiin(payload, length);
         break;
-    case 2907:
+    case kAccountErr:
         // Said once: later account errors stay quiet until the status changes.
         if (bUserStatus != 2) {
             bUserStatus = 2;
             observer.fireACCOUNTERR();
         }
         break;
-    case 2908: dispatchPlain(a, &DataEngine::parseMobilePhone, &O::fireMobilePhone); break;
-    case 2910: dispatchPlain(a, &DataEngine::parseUserLevel, &O::fireUserLevel); break;
-    case 2911:
-    case 2912:
+    case kMobilePhone: dispatchPlain(a, &DataEngine::parseMobilePhone, &O::fireMobilePhone); break;
+    case kUserLevel: dispatchPlain(a, &DataEngine::parseUserLevel, &O::fireUserLevel); break;
+    case kMobileSelStock:
+    case kNameSelStock:
         if (a.length == 0)
             break;
         parseSelStock(payload, length, a.kind);
-        base::log::system(type == 2911 ? "--手机号码存取自选股--" : "--用户名字存取自选股--");
-        if (type == 2911)
+        base::log::system(type == kMobileSelStock ? "--手机号码存取自选股--"
+                                                  : "--用户名字存取自选股--");
+        if (type == kMobileSelStock)
             observer.fireMobileSelfSel(a.kind);
         else
             observer.fireNameSelfSel(a.kind);
         break;
-    case 2913: dispatchPlain(a, &DataEngine::parseScrollText, &O::fireScrollText); break;
-    case 2914: dispatchPlain(a, &DataEngine::parseHomePage, &O::fireHomePage); break;
-    case 2915: dispatchPlain(a, &DataEngine::parseLevel2BuySellInfo, &O::fireLevel2BuySellInfo); break;
-    case 2917: dispatchPlain(a, &DataEngine::parseDelegateQueue, &O::fireDelegateQueue); break;
+    case kScrollText: dispatchPlain(a, &DataEngine::parseScrollText, &O::fireScrollText); break;
+    case kHomePage: dispatchPlain(a, &DataEngine::parseHomePage, &O::fireHomePage); break;
+    case kLevel2BuySellInfo: dispatchPlain(a, &DataEngine::parseLevel2BuySellInfo, &O::fireLevel2BuySellInfo); break;
+    case kDelegateQueue: dispatchPlain(a, &DataEngine::parseDelegateQueue, &O::fireDelegateQueue); break;
 
-    case 2918:
-    case 2919:
-    case 2920: {
+    case kLevel2DDX:
+    case kLevel2DDY:
+    case kLevel2DDZ: {
         if (a.length == 0 || !hasKlineData())
             break;
         const bool marg = hasKlineBars();
-        if (type == 2918) {
+        if (type == kLevel2DDX) {
             marg ? parseMargLevel2DDX(payload, length) : parseLevel2DDX(payload, length);
             observer.fireLevel2DDX();
-        } else if (type == 2919) {
+        } else if (type == kLevel2DDY) {
             marg ? parseMargLevel2DDY(payload, length) : parseLevel2DDY(payload, length);
             observer.fireLevel2DDY();
         } else {
@@ -323,38 +333,40 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         break;
     }
 
-    case 2931: dispatchPlain(a, &DataEngine::parseLevel2Scatter, &O::fireLevel2Scatter, OnEmpty::Broadcast); break;
+    case kLevel2Scatter:
+        dispatchPlain(a, &DataEngine::parseLevel2Scatter, &O::fireLevel2Scatter, OnEmpty::Broadcast);
+        break;
     // Only the tag kind of 2922 tells a full answer from an increment.
-    case 2922:
+    case kLevel2MinDDX:
         dispatchSeries(a, minddxAsks, a.kind == 1 ? SeriesAsks::Hint::Increment : SeriesAsks::Hint::Whole,
                        heldMinDDX(),
                        { a.kind == 1 ? &DataEngine::parseMargLevel2MinDDX : &DataEngine::parseLevel2MinDDX,
                          &DataEngine::parseLevel2MinDDX, &DataEngine::mergeLevel2MinDDX, &O::fireLevel2MinDDX });
         break;
-    case 2923:
+    case kLevel2MinDiffer:
         dispatchSeries(a, minDifferAsks, SeriesAsks::Hint::None, heldMinDiffer(),
                        { mindiffer_count > 0 ? &DataEngine::parseMargLevel2MinDiffer : &DataEngine::parseLevel2MinDiffer,
                          &DataEngine::parseLevel2MinDiffer, &DataEngine::mergeLevel2MinDiffer, &O::fireLevel2MinDiffer });
         break;
-    case 2924:
+    case kLevel2BuySellVol:
         dispatchSeries(a, minBuySellVolAsks, SeriesAsks::Hint::None, level2minbuysellvollist.size(),
                        { hasLevel2MinBuySellVol() ? &DataEngine::parseMargLevel2BuySellVol
                                                   : &DataEngine::parseLevel2BuySellVol,
                          &DataEngine::parseLevel2BuySellVol, &DataEngine::mergeLevel2BuySellVol,
                          &O::fireLevel2BuySellVol });
         break;
-    case 2927: dispatchPlain(a, &DataEngine::parseStockScatter, &O::fireStockScatter); break;
-    case 2928:
+    case kStockScatter: dispatchPlain(a, &DataEngine::parseStockScatter, &O::fireStockScatter); break;
+    case kCapitalLine:
         if (a.length == 0)
             break;
         if (hasKlineData())
             hasKlineBars() ? parseMargCapitalLine(payload, length) : parseCapitalLine(payload, length);
         observer.fireCapitalLine();
         break;
-    case 2929: dispatchPlain(a, &DataEngine::parseIndexGX, &O::fireIndexGX, OnEmpty::NoData); break;
-    case 2930: dispatchPlain(a, &DataEngine::parseCapitalInfo, &O::fireCapitalInfo); break;
-    case 2932: dispatchPlain(a, &DataEngine::parseIndexBigInfo, &O::fireIndexBigInfo); break;
-    case 2933:
+    case kIndexGX: dispatchPlain(a, &DataEngine::parseIndexGX, &O::fireIndexGX, OnEmpty::NoData); break;
+    case kCapitalInfo: dispatchPlain(a, &DataEngine::parseCapitalInfo, &O::fireCapitalInfo); break;
+    case kIndexBigInfo: dispatchPlain(a, &DataEngine::parseIndexBigInfo, &O::fireIndexBigInfo); break;
+    case kBSPoint:
         if (a.length == 0)
             break;
         if (a.kind == 0)
@@ -363,34 +375,34 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
             parseMargeBSPoint(payload, length, a.kind - 1);
         observer.fireBSPoint();
         break;
-    case 2936:
+    case kNewMobileLogin:
         // The subscriber login screen gave up waiting; a late answer must not log in behind it.
         if (nLoginStatus == 1)
             break;
         dispatchPlain(a, &DataEngine::parseNewMobileLogin, &O::fireNewMobileLogin);
         break;
-    case 2937: dispatchPlain(a, &DataEngine::parseProductCategory, &O::fireProductCategroy); break;
-    case 2938:
+    case kProductCategory: dispatchPlain(a, &DataEngine::parseProductCategory, &O::fireProductCategroy); break;
+    case kProductList:
         if (a.length == 0)
             break;
         parseProductList(payload, length);
         observer.fireProductList(a.userdata);
         break;
 
-    case 2939:
-    case 2940:
+    case kSecurityStatic:
+    case kSecurityDynamic:
         if (a.length == 0) {
             dropMissingRecord(a, currentId);
             break;
         }
         if (isStale(a, currentId))
             break;
-        if (type == 2939)
+        if (type == kSecurityStatic)
             parseSecuritySData(payload, length);
         else
             parseSecurityDData(payload, length);
         clearRequestObserver(type);
-        if (type == 2939) {
+        if (type == kSecurityStatic) {
             observer.fireSecurityStatic(a.userdata);
             observer.fireSwitchMin();
         } else {
@@ -398,7 +410,7 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         }
         break;
 
-    case 2941:
+    case kSecurityMinTrade:
         if (a.length == 0) {
             observer.fireNoData();
             break;
@@ -410,7 +422,7 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         clearRequestObserver(type);
         break;
 
-    case 2942:
+    case kSecurityMinValue:
         if (a.length == 0 || isStale(a, currentId))
             break;
         if (!expandAnswer(a, payload, length)) {
@@ -422,14 +434,14 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         observer.fireSecurityMinVal(a.userdata);
         break;
 
-    case 2943:
+    case kSecurityQuery:
         if (a.length == 0)
             break;
         parseSecurityQuery(payload, length);
         observer.fireSecurityQuery(a.userdata);
         break;
 
-    case 2944: {
+    case kKline: {
         if (a.length == 0 || isStale(a, currentId))
             break;
         static const char* const periods[4] = { "0", "1", "2", "" };
@@ -444,18 +456,20 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         break;
     }
 
-    case 2945: dispatchPlain(a, &DataEngine::parseScrollWml, &O::fireScrollWML, OnEmpty::NoData); break;
-    case 2946: dispatchPlain(a, &DataEngine::parsePopBulletin, &O::fireBulletin); break;
-    case 2947: dispatchPlain(a, &DataEngine::parsePromptText, &O::firePrompt); break;
-    case 2948: dispatchPlain(a, &DataEngine::parseLoginId, &O::fireLoginId); break;
-    case 2949: dispatchPlain(a, &DataEngine::parseSPoolConfig, &O::fireSPoolConfig); break;
-    case 2950: dispatchPlain(a, &DataEngine::parseSPoolStockList, &O::fireSPoolStockList, OnEmpty::NoData); break;
-    case 2951: dispatchPlain(a, &DataEngine::parseSPoolList, &O::fireSPoolList); break;
-    case 2952: dispatchPlain(a, &DataEngine::parseSPoolNewer, &O::fireSPoolNewer); break;
-    case 2953: dispatchPlain(a, &DataEngine::parseSPoolMessageNote, &O::fireSPoolMessageNote); break;
-    case 2954: dispatchPlain(a, &DataEngine::parseUITextInfo, &O::fireUITextInfo); break;
+    case kScrollWml: dispatchPlain(a, &DataEngine::parseScrollWml, &O::fireScrollWML, OnEmpty::NoData); break;
+    case kPopBulletin: dispatchPlain(a, &DataEngine::parsePopBulletin, &O::fireBulletin); break;
+    case kPromptText: dispatchPlain(a, &DataEngine::parsePromptText, &O::firePrompt); break;
+    case kLoginId: dispatchPlain(a, &DataEngine::parseLoginId, &O::fireLoginId); break;
+    case kSPoolConfig: dispatchPlain(a, &DataEngine::parseSPoolConfig, &O::fireSPoolConfig); break;
+    case kSPoolStockList:
+        dispatchPlain(a, &DataEngine::parseSPoolStockList, &O::fireSPoolStockList, OnEmpty::NoData);
+        break;
+    case kSPoolList: dispatchPlain(a, &DataEngine::parseSPoolList, &O::fireSPoolList); break;
+    case kSPoolNewer: dispatchPlain(a, &DataEngine::parseSPoolNewer, &O::fireSPoolNewer); break;
+    case kSPoolMessageNote: dispatchPlain(a, &DataEngine::parseSPoolMessageNote, &O::fireSPoolMessageNote); break;
+    case kUITextInfo: dispatchPlain(a, &DataEngine::parseUITextInfo, &O::fireUITextInfo); break;
 
-    case 2955:
+    case kStockList:
         if (a.length == 0) {
             clearRequestObserver(type);
             observer.fireNoData();
@@ -486,20 +500,24 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         }
         break;
 
-    case 2957: dispatchPlain(a, &DataEngine::parseInfoMinTime, &O::fireInfoMineTime); break;
-    case 2958: dispatchPlain(a, &DataEngine::parseStockEXRight, &O::fireStockEXRight); break;
-    case 2960: dispatchPlain(a, &DataEngine::parseAttentionTrendStock, &O::fireAttentionTrendStock, OnEmpty::NoData); break;
-    case 2962: dispatchPlain(a, &DataEngine::parseAttentionTrendPlate, &O::fireAttentionTrendPlate, OnEmpty::NoData); break;
+    case kInfoMinTime: dispatchPlain(a, &DataEngine::parseInfoMinTime, &O::fireInfoMineTime); break;
+    case kStockEXRight: dispatchPlain(a, &DataEngine::parseStockEXRight, &O::fireStockEXRight); break;
+    case kAttentionTrendStock:
+        dispatchPlain(a, &DataEngine::parseAttentionTrendStock, &O::fireAttentionTrendStock, OnEmpty::NoData);
+        break;
+    case kAttentionTrendPlate:
+        dispatchPlain(a, &DataEngine::parseAttentionTrendPlate, &O::fireAttentionTrendPlate, OnEmpty::NoData);
+        break;
     default:
         break;
     }
 
-    if (type == 0 && a.length == 0) {
+    if (type == kNoData && a.length == 0) {
         // The server's "no such data" to the open security's static request stands for its
         // answer: the static record another security left must not stay as this one's.
-        if (a.id == currentId && isPending(2939) && isOpenSecurity(staticRequestCode)) {
+        if (a.id == currentId && isPending(kSecurityStatic) && isOpenSecurity(staticRequestCode)) {
             securitystaticlist.reset();
-            clearRequestObserver(2939);
+            clearRequestObserver(kSecurityStatic);
         }
         observer.fireNoData();
     }
@@ -524,29 +542,29 @@ void DataEngine::dropMissingRecord(const Answer& a, int currentId)
     if (a.id != currentId)
         return;
     // A looked-up code that has nothing leaves the open security as it was.
-    if (a.datatype == 2939 && !isOpenSecurity(staticRequestCode))
+    if (a.datatype == marketcmd::kSecurityStatic && !isOpenSecurity(staticRequestCode))
         return;
     base::log::system("--%s: 无此代码的记录--", staleCheckedKind(a.datatype));
     clearRequestObserver(a.datatype);
     switch (a.datatype) {
-    case 2203:
+    case marketcmd::kDynamic:
         stk_dynamic.reset();
         observer.fireDynamic();
         break;
-    case 2204:
+    case marketcmd::kBuySell:
         buyselldata.reset();
         makeL2EXbuySellInfo();
         observer.fireBuySell();
         break;
-    case 2206:
+    case marketcmd::kUpDown:
         updowninfo.reset();
         observer.fireUpDown();
         break;
-    case 2939:
+    case marketcmd::kSecurityStatic:
         securitystaticlist.reset();
         observer.fireSecurityStatic(a.userdata);
         break;
-    case 2940:
+    case marketcmd::kSecurityDynamic:
         securitydynamiclist.reset();
         observer.fireSecurityDynamic(a.userdata);
         break;
@@ -559,9 +577,9 @@ int DataEngine::expandPacket(int datatype, const uint8_t* packet, size_t length,
 {
 #if QEL_HAS_EXPANDERS
     switch (datatype) {
-    case 2201: return ExpandMinData(packet, length, out, capacity);
-    case 2942: return NewExpandMinData(packet, length, out, capacity);
-    case 2944: return NewExpandKLineData(packet, length, out, capacity);
+    case marketcmd::kMinute: return ExpandMinData(packet, length, out, capacity);
+    case marketcmd::kSecurityMinValue: return NewExpandMinData(packet, length, out, capacity);
+    case marketcmd::kKline: return NewExpandKLineData(packet, length, out, capacity);
     default: return 0;
     }
 #else

@@ -1,6 +1,7 @@
 #include "Market/DataProvider/DataEngine.h"
 
 #include "Core/Log.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/MarketWire.h"
 #include "Util/Util.h"
 
@@ -11,17 +12,17 @@ using marketwire::Request;
 
 namespace {
 
-constexpr int kStockFundListType = 2300;
-constexpr int kMoneyFundListType = 2301;
-constexpr int kInfoType = 2310;
-constexpr int kTrendType = 2311;
-constexpr int kHoldType = 2312;
-constexpr int kSharesType = 2313;
-constexpr int kStructType = 2314;
-constexpr int kDetailType = 2315;
-constexpr int kNewsListType = 2320;
-constexpr int kNewsType = 2321;
-constexpr int kRateType = 2500;
+using marketcmd::kOpenFundList;
+using marketcmd::kOpenFundMoneyList;
+using marketcmd::kOpenFundInfo;
+using marketcmd::kOpenFundTrend;
+using marketcmd::kOpenFundHolderStock;
+using marketcmd::kOpenFundShares;
+using marketcmd::kOpenFundStruct;
+using marketcmd::kOpenFundDetail;
+using marketcmd::kOpenNewsList;
+using marketcmd::kOpenNewsContent;
+using marketcmd::kRMBRate;
 
 // What the fixed buffers of these texts held, less their terminator.
 constexpr size_t kFundShortText = 99;
@@ -84,7 +85,7 @@ void DataEngine::requestOpenFundList(int typeId, int direction, int pos, int num
     r.u8(uint8_t(direction));
     r.u16(uint16_t(pos));
     r.u16(uint16_t(num));
-    r.send(*this, kStockFundListType, 0);
+    r.send(*this, kOpenFundList, 0);
 }
 
 void DataEngine::requestOpenFundMoneyList(int typeId, int direction, int pos, int num)
@@ -99,29 +100,29 @@ void DataEngine::requestOpenFundMoneyList(int typeId, int direction, int pos, in
     r.u8(uint8_t(direction));
     r.u16(uint16_t(pos));
     r.u16(uint16_t(num));
-    r.send(*this, kMoneyFundListType, 0);
+    r.send(*this, kOpenFundMoneyList, 0);
 }
 
-void DataEngine::requestOpenFundInfo(const char* code) { codeRequest(*this, kInfoType, code); }
-void DataEngine::requestOpenFundTrend(const char* code) { codeRequest(*this, kTrendType, code); }
-void DataEngine::requestOpenFundHolderStock(const char* code) { codeRequest(*this, kHoldType, code); }
-void DataEngine::requestOpenFundShares(const char* code) { codeRequest(*this, kSharesType, code); }
-void DataEngine::requestOpenFundStruct(const char* code) { codeRequest(*this, kStructType, code); }
-void DataEngine::requestOpenFundDetail(const char* code) { codeRequest(*this, kDetailType, code); }
-void DataEngine::requestOpenNewsList(const char* code) { codeRequest(*this, kNewsListType, code); }
+void DataEngine::requestOpenFundInfo(const char* code) { codeRequest(*this, kOpenFundInfo, code); }
+void DataEngine::requestOpenFundTrend(const char* code) { codeRequest(*this, kOpenFundTrend, code); }
+void DataEngine::requestOpenFundHolderStock(const char* code) { codeRequest(*this, kOpenFundHolderStock, code); }
+void DataEngine::requestOpenFundShares(const char* code) { codeRequest(*this, kOpenFundShares, code); }
+void DataEngine::requestOpenFundStruct(const char* code) { codeRequest(*this, kOpenFundStruct, code); }
+void DataEngine::requestOpenFundDetail(const char* code) { codeRequest(*this, kOpenFundDetail, code); }
+void DataEngine::requestOpenNewsList(const char* code) { codeRequest(*this, kOpenNewsList, code); }
 
 void DataEngine::requestOpenNewsCentent(int32_t newsId)
 {
     Request r;
     r.i32(newsId);
-    r.send(*this, kNewsType, 0);
+    r.send(*this, kOpenNewsContent, 0);
 }
 
 void DataEngine::requestRMBRate()
 {
     Request r;
     r.u8(0);
-    r.send(*this, kRateType, 0);
+    r.send(*this, kRMBRate, 0);
 }
 
 void DataEngine::parseOpenFundList(const uint8_t* payload, int length)

@@ -1,4 +1,5 @@
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/MarketWire.h"
 
 #include "Core/Log.h"
@@ -12,6 +13,11 @@
 using marketwire::available;
 
 namespace {
+
+using marketcmd::kInfoMinTime;
+using marketcmd::kStockEXRight;
+using marketcmd::kAttentionTrendStock;
+using marketcmd::kAttentionTrendPlate;
 
 using InfoRequest = marketwire::FixedRequest<263>;
 
@@ -32,7 +38,7 @@ void DataEngine::requestInfoMinTime(const char* code, int32_t time)
     InfoRequest q;
     q.code(code);
     q.i32(time);
-    q.send(*this, 2957, 0);
+    q.send(*this, kInfoMinTime, 0);
 }
 
 void DataEngine::requestStockEXRight(const char* code, uint8_t type, bool bChange)
@@ -42,17 +48,17 @@ void DataEngine::requestStockEXRight(const char* code, uint8_t type, bool bChang
     InfoRequest q;
     q.code(code);
     q.u8(type);
-    q.send(*this, 2958, 0);
+    q.send(*this, kStockEXRight, 0);
 }
 
 void DataEngine::requestAttentionTrendStock(const char* code, int16_t Num)
 {
-    sendCodeNumber16(*this, 2960, code, Num);
+    sendCodeNumber16(*this, kAttentionTrendStock, code, Num);
 }
 
 void DataEngine::requestAttentionTrendPlate(const char* code, int16_t Num)
 {
-    sendCodeNumber16(*this, 2962, code, Num);
+    sendCodeNumber16(*this, kAttentionTrendPlate, code, Num);
 }
 
 void DataEngine::parseInfoMinTime(const uint8_t* payload, int length)

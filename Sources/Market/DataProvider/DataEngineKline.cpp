@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Foundation/ByteReader.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/SecurityStatic.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr int kKlineType = 2944;
+using marketcmd::kKline;
 constexpr int kBarSize = 28;
 constexpr int kPositionSize = 4;
 // The request buffer of the wire format: header and at most 256 payload bytes.
@@ -177,7 +178,7 @@ void DataEngine::requestKline(const char* code, int8_t type, int32_t enddate, ui
         return;
     }
     uint8_t buffer[kRequestCapacity];
-    setHeader(buffer, kKlineType, payloadSize);
+    setHeader(buffer, kKline, payloadSize);
     buffer[3] = 2;  // a compressed answer is welcome
     uint8_t* p = buffer + kHeaderSize;
     p += writeString(code, p);
@@ -185,7 +186,7 @@ void DataEngine::requestKline(const char* code, int8_t type, int32_t enddate, ui
     std::memcpy(p, &enddate, 4);
     p += 4;
     std::memcpy(p, &num, 2);
-    builderTag(tagKindOfPeriod(type), kKlineType);
+    builderTag(tagKindOfPeriod(type), kKline);
     sendRequest(buffer, kHeaderSize + payloadSize);
 }
 
@@ -205,7 +206,7 @@ void DataEngine::requestMargKline(int margType, int num)
     const int32_t date = margType != 0 ? 0 : stk_kline.front().date;
     const uint16_t count = static_cast<uint16_t>(num);
     uint8_t buffer[kRequestCapacity];
-    setHeader(buffer, kKlineType, payloadSize);
+    setHeader(buffer, kKline, payloadSize);
     buffer[3] = 2;
     uint8_t* p = buffer + kHeaderSize;
     p += writeString(code.c_str(), p);
@@ -213,7 +214,7 @@ void DataEngine::requestMargKline(int margType, int num)
     std::memcpy(p, &date, 4);
     p += 4;
     std::memcpy(p, &count, 2);
-    builderTag(tagKindOfPeriod(kline_type), kKlineType);
+    builderTag(tagKindOfPeriod(kline_type), kKline);
     sendRequest(buffer, kHeaderSize + payloadSize);
 }
 

@@ -1,5 +1,6 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/DailyValueMerge.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/MarketWire.h"
 
 #include "Core/Log.h"
@@ -14,6 +15,16 @@ using marketwire::available;
 using marketwire::entriesFit;
 
 namespace {
+
+using marketcmd::kLevel2BuySellInfo;
+using marketcmd::kDelegateQueue;
+using marketcmd::kLevel2DDX;
+using marketcmd::kLevel2DDY;
+using marketcmd::kLevel2DDZ;
+using marketcmd::kLevel2MinDDX;
+using marketcmd::kLevel2MinDiffer;
+using marketcmd::kLevel2BuySellVol;
+using marketcmd::kLevel2Scatter;
 
 // Every request of this family is built in a 107-byte packet buffer.
 using Level2Request = marketwire::FixedRequest<107>;
@@ -61,45 +72,45 @@ void DataEngine::requestLevel2BuySellInfo(const char* code)
 {
     Level2Request q;
     q.code(code);
-    q.send(*this, 2915, 0);
+    q.send(*this, kLevel2BuySellInfo, 0);
 }
 
 void DataEngine::requestDelegateQueue(const char* code, int32_t tag)
 {
-    sendCodeNumber(*this, 2917, 0, code, tag);
+    sendCodeNumber(*this, kDelegateQueue, 0, code, tag);
 }
 
 void DataEngine::requestLevel2DDX(const char* code, int32_t date, int16_t len)
 {
-    sendCodeDateCount(*this, 2918, code, date, len);
+    sendCodeDateCount(*this, kLevel2DDX, code, date, len);
 }
 
 void DataEngine::requestLevel2DDY(const char* code, int32_t date, int16_t len)
 {
-    sendCodeDateCount(*this, 2919, code, date, len);
+    sendCodeDateCount(*this, kLevel2DDY, code, date, len);
 }
 
 void DataEngine::requestLevel2DDZ(const char* code, int32_t date, int16_t len)
 {
-    sendCodeDateCount(*this, 2920, code, date, len);
+    sendCodeDateCount(*this, kLevel2DDZ, code, date, len);
 }
 
 void DataEngine::requestMargLevel2DDX(int32_t date, int16_t len)
 {
     if (marketwire::openCode(*this) && !stk_kline.empty())
-        sendCodeDateCount(*this, 2918, marketwire::openCode(*this), date, len);
+        sendCodeDateCount(*this, kLevel2DDX, marketwire::openCode(*this), date, len);
 }
 
 void DataEngine::requestMargLevel2DDY(int32_t date, int16_t len)
 {
     if (marketwire::openCode(*this) && !stk_kline.empty())
-        sendCodeDateCount(*this, 2919, marketwire::openCode(*this), date, len);
+        sendCodeDateCount(*this, kLevel2DDY, marketwire::openCode(*this), date, len);
 }
 
 void DataEngine::requestMargLevel2DDZ(int32_t date, int16_t len)
 {
     if (marketwire::openCode(*this) && !stk_kline.empty())
-        sendCodeDateCount(*this, 2920, marketwire::openCode(*this), date, len);
+        sendCodeDateCount(*this, kLevel2DDZ, marketwire::openCode(*this), date, len);
 }
 
 void DataEngine::requestLevel2MinDDX(const char* code)
@@ -107,7 +118,7 @@ void DataEngine::requestLevel2MinDDX(const char* code)
     minddx_count = 0;
     base::log::system("请求全量MINDDX");
     minddxAsks.askedWhole(requestBlock());
-    sendCodeNumber(*this, 2922, 0, code, 0);
+    sendCodeNumber(*this, kLevel2MinDDX, 0, code, 0);
 }
 
 void DataEngine::requestMargLevel2MinDDX()
@@ -116,14 +127,14 @@ void DataEngine::requestMargLevel2MinDDX()
         return;
     base::log::system("请求差量MINDDX pos:%d", minddx_count);
     minddxAsks.askedFrom(minddx_count, requestBlock());
-    sendCodeNumber(*this, 2922, 1, marketwire::openCode(*this), minddx_count);
+    sendCodeNumber(*this, kLevel2MinDDX, 1, marketwire::openCode(*this), minddx_count);
 }
 
 void DataEngine::requestLevel2MinDiffer(const char* code)
 {
     mindiffer_count = 0;
     minDifferAsks.askedWhole(requestBlock());
-    sendCodeNumber(*this, 2923, 0, code, 0);
+    sendCodeNumber(*this, kLevel2MinDiffer, 0, code, 0);
 }
 
 void DataEngine::requestMargLevel2MinDiffer()
@@ -131,14 +142,14 @@ void DataEngine::requestMargLevel2MinDiffer()
     if (!marketwire::openCode(*this) || mindiffer_count < 1)
         return;
     minDifferAsks.askedFrom(mindiffer_count, requestBlock());
-    sendCodeNumber(*this, 2923, 0, marketwire::openCode(*this), mindiffer_count);
+    sendCodeNumber(*this, kLevel2MinDiffer, 0, marketwire::openCode(*this), mindiffer_count);
 }
 
 void DataEngine::requestLevel2BuySellVol(const char* code)
 {
     level2minbuysellvollist.clear();
     minBuySellVolAsks.askedWhole(requestBlock());
-    sendCodeNumber(*this, 2924, 0, code, 0);
+    sendCodeNumber(*this, kLevel2BuySellVol, 0, code, 0);
 }
 
 void DataEngine::requestMargLevel2BuySellVol()
@@ -147,7 +158,7 @@ void DataEngine::requestMargLevel2BuySellVol()
         return;
     const int32_t held = int32_t(level2minbuysellvollist.size());
     minBuySellVolAsks.askedFrom(held, requestBlock());
-    sendCodeNumber(*this, 2924, 0, marketwire::openCode(*this), held);
+    sendCodeNumber(*this, kLevel2BuySellVol, 0, marketwire::openCode(*this), held);
 }
 
 void DataEngine::requestLevel2Scatter(const char* code, int16_t pos, int16_t len)
@@ -156,7 +167,7 @@ void DataEngine::requestLevel2Scatter(const char* code, int16_t pos, int16_t len
     q.code(code);
     q.i16(pos);
     q.i16(len);
-    q.send(*this, 2931, 0);
+    q.send(*this, kLevel2Scatter, 0);
 }
 
 bool DataEngine::hasLevel2MinBuySellVol() const

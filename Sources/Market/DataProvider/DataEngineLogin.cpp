@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Foundation/PropertyList.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/MarketWire.h"
 #include "Util/SavedFiles.h"
 #include "Util/Util.h"
@@ -18,7 +19,7 @@ using marketwire::Request;
 
 namespace {
 
-constexpr int kL2LoginType = 2936;
+using marketcmd::kNewMobileLogin;
 constexpr int kRights = 64;
 // Entries 0 to 13 always exist: the named rights.
 constexpr int kNamedRights = 14;
@@ -63,7 +64,7 @@ void DataEngine::requestUserL2Login(int32_t userid, const char* mobile, const ch
         copyField(reg_username, name);
         copyField(reg_userpws, password);
     }
-    r.send(*this, kL2LoginType, 0);
+    r.send(*this, kNewMobileLogin, 0);
 }
 
 // The whole answer is read before anything changes: a short one (counts that run past it) is

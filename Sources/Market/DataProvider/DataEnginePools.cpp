@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Foundation/PropertyList.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/MarketWire.h"
 #include "UI/AlertView.h"
 #include "Util/SavedFiles.h"
@@ -15,11 +16,11 @@ using marketwire::Request;
 
 namespace {
 
-constexpr int kConfigType = 2949;
-constexpr int kStockListType = 2950;
-constexpr int kPoolListType = 2951;
-constexpr int kNewerType = 2952;
-constexpr int kMessageNoteType = 2953;
+using marketcmd::kSPoolConfig;
+using marketcmd::kSPoolStockList;
+using marketcmd::kSPoolList;
+using marketcmd::kSPoolNewer;
+using marketcmd::kSPoolMessageNote;
 
 // What the 100- and 256-byte buffers of these texts held.
 constexpr size_t kPoolTextBytes = 99;
@@ -59,7 +60,7 @@ void readQuoteHead(fnd::ByteReader& r, Row& item)
 void DataEngine::requestSPoolConfig()
 {
     Request r;
-    r.send(*this, kConfigType, 0);
+    r.send(*this, kSPoolConfig, 0);
 }
 
 void DataEngine::requestSPoolStockList(int poolId, int pos, int num)
@@ -71,7 +72,7 @@ void DataEngine::requestSPoolStockList(int poolId, int pos, int num)
     r.i16(int16_t(poolId));
     r.i16(int16_t(pos));
     r.i16(int16_t(num));
-    r.send(*this, kStockListType, 0);
+    r.send(*this, kSPoolStockList, 0);
 }
 
 void DataEngine::requestSPoolList(int poolId, int pos, int num, int minuteorkline, int kline)
@@ -86,21 +87,21 @@ void DataEngine::requestSPoolList(int poolId, int pos, int num, int minuteorklin
     r.i16(int16_t(num));
     r.u8(uint8_t(minuteorkline));
     r.u8(uint8_t(kline));
-    r.send(*this, kPoolListType, 0);
+    r.send(*this, kSPoolList, 0);
 }
 
 void DataEngine::requestSPoolNewer(int32_t statusId)
 {
     Request r;
     r.i32(statusId);
-    r.send(*this, kNewerType, 0);
+    r.send(*this, kSPoolNewer, 0);
 }
 
 void DataEngine::requestSPoolMessageNote(int32_t choices)
 {
     Request r;
     r.i32(choices);
-    r.send(*this, kMessageNoteType, 0);
+    r.send(*this, kSPoolMessageNote, 0);
 }
 
 void DataEngine::parseSPoolConfig(const uint8_t* payload, int length)

@@ -1,4 +1,5 @@
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/MarketWire.h"
 
 #include "Core/Log.h"
@@ -16,12 +17,12 @@ using marketwire::entriesFit;
 
 namespace {
 
-constexpr int kQuoteMinuteType = 2201;
-constexpr int kQuoteDynamicType = 2203;
-constexpr int kBuySellType = 2204;
-constexpr int kReportType = 2205;
-constexpr int kUpDownType = 2206;
-constexpr int kRelInfoType = 2600;
+using marketcmd::kMinute;
+using marketcmd::kDynamic;
+using marketcmd::kBuySell;
+using marketcmd::kReport;
+using marketcmd::kUpDown;
+using marketcmd::kStockRelInfo;
 
 // Each request is built in a buffer of this size, so a payload is at most 256 bytes.
 constexpr int kRequestBuffer = 263;
@@ -62,7 +63,7 @@ void DataEngine::requestMinute(const char* code)
     b.code(code);
     b.i32(0);
     minuteAsks.askedWhole(requestBlock());
-    b.send(*this, kQuoteMinuteType, 0, marketwire::kAcceptCompressed);
+    b.send(*this, kMinute, 0, marketwire::kAcceptCompressed);
 }
 
 void DataEngine::requestMargMinute()
@@ -74,21 +75,21 @@ void DataEngine::requestMargMinute()
     const int32_t held = int32_t(stk_minute->mins.size());
     b.i32(held);
     minuteAsks.askedFrom(held, requestBlock());
-    b.send(*this, kQuoteMinuteType, 1, marketwire::kAcceptCompressed);
+    b.send(*this, kMinute, 1, marketwire::kAcceptCompressed);
 }
 
 void DataEngine::requestDynamic(const char* code)
 {
     RequestBuilder b;
     b.code(code);
-    b.send(*this, kQuoteDynamicType, 0);
+    b.send(*this, kDynamic, 0);
 }
 
 void DataEngine::requestBuySell(const char* code)
 {
     RequestBuilder b;
     b.code(code);
-    b.send(*this, kBuySellType, 0);
+    b.send(*this, kBuySell, 0);
 }
 
 void DataEngine::requestReport(const char* code, int32_t pos, int16_t len)
@@ -97,14 +98,14 @@ void DataEngine::requestReport(const char* code, int32_t pos, int16_t len)
     b.code(code);
     b.i32(pos);
     b.i16(len);
-    b.send(*this, kReportType, 0);
+    b.send(*this, kReport, 0);
 }
 
 void DataEngine::requestUpDown(const char* code)
 {
     RequestBuilder b;
     b.code(code);
-    b.send(*this, kUpDownType, 0);
+    b.send(*this, kUpDown, 0);
 }
 
 void DataEngine::requestStockRelInfo(const char* code, int16_t type, int32_t idd)
@@ -115,7 +116,7 @@ void DataEngine::requestStockRelInfo(const char* code, int16_t type, int32_t idd
     b.code(code);
     b.i16(type);
     b.i32(idd);
-    b.send(*this, kRelInfoType, type);
+    b.send(*this, kStockRelInfo, type);
 }
 
 // Every parse reads into a fresh record and replaces the held one only when the whole answer

@@ -1,6 +1,7 @@
 #include "Market/DataProvider/DataEngine.h"
 
 #include "Core/Log.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/MarketWire.h"
 #include "Util/Util.h"
 
@@ -20,13 +21,13 @@ int32_t clampedPos(int64_t pos)
     return int32_t(std::clamp<int64_t>(pos, INT32_MIN, INT32_MAX));
 }
 
-constexpr int kCategoryType = 2937;
-constexpr int kProductListType = 2938;
-constexpr int kStaticType = 2939;
-constexpr int kSecurityDynamicType = 2940;
-constexpr int kTradeType = 2941;
-constexpr int kSecurityMinuteType = 2942;
-constexpr int kQueryType = 2943;
+using marketcmd::kProductCategory;
+using marketcmd::kProductList;
+using marketcmd::kSecurityStatic;
+using marketcmd::kSecurityDynamic;
+using marketcmd::kSecurityMinTrade;
+using marketcmd::kSecurityMinValue;
+using marketcmd::kSecurityQuery;
 
 constexpr size_t kRequestPayload = 256;
 // Codes and names of product rows and static data fit 100-byte buffers, the others 256.
@@ -66,7 +67,7 @@ bool readSecurityMinute(fnd::ByteReader& r, bool product, SecurityMinValItem& it
 void DataEngine::requestProductCategory()
 {
     marketwire::Request request(kRequestPayload);
-    request.send(*this, kCategoryType, -1);
+    request.send(*this, kProductCategory, -1);
 }
 
 void DataEngine::requestProductList(int32_t classId, int16_t TypeId, uint8_t Direction, int Pos, int16_t Num)
@@ -83,7 +84,7 @@ void DataEngine::requestProductList(int32_t classId, int16_t TypeId, uint8_t Dir
     request.u8(uint8_t(TypeId));
     request.u16(uint16_t(Pos));
     request.u16(uint16_t(Num));
-    request.send(*this, kProductListType, 2);
+    request.send(*this, kProductList, 2);
 }
 
 void DataEngine::requestSecuritySData(const char* code)
@@ -91,14 +92,14 @@ void DataEngine::requestSecuritySData(const char* code)
     marketwire::Request request(kRequestPayload);
     request.str(code);
     staticRequestCode = code ? code : "";
-    request.send(*this, kStaticType, 0);
+    request.send(*this, kSecurityStatic, 0);
 }
 
 void DataEngine::requestSecurityDData(const char* code)
 {
     marketwire::Request request(kRequestPayload);
     request.str(code);
-    request.send(*this, kSecurityDynamicType, 0);
+    request.send(*this, kSecurityDynamic, 0);
 }
 
 void DataEngine::requestSecurityMinTrade(const char* code, int32_t Pos, int16_t Num)
@@ -110,7 +111,7 @@ void DataEngine::requestSecurityMinTrade(const char* code, int32_t Pos, int16_t 
     request.str(code);
     request.i32(Pos);
     request.i16(Num);
-    request.send(*this, kTradeType, 0);
+    request.send(*this, kSecurityMinTrade, 0);
 }
 
 void DataEngine::requestIncrementalMinTrade(const char* code, int32_t Pos, int16_t Num)
@@ -126,7 +127,7 @@ void DataEngine::requestIncrementalMinTrade(const char* code, int32_t Pos, int16
     request.str(code);
     request.i32(Pos);
     request.i16(Num);
-    request.send(*this, kTradeType, 1);
+    request.send(*this, kSecurityMinTrade, 1);
 }
 
 void DataEngine::requestSecurityMinValue(const char* code, int16_t Pos)
@@ -135,14 +136,14 @@ void DataEngine::requestSecurityMinValue(const char* code, int16_t Pos)
     request.str(code);
     request.i16(Pos);
     request.setAttribute(marketwire::kAcceptCompressed);
-    request.send(*this, kSecurityMinuteType, Pos != 0 ? 1 : 0);
+    request.send(*this, kSecurityMinValue, Pos != 0 ? 1 : 0);
 }
 
 void DataEngine::requestSecurityQuery(const char* text)
 {
     marketwire::Request request(kRequestPayload);
     request.str(text);
-    request.send(*this, kQueryType, 0);
+    request.send(*this, kSecurityQuery, 0);
 }
 
 // Categories are read while whole ones remain; a cut one ends the list.

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/EngineLimits.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/MarketWire.h"
 
 #include <algorithm>
@@ -17,9 +18,9 @@ using engine_limits::kMaxHistory;
 using engine_limits::kMaxMergedSelfSel;
 using engine_limits::kMaxSelfSel;
 
-constexpr int kCrmSelfStockType = 1902;
-constexpr int kComServiceType = 1903;
-constexpr int kComPwsType = 1904;
+using marketcmd::kCrmSelfStock;
+using marketcmd::kComService;
+using marketcmd::kComPws;
 // A 1902 request is built in 10,007 bytes, the other two in 263.
 constexpr size_t kCrmPayload = 10000;
 constexpr size_t kSelfSelCodeLimit = 99;
@@ -126,7 +127,7 @@ void DataEngine::requestCrmSelfStock(const char* user, const char* pws, int type
         request.str(std::string_view(codes[i]).substr(0, kSelfSelCodeLimit));
 
     SEND1902COUNT = cint;
-    if (request.send(*this, kCrmSelfStockType, -1))
+    if (request.send(*this, kCrmSelfStock, -1))
         crmOperations.emplace_back(cint, base::RunLoop::main().now());
 }
 
@@ -135,7 +136,7 @@ void DataEngine::requestComPws(const char* mobile, int type)
     commpwstype = type;
     marketwire::Request request(marketwire::kSmallPayload);
     request.str(mobile);
-    request.send(*this, kComPwsType, -1);
+    request.send(*this, kComPws, -1);
 }
 
 void DataEngine::requestComService(const char* mobile, const char* pws)
@@ -143,7 +144,7 @@ void DataEngine::requestComService(const char* mobile, const char* pws)
     marketwire::Request request(marketwire::kSmallPayload);
     request.str(mobile);
     request.str(pws);
-    request.send(*this, kComServiceType, -1);
+    request.send(*this, kComService, -1);
 }
 
 void DataEngine::parseCrmSelfStock(const uint8_t* payload, int length)

@@ -4,6 +4,7 @@
 #include "Foundation/ByteReader.h"
 #include "Foundation/ByteWriter.h"
 #include "Foundation/Text.h"
+#include "Market/DataProvider/MarketCommands.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr int kServerListType = 1000;
+using marketcmd::kServerList;
 constexpr uint16_t kDispatchPort = 12346;
 constexpr const char* kDispatchHosts[] = { "127.0.0.1", "127.0.0.1", "127.0.0.1" };
 constexpr size_t kServerText = 256;
@@ -153,7 +154,7 @@ void DataEngine::requestServerlist(int mode)
     w.str("iphone");
     w.u8(bUserStatus == 0 ? 1 : 0);
     std::vector<uint8_t> packet = w.take();
-    setHeader(packet.data(), kServerListType, static_cast<int>(packet.size()) - kHeaderSize);
+    setHeader(packet.data(), kServerList, static_cast<int>(packet.size()) - kHeaderSize);
     // No tag kind of its own: the request goes out with the kind last set.
     packet[0] = __ctag;
     sendRequest(packet.data(), static_cast<int>(packet.size()));

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Foundation/PropertyList.h"
 #include "Market/DataProvider/EngineLimits.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/MarketWire.h"
 #include "Util/SavedFiles.h"
 #include "Util/Util.h"
@@ -19,15 +20,15 @@ using marketwire::Request;
 
 namespace {
 
-constexpr int kIndexType = 2207;
-constexpr int kImageAdType = 2902;
-constexpr int kScrollTextType = 2913;
-constexpr int kHomePageType = 2914;
-constexpr int kScrollWmlType = 2945;
-constexpr int kBulletinType = 2946;
-constexpr int kPromptTextType = 2947;
-constexpr int kLoginIdType = 2948;
-constexpr int kUITextType = 2954;
+using marketcmd::kIndex;
+using marketcmd::kImageAd;
+using marketcmd::kScrollText;
+using marketcmd::kHomePage;
+using marketcmd::kScrollWml;
+using marketcmd::kPopBulletin;
+using marketcmd::kPromptText;
+using marketcmd::kLoginId;
+using marketcmd::kUITextInfo;
 
 // What the fixed buffers of these texts held, less their terminator.
 constexpr size_t kIndexNameBytes = 255;
@@ -44,47 +45,47 @@ constexpr size_t kIndexRowMin = 2 + 1 + 12;
 void DataEngine::requestIndex()
 {
     Request r;
-    r.send(*this, kIndexType, 0);
+    r.send(*this, kIndex, 0);
 }
 
 void DataEngine::requestImageAd()
 {
     Request r;
     r.i32(imageid == -1 ? 0 : imageid);
-    r.send(*this, kImageAdType, 0);
+    r.send(*this, kImageAd, 0);
 }
 
 void DataEngine::requestScrollText()
 {
     Request r;
     r.u8(1);
-    r.send(*this, kScrollTextType, 0);
+    r.send(*this, kScrollText, 0);
 }
 
 void DataEngine::requestHomePage(int value)
 {
     Request r;
     r.u8(uint8_t(value & 0xFF));
-    r.send(*this, kHomePageType, 0);
+    r.send(*this, kHomePage, 0);
 }
 
 void DataEngine::requestScrollWml()
 {
     Request r;
-    r.send(*this, kScrollWmlType, 0);
+    r.send(*this, kScrollWml, 0);
 }
 
 void DataEngine::requestPopBulletin(int32_t id)
 {
     Request r;
     r.i32(id);
-    r.send(*this, kBulletinType, 0);
+    r.send(*this, kPopBulletin, 0);
 }
 
 void DataEngine::requestPromptText()
 {
     Request r;
-    r.send(*this, kPromptTextType, 0);
+    r.send(*this, kPromptText, 0);
 }
 
 void DataEngine::requestLoginId(int kind, const char* name)
@@ -92,7 +93,7 @@ void DataEngine::requestLoginId(int kind, const char* name)
     Request r;
     r.u8(uint8_t(kind));
     r.str(name);
-    r.send(*this, kLoginIdType, 0);
+    r.send(*this, kLoginId, 0);
 }
 
 void DataEngine::requestUITextInfo(int textKind, int crcText)
@@ -100,7 +101,7 @@ void DataEngine::requestUITextInfo(int textKind, int crcText)
     Request r;
     r.u16(uint16_t(textKind));
     r.u16(uint16_t(crcText));
-    r.send(*this, kUITextType, 0);
+    r.send(*this, kUITextInfo, 0);
 }
 
 void DataEngine::parseIndex(const uint8_t* payload, int length)

@@ -1,6 +1,7 @@
 #include "Market/DataProvider/DataEngine.h"
 
 #include "Core/Log.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/MarketWire.h"
 #include "Util/Util.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr int kListType = 2955;
+using marketcmd::kStockList;
 constexpr int kSectorList = 105;
 constexpr int kHistoryList = 106;
 constexpr int kSelfSelList = 107;
@@ -130,7 +131,7 @@ void DataEngine::requestStockList(uint16_t row, uint16_t Field, uint16_t TypeId,
         request.u8(Direction);
         request.u16(pos);
         request.u16(Num);
-        request.send(*this, kListType, tagkind);
+        request.send(*this, kStockList, tagkind);
     };
     if (row > kMemberListFrom) {
         pk_wRow = row;
@@ -173,7 +174,7 @@ void DataEngine::requestStockList(uint16_t row, uint16_t Field, uint16_t TypeId,
             request.str(requestCode(codes[i]));
         const int tagkind = paged ? (j == 0 ? 1 : 3) : 0;
         base::log::system(tagkind == 1 ? "builderTag1" : tagkind == 3 ? "builderTag3" : "builderTag000");
-        request.send(*this, kListType, tagkind);
+        request.send(*this, kStockList, tagkind);
     }
     if (ownGroup)
         endGroupPack();
@@ -188,7 +189,7 @@ void DataEngine::requestSelfStockList(uint16_t Pos, uint16_t Num)
     size_t sent = 0;
     for (size_t i = Pos; i < size_t(Pos) + Num && i < selfselstocklist.size() && sent < kPageCodes; ++i, ++sent)
         request.str(requestCode(selfselstocklist[i]));
-    request.send(*this, kListType, 2);
+    request.send(*this, kStockList, 2);
 }
 
 // A row that does not fit ends the list: the rows before it stay, and the list's total is cut to

@@ -10,6 +10,7 @@
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/View/IndexBarView.h"
 #include "Market/ViewController/BrowserSettings.h"
 #include "UI/Application.h"
@@ -303,7 +304,7 @@ void BroPageController::segmentActionR(ui::SegmentedControl& sender)
 bool BroPageController::shouldStartLoadWithRequest(ui::WebView&, const fnd::UrlRequest& request, ui::WebViewNavigationType)
 {
     DataEngine& engine = DataEngine::Instance();
-    engine.addRequestObserver({ 0, base::RunLoop::main().now() });
+    engine.addRequestObserver({ marketcmd::kPageLoad, base::RunLoop::main().now() });
     base::NotificationCenter::defaultCenter().post(kRequestNotification);
     return callIntraModule(request.url);
 }
@@ -311,7 +312,7 @@ bool BroPageController::shouldStartLoadWithRequest(ui::WebView&, const fnd::UrlR
 void BroPageController::webViewDidFinishLoad(ui::WebView& webView)
 {
     webView.setHidden(false);
-    DataEngine::Instance().clearRequestObserver(0);
+    DataEngine::Instance().clearRequestObserver(marketcmd::kPageLoad);
     base::log::system("webViewDidFinishLoad");
 }
 
@@ -321,7 +322,7 @@ void BroPageController::didFailLoadWithError(ui::WebView&, const ui::WebError& e
     const bool cancelled = error.domain == ui::kURLErrorDomain && error.code == -999;
     const bool interrupted = error.domain == ui::kWebKitErrorDomain && error.code == 102;
     if (!cancelled && !interrupted)
-        DataEngine::Instance().clearRequestObserver(0);
+        DataEngine::Instance().clearRequestObserver(marketcmd::kPageLoad);
 }
 
 std::string BroPageController::md5(std::string_view text)

@@ -6,6 +6,7 @@
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/ViewController/BrowserSettings.h"
 #include "Market/ViewController/StockAttentionViewController.h"
 #include "UI/AlertView.h"
@@ -28,7 +29,7 @@ ScreenNavigator& registry()
 
 void clearPageEntry()
 {
-    DataEngine::Instance().clearRequestObserver(0);
+    DataEngine::Instance().clearRequestObserver(marketcmd::kPageLoad);
 }
 
 void clearQueue()

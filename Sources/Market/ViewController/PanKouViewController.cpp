@@ -7,6 +7,7 @@
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/SecurityMinData.h"
 #include "Market/View/IndexBarView.h"
 #include "Market/View/PanKouView.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr int kFontSize = 14;
-constexpr int kTradeAnswer = 2941;
 constexpr double kPanKouStripHeight = 27;
 constexpr double kAboveBottom = 111;  // the ticker bar, the toolbar and the navigation bar
 constexpr double kButtonWidth = 73;
@@ -308,7 +308,8 @@ void PanKouViewController::checkLostPage()
     if (m_FlipPageType != kNewerAsked && m_FlipPageType != kOlderAsked)
         return;
     const auto& pending = DataEngine::Instance().requestObserver;
-    if (std::any_of(pending.begin(), pending.end(), [](const RequestData& r) { return r.reqId == kTradeAnswer; }))
+    if (std::any_of(pending.begin(), pending.end(),
+                    [](const RequestData& r) { return r.reqId == marketcmd::kSecurityMinTrade; }))
         return;
     const bool isTop = m_FlipPageType == kNewerAsked;
     m_FlipPageType = kIdle;

@@ -4,14 +4,11 @@
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/View/StockListView.h"
 #include "UI/Screen.h"
 
 #include <algorithm>
-
-namespace {
-constexpr int kListType = 2955;
-}
 
 RankListPlaceholder::RankListPlaceholder()
     : PlaceholderViewController(kScreenId, std::string(screens::className(kScreenId)))
@@ -46,7 +43,8 @@ void RankListPlaceholder::showSelfView()
     // Whoever opened the screen has as a rule asked for a list already (the home page, the
     // market tab bar, a browser link): the screen asks only when no list is on its way.
     const auto& pending = DataEngine::Instance().requestObserver;
-    if (std::none_of(pending.begin(), pending.end(), [](const RequestData& r) { return r.reqId == kListType; }))
+    if (std::none_of(pending.begin(), pending.end(),
+                     [](const RequestData& r) { return r.reqId == marketcmd::kStockList; }))
         m_list->requestListData(m_listType, 1, 0, 0, m_list->getCanShowRowCount());
 }
 
