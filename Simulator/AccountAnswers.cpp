@@ -4,6 +4,7 @@
 #include "Foundation/ByteWriter.h"
 #include "Simulator/Connection.h"
 #include "Simulator/MarketService.h"
+#include "Simulator/MarketTypes.h"
 #include "Simulator/SimLog.h"
 #include "Simulator/SubscriberSessions.h"
 
@@ -136,7 +137,7 @@ void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, int
     using Request = MarketService::Request;
     auto state = std::make_shared<AccountState>();
 
-    service.handle(2903, [state](Connection& c, const Request& q) {
+    service.handle(datatype::kBindMobile, [state](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const std::string mobile = r.str();
         fnd::ByteWriter w(1);
@@ -151,7 +152,7 @@ void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, int
         }
         answerBytes(c, q, w);
     });
-    service.handle(2904, [state](Connection& c, const Request& q) {
+    service.handle(datatype::kVerifyMobile, [state](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const int32_t code = r.i32();
         const std::string mobile = r.str();
@@ -172,7 +173,7 @@ void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, int
         }
         answerBytes(c, q, w);
     });
-    service.handle(2906, [today](Connection& c, const Request& q) {
+    service.handle(datatype::kPcLogin, [today](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const std::string name = r.str();
         const std::string password = r.str();
@@ -188,7 +189,7 @@ void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, int
         }
         answerBytes(c, q, w);
     });
-    service.handle(2908, [](Connection& c, const Request& q) {
+    service.handle(datatype::kRecommend, [](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         r.strView();
         const uint16_t n = r.u16();
@@ -199,13 +200,13 @@ void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, int
         w.u8(r.ok() && valid ? 0 : 1);
         answerBytes(c, q, w);
     });
-    service.handle(2910, [](Connection& c, const Request& q) {
+    service.handle(datatype::kUserLevel, [](Connection& c, const Request& q) {
         fnd::ByteWriter w(8);
         w.i32(1280);
         w.i32(3);
         answerBytes(c, q, w);
     });
-    service.handle(2911, [state](Connection& c, const Request& q) {
+    service.handle(datatype::kMobileWatchList, [state](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const uint8_t operation = r.u8();
         const int32_t userid = r.i32();
@@ -218,7 +219,7 @@ void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, int
         }
         watchList(c, q, r, operation, state->mobileLists[userid]);
     });
-    service.handle(2912, [state, today](Connection& c, const Request& q) {
+    service.handle(datatype::kSubscriberWatchList, [state, today](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const uint8_t operation = r.u8();
         const std::string password = r.str();
@@ -232,7 +233,7 @@ void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, int
         }
         watchList(c, q, r, operation, state->nameLists[name]);
     });
-    service.handle(2936, [state, &sessions, today](Connection& c, const Request& q) {
+    service.handle(datatype::kSubscriberLogin, [state, &sessions, today](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         r.i32();
         r.strView();
@@ -269,7 +270,7 @@ void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, int
         // Logged in here: the connection that held this subscriber is told it lost the account.
         auto& previous = state->loggedIn[name];
         if (auto old = previous.connection.lock(); old && old.get() != &c && old->isOpen()) {
-            old->send(MarketService::frameAnswer(previous.tag, 2907, {}));
+            old->send(MarketService::frameAnswer(previous.tag, datatype::kLoggedInElsewhere, {}));
             simLog("qel-sim: subscriber %s logged in elsewhere, %s told", name.c_str(), old->peer().c_str());
         }
         previous = { c.weak(), q.tag };

@@ -5,6 +5,7 @@
 #include "Simulator/EventLoop.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/MarketService.h"
+#include "Simulator/MarketTypes.h"
 #include "Simulator/QuoteAnswers.h"
 #include "Simulator/SimLog.h"
 
@@ -175,11 +176,11 @@ void addContentAnswers(MarketService& service, const MarketData& market, std::sh
     auto state = std::make_shared<ContentState>();
     state->advert = content::advertPng();
 
-    service.handle(2207, [&market, clock](Connection& c, const Request& q) {
+    service.handle(datatype::kIndexQuotes, [&market, clock](Connection& c, const Request& q) {
         auto payload = indexQuotes(market, clock->minutesOpen());
         MarketService::answer(c, q, payload);
     });
-    service.handle(2902, [state](Connection& c, const Request& q) {
+    service.handle(datatype::kImageAdvert, [state](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const int32_t held = r.i32();
         fnd::ByteWriter w(state->advert.size() + 6);
@@ -191,7 +192,7 @@ void addContentAnswers(MarketService& service, const MarketData& market, std::sh
             w.bytes(state->advert.data(), state->advert.size());
         MarketService::answer(c, q, w.buffer());
     });
-    service.handle(2913, [](Connection& c, const Request& q) {
+    service.handle(datatype::kScrollTexts, [](Connection& c, const Request& q) {
         fnd::ByteWriter w(128);
         w.i16(2);
         w.i8(0);
@@ -200,21 +201,21 @@ void addContentAnswers(MarketService& service, const MarketData& market, std::sh
         w.str("模拟服务器: 数据仅供测试。");
         MarketService::answer(c, q, w.buffer());
     });
-    service.handle(2914, [](Connection& c, const Request& q) {
+    service.handle(datatype::kHomePage, [](Connection& c, const Request& q) {
         const std::string_view text = "今日要闻: 模拟市场运行平稳，成交温和。";
         MarketService::answer(c, q, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     });
-    service.handle(2945, [](Connection& c, const Request& q) {
+    service.handle(datatype::kScrollNotice, [](Connection& c, const Request& q) {
         const std::string doc = content::noticeDocument();
         MarketService::answer(c, q, std::span(reinterpret_cast<const uint8_t*>(doc.data()), doc.size()));
     });
-    service.handle(2946, [](Connection& c, const Request& q) {
+    service.handle(datatype::kBulletin, [](Connection& c, const Request& q) {
         fnd::ByteWriter w(128);
         w.i32(content::kBulletinId);
         w.str("系统公告: 本周六凌晨系统维护，期间暂停服务。");
         MarketService::answer(c, q, w.buffer());
     });
-    service.handle(2947, [](Connection& c, const Request& q) {
+    service.handle(datatype::kPromptTexts, [](Connection& c, const Request& q) {
         fnd::ByteWriter w(128);
         w.i16(3);
         const char* texts[] = { "请先绑定手机号码。", "Level-2 行情需订阅后使用。", "网络不稳定时请稍后重试。" };
@@ -224,7 +225,7 @@ void addContentAnswers(MarketService& service, const MarketData& market, std::sh
         }
         MarketService::answer(c, q, w.buffer());
     });
-    service.handle(2948, [](Connection& c, const Request& q) {
+    service.handle(datatype::kLoginId, [](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         r.u8();
         std::string name = r.str();
@@ -237,7 +238,7 @@ void addContentAnswers(MarketService& service, const MarketData& market, std::sh
         w.i32(r.ok() && !name.empty() ? int32_t(id % 900000 + 100000) : 0);
         MarketService::answer(c, q, w.buffer());
     });
-    service.handle(2954, [](Connection& c, const Request& q) {
+    service.handle(datatype::kUiTexts, [](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const uint16_t kind = r.u16();
         const uint16_t held = r.u16();

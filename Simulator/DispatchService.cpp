@@ -3,6 +3,7 @@
 #include "Foundation/ByteReader.h"
 #include "Foundation/ByteWriter.h"
 #include "Simulator/Connection.h"
+#include "Simulator/MarketTypes.h"
 #include "Simulator/SimLog.h"
 
 #include <algorithm>
@@ -38,7 +39,7 @@ void servers(fnd::ByteWriter& w, const std::vector<std::string>& list)
 
 DispatchService::DispatchService()
 {
-    m_wire.handle(kServerListType, [this](Connection& connection, const MarketService::Request& request) {
+    m_wire.handle(datatype::kServerList, [this](Connection& connection, const MarketService::Request& request) {
         fnd::ByteReader r(request.payload.data(), request.payload.size());
         std::string version = r.str();
         std::string device = r.str();

@@ -13,8 +13,6 @@ namespace sim {
 // version, a download address and the two upgrade flags.
 class DispatchService final : public Service {
 public:
-    static constexpr uint16_t kServerListType = 1000;
-
     struct Answer {
         std::vector<std::string> marketServers;  // "address:port"
         std::vector<std::string> tradeServers;

@@ -4,6 +4,7 @@
 #include "Foundation/ByteWriter.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/MarketService.h"
+#include "Simulator/MarketTypes.h"
 #include "Simulator/Random.h"
 #include "Simulator/SimLog.h"
 
@@ -313,8 +314,9 @@ void addFundAnswers(MarketService& service, const MarketData& market)
 {
     auto all = std::make_shared<std::vector<funds::Fund>>(funds::generate(market.seed(), market.tradingDay()));
 
-    for (const auto& [type, money] : { std::pair { 2300, false }, std::pair { 2301, true } }) {
-        service.handle(uint16_t(type), [all, money = money](Connection& c, const PoolRequest& q) {
+    for (const auto& [type, money] :
+         { std::pair { datatype::kOpenFundList, false }, std::pair { datatype::kMoneyFundList, true } }) {
+        service.handle(type, [all, money = money](Connection& c, const PoolRequest& q) {
             fnd::ByteReader r(q.payload.data(), q.payload.size());
             const int typeId = r.u8();
             const int direction = r.u8();
@@ -344,13 +346,13 @@ void addFundAnswers(MarketService& service, const MarketData& market)
             answer(c, q, w);
         });
     };
-    page(2310, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData&) {
+    page(datatype::kFundInfo, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData&) {
         w.str(f.code);
         w.str(f.name);
         w.i8(f.money ? 1 : 0);
         w.i8(int8_t(f.decimals));
     });
-    page(2311, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData&) {
+    page(datatype::kFundTrend, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData&) {
         w.i16(int16_t(f.history.size()));
         for (const auto& day : f.history) {
             w.i32(day.date);
@@ -358,7 +360,7 @@ void addFundAnswers(MarketService& service, const MarketData& market)
             w.i32(day.accumulated);
         }
     });
-    page(2312, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData& m) {
+    page(datatype::kFundHoldings, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData& m) {
         Random r = Random::forName(m.seed(), f.code + "/hold");
         std::vector<size_t> stocks;
         if (shapeOf(f) == Shape::Rich) {
@@ -382,7 +384,7 @@ void addFundAnswers(MarketService& service, const MarketData& market)
             w.i32(int32_t(r.between(10, 500)));
         }
     });
-    page(2313, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData& m) {
+    page(datatype::kFundShares, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData& m) {
         Random r = Random::forName(m.seed(), f.code + "/shares");
         const std::vector<int32_t> dates = reportDates(m.tradingDay(), shapeOf(f) == Shape::Rich ? 36 : 4, 4);
         w.i16(int16_t(dates.size()));
@@ -393,7 +395,7 @@ void addFundAnswers(MarketService& service, const MarketData& market)
             w.i32(int32_t(r.between(1000, 90000)));
         }
     });
-    page(2314, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData& m) {
+    page(datatype::kFundStructure, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData& m) {
         Random r = Random::forName(m.seed(), f.code + "/struct");
         const std::vector<int32_t> dates = reportDates(m.tradingDay(), shapeOf(f) == Shape::Rich ? 33 : 2, 2);
         w.i16(int16_t(dates.size()));
@@ -406,7 +408,7 @@ void addFundAnswers(MarketService& service, const MarketData& market)
             w.i32(institutions * 2);
         }
     });
-    page(2315, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData&) {
+    page(datatype::kFundDetail, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData&) {
         std::string text = f.name + (f.money ? " 为货币市场基金，风险低于股票型与债券型基金。"
                                              : " 为混合型基金，主要投资于成长性良好的上市公司股票。");
         if (shapeOf(f) != Shape::Plain)
@@ -414,7 +416,7 @@ void addFundAnswers(MarketService& service, const MarketData& market)
                 text += more;
         w.str(text);
     });
-    page(2320, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData&) {
+    page(datatype::kFundNewsList, [](fnd::ByteWriter& w, const funds::Fund& f, const MarketData&) {
         if (shapeOf(f) == Shape::Quiet) {
             w.i16(0);
             return;
@@ -426,7 +428,7 @@ void addFundAnswers(MarketService& service, const MarketData& market)
             w.str(f.name + titles[i]);
         }
     });
-    service.handle(2321, [](Connection& c, const PoolRequest& q) {
+    service.handle(datatype::kFundNewsText, [](Connection& c, const PoolRequest& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const int32_t id = r.i32();
         fnd::ByteWriter w(128);
@@ -435,7 +437,7 @@ void addFundAnswers(MarketService& service, const MarketData& market)
         w.str(text.substr(0, std::min(text.size(), kNoticeTextMax)));
         answer(c, q, w);
     });
-    service.handle(2500, [&market](Connection& c, const PoolRequest& q) {
+    service.handle(datatype::kExchangeRates, [&market](Connection& c, const PoolRequest& q) {
         Random r = Random::forName(market.seed(), "rmbrate");
         struct Rate {
             const char* name;
@@ -460,7 +462,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
     constexpr uint64_t kPoolRight = uint64_t(1) << 11;
     auto hasRight = [rightsOf](const PoolRequest& q) { return q.sessionId != 0 && (rightsOf(q.sessionId) & kPoolRight); };
 
-    service.handle(2949, [](Connection& c, const PoolRequest& q) {
+    service.handle(datatype::kPoolConfig, [](Connection& c, const PoolRequest& q) {
         struct Sub {
             const char* name;
             const char* desc;  // the pool bar's item and the charts' marks
@@ -501,7 +503,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
         }
         answer(c, q, w);
     });
-    service.handle(2950, [&market, hasRight](Connection& c, const PoolRequest& q) {
+    service.handle(datatype::kPoolStocks, [&market, hasRight](Connection& c, const PoolRequest& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const int16_t poolId = r.i16();
         const int16_t pos = r.i16();
@@ -527,7 +529,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
         }
         answer(c, q, w);
     });
-    service.handle(2951, [&market, hasRight](Connection& c, const PoolRequest& q) {
+    service.handle(datatype::kPoolList, [&market, hasRight](Connection& c, const PoolRequest& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const int16_t poolId = r.i16();
         const int16_t pos = r.i16();
@@ -594,7 +596,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
         }
         answer(c, q, w);
     });
-    service.handle(2952, [&market, hasRight](Connection& c, const PoolRequest& q) {
+    service.handle(datatype::kPoolNewEntry, [&market, hasRight](Connection& c, const PoolRequest& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const int32_t held = r.i32();
         // Nothing newer than what the client holds: nothing to say.
@@ -611,7 +613,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
         w.str(s.name + " 新进入强势突破池");
         answer(c, q, w);
     });
-    service.handle(2953, [rightsOf](Connection& c, const PoolRequest& q) {
+    service.handle(datatype::kPoolSmsAlerts, [rightsOf](Connection& c, const PoolRequest& q) {
         fnd::ByteWriter w(1);
         if (q.sessionId == 0)
             w.u8(1);

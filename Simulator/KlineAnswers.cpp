@@ -5,6 +5,7 @@
 #include "Simulator/KlineCoder.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/MarketService.h"
+#include "Simulator/MarketTypes.h"
 #include "Simulator/QuoteAnswers.h"
 #include "Simulator/SimLog.h"
 
@@ -17,7 +18,6 @@ namespace sim {
 
 namespace {
 
-constexpr uint16_t kKlineType = 2944;
 constexpr size_t kBarBytes = 28;
 constexpr size_t kPositionBytes = 4;
 // The client expands a compressed answer into a buffer of this size.
@@ -216,7 +216,8 @@ void answerKline(const MarketData& market, int open, Connection& connection, con
     uint16_t wanted = r.u16();
     int index = market.indexOf(code);
     if (!r.ok() || index < 0) {
-        simLog("qel-sim: market: 2944 for %s refused", r.ok() ? code.c_str() : "a short request");
+        simLog("qel-sim: market: %u for %s refused", unsigned(request.datatype),
+               r.ok() ? code.c_str() : "a short request");
         return;
     }
     const Security& security = market.security(size_t(index));
@@ -261,7 +262,7 @@ void answerKline(const MarketData& market, int open, Connection& connection, con
 
 void addKlineAnswers(MarketService& service, const MarketData& market, std::shared_ptr<SessionClock> clock)
 {
-    service.handle(kKlineType, [&market, clock](Connection& connection, const MarketService::Request& request) {
+    service.handle(datatype::kKline, [&market, clock](Connection& connection, const MarketService::Request& request) {
         answerKline(market, clock ? clock->minutesOpen() : MarketData::kMinutes, connection, request);
     });
 }

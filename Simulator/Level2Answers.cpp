@@ -6,6 +6,7 @@
 #include "Simulator/ListAnswers.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/MarketService.h"
+#include "Simulator/MarketTypes.h"
 #include "Simulator/QuoteAnswers.h"
 #include "Simulator/SimLog.h"
 
@@ -655,10 +656,11 @@ void addLevel2Answers(MarketService& service, const MarketData& market, std::sha
     };
     using P = Level2Payloads;
     using R = fnd::ByteReader;
-    serve(2915, true, [](R&, const P& p) { return p.tenLevelBook(); });
-    serve(2917, true, [](R&, const P& p) { return p.orderQueue(); });
+    serve(datatype::kTenLevelBook, true, [](R&, const P& p) { return p.tenLevelBook(); });
+    serve(datatype::kOrderQueue, true, [](R&, const P& p) { return p.orderQueue(); });
+    constexpr uint16_t kDaily[] = { datatype::kDDX, datatype::kDDY, datatype::kDDZ };
     for (int which = 0; which < 3; ++which) {
-        serve(uint16_t(2918 + which), true, [which](R& r, const P& p) {
+        serve(kDaily[which], true, [which](R& r, const P& p) {
             const int32_t date = r.i32();
             const int16_t count = r.i16();
             return p.dailyValues(which, date, count);
@@ -669,36 +671,36 @@ void addLevel2Answers(MarketService& service, const MarketData& market, std::sha
         const int32_t held = r.i32();
         return held > 0 ? held - 1 : 0;
     };
-    serve(2922, true, [from](R& r, const P& p) { return p.minuteDDX(from(r)); });
-    serve(2923, true, [from](R& r, const P& p) { return p.minuteDiffer(from(r)); });
-    serve(2924, true, [from](R& r, const P& p) { return p.minuteBuySellVol(from(r)); });
-    serve(2931, true, [](R& r, const P& p) {
+    serve(datatype::kMinuteDDX, true, [from](R& r, const P& p) { return p.minuteDDX(from(r)); });
+    serve(datatype::kMinuteDiffer, true, [from](R& r, const P& p) { return p.minuteDiffer(from(r)); });
+    serve(datatype::kMinuteBuySellVol, true, [from](R& r, const P& p) { return p.minuteBuySellVol(from(r)); });
+    serve(datatype::kOrderSizes, true, [](R& r, const P& p) {
         const int16_t pos = r.i16();
         const int16_t len = r.i16();
         return p.orderSizes(pos, len);
     });
-    serve(2927, true, [](R&, const P& p) { return p.tradeSizes(); });
-    serve(2928, true, [](R& r, const P& p) {
+    serve(datatype::kTradeSizes, true, [](R&, const P& p) { return p.tradeSizes(); });
+    serve(datatype::kCapitalLine, true, [](R& r, const P& p) {
         const int32_t date = r.i32();
         const int16_t count = r.i16();
         return p.capitalLine(date, count);
     });
-    serve(2930, true, [](R&, const P& p) { return p.capitalInfo(); });
-    serve(2933, true, [](R& r, const P& p) {
+    serve(datatype::kCapitalInfo, true, [](R&, const P& p) { return p.capitalInfo(); });
+    serve(datatype::kBuySellPoints, true, [](R& r, const P& p) {
         const int32_t date = r.i32();
         const int16_t count = r.i16();
         return p.bsPoints(date, count);
     });
-    serve(2957, false, [](R&, const P& p) { return p.infoTime(); });
-    serve(2958, false, [](R& r, const P& p) {
+    serve(datatype::kInfoTime, false, [](R&, const P& p) { return p.infoTime(); });
+    serve(datatype::kExRights, false, [](R& r, const P& p) {
         const uint8_t type = r.u8();
         return p.exRights(r.ok() ? type : -1);
     });
-    serve(2960, false, [](R& r, const P& p) { return p.attentionTrend(r.i16()); });
-    serve(2962, false, [](R& r, const P& p) { return p.sectorAttentionTrend(r.i16()); });
+    serve(datatype::kAttentionTrend, false, [](R& r, const P& p) { return p.attentionTrend(r.i16()); });
+    serve(datatype::kSectorAttentionTrend, false, [](R& r, const P& p) { return p.sectorAttentionTrend(r.i16()); });
 
     // The index lists name a market by its two letters.
-    service.handle(2929, [&market, clock](Connection& connection, const Request& request) {
+    service.handle(datatype::kIndexContribution, [&market, clock](Connection& connection, const Request& request) {
         fnd::ByteReader r(request.payload.data(), request.payload.size());
         const std::string_view prefix = r.take(2);
         const uint8_t type = r.u8();
@@ -711,7 +713,8 @@ void addLevel2Answers(MarketService& service, const MarketData& market, std::sha
         }
         MarketService::answer(connection, request, indexContribution(market, prefix, clock->minutesOpen(), type, pos, len));
     });
-    service.handle(2932, [&market, clock, entitled](Connection& connection, const Request& request) {
+    service.handle(datatype::kIndexBigOrders, [&market, clock, entitled](Connection& connection,
+                                                                         const Request& request) {
         fnd::ByteReader r(request.payload.data(), request.payload.size());
         const std::string_view prefix = r.strView();
         const int16_t pos = r.i16();

@@ -6,6 +6,7 @@
 #include "Simulator/EventLoop.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/MarketService.h"
+#include "Simulator/MarketTypes.h"
 #include "Simulator/QuoteAnswers.h"
 #include "Simulator/SimLog.h"
 #include "Simulator/TradeAccounts.h"
@@ -757,7 +758,7 @@ void addListAnswers(MarketService& service, const MarketData& market, std::share
     using Request = MarketService::Request;
     auto payloads = [&market, clock] { return ListPayloads(market, clock->minutesOpen()); };
 
-    service.handle(2955, [payloads, rights](Connection& c, const Request& q) {
+    service.handle(datatype::kStockList, [payloads, rights](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const int row = r.u16();
         const int mask = r.u16();
@@ -767,7 +768,7 @@ void addListAnswers(MarketService& service, const MarketData& market, std::share
             const int total = r.u16();
             std::vector<std::string> codes = codesOf(r);
             if (!r.ok()) {
-                simLog("qel-sim: market: 2955 with a broken code list, answered empty");
+                simLog("qel-sim: market: %u with a broken code list, answered empty", unsigned(q.datatype));
                 MarketService::answer(c, q, {});
                 return;
             }
@@ -786,10 +787,10 @@ void addListAnswers(MarketService& service, const MarketData& market, std::share
         MarketService::answer(c, q, payloads().stockList(row, mask, column, direction, pos, num, withDDE));
     });
 
-    service.handle(2937, [payloads](Connection& c, const Request& q) {
+    service.handle(datatype::kProductCategories, [payloads](Connection& c, const Request& q) {
         MarketService::answer(c, q, payloads().categories());
     });
-    service.handle(2938, [payloads](Connection& c, const Request& q) {
+    service.handle(datatype::kProductList, [payloads](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const int classId = r.u16();
         const int direction = r.u8();
@@ -809,34 +810,36 @@ void addListAnswers(MarketService& service, const MarketData& market, std::share
     };
     // The keypad sends what was typed: six digits without a market stand for the security whose
     // code ends in them, Shanghai first.
-    service.handle(2939, [&market, payloads](Connection& c, const Request& q) {
+    service.handle(datatype::kStaticData, [&market, payloads](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const std::string_view code = r.strView();
         const int index = r.ok() ? typedCodeIndex(market, code) : -1;
         if (index < 0) {
             // The server's "no such data": an empty packet of data type 0.
-            simLog("qel-sim: market: 2939 for unknown code \"%.*s\", answered with no data", int(code.size()), code.data());
-            c.send(MarketService::frameAnswer(q.tag, 0, {}));
+            simLog("qel-sim: market: %u for unknown code \"%.*s\", answered with no data", unsigned(q.datatype),
+                   int(code.size()), code.data());
+            c.send(MarketService::frameAnswer(q.tag, datatype::kNoData, {}));
             return;
         }
         MarketService::answer(c, q, payloads().staticData(size_t(index)));
     });
-    bySecurity(2940, [](fnd::ByteReader&, const ListPayloads& p, size_t i) { return p.dynamicData(i); });
-    bySecurity(2941, [](fnd::ByteReader& r, const ListPayloads& p, size_t i) {
+    bySecurity(datatype::kDynamicData,
+               [](fnd::ByteReader&, const ListPayloads& p, size_t i) { return p.dynamicData(i); });
+    bySecurity(datatype::kTrades, [](fnd::ByteReader& r, const ListPayloads& p, size_t i) {
         const int32_t pos = r.i32();
         const int16_t num = r.i16();
         return p.trades(i, pos, num);
     });
-    bySecurity(2942, [](fnd::ByteReader& r, const ListPayloads& p, size_t i) {
+    bySecurity(datatype::kMinuteValues, [](fnd::ByteReader& r, const ListPayloads& p, size_t i) {
         const int16_t held = r.i16();
         return p.minuteValues(i, held > 0 ? held - 1 : 0);
     });
-    service.handle(2943, [payloads](Connection& c, const Request& q) {
+    service.handle(datatype::kSearch, [payloads](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         std::string_view text = r.strView();
         MarketService::answer(c, q, payloads().search(r.ok() ? text : std::string_view()));
     });
-    service.handle(2000, [&market](Connection& c, const Request& q) {
+    service.handle(datatype::kKeyQuery, [&market](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         std::string_view keys = r.strView();
         fnd::ByteWriter w(64);
@@ -874,7 +877,7 @@ void addBrokerAnswers(MarketService& service, std::function<uint16_t()> tradePor
                 return &m;
         return nullptr;
     };
-    service.handle(1001, [tradePort, brokers](Connection& c, const Request& q) {
+    service.handle(datatype::kBrokers, [tradePort, brokers](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         r.u8();
         const uint8_t kind = r.u8();
@@ -911,7 +914,7 @@ void addBrokerAnswers(MarketService& service, std::function<uint16_t()> tradePor
 
     // The watch lists kept for the numbers: type 1 stores the codes sent, type 2 returns them.
     auto copies = std::make_shared<std::map<std::string, std::vector<std::string>>>();
-    service.handle(1902, [copies, customer](Connection& c, const Request& q) {
+    service.handle(datatype::kCustomerWatchList, [copies, customer](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const std::string user = r.str();
         const std::string pws = r.str();
@@ -938,7 +941,7 @@ void addBrokerAnswers(MarketService& service, std::function<uint16_t()> tradePor
         MarketService::answer(c, q, w.buffer());
     });
     // The second customer has no agent of his own: the client shows the broker's line.
-    service.handle(1903, [customer](Connection& c, const Request& q) {
+    service.handle(datatype::kCustomerService, [customer](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const std::string mobile = r.str();
         const std::string pws = r.str();
@@ -947,7 +950,7 @@ void addBrokerAnswers(MarketService& service, std::function<uint16_t()> tradePor
         w.str(m && m->mobile != "13900139000" ? "客服专员：李明 电话：95555-8" : "");
         MarketService::answer(c, q, w.buffer());
     });
-    service.handle(1904, [numbers](Connection& c, const Request& q) {
+    service.handle(datatype::kCommunicationPassword, [numbers](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const std::string mobile = r.str();
         const trade::MobileNumber* found = nullptr;

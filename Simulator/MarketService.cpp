@@ -3,6 +3,7 @@
 #include "Foundation/ByteReader.h"
 #include "Simulator/Connection.h"
 #include "Simulator/MarketData.h"
+#include "Simulator/MarketTypes.h"
 #include "Simulator/SimLog.h"
 
 #include <memory>
@@ -81,7 +82,7 @@ size_t MarketService::onReceive(Connection& connection, std::span<const uint8_t>
     const size_t consumed = kHeaderSize + length;
 
     MarketSession& session = sessionOf(connection);
-    if (request.datatype == kSessionType) {
+    if (request.datatype == datatype::kSession) {
         fnd::ByteReader body(request.payload.data(), request.payload.size());
         uint64_t id = body.u64();
         if (body.ok())

@@ -18,12 +18,11 @@ class MarketData;
 
 // The market server's side of the market wire. A client writes packets of a 7-byte header (tag,
 // data type, two attribute bytes, payload length) and payload, a whole group pack in one write,
-// maybe behind a session packet (type 2925). Each request goes to the handler of its data type;
-// a type without a handler is logged and left unanswered.
+// maybe behind a session packet (datatype::kSession). Each request goes to the handler of its
+// data type; a type without a handler is logged and left unanswered.
 class MarketService final : public Service {
 public:
     static constexpr size_t kHeaderSize = 7;
-    static constexpr uint16_t kSessionType = 2925;
     // The client reads an answer's payload length as a signed 16-bit number.
     static constexpr size_t kMaxAnswerPayload = 32767;
 

@@ -6,6 +6,7 @@
 #include "Simulator/EventLoop.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/MarketService.h"
+#include "Simulator/MarketTypes.h"
 #include "Simulator/MinuteCoder.h"
 
 #include <algorithm>
@@ -352,7 +353,7 @@ void addQuoteAnswers(MarketService& service, const MarketData& market, std::shar
     };
     using Request = MarketService::Request;
 
-    serve(2201, [](Connection& c, const Request& q, fnd::ByteReader& r, const QuotePayloads& p) {
+    serve(datatype::kMinutes, [](Connection& c, const Request& q, fnd::ByteReader& r, const QuotePayloads& p) {
         const int32_t held = r.i32();
         const bool compressible = q.attribute == MarketService::Request::kAcceptsCompressed;
         if ((q.tag >> 6) == 1) {
@@ -369,21 +370,21 @@ void addQuoteAnswers(MarketService& service, const MarketData& market, std::shar
         else
             MarketService::answer(c, q, p.minutes(0));
     });
-    serve(2203, [](Connection& c, const Request& q, fnd::ByteReader&, const QuotePayloads& p) {
+    serve(datatype::kDynamic, [](Connection& c, const Request& q, fnd::ByteReader&, const QuotePayloads& p) {
         MarketService::answer(c, q, p.dynamic());
     });
-    serve(2204, [](Connection& c, const Request& q, fnd::ByteReader&, const QuotePayloads& p) {
+    serve(datatype::kOrderBook, [](Connection& c, const Request& q, fnd::ByteReader&, const QuotePayloads& p) {
         MarketService::answer(c, q, p.book());
     });
-    serve(2205, [](Connection& c, const Request& q, fnd::ByteReader& r, const QuotePayloads& p) {
+    serve(datatype::kTicks, [](Connection& c, const Request& q, fnd::ByteReader& r, const QuotePayloads& p) {
         const int32_t pos = r.i32();
         const int16_t len = r.i16();
         MarketService::answer(c, q, r.ok() ? p.ticks(pos, len) : p.ticks(-1, 20));
     });
-    serve(2206, [](Connection& c, const Request& q, fnd::ByteReader&, const QuotePayloads& p) {
+    serve(datatype::kUpDown, [](Connection& c, const Request& q, fnd::ByteReader&, const QuotePayloads& p) {
         MarketService::answer(c, q, p.upDown());
     });
-    serve(2600, [](Connection& c, const Request& q, fnd::ByteReader& r, const QuotePayloads& p) {
+    serve(datatype::kRelatedInfo, [](Connection& c, const Request& q, fnd::ByteReader& r, const QuotePayloads& p) {
         const int16_t type = r.i16();
         const int32_t idd = r.i32();
         MarketService::answer(c, q, r.ok() ? p.relatedInfo(idd, type) : p.relatedInfo(0));

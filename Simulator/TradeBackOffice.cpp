@@ -2,6 +2,7 @@
 
 #include "Simulator/MarketData.h"
 #include "Simulator/SimLog.h"
+#include "Simulator/TradeFunctions.h"
 #include "Simulator/TradeService.h"
 #include "Simulator/TradeTexts.h"
 
@@ -104,57 +105,64 @@ struct BoardSecurity {
 };
 const BoardSecurity kBoard[] = { { "430017", "星河科技", 350 }, { "430125", "蓝湾环保", 218 }, { "830009", "北岭农业", 512 } };
 
+// The columns of the reply to `function`, which the dictionary names by the reply's number.
 struct Dictionary {
-    int reply;
+    int function;
     std::vector<std::pair<int, const char*>> columns;
 };
 
 const std::vector<Dictionary>& dictionaries()
 {
     static const std::vector<Dictionary> all = {
-        { 11105, { { 1028, "币种" }, { 1077, "资金余额" }, { 1078, "可用资金" }, { 1065, "证券市值" }, { 1087, "总资产" } } },
+        { fn::kAssets, { { 1028, "币种" }, { 1077, "资金余额" }, { 1078, "可用资金" }, { 1065, "证券市值" }, { 1087, "总资产" } } },
         // The side columns carry the side's code (1026), which the client turns into its name.
-        { 11133, { { 1036, "证券代码" }, { 1037, "证券名称" }, { 1026, "买卖标志" }, { 1041, "委托价格" }, { 1040, "委托数量" },
-                   { 1039, "委托时间" }, { 1042, "合同号" } } },
-        { 11135, { { 1036, "证券代码" }, { 1037, "证券名称" }, { 1026, "买卖标志" }, { 1041, "委托价格" }, { 1040, "委托数量" },
-                   { 1047, "成交数量" }, { 1048, "成交价格" }, { 1043, "委托状态" }, { 1039, "委托时间" }, { 1042, "合同号" } } },
+        { fn::kCancellable, { { 1036, "证券代码" }, { 1037, "证券名称" }, { 1026, "买卖标志" }, { 1041, "委托价格" }, { 1040, "委托数量" },
+                              { 1039, "委托时间" }, { 1042, "合同号" } } },
+        { fn::kTodaysOrders, { { 1036, "证券代码" }, { 1037, "证券名称" }, { 1026, "买卖标志" }, { 1041, "委托价格" },
+                               { 1040, "委托数量" }, { 1047, "成交数量" }, { 1048, "成交价格" }, { 1043, "委托状态" },
+                               { 1039, "委托时间" }, { 1042, "合同号" } } },
         // A deal's details read its side from "买卖说明" and its kind from "成交类型".
-        { 11141, { { 1036, "证券代码" }, { 1037, "证券名称" }, { 1026, "买卖说明" }, { 1294, "成交类型" }, { 1048, "成交价格" },
-                   { 1047, "成交数量" }, { 1049, "成交金额" }, { 1046, "成交时间" }, { 1042, "合同号" } } },
-        { 11143, { { 1045, "成交日期" }, { 1036, "证券代码" }, { 1037, "证券名称" }, { 1026, "买卖说明" }, { 1048, "成交价格" },
-                   { 1047, "成交数量" }, { 1049, "成交金额" }, { 1046, "成交时间" } } },
-        { 11137, { { 1038, "委托日期" }, { 1036, "证券代码" }, { 1037, "证券名称" }, { 1026, "买卖标志" }, { 1041, "委托价格" },
-                   { 1040, "委托数量" }, { 1047, "成交数量" }, { 1048, "成交价格" }, { 1043, "委托状态" }, { 1042, "合同号" } } },
-        { 11147, { { 1036, "证券代码" }, { 1037, "证券名称" }, { 1060, "持仓数量" }, { 1061, "可用数量" }, { 1062, "成本价" },
-                   { 1181, "最新价" }, { 1065, "最新市值" }, { 1064, "浮动盈亏" }, { 1320, "盈亏比例(%)" }, { 1019, "股东账号" } } },
-        { 11151, { { 1045, "日期" }, { 1083, "业务名称" }, { 1036, "证券代码" }, { 1047, "数量" }, { 1080, "发生金额" },
-                   { 1081, "资金余额" } } },
-        { 11125, { { 1042, "流水号" }, { 1028, "币种" }, { 1193, "转账方向" }, { 1192, "转账金额" }, { 1274, "转账状态" },
-                   { 1195, "转账日期" }, { 1196, "转账时间" }, { 1187, "银行名称" } } },
-        { 12075, { { 1346, "意向序号" }, { 1036, "证券代码" }, { 1037, "证券名称" }, { 1027, "买卖方向" }, { 1041, "价格" },
-                   { 1040, "数量" }, { 1059, "席位代码" }, { 1018, "联系人" }, { 1024, "联系电话" }, { 1248, "申报时间" } } },
-        { 11149, { { 1056, "配号日期" }, { 1036, "证券代码" }, { 1037, "证券名称" }, { 1057, "起始配号" }, { 1058, "配号数量" } } },
-        { 11917, { { 1090, "基金代码" }, { 1091, "基金名称" }, { 1094, "单位净值" }, { 1414, "累计净值" }, { 1089, "基金公司" },
-                   { 1123, "基金状态" }, { 1336, "风险等级" } } },
-        { 11909, { { 1045, "委托日期" }, { 1042, "合同号" }, { 1090, "基金代码" }, { 1091, "基金名称" }, { 1283, "委托类别" },
-                   { 1093, "委托金额" }, { 1111, "委托份额" }, { 1043, "委托状态" }, { 1038, "申报时间" } } },
-        { 11913, { { 1045, "申请日期" }, { 1090, "基金代码" }, { 1091, "基金名称" }, { 1027, "委托类别" }, { 1112, "成交份额" },
-                   { 1093, "成交金额" }, { 1094, "成交净值" } } },
-        { 11907, { { 1090, "基金代码" }, { 1091, "基金名称" }, { 1092, "实际份额" }, { 1098, "可用份额" }, { 1094, "单位净值" },
-                   { 1065, "基金市值" }, { 1123, "基金状态" } } },
-        { 11927, { { 1089, "基金公司" }, { 1114, "基金账号" }, { 1020, "客户姓名" }, { 1288, "开户日期" } } },
-        { 12097, { { 1045, "日期" }, { 1046, "时间" }, { 1405, "转出账户" }, { 1406, "转入账户" }, { 1028, "币种" },
-                   { 1192, "金额" }, { 1083, "业务名称" } } },
-        { 12099, { { 1046, "时间" }, { 1405, "转出账户" }, { 1406, "转入账户" }, { 1028, "币种" }, { 1192, "金额" },
-                   { 1083, "业务名称" } } },
-        { 12093, { { 1017, "资金账号" }, { 1028, "币种" }, { 1077, "资金余额" }, { 1078, "可转金额" }, { 1187, "银行名称" } } },
+        { fn::kTodaysDeals, { { 1036, "证券代码" }, { 1037, "证券名称" }, { 1026, "买卖说明" }, { 1294, "成交类型" }, { 1048, "成交价格" },
+                              { 1047, "成交数量" }, { 1049, "成交金额" }, { 1046, "成交时间" }, { 1042, "合同号" } } },
+        { fn::kDealHistory, { { 1045, "成交日期" }, { 1036, "证券代码" }, { 1037, "证券名称" }, { 1026, "买卖说明" }, { 1048, "成交价格" },
+                              { 1047, "成交数量" }, { 1049, "成交金额" }, { 1046, "成交时间" } } },
+        { fn::kOrderHistory, { { 1038, "委托日期" }, { 1036, "证券代码" }, { 1037, "证券名称" }, { 1026, "买卖标志" },
+                               { 1041, "委托价格" }, { 1040, "委托数量" }, { 1047, "成交数量" }, { 1048, "成交价格" },
+                               { 1043, "委托状态" }, { 1042, "合同号" } } },
+        { fn::kHoldings, { { 1036, "证券代码" }, { 1037, "证券名称" }, { 1060, "持仓数量" }, { 1061, "可用数量" }, { 1062, "成本价" },
+                           { 1181, "最新价" }, { 1065, "最新市值" }, { 1064, "浮动盈亏" }, { 1320, "盈亏比例(%)" },
+                           { 1019, "股东账号" } } },
+        { fn::kStatement, { { 1045, "日期" }, { 1083, "业务名称" }, { 1036, "证券代码" }, { 1047, "数量" }, { 1080, "发生金额" },
+                            { 1081, "资金余额" } } },
+        { fn::kTransferHistory, { { 1042, "流水号" }, { 1028, "币种" }, { 1193, "转账方向" }, { 1192, "转账金额" },
+                                  { 1274, "转账状态" }, { 1195, "转账日期" }, { 1196, "转账时间" }, { 1187, "银行名称" } } },
+        { fn::kTransferQuotes, { { 1346, "意向序号" }, { 1036, "证券代码" }, { 1037, "证券名称" }, { 1027, "买卖方向" },
+                                 { 1041, "价格" }, { 1040, "数量" }, { 1059, "席位代码" }, { 1018, "联系人" }, { 1024, "联系电话" },
+                                 { 1248, "申报时间" } } },
+        { fn::kAllotments, { { 1056, "配号日期" }, { 1036, "证券代码" }, { 1037, "证券名称" }, { 1057, "起始配号" },
+                             { 1058, "配号数量" } } },
+        { fn::kFundInformation, { { 1090, "基金代码" }, { 1091, "基金名称" }, { 1094, "单位净值" }, { 1414, "累计净值" },
+                                  { 1089, "基金公司" }, { 1123, "基金状态" }, { 1336, "风险等级" } } },
+        { fn::kFundOrders, { { 1045, "委托日期" }, { 1042, "合同号" }, { 1090, "基金代码" }, { 1091, "基金名称" }, { 1283, "委托类别" },
+                             { 1093, "委托金额" }, { 1111, "委托份额" }, { 1043, "委托状态" }, { 1038, "申报时间" } } },
+        { fn::kFundDeals, { { 1045, "申请日期" }, { 1090, "基金代码" }, { 1091, "基金名称" }, { 1027, "委托类别" }, { 1112, "成交份额" },
+                            { 1093, "成交金额" }, { 1094, "成交净值" } } },
+        { fn::kFundHoldings, { { 1090, "基金代码" }, { 1091, "基金名称" }, { 1092, "实际份额" }, { 1098, "可用份额" },
+                               { 1094, "单位净值" }, { 1065, "基金市值" }, { 1123, "基金状态" } } },
+        { fn::kFundAccounts, { { 1089, "基金公司" }, { 1114, "基金账号" }, { 1020, "客户姓名" }, { 1288, "开户日期" } } },
+        { fn::kAllocationHistory, { { 1045, "日期" }, { 1046, "时间" }, { 1405, "转出账户" }, { 1406, "转入账户" }, { 1028, "币种" },
+                                    { 1192, "金额" }, { 1083, "业务名称" } } },
+        { fn::kTodaysAllocations, { { 1046, "时间" }, { 1405, "转出账户" }, { 1406, "转入账户" }, { 1028, "币种" }, { 1192, "金额" },
+                                    { 1083, "业务名称" } } },
+        { fn::kCashAccounts, { { 1017, "资金账号" }, { 1028, "币种" }, { 1077, "资金余额" }, { 1078, "可转金额" },
+                               { 1187, "银行名称" } } },
     };
     return all;
 }
 
 std::string dictionaryValue(const Dictionary& d)
 {
-    std::string value = std::to_string(d.reply) + "," + std::to_string(d.columns.size()) + ",";
+    std::string value = std::to_string(fn::replyTo(d.function)) + "," + std::to_string(d.columns.size()) + ",";
     for (const auto& [tag, title] : d.columns)
         value += std::to_string(tag) + "=" + title + ":,";
     return value;
@@ -180,7 +188,7 @@ std::vector<Row> dictionaryRows(const std::string& asked)
     std::vector<Row> rows;
     for (int n : numbers)
         for (const Dictionary& d : dictionaries())
-            if (d.reply == n)
+            if (fn::replyTo(d.function) == n)
                 rows.push_back({ { 1325, dictionaryValue(d) } });
     return rows;
 }
@@ -285,59 +293,59 @@ TradeBackOffice::TradeBackOffice(const MarketData& market, uint64_t seed, std::f
 {
     auto add = [this](int function, Handler h) { m_handlers[function] = h; };
     auto open = [this](int function, OpenHandler h) { m_open[function] = h; };
-    open(11100, &TradeBackOffice::login);
-    open(13008, &TradeBackOffice::boundAccounts);
-    open(12010, &TradeBackOffice::accountKinds);
-    open(13006, &TradeBackOffice::bind);
-    open(13010, &TradeBackOffice::unbind);
-    open(13028, &TradeBackOffice::mobileMessage);
-    open(13054, &TradeBackOffice::registeredCheck);
-    open(13056, &TradeBackOffice::registration);
-    open(13064, &TradeBackOffice::registerNumber);
-    open(12058, &TradeBackOffice::regions);
-    open(12056, &TradeBackOffice::branches);
-    add(12064, &TradeBackOffice::dictionaries);
-    add(11154, &TradeBackOffice::shareholders);
-    add(11106, &TradeBackOffice::changeTradePassword);
-    add(11108, &TradeBackOffice::changeFundPassword);
-    add(11102, &TradeBackOffice::lookup);
-    add(11110, &TradeBackOffice::maxQuantity);
-    add(11116, &TradeBackOffice::order);
-    add(11114, &TradeBackOffice::cancel);
-    add(12020, &TradeBackOffice::exercise);
-    add(11104, &TradeBackOffice::assets);
-    add(11132, &TradeBackOffice::cancellable);
-    add(11134, &TradeBackOffice::todaysOrders);
-    add(11136, &TradeBackOffice::orderHistory);
-    add(11140, &TradeBackOffice::todaysDeals);
-    add(11142, &TradeBackOffice::dealHistory);
-    add(11146, &TradeBackOffice::holdings);
-    add(11148, &TradeBackOffice::allotments);
-    add(11150, &TradeBackOffice::statement);
-    add(12072, &TradeBackOffice::transferOrder);
-    add(12074, &TradeBackOffice::transferQuotes);
-    add(11900, &TradeBackOffice::fundOrder);
-    add(11902, &TradeBackOffice::fundCancel);
-    add(11904, &TradeBackOffice::fundConversion);
-    add(11914, &TradeBackOffice::dividendMode);
-    add(11918, &TradeBackOffice::openFundAccount);
-    add(12018, &TradeBackOffice::listedFundOrder);
-    add(12052, &TradeBackOffice::profile);
-    add(11906, &TradeBackOffice::fundHoldings);
-    add(11908, &TradeBackOffice::fundOrders);
-    add(11912, &TradeBackOffice::fundDeals);
-    add(11916, &TradeBackOffice::fundInformationInSession);
-    add(11924, &TradeBackOffice::fundCompaniesInSession);
-    add(11926, &TradeBackOffice::fundAccounts);
-    add(11130, &TradeBackOffice::banks);
-    add(11122, &TradeBackOffice::bankTransfer);
-    add(11124, &TradeBackOffice::transferHistory);
-    add(11126, &TradeBackOffice::bankBalance);
-    add(12092, &TradeBackOffice::cashAccounts);
-    add(12094, &TradeBackOffice::allocate);
-    add(12100, &TradeBackOffice::collect);
-    add(12096, &TradeBackOffice::allocationHistory);
-    add(12098, &TradeBackOffice::todaysAllocations);
+    open(fn::kLogin, &TradeBackOffice::login);
+    open(fn::kBoundAccounts, &TradeBackOffice::boundAccounts);
+    open(fn::kAccountKinds, &TradeBackOffice::accountKinds);
+    open(fn::kBind, &TradeBackOffice::bind);
+    open(fn::kUnbind, &TradeBackOffice::unbind);
+    open(fn::kMobileCheck, &TradeBackOffice::mobileMessage);
+    open(fn::kRegisteredCheck, &TradeBackOffice::registeredCheck);
+    open(fn::kRegistration, &TradeBackOffice::registration);
+    open(fn::kRegisterNumber, &TradeBackOffice::registerNumber);
+    open(fn::kRegions, &TradeBackOffice::regions);
+    open(fn::kBranches, &TradeBackOffice::branches);
+    add(fn::kDictionaries, &TradeBackOffice::dictionaries);
+    add(fn::kShareholders, &TradeBackOffice::shareholders);
+    add(fn::kChangeTradePassword, &TradeBackOffice::changeTradePassword);
+    add(fn::kChangeFundPassword, &TradeBackOffice::changeFundPassword);
+    add(fn::kLookup, &TradeBackOffice::lookup);
+    add(fn::kMaxQuantity, &TradeBackOffice::maxQuantity);
+    add(fn::kOrder, &TradeBackOffice::order);
+    add(fn::kCancel, &TradeBackOffice::cancel);
+    add(fn::kExercise, &TradeBackOffice::exercise);
+    add(fn::kAssets, &TradeBackOffice::assets);
+    add(fn::kCancellable, &TradeBackOffice::cancellable);
+    add(fn::kTodaysOrders, &TradeBackOffice::todaysOrders);
+    add(fn::kOrderHistory, &TradeBackOffice::orderHistory);
+    add(fn::kTodaysDeals, &TradeBackOffice::todaysDeals);
+    add(fn::kDealHistory, &TradeBackOffice::dealHistory);
+    add(fn::kHoldings, &TradeBackOffice::holdings);
+    add(fn::kAllotments, &TradeBackOffice::allotments);
+    add(fn::kStatement, &TradeBackOffice::statement);
+    add(fn::kTransferOrder, &TradeBackOffice::transferOrder);
+    add(fn::kTransferQuotes, &TradeBackOffice::transferQuotes);
+    add(fn::kFundOrder, &TradeBackOffice::fundOrder);
+    add(fn::kFundCancel, &TradeBackOffice::fundCancel);
+    add(fn::kFundConversion, &TradeBackOffice::fundConversion);
+    add(fn::kDividendMode, &TradeBackOffice::dividendMode);
+    add(fn::kOpenFundAccount, &TradeBackOffice::openFundAccount);
+    add(fn::kListedFundOrder, &TradeBackOffice::listedFundOrder);
+    add(fn::kProfile, &TradeBackOffice::profile);
+    add(fn::kFundHoldings, &TradeBackOffice::fundHoldings);
+    add(fn::kFundOrders, &TradeBackOffice::fundOrders);
+    add(fn::kFundDeals, &TradeBackOffice::fundDeals);
+    add(fn::kFundInformation, &TradeBackOffice::fundInformationInSession);
+    add(fn::kFundCompanies, &TradeBackOffice::fundCompaniesInSession);
+    add(fn::kFundAccounts, &TradeBackOffice::fundAccounts);
+    add(fn::kBanks, &TradeBackOffice::banks);
+    add(fn::kBankTransfer, &TradeBackOffice::bankTransfer);
+    add(fn::kTransferHistory, &TradeBackOffice::transferHistory);
+    add(fn::kBankBalance, &TradeBackOffice::bankBalance);
+    add(fn::kCashAccounts, &TradeBackOffice::cashAccounts);
+    add(fn::kAllocate, &TradeBackOffice::allocate);
+    add(fn::kCollect, &TradeBackOffice::collect);
+    add(fn::kAllocationHistory, &TradeBackOffice::allocationHistory);
+    add(fn::kTodaysAllocations, &TradeBackOffice::todaysAllocations);
 
     // Each customer holds two funds of companies it has accounts with.
     for (TradeAccount& a : m_directory.accounts) {
@@ -481,9 +489,9 @@ std::string TradeBackOffice::answer(const Request& r)
     advance();
     const int function = r.function();
     // The plain forms of 11916 and 11924 come without a session.
-    if (function == 11916 && !r.hasHead())
+    if (function == fn::kFundInformation && !r.hasHead())
         return fundInformationReply(function, r, true);
-    if (function == 11924 && !r.hasHead())
+    if (function == fn::kFundCompanies && !r.hasHead())
         return fundCompanies(r);
     if (auto open = m_open.find(function); open != m_open.end())
         return (this->*open->second)(r);
@@ -744,7 +752,7 @@ void TradeBackOffice::seedFundHistory(const TradeAccount& a)
 
 std::string TradeBackOffice::login(const Request& r)
 {
-    const int f = 11100;
+    const int f = fn::kLogin;
     TradeAccount* account = m_directory.accountForLogin(r.value(1016), r.value(1021));
     if (!account)
         return Reply::failure(f, kRefused, "账号不存在");
@@ -771,7 +779,7 @@ std::string TradeBackOffice::login(const Request& r)
     std::vector<Row> holders;
     for (const Shareholder& s : account->shareholders)
         holders.push_back({ { 1019, s.account }, { 1020, account->customer }, { 1021, s.kind } });
-    std::string out = Reply::head(f + 1);
+    std::string out = Reply::head(fn::replyTo(f));
     Reply::rows(out, head);
     Reply::rows(out, holders);
     std::vector<Row> dicts = dictionaryRows(r.value(1325));
@@ -783,7 +791,7 @@ std::string TradeBackOffice::login(const Request& r)
 
 std::string TradeBackOffice::boundAccounts(const Request& r)
 {
-    const int f = 13008;
+    const int f = fn::kBoundAccounts;
     const MobileNumber* m = m_directory.mobile(r.value(2002));
     if (!m)
         return Reply::failure(f, kRefused, "该手机号码尚未登记");
@@ -801,12 +809,13 @@ std::string TradeBackOffice::boundAccounts(const Request& r)
 
 std::string TradeBackOffice::accountKinds(const Request&)
 {
-    return Reply::indexed(12010, { { { 1021, "0" } }, { { 1021, "1" } }, { { 1021, "3" } }, { { 1021, "2" } } });
+    return Reply::indexed(fn::kAccountKinds,
+                          { { { 1021, "0" } }, { { 1021, "1" } }, { { 1021, "3" } }, { { 1021, "2" } } });
 }
 
 std::string TradeBackOffice::bind(const Request& r)
 {
-    const int f = 13006;
+    const int f = fn::kBind;
     MobileNumber* m = m_directory.mobile(r.value(2002));
     if (!m || m->password != r.value(2007))
         return Reply::failure(f, kRefused, "手机号码或通信密码错误");
@@ -827,7 +836,7 @@ std::string TradeBackOffice::bind(const Request& r)
 
 std::string TradeBackOffice::unbind(const Request& r)
 {
-    const int f = 13010;
+    const int f = fn::kUnbind;
     MobileNumber* m = m_directory.mobile(r.value(2002));
     if (!m || m->password != r.value(2007))
         return Reply::failure(f, kRefused, "手机号码或通信密码错误");
@@ -843,8 +852,8 @@ std::string TradeBackOffice::mobileMessage(const Request& r)
 {
     const MobileNumber* m = m_directory.mobile(r.value(2002));
     if (!m)
-        return Reply::failure(13028, kRefused, "该手机号码尚未在本券商登记");
-    std::string out = Reply::head(13029);
+        return Reply::failure(fn::kMobileCheck, kRefused, "该手机号码尚未在本券商登记");
+    std::string out = Reply::head(fn::replyTo(fn::kMobileCheck));
     Reply::field(out, 1208, "通信密码已通过短信发送至尾号" + m->mobile.substr(m->mobile.size() - 4) + "的手机，请注意查收。");
     return out;
 }
@@ -853,15 +862,15 @@ std::string TradeBackOffice::registeredCheck(const Request& r)
 {
     const MobileNumber* m = m_directory.mobile(r.value(2002));
     if (!m)
-        return Reply::failure(13054, kRefused, "该手机号码尚未注册");
-    std::string out = Reply::head(13055);
+        return Reply::failure(fn::kRegisteredCheck, kRefused, "该手机号码尚未注册");
+    std::string out = Reply::head(fn::replyTo(fn::kRegisteredCheck));
     Reply::field(out, 2007, scramble(m->password, m->mobile));
     return out;
 }
 
 std::string TradeBackOffice::registration(const Request&)
 {
-    std::string out = Reply::head(13057);
+    std::string out = Reply::head(fn::replyTo(fn::kRegistration));
     Reply::field(out, 1208, "ZC");
     Reply::field(out, 2007, "移动,106570001,联通,106560001,电信,106590001");
     return out;
@@ -877,7 +886,7 @@ std::string TradeBackOffice::registerNumber(const Request&)
     m_directory.mobiles.push_back({ number, password, "云岫证券", {}, "0", "" });
     if (m_service)
         m_service->addAccount({ "云岫证券", number, password });
-    std::string out = Reply::head(13065);
+    std::string out = Reply::head(fn::replyTo(fn::kRegisterNumber));
     Reply::field(out, 2002, number);
     Reply::field(out, 2007, scramble(password, number));
     explicit_bzero(password.data(), password.size());
@@ -889,7 +898,7 @@ std::string TradeBackOffice::regions(const Request& r)
     std::vector<Row> rows;
     for (const Region& g : m_directory.regions)
         rows.push_back({ { 1295, g.code }, { 1296, g.name } });
-    return Reply::page(12058, r, rows, 50);
+    return Reply::page(fn::kRegions, r, rows, 50);
 }
 
 std::string TradeBackOffice::branches(const Request& r)
@@ -900,8 +909,8 @@ std::string TradeBackOffice::branches(const Request& r)
         if (b.region == region)
             rows.push_back({ { 1005, b.code }, { 1006, b.name } });
     if (rows.empty())
-        return Reply::failure(12056, kRefused, "该地区没有营业部");
-    return Reply::page(12056, r, rows, 50);
+        return Reply::failure(fn::kBranches, kRefused, "该地区没有营业部");
+    return Reply::page(fn::kBranches, r, rows, 50);
 }
 
 // ---- session functions: login side
@@ -909,7 +918,7 @@ std::string TradeBackOffice::branches(const Request& r)
 std::string TradeBackOffice::dictionaries(const Request& r, TradeAccount&)
 {
     std::string asked = r.value(1325);
-    return Reply::counted(12064, dictionaryRows(asked));
+    return Reply::counted(fn::kDictionaries, dictionaryRows(asked));
 }
 
 std::string TradeBackOffice::shareholders(const Request& r, TradeAccount& a)
@@ -917,30 +926,30 @@ std::string TradeBackOffice::shareholders(const Request& r, TradeAccount& a)
     std::vector<Row> rows;
     for (const Shareholder& s : a.shareholders)
         rows.push_back({ { 1019, s.account }, { 1020, a.customer }, { 1021, s.kind } });
-    return Reply::page(11154, r, rows, 40);
+    return Reply::page(fn::kShareholders, r, rows, 40);
 }
 
 std::string TradeBackOffice::changeTradePassword(const Request& r, TradeAccount& a)
 {
     const std::string& next = r.value(1032);
     if (next.empty() || next.size() > 19)
-        return Reply::failure(11106, kRefused, "新密码不合要求");
+        return Reply::failure(fn::kChangeTradePassword, kRefused, "新密码不合要求");
     if (next == a.tradePassword)
-        return Reply::failure(11106, kRefused, "新密码不能与原密码相同");
+        return Reply::failure(fn::kChangeTradePassword, kRefused, "新密码不能与原密码相同");
     a.tradePassword = next;
     a.askPasswordChange = false;
-    return Reply::indexed(11106, { { { 1208, "交易密码修改成功" } } });
+    return Reply::indexed(fn::kChangeTradePassword, { { { 1208, "交易密码修改成功" } } });
 }
 
 std::string TradeBackOffice::changeFundPassword(const Request& r, TradeAccount& a)
 {
     if (r.value(1031) != a.fundPassword)
-        return Reply::failure(11108, kRefused, "原资金密码错误");
+        return Reply::failure(fn::kChangeFundPassword, kRefused, "原资金密码错误");
     const std::string& next = r.value(1033);
     if (next.empty() || next.size() > 19)
-        return Reply::failure(11108, kRefused, "新密码不合要求");
+        return Reply::failure(fn::kChangeFundPassword, kRefused, "新密码不合要求");
     a.fundPassword = next;
-    return Reply::indexed(11108, { { { 1208, "资金密码修改成功" } } });
+    return Reply::indexed(fn::kChangeFundPassword, { { { 1208, "资金密码修改成功" } } });
 }
 
 // ---- stock orders
@@ -949,40 +958,40 @@ std::string TradeBackOffice::lookup(const Request& r, TradeAccount&)
 {
     const std::string& code = r.value(1036);
     if (code == kWarrantCode)
-        return Reply::indexed(11102, { { { 1021, "3" }, { 1003, "1" }, { 1181, formatDecimal(kWarrantPrice, 2) },
-                                         { 1178, formatDecimal(kWarrantPrice - 3, 2) }, { 1037, kWarrantName },
-                                         { 1172, formatDecimal(kWarrantPrice * 11 / 10, 2) },
-                                         { 1173, formatDecimal(kWarrantPrice * 9 / 10, 2) } } });
+        return Reply::indexed(fn::kLookup, { { { 1021, "3" }, { 1003, "1" }, { 1181, formatDecimal(kWarrantPrice, 2) },
+                                               { 1178, formatDecimal(kWarrantPrice - 3, 2) }, { 1037, kWarrantName },
+                                               { 1172, formatDecimal(kWarrantPrice * 11 / 10, 2) },
+                                               { 1173, formatDecimal(kWarrantPrice * 9 / 10, 2) } } });
     for (const BoardSecurity& b : kBoard)
         if (code == b.code)
-            return Reply::indexed(11102, { { { 1021, "9" }, { 1003, "9" }, { 1181, formatDecimal(b.price, 2) },
-                                             { 1178, formatDecimal(b.price, 2) }, { 1037, b.name },
-                                             { 1172, formatDecimal(b.price * 13 / 10, 2) },
-                                             { 1173, formatDecimal(b.price * 7 / 10, 2) } } });
+            return Reply::indexed(fn::kLookup, { { { 1021, "9" }, { 1003, "9" }, { 1181, formatDecimal(b.price, 2) },
+                                                   { 1178, formatDecimal(b.price, 2) }, { 1037, b.name },
+                                                   { 1172, formatDecimal(b.price * 13 / 10, 2) },
+                                                   { 1173, formatDecimal(b.price * 7 / 10, 2) } } });
     int index = findSecurity(code, "");
     if (index < 0) {
         // The fund forms look up fund codes the same way.
         if (const funds::Fund* f = fundOf(code); f && f->history.size() >= 2) {
             int64_t value = f->money ? 10000 : f->history.back().value;
             int64_t before = f->money ? 10000 : f->history[f->history.size() - 2].value;
-            return Reply::indexed(11102, { { { 1021, "3" }, { 1003, "1" }, { 1181, formatDecimal(value, 4) },
-                                             { 1178, formatDecimal(before, 4) }, { 1037, slot(f->name) }, { 1172, "" },
-                                             { 1173, "" } } });
+            return Reply::indexed(fn::kLookup, { { { 1021, "3" }, { 1003, "1" }, { 1181, formatDecimal(value, 4) },
+                                                   { 1178, formatDecimal(before, 4) }, { 1037, slot(f->name) },
+                                                   { 1172, "" }, { 1173, "" } } });
         }
-        return Reply::failure(11102, kRefused, "证券代码不存在");
+        return Reply::failure(fn::kLookup, kRefused, "证券代码不存在");
     }
     const Security& s = m_market.security(size_t(index));
     bool sh = s.code.compare(0, 2, "SH") == 0;
-    return Reply::indexed(11102, { { { 1021, sh ? "3" : "2" }, { 1003, sh ? "1" : "2" },
-                                     { 1181, formatDecimal(priceAt(size_t(index), minute()), s.decimals) },
-                                     { 1178, formatDecimal(s.prevClose, s.decimals) }, { 1037, slot(s.name) },
-                                     { 1172, formatDecimal(s.limitUp, s.decimals) },
-                                     { 1173, formatDecimal(s.limitDown, s.decimals) } } });
+    return Reply::indexed(fn::kLookup, { { { 1021, sh ? "3" : "2" }, { 1003, sh ? "1" : "2" },
+                                           { 1181, formatDecimal(priceAt(size_t(index), minute()), s.decimals) },
+                                           { 1178, formatDecimal(s.prevClose, s.decimals) }, { 1037, slot(s.name) },
+                                           { 1172, formatDecimal(s.limitUp, s.decimals) },
+                                           { 1173, formatDecimal(s.limitDown, s.decimals) } } });
 }
 
 std::string TradeBackOffice::maxQuantity(const Request& r, TradeAccount& a)
 {
-    const int f = 11110;
+    const int f = fn::kMaxQuantity;
     const std::string& code = r.value(1036);
     int decimals = 2;
     int index = findSecurity(code, r.value(1003) == "2" ? "SZ" : "SH");
@@ -1008,7 +1017,7 @@ std::string TradeBackOffice::maxQuantity(const Request& r, TradeAccount& a)
 
 std::string TradeBackOffice::order(const Request& r, TradeAccount& a)
 {
-    const int f = 11116;
+    const int f = fn::kOrder;
     const std::string& side = r.value(1026);
     if (side != "0" && side != "1")
         return Reply::failure(f, kRefused, "买卖方向错误");
@@ -1064,7 +1073,7 @@ std::string TradeBackOffice::order(const Request& r, TradeAccount& a)
 
 std::string TradeBackOffice::cancel(const Request& r, TradeAccount& a)
 {
-    const int f = 11114;
+    const int f = fn::kCancel;
     for (Order& o : m_orders) {
         if (o.contract != r.value(1042) || o.account != a.id || o.date != m_market.tradingDay())
             continue;
@@ -1084,7 +1093,7 @@ std::string TradeBackOffice::cancel(const Request& r, TradeAccount& a)
 
 std::string TradeBackOffice::exercise(const Request& r, TradeAccount& a)
 {
-    const int f = 12020;
+    const int f = fn::kExercise;
     if (r.value(1036) == kWarrantCode)
         return exerciseWarrant(r, a);
     int index = findSecurity(r.value(1036), r.value(1003) == "2" ? "SZ" : "SH");
@@ -1113,7 +1122,7 @@ std::string TradeBackOffice::assets(const Request& r, TradeAccount& a)
 {
     int currency = -1;
     if (!currencyFilter(r.value(1028), currency))
-        return Reply::failure(11104, kRefused, "币种错误");
+        return Reply::failure(fn::kAssets, kRefused, "币种错误");
     int64_t value = 0;
     for (const Holding& h : a.holdings)
         if (int index = m_market.indexOf(h.code); index >= 0)
@@ -1129,7 +1138,7 @@ std::string TradeBackOffice::assets(const Request& r, TradeAccount& a)
         rows.push_back({ { 1028, text(c) }, { 1077, money(a.cash[size_t(c)]) }, { 1078, money(a.available(c)) },
                          { 1065, money(mv) }, { 1087, money(a.cash[size_t(c)] + mv) } });
     }
-    return Reply::indexed(11104, rows);
+    return Reply::indexed(fn::kAssets, rows);
 }
 
 namespace {
@@ -1168,24 +1177,24 @@ std::string TradeBackOffice::ordersOfToday(int function, const Request& r, const
 
 std::string TradeBackOffice::cancellable(const Request& r, TradeAccount& a)
 {
-    return ordersOfToday(11132, r, a, true);
+    return ordersOfToday(fn::kCancellable, r, a, true);
 }
 
 std::string TradeBackOffice::todaysOrders(const Request& r, TradeAccount& a)
 {
-    return ordersOfToday(11134, r, a, false);
+    return ordersOfToday(fn::kTodaysOrders, r, a, false);
 }
 
 std::string TradeBackOffice::orderHistory(const Request& r, TradeAccount& a)
 {
     Range range;
     if (!rangeOf(r, range))
-        return Reply::failure(11136, kRefused, "查询日期错误");
+        return Reply::failure(fn::kOrderHistory, kRefused, "查询日期错误");
     std::vector<Row> rows;
     for (const Order& o : m_orders)
         if (o.account == a.id && range.contains(o.date))
             rows.push_back(orderRow(o));
-    return Reply::page(11136, r, rows);
+    return Reply::page(fn::kOrderHistory, r, rows);
 }
 
 std::string TradeBackOffice::todaysDeals(const Request& r, TradeAccount& a)
@@ -1195,24 +1204,24 @@ std::string TradeBackOffice::todaysDeals(const Request& r, TradeAccount& a)
         if (d.account == a.id && d.date == m_market.tradingDay() && passes(r, 1036, six(d.code))
             && passes(r, 1026, d.side ? "1" : "0"))
             rows.push_back(dealRow(d));
-    return Reply::page(11140, r, rows);
+    return Reply::page(fn::kTodaysDeals, r, rows);
 }
 
 std::string TradeBackOffice::dealHistory(const Request& r, TradeAccount& a)
 {
     Range range;
     if (!rangeOf(r, range))
-        return Reply::failure(11142, kRefused, "查询日期错误");
+        return Reply::failure(fn::kDealHistory, kRefused, "查询日期错误");
     std::vector<Row> rows;
     for (const Deal& d : m_deals)
         if (d.account == a.id && range.contains(d.date) && passes(r, 1036, six(d.code)))
             rows.push_back(dealRow(d));
-    return Reply::page(11142, r, rows);
+    return Reply::page(fn::kDealHistory, r, rows);
 }
 
 std::string TradeBackOffice::exerciseWarrant(const Request& r, TradeAccount& a)
 {
-    const int f = 12020;
+    const int f = fn::kExercise;
     const std::string code = std::string("SH") + kWarrantCode;
     const Shareholder* holder = a.shareholder("SH");
     if (!holder || r.value(1019) != holder->account || r.value(1021) != "3")
@@ -1276,14 +1285,14 @@ std::string TradeBackOffice::holdings(const Request& r, TradeAccount& a)
             rows.push_back({ { 1036, fund->first }, { 1037, f->name }, { 1091, f->name },
                                  { 1060, text(fund->second.shares / 100) }, { 1061, text(fund->second.available / 100) },
                                  { 1181, formatDecimal(fundValue(fund->first), 4) }, { 1019, r.value(1019) } });
-    return Reply::page(11146, r, rows);
+    return Reply::page(fn::kHoldings, r, rows);
 }
 
 std::string TradeBackOffice::allotments(const Request& r, TradeAccount& a)
 {
     Range range;
     if (!rangeOf(r, range))
-        return Reply::failure(11148, kRefused, "查询日期错误");
+        return Reply::failure(fn::kAllotments, kRefused, "查询日期错误");
     std::vector<Row> rows;
     Random random = Random::forName(m_market.seed(), "allot" + a.id);
     for (int i = 0; i < 3; ++i) {
@@ -1295,7 +1304,7 @@ std::string TradeBackOffice::allotments(const Request& r, TradeAccount& a)
                          { 1037, i % 2 ? "新股申购" : "新债申购" }, { 1057, text(int64_t(random.between(100000000, 999999999))) },
                          { 1058, text(int64_t(random.between(1, 20))) } });
     }
-    return Reply::page(11148, r, rows);
+    return Reply::page(fn::kAllotments, r, rows);
 }
 
 std::string TradeBackOffice::statement(const Request& r, TradeAccount& a)
@@ -1303,21 +1312,21 @@ std::string TradeBackOffice::statement(const Request& r, TradeAccount& a)
     Range range;
     int currency = -1;
     if (!rangeOf(r, range) || !currencyFilter(r.value(1028), currency))
-        return Reply::failure(11150, kRefused, "查询条件错误");
+        return Reply::failure(fn::kStatement, kRefused, "查询条件错误");
     std::vector<Row> rows;
     for (const Entry& e : m_entries)
         if (e.account == a.id && range.contains(e.date) && (currency < 0 || e.currency == currency))
             rows.push_back({ { 1045, text(e.date) }, { 1083, e.business }, { 1036, six(e.code) }, { 1037, e.name },
                              { 1047, text(e.quantity) }, { 1080, money(e.amount) }, { 1081, money(e.balance) },
                              { 1028, text(e.currency) } });
-    return Reply::page(11150, r, rows);
+    return Reply::page(fn::kStatement, r, rows);
 }
 
 // ---- share transfer
 
 std::string TradeBackOffice::transferOrder(const Request& r, TradeAccount& a)
 {
-    const int f = 12072;
+    const int f = fn::kTransferOrder;
     static const char* const kinds[] = { "意向买入", "意向卖出", "定价买入", "定价卖出", "成交确认买入", "成交确认卖出" };
     int64_t kind = 0;
     if (!parseDecimal(r.value(1026), 0, kind) || kind < 64 || kind > 69)
@@ -1367,7 +1376,7 @@ std::string TradeBackOffice::transferQuotes(const Request& r, TradeAccount&)
         if (passes(r, 1036, value(1036)) && passes(r, 1026, value(1026)))
             rows.push_back(q);
     }
-    return Reply::page(12074, r, rows);
+    return Reply::page(fn::kTransferQuotes, r, rows);
 }
 
 // ---- funds
@@ -1416,18 +1425,18 @@ std::string TradeBackOffice::fundOrder(const Request& r, TradeAccount& a)
 {
     const std::string& kind = r.value(1088);
     if (kind != "0" && kind != "1" && kind != "2")
-        return Reply::failure(11900, kRefused, "委托类别错误");
+        return Reply::failure(fn::kFundOrder, kRefused, "委托类别错误");
     int64_t amount = 0, fundShares = 0;
     if (kind != "2" && !parseDecimal(r.value(1093), 2, amount))
-        return Reply::failure(11900, kRefused, "委托金额错误");
+        return Reply::failure(fn::kFundOrder, kRefused, "委托金额错误");
     if (kind == "2" && !parseDecimal(r.value(1092), 2, fundShares))
-        return Reply::failure(11900, kRefused, "委托份额错误");
+        return Reply::failure(fn::kFundOrder, kRefused, "委托份额错误");
     // The picker's row: 0 取消, 1 延期; an empty field is taken as 取消.
     const std::string& large = r.value(1097);
     if (kind == "2" && !large.empty() && large != "0" && large != "1")
-        return Reply::failure(11900, kRefused, "巨额赎回方式错误");
-    std::string reply = placeFundOrder(11900, a, kind[0] - '0', r.value(1090), amount, fundShares, "");
-    if (kind == "2" && Request::parse(reply).function() == 11901)
+        return Reply::failure(fn::kFundOrder, kRefused, "巨额赎回方式错误");
+    std::string reply = placeFundOrder(fn::kFundOrder, a, kind[0] - '0', r.value(1090), amount, fundShares, "");
+    if (kind == "2" && Request::parse(reply).function() == fn::replyTo(fn::kFundOrder))
         m_fundOrders.back().largeRedemption = large.empty() ? "0" : large;
     return reply;
 }
@@ -1445,16 +1454,17 @@ std::string TradeBackOffice::listedFundOrder(const Request& r, TradeAccount& a)
     const std::string& kind = r.value(1026);
     int mapped = kind == "2" ? 0 : kind == "0" ? 1 : kind == "1" ? 2 : -1;
     if (mapped < 0)
-        return Reply::failure(12018, kRefused, "委托类别错误");
+        return Reply::failure(fn::kListedFundOrder, kRefused, "委托类别错误");
     int64_t quantity = 0;
     if (!parseDecimal(r.value(1040), 2, quantity) || quantity <= 0)
-        return Reply::failure(12018, kRefused, "委托数量错误");
-    return placeFundOrder(12018, a, mapped, r.value(1036), mapped == 2 ? 0 : quantity, mapped == 2 ? quantity : 0, "");
+        return Reply::failure(fn::kListedFundOrder, kRefused, "委托数量错误");
+    return placeFundOrder(fn::kListedFundOrder, a, mapped, r.value(1036), mapped == 2 ? 0 : quantity,
+                          mapped == 2 ? quantity : 0, "");
 }
 
 std::string TradeBackOffice::fundCancel(const Request& r, TradeAccount& a)
 {
-    const int f = 11902;
+    const int f = fn::kFundCancel;
     for (FundOrder& o : m_fundOrders) {
         if (o.contract != r.value(1042) || o.account != a.id)
             continue;
@@ -1472,7 +1482,7 @@ std::string TradeBackOffice::fundCancel(const Request& r, TradeAccount& a)
 
 std::string TradeBackOffice::fundConversion(const Request& r, TradeAccount& a)
 {
-    const int f = 11904;
+    const int f = fn::kFundConversion;
     const std::string& from = r.value(1090);
     const std::string& into = r.value(1095);
     int64_t fundShares = 0;
@@ -1485,7 +1495,7 @@ std::string TradeBackOffice::fundConversion(const Request& r, TradeAccount& a)
     if (&houseOf(*source) != &houseOf(*target))
         return Reply::failure(f, kRefused, "只能在同一基金公司的基金之间转换");
     std::string reply = placeFundOrder(f, a, 3, from, 0, fundShares, into);
-    if (Request::parse(reply).function() != f + 1)
+    if (Request::parse(reply).function() != fn::replyTo(f))
         return reply;
     return Reply::indexed(f, { { { 1208, "转换申请已受理，合同号" + m_fundOrders.back().contract } } });
 }
@@ -1494,18 +1504,18 @@ std::string TradeBackOffice::dividendMode(const Request& r, TradeAccount& a)
 {
     auto held = a.funds.find(r.value(1090));
     if (held == a.funds.end())
-        return Reply::failure(11914, kRefused, "您未持有该基金");
+        return Reply::failure(fn::kDividendMode, kRefused, "您未持有该基金");
     const std::string& mode = r.value(1096);
     if (mode != "0" && mode != "1")
-        return Reply::failure(11914, kRefused, "分红方式错误");
+        return Reply::failure(fn::kDividendMode, kRefused, "分红方式错误");
     held->second.dividendMode = mode;
     // The codes follow the form's rows: 0 cash, 1 reinvested.
-    return Reply::indexed(11914, { { { 1208, mode == "0" ? "分红方式已设为现金分红" : "分红方式已设为红利再投资" } } });
+    return Reply::indexed(fn::kDividendMode, { { { 1208, mode == "0" ? "分红方式已设为现金分红" : "分红方式已设为红利再投资" } } });
 }
 
 std::string TradeBackOffice::openFundAccount(const Request& r, TradeAccount& a)
 {
-    const int f = 11918;
+    const int f = fn::kOpenFundAccount;
     const std::string& company = r.value(1115);
     auto known = std::find_if(m_directory.companies.begin(), m_directory.companies.end(),
                               [&](const FundCompany& c) { return c.code == company; });
@@ -1519,8 +1529,9 @@ std::string TradeBackOffice::openFundAccount(const Request& r, TradeAccount& a)
 
 std::string TradeBackOffice::profile(const Request&, TradeAccount& a)
 {
-    return Reply::indexed(12052, { { { 1018, a.customer }, { 1025, a.email }, { 1182, a.address }, { 1183, a.idNumber },
-                                     { 1184, a.idKind }, { 1185, a.postalCode }, { 1290, a.phone }, { 2002, a.mobile } } });
+    return Reply::indexed(fn::kProfile, { { { 1018, a.customer }, { 1025, a.email }, { 1182, a.address },
+                                          { 1183, a.idNumber }, { 1184, a.idKind }, { 1185, a.postalCode },
+                                          { 1290, a.phone }, { 2002, a.mobile } } });
 }
 
 std::string TradeBackOffice::fundHoldings(const Request& r, TradeAccount& a)
@@ -1535,14 +1546,14 @@ std::string TradeBackOffice::fundHoldings(const Request& r, TradeAccount& a)
                          { 1094, formatDecimal(value, 4) }, { 1065, money(h.shares * value / 10000) }, { 1123, "正常" },
                          { 1089, fund ? houseOf(*fund).name : "" }, { 1096, h.dividendMode } });
     }
-    return Reply::page(11906, r, rows);
+    return Reply::page(fn::kFundHoldings, r, rows);
 }
 
 std::string TradeBackOffice::fundOrders(const Request& r, TradeAccount& a)
 {
     Range range;
     if (!rangeOf(r, range))
-        return Reply::failure(11908, kRefused, "查询日期错误");
+        return Reply::failure(fn::kFundOrders, kRefused, "查询日期错误");
     std::vector<Row> rows;
     // The newest first, as the orders of the day are what a customer looks for.
     for (auto it = m_fundOrders.rbegin(); it != m_fundOrders.rend(); ++it) {
@@ -1561,14 +1572,14 @@ std::string TradeBackOffice::fundOrders(const Request& r, TradeAccount& a)
                          { 1111, shares(o.shares) }, { 1043, kFundStatus[o.status] }, { 1038, clock(o.time) },
                          { 1115, company }, { 1114, account }, { 1282, text(o.kind) }, { 1095, o.target } });
     }
-    return Reply::page(11908, r, rows);
+    return Reply::page(fn::kFundOrders, r, rows);
 }
 
 std::string TradeBackOffice::fundDeals(const Request& r, TradeAccount& a)
 {
     Range range;
     if (!rangeOf(r, range))
-        return Reply::failure(11912, kRefused, "查询日期错误");
+        return Reply::failure(fn::kFundDeals, kRefused, "查询日期错误");
     std::vector<Row> rows;
     for (auto it = m_fundOrders.rbegin(); it != m_fundOrders.rend(); ++it) {
         const FundOrder& o = *it;
@@ -1579,7 +1590,7 @@ std::string TradeBackOffice::fundDeals(const Request& r, TradeAccount& a)
                          { 1112, shares(o.confirmedShares) }, { 1093, money(o.confirmedAmount) },
                          { 1094, formatDecimal(o.value, 4) }, { 1287, text(o.date) }, { 1042, o.contract } });
     }
-    return Reply::page(11912, r, rows);
+    return Reply::page(fn::kFundDeals, r, rows);
 }
 
 std::string TradeBackOffice::fundAccounts(const Request& r, TradeAccount& a)
@@ -1593,7 +1604,7 @@ std::string TradeBackOffice::fundAccounts(const Request& r, TradeAccount& a)
         rows.push_back({ { 1089, name }, { 1115, x.company }, { 1114, x.account }, { 1020, a.customer },
                          { 1288, text(x.opened) } });
     }
-    return Reply::page(11926, r, rows);
+    return Reply::page(fn::kFundAccounts, r, rows);
 }
 
 namespace {
@@ -1612,17 +1623,17 @@ std::vector<Row> companyRows(const Directory& directory, const Request& r)
 
 std::string TradeBackOffice::fundCompanies(const Request& r)
 {
-    return Reply::counted(11924, Page::of(r).slice(companyRows(m_directory, r)));
+    return Reply::counted(fn::kFundCompanies, Page::of(r).slice(companyRows(m_directory, r)));
 }
 
 std::string TradeBackOffice::fundCompaniesInSession(const Request& r, TradeAccount&)
 {
-    return Reply::page(11924, r, companyRows(m_directory, r), 40);
+    return Reply::page(fn::kFundCompanies, r, companyRows(m_directory, r), 40);
 }
 
 std::string TradeBackOffice::fundInformationInSession(const Request& r, TradeAccount&)
 {
-    return fundInformationReply(11916, r, false);
+    return fundInformationReply(fn::kFundInformation, r, false);
 }
 
 std::string TradeBackOffice::fundInformationReply(int f, const Request& r, bool plain)
@@ -1681,12 +1692,12 @@ std::string TradeBackOffice::banks(const Request&, TradeAccount& a)
         if (const Bank* b = m_directory.bank(link.bank))
             rows.push_back({ { 1186, b->code }, { 1187, b->name }, { 1303, b->toSecurities }, { 1339, b->toBank },
                              { 1340, b->balance }, { 1028, text(b->currency) } });
-    return Reply::indexed(11130, rows);
+    return Reply::indexed(fn::kBanks, rows);
 }
 
 std::string TradeBackOffice::bankTransfer(const Request& r, TradeAccount& a)
 {
-    const int f = 11122;
+    const int f = fn::kBankTransfer;
     const std::string& direction = r.value(1193);
     if (direction != "0" && direction != "1")
         return Reply::failure(f, kRefused, "转账方向错误");
@@ -1726,7 +1737,7 @@ std::string TradeBackOffice::transferHistory(const Request& r, TradeAccount& a)
     Range range;
     int currency = -1;
     if (!rangeOf(r, range) || !currencyFilter(r.value(1028), currency))
-        return Reply::failure(11124, kRefused, "查询条件错误");
+        return Reply::failure(fn::kTransferHistory, kRefused, "查询条件错误");
     std::vector<Row> rows;
     for (const Transfer& t : m_transfers) {
         if (t.account != a.id || !range.contains(t.date) || (currency >= 0 && t.currency != currency)
@@ -1737,12 +1748,12 @@ std::string TradeBackOffice::transferHistory(const Request& r, TradeAccount& a)
                          { 1192, money(t.amount) }, { 1274, "成功" }, { 1195, text(t.date) }, { 1196, clock(t.time) },
                          { 1191, text(t.direction) }, { 1187, bank ? bank->name : "" }, { 1083, "银证转账" } });
     }
-    return Reply::page(11124, r, rows);
+    return Reply::page(fn::kTransferHistory, r, rows);
 }
 
 std::string TradeBackOffice::bankBalance(const Request& r, TradeAccount& a)
 {
-    const int f = 11126;
+    const int f = fn::kBankBalance;
     auto link = std::find_if(a.banks.begin(), a.banks.end(), [&](const BankLink& l) { return l.bank == r.value(1186); });
     const Bank* bank = link == a.banks.end() ? nullptr : m_directory.bank(link->bank);
     if (!bank)
@@ -1769,7 +1780,7 @@ std::string TradeBackOffice::cashAccounts(const Request&, TradeAccount& a)
         rows.push_back({ { 1017, x.id }, { 1028, text(x.currency) }, { 1077, money(x.balance) }, { 1078, money(x.balance) },
                          { 1187, b ? b->name : "" } });
     }
-    return Reply::counted(12092, rows);
+    return Reply::counted(fn::kCashAccounts, rows);
 }
 
 namespace {
@@ -1791,7 +1802,7 @@ int64_t* balanceOf(TradeAccount& a, const std::string& id, int currency, bool& m
 
 std::string TradeBackOffice::allocate(const Request& r, TradeAccount& a)
 {
-    const int f = 12094;
+    const int f = fn::kAllocate;
     int currency = -1;
     if (!currencyFilter(r.value(1028), currency) || currency < 0)
         return Reply::failure(f, kRefused, "币种错误");
@@ -1816,7 +1827,7 @@ std::string TradeBackOffice::allocate(const Request& r, TradeAccount& a)
 
 std::string TradeBackOffice::collect(const Request& r, TradeAccount& a)
 {
-    const int f = 12100;
+    const int f = fn::kCollect;
     int currency = -1;
     if (!currencyFilter(r.value(1028), currency) || currency < 0)
         return Reply::failure(f, kRefused, "币种错误");
@@ -1858,24 +1869,24 @@ std::string TradeBackOffice::allocationHistory(const Request& r, TradeAccount& a
     Range range;
     int currency = -1;
     if (!rangeOf(r, range) || !currencyFilter(r.value(1028), currency))
-        return Reply::failure(12096, kRefused, "查询条件错误");
+        return Reply::failure(fn::kAllocationHistory, kRefused, "查询条件错误");
     std::vector<Row> rows;
     for (const Allocation& x : m_allocations)
         if (x.account == a.id && range.contains(x.date) && (currency < 0 || x.currency == currency))
             rows.push_back(allocationRow(x));
-    return Reply::page(12096, r, rows);
+    return Reply::page(fn::kAllocationHistory, r, rows);
 }
 
 std::string TradeBackOffice::todaysAllocations(const Request& r, TradeAccount& a)
 {
     int currency = -1;
     if (!currencyFilter(r.value(1028), currency))
-        return Reply::failure(12098, kRefused, "币种错误");
+        return Reply::failure(fn::kTodaysAllocations, kRefused, "币种错误");
     std::vector<Row> rows;
     for (const Allocation& x : m_allocations)
         if (x.account == a.id && x.date == m_market.tradingDay() && (currency < 0 || x.currency == currency))
             rows.push_back(allocationRow(x));
-    return Reply::page(12098, r, rows);
+    return Reply::page(fn::kTodaysAllocations, r, rows);
 }
 
 TradeBackOffice::Books TradeBackOffice::takeBooks() const

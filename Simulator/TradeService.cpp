@@ -7,6 +7,7 @@
 #include "Simulator/Connection.h"
 #include "Simulator/EventLoop.h"
 #include "Simulator/SimLog.h"
+#include "Simulator/TradeFunctions.h"
 #include "Simulator/TradeTexts.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ constexpr uint8_t kCommand = 12;
 constexpr uint8_t kKeyExchange = 13;
 constexpr uint8_t kPlain = 15;
 constexpr uint32_t kFirstSequence = 1000;
+constexpr std::string_view kControlHead = "8=CTRL1.0\x01";
 
 void put32(std::vector<uint8_t>& out, uint32_t value)
 {
@@ -379,9 +381,10 @@ void TradeService::command(Connection& connection, Bond& bond, uint32_t cookie, 
         reply(connection, session, trade::Reply::unreadable());
         return;
     }
-    if (function == 10 && text.compare(0, 10, "8=CTRL1.0\x01") == 0) {
+    if (function == trade::fn::kHeartbeat && text.starts_with(kControlHead)) {
         ++m_heartbeats;
-        reply(connection, session, "8=CTRL1.0\x01" "21004=11\x01");
+        const int answered = trade::fn::replyTo(trade::fn::kHeartbeat);
+        reply(connection, session, std::string(kControlHead) + "21004=" + std::to_string(answered) + "\x01");
         return;
     }
     if (m_script) {
@@ -400,9 +403,10 @@ void TradeService::command(Connection& connection, Bond& bond, uint32_t cookie, 
 bool TradeService::plainAllowed(const trade::Request& request)
 {
     switch (request.function()) {
-    case 13028: case 13054: case 13056: case 13064:
+    case trade::fn::kMobileCheck: case trade::fn::kRegisteredCheck: case trade::fn::kRegistration:
+    case trade::fn::kRegisterNumber:
         return true;
-    case 11916: case 11924:
+    case trade::fn::kFundInformation: case trade::fn::kFundCompanies:
         return request.value(1030).empty() && request.value(21010).empty();
     default:
         return false;
@@ -524,7 +528,7 @@ std::string TradeService::plainRefusal(int function)
 // The request's fields back under the reply's number.
 std::string TradeService::echoReply(int function, const std::string& text)
 {
-    std::string out = "8=QEL1.0\x01" "21004=" + std::to_string(function + 1) + "\x01";
+    std::string out = "8=QEL1.0\x01" "21004=" + std::to_string(trade::fn::replyTo(function)) + "\x01";
     size_t at = 0;
     while (at < text.size()) {
         size_t soh = text.find('\x01', at);

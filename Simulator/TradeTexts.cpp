@@ -1,5 +1,7 @@
 #include "Simulator/TradeTexts.h"
 
+#include "Simulator/TradeFunctions.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -174,12 +176,12 @@ std::string Reply::unreadable()
 
 std::string Reply::indexed(int function, const std::vector<Row>& list)
 {
-    return withRows(head(function + 1), list);
+    return withRows(head(fn::replyTo(function)), list);
 }
 
 std::string Reply::paged(int function, size_t total, const std::vector<Row>& list)
 {
-    std::string out = head(function + 1);
+    std::string out = head(fn::replyTo(function));
     field(out, 1289, std::to_string(total));
     return withRows(out, list);
 }
@@ -191,7 +193,7 @@ std::string Reply::page(int function, const Request& request, const std::vector<
 
 std::string Reply::counted(int function, const std::vector<Row>& list)
 {
-    return withRows(head(function + 1), list);
+    return withRows(head(fn::replyTo(function)), list);
 }
 
 Page Page::of(const Request& request, size_t defaultCount)
