@@ -84,22 +84,22 @@ TEST_F(FundScreenTest, EachActionSendsItsRequestsInOrder)
         int top;
     };
     const Case cases[] = {
-        { "tab 走势, the current one", [](FundScreenTest& t) { t.tapTab(1); }, chart, screens::kHome, 21 },
-        { "tab 概况", [](FundScreenTest& t) { t.tapTab(2); }, { kDetail }, screens::kFindStock, 21 },
-        { "tab 持股", [](FundScreenTest& t) { t.tapTab(3); }, { kHold }, screens::kRank, 21 },
-        { "tab 份额", [](FundScreenTest& t) { t.tapTab(4); }, { kShares }, screens::kHistory, 21 },
-        { "tab 结构", [](FundScreenTest& t) { t.tapTab(5); }, { kStruct }, screens::kGlobalMarket, 21 },
-        { "swipe to the overview", [](FundScreenTest& t) { t.swipe(1); }, { kDetail }, screens::kFindStock, 21 },
-        { "swipe past the right end", [](FundScreenTest& t) { t.swipe(-1); }, {}, screens::kHome, 21 },
-        { "menu 净值走势", [](FundScreenTest& t) { t.tapMenu(0); }, chart, screens::kHome, 21 },
-        { "menu 持股列表", [](FundScreenTest& t) { t.tapMenu(1); }, { kHold }, screens::kRank, 21 },
-        { "menu 基本概况", [](FundScreenTest& t) { t.tapMenu(2); }, { kDetail }, screens::kFindStock, 21 },
-        { "menu 份额变动", [](FundScreenTest& t) { t.tapMenu(3); }, { kShares }, screens::kHistory, 21 },
-        { "menu 持有人结构, deliberately twice", [](FundScreenTest& t) { t.tapMenu(4); }, { kStruct, kStruct }, screens::kGlobalMarket, 21 },
-        { "menu 新闻公告, then the page again", [](FundScreenTest& t) { t.tapMenu(5); }, { kNews, kTrend, kInfo, kTrend }, screens::kHome, 29 },
-        { "公告", [](FundScreenTest& t) { t.tapInfoButton(); }, { kNews }, screens::kHome, 29 },
-        { "refresh", [](FundScreenTest& t) { t.tap(t.stripButton(t.screen().IndexView, 0)); }, chart, screens::kHome, 21 },
-        { "activation", [](FundScreenTest& t) { t.screen().didBecomeActive({}); }, chart, screens::kHome, 21 },
+        { "tab 走势, the current one", [](FundScreenTest& t) { t.tapTab(1); }, chart, 0, screens::kFundChart },
+        { "tab 概况", [](FundScreenTest& t) { t.tapTab(2); }, { kDetail }, 1, screens::kFundChart },
+        { "tab 持股", [](FundScreenTest& t) { t.tapTab(3); }, { kHold }, 2, screens::kFundChart },
+        { "tab 份额", [](FundScreenTest& t) { t.tapTab(4); }, { kShares }, 3, screens::kFundChart },
+        { "tab 结构", [](FundScreenTest& t) { t.tapTab(5); }, { kStruct }, 4, screens::kFundChart },
+        { "swipe to the overview", [](FundScreenTest& t) { t.swipe(1); }, { kDetail }, 1, screens::kFundChart },
+        { "swipe past the right end", [](FundScreenTest& t) { t.swipe(-1); }, {}, 0, screens::kFundChart },
+        { "menu 净值走势", [](FundScreenTest& t) { t.tapMenu(0); }, chart, 0, screens::kFundChart },
+        { "menu 持股列表", [](FundScreenTest& t) { t.tapMenu(1); }, { kHold }, 2, screens::kFundChart },
+        { "menu 基本概况", [](FundScreenTest& t) { t.tapMenu(2); }, { kDetail }, 1, screens::kFundChart },
+        { "menu 份额变动", [](FundScreenTest& t) { t.tapMenu(3); }, { kShares }, 3, screens::kFundChart },
+        { "menu 持有人结构, deliberately twice", [](FundScreenTest& t) { t.tapMenu(4); }, { kStruct, kStruct }, 4, screens::kFundChart },
+        { "menu 新闻公告, then the page again", [](FundScreenTest& t) { t.tapMenu(5); }, { kNews, kTrend, kInfo, kTrend }, 0, screens::kFundNewsList },
+        { "公告", [](FundScreenTest& t) { t.tapInfoButton(); }, { kNews }, 0, screens::kFundNewsList },
+        { "refresh", [](FundScreenTest& t) { t.tap(t.stripButton(t.screen().IndexView, 0)); }, chart, 0, screens::kFundChart },
+        { "activation", [](FundScreenTest& t) { t.screen().didBecomeActive({}); }, chart, 0, screens::kFundChart },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
