@@ -4,6 +4,7 @@
 
 #include "Foundation/ByteReader.h"
 #include "Graphics/Recording.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/AttentionTrendListItem.h"
 #include "Market/DataProvider/Stkdynamic.h"
 #include "Market/View/AttenPlateMinView.h"
@@ -77,7 +78,7 @@ protected:
         e.attentionPlantName.clear();
     }
 
-    StockAttentionViewController& page() { return *dynamic_cast<StockAttentionViewController*>(screen(49)); }
+    StockAttentionViewController& page() { return *dynamic_cast<StockAttentionViewController*>(screen(screens::kAttention)); }
 
     StockAttentionViewController& open()
     {

@@ -1,6 +1,7 @@
 #include "AttentionFixture.h"
 
 #include "Graphics/Context.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "UI/BarButtonItem.h"
 #include "UI/NavigationItem.h"
@@ -147,7 +148,7 @@ TEST_F(AttentionScreenTest, SearchButtonOpensTheKeypad)
     ASSERT_NE(search->customView(), nullptr);
     host.tap(search->customView());
     settle();
-    EXPECT_EQ(stackIds().back(), 8);
+    EXPECT_EQ(stackIds().back(), screens::kKeypad);
 }
 
 TEST_F(AttentionScreenTest, PageOpenedForAnotherCodeKeepsItsCode)

@@ -22,15 +22,15 @@ TEST_F(BankForms, PasswordModesDecideWhichPasswordsAreAskedFor)
         const char* mode; // "-": the row lacks the direction's tag
         bool bank, fund;
     } cases[] = {
-        { 36, "0", false, false }, { 36, "1", true, false }, { 36, "2", false, true }, { 36, "3", true, true },
-        { 36, "-", true, false },  { 36, "9", false, true },
-        { 37, "0", false, false }, { 37, "3", true, true },  { 37, "-", false, true }, { 37, "x", true, false },
-        { 58, "2", false, true },  { 58, "-", true, false }, { 58, "0", false, false },
+        { wtscreens::kTransferB2T, "0", false, false }, { wtscreens::kTransferB2T, "1", true, false }, { wtscreens::kTransferB2T, "2", false, true }, { wtscreens::kTransferB2T, "3", true, true },
+        { wtscreens::kTransferB2T, "-", true, false },  { wtscreens::kTransferB2T, "9", false, true },
+        { wtscreens::kTransferT2B, "0", false, false }, { wtscreens::kTransferT2B, "3", true, true },  { wtscreens::kTransferT2B, "-", false, true }, { wtscreens::kTransferT2B, "x", true, false },
+        { wtscreens::kBankBalance, "2", false, true },  { wtscreens::kBankBalance, "-", true, false }, { wtscreens::kBankBalance, "0", false, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.screen) + " mode " + c.mode);
         BankForm* f = openBank(c.screen);
-        const size_t column = c.screen == 36 ? 2 : c.screen == 37 ? 3 : 4;
+        const size_t column = c.screen == wtscreens::kTransferB2T ? 2 : c.screen == wtscreens::kTransferT2B ? 3 : 4;
         // An unknown mode keeps what the mode before it set.
         if (std::string(c.mode) == "9" || std::string(c.mode) == "x") {
             std::vector<std::string> before = kYuanBank;
@@ -48,7 +48,7 @@ TEST_F(BankForms, PasswordModesDecideWhichPasswordsAreAskedFor)
             EXPECT_EQ(needed ? "" : BankForm::kNotNeeded, field->placeholder());
             EXPECT_EQ("", field->text());
         }
-        if (c.screen != 58)
+        if (c.screen != wtscreens::kBankBalance)
             f->field(2)->setText("1.00");
         if (c.bank)
             f->bankPasswordField()->setText("888888");
@@ -56,11 +56,11 @@ TEST_F(BankForms, PasswordModesDecideWhichPasswordsAreAskedFor)
             f->fundPasswordField()->setText("345345");
         replies.functions.clear();
         submit(f);
-        if (c.screen != 58) {
+        if (c.screen != wtscreens::kBankBalance) {
             ASSERT_EQ(1u, host.alerts().size());
             ASSERT_TRUE(pressAlertNow("确定"));
         }
-        const char* function = c.screen == 58 ? "11126" : "11122";
+        const char* function = c.screen == wtscreens::kBankBalance ? "11126" : "11122";
         ASSERT_TRUE(runUntilReplied(std::atoi(function)));
         const std::string sent = lastSent(function);
         EXPECT_EQ(c.fund ? "345345" : "", valueOf(sent, 1031));
@@ -121,7 +121,7 @@ TEST_F(BankForms, BankListsChooseTheFirstRenminbiBankAndSendItsOwnCode)
 TEST_F(BankForms, RequestsCarryTheirFieldsInTheDirectionsEncoding)
 {
     logInThird();
-    for (int screen : { 36, 37 }) {
+    for (int screen : { wtscreens::kTransferB2T, wtscreens::kTransferT2B }) {
         SCOPED_TRACE(screen);
         BankForm* f = openBank(screen);
         bankList(f->kind().listTag, { { "工行01", "工商银行", "3", "3", "3", "0" } });
@@ -137,7 +137,7 @@ TEST_F(BankForms, RequestsCarryTheirFieldsInTheDirectionsEncoding)
         replies.functions.clear();
         ASSERT_TRUE(pressAlertNow("确定"));
         ASSERT_TRUE(runUntilReplied(11122));
-        const bool gb = screen == 37;
+        const bool gb = screen == wtscreens::kTransferT2B;
         auto wire = [&](const std::string& text) { return gb ? fnd::utf8ToGB18030(text) : text; };
         EXPECT_EQ("|1193=" + std::string(gb ? "1" : "0") + "|1186=" + wire("工行01") + "|1031=资密|1189=" + wire("银密") +
                       "|1192=12.5|1028=0|",
@@ -228,9 +228,9 @@ TEST_F(BankForms, FormsRenderTheirRows)
         const char* png;
         std::vector<const char*> captions;
     } cases[] = {
-        { 36, "3", "bank-to-securities@2x.png", { "银行名称", "币种类型", "转账金额", "银行密码", "资金密码" } },
-        { 37, "0", "securities-to-bank@2x.png", { "银行名称", "币种类型", "转账金额", "银行密码", "资金密码" } },
-        { 58, "1", "bank-balance@2x.png", { "银行名称", "币种类型", "银行密码", "资金密码" } },
+        { wtscreens::kTransferB2T, "3", "bank-to-securities@2x.png", { "银行名称", "币种类型", "转账金额", "银行密码", "资金密码" } },
+        { wtscreens::kTransferT2B, "0", "securities-to-bank@2x.png", { "银行名称", "币种类型", "转账金额", "银行密码", "资金密码" } },
+        { wtscreens::kBankBalance, "1", "bank-balance@2x.png", { "银行名称", "币种类型", "银行密码", "资金密码" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.png);

@@ -1,5 +1,6 @@
 #include "BrowserFixture.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/View/AttentionStockInfoView.h"
 #include "Market/ViewController/StockAttentionViewController.h"
 #include "UI/Label.h"
@@ -29,7 +30,7 @@ TEST_F(BrowserTest, AttentionLinkForAnotherCodeKeepsThatCode)
     const Bytes packet = answer(uint8_t(engine.__ctag & 0x3F), 2960, stock);
     engine.procResponse(packet.data(), int(packet.size()), nullptr);
     host.step();
-    auto& page = *dynamic_cast<StockAttentionViewController*>(screen(49));
+    auto& page = *dynamic_cast<StockAttentionViewController*>(screen(screens::kAttention));
     EXPECT_EQ(page.stockInfoView->labelCode->text(), "000001");
     EXPECT_EQ(page.stockInfoView->labelName->text(), "");
 

@@ -3,6 +3,7 @@
 #include "ScreenFixture.h"
 
 #include "Foundation/Text.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/BrowserSettings.h"
@@ -49,7 +50,7 @@ protected:
         BrowserSettings::Instance().load();
     }
 
-    BroPageController& browser() { return *dynamic_cast<BroPageController*>(screen(44)); }
+    BroPageController& browser() { return *dynamic_cast<BroPageController*>(screen(screens::kBrowser)); }
     std::string title() { return browser().titleC->titleStr(); }
 
     // Screen 44 opened as the toolbar does, on a page that has finished loading.

@@ -1,6 +1,7 @@
 #include "BrowserFixture.h"
 #include "Market/CustomClasses/MarketScreens.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Market/ViewController/BroPageExController.h"
 #include "Market/ViewController/BroPageHomeController.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
@@ -38,66 +39,66 @@ std::vector<LinkCase> linkCases()
     const std::string gold = "http://news.test/wap/html/1/market/zbxw/1.html";
     const std::string theme = "http://news.test/wap/html/1/market/ztjk/index.html";
     return {
-        { "OrdinaryPageFollowedInPlace", Page::Browser, kNews + "market/index.html", true, {}, 44, "", "资讯", true },
-        { "GoldFeatureWithoutRightShowsItsIntroduction", Page::Browser, kNews + "l=1024&market/zbxw/1.html", false, {}, 44,
+        { "OrdinaryPageFollowedInPlace", Page::Browser, kNews + "market/index.html", true, {}, screens::kBrowser, "", "资讯", true },
+        { "GoldFeatureWithoutRightShowsItsIntroduction", Page::Browser, kNews + "l=1024&market/zbxw/1.html", false, {}, screens::kBrowser,
           "http://news.test/wap/html/1/f/hjnc.html", "收费功能", true },
-        { "GoldFeatureWithRightJoinsTheRelativePath", Page::Browser, kNews + "l=1024&market/zbxw/1.html", false, {}, 44, gold,
+        { "GoldFeatureWithRightJoinsTheRelativePath", Page::Browser, kNews + "l=1024&market/zbxw/1.html", false, {}, screens::kBrowser, gold,
           "信息浏览", true, 1u << 10 },
-        { "GoldFeatureMarkerAtTheEndOpensTheFolder", Page::Browser, kNews + "l=1024&", false, {}, 44, kNews,
+        { "GoldFeatureMarkerAtTheEndOpensTheFolder", Page::Browser, kNews + "l=1024&", false, {}, screens::kBrowser, kNews,
           "信息浏览", true, 1u << 10 },
-        { "ThemeFeatureWithoutRightShowsItsIntroduction", Page::Browser, kNews + "l=8192&" + theme, false, {}, 44,
+        { "ThemeFeatureWithoutRightShowsItsIntroduction", Page::Browser, kNews + "l=8192&" + theme, false, {}, screens::kBrowser,
           "http://news.test/wap/news/ztjk/ztjk.html", "收费功能提示", true },
-        { "ThemeFeatureWithRightOpensTheAbsoluteAddress", Page::Browser, kNews + "l=8192&" + theme, false, {}, 44, theme,
+        { "ThemeFeatureWithRightOpensTheAbsoluteAddress", Page::Browser, kNews + "l=8192&" + theme, false, {}, screens::kBrowser, theme,
           "主题监控", true, 1u << 13 },
-        { "FeatureMarkerWinsOverChartMarker", Page::Browser, kNews + "@min=SH600000/l=1024&x.html", false, {}, 44,
+        { "FeatureMarkerWinsOverChartMarker", Page::Browser, kNews + "@min=SH600000/l=1024&x.html", false, {}, screens::kBrowser,
           "http://news.test/wap/html/1/f/hjnc.html", "收费功能", true },
-        { "IntradayLinkAsksStaticData", Page::Browser, kNews + "@min=" + kCode, false, { "2939 " + kCode }, 44, "", "资讯",
+        { "IntradayLinkAsksStaticData", Page::Browser, kNews + "@min=" + kCode, false, { "2939 " + kCode }, screens::kBrowser, "", "资讯",
           false },
-        { "KlineLinkAsksStaticData", Page::Browser, kNews + "@kline=" + kCode, false, { "2939 " + kCode }, 44, "", "资讯",
+        { "KlineLinkAsksStaticData", Page::Browser, kNews + "@kline=" + kCode, false, { "2939 " + kCode }, screens::kBrowser, "", "资讯",
           false },
         { "AttentionLinkOneGroupThenScreen49", Page::Browser, kNews + "@view=" + kCode, false,
-          { "2962 " + kCode + " 6", "2960 " + kCode + " 6" }, 49, "", "资讯", false },
-        { "LowerCaseCodeDoesNothing", Page::Browser, kNews + "@min=sh600000", false, {}, 44, "", "资讯", false },
-        { "EmptyCodeDoesNothing", Page::Browser, kNews + "@kline=", false, {}, 44, "", "资讯", false },
-        { "OverLongCodeDoesNothing", Page::Browser, kNews + "@min=SH" + std::string(140, '1'), false, {}, 44, "", "资讯",
+          { "2962 " + kCode + " 6", "2960 " + kCode + " 6" }, screens::kAttention, "", "资讯", false },
+        { "LowerCaseCodeDoesNothing", Page::Browser, kNews + "@min=sh600000", false, {}, screens::kBrowser, "", "资讯", false },
+        { "EmptyCodeDoesNothing", Page::Browser, kNews + "@kline=", false, {}, screens::kBrowser, "", "资讯", false },
+        { "OverLongCodeDoesNothing", Page::Browser, kNews + "@min=SH" + std::string(140, '1'), false, {}, screens::kBrowser, "", "资讯",
           false },
-        { "Module1SectorMonitor", Page::Browser, m + "1", false, { "2955 105,17,1,0,0,20" }, 2, "", "资讯", false },
-        { "Module2Quotes", Page::Browser, m + "2", false, { "2955 0,1025,5,0,0,20" }, 11, "", "资讯", false },
-        { "Module3IsAPage", Page::Browser, m + "3", true, {}, 44, "", "资讯", true },
+        { "Module1SectorMonitor", Page::Browser, m + "1", false, { "2955 105,17,1,0,0,20" }, screens::kRank, "", "资讯", false },
+        { "Module2Quotes", Page::Browser, m + "2", false, { "2955 0,1025,5,0,0,20" }, screens::kListEx, "", "资讯", false },
+        { "Module3IsAPage", Page::Browser, m + "3", true, {}, screens::kBrowser, "", "资讯", true },
         // The history screen asks for its list itself when it shows.
-        { "Module4History", Page::Browser, m + "4", false, { "2955 106,509 codes" }, 3, "", "资讯", false },
-        { "Module5Ranking", Page::Browser, m + "5", false, { "2955 0,509,1,0,0,20" }, 2, "", "资讯", false },
-        { "Module6GlobalIndices", Page::Browser, m + "6", false, { "2955 102,17,0,0,0,20" }, 2, "", "资讯", false },
-        { "Module7OpenFunds", Page::Browser, m + "7", false, {}, 20, "", "资讯", false },
-        { "Module8WatchList", Page::Browser, m + "8", false, { "2955 107,509 codes" }, 7, "", "资讯", false },
-        { "Module9MajorIndices", Page::Browser, m + "9", false, { "2955 101,233,0,0,0,20" }, 2, "", "资讯", false },
-        { "Module10Keypad", Page::Browser, m + "10", false, {}, 8, "", "资讯", false },
-        { "Module11ForeignExchange", Page::Browser, m + "11", false, { "2955 104,17,0,0,0,20" }, 2, "", "资讯", false },
-        { "Module12HongKong", Page::Browser, m + "12", false, {}, 5, "", "资讯", false },
-        { "Module13SendsNothing", Page::Browser, m + "13", false, {}, 44, "", "资讯", false },
-        { "Module15Settings", Page::Browser, m + "15", false, {}, 6, "", "资讯", false },
-        { "Module16Help", Page::Browser, m + "16", false, {}, 6, "", "资讯", false },
-        { "Module17IsAPage", Page::Browser, m + "17", true, {}, 44, "", "资讯", true },
-        { "Module18Recommend", Page::Browser, m + "18", false, {}, 9, "", "资讯", false },
-        { "Module19Register", Page::Browser, m + "19", false, {}, 31, "", "资讯", false },
-        { "Module20IndexFutures", Page::Browser, m + "20", false, { "2955 103,509,1,0,0,20" }, 2, "", "资讯", false },
-        { "Module21Futures", Page::Browser, m + "21", false, { "2955 25,509,1,0,0,20" }, 2, "", "资讯", false },
-        { "Module22Help", Page::Browser, m + "22", false, {}, 6, "", "资讯", false },
-        { "Module23StopsTheLink", Page::Browser, m + "23", false, {}, 44, "", "资讯", false },
-        { "Module24Commodities", Page::Browser, m + "24", false, { "2937" }, 35, "", "资讯", false },
-        { "Module25SubscriberLogin", Page::Browser, m + "25", false, {}, 33, "", "资讯", false },
-        { "Module26SubscriberLogin", Page::Browser, m + "26", false, {}, 33, "", "资讯", false },
+        { "Module4History", Page::Browser, m + "4", false, { "2955 106,509 codes" }, screens::kHistory, "", "资讯", false },
+        { "Module5Ranking", Page::Browser, m + "5", false, { "2955 0,509,1,0,0,20" }, screens::kRank, "", "资讯", false },
+        { "Module6GlobalIndices", Page::Browser, m + "6", false, { "2955 102,17,0,0,0,20" }, screens::kRank, "", "资讯", false },
+        { "Module7OpenFunds", Page::Browser, m + "7", false, {}, screens::kOpenFund, "", "资讯", false },
+        { "Module8WatchList", Page::Browser, m + "8", false, { "2955 107,509 codes" }, screens::kWatchList, "", "资讯", false },
+        { "Module9MajorIndices", Page::Browser, m + "9", false, { "2955 101,233,0,0,0,20" }, screens::kRank, "", "资讯", false },
+        { "Module10Keypad", Page::Browser, m + "10", false, {}, screens::kKeypad, "", "资讯", false },
+        { "Module11ForeignExchange", Page::Browser, m + "11", false, { "2955 104,17,0,0,0,20" }, screens::kRank, "", "资讯", false },
+        { "Module12HongKong", Page::Browser, m + "12", false, {}, screens::kHKMarket, "", "资讯", false },
+        { "Module13SendsNothing", Page::Browser, m + "13", false, {}, screens::kBrowser, "", "资讯", false },
+        { "Module15Settings", Page::Browser, m + "15", false, {}, screens::kSettings, "", "资讯", false },
+        { "Module16Help", Page::Browser, m + "16", false, {}, screens::kSettings, "", "资讯", false },
+        { "Module17IsAPage", Page::Browser, m + "17", true, {}, screens::kBrowser, "", "资讯", true },
+        { "Module18Recommend", Page::Browser, m + "18", false, {}, screens::kRecommend, "", "资讯", false },
+        { "Module19Register", Page::Browser, m + "19", false, {}, screens::kBind, "", "资讯", false },
+        { "Module20IndexFutures", Page::Browser, m + "20", false, { "2955 103,509,1,0,0,20" }, screens::kRank, "", "资讯", false },
+        { "Module21Futures", Page::Browser, m + "21", false, { "2955 25,509,1,0,0,20" }, screens::kRank, "", "资讯", false },
+        { "Module22Help", Page::Browser, m + "22", false, {}, screens::kSettings, "", "资讯", false },
+        { "Module23StopsTheLink", Page::Browser, m + "23", false, {}, screens::kBrowser, "", "资讯", false },
+        { "Module24Commodities", Page::Browser, m + "24", false, { "2937" }, screens::kProductMarket, "", "资讯", false },
+        { "Module25SubscriberLogin", Page::Browser, m + "25", false, {}, screens::kSubscriberLogin, "", "资讯", false },
+        { "Module26SubscriberLogin", Page::Browser, m + "26", false, {}, screens::kSubscriberLogin, "", "资讯", false },
         // Through the root, whose home screen asks for the scrolling notice on appearing.
-        { "Module28WithoutMobileRegisters", Page::Browser, m + "28", false, { "2945" }, 31, "", "资讯", false },
-        { "Module29IsAPage", Page::Browser, m + "29", true, {}, 44, "", "资讯", true },
-        { "LeadingZeroIsAPage", Page::Browser, m + "05", true, {}, 44, "", "资讯", true },
-        { "EmbeddedFollowsOrdinaryLinks", Page::Embedded, kNews + "market/index.html", true, {}, 0, "", "", true },
-        { "EmbeddedModuleOpensRanking", Page::Embedded, m + "5", false, { "2955 0,509,1,0,0,20" }, 2, "", "", false },
-        { "EmbeddedIntradayLink", Page::Embedded, kNews + "@min=" + kCode, false, { "2939 " + kCode }, 0, "", "", false },
-        { "HomeOpensOrdinaryLinksInBrowser", Page::Home, kNews + "market/index.html", false, {}, 44,
+        { "Module28WithoutMobileRegisters", Page::Browser, m + "28", false, { "2945" }, screens::kBind, "", "资讯", false },
+        { "Module29IsAPage", Page::Browser, m + "29", true, {}, screens::kBrowser, "", "资讯", true },
+        { "LeadingZeroIsAPage", Page::Browser, m + "05", true, {}, screens::kBrowser, "", "资讯", true },
+        { "EmbeddedFollowsOrdinaryLinks", Page::Embedded, kNews + "market/index.html", true, {}, screens::kHome, "", "", true },
+        { "EmbeddedModuleOpensRanking", Page::Embedded, m + "5", false, { "2955 0,509,1,0,0,20" }, screens::kRank, "", "", false },
+        { "EmbeddedIntradayLink", Page::Embedded, kNews + "@min=" + kCode, false, { "2939 " + kCode }, screens::kHome, "", "", false },
+        { "HomeOpensOrdinaryLinksInBrowser", Page::Home, kNews + "market/index.html", false, {}, screens::kBrowser,
           kNews + "market/index.html", "信息浏览", true },
-        { "HomeFollowsTheBrokerHomePage", Page::Home, kHome, true, {}, 0, "", "", true },
-        { "HomeModuleOpensRanking", Page::Home, m + "5", false, { "2955 0,509,1,0,0,20" }, 2, "", "", false },
+        { "HomeFollowsTheBrokerHomePage", Page::Home, kHome, true, {}, screens::kHome, "", "", true },
+        { "HomeModuleOpensRanking", Page::Home, m + "5", false, { "2955 0,509,1,0,0,20" }, screens::kRank, "", "", false },
     };
 }
 
@@ -162,7 +163,7 @@ TEST_F(BrowserTest, Module28WithMobileOpensPhoneBindingFromTheRoot)
     fnd::safeCopy(DataEngine::Instance().reg_mobilephone, "13912345678", fnd::Charset::UTF8);
     openBrowser().webView()->followLink(kNews + "m/28");
     settle();
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 50 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kBindOK }));
     fnd::safeCopy(DataEngine::Instance().reg_mobilephone, "", fnd::Charset::UTF8);
 }
 
@@ -172,7 +173,7 @@ TEST_F(BrowserTest, Module20ReturnsToTheStackedListKeepingItsType)
     settle();
     openBrowser().webView()->followLink(kNews + "m/20");
     settle();
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 2 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kRank }));
     EXPECT_EQ(sentRequests(), (Lines { "2955 103,509,1,0,0,20" }));
 }
 
@@ -207,7 +208,7 @@ TEST_F(BrowserTest, TradeModuleAsksBeforeStartingASessionWithTheSavedAccount)
     openBrowser().webView()->followLink(kNews + "m/14");
     settle();
     EXPECT_TRUE(ui::AlertView::shownAlerts().empty());
-    EXPECT_EQ(navigation().topViewController(), WTViewControllerMgr::Instance().view_array()[6]);
+    EXPECT_EQ(navigation().topViewController(), WTViewControllerMgr::Instance().view_array()[wtscreens::kMobileLogin]);
     EXPECT_FALSE(pageEntryPending());
 
     MobileAccountList account;
@@ -246,7 +247,7 @@ TEST_F(BrowserTest, ToolbarNewsOpensTheNewsIndexChosenInSettings)
         ASSERT_NE(page.toolbar2, nullptr);
         host.tap(page.toolbar2->buttonForItem(page.toolbar2->items()[3]));
         settle();
-        EXPECT_EQ(stackIds(), (std::vector<int> { 0, 44 }));
+        EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kBrowser }));
         EXPECT_EQ(title(), "资讯");
         EXPECT_TRUE(loading(page, std::string("http://news.test") + path)) << page.webView()->request().url;
     }

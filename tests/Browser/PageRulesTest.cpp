@@ -253,7 +253,7 @@ TEST_F(BrowserTest, WatchListShortcutRequestsTheListAndOpensIt)
     settle();
     // The home screen asks for the scrolling notice as the stack passes the root.
     EXPECT_EQ(sentRequests(), (std::vector<std::string> { "2955 107,509 codes", "2945" }));
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 7 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kWatchList }));
 }
 
 TEST_F(BrowserTest, SignedAddressAndSigningValueNeverReachTheLog)

@@ -3,6 +3,7 @@
 #include "BrowserFixture.h"
 
 #include "Core/RunLoop.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "UI/AlertView.h"
 #include "UI/Application.h"
 #include "Simulator/EventLoop.h"
@@ -70,7 +71,7 @@ TEST_F(SimPagesTest, RankingModuleFromTheLinksPageAndTheSignedPage)
     EXPECT_EQ(sentRequests(), (std::vector<std::string> { "2955 0,509,1,0,0,20" }));
     EXPECT_EQ(topScreen(), 2);
 
-    registry().popViewEx(false, 44);
+    registry().popViewEx(false, screens::kBrowser);
     settle();
     page->webView()->followLink("m/27");
     ASSERT_TRUE(settled(*page));

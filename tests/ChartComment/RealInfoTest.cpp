@@ -1,4 +1,5 @@
 #include "Core/RunLoop.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/View/MinuteView.h"
 #include "QelViewControllerMgr.h"
 #include "Qel_IphoneAppDelegate.h"
@@ -194,6 +195,6 @@ TEST_F(RealInfoTest, MoreOpensTheRelatedInformationScreen)
     sendComment(1, "盘中点评");
     ASSERT_TRUE(host.pressAlertButton("更多"));
     host.finishAnimations();
-    EXPECT_EQ(app.NavController()->topViewController(), QelViewControllerMgr::Instance().view_array[16]);
+    EXPECT_EQ(app.NavController()->topViewController(), QelViewControllerMgr::Instance().view_array[screens::kRelatedInfo]);
     QelViewControllerMgr::releaseInstance();
 }

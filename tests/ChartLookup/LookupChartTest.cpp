@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/View/MinuteView.h"
 #include "Market/ViewController/MinuteViewController.h"
@@ -21,7 +22,7 @@ TEST(ChartLookup, LookedUpStockShowsTheDaysMinutesOnItsChart)
                chartScreen->minuteView->volmaxvalue > 0;
     };
     ASSERT_TRUE(base::RunLoop::main().runUntil(chartShown, 30)) << run.sim.errors();
-    EXPECT_EQ(chartScreen, QelViewControllerMgr::Instance().view_array[12]);
+    EXPECT_EQ(chartScreen, QelViewControllerMgr::Instance().view_array[screens::kStock]);
     EXPECT_EQ(engine.stk_code, "SH600103");
     const StkMinute& minute = *engine.stk_minute;
     ASSERT_GE(minute.mins.size(), 100u) << "qel-sim's session starts 100 minutes in";

@@ -28,7 +28,7 @@ protected:
         engine().indexgxlist.clear();
         registry().switchCurView(screens::kIndexContribution);
         settle();
-        screen22 = &dynamic_cast<IndexGXListViewController&>(*screen(22));
+        screen22 = &dynamic_cast<IndexGXListViewController&>(*screen(screens::kIndexContribution));
         list = screen22->listView;
     }
     void TearDown() override { engine().indexgxlist.clear(); }
@@ -130,7 +130,7 @@ TEST_F(IndexContribution, ARowOpensTheStocksIntradayScreen)
     EXPECT_EQ(engine().kline_ddeIndex, -1);
     // Then the root's home screen, passed on the way, asks for the scrolling notice.
     EXPECT_EQ(RequestLog::typesByBuffer(), (std::vector<std::vector<int>> { { 2939, 2203, 2204, 2941, 2201 }, { 2945 } }));
-    EXPECT_EQ(host.topViewController(), screen(12));
+    EXPECT_EQ(host.topViewController(), screen(screens::kStock));
 }
 
 TEST_F(IndexContribution, PullsLoadNothingAndALongMarketTextIsCut)

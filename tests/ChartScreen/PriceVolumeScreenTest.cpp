@@ -28,7 +28,7 @@ protected:
         engine().nKindid = 3;
         registry().switchCurView(screens::kPriceVolume);
         settle();
-        screen37 = &dynamic_cast<PriceVolumeListController&>(*screen(37));
+        screen37 = &dynamic_cast<PriceVolumeListController&>(*screen(screens::kPriceVolume));
     }
     void TearDown() override
     {

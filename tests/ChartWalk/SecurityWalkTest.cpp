@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/IndexGXItem.h"
 #include "Market/DataProvider/PlantList.h"
@@ -224,7 +225,7 @@ TEST_F(SecurityWalkTest, TheRowsKindAndSourceChooseTheScreen)
         int type;
         int screen;
     } cases[] = {
-        { 2, 7, 38 }, { 4, 8, 38 }, { 5, 17, 38 }, { 2, 0, 13 }, { 4, 0, 13 }, { 5, 0, 13 },
+        { 2, 7, screens::kFuturesChart }, { 4, 8, screens::kFuturesChart }, { 5, 17, screens::kFuturesChart }, { 2, 0, screens::kIndex }, { 4, 0, screens::kIndex }, { 5, 0, screens::kIndex },
         { 4, 1, SecurityWalk::kStay }, { 0, 0, SecurityWalk::kStay }, { 0, 7, SecurityWalk::kStay },
         { 3, 0, SecurityWalk::kStay }, { 6, 0, SecurityWalk::kStay }, { 7, 17, SecurityWalk::kStay },
         { 1, -1, SecurityWalk::kStay },
@@ -253,7 +254,7 @@ TEST_F(SecurityWalkTest, MembersDifferByTheirParameters)
     index.resetsExRights = false;
     index.writesTmpCode = true;
     index.indexScreen = SecurityWalk::kStay;
-    index.otherScreen = 12;
+    index.otherScreen = screens::kStock;
     engine().isbusy = true;
     engine().stocklistlist.resize(1);
     engine().stk_curIndex = 0;
@@ -273,15 +274,15 @@ TEST_F(SecurityWalkTest, MembersDifferByTheirParameters)
     futures.writesSecurity = false;
     futures.resetsExRights = false;
     futures.futuresScreen = SecurityWalk::kStay;
-    futures.indexScreen = futures.otherScreen = 52;
+    futures.indexScreen = futures.otherScreen = screens::kLandscapeKline;
     const struct {
         int source;
         const char* list;
         std::vector<int32_t> positions;
         int screen;
     } cases[] = {
-        { 4, "SD", { 1, 1, 0, 1, 1 }, 52 },
-        { 5, "SE", { 1, 1, 0, 1, 1 }, 52 },
+        { 4, "SD", { 1, 1, 0, 1, 1 }, screens::kLandscapeKline },
+        { 5, "SE", { 1, 1, 0, 1, 1 }, screens::kLandscapeKline },
         { 0, "SH", { 1, 1, 1, 1, 0 }, SecurityWalk::kStay },
         { 8, "SH", { 1, 1, 1, 1, 0 }, SecurityWalk::kStay },
         { 9, "SH", { 1, 1, 1, 1, 0 }, SecurityWalk::kStay },

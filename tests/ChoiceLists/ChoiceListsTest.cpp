@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "tests/Screens/ScreenFixture.h"
 
 #include "Foundation/ByteReader.h"
@@ -101,12 +102,12 @@ TEST_F(ChoiceLists, BuiltWithTheirTitlesAndItems)
         std::vector<std::string> items;
     };
     const Case cases[] = {
-        { 48, "股票池预警设置", { "穹跃1号提示自动弹出", "穹跃2号提示自动弹出", "新股能量池提示自动弹出" } },
-        { 47, "短信预警设置", { "穹跃1号短信提示", "穹跃2号短信提示", "新股能量池短信提示" } },
-        { 57, "实时解盘弹出设置", { "开启自动弹出", "关闭自动弹出" } },
-        { 55, "默认首页设置", { "首页", "我的自选", "涨跌排行", "大盘指数", "资讯" } },
-        { 56, "资讯设置", { "传统资讯", "新版资讯" } },
-        { 58, "自动锁屏设置", { "开启自动锁屏", "关闭自动锁屏" } },
+        { screens::kPoolAlert, "股票池预警设置", { "穹跃1号提示自动弹出", "穹跃2号提示自动弹出", "新股能量池提示自动弹出" } },
+        { screens::kMsgPoolAlert, "短信预警设置", { "穹跃1号短信提示", "穹跃2号短信提示", "新股能量池短信提示" } },
+        { screens::kRealInfoSettings, "实时解盘弹出设置", { "开启自动弹出", "关闭自动弹出" } },
+        { screens::kHomePageSettings, "默认首页设置", { "首页", "我的自选", "涨跌排行", "大盘指数", "资讯" } },
+        { screens::kF10PageSettings, "资讯设置", { "传统资讯", "新版资讯" } },
+        { screens::kAutoLockScreen, "自动锁屏设置", { "开启自动锁屏", "关闭自动锁屏" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -135,17 +136,17 @@ TEST_F(ChoiceLists, PreselectedFromTheEngineOnEachAppearance)
         std::vector<int> ticked;
     };
     const Case cases[] = {
-        { "comment on", 57, [](DataEngine& e) { e.isEnableRealInfo = true; }, { 0 } },
-        { "comment off", 57, [](DataEngine& e) { e.isEnableRealInfo = false; }, { 1 } },
-        { "home page 3", 55, [](DataEngine& e) { e.nHomePageIndex = 3; }, { 3 } },
-        { "classic pages", 56, [](DataEngine& e) { e.nF10InfoIndex = 0; }, { 0 } },
-        { "new pages", 56, [](DataEngine& e) { e.nF10InfoIndex = 1; }, { 1 } },
-        { "no auto-lock", 58, [](DataEngine& e) { e.isDisAutoLockScreen = true; }, { 1 } },
-        { "auto-lock", 58, [](DataEngine& e) { e.isDisAutoLockScreen = false; }, { 0 } },
-        { "pool pop-ups 1, 0, 1", 48,
+        { "comment on", screens::kRealInfoSettings, [](DataEngine& e) { e.isEnableRealInfo = true; }, { 0 } },
+        { "comment off", screens::kRealInfoSettings, [](DataEngine& e) { e.isEnableRealInfo = false; }, { 1 } },
+        { "home page 3", screens::kHomePageSettings, [](DataEngine& e) { e.nHomePageIndex = 3; }, { 3 } },
+        { "classic pages", screens::kF10PageSettings, [](DataEngine& e) { e.nF10InfoIndex = 0; }, { 0 } },
+        { "new pages", screens::kF10PageSettings, [](DataEngine& e) { e.nF10InfoIndex = 1; }, { 1 } },
+        { "no auto-lock", screens::kAutoLockScreen, [](DataEngine& e) { e.isDisAutoLockScreen = true; }, { 1 } },
+        { "auto-lock", screens::kAutoLockScreen, [](DataEngine& e) { e.isDisAutoLockScreen = false; }, { 0 } },
+        { "pool pop-ups 1, 0, 1", screens::kPoolAlert,
           [](DataEngine& e) { e.nSuperSPool1 = 1, e.nSuperSPool2 = 0, e.nSuperSPoolNewer = 1; }, { 0, 2 } },
-        { "pool pop-ups none", 48, [](DataEngine& e) { e.nSuperSPool1 = e.nSuperSPool2 = e.nSuperSPoolNewer = 0; }, {} },
-        { "SMS bits 110", 47, [](DataEngine& e) { e.nMsgSuperSPool = 6; }, { 1, 2 } },
+        { "pool pop-ups none", screens::kPoolAlert, [](DataEngine& e) { e.nSuperSPool1 = e.nSuperSPool2 = e.nSuperSPoolNewer = 0; }, {} },
+        { "SMS bits 110", screens::kMsgPoolAlert, [](DataEngine& e) { e.nMsgSuperSPool = 6; }, { 1, 2 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,10 +167,10 @@ TEST_F(ChoiceLists, SingleChoiceTapsApplyAtOnceAndLeavingWritesTheFile)
         Value stored;
     };
     const Case cases[] = {
-        { 55, 4, [](DataEngine& e) { return Value(e.nHomePageIndex); }, "HomePageID", Value(4) },
-        { 57, 0, [](DataEngine& e) { return Value(e.isEnableRealInfo); }, "EnableRealInfo", Value(true) },
-        { 57, 1, [](DataEngine& e) { return Value(e.isEnableRealInfo); }, "EnableRealInfo", Value(false) },
-        { 56, 0, [](DataEngine& e) { return Value(e.nF10InfoIndex); }, "F10Settings", Value(0) },
+        { screens::kHomePageSettings, 4, [](DataEngine& e) { return Value(e.nHomePageIndex); }, "HomePageID", Value(4) },
+        { screens::kRealInfoSettings, 0, [](DataEngine& e) { return Value(e.isEnableRealInfo); }, "EnableRealInfo", Value(true) },
+        { screens::kRealInfoSettings, 1, [](DataEngine& e) { return Value(e.isEnableRealInfo); }, "EnableRealInfo", Value(false) },
+        { screens::kF10PageSettings, 0, [](DataEngine& e) { return Value(e.nF10InfoIndex); }, "F10Settings", Value(0) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " row " << c.row);
@@ -190,7 +191,7 @@ TEST_F(ChoiceLists, AutoLockReachesTheIdleTimerOnlyWhenTheListIsLeft)
         SCOPED_TRACE(disable);
         engine().isDisAutoLockScreen = !disable;
         application.setIdleTimerDisabled(!disable);
-        UITableViewBaseController& list = open(58);
+        UITableViewBaseController& list = open(screens::kAutoLockScreen);
         tapRow(list, disable ? 1 : 0);
         EXPECT_EQ(engine().isDisAutoLockScreen, disable);
         EXPECT_EQ(application.isIdleTimerDisabled(), !disable) << "not yet";
@@ -203,7 +204,7 @@ TEST_F(ChoiceLists, AutoLockReachesTheIdleTimerOnlyWhenTheListIsLeft)
 TEST_F(ChoiceLists, PoolPopUpsAreTakenWhenTheListIsLeft)
 {
     engine().nSuperSPool1 = engine().nSuperSPool2 = engine().nSuperSPoolNewer = 1;
-    UITableViewBaseController& list = open(48);
+    UITableViewBaseController& list = open(screens::kPoolAlert);
     tapRow(list, 1);
     EXPECT_EQ(ticked(list), (std::vector<int> { 0, 2 }));
     EXPECT_EQ(engine().nSuperSPool2, 1) << "nothing until the list is left";
@@ -216,7 +217,7 @@ TEST_F(ChoiceLists, PoolPopUpsAreTakenWhenTheListIsLeft)
 
     // Left again without a tap: stored all the same.
     fnd::plist::writeFile(userFile(), Value::makeDictionary());
-    open(48);
+    open(screens::kPoolAlert);
     leave();
     EXPECT_EQ(userInfo().getInt("SuperSPool2", -1), 0);
 }
@@ -236,7 +237,7 @@ TEST_F(ChoiceLists, SmsBitsChangeOnlyTheWorkingCopyUntilConfirmed)
     };
     engine().nMsgSuperSPool = 1;
     engine().tmpMsg = 0;
-    UITableViewBaseController& list = open(47);
+    UITableViewBaseController& list = open(screens::kMsgPoolAlert);
     EXPECT_EQ(engine().tmpMsg, 1);
     ui::Button* confirm = list.confirmButton();
     ASSERT_NE(confirm, nullptr);
@@ -260,14 +261,14 @@ TEST_F(ChoiceLists, SmsBitsChangeOnlyTheWorkingCopyUntilConfirmed)
     leave();
     EXPECT_TRUE(confirm->isHidden());
     EXPECT_FALSE(userInfo().has("MsgSuperSPool")) << "the server's acceptance stores it";
-    UITableViewBaseController& again = open(47);
+    UITableViewBaseController& again = open(screens::kMsgPoolAlert);
     EXPECT_EQ(engine().tmpMsg, 1);
     EXPECT_EQ(ticked(again), std::vector<int> { 0 });
 }
 
 TEST_F(ChoiceLists, ConfirmOnAnyOtherListSendsNothing)
 {
-    UITableViewBaseController& list = open(48);
+    UITableViewBaseController& list = open(screens::kPoolAlert);
     list.okBtn();
     EXPECT_TRUE(testing_support::sentRequests(StubNet::sent).empty());
 }
@@ -284,7 +285,7 @@ TEST_F(ChoiceLists, ALostUserFileIsWrittenAgainWithTheChoice)
             std::fclose(broken);
         }
         engine().isEnableRealInfo = false;
-        UITableViewBaseController& list = open(57);
+        UITableViewBaseController& list = open(screens::kRealInfoSettings);
         tapRow(list, 0);
         leave();
         const Value info = userInfo();
@@ -380,7 +381,7 @@ TEST_F(ChoiceLists, GroupedListSectionsFollowTheGroupsInEitherOrder)
 TEST_F(ChoiceLists, RendersTheHomePageListWithTheStoredRowTicked)
 {
     engine().nHomePageIndex = 2;
-    UITableViewBaseController& list = open(55);
+    UITableViewBaseController& list = open(screens::kHomePageSettings);
     const std::string png = testing::TempDir() + "home-page-list.png";
     ASSERT_TRUE(host.renderPNG(png, 2));
     std::printf("rendered %s\n", png.c_str());

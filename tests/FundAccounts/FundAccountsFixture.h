@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/FundForms/FundFormsFixture.h"
 
 #include "Foundation/Text.h"
@@ -30,7 +31,7 @@ protected:
         if (!runUntilReplied(11924))
             return nullptr;
         settle(0.3);
-        return dynamic_cast<FundCompanyTable*>(WTViewControllerMgr::Instance().CatchUIViewControl(34));
+        return dynamic_cast<FundCompanyTable*>(WTViewControllerMgr::Instance().CatchUIViewControl(wtscreens::kFundCompanyTable));
     }
     // Runs until the screens were handed exactly that reply number (real time, the clock standing).
     bool runUntilHeard(int function, double seconds = testing_support::kPatienceSeconds)
@@ -47,7 +48,7 @@ protected:
         if (!list || !tapListRow(list, company, list->array) || !runUntilReplied(12052))
             return nullptr;
         settle(0.3);
-        return dynamic_cast<FundOpenForm*>(WTViewControllerMgr::Instance().CatchUIViewControl(35));
+        return dynamic_cast<FundOpenForm*>(WTViewControllerMgr::Instance().CatchUIViewControl(wtscreens::kFundOpenForm));
     }
     // Two funds of one company, the first held by the customer; empty when there are none.
     std::pair<std::string, std::string> convertiblePair()

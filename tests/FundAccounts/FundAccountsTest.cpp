@@ -25,9 +25,9 @@ TEST_F(FundAccounts, FormsLayTheirRowsOutAndRender)
         double chooserY; // -1: none
         const char* png;
     } cases[] = {
-        { 56, "分红方式", { "基金代码", "基金名称", "分红方式" }, { 240, 240, 200 }, { true, true, true }, "确定", 135, 90,
+        { wtscreens::kFundDividend, "分红方式", { "基金代码", "基金名称", "分红方式" }, { 240, 240, 200 }, { true, true, true }, "确定", 135, 90,
           "fund-dividend" },
-        { 57, "基金转换", { "转出代码", "基金公司", "转出基金", "转入代码", "转入基金", "可转份额", "转换份额" },
+        { wtscreens::kFundTransfer, "基金转换", { "转出代码", "基金公司", "转出基金", "转入代码", "转入基金", "可转份额", "转换份额" },
           { 240, 240, 240, 240, 240, 240, 240 }, { true, false, false, true, false, false, true }, "修改", 315, -1,
           "fund-conversion" },
     };
@@ -40,7 +40,7 @@ TEST_F(FundAccounts, FormsLayTheirRowsOutAndRender)
         expectLayout(f, c.captions, c.widths, c.button, c.buttonY, c.chooserY);
         for (size_t row = 0; row < c.captions.size(); ++row)
             EXPECT_EQ(c.editable[row], f->field(row)->isEnabled()) << c.captions[row];
-        if (c.screen == 56) {
+        if (c.screen == wtscreens::kFundDividend) {
             EXPECT_EQ("现金分红", f->field(2)->text());
             // Every field takes input and is drawn as such, the method's too.
             for (size_t row = 0; row < c.captions.size(); ++row)
@@ -264,17 +264,17 @@ TEST_F(FundAccounts, SubmitChecksInputInOrder)
         std::vector<std::pair<size_t, std::string>> fields;
         const char* alert;
     } cases[] = {
-        { 56, {}, FundDividend::kNoCode },
-        { 56, { { 1, "稳健" } }, FundDividend::kNoCode },
-        { 56, { { 0, "110011" } }, FundDividend::kNoName },
-        { 56, { { 0, "110011" }, { 1, "稳健" }, { 2, "2" } }, FundDividend::kNoMethod },
-        { 56, { { 0, "110011" }, { 1, "稳健" }, { 2, "" } }, FundDividend::kNoMethod },
-        { 57, {}, "  转出基金代码必须填写。" },
-        { 57, { { 0, "11001" }, { 3, "110022" }, { 6, "100" } }, "  转出基金代码必须为完整的6位。" },
-        { 57, { { 0, "110011" }, { 6, "100" } }, "  转入基金代码必须填写。" },
-        { 57, { { 0, "110011" }, { 3, "1100222" }, { 6, "100" } }, "  转入基金代码必须为完整的6位。" },
-        { 57, { { 0, "110011" }, { 3, "110022" } }, "  转换份额必须填写。" },
-        { 57, { { 0, "110011" }, { 3, "110022" }, { 6, std::string(20, '1') } }, wt::kTooLong },
+        { wtscreens::kFundDividend, {}, FundDividend::kNoCode },
+        { wtscreens::kFundDividend, { { 1, "稳健" } }, FundDividend::kNoCode },
+        { wtscreens::kFundDividend, { { 0, "110011" } }, FundDividend::kNoName },
+        { wtscreens::kFundDividend, { { 0, "110011" }, { 1, "稳健" }, { 2, "2" } }, FundDividend::kNoMethod },
+        { wtscreens::kFundDividend, { { 0, "110011" }, { 1, "稳健" }, { 2, "" } }, FundDividend::kNoMethod },
+        { wtscreens::kFundTransfer, {}, "  转出基金代码必须填写。" },
+        { wtscreens::kFundTransfer, { { 0, "11001" }, { 3, "110022" }, { 6, "100" } }, "  转出基金代码必须为完整的6位。" },
+        { wtscreens::kFundTransfer, { { 0, "110011" }, { 6, "100" } }, "  转入基金代码必须填写。" },
+        { wtscreens::kFundTransfer, { { 0, "110011" }, { 3, "1100222" }, { 6, "100" } }, "  转入基金代码必须为完整的6位。" },
+        { wtscreens::kFundTransfer, { { 0, "110011" }, { 3, "110022" } }, "  转换份额必须填写。" },
+        { wtscreens::kFundTransfer, { { 0, "110011" }, { 3, "110022" }, { 6, std::string(20, '1') } }, wt::kTooLong },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alert);
@@ -374,10 +374,10 @@ TEST_F(FundAccounts, AnswersLeadBackAndFailuresKeepTheForm)
         std::string shown;
         bool back;
     } cases[] = {
-        { 56, 11915, "21000=1|21002=0|1208=分红方式已设为现金分红|21003=|", "分红方式已设为现金分红", true },
-        { 56, 11914, "21008=-1|21009=您未持有该基金|", "您未持有该基金", false },
-        { 57, 11905, "21000=1|21002=0|1208=转换申请已受理|21003=|", "转换申请已受理", true },
-        { 57, 11904, "21008=-1|21009=只能在同一基金公司的基金之间转换|", "只能在同一基金公司的基金之间转换", false },
+        { wtscreens::kFundDividend, 11915, "21000=1|21002=0|1208=分红方式已设为现金分红|21003=|", "分红方式已设为现金分红", true },
+        { wtscreens::kFundDividend, 11914, "21008=-1|21009=您未持有该基金|", "您未持有该基金", false },
+        { wtscreens::kFundTransfer, 11905, "21000=1|21002=0|1208=转换申请已受理|21003=|", "转换申请已受理", true },
+        { wtscreens::kFundTransfer, 11904, "21008=-1|21009=只能在同一基金公司的基金之间转换|", "只能在同一基金公司的基金之间转换", false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);

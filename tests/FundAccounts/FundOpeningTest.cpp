@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/FundAccounts/FundAccountsFixture.h"
 
 #include "Trade/DataProvider/TradeSession.h"
@@ -24,7 +25,7 @@ TEST_F(FundAccounts, AgreementLeadsThroughTheCompaniesToTheFilledForm)
     settle(0.3);
     ASSERT_EQ("M0 T0 T1 T34", stack());
     EXPECT_TRUE(host.alerts().empty());
-    auto* list = dynamic_cast<FundCompanyTable*>(WTViewControllerMgr::Instance().CatchUIViewControl(34));
+    auto* list = dynamic_cast<FundCompanyTable*>(WTViewControllerMgr::Instance().CatchUIViewControl(wtscreens::kFundCompanyTable));
     ASSERT_NE(nullptr, list);
     EXPECT_EQ(FundCompanyTable::kTitle, list->title());
     ASSERT_EQ(13u, list->array.size());
@@ -45,7 +46,7 @@ TEST_F(FundAccounts, AgreementLeadsThroughTheCompaniesToTheFilledForm)
     settle(0.3);
     ASSERT_EQ("M0 T0 T1 T34 T35", stack());
     EXPECT_TRUE(host.alerts().empty());
-    auto* form = dynamic_cast<FundOpenForm*>(WTViewControllerMgr::Instance().CatchUIViewControl(35));
+    auto* form = dynamic_cast<FundOpenForm*>(WTViewControllerMgr::Instance().CatchUIViewControl(wtscreens::kFundOpenForm));
     ASSERT_NE(nullptr, form);
     const sim::trade::TradeAccount& me = customer();
     const std::vector<std::string> shown { "景行基金", FundOpenForm::kNewAccount, FundOpenForm::kNotNeeded, me.address,

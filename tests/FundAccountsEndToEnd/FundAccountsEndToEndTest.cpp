@@ -103,7 +103,7 @@ TEST_F(FundAccounts, OpeningAnAccountAtTheCompanyWithoutOne)
     WTViewControllerMgr::Instance().switchCurView(wtscreens::kFundOpenTable);
     settle();
     ASSERT_TRUE(runUntilReplied(11927));
-    auto* list = dynamic_cast<TradeQueryTable*>(WTViewControllerMgr::Instance().CatchUIViewControl(33));
+    auto* list = dynamic_cast<TradeQueryTable*>(WTViewControllerMgr::Instance().CatchUIViewControl(wtscreens::kFundOpenTable));
     ASSERT_NE(nullptr, list);
     const size_t held = accounts.size();
     ASSERT_GT(held, 10u);

@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/TradeLists/QueryScreenFixture.h"
 #include "tests/TradeLists/ShownAlert.h"
 
@@ -45,7 +46,7 @@ TEST_F(FundAccountsList, PagingStopsAtBothEndsByTotal)
                    { 25, "基金账户 1 / 3", 10 } };
     for (const auto& t : totals) {
         SCOPED_TRACE(t.total);
-        TradeQueryTable* screen = open(33);
+        TradeQueryTable* screen = open(wtscreens::kFundOpenTable);
         ASSERT_NE(nullptr, screen);
         EXPECT_EQ(asked(0), pendingFields("1206"));
         reply(11927, accounts(t.total, std::min(t.total, 10)));
@@ -78,7 +79,7 @@ TEST_F(FundAccountsList, PagingStopsAtBothEndsByTotal)
 // reply refreshes the title from the engine's total.
 TEST_F(FundAccountsList, StatusTextsAndTitleFollowTheReplies)
 {
-    TradeQueryTable* screen = open(33);
+    TradeQueryTable* screen = open(wtscreens::kFundOpenTable);
     EXPECT_TRUE(shows(drawOnce(screen), "读取中......"));
     reply(11927, accounts(0, 0));
     EXPECT_EQ("基金账户 1 / 0", title(screen));
@@ -89,7 +90,7 @@ TEST_F(FundAccountsList, StatusTextsAndTitleFollowTheReplies)
     reply(11105, "21000=0|");
     EXPECT_EQ("基金账户 1 / 4", title(screen));
     leave();
-    open(33);
+    open(wtscreens::kFundOpenTable);
     EXPECT_TRUE(shows(drawOnce(screen), "读取中......"));
     reply(11927, accounts(2, 2));
     EXPECT_EQ((std::vector<std::string> { "景行基金", "F0408600101", "林晓舟", "20240315" }), rowTexts(screen, 1));
@@ -99,7 +100,7 @@ TEST_F(FundAccountsList, StatusTextsAndTitleFollowTheReplies)
 // A refused read: the server's text once, then "读取失败" instead of waiting for ever.
 TEST_F(FundAccountsList, ARefusedReadIsToldOnce)
 {
-    TradeQueryTable* screen = open(33);
+    TradeQueryTable* screen = open(wtscreens::kFundOpenTable);
     reply(11926, "21008=-1|21009=查询失败|");
     EXPECT_EQ("提示信息 / 查询失败", shownAlert(host));
     host.pressAlertButton("返回");
@@ -116,7 +117,7 @@ TEST_F(FundAccountsList, ARefusedReadIsToldOnce)
 TEST_F(FundAccountsList, DictionaryColumnsReplaceTheFixedOnes)
 {
     giveDictionary(11927, { "公司", "币种", "缺少" }, { "1089", "1028", "9999" });
-    TradeQueryTable* screen = open(33);
+    TradeQueryTable* screen = open(wtscreens::kFundOpenTable);
     reply(11927, "1289=1|21000=1|21002=0|1089=景行基金|1028=0|21003=|");
     EXPECT_EQ((std::vector<std::string> { "景行基金", "人民币", "--" }), rowTexts(screen, 0));
     EXPECT_TRUE(shows(drawOnce(screen), "币种"));
@@ -126,7 +127,7 @@ TEST_F(FundAccountsList, DictionaryColumnsReplaceTheFixedOnes)
 // in the 75-point first column, ten rows of 35 points under a 35-point header.
 TEST_F(FundAccountsList, RendersTheFixedColumns)
 {
-    TradeQueryTable* screen = open(33);
+    TradeQueryTable* screen = open(wtscreens::kFundOpenTable);
     reply(11927, accounts(12, 10));
     const auto texts = drawOnce(screen);
     for (const char* shown : { "基金公司", "基金账号", "客户姓名", "景行基金", "F0408600101", "林晓舟" })
@@ -159,7 +160,7 @@ TEST_F(FundAccountsList, RendersTheFixedColumns)
 // The empty list's status text, drawn where the list's first row lies.
 TEST_F(FundAccountsList, RendersTheStatusText)
 {
-    TradeQueryTable* screen = open(33);
+    TradeQueryTable* screen = open(wtscreens::kFundOpenTable);
     reply(11927, accounts(0, 0));
     gfx::Recording recording;
     drawOnce(screen, &recording);

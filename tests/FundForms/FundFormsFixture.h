@@ -21,9 +21,13 @@ class FundForms : public TradeLoginRoad {
 protected:
     static constexpr const char* kShanghai = "A08600101";
     static constexpr const char* kShenzhen = "010860010";
-    static constexpr int kForms[] = { 25, 26, 10, 27, 28, 8 };
+    static constexpr int kForms[] = { wtscreens::kFundEntrustRG,  wtscreens::kFundEntrustSG,  wtscreens::kFundAtone,
+                                      wtscreens::kIFundEntrustRG, wtscreens::kIFundEntrustSG, wtscreens::kIFundAtone };
 
-    static bool listed(int screen) { return screen == 27 || screen == 28 || screen == 8; }
+    static bool listed(int screen)
+    {
+        return screen == wtscreens::kIFundEntrustRG || screen == wtscreens::kIFundEntrustSG || screen == wtscreens::kIFundAtone;
+    }
 
     FundForm* form(int screen)
     {

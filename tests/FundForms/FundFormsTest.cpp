@@ -32,12 +32,12 @@ TEST_F(FundForms, FormsLayTheirRowsOutAndRender)
         double chooserY; // -1: none
         const char* png;
     } cases[] = {
-        { 25, "基金认购", { "基金代码", "购买金额", "可用资金", "基金名称", "前 净 值", "基金状态" }, { 240, 240, 240, 240, 240, 240 }, "认购", 270, -1, nullptr },
-        { 26, "基金申购", { "基金代码", "申购金额", "可用资金", "基金名称", "前 净 值", "基金状态" }, { 240, 240, 240, 240, 240, 240 }, "申购", 270, -1, nullptr },
-        { 10, "基金赎回", { "基金代码", "赎回份额", "巨额赎回", "可赎份额", "基金名称", "前 净 值", "基金状态" }, { 240, 240, 200, 240, 240, 240, 240 }, "赎回", 315, 90, "fund-redeem" },
-        { 27, "场内认购", { "股东账号", "基金代码", "认购金额", "可用资金", "基金名称" }, { 200, 240, 240, 240, 240 }, "认购", 225, 0, "listed-fund-subscribe" },
-        { 28, "场内申购", { "股东账号", "基金代码", "申购金额", "可用资金", "基金名称" }, { 200, 240, 240, 240, 240 }, "申购", 225, 0, nullptr },
-        { 8, "场内赎回", { "股东账号", "基金代码", "赎回份额", "可赎份额", "基金名称" }, { 200, 240, 240, 240, 240 }, "赎回", 225, 0, nullptr },
+        { wtscreens::kFundEntrustRG, "基金认购", { "基金代码", "购买金额", "可用资金", "基金名称", "前 净 值", "基金状态" }, { 240, 240, 240, 240, 240, 240 }, "认购", 270, -1, nullptr },
+        { wtscreens::kFundEntrustSG, "基金申购", { "基金代码", "申购金额", "可用资金", "基金名称", "前 净 值", "基金状态" }, { 240, 240, 240, 240, 240, 240 }, "申购", 270, -1, nullptr },
+        { wtscreens::kFundAtone, "基金赎回", { "基金代码", "赎回份额", "巨额赎回", "可赎份额", "基金名称", "前 净 值", "基金状态" }, { 240, 240, 200, 240, 240, 240, 240 }, "赎回", 315, 90, "fund-redeem" },
+        { wtscreens::kIFundEntrustRG, "场内认购", { "股东账号", "基金代码", "认购金额", "可用资金", "基金名称" }, { 200, 240, 240, 240, 240 }, "认购", 225, 0, "listed-fund-subscribe" },
+        { wtscreens::kIFundEntrustSG, "场内申购", { "股东账号", "基金代码", "申购金额", "可用资金", "基金名称" }, { 200, 240, 240, 240, 240 }, "申购", 225, 0, nullptr },
+        { wtscreens::kIFundAtone, "场内赎回", { "股东账号", "基金代码", "赎回份额", "可赎份额", "基金名称" }, { 200, 240, 240, 240, 240 }, "赎回", 225, 0, nullptr },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -51,7 +51,7 @@ TEST_F(FundForms, FormsLayTheirRowsOutAndRender)
             const bool typed = f->field(row) == f->codeField() || row == size_t(FundForms::listed(c.screen) ? 2 : 1);
             EXPECT_EQ(typed, f->field(row)->isEnabled()) << row;
         }
-        if (c.screen == 10) {
+        if (c.screen == wtscreens::kFundAtone) {
             EXPECT_EQ("取消", f->field(2)->text());
         }
         if (FundForms::listed(c.screen)) {
@@ -75,7 +75,7 @@ TEST_F(FundForms, FormsLayTheirRowsOutAndRender)
 // puts 取消 back.
 TEST_F(FundForms, LargeRedemptionChoiceIsWrittenByTheSheetAndResetOnReturn)
 {
-    FundForm* f = open(10);
+    FundForm* f = open(wtscreens::kFundAtone);
     choose(1);
     EXPECT_EQ("延期", f->field(2)->text());
     EXPECT_EQ(1, f->picker().selectrow);
@@ -105,12 +105,12 @@ TEST_F(FundForms, CodeEntryLooksUpOnTheSixthCharacter)
         std::string nextFields;
         size_t nameField, amountField;
     } cases[] = {
-        { 25, "11916", "|1090=" + fund + "|1206=0|1277=1|", "11104", "|1028=|1234=1|", 3, 2 },
-        { 26, "11916", "|1090=" + fund + "|1206=0|1277=1|", "11104", "|1028=|1234=1|", 3, 2 },
-        { 10, "11916", "|1090=" + fund + "|1206=0|1277=1|", "11906", "|1090=" + fund + "|1206=0|1277=1|", 4, 3 },
-        { 27, "11102", "|1003=0|1036=" + fund + "|", "11104", "|1028=|1234=1|", 4, 3 },
-        { 28, "11102", "|1003=0|1036=" + fund + "|", "11104", "|1028=|1234=1|", 4, 3 },
-        { 8, "11102", "|1003=0|1036=" + fund + "|", "11146", "|1019=A08600101|1036=" + fund + "|1206=0|1277=1|", 4, 3 },
+        { wtscreens::kFundEntrustRG, "11916", "|1090=" + fund + "|1206=0|1277=1|", "11104", "|1028=|1234=1|", 3, 2 },
+        { wtscreens::kFundEntrustSG, "11916", "|1090=" + fund + "|1206=0|1277=1|", "11104", "|1028=|1234=1|", 3, 2 },
+        { wtscreens::kFundAtone, "11916", "|1090=" + fund + "|1206=0|1277=1|", "11906", "|1090=" + fund + "|1206=0|1277=1|", 4, 3 },
+        { wtscreens::kIFundEntrustRG, "11102", "|1003=0|1036=" + fund + "|", "11104", "|1028=|1234=1|", 4, 3 },
+        { wtscreens::kIFundEntrustSG, "11102", "|1003=0|1036=" + fund + "|", "11104", "|1028=|1234=1|", 4, 3 },
+        { wtscreens::kIFundAtone, "11102", "|1003=0|1036=" + fund + "|", "11146", "|1019=A08600101|1036=" + fund + "|1206=0|1277=1|", 4, 3 },
     };
     for (const Case& c : cases) {
         for (bool paste : { false, true }) {
@@ -164,19 +164,19 @@ TEST_F(FundForms, SubmitRefusesIncompleteInputWithTheFormsTexts)
         std::string code, amount;
         const char* alert;
     } cases[] = {
-        { 25, "", "100", "  基金代码和认购金额必须填写。" },
-        { 26, "510050", "", "  基金代码和申购金额必须填写。" },
-        { 10, "51005", "", "  基金代码和赎回份额必须填写。" },
-        { 25, "51005", "100", FundForm::kShortCode },
-        { 10, "5100501", "100", FundForm::kShortCode },
-        { 26, "510050", tooLong, wt::kTooLong },
-        { 27, "", "100", "  基金代码和认购金额必须填写。" },
-        { 28, "510050", "", "  基金代码和申购金额必须填写。" },
-        { 8, "510050", "", "  基金代码和赎回金额必须填写。" },
-        { 28, "51005", "100", FundForm::kShortCode },
+        { wtscreens::kFundEntrustRG, "", "100", "  基金代码和认购金额必须填写。" },
+        { wtscreens::kFundEntrustSG, "510050", "", "  基金代码和申购金额必须填写。" },
+        { wtscreens::kFundAtone, "51005", "", "  基金代码和赎回份额必须填写。" },
+        { wtscreens::kFundEntrustRG, "51005", "100", FundForm::kShortCode },
+        { wtscreens::kFundAtone, "5100501", "100", FundForm::kShortCode },
+        { wtscreens::kFundEntrustSG, "510050", tooLong, wt::kTooLong },
+        { wtscreens::kIFundEntrustRG, "", "100", "  基金代码和认购金额必须填写。" },
+        { wtscreens::kIFundEntrustSG, "510050", "", "  基金代码和申购金额必须填写。" },
+        { wtscreens::kIFundAtone, "510050", "", "  基金代码和赎回金额必须填写。" },
+        { wtscreens::kIFundEntrustSG, "51005", "100", FundForm::kShortCode },
         // Never looked up: no exchange to send it to.
-        { 27, "510050", "100", FundForm::kNotLookedUp },
-        { 8, "510050", "100", FundForm::kNotLookedUp },
+        { wtscreens::kIFundEntrustRG, "510050", "100", FundForm::kNotLookedUp },
+        { wtscreens::kIFundAtone, "510050", "100", FundForm::kNotLookedUp },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.screen) + " " + c.code + " " + c.amount);
@@ -207,47 +207,49 @@ TEST_F(FundForms, RepliesReachOnlyTheFormThatAskedForThem)
     dropDictionaries();
     const std::string refusal = "21008=-1|21009=拒绝|";
     // Where each form shows a looked-up name and the cash or shares.
-    const std::map<int, std::pair<size_t, size_t>> shown { { 25, { 3, 2 } }, { 26, { 3, 2 } }, { 10, { 4, 3 } },
-                                                           { 27, { 4, 3 } }, { 28, { 4, 3 } }, { 8, { 4, 3 } } };
+    const std::map<int, std::pair<size_t, size_t>> shown {
+        { wtscreens::kFundEntrustRG, { 3, 2 } },  { wtscreens::kFundEntrustSG, { 3, 2 } },  { wtscreens::kFundAtone, { 4, 3 } },
+        { wtscreens::kIFundEntrustRG, { 4, 3 } }, { wtscreens::kIFundEntrustSG, { 4, 3 } }, { wtscreens::kIFundAtone, { 4, 3 } },
+    };
     struct Case {
         const char* name;
         std::function<void()> send;
         bool alert;               // an alert instead of a field
         std::vector<int> acting;  // the screens that act on it
     } cases[] = {
-        { "fund 1", [&] { engine.SFundCodeType = 1; reply(11917, "1289=1|21000=1|21002=0|1091=7.77|21003=|"); }, false, { 25 } },
-        { "fund 2", [&] { engine.SFundCodeType = 2; reply(11917, "1289=1|21000=1|21002=0|1091=7.77|21003=|"); }, false, { 26 } },
-        { "fund 0", [&] { engine.SFundCodeType = 0; reply(11917, "1289=1|21000=1|21002=0|1091=7.77|21003=|"); }, false, { 10 } },
+        { "fund 1", [&] { engine.SFundCodeType = 1; reply(11917, "1289=1|21000=1|21002=0|1091=7.77|21003=|"); }, false, { wtscreens::kFundEntrustRG } },
+        { "fund 2", [&] { engine.SFundCodeType = 2; reply(11917, "1289=1|21000=1|21002=0|1091=7.77|21003=|"); }, false, { wtscreens::kFundEntrustSG } },
+        { "fund 0", [&] { engine.SFundCodeType = 0; reply(11917, "1289=1|21000=1|21002=0|1091=7.77|21003=|"); }, false, { wtscreens::kFundAtone } },
         { "fund 7", [&] { engine.SFundCodeType = 7; reply(11917, "1289=1|21000=1|21002=0|1091=7.77|21003=|"); }, false, {} },
-        { "cash 1", [&] { engine.TYPE11104 = 1; reply(11105, "21000=1|21002=0|1078=7.77|21003=|"); }, false, { 25 } },
-        { "cash 2", [&] { engine.TYPE11104 = 2; reply(11105, "21000=1|21002=0|1078=7.77|21003=|"); }, false, { 26 } },
-        { "cash 3", [&] { engine.TYPE11104 = 3; reply(11105, "21000=1|21002=0|1078=7.77|21003=|"); }, false, { 27 } },
-        { "cash 4", [&] { engine.TYPE11104 = 4; reply(11105, "21000=1|21002=0|1078=7.77|21003=|"); }, false, { 28 } },
+        { "cash 1", [&] { engine.TYPE11104 = 1; reply(11105, "21000=1|21002=0|1078=7.77|21003=|"); }, false, { wtscreens::kFundEntrustRG } },
+        { "cash 2", [&] { engine.TYPE11104 = 2; reply(11105, "21000=1|21002=0|1078=7.77|21003=|"); }, false, { wtscreens::kFundEntrustSG } },
+        { "cash 3", [&] { engine.TYPE11104 = 3; reply(11105, "21000=1|21002=0|1078=7.77|21003=|"); }, false, { wtscreens::kIFundEntrustRG } },
+        { "cash 4", [&] { engine.TYPE11104 = 4; reply(11105, "21000=1|21002=0|1078=7.77|21003=|"); }, false, { wtscreens::kIFundEntrustSG } },
         { "cash 0", [&] { engine.TYPE11104 = 0; reply(11105, "21000=1|21002=0|1078=7.77|21003=|"); }, false, {} },
-        { "fund holding 1", [&] { engine.TYPE11906 = 1; reply(11907, "1289=1|21000=1|21002=0|1098=7.77|21003=|"); }, false, { 10 } },
+        { "fund holding 1", [&] { engine.TYPE11906 = 1; reply(11907, "1289=1|21000=1|21002=0|1098=7.77|21003=|"); }, false, { wtscreens::kFundAtone } },
         { "fund holding 0", [&] { engine.TYPE11906 = 0; reply(11907, "1289=1|21000=1|21002=0|1098=7.77|21003=|"); }, false, {} },
-        { "holding 3", [&] { engine.TYPE11146 = 3; reply(11147, "1289=1|21000=1|21002=0|1061=7.77|21003=|21001=|"); }, false, { 8 } },
+        { "holding 3", [&] { engine.TYPE11146 = 3; reply(11147, "1289=1|21000=1|21002=0|1061=7.77|21003=|21001=|"); }, false, { wtscreens::kIFundAtone } },
         { "holding 4", [&] { engine.TYPE11146 = 4; reply(11147, "1289=1|21000=1|21002=0|1061=7.77|21003=|21001=|"); }, false, {} },
         // A lookup answer no form asked for under its current code fills nothing.
         { "lookup 0 unasked", [&] { engine.SearchHQType = 0; lookupReply("3"); }, false, {} },
-        { "order kind 0", [&] { engine.FundEntrustType = 0; reply(11901, "21000=1|21002=0|1042=H1|21003=|"); }, true, { 25 } },
-        { "order kind 1", [&] { engine.FundEntrustType = 1; reply(11901, "21000=1|21002=0|1042=H1|21003=|"); }, true, { 26 } },
-        { "order kind 2", [&] { engine.FundEntrustType = 2; reply(11901, "21000=1|21002=0|1042=H1|21003=|"); }, true, { 10 } },
+        { "order kind 0", [&] { engine.FundEntrustType = 0; reply(11901, "21000=1|21002=0|1042=H1|21003=|"); }, true, { wtscreens::kFundEntrustRG } },
+        { "order kind 1", [&] { engine.FundEntrustType = 1; reply(11901, "21000=1|21002=0|1042=H1|21003=|"); }, true, { wtscreens::kFundEntrustSG } },
+        { "order kind 2", [&] { engine.FundEntrustType = 2; reply(11901, "21000=1|21002=0|1042=H1|21003=|"); }, true, { wtscreens::kFundAtone } },
         { "order kind 3", [&] { engine.FundEntrustType = 3; reply(11901, "21000=1|21002=0|1042=H1|21003=|"); }, true, {} },
-        { "listed order 0", [&] { engine.TYPE12018 = 0; reply(12019, "21000=1|21002=0|1042=H1|21003=|"); }, true, { 27 } },
-        { "listed order 1", [&] { engine.TYPE12018 = 1; reply(12019, "21000=1|21002=0|1042=H1|21003=|"); }, true, { 28 } },
-        { "listed order 2", [&] { engine.TYPE12018 = 2; reply(12019, "21000=1|21002=0|1042=H1|21003=|"); }, true, { 8 } },
+        { "listed order 0", [&] { engine.TYPE12018 = 0; reply(12019, "21000=1|21002=0|1042=H1|21003=|"); }, true, { wtscreens::kIFundEntrustRG } },
+        { "listed order 1", [&] { engine.TYPE12018 = 1; reply(12019, "21000=1|21002=0|1042=H1|21003=|"); }, true, { wtscreens::kIFundEntrustSG } },
+        { "listed order 2", [&] { engine.TYPE12018 = 2; reply(12019, "21000=1|21002=0|1042=H1|21003=|"); }, true, { wtscreens::kIFundAtone } },
         { "listed order 3", [&] { engine.TYPE12018 = 3; reply(12019, "21000=1|21002=0|1042=H1|21003=|"); }, true, {} },
-        { "refused fund 1", [&] { engine.SFundCodeType = 1; reply(11916, refusal); }, true, { 25 } },
-        { "refused fund 0", [&] { engine.SFundCodeType = 0; reply(11916, refusal); }, true, { 10 } },
-        { "refused cash 2", [&] { engine.TYPE11104 = 2; reply(11104, refusal); }, true, { 26 } },
-        { "refused cash 4", [&] { engine.TYPE11104 = 4; reply(11104, refusal); }, true, { 28 } },
+        { "refused fund 1", [&] { engine.SFundCodeType = 1; reply(11916, refusal); }, true, { wtscreens::kFundEntrustRG } },
+        { "refused fund 0", [&] { engine.SFundCodeType = 0; reply(11916, refusal); }, true, { wtscreens::kFundAtone } },
+        { "refused cash 2", [&] { engine.TYPE11104 = 2; reply(11104, refusal); }, true, { wtscreens::kFundEntrustSG } },
+        { "refused cash 4", [&] { engine.TYPE11104 = 4; reply(11104, refusal); }, true, { wtscreens::kIFundEntrustSG } },
         { "refused cash 0", [&] { engine.TYPE11104 = 0; reply(11104, refusal); }, true, {} },
         { "refused fund holding", [&] { engine.TYPE11906 = 1; reply(11906, refusal); }, true, {} },
         { "refused holding", [&] { engine.TYPE11146 = 3; reply(11146, refusal); }, true, {} },
         { "refused lookup", [&] { engine.SearchHQType = 0; reply(11102, refusal); }, true, {} },
-        { "refused order 1", [&] { engine.FundEntrustType = 1; reply(11900, refusal); }, true, { 26 } },
-        { "refused listed order 2", [&] { engine.TYPE12018 = 2; reply(12018, refusal); }, true, { 8 } },
+        { "refused order 1", [&] { engine.FundEntrustType = 1; reply(11900, refusal); }, true, { wtscreens::kFundEntrustSG } },
+        { "refused listed order 2", [&] { engine.TYPE12018 = 2; reply(12018, refusal); }, true, { wtscreens::kIFundAtone } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,7 +296,7 @@ TEST_F(FundForms, DictionaryRepliesAreMatchedByTagOrTitle)
 {
     logIn();
     TradeDataEngine& engine = TradeDataEngine::Instance();
-    for (int screen : { 25, 10, 8 })
+    for (int screen : { wtscreens::kFundEntrustRG, wtscreens::kFundAtone, wtscreens::kIFundAtone })
         ASSERT_NE(nullptr, open(screen));
     app.NavController()->popToRootViewControllerAnimated(false);
     settle();
@@ -308,40 +310,40 @@ TEST_F(FundForms, DictionaryRepliesAreMatchedByTagOrTitle)
         size_t field;
         std::string shown;
     } cases[] = {
-        { "name by tag", 25, 11917, { "名称", "净值" }, { "1091", "1094" }, [&] { engine.SFundCodeType = 1; },
+        { "name by tag", wtscreens::kFundEntrustRG, 11917, { "名称", "净值" }, { "1091", "1094" }, [&] { engine.SFundCodeType = 1; },
           "1289=1|21000=1|21002=0|1090=510050|1091=稳健|1094=1.0210|21003=|", 3, "稳健" },
-        { "name by title", 25, 11917, { "基金名称" }, { "9001" }, [&] { engine.SFundCodeType = 1; },
+        { "name by title", wtscreens::kFundEntrustRG, 11917, { "基金名称" }, { "9001" }, [&] { engine.SFundCodeType = 1; },
           "1289=1|21000=1|21002=0|1091=稳健|9001=进取|21003=|", 3, "进取" },
-        { "first field of a tag", 25, 11917, { "基金名称" }, { "1091" }, [&] { engine.SFundCodeType = 1; },
+        { "first field of a tag", wtscreens::kFundEntrustRG, 11917, { "基金名称" }, { "1091" }, [&] { engine.SFundCodeType = 1; },
           "1289=1|21000=1|21002=0|1091=稳健|1091=进取|21003=|", 3, "稳健" },
-        { "an unknown column takes nothing", 25, 11917, { "基金名称", "简称" }, { "1091", "9002" }, [&] { engine.SFundCodeType = 1; },
+        { "an unknown column takes nothing", wtscreens::kFundEntrustRG, 11917, { "基金名称", "简称" }, { "1091", "9002" }, [&] { engine.SFundCodeType = 1; },
           "1289=1|21000=1|21002=0|1091=稳健|9002=x|21003=|", 3, "稳健" },
-        { "a later column overwrites by title", 25, 11917, { "基金名称", "基金名称" }, { "1091", "9002" },
+        { "a later column overwrites by title", wtscreens::kFundEntrustRG, 11917, { "基金名称", "基金名称" }, { "1091", "9002" },
           [&] { engine.SFundCodeType = 1; }, "1289=1|21000=1|21002=0|1091=稳健|9002=进取|21003=|", 3, "进取" },
-        { "status by title", 25, 11917, { "基金状态" }, { "9003" }, [&] { engine.SFundCodeType = 1; },
+        { "status by title", wtscreens::kFundEntrustRG, 11917, { "基金状态" }, { "9003" }, [&] { engine.SFundCodeType = 1; },
           "1289=1|21000=1|21002=0|9003=暂停|21003=|", 5, "暂停" },
-        { "net value absent", 25, 11917, { "基金净值" }, { "1094" }, [&] { engine.SFundCodeType = 1; },
+        { "net value absent", wtscreens::kFundEntrustRG, 11917, { "基金净值" }, { "1094" }, [&] { engine.SFundCodeType = 1; },
           "1289=1|21000=1|21002=0|1091=稳健|21003=|", 4, "" },
-        { "cash by title", 25, 11105, { "币种", "可用资金" }, { "1028", "9004" }, [&] { engine.TYPE11104 = 1; },
+        { "cash by title", wtscreens::kFundEntrustRG, 11105, { "币种", "可用资金" }, { "1028", "9004" }, [&] { engine.TYPE11104 = 1; },
           "21000=1|21002=0|1028=0|9004=800.00|21003=|", 2, "800.00" },
-        { "cash of the renminbi line after the dollar line", 25, 11105, { "币种", "可用资金" }, { "1028", "1078" },
+        { "cash of the renminbi line after the dollar line", wtscreens::kFundEntrustRG, 11105, { "币种", "可用资金" }, { "1028", "1078" },
           [&] { engine.TYPE11104 = 1; },
           "21000=3|21002=0|1028=1|1078=20000.00|21003=|21002=1|1028=2|1078=30.00|21003=|21002=2|1028=0|1078=498800.00|21003=|",
           2, "498800.00" },
-        { "cash by title, renminbi second", 25, 11105, { "币种", "可用资金" }, { "1028", "9004" }, [&] { engine.TYPE11104 = 1; },
+        { "cash by title, renminbi second", wtscreens::kFundEntrustRG, 11105, { "币种", "可用资金" }, { "1028", "9004" }, [&] { engine.TYPE11104 = 1; },
           "21000=2|21002=0|1028=1|9004=20000.00|21003=|21002=1|1028=0|9004=800.00|21003=|", 2, "800.00" },
-        { "no renminbi line: no cash", 25, 11105, { "币种", "可用资金" }, { "1028", "1078" }, [&] { engine.TYPE11104 = 1; },
+        { "no renminbi line: no cash", wtscreens::kFundEntrustRG, 11105, { "币种", "可用资金" }, { "1028", "1078" }, [&] { engine.TYPE11104 = 1; },
           "21000=1|21002=0|1028=1|1078=20000.00|21003=|", 2, "" },
-        { "cash record missing", 25, 11105, { "可用资金" }, { "1078" }, [&] { engine.TYPE11104 = 1; },
+        { "cash record missing", wtscreens::kFundEntrustRG, 11105, { "可用资金" }, { "1078" }, [&] { engine.TYPE11104 = 1; },
           "21000=0|", 2, "" },
-        { "redeemable by title", 10, 11907, { "可赎份额" }, { "9005" }, [&] { engine.TYPE11906 = 1; },
+        { "redeemable by title", wtscreens::kFundAtone, 11907, { "可赎份额" }, { "9005" }, [&] { engine.TYPE11906 = 1; },
           "1289=1|21000=1|21002=0|1098=1|9005=300.00|21003=|", 3, "300.00" },
-        { "no fund holding", 10, 11907, { "可赎份额" }, { "1098" }, [&] { engine.TYPE11906 = 1; }, "1289=0|21000=0|", 3, "0" },
-        { "listed holding", 8, 11147, { "可卖数量" }, { "1061" }, [&] { engine.TYPE11146 = 3; },
+        { "no fund holding", wtscreens::kFundAtone, 11907, { "可赎份额" }, { "1098" }, [&] { engine.TYPE11906 = 1; }, "1289=0|21000=0|", 3, "0" },
+        { "listed holding", wtscreens::kIFundAtone, 11147, { "可卖数量" }, { "1061" }, [&] { engine.TYPE11146 = 3; },
           "1289=1|21000=1|21002=0|1061=500|21003=|21001=|", 3, "500" },
-        { "listed holding without 1061", 8, 11147, { "可卖数量" }, { "1061" }, [&] { engine.TYPE11146 = 3; },
+        { "listed holding without 1061", wtscreens::kIFundAtone, 11147, { "可卖数量" }, { "1061" }, [&] { engine.TYPE11146 = 3; },
           "1289=1|21000=1|21002=0|1060=500|21003=|21001=|", 3, "-" },
-        { "listed holding, no record", 8, 11147, { "可卖数量" }, { "1061" }, [&] { engine.TYPE11146 = 3; },
+        { "listed holding, no record", wtscreens::kIFundAtone, 11147, { "可卖数量" }, { "1061" }, [&] { engine.TYPE11146 = 3; },
           "1289=0|21000=0|21001=|", 3, "0" },
     };
     for (const Case& c : cases) {
@@ -362,11 +364,11 @@ TEST_F(FundForms, DictionaryRepliesAreMatchedByTagOrTitle)
     // A dictionary reply without records shows nothing and asks for no cash.
     dropDictionaries();
     giveDictionary(11917, { "基金名称" }, { "1091" });
-    form(25)->field(3)->setText("-");
+    form(wtscreens::kFundEntrustRG)->field(3)->setText("-");
     engine.SFundCodeType = 1;
     const size_t cash = sentCount("11104");
     reply(11917, "1289=0|21000=0|");
-    EXPECT_EQ("-", form(25)->field(3)->text());
+    EXPECT_EQ("-", form(wtscreens::kFundEntrustRG)->field(3)->text());
     EXPECT_EQ(cash, sentCountSettled("11104", cash + 1, 0.2));
     dropDictionaries();
 }
@@ -396,7 +398,7 @@ TEST_F(FundForms, ListedLookupChoosesTheAccountOfTheFundsExchange)
         SCOPED_TRACE(c.name);
         engine.GDYD1019 = c.accounts;
         engine.GDYD1021 = c.exchanges;
-        FundForm* f = open(8);
+        FundForm* f = open(wtscreens::kIFundAtone);
         auto* listed = dynamic_cast<ListedFundForm*>(f);
         replies.functions.clear();
         type(f->codeField(), fund);
@@ -433,7 +435,7 @@ TEST_F(FundForms, AnOrderNeedsTheLookupOfItsOwnCode)
 {
     logIn();
     const std::string fund = heldFund();
-    auto* f = dynamic_cast<ListedFundForm*>(open(28));
+    auto* f = dynamic_cast<ListedFundForm*>(open(wtscreens::kIFundEntrustSG));
     type(f->codeField(), fund);
     ASSERT_TRUE(runUntilReplied(11104));
     EXPECT_EQ("3", f->exchange());
@@ -469,7 +471,7 @@ TEST_F(FundForms, ListedRedemptionAsksForTheHoldingOfANewlyChosenAccount)
 {
     logIn();
     const std::string fund = heldFund();
-    FundForm* f = open(8);
+    FundForm* f = open(wtscreens::kIFundAtone);
     type(f->codeField(), fund);
     ASSERT_TRUE(runUntilReplied(11146));
     EXPECT_EQ(kShanghai, f->field(0)->text());
@@ -498,7 +500,7 @@ TEST_F(FundForms, ListedRedemptionAsksForTheHoldingOfANewlyChosenAccount)
 TEST_F(FundForms, OnlyAButtonOfTheWaitingAlertNavigates)
 {
     logIn();
-    FundForm* f = open(26);
+    FundForm* f = open(wtscreens::kFundEntrustSG);
     // A fund the back office does not know: every order is refused.
     f->codeField()->setText("999999");
     f->field(1)->setText("100");
@@ -546,7 +548,7 @@ TEST_F(FundForms, OnlyAButtonOfTheWaitingAlertNavigates)
 TEST_F(FundForms, FixedCashRepliesShowTheRenminbiLine)
 {
     logIn();
-    ASSERT_NE(nullptr, open(26));
+    ASSERT_NE(nullptr, open(wtscreens::kFundEntrustSG));
     dropDictionaries();
     TradeDataEngine& engine = TradeDataEngine::Instance();
     const struct {
@@ -561,10 +563,10 @@ TEST_F(FundForms, FixedCashRepliesShowTheRenminbiLine)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        form(26)->field(2)->setText("-");
+        form(wtscreens::kFundEntrustSG)->field(2)->setText("-");
         engine.TYPE11104 = 2;
         reply(11105, c.fields);
-        EXPECT_EQ(c.shown, form(26)->field(2)->text());
+        EXPECT_EQ(c.shown, form(wtscreens::kFundEntrustSG)->field(2)->text());
     }
     dropDictionaries();
 }

@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/FundForms/FundFormsFixture.h"
 
 #include <cmath>
@@ -22,7 +23,7 @@ TEST_F(FundForms, PurchaseRedeemAndListedPurchaseAgainstTheBackOffice)
     const std::string fund = heldFund();
     ASSERT_EQ(6u, fund.size());
 
-    FundForm* purchase = open(26);
+    FundForm* purchase = open(wtscreens::kFundEntrustSG);
     replies.functions.clear();
     type(purchase->codeField(), fund);
     ASSERT_TRUE(runUntilReplied(11104));
@@ -50,7 +51,7 @@ TEST_F(FundForms, PurchaseRedeemAndListedPurchaseAgainstTheBackOffice)
     settle(0.3);
     EXPECT_EQ("M0 T0 T1", stack());
 
-    FundForm* redeem = open(10);
+    FundForm* redeem = open(wtscreens::kFundAtone);
     replies.functions.clear();
     type(redeem->codeField(), fund);
     ASSERT_TRUE(runUntilReplied(11906));
@@ -75,7 +76,7 @@ TEST_F(FundForms, PurchaseRedeemAndListedPurchaseAgainstTheBackOffice)
     settle(0.3);
     EXPECT_EQ("M0 T0 T1", stack());
 
-    FundForm* listed = open(28);
+    FundForm* listed = open(wtscreens::kIFundEntrustSG);
     EXPECT_EQ(kShanghai, listed->field(0)->text());
     replies.functions.clear();
     type(listed->codeField(), fund);

@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/FundLists/FundListsFixture.h"
 
 #include "Trade/View/FundCancelTableController.h"
@@ -22,7 +23,7 @@ class FundCancel : public FundLists {
 protected:
     TradeQueryTable* openCancel()
     {
-        TradeQueryTable* screen = open(29);
+        TradeQueryTable* screen = open(wtscreens::kFundCancelTable);
         EXPECT_EQ(kRange + "1206=0|1277=10|", pendingFields("1022"));
         EXPECT_EQ(0, engine().TYPE11908);
         return screen;

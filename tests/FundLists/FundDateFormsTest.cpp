@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/FundLists/FundListsFixture.h"
 
 #include "Trade/View/WTcustomerLabelCell.h"
@@ -22,7 +23,8 @@ protected:
         int screen, list;
         const char* title;
     };
-    static constexpr Form kForms[] = { { 9, 31, "历史成交" }, { 48, 30, "委托查询" } };
+    static constexpr Form kForms[] = { { wtscreens::kFundBargainForm, wtscreens::kFundBargainTable, "历史成交" },
+                                       { wtscreens::kFundEntrustForm, wtscreens::kFundEntrustTable, "委托查询" } };
 
     void at(double moment)
     {

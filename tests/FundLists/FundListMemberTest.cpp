@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/FundLists/FundListsFixture.h"
 
 namespace fund_lists_test {
@@ -12,24 +13,24 @@ const char* const kFundOrder =
 const std::vector<FundList>& fundLists()
 {
     static const std::vector<FundList> all = {
-        { 32, 0, 11907, "基金份额明细", [](int s) { return "1090=|1206=" + std::to_string(s) + "|1277=10|"; },
+        { wtscreens::kFundHoldingTable, 0, 11907, "基金份额明细", [](int s) { return "1090=|1206=" + std::to_string(s) + "|1277=10|"; },
           "1206=0|1277=10|",
           "1091=澜屿成长|1092=12000.00|1098=11000.00|1065=13560.00|1123=正常|1090=160001|",
           { "澜屿成长", "12000.00", "11000.00", "13560.00", "正常", "160001" } },
-        { 31, 9, 11913, "历史成交", [](int s) { return kRange + "1206=" + std::to_string(s) + "|1277=10|"; }, "",
+        { wtscreens::kFundBargainTable, wtscreens::kFundBargainForm, 11913, "历史成交", [](int s) { return kRange + "1206=" + std::to_string(s) + "|1277=10|"; }, "",
           "1091=澜屿成长|1045=20260302|1112=500.00|1027=申购|1287=20260303|1090=160001|",
           { "澜屿成长", "20260302", "500.00", "申购", "20260303", "160001" }, true },
-        { 29, 0, 11909, "基金撤单", [](int s) { return kRange + "1206=" + std::to_string(s) + "|1277=10|"; }, "",
+        { wtscreens::kFundCancelTable, 0, 11909, "基金撤单", [](int s) { return kRange + "1206=" + std::to_string(s) + "|1277=10|"; }, "",
           kFundOrder, { "澜屿成长", "已报", "0.00", "5000.00", "申购", "10:31:00", "F100", "160001" } },
-        { 30, 48, 11909, "委托查询", [](int s) { return kRange + "1206=" + std::to_string(s) + "|1277=10|"; }, "",
+        { wtscreens::kFundEntrustTable, wtscreens::kFundEntrustForm, 11909, "委托查询", [](int s) { return kRange + "1206=" + std::to_string(s) + "|1277=10|"; }, "",
           kFundOrder, { "澜屿成长", "已报", "0.00", "5000.00", "1", "10:31:00", "F100", "160001" } },
-        { 55, 0, 11917, "基金信息", [](int s) { return "1090=|1206=" + std::to_string(s) + "|1277=10|1321=1|"; }, "",
+        { wtscreens::kFundMessageTable, 0, 11917, "基金信息", [](int s) { return "1090=|1206=" + std::to_string(s) + "|1277=10|1321=1|"; }, "",
           "1091=澜屿成长|1094=1.1300|1089=澜屿基金|1115=07|1123=正常|1090=160001|",
           { "澜屿成长", "1.1300", "澜屿基金", "07", "正常", "160001" } },
-        { 68, 0, 11925, "晴岬系列理财产品",
+        { wtscreens::kFundMarket, 0, 11925, "晴岬系列理财产品",
           [](int s) { return "1206=" + std::to_string(s) + "|1277=10|1011=|1207=|1205=|1203=|1005=|1016=|1030=|21010=|"; },
           "", "1115=007|1089=澜屿基金|", { "007", "澜屿基金" }, false, true, true },
-        { 67, 0, 11917, "晴岬系列理财产品",
+        { wtscreens::kQJLC, 0, 11917, "晴岬系列理财产品",
           [](int s) {
               return "1090=QJLC|1115=|1206=" + std::to_string(s) + "|1277=10|1207=|1205=|1203=|1005=|1016=|1030=|21010=|";
           },
@@ -154,14 +155,14 @@ TEST_F(FundLists, RepliesAskedForByOthersChangeOnlyTheTitle)
         const char* fields;
         const char* title;
     } cases[] = {
-        { 29, [] { engine().TYPE11908 = 1; }, 11909, "1289=31|21000=1|21002=0|1091=另一列表|21003=|", "基金撤单 1 / 4" },
-        { 30, [] { engine().TYPE11908 = 0; }, 11909, "1289=31|21000=1|21002=0|1091=另一列表|21003=|", "委托查询 1 / 4" },
-        { 32, [] { engine().TYPE11906 = 1; }, 11907, "1289=1|21000=1|21002=0|1091=赎回表单|21003=|", "基金份额明细 1 / 1" },
-        { 55, [] { engine().SFundCodeType = 1; }, 11917, "1289=1|21000=1|21002=0|1091=认购表单|21003=|", "基金信息 1 / 1" },
-        { 67, [] { engine().SFundCodeType = 3; }, 11917, "1289=44|21000=1|21002=0|1091=基金信息|21003=|",
+        { wtscreens::kFundCancelTable, [] { engine().TYPE11908 = 1; }, 11909, "1289=31|21000=1|21002=0|1091=另一列表|21003=|", "基金撤单 1 / 4" },
+        { wtscreens::kFundEntrustTable, [] { engine().TYPE11908 = 0; }, 11909, "1289=31|21000=1|21002=0|1091=另一列表|21003=|", "委托查询 1 / 4" },
+        { wtscreens::kFundHoldingTable, [] { engine().TYPE11906 = 1; }, 11907, "1289=1|21000=1|21002=0|1091=赎回表单|21003=|", "基金份额明细 1 / 1" },
+        { wtscreens::kFundMessageTable, [] { engine().SFundCodeType = 1; }, 11917, "1289=1|21000=1|21002=0|1091=认购表单|21003=|", "基金信息 1 / 1" },
+        { wtscreens::kQJLC, [] { engine().SFundCodeType = 3; }, 11917, "1289=44|21000=1|21002=0|1091=基金信息|21003=|",
           "晴岬系列理财产品 1 / 5" },
         // The account opening's companies fill its own lists, not this one's total.
-        { 68, [] { engine().TYPE11924 = 0; }, 11925, "1289=40|21000=1|21002=0|1089=开户公司|1115=01|21003=|",
+        { wtscreens::kFundMarket, [] { engine().TYPE11924 = 0; }, 11925, "1289=40|21000=1|21002=0|1089=开户公司|1115=01|21003=|",
           "晴岬系列理财产品 1 / 2" },
     };
     for (const auto& c : cases) {

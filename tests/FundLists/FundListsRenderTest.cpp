@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/FundLists/FundListsFixture.h"
 
 #include "Graphics/Context.h"
@@ -41,7 +42,7 @@ TEST_F(FundListsRender, HoldingsWithDictionaryColumnsAndTheTouchedRow)
 {
     giveDictionary(11907, { "基金名称", "基金代码", "币种", "实际份额", "可用份额", "基金市值", "分红方式", "基金公司" },
                    { "1091", "1090", "1028", "1092", "1098", "1065", "1096", "1089" });
-    TradeQueryTable* holdings = open(32);
+    TradeQueryTable* holdings = open(wtscreens::kFundHoldingTable);
     {
         gfx::Recording recording;
         drawOnce(holdings, &recording);
@@ -94,7 +95,7 @@ TEST_F(FundListsRender, HoldingsWithDictionaryColumnsAndTheTouchedRow)
 
 TEST_F(FundListsRender, CancellationListWithItsOwnColumnsAndTheEmptyAndFailedTexts)
 {
-    TradeQueryTable* cancel = open(29);
+    TradeQueryTable* cancel = open(wtscreens::kFundCancelTable);
     reply(11909, "1289=3|21000=3|"
                  "21002=0|1091=澜屿成长|1043=已报|1111=0.00|1093=5000.00|1027=申购|1038=10:31:00|1042=F100|1090=160001|21003=|"
                  "21002=1|1091=澜屿价值|1043=已报|1111=300.00|1093=0.00|1027=赎回|1038=10:45:00|1042=F200|1090=160002|21003=|"

@@ -30,8 +30,8 @@ TEST_F(WealthProducts, PublicRequestsGoInTheClearWithoutTheSessionHead)
         int screen;
         std::string text;
     } cases[] = {
-        { 68, "8=QEL1.0|21004=11924|1206=0|1277=10|1011=|1207=|1205=|1203=|1005=|1016=|1030=|21010=|" },
-        { 67, "8=QEL1.0|21004=11916|1090=QJLC|1115=|1206=0|1277=10|1207=|1205=|1203=|1005=|1016=|1030=|21010=|" },
+        { wtscreens::kFundMarket, "8=QEL1.0|21004=11924|1206=0|1277=10|1011=|1207=|1205=|1203=|1005=|1016=|1030=|21010=|" },
+        { wtscreens::kQJLC, "8=QEL1.0|21004=11916|1090=QJLC|1115=|1206=0|1277=10|1207=|1205=|1203=|1005=|1016=|1030=|21010=|" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
@@ -62,7 +62,7 @@ TEST_F(WealthProducts, ACompanyRowOpensItsProductsByItsCodeReadAsANumber)
                   { "99999999999", "2147483647" } };
     for (const auto& c : codes) {
         SCOPED_TRACE(std::string("\"") + c.code + "\"");
-        TradeQueryTable* market = open(68);
+        TradeQueryTable* market = open(wtscreens::kFundMarket);
         reply(11925, companies({ "001", c.code }));
         tapRow(market, 1);
         settle(0.01);
@@ -85,7 +85,7 @@ TEST_F(WealthProducts, TheProductListKeepsItsSeriesOrCompanyWhilePaging)
         SCOPED_TRACE(c.listType);
         registry->switchCurView(wtscreens::kQJLC, c.listType);
         settle(0.01);
-        auto* products = dynamic_cast<TradeQueryTable*>(registry->view_array()[67]);
+        auto* products = dynamic_cast<TradeQueryTable*>(registry->view_array()[wtscreens::kQJLC]);
         ASSERT_NE(nullptr, products);
         const std::string tail = "|1277=10|1207=|1205=|1203=|1005=|1016=|1030=|21010=|";
         EXPECT_EQ(c.choice + std::string("1206=0") + tail, sentFields());
@@ -109,7 +109,7 @@ TEST_F(WealthProducts, TheProductListKeepsItsSeriesOrCompanyWhilePaging)
 
 TEST_F(WealthProducts, AProductRowShowsFiveLinesOfDetails)
 {
-    TradeQueryTable* products = open(67);
+    TradeQueryTable* products = open(wtscreens::kQJLC);
     reply(11917, "21000=2|21002=0|1090=QJ0001|1091=稳盈1号|1043=存续期|1336=低风险|1094=1.0123|21003=|"
                  "21002=1|1090=QJ0002|1091=稳盈2号|1094=1.0246|21003=|");
     EXPECT_EQ((std::vector<std::string> { "稳盈1号", "1.0123", "", "存续期", "QJ0001", "低风险" }), rowTexts(products, 0));

@@ -107,7 +107,11 @@ TEST_F(FundListsAgainstBackOffice, HoldingsInformationAndTheWealthProductsShowTh
         int screen;
         int reply;
         const char* caption;
-    } lists[] = { { 32, 11906, "基金份额明细 1 / 1" }, { 55, 11916, "基金信息 " }, { 68, 11924, "晴岬系列理财产品 1 / " } };
+    } lists[] = {
+        { wtscreens::kFundHoldingTable, 11906, "基金份额明细 1 / 1" },
+        { wtscreens::kFundMessageTable, 11916, "基金信息 " },
+        { wtscreens::kFundMarket, 11924, "晴岬系列理财产品 1 / " },
+    };
     for (const auto& l : lists) {
         SCOPED_TRACE(l.screen);
         openOverMenu(1);

@@ -68,7 +68,7 @@ TEST_F(FundsAgainstBackOffice, CollectThenAllocateThenBothLogs)
     clockAtTradingDayNoon();
 
     openOverMenu(3);
-    open(72, 12092);
+    open(wtscreens::kFundsCollecting, 12092);
     auto* collect = screenAt<FundsCollecting>(72);
     ASSERT_NE(nullptr, collect);
     EXPECT_EQ(14u, collect->lists().size());
@@ -87,7 +87,7 @@ TEST_F(FundsAgainstBackOffice, CollectThenAllocateThenBothLogs)
     settle(0.31);
     EXPECT_EQ("M0 T0 T3", stack());
 
-    open(73, 12092);
+    open(wtscreens::kFundsFlitting, 12092);
     auto* allocate = screenAt<FundsFlitting>(73);
     ASSERT_NE(nullptr, allocate);
     EXPECT_EQ("青禾银行(10086003)", allocate->field(1)->text());
@@ -112,7 +112,7 @@ TEST_F(FundsAgainstBackOffice, CollectThenAllocateThenBothLogs)
     settle(0.31);
 
     // Today: six collected accounts and the allocation.
-    open(74, 12098);
+    open(wtscreens::kFundsInquiry, 12098);
     auto* today = screenAt<TradeQueryTable>(74);
     ASSERT_NE(nullptr, today);
     EXPECT_EQ("当日调拨流水 1 / 1", today->titleC->titleStr());

@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/FundsAllocation/FundsScreensFixture.h"
 
 #include "Trade/View/FundsLists.h"
@@ -204,7 +205,7 @@ TEST_F(FundsScreens, AccountListOverTheCollectionFormLeavesTheFormAlone)
     reply(12093, accounts({ { "Z9", "0", "9", "新" }, { "B2", "0", "7", "乙" } }));
     EXPECT_EQ((std::vector<std::string> { "新(Z9)", "人民币", "7.000" }), texts(form));
     // The allocation form, not shown, ignores the list too.
-    auto* allocation = dynamic_cast<FundsFlitting*>(registry->view_array()[73]);
+    auto* allocation = dynamic_cast<FundsFlitting*>(registry->view_array()[wtscreens::kFundsFlitting]);
     ASSERT_NE(nullptr, allocation);
     EXPECT_TRUE(allocation->outPicker().mArray.empty());
 }

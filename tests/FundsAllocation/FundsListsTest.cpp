@@ -44,12 +44,12 @@ protected:
     {
         registry->switchCurView(wtscreens::kFundsForm);
         settle(0.01);
-        auto* form = dynamic_cast<DateRangeForm*>(registry->view_array()[75]);
+        auto* form = dynamic_cast<DateRangeForm*>(registry->view_array()[wtscreens::kFundsForm]);
         EXPECT_NE(nullptr, form);
         if (form)
             host.tap(form->queryButton());
         settle(0.01);
-        return dynamic_cast<TradeQueryTable*>(registry->view_array()[76]);
+        return dynamic_cast<TradeQueryTable*>(registry->view_array()[wtscreens::kHistoryFundsInquiry]);
     }
 };
 
@@ -153,7 +153,7 @@ TEST_F(FundsLists, HistoryLogCarriesTheFormsDates)
     EXPECT_EQ("1028=9|1022=20260213|1023=20260315|1206=20|1277=10|", pendingFields("1028"));
     // Back to the form: the default range again.
     leave();
-    auto* form = dynamic_cast<DateRangeForm*>(registry->view_array()[75]);
+    auto* form = dynamic_cast<DateRangeForm*>(registry->view_array()[wtscreens::kFundsForm]);
     EXPECT_EQ("20260213", form->getStart());
     EXPECT_EQ("20260315", form->getEnd());
 }
@@ -175,7 +175,7 @@ TEST_F(FundsLists, DetailsMissingTagsAndFailures)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
         TradeQueryTable* list = open(c.screen);
-        reply(c.reply, std::string(c.screen == 74 ? "1289=1|" : "") + "21000=1|21002=0|" + c.record + "21003=|21001=|");
+        reply(c.reply, std::string(c.screen == wtscreens::kFundsInquiry ? "1289=1|" : "") + "21000=1|21002=0|" + c.record + "21003=|21001=|");
         EXPECT_EQ(c.cells, rowTexts(list, 0));
         gfx::Recording recording;
         drawOnce(list, &recording);

@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "tests/FuturesScreen/FuturesScreenFixture.h"
 
 #include "Market/CustomClasses/CustomMenuView.h"
@@ -123,7 +124,7 @@ TEST_F(FuturesScreenTest, GridMenuAddsOrOpensTheWatchListAndGoesAway)
     const std::vector<SentRequest> sent = RequestLog::read();
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent[0].type, 2955) << "the watch list, before whatever the home screen asks on the way";
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 7 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kWatchList }));
 }
 
 TEST_F(FuturesScreenTest, UnderlyingStocksOpenTheRankListOfTheIndex)
@@ -140,7 +141,7 @@ TEST_F(FuturesScreenTest, UnderlyingStocksOpenTheRankListOfTheIndex)
     EXPECT_EQ(sent[0].type, 2955);
     ASSERT_GE(sent[0].payload.size(), 2u);
     EXPECT_EQ(sent[0].payload[0] | sent[0].payload[1] << 8, 26) << "list 26";
-    EXPECT_EQ(topId(), 2);
+    EXPECT_EQ(topId(), screens::kRank);
     // From the list, back to the contract: the list is popped back to, not asked again.
     registry().switchCurView(kFuturesScreen);
     settle();
@@ -149,7 +150,7 @@ TEST_F(FuturesScreenTest, UnderlyingStocksOpenTheRankListOfTheIndex)
         s->InfoBarClick(s->minInfoBar->BTN1, FuturesMinuteViewController::kUnderlyingIndex, 0);
         settle();
         EXPECT_TRUE(StubNet::sent.empty());
-        EXPECT_EQ(topId(), 2);
+        EXPECT_EQ(topId(), screens::kRank);
     }
 }
 
@@ -202,14 +203,14 @@ TEST_F(FuturesScreenTest, PreviousNextWalksItsSourceList)
 {
     const std::vector<std::vector<int>> contract { { 2939, 2940, 2942 } };
     const WalkCase cases[] = {
-        { "product list, next", 8, 12, 0, 1, 38, contract },
-        { "product list, previous from the first wraps", 8, 11, 0, 2, 38, contract },
-        { "product list, next from the last wraps", 8, 12, 2, 0, 38, contract },
-        { "any other source walks the product list", 2, 12, 1, 2, 38, contract },
-        { "watch list, a futures row stays", 4, 12, 0, 1, 38, contract },
-        { "watch list, an index row opens screen 13", 4, 12, 1, 2, 13, { { 2939, 2203, 2206, 2201 } } },
-        { "history, a stock row opens screen 12", 5, 11, 0, 3, 12, { { 2939, 2203, 2204, 2941, 2201 } } },
-        { "watch list, a row without a name does nothing", 4, 11, 1, 1, 38, {} },
+        { "product list, next", 8, 12, 0, 1, screens::kFuturesChart, contract },
+        { "product list, previous from the first wraps", 8, 11, 0, 2, screens::kFuturesChart, contract },
+        { "product list, next from the last wraps", 8, 12, 2, 0, screens::kFuturesChart, contract },
+        { "any other source walks the product list", 2, 12, 1, 2, screens::kFuturesChart, contract },
+        { "watch list, a futures row stays", 4, 12, 0, 1, screens::kFuturesChart, contract },
+        { "watch list, an index row opens screen 13", 4, 12, 1, 2, screens::kIndex, { { 2939, 2203, 2206, 2201 } } },
+        { "history, a stock row opens screen 12", 5, 11, 0, 3, screens::kStock, { { 2939, 2203, 2204, 2941, 2201 } } },
+        { "watch list, a row without a name does nothing", 4, 11, 1, 1, screens::kFuturesChart, {} },
     };
     for (const WalkCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,17 +235,17 @@ TEST_F(FuturesScreenTest, PreviousNextWalksItsSourceList)
         EXPECT_EQ(c.source == 4 || c.source == 5 ? engine().stk_selfSelIndex : engine().curIndex, c.to);
         EXPECT_EQ(topId(), c.top);
         std::vector<std::vector<int>> buffers = sentBuffers();
-        if (c.top != 38 && buffers.size() > c.sent.size())
+        if (c.top != screens::kFuturesChart && buffers.size() > c.sent.size())
             buffers.resize(c.sent.size());  // the home screen asks for its notice on the way
         EXPECT_EQ(buffers, c.sent);
-        if (c.top == 38 && !c.sent.empty()) {
+        if (c.top == screens::kFuturesChart && !c.sent.empty()) {
             const std::string expected = c.source == 4 ? rows[size_t(c.to)].code : engine().productlist[size_t(c.to)].code;
             EXPECT_EQ(engine().productCode, expected);
             EXPECT_EQ(engine().tmpProductCode, kContract) << "left as it was";
             EXPECT_EQ(s->titleC->titleStr().substr(s->titleC->titleStr().size() - 4), "2612");
             EXPECT_FALSE(engine().securityminvallist) << "the chart dropped the old minutes";
         }
-        if (c.top == 12 || c.top == 13) {
+        if (c.top == screens::kStock || c.top == screens::kIndex) {
             EXPECT_EQ(engine().stk_code, engine().stk_tmpCode);
             EXPECT_EQ(engine().kline_ddeIndex, -1);
         }
@@ -281,7 +282,7 @@ TEST_F(FuturesScreenTest, TurningOpensTheLandscapeScreenOfThePage)
     const struct {
         int page;
         int top;
-    } cases[] = { { 0, 53 }, { 1, 54 }, { 2, 38 }, { 3, 38 }, { 4, 38 } };
+    } cases[] = { { 0, screens::kFuturesLandscapeChart }, { 1, screens::kFuturesLandscapeKline }, { 2, screens::kFuturesChart }, { 3, screens::kFuturesChart }, { 4, screens::kFuturesChart } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
         engine().tmpProductCode = "IH2612";
@@ -292,7 +293,7 @@ TEST_F(FuturesScreenTest, TurningOpensTheLandscapeScreenOfThePage)
         host.rotate(ui::InterfaceOrientationLandscapeRight);
         settle();
         EXPECT_EQ(topId(), c.top);
-        EXPECT_EQ(engine().tmpProductCode, c.top != 38 ? kContract : "IH2612") << "set only when turning";
+        EXPECT_EQ(engine().tmpProductCode, c.top != screens::kFuturesChart ? kContract : "IH2612") << "set only when turning";
         host.rotate(ui::InterfaceOrientationPortrait);
         settle();
         registry().popToRootView();

@@ -240,5 +240,5 @@ TEST_F(FuturesLandscapeTest, BackToPortraitOpensTheIntradayPageAndTheSwitchTheKL
     turn();
     host.tap(inWindow(s->navbar->switchBtn).center());
     settle();
-    EXPECT_EQ(topId(), 54);
+    EXPECT_EQ(topId(), screens::kFuturesLandscapeKline);
 }

@@ -1,4 +1,5 @@
 #include "Market/CustomClasses/HorizontalViewNavToolBar.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/ProductListItem.h"
 #include "Market/DataProvider/SecurityDynamic.h"
@@ -32,7 +33,7 @@ TEST(FuturesScreenAgainstSim, LooksUpRefreshesTurnsAndSteps)
     DataEngine& engine = DataEngine::Instance();
     base::RunLoop& loop = base::RunLoop::main();
     ui::NavigationController& navigation = *run.app->NavController();
-    auto* screen = dynamic_cast<FuturesMinuteViewController*>(QelViewControllerMgr::Instance().view_array[38]);
+    auto* screen = dynamic_cast<FuturesMinuteViewController*>(QelViewControllerMgr::Instance().view_array[screens::kFuturesChart]);
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(loop.runUntil([&] {
         return navigation.topViewController() == screen && engine.securitystaticlist &&

@@ -44,10 +44,10 @@ TEST(HomeSim, IndicesIconOpensTheIndexListWithItsAnswer)
         return base::RunLoop::main().runUntil([&] { host.finishAnimations(); return done(); }, seconds);
     };
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    ASSERT_TRUE(until([&] { return !app->welcomeV && host.topViewController() == registry.view_array[0]; }, 30))
+    ASSERT_TRUE(until([&] { return !app->welcomeV && host.topViewController() == registry.view_array[screens::kHome]; }, 30))
         << sim.errors();
 
-    auto& home = dynamic_cast<QelMainScreenController&>(*registry.view_array[0]);
+    auto& home = dynamic_cast<QelMainScreenController&>(*registry.view_array[screens::kHome]);
     ui::Button* indices = nullptr;
     for (ui::View* view : home.pagesView()->subviews())
         if (auto* button = dynamic_cast<ui::Button*>(view); button && button->tag() == 1003)
@@ -61,7 +61,7 @@ TEST(HomeSim, IndicesIconOpensTheIndexListWithItsAnswer)
     EXPECT_EQ(screen->menuType, 1003);
     StockListView& list = *screen->list();
     ASSERT_TRUE(until([&] { return list.m_row == 101 && !list.m_rows.empty(); }, testing_support::kPatienceSeconds));
-    EXPECT_EQ(host.topViewController(), registry.view_array[2]);
+    EXPECT_EQ(host.topViewController(), registry.view_array[screens::kRank]);
 
     // The version page names the market server the program is connected to.
     registry.switchCurView(screens::kSoftwareInfo);

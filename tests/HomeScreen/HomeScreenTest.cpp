@@ -2,6 +2,7 @@
 #include "Market/CustomClasses/MarketScreens.h"
 
 #include "Market/CustomClasses/TitleViewController.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Market/View/IndexBarView.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/BroPageHomeController.h"
@@ -61,8 +62,8 @@ protected:
             timer->invalidate();
     }
     static DataEngine& engine() { return DataEngine::Instance(); }
-    QelMainScreenController& home() { return dynamic_cast<QelMainScreenController&>(*screen(0)); }
-    QelIconMScreenController& grid() { return dynamic_cast<QelIconMScreenController&>(*screen(23)); }
+    QelMainScreenController& home() { return dynamic_cast<QelMainScreenController&>(*screen(screens::kHome)); }
+    QelIconMScreenController& grid() { return dynamic_cast<QelIconMScreenController&>(*screen(screens::kIconMenu)); }
 
     // The topmost button of the tag among the views' direct subviews.
     static ui::Button* buttonIn(ui::View* parent, int tag)
@@ -92,7 +93,7 @@ protected:
     {
         registry().switchCurView(screens::kIconMenu);
         settle();
-        ASSERT_EQ(navigation().topViewController(), screen(23));
+        ASSERT_EQ(navigation().topViewController(), screen(screens::kIconMenu));
     }
     void backToRoot()
     {
@@ -102,7 +103,7 @@ protected:
         engine().isbusy = false;
     }
     int topId() { return topIdOr(kTradeScreen); }
-    BroPageController& browser() { return dynamic_cast<BroPageController&>(*screen(44)); }
+    BroPageController& browser() { return dynamic_cast<BroPageController&>(*screen(screens::kBrowser)); }
 };
 
 TEST_F(HomeScreen, IconTagTableOnTheGrid)
@@ -114,17 +115,17 @@ TEST_F(HomeScreen, IconTagTableOnTheGrid)
         std::optional<int> listType;  // the grid's afterwards
     };
     const Case cases[] = {
-        { 1003, 2, { { 101, 233, 0, 20 } }, 101 },
-        { 7, 7, { { 107, uint16_t(engine().nSelfSelField), -1, -1 } }, std::nullopt },
-        { 11, 11, { { 0, 1025, 5, 20 } }, 0 },
-        { 1002, 2, { { 105, 17, 1, 20 } }, 105 },
-        { 1001, 2, { { 0, 509, 1, 20 } }, 0 },
-        { 3, 3, { { 106, uint16_t(engine().nHistoryField), -1, -1 } }, std::nullopt },  // the list asks itself
-        { 41, 41, {}, std::nullopt },
-        { 4, 4, {}, std::nullopt },
-        { 6, 6, {}, std::nullopt },
-        { 10000, 8, {}, std::nullopt },
-        { 62, 23, {}, std::nullopt },  // no screen: the registry ignores it
+        { 1003, screens::kRank, { { 101, 233, 0, 20 } }, 101 },
+        { 7, screens::kWatchList, { { 107, uint16_t(engine().nSelfSelField), -1, -1 } }, std::nullopt },
+        { 11, screens::kListEx, { { 0, 1025, 5, 20 } }, 0 },
+        { 1002, screens::kRank, { { 105, 17, 1, 20 } }, 105 },
+        { 1001, screens::kRank, { { 0, 509, 1, 20 } }, 0 },
+        { 3, screens::kHistory, { { 106, uint16_t(engine().nHistoryField), -1, -1 } }, std::nullopt },  // the list asks itself
+        { 41, screens::kDecisionMaking, {}, std::nullopt },
+        { 4, screens::kGlobalMarket, {}, std::nullopt },
+        { 6, screens::kSettings, {}, std::nullopt },
+        { 10000, screens::kKeypad, {}, std::nullopt },
+        { 62, screens::kIconMenu, {}, std::nullopt },  // no screen: the registry ignores it
         { 10002, kTradeScreen, {}, std::nullopt },
         { 45, kTradeScreen, {}, std::nullopt },
     };
@@ -167,7 +168,7 @@ TEST_F(HomeScreen, AScreenTagWithoutARowTakesTheLastListIconsType)
 {
     openGrid();
     tapGridIcon(2);
-    EXPECT_EQ(topId(), 23) << "no list chosen yet";
+    EXPECT_EQ(topId(), screens::kIconMenu) << "no list chosen yet";
     tapGridIcon(1002);
     backToRoot();
     openGrid();
@@ -180,7 +181,7 @@ TEST_F(HomeScreen, AScreenTagWithoutARowTakesTheLastListIconsType)
     // The home screen's own list type is apart from the grid's.
     backToRoot();
     tapShortcut(2);
-    EXPECT_EQ(topId(), 0);
+    EXPECT_EQ(topId(), screens::kHome);
     EXPECT_FALSE(home().currentListType());
 }
 
@@ -196,7 +197,7 @@ TEST_F(HomeScreen, PageIconsOpenTheBrowserWithTheirTitles)
         SCOPED_TRACE(c.tag);
         openGrid();
         tapGridIcon(c.tag);
-        EXPECT_EQ(topId(), 44);
+        EXPECT_EQ(topId(), screens::kBrowser);
         EXPECT_NE(browser().url().find(c.path), std::string::npos) << browser().url();
         EXPECT_EQ(browser().titleC->titleStr(), c.title);
         backToRoot();
@@ -207,7 +208,7 @@ TEST_F(HomeScreen, PageIconsOpenTheBrowserWithTheirTitles)
     registry().switchCurView(screens::kIconMenu);
     settle();
     tapGridIcon(44);
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 44 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kBrowser }));
 }
 
 // The shortcut row acts as the grid does but never clears the queue, and 10003 goes to the
@@ -220,9 +221,9 @@ TEST_F(HomeScreen, ShortcutRowLeavesTheQueueAndSends10003ToTheRegistry)
         std::vector<ListAsk> asks;
     };
     const Case cases[] = {
-        { 1003, 2, { { 101, 233, 0, 20 } } },
-        { 7, 7, { { 107, uint16_t(engine().nSelfSelField), -1, -1 } } },
-        { 10003, 0, {} },
+        { 1003, screens::kRank, { { 101, 233, 0, 20 } } },
+        { 7, screens::kWatchList, { { 107, uint16_t(engine().nSelfSelField), -1, -1 } } },
+        { 10003, screens::kHome, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -242,7 +243,7 @@ TEST_F(HomeScreen, TradeIconWithASelectedAccountThatIsGoneOpensTheMobileLogin)
     TradeDataEngine::Instance().entrustIndex = 7;
     openGrid();
     tapGridIcon(45);
-    EXPECT_EQ(navigation().topViewController(), WTViewControllerMgr::Instance().view_array()[6]);
+    EXPECT_EQ(navigation().topViewController(), WTViewControllerMgr::Instance().view_array()[wtscreens::kMobileLogin]);
 }
 
 TEST_F(HomeScreen, HomeButtonDoesNothingAndTheOthersLeaveForTheirPlaces)
@@ -251,7 +252,7 @@ TEST_F(HomeScreen, HomeButtonDoesNothingAndTheOthersLeaveForTheirPlaces)
         int tag;
         int top;
     };
-    for (const Case& c : { Case { 0, 0 }, Case { 1, 7 }, Case { 3, 44 }, Case { 4, 6 } }) {
+    for (const Case& c : { Case { 0, screens::kHome }, Case { 1, screens::kWatchList }, Case { 3, screens::kBrowser }, Case { 4, screens::kSettings } }) {
         SCOPED_TRACE(c.tag);
         engine().nMainScreenPageNumber = 1;
         ui::Toolbar* bar = home().toolbar2;

@@ -1,6 +1,7 @@
 #include "HomeFixture.h"
 
 #include "Graphics/Context.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/View/IndexBarView.h"
 #include "Market/ViewController/IconBtnFile.h"
 #include "Market/ViewController/QelIconMScreenController.h"
@@ -100,7 +101,7 @@ protected:
 
 TEST_F(ShortFile, ShortcutRowShowsAsManyAsTheFileHolds)
 {
-    auto& home = dynamic_cast<QelMainScreenController&>(*screen(0));
+    auto& home = dynamic_cast<QelMainScreenController&>(*screen(screens::kHome));
     std::vector<int> shortcuts;
     for (ui::View* view : home.pagesView()->subviews())
         if (dynamic_cast<ui::Button*>(view))
@@ -117,7 +118,7 @@ protected:
 
 TEST_F(NoFile, NoIconsAndAContentOfOneIconHeight)
 {
-    auto& home = dynamic_cast<QelMainScreenController&>(*screen(0));
+    auto& home = dynamic_cast<QelMainScreenController&>(*screen(screens::kHome));
     for (ui::View* view : home.pagesView()->subviews())
         EXPECT_EQ(dynamic_cast<ui::Button*>(view), nullptr);
     EXPECT_EQ(home.iconScreen()->iconScrollView()->contentSize(), (gfx::Size { 320, 80 }));
@@ -128,7 +129,7 @@ class ShippedHome : public ScreenTest {};
 
 TEST_F(ShippedHome, RendersIconsTickerAndToolbar)
 {
-    auto& home = dynamic_cast<QelMainScreenController&>(*screen(0));
+    auto& home = dynamic_cast<QelMainScreenController&>(*screen(screens::kHome));
     const std::string png = testing::TempDir() + "home-screen.png";
     ASSERT_TRUE(host.renderPNG(png, 2));
     std::printf("rendered %s\n", png.c_str());

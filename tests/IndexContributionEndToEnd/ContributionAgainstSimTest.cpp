@@ -25,7 +25,7 @@ TEST(ContributionAgainstSim, ContributionScreenShowsTheServedConstituentsAndARow
 
     // First as an ordinary session (no Level-2 rights): the index screen's "贡献" fills its list.
     engine.cur_sessionid = 0;
-    auto* index = dynamic_cast<MinuteDPViewController*>(QelViewControllerMgr::Instance().view_array[13]);
+    auto* index = dynamic_cast<MinuteDPViewController*>(QelViewControllerMgr::Instance().view_array[screens::kIndex]);
     ASSERT_NE(index, nullptr);
     ASSERT_TRUE(loop.runUntil([&] { return run.app->NavController()->topViewController() == index && !engine.isbusy; },
                               testing_support::kPatienceSeconds));
@@ -47,7 +47,7 @@ TEST(ContributionAgainstSim, ContributionScreenShowsTheServedConstituentsAndARow
     engine.clearRequestQueue(1);
     engine.requestIndexGX("SH000001", 1, 0, 20);
     QelViewControllerMgr::Instance().switchCurView(screens::kIndexContribution);
-    auto* screen = dynamic_cast<IndexGXListViewController*>(QelViewControllerMgr::Instance().view_array[22]);
+    auto* screen = dynamic_cast<IndexGXListViewController*>(QelViewControllerMgr::Instance().view_array[screens::kIndexContribution]);
     ASSERT_NE(screen, nullptr);
     IndexGXListView& list = *screen->listView;
     ASSERT_TRUE(loop.runUntil([&] { return !engine.indexgxlist.empty() && !list.m_rows.empty(); },
@@ -63,7 +63,7 @@ TEST(ContributionAgainstSim, ContributionScreenShowsTheServedConstituentsAndARow
     screen->onClicked(&list, &list.m_rows[0]);
     ASSERT_TRUE(loop.runUntil([&] {
         return engine.securitystaticlist && engine.securitystaticlist->code == code && engine.stk_minute &&
-               run.app->NavController()->topViewController() == QelViewControllerMgr::Instance().view_array[12];
+               run.app->NavController()->topViewController() == QelViewControllerMgr::Instance().view_array[screens::kStock];
     }, testing_support::kPatienceSeconds)) << run.sim.errors();
     EXPECT_EQ(engine.stk_code, code);
     EXPECT_EQ(engine.stk_curType, 1);

@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScrollTextView.h"
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/View/MinuteView.h"
@@ -26,7 +27,7 @@ TEST(IndexLookup, LookedUpIndexOpensItsScreenWithTheMinutesAndTheNoticesRun)
                indexScreen->minuteView->volmaxvalue > 0;
     };
     ASSERT_TRUE(base::RunLoop::main().runUntil(chartShown, 30)) << run.sim.errors();
-    EXPECT_EQ(indexScreen, QelViewControllerMgr::Instance().view_array[13]);
+    EXPECT_EQ(indexScreen, QelViewControllerMgr::Instance().view_array[screens::kIndex]);
     EXPECT_EQ(engine.stk_code, "SH000001");
     EXPECT_EQ(engine.stk_type, 0);
     const StkMinute& minute = *engine.stk_minute;

@@ -506,7 +506,7 @@ TEST_F(IndexScreenTest, TurningOpensTheLandscapeChartOfThePage)
     engine().stk_tmpCode = "SZ399001";
     host.rotate(ui::InterfaceOrientationLandscapeRight);
     settle();
-    EXPECT_EQ(topId(), 51);
+    EXPECT_EQ(topId(), screens::kLandscapeChart);
     EXPECT_EQ(engine().stk_tmpCode, "SH000001");
     host.rotate(ui::InterfaceOrientationPortrait);
     settle();
@@ -516,5 +516,5 @@ TEST_F(IndexScreenTest, TurningOpensTheLandscapeChartOfThePage)
     s->switchPage(1, false);
     host.rotate(ui::InterfaceOrientationLandscapeLeft);
     settle();
-    EXPECT_EQ(topId(), 52);
+    EXPECT_EQ(topId(), screens::kLandscapeKline);
 }

@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "tests/IndexScreen/IndexScreenFixture.h"
 
 #include "Market/CustomClasses/MinuteInfoBar.h"
@@ -60,11 +61,11 @@ TEST_F(IndexWalkTest, WhereAStepLeadsBySourceAndType)
         std::vector<std::vector<int>> buffers;
     } cases[] {
         // Leaving for another screen passes the root, where the home screen asks for its notice.
-        { "watch list, next is a stock: screen 12", 4, 0, 14, 12, { { 2957, 2939, 2203, 2204, 2941, 2201 }, { 2945 } } },
-        { "watch list, next is a contract: screen 38", 4, 1, 14, 38, { { 2939, 2940, 2942 }, { 2945 } } },
-        { "watch list, previous is an index: stays", 4, 1, 13, 13, { { 2939, 2203, 2206, 2201 } } },
-        { "ranking list, a stock stays too", 0, 0, 14, 13, { { 2939, 2203, 2206, 2201 } } },
-        { "ranking list, previous wraps to the contract, stays", 0, 0, 13, 13, { { 2939, 2203, 2206, 2201 } } },
+        { "watch list, next is a stock: screen 12", 4, 0, 14, screens::kStock, { { 2957, 2939, 2203, 2204, 2941, 2201 }, { 2945 } } },
+        { "watch list, next is a contract: screen 38", 4, 1, 14, screens::kFuturesChart, { { 2939, 2940, 2942 }, { 2945 } } },
+        { "watch list, previous is an index: stays", 4, 1, 13, screens::kIndex, { { 2939, 2203, 2206, 2201 } } },
+        { "ranking list, a stock stays too", 0, 0, 14, screens::kIndex, { { 2939, 2203, 2206, 2201 } } },
+        { "ranking list, previous wraps to the contract, stays", 0, 0, 13, screens::kIndex, { { 2939, 2203, 2206, 2201 } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,12 +128,12 @@ TEST_F(IndexWalkTest, ScreenThirteenDiffersFromTwelveOnBusyOneRowAndTargets)
         int twelveGoesTo;    // -2: no step
         int thirteenGoesTo;  // the screen on top after screen 13's step
     } cases[] {
-        { "busy engine", true, 3, 4, 0, 14, -2, 12 },
-        { "one-row list", false, 1, 4, 0, 14, -2, 13 },
-        { "watch list, a stock", false, 3, 4, 0, 14, SecurityWalk::kStay, 12 },
-        { "watch list, an index", false, 3, 4, 1, 13, 13, 13 },
-        { "watch list, a contract", false, 3, 4, 1, 14, 38, 38 },
-        { "ranking list, a contract", false, 3, 0, 1, 14, SecurityWalk::kStay, 13 },
+        { "busy engine", true, 3, 4, 0, 14, -2, screens::kStock },
+        { "one-row list", false, 1, 4, 0, 14, -2, screens::kIndex },
+        { "watch list, a stock", false, 3, 4, 0, 14, SecurityWalk::kStay, screens::kStock },
+        { "watch list, an index", false, 3, 4, 1, 13, screens::kIndex, screens::kIndex },
+        { "watch list, a contract", false, 3, 4, 1, 14, screens::kFuturesChart, screens::kFuturesChart },
+        { "ranking list, a contract", false, 3, 0, 1, 14, SecurityWalk::kStay, screens::kIndex },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

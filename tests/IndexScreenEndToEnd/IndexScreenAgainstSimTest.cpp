@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/StkMinute.h"
@@ -24,7 +25,7 @@ TEST(IndexScreenAgainstSim, RefreshesListsAndTurns)
     engine.cur_sessionid = 77;
     base::RunLoop& loop = base::RunLoop::main();
     ui::NavigationController& navigation = *run.app->NavController();
-    auto* screen = dynamic_cast<MinuteDPViewController*>(QelViewControllerMgr::Instance().view_array[13]);
+    auto* screen = dynamic_cast<MinuteDPViewController*>(QelViewControllerMgr::Instance().view_array[screens::kIndex]);
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(loop.runUntil([&] {
         return navigation.topViewController() == screen && engine.securitystaticlist &&

@@ -150,7 +150,7 @@ TEST_F(FuturesKLineTest, LandscapeTurnsBackToTheFuturesScreenOnItsKLinePage)
         StubNet::reset();
         host.rotate(ui::InterfaceOrientationPortrait);
         settle();
-        EXPECT_EQ(navigation().topViewController(), screen(38));
+        EXPECT_EQ(navigation().topViewController(), screen(screens::kFuturesChart));
         EXPECT_EQ(engine().nFuturesMinViewPageNumber, 1);
         std::vector<std::vector<int>> buffers = sent();
         ASSERT_GE(buffers.size(), c.sent.size());
@@ -171,7 +171,7 @@ TEST_F(FuturesKLineTest, LandscapeSwitchOpensTheIntradayScreenWhichLoadsItsMinut
     StubNet::reset();
     s->HViewNavToolBarSwitchAction(s->navbar->switchBtn);
     settle();
-    EXPECT_EQ(navigation().topViewController(), screen(53));
+    EXPECT_EQ(navigation().topViewController(), screen(screens::kFuturesLandscapeChart));
     EXPECT_EQ(sent(), (std::vector<std::vector<int>> { { 2939, 2940, 2942 } })) << "no minutes held: all of them";
 }
 
@@ -283,7 +283,7 @@ TEST_F(FuturesKLineTest, ScreenThirtyNineRefreshesOnTimerThreeAndItsMenuWorks)
     host.step();
     host.tap(s->customMenuV->buttons()[1]);
     settle();
-    EXPECT_EQ(navigation().topViewController(), screen(9)) << "推荐好友";
+    EXPECT_EQ(navigation().topViewController(), screen(screens::kRecommend)) << "推荐好友";
     engine().selfselstocklist.clear();
 }
 
@@ -371,6 +371,6 @@ TEST_F(FuturesKLineTest, PreviousNextFromTheWatchListKeepsContractsHere)
     engine().isbusy = false;
     s->HViewNavToolBarPageAction(s->navbar->nextPage);
     settle();
-    EXPECT_EQ(navigation().topViewController(), screen(52)) << "a stock leaves for screen 52";
+    EXPECT_EQ(navigation().topViewController(), screen(screens::kLandscapeKline)) << "a stock leaves for screen 52";
     engine().responseselfsellist.clear();
 }

@@ -353,12 +353,12 @@ TEST_F(KLineHorizontalTest, TurningBackOpensTheIntradayScreenOnItsKLinePage)
         int target;
         std::vector<std::vector<int>> sent;
     } cases[] = {
-        { "stock on day bars", 1, kCycleDay, true, false, 12, {} },
-        { "stock on week bars", 1, kCycleWeek, true, false, 12, { { 2944 } } },
-        { "stock on week bars, no quote", 1, kCycleWeek, false, false, 12, { { 2203, 2944 } } },
-        { "index", 0, kCycleMin30, true, false, 13, { { 2944 } } },
-        { "type 8", 8, kCycleDay, true, true, 13, {} },
-        { "stacked stock screen", 1, kCycleDay, true, true, 12, {} },
+        { "stock on day bars", 1, kCycleDay, true, false, screens::kStock, {} },
+        { "stock on week bars", 1, kCycleWeek, true, false, screens::kStock, { { 2944 } } },
+        { "stock on week bars, no quote", 1, kCycleWeek, false, false, screens::kStock, { { 2203, 2944 } } },
+        { "index", 0, kCycleMin30, true, false, screens::kIndex, { { 2944 } } },
+        { "type 8", 8, kCycleDay, true, true, screens::kIndex, {} },
+        { "stacked stock screen", 1, kCycleDay, true, true, screens::kStock, {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,7 +420,7 @@ TEST_F(KLineHorizontalTest, SwitchToTheIntradayChartAsksOnlyWhatIsMissing)
         s->HViewNavToolBarSwitchAction(s->navbar->switchBtn);
         settle();
         EXPECT_EQ(sent(), c.sent);
-        EXPECT_EQ(navigation().topViewController(), screen(51));
+        EXPECT_EQ(navigation().topViewController(), screen(screens::kLandscapeChart));
         registry().popToRootView();
         settle();
     }

@@ -1,5 +1,6 @@
 #include "LandscapeFixture.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/View/HKLineView.h"
 #include "Market/View/KLineView.h"
 #include "Market/ViewController/KLineHorizontalViewControlller.h"
@@ -23,14 +24,14 @@ TEST_F(LargestFigures, TheWidestVolumeAndAmountFitTheScaleAndTheCursorPanel)
     const struct {
         int screen;
         int type;  // 1 a stock, 0 an index
-    } cases[] = { { 14, 1 }, { 14, 0 }, { 52, 1 }, { 52, 0 } };
+    } cases[] = { { screens::kKline, 1 }, { screens::kKline, 0 }, { screens::kLandscapeKline, 1 }, { screens::kLandscapeKline, 0 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.screen) + (c.type == 0 ? " index" : " stock"));
         engine().stk_type = c.type;
         holdStatic(kStock, c.type);
         holdBars(120, kCycleDay, kLargest, kLargest);
         KLineView* chart = nullptr;
-        if (c.screen == 52) {
+        if (c.screen == screens::kLandscapeKline) {
             host.rotate(ui::InterfaceOrientationLandscapeRight);
             auto* s = open<KLineHorizontalViewControlller>(c.screen);
             ASSERT_NE(s, nullptr);
@@ -53,7 +54,7 @@ TEST_F(LargestFigures, TheWidestVolumeAndAmountFitTheScaleAndTheCursorPanel)
                 ADD_FAILURE() << fault.kind << ": " << fault.detail;
             }
         // The portrait scale's figures end before the panes' first bar.
-        if (c.screen == 14) {
+        if (c.screen == screens::kKline) {
             const gfx::Rect column = chart->convertRectTo(chart->rtLeftText, nullptr);
             const double panes = chart->convertRectTo(chart->rtKLine, nullptr).x();
             for (const gfx::DrawOp& op : drawn.ops()) {

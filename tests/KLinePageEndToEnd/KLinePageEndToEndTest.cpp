@@ -84,7 +84,7 @@ TEST_F(KLinePageEndToEnd, StockPageLoadsItsBarsAndOpensTheCompanyDataPage)
     engine.nF10InfoIndex = 0;
     host.tap(page->minInfoBar->BTN2);
     host.finishAnimations();
-    auto* browser = dynamic_cast<BroPageController*>(registry.view_array[44]);
+    auto* browser = dynamic_cast<BroPageController*>(registry.view_array[screens::kBrowser]);
     ASSERT_EQ(host.topViewController(), browser);
     EXPECT_EQ(browser->titleC->titleStr(), "F10");
     ASSERT_TRUE(loop.runUntil([&] { return !browser->webView()->isLoading() && !browser->webView()->isHidden(); },

@@ -394,9 +394,9 @@ TEST_F(KLineScreenTest, OtherEntriesOpenTheirScreensAndNothingIsSentWithoutACode
         std::vector<Batch> sent;
         std::vector<int> stack;
     } cases[] = {
-        { "关注度", { { { 2962, 0 }, { 2960, 0 } } }, { 0, 14, 49 } },
-        { "实时解盘", { { { 2600, 0 } } }, { 0, 14, 16 } },
-        { "推荐好友", {}, { 0, 14, 9 } },
+        { "关注度", { { { 2962, 0 }, { 2960, 0 } } }, { screens::kHome, screens::kKline, screens::kAttention } },
+        { "实时解盘", { { { 2600, 0 } } }, { screens::kHome, screens::kKline, screens::kRelatedInfo } },
+        { "推荐好友", {}, { screens::kHome, screens::kKline, screens::kRecommend } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -420,7 +420,7 @@ TEST_F(KLineScreenTest, OtherEntriesOpenTheirScreensAndNothingIsSentWithoutACode
     s->isviewupdate = true;
     settle();
     EXPECT_TRUE(StubNet::sent.empty());
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 14 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kKline }));
     registry().popToRootView();
     settle();
 
@@ -430,7 +430,7 @@ TEST_F(KLineScreenTest, OtherEntriesOpenTheirScreensAndNothingIsSentWithoutACode
         s->menuItemClick(menuItem(s, entry));
     settle();
     EXPECT_TRUE(StubNet::sent.empty());
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 14 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kKline }));
 }
 
 TEST_F(KLineScreenTest, TheRefreshBatchAndTheTimer)
@@ -506,7 +506,7 @@ TEST_F(KLineScreenTest, StripButtonsAddAndOpenTheWatchList)
     settle();
     // The watch list opens from the root, where the home screen asks for its notice.
     EXPECT_EQ(batches(), (std::vector<Batch> { { { 2955, 0 } }, { { 2945, 0 } } }));
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 7 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kWatchList }));
 }
 
 // The capital-flow bar stays hidden on this screen, but its items work for whoever shows it.

@@ -2,6 +2,7 @@
 
 #include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/CustomClasses/customerLabelCell.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/View/SelfSelListView.h"
 #include "Market/View/StkAddBat.h"
 #include "Market/ViewController/SelfSelListViewController.h"
@@ -53,7 +54,7 @@ Bytes namesAnswer(const std::vector<std::string>& list, int position)
 
 class BatchEditorTest : public KeypadTest {
 protected:
-    static constexpr int kWatch = 7, kEditor = 34;
+    static constexpr int kWatch = screens::kWatchList, kEditor = screens::kStockAddBatch;
 
     StkAddBatController& editor() { return *dynamic_cast<StkAddBatController*>(registry().view_array[kEditor]); }
     SelfSelListViewController& watch() { return *dynamic_cast<SelfSelListViewController*>(registry().view_array[kWatch]); }
@@ -341,7 +342,7 @@ TEST_F(BatchEditorTest, TheKeypadAboveTheEditorAddsOnce)
     type("600000");
     deliverAnswer(host, 2939, staticAnswer("SH600000", "浦发银行"));
     settle();
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, kWatch, kEditor })) << "the keypad goes, no chart";
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, kWatch, kEditor })) << "the keypad goes, no chart";
     EXPECT_EQ(std::count(list().begin(), list().end(), "SH600000"), 1);
     EXPECT_EQ(list().front(), "SH600000");
     EXPECT_TRUE(host.alerts().empty()) << "no false 已经存在";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Graphics/Context.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/View/SearBtn.h"
 #include "Market/ViewController/KeypadController.h"
 #include "UI/TextField.h"
@@ -13,7 +14,7 @@
 // The keypad on the headless shell, opened from the root screen as the search button opens it.
 class KeypadTest : public RankScreenTest {
 protected:
-    static constexpr int kKeypad = 8;
+    static constexpr int kKeypad = screens::kKeypad;
     // Key indices of the digit set.
     static constexpr int kDot = 11, kDelete = 12, kDoubleZero = 13, kLetters = 14, kShanghai = 15, kShenzhen = 16,
                          k600 = 17, k000 = 18, k300 = 19, kDone = 20;

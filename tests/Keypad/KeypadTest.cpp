@@ -1,4 +1,5 @@
 #include "KeypadFixture.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "tests/Support/ScopedEnvironment.h"
 
 #include "Market/CustomClasses/TitleViewController.h"
@@ -173,26 +174,26 @@ struct DoneCase {
 constexpr int kList = 2955;
 
 const std::vector<DoneCase> kDoneCases {
-    { "ranking", "60", {}, { { kList, 8 } }, { { 0, 509, 1, 0, 0, 20 } }, { 0, 2 } },
-    { "Shanghai A", "61", {}, { { kList, 8 } }, { { 11, 509, 1, 0, 0, 20 } }, { 0, 2 } },
-    { "small and medium board", "69", {}, { { kList, 8 } }, { { 1, 509, 1, 0, 0, 20 } }, { 0, 2 } },
-    { "stage statistics", "53", {}, { { kList, 8 } }, { { 0, 1025, 5, 0, 0, 20 } }, { 0, 11 } },
-    { "sector monitor", "54", {}, { { kList, 8 } }, { { 105, 17, 1, 0, 0, 20 } }, { 0, 2 } },
-    { "major indices", "71", {}, { { kList, 8 } }, { { 101, 233, 0, 0, 0, 20 } }, { 0, 2 } },
-    { "global indices", "72", {}, { { kList, 8 } }, { { 102, 17, 0, 0, 0, 20 } }, { 0, 2 } },
-    { "foreign exchange", "75", {}, { { kList, 8 } }, { { 104, 17, 1, 0, 0, 20 } }, { 0, 2 } },
-    { "bonds", "77", {}, { { kList, 8 } }, { { 13, 17, 1, 0, 0, 20 } }, { 0, 2 } },
-    { "DDE with its right", "52", { 12 }, { { kList, 8 } }, { { 0, 2177, 10, 0, 0, 20 } }, { 0, 10 } },
-    { "related information", "59", {}, { { 2600, 8 } }, {}, { 0, 16 } },
-    { "products", "73", {}, { { 2937, 8 } }, {}, { 0, 35 } },
-    { "Hong Kong", "74", {}, {}, {}, { 0, 5 } },
-    { "open funds", "76", {}, {}, {}, { 0, 20 } },
+    { "ranking", "60", {}, { { kList, 8 } }, { { 0, 509, 1, 0, 0, 20 } }, { screens::kHome, screens::kRank } },
+    { "Shanghai A", "61", {}, { { kList, 8 } }, { { 11, 509, 1, 0, 0, 20 } }, { screens::kHome, screens::kRank } },
+    { "small and medium board", "69", {}, { { kList, 8 } }, { { 1, 509, 1, 0, 0, 20 } }, { screens::kHome, screens::kRank } },
+    { "stage statistics", "53", {}, { { kList, 8 } }, { { 0, 1025, 5, 0, 0, 20 } }, { screens::kHome, screens::kListEx } },
+    { "sector monitor", "54", {}, { { kList, 8 } }, { { 105, 17, 1, 0, 0, 20 } }, { screens::kHome, screens::kRank } },
+    { "major indices", "71", {}, { { kList, 8 } }, { { 101, 233, 0, 0, 0, 20 } }, { screens::kHome, screens::kRank } },
+    { "global indices", "72", {}, { { kList, 8 } }, { { 102, 17, 0, 0, 0, 20 } }, { screens::kHome, screens::kRank } },
+    { "foreign exchange", "75", {}, { { kList, 8 } }, { { 104, 17, 1, 0, 0, 20 } }, { screens::kHome, screens::kRank } },
+    { "bonds", "77", {}, { { kList, 8 } }, { { 13, 17, 1, 0, 0, 20 } }, { screens::kHome, screens::kRank } },
+    { "DDE with its right", "52", { 12 }, { { kList, 8 } }, { { 0, 2177, 10, 0, 0, 20 } }, { screens::kHome, screens::kLevel2List } },
+    { "related information", "59", {}, { { 2600, 8 } }, {}, { screens::kHome, screens::kRelatedInfo } },
+    { "products", "73", {}, { { 2937, 8 } }, {}, { screens::kHome, screens::kProductMarket } },
+    { "Hong Kong", "74", {}, {}, {}, { screens::kHome, screens::kHKMarket } },
+    { "open funds", "76", {}, {}, {}, { screens::kHome, screens::kOpenFund } },
     // Without the pool configuration the pool screen asks for it too.
-    { "stock pools with their right", "51", { 11 }, { { 2951, 42 }, { 2954, 42 }, { 2949, 42 } }, {}, { 0, 42 } },
-    { "not a function code", "56", {}, { { 2939, 8 } }, {}, { 0, 8 } },
-    { "unknown two digits", "70", {}, { { 2939, 8 } }, {}, { 0, 8 } },
-    { "short text", "7", {}, { { 2939, 8 } }, {}, { 0, 8 } },
-    { "empty text", "", {}, { { 2939, 8 } }, {}, { 0, 8 } },
+    { "stock pools with their right", "51", { 11 }, { { 2951, 42 }, { 2954, 42 }, { 2949, 42 } }, {}, { screens::kHome, screens::kStockPool } },
+    { "not a function code", "56", {}, { { 2939, 8 } }, {}, { screens::kHome, screens::kKeypad } },
+    { "unknown two digits", "70", {}, { { 2939, 8 } }, {}, { screens::kHome, screens::kKeypad } },
+    { "short text", "7", {}, { { 2939, 8 } }, {}, { screens::kHome, screens::kKeypad } },
+    { "empty text", "", {}, { { 2939, 8 } }, {}, { screens::kHome, screens::kKeypad } },
 };
 
 } // namespace
@@ -260,8 +261,8 @@ TEST_F(KeypadTest, PaidPagesOpenAboveTheKeypadWithoutTheRights)
         openKeypad();
         type(text);
         press(kDone);
-        EXPECT_EQ(stackIds(), (std::vector<int> { 0, kKeypad, 44 })) << "no pop to the root";
-        auto& browser = *dynamic_cast<BroPageController*>(registry().view_array[44]);
+        EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, kKeypad, screens::kBrowser })) << "no pop to the root";
+        auto& browser = *dynamic_cast<BroPageController*>(registry().view_array[screens::kBrowser]);
         EXPECT_TRUE(browser.url().ends_with(page)) << browser.url();
         EXPECT_EQ(browser.titleC->titleStr(), "收费功能");
         EXPECT_TRUE(RequestLog::read().empty());
@@ -270,18 +271,18 @@ TEST_F(KeypadTest, PaidPagesOpenAboveTheKeypadWithoutTheRights)
     // With the browser already below the keypad it is popped back to.
     registry().popToRootView();
     settle();
-    open(44);
+    open(screens::kBrowser);
     openKeypad();
     type("52");
     press(kDone);
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 44 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kBrowser }));
 
     // The theme monitor is an ordinary page, opened from the root.
     openKeypad();
     type("55");
     press(kDone);
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 44 }));
-    auto& browser = *dynamic_cast<BroPageController*>(registry().view_array[44]);
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kBrowser }));
+    auto& browser = *dynamic_cast<BroPageController*>(registry().view_array[screens::kBrowser]);
     EXPECT_TRUE(browser.url().ends_with("/wap/news/ztjk/index.html")) << browser.url();
     EXPECT_EQ(browser.titleC->titleStr(), "主题监控");
 }
@@ -325,7 +326,7 @@ TEST_F(KeypadTest, StockPoolCodeReadsTheFirstPoolOrNone)
         }
         EXPECT_EQ(engine().stockPoolIndex, 0);
         EXPECT_EQ(engine().subStockPoolIndex, 0);
-        EXPECT_EQ(topId(), 42);
+        EXPECT_EQ(topId(), screens::kStockPool);
     }
 }
 
@@ -369,13 +370,13 @@ TEST_F(KeypadTest, AccessCodesOpenTheInformationPageAndNearMissesAreCodes)
         StubNet::reset();
         press(keypad().showsDigits() ? kDone : kLetterDone);
         if (c.opensInformation) {
-            EXPECT_EQ(stackIds(), (std::vector<int> { 0, 60 }));
+            EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kSoftwareInfo }));
             auto* page = dynamic_cast<SoftwareInfomation*>(host.topViewController());
             ASSERT_NE(page, nullptr);
             EXPECT_EQ(page->getNType(), 1);
             EXPECT_TRUE(lookups().empty()) << "an access code is never looked up";
         } else {
-            EXPECT_EQ(stackIds(), (std::vector<int> { 0, 8 }));
+            EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kKeypad }));
             EXPECT_EQ(lookups(), (std::vector<std::string> { c.shown })) << "Done looks up what is shown";
         }
         registry().popToRootView();
@@ -405,7 +406,7 @@ TEST_F(KeypadTest, AccessCodesFollowTheirSetting)
     EXPECT_TRUE(lookups().empty()) << "an access code is not looked up";
     EXPECT_EQ(shown(), "ABC123");
     press(kDone);
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 60 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kSoftwareInfo }));
     const std::vector<SentRequest> sent = RequestLog::read();
     ASSERT_EQ(sent.size(), 1u) << "only the home screen's notice on the way through the root";
     EXPECT_EQ(sent[0].type, 2945);
@@ -444,7 +445,7 @@ TEST_F(KeypadTest, NotFoundAlertsOnlyWhileTheKeypadIsShown)
     ASSERT_TRUE(host.pressAlertButton(0));
 
     // Covered by another screen, or gone: nothing.
-    open(44);
+    open(screens::kBrowser);
     engine().observer.fireNoData();
     registry().popToRootView();
     settle();

@@ -1,5 +1,6 @@
 #include "KeypadFixture.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/CustomClasses/customerLabelCell.h"
 #include "Market/ViewController/QelFindStockController.h"
@@ -9,7 +10,7 @@
 
 class SearchResultsTest : public KeypadTest {
 protected:
-    static constexpr int kFound = 1, kQueried = 40;
+    static constexpr int kFound = screens::kFindStock, kQueried = screens::kSecurityQuery;
 
     ui::TableView& tableOf(int screen)
     {
@@ -32,7 +33,7 @@ TEST_F(SearchResultsTest, AKeyboardSearchAnswerOpensTheListOnce)
     registry().isneedautoswitch = true;
     deliverAnswer(host, 2000, keyQueryAnswer({ { "SH600000", "浦发银行", 1 }, { "SZ000001", "平安银行", 1 } }));
     settle();
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, kKeypad, kFound }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, kKeypad, kFound }));
     EXPECT_FALSE(engine().isGetTitleFromStaicData);
     EXPECT_FALSE(registry().isneedautoswitch);
     EXPECT_EQ(tableOf(kFound).numberOfRowsInSection(0), 2);
@@ -40,7 +41,7 @@ TEST_F(SearchResultsTest, AKeyboardSearchAnswerOpensTheListOnce)
 
     deliverAnswer(host, 2000, keyQueryAnswer({ { "SH600036", "招商银行", 1 } }));
     settle();
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, kKeypad, kFound })) << "shown: only reloaded";
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, kKeypad, kFound })) << "shown: only reloaded";
     EXPECT_EQ(tableOf(kFound).numberOfRowsInSection(0), 1);
 
     // A row looks its code up for the registry.
@@ -53,15 +54,15 @@ TEST_F(SearchResultsTest, AKeyboardSearchAnswerOpensTheListOnce)
     // Back closes the list and the keypad below it.
     registry().isneedautoswitch = false;
     tap(host.findViewWithText("返回"));
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome }));
 }
 
 TEST_F(SearchResultsTest, RowsShowCodeAndNameInBoldWhite)
 {
-    open(2, 0);
+    open(screens::kRank, 0);
     deliverAnswer(host, 2000, keyQueryAnswer({ { "SH600000", "浦发银行", 1 }, { "SZ000001", "平安银行", 1 } }));
     settle();
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 2, kFound })) << "pushed above whatever was shown";
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kRank, kFound })) << "pushed above whatever was shown";
     const std::string png = testing::TempDir() + "search-results-1.png";
     ASSERT_TRUE(host.renderPNG(png, 2));
     std::printf("rendered %s\n", png.c_str());
@@ -104,11 +105,11 @@ struct QueryTapCase {
 TEST_F(SearchResultsTest, ASecurityQueryRowOpensByItsType)
 {
     const std::vector<QueryTapCase> cases {
-        { "stock: a lookup for the registry", 1, { { 2939 } }, { 0, kKeypad, kQueried } },
+        { "stock: a lookup for the registry", 1, { { 2939 } }, { screens::kHome, kKeypad, kQueried } },
         // A contract's stack is rebuilt from the root: the home screen asks for its notice then.
-        { "futures: one group pack, history below the chart", 8, { { 2939, 2940, 2942 }, { 2945 } }, { 0, 3, 38 } },
-        { "index futures", 7, { { 2939, 2940, 2942 }, { 2945 } }, { 0, 3, 38 } },
-        { "commodity", 17, { { 2939, 2940, 2942 }, { 2945 } }, { 0, 3, 38 } },
+        { "futures: one group pack, history below the chart", 8, { { 2939, 2940, 2942 }, { 2945 } }, { screens::kHome, screens::kHistory, screens::kFuturesChart } },
+        { "index futures", 7, { { 2939, 2940, 2942 }, { 2945 } }, { screens::kHome, screens::kHistory, screens::kFuturesChart } },
+        { "commodity", 17, { { 2939, 2940, 2942 }, { 2945 } }, { screens::kHome, screens::kHistory, screens::kFuturesChart } },
     };
     for (const QueryTapCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,7 +118,7 @@ TEST_F(SearchResultsTest, ASecurityQueryRowOpensByItsType)
         registry().isneedautoswitch = false;
         deliverAnswer(host, 2943, securityQueryAnswer({ { "QH0001", "沪铜连续", c.type } }));
         settle();
-        EXPECT_EQ(stackIds(), (std::vector<int> { 0, kKeypad, kQueried }));
+        EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, kKeypad, kQueried }));
         EXPECT_TRUE(engine().isGetTitleFromStaicData) << "the flags are left as they are";
         EXPECT_EQ(registry().view_array[kQueried]->title(), "查询列表");
 
@@ -133,7 +134,7 @@ TEST_F(SearchResultsTest, ASecurityQueryRowOpensByItsType)
             EXPECT_EQ(engine().futuersKline_cycleIndex, 5);
             registry().popView(false);
             settle();
-            EXPECT_EQ(topId(), 3) << "back from the chart shows the browsing history";
+            EXPECT_EQ(topId(), screens::kHistory) << "back from the chart shows the browsing history";
         }
         registry().popToRootView();
         settle();
@@ -142,10 +143,10 @@ TEST_F(SearchResultsTest, ASecurityQueryRowOpensByItsType)
 
 TEST_F(SearchResultsTest, BackFromTheQueryListClosesTwoScreens)
 {
-    open(2, 0);
+    open(screens::kRank, 0);
     openKeypad();
     deliverAnswer(host, 2943, securityQueryAnswer({ { "SH600000", "浦发银行", 1 } }));
     settle();
     tap(host.findViewWithText("返回"));
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 2 })) << "back where the keypad was opened";
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kRank })) << "back where the keypad was opened";
 }

@@ -15,14 +15,14 @@ protected:
         ASSERT_TRUE(run.started()) << run.sim.errors();
         DataEngine& engine = DataEngine::Instance();
         auto started = [&] {
-            return !engine.indexlist.empty() && run.app->NavController()->topViewController() == registry().view_array[0];
+            return !engine.indexlist.empty() && run.app->NavController()->topViewController() == registry().view_array[screens::kHome];
         };
         ASSERT_TRUE(base::RunLoop::main().runUntil(started, 30)) << run.sim.errors();
         dismissAlerts();
     }
 
     QelViewControllerMgr& registry() { return QelViewControllerMgr::Instance(); }
-    KeypadController& keypad() { return *dynamic_cast<KeypadController*>(registry().view_array[8]); }
+    KeypadController& keypad() { return *dynamic_cast<KeypadController*>(registry().view_array[screens::kKeypad]); }
     ui::ViewController* top() { return run.app->NavController()->topViewController(); }
 
     void dismissAlerts()
@@ -51,9 +51,9 @@ TEST_F(KeypadAgainstSim, SixTypedDigitsOpenTheStocksChart)
 {
     typeOnKeypad("600103");
     DataEngine& engine = DataEngine::Instance();
-    auto chartShown = [&] { return top() == registry().view_array[12] && engine.stk_code == "SH600103"; };
+    auto chartShown = [&] { return top() == registry().view_array[screens::kStock] && engine.stk_code == "SH600103"; };
     ASSERT_TRUE(base::RunLoop::main().runUntil(chartShown, 30)) << run.sim.errors();
-    EXPECT_EQ(run.app->NavController()->viewControllers().at(1), registry().view_array[3]) << "above the history";
+    EXPECT_EQ(run.app->NavController()->viewControllers().at(1), registry().view_array[screens::kHistory]) << "above the history";
     EXPECT_FALSE(registry().isneedautoswitch);
 }
 

@@ -231,10 +231,10 @@ TEST_F(LandscapeChartTest, TurningBackReturnsToThePortraitScreenOfTheType)
         int screen;
         std::vector<std::vector<int>> buffers;
     } cases[] {
-        { 0, 13, { { 2206 } } },
-        { 8, 13, { { 2206 } } },
-        { 1, 12, { { 2204, 2941 } } },
-        { 7, 12, { { 2204, 2941 } } },
+        { 0, screens::kIndex, { { 2206 } } },
+        { 8, screens::kIndex, { { 2206 } } },
+        { 1, screens::kStock, { { 2204, 2941 } } },
+        { 7, screens::kStock, { { 2204, 2941 } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
@@ -306,8 +306,8 @@ TEST_F(LandscapeChartTest, InformationMineOpensTheTidePageWhateverTheNewsSetting
     engine().nF10InfoIndex = 1;
     host.tap(s->infoMineBtn);
     settle();
-    EXPECT_EQ(topId(), 44);
-    auto* browser = dynamic_cast<BroPageController*>(screen(44));
+    EXPECT_EQ(topId(), screens::kBrowser);
+    auto* browser = dynamic_cast<BroPageController*>(screen(screens::kBrowser));
     EXPECT_NE(browser->url().find("/wap/html/1/stock/SH/000001/news/tide.html"), std::string::npos) << browser->url();
     EXPECT_EQ(browser->titleC->titleStr(), "信息浏览");
 }
@@ -345,7 +345,7 @@ TEST_F(LandscapeChartTest, PreviousAndNextStayWithTheChartOrLeaveForTheScreenOfT
         std::vector<std::vector<int>> buffers;
     } cases[] {
         { "next, a stock: stays", 0, 2, kLandscapeChart, { { 2939, 2203, 2201 } } },
-        { "next, a contract: screen 38", 1, 2, 38, { { 2939, 2940, 2942 } } },
+        { "next, a contract: screen 38", 1, 2, screens::kFuturesChart, { { 2939, 2940, 2942 } } },
         { "previous, an index: screen 13", 1, 1, kIndexScreen, { { 2939, 2203, 2206, 2201 } } },
     };
     for (const auto& c : cases) {
@@ -371,7 +371,7 @@ TEST_F(LandscapeChartTest, PreviousAndNextStayWithTheChartOrLeaveForTheScreenOfT
             EXPECT_EQ(s->savDistance, stamp) << "no refresh stamp";
             EXPECT_EQ(s->navbar->lTitle->text(), "长城电工 600100");
         }
-        if (c.top == 38) {
+        if (c.top == screens::kFuturesChart) {
             EXPECT_EQ(engine().productCode, "IF2612");
             EXPECT_EQ(engine().tmpProductCode, "IF2603") << "left as it was";
         }

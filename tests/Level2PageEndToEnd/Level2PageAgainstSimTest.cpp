@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/View/Level2MinView.h"
 #include "Market/ViewController/ChartScrollBar.h"
@@ -25,7 +26,7 @@ TEST(Level2PageAgainstSim, CapitalFlowPageCyclesItsPaneWithServedSeries)
     DataEngine& engine = DataEngine::Instance();
     base::RunLoop& loop = base::RunLoop::main();
     engine.cur_sessionid = 77;
-    auto* screen = dynamic_cast<MinuteViewController*>(QelViewControllerMgr::Instance().view_array[12]);
+    auto* screen = dynamic_cast<MinuteViewController*>(QelViewControllerMgr::Instance().view_array[screens::kStock]);
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(run.app->NavController()->topViewController(), screen);
     ASSERT_TRUE(loop.runUntil([&] { return !engine.isbusy; }, testing_support::kPatienceSeconds));

@@ -1,5 +1,6 @@
 #include "Graphics/Context.h"
 #include "Market/CustomClasses/ImageLabelCell.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/DecisionMakingTVController.h"
@@ -58,17 +59,17 @@ struct MenuTap {
 TEST_F(MarketMenusTest, RowsAskForTheirListAndOpenItsScreen)
 {
     const std::vector<MenuTap> cases {
-        { "global indices", 4, 0, { 2955 }, { { 102, 17, 0, 0, 0, 20 } }, 2, 102 },
-        { "futures", 4, 1, { 2937 }, {}, 35, -1 },
-        { "Hong Kong menu", 4, 2, {}, {}, 5, -1 },
-        { "foreign exchange", 4, 3, { 2955 }, { { 104, 17, 0, 0, 0, 20 } }, 2, 104 },
-        { "open funds", 4, 4, {}, {}, 20, -1 },
-        { "bonds by change", 4, 5, { 2955 }, { { 13, 17, 1, 0, 0, 20 } }, 2, 13 },
-        { "Hong Kong indices", 5, 0, { 2955 }, { { 30, 17, 0, 0, 0, 20 } }, 2, 30 },
-        { "red chips", 5, 2, { 2955 }, { { 32, 17, 0, 0, 0, 20 } }, 2, 32 },
-        { "main board", 5, 5, { 2955 }, { { 35, 17, 0, 0, 0, 20 } }, 2, 35 },
-        { "stage statistics, no right needed", 41, 1, { 2955 }, { { 0, 1025, 5, 0, 0, 20 } }, 11, -1 },
-        { "sector monitor, no right needed", 41, 2, { 2955 }, { { 105, 17, 1, 0, 0, 20 } }, 2, 105 },
+        { "global indices", 4, 0, { 2955 }, { { 102, 17, 0, 0, 0, 20 } }, screens::kRank, 102 },
+        { "futures", 4, 1, { 2937 }, {}, screens::kProductMarket, -1 },
+        { "Hong Kong menu", 4, 2, {}, {}, screens::kHKMarket, -1 },
+        { "foreign exchange", 4, 3, { 2955 }, { { 104, 17, 0, 0, 0, 20 } }, screens::kRank, 104 },
+        { "open funds", 4, 4, {}, {}, screens::kOpenFund, -1 },
+        { "bonds by change", 4, 5, { 2955 }, { { 13, 17, 1, 0, 0, 20 } }, screens::kRank, 13 },
+        { "Hong Kong indices", 5, 0, { 2955 }, { { 30, 17, 0, 0, 0, 20 } }, screens::kRank, 30 },
+        { "red chips", 5, 2, { 2955 }, { { 32, 17, 0, 0, 0, 20 } }, screens::kRank, 32 },
+        { "main board", 5, 5, { 2955 }, { { 35, 17, 0, 0, 0, 20 } }, screens::kRank, 35 },
+        { "stage statistics, no right needed", 41, 1, { 2955 }, { { 0, 1025, 5, 0, 0, 20 } }, screens::kListEx, -1 },
+        { "sector monitor, no right needed", 41, 2, { 2955 }, { { 105, 17, 1, 0, 0, 20 } }, screens::kRank, 105 },
     };
     for (const MenuTap& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,13 +113,13 @@ TEST_F(MarketMenusTest, TheGlobalMenuDrawsItsIllustratedRows)
 
 TEST_F(MarketMenusTest, TheWatchButtonOpensTheWatchListFromTheRoot)
 {
-    for (int id : { 4, 5, 41 }) {
+    for (int id : { screens::kGlobalMarket, screens::kHKMarket, screens::kDecisionMaking }) {
         SCOPED_TRACE(id);
         open(2, 0);
         open(id);
         StubNet::reset();
         tap(menu(id).watchButton());
-        EXPECT_EQ(stackIds(), (std::vector<int> { 0, 7 }));
+        EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kWatchList }));
         EXPECT_EQ(asks(), (std::vector<ListAsk> { { 107, 509, -1, -1, -1, -1 } }));
         registry().popToRootView();
         settle();
@@ -174,8 +175,8 @@ TEST_F(MarketMenusTest, PaidDecisionRowsOpenTheirIntroductionWithoutTheRight)
         open(41);
         StubNet::reset();
         tapRow(41, row);
-        EXPECT_EQ(stackIds(), (std::vector<int> { 0, 41, 44 }));
-        auto& browser = *dynamic_cast<BroPageController*>(registry().view_array[44]);
+        EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kDecisionMaking, screens::kBrowser }));
+        auto& browser = *dynamic_cast<BroPageController*>(registry().view_array[screens::kBrowser]);
         EXPECT_TRUE(browser.url().ends_with(page)) << browser.url();
         EXPECT_EQ(browser.titleC->titleStr(), "收费功能");
         EXPECT_TRUE(RequestLog::read().empty());
@@ -188,7 +189,7 @@ TEST_F(MarketMenusTest, PaidDecisionRowsOpenTheirIntroductionWithoutTheRight)
     open(41);
     StubNet::reset();
     tapRow(41, 0);
-    EXPECT_EQ(topId(), 42);
+    EXPECT_EQ(topId(), screens::kStockPool);
     EXPECT_EQ(sentTypes(), (std::vector<int> { 2950, 2954 }));
     registry().popToRootView();
     settle();
@@ -196,7 +197,7 @@ TEST_F(MarketMenusTest, PaidDecisionRowsOpenTheirIntroductionWithoutTheRight)
     open(41);
     StubNet::reset();
     tapRow(41, 1);
-    EXPECT_EQ(topId(), 10);
+    EXPECT_EQ(topId(), screens::kLevel2List);
     EXPECT_EQ(asks(), (std::vector<ListAsk> { { 0, 2177, 10, 0, 0, 20 } }));
     registry().popToRootView();
     settle();
@@ -205,7 +206,7 @@ TEST_F(MarketMenusTest, PaidDecisionRowsOpenTheirIntroductionWithoutTheRight)
     grantRight(13);
     open(41);
     tapRow(41, 4);
-    auto& browser = *dynamic_cast<BroPageController*>(registry().view_array[44]);
+    auto& browser = *dynamic_cast<BroPageController*>(registry().view_array[screens::kBrowser]);
     EXPECT_TRUE(browser.url().ends_with("/wap/news/ztjk/index.html")) << browser.url();
     EXPECT_EQ(browser.titleC->titleStr(), "主题监控");
 }

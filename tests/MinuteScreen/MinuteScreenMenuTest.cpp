@@ -1,8 +1,10 @@
 #include "MinuteScreenFixture.h"
 
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Market/CustomClasses/WTCustomMenuView.h"
 #include "Market/DataProvider/Stkdynamic.h"
 #include "Market/ViewController/BroPageController.h"
@@ -69,7 +71,7 @@ protected:
     ui::ViewController* trade(int id) { return WTViewControllerMgr::Instance().view_array()[size_t(id)]; }
 
 public:
-    BroPageController* browser() { return dynamic_cast<BroPageController*>(screen(44)); }
+    BroPageController* browser() { return dynamic_cast<BroPageController*>(screen(screens::kBrowser)); }
     std::string news(const std::string& path) { return BrowserSettings::Instance().newsAddress(path); }
 };
 
@@ -99,26 +101,26 @@ TEST_F(MinuteMenuTest, EachItemActsOnTheOpenSecurityThenTheMenuCloses)
         std::function<void(MinuteMenuTest&)> check;
     };
     const Case cases[] = {
-        { "盘口信息", 0, 0, { { 2939, 2203, 2941 } }, { 0, 12, 17 }, nullptr },
-        { "F10信息", 0, 1, {}, { 0, 12, 44 },
+        { "盘口信息", 0, 0, { { 2939, 2203, 2941 } }, { screens::kHome, screens::kStock, screens::kPanKou }, nullptr },
+        { "F10信息", 0, 1, {}, { screens::kHome, screens::kStock, screens::kBrowser },
           [](MinuteMenuTest& t) {
               EXPECT_EQ(t.browser()->titleC->titleStr(), "F10");
               EXPECT_EQ(t.browser()->url(), t.news("/wap/html/1/stock/SH/600100/index.html"));
           } },
-        { "专家直播", 0, 2, {}, { 0, 12, 44 },
+        { "专家直播", 0, 2, {}, { screens::kHome, screens::kStock, screens::kBrowser },
           [](MinuteMenuTest& t) { EXPECT_EQ(t.browser()->url(), t.news("/wap/html/1/market/zbxw/1.html")); } },
-        { "加入自选", 0, 3, {}, { 0, 12 },
+        { "加入自选", 0, 3, {}, { screens::kHome, screens::kStock },
           [](MinuteMenuTest&) { EXPECT_TRUE(engine().isExistSelStock(std::string(kCode))); } },
-        { "信息地雷", 0, 4, {}, { 0, 12, 44 },
+        { "信息地雷", 0, 4, {}, { screens::kHome, screens::kStock, screens::kBrowser },
           [](MinuteMenuTest& t) {
               EXPECT_EQ(t.browser()->titleC->titleStr(), "信息浏览");
               EXPECT_EQ(t.browser()->url(), t.news("/wap/html/1/stock/SH/600100/news/tide.html"));
           } },
-        { "实时解盘", 0, 5, { { 2600 } }, { 0, 12, 16 }, nullptr },
+        { "实时解盘", 0, 5, { { 2600 } }, { screens::kHome, screens::kStock, screens::kRelatedInfo }, nullptr },
         // Through the root, where the home screen asks for its notice.
-        { "我的自选", 0, 6, { { 2955 }, { 2945 } }, { 0, 7 }, nullptr },
-        { "信息地雷 on the K-line page", 1, 1, {}, { 0, 12, 44 }, nullptr },
-        { "实时解盘 on the attention page", 2, 2, { { 2600 } }, { 0, 12, 16 }, nullptr },
+        { "我的自选", 0, 6, { { 2955 }, { 2945 } }, { screens::kHome, screens::kWatchList }, nullptr },
+        { "信息地雷 on the K-line page", 1, 1, {}, { screens::kHome, screens::kStock, screens::kBrowser }, nullptr },
+        { "实时解盘 on the attention page", 2, 2, { { 2600 } }, { screens::kHome, screens::kStock, screens::kRelatedInfo }, nullptr },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -152,7 +154,7 @@ TEST_F(MinuteMenuTest, TheF10ItemAsksFirstWhenTheSettingSaysSo)
     s->menuItemClick(menuItem(s, 1));
     settle();
     ASSERT_EQ(host.alerts().size(), 1u);
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 12 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kStock }));
     host.pressAlertButton(1);
     settle();
     EXPECT_EQ(browser()->url(), news("/wap/news/stock/SH/600100/trader-index.html"));
@@ -176,7 +178,7 @@ TEST_F(MinuteMenuTest, ATapWhileHiddenOnlyClosesAndABadCodeOpensNothing)
     s->menuItemClick(menuItem(s, 4));
     s->InfoBarClick(s->minInfoBar->BTN1, MinuteViewController::kNewsIndex, 3);
     settle();
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 12 })) << "no page for a code that is no path segment";
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kStock })) << "no page for a code that is no path segment";
 }
 
 TEST_F(MinuteMenuTest, TheToolbarOpensTheNewsPageAndIgnoresTapsWhileALookupIsAwaited)
@@ -187,10 +189,10 @@ TEST_F(MinuteMenuTest, TheToolbarOpensTheNewsPageAndIgnoresTapsWhileALookupIsAwa
     for (int tag = 0; tag < 5; ++tag)
         tapToolbar(s, tag);
     registry().isneedautoswitch = false;
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 12 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kStock }));
     engine().nF10InfoIndex = 1;
     tapToolbar(s, 3);
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 44 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kBrowser }));
     EXPECT_EQ(browser()->url(), news("/wap/news/news/gaoduan/index.html"));
     EXPECT_EQ(browser()->titleC->titleStr(), "资讯");
 }
@@ -257,7 +259,7 @@ TEST_F(MinuteMenuTest, NothingBeforeTheStaticRecordThenThePopupSlidesAndAChoiceP
     ASSERT_NE(s, nullptr);
     std::strcpy(g_head, "token");
     tapToolbar(s, 2);
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 12 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kStock }));
     EXPECT_EQ(s->wtcustommenu->frame().y(), 377) << "no static record: nothing";
     // Down, it would reach past the window's foot behind the toolbar: hidden there.
     EXPECT_TRUE(s->wtcustommenu->isHidden());
@@ -285,8 +287,8 @@ TEST_F(MinuteMenuTest, NothingBeforeTheStaticRecordThenThePopupSlidesAndAChoiceP
     settle();
     EXPECT_EQ(s->wtcustommenu->frame().y(), 380) << "put back at once";
     EXPECT_TRUE(s->wtcustommenu->isHidden());
-    EXPECT_EQ(navigation().topViewController(), trade(21));
-    auto* form = dynamic_cast<WTPlaceholderController*>(trade(21));
+    EXPECT_EQ(navigation().topViewController(), trade(wtscreens::kEntrustBuy));
+    auto* form = dynamic_cast<WTPlaceholderController*>(trade(wtscreens::kEntrustBuy));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->presets(), std::vector<std::string> { "setCode 600100" });
 }

@@ -171,7 +171,11 @@ TEST_F(MinutePagesTest, TurningThePhoneOpensTheLandscapeScreenOfThePage)
     const struct {
         int page;
         std::vector<int> top;
-    } cases[] = { { 0, { 0, 12, 51 } }, { 1, { 0, 12, 52 } }, { 2, { 0, 12 } } };
+    } cases[] = {
+        { 0, { screens::kHome, screens::kStock, screens::kLandscapeChart } },
+        { 1, { screens::kHome, screens::kStock, screens::kLandscapeKline } },
+        { 2, { screens::kHome, screens::kStock } },
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
         engine().nMinViewPageNumber = c.page;
@@ -194,7 +198,7 @@ TEST_F(MinutePagesTest, TurningThePhoneOpensTheLandscapeScreenOfThePage)
     open();
     host.rotate(ui::InterfaceOrientationLandscapeLeft);
     settle();
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 51 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kLandscapeChart }));
     host.rotate(ui::InterfaceOrientationPortrait);
 }
 

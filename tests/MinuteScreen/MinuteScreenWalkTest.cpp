@@ -1,5 +1,6 @@
 #include "MinuteScreenFixture.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/StockList.h"
 #include "Market/View/BuySellDetailView.h"
@@ -78,8 +79,8 @@ TEST_F(MinuteWalkTest, FromTheWatchListFuturesAndIndicesLeaveForTheirScreens)
         Buffers sent;
     } cases[] = {
         // Each leaves through the root, where the home screen asks for its notice.
-        { 0, 38, { { 2939, 2940, 2942 }, { 2945 } } },
-        { 1, 13, { { 2939, 2203, 2206, 2201 }, { 2945 } } },
+        { 0, screens::kFuturesChart, { { 2939, 2940, 2942 }, { 2945 } } },
+        { 1, screens::kIndex, { { 2939, 2203, 2206, 2201 }, { 2945 } } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.screen);
@@ -89,7 +90,7 @@ TEST_F(MinuteWalkTest, FromTheWatchListFuturesAndIndicesLeaveForTheirScreens)
         ASSERT_NE(s, nullptr);
         s->pageAction(s->pageDown);
         settle();
-        EXPECT_EQ(stackIds(), (std::vector<int> { 0, c.screen }));
+        EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, c.screen }));
         EXPECT_EQ(sentBuffers(), c.sent);
         registry().popToRootView();
         settle();

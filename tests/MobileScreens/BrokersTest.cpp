@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/MobileScreens/MobileScreenFixture.h"
 
 #include "Market/DataProvider/TradeUserData.h"
@@ -16,7 +17,7 @@ TEST_F(MobileScreens, MyBrokersAsksTheAddressOfTheTappedBroker)
     ASSERT_EQ((std::vector<std::string> { "云岫证券", "临川证券", "岚汀证券" }), market.securitiesTrader);
 
     TradeUserData::Instance().MineQSArray = std::vector<std::string> { "岚汀证券", "临川证券" };
-    open(47);
+    open(wtscreens::kMineQSList);
     ASSERT_TRUE(tapRow("临川证券"));
     EXPECT_EQ(1, TradeDataEngine::Instance().entrustIndex);
     ASSERT_TRUE(runUntilAnswered(1001, 2));

@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/MobileScreens/MobileScreenFixture.h"
 
 #include "ShellActions.h"
@@ -9,7 +10,7 @@ namespace {
 
 class Login : public MobileScreens {
 protected:
-    MobileLogin* screen() { return dynamic_cast<MobileLogin*>(WTViewControllerMgr::Instance().CatchUIViewControl(6)); }
+    MobileLogin* screen() { return dynamic_cast<MobileLogin*>(WTViewControllerMgr::Instance().CatchUIViewControl(wtscreens::kMobileLogin)); }
     // The trade entry of a market screen with a number but no communication password.
     MobileLogin* enter()
     {
@@ -116,7 +117,7 @@ TEST_F(Login, KeyExchangeResultsCountOnlyOnShowAndForItsOwnExchange)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.judgekey) + "/" + std::to_string(c.dType) + (c.shown ? " shown" : " hidden"));
         if (c.shown) {
-            open(6);
+            open(wtscreens::kMobileLogin);
         } else {
             app.NavController()->popToRootViewControllerAnimated(false);
             settle();

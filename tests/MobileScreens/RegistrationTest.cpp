@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/MobileScreens/MobileScreenFixture.h"
 
 #include "Foundation/Text.h"
@@ -75,13 +76,13 @@ TEST(RegistrationTexts, InstructionsSplitPastThirtySixCharacters)
 
 class Registration : public MobileScreens {
 protected:
-    QJVerifed* qj() { return dynamic_cast<QJVerifed*>(WTViewControllerMgr::Instance().CatchUIViewControl(65)); }
+    QJVerifed* qj() { return dynamic_cast<QJVerifed*>(WTViewControllerMgr::Instance().CatchUIViewControl(wtscreens::kQJVerifed)); }
 };
 
 TEST_F(Registration, SmsRegistrationShowsTheInstructionsAndStoresTheNumberSent)
 {
     account() = { "", "", "云岫证券" };
-    open(65);
+    open(wtscreens::kQJVerifed);
     ASSERT_NE(nullptr, qj());
     EXPECT_EQ("云岫证券", qj()->title());
     EXPECT_EQ(0u, sentCount("13056"));
@@ -124,7 +125,7 @@ TEST_F(Registration, SmsRegistrationShowsTheInstructionsAndStoresTheNumberSent)
 TEST_F(Registration, FewerThanThreeNetworksLeaveTheRowsEmptyAndSilent)
 {
     marketOffline();
-    open(65);
+    open(wtscreens::kQJVerifed);
     TradeDataEngine& engine = TradeDataEngine::Instance();
     const std::string text = "8=QEL1.0\x01" "21004=13057\x01" "1208=ZC\x01" "2007=移动,+10657;0001\x01";
     engine.ExplanFixString(text.c_str(), text.size(), nullptr);
@@ -147,7 +148,7 @@ TEST_F(Registration, FewerThanThreeNetworksLeaveTheRowsEmptyAndSilent)
 TEST_F(Registration, RegistrationWithoutInputStoresAWorkingPassword)
 {
     account() = { "", "", "云岫证券" };
-    open(71);
+    open(wtscreens::kCCVerifed);
     EXPECT_EQ("云岫证券", host.topViewController()->title());
     ASSERT_TRUE(runUntilReplied(13064));
     EXPECT_EQ("8=QEL1.0|21004=13064|1205=15|", lastSent("13064"));

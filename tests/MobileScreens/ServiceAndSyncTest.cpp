@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/MobileScreens/MobileScreenFixture.h"
 
 #include "Trade/View/ServiceInfo.h"
@@ -9,8 +10,8 @@ namespace {
 
 class ServiceAndSync : public MobileScreens {
 protected:
-    ServiceInfo* service() { return dynamic_cast<ServiceInfo*>(WTViewControllerMgr::Instance().CatchUIViewControl(41)); }
-    SynchCodes* sync() { return dynamic_cast<SynchCodes*>(WTViewControllerMgr::Instance().CatchUIViewControl(42)); }
+    ServiceInfo* service() { return dynamic_cast<ServiceInfo*>(WTViewControllerMgr::Instance().CatchUIViewControl(wtscreens::kServiceInfo)); }
+    SynchCodes* sync() { return dynamic_cast<SynchCodes*>(WTViewControllerMgr::Instance().CatchUIViewControl(wtscreens::kSynchCodes)); }
     // Chooses a way on the picker, asks and confirms.
     void synchronise(int way)
     {
@@ -39,14 +40,14 @@ TEST_F(ServiceAndSync, CustomerServiceShowsTheAgentOrTheBrokersLine)
         WTViewControllerMgr::releaseInstance();
         account() = { c.mobile, c.password, "云岫证券" };
         const int before = answers.count(1903);
-        open(41);
+        open(wtscreens::kServiceInfo);
         ASSERT_NE(nullptr, service());
         EXPECT_EQ("客户服务", service()->title());
         ASSERT_TRUE(runUntilAnswered(1903, before + 1));
         EXPECT_EQ(c.first, service()->firstLine()->text());
         EXPECT_EQ(c.second, service()->secondLine()->text());
         // A second visit asks nothing.
-        open(41);
+        open(wtscreens::kServiceInfo);
         settle(1);
         EXPECT_EQ(before + 1, answers.count(1903));
         EXPECT_EQ(c.first, service()->firstLine()->text());
@@ -56,7 +57,7 @@ TEST_F(ServiceAndSync, CustomerServiceShowsTheAgentOrTheBrokersLine)
 TEST_F(ServiceAndSync, CustomerServiceWithoutThePasswordAsksNothing)
 {
     account().password.clear();
-    open(41);
+    open(wtscreens::kServiceInfo);
     settle(1);
     EXPECT_EQ(0, answers.count(1903));
     EXPECT_EQ("", service()->firstLine()->text());
@@ -68,7 +69,7 @@ TEST_F(ServiceAndSync, MergeUploadAndDownloadAgainstTheServer)
     DataEngine& market = DataEngine::Instance();
     storeServerWatchList("13800138000", "123456", { "SH600003", "SZ000004" });
     market.selfselstocklist = { "SH600001", "", "SZ000002", "SH600003" };
-    open(42);
+    open(wtscreens::kSynchCodes);
     ASSERT_NE(nullptr, sync());
     EXPECT_EQ("同步自选列表", sync()->title());
 
@@ -104,7 +105,7 @@ TEST_F(ServiceAndSync, AWrongPasswordFailsTheSynchronisation)
     DataEngine& market = DataEngine::Instance();
     account().password = "000000";
     market.selfselstocklist = { "SH600001" };
-    open(42);
+    open(wtscreens::kSynchCodes);
     synchronise(2);
     ASSERT_TRUE(runUntilAnswered(1902));
     EXPECT_EQ(std::vector<std::string> { SynchCodes::kFailed }, alertMessages());
@@ -117,7 +118,7 @@ TEST_F(ServiceAndSync, CancelSendsNothingAndOwnStepsOnlyCount)
     DataEngine& market = DataEngine::Instance();
     market.selfselstocklist = { "A", "", "B", "C" };
     market.SEND1902COUNT = -1;
-    open(42);
+    open(wtscreens::kSynchCodes);
     ASSERT_TRUE(tapRow("同步"));
     ASSERT_TRUE(pressAlertButton("取消"));
     EXPECT_TRUE(alertMessages().empty());
@@ -157,7 +158,7 @@ TEST_F(ServiceAndSync, CancelSendsNothingAndOwnStepsOnlyCount)
 TEST_F(ServiceAndSync, TheWaysAreExplainedWithTheProductName)
 {
     DataEngine::Instance().ProName = "云岫手机证券";
-    open(42);
+    open(wtscreens::kSynchCodes);
     const struct {
         int way;
         const char* title;

@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/MobileScreens/MobileScreenFixture.h"
 
 #include "Trade/View/InitVerifed.h"
@@ -8,8 +9,8 @@ namespace {
 
 class Verification : public MobileScreens {
 protected:
-    InitVerifed* initVerifed() { return dynamic_cast<InitVerifed*>(WTViewControllerMgr::Instance().CatchUIViewControl(44)); }
-    MobileVerifed* mobileVerifed() { return dynamic_cast<MobileVerifed*>(WTViewControllerMgr::Instance().CatchUIViewControl(5)); }
+    InitVerifed* initVerifed() { return dynamic_cast<InitVerifed*>(WTViewControllerMgr::Instance().CatchUIViewControl(wtscreens::kInitVerifed)); }
+    MobileVerifed* mobileVerifed() { return dynamic_cast<MobileVerifed*>(WTViewControllerMgr::Instance().CatchUIViewControl(wtscreens::kMobileVerifed)); }
     // A start with no saved number: screen 44 is the first screen.
     void firstStart()
     {
@@ -22,7 +23,7 @@ protected:
     MobileVerifed* openScreen5()
     {
         account() = { "", "", "岚汀证券" };
-        open(5);
+        open(wtscreens::kMobileVerifed);
         return mobileVerifed();
     }
     // Hands screen 5 a communication-password answer as the engine parses it.
@@ -80,12 +81,12 @@ TEST_F(Verification, BothScreensRefuseEmptyAndWrongLengthNumbers)
         { "138001380001", "  手机号码须为11位。" },
     };
     firstStart();
-    for (int screen : { 44, 5 }) {
-        if (screen == 5)
+    for (int screen : { wtscreens::kInitVerifed, wtscreens::kMobileVerifed }) {
+        if (screen == wtscreens::kMobileVerifed)
             openScreen5();
         auto* top = host.topViewController();
-        ui::TextField* field = screen == 44 ? initVerifed()->numberField() : mobileVerifed()->numberField();
-        ASSERT_EQ(screen == 44 ? static_cast<ui::ViewController*>(initVerifed()) : mobileVerifed(), top);
+        ui::TextField* field = screen == wtscreens::kInitVerifed ? initVerifed()->numberField() : mobileVerifed()->numberField();
+        ASSERT_EQ(screen == wtscreens::kInitVerifed ? static_cast<ui::ViewController*>(initVerifed()) : mobileVerifed(), top);
         for (const auto& c : cases) {
             SCOPED_TRACE(std::to_string(screen) + " " + c.typed);
             field->setText(c.typed);

@@ -1,6 +1,7 @@
 #include "OpenFundFixture.h"
 
 #include "Graphics/Recording.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/View/IndexBarView.h"
 #include "UI/PageControl.h"
@@ -53,7 +54,7 @@ TEST_F(OpenFundTest, MoneyFundListAndMenuRender)
     ASSERT_NE(recording.findText("7日年化收益率"), nullptr);
 
     backToRoot();
-    open(20);
+    open(screens::kOpenFund);
     render("openfunds-20.png");
     const gfx::Recording menu = host.record();
     for (const char* row : { "开放基金", "货币基金" })

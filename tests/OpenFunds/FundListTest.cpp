@@ -2,6 +2,7 @@
 
 #include "Core/RunLoop.h"
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "UI/TabBar.h"
 
 namespace {
@@ -26,7 +27,7 @@ std::vector<std::string> rowTexts(const ITEM_ROW& row)
 
 TEST_F(OpenFundTest, FundMenuRowsAskForTheirFirstPageThenOpenTheList)
 {
-    open(20);
+    open(screens::kOpenFund);
     OpenFundController& menu = fundMenu();
     EXPECT_EQ(menu.title(), "基金");
     EXPECT_EQ(menu.titleC->titleStr(), "基金");
@@ -41,26 +42,26 @@ TEST_F(OpenFundTest, FundMenuRowsAskForTheirFirstPageThenOpenTheList)
         int top;
     };
     const Case cases[] = {
-        { 0, { kStockList, 9, 0, 0, 20 }, 18 },
-        { 1, { kMoneyList, 2, 0, 0, 20 }, 19 },
+        { 0, { kStockList, 9, 0, 0, 20 }, screens::kFundStock },
+        { 1, { kMoneyList, 2, 0, 0, 20 }, screens::kFundMemory },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
-        open(20);
+        open(screens::kOpenFund);
         StubNet::reset();
         tapMenuRow(fundMenu(), c.row);
         EXPECT_EQ(fundAsks(), (std::vector<FundAsk> { c.ask }));
         EXPECT_EQ(topId(), c.top);
-        EXPECT_EQ(stackIds(), (std::vector<int> { 0, 20, c.top }));
+        EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kOpenFund, c.top }));
         backToRoot();
     }
 
     // The watch-list button: the watch list asked for, then opened from the root.
-    open(20);
+    open(screens::kOpenFund);
     StubNet::reset();
     tap(fundMenu().watchButton());
     EXPECT_EQ(asks(), (std::vector<ListAsk> { { 107, engine().nSelfSelField, -1, -1, -1, -1 } }));
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 7 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kWatchList }));
 }
 
 TEST_F(OpenFundTest, PagesOfTwentyWrapUnderTheListWord)
@@ -163,7 +164,7 @@ TEST_F(OpenFundTest, AnOpenFundRowChoosesTheFundAndAsksForItInOnePack)
     EXPECT_EQ(engine().openfund_name, "基金23");
     EXPECT_EQ(engine().stockfunc_curIndex, 2) << "the row within its page";
     EXPECT_FALSE(engine().list_infoMine);
-    EXPECT_EQ(topId(), 21);
+    EXPECT_EQ(topId(), screens::kFundChart);
 
     // A money fund asks for its overview alone and leaves the chosen fund as it was.
     backToRoot();
@@ -171,7 +172,7 @@ TEST_F(OpenFundTest, AnOpenFundRowChoosesTheFundAndAsksForItInOnePack)
     tapListRow(moneyList(), 1);
     EXPECT_EQ(codeAsks(), (std::vector<std::pair<int, std::string>> { { kDetail, "OF910001" } }));
     EXPECT_EQ(StubNet::sent.size(), 1u);
-    EXPECT_EQ(topId(), 24);
+    EXPECT_EQ(topId(), screens::kFundDetail);
     EXPECT_EQ(engine().openfund_code, "OF000122");
     EXPECT_EQ(engine().openfund_name, "基金23");
     EXPECT_EQ(engine().stockfunc_curIndex, 2);
@@ -212,21 +213,21 @@ TEST_F(OpenFundTest, SwitchingListsPopsBackInsteadOfGrowingTheStack)
     showStockFunds(30);
     tap(stockScreen().switchButton());
     EXPECT_EQ(fundAsks(), (std::vector<FundAsk> { { kMoneyList, 2, 0, 0, 20 } }));
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 20, 18, 19 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kOpenFund, screens::kFundStock, screens::kFundMemory }));
     StubNet::reset();
     tap(moneyScreen().switchButton());
     EXPECT_EQ(fundAsks(), (std::vector<FundAsk> { { kStockList, 9, 0, 0, 20 } }));
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 20, 18 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kOpenFund, screens::kFundStock }));
     tap(stockScreen().switchButton());
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 20, 18, 19 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kOpenFund, screens::kFundStock, screens::kFundMemory }));
 
     // From the money list first: the open-fund list is pushed over it, and back pops to it.
     backToRoot();
     showMoneyFunds(30);
     tap(moneyScreen().switchButton());
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 20, 19, 18 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kOpenFund, screens::kFundMemory, screens::kFundStock }));
     tap(stockScreen().switchButton());
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 20, 19 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kOpenFund, screens::kFundMemory }));
 }
 
 TEST_F(OpenFundTest, LeavingClearsTheOpenFundsButKeepsTheMoneyFunds)
@@ -249,13 +250,13 @@ TEST_F(OpenFundTest, GridMenuOpensTheNeighbouringMarketsWhileShown)
         std::vector<int> stack;
     };
     const Case cases[] = {
-        { false, 0, { { 0, 17, 1, 0, 0, 20 } }, { 0, 2 } },
-        { false, 1, {}, { 0, 20, 18, 35 } },  // the list stays under the products
-        { true, 1, {}, { 0, 35 } },
-        { false, 2, { { 101, 233, 0, 0, 0, 20 } }, { 0, 2 } },
-        { true, 3, { { 102, 17, 0, 0, 0, 20 } }, { 0, 2 } },
-        { false, 4, {}, { 0, 5 } },
-        { true, 5, { { 104, 17, 0, 0, 0, 20 } }, { 0, 2 } },
+        { false, 0, { { 0, 17, 1, 0, 0, 20 } }, { screens::kHome, screens::kRank } },
+        { false, 1, {}, { screens::kHome, screens::kOpenFund, screens::kFundStock, screens::kProductMarket } },  // the list stays under the products
+        { true, 1, {}, { screens::kHome, screens::kProductMarket } },
+        { false, 2, { { 101, 233, 0, 0, 0, 20 } }, { screens::kHome, screens::kRank } },
+        { true, 3, { { 102, 17, 0, 0, 0, 20 } }, { screens::kHome, screens::kRank } },
+        { false, 4, {}, { screens::kHome, screens::kHKMarket } },
+        { true, 5, { { 104, 17, 0, 0, 0, 20 } }, { screens::kHome, screens::kRank } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.money ? "money " : "stock ") << c.item);
@@ -281,7 +282,7 @@ TEST_F(OpenFundTest, GridMenuOpensTheNeighbouringMarketsWhileShown)
     screen.menuItemClick(screen.customMenuV->buttons()[0]);
     settle();
     EXPECT_TRUE(StubNet::sent.empty());
-    EXPECT_EQ(topId(), 18);
+    EXPECT_EQ(topId(), screens::kFundStock);
     EXPECT_LT(screen.customMenuV->frame().maxY(), 0) << "parked above the screen";
 }
 
@@ -293,11 +294,11 @@ TEST_F(OpenFundTest, TabBarOpensTheMarketListsFromTheRoot)
         int top;
     };
     const Case cases[] = {
-        { 1, { { 0, engine().nRankField, 1, 0, 0, 20 } }, 2 },
-        { 2, {}, 4 },
-        { 3, { { 105, 17, 1, 0, 0, 20 } }, 2 },
-        { 4, { { 0, 1025, 5, 0, 0, 20 } }, 11 },
-        { 5, { { 106, engine().nHistoryField, -1, -1, -1, -1 } }, 3 },
+        { 1, { { 0, engine().nRankField, 1, 0, 0, 20 } }, screens::kRank },
+        { 2, {}, screens::kGlobalMarket },
+        { 3, { { 105, 17, 1, 0, 0, 20 } }, screens::kRank },
+        { 4, { { 0, 1025, 5, 0, 0, 20 } }, screens::kListEx },
+        { 5, { { 106, engine().nHistoryField, -1, -1, -1, -1 } }, screens::kHistory },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -307,7 +308,7 @@ TEST_F(OpenFundTest, TabBarOpensTheMarketListsFromTheRoot)
         std::vector<ListAsk> sent = asks();
         sent.resize(std::min(sent.size(), c.asks.size()));
         EXPECT_EQ(sent, c.asks);
-        EXPECT_EQ(stackIds(), (std::vector<int> { 0, c.top }));
+        EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, c.top }));
         backToRoot();
     }
 }

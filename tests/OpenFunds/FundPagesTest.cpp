@@ -1,5 +1,6 @@
 #include "OpenFundFixture.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/CustomClasses/ScrollView.h"
 #include "Market/View/OpenFundHolderStockView.h"
@@ -127,7 +128,7 @@ TEST_F(FundPagesTest, PagesAsScreensOfTheirOwn)
         const char* title;
         bool titleView;
     };
-    const Case cases[] = { { 28, "持股信息", true }, { 26, "份额变动", true }, { 27, "持股人结构", false } };
+    const Case cases[] = { { screens::kFundHolderStock, "持股信息", true }, { screens::kFundShares, "份额变动", true }, { screens::kFundStruct, "持股人结构", false } };
     feedHoldings(22);
     feedShares(3);
     feedStruct(2);
@@ -143,15 +144,15 @@ TEST_F(FundPagesTest, PagesAsScreensOfTheirOwn)
     }
     // Every answer of its kind redraws the screen whether shown or not.
     feedHoldings(25);
-    auto& holdingsScreen = dynamic_cast<OpenFundTableController&>(*registry().view_array[28]);
+    auto& holdingsScreen = dynamic_cast<OpenFundTableController&>(*registry().view_array[screens::kFundHolderStock]);
     EXPECT_EQ(holdingsScreen.tableView()->m_stockcount, 25);
     EXPECT_EQ(holdingsScreen.tableView()->m_rows.size(), 20u);
 }
 
 TEST_F(FundPagesTest, OverviewFitsItsTextAndNoDataUntilItsOwnAnswer)
 {
-    open(24);
-    auto& screen = dynamic_cast<OpenFundDetailViewController&>(*registry().view_array[24]);
+    open(screens::kFundDetail);
+    auto& screen = dynamic_cast<OpenFundDetailViewController&>(*registry().view_array[screens::kFundDetail]);
     OpenFundDetailView& view = *screen.detailView();
     EXPECT_EQ(screen.title(), "基金概述");
 
@@ -189,7 +190,7 @@ TEST_F(FundPagesTest, OverviewFitsItsTextAndNoDataUntilItsOwnAnswer)
 
     // Screen 25 shows the same text.
     backToRoot();
-    open(25);
+    open(screens::kFundNewsContent);
     host.step();
     EXPECT_NE(host.record().findText("又一段概述"), nullptr);
 }
@@ -199,8 +200,8 @@ TEST_F(FundPagesTest, NewsListRowsMarkButOpenNothing)
     openFund(0);
     fundScreen().InfoBarClick(fundScreen().minInfoBar->BTN1, 2, 0);
     settle();
-    ASSERT_EQ(topId(), 29);
-    auto& screen = dynamic_cast<OpenFundNewsListViewController&>(*registry().view_array[29]);
+    ASSERT_EQ(topId(), screens::kFundNewsList);
+    auto& screen = dynamic_cast<OpenFundNewsListViewController&>(*registry().view_array[screens::kFundNewsList]);
     feedNews({ "季度报告", "分红公告", "基金经理变更公告" });
     host.step();
     OpenFundNewsListView& list = *screen.listView();
@@ -220,7 +221,7 @@ TEST_F(FundPagesTest, NewsListRowsMarkButOpenNothing)
     host.tap({ inWindow.x() + 50, inWindow.y() + 75 });
     settle();
     EXPECT_EQ(list.selindex, 1);
-    EXPECT_EQ(topId(), 29);
+    EXPECT_EQ(topId(), screens::kFundNewsList);
 
     feedNews({});
     host.step();

@@ -3,6 +3,7 @@
 #include "Core/NotificationCenter.h"
 #include "Core/RunLoop.h"
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "UI/PageControl.h"
 #include "UI/TabBar.h"
@@ -83,22 +84,22 @@ TEST_F(FundScreenTest, EachActionSendsItsRequestsInOrder)
         int top;
     };
     const Case cases[] = {
-        { "tab 走势, the current one", [](FundScreenTest& t) { t.tapTab(1); }, chart, 0, 21 },
-        { "tab 概况", [](FundScreenTest& t) { t.tapTab(2); }, { kDetail }, 1, 21 },
-        { "tab 持股", [](FundScreenTest& t) { t.tapTab(3); }, { kHold }, 2, 21 },
-        { "tab 份额", [](FundScreenTest& t) { t.tapTab(4); }, { kShares }, 3, 21 },
-        { "tab 结构", [](FundScreenTest& t) { t.tapTab(5); }, { kStruct }, 4, 21 },
-        { "swipe to the overview", [](FundScreenTest& t) { t.swipe(1); }, { kDetail }, 1, 21 },
-        { "swipe past the right end", [](FundScreenTest& t) { t.swipe(-1); }, {}, 0, 21 },
-        { "menu 净值走势", [](FundScreenTest& t) { t.tapMenu(0); }, chart, 0, 21 },
-        { "menu 持股列表", [](FundScreenTest& t) { t.tapMenu(1); }, { kHold }, 2, 21 },
-        { "menu 基本概况", [](FundScreenTest& t) { t.tapMenu(2); }, { kDetail }, 1, 21 },
-        { "menu 份额变动", [](FundScreenTest& t) { t.tapMenu(3); }, { kShares }, 3, 21 },
-        { "menu 持有人结构, deliberately twice", [](FundScreenTest& t) { t.tapMenu(4); }, { kStruct, kStruct }, 4, 21 },
-        { "menu 新闻公告, then the page again", [](FundScreenTest& t) { t.tapMenu(5); }, { kNews, kTrend, kInfo, kTrend }, 0, 29 },
-        { "公告", [](FundScreenTest& t) { t.tapInfoButton(); }, { kNews }, 0, 29 },
-        { "refresh", [](FundScreenTest& t) { t.tap(t.stripButton(t.screen().IndexView, 0)); }, chart, 0, 21 },
-        { "activation", [](FundScreenTest& t) { t.screen().didBecomeActive({}); }, chart, 0, 21 },
+        { "tab 走势, the current one", [](FundScreenTest& t) { t.tapTab(1); }, chart, 0, screens::kFundChart },
+        { "tab 概况", [](FundScreenTest& t) { t.tapTab(2); }, { kDetail }, 1, screens::kFundChart },
+        { "tab 持股", [](FundScreenTest& t) { t.tapTab(3); }, { kHold }, 2, screens::kFundChart },
+        { "tab 份额", [](FundScreenTest& t) { t.tapTab(4); }, { kShares }, 3, screens::kFundChart },
+        { "tab 结构", [](FundScreenTest& t) { t.tapTab(5); }, { kStruct }, 4, screens::kFundChart },
+        { "swipe to the overview", [](FundScreenTest& t) { t.swipe(1); }, { kDetail }, 1, screens::kFundChart },
+        { "swipe past the right end", [](FundScreenTest& t) { t.swipe(-1); }, {}, 0, screens::kFundChart },
+        { "menu 净值走势", [](FundScreenTest& t) { t.tapMenu(0); }, chart, 0, screens::kFundChart },
+        { "menu 持股列表", [](FundScreenTest& t) { t.tapMenu(1); }, { kHold }, 2, screens::kFundChart },
+        { "menu 基本概况", [](FundScreenTest& t) { t.tapMenu(2); }, { kDetail }, 1, screens::kFundChart },
+        { "menu 份额变动", [](FundScreenTest& t) { t.tapMenu(3); }, { kShares }, 3, screens::kFundChart },
+        { "menu 持有人结构, deliberately twice", [](FundScreenTest& t) { t.tapMenu(4); }, { kStruct, kStruct }, 4, screens::kFundChart },
+        { "menu 新闻公告, then the page again", [](FundScreenTest& t) { t.tapMenu(5); }, { kNews, kTrend, kInfo, kTrend }, 0, screens::kFundNewsList },
+        { "公告", [](FundScreenTest& t) { t.tapInfoButton(); }, { kNews }, 0, screens::kFundNewsList },
+        { "refresh", [](FundScreenTest& t) { t.tap(t.stripButton(t.screen().IndexView, 0)); }, chart, 0, screens::kFundChart },
+        { "activation", [](FundScreenTest& t) { t.screen().didBecomeActive({}); }, chart, 0, screens::kFundChart },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +152,7 @@ TEST_F(FundScreenTest, NothingIsSentOrMovedBeforeTheFundsInformation)
     swipe(1);
     EXPECT_TRUE(codeAsks().empty());
     EXPECT_EQ(screen().curPage, 1) << "a swipe still moves the pages";
-    EXPECT_EQ(topId(), 21);
+    EXPECT_EQ(topId(), screens::kFundChart);
     swipe(-1);
     StubNet::reset();
     tapTab(5);
@@ -237,5 +238,5 @@ TEST_F(FundScreenTest, WatchButtonOpensTheWatchListFromTheRoot)
     openFund(0);
     tap(stripButton(screen().IndexView, OpenFundMinuteViewController::kWatchButton));
     EXPECT_EQ(asks(), (std::vector<ListAsk> { { 107, engine().nSelfSelField, -1, -1, -1, -1 } }));
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 7 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kWatchList }));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/View/OpenFundMemoryView.h"
 #include "Market/View/OpenFundStockView.h"
 #include "Market/ViewController/MarketMenuController.h"
@@ -39,14 +40,14 @@ class OpenFundTest : public SectorScreenTest {
 protected:
     static constexpr int kStockList = 2300, kMoneyList = 2301;
 
-    OpenFundController& fundMenu() { return *dynamic_cast<OpenFundController*>(registry().view_array[20]); }
+    OpenFundController& fundMenu() { return *dynamic_cast<OpenFundController*>(registry().view_array[screens::kOpenFund]); }
     OpenFundStockViewController& stockScreen()
     {
-        return *dynamic_cast<OpenFundStockViewController*>(registry().view_array[18]);
+        return *dynamic_cast<OpenFundStockViewController*>(registry().view_array[screens::kFundStock]);
     }
     OpenFundMemoryViewController& moneyScreen()
     {
-        return *dynamic_cast<OpenFundMemoryViewController*>(registry().view_array[19]);
+        return *dynamic_cast<OpenFundMemoryViewController*>(registry().view_array[screens::kFundMemory]);
     }
     OpenFundStockView& stockList() { return *stockScreen().listRowView(); }
     OpenFundMemoryView& moneyList() { return *moneyScreen().listRowView(); }
@@ -128,7 +129,7 @@ protected:
     // 基金 → 开放基金 (or 货币基金) with a page of funds at pos.
     void showStockFunds(int total, int pos = 0)
     {
-        open(20);
+        open(screens::kOpenFund);
         tapMenuRow(fundMenu(), 0);
         if (pos != 0)
             stockList().requestListData(0, 9, 0, pos, 20);
@@ -137,7 +138,7 @@ protected:
     }
     void showMoneyFunds(int total, int pos = 0)
     {
-        open(20);
+        open(screens::kOpenFund);
         tapMenuRow(fundMenu(), 1);
         if (pos != 0)
             moneyList().requestListData(0, 2, 0, pos, 20);
@@ -155,7 +156,7 @@ protected:
 
     OpenFundMinuteViewController& fundScreen()
     {
-        return *dynamic_cast<OpenFundMinuteViewController*>(registry().view_array[21]);
+        return *dynamic_cast<OpenFundMinuteViewController*>(registry().view_array[screens::kFundChart]);
     }
 
     struct Point {

@@ -25,8 +25,8 @@ TEST_F(SimOpenFunds, FundsPageAndSwitchBetweenTheTwoLists)
     ASSERT_TRUE(start()) << sim.errors();
     registry().switchCurView(screens::kOpenFund);
     host.finishAnimations();
-    tapMenuRow(20, 0);
-    ASSERT_EQ(top(), registry().view_array[18]);
+    tapMenuRow(screens::kOpenFund, 0);
+    ASSERT_EQ(top(), registry().view_array[screens::kFundStock]);
     auto& screen = dynamic_cast<OpenFundStockViewController&>(*top());
     OpenFundStockView& list = *screen.listRowView();
     ASSERT_TRUE(until([&] { return list.m_rows.size() == 20; })) << "the first page";
@@ -43,7 +43,7 @@ TEST_F(SimOpenFunds, FundsPageAndSwitchBetweenTheTwoLists)
 
     screen.btnAction(OpenFundListController::kToMoneyButton);
     host.finishAnimations();
-    ASSERT_EQ(top(), registry().view_array[19]);
+    ASSERT_EQ(top(), registry().view_array[screens::kFundMemory]);
     auto& money = dynamic_cast<OpenFundMemoryViewController&>(*top());
     ASSERT_TRUE(until([&] { return money.listRowView()->m_rows.size() == 20; }));
     EXPECT_EQ(money.titleC->titleStr(), "货币基金 1 / 2");
@@ -54,7 +54,7 @@ TEST_F(SimOpenFunds, AFundOnTheNextPageShowsItsWholeHistoryAndItsHoldings)
     ASSERT_TRUE(start()) << sim.errors();
     registry().switchCurView(screens::kOpenFund);
     host.finishAnimations();
-    tapMenuRow(20, 0);
+    tapMenuRow(screens::kOpenFund, 0);
     auto& list = *dynamic_cast<OpenFundStockViewController&>(*top()).listRowView();
     ASSERT_TRUE(until([&] { return list.m_rows.size() == 20; }));
     list.pageDown();
@@ -63,7 +63,7 @@ TEST_F(SimOpenFunds, AFundOnTheNextPageShowsItsWholeHistoryAndItsHoldings)
     const ITEM_ROW fund = list.m_rows[3];
     tapListRow(list, 3);
     host.finishAnimations();
-    ASSERT_EQ(top(), registry().view_array[21]);
+    ASSERT_EQ(top(), registry().view_array[screens::kFundChart]);
     auto& screen = dynamic_cast<OpenFundMinuteViewController&>(*top());
     ASSERT_TRUE(until([&] {
         return engine().openfund_static && engine().openfund_static->code == fund.code

@@ -31,7 +31,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(logInThroughTheScreens());
         ASSERT_TRUE(tapRow("委托买入"));
-        OrderForm* buy = form(21);
+        OrderForm* buy = form(wtscreens::kEntrustBuy);
         type(buy->field(1), stock("SH"));
         ASSERT_TRUE(runUntilReplied(11110, 30));
         type(buy->field(3), "100");
@@ -83,7 +83,7 @@ TEST_F(OrderRoad, BuyAtTheOfferedPriceFillsAndReturnsToTheMenu)
     logInThroughTheScreens();
     ASSERT_TRUE(tapRow("委托买入"));
     ASSERT_EQ("M0 T0 T21", stack());
-    OrderForm* buy = form(21);
+    OrderForm* buy = form(wtscreens::kEntrustBuy);
     EXPECT_EQ("委托买入", buy->title());
     EXPECT_EQ(kShanghaiAccount, buy->field(0)->text());
     const std::string code = stock("SH");
@@ -129,7 +129,7 @@ TEST_F(OrderRoad, SellAHoldingOnTheSellFormAndFromTheHoldings)
     const std::string available = std::to_string(held->available);
 
     ASSERT_TRUE(tapRow("委托卖出"));
-    OrderForm* sell = form(22);
+    OrderForm* sell = form(wtscreens::kEntrustSell);
     type(sell->field(1), code);
     ASSERT_TRUE(runUntilReplied(11146));
     EXPECT_EQ(account, sell->field(0)->text());
@@ -146,7 +146,7 @@ TEST_F(OrderRoad, SellAHoldingOnTheSellFormAndFromTheHoldings)
     WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kHoldTable, code);
     settle(0.3);
     ASSERT_EQ("M0 T0 T43", stack());
-    OrderForm* jump = form(43);
+    OrderForm* jump = form(wtscreens::kEntrustSellJump);
     EXPECT_EQ(code, jump->field(1)->text());
     EXPECT_FALSE(jump->field(1)->isEnabled());
     ASSERT_TRUE(runUntilReplied(11146));
@@ -191,7 +191,7 @@ TEST_F(OrderRoad, AHoldingsRowIsSoldAndTheSaleIsAmongTodaysOrders)
     host.tap(grid->convertPointTo({ 40, grid->rtList.y() + grid->getRowHeight() * (row + 0.5) }, nullptr));
     settle(0.3);
     ASSERT_EQ("M0 T0 T43", stack());
-    OrderForm* jump = form(43);
+    OrderForm* jump = form(wtscreens::kEntrustSellJump);
     EXPECT_EQ(code, jump->field(1)->text());
     ASSERT_TRUE(runUntilReplied(11146));
     EXPECT_EQ(std::to_string(held->available), jump->field(5)->text());

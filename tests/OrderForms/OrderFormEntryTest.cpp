@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/OrderForms/OrderFormFixture.h"
 
 #include "Graphics/Context.h"
@@ -45,7 +46,7 @@ TEST_F(OrderForms, CodeEntrySendsOneLookupForSixCharacters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t before = sentCount("11102");
-        OrderForm* buy = open(21);
+        OrderForm* buy = open(wtscreens::kEntrustBuy);
         ASSERT_NE(nullptr, buy);
         c.user(buy);
         settle();
@@ -72,7 +73,7 @@ TEST_F(OrderForms, CodeEntrySendsOneLookupForSixCharacters)
 TEST_F(OrderForms, KeystrokesWithAnIncompleteCodeEmptyWhatTheLookupFilled)
 {
     logIn();
-    OrderForm* buy = open(21);
+    OrderForm* buy = open(wtscreens::kEntrustBuy);
     type(buy->field(1), stock("SH"));
     ASSERT_TRUE(runUntilReplied(11110));
     ASSERT_NE("股票名称", buy->nameLabel()->text());
@@ -89,7 +90,7 @@ TEST_F(OrderForms, KeystrokesWithAnIncompleteCodeEmptyWhatTheLookupFilled)
 TEST_F(OrderForms, LookupReplyFillsPricesAndChoosesTheAccountByExchange)
 {
     logIn();
-    OrderForm* buy = open(21);
+    OrderForm* buy = open(wtscreens::kEntrustBuy);
     TradeDataEngine& engine = TradeDataEngine::Instance();
     struct Case {
         const char* name;
@@ -140,7 +141,7 @@ TEST_F(OrderForms, LookupReplyFillsPricesAndChoosesTheAccountByExchange)
 TEST_F(OrderForms, BuyFormRendersItsRowsWithTheLatestPriceColoured)
 {
     logIn();
-    OrderForm* buy = open(21);
+    OrderForm* buy = open(wtscreens::kEntrustBuy);
     const char* labels[] = { "股东账号", "股票代码", "买入价格", "买入数量", "浦发银行", "可买数量", "涨停价格", "跌停价格" };
     TradeDataEngine::Instance().SearchHQType = 3;
     for (const char* latest : { "10.02", "10.00" }) {

@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/OrderForms/OrderFormFixture.h"
 
 #include "Trade/View/EntrustSellJump.h"
@@ -10,7 +11,7 @@ namespace {
 TEST_F(OrderForms, RepliesReachOnlyTheFormThatAskedForThem)
 {
     TradeDataEngine& engine = TradeDataEngine::Instance();
-    for (int screen : { 21, 22, 43 })
+    for (int screen : { wtscreens::kEntrustBuy, wtscreens::kEntrustSell, wtscreens::kEntrustSellJump })
         ASSERT_NE(nullptr, open(screen));
     app.NavController()->popToRootViewControllerAnimated(false);
     settle();
@@ -24,30 +25,30 @@ TEST_F(OrderForms, RepliesReachOnlyTheFormThatAskedForThem)
         int shownField;           // the field that shows the reply's value, -1 for an alert
         std::vector<int> acting;  // the screens that act on it
     } cases[] = {
-        { "lookup 3", [&] { engine.SearchHQType = 3; lookupReply("3", "7.77", "7.00"); }, 2, { 21 } },
-        { "lookup 4", [&] { engine.SearchHQType = 4; lookupReply("3", "7.77", "7.00"); }, 2, { 22 } },
-        { "lookup 5", [&] { engine.SearchHQType = 5; lookupReply("3", "7.77", "7.00"); }, 2, { 43 } },
+        { "lookup 3", [&] { engine.SearchHQType = 3; lookupReply("3", "7.77", "7.00"); }, 2, { wtscreens::kEntrustBuy } },
+        { "lookup 4", [&] { engine.SearchHQType = 4; lookupReply("3", "7.77", "7.00"); }, 2, { wtscreens::kEntrustSell } },
+        { "lookup 5", [&] { engine.SearchHQType = 5; lookupReply("3", "7.77", "7.00"); }, 2, { wtscreens::kEntrustSellJump } },
         { "lookup 6", [&] { engine.SearchHQType = 6; lookupReply("3", "7.77", "7.00"); }, 2, {} },
-        { "holdings 0", [&] { engine.TYPE11146 = 0; reply(11147, "1289=1|21000=1|21002=0|1061=7.77|21003=|21001=|"); }, 5, { 22 } },
-        { "holdings 1", [&] { engine.TYPE11146 = 1; reply(11147, "1289=1|21000=1|21002=0|1061=7.77|21003=|21001=|"); }, 5, { 43 } },
+        { "holdings 0", [&] { engine.TYPE11146 = 0; reply(11147, "1289=1|21000=1|21002=0|1061=7.77|21003=|21001=|"); }, 5, { wtscreens::kEntrustSell } },
+        { "holdings 1", [&] { engine.TYPE11146 = 1; reply(11147, "1289=1|21000=1|21002=0|1061=7.77|21003=|21001=|"); }, 5, { wtscreens::kEntrustSellJump } },
         { "holdings 2", [&] { engine.TYPE11146 = 2; reply(11147, "1289=1|21000=1|21002=0|1061=7.77|21003=|21001=|"); }, 5, {} },
-        { "buyable of anyone", [&] { engine.TYPE11110 = 6; reply(11111, "21000=1|21002=0|1061=7.77|21003=|21001=|"); }, 5, { 21 } },
+        { "buyable of anyone", [&] { engine.TYPE11110 = 6; reply(11111, "21000=1|21002=0|1061=7.77|21003=|21001=|"); }, 5, { wtscreens::kEntrustBuy } },
         { "refused lookup 3", [&] { engine.SearchHQType = 3; reply(11102, "21008=-1|21009=拒绝|"); }, -1, {} },
         { "refused lookup 4", [&] { engine.SearchHQType = 4; reply(11102, "21008=-1|21009=拒绝|"); }, -1, {} },
-        { "refused lookup 5", [&] { engine.SearchHQType = 5; reply(11102, "21008=-1|21009=拒绝|"); }, -1, { 43 } },
-        { "refused holdings 0", [&] { engine.TYPE11146 = 0; reply(11146, "21008=-1|21009=拒绝|"); }, -1, { 22 } },
-        { "refused holdings 1", [&] { engine.TYPE11146 = 1; reply(11146, "21008=-1|21009=拒绝|"); }, -1, { 43 } },
+        { "refused lookup 5", [&] { engine.SearchHQType = 5; reply(11102, "21008=-1|21009=拒绝|"); }, -1, { wtscreens::kEntrustSellJump } },
+        { "refused holdings 0", [&] { engine.TYPE11146 = 0; reply(11146, "21008=-1|21009=拒绝|"); }, -1, { wtscreens::kEntrustSell } },
+        { "refused holdings 1", [&] { engine.TYPE11146 = 1; reply(11146, "21008=-1|21009=拒绝|"); }, -1, { wtscreens::kEntrustSellJump } },
         { "refused holdings 2", [&] { engine.TYPE11146 = 2; reply(11146, "21008=-1|21009=拒绝|"); }, -1, {} },
         { "refused buyable", [&] { engine.TYPE11110 = 0; reply(11110, "21008=-1|21009=拒绝|"); }, -1, {} },
-        { "refused order 0", [&] { engine.TYPE11116 = 0; reply(11116, "21008=-1|21009=拒绝|"); }, -1, { 21 } },
-        { "refused order 1", [&] { engine.TYPE11116 = 1; reply(11116, "21008=-1|21009=拒绝|"); }, -1, { 22 } },
-        { "refused order 2", [&] { engine.TYPE11116 = 2; reply(11116, "21008=-1|21009=拒绝|"); }, -1, { 43 } },
+        { "refused order 0", [&] { engine.TYPE11116 = 0; reply(11116, "21008=-1|21009=拒绝|"); }, -1, { wtscreens::kEntrustBuy } },
+        { "refused order 1", [&] { engine.TYPE11116 = 1; reply(11116, "21008=-1|21009=拒绝|"); }, -1, { wtscreens::kEntrustSell } },
+        { "refused order 2", [&] { engine.TYPE11116 = 2; reply(11116, "21008=-1|21009=拒绝|"); }, -1, { wtscreens::kEntrustSellJump } },
         { "refused order 3", [&] { engine.TYPE11116 = 3; reply(11116, "21008=-1|21009=拒绝|"); }, -1, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.shownField >= 0)
-            for (int screen : { 21, 22, 43 })
+            for (int screen : { wtscreens::kEntrustBuy, wtscreens::kEntrustSell, wtscreens::kEntrustSellJump })
                 form(screen)->field(c.shownField)->setText("-");
         c.send();
         if (c.shownField < 0) {
@@ -57,7 +58,7 @@ TEST_F(OrderForms, RepliesReachOnlyTheFormThatAskedForThem)
             closeAlerts();
             continue;
         }
-        for (int screen : { 21, 22, 43 }) {
+        for (int screen : { wtscreens::kEntrustBuy, wtscreens::kEntrustSell, wtscreens::kEntrustSellJump }) {
             const bool acts = std::find(c.acting.begin(), c.acting.end(), screen) != c.acting.end();
             EXPECT_EQ(acts ? "7.77" : "-", form(screen)->field(c.shownField)->text()) << screen;
         }
@@ -86,25 +87,25 @@ TEST_F(OrderForms, OrderSendsWhatTheConfirmationShowed)
         std::string exchange;
         std::string kind;
     } cases[] = {
-        { 21, bought, "买入确认信息", kShanghaiAccount, "3", "0" },
-        { 22, held.substr(2), "卖出确认信息", heldAccount, heldExchange, "1" },
-        { 43, held.substr(2), "信息", heldAccount, heldExchange, "1" },
+        { wtscreens::kEntrustBuy, bought, "买入确认信息", kShanghaiAccount, "3", "0" },
+        { wtscreens::kEntrustSell, held.substr(2), "卖出确认信息", heldAccount, heldExchange, "1" },
+        { wtscreens::kEntrustSellJump, held.substr(2), "信息", heldAccount, heldExchange, "1" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
         OrderForm* f = nullptr;
-        if (c.screen == 43) {
-            open(0);
+        if (c.screen == wtscreens::kEntrustSellJump) {
+            open(wtscreens::kTradeMenu);
             engine.CGMX1091 = { c.account };
             WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kHoldTable, c.code);
             settle(0.3);
             ASSERT_EQ("M0 T0 T43", stack());
-            f = form(43);
+            f = form(wtscreens::kEntrustSellJump);
         } else {
             f = open(c.screen);
             type(f->field(1), c.code);
         }
-        ASSERT_TRUE(runUntilReplied(c.screen == 21 ? 11110 : 11146));
+        ASSERT_TRUE(runUntilReplied(c.screen == wtscreens::kEntrustBuy ? 11110 : 11146));
         const std::string name = f->nameLabel()->text();
         const std::string price = f->field(2)->text();
         ASSERT_FALSE(price.empty());
@@ -124,8 +125,8 @@ TEST_F(OrderForms, OrderSendsWhatTheConfirmationShowed)
         replies.functions.clear();
         lookupReply(c.exchange == "3" ? "2" : "3", "1.23", "1.00", "别的名字");
         // Its quantity request answered first: a confirmed order cancels what is still unsent.
-        ASSERT_TRUE(runUntilReplied(c.screen == 21 ? 11110 : 11146));
-        engine.TYPE11146 = c.screen == 43 ? 1 : 0;
+        ASSERT_TRUE(runUntilReplied(c.screen == wtscreens::kEntrustBuy ? 11110 : 11146));
+        engine.TYPE11146 = c.screen == wtscreens::kEntrustSellJump ? 1 : 0;
         reply(11147, "1289=1|21000=1|21002=0|1061=5|1019=" + std::string(c.account == kShanghaiAccount ? kShenzhenAccount : kShanghaiAccount) +
                          "|21003=|21001=|");
         ASSERT_EQ("1.23", f->field(2)->text());
@@ -157,7 +158,7 @@ TEST_F(OrderForms, OrderSendsWhatTheConfirmationShowed)
 TEST_F(OrderForms, OrderOfACodeWithoutAnsweredLookupIsRefused)
 {
     logIn();
-    OrderForm* buy = open(21);
+    OrderForm* buy = open(wtscreens::kEntrustBuy);
     // Refused lookup: the buy form shows nothing, and "确定" sends nothing.
     type(buy->field(1), "999999");
     ASSERT_TRUE(runUntilReplied(11102));
@@ -203,7 +204,7 @@ TEST_F(OrderForms, SubmitChecksTheFieldsInOrder)
         { "600000", "10.00", "", "  买入数量必须填写。", "  卖出数量必须填写。" },
         { "6000", "10.00", "100", "  股票代码须为完整 6 位。", "  股票代码须为完整 6 位。" },
     };
-    for (int screen : { 21, 22 }) {
+    for (int screen : { wtscreens::kEntrustBuy, wtscreens::kEntrustSell }) {
         OrderForm* f = open(screen);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.code + "/" + c.price + "/" + c.quantity);
@@ -214,7 +215,7 @@ TEST_F(OrderForms, SubmitChecksTheFieldsInOrder)
             auto alerts = host.alerts();
             ASSERT_EQ(1u, alerts.size());
             EXPECT_EQ("提示信息", alerts[0].title);
-            EXPECT_EQ(screen == 21 ? c.buy : c.sell, alerts[0].message);
+            EXPECT_EQ(screen == wtscreens::kEntrustBuy ? c.buy : c.sell, alerts[0].message);
             closeAlerts();
         }
     }
@@ -226,7 +227,7 @@ TEST_F(OrderForms, SubmitChecksTheFieldsInOrder)
 TEST_F(OrderForms, MalformedPriceOrQuantityIsRefusedBeforeSending)
 {
     logIn();
-    OrderForm* buy = open(21);
+    OrderForm* buy = open(wtscreens::kEntrustBuy);
     type(buy->field(1), stock("SH"));
     ASSERT_TRUE(runUntilReplied(11110));
     const std::string quoted = buy->field(2)->text();
@@ -283,7 +284,7 @@ TEST_F(OrderForms, NoOrderGoesOutOnAnAccountOfAnotherExchangeOrAForeignHolding)
     // The login holds only its Shenzhen account; a Shanghai stock on the buy and the sell forms.
     engine.GDYD1019 = { kShenzhenAccount };
     engine.GDYD1021 = { "2" };
-    for (int screen : { 21, 22 }) {
+    for (int screen : { wtscreens::kEntrustBuy, wtscreens::kEntrustSell }) {
         SCOPED_TRACE(screen);
         OrderForm* f = open(screen);
         replies.functions.clear();
@@ -299,7 +300,7 @@ TEST_F(OrderForms, NoOrderGoesOutOnAnAccountOfAnotherExchangeOrAForeignHolding)
     engine.GDYD1021 = exchanges;
 
     // Both accounts held, the Shenzhen one chosen for a Shanghai stock.
-    OrderForm* buy = open(21);
+    OrderForm* buy = open(wtscreens::kEntrustBuy);
     replies.functions.clear();
     type(buy->field(1), stock("SH"));
     ASSERT_TRUE(runUntilReplied(11110));
@@ -315,13 +316,13 @@ TEST_F(OrderForms, NoOrderGoesOutOnAnAccountOfAnotherExchangeOrAForeignHolding)
     ASSERT_NE(nullptr, customer);
     ASSERT_FALSE(customer->holdings.empty());
     const std::string held = customer->holdings.front().code.substr(2);
-    open(0);
+    open(wtscreens::kTradeMenu);
     engine.CGMX1091 = { "Z99999999" };
     replies.functions.clear();
     WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kHoldTable, held);
     settle(0.3);
     ASSERT_EQ("M0 T0 T43", stack());
-    OrderForm* sale = form(43);
+    OrderForm* sale = form(wtscreens::kEntrustSellJump);
     ASSERT_TRUE(runUntilReplied(11103));
     EXPECT_EQ("", sale->field(0)->text()) << "no other account of the exchange";
     type(sale->field(3), "100");

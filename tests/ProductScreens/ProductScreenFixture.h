@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScrollViewToolBar.h"
 #include "Market/View/ProductListView.h"
 #include "Market/ViewController/ProductListViewController.h"
@@ -39,11 +40,11 @@ class ProductScreenTest : public SectorScreenTest {
 protected:
     ProductMarketController& categoryMenu()
     {
-        return *dynamic_cast<ProductMarketController*>(registry().view_array[35]);
+        return *dynamic_cast<ProductMarketController*>(registry().view_array[screens::kProductMarket]);
     }
     ProductListViewController& productScreen()
     {
-        return *dynamic_cast<ProductListViewController*>(registry().view_array[36]);
+        return *dynamic_cast<ProductListViewController*>(registry().view_array[screens::kProductList]);
     }
     ProductListView& products() { return *productScreen().productList(); }
 
@@ -120,8 +121,8 @@ protected:
     // The user's way in: "全球市场" → "股指/期货" → the category menu with the tree → category row.
     void openCategory(int row, const std::vector<CategoryNode>& tree = kCategoryTree)
     {
-        open(4);
-        tapMenuRow(*dynamic_cast<MarketMenuController*>(registry().view_array[4]), 1);
+        open(screens::kGlobalMarket);
+        tapMenuRow(*dynamic_cast<MarketMenuController*>(registry().view_array[screens::kGlobalMarket]), 1);
         feedCategories(tree);
         tapMenuRow(categoryMenu(), row);
     }

@@ -13,11 +13,11 @@ constexpr int kStatic = 2939, kInfoMine = 2957, kSecurityDynamic = 2940, kMinute
 
 TEST_F(ProductScreenTest, CategoriesOpenTheirFirstClassOrThemselves)
 {
-    open(4);
+    open(screens::kGlobalMarket);
     StubNet::reset();
-    tapMenuRow(*dynamic_cast<MarketMenuController*>(registry().view_array[4]), 1);
+    tapMenuRow(*dynamic_cast<MarketMenuController*>(registry().view_array[screens::kGlobalMarket]), 1);
     EXPECT_EQ(sentTypes(), (std::vector<int> { 2937 }));
-    EXPECT_EQ(topId(), 35);
+    EXPECT_EQ(topId(), screens::kProductMarket);
     EXPECT_TRUE(menuRows(categoryMenu()).empty()) << "no rows before the answer";
     feedCategories(kCategoryTree);
     EXPECT_EQ(menuRows(categoryMenu()), (std::vector<std::string> { "金属", "能源", "农产品" }));
@@ -38,11 +38,11 @@ TEST_F(ProductScreenTest, CategoriesOpenTheirFirstClassOrThemselves)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shown);
-        open(35);
+        open(screens::kProductMarket);
         StubNet::reset();
         tapMenuRow(categoryMenu(), c.row);
         EXPECT_EQ(productAsks(), (std::vector<ProductAsk> { c.ask }));
-        EXPECT_EQ(topId(), 36);
+        EXPECT_EQ(topId(), screens::kProductList);
         const DataEngine& e = engine();
         EXPECT_EQ(e.prodcutListTile, c.title);
         EXPECT_EQ(e.curCategoryName, c.shown);
@@ -56,7 +56,7 @@ TEST_F(ProductScreenTest, CategoriesOpenTheirFirstClassOrThemselves)
 
     // Every answer rebuilds the rows; one without the commodity market leaves none.
     feedCategories({ { "股指/期货", 1, 1, 1 }, { "中金所", 1, 0, 10 } });
-    open(35);
+    open(screens::kProductMarket);
     EXPECT_TRUE(menuRows(categoryMenu()).empty());
 }
 
@@ -187,7 +187,7 @@ TEST_F(ProductScreenTest, StockIndexFuturesOfferTheirUnderlyingStocks)
     StubNet::reset();
     tap(screen.underlyingButton());
     EXPECT_EQ(asks(), (std::vector<ListAsk> { { 26, 509, 1, 0, 0, 20 } }));
-    EXPECT_EQ(topId(), 2);
+    EXPECT_EQ(topId(), screens::kRank);
     EXPECT_EQ(ranking().menuType, 1006);
     EXPECT_EQ(engine().productCode, "SF26120");
     EXPECT_EQ(engine().securityMinuteTitle, "合约1");
@@ -195,13 +195,13 @@ TEST_F(ProductScreenTest, StockIndexFuturesOfferTheirUnderlyingStocks)
     // With the ranking screen on the stack it only pops back to it.
     registry().popToRootView();
     settle();
-    open(1001, 0);
+    open(screens::kRankMenu, 0);
     openCategory(0, tree);
     feedProducts(3, 0);
     StubNet::reset();
     tap(productScreen().underlyingButton());
     EXPECT_TRUE(asks().empty());
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 2 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kRank }));
 }
 
 TEST_F(ProductScreenTest, AContractOpensTheFuturesChart)
@@ -214,7 +214,7 @@ TEST_F(ProductScreenTest, AContractOpensTheFuturesChart)
     EXPECT_EQ(types, (std::vector<int> { kStatic, kSecurityDynamic, kMinuteValues }));
     EXPECT_EQ(StubNet::sent.size(), 1u) << "one group pack";
     EXPECT_GT(StubNet::cancelCalls, 0);
-    EXPECT_EQ(topId(), 38);
+    EXPECT_EQ(topId(), screens::kFuturesChart);
     const DataEngine& e = engine();
     EXPECT_EQ(e.stk_curType, 8);
     EXPECT_EQ(e.curIndex, 2);
@@ -261,12 +261,12 @@ TEST_F(ProductScreenTest, GridMenuOpensTheNeighbouringMarkets)
         int top;
     };
     const Case cases[] = {
-        { 0, { { 0, 17, 1, 0, 0, 20 } }, 2 },
-        { 1, { { 101, 233, 0, 0, 0, 20 } }, 2 },
-        { 2, {}, 20 },
-        { 3, { { 102, 17, 0, 0, 0, 20 } }, 2 },
-        { 4, {}, 5 },
-        { 5, { { 104, 17, 0, 0, 0, 20 } }, 2 },
+        { 0, { { 0, 17, 1, 0, 0, 20 } }, screens::kRank },
+        { 1, { { 101, 233, 0, 0, 0, 20 } }, screens::kRank },
+        { 2, {}, screens::kOpenFund },
+        { 3, { { 102, 17, 0, 0, 0, 20 } }, screens::kRank },
+        { 4, {}, screens::kHKMarket },
+        { 5, { { 104, 17, 0, 0, 0, 20 } }, screens::kRank },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);

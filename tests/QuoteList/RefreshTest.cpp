@@ -166,6 +166,7 @@ TEST_F(RefreshTest, AnEmptyNewerCommentOnlyClosesTheShownOne)
 
 } // namespace
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "tests/Screens/ScreenFixture.h"
 
 namespace {
@@ -200,7 +201,7 @@ TEST_F(ListOnScreenTest, MoreOpensTheRelatedInformationScreen)
     StubNet::reset();
     ASSERT_TRUE(host.pressAlertButton("更多"));
     settle();
-    EXPECT_EQ(stackIds().back(), 16);
+    EXPECT_EQ(stackIds().back(), screens::kRelatedInfo);
     ASSERT_FALSE(StubNet::sent.empty());
     EXPECT_EQ(StubNet::sent.front()[1] | (StubNet::sent.front()[2] << 8), 2600);
     engine.isEnableRealInfo = false;

@@ -28,8 +28,8 @@ std::string quotes(int total, std::vector<const char*> records)
 
 class QuoteLists : public QueryScreens {
 protected:
-    MarketInquiryMenu* menu() { return dynamic_cast<MarketInquiryMenu*>(registry->view_array()[62]); }
-    TransferInquiry* queryForm() { return dynamic_cast<TransferInquiry*>(registry->view_array()[63]); }
+    MarketInquiryMenu* menu() { return dynamic_cast<MarketInquiryMenu*>(registry->view_array()[wtscreens::kMarketInquiryMenu]); }
+    TransferInquiry* queryForm() { return dynamic_cast<TransferInquiry*>(registry->view_array()[wtscreens::kTransferInquiry]); }
     TradeQueryTable* list(int screen) { return dynamic_cast<TradeQueryTable*>(registry->view_array()[size_t(screen)]); }
     // Trade screen ids of the stack above the market's screen.
     std::string stack()
@@ -62,7 +62,7 @@ protected:
     {
         registry->switchCurView(wtscreens::kStockTransfer);
         settle(0.01);
-        TradeQueryTable* quoteList = open(61);
+        TradeQueryTable* quoteList = open(wtscreens::kMarketInquiry);
         reply(12075, quotes(2, { kFull, kNoSeat }));
         settle(0.01);
         return quoteList;
@@ -78,7 +78,7 @@ TEST_F(QuoteLists, QuotesShowInTheFourteenColumnsAndATapHandsTheQuoteOver)
 {
     registry->switchCurView(wtscreens::kStockTransfer);
     settle(0.01);
-    TradeQueryTable* screen = open(61);
+    TradeQueryTable* screen = open(wtscreens::kMarketInquiry);
     EXPECT_EQ("1206=0|1277=10|1036=|1026=|", pendingFields("1206"));
     reply(12075, quotes(2, { kFull, kNoSeat }));
     settle(0.01);
@@ -138,9 +138,9 @@ TEST_F(QuoteLists, TheQueryFormListsOneCodeByKindAndBackReturnsToTheMenu)
     // Both lists take the reply; the filtered list's rows do nothing.
     reply(12075, quotes(1, { kFull }));
     settle(0.01);
-    EXPECT_EQ(1u, list(64)->listRowView()->m_rows.size());
-    EXPECT_EQ(1u, list(61)->listRowView()->m_rows.size());
-    tapRow(list(64), 0);
+    EXPECT_EQ(1u, list(wtscreens::kMarketInquirySub)->listRowView()->m_rows.size());
+    EXPECT_EQ(1u, list(wtscreens::kMarketInquiry)->listRowView()->m_rows.size());
+    tapRow(list(wtscreens::kMarketInquirySub), 0);
     settle(0.01);
     EXPECT_EQ("M T59 T64", stack());
     leave();

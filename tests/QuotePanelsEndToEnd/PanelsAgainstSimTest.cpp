@@ -48,7 +48,7 @@ TEST_F(PanelsAgainstSim, StockIndexAndFuturesPanelsShowTheServedQuote)
     launch([](Qel_IphoneAppDelegate& shell) { shell.lookupCode = "SH600103"; });
     base::RunLoop& loop = base::RunLoop::main();
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    auto& stockScreen = dynamic_cast<MinuteViewController&>(*registry.view_array[12]);
+    auto& stockScreen = dynamic_cast<MinuteViewController&>(*registry.view_array[screens::kStock]);
 
     ASSERT_TRUE(loop.runUntil([&] {
         return host.topViewController() == &stockScreen && engine.stk_dynamic && engine.buyselldata &&
@@ -71,7 +71,7 @@ TEST_F(PanelsAgainstSim, StockIndexAndFuturesPanelsShowTheServedQuote)
     // The index as the keypad opens it: its chart screen with the breadth rows.
     registry.isneedautoswitch = true;
     engine.requestSecuritySData("SH000001");
-    auto& indexScreen = dynamic_cast<MinuteDPViewController&>(*registry.view_array[13]);
+    auto& indexScreen = dynamic_cast<MinuteDPViewController&>(*registry.view_array[screens::kIndex]);
     ASSERT_TRUE(loop.runUntil([&] {
         return host.topViewController() == &indexScreen && engine.updowninfo && engine.stk_dynamic &&
                engine.securitystaticlist && engine.securitystaticlist->code == "SH000001";
@@ -86,7 +86,7 @@ TEST_F(PanelsAgainstSim, StockIndexAndFuturesPanelsShowTheServedQuote)
     // A futures contract: its screen with the figures grid beside the chart.
     registry.isneedautoswitch = true;
     engine.requestSecuritySData("IF2612");
-    auto& futuresScreen = dynamic_cast<FuturesMinuteViewController&>(*registry.view_array[38]);
+    auto& futuresScreen = dynamic_cast<FuturesMinuteViewController&>(*registry.view_array[screens::kFuturesChart]);
     ASSERT_TRUE(loop.runUntil([&] {
         return host.topViewController() == &futuresScreen && engine.securitydynamiclist && engine.securitystaticlist &&
                engine.securitystaticlist->code == "IF2612";
@@ -101,7 +101,7 @@ TEST_F(PanelsAgainstSim, StockIndexAndFuturesPanelsShowTheServedQuote)
 
     // Screen 37 with the contract's latest trades, as the futures screen's trade page asks.
     registry.switchCurView(screens::kPriceVolume);
-    auto& tradesScreen = dynamic_cast<PriceVolumeListController&>(*registry.view_array[37]);
+    auto& tradesScreen = dynamic_cast<PriceVolumeListController&>(*registry.view_array[screens::kPriceVolume]);
     engine.pricevolumeList.clear();
     tradesScreen.processRefresh(true);
     ASSERT_TRUE(loop.runUntil([&] { return host.topViewController() == &tradesScreen && !engine.pricevolumeList.empty(); }, 30));

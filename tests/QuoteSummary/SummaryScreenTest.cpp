@@ -378,6 +378,6 @@ TEST_F(SummaryScreen, WatchListButtonOpensTheWatchList)
     fnd::ByteReader list(sent.front().payload.data(), sent.front().payload.size());
     EXPECT_EQ(list.u16(), 107) << "the watch-list row";
     EXPECT_EQ(list.u16(), engine().nSelfSelField);
-    EXPECT_EQ(stackIds().back(), 7);
-    EXPECT_EQ(stackIds().front(), 0);
+    EXPECT_EQ(stackIds().back(), screens::kWatchList);
+    EXPECT_EQ(stackIds().front(), screens::kHome);
 }

@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/SecurityMinData.h"
 #include "Market/ViewController/PanKouViewController.h"
 #include "UI/NavigationController.h"
@@ -20,7 +21,7 @@ TEST(QuoteSummaryAgainstSim, PagesBackTwiceAndForwardOnce)
     engine.clearRequestQueue(1);
     engine.requestIncrementalMinTrade(engine.stk_code.c_str(), -1, -20);
     QelViewControllerMgr::Instance().switchCurView(PanKouViewController::kScreenId);
-    auto* screen = dynamic_cast<PanKouViewController*>(QelViewControllerMgr::Instance().view_array[17]);
+    auto* screen = dynamic_cast<PanKouViewController*>(QelViewControllerMgr::Instance().view_array[screens::kPanKou]);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(run.app->NavController()->topViewController(), screen);
     auto pageAt = [&](int32_t pos) {

@@ -85,7 +85,7 @@ protected:
     MinuteViewController* lookUp(const std::string& code)
     {
         launch([&](Qel_IphoneAppDelegate& app) { app.lookupCode = code; });
-        auto* screen = dynamic_cast<MinuteViewController*>(registry().view_array[12]);
+        auto* screen = dynamic_cast<MinuteViewController*>(registry().view_array[screens::kStock]);
         const bool shown = until([&] {
             return host.topViewController() == screen && engine().securitystaticlist
                 && engine().securitystaticlist->code == code && engine().stk_dynamic && !engine().isbusy;
@@ -147,7 +147,7 @@ TEST_F(QuoteUnits, ShareWithoutQuoteShowsDashesAndTheHongKongShareItsOwn)
 
     registry().switchCurView(screens::kHKMarket);  // 港股行情
     host.finishAnimations();
-    tapMenuRow(5, 4);  // AH股
+    tapMenuRow(screens::kHKMarket, 4);  // AH股
     const int share = rowOf(34, "HK02318");
     ASSERT_GE(share, 0) << "平和保险 in the A+H list";
     const std::string name = market().security(indexOf("HK02318")).name;

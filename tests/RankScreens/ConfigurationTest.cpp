@@ -102,26 +102,26 @@ TEST_F(ConfigurationTest, EachMenuTypeAppliesItsRowOfTheTable)
 
 TEST_F(ConfigurationTest, ComingBackWithARowOutsideTheBarKeepsTheHighlight)
 {
-    open(1001, 25);
-    open(12);
-    open(1001, 2);
-    ASSERT_EQ(topId(), 2);
+    open(screens::kRankMenu, 25);
+    open(screens::kStock);
+    open(screens::kRankMenu, 2);
+    ASSERT_EQ(topId(), screens::kRank);
     EXPECT_EQ(ranking().mCurSelBarIndex, 8);
     EXPECT_EQ(ranking().scrollBar()->selectedItem(), 8);
-    open(12);
-    open(1001, 21);
+    open(screens::kStock);
+    open(screens::kRankMenu, 21);
     EXPECT_EQ(ranking().scrollBar()->selectedItem(), 2);
 }
 
 TEST_F(ConfigurationTest, WithoutAGridMenuTheTitleButtonDoesNothing)
 {
-    open(1002, 105);
+    open(screens::kSectorMenu, 105);
     const double before = ranking().customMenuV->frame().y();
     ranking().menuButtonClick(nullptr);
     settle();
     EXPECT_EQ(ranking().customMenuV->frame().y(), before);
     registry().popToRootView();
-    open(1001, 0);
+    open(screens::kRankMenu, 0);
     ranking().menuButtonClick(nullptr);
     settle();
     EXPECT_EQ(ranking().customMenuV->frame().y(), 0) << "slid in below the bar";
@@ -129,7 +129,7 @@ TEST_F(ConfigurationTest, WithoutAGridMenuTheTitleButtonDoesNothing)
 
 TEST_F(ConfigurationTest, AWatchListTitleIsClearedOnAppearing)
 {
-    open(1001, 0);
+    open(screens::kRankMenu, 0);
     ranking().titleC->setTitleText("我的自选 1 / 3");
     ranking().list()->setTitleName("我的自选");
     registry().switchCurView(screens::kWatchList);
@@ -141,7 +141,7 @@ TEST_F(ConfigurationTest, AWatchListTitleIsClearedOnAppearing)
 
 TEST_F(ConfigurationTest, TheListAnswerTitlesTheScreenWithItsPageCounter)
 {
-    open(2, 102);
+    open(screens::kRank, 102);
     engine().requestStockList(102, 17, 0, 0, 0, 20);
     feedList(102, 17, 45, wireRows(20));
     EXPECT_EQ(ranking().titleC->titleStr(), "全球指数 1 / 3");
@@ -151,7 +151,7 @@ TEST_F(ConfigurationTest, TheListAnswerTitlesTheScreenWithItsPageCounter)
 
 TEST_F(ConfigurationTest, LeavingResetsBarTitlesAndListButKeepsTheMenuType)
 {
-    open(1001, 25);
+    open(screens::kRankMenu, 25);
     engine().requestStockList(25, 509, 1, 0, 0, 20);
     feedList(25, 509, 30, wireRows(20));
     ASSERT_FALSE(ranking().list()->m_rows.empty());
@@ -171,7 +171,7 @@ TEST_F(ConfigurationTest, LeavingResetsBarTitlesAndListButKeepsTheMenuType)
 // name column reads the screen's title, not the name of the list shown before; the answer names it.
 TEST_F(ConfigurationTest, AListLeftToItsAnswerIsNotNamedAfterTheListBefore)
 {
-    open(2, 0);
+    open(screens::kRank, 0);
     engine().requestStockList(0, 17, 1, 0, 0, 20);
     feedList(0, 17, 30, wireRows(20));
     ASSERT_EQ(ranking().list()->m_Fields.front().m_title, "沪深Ａ股");

@@ -1,4 +1,5 @@
 #include "RankScreenFixture.h"
+#include "Market/CustomClasses/MarketScreens.h"
 
 namespace {
 
@@ -41,23 +42,23 @@ TEST_F(GridMenuTest, ItemsActByTheirTitles)
 {
     grantRight(12);
     const std::vector<GridCase> cases {
-        { "大盘指数", 1001, 0, 0, { { 101, 233, 0, 0, 0, 20 } }, {}, { 0, 2 }, 1003 },
-        { "全球指数", 1001, 0, 1, { { 102, 17, 0, 0, 0, 20 } }, {}, { 0, 2 }, 1005 },
-        { "股指/期货 stays on top of the list", 1001, 0, 2, {}, { 2937 }, { 0, 2, 35 }, 1001 },
-        { "开放基金", 1001, 0, 3, {}, {}, { 0, 20 }, 0 },
-        { "港股行情", 1001, 0, 4, {}, {}, { 0, 5 }, 0 },
-        { "外汇市场", 1001, 0, 5, { { 104, 17, 0, 0, 0, 20 } }, {}, { 0, 2 }, 2 },
-        { "沪深市场 from the indices", 1003, 101, 0, { { 0, 17, 1, 0, 0, 20 } }, {}, { 0, 2 }, 1001 },
-        { "沪深市场 from the global indices", 1005, 102, 0, { { 0, 17, 1, 0, 0, 20 } }, {}, { 0, 2 }, 1001 },
-        { "大盘指数 from the global indices", 1005, 102, 4, { { 101, 233, 0, 0, 0, 20 } }, {}, { 0, 2 }, 1003 },
-        { "国内指数 from the bonds", 1004, 13, 2, { { 101, 233, 0, 0, 0, 20 } }, {}, { 0, 2 }, 1003 },
-        { "上证国债 stays", 1004, 23, 0, { { 13, 17, 1, 0, 0, 20 } }, {}, { 0, 2 }, 1004 },
-        { "深证国债 stays", 1004, 13, 1, { { 23, 17, 1, 0, 0, 20 } }, {}, { 0, 2 }, 1004 },
-        { "stage: 大盘指数", 0, 11, 0, { { 101, 233, 0, 0, 0, 20 } }, {}, { 0, 2 }, 1003 },
-        { "stage: 股指/期货", 0, 11, 2, {}, { 2937 }, { 0, 11, 35 }, 0 },
-        { "stage: 外汇市场", 0, 11, 5, { { 104, 17, 0, 0, 0, 20 } }, {}, { 0, 2 }, 2 },
-        { "DDE: 全球指数", 0, 10, 1, { { 102, 17, 0, 0, 0, 20 } }, {}, { 0, 2 }, 1005 },
-        { "DDE: 港股行情", 0, 10, 4, {}, {}, { 0, 5 }, 0 },
+        { "大盘指数", 1001, 0, 0, { { 101, 233, 0, 0, 0, 20 } }, {}, { screens::kHome, screens::kRank }, 1003 },
+        { "全球指数", 1001, 0, 1, { { 102, 17, 0, 0, 0, 20 } }, {}, { screens::kHome, screens::kRank }, 1005 },
+        { "股指/期货 stays on top of the list", 1001, 0, 2, {}, { 2937 }, { screens::kHome, screens::kRank, screens::kProductMarket }, 1001 },
+        { "开放基金", 1001, 0, 3, {}, {}, { screens::kHome, screens::kOpenFund }, 0 },
+        { "港股行情", 1001, 0, 4, {}, {}, { screens::kHome, screens::kHKMarket }, 0 },
+        { "外汇市场", 1001, 0, 5, { { 104, 17, 0, 0, 0, 20 } }, {}, { screens::kHome, screens::kRank }, 2 },
+        { "沪深市场 from the indices", 1003, 101, 0, { { 0, 17, 1, 0, 0, 20 } }, {}, { screens::kHome, screens::kRank }, 1001 },
+        { "沪深市场 from the global indices", 1005, 102, 0, { { 0, 17, 1, 0, 0, 20 } }, {}, { screens::kHome, screens::kRank }, 1001 },
+        { "大盘指数 from the global indices", 1005, 102, 4, { { 101, 233, 0, 0, 0, 20 } }, {}, { screens::kHome, screens::kRank }, 1003 },
+        { "国内指数 from the bonds", 1004, 13, 2, { { 101, 233, 0, 0, 0, 20 } }, {}, { screens::kHome, screens::kRank }, 1003 },
+        { "上证国债 stays", 1004, 23, 0, { { 13, 17, 1, 0, 0, 20 } }, {}, { screens::kHome, screens::kRank }, 1004 },
+        { "深证国债 stays", 1004, 13, 1, { { 23, 17, 1, 0, 0, 20 } }, {}, { screens::kHome, screens::kRank }, 1004 },
+        { "stage: 大盘指数", 0, 11, 0, { { 101, 233, 0, 0, 0, 20 } }, {}, { screens::kHome, screens::kRank }, 1003 },
+        { "stage: 股指/期货", 0, 11, 2, {}, { 2937 }, { screens::kHome, screens::kListEx, screens::kProductMarket }, 0 },
+        { "stage: 外汇市场", 0, 11, 5, { { 104, 17, 0, 0, 0, 20 } }, {}, { screens::kHome, screens::kRank }, 2 },
+        { "DDE: 全球指数", 0, 10, 1, { { 102, 17, 0, 0, 0, 20 } }, {}, { screens::kHome, screens::kRank }, 1005 },
+        { "DDE: 港股行情", 0, 10, 4, {}, {}, { screens::kHome, screens::kHKMarket }, 0 },
     };
     for (const GridCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,7 +76,7 @@ TEST_F(GridMenuTest, ItemsActByTheirTitles)
             EXPECT_EQ(ranking().menuType, c.menuType);
         }
         // The stage and DDE screens leave their menu out; leaving the stack puts it away.
-        const bool stays = c.menu == 0 && c.stack.back() != 2 && c.stack.size() == 3;
+        const bool stays = c.menu == 0 && c.stack.back() != screens::kRank && c.stack.size() == 3;
         EXPECT_EQ(screen.customMenuV->frame().y() < 0, !stays);
         registry().popToRootView();
         settle();
@@ -84,7 +85,7 @@ TEST_F(GridMenuTest, ItemsActByTheirTitles)
 
 TEST_F(GridMenuTest, ABondItemKeepsTitleAndButton)
 {
-    open(1004, 13);
+    open(screens::kBondMenu, 13);
     tapGridItem(ranking(), 1);
     EXPECT_EQ(ranking().title(), "债券");
     EXPECT_FALSE(stripButton(ranking(), 6)->isHidden());
@@ -94,21 +95,21 @@ TEST_F(GridMenuTest, ABondItemKeepsTitleAndButton)
 TEST_F(GridMenuTest, ATapOnAHiddenScreenDoesNothing)
 {
     grantRight(12);
-    for (int id : { 2, 11, 10 }) {
+    for (int id : { screens::kRank, screens::kListEx, screens::kLevel2List }) {
         SCOPED_TRACE(id);
-        if (id == 2)
-            open(1001, 0);
+        if (id == screens::kRank)
+            open(screens::kRankMenu, 0);
         else
             open(id);
         auto& screen = dynamic_cast<MarketListViewController&>(*host.topViewController());
         screen.menuButtonClick(nullptr);
         settle();
-        open(12);  // covers the screen, the menu left out
+        open(screens::kStock);  // covers the screen, the menu left out
         StubNet::reset();
         screen.menuItemClick(screen.customMenuV->buttons()[0]);
         settle();
         EXPECT_TRUE(StubNet::sent.empty());
-        EXPECT_EQ(topId(), 12);
+        EXPECT_EQ(topId(), screens::kStock);
         EXPECT_EQ(screen.customMenuV->frame().y(), 0) << "not even put away";
         registry().popToRootView();
         settle();

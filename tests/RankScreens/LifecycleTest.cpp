@@ -1,14 +1,15 @@
 #include "RankScreenFixture.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/ViewController/BroPageController.h"
 
 class LifecycleTest : public RankScreenTest {};
 
 TEST_F(LifecycleTest, StageScreenAppearsWithItsTitleAndAsksForNothing)
 {
-    open(11);
+    open(screens::kListEx);
     StockListExViewController& screen = stage();
-    EXPECT_EQ(topId(), 11);
+    EXPECT_EQ(topId(), screens::kListEx);
     EXPECT_EQ(screen.title(), "阶段统计");
     EXPECT_EQ(screen.titleC->titleStr(), "阶段统计");
     EXPECT_FALSE(screen.menuIconView->isHidden());
@@ -16,13 +17,13 @@ TEST_F(LifecycleTest, StageScreenAppearsWithItsTitleAndAsksForNothing)
     tapBarItem(screen, 4);
     EXPECT_EQ(screen.m_listRow, 22);
     // Covered and uncovered: the list keeps the row chosen on the bar.
-    open(12);
+    open(screens::kStock);
     registry().popView(false);
     settle();
     EXPECT_EQ(screen.list()->m_row, 22);
     // Left and reopened through the tab bar: back to the first item and list row 0.
     tapTab(screen, MarketListViewController::kTabStage);
-    EXPECT_EQ(topId(), 11);
+    EXPECT_EQ(topId(), screens::kListEx);
     EXPECT_EQ(screen.m_listRow, 0);
     EXPECT_EQ(screen.list()->m_row, 0);
     EXPECT_EQ(screen.scrollBar()->selectedItem(), 0);
@@ -31,10 +32,10 @@ TEST_F(LifecycleTest, StageScreenAppearsWithItsTitleAndAsksForNothing)
 
 TEST_F(LifecycleTest, DdeScreenWithoutTheRightShowsTheIntroductionInItsPlace)
 {
-    open(10);
-    EXPECT_EQ(topId(), 44);
-    EXPECT_FALSE(registry().isExistView(10));
-    auto& page = dynamic_cast<BroPageController&>(*registry().view_array[44]);
+    open(screens::kLevel2List);
+    EXPECT_EQ(topId(), screens::kBrowser);
+    EXPECT_FALSE(registry().isExistView(screens::kLevel2List));
+    auto& page = dynamic_cast<BroPageController&>(*registry().view_array[screens::kBrowser]);
     EXPECT_EQ(page.titleC->titleStr(), "收费功能");
     EXPECT_TRUE(page.url().ends_with("/wap/html/1/f/dde.html")) << page.url();
 
@@ -44,13 +45,13 @@ TEST_F(LifecycleTest, DdeScreenWithoutTheRightShowsTheIntroductionInItsPlace)
     engine().userpower->powerlist[12].endmonth = 1;
     engine().userpower->powerlist[12].endday = 1;
     registry().popToRootView();
-    open(10);
-    EXPECT_EQ(topId(), 44);
+    open(screens::kLevel2List);
+    EXPECT_EQ(topId(), screens::kBrowser);
 
     grantRight(12);
     registry().popToRootView();
-    open(10);
-    EXPECT_EQ(topId(), 10);
+    open(screens::kLevel2List);
+    EXPECT_EQ(topId(), screens::kLevel2List);
     EXPECT_EQ(dde().title(), "DDE决策");
     EXPECT_FALSE(dde().menuIconView->isHidden());
 }
@@ -64,20 +65,20 @@ TEST_F(LifecycleTest, BecomingActiveRefreshesAListScreenOnTheStack)
         bool covered;
         bool refreshes;
     };
-    const std::vector<ActiveCase> cases { { "ranking on display", 2, false, true },
-                                          { "ranking covered", 2, true, true },
-                                          { "stage covered", 11, true, true },
-                                          { "DDE on display", 10, false, true } };
+    const std::vector<ActiveCase> cases { { "ranking on display", screens::kRank, false, true },
+                                          { "ranking covered", screens::kRank, true, true },
+                                          { "stage covered", screens::kListEx, true, true },
+                                          { "DDE on display", screens::kLevel2List, false, true } };
     for (const ActiveCase& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.screen == 2)
-            open(1001, 0);
+        if (c.screen == screens::kRank)
+            open(screens::kRankMenu, 0);
         else
             open(c.screen);
         engine().requestStockList(21, 509, 2, 1, 20, 20);
         feedList(21, 509, 60, wireRows(20, 20));
         if (c.covered)
-            open(12);
+            open(screens::kStock);
         host.resignActive();
         StubNet::reset();
         host.becomeActive();

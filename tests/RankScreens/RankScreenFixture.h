@@ -4,6 +4,7 @@
 #include "Foundation/PropertyList.h"
 #include "Hosts/HeadlessHost.h"
 #include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScrollViewToolBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -86,9 +87,9 @@ protected:
     QelViewControllerMgr& registry() { return QelViewControllerMgr::Instance(); }
     void settle() { host.finishAnimations(); host.step(); }
 
-    StockListViewController& ranking() { return *dynamic_cast<StockListViewController*>(registry().view_array[2]); }
-    StockListExViewController& stage() { return *dynamic_cast<StockListExViewController*>(registry().view_array[11]); }
-    StockListLV2ViewController& dde() { return *dynamic_cast<StockListLV2ViewController*>(registry().view_array[10]); }
+    StockListViewController& ranking() { return *dynamic_cast<StockListViewController*>(registry().view_array[screens::kRank]); }
+    StockListExViewController& stage() { return *dynamic_cast<StockListExViewController*>(registry().view_array[screens::kListEx]); }
+    StockListLV2ViewController& dde() { return *dynamic_cast<StockListLV2ViewController*>(registry().view_array[screens::kLevel2List]); }
 
     void open(int id, std::optional<int> value = std::nullopt)
     {

@@ -1,6 +1,7 @@
 #include "RankScreenFixture.h"
 
 #include "Graphics/Context.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/View/IndexBarView.h"
 
 namespace {
@@ -55,7 +56,7 @@ protected:
 
 TEST_F(RenderTest, RankingScreenShowsItsBarsAtTheirHeights)
 {
-    open(1001, 0);
+    open(screens::kRankMenu, 0);
     feedIndexSummary();
     engine().requestStockList(0, 509, 1, 0, 0, 20);
     feedList(0, 509, 60, rankingRows());
@@ -126,7 +127,7 @@ TEST_F(RenderTest, StageAndDdeScreensShowTheirBarsAndLists)
         EXPECT_EQ(screen.scrollBar()->items().size(), c.items);
         EXPECT_FALSE(screen.scrollBar()->isHidden());
         EXPECT_FALSE(screen.menuIconView->isHidden());
-        EXPECT_EQ(screen.list()->frame().height(), c.id == 11 ? kH - 183 : kH - 185);
+        EXPECT_EQ(screen.list()->frame().height(), c.id == screens::kListEx ? kH - 183 : kH - 185);
         const gfx::Recording recording = host.record();
         EXPECT_NE(recording.findText(c.column, true), nullptr);
         EXPECT_NE(recording.findText("股票1"), nullptr);

@@ -1,4 +1,5 @@
 #include "RankScreenFixture.h"
+#include "Market/CustomClasses/MarketScreens.h"
 
 namespace {
 
@@ -22,11 +23,11 @@ protected:
     // Opens the screen with a list whose second row is the given security and taps that row.
     void tapSecurity(int screen, int type, bool infoMine)
     {
-        if (screen == 2)
-            open(1001, 0);
+        if (screen == screens::kRank)
+            open(screens::kRankMenu, 0);
         else
             open(screen);
-        const int mask = screen == 2 ? 509 : screen == 11 ? 1025 | 128 : 2177;
+        const int mask = screen == screens::kRank ? 509 : screen == screens::kListEx ? 1025 | 128 : 2177;
         engine().requestStockList(0, uint16_t(mask), 1, 0, 0, 20);
         std::vector<WireRow> rows = wireRows(5);
         rows[1] = { "SH600103", "东方科技" };
@@ -44,19 +45,19 @@ protected:
 TEST_F(RowTapTest, ARowSendsOneBatchAndOpensItsChartOnEachScreen)
 {
     const std::vector<RowCase> cases {
-        { "ranking, index", 2, 0, false, { kStatic, kDynamic, kUpDown, kMinutes }, 13, 0 },
-        { "ranking, index with information", 2, 0, true, { kStatic, kInfoMine, kDynamic, kUpDown, kMinutes }, 13, 0 },
-        { "ranking, stock", 2, 1, false, { kStatic, kDynamic, kBook, kTicks, kMinutes }, 12, 0 },
-        { "ranking, stock with information", 2, 1, true, { kStatic, kInfoMine, kDynamic, kBook, kTicks, kMinutes }, 12, 0 },
-        { "ranking, type 8 as an index", 2, 8, false, { kStatic, kDynamic, kUpDown, kMinutes }, 13, 0 },
-        { "ranking, type 17 as a stock", 2, 17, false, { kStatic, kDynamic, kBook, kTicks, kMinutes }, 12, 0 },
-        { "stage, index", 11, 0, false, { kStatic, kDynamic, kUpDown, kMinutes }, 13, 0 },
-        { "stage, stock with information", 11, 1, true, { kStatic, kInfoMine, kDynamic, kBook, kTicks, kMinutes }, 12, 0 },
-        { "stage, type 8 as an index", 11, 8, false, { kStatic, kDynamic, kUpDown, kMinutes }, 13, 0 },
-        { "DDE, index", 10, 0, false, { kStatic, kDynamic, kUpDown, kMinutes }, 13, 3 },
-        { "DDE, index with information first", 10, 0, true, { kInfoMine, kStatic, kDynamic, kUpDown, kMinutes }, 13, 3 },
-        { "DDE, stock", 10, 1, false, { kStatic, kDynamic, kBook, kTicks, kMinutes }, 12, 3 },
-        { "DDE, type 8 as a stock", 10, 8, true, { kInfoMine, kStatic, kDynamic, kBook, kTicks, kMinutes }, 12, 3 },
+        { "ranking, index", screens::kRank, 0, false, { kStatic, kDynamic, kUpDown, kMinutes }, screens::kIndex, 0 },
+        { "ranking, index with information", screens::kRank, 0, true, { kStatic, kInfoMine, kDynamic, kUpDown, kMinutes }, screens::kIndex, 0 },
+        { "ranking, stock", screens::kRank, 1, false, { kStatic, kDynamic, kBook, kTicks, kMinutes }, screens::kStock, 0 },
+        { "ranking, stock with information", screens::kRank, 1, true, { kStatic, kInfoMine, kDynamic, kBook, kTicks, kMinutes }, screens::kStock, 0 },
+        { "ranking, type 8 as an index", screens::kRank, 8, false, { kStatic, kDynamic, kUpDown, kMinutes }, screens::kIndex, 0 },
+        { "ranking, type 17 as a stock", screens::kRank, 17, false, { kStatic, kDynamic, kBook, kTicks, kMinutes }, screens::kStock, 0 },
+        { "stage, index", screens::kListEx, 0, false, { kStatic, kDynamic, kUpDown, kMinutes }, screens::kIndex, 0 },
+        { "stage, stock with information", screens::kListEx, 1, true, { kStatic, kInfoMine, kDynamic, kBook, kTicks, kMinutes }, screens::kStock, 0 },
+        { "stage, type 8 as an index", screens::kListEx, 8, false, { kStatic, kDynamic, kUpDown, kMinutes }, screens::kIndex, 0 },
+        { "DDE, index", screens::kLevel2List, 0, false, { kStatic, kDynamic, kUpDown, kMinutes }, screens::kIndex, 3 },
+        { "DDE, index with information first", screens::kLevel2List, 0, true, { kInfoMine, kStatic, kDynamic, kUpDown, kMinutes }, screens::kIndex, 3 },
+        { "DDE, stock", screens::kLevel2List, 1, false, { kStatic, kDynamic, kBook, kTicks, kMinutes }, screens::kStock, 3 },
+        { "DDE, type 8 as a stock", screens::kLevel2List, 8, true, { kInfoMine, kStatic, kDynamic, kBook, kTicks, kMinutes }, screens::kStock, 3 },
     };
     grantRight(12);
     for (const RowCase& c : cases) {
@@ -85,7 +86,7 @@ TEST_F(RowTapTest, ARowSendsOneBatchAndOpensItsChartOnEachScreen)
         EXPECT_EQ(e.stk_curIndex, 1);
         EXPECT_EQ(e.list_infoMine, c.infoMine);
         EXPECT_EQ(std::tuple(e.kline_cycleIndex, e.kline_indIndex, e.kline_ddeIndex), std::tuple(5, 0, -1));
-        EXPECT_EQ(e.stk_klineHeld, c.screen != 2) << "only the ranking screen drops the held K-lines";
+        EXPECT_EQ(e.stk_klineHeld, c.screen != screens::kRank) << "only the ranking screen drops the held K-lines";
         registry().popToRootView();
         settle();
     }
@@ -93,7 +94,7 @@ TEST_F(RowTapTest, ARowSendsOneBatchAndOpensItsChartOnEachScreen)
 
 TEST_F(RowTapTest, ASectorRowOpensItsMembersNineteenToAPage)
 {
-    open(1002, 105);
+    open(screens::kSectorMenu, 105);
     engine().requestStockList(105, 17, 1, 0, 0, 20);
     std::vector<WireRow> rows = wireRows(4);
     rows[2].code = "BK0301";
@@ -105,7 +106,7 @@ TEST_F(RowTapTest, ASectorRowOpensItsMembersNineteenToAPage)
     tapRow(*ranking().list(), 2);
     EXPECT_EQ(asks(), (std::vector<ListAsk> { { 301, 129, 1, 0, 0, 19 } }));
     EXPECT_GT(StubNet::cancelCalls, 0);
-    EXPECT_EQ(topId(), 15);
+    EXPECT_EQ(topId(), screens::kSectorList);
     EXPECT_EQ(engine().parentPlantItemIndex, 2);
     EXPECT_EQ(engine().stk_curType, 0);
     EXPECT_EQ(engine().planename, "银行");
@@ -114,7 +115,7 @@ TEST_F(RowTapTest, ASectorRowOpensItsMembersNineteenToAPage)
 TEST_F(RowTapTest, ATapPutsTheGridMenuAwayExceptOnTheDdeScreen)
 {
     grantRight(12);
-    for (int screen : { 2, 11, 10 }) {
+    for (int screen : { screens::kRank, screens::kListEx, screens::kLevel2List }) {
         SCOPED_TRACE(screen);
         tapSecurity(screen, 1, false);
         registry().popView(false);
@@ -123,7 +124,7 @@ TEST_F(RowTapTest, ATapPutsTheGridMenuAwayExceptOnTheDdeScreen)
         shown.menuButtonClick(nullptr);
         settle();
         shown.onClicked(shown.list(), nullptr);  // no row: nothing is sent
-        EXPECT_EQ(shown.customMenuV->frame().y() < 0, screen != 10);
+        EXPECT_EQ(shown.customMenuV->frame().y() < 0, screen != screens::kLevel2List);
         EXPECT_EQ(topId(), screen);
         registry().popToRootView();
         settle();

@@ -1,4 +1,5 @@
 #include "RankScreenFixture.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "tests/Support/ScreenIds.h"
 
 namespace {
@@ -37,7 +38,7 @@ protected:
         for (const TapCase& c : cases) {
             SCOPED_TRACE(c.name);
             open(screen, value);
-            if (screen == 10 || screen == 11)
+            if (screen == screens::kLevel2List || screen == screens::kListEx)
                 engine().requestStockList(0, 1025, 5, 0, 0, 20);
             auto& from = dynamic_cast<MarketListViewController&>(*host.topViewController());
             StubNet::reset();
@@ -47,7 +48,7 @@ protected:
                 if (item->tag() == c.tag)
                     tapped = item;
             // Leaving the stack clears the selection at once, except on the DDE screen.
-            EXPECT_EQ(from.mToolbar->selectedItem(), screen == 10 ? tapped : nullptr);
+            EXPECT_EQ(from.mToolbar->selectedItem(), screen == screens::kLevel2List ? tapped : nullptr);
             expectAfter(c);
             host.step(0.2);
             EXPECT_EQ(from.mToolbar->selectedItem(), nullptr) << "cleared after 0.2 s";
@@ -59,7 +60,7 @@ protected:
 
 TEST_F(TapTest, TabBarOfTheRankingScreen)
 {
-    runTabCases(1001, 0,
+    runTabCases(screens::kRankMenu, 0,
                 { { "排行", 1, { { 0, kRank, 1, 0, 0, 20 } }, { 0, 2 }, 1001 },
                   { "市场", 2, {}, { 0, 4 }, std::nullopt },
                   { "板块", 3, { { 105, 17, 1, 0, 0, 20 } }, { 0, 2 }, 1002 },
@@ -70,7 +71,7 @@ TEST_F(TapTest, TabBarOfTheRankingScreen)
 TEST_F(TapTest, TabBarOfTheStageAndDdeScreens)
 {
     grantRight(12);
-    for (int screen : { 11, 10 }) {
+    for (int screen : { screens::kListEx, screens::kLevel2List }) {
         SCOPED_TRACE(screen);
         runTabCases(screen, std::nullopt,
                     { { "排行", 1, { { 0, kRank, 1, 0, 0, 20 } }, { 0, 2 }, 1001 },
@@ -84,7 +85,7 @@ TEST_F(TapTest, TabBarOfTheStageAndDdeScreens)
 // The open grid menu covers the tab bar; a tab chosen all the same puts it away.
 TEST_F(TapTest, ATabPutsTheGridMenuAway)
 {
-    open(1001, 0);
+    open(screens::kRankMenu, 0);
     ranking().menuButtonClick(nullptr);
     settle();
     ASSERT_EQ(ranking().customMenuV->frame().y(), 0);
@@ -97,7 +98,7 @@ TEST_F(TapTest, ATabPutsTheGridMenuAway)
 TEST_F(TapTest, ASecondTapOnTheSameTabTakesTheSelectionBack)
 {
     grantRight(12);
-    open(10);
+    open(screens::kLevel2List);
     StockListLV2ViewController& screen = dde();
     ui::TabBarItem* market = screen.mToolbar->items()[1];
     tapTab(screen, 2);
@@ -120,13 +121,13 @@ TEST_F(TapTest, ContextAndRefreshButtonsOfTheRankingScreen)
         std::optional<int> menuType;
     };
     const std::vector<ButtonCase> cases {
-        { "refresh without a list held", 1002, 105, 0, { { 105, 0, 1, 0, 0, 20 } }, { 0, 2 }, 1002 },
-        { "column settings", 1001, 0, 1, {}, { 0, 2, 43 }, 1001 },
-        { "domestic indices", 1005, 102, 3, { { 101, 233, 0, 0, 0, 20 } }, { 0, 2 }, 1003 },
-        { "global indices", 1003, 101, 2, { { 102, 17, 0, 0, 0, 20 } }, { 0, 2 }, 1005 },
-        { "watch list", 1002, 105, 12, { { 107, kRank, -1, -1, -1, -1 } }, { 0, 7 }, 1002 },
-        { "Shanghai bonds in place", 1004, 23, 5, { { 13, 17, 1, 0, 0, 20 } }, { 0, 2 }, 1004 },
-        { "Shenzhen bonds in place", 1004, 13, 6, { { 23, 17, 1, 0, 0, 20 } }, { 0, 2 }, 1004 },
+        { "refresh without a list held", 1002, 105, 0, { { 105, 0, 1, 0, 0, 20 } }, { screens::kHome, screens::kRank }, 1002 },
+        { "column settings", 1001, 0, 1, {}, { screens::kHome, screens::kRank, screens::kFieldsSetting }, 1001 },
+        { "domestic indices", 1005, 102, 3, { { 101, 233, 0, 0, 0, 20 } }, { screens::kHome, screens::kRank }, 1003 },
+        { "global indices", 1003, 101, 2, { { 102, 17, 0, 0, 0, 20 } }, { screens::kHome, screens::kRank }, 1005 },
+        { "watch list", 1002, 105, 12, { { 107, kRank, -1, -1, -1, -1 } }, { screens::kHome, screens::kWatchList }, 1002 },
+        { "Shanghai bonds in place", 1004, 23, 5, { { 13, 17, 1, 0, 0, 20 } }, { screens::kHome, screens::kRank }, 1004 },
+        { "Shenzhen bonds in place", 1004, 13, 6, { { 23, 17, 1, 0, 0, 20 } }, { screens::kHome, screens::kRank }, 1004 },
     };
     for (const ButtonCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,7 +154,7 @@ TEST_F(TapTest, ContextAndRefreshButtonsOfTheRankingScreen)
 
 TEST_F(TapTest, TheBondButtonsSwitchTheListInPlace)
 {
-    open(1004, 13);
+    open(screens::kBondMenu, 13);
     StubNet::reset();
     tap(stripButton(ranking(), 6));
     EXPECT_EQ(ranking().list()->m_row, 23);
@@ -164,7 +165,7 @@ TEST_F(TapTest, TheBondButtonsSwitchTheListInPlace)
 
 TEST_F(TapTest, RefreshRepeatsTheEnginesLastRequest)
 {
-    open(1001, 0);
+    open(screens::kRankMenu, 0);
     engine().requestStockList(25, 509, 3, 1, 40, 20);
     feedList(25, 509, 90, wireRows(20, 40));
     StubNet::reset();
@@ -177,7 +178,7 @@ TEST_F(TapTest, ScrollBarItemsOfTheRankingScreen)
 {
     const std::vector<std::pair<int, int>> items { { 0, 0 },   { 1, 11 }, { 2, 21 },  { 3, 12 }, { 4, 22 },  { 5, 14 },
                                                    { 6, 24 },  { 7, 1 },  { 8, 25 },  { 9, 26 }, { 10, 13 }, { 11, 23 } };
-    open(1001, 0);
+    open(screens::kRankMenu, 0);
     for (auto [index, row] : items) {
         SCOPED_TRACE(index);
         StubNet::reset();
@@ -219,7 +220,7 @@ TEST_F(TapTest, ScrollBarItemsOfTheStageAndDdeScreens)
         EXPECT_EQ(screen.m_listRow, c.row);
         EXPECT_EQ(screen.scrollBar()->selectedItem(), c.index);
         EXPECT_EQ(screen.list()->selfStk_offsetpos, byCode ? 0 : 40) << "the by-code lists start again";
-        EXPECT_EQ(screen.customMenuV->frame().y() < 0, c.screen == 10) << "only the DDE bar puts the menu away";
+        EXPECT_EQ(screen.customMenuV->frame().y() < 0, c.screen == screens::kLevel2List) << "only the DDE bar puts the menu away";
         screen.removeMenuView();
     }
 }
@@ -227,7 +228,7 @@ TEST_F(TapTest, ScrollBarItemsOfTheStageAndDdeScreens)
 TEST_F(TapTest, StageAndDdeButtonsFallBackToTheirListRowSortedByChange)
 {
     grantRight(12);
-    for (int id : { 11, 10 }) {
+    for (int id : { screens::kListEx, screens::kLevel2List }) {
         SCOPED_TRACE(id);
         open(id);
         tapBarItem(dynamic_cast<MarketListViewController&>(*host.topViewController()), 3);
@@ -242,7 +243,7 @@ TEST_F(TapTest, StageAndDdeButtonsFallBackToTheirListRowSortedByChange)
         StubNet::reset();
         tap(stripButton(screen, 0));
         EXPECT_EQ(asks(), (std::vector<ListAsk> { { 107, kRank, -1, -1, -1, -1 } }));
-        EXPECT_EQ(topId(), 7);
+        EXPECT_EQ(topId(), screens::kWatchList);
         registry().popToRootView();
         settle();
     }

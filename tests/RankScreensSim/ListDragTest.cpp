@@ -1,6 +1,7 @@
 #include "Core/RunLoop.h"
 #include "Hosts/HeadlessHost.h"
 #include "Market/CustomClasses/hasDetailLabelCell.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/UserPower.h"
 #include "Market/View/OpenFundStockView.h"
@@ -145,7 +146,7 @@ protected:
                  engine().selfselstocklist = stockCodes(25);
                  registry().popToRootView();
                  host.finishAnimations();
-                 dynamic_cast<ViewBaseController&>(*registry().view_array[0]).toolbar2->items()[1]->trigger();  // "自选"
+                 dynamic_cast<ViewBaseController&>(*registry().view_array[screens::kHome]).toolbar2->items()[1]->trigger();  // "自选"
                  host.finishAnimations();
                  return dynamic_cast<MarketListViewController&>(*host.topViewController()).list();
              }, true },

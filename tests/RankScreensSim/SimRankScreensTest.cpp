@@ -77,7 +77,7 @@ TEST_F(SimRankScreens, RankingPagesSubMarketsAndOpensARowsChart)
     list.tableViewRowTouchBeginAtIndexPath(*list.m_LTableV, { 0, 0 });
     list.tableViewRowTouchEndAtIndexPath(*list.m_LTableV, { 0, 0 });
     host.finishAnimations();
-    EXPECT_EQ(host.topViewController(), registry().view_array[12]);
+    EXPECT_EQ(host.topViewController(), registry().view_array[screens::kStock]);
     ASSERT_TRUE(until([&] { return engine().securitystaticlist && engine().stk_dynamic; })) << "the row's quote";
     EXPECT_EQ(engine().securitystaticlist->getCodeString(), code);
 }
@@ -97,9 +97,9 @@ TEST_F(SimRankScreens, DdeScreenNeedsTheRightAndItsFigures)
     host.finishAnimations();
     base::RunLoop::main().runOnce();
     host.finishAnimations();
-    EXPECT_EQ(host.topViewController(), registry().view_array[44]);
-    EXPECT_FALSE(registry().isExistView(10));
-    EXPECT_EQ(dynamic_cast<BroPageController&>(*registry().view_array[44]).titleC->titleStr(), "收费功能");
+    EXPECT_EQ(host.topViewController(), registry().view_array[screens::kBrowser]);
+    EXPECT_FALSE(registry().isExistView(screens::kLevel2List));
+    EXPECT_EQ(dynamic_cast<BroPageController&>(*registry().view_array[screens::kBrowser]).titleC->titleStr(), "收费功能");
     for (const StockList& row : engine().stocklistlist)
         EXPECT_EQ(row.ddx, 0) << row.code;
     registry().popToRootView();
@@ -118,8 +118,8 @@ TEST_F(SimRankScreens, DdeScreenNeedsTheRightAndItsFigures)
     ASSERT_TRUE(until([&] { return !engine().stocklistlist.empty(); }));
     host.finishAnimations();
     base::RunLoop::main().runOnce();
-    EXPECT_EQ(host.topViewController(), registry().view_array[10]);
-    auto& dde = dynamic_cast<StockListLV2ViewController&>(*registry().view_array[10]);
+    EXPECT_EQ(host.topViewController(), registry().view_array[screens::kLevel2List]);
+    auto& dde = dynamic_cast<StockListLV2ViewController&>(*registry().view_array[screens::kLevel2List]);
     EXPECT_FALSE(dde.list()->m_rows.empty());
     EXPECT_TRUE(std::any_of(engine().stocklistlist.begin(), engine().stocklistlist.end(),
                             [](const StockList& row) { return row.ddx != 0; }));
@@ -129,11 +129,11 @@ TEST_F(SimRankScreens, TheToolbarsWatchListShowsQuotesAndARowOpensItsChart)
 {
     ASSERT_TRUE(start()) << sim.errors();
     engine().selfselstocklist = { "SH600103", "SZ000858", "SH000001", "SZ300750" };
-    auto& home = dynamic_cast<ViewBaseController&>(*registry().view_array[0]);
+    auto& home = dynamic_cast<ViewBaseController&>(*registry().view_array[screens::kHome]);
     ASSERT_NE(home.toolbar2, nullptr);
     home.toolbar2->items()[1]->trigger();  // "自选"
     host.finishAnimations();
-    auto& watch = dynamic_cast<SelfSelListViewController&>(*registry().view_array[7]);
+    auto& watch = dynamic_cast<SelfSelListViewController&>(*registry().view_array[screens::kWatchList]);
     EXPECT_EQ(host.topViewController(), &watch);
     ASSERT_TRUE(until([&] { return watch.list()->m_rows.size() == 4; })) << "quotes of the four codes";
     for (const ITEM_ROW& row : watch.list()->m_rows)

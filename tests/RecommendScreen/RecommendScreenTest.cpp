@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "tests/Screens/ScreenFixture.h"
 
 #include "Market/ViewController/RecommandController.h"
@@ -94,7 +95,7 @@ TEST_F(Recommend, NumbersThatAreNotElevenCharactersAreRefusedOnThePhone)
         host.step();
     }
     EXPECT_TRUE(recommendations().empty());
-    EXPECT_EQ((std::vector<int> { 0, RecommandController::kScreenId }), stackIds());
+    EXPECT_EQ((std::vector<int> { screens::kHome, RecommandController::kScreenId }), stackIds());
 }
 
 // Eleven characters go out with an empty user name; the user waits for the answer and is told
@@ -126,11 +127,11 @@ TEST_F(Recommend, TheAnswerDecidesWhatTheUserIsTold)
         putString(payload, "13912345678");
         EXPECT_EQ((std::vector<Bytes> { payload }), recommendations());
         EXPECT_EQ((std::vector<std::string> { std::string("提示 / ") + RecommandController::kWaiting }), shown());
-        EXPECT_EQ((std::vector<int> { 0, 9 }), stackIds());
+        EXPECT_EQ((std::vector<int> { screens::kHome, screens::kRecommend }), stackIds());
         answer(c.result);
         settle();
         EXPECT_EQ((std::vector<std::string> { std::string("提示 / ") + c.text }), shown());
-        EXPECT_EQ(c.root ? std::vector<int>({ 0 }) : std::vector<int>({ 0, 9 }), stackIds());
+        EXPECT_EQ(c.root ? std::vector<int>({ screens::kHome }) : std::vector<int>({ screens::kHome, screens::kRecommend }), stackIds());
         EXPECT_EQ("13912345678", screen->phoneField()->text());
         host.pressAlertButton("确定");
         host.step();
@@ -151,13 +152,13 @@ TEST_F(Recommend, NoAnswerWithinThirtySecondsIsAFailure)
     EXPECT_EQ((std::vector<std::string> { std::string("提示 / ") + RecommandController::kWaiting }), shown());
     host.step(1);
     EXPECT_EQ((std::vector<std::string> { std::string("提示 / ") + RecommandController::kNoAnswer }), shown());
-    EXPECT_EQ((std::vector<int> { 0, 9 }), stackIds());
+    EXPECT_EQ((std::vector<int> { screens::kHome, screens::kRecommend }), stackIds());
     host.pressAlertButton("确定");
     host.step();
     // The late answer is not told.
     answer(0);
     EXPECT_TRUE(shown().empty());
-    EXPECT_EQ((std::vector<int> { 0, 9 }), stackIds());
+    EXPECT_EQ((std::vector<int> { screens::kHome, screens::kRecommend }), stackIds());
 }
 
 TEST_F(Recommend, TheFormRendersItsRowsStripAndToolbar)

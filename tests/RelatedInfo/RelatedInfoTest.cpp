@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "tests/Screens/ScreenFixture.h"
 
 #include "Foundation/ByteReader.h"
@@ -22,8 +23,6 @@
 using gfx::Rect;
 
 namespace {
-
-constexpr int kRelatedInfo = 16;
 
 struct RelInfoRequest {
     uint8_t tag;
@@ -54,7 +53,7 @@ protected:
 
     StockRelInfoViewController* open()
     {
-        registry().switchCurView(kRelatedInfo);
+        registry().switchCurView(screens::kRelatedInfo);
         settle();
         return dynamic_cast<StockRelInfoViewController*>(navigation().topViewController());
     }

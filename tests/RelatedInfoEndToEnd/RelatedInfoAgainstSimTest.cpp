@@ -21,7 +21,7 @@ TEST(RelatedInfoAgainstSim, StepsThroughTheServedItems)
     engine.clearRequestQueue(1);
     engine.requestStockRelInfo("SH600103", 0, 0);
     QelViewControllerMgr::Instance().switchCurView(screens::kRelatedInfo);
-    auto* page = dynamic_cast<StockRelInfoViewController*>(QelViewControllerMgr::Instance().view_array[16]);
+    auto* page = dynamic_cast<StockRelInfoViewController*>(QelViewControllerMgr::Instance().view_array[screens::kRelatedInfo]);
     ASSERT_NE(page, nullptr);
     auto shows = [&](int item, const char* words) {
         return loop.runUntil([&] {

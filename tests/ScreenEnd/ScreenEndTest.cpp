@@ -1,3 +1,5 @@
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/Support/ShellFixture.h"
 
 #include "ProgramEnd.h"
@@ -43,9 +45,11 @@ using Opening = std::vector<Step>;
 std::optional<int> typedValue(int id)
 {
     switch (id) {
-    case 2: return 101;
-    case 45: return 1;
-    case 6: case 8: case 14: case 42: case 43: case 52: case 60: return 0;
+    case screens::kRank: return 101;
+    case screens::kBrokerList: return 1;
+    case screens::kSettings: case screens::kKeypad: case screens::kKline: case screens::kStockPool:
+    case screens::kFieldsSetting: case screens::kLandscapeKline: case screens::kSoftwareInfo:
+        return 0;
     default: return std::nullopt;
     }
 }
@@ -66,7 +70,7 @@ public:
         power->login_power = ~uint64_t(0);
         power->powerlist.resize(64);
         engine.userpower = std::move(power);
-        return top() == market(0) ? std::string() : "start-up did not end on the home screen";
+        return top() == market(screens::kHome) ? std::string() : "start-up did not end on the home screen";
     }
 
     // Empty when the opening ends with its screen on top; else what went wrong.
@@ -86,7 +90,7 @@ public:
                     host.finishAnimations();
                     trading = true;
                 }
-                if (step.id != 0)
+                if (step.id != wtscreens::kTradeMenu)
                     WTViewControllerMgr::Instance().switchCurView(step.id);
                 expected = trade(step.id);
             }
@@ -194,7 +198,7 @@ std::vector<Opening> marketScreens(int from, int to)
 {
     std::vector<Opening> openings;
     for (int id = from; id <= to; ++id)
-        openings.push_back(id == 0 ? Opening {} : Opening { { Side::Market, id, typedValue(id) } });
+        openings.push_back(id == screens::kHome ? Opening {} : Opening { { Side::Market, id, typedValue(id) } });
     return openings;
 }
 
@@ -240,12 +244,12 @@ INSTANTIATE_TEST_SUITE_P(
         Sweep { "trade_60_to_79", tradeScreens(60, WTViewControllerMgr::kScreenCount - 1) },
         Sweep { "stacked",
                 {
-                    { { Side::Market, 2, 101 }, { Side::Market, 12 } },                     // a chart over a list
-                    { { Side::Market, 7 }, { Side::Market, 12 }, { Side::Market, 14, 0 } },  // watch list, two charts
-                    { { Side::Market, 6, 0 }, { Side::Market, 50 } },                       // settings, bound phone
-                    { { Side::Market, 44 }, { Side::Market, 31 }, { Side::Market, 32 } },   // browser, binding, code
-                    { { Side::Market, 12 }, { Side::Trade, 21 } },                          // a buy form over a chart
-                    { { Side::Trade, 0 }, { Side::Trade, 14 }, { Side::Trade, 22 } },       // menu, assets, sell form
-                    { { Side::Market, 33 }, { Side::Trade, 1 }, { Side::Trade, 26 } },      // login, fund menu, purchase
+                    { { Side::Market, screens::kRank, 101 }, { Side::Market, screens::kStock } },  // a chart over a list
+                    { { Side::Market, screens::kWatchList }, { Side::Market, screens::kStock }, { Side::Market, screens::kKline, 0 } },  // watch list, two charts
+                    { { Side::Market, screens::kSettings, 0 }, { Side::Market, screens::kBindOK } },  // settings, bound phone
+                    { { Side::Market, screens::kBrowser }, { Side::Market, screens::kBind }, { Side::Market, screens::kVerifyCode } },  // browser, binding, code
+                    { { Side::Market, screens::kStock }, { Side::Trade, wtscreens::kEntrustBuy } },  // a buy form over a chart
+                    { { Side::Trade, wtscreens::kTradeMenu }, { Side::Trade, wtscreens::kCapitalTable }, { Side::Trade, wtscreens::kEntrustSell } },  // menu, assets, sell form
+                    { { Side::Market, screens::kSubscriberLogin }, { Side::Trade, wtscreens::kFundMenu }, { Side::Trade, wtscreens::kFundEntrustSG } },  // login, fund menu, purchase
                 } }),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "tests/ScreenFit/ScreenFitFixture.h"
 
 #include "Market/CustomClasses/MinuteInfoBar.h"
@@ -19,7 +20,7 @@ TEST_F(ScreenFit, EveryMarketScreenFitsItsWindow)
     }
     // The AH list, as the Hong Kong menu opens it.
     keypad("74");
-    tapMenuRow(5, 4);
+    tapMenuRow(screens::kHKMarket, 4);
     EXPECT_TRUE(until([&] { return listsFilled(); }, 30)) << "the AH list";
     settle();
     check("M2.AH");
@@ -34,7 +35,7 @@ TEST_F(ScreenFit, EveryMarketScreenFitsItsWindow)
     // The stock screen's figures and ticks panels, its Level-2 pages and its K-line and
     // attention pages; the index screen's K-line page; the futures screen's pages by their tabs.
     ASSERT_TRUE(openMarket(12));
-    auto& stock = dynamic_cast<MinuteViewController&>(*screen(12));
+    auto& stock = dynamic_cast<MinuteViewController&>(*screen(screens::kStock));
     for (auto [tab, name] : { std::pair { stock.xiangBtn, "详" }, std::pair { stock.mingBtn, "明" } }) {
         host.tap(tab);
         settle();
@@ -62,7 +63,7 @@ TEST_F(ScreenFit, EveryMarketScreenFitsItsWindow)
     turnToPage(stock, 2);
     check("M12.关注");
     ASSERT_TRUE(openMarket(13));
-    turnToPage(dynamic_cast<ChartPagesController&>(*screen(13)), 1);
+    turnToPage(dynamic_cast<ChartPagesController&>(*screen(screens::kIndex)), 1);
     EXPECT_TRUE(until([&] { return engine().hasKlineBars(); }, 30)) << "the index K-line page's bars";
     settle();
     check("M13.K");
@@ -79,10 +80,12 @@ TEST_F(ScreenFit, EveryMarketScreenFitsItsWindow)
         int from;
         int page;  // the portrait chart's page: 0 its intraday chart, 1 its K-line page
     };
-    for (Turn turn : { Turn { 51, 12, 0 }, Turn { 52, 12, 1 }, Turn { 51, 13, 0 }, Turn { 52, 13, 1 }, Turn { 53, 38, 0 },
-                       Turn { 54, 38, 1 } }) {
+    for (Turn turn : { Turn { screens::kLandscapeChart, screens::kStock, 0 }, Turn { screens::kLandscapeKline, screens::kStock, 1 },
+                       Turn { screens::kLandscapeChart, screens::kIndex, 0 }, Turn { screens::kLandscapeKline, screens::kIndex, 1 },
+                       Turn { screens::kFuturesLandscapeChart, screens::kFuturesChart, 0 },
+                       Turn { screens::kFuturesLandscapeKline, screens::kFuturesChart, 1 } }) {
         openMarket(turn.from);
-        (turn.from == 38 ? engine().nFuturesMinViewPageNumber : engine().nMinViewPageNumber) = turn.page;
+        (turn.from == screens::kFuturesChart ? engine().nFuturesMinViewPageNumber : engine().nMinViewPageNumber) = turn.page;
         host.rotate(ui::InterfaceOrientationLandscapeRight);
         settle();
         // The K-line page turns to its landscape chart as the page's own switch opens it.
@@ -94,7 +97,7 @@ TEST_F(ScreenFit, EveryMarketScreenFitsItsWindow)
         const std::string name = "L" + std::to_string(turn.id) + "." + std::to_string(turn.from);
         check(name);
         // The title names the contract by its whole code.
-        if (turn.from == 38) {
+        if (turn.from == screens::kFuturesChart) {
             EXPECT_TRUE(host.record().findText(first(sim::SecurityKind::Future).code, true)) << name;
         }
         // A finger on the chart's middle: the cursor and its figures; a press of the home key
@@ -123,31 +126,31 @@ TEST_F(ScreenFit, EveryFigurePanelFitsTheWidestFigures)
         int screen;
     };
     const Panel panels[] = {
-        { "stock", widest(sim::SecurityKind::Stock), 12 },
-        { "index", widest(sim::SecurityKind::Index, "SZ"), 13 },
-        { "global index", widest(sim::SecurityKind::Index, "GB"), 13 },
-        { "futures", widest(sim::SecurityKind::Future), 38 },
-        { "fund", widest(sim::SecurityKind::Fund), 12 },
+        { "stock", widest(sim::SecurityKind::Stock), screens::kStock },
+        { "index", widest(sim::SecurityKind::Index, "SZ"), screens::kIndex },
+        { "global index", widest(sim::SecurityKind::Index, "GB"), screens::kIndex },
+        { "futures", widest(sim::SecurityKind::Future), screens::kFuturesChart },
+        { "fund", widest(sim::SecurityKind::Fund), screens::kStock },
     };
     for (const Panel& panel : panels) {
         const std::string name = std::string("W") + std::to_string(panel.screen) + "." + panel.security.code;
         lookUp(panel.security.code);
         ASSERT_EQ(host.topViewController(), screen(panel.screen)) << name;
         EXPECT_TRUE(until([&] {
-            return panel.screen == 38 ? engine().securitydynamiclist && engine().securityminvallist
+            return panel.screen == screens::kFuturesChart ? engine().securitydynamiclist && engine().securityminvallist
                                       : engine().stk_dynamic && engine().hasMinuteData();
         }, 30)) << name;
         settle();
         check(name);
-        if (panel.screen == 12) {
-            auto& stock = dynamic_cast<MinuteViewController&>(*screen(12));
+        if (panel.screen == screens::kStock) {
+            auto& stock = dynamic_cast<MinuteViewController&>(*screen(screens::kStock));
             host.tap(stock.xiangBtn);
             settle();
             check(name + ".详");
         }
-        if (panel.screen == 38) {
+        if (panel.screen == screens::kFuturesChart) {
             // The panel's second page, as a touch on it turns it.
-            auto& futures = dynamic_cast<FuturesMinuteViewController&>(*screen(38));
+            auto& futures = dynamic_cast<FuturesMinuteViewController&>(*screen(screens::kFuturesChart));
             host.tap(static_cast<ui::View*>(futures.baseInfoV));
             settle();
             check(name + ".2");

@@ -228,7 +228,7 @@ protected:
             host.finishAnimations();
             registry().switchCurView(screens::kOpenFund);
             host.finishAnimations();
-            tapMenuRow(20, row);
+            tapMenuRow(screens::kOpenFund, row);
             until(lists, 30);
         };
         auto fund = [&] {
@@ -239,18 +239,18 @@ protected:
             until([&] { return e.openfund_static && !e.openfundtrendlist.empty(); }, 30);
         };
         switch (id) {
-        case 1:
+        case screens::kFindStock:
             lookUp(stock);
             e.requestKeyQuery("600");
-            shows = [&] { return top() == screen(1) && dynamic_cast<QelFindStockController&>(*top()).findTV()->numberOfRowsInSection(0) > 0; };
+            shows = [&] { return top() == screen(screens::kFindStock) && dynamic_cast<QelFindStockController&>(*top()).findTV()->numberOfRowsInSection(0) > 0; };
             break;
-        case 2: case 1001: keypad("60"); shows = lists; break;
-        case 1002: keypad("54"); shows = lists; break;
-        case 1003: keypad("71"); shows = lists; break;
-        case 1004: keypad("77"); shows = lists; break;
-        case 1005: keypad("72"); shows = lists; break;
-        case 1006: keypad("75"); shows = lists; break;
-        case 3:
+        case screens::kRank: case screens::kRankMenu: keypad("60"); shows = lists; break;
+        case screens::kSectorMenu: keypad("54"); shows = lists; break;
+        case screens::kIndexMenu: keypad("71"); shows = lists; break;
+        case screens::kBondMenu: keypad("77"); shows = lists; break;
+        case screens::kGlobalMenu: keypad("72"); shows = lists; break;
+        case screens::kUnderlyingMenu: keypad("75"); shows = lists; break;
+        case screens::kHistory:
             lookUp(index);
             lookUp(stock);
             registry().popToRootView();
@@ -258,7 +258,7 @@ protected:
             registry().switchCurView(screens::kHistory);
             shows = lists;
             break;
-        case 7: case 34:
+        case screens::kWatchList: case screens::kStockAddBatch:
             lookUp(stock);
             for (const std::string& code : { stock, index })
                 if (std::find(e.selfselstocklist.begin(), e.selfselstocklist.end(), code) == e.selfselstocklist.end())
@@ -266,17 +266,17 @@ protected:
             registry().switchCurView(screens::kWatchList);
             host.finishAnimations();
             until(lists, 30);
-            if (id == 34)
+            if (id == screens::kStockAddBatch)
                 registry().switchCurView(screens::kStockAddBatch);
             else
                 shows = lists;
             break;
-        case 10: logInSubscriber(); keypad("52"); shows = lists; break;
-        case 11: keypad("53"); shows = lists; break;
-        case 12: lookUp(stock); shows = [&] { return e.stk_dynamic && e.hasMinuteData(); }; break;
-        case 13: lookUp(index); shows = [&] { return e.stk_dynamic && e.hasMinuteData(); }; break;
-        case 14: lookUp(stock); registry().switchCurView(screens::kKline, 0); shows = [&] { return e.hasKlineBars(); }; break;
-        case 15:
+        case screens::kLevel2List: logInSubscriber(); keypad("52"); shows = lists; break;
+        case screens::kListEx: keypad("53"); shows = lists; break;
+        case screens::kStock: lookUp(stock); shows = [&] { return e.stk_dynamic && e.hasMinuteData(); }; break;
+        case screens::kIndex: lookUp(index); shows = [&] { return e.stk_dynamic && e.hasMinuteData(); }; break;
+        case screens::kKline: lookUp(stock); registry().switchCurView(screens::kKline, 0); shows = [&] { return e.hasKlineBars(); }; break;
+        case screens::kSectorList:
             keypad("54");
             until(lists, 30);
             if (auto* sectors = dynamic_cast<MarketListViewController*>(top()); sectors && !sectors->list()->m_rows.empty())
@@ -284,49 +284,49 @@ protected:
             host.finishAnimations();
             shows = lists;
             break;
-        case 16: lookUp(stock); askAndOpen([&] { e.requestStockRelInfo(stock.c_str(), 0, 0); }, 16); break;
-        case 17:
+        case screens::kRelatedInfo: lookUp(stock); askAndOpen([&] { e.requestStockRelInfo(stock.c_str(), 0, 0); }, screens::kRelatedInfo); break;
+        case screens::kPanKou:
             lookUp(stock);
-            askAndOpen([&] { e.requestIncrementalMinTrade(stock.c_str(), -1, -20); }, 17);
+            askAndOpen([&] { e.requestIncrementalMinTrade(stock.c_str(), -1, -20); }, screens::kPanKou);
             shows = [&] { return !e.mintradelistex.empty(); };
             break;
-        case 18: fundList(0); shows = lists; break;
-        case 19: fundList(1); shows = lists; break;
-        case 21: fund(); shows = [&] { return e.openfund_static && !e.openfundtrendlist.empty(); }; break;
-        case 22: lookUp(index); askAndOpen([&] { e.requestIndexGX(index.c_str(), 1, 0, 20); }, 22); shows = lists; break;
-        case 24:
+        case screens::kFundStock: fundList(0); shows = lists; break;
+        case screens::kFundMemory: fundList(1); shows = lists; break;
+        case screens::kFundChart: fund(); shows = [&] { return e.openfund_static && !e.openfundtrendlist.empty(); }; break;
+        case screens::kIndexContribution: lookUp(index); askAndOpen([&] { e.requestIndexGX(index.c_str(), 1, 0, 20); }, screens::kIndexContribution); shows = lists; break;
+        case screens::kFundDetail:
             fundList(1);
             if (auto* money = dynamic_cast<OpenFundMemoryViewController*>(top()); money && !money->listRowView()->m_rows.empty())
                 tapListRow(*money->listRowView(), 0);
             host.finishAnimations();
             break;
-        case 25: case 29:
+        case screens::kFundNewsContent: case screens::kFundNewsList:
             fund();
-            askAndOpen([&] { e.requestOpenNewsList(e.openfund_code.c_str()); }, 29);
+            askAndOpen([&] { e.requestOpenNewsList(e.openfund_code.c_str()); }, screens::kFundNewsList);
             shows = [&] { return !e.openfundnewslist.empty(); };
             break;
-        case 26: fund(); askAndOpen([&] { e.requestOpenFundShares(e.openfund_code.c_str()); }, 26); shows = lists; break;
-        case 27: fund(); askAndOpen([&] { e.requestOpenFundStruct(e.openfund_code.c_str()); }, 27); shows = lists; break;
-        case 28: fund(); askAndOpen([&] { e.requestOpenFundHolderStock(e.openfund_code.c_str()); }, 28); shows = lists; break;
-        case 35: keypad("73"); break;
-        case 36:
+        case screens::kFundShares: fund(); askAndOpen([&] { e.requestOpenFundShares(e.openfund_code.c_str()); }, screens::kFundShares); shows = lists; break;
+        case screens::kFundStruct: fund(); askAndOpen([&] { e.requestOpenFundStruct(e.openfund_code.c_str()); }, screens::kFundStruct); shows = lists; break;
+        case screens::kFundHolderStock: fund(); askAndOpen([&] { e.requestOpenFundHolderStock(e.openfund_code.c_str()); }, screens::kFundHolderStock); shows = lists; break;
+        case screens::kProductMarket: keypad("73"); break;
+        case screens::kProductList:
             keypad("73");
-            until([&] { return !dynamic_cast<MarketMenuController&>(*screen(35)).rows().empty(); }, 30);
-            tapMenuRow(35, 1);
+            until([&] { return !dynamic_cast<MarketMenuController&>(*screen(screens::kProductMarket)).rows().empty(); }, 30);
+            tapMenuRow(screens::kProductMarket, 1);
             shows = lists;
             break;
-        case 37:
+        case screens::kPriceVolume:
             lookUp(future);
             registry().switchCurView(screens::kPriceVolume);
             host.finishAnimations();
-            dynamic_cast<PriceVolumeListController&>(*screen(37)).processRefresh(true);
+            dynamic_cast<PriceVolumeListController&>(*screen(screens::kPriceVolume)).processRefresh(true);
             shows = lists;
             break;
-        case 38: lookUp(future); shows = [&] { return e.securitydynamiclist && e.securityminvallist; }; break;
-        case 39: lookUp(future); registry().switchCurView(screens::kFuturesKline); break;
-        case 40: lookUp(stock); e.requestSecurityQuery("IF"); shows = [&] { return top() == screen(40); }; break;
-        case 42: logInSubscriber(); keypad("51"); shows = lists; break;
-        case 49:
+        case screens::kFuturesChart: lookUp(future); shows = [&] { return e.securitydynamiclist && e.securityminvallist; }; break;
+        case screens::kFuturesKline: lookUp(future); registry().switchCurView(screens::kFuturesKline); break;
+        case screens::kSecurityQuery: lookUp(stock); e.requestSecurityQuery("IF"); shows = [&] { return top() == screen(screens::kSecurityQuery); }; break;
+        case screens::kStockPool: logInSubscriber(); keypad("51"); shows = lists; break;
+        case screens::kAttention:
             // As the K-line page's "关注度" opens it.
             lookUp(stock);
             askAndOpen([&] {
@@ -334,14 +334,14 @@ protected:
                 e.requestAttentionTrendPlate(stock.c_str(), 5);
                 e.requestAttentionTrendStock(stock.c_str(), 5);
                 e.endGroupPack();
-                dynamic_cast<StockAttentionViewController&>(*screen(49)).setStockCode(stock);
+                dynamic_cast<StockAttentionViewController&>(*screen(screens::kAttention)).setStockCode(stock);
             }, 49);
             shows = [&] { return !e.stockAttentionTrendList.empty() && !e.plantAttentionTrendList.empty(); };
             break;
         default:
             registry().popToRootView();
             host.finishAnimations();
-            registry().switchCurView(id, id == 2 || id >= 1001 ? std::optional<int>(1) : std::nullopt);
+            registry().switchCurView(id, id == screens::kRank || id >= screens::kFirstListMenu ? std::optional<int>(1) : std::nullopt);
             break;
         }
         settle();
@@ -381,7 +381,7 @@ protected:
         host.finishAnimations();
         WTViewControllerMgr::Instance().switchCurView(wtscreens::kTradeMenu);
         settle();
-        if (id != 0) {
+        if (id != screens::kHome) {
             WTViewControllerMgr::Instance().switchCurView(id);
             settle();
         }
@@ -437,7 +437,7 @@ protected:
         }
     }
 
-    static constexpr int kFirstLandscape = 51, kLastLandscape = 54;
+    static constexpr int kFirstLandscape = screens::kLandscapeChart, kLastLandscape = screens::kFuturesLandscapeKline;
     // The Level-2 session qel-sim grants, as a Level-2 subscriber holds one.
     static constexpr int kLevel2Session = 77;
     int screensChecked { 0 };

@@ -59,7 +59,7 @@ TEST_F(LifecycleTest, CoveredScreensKeepTheirDataAndPoppedOnesClearIt)
         EXPECT_EQ(log, step.log);
         EXPECT_EQ(probe.removals, step.removals);
     }
-    EXPECT_EQ(stackIds(), std::vector<int> { 0 });
+    EXPECT_EQ(stackIds(), std::vector<int> { screens::kHome });
 }
 
 TEST_F(LifecycleTest, PopToRootTellsEveryScreenAboveTheRootOnceInStackOrder)
@@ -75,7 +75,7 @@ TEST_F(LifecycleTest, PopToRootTellsEveryScreenAboveTheRootOnceInStackOrder)
     EXPECT_EQ(top.removals, 1);  // its own disappearance does not tell it again
     // The registry tells the screens from position 1 up; the old top then clears its views.
     EXPECT_EQ(order, (std::vector<std::string> { "removeSelfView", "removeSelfView", "a.reset", "a.clear", "b.reset", "b.clear" }));
-    EXPECT_EQ(stackIds(), std::vector<int> { 0 });
+    EXPECT_EQ(stackIds(), std::vector<int> { screens::kHome });
 }
 
 TEST_F(LifecycleTest, ViewsHearAnAnswerBeforeScreensAndTheRegistryLast)
@@ -165,7 +165,7 @@ TEST_F(LifecycleTest, LoadingTheViewPutsTitleAndHiddenMarkerIntoTheBar)
 {
     registry().switchCurView(screens::kOpenFund);
     settle();
-    auto* shown = dynamic_cast<ViewBaseController*>(screen(20));
+    auto* shown = dynamic_cast<ViewBaseController*>(screen(screens::kOpenFund));
     ASSERT_NE(shown->menuIconView, nullptr);
     EXPECT_EQ(shown->menuIconView->superview(), navigation().navigationBar());
     EXPECT_EQ(shown->menuIconView->frame(), gfx::Rect(120, 36, 80, 8));

@@ -53,12 +53,12 @@ TEST_F(PlaceholderTest, EveryMarketIdAndListMenuOpensAPlaceholderNamingIt)
     // Screen 61 has its own class (the logged-in-elsewhere screen).
     for (int id = 1; id < QelViewControllerMgr::kScreenCount - 1; ++id) {
         SCOPED_TRACE(id);
-        registry().switchCurView(id, id == 2 ? std::optional<int>(1) : std::nullopt);
+        registry().switchCurView(id, id == screens::kRank ? std::optional<int>(1) : std::nullopt);
         settle();
-        if (id == 2)
+        if (id == screens::kRank)
             expectTopRankList(1, 2);
-        else if (id == 10)  // without the DDE right its introduction page shows in its place
-            EXPECT_EQ(navigation().topViewController(), screen(44));
+        else if (id == screens::kLevel2List)  // without the DDE right its introduction page shows in its place
+            EXPECT_EQ(navigation().topViewController(), screen(screens::kBrowser));
         else
             expectTopNames(id, std::string(QelViewControllerMgr::screenClassName(id)));
         EXPECT_EQ(registry().getControllerCount(), 2);
@@ -79,7 +79,7 @@ TEST_F(PlaceholderTest, TradeIdsOpenTradeScreensOnTheSameStack)
 {
     WTScreenRegistry* trade = TradeDataEngine::Instance().screenRegistry;
     ASSERT_NE(trade, nullptr);
-    for (int id : { 5, 6, 44, 65 }) {
+    for (int id : { wtscreens::kMobileVerifed, wtscreens::kMobileLogin, wtscreens::kInitVerifed, wtscreens::kQJVerifed }) {
         SCOPED_TRACE(id);
         trade->switchCurView(id, nullptr);
         settle();
@@ -100,7 +100,7 @@ TEST_F(PlaceholderTest, TradeIdsOpenTradeScreensOnTheSameStack)
     EXPECT_EQ(registry().getControllerCount(), 5);
     trade->switchCurView(WTViewControllerMgr::kRoot, nullptr);  // back to the market home page
     settle();
-    EXPECT_EQ(stackIds(), std::vector<int> { 0 });
+    EXPECT_EQ(stackIds(), std::vector<int> { screens::kHome });
 }
 
 TEST_F(PlaceholderTest, ResigningOnATradeScreenReturnsToTheMarketHomePage)
@@ -114,16 +114,16 @@ TEST_F(PlaceholderTest, ResigningOnATradeScreenReturnsToTheMarketHomePage)
     host.resignActive();
     host.becomeActive();
     settle();
-    EXPECT_EQ(stackIds(), std::vector<int> { 0 });
+    EXPECT_EQ(stackIds(), std::vector<int> { screens::kHome });
     // The trade navigator's market home is screen 0 of the market registry.
     trade.switchCurView(WTViewControllerMgr::kPassword);
     host.step(0.31);
     settle();
-    EXPECT_EQ(navigation().viewControllers(), std::vector<ui::ViewController*> { trade.view_array()[5] });
+    EXPECT_EQ(navigation().viewControllers(), std::vector<ui::ViewController*> { trade.view_array()[wtscreens::kMobileVerifed] });
     trade.switchCurView(WTViewControllerMgr::kMarketHome);
     host.step(0.31);
     settle();
-    EXPECT_EQ(stackIds(), std::vector<int> { 0 });
+    EXPECT_EQ(stackIds(), std::vector<int> { screens::kHome });
 }
 
 TEST_F(PlaceholderTest, SearchButtonOpensTheKeypadOrPopsBackToIt)
@@ -140,7 +140,7 @@ TEST_F(PlaceholderTest, SearchButtonOpensTheKeypadOrPopsBackToIt)
     settle();
     host.tap(navigation().navigationBar()->rightButton());
     settle();
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 12, 8 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kStock, screens::kKeypad }));
 }
 
 TEST_F(PlaceholderTest, RendersTitleSearchButtonAndBlackContent)

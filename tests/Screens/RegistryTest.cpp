@@ -68,37 +68,37 @@ protected:
 TEST_F(RegistryTest, SwitchCurViewOpensEachKindOfIdByItsRule)
 {
     const std::vector<SwitchCase> cases {
-        { "settings with a value", { 0 }, 6, 3, {}, { 0, 6 }, { "setNType(3)" } },
-        { "keypad with a value", { 0 }, 8, 0, {}, { 0, 8 }, { "setQueryType(0)" } },
-        { "K-line without a value", { 0 }, 14, {}, {}, { 0, 14 }, {} },
-        { "stock pool", { 0 }, 42, 2, {}, { 0, 42 }, { "setPoolType(2)" } },
-        { "column settings", { 0 }, 43, 1, {}, { 0, 43 }, { "setSettingType(1)" } },
-        { "landscape K-line", { 0 }, 52, 5, {}, { 0, 52 }, { "setKlineType(5)" } },
-        { "software information", { 0 }, 60, 1, {}, { 0, 60 }, { "setNType(1)" } },
-        { "typed screen lower in the stack is popped back to", { 0, 14, 7 }, 14, 2, {}, { 0, 14 }, { "setKlineType(2)" } },
-        { "typed screen on top stays", { 0, 8 }, 8, 0, {}, { 0, 8 }, { "setQueryType(0)" } },
-        { "broker list", { 0 }, 45, 1, {}, { 0, 45 }, { "setListType(1)" } },
-        { "broker list stacked is popped back to unanimated", { 0, 45, 7 }, 45, {}, {}, { 0, 45 }, {}, false },
-        { "list menu with a value", { 0 }, 1003, 101, {}, { 0, 2 }, { "setListType(101)", "setMenuType(1003)" } },
-        { "list menu without a value", { 0 }, 1006, {}, {}, { 0, 2 }, { "setMenuType(1006)" } },
-        { "list menu with the list stacked", { 0, 2, 12 }, 1001, 4, {}, { 0, 2 }, { "setListType(4)", "setMenuType(1001)" } },
-        { "list screen with a value", { 0 }, 2, 7, {}, { 0, 2 }, { "setListType(7)", "setMenuType(2)" } },
-        { "list screen without a value does nothing", { 0 }, 2, {}, {}, { 0 }, {} },
-        { "id above 61 is ignored", { 0 }, 62, 1, {}, { 0 }, {} },
-        { "negative id is ignored", { 0 }, -1, {}, {}, { 0 }, {} },
-        { "generic id absent is pushed", { 0 }, 12, 9, {}, { 0, 12 }, {} },
-        { "generic id on top stays", { 0, 12 }, 12, {}, {}, { 0, 12 }, {} },
-        { "generic id lower in the stack is not popped to", { 0, 12, 7 }, 12, {}, {}, { 0, 12, 7 }, {} },
+        { "settings with a value", { screens::kHome }, screens::kSettings, 3, {}, { screens::kHome, screens::kSettings }, { "setNType(3)" } },
+        { "keypad with a value", { screens::kHome }, screens::kKeypad, 0, {}, { screens::kHome, screens::kKeypad }, { "setQueryType(0)" } },
+        { "K-line without a value", { screens::kHome }, screens::kKline, {}, {}, { screens::kHome, screens::kKline }, {} },
+        { "stock pool", { screens::kHome }, screens::kStockPool, 2, {}, { screens::kHome, screens::kStockPool }, { "setPoolType(2)" } },
+        { "column settings", { screens::kHome }, screens::kFieldsSetting, 1, {}, { screens::kHome, screens::kFieldsSetting }, { "setSettingType(1)" } },
+        { "landscape K-line", { screens::kHome }, screens::kLandscapeKline, 5, {}, { screens::kHome, screens::kLandscapeKline }, { "setKlineType(5)" } },
+        { "software information", { screens::kHome }, screens::kSoftwareInfo, 1, {}, { screens::kHome, screens::kSoftwareInfo }, { "setNType(1)" } },
+        { "typed screen lower in the stack is popped back to", { screens::kHome, screens::kKline, screens::kWatchList }, screens::kKline, 2, {}, { screens::kHome, screens::kKline }, { "setKlineType(2)" } },
+        { "typed screen on top stays", { screens::kHome, screens::kKeypad }, screens::kKeypad, 0, {}, { screens::kHome, screens::kKeypad }, { "setQueryType(0)" } },
+        { "broker list", { screens::kHome }, screens::kBrokerList, 1, {}, { screens::kHome, screens::kBrokerList }, { "setListType(1)" } },
+        { "broker list stacked is popped back to unanimated", { screens::kHome, screens::kBrokerList, screens::kWatchList }, screens::kBrokerList, {}, {}, { screens::kHome, screens::kBrokerList }, {}, false },
+        { "list menu with a value", { screens::kHome }, screens::kIndexMenu, 101, {}, { screens::kHome, screens::kRank }, { "setListType(101)", "setMenuType(1003)" } },
+        { "list menu without a value", { screens::kHome }, screens::kUnderlyingMenu, {}, {}, { screens::kHome, screens::kRank }, { "setMenuType(1006)" } },
+        { "list menu with the list stacked", { screens::kHome, screens::kRank, screens::kStock }, screens::kRankMenu, 4, {}, { screens::kHome, screens::kRank }, { "setListType(4)", "setMenuType(1001)" } },
+        { "list screen with a value", { screens::kHome }, screens::kRank, 7, {}, { screens::kHome, screens::kRank }, { "setListType(7)", "setMenuType(2)" } },
+        { "list screen without a value does nothing", { screens::kHome }, screens::kRank, {}, {}, { screens::kHome }, {} },
+        { "id above 61 is ignored", { screens::kHome }, screens::kScreenCount, 1, {}, { screens::kHome }, {} },
+        { "negative id is ignored", { screens::kHome }, -1, {}, {}, { screens::kHome }, {} },
+        { "generic id absent is pushed", { screens::kHome }, screens::kStock, 9, {}, { screens::kHome, screens::kStock }, {} },
+        { "generic id on top stays", { screens::kHome, screens::kStock }, screens::kStock, {}, {}, { screens::kHome, screens::kStock }, {} },
+        { "generic id lower in the stack is not popped to", { screens::kHome, screens::kStock, screens::kWatchList }, screens::kStock, {}, {}, { screens::kHome, screens::kStock, screens::kWatchList }, {} },
         // The overload for stepping and turning.
-        { "list menu unanimated", { 0 }, 1004, 3, false, { 0, 2 }, { "setListType(3)", "setMenuType(1004)" }, false },
-        { "K-line is always animated", { 0 }, 14, 1, false, { 0, 14 }, { "setKlineType(1)" } },
-        { "stock pool unanimated", { 0 }, 42, 1, false, { 0, 42 }, { "setPoolType(1)" }, false },
-        { "settings page stacked is popped back to", { 0, 6, 7 }, 6, 2, true, { 0, 6 }, { "setNType(2)" } },
-        { "keypad gets no setter here", { 0 }, 8, 1, false, { 0, 8 }, {}, false },
-        { "landscape K-line gets no setter here", { 0 }, 52, 1, true, { 0, 52 }, {} },
-        { "list screen without a value does nothing either", { 0 }, 2, {}, true, { 0 }, {} },
-        { "generic id lower in the stack stays put", { 0, 12, 7 }, 12, {}, false, { 0, 12, 7 }, {} },
-        { "id above 61 is ignored here too", { 0 }, 99, {}, false, { 0 }, {} },
+        { "list menu unanimated", { screens::kHome }, screens::kBondMenu, 3, false, { screens::kHome, screens::kRank }, { "setListType(3)", "setMenuType(1004)" }, false },
+        { "K-line is always animated", { screens::kHome }, screens::kKline, 1, false, { screens::kHome, screens::kKline }, { "setKlineType(1)" } },
+        { "stock pool unanimated", { screens::kHome }, screens::kStockPool, 1, false, { screens::kHome, screens::kStockPool }, { "setPoolType(1)" }, false },
+        { "settings page stacked is popped back to", { screens::kHome, screens::kSettings, screens::kWatchList }, screens::kSettings, 2, true, { screens::kHome, screens::kSettings }, { "setNType(2)" } },
+        { "keypad gets no setter here", { screens::kHome }, screens::kKeypad, 1, false, { screens::kHome, screens::kKeypad }, {}, false },
+        { "landscape K-line gets no setter here", { screens::kHome }, screens::kLandscapeKline, 1, true, { screens::kHome, screens::kLandscapeKline }, {} },
+        { "list screen without a value does nothing either", { screens::kHome }, screens::kRank, {}, true, { screens::kHome }, {} },
+        { "generic id lower in the stack stays put", { screens::kHome, screens::kStock, screens::kWatchList }, screens::kStock, {}, false, { screens::kHome, screens::kStock, screens::kWatchList }, {} },
+        { "id above 61 is ignored here too", { screens::kHome }, 99, {}, false, { screens::kHome }, {} },
     };
     for (const SwitchCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,7 +123,7 @@ TEST_F(RegistryTest, GenericPushClearsTheShownViewsOnlyWhenTheScreenWasAbsent)
 {
     Log log;
     ProbeScreen probe(log);
-    registry().view_array[12] = &probe;
+    registry().view_array[screens::kStock] = &probe;
     registry().switchCurView(screens::kStock);
     settle();
     EXPECT_EQ(log, (Log { "a.clear", "b.clear" }));  // no reset, plain views skipped
@@ -140,38 +140,38 @@ TEST_F(RegistryTest, SwitchExistViewPopsOneAtATimeAnimatingOnlyTheLast)
     record(7, log, "7");
     record(12, log, "12");
     record(13, log, "13");
-    stack({ 0, 7, 12, 13, 14 });
+    stack({ screens::kHome, screens::kWatchList, screens::kStock, screens::kIndex, screens::kKline });
     log.clear();
-    registry().switchExistView(7);
+    registry().switchExistView(screens::kWatchList);
     settle();
     EXPECT_EQ(log, (Log { "13 appears", "12 appears", "7 appears animated" }));
-    EXPECT_EQ(stackIds(), (Ids { 0, 7 }));
+    EXPECT_EQ(stackIds(), (Ids { screens::kHome, screens::kWatchList }));
 
-    registry().switchExistView(40);  // not stacked: back to the root
+    registry().switchExistView(screens::kSecurityQuery);  // not stacked: back to the root
     settle();
-    EXPECT_EQ(stackIds(), Ids { 0 });
+    EXPECT_EQ(stackIds(), Ids { screens::kHome });
 }
 
 TEST_F(RegistryTest, StackQueriesAnswerNoneOutsideTheStack)
 {
-    stack({ 0, 7, 12 });
+    stack({ screens::kHome, screens::kWatchList, screens::kStock });
     EXPECT_EQ(registry().getControllerCount(), 3);
-    EXPECT_EQ(registry().getUIControllerByIndex(0), screen(0));
-    EXPECT_EQ(registry().getUIControllerByIndex(2), screen(12));
+    EXPECT_EQ(registry().getUIControllerByIndex(0), screen(screens::kHome));
+    EXPECT_EQ(registry().getUIControllerByIndex(2), screen(screens::kStock));
     EXPECT_EQ(registry().getUIControllerByIndex(3), nullptr);
     EXPECT_EQ(registry().getUIControllerByIndex(-1), nullptr);
-    EXPECT_TRUE(registry().isExistView(7));
-    EXPECT_FALSE(registry().isExistView(8));
-    EXPECT_FALSE(registry().isExistView(62));
+    EXPECT_TRUE(registry().isExistView(screens::kWatchList));
+    EXPECT_FALSE(registry().isExistView(screens::kKeypad));
+    EXPECT_FALSE(registry().isExistView(screens::kScreenCount));
 
-    EXPECT_FALSE(registry().popViewEx(true, 8));
-    EXPECT_EQ(stackIds(), (Ids { 0, 7, 12 }));
-    EXPECT_TRUE(registry().popViewEx(false, 7));
-    EXPECT_EQ(stackIds(), (Ids { 0, 7 }));
+    EXPECT_FALSE(registry().popViewEx(true, screens::kKeypad));
+    EXPECT_EQ(stackIds(), (Ids { screens::kHome, screens::kWatchList, screens::kStock }));
+    EXPECT_TRUE(registry().popViewEx(false, screens::kWatchList));
+    EXPECT_EQ(stackIds(), (Ids { screens::kHome, screens::kWatchList }));
     registry().popView(false);
-    EXPECT_EQ(stackIds(), Ids { 0 });
+    EXPECT_EQ(stackIds(), Ids { screens::kHome });
     registry().popView(false);  // the root stays
-    EXPECT_EQ(stackIds(), Ids { 0 });
+    EXPECT_EQ(stackIds(), Ids { screens::kHome });
 }
 
 TEST_F(RegistryTest, PopToRootWithTheBarFlagHidesOrShowsTheBar)
@@ -181,11 +181,11 @@ TEST_F(RegistryTest, PopToRootWithTheBarFlagHidesOrShowsTheBar)
     registry().popToRootView(true);
     EXPECT_FALSE(navigation().isNavigationBarHidden());
     registry().popToRootView(false);
-    stack({ 0, 7 });  // a market screen shows the bar as it appears
+    stack({ screens::kHome, screens::kWatchList });  // a market screen shows the bar as it appears
     EXPECT_FALSE(navigation().isNavigationBarHidden());
     registry().popToRootView(false);
     settle();
-    EXPECT_EQ(stackIds(), Ids { 0 });
+    EXPECT_EQ(stackIds(), Ids { screens::kHome });
 }
 
 TEST_F(RegistryTest, ScreensAreMadeOnceInTheirOrderAndStep2IsSet)

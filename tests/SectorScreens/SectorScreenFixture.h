@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/View/PlantListView.h"
 #include "Market/ViewController/PlantListViewController.h"
 #include "UI/ScrollView.h"
@@ -17,7 +18,7 @@ protected:
 
     PlantListViewController& sectorScreen()
     {
-        return *dynamic_cast<PlantListViewController*>(registry().view_array[15]);
+        return *dynamic_cast<PlantListViewController*>(registry().view_array[screens::kSectorList]);
     }
     PlantListView& members() { return *sectorScreen().memberList(); }
 
@@ -25,7 +26,7 @@ protected:
     // opens and asks for the first 19 members.
     void openSectorFromOverview()
     {
-        open(1002, 105);
+        open(screens::kSectorMenu, 105);
         engine().requestStockList(105, 17, 1, 0, 0, 20);
         std::vector<WireRow> rows = wireRows(3);
         rows[1].code = "BK0301";

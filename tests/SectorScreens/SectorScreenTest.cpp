@@ -2,6 +2,7 @@
 
 #include "Core/RunLoop.h"
 #include "Core/Timer.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/View/IndexBarView.h"
 
 namespace {
@@ -22,7 +23,7 @@ std::vector<std::string> rowCodes(const ScrollTableListViewBase& list)
 TEST_F(SectorScreenTest, TheTappedSectorLeadsItsMembersUnderItsName)
 {
     openSectorFromOverview();
-    EXPECT_EQ(topId(), 15);
+    EXPECT_EQ(topId(), screens::kSectorList);
     EXPECT_EQ(asks(), (std::vector<ListAsk> { { kSector, kMemberMask, 1, 0, 0, 19 } }));
     feedMembers(45, 0);
 
@@ -148,10 +149,10 @@ TEST_F(SectorScreenTest, ARowOpensItsChartWithOneBatch)
         int target;
     };
     const std::vector<Case> cases {
-        { "the sector itself", 0, 0, false, { kStatic, kDynamic, kUpDown, kMinutes }, 13 },
-        { "a member", 2, 1, false, { kStatic, kDynamic, kBook, kTicks, kMinutes }, 12 },
-        { "a member with information", 2, 1, true, { kStatic, kInfoMine, kDynamic, kBook, kTicks, kMinutes }, 12 },
-        { "type 8 as an index", 2, 8, false, { kStatic, kDynamic, kUpDown, kMinutes }, 13 },
+        { "the sector itself", 0, 0, false, { kStatic, kDynamic, kUpDown, kMinutes }, screens::kIndex },
+        { "a member", 2, 1, false, { kStatic, kDynamic, kBook, kTicks, kMinutes }, screens::kStock },
+        { "a member with information", 2, 1, true, { kStatic, kInfoMine, kDynamic, kBook, kTicks, kMinutes }, screens::kStock },
+        { "type 8 as an index", 2, 8, false, { kStatic, kDynamic, kUpDown, kMinutes }, screens::kIndex },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,19 +192,19 @@ TEST_F(SectorScreenTest, TabBarPopsBackToAListScreenOnTheStack)
     };
     const std::vector<Case> cases {
         { "板块 back to the ranking screen", MarketListViewController::kTabSector, true,
-          { { 105, 17, 1, 0, 0, 20 } }, { 0, 2 } },
-        { "板块 without it", MarketListViewController::kTabSector, false, { { 105, 17, 1, 0, 0, 20 } }, { 0, 15, 2 } },
+          { { 105, 17, 1, 0, 0, 20 } }, { screens::kHome, screens::kRank } },
+        { "板块 without it", MarketListViewController::kTabSector, false, { { 105, 17, 1, 0, 0, 20 } }, { screens::kHome, screens::kSectorList, screens::kRank } },
         { "阶段 opens the stage screen", MarketListViewController::kTabStage, true,
-          { { 0, 1025, 5, 0, 0, 20 } }, { 0, 2, 15, 11 } },
-        { "排行 from the root", MarketListViewController::kTabRank, true, { { 0, 509, 1, 0, 0, 20 } }, { 0, 2 } },
-        { "市场", MarketListViewController::kTabMarket, true, {}, { 0, 4 } },
+          { { 0, 1025, 5, 0, 0, 20 } }, { screens::kHome, screens::kRank, screens::kSectorList, screens::kListEx } },
+        { "排行 from the root", MarketListViewController::kTabRank, true, { { 0, 509, 1, 0, 0, 20 } }, { screens::kHome, screens::kRank } },
+        { "市场", MarketListViewController::kTabMarket, true, {}, { screens::kHome, screens::kGlobalMarket } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.viaRanking) {
             openSectorFromOverview();
         } else {
-            open(15);
+            open(screens::kSectorList);
         }
         StubNet::reset();
         tapTab(sectorScreen(), c.tag);
@@ -213,18 +214,18 @@ TEST_F(SectorScreenTest, TabBarPopsBackToAListScreenOnTheStack)
         settle();
     }
     // With the stage screen below: popped back to, nothing pushed.
-    open(11);
-    open(15);
+    open(screens::kListEx);
+    open(screens::kSectorList);
     StubNet::reset();
     tapTab(sectorScreen(), MarketListViewController::kTabStage);
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 11 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kListEx }));
 }
 
 TEST_F(SectorScreenTest, StripButtonsRefreshOrOpenTheWatchList)
 {
     // Without rows and no sector asked for: nothing goes out.
     engine().pk_wRow = 0;
-    open(15);
+    open(screens::kSectorList);
     StubNet::reset();
     tap(stripButton(sectorScreen(), PlantListViewController::kRefreshButton));
     EXPECT_TRUE(StubNet::sent.empty());
@@ -248,7 +249,7 @@ TEST_F(SectorScreenTest, StripButtonsRefreshOrOpenTheWatchList)
     tap(stripButton(sectorScreen(), PlantListViewController::kWatchButton));
     ASSERT_FALSE(asks().empty());
     EXPECT_EQ(asks().front(), (ListAsk { 107, 509, -1, -1, -1, -1 }));
-    EXPECT_EQ(topId(), 7);
+    EXPECT_EQ(topId(), screens::kWatchList);
 }
 
 TEST_F(SectorScreenTest, LeavingForTheRootClearsTitlesAndRows)

@@ -47,7 +47,7 @@ TEST_F(SimSectorScreens, ASectorOpensWithItsMembersAndAMemberItsChart)
 
     tapListRow(sectors, 0);
     host.finishAnimations();
-    ASSERT_EQ(top(), registry().view_array[15]);
+    ASSERT_EQ(top(), registry().view_array[screens::kSectorList]);
     auto& screen = dynamic_cast<PlantListViewController&>(*top());
     PlantListView& members = *screen.memberList();
     ASSERT_TRUE(until([&] { return members.m_rows.size() >= 2; })) << "the members";
@@ -58,7 +58,7 @@ TEST_F(SimSectorScreens, ASectorOpensWithItsMembersAndAMemberItsChart)
     const ITEM_ROW member = members.m_rows[1];
     tapListRow(members, 1);
     host.finishAnimations();
-    EXPECT_EQ(top(), registry().view_array[12]);
+    EXPECT_EQ(top(), registry().view_array[screens::kStock]);
     EXPECT_EQ(engine().stk_curType, 2);
     ASSERT_TRUE(until([&] { return engine().securitystaticlist && engine().securitystaticlist->getCodeString() == member.code; }));
 }
@@ -68,14 +68,14 @@ TEST_F(SimSectorScreens, ACategoryLeadsToItsContractsAndAContractToItsChart)
     ASSERT_TRUE(start()) << sim.errors();
     registry().switchCurView(screens::kGlobalMarket);
     host.finishAnimations();
-    tapMenuRow(4, 1);  // "股指/期货"
-    ASSERT_EQ(top(), registry().view_array[35]);
+    tapMenuRow(screens::kGlobalMarket, 1);  // "股指/期货"
+    ASSERT_EQ(top(), registry().view_array[screens::kProductMarket]);
     auto& menu = dynamic_cast<MarketMenuController&>(*top());
     ASSERT_TRUE(until([&] { return menu.rows().size() == 3; })) << "the commodity market's categories";
     EXPECT_EQ(menu.rows()[1].desc, "上海期货");
 
-    tapMenuRow(35, 1);
-    ASSERT_EQ(top(), registry().view_array[36]);
+    tapMenuRow(screens::kProductMarket, 1);
+    ASSERT_EQ(top(), registry().view_array[screens::kProductList]);
     auto& screen = dynamic_cast<ProductListViewController&>(*top());
     ProductListView& list = *screen.productList();
     ASSERT_TRUE(until([&] { return list.m_rows.size() == 1; })) << "黄金";
@@ -89,7 +89,7 @@ TEST_F(SimSectorScreens, ACategoryLeadsToItsContractsAndAContractToItsChart)
 
     tapListRow(list, 0);
     host.finishAnimations();
-    EXPECT_EQ(top(), registry().view_array[38]);
+    EXPECT_EQ(top(), registry().view_array[screens::kFuturesChart]);
     EXPECT_EQ(engine().productCode, "CU2612");
     EXPECT_EQ(engine().stk_curType, 8);
     ASSERT_TRUE(until([&] { return engine().securitystaticlist && engine().securitystaticlist->getCodeString() == "CU2612"; }));
@@ -102,8 +102,8 @@ TEST_F(SimSectorScreens, HongKongListsHoldTheirShares)
     host.finishAnimations();
     for (int row = 1; row <= 5; ++row) {
         SCOPED_TRACE(row);
-        tapMenuRow(5, row);
-        ASSERT_EQ(top(), registry().view_array[2]);
+        tapMenuRow(screens::kHKMarket, row);
+        ASSERT_EQ(top(), registry().view_array[screens::kRank]);
         StockListView& list = *dynamic_cast<StockListViewController&>(*top()).list();
         ASSERT_TRUE(until([&] { return list.m_row == 30 + row && !list.m_rows.empty(); }));
         for (const ITEM_ROW& r : list.m_rows)

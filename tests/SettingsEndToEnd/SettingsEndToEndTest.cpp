@@ -46,7 +46,7 @@ protected:
     {
         registry().switchCurView(screens::kSettings, segment);
         host.finishAnimations();
-        auto& settings = dynamic_cast<SystemSettingsController&>(*registry().view_array[6]);
+        auto& settings = dynamic_cast<SystemSettingsController&>(*registry().view_array[screens::kSettings]);
         SystemSetTableViewC* tables[] = { settings.functionSettings(), settings.accountManagement(), settings.helpSpec() };
         return *tables[segment];
     }
@@ -128,8 +128,8 @@ TEST_F(SettingsEndToEnd, TheAnnouncedVersionIsOfferedWithTheSimulatorsDownloadPa
 // hotline, on a desktop that cannot dial, is shown in an alert.
 TEST_F(SettingsEndToEnd, AFeaturePageLinksToTheAccountsAndTheToolbarStillOpensTheFunctionSettings)
 {
-    auto& settings = dynamic_cast<SystemSettingsController&>(*registry().view_array[6]);
-    auto& browser = dynamic_cast<BroPageController&>(*registry().view_array[44]);
+    auto& settings = dynamic_cast<SystemSettingsController&>(*registry().view_array[screens::kSettings]);
+    auto& browser = dynamic_cast<BroPageController&>(*registry().view_array[screens::kBrowser]);
     const auto openFeaturePage = [&] {
         registry().popToRootView();
         registry().switchCurView(screens::kBrowser);

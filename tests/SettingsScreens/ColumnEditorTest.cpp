@@ -48,7 +48,7 @@ protected:
     {
         shell->registry().switchCurView(screens::kFieldsSetting, kind);
         shell->settle();
-        return dynamic_cast<FieldsSettingController&>(*shell->screen(43));
+        return dynamic_cast<FieldsSettingController&>(*shell->screen(screens::kFieldsSetting));
     }
     void leave()
     {

@@ -208,7 +208,7 @@ TEST_F(F10Choice, SwitchAndButtonDecideWhatIsStoredAndOpened)
             host.tap(tip.tipSwitch());
         host.pressAlertButton(c.button);
         settle();
-        auto& browser = dynamic_cast<BroPageController&>(*screen(44));
+        auto& browser = dynamic_cast<BroPageController&>(*screen(screens::kBrowser));
         EXPECT_EQ(navigation().topViewController(), &browser);
         EXPECT_NE(browser.url().find(c.path), std::string::npos) << browser.url();
         EXPECT_EQ(browser.titleC->titleStr(), "F10");
@@ -233,7 +233,7 @@ TEST_F(F10Choice, CloseButtonChoosesNothing)
     host.tap(tip.closeButton());
     settle();
     EXPECT_TRUE(ui::AlertView::shownAlerts().empty());
-    EXPECT_EQ(stackIds(), std::vector<int> { 0 });
+    EXPECT_EQ(stackIds(), std::vector<int> { screens::kHome });
     EXPECT_TRUE(engine().isShowF10Alert);
     EXPECT_FALSE(userInfo().has("F10Settings"));
 }

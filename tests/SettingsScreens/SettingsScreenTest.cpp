@@ -62,7 +62,7 @@ protected:
         closeAlerts();
     }
     static DataEngine& engine() { return DataEngine::Instance(); }
-    SystemSettingsController& settings() { return dynamic_cast<SystemSettingsController&>(*screen(6)); }
+    SystemSettingsController& settings() { return dynamic_cast<SystemSettingsController&>(*screen(screens::kSettings)); }
 
     SystemSetTableViewC& open(int segment)
     {
@@ -82,7 +82,7 @@ protected:
     }
     int topId() { return topIdOr(kTradeScreen); }
     std::vector<ui::AlertView*> alerts() { return ui::AlertView::shownAlerts(); }
-    BroPageController& browser() { return dynamic_cast<BroPageController&>(*screen(44)); }
+    BroPageController& browser() { return dynamic_cast<BroPageController&>(*screen(screens::kBrowser)); }
 
     testing_support::DocumentsFolder documents;
     int ends { 0 };
@@ -114,7 +114,7 @@ TEST_F(SettingsScreen, EachSegmentShowsItsRowsAndTheOpenerDecides)
     ASSERT_NE(bar, nullptr);
     host.tap(bar->buttonForItem(bar->items()[4]));
     settle();
-    EXPECT_EQ(topId(), 6);
+    EXPECT_EQ(topId(), screens::kSettings);
     EXPECT_EQ(settings().getNType(), 0);
     EXPECT_FALSE(settings().functionSettings()->view()->isHidden());
     EXPECT_TRUE(settings().accountManagement()->view()->isHidden());
@@ -141,25 +141,25 @@ TEST_F(SettingsScreen, RowsOpenTheirPlaces)
     };
     const Case cases[] = {
         { "sync", 0, 1, nullptr, kTradeScreen, nullptr, nullptr },
-        { "refresh rates", 0, 2, nullptr, 46, nullptr, nullptr },
-        { "home page list", 0, 3, nullptr, 55, nullptr, nullptr },
-        { "information list", 0, 4, nullptr, 56, nullptr, nullptr },
-        { "comment list", 0, 5, nullptr, 57, nullptr, nullptr },
-        { "auto-lock list", 0, 6, nullptr, 58, nullptr, nullptr },
-        { "use help", 0, 7, nullptr, 44, "/iphon/index.html", "功能简介" },
-        { "version newest", 0, 8, nullptr, 6, nullptr, "系统提示" },
-        { "clearing", 0, 0, nullptr, 6, nullptr, "数据清除" },
-        { "account", 1, 0, nullptr, 30, nullptr, nullptr },
-        { "top-up, no user", 1, 1, nullptr, 33, nullptr, nullptr },
-        { "top-up", 1, 1, [](DataEngine& e) { std::strcpy(e.reg_username, "li si&x"); }, 44, "/mpayx.jsp?a=li%20si%26x", "充值" },
-        { "re-login, nothing stored", 1, 2, nullptr, 33, nullptr, nullptr },
-        { "re-login, password stored", 1, 2, [](DataEngine& e) { std::strcpy(e.reg_userpws, "pw"); }, 6, nullptr, "提示" },
-        { "register", 1, 3, nullptr, 44, "/market/register/from/213", "注册" },
-        { "bind, no phone", 1, 4, nullptr, 31, nullptr, nullptr },
-        { "bind, phone", 1, 4, [](DataEngine& e) { std::strcpy(e.reg_mobilephone, "13900139000"); }, 50, nullptr, nullptr },
-        { "password change", 1, 5, nullptr, 44, "/market/changepwd", "修改密码" },
-        { "introduction", 2, 0, nullptr, 44, "/wap/news/ztjk/gnjj.html", "功能简介" },
-        { "about", 2, 3, nullptr, 59, nullptr, nullptr },
+        { "refresh rates", 0, 2, nullptr, screens::kRefreshRate, nullptr, nullptr },
+        { "home page list", 0, 3, nullptr, screens::kHomePageSettings, nullptr, nullptr },
+        { "information list", 0, 4, nullptr, screens::kF10PageSettings, nullptr, nullptr },
+        { "comment list", 0, 5, nullptr, screens::kRealInfoSettings, nullptr, nullptr },
+        { "auto-lock list", 0, 6, nullptr, screens::kAutoLockScreen, nullptr, nullptr },
+        { "use help", 0, 7, nullptr, screens::kBrowser, "/iphon/index.html", "功能简介" },
+        { "version newest", 0, 8, nullptr, screens::kSettings, nullptr, "系统提示" },
+        { "clearing", 0, 0, nullptr, screens::kSettings, nullptr, "数据清除" },
+        { "account", 1, 0, nullptr, screens::kAccountInfo, nullptr, nullptr },
+        { "top-up, no user", 1, 1, nullptr, screens::kSubscriberLogin, nullptr, nullptr },
+        { "top-up", 1, 1, [](DataEngine& e) { std::strcpy(e.reg_username, "li si&x"); }, screens::kBrowser, "/mpayx.jsp?a=li%20si%26x", "充值" },
+        { "re-login, nothing stored", 1, 2, nullptr, screens::kSubscriberLogin, nullptr, nullptr },
+        { "re-login, password stored", 1, 2, [](DataEngine& e) { std::strcpy(e.reg_userpws, "pw"); }, screens::kSettings, nullptr, "提示" },
+        { "register", 1, 3, nullptr, screens::kBrowser, "/market/register/from/213", "注册" },
+        { "bind, no phone", 1, 4, nullptr, screens::kBind, nullptr, nullptr },
+        { "bind, phone", 1, 4, [](DataEngine& e) { std::strcpy(e.reg_mobilephone, "13900139000"); }, screens::kBindOK, nullptr, nullptr },
+        { "password change", 1, 5, nullptr, screens::kBrowser, "/market/changepwd", "修改密码" },
+        { "introduction", 2, 0, nullptr, screens::kBrowser, "/wap/news/ztjk/gnjj.html", "功能简介" },
+        { "about", 2, 3, nullptr, screens::kAbout, nullptr, nullptr },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,7 +190,7 @@ TEST_F(SettingsScreen, PoolRowsOnlyWithTheConfigurationAtBuildTime)
     ASSERT_EQ(table.items().size(), 11u);
     EXPECT_EQ(table.getitemTitle(9), "12.穹跃短信预警设置");
     tapRow(table, 10);
-    EXPECT_EQ(topId(), 48);
+    EXPECT_EQ(topId(), screens::kPoolAlert);
 }
 
 TEST_F(SettingsScreen, RiskPromptRowAsksForTheText)
@@ -328,7 +328,7 @@ TEST_F(SettingsScreen, ReloginClearsTheStoredUserAndLogsInAgain)
             EXPECT_EQ(in.i32(), 0) << "user id 0";
         }
     EXPECT_EQ(logins, 1);
-    EXPECT_EQ(topId(), 33);
+    EXPECT_EQ(topId(), screens::kSubscriberLogin);
 }
 
 TEST_F(SettingsScreen, RendersEachSegment)

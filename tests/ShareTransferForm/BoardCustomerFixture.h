@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/OrderForms/OrderFormFixture.h"
 
 #include "Simulator/TradeAccounts.h"
@@ -28,10 +29,10 @@ protected:
         ASSERT_EQ((std::vector<std::string> { kShanghai, kShenzhen, kBoard }), TradeDataEngine::Instance().GDYD1019);
         replies.functions.clear();
     }
-    Warrant* warrant() { return dynamic_cast<Warrant*>(WTViewControllerMgr::Instance().CatchUIViewControl(51)); }
+    Warrant* warrant() { return dynamic_cast<Warrant*>(WTViewControllerMgr::Instance().CatchUIViewControl(wtscreens::kWarrant)); }
     TransferEntrust* transfer()
     {
-        return dynamic_cast<TransferEntrust*>(WTViewControllerMgr::Instance().CatchUIViewControl(60));
+        return dynamic_cast<TransferEntrust*>(WTViewControllerMgr::Instance().CatchUIViewControl(wtscreens::kTransferEntrust));
     }
     // The share-transfer menu over the trade menu, then the row of that kind.
     TransferEntrust* openKind(const char* title)

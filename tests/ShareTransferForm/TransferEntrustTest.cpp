@@ -244,7 +244,7 @@ TEST_F(BoardCustomer, EachFormTakesOnlyItsOwnLookupsQuantitiesAndFailures)
     TradeDataEngine& engine = TradeDataEngine::Instance();
     const int forms[] = { 21, 22, 43, 51, 60 };
     for (int screen : forms) {
-        if (screen == 60)
+        if (screen == wtscreens::kTransferEntrust)
             openKind("意向买入");
         else
             ASSERT_NE(nullptr, openOverMenu(screen));
@@ -257,7 +257,7 @@ TEST_F(BoardCustomer, EachFormTakesOnlyItsOwnLookupsQuantitiesAndFailures)
     // The field that shows a reply's value on each form: the price for a lookup, the quantity
     // for a holdings or quantity reply.
     auto shown = [&](int screen, bool price) -> ui::TextField* {
-        if (screen == 51)
+        if (screen == wtscreens::kWarrant)
             return warrant()->field(price ? 2 : 5);
         return form(screen)->field(price ? 2 : 5);
     };

@@ -1,6 +1,7 @@
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
 #include "Hosts/HeadlessHost.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/UserPower.h"
 #include "QelViewControllerMgr.h"
@@ -83,7 +84,7 @@ TEST(EndToEnd, SecondLoginOfTheSubscriberBringsTheLoggedInElsewhereAlert)
         host.launch(&app);
         base::RunLoop& loop = base::RunLoop::main();
         QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-        ASSERT_TRUE(loop.runUntil([&] { return !app.welcomeV && host.topViewController() == registry.view_array[0]; }, 30))
+        ASSERT_TRUE(loop.runUntil([&] { return !app.welcomeV && host.topViewController() == registry.view_array[screens::kHome]; }, 30))
             << "home screen reached";
 
         std::strcpy(engine.reg_username, "vip");
@@ -111,7 +112,7 @@ TEST(EndToEnd, SecondLoginOfTheSubscriberBringsTheLoggedInElsewhereAlert)
         const auto alert = host.alerts().front();
         EXPECT_EQ(alert.title, "系统提示");
         EXPECT_TRUE(contains(alert.message, "很抱歉,该帐号已从其他位置登录")) << alert.message;
-        EXPECT_EQ(host.topViewController(), registry.view_array[61]);
+        EXPECT_EQ(host.topViewController(), registry.view_array[screens::kAccountError]);
         ::close(other);
 
         host.pressAlertButton("确定");

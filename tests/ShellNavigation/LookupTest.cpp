@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "tests/Support/ShellFixture.h"
 
 #include "Socket/Socket.h"
@@ -51,7 +52,7 @@ protected:
     {
         std::vector<int> ids;
         for (ui::ViewController* screen : stack())
-            for (int id = 0; id < 62; ++id)
+            for (int id = 0; id < screens::kScreenCount; ++id)
                 if (market(id) == screen)
                     ids.push_back(id);
         return ids;
@@ -72,9 +73,9 @@ class LookupTable : public Lookup, public testing::WithParamInterface<LookupCase
 TEST_P(LookupTable, AnswerOpensTheChartWithOneGroup)
 {
     const LookupCase& c = GetParam();
-    push(8);
+    push(screens::kKeypad);
     if (c.link)
-        push(12);
+        push(screens::kStock);
     engine.nMinViewPageNumber = c.page;
     engine.nFuturesMinViewPageNumber = 3;
     engine.isGetTitleFromStaicData = c.link;
@@ -111,31 +112,31 @@ const std::vector<int> kStockMinutes { 2939, 2203, 2204, 2941, 2201 };
 
 INSTANTIATE_TEST_SUITE_P(
     Lookups, LookupTable,
-    testing::Values(LookupCase { "KeypadStock", 1, false, 1, { 0, 3, 12 }, kStockMinutes },
-                    LookupCase { "KeypadIndex", 0, false, 0, { 0, 3, 13 }, { 2939, 2203, 2206, 2201 } },
-                    LookupCase { "KeypadFutures", 7, false, 0, { 0, 3, 38 }, { 2939, 2940, 2942 } },
-                    LookupCase { "KeypadCommodity", 17, false, 0, { 0, 3, 38 }, { 2939, 2940, 2942 } },
-                    LookupCase { "LinkToTheShownStockKline", 1, true, 1, { 0, 8, 12 }, { 2939, 2203, 2944 } },
-                    LookupCase { "LinkToAnIndex", 0, true, 0, { 0, 8, 12, 13 }, { 2939, 2203, 2206, 2201 } },
-                    LookupCase { "LinkOtherPage", 1, true, 2, { 0, 8, 12 }, { 2939, 2203 } },
-                    LookupCase { "LinkFutures", 8, true, 0, { 0, 8, 12, 38 }, { 2939, 2940, 2942 } }),
+    testing::Values(LookupCase { "KeypadStock", 1, false, 1, { screens::kHome, screens::kHistory, screens::kStock }, kStockMinutes },
+                    LookupCase { "KeypadIndex", 0, false, 0, { screens::kHome, screens::kHistory, screens::kIndex }, { 2939, 2203, 2206, 2201 } },
+                    LookupCase { "KeypadFutures", 7, false, 0, { screens::kHome, screens::kHistory, screens::kFuturesChart }, { 2939, 2940, 2942 } },
+                    LookupCase { "KeypadCommodity", 17, false, 0, { screens::kHome, screens::kHistory, screens::kFuturesChart }, { 2939, 2940, 2942 } },
+                    LookupCase { "LinkToTheShownStockKline", 1, true, 1, { screens::kHome, screens::kKeypad, screens::kStock }, { 2939, 2203, 2944 } },
+                    LookupCase { "LinkToAnIndex", 0, true, 0, { screens::kHome, screens::kKeypad, screens::kStock, screens::kIndex }, { 2939, 2203, 2206, 2201 } },
+                    LookupCase { "LinkOtherPage", 1, true, 2, { screens::kHome, screens::kKeypad, screens::kStock }, { 2939, 2203 } },
+                    LookupCase { "LinkFutures", 8, true, 0, { screens::kHome, screens::kKeypad, screens::kStock, screens::kFuturesChart }, { 2939, 2940, 2942 } }),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(Lookup, LookupFromTheBatchEditAddsToTheWatchList)
 {
-    push(34);
-    push(8);
+    push(screens::kStockAddBatch);
+    push(screens::kKeypad);
     engine.selfselstocklist.clear();
     QelViewControllerMgr::Instance().isneedautoswitch = true;
     deliver(2939, staticAnswer("SZ000001", "平安银行", 1));
     host.finishAnimations();
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 34 })) << "the keypad goes, no chart opens";
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kStockAddBatch })) << "the keypad goes, no chart opens";
     ASSERT_FALSE(engine.selfselstocklist.empty());
     EXPECT_EQ(engine.selfselstocklist.front(), "SZ000001");
     EXPECT_TRUE(host.alerts().empty());
 
     // The same code again: the registry tells the user.
-    push(8);
+    push(screens::kKeypad);
     QelViewControllerMgr::Instance().isneedautoswitch = true;
     deliver(2939, staticAnswer("SZ000001", "平安银行", 1));
     ASSERT_EQ(host.alerts().size(), 1u);
@@ -146,10 +147,10 @@ TEST_F(Lookup, LookupFromTheBatchEditAddsToTheWatchList)
 
 TEST_F(Lookup, AnswerWithoutAPendingLookupOrARecordOpensNothing)
 {
-    push(8);
+    push(screens::kKeypad);
     engine.isGetTitleFromStaicData = true;
     deliver(2939, staticAnswer("SH600103", "青山纸业", 1));
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 8 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kKeypad }));
     EXPECT_TRUE(engine.isGetTitleFromStaicData) << "no pending lookup: not even the flags change";
 
     // A short answer leaves no record: only the flags are reset.
@@ -157,7 +158,7 @@ TEST_F(Lookup, AnswerWithoutAPendingLookupOrARecordOpensNothing)
     QelViewControllerMgr::Instance().isneedautoswitch = true;
     engine.observer.fireSecurityStatic(nullptr);
     host.finishAnimations();
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 8 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kKeypad }));
     EXPECT_FALSE(QelViewControllerMgr::Instance().isneedautoswitch);
     EXPECT_FALSE(engine.isGetTitleFromStaicData);
 }
@@ -187,16 +188,16 @@ TEST_F(Lookup, WatchListResultsBecomeNotices)
 // An account error: screen 61 is pushed beneath the alert, whose button ends the program.
 TEST_F(Lookup, AccountErrorBringsTheLoggedInElsewhereScreen)
 {
-    push(12);
+    push(screens::kStock);
     deliver(2907, {});
     host.finishAnimations();
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 12, 61 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kStock, screens::kAccountError }));
     ASSERT_EQ(host.alerts().size(), 1u);
     EXPECT_EQ(host.alerts()[0].title, "系统提示");
     EXPECT_EQ(host.alerts()[0].message, "很抱歉,该帐号已从其他位置登录,如有疑问可拨打客服热线:400-000-0000");
     deliver(2907, {});
     host.finishAnimations();
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 12, 61 })) << "pushed once";
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kStock, screens::kAccountError })) << "pushed once";
 
     EXPECT_EQ(programEnds, 0);
     ASSERT_GT(getServerCount(), 0);

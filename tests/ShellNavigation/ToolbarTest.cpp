@@ -1,3 +1,5 @@
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/Support/ShellFixture.h"
 
 #include "Market/CustomClasses/CustomMenuView.h"
@@ -72,7 +74,7 @@ TEST_F(Toolbar, WatchListFromADeepStackLeavesRootAndWatchList)
     push(13);
     StubNet::sent.clear();
     tapToolbar(1);
-    EXPECT_EQ(stack(), (std::vector<ui::ViewController*> { market(0), market(7) }));
+    EXPECT_EQ(stack(), (std::vector<ui::ViewController*> { market(screens::kHome), market(screens::kWatchList) }));
     EXPECT_EQ(listRows(), std::vector<int> { 107 });
     const Bytes& p = StubNet::sent.back();
     // Row 107, the watch list's columns, sort 0, direction 0, then the stored codes by pages of 50.
@@ -85,7 +87,7 @@ TEST_F(Toolbar, HomeSettingsAndNewsOpenTheirPlaces)
         int tag;
         std::vector<int> stack;
     };
-    for (const Case& c : { Case { 4, { 0, 6 } }, Case { 3, { 0, 44 } }, Case { 0, { 0 } } }) {
+    for (const Case& c : { Case { 4, { screens::kHome, screens::kSettings } }, Case { 3, { screens::kHome, screens::kBrowser } }, Case { 0, { screens::kHome } } }) {
         SCOPED_TRACE(c.tag);
         push(12);
         engine.nMainScreenPageNumber = 1;
@@ -129,7 +131,7 @@ TEST_F(Toolbar, TradeButtonTakesTheRoadOfTheSession)
         tapToolbar(2);
         if (c.name == std::string("complete account")) {
             // The session start waits for the key exchange on the market screen.
-            EXPECT_EQ(top(), market(13));
+            EXPECT_EQ(top(), market(screens::kIndex));
             auto alerts = host.alerts();
             ASSERT_EQ(alerts.size(), 1u);
             EXPECT_EQ(alerts[0].message, HasMobileLogin::kWaiting);
@@ -138,9 +140,9 @@ TEST_F(Toolbar, TradeButtonTakesTheRoadOfTheSession)
             host.finishAnimations();
             continue;
         }
-        EXPECT_EQ(top(), c.session ? trade(0) : trade(6));
+        EXPECT_EQ(top(), c.session ? trade(wtscreens::kTradeMenu) : trade(wtscreens::kMobileLogin));
         ASSERT_GE(stack().size(), 3u);
-        EXPECT_EQ(stack()[1], market(13)) << "the market screens stay";
+        EXPECT_EQ(stack()[1], market(screens::kIndex)) << "the market screens stay";
         QelViewControllerMgr::Instance().popToRootView();
         host.finishAnimations();
     }
@@ -153,7 +155,7 @@ TEST_F(Toolbar, TapsAreLostWhileALookupIsAwaited)
     QelViewControllerMgr::Instance().isneedautoswitch = true;
     for (int tag = 0; tag < 5; ++tag)
         tapToolbar(tag);
-    EXPECT_EQ(stack(), (std::vector<ui::ViewController*> { market(0), market(12) }));
+    EXPECT_EQ(stack(), (std::vector<ui::ViewController*> { market(screens::kHome), market(screens::kStock) }));
     QelViewControllerMgr::Instance().isneedautoswitch = false;
 }
 

@@ -1,3 +1,5 @@
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/Support/ShellFixture.h"
 
 #include "Market/View/MainBGView.h"
@@ -51,7 +53,7 @@ TEST_P(FirstScreen, RootFollowsTheFirstSavedMobileNumber)
     startUp();
     host.step(1);
     ASSERT_EQ(stack().size(), 1u);
-    EXPECT_EQ(stack()[0], c.market ? market(0) : trade(44));
+    EXPECT_EQ(stack()[0], c.market ? market(screens::kHome) : trade(wtscreens::kInitVerifed));
     const std::string shown = c.market ? "qel: screen 0 " : "qel: trade screen 44 ";
     EXPECT_EQ(std::count_if(firstScreenLogLines().begin(), firstScreenLogLines().end(),
                             [&](const std::string& line) { return line.starts_with(shown); }),
@@ -92,7 +94,7 @@ TEST_P(HomePage, ChoiceOpensItsScreenWithItsRequest)
     host.step(1);
     host.finishAnimations();
     EXPECT_EQ(top(), market(c.screen));
-    EXPECT_EQ(stack().front(), market(0));
+    EXPECT_EQ(stack().front(), market(screens::kHome));
     std::vector<int> lists;
     for (const Bytes& p : StubNet::sent)
         if (p.size() >= 9 && (p[1] | (p[2] << 8)) == 2955)
@@ -104,8 +106,9 @@ TEST_P(HomePage, ChoiceOpensItsScreenWithItsRequest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, HomePage,
-                         testing::Values(HomeCase { 0, 0, -1 }, HomeCase { 1, 7, 107 }, HomeCase { 2, 2, 0 },
-                                         HomeCase { 3, 2, 101 }, HomeCase { 4, 44, -1 }),
+                         testing::Values(HomeCase { 0, screens::kHome, -1 }, HomeCase { 1, screens::kWatchList, 107 },
+                                         HomeCase { 2, screens::kRank, 0 }, HomeCase { 3, screens::kRank, 101 },
+                                         HomeCase { 4, screens::kBrowser, -1 }),
                          [](const auto& info) { return "Choice" + std::to_string(info.param.choice); });
 
 // The start-up view raises the step, never lowers it, and only while start-up runs.

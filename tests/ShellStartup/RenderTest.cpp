@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "tests/Support/RedrawEveryView.h"
 #include "tests/Support/ShellFixture.h"
 
@@ -59,7 +60,7 @@ TEST_F(ShellTest, RootWithTheToolbarsFiveButtons)
     startUp("");
     host.step(1);
     host.finishAnimations();
-    ASSERT_EQ(top(), market(0));
+    ASSERT_EQ(top(), market(screens::kHome));
     const std::string png = testing::TempDir() + "root-toolbar.png";
     ASSERT_TRUE(host.renderPNG(png, 2));
     std::printf("rendered %s\n", png.c_str());
@@ -90,7 +91,7 @@ TEST_F(ShellTest, ImagesDrawnByCodeAreDrawnOncePerSizeAcrossAStart)
     startUp("");
     host.step(1);
     host.finishAnimations();
-    ASSERT_EQ(top(), market(0));
+    ASSERT_EQ(top(), market(screens::kHome));
     const uint64_t home = gfx::keptDrawingsMade() - atLaunch;
     EXPECT_GE(home, 15u) << "the home screen's fifteen icons at least";
 
@@ -150,7 +151,7 @@ TEST_P(FirstScreenAhead, DelayDrawsOnlyTheScreenAboutToShow)
         added += own;
     }
     if (c.drawnAhead) {
-        EXPECT_EQ(top(), market(0));
+        EXPECT_EQ(top(), market(screens::kHome));
         EXPECT_EQ(made, added) << "the first frame draws again nothing drawn ahead";
         EXPECT_LT(added, ui::Renderer::layers(*launchStack).count / 4);
     } else {

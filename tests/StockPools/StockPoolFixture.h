@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/View/StockPoolListView.h"
 #include "Market/View/StockPoolPanelView.h"
 #include "Market/ViewController/FeaturePages.h"
@@ -61,7 +62,7 @@ protected:
     }
     void giveConfig(const std::vector<std::vector<Pool>>& groups = samplePools()) { feed(2949, configAnswer(groups)); }
 
-    StockPoolViewController& pools() { return *dynamic_cast<StockPoolViewController*>(registry().view_array[42]); }
+    StockPoolViewController& pools() { return *dynamic_cast<StockPoolViewController*>(registry().view_array[screens::kStockPool]); }
     StockPoolListView& list() { return *pools().listView; }
     StockPoolPanelView& panel() { return *pools().panelView; }
 

@@ -1,5 +1,6 @@
 #include "StockPoolFixture.h"
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/SPoolNewerInfo.h"
 #include "Market/View/StockPoolConfig.h"
 #include "UI/AlertView.h"
@@ -261,7 +262,7 @@ TEST_F(StockPoolTest, TabsSwitchGroupsAndTheBarSwitchesPools)
 {
     giveConfig();
     openPools();
-    ASSERT_EQ(topId(), 42);
+    ASSERT_EQ(topId(), screens::kStockPool);
     auto barTexts = [&] {
         std::vector<std::string> out;
         for (ui::Button* item : pools().scrollBar()->items())
@@ -313,7 +314,7 @@ TEST_F(StockPoolTest, TabsOfMissingOrEmptyGroupsDoNothing)
         EXPECT_TRUE(RequestLog::read().empty()) << tab;
         EXPECT_EQ(engine().stockPoolIndex, 0);
     }
-    EXPECT_EQ(topId(), 42);
+    EXPECT_EQ(topId(), screens::kStockPool);
 }
 
 TEST_F(StockPoolTest, ShortcutsLeaveThroughTheRoot)
@@ -327,9 +328,9 @@ TEST_F(StockPoolTest, ShortcutsLeaveThroughTheRoot)
         std::vector<ListAsk> asked;
     };
     const std::vector<Case> cases {
-        { "排行", kRankTab, 2, { { 0, engine().nRankField, 1, 0, 0, 20 } } },
-        { "市场", kMarketTab, 4, {} },
-        { "watch list", kWatchButton, 7, { { 107, engine().nSelfSelField, -1, -1, -1, -1 } } },
+        { "排行", kRankTab, screens::kRank, { { 0, engine().nRankField, 1, 0, 0, 20 } } },
+        { "市场", kMarketTab, screens::kGlobalMarket, {} },
+        { "watch list", kWatchButton, screens::kWatchList, { { 107, engine().nSelfSelField, -1, -1, -1, -1 } } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -339,7 +340,7 @@ TEST_F(StockPoolTest, ShortcutsLeaveThroughTheRoot)
         else
             tapTab(pools(), c.act == kRankTab ? 4 : 5);
         EXPECT_EQ(topId(), c.screen);
-        EXPECT_FALSE(registry().isExistView(42));
+        EXPECT_FALSE(registry().isExistView(screens::kStockPool));
         EXPECT_EQ(asks(), c.asked);
         registry().popToRootView();
         settle();
@@ -365,9 +366,9 @@ TEST_F(StockPoolTest, GridMenuOpensTheAlertSettingsOrAsksForTheNotice)
     tapGridItem(pools(), 1);
     ASSERT_EQ(RequestLog::read().size(), 1u);
     EXPECT_EQ(RequestLog::read()[0], (SentRequest { 2954, 0, { 1, 0, 0, 0 } }));
-    EXPECT_EQ(topId(), 42);
+    EXPECT_EQ(topId(), screens::kStockPool);
     tapGridItem(pools(), 0);
-    EXPECT_EQ(topId(), 6);
+    EXPECT_EQ(topId(), screens::kSettings);
 }
 
 // ---- row taps
@@ -382,10 +383,10 @@ TEST_F(StockPoolTest, RowsOpenTheirChartWithTheirList)
         std::vector<int> sent;
     };
     const std::vector<Case> cases {
-        { "list, a stock", false, 1, 12, { 2939, 2203, 2204, 2941, 2201 } },
-        { "list, an index", false, 0, 13, { 2939, 2203, 2206, 2201 } },
-        { "panel, type 8 as an index", true, 8, 13, { 2939, 2203, 2206, 2201 } },
-        { "panel, type 17 as a stock", true, 17, 12, { 2939, 2203, 2204, 2941, 2201 } },
+        { "list, a stock", false, 1, screens::kStock, { 2939, 2203, 2204, 2941, 2201 } },
+        { "list, an index", false, 0, screens::kIndex, { 2939, 2203, 2206, 2201 } },
+        { "panel, type 8 as an index", true, 8, screens::kIndex, { 2939, 2203, 2206, 2201 } },
+        { "panel, type 17 as a stock", true, 17, screens::kStock, { 2939, 2203, 2204, 2941, 2201 } },
     };
     giveConfig();
     for (const Case& c : cases) {
@@ -534,7 +535,7 @@ TEST_F(StockPoolTest, AnyUserInterfaceTextBringsTheRiskNoticeOverTheScreenInFron
     ASSERT_TRUE(host.pressAlertButton("确定"));
     settle();
     EXPECT_TRUE(engine().isEntureAlert);
-    EXPECT_EQ(topId(), 6);
+    EXPECT_EQ(topId(), screens::kSettings);
 
     feed(2954, notice("<card title=\"风险提示\"><p> 再次提示 </p></card>"));
     EXPECT_FALSE(engine().isEntureAlert);
@@ -543,7 +544,7 @@ TEST_F(StockPoolTest, AnyUserInterfaceTextBringsTheRiskNoticeOverTheScreenInFron
     EXPECT_EQ(host.alerts()[0].message, "第三次");
     ASSERT_TRUE(host.pressAlertButton("返回"));
     settle();
-    EXPECT_EQ(topId(), 0) << "the screen in front goes";
+    EXPECT_EQ(topId(), screens::kHome) << "the screen in front goes";
     EXPECT_FALSE(engine().isEntureAlert);
 
     feed(2954, notice("<card title=\"风险提示\">没有正文</card>"));
@@ -575,7 +576,7 @@ TEST_F(StockPoolTest, NewEntryNoticesReplaceOneAnotherAndEnterTheirPool)
     StubNet::reset();
     ASSERT_TRUE(host.pressAlertButton("进入"));
     settle();
-    EXPECT_EQ(topId(), 42) << "popped back to the pools";
+    EXPECT_EQ(topId(), screens::kStockPool) << "popped back to the pools";
     EXPECT_EQ(host.navigationStack().size(), 2u);
     EXPECT_EQ(engine().stockPoolIndex, 2);
     EXPECT_EQ(engine().subStockPoolIndex, 6);
@@ -590,7 +591,7 @@ TEST_F(StockPoolTest, NewEntryNoticesReplaceOneAnotherAndEnterTheirPool)
     StubNet::reset();
     ASSERT_TRUE(host.pressAlertButton("进入"));
     settle();
-    EXPECT_EQ(topId(), 42);
+    EXPECT_EQ(topId(), screens::kStockPool);
     EXPECT_EQ(host.navigationStack().size(), 2u);
     EXPECT_EQ(poolAsks(), (std::vector<PoolAsk> { { 2950, 21, 0, 20 } }));
     EXPECT_FALSE(list().isHidden());
@@ -602,7 +603,7 @@ TEST_F(StockPoolTest, NewEntryNoticesReplaceOneAnotherAndEnterTheirPool)
         StubNet::reset();
         ASSERT_TRUE(host.pressAlertButton(button));
         settle();
-        EXPECT_EQ(topId(), 7) << button;
+        EXPECT_EQ(topId(), screens::kWatchList) << button;
         EXPECT_TRUE(poolAsks().empty()) << button;
     }
 }
@@ -637,11 +638,11 @@ TEST_F(StockPoolTest, PanelSwipesPageAndTapsOpenTheRowUnderTheLift)
         std::string code;
     };
     const std::vector<Case> cases {
-        { "down past a third: the previous page", 200, 20, 200, 20 + row + 1, { { 2951, 12, 6, 3, 1, 8 } }, 42, "" },
-        { "up past a third: the next page", 200, 250, 200, 250 - row - 1, { { 2951, 12, 3, 3, 1, 8 } }, 42, "" },
-        { "sideways: nothing", 50, 100, 150, 100, {}, 42, "" },
-        { "a short slide opens the row it ends on", 200, 80, 202, 80 + row - 1, {}, 12, "SH600002" },
-        { "a tap", 200, 20, 200, 20, {}, 12, "SH600001" },
+        { "down past a third: the previous page", 200, 20, 200, 20 + row + 1, { { 2951, 12, 6, 3, 1, 8 } }, screens::kStockPool, "" },
+        { "up past a third: the next page", 200, 250, 200, 250 - row - 1, { { 2951, 12, 3, 3, 1, 8 } }, screens::kStockPool, "" },
+        { "sideways: nothing", 50, 100, 150, 100, {}, screens::kStockPool, "" },
+        { "a short slide opens the row it ends on", 200, 80, 202, 80 + row - 1, {}, screens::kStock, "SH600002" },
+        { "a tap", 200, 20, 200, 20, {}, screens::kStock, "SH600001" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -650,7 +651,7 @@ TEST_F(StockPoolTest, PanelSwipesPageAndTapsOpenTheRowUnderTheLift)
         EXPECT_EQ(topId(), c.screen);
         if (!c.code.empty()) {
             EXPECT_EQ(engine().stk_code, c.code);
-            registry().popViewEx(false, 42);
+            registry().popViewEx(false, screens::kStockPool);
             settle();
         }
     }

@@ -53,7 +53,7 @@ protected:
         while (!host.alerts().empty())
             host.pressAlertButton(0);
     }
-    StockPoolViewController& pools() { return *dynamic_cast<StockPoolViewController*>(registry().view_array[42]); }
+    StockPoolViewController& pools() { return *dynamic_cast<StockPoolViewController*>(registry().view_array[screens::kStockPool]); }
 
     // The code keypad opened as the navigation bar's "查询" opens it, the keys tapped.
     void typeOnKeypad(std::initializer_list<int> keys)
@@ -180,7 +180,7 @@ TEST_F(StockPoolsAgainstSim, DecisionMenuAndKeypadOpenThePoolsAndEveryKindOfPage
     // shows once the configuration is held.
     registry().switchCurView(screens::kDecisionMaking);
     engine().requestSPoolConfig();
-    auto& menu = dynamic_cast<DecisionMakingTVController&>(*registry().view_array[41]);
+    auto& menu = dynamic_cast<DecisionMakingTVController&>(*registry().view_array[screens::kDecisionMaking]);
     ASSERT_TRUE(until([&] { return !engine().dicStockPoolList.empty(); })) << sim.errors();
     menu.viewWillAppear(false);
     ASSERT_EQ(menu.rows().front().badge, "51");
@@ -239,7 +239,7 @@ TEST_F(StockPoolsAgainstSim, DecisionMenuAndKeypadOpenThePoolsAndEveryKindOfPage
     const std::string code = shared.code;
     pools().onClicked(pools().panelView, &pools().panelView->m_rows.front());
     host.finishAnimations();
-    EXPECT_EQ(host.topViewController(), registry().view_array[12]);
+    EXPECT_EQ(host.topViewController(), registry().view_array[screens::kStock]);
     EXPECT_EQ(engine().stk_curType, 7);
     EXPECT_EQ(engine().stk_code, code);
 }

@@ -2,6 +2,7 @@
 #include "Core/RunLoop.h"
 #include "Hosts/HeadlessHost.h"
 #include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/TradeScreens.h"
 #include "Market/CustomClasses/UITabelList.h"
 #include "Market/CustomClasses/customerLabelCell.h"
 #include "UI/Label.h"
@@ -60,7 +61,7 @@ protected:
     {
         app = std::make_unique<Qel_IphoneAppDelegate>(host.window());
         host.launch(app.get());
-        return until([&] { return !app->welcomeV && host.topViewController() == registry().view_array[0]; }, 30)
+        return until([&] { return !app->welcomeV && host.topViewController() == registry().view_array[screens::kHome]; }, 30)
             && until([&] { closeAlerts(); return host.alerts().empty(); });
     }
     bool until(const std::function<bool()>& done, double seconds = testing_support::kPatienceSeconds)
@@ -107,8 +108,8 @@ TEST_F(SubscriberEndToEnd, LogInWithEveryRightBindAPhoneAndPickABroker)
     ASSERT_TRUE(start()) << sim.errors();
 
     // The subscriber with every right: back to the root, the rights all valid on screen 30.
-    open(33);
-    auto& login = dynamic_cast<SubscriberLoginC&>(*registry().view_array[33]);
+    open(screens::kSubscriberLogin);
+    auto& login = dynamic_cast<SubscriberLoginC&>(*registry().view_array[screens::kSubscriberLogin]);
     type(login.userNameT, "vip");
     type(login.pwT, "vip888");
     until([&] { return !login.closeButton()->isHidden(); });
@@ -116,11 +117,11 @@ TEST_F(SubscriberEndToEnd, LogInWithEveryRightBindAPhoneAndPickABroker)
     // The keyboard gone, the login button is the one tapped.
     until([&] { return login.closeButton()->isHidden(); });
     host.tap(login.loginBtn);
-    ASSERT_TRUE(until([&] { return top() == registry().view_array[0] && host.alerts().empty(); })) << sim.errors();
+    ASSERT_TRUE(until([&] { return top() == registry().view_array[screens::kHome] && host.alerts().empty(); })) << sim.errors();
     ASSERT_TRUE(engine().userpower);
     EXPECT_NE(engine().cur_sessionid, 0u);
-    open(30);
-    auto& info = dynamic_cast<AccountInfoController&>(*registry().view_array[30]);
+    open(screens::kAccountInfo);
+    auto& info = dynamic_cast<AccountInfoController&>(*registry().view_array[screens::kAccountInfo]);
     ASSERT_TRUE(until([&] { return engine().userscores != 0; }));
     UITabelList& list = *info.list();
     ui::TableView& table = *list.uitable();
@@ -133,17 +134,17 @@ TEST_F(SubscriberEndToEnd, LogInWithEveryRightBindAPhoneAndPickABroker)
 
     // Binding: the code comes from the simulator's log, as a user reads the text message.
     registry().popToRootView();
-    open(31);
-    auto& bind = dynamic_cast<RegistController&>(*registry().view_array[31]);
+    open(screens::kBind);
+    auto& bind = dynamic_cast<RegistController&>(*registry().view_array[screens::kBind]);
     bind.phoneTF->setText("13700137000");
     host.tap(bind.bindBtn);
     ASSERT_TRUE(alertSays("操作成功,验证码已发出"));
     ASSERT_TRUE(host.pressAlertButton("确定"));
-    ASSERT_TRUE(until([&] { return top() == registry().view_array[32]; }));
+    ASSERT_TRUE(until([&] { return top() == registry().view_array[screens::kVerifyCode]; }));
     std::smatch code;
     const std::string log = sim.errors();
     ASSERT_TRUE(std::regex_search(log, code, std::regex("SMS to 13700137000: verification code ([0-9]{6})"))) << log;
-    auto& verify = dynamic_cast<VerifyCodeController&>(*registry().view_array[32]);
+    auto& verify = dynamic_cast<VerifyCodeController&>(*registry().view_array[screens::kVerifyCode]);
     verify.numTF->setText(code[1].str());
     host.tap(verify.verifyBtn);
     ASSERT_TRUE(alertSays("手机号码已成功绑定"));
@@ -156,7 +157,7 @@ TEST_F(SubscriberEndToEnd, LogInWithEveryRightBindAPhoneAndPickABroker)
     registry().popToRootView();
     engine().requestDelegageInfo(0, 0);
     registry().switchCurView(screens::kBrokerList, 1);
-    auto& brokers = dynamic_cast<SecuritiesTraderListController&>(*registry().view_array[45]);
+    auto& brokers = dynamic_cast<SecuritiesTraderListController&>(*registry().view_array[screens::kBrokerList]);
     ASSERT_TRUE(until([&] { return brokers.setiTdLArray.size() > 2; }));
     int row = 0;
     for (size_t i = 0; i < brokers.setiTdLArray.size(); ++i)
@@ -169,7 +170,7 @@ TEST_F(SubscriberEndToEnd, LogInWithEveryRightBindAPhoneAndPickABroker)
     ASSERT_TRUE(until([&] { return !engine().wtserverAddrlist.empty(); }));
     EXPECT_EQ(engine().wtserverAddrlist[0].port, sim.port("trade"));
     ASSERT_TRUE(until([&] {
-        ui::ViewController* accountList = WTViewControllerMgr::Instance().view_array()[11];
+        ui::ViewController* accountList = WTViewControllerMgr::Instance().view_array()[wtscreens::kAccountList];
         return accountList && top() == accountList;
     }, testing_support::kPatienceSeconds)) << sim.errors();
 }

@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/MarketScreens.h"
 #include "tests/SubscriberScreens/SubscriberFixture.h"
 
 #include "Market/CustomClasses/UITabelList.h"
@@ -11,7 +12,7 @@ namespace {
 
 class AccountInfo : public SubscriberTest {
 protected:
-    AccountInfoController& info() { return dynamic_cast<AccountInfoController&>(*screen(30)); }
+    AccountInfoController& info() { return dynamic_cast<AccountInfoController&>(*screen(screens::kAccountInfo)); }
 
     // The rows of a section as "item|detail".
     std::vector<std::string> rows(int section)
@@ -39,7 +40,7 @@ TEST_F(AccountInfo, UserRowsBeforeAnyLoginAndOneRequestForThePointsEachShowing)
 {
     std::strcpy(engine().reg_username, "zhang");
     std::strcpy(engine().reg_mobilephone, "13900139000");
-    open(30);
+    open(screens::kAccountInfo);
     UITabelList& list = *info().list();
     ASSERT_EQ(list.numberOfSectionsInTableView(*list.uitable()), 1);
     EXPECT_EQ(list.titleForHeaderInSection(*list.uitable(), 0), "用户信息");
@@ -58,7 +59,7 @@ TEST_F(AccountInfo, UserRowsBeforeAnyLoginAndOneRequestForThePointsEachShowing)
     EXPECT_EQ(rows(0)[2], "用户积分:|99");
     list.uitable()->setContentOffset({ 0, 120 });
     StubNet::reset();
-    open(30);
+    open(screens::kAccountInfo);
     EXPECT_EQ(sent(2910).size(), 1u);
     EXPECT_EQ(list.uitable()->contentOffset().y, 0);
     engine().userscores = engine().userlevel = 0;
@@ -70,7 +71,7 @@ TEST_F(AccountInfo, EachRightShowsItsEndDateWhenValidAndInvalidOtherwise)
     const uint64_t rights = 0b110000111;
     const std::vector<int32_t> periods { 0, period(2020, 1, 1, 2099, 12, 31), period(2001, 1, 1, 2001, 6, 30),
                                          period(2020, 1, 1, 2098, 2, 3), period(2020, 1, 1, 2098, 2, 3) };
-    open(30);
+    open(screens::kAccountInfo);
     std::strcpy(engine().reg_username, "vip");
     deliver(2936, loginAnswer(0, rights, periods));
     ASSERT_EQ(info().list()->numberOfSectionsInTableView(*info().list()->uitable()), 2);

@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/SubscriberScreens/SubscriberFixture.h"
 
 #include "Market/CustomClasses/MarketScreens.h"
@@ -58,7 +59,7 @@ protected:
         TradeDataEngine::Instance().MobileAccountArray.clear();
         SubscriberTest::TearDown();
     }
-    SecuritiesTraderListController& brokers() { return dynamic_cast<SecuritiesTraderListController&>(*screen(45)); }
+    SecuritiesTraderListController& brokers() { return dynamic_cast<SecuritiesTraderListController&>(*screen(screens::kBrokerList)); }
 
     static void save(const std::vector<Account>& accounts)
     {
@@ -172,7 +173,7 @@ TEST_F(BrokerList, AChosenBrokersAddressRepointsTheTradeServerAndHalfASecondLate
         EXPECT_EQ(engine().wtserverAddrlist[0].seraddress, "127.0.0.1");
         EXPECT_EQ(engine().wtserverAddrlist[0].port, 9);
         host.step(0.4);
-        EXPECT_EQ(topId(), 45);
+        EXPECT_EQ(topId(), screens::kBrokerList);
         EXPECT_TRUE(alerts().empty());
         host.step(0.2);
         host.step(1.0);
@@ -198,7 +199,7 @@ TEST_F(BrokerList, AddressesNobodyAskedForOrThatAreNoAddressMoveNothing)
     deliver(1001, brokerAddress("10.0.0.66", 7000));
     host.step(1);
     EXPECT_EQ(engine().wtserverAddrlist[0].seraddress, "127.0.0.1");
-    EXPECT_EQ(topId(), 45);
+    EXPECT_EQ(topId(), screens::kBrokerList);
 
     struct Case {
         std::string host;
@@ -215,7 +216,7 @@ TEST_F(BrokerList, AddressesNobodyAskedForOrThatAreNoAddressMoveNothing)
         host.step(1);
         settle();
         EXPECT_EQ(engine().wtserverAddrlist[0].seraddress, "127.0.0.1");
-        EXPECT_EQ(topId(), 45);
+        EXPECT_EQ(topId(), screens::kBrokerList);
     }
     // Asked for too long ago: the ask has lapsed like any unanswered request.
     tapRow(1);
@@ -223,7 +224,7 @@ TEST_F(BrokerList, AddressesNobodyAskedForOrThatAreNoAddressMoveNothing)
     deliver(1001, brokerAddress("10.0.0.66", 7000));
     host.step(1);
     EXPECT_EQ(engine().wtserverAddrlist[0].seraddress, "127.0.0.1");
-    EXPECT_EQ(topId(), 45);
+    EXPECT_EQ(topId(), screens::kBrokerList);
 
     // A lying answer is dropped by the engine and its broadcast moves nothing either.
     tapRow(1);
@@ -232,7 +233,7 @@ TEST_F(BrokerList, AddressesNobodyAskedForOrThatAreNoAddressMoveNothing)
     deliver(1001, shortAnswer);
     host.step(1);
     EXPECT_EQ(engine().wtserverAddrlist[0].seraddress, "127.0.0.1");
-    EXPECT_EQ(topId(), 45);
+    EXPECT_EQ(topId(), screens::kBrokerList);
 }
 
 TEST_F(BrokerList, AStoredBrokerHidesTheListAndJumpsOrEndsWhenItIsGone)
@@ -247,7 +248,7 @@ TEST_F(BrokerList, AStoredBrokerHidesTheListAndJumpsOrEndsWhenItIsGone)
     deliver(1001, brokerAddress("127.0.0.1", 9));
     host.step(1.5);
     settle();
-    EXPECT_EQ(host.topViewController(), tradeScreen(6));
+    EXPECT_EQ(host.topViewController(), tradeScreen(wtscreens::kMobileLogin));
 
     registry().popToRootView();
     settle();
@@ -273,7 +274,7 @@ TEST_F(BrokerList, AnIndexNamingNoBrokerShowsTheListInsteadOfJumping)
     deliver(1001, brokerAddress("127.0.0.1", 9));
     host.step(1);
     settle();
-    EXPECT_EQ(topId(), 45);
+    EXPECT_EQ(topId(), screens::kBrokerList);
     EXPECT_FALSE(brokers().listRowView->isHidden());
 }
 
@@ -284,7 +285,7 @@ TEST_F(BrokerList, MyBrokersRowOpensTheTradeListAndSendsNothing)
     tapRow(0);
     host.step(0.5);
     settle();
-    EXPECT_EQ(host.topViewController(), tradeScreen(47));
+    EXPECT_EQ(host.topViewController(), tradeScreen(wtscreens::kMineQSList));
     EXPECT_TRUE(sent(1001).empty());
 }
 
@@ -296,7 +297,7 @@ TEST_F(BrokerList, ToolbarEntrustAsksForTheListAndStaysHere)
     settle();
     ASSERT_EQ(sent(1001).size(), 1u);
     EXPECT_EQ(sent(1001)[0].payload, (Bytes { 4, 0, 0, 0 }));
-    EXPECT_EQ(topId(), 45);
+    EXPECT_EQ(topId(), screens::kBrokerList);
     EXPECT_EQ(brokers().listType, 1);
 
     const std::string png = testing::TempDir() + "broker-list.png";
@@ -305,7 +306,7 @@ TEST_F(BrokerList, ToolbarEntrustAsksForTheListAndStaysHere)
 
     brokers().tbarAction(4);
     settle();
-    EXPECT_EQ(topId(), 6);
+    EXPECT_EQ(topId(), screens::kSettings);
 }
 
 } // namespace

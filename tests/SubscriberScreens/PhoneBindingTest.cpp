@@ -33,14 +33,14 @@ Bytes result(int code, int32_t userid = -1)
 
 class PhoneBinding : public SubscriberTest {
 protected:
-    RegistController& bind() { return dynamic_cast<RegistController&>(*screen(31)); }
-    VerifyCodeController& verify() { return dynamic_cast<VerifyCodeController&>(*screen(32)); }
+    RegistController& bind() { return dynamic_cast<RegistController&>(*screen(screens::kBind)); }
+    VerifyCodeController& verify() { return dynamic_cast<VerifyCodeController&>(*screen(screens::kVerifyCode)); }
 
     void openBindingFromSettings()
     {
         registry().switchCurView(screens::kSettings, 1);
         settle();
-        open(31);
+        open(screens::kBind);
     }
     void enterNumber(const std::string& number)
     {
@@ -69,7 +69,7 @@ protected:
         deliver(2903, result(0));
         ASSERT_TRUE(host.pressAlertButton("确定"));
         settle();
-        ASSERT_EQ(topId(), 32);
+        ASSERT_EQ(topId(), screens::kVerifyCode);
     }
     std::string message()
     {
@@ -143,27 +143,27 @@ TEST_F(PhoneBinding, SuccessFromSettingsReturnsThereAndTheBoundPageShowsTheNumbe
 {
     openBindingFromSettings();
     reachVerification();
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 6, 32 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kSettings, screens::kVerifyCode }));
     enterCode("123456");
     deliver(2904, result(0, 4321));
     EXPECT_EQ(message(), "手机号码已成功绑定");
     host.pressAlertButton("确定");
     settle();
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 6 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kSettings }));
     EXPECT_STREQ(engine().reg_mobilephone, kNumber);
     EXPECT_EQ(engine().vaild_userid, 4321);
     EXPECT_EQ(userInfo().getString("Phone"), kNumber);
     EXPECT_EQ(userInfo().getInt("userid"), 4321);
 
-    open(50);
-    auto& bound = dynamic_cast<BindPhoneOKController&>(*screen(50));
+    open(screens::kBindOK);
+    auto& bound = dynamic_cast<BindPhoneOKController&>(*screen(screens::kBindOK));
     EXPECT_EQ(bound.labelPhone->text(), std::string("已绑定手机号      ") + kNumber);
     // Its row binds another number in its place.
     bound.centerTV->scrollToRowAtIndexPath({ 1, 0 }, ui::TableViewScrollPosition::None, false);
     settle();
     host.tap(bound.centerTV->cellForRowAtIndexPath({ 1, 0 }));
     settle();
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 6, 31 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kSettings, screens::kBind }));
 }
 
 TEST_F(PhoneBinding, RefusedCodeKeepsTheNumberBoundBeforeAndGoesToSettingsByTheRoot)
@@ -181,7 +181,7 @@ TEST_F(PhoneBinding, RefusedCodeKeepsTheNumberBoundBeforeAndGoesToSettingsByTheR
         EXPECT_EQ(message(), texts[size_t(code - 1)]);
         host.pressAlertButton("确定");
         settle();
-        EXPECT_EQ(stackIds(), (std::vector<int> { 0, 6 }));
+        EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kSettings }));
         EXPECT_STREQ(engine().reg_mobilephone, "13800000000");
         EXPECT_EQ(engine().vaild_userid, 777);
         EXPECT_TRUE(engine().bindMobileNoTmp.empty());
@@ -193,15 +193,15 @@ TEST_F(PhoneBinding, RefusedCodeKeepsTheNumberBoundBeforeAndGoesToSettingsByTheR
 
 TEST_F(PhoneBinding, SuccessBegunFromABrowserPageLeavesOnlyTheRoot)
 {
-    open(44);
-    open(31);
+    open(screens::kBrowser);
+    open(screens::kBind);
     reachVerification();
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 44, 32 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kBrowser, screens::kVerifyCode }));
     enterCode("123456");
     deliver(2904, result(0, 5));
     host.pressAlertButton("确定");
     settle();
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome }));
     engine().vaild_userid = 0;
 }
 
@@ -217,7 +217,7 @@ TEST_F(PhoneBinding, ResendIsReportedByTheBindingScreenOverTheVerificationScreen
     EXPECT_EQ(message(), "操作成功,验证码已发出");
     host.pressAlertButton("确定");
     settle();
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 6, 32 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kSettings, screens::kVerifyCode }));
 
     std::strcpy(engine().reg_mobilephone, "13800000000");
     tapResend();
@@ -225,7 +225,7 @@ TEST_F(PhoneBinding, ResendIsReportedByTheBindingScreenOverTheVerificationScreen
     EXPECT_EQ(message(), "手机号码错误");
     host.pressAlertButton("确定");
     settle();
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 6 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kSettings }));
     EXPECT_STREQ(engine().reg_mobilephone, "13800000000");
     EXPECT_TRUE(engine().bindMobileNoTmp.empty());
 }
@@ -240,7 +240,7 @@ TEST_F(PhoneBinding, VerificationWithoutANumberUnderBindingAsksForTheNumber)
     enterCode("123456");
     EXPECT_TRUE(sent(2903).empty());
     EXPECT_TRUE(sent(2904).empty());
-    EXPECT_EQ(stackIds(), (std::vector<int> { 0, 6, 31 }));
+    EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kSettings, screens::kBind }));
 }
 
 TEST_F(PhoneBinding, OnlyTheLaterOfTwoAlertsLeadsOnAndUnknownResultsShowNothing)
@@ -255,20 +255,20 @@ TEST_F(PhoneBinding, OnlyTheLaterOfTwoAlertsLeadsOnAndUnknownResultsShowNothing)
     // The older one, under the newer, is closed first and does nothing.
     alerts()[0].alert->userClickedButton(0);
     settle();
-    EXPECT_EQ(topId(), 31);
+    EXPECT_EQ(topId(), screens::kBind);
     host.pressAlertButton("确定");
     settle();
-    EXPECT_EQ(topId(), 32);
+    EXPECT_EQ(topId(), screens::kVerifyCode);
 
     deliver(2904, result(9));
     deliver(2903, result(7));
     EXPECT_TRUE(alerts().empty());
-    EXPECT_EQ(topId(), 32);
+    EXPECT_EQ(topId(), screens::kVerifyCode);
 }
 
 TEST_F(PhoneBinding, BarButtonsAndTelephone)
 {
-    for (int id : { 31, 32, 50 }) {
+    for (int id : { screens::kBind, screens::kVerifyCode, screens::kBindOK }) {
         SCOPED_TRACE(id);
         open(id);
         StubNet::reset();
@@ -281,7 +281,7 @@ TEST_F(PhoneBinding, BarButtonsAndTelephone)
         EXPECT_TRUE(sent(2955).empty());
         host.tap(screen(id)->view()->convertPointTo({ 300, 460 - 111 + 10 }, nullptr));
         settle();
-        EXPECT_EQ(stackIds(), (std::vector<int> { 0, 7 }));
+        EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kWatchList }));
         EXPECT_EQ(sent(2955).size(), 1u);
         registry().popToRootView();
         settle();

@@ -23,14 +23,14 @@ using fnd::plist::Value;
 
 class SubscriberLogin : public SubscriberTest {
 protected:
-    SubscriberLoginC& screen33() { return dynamic_cast<SubscriberLoginC&>(*screen(33)); }
+    SubscriberLoginC& screen33() { return dynamic_cast<SubscriberLoginC&>(*screen(screens::kSubscriberLogin)); }
 
     // From the settings screen, as the account rows open it.
     void openFromSettings()
     {
         registry().switchCurView(screens::kSettings, 1);
         settle();
-        open(33);
+        open(screens::kSubscriberLogin);
     }
     void logIn(const std::string& name, const std::string& password)
     {
@@ -139,7 +139,7 @@ TEST_F(SubscriberLogin, EachResultCodeShowsItsTextAndLeadsWhereItShould)
         logIn("vip", "vip888");
         deliver(2936, loginAnswer(c.code));
         ASSERT_TRUE(engine().userpower);
-        EXPECT_EQ(topId(), c.toRoot ? 0 : 33);
+        EXPECT_EQ(topId(), c.toRoot ? screens::kHome : screens::kSubscriberLogin);
         EXPECT_EQ(engine().reg_username[0] != 0, c.credentialsKept);
         const auto shown = alerts();
         if (!c.alert) {
@@ -168,7 +168,7 @@ TEST_F(SubscriberLogin, AnAnswerWhileTheScreenIsAwayChangesNothingThere)
     settle();
     deliver(2936, loginAnswer(2));
     EXPECT_TRUE(alerts().empty());
-    EXPECT_EQ(topId(), 6);
+    EXPECT_EQ(topId(), screens::kSettings);
 }
 
 TEST_F(SubscriberLogin, TimeOutChangesTheMessageClosesAndDropsTheLateAnswer)
@@ -190,12 +190,12 @@ TEST_F(SubscriberLogin, TimeOutChangesTheMessageClosesAndDropsTheLateAnswer)
     EXPECT_EQ(alerts().size(), 1u);
     host.step(0.3);
     EXPECT_TRUE(alerts().empty());
-    EXPECT_EQ(topId(), 33);
+    EXPECT_EQ(topId(), screens::kSubscriberLogin);
 
     deliver(2936, loginAnswer(0, 0x3FFF));
     EXPECT_FALSE(engine().userpower);
     EXPECT_EQ(engine().cur_sessionid, 0u);
-    EXPECT_EQ(topId(), 33);
+    EXPECT_EQ(topId(), screens::kSubscriberLogin);
     EXPECT_TRUE(alerts().empty());
 }
 
@@ -221,11 +221,11 @@ TEST_F(SubscriberLogin, ATimedOutAttemptStillLeavesWhenAnEarlierLoginHolds)
     openFromSettings();
     logIn("vip", "vip888");
     deliver(2936, loginAnswer(0, 1));
-    open(33);
+    open(screens::kSubscriberLogin);
     logIn("vip", "vip888");
     host.step(32.5);
     EXPECT_TRUE(alerts().empty());
-    EXPECT_EQ(topId(), 0);
+    EXPECT_EQ(topId(), screens::kHome);
 }
 
 TEST_F(SubscriberLogin, PlaceholdersFollowTheTyping)
@@ -259,8 +259,8 @@ TEST_F(SubscriberLogin, RegistrationRowOpensThePageAndTheHotlineDials)
     settle();
     host.tap(login.centerTV->cellForRowAtIndexPath({ 2, 0 }));
     settle();
-    EXPECT_EQ(topId(), 44);
-    auto& browser = dynamic_cast<BroPageController&>(*screen(44));
+    EXPECT_EQ(topId(), screens::kBrowser);
+    auto& browser = dynamic_cast<BroPageController&>(*screen(screens::kBrowser));
     EXPECT_NE(browser.url().find("/market/register/from/213"), std::string::npos) << browser.url();
     EXPECT_EQ(browser.titleC->titleStr(), "注册");
 }
@@ -294,7 +294,7 @@ TEST_F(SubscriberLogin, SwitchesDecideWhatTheFileKeepsWhenLeaving)
         logIn("vip", "vip888");
         deliver(2936, loginAnswer(0));
         ASSERT_EQ(userInfo().getString("Name"), "vip");
-        open(33);
+        open(screens::kSubscriberLogin);
         SubscriberLoginC& login = screen33();
         EXPECT_EQ(login.userNameT->text(), "vip");
         EXPECT_EQ(login.pwT->text(), "vip888");
@@ -315,7 +315,7 @@ TEST_F(SubscriberLogin, SwitchesDecideWhatTheFileKeepsWhenLeaving)
         EXPECT_EQ(st.st_mode & 0777, 0600u);
 
         // Not remembered: the next showing is empty, and the next login writes nothing.
-        open(33);
+        open(screens::kSubscriberLogin);
         EXPECT_EQ(login.userNameT->text().empty(), !c.save);
         if (!c.save) {
             logIn("vip", "vip888");

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
 #include "Hosts/HeadlessHost.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScrollTableListViewBase.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -61,7 +62,7 @@ protected:
     bool startShell(const std::function<void(Qel_IphoneAppDelegate&)>& prepare = {})
     {
         launch(prepare);
-        return until([&] { return !app->welcomeV && host.topViewController() == registry().view_array[0]; }, 30);
+        return until([&] { return !app->welcomeV && host.topViewController() == registry().view_array[screens::kHome]; }, 30);
     }
     // The program's screens gone and qel-sim stopped: its exit code (0 for a clean stop).
     int stopShell()

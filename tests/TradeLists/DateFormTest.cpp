@@ -40,9 +40,9 @@ protected:
     {
         registry->switchCurView(wtscreens::kBargainForm);
         settle(0.01);
-        return dynamic_cast<DateRangeForm*>(registry->view_array()[7]);
+        return dynamic_cast<DateRangeForm*>(registry->view_array()[wtscreens::kBargainForm]);
     }
-    DateRangeForm* form() { return dynamic_cast<DateRangeForm*>(registry->view_array()[7]); }
+    DateRangeForm* form() { return dynamic_cast<DateRangeForm*>(registry->view_array()[wtscreens::kBargainForm]); }
     WTcustomerLabelCell* cell(int row)
     {
         return dynamic_cast<WTcustomerLabelCell*>(form()->tableView()->cellForRowAtIndexPath({ 0, row }));

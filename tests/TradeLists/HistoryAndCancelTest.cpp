@@ -22,13 +22,13 @@ std::string ordersPage(int total, int first, int count)
 
 TEST_F(QueryScreens, HistoryReadsTheFormsDatesForEveryPage)
 {
-    auto* form = dynamic_cast<DateRangeForm*>(registry->view_array()[7]);
+    auto* form = dynamic_cast<DateRangeForm*>(registry->view_array()[wtscreens::kBargainForm]);
     ASSERT_NE(nullptr, form);
     registry->switchCurView(wtscreens::kBargainForm);
     settle(0.01);
     form->strbegin = "20260101";
     form->strend = "20260131";
-    TradeQueryTable* history = open(18);
+    TradeQueryTable* history = open(wtscreens::kBargainTableH);
     EXPECT_EQ("M 7 18", stack());
     EXPECT_EQ("1022=20260101|1023=20260131|1206=0|1277=10|1217=1|1036=|1026=|", pendingFields("1022"));
     reply(11143, "1289=0|21000=0|");
@@ -62,7 +62,7 @@ protected:
     void SetUp() override
     {
         QueryScreens::SetUp();
-        list = open(15);
+        list = open(wtscreens::kCancelTable);
         ASSERT_NE(nullptr, dynamic_cast<CancelTableController*>(list));
     }
     std::string confirmation(int row)

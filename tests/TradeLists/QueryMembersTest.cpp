@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/TradeLists/QueryScreenFixture.h"
 
 #include "Foundation/Dates.h"
@@ -31,21 +32,21 @@ const std::string kRange = "1022=20260213|1023=20260315|";
 const std::vector<Member>& members()
 {
     static const std::vector<Member> all = {
-        { 16, 0, 11135, "当日委托", "1206", [](int s) { return "1206=" + std::to_string(s) + "|1277=10|1036=|1026=|"; },
+        { wtscreens::kEntrustTable, 0, 11135, "当日委托", "1206", [](int s) { return "1206=" + std::to_string(s) + "|1277=10|1036=|1026=|"; },
           "1037=浦发银行|1043=已报|1040=100|1041=10.50|1026=1|1039=09:31:00|1047=0|1048=0.00|1036=600000|1042=C7|",
           { "浦发银行", "已报", "100", "10.50", "卖出", "09:31:00", "0", "0.00", "600000", "C7" },
           "合同号：C7\n股票名称：浦发银行\n委托状态：已报\n委托数量：100\n委托价格：10.50\n买卖类别：卖出\n申报时间：09:31:00\n"
           "成交数量：0\n成交价格：0.00\n股票代码：600000" },
-        { 19, 0, 11147, "持股明细", "1019", [](int s) { return "1019=|1036=|1206=" + std::to_string(s) + "|1277=10|"; },
+        { wtscreens::kHoldingTable, 0, 11147, "持股明细", "1019", [](int s) { return "1019=|1036=|1206=" + std::to_string(s) + "|1277=10|"; },
           "1037=宝钢股份|1060=500|1061=300|1181=12.3456|1062=15|1064=-3.5|1320=-0.1234|1036=600019|1091=A1|",
           { "宝钢股份", "500", "300", "12.345", "15", "-3.5", "-0.123", "600019" }, "" },
-        { 54, 53, 11137, "历史委托", "1022", [](int s) { return kRange + "1206=" + std::to_string(s) + "|1277=10|"; },
+        { wtscreens::kHistoryBargainTableH, 53, 11137, "历史委托", "1022", [](int s) { return kRange + "1206=" + std::to_string(s) + "|1277=10|"; },
           "1037=万科A|1043=已成|1040=200|1041=8.00|1026=0|1039=10:00:00|1047=200|1048=8.00|1036=000002|1042=H1|1038=20260301|",
           { "万科A", "已成", "200", "8.00", "0", "10:00:00", "200", "8.00", "000002", "H1", "20260301" }, "" },
-        { 24, 23, 11149, "新股配号", "1022", [](int s) { return kRange + "1206=" + std::to_string(s) + "|1277=10|"; },
+        { wtscreens::kLuckyTable, 23, 11149, "新股配号", "1022", [](int s) { return kRange + "1206=" + std::to_string(s) + "|1277=10|"; },
           "1037=新股一号|1057=100001|1058=2|1056=20260302|1036=732001|",
           { "新股一号", "100001", "2", "20260302", "732001" }, "" },
-        { 50, 49, 11151, "资金流水", "1022", [](int s) { return kRange + "1028=0|1206=" + std::to_string(s) + "|1277=10|"; },
+        { wtscreens::kCheckingTable, 49, 11151, "资金流水", "1022", [](int s) { return kRange + "1028=0|1206=" + std::to_string(s) + "|1277=10|"; },
           "1045=20260303|1047=100|1083=证券买入|1080=-1050.00|1081=98950.00|",
           { "20260303", "100", "证券买入", "-1050.00", "98950.00" },
           "成交日期：20260303\n成交数量：100\n业务名称：证券买入\n发生金额：-1050.00\n剩余余额：98950.00" },
@@ -141,10 +142,10 @@ TEST_F(QueryMembers, DetailAlertsOrNoActionAndFailuresShownWithoutTheLoadingText
     for (const Member& m : members()) {
         SCOPED_TRACE(m.caption);
         TradeQueryTable* screen = show(m);
-        if (m.screen == 19)
+        if (m.screen == wtscreens::kHoldingTable)
             setHoldingsTag();
         reply(m.reply, page(m, 1, 1));
-        if (m.screen != 19) {
+        if (m.screen != wtscreens::kHoldingTable) {
             tapRow(screen, 0);
             auto alerts = host.alerts();
             ASSERT_EQ(*m.detail ? 1u : 0u, alerts.size());
@@ -177,7 +178,7 @@ TEST_F(QueryMembers, DictionaryCellsConvertCodesAndMarkMissingTags)
         SCOPED_TRACE(m.caption);
         giveDictionary(m.reply, { "名称", "买卖", "币种", "缺少" }, { "1037", "1026", "1028", "9999" });
         TradeQueryTable* screen = show(m);
-        if (m.screen == 19)
+        if (m.screen == wtscreens::kHoldingTable)
             setHoldingsTag();
         reply(m.reply, "1289=1|21000=1|21002=0|1037=甲|1026=0|1028=1|21003=|");
         EXPECT_EQ((std::vector<std::string> { "甲", "买入", "美元", "--" }), rowTexts(screen, 0));
@@ -191,7 +192,7 @@ TEST_F(QueryMembers, DictionaryCellsConvertCodesAndMarkMissingTags)
 TEST_F(QueryMembers, DetailsFindTheirValuesByTitleWhenTagsDiffer)
 {
     giveDictionary(11135, { "股票名称", "股票代码", "状态" }, { "5001", "5002", "1043" });
-    TradeQueryTable* orders = open(16);
+    TradeQueryTable* orders = open(wtscreens::kEntrustTable);
     reply(11135, "1289=1|21000=1|21002=0|5001=浦发银行|5002=600000|1043=已报|21003=|");
     tapRow(orders, 0);
     ASSERT_EQ(1u, host.alerts().size());
@@ -204,7 +205,7 @@ TEST_F(QueryMembers, HoldingsActOnlyOnTheirOwnTagAndHandTheTappedHoldingToTheSel
 {
     const Member& holdings = members()[1];
     setStack("M 0");
-    TradeQueryTable* screen = open(19);
+    TradeQueryTable* screen = open(wtscreens::kHoldingTable);
     EXPECT_EQ(2, engine().TYPE11146);
     reply(11147, page(holdings, 1, 1));
     engine().TYPE11146 = 1; // the sell form asked meanwhile

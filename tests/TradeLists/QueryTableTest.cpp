@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/TradeLists/QueryScreenFixture.h"
 
 #include "Market/DataProvider/DataEngine.h"
@@ -6,8 +7,8 @@
 
 namespace {
 
-constexpr int kDeals = 17;
-constexpr int kAssets = 14;
+constexpr int kDeals = wtscreens::kBargainTable;
+constexpr int kAssets = wtscreens::kCapitalTable;
 
 TEST_F(QueryScreens, DealsShowLoadingThenAPageWithItsCaptionAndTheTappedDeal)
 {

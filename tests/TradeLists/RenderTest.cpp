@@ -14,7 +14,7 @@ namespace {
 
 TEST_F(QueryScreens, DealsPageRendersHeaderYellowNamesArrowAndHighlight)
 {
-    TradeQueryTable* deals = open(17);
+    TradeQueryTable* deals = open(wtscreens::kBargainTable);
     reply(11141, dealsPage(23, 0, 10));
     const gfx::Point origin = onList(deals, 0, 0);
     host.touchDown(onList(deals, 100, 35 * 3 + 17));
@@ -46,7 +46,7 @@ TEST_F(QueryScreens, DateFormAndCancelListRender)
 {
     registry->switchCurView(wtscreens::kBargainForm);
     settle(0.01);
-    auto* form = registry->view_array()[7];
+    auto* form = registry->view_array()[wtscreens::kBargainForm];
     auto shot = host.window().snapshot(2);
     if (const char* dir = std::getenv("QEL_RENDER_DIR"))
         shot->writePNG(std::string(dir) + "/trade-dateform@2x.png");
@@ -60,7 +60,7 @@ TEST_F(QueryScreens, DateFormAndCancelListRender)
     EXPECT_TRUE(colourWithin(gfx::Color::black(), at(4, 120), 0.06)) << "no picker above y 140";
     EXPECT_TRUE(colourWithin(gfx::Color::whiteColor(), button, 0.06)) << button.hex();
 
-    TradeQueryTable* cancel = open(15);
+    TradeQueryTable* cancel = open(wtscreens::kCancelTable);
     reply(11133, "1289=2|21000=2|21002=0|1037=浦发银行|1040=100|1041=10.00|1026=0|21003=|"
                  "21002=1|1037=宝钢股份|1040=200|1041=6.50|1026=1|21003=|");
     host.touchDown(onList(cancel, 100, 35 + 35 + 17));

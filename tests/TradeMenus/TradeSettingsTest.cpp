@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/TradeScreens/TradeLoginRoadFixture.h"
 
 #include "Foundation/Paths.h"
@@ -65,7 +66,7 @@ TEST_F(TradeSettings, TimeOutShowsTheChoiceInForce)
         SCOPED_TRACE(c.shown);
         std::strcpy(PROTECTOR.row, c.row);
         std::strcpy(PROTECTOR.minutes, c.minutes);
-        auto* form = open<ProtectorForm>(40);
+        auto* form = open<ProtectorForm>(wtscreens::kProtectorForm);
         ASSERT_NE(nullptr, form);
         EXPECT_EQ("超时保护", form->title());
         EXPECT_EQ(c.shown, form->choiceField()->text());
@@ -87,7 +88,7 @@ TEST_F(TradeSettings, TimeOutShowsTheChoiceInForce)
 TEST_F(TradeSettings, ChosenMinutesEndAnIdleSessionAndNoProtectionKeepsIt)
 {
     logIn();
-    auto* form = open<ProtectorForm>(40);
+    auto* form = open<ProtectorForm>(wtscreens::kProtectorForm);
     ASSERT_NE(nullptr, form);
     choose(-8);  // from 15 minutes (row 9) to 1 minute
     EXPECT_EQ("1分钟", form->choiceField()->text());
@@ -112,7 +113,7 @@ TEST_F(TradeSettings, ChosenMinutesEndAnIdleSessionAndNoProtectionKeepsIt)
     EXPECT_EQ("M0", stack());
 
     logIn();
-    open<ProtectorForm>(40);
+    open<ProtectorForm>(wtscreens::kProtectorForm);
     choose(-1);  // "不保护"
     EXPECT_STREQ("0", PROTECTOR.minutes);
     ASSERT_TRUE(tapRow("确定"));
@@ -145,7 +146,7 @@ TEST_F(TradeSettings, PasswordChecksComeInTheirOrderAndNothingIsSent)
         { "111111", longer, longer, wt::kTooLong, wt::kTooLong },
         { longer, "222333", "222333", PasswordForm::kWrongOld, wt::kTooLong },
     };
-    for (int screen : { 52, 70 }) {
+    for (int screen : { wtscreens::kAccountPass, wtscreens::kFundsPass }) {
         auto* form = open<PasswordForm>(screen);
         ASSERT_NE(nullptr, form);
         EXPECT_EQ("10****01", form->field(0)->text());
@@ -155,7 +156,7 @@ TEST_F(TradeSettings, PasswordChecksComeInTheirOrderAndNothingIsSent)
             form->field(2)->setText(c.next);
             form->field(3)->setText(c.again);
             ASSERT_TRUE(tapRow("修改"));
-            EXPECT_EQ(std::vector<std::string> { screen == 52 ? c.trade : c.funds }, alertMessages());
+            EXPECT_EQ(std::vector<std::string> { screen == wtscreens::kAccountPass ? c.trade : c.funds }, alertMessages());
             closeAlerts();
         }
     }
@@ -166,7 +167,7 @@ TEST_F(TradeSettings, PasswordChecksComeInTheirOrderAndNothingIsSent)
 TEST_F(TradeSettings, FundsPasswordChangeLandsOnThePasswordMenu)
 {
     logIn();
-    auto* form = open<PasswordForm>(70);
+    auto* form = open<PasswordForm>(wtscreens::kFundsPass);
     ASSERT_NE(nullptr, form);
     EXPECT_EQ("修改资金密码", form->title());
     type(form->field(1), "000000");
@@ -201,7 +202,7 @@ TEST_F(TradeSettings, TradePasswordChangeEndsTheSessionAndTheNewOneLogsIn)
     ASSERT_TRUE(logInWith(39, "111111"));
     settle(0.4);
     ASSERT_EQ("M0 T0", stack());
-    auto* form = open<PasswordForm>(52);
+    auto* form = open<PasswordForm>(wtscreens::kAccountPass);
     ASSERT_NE(nullptr, form);
     type(form->field(1), "111111");
     type(form->field(2), "222333");

@@ -76,13 +76,13 @@ TEST_F(TradeSubMenus, RowsOpenTheirScreens)
         }
     }
     // The wealth products open with list type -1.
-    auto* products = dynamic_cast<QJLCController*>(WTViewControllerMgr::Instance().CatchUIViewControl(67));
+    auto* products = dynamic_cast<QJLCController*>(WTViewControllerMgr::Instance().CatchUIViewControl(wtscreens::kQJLC));
     ASSERT_NE(nullptr, products);
     EXPECT_EQ(QJLCController::kSeries, products->listType);
 
     // Without shareholder accounts the exchange-listed funds are refused; the others still open.
     engine.GDYD1019.clear();
-    auto* funds = dynamic_cast<WTTextListController*>(openMenu(1));
+    auto* funds = dynamic_cast<WTTextListController*>(openMenu(wtscreens::kFundMenu));
     ASSERT_TRUE(tapListRow(funds, "场内基金", funds->array));
     EXPECT_EQ(std::vector<std::string> { "  没有股东账号不能交易。" }, alertMessages());
     closeAlerts();
@@ -93,7 +93,7 @@ TEST_F(TradeSubMenus, RowsOpenTheirScreens)
 
 TEST_F(TradeSubMenus, FundMenuReturnsToItsTopOnEachAppearance)
 {
-    auto* funds = dynamic_cast<WTTextListController*>(openMenu(1));
+    auto* funds = dynamic_cast<WTTextListController*>(openMenu(wtscreens::kFundMenu));
     ASSERT_TRUE(tapListRow(funds, "基金账户", funds->array));
     ASSERT_EQ("M0 T0 T1 T33", stack());
     ASSERT_GT(funds->tableView()->contentOffset().y, 0);
@@ -107,7 +107,7 @@ TEST_F(TradeSubMenus, FundAccountOpeningShowsTheAgreementThenTheCompanies)
     useMobile("13800138000", "123456", "云岫");
     logIn();
     TradeDataEngine& engine = TradeDataEngine::Instance();
-    auto* funds = dynamic_cast<WTTextListController*>(openMenu(1));
+    auto* funds = dynamic_cast<WTTextListController*>(openMenu(wtscreens::kFundMenu));
     for (int time = 0; time < 2; ++time) {
         ASSERT_TRUE(tapListRow(funds, "基金开户", funds->array));
         auto alerts = host.alerts();
@@ -149,7 +149,7 @@ TEST_F(TradeSubMenus, FundAccountOpeningShowsTheAgreementThenTheCompanies)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        openMenu(1);
+        openMenu(wtscreens::kFundMenu);
         const size_t sent = sentCount("11924");
         ASSERT_TRUE(tapListRow(funds, "基金开户", funds->array));
         replies.functions.clear();
@@ -174,11 +174,11 @@ TEST_F(TradeSubMenus, AgreementAndAccountChangeWithoutASavedAccountSendNothing)
 {
     TradeDataEngine& engine = TradeDataEngine::Instance();
     engine.entrustIndex = 5;
-    auto* funds = dynamic_cast<WTTextListController*>(openMenu(1));
+    auto* funds = dynamic_cast<WTTextListController*>(openMenu(wtscreens::kFundMenu));
     ASSERT_TRUE(tapListRow(funds, "基金开户", funds->array));
     EXPECT_EQ(std::vector<std::string> { "  没有选中的手机账户。" }, alertMessages());
     closeAlerts();
-    auto* other = dynamic_cast<WTTextListController*>(openMenu(79));
+    auto* other = dynamic_cast<WTTextListController*>(openMenu(wtscreens::kOther));
     ASSERT_TRUE(tapListRow(other, "切换账号", other->array));
     EXPECT_EQ(std::vector<std::string> { "  没有选中的手机账户。" }, alertMessages());
     closeAlerts();
@@ -190,7 +190,7 @@ TEST_F(TradeSubMenus, AgreementAndAccountChangeWithoutASavedAccountSendNothing)
 TEST_F(TradeSubMenus, AccountChangeEndsTheSessionAndShowsTheSavedAccounts)
 {
     logIn();
-    auto* other = dynamic_cast<WTTextListController*>(openMenu(79));
+    auto* other = dynamic_cast<WTTextListController*>(openMenu(wtscreens::kOther));
     replies.functions.clear();
     ASSERT_TRUE(tapListRow(other, "切换账号", other->array));
     EXPECT_FALSE(hasTradeSession());
@@ -222,7 +222,7 @@ TEST_F(TradeSubMenus, DealOnAQuoteOpensTheShareTransferFormWithItsKind)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stack);
-        openMenu(0);
+        openMenu(wtscreens::kTradeMenu);
         registry.switchCurView(wtscreens::kMarketInquiry);
         settle();
         registry.switchCurView(wtscreens::kTradeMenu, c.code, c.seat, c.promise, c.type, c.type2);
@@ -230,7 +230,7 @@ TEST_F(TradeSubMenus, DealOnAQuoteOpensTheShareTransferFormWithItsKind)
         ASSERT_EQ("M0 T0 T61 T62", stack());
         ASSERT_TRUE(tapRow("成交"));
         EXPECT_EQ(c.stack, stack());
-        auto* form = dynamic_cast<TransferEntrust*>(registry.CatchUIViewControl(60));
+        auto* form = dynamic_cast<TransferEntrust*>(registry.CatchUIViewControl(wtscreens::kTransferEntrust));
         ASSERT_NE(nullptr, form);
         EXPECT_EQ(c.listType, form->kindNumber());
         // A kind the form cannot order says so.
@@ -238,12 +238,12 @@ TEST_F(TradeSubMenus, DealOnAQuoteOpensTheShareTransferFormWithItsKind)
         closeAlerts();
     }
     // "查询" hands the code over, also an empty one.
-    openMenu(0);
+    openMenu(wtscreens::kTradeMenu);
     registry.switchCurView(wtscreens::kMarketInquiry);
     settle();
     registry.switchCurView(wtscreens::kTradeMenu, std::string(""), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     settle();
-    auto* query = dynamic_cast<TransferInquiry*>(registry.CatchUIViewControl(63));
+    auto* query = dynamic_cast<TransferInquiry*>(registry.CatchUIViewControl(wtscreens::kTransferInquiry));
     ASSERT_NE(nullptr, query);
     query->code = "430001";
     ASSERT_TRUE(tapRow("查询"));

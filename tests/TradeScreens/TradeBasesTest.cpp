@@ -55,7 +55,7 @@ TEST_F(TradeBases, ResigningWithAMarketScreenShownLeavesTheStack)
 TEST_F(TradeBases, BetweenWillAndDidAppearOnlyAPlainViewScreenCountsAsVisible)
 {
     setStack("M 0");
-    navigation.pushViewController(registry->view_array()[73], true);
+    navigation.pushViewController(registry->view_array()[wtscreens::kFundsFlitting], true);
     ASSERT_TRUE(navigation.isTransitioning());
     host.resignActive();
     EXPECT_EQ(1, shell.popsToRoot);
@@ -126,13 +126,13 @@ TEST_F(TradeBases, TradeViewsHearTheTradeEngineForTheirLifeAndDrawTheNoDataText)
     };
     WTDataEngineObserver& trade = TradeDataEngine::Instance().observer;
     const size_t before = trade.count();
-    auto owned = std::make_unique<EmptyList>(gfx::Rect { 0, 0, 200, 40 }, registry->view_array()[14]);
+    auto owned = std::make_unique<EmptyList>(gfx::Rect { 0, 0, 200, 40 }, registry->view_array()[wtscreens::kCapitalTable]);
     EmptyList* view = host.window().addSubview(std::move(owned));
     EXPECT_EQ(before + 1, trade.count());
     EXPECT_EQ(0, view->fontsize);
     EXPECT_FALSE(view->isnodata);
     EXPECT_EQ(nullptr, view->m_operation);
-    EXPECT_EQ(registry->view_array()[14], view->ownerController);
+    EXPECT_EQ(registry->view_array()[wtscreens::kCapitalTable], view->ownerController);
     EXPECT_EQ(*ColorConstant::Instance().getColorWith("clrBK"), view->backgroundColor());
     trade.fireC(11105, nullptr);
     EXPECT_EQ(std::vector<int> { 11105 }, view->heard);

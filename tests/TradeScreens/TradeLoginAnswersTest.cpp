@@ -88,7 +88,7 @@ TEST_F(TradeLoginRoad, RefusedNewLoginKeepsTheFieldsAndTheOtherLoginIgnoresIt)
 {
     reachAccountList();
     ASSERT_TRUE(tapRow("增加新账户"));
-    auto* screen = dynamic_cast<TradeLogin*>(login(4));
+    auto* screen = dynamic_cast<TradeLogin*>(login(wtscreens::kTradeLogin));
 
     // Empty fields: nothing is sent.
     replies.functions.clear();
@@ -157,7 +157,7 @@ TEST_F(TradeLoginRoad, ValuesThatCannotBeSentAreRefusedBeforeSending)
         app.NavController()->popViewControllerAnimated(false);
         settle();
     }
-    EXPECT_EQ("", login(4)->typeField()->text());
+    EXPECT_EQ("", login(wtscreens::kTradeLogin)->typeField()->text());
 
     // No flags of a reply 13009.
     engine.JUDGE13008.clear();
@@ -211,9 +211,11 @@ TEST_F(TradeLoginRoad, MenuRowsOpenTheirScreensByTitle)
         const char* title;
         int screen;
     } rows[] = {
-        { "资产查询", 14 }, { "持股明细", 19 }, { "委托买入", 21 }, { "委托卖出", 22 }, { "交易撤单", 15 },
-        { "当日成交", 17 }, { "当日委托", 16 }, { "历史查询", 78 }, { "开放基金", 1 },  { "银证转账", 3 },
-        { "权证行权", 51 }, { "股份报价转让", 59 }, { "委托设置", 79 },
+        { "资产查询", wtscreens::kCapitalTable }, { "持股明细", wtscreens::kHoldingTable }, { "委托买入", wtscreens::kEntrustBuy },
+        { "委托卖出", wtscreens::kEntrustSell }, { "交易撤单", wtscreens::kCancelTable }, { "当日成交", wtscreens::kBargainTable },
+        { "当日委托", wtscreens::kEntrustTable }, { "历史查询", wtscreens::kHistoryMenu }, { "开放基金", wtscreens::kFundMenu },
+        { "银证转账", wtscreens::kTransferMenu },
+        { "权证行权", wtscreens::kWarrant }, { "股份报价转让", wtscreens::kStockTransfer }, { "委托设置", wtscreens::kOther },
     };
     ASSERT_EQ(14u, menu->array.size());
     EXPECT_EQ("退出委托", menu->array.back());
@@ -222,7 +224,7 @@ TEST_F(TradeLoginRoad, MenuRowsOpenTheirScreensByTitle)
         for (const auto& row : rows) {
             SCOPED_TRACE(row.title);
             ASSERT_TRUE(tapListRow(menu, row.title, menu->array));
-            const bool order = row.screen == 21 || row.screen == 22;
+            const bool order = row.screen == wtscreens::kEntrustBuy || row.screen == wtscreens::kEntrustSell;
             if (order && !holders) {
                 ASSERT_EQ(1u, host.alerts().size());
                 EXPECT_EQ("  没有股东账号不能交易。", host.alerts()[0].message);
@@ -247,7 +249,7 @@ TEST_F(TradeLoginRoad, NewAccountLoginRendersItsRowsAndMasksThePasswords)
     TradeDataEngine::Instance().NSMA12011 = { "0", "1", "3" };
     WTViewControllerMgr::Instance().switchCurView(wtscreens::kTradeLogin);
     settle();
-    TradeLoginBase* screen = login(4);
+    TradeLoginBase* screen = login(wtscreens::kTradeLogin);
     ASSERT_FALSE(screen->commPasswordField()->isHidden());
     type(screen->accountField(), "10086003");
     type(screen->passwordField(), "333333");

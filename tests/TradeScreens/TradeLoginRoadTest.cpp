@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/TradeScreens.h"
 #include "tests/TradeScreens/TradeLoginRoadFixture.h"
 
 #include "Core/Log.h"
@@ -46,7 +47,7 @@ TEST_F(TradeLoginRoad, BoundAccountReachesTheMenuAndItsFirstRow)
     EXPECT_STREQ("0", TRADE_ACCOUNT);
     EXPECT_STREQ("10086001", TRADE_ACCOUNT + 10);
     EXPECT_STREQ("0101", TRADE_ACCOUNT + 60);
-    TradeLoginBase* bound = login(39);
+    TradeLoginBase* bound = login(wtscreens::kDTradeLogin);
     EXPECT_EQ("资金账户", bound->typeField()->text());
     EXPECT_EQ("10****01", bound->accountField()->text());
     EXPECT_FALSE(bound->accountField()->isEnabled());
@@ -74,7 +75,7 @@ TEST_F(TradeLoginRoad, NewAccountWithTheNumbersBranchIsBoundOnceBeforeTheMenu)
     ASSERT_TRUE(tapRow("增加新账户"));
     EXPECT_EQ("M0 T11 T4", stack());
     EXPECT_STREQ("0103", PARAM12057);
-    auto* screen = dynamic_cast<TradeLogin*>(login(4));
+    auto* screen = dynamic_cast<TradeLogin*>(login(wtscreens::kTradeLogin));
     ASSERT_NE(nullptr, screen);
     EXPECT_EQ((std::vector<std::string> { "资金账户", "客户号", "上海A股", "深圳A股" }), screen->typeNames());
     EXPECT_EQ("资金账户", screen->typeField()->text());
@@ -123,7 +124,7 @@ TEST_F(TradeLoginRoad, NewAccountThroughRegionAndBranchPickers)
     EXPECT_STREQ("0201", PARAM12057);
 
     // The account bound under type 0 logs in as a customer number: a new binding.
-    auto* screen = dynamic_cast<TradeLogin*>(login(4));
+    auto* screen = dynamic_cast<TradeLogin*>(login(wtscreens::kTradeLogin));
     ASSERT_TRUE(tapRow("选择"));
     auto sheets = ui::ActionSheet::shownSheets();
     ASSERT_EQ(1u, sheets.size());
@@ -146,7 +147,7 @@ TEST_F(TradeLoginRoad, TypePickerPresetsTheAccount)
 {
     reachAccountList();
     ASSERT_TRUE(tapRow("增加新账户"));
-    auto* screen = dynamic_cast<TradeLogin*>(login(4));
+    auto* screen = dynamic_cast<TradeLogin*>(login(wtscreens::kTradeLogin));
     const struct {
         int row;
         const char* name;

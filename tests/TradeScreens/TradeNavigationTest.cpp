@@ -120,7 +120,7 @@ TEST_F(TradeNavigationOverStandIns, HoldingsCodeReachesTheSellFormThroughTheSess
     settle(0.31);
     EXPECT_EQ("M 0 43", stack());
     EXPECT_STREQ("600000", HOLDTABLECODES);
-    EXPECT_EQ(std::vector<std::string> { "setCode 600000" }, placeholder(43)->presets());
+    EXPECT_EQ(std::vector<std::string> { "setCode 600000" }, placeholder(wtscreens::kEntrustSellJump)->presets());
 }
 
 TEST_F(TradeNavigationOverStandIns, HoldingsCodeThatDoesNotFitIsRefusedWhole)
@@ -143,7 +143,7 @@ TEST_F(TradeNavigationOverStandIns, HoldingsCodeThatDoesNotFitIsRefusedWhole)
     };
     for (const Case& c : cases) {
         std::memset(HOLDTABLECODES, 0, sizeof HOLDTABLECODES);
-        placeholder(43)->clearPresets();
+        placeholder(wtscreens::kEntrustSellJump)->clearPresets();
         setStack("M 0 19");
         registry->switchCurView(WTViewControllerMgr::kHoldTable, c.code);
         EXPECT_EQ(c.accepted ? 1u : 0u, registry->pendingCommands());
@@ -151,12 +151,12 @@ TEST_F(TradeNavigationOverStandIns, HoldingsCodeThatDoesNotFitIsRefusedWhole)
         EXPECT_EQ(c.accepted ? "M 0 43" : "M 0 19", stack());
         if (!c.accepted) {
             EXPECT_STREQ("", HOLDTABLECODES);
-            EXPECT_TRUE(placeholder(43)->presets().empty());
+            EXPECT_TRUE(placeholder(wtscreens::kEntrustSellJump)->presets().empty());
             continue;
         }
         const std::string* text = std::get_if<std::string>(&c.code);
-        ASSERT_EQ(1u, placeholder(43)->presets().size());
-        EXPECT_EQ("setCode " + *text, placeholder(43)->presets()[0]);
+        ASSERT_EQ(1u, placeholder(wtscreens::kEntrustSellJump)->presets().size());
+        EXPECT_EQ("setCode " + *text, placeholder(wtscreens::kEntrustSellJump)->presets()[0]);
         if (*c.held) {
             EXPECT_STREQ(c.held, HOLDTABLECODES);
         }
@@ -201,26 +201,26 @@ TEST_F(TradeNavigationOverStandIns, PresetEntriesHandTheirValuesOverBeforeThePus
     registry->switchCurView(wtscreens::kTransferEntrust, 3);
     settle(0.01);
     EXPECT_EQ("M 0 59 60", stack());
-    EXPECT_EQ(std::vector<std::string> { "setListType 3" }, placeholder(60)->presets());
+    EXPECT_EQ(std::vector<std::string> { "setListType 3" }, placeholder(wtscreens::kTransferEntrust)->presets());
 
     setStack("M 0 79");
     registry->switchCurView(wtscreens::kTransferInquiry, std::string("430001"));
     settle(0.01);
     EXPECT_EQ("M 0 79 63", stack());
-    EXPECT_EQ(std::vector<std::string> { "setCode 430001" }, placeholder(63)->presets());
+    EXPECT_EQ(std::vector<std::string> { "setCode 430001" }, placeholder(wtscreens::kTransferInquiry)->presets());
 
     setStack("M 0 66");
     registry->switchCurView(wtscreens::kQJLC, -1);
     settle(0.01);
     EXPECT_EQ("M 0 66 67", stack());
-    EXPECT_EQ(std::vector<std::string> { "setListType -1" }, placeholder(67)->presets());
+    EXPECT_EQ(std::vector<std::string> { "setListType -1" }, placeholder(wtscreens::kQJLC)->presets());
     // The wrong kind of value is not handed over; the screen still opens.
-    placeholder(67)->clearPresets();
+    placeholder(wtscreens::kQJLC)->clearPresets();
     setStack("M 0 66");
     registry->switchCurView(wtscreens::kQJLC, std::string("-1"));
     settle(0.01);
     EXPECT_EQ("M 0 66 67", stack());
-    EXPECT_TRUE(placeholder(67)->presets().empty());
+    EXPECT_TRUE(placeholder(wtscreens::kQJLC)->presets().empty());
 }
 
 TEST_F(TradeNavigationOverStandIns, ShareTransferEntriesLeaveTheQuoteScreensBehind)
@@ -231,30 +231,30 @@ TEST_F(TradeNavigationOverStandIns, ShareTransferEntriesLeaveTheQuoteScreensBehi
     settle(0.01);
     EXPECT_EQ("M 0 59 60", stack());
     EXPECT_EQ((std::vector<std::string> { "setListType 2", "setGpcode ", "setSeatCode ", "setPromiseCode " }),
-              placeholder(60)->presets());
+              placeholder(wtscreens::kTransferEntrust)->presets());
 
     // From a quote's actions (61, 62) the two leave the stack.
-    placeholder(60)->clearPresets();
+    placeholder(wtscreens::kTransferEntrust)->clearPresets();
     setStack("M 0 59 61 62");
     registry->switchCurView(wtscreens::kTradeMenu, 5, std::string("430001"), std::string("001"), std::string("88"));
     settle(0.01);
     EXPECT_EQ("M 0 59 60", stack());
     EXPECT_EQ((std::vector<std::string> { "setListType 5", "setGpcode 430001", "setSeatCode 001", "setPromiseCode 88" }),
-              placeholder(60)->presets());
+              placeholder(wtscreens::kTransferEntrust)->presets());
 
     setStack("M 0 59 61");
     registry->switchCurView(wtscreens::kTradeMenu, std::string("430001"), std::string("001"), std::string("88"), std::string("64"), std::nullopt);
     settle(0.01);
     EXPECT_EQ("M 0 59 61 62", stack());
     EXPECT_EQ((std::vector<std::string> { "setSecuritiesCode 430001", "setSeatCode 001", "setPromiseCode 88", "setType 64" }),
-              placeholder(62)->presets());
+              placeholder(wtscreens::kMarketInquiryMenu)->presets());
 
     // The query form's filter takes the place of the top three.
     setStack("M 0 59 61 62 63");
     registry->switchCurView(wtscreens::kTradeMenu, std::string("430001"), std::string("65"));
     settle(0.01);
     EXPECT_EQ("M 0 59 64", stack());
-    EXPECT_EQ((std::vector<std::string> { "setGpcode 430001", "setGpcodeType 65" }), placeholder(64)->presets());
+    EXPECT_EQ((std::vector<std::string> { "setGpcode 430001", "setGpcodeType 65" }), placeholder(wtscreens::kMarketInquirySub)->presets());
 }
 
 TEST_F(TradeNavigation, EveryScreenIdOpensItsClassOrItsPlaceholder)
@@ -278,7 +278,7 @@ TEST_F(TradeNavigation, EveryScreenIdOpensItsClassOrItsPlaceholder)
             EXPECT_EQ(std::to_string(id) + " " + className, p->titleText());
             EXPECT_TRUE(host.findViewWithText(className)) << id;
             EXPECT_TRUE(host.findViewWithText("交易屏幕 " + std::to_string(id))) << id;
-        } else if (!built.count(id) && (id == 65 || id == 78 || id == 79)) {
+        } else if (!built.count(id) && (id == wtscreens::kQJVerifed || id == wtscreens::kHistoryMenu || id == wtscreens::kOther)) {
             // The three screens built on neither base.
             EXPECT_EQ(std::to_string(id) + " " + className, top->navigationItem().title());
             EXPECT_TRUE(host.findViewWithText("交易屏幕 " + std::to_string(id))) << id;
@@ -300,7 +300,7 @@ TEST_F(TradeNavigation, ScreensAreCreatedOnceAndKeptAcrossVisits)
 {
     ASSERT_EQ(size_t(WTViewControllerMgr::kScreenCount), registry->view_array().size());
     EXPECT_EQ(registry, &WTViewControllerMgr::Instance());
-    ui::ViewController* first = registry->view_array()[43];
+    ui::ViewController* first = registry->view_array()[wtscreens::kEntrustSellJump];
     registry->switchCurView(wtscreens::kEntrustSellJump);
     settle(0.01);
     navigation.popViewControllerAnimated(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/View/HistoryListView.h"
 #include "Market/View/SelfSelListView.h"
 #include "Market/ViewController/HistoryController.h"
@@ -40,8 +41,8 @@ protected:
         return out;
     }
 
-    SelfSelListViewController& watch() { return *dynamic_cast<SelfSelListViewController*>(registry().view_array[7]); }
-    HistoryController& history() { return *dynamic_cast<HistoryController*>(registry().view_array[3]); }
+    SelfSelListViewController& watch() { return *dynamic_cast<SelfSelListViewController*>(registry().view_array[screens::kWatchList]); }
+    HistoryController& history() { return *dynamic_cast<HistoryController*>(registry().view_array[screens::kHistory]); }
 
     // The answer to the by-code request sent last: rows for the codes from first on.
     void feedCodes(int row, int first, int count)

@@ -1,6 +1,7 @@
 #include "WatchListFixture.h"
 
 #include "Graphics/Context.h"
+#include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/StockList.h"
 #include "UI/ImageView.h"
 #include "Util/ColorConstant.h"
@@ -27,7 +28,7 @@ protected:
     SelfSelListView& showWatchList(int codeCount, int held, int offset = 0)
     {
         engine().selfselstocklist = codes(codeCount);
-        open(7);
+        open(screens::kWatchList);
         if (held > 0) {
             engine().requestStockList(107, 509, 0, 0, 0, 100);
             feedCodes(107, 0, held);
@@ -129,15 +130,15 @@ TEST_F(WatchListScreenTest, ARowOpensItsChartWithOneBatch)
         int target;
     };
     const std::vector<RowCase> cases {
-        { 0, false, { 2939, 2203, 2206, 2201 }, 13 },
-        { 7, false, { 2939, 2940, 2942 }, 38 },
-        { 17, true, { 2957, 2939, 2940, 2942 }, 38 },
-        { 3, true, { 2957, 2939, 2203, 2204, 2941, 2201 }, 12 },
+        { 0, false, { 2939, 2203, 2206, 2201 }, screens::kIndex },
+        { 7, false, { 2939, 2940, 2942 }, screens::kFuturesChart },
+        { 17, true, { 2957, 2939, 2940, 2942 }, screens::kFuturesChart },
+        { 3, true, { 2957, 2939, 2203, 2204, 2941, 2201 }, screens::kStock },
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.type);
         engine().selfselstocklist = codes(3);
-        open(7);
+        open(screens::kWatchList);
         engine().requestStockList(107, 509, 0, 0, 0, 100);
         std::vector<WireRow> rows = wireRows(3);
         rows[1].type = c.type;
@@ -155,7 +156,7 @@ TEST_F(WatchListScreenTest, ARowOpensItsChartWithOneBatch)
         EXPECT_EQ(engine().stk_curType, 4);
         EXPECT_EQ(engine().stk_selfSelIndex, 1);
         EXPECT_EQ(engine().list_infoMine, c.bulletin);
-        if (c.target == 38) {
+        if (c.target == screens::kFuturesChart) {
             EXPECT_EQ(engine().productCode, codeAt(1));
             EXPECT_EQ(engine().securityMinuteTitle, "股票2");
         } else {
@@ -195,7 +196,7 @@ TEST_F(WatchListScreenTest, ButtonsMenuAndTabs)
 {
     showWatchList(3, 3);
     tap(stripButton(watch(), 1));
-    EXPECT_EQ(topId(), 43);
+    EXPECT_EQ(topId(), screens::kFieldsSetting);
     registry().popView(false);
     settle();
     EXPECT_EQ(codesAsked(), (std::vector<CodesAsked> { { 107, 0, 3 } })) << "the column editor asks as it goes";
@@ -204,7 +205,7 @@ TEST_F(WatchListScreenTest, ButtonsMenuAndTabs)
     EXPECT_EQ(codesAsked(), (std::vector<CodesAsked> { { 107, 0, 3 } }));
     StubNet::reset();
     tapGridItem(watch(), 1);
-    EXPECT_EQ(topId(), 34);
+    EXPECT_EQ(topId(), screens::kStockAddBatch);
     ASSERT_FALSE(RequestLog::read().empty());
     EXPECT_EQ(RequestLog::read()[0].kind, 2) << "the batch editor's name request";
     registry().popView(false);
@@ -212,11 +213,11 @@ TEST_F(WatchListScreenTest, ButtonsMenuAndTabs)
 
     // "排行" goes back to a ranking screen below instead of opening another.
     registry().popToRootView();
-    open(1001, 0);
-    open(7);
+    open(screens::kRankMenu, 0);
+    open(screens::kWatchList);
     StubNet::reset();
     tapTab(watch(), 1);
-    EXPECT_EQ(topId(), 2);
+    EXPECT_EQ(topId(), screens::kRank);
     EXPECT_EQ(host.navigationStack().size(), 2u);
     EXPECT_EQ(asks(), (std::vector<ListAsk> { { 0, 509, 1, 0, 0, 20 } }));
 }
@@ -224,7 +225,7 @@ TEST_F(WatchListScreenTest, ButtonsMenuAndTabs)
 TEST_F(WatchListScreenTest, RendersItsColumnsStripAndToolbar)
 {
     engine().selfselstocklist = codes(3);
-    open(7);
+    open(screens::kWatchList);
     engine().requestStockList(107, 509, 0, 0, 0, 100);
     std::vector<WireRow> rows = wireRows(3);
     rows[0].bulletin = 1;
@@ -273,7 +274,7 @@ TEST_F(WatchListScreenTest, TheRefreshTickAsksWithItsSortOnlyWhenDue)
     EXPECT_EQ(sentTypes(), (std::vector<int> { 2955, 2207 })) << "the index joins the pack";
     EXPECT_FALSE(e.isRequestIndexInfo);
     EXPECT_EQ(e.list_wTypeid, 2);
-    open(12);
+    open(screens::kStock);
     EXPECT_EQ(tick(), 0u) << "hidden";
 }
 
@@ -282,7 +283,7 @@ class HistoryScreenTest : public WatchListTest {};
 TEST_F(HistoryScreenTest, AsksForItsWholeListWhenShownAndPagesWithoutAsking)
 {
     engine().historystocklist = codes(50);
-    open(3);
+    open(screens::kHistory);
     EXPECT_EQ(codesAsked(), (std::vector<CodesAsked> { { 106, 0, 50 } }));
     feedCodes(106, 0, 50);
     HistoryListView& list = static_cast<HistoryListView&>(*history().list());
@@ -307,12 +308,12 @@ TEST_F(HistoryScreenTest, AsksForItsWholeListWhenShownAndPagesWithoutAsking)
     list.m_typeid = 2;
     StubNet::reset();
     tapTab(history(), 5);
-    EXPECT_EQ(topId(), 3);
+    EXPECT_EQ(topId(), screens::kHistory);
     EXPECT_EQ(list.offsetpos, 0);
     EXPECT_EQ(list.m_typeid, 0);
     EXPECT_EQ(codesAsked().size(), 1u);
 
     tap(stripButton(history(), 1));
-    EXPECT_EQ(topId(), 43);
+    EXPECT_EQ(topId(), screens::kFieldsSetting);
     EXPECT_EQ(stripButton(history(), 1)->frame().height(), 27);
 }

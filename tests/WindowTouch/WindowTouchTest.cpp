@@ -439,7 +439,7 @@ TEST_F(WindowTouch, BackTappedDuringARebuildKeepsItsRoad)
         settle();
         const std::vector<ui::ViewController*> stack = navigation().viewControllers();
         ASSERT_EQ(stack.size(), 2u);
-        EXPECT_EQ(stack[1], trade.view_array()[0]) << "the rebuild did not end on the trade menu";
-        EXPECT_EQ(navigation().topViewController(), trade.view_array()[0]);
+        EXPECT_EQ(stack[1], trade.view_array()[wtscreens::kTradeMenu]) << "the rebuild did not end on the trade menu";
+        EXPECT_EQ(navigation().topViewController(), trade.view_array()[wtscreens::kTradeMenu]);
     }
 }
