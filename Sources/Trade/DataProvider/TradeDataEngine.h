@@ -4,6 +4,7 @@
 #include "Market/DataProvider/MobileAccountList.h"
 #include "Market/DataProvider/NetworkAlert.h"
 #include "Market/DataProvider/ServerInfo.h"
+#include "Trade/DataProvider/TradeFunctions.h"
 #include "Trade/DataProvider/TradeRecords.h"
 #include "Trade/DataProvider/WTDataEngineObserver.h"
 #include "Trade/DataProvider/WTNetAsk.h"
@@ -166,9 +167,16 @@ public:
         std::vector<std::string> Headers;
         std::vector<std::string> fields;
     };
-    static constexpr std::array<int, 21> kDictionaryReplies { 11105, 11133, 11135, 11141, 11143, 11137, 11147,
-                                                              11151, 11153, 12025, 11125, 12075, 11149, 11917,
-                                                              11909, 11913, 11907, 11927, 12097, 12099, 12093 };
+    // The list replies whose column dictionaries the login asks for, in the order it asks.
+    static constexpr std::array<int, 21> kDictionaryReplies {
+        trade_fn::kAssetsReply, trade_fn::kCancellableOrdersReply, trade_fn::kTodayOrdersReply,
+        trade_fn::kTodayDealsReply, trade_fn::kDealHistoryReply, trade_fn::kOrderHistoryReply,
+        trade_fn::kHoldingsReply, trade_fn::kFundsFlowReply, trade_fn::kUnreadListReply1,
+        trade_fn::kUnreadListReply2, trade_fn::kTransferHistoryReply, trade_fn::kShareTransferQuotesReply,
+        trade_fn::kAllotmentNumbersReply, trade_fn::kFundInfoReply, trade_fn::kFundOrdersReply,
+        trade_fn::kFundDealsReply, trade_fn::kFundHoldingsReply, trade_fn::kFundAccountsReply,
+        trade_fn::kAllocationHistoryReply, trade_fn::kTodayAllocationsReply, trade_fn::kAllocationAccountsReply
+    };
     // The dictionary of reply N, nothing for a number outside the table.
     const ColumnDictionary* dictionary(int reply) const;
     // Present and not empty: the list parsers of that reply work in dictionary mode.
