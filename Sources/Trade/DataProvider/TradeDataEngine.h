@@ -5,6 +5,7 @@
 #include "Market/DataProvider/NetworkAlert.h"
 #include "Market/DataProvider/ServerInfo.h"
 #include "Trade/DataProvider/TradeFunctions.h"
+#include "Trade/DataProvider/TradeLocalFailures.h"
 #include "Trade/DataProvider/TradeRecords.h"
 #include "Trade/DataProvider/WTDataEngineObserver.h"
 #include "Trade/DataProvider/WTNetAsk.h"
@@ -457,6 +458,8 @@ public:
     int32_t Judgekey { 0 };
     int32_t DType { 0 };
     std::string Str21009;
+    // What Str21009 stands for, set with it.
+    trade_failures::Kind failureKind { trade_failures::Kind::Server };
     int32_t TYPE13028 { 0 };
     int protecttime { 0 };
     std::string str1291;
@@ -541,7 +544,7 @@ private:
     // its outcome is unknown; false for any other function.
     bool giveUpOnReply(int function);
     // Tells the screens, after the current call, that a request of function failed locally.
-    void reportLocalFailure(int function, const char* reason);
+    void reportLocalFailure(int function, trade_failures::Kind kind, const char* reason);
     void reportDropped(const std::vector<int>& functions);
     void readDictionaryRows(std::string_view text);
     void addDictionaryField(std::string_view value);

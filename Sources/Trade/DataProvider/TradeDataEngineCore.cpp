@@ -307,19 +307,21 @@ bool TradeDataEngine::giveUpOnReply(int function)
     QEL_TRACE("WT_outcome of %d unknown", function);
     unknownOutcome = function;
     Str21009 = text;
+    failureKind = trade_failures::Kind::OutcomeUnknown;
     observer.fireC(function, nullptr);
     return true;
 }
 
-void TradeDataEngine::reportLocalFailure(int function, const char* reason)
+void TradeDataEngine::reportLocalFailure(int function, trade_failures::Kind kind, const char* reason)
 {
     std::weak_ptr<TradeReceiveBuffer> weak = m_receive;
     std::string text = reason;
-    base::RunLoop::main().post([weak, function, text] {
+    base::RunLoop::main().post([weak, function, kind, text] {
         auto b = weak.lock();
         if (!b || !b->engine)
             return;
         b->engine->Str21009 = text;
+        b->engine->failureKind = kind;
         b->engine->observer.fireC(function, nullptr);
     });
 }
@@ -330,7 +332,7 @@ void TradeDataEngine::reportDropped(const std::vector<int>& functions)
         // Heartbeats and key exchanges have no screen waiting on them.
         if (function > trade_fn::kHeartbeat) {
             QEL_TRACE("WT_request %d dropped unsent", function);
-            reportLocalFailure(function, kNotSent);
+            reportLocalFailure(function, trade_failures::Kind::NotSent, kNotSent);
         }
     }
 }

@@ -200,18 +200,19 @@ bool TradeDataEngine::sendCommandText(TradeTextBuilder& text, int function)
     if (businessParserOf(function + 1) && !hasTradeSession()) {
         QEL_TRACE("WT_request %d refused: no trade session", function);
         text.wipe();
-        reportLocalFailure(function, trade_failures::kSessionEnded);
+        reportLocalFailure(function, trade_failures::Kind::SessionEnded, trade_failures::kSessionEnded);
         return false;
     }
     if (!text.ok()) {
         QEL_TRACE("WT_request %d refused: %s", function,
                   text.fault() == TradeTextBuilder::Fault::TooLong ? "too long" : "bad value");
-        reportLocalFailure(function, text.fault() == TradeTextBuilder::Fault::TooLong ? kTooLong : kBadValue);
+        reportLocalFailure(function, trade_failures::Kind::Invalid,
+                           text.fault() == TradeTextBuilder::Fault::TooLong ? kTooLong : kBadValue);
         return false;
     }
     bool sent = requestCBase(text.text().c_str());
     if (!sent) {
-        reportLocalFailure(function, kTooLong);
+        reportLocalFailure(function, trade_failures::Kind::Invalid, kTooLong);
     } else {
         m_requestedRows = requestedRowsOf(text.text(), kMaxRequestedRows);
     }
@@ -222,12 +223,13 @@ bool TradeDataEngine::sendCommandText(TradeTextBuilder& text, int function)
 bool TradeDataEngine::sendPlainText(TradeTextBuilder& text, int function)
 {
     if (!text.ok()) {
-        reportLocalFailure(function, text.fault() == TradeTextBuilder::Fault::TooLong ? kTooLong : kBadValue);
+        reportLocalFailure(function, trade_failures::Kind::Invalid,
+                           text.fault() == TradeTextBuilder::Fault::TooLong ? kTooLong : kBadValue);
         return false;
     }
     bool sent = requestPlain(text.text().c_str(), function);
     if (!sent)
-        reportLocalFailure(function, kTooLong);
+        reportLocalFailure(function, trade_failures::Kind::Invalid, kTooLong);
     else
         m_requestedRows = requestedRowsOf(text.text(), kMaxRequestedRows);
     text.wipe();
@@ -269,6 +271,7 @@ void TradeDataEngine::ExplanFixString(const char* text, size_t length, void*)
         // own, never an earlier failure's.
         std::string_view reason = findTagValue(fields, "21009=");
         Str21009 = reason.empty() ? std::string(kGenericFailure) : std::string(reason);
+        failureKind = trade_failures::Kind::Server;
     }
     observer.fireC(function, nullptr);
 }
