@@ -290,6 +290,7 @@ TEST_F(TradeCommands, NewerCommandReportsTheUnsentOneToItsScreen)
     advance(0.01);
     ASSERT_EQ(std::vector<int> { 11146 }, recorder.functions);
     EXPECT_EQ("请求未发送：已被新的请求取代", recorder.errors[0]);
+    EXPECT_EQ(trade_failures::Kind::NotSent, engine.failureKind);
 }
 
 TEST_F(TradeCommands, ValueWithSohIsRefusedAndTheScreenTold)

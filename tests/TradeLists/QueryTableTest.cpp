@@ -1,7 +1,9 @@
 #include "Market/CustomClasses/TradeScreens.h"
 #include "tests/TradeLists/QueryScreenFixture.h"
+#include "tests/TradeLists/ShownAlert.h"
 
 #include "Market/DataProvider/DataEngine.h"
+#include "Trade/DataProvider/TradeLocalFailures.h"
 #include "Trade/View/BargainTableController.h"
 #include "Trade/View/CapitalTableController.h"
 
@@ -9,6 +11,7 @@ namespace {
 
 constexpr int kDeals = wtscreens::kBargainTable;
 constexpr int kAssets = wtscreens::kCapitalTable;
+constexpr int kOrders = wtscreens::kEntrustTable;
 
 TEST_F(QueryScreens, DealsShowLoadingThenAPageWithItsCaptionAndTheTappedDeal)
 {
@@ -153,6 +156,23 @@ TEST_F(QueryScreens, LeavingResetsThePageAndALateReplyStillFillsTheHiddenList)
     reply(11141, dealsPage(23, 0, 10));
     EXPECT_EQ("股票0", rowTexts(deals, 0)[0]);
     EXPECT_EQ("当日成交 1 / 3", title(deals));
+}
+
+// The engine says a read was replaced before it went out; the list then waits for the newer
+// request. The same words from the server are its refusal, and shown.
+TEST_F(QueryScreens, AReadReplacedBeforeItWentOutIsNoRefusal)
+{
+    TradeQueryTable* orders = open(kOrders);
+    ASSERT_NE(std::string::npos, pending().find("|21004=11134|"));
+    ASSERT_TRUE(engine().requestCBase(trade_engine_test::soh("8=QEL1.0|21004=11146|").c_str()));
+    settle(0.01);
+    EXPECT_EQ(trade_failures::Kind::NotSent, engine().failureKind);
+    EXPECT_TRUE(host.alerts().empty());
+    EXPECT_TRUE(shows(drawOnce(orders), "读取中......"));
+
+    reply(11134, "21008=-1|21009=" + std::string(trade_failures::kNotSent) + "|");
+    EXPECT_EQ(trade_failures::Kind::Server, engine().failureKind);
+    EXPECT_EQ("提示信息 / " + std::string(trade_failures::kNotSent), shownAlert(host));
 }
 
 TEST_F(QueryScreens, DictionaryColumnsSlideIntoViewAndConvertTheirCodes)

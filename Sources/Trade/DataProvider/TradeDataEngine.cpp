@@ -264,15 +264,15 @@ void TradeDataEngine::requestheart()
     std::memcpy(buffer + kCHeaderSize, kHeartText, length);
     uint32_t padded = fillCHeader(buffer, 0, uint32_t(length), sizeof buffer);
     if (padded)
-        sendRequest(buffer, padded, TRADE_PACK_COMMAND, nullptr, 10);
+        sendRequest(buffer, padded, TRADE_PACK_COMMAND, nullptr, trade_fn::kHeartbeat);
 }
 
 bool TradeDataEngine::request13028(const char* mobile, const char* typeTag)
 {
     TYPE13028 = typeTag ? std::atoi(typeTag) : 0;
     TradeTextBuilder text(kPlainBufferSize);
-    text.begin(13028).soh().field(2002, mobile ? mobile : "");
-    return sendPlainText(text, 13028);
+    text.begin(trade_fn::kMobileCheck).soh().field(2002, mobile ? mobile : "");
+    return sendPlainText(text, trade_fn::kMobileCheck);
 }
 
 bool TradeDataEngine::requestPlain(const char* text, int function)
@@ -288,9 +288,9 @@ bool TradeDataEngine::requestPlain(const char* text, int function)
 
 void TradeDataEngine::notePlainForm(int function, bool plain)
 {
-    if (function == 11916)
+    if (function == trade_fn::kFundInfo)
         m_plain11916 = plain;
-    else if (function == 11924)
+    else if (function == trade_fn::kFundCompanies)
         m_plain11924 = plain;
 }
 
@@ -299,14 +299,14 @@ void TradeDataEngine::notePlainForm(int function, bool plain)
 bool TradeDataEngine::plainReplyAllowed(int function) const
 {
     switch (function) {
-    case 13028: case 13029:
-    case 13054: case 13055:
-    case 13056: case 13057:
-    case 13064: case 13065:
+    case trade_fn::kMobileCheck: case trade_fn::kMobileCheckReply:
+    case trade_fn::kRegisteredMobileCheck: case trade_fn::kRegisteredMobileCheckReply:
+    case trade_fn::kRegistrationInstructions: case trade_fn::kRegistrationInstructionsReply:
+    case trade_fn::kRegisterMobile: case trade_fn::kRegisterMobileReply:
         return true;
-    case 11916: case 11917:
+    case trade_fn::kFundInfo: case trade_fn::kFundInfoReply:
         return m_plain11916;
-    case 11924: case 11925:
+    case trade_fn::kFundCompanies: case trade_fn::kFundCompaniesReply:
         return m_plain11924;
     default:
         return false;
@@ -387,6 +387,7 @@ void TradeDataEngine::procD(const uint8_t* body, size_t length, void*)
         // A refusal is never reported as agreed, with or without a reason.
         Judgekey = 2;
         Str21009 = refusalReason(text);
+        failureKind = trade_failures::Kind::Server;
         wipeSessionKey();
         explicit_bzero(pws, sizeof pws);
         QEL_TRACE("WT_key exchange refused");

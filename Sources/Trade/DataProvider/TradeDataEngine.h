@@ -4,6 +4,8 @@
 #include "Market/DataProvider/MobileAccountList.h"
 #include "Market/DataProvider/NetworkAlert.h"
 #include "Market/DataProvider/ServerInfo.h"
+#include "Trade/DataProvider/TradeFunctions.h"
+#include "Trade/DataProvider/TradeLocalFailures.h"
 #include "Trade/DataProvider/TradeRecords.h"
 #include "Trade/DataProvider/WTDataEngineObserver.h"
 #include "Trade/DataProvider/WTNetAsk.h"
@@ -166,9 +168,16 @@ public:
         std::vector<std::string> Headers;
         std::vector<std::string> fields;
     };
-    static constexpr std::array<int, 21> kDictionaryReplies { 11105, 11133, 11135, 11141, 11143, 11137, 11147,
-                                                              11151, 11153, 12025, 11125, 12075, 11149, 11917,
-                                                              11909, 11913, 11907, 11927, 12097, 12099, 12093 };
+    // The list replies whose column dictionaries the login asks for, in the order it asks.
+    static constexpr std::array<int, 21> kDictionaryReplies {
+        trade_fn::kAssetsReply, trade_fn::kCancellableOrdersReply, trade_fn::kTodayOrdersReply,
+        trade_fn::kTodayDealsReply, trade_fn::kDealHistoryReply, trade_fn::kOrderHistoryReply,
+        trade_fn::kHoldingsReply, trade_fn::kFundsFlowReply, trade_fn::kUnreadListReply1,
+        trade_fn::kUnreadListReply2, trade_fn::kTransferHistoryReply, trade_fn::kShareTransferQuotesReply,
+        trade_fn::kAllotmentNumbersReply, trade_fn::kFundInfoReply, trade_fn::kFundOrdersReply,
+        trade_fn::kFundDealsReply, trade_fn::kFundHoldingsReply, trade_fn::kFundAccountsReply,
+        trade_fn::kAllocationHistoryReply, trade_fn::kTodayAllocationsReply, trade_fn::kAllocationAccountsReply
+    };
     // The dictionary of reply N, nothing for a number outside the table.
     const ColumnDictionary* dictionary(int reply) const;
     // Present and not empty: the list parsers of that reply work in dictionary mode.
@@ -449,6 +458,8 @@ public:
     int32_t Judgekey { 0 };
     int32_t DType { 0 };
     std::string Str21009;
+    // What Str21009 stands for, set with it.
+    trade_failures::Kind failureKind { trade_failures::Kind::Server };
     int32_t TYPE13028 { 0 };
     int protecttime { 0 };
     std::string str1291;
@@ -533,7 +544,7 @@ private:
     // its outcome is unknown; false for any other function.
     bool giveUpOnReply(int function);
     // Tells the screens, after the current call, that a request of function failed locally.
-    void reportLocalFailure(int function, const char* reason);
+    void reportLocalFailure(int function, trade_failures::Kind kind, const char* reason);
     void reportDropped(const std::vector<int>& functions);
     void readDictionaryRows(std::string_view text);
     void addDictionaryField(std::string_view value);

@@ -107,16 +107,16 @@ bool TradeDataEngine::request13008(const char* t1205, const char* mobile, const 
                                    const char* t32003, int type)
 {
     TradeTextBuilder text(kShortBuffer);
-    text.begin(13008).soh().field(1205, arg(t1205)).field(2002, arg(mobile))
+    text.begin(trade_fn::kBoundAccounts).soh().field(1205, arg(t1205)).field(2002, arg(mobile))
         .field(2007, arg(commPassword)).field(32003, arg(t32003));
-    bool sent = sendCommandText(text, 13008);
+    bool sent = sendCommandText(text, trade_fn::kBoundAccounts);
     AccoMsgType = type;
     return sent;
 }
 
 bool TradeDataEngine::request12010(const char* t1208, const char* t1205, int type)
 {
-    const bool sent = sendFields(*this, 12010, true, { 1208, 1205 }, { t1208, t1205 });
+    const bool sent = sendFields(*this, trade_fn::kAccountKinds, true, { 1208, 1205 }, { t1208, t1205 });
     TYPE12011 = type;
     return sent;
 }
@@ -125,41 +125,41 @@ bool TradeDataEngine::request13006(const char* mobile, const char* commPassword,
                                    const char* account, const char* shareholder, const char* branch)
 {
     TradeTextBuilder text(kShortBuffer);
-    text.begin(13006).soh().field(2002, arg(mobile)).field(2007, arg(commPassword))
+    text.begin(trade_fn::kBindAccount).soh().field(2002, arg(mobile)).field(2007, arg(commPassword))
         .field(1021, arg(kind)).field(1016, arg(account)).field(1019, arg(shareholder))
         .field(1005, arg(branch));
-    return sendCommandText(text, 13006);
+    return sendCommandText(text, trade_fn::kBindAccount);
 }
 
 bool TradeDataEngine::request13010(const char* mobile, const char* commPassword, const char* kind,
                                    const char* account, const char* shareholder, const char* branch)
 {
     TradeTextBuilder text;
-    text.begin(13010).soh().field(2002, arg(mobile)).field(2007, arg(commPassword))
+    text.begin(trade_fn::kUnbindAccount).soh().field(2002, arg(mobile)).field(2007, arg(commPassword))
         .field(1021, arg(kind)).field(1016, arg(account)).field(1019, arg(shareholder))
         .field(1005, arg(branch));
-    return sendCommandText(text, 13010);
+    return sendCommandText(text, trade_fn::kUnbindAccount);
 }
 
 bool TradeDataEngine::request13054(const char* mobile)
 {
     TradeTextBuilder text(kShortBuffer);
-    text.begin(13054).soh().field(2002, arg(mobile));
-    return sendPlainText(text, 13054);
+    text.begin(trade_fn::kRegisteredMobileCheck).soh().field(2002, arg(mobile));
+    return sendPlainText(text, trade_fn::kRegisteredMobileCheck);
 }
 
 bool TradeDataEngine::request13056()
 {
     TradeTextBuilder text(kShortBuffer);
-    text.begin(13056).soh();
-    return sendPlainText(text, 13056);
+    text.begin(trade_fn::kRegistrationInstructions).soh();
+    return sendPlainText(text, trade_fn::kRegistrationInstructions);
 }
 
 bool TradeDataEngine::request13064(const char* t1205)
 {
     TradeTextBuilder text(kShortBuffer);
-    text.begin(13064).soh().field(1205, arg(t1205));
-    return sendPlainText(text, 13064);
+    text.begin(trade_fn::kRegisterMobile).soh().field(1205, arg(t1205));
+    return sendPlainText(text, trade_fn::kRegisterMobile);
 }
 
 // One entry per row in each Array list (an empty text where the row lacks the tag), so that
@@ -288,27 +288,28 @@ void TradeDataEngine::clearVerificationSecrets()
 
 bool TradeDataEngine::request11106(const char* newPassword)
 {
-    return sendFields(*this, 11106, false, { 1032 }, { newPassword });
+    return sendFields(*this, trade_fn::kChangeTradePassword, false, { 1032 }, { newPassword });
 }
 
 bool TradeDataEngine::request11108(const char* t1349, const char* oldPassword, const char* newPassword)
 {
-    return sendFields(*this, 11108, false, { 1349, 1031, 1033 }, { t1349, oldPassword, newPassword });
+    return sendFields(*this, trade_fn::kChangeFundsPassword, false, { 1349, 1031, 1033 },
+                      { t1349, oldPassword, newPassword });
 }
 
 bool TradeDataEngine::request12058(const char* start, const char* count, const char* mobile)
 {
     TradeTextBuilder text(kShortBuffer);
-    text.begin(12058).soh().field(1206, arg(start)).field(1277, arg(count)).field(1203, arg(mobile));
-    return sendCommandText(text, 12058);
+    text.begin(trade_fn::kRegions).soh().field(1206, arg(start)).field(1277, arg(count)).field(1203, arg(mobile));
+    return sendCommandText(text, trade_fn::kRegions);
 }
 
 bool TradeDataEngine::request12056(const char* start, const char* count, const char* mobile, const char* region)
 {
     TradeTextBuilder text(kShortBuffer);
-    text.begin(12056).soh().field(1206, arg(start)).field(1277, arg(count)).field(1203, arg(mobile))
+    text.begin(trade_fn::kBranches).soh().field(1206, arg(start)).field(1277, arg(count)).field(1203, arg(mobile))
         .field(1295, arg(region));
-    return sendCommandText(text, 12056);
+    return sendCommandText(text, trade_fn::kBranches);
 }
 
 void TradeDataEngine::ExplanFix11107String(std::string_view text)

@@ -10,9 +10,9 @@ bool TradeDataEngine::request11130(int type)
 {
     TYPE11130 = type;
     TradeTextBuilder text;
-    beginSessionText(text, 11130, true);
+    beginSessionText(text, trade_fn::kBanks, true);
     text.soh();
-    return sendCommandText(text, 11130);
+    return sendCommandText(text, trade_fn::kBanks);
 }
 
 bool TradeDataEngine::request11122(const char* direction, const char* t1186, const char* t1031, const char* t1189,
@@ -20,48 +20,50 @@ bool TradeDataEngine::request11122(const char* direction, const char* t1186, con
 {
     TYPE11122 = type;
     TransferType = trade_rows::numberOf(direction);
-    return sendFields(*this, 11122, true, { 1193, 1186, 1031, 1189, 1192, 1028 },
+    return sendFields(*this, trade_fn::kBankTransfer, true, { 1193, 1186, 1031, 1189, 1192, 1028 },
                       { direction, t1186, t1031, t1189, t1192, t1028 });
 }
 
 bool TradeDataEngine::request11124(const char* t1186, const char* t1022, const char* t1023, const char* t1206,
                                    const char* t1277, const char* t1028)
 {
-    return sendFields(*this, 11124, true, { 1186, 1022, 1023, 1206, 1277, 1028 },
+    return sendFields(*this, trade_fn::kTransferHistory, true, { 1186, 1022, 1023, 1206, 1277, 1028 },
                       { t1186, t1022, t1023, t1206, t1277, t1028 });
 }
 
 bool TradeDataEngine::request11126(const char* t1186, const char* t1031, const char* t1189, const char* t1028)
 {
-    return sendFields(*this, 11126, false, { 1186, 1031, 1189, 1028 }, { t1186, t1031, t1189, t1028 });
+    return sendFields(*this, trade_fn::kBankBalance, false, { 1186, 1031, 1189, 1028 }, { t1186, t1031, t1189, t1028 });
 }
 
 bool TradeDataEngine::request12092()
 {
     TradeTextBuilder text;
-    beginSessionText(text, 12092, false);
-    return sendCommandText(text, 12092);
+    beginSessionText(text, trade_fn::kAllocationAccounts, false);
+    return sendCommandText(text, trade_fn::kAllocationAccounts);
 }
 
 bool TradeDataEngine::request12094(const char* t1405, const char* t1406, const char* t1192, const char* t1028)
 {
-    return sendFields(*this, 12094, false, { 1405, 1406, 1192, 1028 }, { t1405, t1406, t1192, t1028 });
+    return sendFields(*this, trade_fn::kFundsAllocation, false, { 1405, 1406, 1192, 1028 },
+                      { t1405, t1406, t1192, t1028 });
 }
 
 bool TradeDataEngine::request12100(const char* t1406, const char* t1028)
 {
-    return sendFields(*this, 12100, false, { 1406, 1028 }, { t1406, t1028 });
+    return sendFields(*this, trade_fn::kFundsCollection, false, { 1406, 1028 }, { t1406, t1028 });
 }
 
 bool TradeDataEngine::request12096(const char* t1028, const char* t1022, const char* t1023, const char* t1206,
                                    const char* t1277)
 {
-    return sendFields(*this, 12096, false, { 1028, 1022, 1023, 1206, 1277 }, { t1028, t1022, t1023, t1206, t1277 });
+    return sendFields(*this, trade_fn::kAllocationHistory, false, { 1028, 1022, 1023, 1206, 1277 },
+                      { t1028, t1022, t1023, t1206, t1277 });
 }
 
 bool TradeDataEngine::request12098(const char* t1028, const char* t1206, const char* t1277)
 {
-    return sendFields(*this, 12098, false, { 1028, 1206, 1277 }, { t1028, t1206, t1277 });
+    return sendFields(*this, trade_fn::kTodayAllocations, false, { 1028, 1206, 1277 }, { t1028, t1206, t1277 });
 }
 
 // The transfer screens read a bank's password modes and currency by its row index, so every

@@ -284,15 +284,16 @@ const char* TradeDataEngine::unknownOutcomeText(int function)
     // What was asked for, and the list that shows whether it was done.
 #define QEL_UNKNOWN(what, list) "  " what "结果未知：未收到服务器的回复，" what "可能已被受理。请到“" list "”查看，确认前请勿重复提交。"
     switch (function) {
-    case 11116: case 12020: case 12072: case 12018: return QEL_UNKNOWN("委托", "当日委托");
-    case 11114: return QEL_UNKNOWN("撤单", "当日委托");
-    case 11900: case 11904: return QEL_UNKNOWN("委托", "委托查询");
-    case 11902: return QEL_UNKNOWN("撤单", "委托查询");
-    case 11914: return QEL_UNKNOWN("分红方式设置", "份额明细");
-    case 11918: return QEL_UNKNOWN("开户", "基金账户");
-    case 11122: return QEL_UNKNOWN("转账", "转账查询");
-    case 12094: return QEL_UNKNOWN("调拨", "当日调拨流水");
-    case 12100: return QEL_UNKNOWN("归集", "当日调拨流水");
+    case trade_fn::kOrder: case trade_fn::kWarrantExercise: case trade_fn::kShareTransferOrder:
+    case trade_fn::kExchangeFundOrder: return QEL_UNKNOWN("委托", "当日委托");
+    case trade_fn::kCancelOrder: return QEL_UNKNOWN("撤单", "当日委托");
+    case trade_fn::kFundOrder: case trade_fn::kFundConversion: return QEL_UNKNOWN("委托", "委托查询");
+    case trade_fn::kFundCancel: return QEL_UNKNOWN("撤单", "委托查询");
+    case trade_fn::kDividendMode: return QEL_UNKNOWN("分红方式设置", "份额明细");
+    case trade_fn::kOpenFundAccount: return QEL_UNKNOWN("开户", "基金账户");
+    case trade_fn::kBankTransfer: return QEL_UNKNOWN("转账", "转账查询");
+    case trade_fn::kFundsAllocation: return QEL_UNKNOWN("调拨", "当日调拨流水");
+    case trade_fn::kFundsCollection: return QEL_UNKNOWN("归集", "当日调拨流水");
     default: return nullptr;
     }
 #undef QEL_UNKNOWN
@@ -306,19 +307,21 @@ bool TradeDataEngine::giveUpOnReply(int function)
     QEL_TRACE("WT_outcome of %d unknown", function);
     unknownOutcome = function;
     Str21009 = text;
+    failureKind = trade_failures::Kind::OutcomeUnknown;
     observer.fireC(function, nullptr);
     return true;
 }
 
-void TradeDataEngine::reportLocalFailure(int function, const char* reason)
+void TradeDataEngine::reportLocalFailure(int function, trade_failures::Kind kind, const char* reason)
 {
     std::weak_ptr<TradeReceiveBuffer> weak = m_receive;
     std::string text = reason;
-    base::RunLoop::main().post([weak, function, text] {
+    base::RunLoop::main().post([weak, function, kind, text] {
         auto b = weak.lock();
         if (!b || !b->engine)
             return;
         b->engine->Str21009 = text;
+        b->engine->failureKind = kind;
         b->engine->observer.fireC(function, nullptr);
     });
 }
@@ -327,9 +330,9 @@ void TradeDataEngine::reportDropped(const std::vector<int>& functions)
 {
     for (int function : functions) {
         // Heartbeats and key exchanges have no screen waiting on them.
-        if (function > 10) {
+        if (function > trade_fn::kHeartbeat) {
             QEL_TRACE("WT_request %d dropped unsent", function);
-            reportLocalFailure(function, kNotSent);
+            reportLocalFailure(function, trade_failures::Kind::NotSent, kNotSent);
         }
     }
 }

@@ -19,36 +19,39 @@ bool TradeDataEngine::request11900(const char* kind, const char* t1090, const ch
                                    const char* t1097)
 {
     FundEntrustType = numberOf(kind);
-    return sendFields(*this, 11900, true, { 1088, 1090, 1093, 1092, 1097 }, { kind, t1090, t1093, t1092, t1097 });
+    return sendFields(*this, trade_fn::kFundOrder, true, { 1088, 1090, 1093, 1092, 1097 },
+                      { kind, t1090, t1093, t1092, t1097 });
 }
 
 bool TradeDataEngine::request11902(const char* t1090, const char* t1042, const char* t1038, const char* t1092)
 {
-    return sendFields(*this, 11902, false, { 1090, 1042, 1038, 1092 }, { t1090, t1042, t1038, t1092 });
+    return sendFields(*this, trade_fn::kFundCancel, false, { 1090, 1042, 1038, 1092 }, { t1090, t1042, t1038, t1092 });
 }
 
 bool TradeDataEngine::request11904(const char* t1090, const char* t1095, const char* t1093, const char* t1092)
 {
-    return sendFields(*this, 11904, false, { 1090, 1095, 1093, 1092 }, { t1090, t1095, t1093, t1092 });
+    return sendFields(*this, trade_fn::kFundConversion, false, { 1090, 1095, 1093, 1092 },
+                      { t1090, t1095, t1093, t1092 });
 }
 
 bool TradeDataEngine::request11914(const char* t1090, const char* t1096)
 {
-    return sendFields(*this, 11914, false, { 1090, 1096 }, { t1090, t1096 });
+    return sendFields(*this, trade_fn::kDividendMode, false, { 1090, 1096 }, { t1090, t1096 });
 }
 
 bool TradeDataEngine::request11918(const char* t1115, const char* t1031, const char* t1182, const char* t1185,
                                    const char* t1290, const char* t2002, const char* t1025, const char* t1293,
                                    const char* t1114, const char* t1018, const char* t1184, const char* t1183)
 {
-    return sendFields(*this, 11918, false, { 1115, 1031, 1182, 1185, 1290, 2002, 1025, 1293, 1114, 1018, 1184, 1183 },
+    return sendFields(*this, trade_fn::kOpenFundAccount, false,
+                      { 1115, 1031, 1182, 1185, 1290, 2002, 1025, 1293, 1114, 1018, 1184, 1183 },
                       { t1115, t1031, t1182, t1185, t1290, t2002, t1025, t1293, t1114, t1018, t1184, t1183 });
 }
 
 bool TradeDataEngine::request11924(const char* t1011, const char* t1206, const char* t1277, int type)
 {
     TYPE11924 = type;
-    return sendFields(*this, 11924, true, { 1011, 1206, 1277 }, { t1011, t1206, t1277 });
+    return sendFields(*this, trade_fn::kFundCompanies, true, { 1011, 1206, 1277 }, { t1011, t1206, t1277 });
 }
 
 // Sent in the clear before any login: the password and token tags travel, always empty.
@@ -58,33 +61,33 @@ bool TradeDataEngine::request11924(const char* t1206, const char* t1277, const c
 {
     TYPE11924 = type;
     TradeTextBuilder text(kPlainBuffer);
-    text.begin(11924).soh().field(1206, arg(t1206)).field(1277, arg(t1277)).field(1011, arg(t1011))
+    text.begin(trade_fn::kFundCompanies).soh().field(1206, arg(t1206)).field(1277, arg(t1277)).field(1011, arg(t1011))
         .field(1207, arg(t1207)).field(1205, arg(t1205)).field(1203, arg(t1203)).field(1005, arg(t1005))
         .field(1016, arg(t1016)).field(1030, "").field(21010, "");
-    return sendPlainText(text, 11924);
+    return sendPlainText(text, trade_fn::kFundCompanies);
 }
 
 bool TradeDataEngine::request12018(const char* t1026, const char* t1021, const char* t1019, const char* t1003,
                                    const char* t1036, const char* t1041, const char* t1040, int type)
 {
     TYPE12018 = type;
-    return sendFields(*this, 12018, true, { 1026, 1021, 1019, 1003, 1036, 1041, 1040 },
+    return sendFields(*this, trade_fn::kExchangeFundOrder, true, { 1026, 1021, 1019, 1003, 1036, 1041, 1040 },
                       { t1026, t1021, t1019, t1003, t1036, t1041, t1040 });
 }
 
 bool TradeDataEngine::request12052()
 {
     TradeTextBuilder text;
-    beginSessionText(text, 12052, true);
+    beginSessionText(text, trade_fn::kCustomerProfile, true);
     text.soh();
-    return sendCommandText(text, 12052);
+    return sendCommandText(text, trade_fn::kCustomerProfile);
 }
 
 bool TradeDataEngine::request11906(const char* t1090, const char* t1206, const char* t1277, int type)
 {
     TYPE11906 = type;
     TradeTextBuilder text;
-    beginSessionText(text, 11906, true);
+    beginSessionText(text, trade_fn::kFundHoldings, true);
     std::string_view code = arg(t1090);
     int number = 0;
     auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), number);
@@ -93,32 +96,33 @@ bool TradeDataEngine::request11906(const char* t1090, const char* t1206, const c
     if (error != std::errc() || number != -1)
         text.field(1090, code);
     text.field(1206, arg(t1206)).field(1277, arg(t1277));
-    return sendCommandText(text, 11906);
+    return sendCommandText(text, trade_fn::kFundHoldings);
 }
 
 bool TradeDataEngine::request11908(const char* t1022, const char* t1023, const char* t1206, const char* t1277,
                                    int type)
 {
     TYPE11908 = type;
-    return sendFields(*this, 11908, true, { 1022, 1023, 1206, 1277 }, { t1022, t1023, t1206, t1277 });
+    return sendFields(*this, trade_fn::kFundOrders, true, { 1022, 1023, 1206, 1277 }, { t1022, t1023, t1206, t1277 });
 }
 
 bool TradeDataEngine::request11912(const char* t1022, const char* t1023, const char* t1206, const char* t1277)
 {
-    return sendFields(*this, 11912, true, { 1022, 1023, 1206, 1277 }, { t1022, t1023, t1206, t1277 });
+    return sendFields(*this, trade_fn::kFundDeals, true, { 1022, 1023, 1206, 1277 }, { t1022, t1023, t1206, t1277 });
 }
 
 bool TradeDataEngine::request11916(const char* t1090, const char* t1206, const char* t1277, int type)
 {
     SFundCodeType = type;
-    return sendFields(*this, 11916, true, { 1090, 1206, 1277 }, { t1090, t1206, t1277 });
+    return sendFields(*this, trade_fn::kFundInfo, true, { 1090, 1206, 1277 }, { t1090, t1206, t1277 });
 }
 
 bool TradeDataEngine::request11916(const char* t1090, const char* index1206, const char* index1277,
                                    const char* index1321, int type)
 {
     SFundCodeType = type;
-    return sendFields(*this, 11916, true, { 1090, 1206, 1277, 1321 }, { t1090, index1206, index1277, index1321 });
+    return sendFields(*this, trade_fn::kFundInfo, true, { 1090, 1206, 1277, 1321 },
+                      { t1090, index1206, index1277, index1321 });
 }
 
 // Sent in the clear before any login, like the plain 11924.
@@ -128,15 +132,15 @@ bool TradeDataEngine::request11916(const char* t1090, const char* t1115, const c
 {
     SFundCodeType = type;
     TradeTextBuilder text(kPlainBuffer);
-    text.begin(11916).soh().field(1090, arg(t1090)).field(1115, arg(t1115)).field(1206, arg(t1206))
+    text.begin(trade_fn::kFundInfo).soh().field(1090, arg(t1090)).field(1115, arg(t1115)).field(1206, arg(t1206))
         .field(1277, arg(t1277)).field(1207, arg(t1207)).field(1205, arg(t1205)).field(1203, arg(t1203))
         .field(1005, arg(t1005)).field(1016, arg(t1016)).field(1030, "").field(21010, "");
-    return sendPlainText(text, 11916);
+    return sendPlainText(text, trade_fn::kFundInfo);
 }
 
 bool TradeDataEngine::request11926(const char* t1206, const char* t1277)
 {
-    return sendFields(*this, 11926, true, { 1206, 1277 }, { t1206, t1277 });
+    return sendFields(*this, trade_fn::kFundAccounts, true, { 1206, 1277 }, { t1206, t1277 });
 }
 
 void TradeDataEngine::ExplanFix11901String(std::string_view text) { trade_rows::oneValue(text, 1042, KFJJ1042); }
@@ -216,7 +220,7 @@ void TradeDataEngine::ExplanFix11917String(std::string_view text)
     } else {
         if (!trade_rows::readRows(text, {}, JJXXCOUNT, rows, m_requestedRows))
             return;
-        if (hasDictionary(11917)) {
+        if (hasDictionary(trade_fn::kFundInfoReply)) {
             trade_rows::fillRecords(rows, true, JJXX11917);
             return;
         }

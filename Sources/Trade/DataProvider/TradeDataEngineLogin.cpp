@@ -17,6 +17,27 @@ constexpr const char kDictionaryList[] = "21,11105,11133,11135,11141,11143,11137
 constexpr const char kDictionaryList12064[] = "18,11105,11133,11135,11141,11143,11137,11147,11151,11153,12025,11125,"
                                               "12075,11149,11917,11909,11913,11907,11927";
 
+// A list text is "N,r1,...,rN": N, then the first N replies of kDictionaryReplies in their order.
+constexpr bool listsFirstDictionaries(std::string_view text, size_t count)
+{
+    size_t at = 0;
+    auto next = [&text, &at]() {
+        int value = 0;
+        while (at < text.size() && text[at] != ',')
+            value = value * 10 + (text[at++] - '0');
+        ++at;
+        return value;
+    };
+    if (count > TradeDataEngine::kDictionaryReplies.size() || next() != int(count))
+        return false;
+    for (size_t i = 0; i < count; ++i)
+        if (next() != TradeDataEngine::kDictionaryReplies[i])
+            return false;
+    return at > text.size();
+}
+static_assert(listsFirstDictionaries(kDictionaryList, TradeDataEngine::kDictionaryReplies.size()));
+static_assert(listsFirstDictionaries(kDictionaryList12064, 18));
+
 int leadingRowCount(std::string_view text)
 {
     int value = 0;
@@ -78,14 +99,14 @@ bool TradeDataEngine::request11100(const char* password, const char* branch, con
                                    const char* commPassword, const char* t1329, const char* t1330, int type)
 {
     TradeTextBuilder text(kLoginBuffer);
-    text.begin(11100).soh().field(1030, arg(password)).field(1005, arg(branch)).field(1016, arg(account))
+    text.begin(trade_fn::kLogin).soh().field(1030, arg(password)).field(1005, arg(branch)).field(1016, arg(account))
         .field(1205, arg(t1205)).field(1203, arg(mobile)).field(1021, arg(kind))
         .field(1019, arg(shareholder));
     if (arg(commPassword) != "-1")
         text.field(1324, arg(commPassword));
     if (t1329 || t1330)
         text.field(1325, kDictionaryList).field(1329, arg(t1329)).field(1330, arg(t1330));
-    bool sent = sendCommandText(text, 11100);
+    bool sent = sendCommandText(text, trade_fn::kLogin);
     LoginWTType = type;
     return sent;
 }
@@ -101,14 +122,14 @@ bool TradeDataEngine::request11100(const char* password, const char* branch, con
 bool TradeDataEngine::request12064()
 {
     TradeTextBuilder text;
-    beginSessionText(text, 12064, true);
+    beginSessionText(text, trade_fn::kDictionaries, true);
     text.field(1325, kDictionaryList12064);
-    return sendCommandText(text, 12064);
+    return sendCommandText(text, trade_fn::kDictionaries);
 }
 
 bool TradeDataEngine::request11154(const char* start, const char* count, int type)
 {
-    const bool sent = sendFields(*this, 11154, false, { 1206, 1277 }, { start, count });
+    const bool sent = sendFields(*this, trade_fn::kShareholderAccounts, false, { 1206, 1277 }, { start, count });
     GDSearchType = type;
     return sent;
 }

@@ -38,14 +38,14 @@ void putLookupSlot(int slot, int tag, std::string_view value)
 bool TradeDataEngine::request11102(const char* t1003, const char* t1036, int type)
 {
     SearchHQType = type;
-    return sendFields(*this, 11102, true, { 1003, 1036 }, { t1003, t1036 });
+    return sendFields(*this, trade_fn::kSecurityLookup, true, { 1003, 1036 }, { t1003, t1036 });
 }
 
 bool TradeDataEngine::request11110(const char* t1021, const char* t1019, const char* t1003, const char* t1036,
                                    const char* t1041, const char* t1078, const char* t1247, int type)
 {
     TYPE11110 = type;
-    return sendFields(*this, 11110, true, { 1021, 1019, 1003, 1036, 1041, 1078, 1247 },
+    return sendFields(*this, trade_fn::kMaxQuantity, true, { 1021, 1019, 1003, 1036, 1041, 1078, 1247 },
                       { t1021, t1019, t1003, t1036, t1041, t1078, t1247 });
 }
 
@@ -54,7 +54,7 @@ bool TradeDataEngine::request11110(const char* t1026, const char* index1021, con
                                    const char* index1078, const char* index1247, int type)
 {
     TYPE11110 = type;
-    return sendFields(*this, 11110, true, { 1026, 1021, 1019, 1003, 1036, 1041, 1078, 1247 },
+    return sendFields(*this, trade_fn::kMaxQuantity, true, { 1026, 1021, 1019, 1003, 1036, 1041, 1078, 1247 },
                       { t1026, index1021, index1019, index1003, index1036, index1041, index1078, index1247 });
 }
 
@@ -63,28 +63,28 @@ bool TradeDataEngine::request11116(const char* t1026, const char* t1021, const c
                                    int type)
 {
     TYPE11116 = type;
-    return sendFields(*this, 11116, true, { 1026, 1021, 1019, 1003, 1036, 1041, 1029, 1040 },
+    return sendFields(*this, trade_fn::kOrder, true, { 1026, 1021, 1019, 1003, 1036, 1041, 1029, 1040 },
                       { t1026, t1021, t1019, t1003, t1036, t1041, t1029, t1040 });
 }
 
 bool TradeDataEngine::request11114(const char* t1212, const char* t1036, const char* t1037, const char* t1026,
                                    const char* t1042, const char* t1019, const char* t1003)
 {
-    return sendFields(*this, 11114, false, { 1212, 1036, 1037, 1026, 1042, 1019, 1003 },
+    return sendFields(*this, trade_fn::kCancelOrder, false, { 1212, 1036, 1037, 1026, 1042, 1019, 1003 },
                       { t1212, t1036, t1037, t1026, t1042, t1019, t1003 });
 }
 
 bool TradeDataEngine::request12020(const char* t1021, const char* t1019, const char* t1003, const char* t1036,
                                    const char* t1041, const char* t1040)
 {
-    return sendFields(*this, 12020, false, { 1021, 1019, 1003, 1036, 1041, 1040 },
+    return sendFields(*this, trade_fn::kWarrantExercise, false, { 1021, 1019, 1003, 1036, 1041, 1040 },
                       { t1021, t1019, t1003, t1036, t1041, t1040 });
 }
 
 bool TradeDataEngine::request11104(const char* t1028, const char* t1234, int type)
 {
     TYPE11104 = type;
-    return sendFields(*this, 11104, true, { 1028, 1234 }, { t1028, t1234 });
+    return sendFields(*this, trade_fn::kAssets, true, { 1028, 1234 }, { t1028, t1234 });
 }
 
 void TradeDataEngine::ExplanFix11103String(std::string_view text)
@@ -111,7 +111,7 @@ void TradeDataEngine::ExplanFix11105String(std::string_view text)
     ZJYE1078.clear();
     TradeRows rows;
     readIndexedReply(text, rows);
-    if (hasDictionary(11105)) {
+    if (hasDictionary(trade_fn::kAssetsReply)) {
         trade_rows::fillRecords(rows, true, ZCCX11104);
         return;
     }
@@ -133,43 +133,43 @@ void TradeDataEngine::ExplanFix11105String(std::string_view text)
 TradeDataEngine::Parser TradeDataEngine::businessParserOf(int function)
 {
     switch (function) {
-    case 11103: return &TradeDataEngine::ExplanFix11103String;
-    case 11105: return &TradeDataEngine::ExplanFix11105String;
-    case 11111: return &TradeDataEngine::ExplanFix11111String;
-    case 11115: return &TradeDataEngine::ExplanFix11115String;
-    case 11117: return &TradeDataEngine::ExplanFix11117String;
-    case 12021: return &TradeDataEngine::ExplanFix12021String;
-    case 11133: return &TradeDataEngine::ExplanFix11133String;
-    case 11135: return &TradeDataEngine::ExplanFix11135String;
-    case 11137: return &TradeDataEngine::ExplanFix11137String;
-    case 11141: return &TradeDataEngine::ExplanFix11141String;
-    case 11143: return &TradeDataEngine::ExplanFix11143String;
-    case 11149: return &TradeDataEngine::ExplanFix11149String;
-    case 11151: return &TradeDataEngine::ExplanFix11151String;
-    case 12073: return &TradeDataEngine::ExplanFix12073String;
-    case 12075: return &TradeDataEngine::ExplanFix12075String;
-    case 11901: return &TradeDataEngine::ExplanFix11901String;
-    case 11903: return &TradeDataEngine::ExplanFix11903String;
-    case 11905: return &TradeDataEngine::ExplanFix11905String;
-    case 11915: return &TradeDataEngine::ExplanFix11915String;
-    case 11919: return &TradeDataEngine::ExplanFix11919String;
-    case 12019: return &TradeDataEngine::ExplanFix12019String;
-    case 12053: return &TradeDataEngine::ExplanFix12053String;
-    case 11925: return &TradeDataEngine::ExplanFix11925String;
-    case 11907: return &TradeDataEngine::ExplanFix11907String;
-    case 11909: return &TradeDataEngine::ExplanFix11909String;
-    case 11913: return &TradeDataEngine::ExplanFix11913String;
-    case 11917: return &TradeDataEngine::ExplanFix11917String;
-    case 11927: return &TradeDataEngine::ExplanFix11927String;
-    case 11131: return &TradeDataEngine::ExplanFix11131String;
-    case 11123: return &TradeDataEngine::ExplanFix11123String;
-    case 11125: return &TradeDataEngine::ExplanFix11125String;
-    case 11127: return &TradeDataEngine::ExplanFix11127String;
-    case 12093: return &TradeDataEngine::ExplanFix12093String;
-    case 12095: return &TradeDataEngine::ExplanFix12095String;
-    case 12097: return &TradeDataEngine::ExplanFix12097String;
-    case 12099: return &TradeDataEngine::ExplanFix12099String;
-    case 12101: return &TradeDataEngine::ExplanFix12101String;
+    case trade_fn::kSecurityLookupReply: return &TradeDataEngine::ExplanFix11103String;
+    case trade_fn::kAssetsReply: return &TradeDataEngine::ExplanFix11105String;
+    case trade_fn::kMaxQuantityReply: return &TradeDataEngine::ExplanFix11111String;
+    case trade_fn::kCancelOrderReply: return &TradeDataEngine::ExplanFix11115String;
+    case trade_fn::kOrderReply: return &TradeDataEngine::ExplanFix11117String;
+    case trade_fn::kWarrantExerciseReply: return &TradeDataEngine::ExplanFix12021String;
+    case trade_fn::kCancellableOrdersReply: return &TradeDataEngine::ExplanFix11133String;
+    case trade_fn::kTodayOrdersReply: return &TradeDataEngine::ExplanFix11135String;
+    case trade_fn::kOrderHistoryReply: return &TradeDataEngine::ExplanFix11137String;
+    case trade_fn::kTodayDealsReply: return &TradeDataEngine::ExplanFix11141String;
+    case trade_fn::kDealHistoryReply: return &TradeDataEngine::ExplanFix11143String;
+    case trade_fn::kAllotmentNumbersReply: return &TradeDataEngine::ExplanFix11149String;
+    case trade_fn::kFundsFlowReply: return &TradeDataEngine::ExplanFix11151String;
+    case trade_fn::kShareTransferOrderReply: return &TradeDataEngine::ExplanFix12073String;
+    case trade_fn::kShareTransferQuotesReply: return &TradeDataEngine::ExplanFix12075String;
+    case trade_fn::kFundOrderReply: return &TradeDataEngine::ExplanFix11901String;
+    case trade_fn::kFundCancelReply: return &TradeDataEngine::ExplanFix11903String;
+    case trade_fn::kFundConversionReply: return &TradeDataEngine::ExplanFix11905String;
+    case trade_fn::kDividendModeReply: return &TradeDataEngine::ExplanFix11915String;
+    case trade_fn::kOpenFundAccountReply: return &TradeDataEngine::ExplanFix11919String;
+    case trade_fn::kExchangeFundOrderReply: return &TradeDataEngine::ExplanFix12019String;
+    case trade_fn::kCustomerProfileReply: return &TradeDataEngine::ExplanFix12053String;
+    case trade_fn::kFundCompaniesReply: return &TradeDataEngine::ExplanFix11925String;
+    case trade_fn::kFundHoldingsReply: return &TradeDataEngine::ExplanFix11907String;
+    case trade_fn::kFundOrdersReply: return &TradeDataEngine::ExplanFix11909String;
+    case trade_fn::kFundDealsReply: return &TradeDataEngine::ExplanFix11913String;
+    case trade_fn::kFundInfoReply: return &TradeDataEngine::ExplanFix11917String;
+    case trade_fn::kFundAccountsReply: return &TradeDataEngine::ExplanFix11927String;
+    case trade_fn::kBanksReply: return &TradeDataEngine::ExplanFix11131String;
+    case trade_fn::kBankTransferReply: return &TradeDataEngine::ExplanFix11123String;
+    case trade_fn::kTransferHistoryReply: return &TradeDataEngine::ExplanFix11125String;
+    case trade_fn::kBankBalanceReply: return &TradeDataEngine::ExplanFix11127String;
+    case trade_fn::kAllocationAccountsReply: return &TradeDataEngine::ExplanFix12093String;
+    case trade_fn::kFundsAllocationReply: return &TradeDataEngine::ExplanFix12095String;
+    case trade_fn::kAllocationHistoryReply: return &TradeDataEngine::ExplanFix12097String;
+    case trade_fn::kTodayAllocationsReply: return &TradeDataEngine::ExplanFix12099String;
+    case trade_fn::kFundsCollectionReply: return &TradeDataEngine::ExplanFix12101String;
     default: return nullptr;
     }
 }

@@ -35,24 +35,26 @@ float amountOf(std::string_view text)
 
 bool TradeDataEngine::request11132(const char* t1206, const char* t1277, const char* t1036, const char* t1026)
 {
-    return sendFields(*this, 11132, true, { 1206, 1277, 1036, 1026 }, { t1206, t1277, t1036, t1026 });
+    return sendFields(*this, trade_fn::kCancellableOrders, true, { 1206, 1277, 1036, 1026 },
+                      { t1206, t1277, t1036, t1026 });
 }
 
 bool TradeDataEngine::request11134(const char* t1206, const char* t1277, const char* t1036, const char* t1026)
 {
-    return sendFields(*this, 11134, true, { 1206, 1277, 1036, 1026 }, { t1206, t1277, t1036, t1026 });
+    return sendFields(*this, trade_fn::kTodayOrders, true, { 1206, 1277, 1036, 1026 }, { t1206, t1277, t1036, t1026 });
 }
 
 bool TradeDataEngine::request11140(const char* t1206, const char* t1277, const char* t1217, const char* t1036,
                                    const char* t1026)
 {
-    return sendFields(*this, 11140, true, { 1206, 1277, 1217, 1036, 1026 }, { t1206, t1277, t1217, t1036, t1026 });
+    return sendFields(*this, trade_fn::kTodayDeals, true, { 1206, 1277, 1217, 1036, 1026 },
+                      { t1206, t1277, t1217, t1036, t1026 });
 }
 
 bool TradeDataEngine::request11142(const char* t1022, const char* t1023, const char* t1206, const char* t1277,
                                    const char* t1217, const char* t1036, const char* t1026)
 {
-    return sendFields(*this, 11142, true, { 1022, 1023, 1206, 1277, 1217, 1036, 1026 },
+    return sendFields(*this, trade_fn::kDealHistory, true, { 1022, 1023, 1206, 1277, 1217, 1036, 1026 },
                        { t1022, t1023, t1206, t1277, t1217, t1036, t1026 });
 }
 
@@ -60,40 +62,44 @@ bool TradeDataEngine::request11146(const char* t1019, const char* t1036, const c
                                    int type)
 {
     TYPE11146 = type;
-    return sendFields(*this, 11146, true, { 1019, 1036, 1206, 1277 }, { t1019, t1036, t1206, t1277 });
+    return sendFields(*this, trade_fn::kHoldings, true, { 1019, 1036, 1206, 1277 }, { t1019, t1036, t1206, t1277 });
 }
 
 bool TradeDataEngine::request11148(const char* t1022, const char* t1023, const char* t1206, const char* t1277)
 {
-    return sendFields(*this, 11148, true, { 1022, 1023, 1206, 1277 }, { t1022, t1023, t1206, t1277 });
+    return sendFields(*this, trade_fn::kAllotmentNumbers, true, { 1022, 1023, 1206, 1277 },
+                      { t1022, t1023, t1206, t1277 });
 }
 
 bool TradeDataEngine::request11150(const char* t1022, const char* t1023, const char* t1028, const char* t1206,
                                    const char* t1277)
 {
-    return sendFields(*this, 11150, false, { 1022, 1023, 1028, 1206, 1277 }, { t1022, t1023, t1028, t1206, t1277 });
+    return sendFields(*this, trade_fn::kFundsFlow, false, { 1022, 1023, 1028, 1206, 1277 },
+                      { t1022, t1023, t1028, t1206, t1277 });
 }
 
 bool TradeDataEngine::request11136(const char* t1022, const char* t1023, const char* t1206, const char* t1277)
 {
-    return sendFields(*this, 11136, false, { 1022, 1023, 1206, 1277 }, { t1022, t1023, t1206, t1277 });
+    return sendFields(*this, trade_fn::kOrderHistory, false, { 1022, 1023, 1206, 1277 },
+                      { t1022, t1023, t1206, t1277 });
 }
 
 bool TradeDataEngine::request12072(const char* t1026, const char* index1021, const char* index1019,
                                    const char* index1036, const char* index1041, const char* index1040,
                                    const char* index1059, const char* index1347)
 {
-    return sendFields(*this, 12072, true, { 1026, 1021, 1019, 1036, 1041, 1040, 1059, 1347 },
+    return sendFields(*this, trade_fn::kShareTransferOrder, true, { 1026, 1021, 1019, 1036, 1041, 1040, 1059, 1347 },
                        { t1026, index1021, index1019, index1036, index1041, index1040, index1059, index1347 });
 }
 
 bool TradeDataEngine::request12074(const char* t1206, const char* t1277, const char* t1036, const char* t1026)
 {
-    return sendFields(*this, 12074, true, { 1206, 1277, 1036, 1026 }, { t1206, t1277, t1036, t1026 });
+    return sendFields(*this, trade_fn::kShareTransferQuotes, true, { 1206, 1277, 1036, 1026 },
+                      { t1206, t1277, t1036, t1026 });
 }
 
-#define QEL_LIST_REPLY(reply, list, count)                                                   \
-    void TradeDataEngine::ExplanFix##reply##String(std::string_view text)                     \
+#define QEL_LIST_REPLY(parser, reply, list, count)                                           \
+    void TradeDataEngine::parser(std::string_view text)                                      \
     {                                                                                        \
         list.clear();                                                                        \
         TradeRows rows;                                                                      \
@@ -101,19 +107,19 @@ bool TradeDataEngine::request12074(const char* t1206, const char* t1277, const c
             trade_rows::fillRecords(rows, hasDictionary(reply), list);                       \
     }
 
-QEL_LIST_REPLY(11133, JYCD11132, JYCDCOUNT)
-QEL_LIST_REPLY(11135, DRWT11134, DRWTCOUNT)
-QEL_LIST_REPLY(11141, DRCJ11140, DRCJCOUNT)
-QEL_LIST_REPLY(11143, LSCJ11142, LSCJCOUNT)
-QEL_LIST_REPLY(11149, XGPH11148, COUNT11149)
-QEL_LIST_REPLY(11151, ZJLS11150, ZJLSCOUNT)
-QEL_LIST_REPLY(11137, LSWT11136, LSWTCOUNT)
-QEL_LIST_REPLY(12075, GFZR12074, GFZRCOUNT)
-QEL_LIST_REPLY(11907, FUHO11906, COUNT11907)
-QEL_LIST_REPLY(11909, JJDR11908, COUNT11909)
-QEL_LIST_REPLY(11913, JJCJ11912, JJLSCOUNT)
-QEL_LIST_REPLY(11927, KHCX11926, KHCXCOUNT)
-QEL_LIST_REPLY(11125, ZZCX11124, ZZCXCOUNT)
+QEL_LIST_REPLY(ExplanFix11133String, trade_fn::kCancellableOrdersReply, JYCD11132, JYCDCOUNT)
+QEL_LIST_REPLY(ExplanFix11135String, trade_fn::kTodayOrdersReply, DRWT11134, DRWTCOUNT)
+QEL_LIST_REPLY(ExplanFix11141String, trade_fn::kTodayDealsReply, DRCJ11140, DRCJCOUNT)
+QEL_LIST_REPLY(ExplanFix11143String, trade_fn::kDealHistoryReply, LSCJ11142, LSCJCOUNT)
+QEL_LIST_REPLY(ExplanFix11149String, trade_fn::kAllotmentNumbersReply, XGPH11148, COUNT11149)
+QEL_LIST_REPLY(ExplanFix11151String, trade_fn::kFundsFlowReply, ZJLS11150, ZJLSCOUNT)
+QEL_LIST_REPLY(ExplanFix11137String, trade_fn::kOrderHistoryReply, LSWT11136, LSWTCOUNT)
+QEL_LIST_REPLY(ExplanFix12075String, trade_fn::kShareTransferQuotesReply, GFZR12074, GFZRCOUNT)
+QEL_LIST_REPLY(ExplanFix11907String, trade_fn::kFundHoldingsReply, FUHO11906, COUNT11907)
+QEL_LIST_REPLY(ExplanFix11909String, trade_fn::kFundOrdersReply, JJDR11908, COUNT11909)
+QEL_LIST_REPLY(ExplanFix11913String, trade_fn::kFundDealsReply, JJCJ11912, JJLSCOUNT)
+QEL_LIST_REPLY(ExplanFix11927String, trade_fn::kFundAccountsReply, KHCX11926, KHCXCOUNT)
+QEL_LIST_REPLY(ExplanFix11125String, trade_fn::kTransferHistoryReply, ZZCX11124, ZZCXCOUNT)
 
 #undef QEL_LIST_REPLY
 
@@ -127,7 +133,7 @@ void TradeDataEngine::ExplanFix11147String(std::string_view text)
     TradeRows rows;
     if (!trade_rows::readRows(text, {}, CGMXCOUNT, rows, m_requestedRows))
         return;
-    bool byDictionary = hasDictionary(11147);
+    bool byDictionary = hasDictionary(trade_fn::kHoldingsReply);
     trade_rows::fillRecords(rows, byDictionary, CGMX11146);
     if (byDictionary)
         return;

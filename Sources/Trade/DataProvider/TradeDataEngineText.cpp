@@ -21,10 +21,23 @@ constexpr const char kGenericFailure[] = "交易请求失败，请稍后重试";
 // The replies the dispatcher routes to a parser of their own; every other number, requests
 // included, is a failure.
 constexpr int kDispatchedReplies[] = {
-    11101, 11103, 11105, 11107, 11109, 11111, 11115, 11117, 11123, 11125, 11127, 11131, 11133,
-    11135, 11137, 11141, 11143, 11147, 11149, 11151, 11155, 11901, 11903, 11905, 11907, 11909,
-    11913, 11915, 11917, 11919, 11925, 11927, 12011, 12019, 12021, 12053, 12057, 12059, 12065,
-    12073, 12075, 12093, 12095, 12097, 12099, 12101, 13009, 13029, 13055, 13057, 13065,
+    trade_fn::kLoginReply, trade_fn::kSecurityLookupReply, trade_fn::kAssetsReply,
+    trade_fn::kChangeTradePasswordReply, trade_fn::kChangeFundsPasswordReply, trade_fn::kMaxQuantityReply,
+    trade_fn::kCancelOrderReply, trade_fn::kOrderReply, trade_fn::kBankTransferReply,
+    trade_fn::kTransferHistoryReply, trade_fn::kBankBalanceReply, trade_fn::kBanksReply,
+    trade_fn::kCancellableOrdersReply, trade_fn::kTodayOrdersReply, trade_fn::kOrderHistoryReply,
+    trade_fn::kTodayDealsReply, trade_fn::kDealHistoryReply, trade_fn::kHoldingsReply,
+    trade_fn::kAllotmentNumbersReply, trade_fn::kFundsFlowReply, trade_fn::kShareholderAccountsReply,
+    trade_fn::kFundOrderReply, trade_fn::kFundCancelReply, trade_fn::kFundConversionReply,
+    trade_fn::kFundHoldingsReply, trade_fn::kFundOrdersReply, trade_fn::kFundDealsReply,
+    trade_fn::kDividendModeReply, trade_fn::kFundInfoReply, trade_fn::kOpenFundAccountReply,
+    trade_fn::kFundCompaniesReply, trade_fn::kFundAccountsReply, trade_fn::kAccountKindsReply,
+    trade_fn::kExchangeFundOrderReply, trade_fn::kWarrantExerciseReply, trade_fn::kCustomerProfileReply,
+    trade_fn::kBranchesReply, trade_fn::kRegionsReply, trade_fn::kDictionariesReply,
+    trade_fn::kShareTransferOrderReply, trade_fn::kShareTransferQuotesReply, trade_fn::kAllocationAccountsReply,
+    trade_fn::kFundsAllocationReply, trade_fn::kAllocationHistoryReply, trade_fn::kTodayAllocationsReply,
+    trade_fn::kFundsCollectionReply, trade_fn::kBoundAccountsReply, trade_fn::kMobileCheckReply,
+    trade_fn::kRegisteredMobileCheckReply, trade_fn::kRegistrationInstructionsReply, trade_fn::kRegisterMobileReply,
 };
 
 // The page size a list request asks for (its 1277), the most a page may hold without one.
@@ -34,6 +47,12 @@ int requestedRowsOf(std::string_view text, int most)
     int count = 0;
     std::from_chars(rows.data(), rows.data() + rows.size(), count);
     return rows.empty() ? most : count;
+}
+
+// These parsers find their fields by searching the whole text, SOH kept.
+bool takesWholeReply(int function)
+{
+    return function == trade_fn::kRegistrationInstructionsReply || function == trade_fn::kRegisterMobileReply;
 }
 
 // Copies a value into a slot when it fits whole; a session value is never cut.
@@ -59,20 +78,20 @@ bool TradeDataEngine::isDispatchedReply(int function)
 TradeDataEngine::Parser TradeDataEngine::parserOf(int function)
 {
     switch (function) {
-    case 11101: return &TradeDataEngine::ExplanFix11101String;
-    case 11107: return &TradeDataEngine::ExplanFix11107String;
-    case 11109: return &TradeDataEngine::ExplanFix11109String;
-    case 11147: return &TradeDataEngine::ExplanFix11147String;
-    case 11155: return &TradeDataEngine::ExplanFix11155String;
-    case 12011: return &TradeDataEngine::ExplanFix12011String;
-    case 12057: return &TradeDataEngine::ExplanFix12057String;
-    case 12059: return &TradeDataEngine::ExplanFix12059String;
-    case 12065: return &TradeDataEngine::ExplanFix12065String;
-    case 13009: return &TradeDataEngine::ExplanFix13009String;
-    case 13029: return &TradeDataEngine::ExplanFix13029String;
-    case 13055: return &TradeDataEngine::ExplanFix13055String;
-    case 13057: return &TradeDataEngine::ExplanFix13057String;
-    case 13065: return &TradeDataEngine::ExplanFix13065String;
+    case trade_fn::kLoginReply: return &TradeDataEngine::ExplanFix11101String;
+    case trade_fn::kChangeTradePasswordReply: return &TradeDataEngine::ExplanFix11107String;
+    case trade_fn::kChangeFundsPasswordReply: return &TradeDataEngine::ExplanFix11109String;
+    case trade_fn::kHoldingsReply: return &TradeDataEngine::ExplanFix11147String;
+    case trade_fn::kShareholderAccountsReply: return &TradeDataEngine::ExplanFix11155String;
+    case trade_fn::kAccountKindsReply: return &TradeDataEngine::ExplanFix12011String;
+    case trade_fn::kBranchesReply: return &TradeDataEngine::ExplanFix12057String;
+    case trade_fn::kRegionsReply: return &TradeDataEngine::ExplanFix12059String;
+    case trade_fn::kDictionariesReply: return &TradeDataEngine::ExplanFix12065String;
+    case trade_fn::kBoundAccountsReply: return &TradeDataEngine::ExplanFix13009String;
+    case trade_fn::kMobileCheckReply: return &TradeDataEngine::ExplanFix13029String;
+    case trade_fn::kRegisteredMobileCheckReply: return &TradeDataEngine::ExplanFix13055String;
+    case trade_fn::kRegistrationInstructionsReply: return &TradeDataEngine::ExplanFix13057String;
+    case trade_fn::kRegisterMobileReply: return &TradeDataEngine::ExplanFix13065String;
     default: return businessParserOf(function);
     }
 }
@@ -181,18 +200,19 @@ bool TradeDataEngine::sendCommandText(TradeTextBuilder& text, int function)
     if (businessParserOf(function + 1) && !hasTradeSession()) {
         QEL_TRACE("WT_request %d refused: no trade session", function);
         text.wipe();
-        reportLocalFailure(function, trade_failures::kSessionEnded);
+        reportLocalFailure(function, trade_failures::Kind::SessionEnded, trade_failures::kSessionEnded);
         return false;
     }
     if (!text.ok()) {
         QEL_TRACE("WT_request %d refused: %s", function,
                   text.fault() == TradeTextBuilder::Fault::TooLong ? "too long" : "bad value");
-        reportLocalFailure(function, text.fault() == TradeTextBuilder::Fault::TooLong ? kTooLong : kBadValue);
+        reportLocalFailure(function, trade_failures::Kind::Invalid,
+                           text.fault() == TradeTextBuilder::Fault::TooLong ? kTooLong : kBadValue);
         return false;
     }
     bool sent = requestCBase(text.text().c_str());
     if (!sent) {
-        reportLocalFailure(function, kTooLong);
+        reportLocalFailure(function, trade_failures::Kind::Invalid, kTooLong);
     } else {
         m_requestedRows = requestedRowsOf(text.text(), kMaxRequestedRows);
     }
@@ -203,12 +223,13 @@ bool TradeDataEngine::sendCommandText(TradeTextBuilder& text, int function)
 bool TradeDataEngine::sendPlainText(TradeTextBuilder& text, int function)
 {
     if (!text.ok()) {
-        reportLocalFailure(function, text.fault() == TradeTextBuilder::Fault::TooLong ? kTooLong : kBadValue);
+        reportLocalFailure(function, trade_failures::Kind::Invalid,
+                           text.fault() == TradeTextBuilder::Fault::TooLong ? kTooLong : kBadValue);
         return false;
     }
     bool sent = requestPlain(text.text().c_str(), function);
     if (!sent)
-        reportLocalFailure(function, kTooLong);
+        reportLocalFailure(function, trade_failures::Kind::Invalid, kTooLong);
     else
         m_requestedRows = requestedRowsOf(text.text(), kMaxRequestedRows);
     text.wipe();
@@ -240,16 +261,17 @@ void TradeDataEngine::ExplanFixString(const char* text, size_t length, void*)
 
     if (isDispatchedReply(function)) {
         QEL_TRACE("--解析交易应答%d开始--", function);
-        if (function == 11101)
+        if (function == trade_fn::kLoginReply)
             getDataChars(reply);
         if (const Parser parse = parserOf(function))
-            (this->*parse)(function == 13057 || function == 13065 ? reply : fields);
+            (this->*parse)(takesWholeReply(function) ? reply : fields);
         QEL_TRACE("--解析交易应答%d结束--", function);
     } else {
         // A failure carries its text in 21009; without one the screen still gets a text of its
         // own, never an earlier failure's.
         std::string_view reason = findTagValue(fields, "21009=");
         Str21009 = reason.empty() ? std::string(kGenericFailure) : std::string(reason);
+        failureKind = trade_failures::Kind::Server;
     }
     observer.fireC(function, nullptr);
 }

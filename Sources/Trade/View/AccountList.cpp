@@ -139,11 +139,11 @@ void AccountList::clickedButtonAtIndex(ui::AlertView& alert, int index)
 
 void AccountList::responseC(int function, void*)
 {
-    if (function == 12059 && bsend) {
+    if (function == trade_fn::kRegionsReply && bsend) {
         wt::closeWaiting(message);
         WTViewControllerMgr::Instance().switchCurView(kRegionPicker);
         bsend = false;
-    } else if (function == 13009) {
+    } else if (function == trade_fn::kBoundAccountsReply) {
         rebuildRows();
     }
 }

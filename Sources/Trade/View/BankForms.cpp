@@ -101,16 +101,16 @@ bool BankForm::reply(int function)
     const TradeDataEngine& engine = TradeDataEngine::Instance();
     if (balance() && !m_shown)
         return false;
-    if (function == 11131) {
+    if (function == trade_fn::kBanksReply) {
         if (engine.TYPE11130 != m_kind.listTag)
             return false;
         banksArrived();
         return true;
     }
     if (balance()) {
-        if (function == 11127)
+        if (function == trade_fn::kBankBalanceReply)
             succeeded("余额为：" + engine.YHYE1194);
-        else if (function == 11126)
+        else if (function == trade_fn::kBankBalance)
             refused();
         else
             return false;
@@ -118,9 +118,9 @@ bool BankForm::reply(int function)
     }
     if (engine.TransferType != std::atoi(m_kind.direction))
         return false;
-    if (function == 11123)
+    if (function == trade_fn::kBankTransferReply)
         succeeded(engine.YZZZ1208);
-    else if (function == 11122)
+    else if (function == trade_fn::kBankTransfer)
         refused();
     else
         return false;

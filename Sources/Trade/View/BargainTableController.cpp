@@ -9,7 +9,7 @@ const TradeQuery& BargainTableController::bargainQuery()
     using namespace query_text;
     static const TradeQuery query {
         .caption = "当日成交",
-        .reply = 11141,
+        .reply = trade_fn::kTodayDealsReply,
         .columns = { { "股票名称", 1037, raw, true }, { "成交类型", 1027, raw }, { "成交数量", 1047, raw },
                      { "成交价格", 1048, raw }, { "买卖类别", 1026, entrustType }, { "成交时间", 1046, raw } },
         .dictionaryOthers = raw,

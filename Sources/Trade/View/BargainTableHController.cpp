@@ -21,7 +21,7 @@ const TradeQuery& BargainTableHController::bargainHQuery()
     using namespace query_text;
     static const TradeQuery query {
         .caption = "历史成交",
-        .reply = 11143,
+        .reply = trade_fn::kDealHistoryReply,
         .columns = { { "股票名称", 1037, raw, true }, { "成交数量", 1047, raw }, { "成交价格", 1048, raw },
                      { "买卖类别", 1026, entrustType }, { "成交日期", 1045, raw }, { "成交时间", 1046, raw } },
         .dictionaryOthers = raw,

@@ -58,7 +58,7 @@ void CCVerifed::viewDidAppear(bool animated)
 void CCVerifed::responseC(int function, void*)
 {
     TradeDataEngine& engine = TradeDataEngine::Instance();
-    if (function == 13065) {
+    if (function == trade_fn::kRegisterMobileReply) {
         std::string password = wt::descramble(engine.STR13065, engine.STRSJHM);
         engine.clearVerificationSecrets();
         const bool stored = storeRegisteredNumber(engine.STRSJHM, password, kCCField);
@@ -72,7 +72,7 @@ void CCVerifed::responseC(int function, void*)
         sokAlert = wt::showAlert(wt::kInfoTitle, kRegistered, this, "确定");
         return;
     }
-    if (function == 13064) {
+    if (function == trade_fn::kRegisterMobile) {
         wt::closeWaiting(message);
         wt::showInfo(engine.Str21009);
     }

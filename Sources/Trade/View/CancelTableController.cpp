@@ -22,7 +22,7 @@ const TradeQuery& CancelTableController::cancelQuery()
     using namespace query_text;
     static const TradeQuery query {
         .caption = "交易撤单",
-        .reply = 11133,
+        .reply = trade_fn::kCancellableOrdersReply,
         .columns = { { "股票名称", 1037, raw, true }, { "委托数量", 1040, raw }, { "委托价格", 1041, raw },
                      { "买卖类别", 1026, entrustType }, { "申报时间", 1039, raw }, { "股票代码", 1036, raw },
                      { "合同号", 1042, raw } },
@@ -93,10 +93,10 @@ void CancelTableController::responseC(int function, void* userobj)
 {
     TradeQueryTable::responseC(function, userobj);
     TradeDataEngine& engine = TradeDataEngine::Instance();
-    if (function == 11115) {
+    if (function == trade_fn::kCancelOrderReply) {
         wt::closeWaiting(message);
         sendmsg = wt::showAlert(kDetailTitle, engine.WTCD1208, this, kDetailButton);
-    } else if (function == 11114) {
+    } else if (function == trade_fn::kCancelOrder) {
         wt::closeWaiting(message);
         wt::showFailure();
     }

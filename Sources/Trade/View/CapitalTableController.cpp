@@ -21,7 +21,7 @@ const TradeQuery& CapitalTableController::capitalQuery()
     using Funds = EngineList<&TradeDataEngine::ZCCX11104>;
     static const TradeQuery query {
         .caption = "资产查询",
-        .reply = 11105,
+        .reply = trade_fn::kAssetsReply,
         .columns = { { "币种名称", 1028, currencyCell, true }, { "资金余额", 1077, amount }, { "可用资金", 1078, amount },
                      { "股票市值", 1065, amount }, { "资产总值", 1087, amount } },
         .dictionaryOthers = amount,

@@ -10,7 +10,7 @@ const TradeQuery& CheckingTableController::checkingQuery()
     using namespace query_text;
     static const TradeQuery query {
         .caption = "资金流水",
-        .reply = 11151,
+        .reply = trade_fn::kFundsFlowReply,
         .columns = { { "成交日期", 1045, raw, true }, { "成交数量", 1047, raw }, { "业务名称", 1083, raw },
                      { "发生金额", 1080, raw }, { "剩余余额", 1081, raw } },
         .dictionaryOthers = raw,

@@ -45,7 +45,7 @@ void DepartTable::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path)
 
 void DepartTable::responseC(int function, void*)
 {
-    if (function == 12057) {
+    if (function == trade_fn::kBranchesReply) {
         array = TradeDataEngine::Instance().Array1006;
         reload();
     }

@@ -47,7 +47,7 @@ bool EntrustBuy::responseOwn(int function)
 {
     // Every 11111 shows, whoever asked: the quantity belongs to the shown account and price only
     // when this form asked, but the form never told them apart.
-    if (function != 11111)
+    if (function != trade_fn::kMaxQuantityReply)
         return false;
     tx5->setText(TradeDataEngine::Instance().Str1061);
     return true;

@@ -43,11 +43,11 @@ bool EntrustSell::responseOwn(int function)
     TradeDataEngine& engine = TradeDataEngine::Instance();
     if (engine.TYPE11146 != kSellHoldTag)
         return false;
-    if (function == 11146) {
+    if (function == trade_fn::kHoldings) {
         refused();
         return true;
     }
-    if (function != 11147)
+    if (function != trade_fn::kHoldingsReply)
         return false;
     std::optional<std::string> account;
     showSellable(&account);

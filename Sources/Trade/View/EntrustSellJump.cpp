@@ -64,13 +64,13 @@ void EntrustSellJump::requestAvailable(const std::string&)
 bool EntrustSellJump::responseOwn(int function)
 {
     TradeDataEngine& engine = TradeDataEngine::Instance();
-    if (function == 11102 && engine.SearchHQType == kKind.lookupTag) {
+    if (function == trade_fn::kSecurityLookup && engine.SearchHQType == kKind.lookupTag) {
         refused();
         return true;
     }
-    if (engine.TYPE11146 != kJumpHoldTag || (function != 11146 && function != 11147))
+    if (engine.TYPE11146 != kJumpHoldTag || (function != trade_fn::kHoldings && function != trade_fn::kHoldingsReply))
         return false;
-    if (function == 11146)
+    if (function == trade_fn::kHoldings)
         refused();
     else
         showSellable(nullptr);

@@ -9,7 +9,7 @@ const TradeQuery& EntrustTableController::entrustQuery()
     using namespace query_text;
     static const TradeQuery query {
         .caption = "当日委托",
-        .reply = 11135,
+        .reply = trade_fn::kTodayOrdersReply,
         .columns = { { "股票名称", 1037, raw, true }, { "委托状态", 1043, raw }, { "委托数量", 1040, raw },
                      { "委托价格", 1041, raw }, { "买卖类别", 1026, entrustType }, { "申报时间", 1039, raw },
                      { "成交数量", 1047, raw }, { "成交价格", 1048, raw }, { "股票代码", 1036, raw }, { "合同号", 1042, raw } },

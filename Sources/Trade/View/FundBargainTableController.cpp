@@ -10,7 +10,7 @@ const TradeQuery& FundBargainTableController::bargainQuery()
     using namespace query_text;
     static const TradeQuery query = member({
         .caption = "历史成交",
-        .reply = 11913,
+        .reply = trade_fn::kFundDealsReply,
         .columns = { { "基金名称", 1091, raw, true }, { "申请日期", 1045, raw }, { "成交份额", 1112, raw },
                      { "委托类别", 1027, raw }, { "预约日期", 1287, raw }, { "基金代码", 1090, raw } },
         .dictionaryOthers = raw,

@@ -50,7 +50,7 @@ const TradeQuery& FundCancelTableController::cancelQuery()
     using namespace query_text;
     static const TradeQuery query = member({
         .caption = "基金撤单",
-        .reply = 11909,
+        .reply = trade_fn::kFundOrdersReply,
         .columns = orderColumns(1027),
         .dictionaryOthers = raw,
         .source = engineSource<&TradeDataEngine::JJDR11908, &TradeDataEngine::COUNT11909>(),
@@ -105,13 +105,13 @@ void FundCancelTableController::responseC(int function, void* userobj)
 {
     FundQueryTable::responseC(function, userobj);
     TradeDataEngine& engine = TradeDataEngine::Instance();
-    if (function == 11903) {
+    if (function == trade_fn::kFundCancelReply) {
         wt::closeWaiting(message);
         wt::showAlert(kResultTitle, engine.NSS11903, nullptr, kDetailButton);
         // The same page again; its rows and the selection stay until the reply replaces them.
         const TradeQueryList* list = listRowView();
         requestPage(list ? list->m_pos : 0);
-    } else if (function == 11902) {
+    } else if (function == trade_fn::kFundCancel) {
         wt::closeWaiting(message);
         wt::showFailure(kResultTitle, kDetailButton);
     }

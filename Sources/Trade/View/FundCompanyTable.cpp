@@ -52,14 +52,14 @@ void FundCompanyTable::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath pat
 
 void FundCompanyTable::responseC(int function, void*)
 {
-    if (function == 11925) {
+    if (function == trade_fn::kFundCompaniesReply) {
         array = TradeDataEngine::Instance().Array1089;
         reload();
-    } else if (function == 12053 && bsend) {
+    } else if (function == trade_fn::kCustomerProfileReply && bsend) {
         bsend = false;
         wt::closeWaiting(message);
         WTViewControllerMgr::Instance().switchCurView(kOpenForm);
-    } else if (function == 12052 && bsend) {
+    } else if (function == trade_fn::kCustomerProfile && bsend) {
         bsend = false;
         wt::closeWaiting(message);
         wt::showInfo(TradeDataEngine::Instance().Str21009);

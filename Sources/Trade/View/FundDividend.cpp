@@ -70,15 +70,16 @@ bool FundDividend::reply(int function)
 {
     const TradeDataEngine& engine = TradeDataEngine::Instance();
     const bool lookup = engine.SFundCodeType == kLookupTag;
-    if (function == 11917 && lookup) {
-        if (!engine.hasDictionary(11917)) {
+    if (function == trade_fn::kFundInfoReply && lookup) {
+        if (!engine.hasDictionary(trade_fn::kFundInfoReply)) {
             tx1->setText(engine.Str1091);
-        } else if (const auto found = wt::matchFirstRecord(11917, engine.JJXX11917, { { "1091", "基金名称" } })) {
+        } else if (const auto found =
+                       wt::matchFirstRecord(trade_fn::kFundInfoReply, engine.JJXX11917, { { "1091", "基金名称" } })) {
             tx1->setText((*found)[0].value_or(std::string()));
         }
-    } else if (function == 11915) {
+    } else if (function == trade_fn::kDividendModeReply) {
         succeeded(engine.FHFS1208);
-    } else if ((function == 11916 && lookup) || function == 11914) {
+    } else if ((function == trade_fn::kFundInfo && lookup) || function == trade_fn::kDividendMode) {
         refused();
     } else {
         return false;

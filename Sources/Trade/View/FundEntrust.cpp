@@ -15,9 +15,9 @@ using ui::KeyboardType;
 std::optional<std::array<std::string, 3>> fundInformation()
 {
     const TradeDataEngine& engine = TradeDataEngine::Instance();
-    if (!engine.hasDictionary(11917))
+    if (!engine.hasDictionary(trade_fn::kFundInfoReply))
         return std::array<std::string, 3> { engine.Str1091, engine.Str1094, engine.Str1123 };
-    const auto found = wt::matchFirstRecord(11917, engine.JJXX11917,
+    const auto found = wt::matchFirstRecord(trade_fn::kFundInfoReply, engine.JJXX11917,
                                             { { "1091", "基金名称" }, { "1094", "基金净值" }, { "1123", "基金状态" } });
     if (!found)
         return std::nullopt;
@@ -80,13 +80,14 @@ bool FundPurchaseForm::reply(int function)
     const bool lookup = engine.SFundCodeType == m_kind.tag;
     const bool cash = engine.TYPE11104 == m_kind.tag;
     const bool order = engine.FundEntrustType == m_kind.orderKind;
-    if (function == 11917 && lookup)
+    if (function == trade_fn::kFundInfoReply && lookup)
         showInformation();
-    else if (function == 11105 && cash)
+    else if (function == trade_fn::kAssetsReply && cash)
         tx2->setText(wt::availableCash());
-    else if (function == 11901 && order)
+    else if (function == trade_fn::kFundOrderReply && order)
         accepted(engine.KFJJ1042);
-    else if ((function == 11916 && lookup) || (function == 11104 && cash) || (function == 11900 && order))
+    else if ((function == trade_fn::kFundInfo && lookup) || (function == trade_fn::kAssets && cash)
+             || (function == trade_fn::kFundOrder && order))
         refused();
     else
         return false;
@@ -184,7 +185,7 @@ bool FundAtone::reply(int function)
     TradeDataEngine& engine = TradeDataEngine::Instance();
     const bool lookup = engine.SFundCodeType == kLookupTag;
     const bool order = engine.FundEntrustType == kOrderKind;
-    if (function == 11917 && lookup) {
+    if (function == trade_fn::kFundInfoReply && lookup) {
         const std::optional<std::array<std::string, 3>> shown = fundInformation();
         if (!shown)
             return true;
@@ -194,11 +195,11 @@ bool FundAtone::reply(int function)
         std::string code;
         if (wt::fieldText(tx0->text(), kFieldBytes, true, code))
             engine.request11906(code.c_str(), "0", "1", kHoldingTag);
-    } else if (function == 11907 && engine.TYPE11906 == kHoldingTag) {
+    } else if (function == trade_fn::kFundHoldingsReply && engine.TYPE11906 == kHoldingTag) {
         showHolding();
-    } else if (function == 11901 && order) {
+    } else if (function == trade_fn::kFundOrderReply && order) {
         accepted(engine.KFJJ1042);
-    } else if ((function == 11916 && lookup) || (function == 11900 && order)) {
+    } else if ((function == trade_fn::kFundInfo && lookup) || (function == trade_fn::kFundOrder && order)) {
         refused();
     } else {
         return false;

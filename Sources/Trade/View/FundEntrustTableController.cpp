@@ -11,7 +11,7 @@ const TradeQuery& FundEntrustTableController::entrustQuery()
     using namespace query_text;
     static const TradeQuery query = member({
         .caption = "委托查询",
-        .reply = 11909,
+        .reply = trade_fn::kFundOrdersReply,
         .columns = FundCancelTableController::orderColumns(1283),
         .dictionaryOthers = raw,
         .source = engineSource<&TradeDataEngine::JJDR11908, &TradeDataEngine::COUNT11909>(),

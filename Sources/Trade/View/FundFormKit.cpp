@@ -67,13 +67,13 @@ std::string availableCash()
     });
     const bool named = std::any_of(engine.ZCCX11104.begin(), engine.ZCCX11104.end(),
                                    [](const CapitalTableList& line) { return currencyOf(line) != nullptr; });
-    if (!engine.hasDictionary(11105)) {
+    if (!engine.hasDictionary(trade_fn::kAssetsReply)) {
         if (!named)
             return engine.ZJYE1078;
         const std::string* cash = yuan == engine.ZCCX11104.end() ? nullptr : yuan->get1078String();
         return cash ? *cash : std::string();
     }
-    const TradeDataEngine::ColumnDictionary* dictionary = engine.dictionary(11105);
+    const TradeDataEngine::ColumnDictionary* dictionary = engine.dictionary(trade_fn::kAssetsReply);
     if (!dictionary || engine.ZCCX11104.empty() || (named && yuan == engine.ZCCX11104.end()))
         return {};
     const CapitalTableList& line = named ? *yuan : engine.ZCCX11104.front();
@@ -86,11 +86,11 @@ std::optional<std::string> availableShares()
     const TradeDataEngine& engine = TradeDataEngine::Instance();
     if (engine.FUHO11906.empty())
         return "0";
-    if (!engine.hasDictionary(11907)) {
+    if (!engine.hasDictionary(trade_fn::kFundHoldingsReply)) {
         const std::string* shares = engine.FUHO11906.front().get1098String();
         return shares ? *shares : std::string();
     }
-    const auto found = matchFirstRecord(11907, engine.FUHO11906, { { "1098", "可赎份额" } });
+    const auto found = matchFirstRecord(trade_fn::kFundHoldingsReply, engine.FUHO11906, { { "1098", "可赎份额" } });
     if (found && (*found)[0])
         return *(*found)[0];
     return std::nullopt;

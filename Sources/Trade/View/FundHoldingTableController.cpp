@@ -9,7 +9,7 @@ const TradeQuery& FundHoldingTableController::holdingQuery()
     using namespace query_text;
     static const TradeQuery query = member({
         .caption = "基金份额明细",
-        .reply = 11907,
+        .reply = trade_fn::kFundHoldingsReply,
         .columns = { { "基金名称", 1091, raw, true }, { "实际份额", 1092, raw }, { "可用份额", 1098, raw, true },
                      { "基金市值", 1065, raw }, { "基金状态", 1123, raw }, { "基金代码", 1090, raw } },
         .dictionaryOthers = raw,

@@ -12,7 +12,7 @@ const TradeQuery& FundMarketController::marketQuery()
     using namespace query_text;
     static const TradeQuery query = member({
         .caption = "晴岬系列理财产品",
-        .reply = 11925,
+        .reply = trade_fn::kFundCompaniesReply,
         .columns = { { "基金公司代码", 1115, raw, true }, { "基金公司名称", 1089, raw } },
         .dictionaryOthers = raw,
         // The reply tells no grand total: the rows it brought stand for it.

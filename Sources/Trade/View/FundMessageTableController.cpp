@@ -9,7 +9,7 @@ const TradeQuery& FundMessageTableController::messageQuery()
     using namespace query_text;
     static const TradeQuery query = member({
         .caption = "基金信息",
-        .reply = 11917,
+        .reply = trade_fn::kFundInfoReply,
         .columns = { { "基金名称", 1091, raw, true }, { "基金净值", 1094, raw }, { "基金公司", 1089, raw, true },
                      { "基金公司代码", 1115, raw }, { "基金状态", 1123, raw }, { "基金代码", 1090, raw } },
         .dictionaryOthers = raw,

@@ -94,11 +94,11 @@ void FundOpenForm::fillProfile()
 
 bool FundOpenForm::reply(int function)
 {
-    if (function == 12053)
+    if (function == trade_fn::kCustomerProfileReply)
         fillProfile();
-    else if (function == 11919)
+    else if (function == trade_fn::kOpenFundAccountReply)
         wt::showInfo(kAccepted + TradeDataEngine::Instance().JJKH1042);
-    else if (function == 11918)
+    else if (function == trade_fn::kOpenFundAccount)
         refused();
     else
         return false;

@@ -9,7 +9,7 @@ const TradeQuery& FundOpenTableController::accountsQuery()
     using namespace query_text;
     static const TradeQuery query = member({
         .caption = "基金账户",
-        .reply = 11927,
+        .reply = trade_fn::kFundAccountsReply,
         .columns = { { "基金公司", 1089, raw, true }, { "基金账号", 1114, raw }, { "客户姓名", 1020, raw },
                      { "开户日期", 1288, raw } },
         .dictionaryOthers = raw,

@@ -15,9 +15,10 @@ namespace {
 std::optional<std::pair<std::string, std::string>> fundOfReply()
 {
     const TradeDataEngine& engine = TradeDataEngine::Instance();
-    if (!engine.hasDictionary(11917))
+    if (!engine.hasDictionary(trade_fn::kFundInfoReply))
         return std::pair { engine.Str1089, engine.Str1091 };
-    const auto found = wt::matchFirstRecord(11917, engine.JJXX11917, { { "1089", "基金公司" }, { "1091", "基金名称" } });
+    const auto found = wt::matchFirstRecord(trade_fn::kFundInfoReply, engine.JJXX11917,
+                                            { { "1089", "基金公司" }, { "1091", "基金名称" } });
     if (!found)
         return std::nullopt;
     return std::pair { (*found)[0].value_or(std::string()), (*found)[1].value_or(std::string()) };
@@ -102,16 +103,16 @@ void FundTransfer::showInFund()
 bool FundTransfer::reply(int function)
 {
     const TradeDataEngine& engine = TradeDataEngine::Instance();
-    if (function == 11917 && engine.SFundCodeType == kOutTag) {
+    if (function == trade_fn::kFundInfoReply && engine.SFundCodeType == kOutTag) {
         showOutFund();
-    } else if (function == 11917 && engine.SFundCodeType == kInTag) {
+    } else if (function == trade_fn::kFundInfoReply && engine.SFundCodeType == kInTag) {
         showInFund();
-    } else if (function == 11907 && engine.TYPE11906 == kSharesTag) {
+    } else if (function == trade_fn::kFundHoldingsReply && engine.TYPE11906 == kSharesTag) {
         if (const std::optional<std::string> shares = wt::availableShares())
             tx5->setText(*shares);
-    } else if (function == 11905) {
+    } else if (function == trade_fn::kFundConversionReply) {
         succeeded(engine.JJZH1208);
-    } else if (function == 11904) {
+    } else if (function == trade_fn::kFundConversion) {
         refused();
     } else {
         return false;

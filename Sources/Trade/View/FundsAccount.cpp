@@ -14,7 +14,7 @@ const TradeQuery& FundsAccount::accountQuery()
     using Total = EngineCount<&TradeDataEngine::COUNT12093>;
     static const TradeQuery query = FundQueryTable::member({
         .caption = "资金帐号明细",
-        .reply = 12093,
+        .reply = trade_fn::kAllocationAccountsReply,
         .columns = {},
         .dictionaryOthers = query_text::raw,
         // The rows held, whatever count the reply claimed.

@@ -52,11 +52,11 @@ bool FundsCollecting::reply(int function)
 {
     if (!isFundsCollect_)
         return false;
-    if (function == 12093)
+    if (function == trade_fn::kAllocationAccountsReply)
         accountsArrived();
-    else if (function == 12101)
+    else if (function == trade_fn::kFundsCollectionReply)
         succeeded(TradeDataEngine::Instance().ZJGJ1208);
-    else if (function == 12100)
+    else if (function == trade_fn::kFundsCollection)
         refused();
     else
         return false;

@@ -57,11 +57,11 @@ bool FundsFlitting::reply(int function)
 {
     if (!isFundsFlit_)
         return false;
-    if (function == 12093)
+    if (function == trade_fn::kAllocationAccountsReply)
         accountsArrived();
-    else if (function == 12095)
+    else if (function == trade_fn::kFundsAllocationReply)
         succeeded(TradeDataEngine::Instance().ZJDB1208);
-    else if (function == 12094)
+    else if (function == trade_fn::kFundsAllocation)
         refused();
     else
         return false;

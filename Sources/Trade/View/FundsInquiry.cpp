@@ -8,7 +8,7 @@ const TradeQuery& FundsInquiry::todayQuery()
 {
     static const TradeQuery query = FundQueryTable::member({
         .caption = "当日调拨流水",
-        .reply = 12099,
+        .reply = trade_fn::kTodayAllocationsReply,
         .columns = {},
         .dictionaryOthers = query_text::raw,
         .source = engineSource<&TradeDataEngine::DRDB12099, &TradeDataEngine::COUNT12099>(),

@@ -100,7 +100,7 @@ void HasMobileLogin::responseD(int, void*)
 void HasMobileLogin::responseC(int function, void*)
 {
     TradeDataEngine& engine = TradeDataEngine::Instance();
-    if (function != 13009 || (engine.AccoMsgType != 2 && engine.AccoMsgType != 4))
+    if (function != trade_fn::kBoundAccountsReply || (engine.AccoMsgType != 2 && engine.AccoMsgType != 4))
         return;
     engine.request12010("0", "10", 2);
     wt::closeWaiting(baseAlert);

@@ -10,7 +10,7 @@ const TradeQuery& HistoryBargainTableHController::historyQuery()
     using namespace query_text;
     static const TradeQuery query {
         .caption = "历史委托",
-        .reply = 11137,
+        .reply = trade_fn::kOrderHistoryReply,
         // The kind shows as its code here, and the quantity in yellow too.
         .columns = { { "股票名称", 1037, raw, true }, { "委托状态", 1043, raw }, { "委托数量", 1040, raw, true },
                      { "委托价格", 1041, raw }, { "买卖类别", 1026, raw }, { "申报时间", 1039, raw },

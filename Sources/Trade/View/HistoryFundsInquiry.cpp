@@ -9,7 +9,7 @@ const TradeQuery& HistoryFundsInquiry::historyQuery()
 {
     static const TradeQuery query = FundQueryTable::member({
         .caption = "历史调拨流水",
-        .reply = 12097,
+        .reply = trade_fn::kAllocationHistoryReply,
         .columns = {},
         .dictionaryOthers = query_text::raw,
         .source = engineSource<&TradeDataEngine::LSZJ12097, &TradeDataEngine::COUNT12097>(),

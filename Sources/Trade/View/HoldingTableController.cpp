@@ -20,7 +20,7 @@ const TradeQuery& HoldingTableController::holdingQuery()
     using namespace query_text;
     static const TradeQuery query {
         .caption = "持股明细",
-        .reply = 11147,
+        .reply = trade_fn::kHoldingsReply,
         .columns = { { "股票名称", 1037, raw, true }, { "拥股数量", 1060, raw }, { "可用股数", 1061, raw },
                      { "最新价", 1181, price }, { "成本价", 1062, price }, { "累计浮动盈亏", 1064, price },
                      { "盈亏比率", 1320, price }, { "股票代码", 1036, raw } },

@@ -74,13 +74,14 @@ bool ListedFundForm::reply(int function)
     const TradeDataEngine& engine = TradeDataEngine::Instance();
     const bool amount = m_kind.redeem ? engine.TYPE11146 == m_kind.amountTag : engine.TYPE11104 == m_kind.amountTag;
     const bool order = engine.TYPE12018 == m_kind.orderTag;
-    if (function == 11103 && engine.SearchHQType == m_kind.lookupTag)
+    if (function == trade_fn::kSecurityLookupReply && engine.SearchHQType == m_kind.lookupTag)
         lookupAnswered();
-    else if (function == (m_kind.redeem ? 11147 : 11105) && amount)
+    else if (function == (m_kind.redeem ? trade_fn::kHoldingsReply : trade_fn::kAssetsReply) && amount)
         m_kind.redeem ? showHolding() : tx3->setText(wt::availableCash());
-    else if (function == 12019 && order)
+    else if (function == trade_fn::kExchangeFundOrderReply && order)
         accepted(engine.CNJJ1042);
-    else if ((function == 11104 && amount && !m_kind.redeem) || (function == 12018 && order))
+    else if ((function == trade_fn::kAssets && amount && !m_kind.redeem)
+             || (function == trade_fn::kExchangeFundOrder && order))
         refused();
     else
         return false;

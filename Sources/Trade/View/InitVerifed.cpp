@@ -54,7 +54,7 @@ void InitVerifed::verifyTradePhoneNum()
 void InitVerifed::responseC(int function, void*)
 {
     TradeDataEngine& engine = TradeDataEngine::Instance();
-    if (function == 13029 && engine.TYPE13028 == 0) {
+    if (function == trade_fn::kMobileCheckReply && engine.TYPE13028 == 0) {
         wt::closeWaiting(message);
         if (MobileAccountList* account = wt::selectedMobileAccountToWrite()) {
             account->mobile = wtgcmobile;
@@ -63,7 +63,7 @@ void InitVerifed::responseC(int function, void*)
         sokAlert = wt::showAlert(wt::kInfoTitle, engine.NSS13029, this, "确定");
         return;
     }
-    if (function == 13028) {
+    if (function == trade_fn::kMobileCheck) {
         wt::closeWaiting(message);
         wt::showInfo(engine.Str21009);
     }

@@ -10,7 +10,7 @@ const TradeQuery& LuckyTableController::luckyQuery()
     using namespace query_text;
     static const TradeQuery query {
         .caption = "新股配号",
-        .reply = 11149,
+        .reply = trade_fn::kAllotmentNumbersReply,
         .columns = { { "股票名称", 1037, raw, true }, { "起始配号", 1057, raw }, { "配号数量", 1058, raw },
                      { "配号日期", 1056, raw }, { "股票代码", 1036, raw } },
         .dictionaryOthers = raw,

@@ -23,7 +23,7 @@ const TradeQuery& MarketInquiryController::inquiryQuery()
     using namespace query_text;
     static const TradeQuery query {
         .caption = "意向行情查询",
-        .reply = 12075,
+        .reply = trade_fn::kShareTransferQuotesReply,
         .columns = { { "意向序列号", 1346, raw, true }, { "证券代码", 1036, raw }, { "证券名称", 1037, raw },
                      { "委托数量", 1040, raw }, { "委托价格", 1041, raw }, { "买卖标志", 1026, raw },
                      { "买卖说明", 1027, raw }, { "席位代码", 1059, raw }, { "客户名称", 1018, raw },

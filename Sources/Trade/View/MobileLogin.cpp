@@ -180,7 +180,7 @@ void MobileLogin::responseD(int, void*)
 void MobileLogin::responseC(int function, void*)
 {
     TradeDataEngine& engine = TradeDataEngine::Instance();
-    if (function == 13029 && engine.TYPE13028 == 1) {
+    if (function == trade_fn::kMobileCheckReply && engine.TYPE13028 == 1) {
         if (MobileAccountList* account = wt::selectedMobileAccountToWrite()) {
             account->mobile = m_askedNumber;
             DataEngine::Instance().setEntrustName(account->qsname);
@@ -188,11 +188,11 @@ void MobileLogin::responseC(int function, void*)
         wt::showAlert(wt::kInfoTitle, engine.NSS13029, nullptr, "确定");
         return;
     }
-    if (function == 13028) {
+    if (function == trade_fn::kMobileCheck) {
         wt::showInfo(engine.Str21009);
         return;
     }
-    if (function == 13009 && bsend && engine.AccoMsgType == 0) {
+    if (function == trade_fn::kBoundAccountsReply && bsend && engine.AccoMsgType == 0) {
         engine.request12010("0", "10", 2);
         wt::closeWaiting(baseAlert);
         WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kAccountList);

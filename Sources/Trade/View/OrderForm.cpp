@@ -251,7 +251,7 @@ void OrderForm::responseC(int function, void*)
     if (!tx1)
         return;
     TradeDataEngine& engine = TradeDataEngine::Instance();
-    if (function == 11103) {
+    if (function == trade_fn::kSecurityLookupReply) {
         if (engine.SearchHQType == m_kind->lookupTag)
             lookupAnswered();
         return;
@@ -264,9 +264,9 @@ void OrderForm::responseC(int function, void*)
 bool OrderForm::orderReply(int function)
 {
     const TradeDataEngine& engine = TradeDataEngine::Instance();
-    if (engine.TYPE11116 != m_kind->orderTag || (function != 11117 && function != 11116))
+    if (engine.TYPE11116 != m_kind->orderTag || (function != trade_fn::kOrderReply && function != trade_fn::kOrder))
         return false;
-    if (function == 11117)
+    if (function == trade_fn::kOrderReply)
         accepted(engine.GPWT1042);
     else
         refused();

@@ -120,7 +120,7 @@ void PasswordForm::clickedButtonAtIndex(ui::AlertView& alert, int)
         succeeded();
 }
 
-AccountPass::AccountPass() : PasswordForm("修改交易密码", 11106) {}
+AccountPass::AccountPass() : PasswordForm("修改交易密码", trade_fn::kChangeTradePassword) {}
 
 bool AccountPass::send(const std::string&, const std::string& newPassword)
 {
@@ -147,7 +147,7 @@ void AccountPass::succeeded()
         wt::showInfo(HasMobileLogin::kNoAccount);
 }
 
-FundsPass::FundsPass() : PasswordForm("修改资金密码", 11108) {}
+FundsPass::FundsPass() : PasswordForm("修改资金密码", trade_fn::kChangeFundsPassword) {}
 
 bool FundsPass::send(const std::string& oldPassword, const std::string& newPassword)
 {

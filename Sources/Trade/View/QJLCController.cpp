@@ -17,7 +17,7 @@ const TradeQuery& QJLCController::productQuery()
     using namespace query_text;
     static const TradeQuery query = member({
         .caption = "晴岬系列理财产品",
-        .reply = 11917,
+        .reply = trade_fn::kFundInfoReply,
         .columns = { { "基金名称", 1091, raw, true }, { "单位净值", 1094, raw }, { "累计净值", 1414, raw },
                      { "基金状态", 1043, raw }, { "基金代码", 1090, raw }, { "风险等级", 1336, raw } },
         .dictionaryOthers = raw,

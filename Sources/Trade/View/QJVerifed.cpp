@@ -120,7 +120,7 @@ void QJVerifed::responseC(int function, void*)
 {
     TradeDataEngine& engine = TradeDataEngine::Instance();
     switch (function) {
-    case 13057: {
+    case trade_fn::kRegistrationInstructionsReply: {
         const auto [first, second] = wt::splitInstruction(engine.STR13057, Util::GetSysFont2(kInstructionFont));
         msg->setText(first);
         msg2->setText(second);
@@ -131,7 +131,7 @@ void QJVerifed::responseC(int function, void*)
         }
         break;
     }
-    case 13055: {
+    case trade_fn::kRegisteredMobileCheckReply: {
         // The digits are those of the number sent: the field may have changed since.
         std::string password = wt::descramble(engine.STR13055, QJwtgcmobile);
         engine.clearVerificationSecrets();
@@ -145,7 +145,7 @@ void QJVerifed::responseC(int function, void*)
         sokAlert = wt::showAlert(wt::kInfoTitle, kRegistered, this, "确定");
         break;
     }
-    case 13054:
+    case trade_fn::kRegisteredMobileCheck:
         wt::closeWaiting(message);
         wt::showInfo(engine.Str21009);
         break;

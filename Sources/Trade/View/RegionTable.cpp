@@ -47,10 +47,10 @@ void RegionTable::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path)
 
 void RegionTable::responseC(int function, void*)
 {
-    if (function == 12059) {
+    if (function == trade_fn::kRegionsReply) {
         array = TradeDataEngine::Instance().Array1296;
         reload();
-    } else if (function == 12057 && bsend) {
+    } else if (function == trade_fn::kBranchesReply && bsend) {
         wt::closeWaiting(message);
         WTViewControllerMgr::Instance().switchCurView(kBranchPicker);
         bsend = false;

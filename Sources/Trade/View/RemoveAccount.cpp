@@ -77,12 +77,12 @@ void RemoveAccount::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path)
 void RemoveAccount::responseC(int function, void*)
 {
     TradeDataEngine& engine = TradeDataEngine::Instance();
-    if (function == 13011) {
+    if (function == trade_fn::kUnbindAccountReply) {
         std::string mobile, password;
         if (mobileFields(mobile, password))
             engine.request13008("10", mobile.c_str(), password.c_str(), "-1", kFetchKind);
         explicit_bzero(password.data(), password.size());
-    } else if (function == 13009 && engine.AccoMsgType == kFetchKind) {
+    } else if (function == trade_fn::kBoundAccountsReply && engine.AccoMsgType == kFetchKind) {
         okmsg = wt::showAlert(wt::kInfoTitle, kRemoved, this, wt::kBack);
     }
     if (isViewLoaded())

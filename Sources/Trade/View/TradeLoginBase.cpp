@@ -151,9 +151,9 @@ bool TradeLoginBase::isBound(const Account& account) const
 void TradeLoginBase::responseC(int function, void*)
 {
     TradeDataEngine& engine = TradeDataEngine::Instance();
-    if ((function != 11101 && function != 11100) || engine.LoginWTType != m_tag || !m_sent)
+    if ((function != trade_fn::kLoginReply && function != trade_fn::kLogin) || engine.LoginWTType != m_tag || !m_sent)
         return;
-    if (function == 11100) {
+    if (function == trade_fn::kLogin) {
         wt::closeWaiting(message);
         wt::showInfo(engine.Str21009);
         return;

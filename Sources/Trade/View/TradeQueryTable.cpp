@@ -88,7 +88,7 @@ void TradeQueryTable::responseC(int function, void*)
     const bool ours = !m_query.accepts || m_query.accepts();
     if (function == m_query.reply - 1 && m_query.reportsFailure && ours) {
         // A read replaced before it was written is no refusal: the newer request answers.
-        if (TradeDataEngine::Instance().Str21009 == trade_failures::kNotSent)
+        if (TradeDataEngine::Instance().failureKind == trade_failures::Kind::NotSent)
             return;
         list->noteFailure();
         list->setNeedsDisplay();

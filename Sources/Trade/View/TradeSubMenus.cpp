@@ -166,7 +166,7 @@ void FundMenu::clickedButtonAtIndex(ui::AlertView& alert, int index)
 
 void FundMenu::responseC(int function, void*)
 {
-    if (function != 11925 || TradeDataEngine::Instance().TYPE11924 != 0)
+    if (function != trade_fn::kFundCompaniesReply || TradeDataEngine::Instance().TYPE11924 != 0)
         return;
     wt::closeWaiting(message);
     WTViewControllerMgr::Instance().switchCurView(wtscreens::kFundCompanyTable);

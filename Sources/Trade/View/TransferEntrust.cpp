@@ -167,13 +167,14 @@ void TransferEntrust::requestAvailable(const std::string& price)
 bool TransferEntrust::responseOwn(int function)
 {
     TradeDataEngine& engine = TradeDataEngine::Instance();
-    if ((function == 11111 || function == 11110) && engine.TYPE11110 == kBuyableTag) {
-        tx5->setText(function == 11111 ? engine.Str1061 : std::string("0"));
+    if ((function == trade_fn::kMaxQuantityReply || function == trade_fn::kMaxQuantity)
+        && engine.TYPE11110 == kBuyableTag) {
+        tx5->setText(function == trade_fn::kMaxQuantityReply ? engine.Str1061 : std::string("0"));
         return true;
     }
-    if ((function != 11147 && function != 11146) || engine.TYPE11146 != kHoldingTag)
+    if ((function != trade_fn::kHoldingsReply && function != trade_fn::kHoldings) || engine.TYPE11146 != kHoldingTag)
         return false;
-    if (function == 11146) {
+    if (function == trade_fn::kHoldings) {
         refused();
         return true;
     }
@@ -227,11 +228,11 @@ bool TransferEntrust::sendOrder(const Order& o)
 
 bool TransferEntrust::orderReply(int function)
 {
-    if (function == 12073) {
+    if (function == trade_fn::kShareTransferOrderReply) {
         accepted(TradeDataEngine::Instance().GFZRWT1042);
         return true;
     }
-    if (function == 12072) {
+    if (function == trade_fn::kShareTransferOrder) {
         refused();
         return true;
     }

@@ -60,7 +60,7 @@ void TransferBank::viewWillAppear(bool animated)
 
 bool TransferBank::reply(int function)
 {
-    if (function != 11131 || TradeDataEngine::Instance().TYPE11130 != kListTag)
+    if (function != trade_fn::kBanksReply || TradeDataEngine::Instance().TYPE11130 != kListTag)
         return false;
     m_banks = wt::bankEntries();
     m_picker.clear();
@@ -96,7 +96,7 @@ const TradeQuery& TransferTableController::transferQuery()
     using namespace query_text;
     static const TradeQuery query {
         .caption = "转账查询",
-        .reply = 11125,
+        .reply = trade_fn::kTransferHistoryReply,
         .columns = { { "流水号", 1042, raw, true }, { "币种名称", 1028, currencyName }, { "转账方向", 1193, transferName },
                      { "转账金额", 1192, raw }, { "转账状态", 1274, raw }, { "转账日期", 1195, raw },
                      { "转账时间", 1196, raw } },

@@ -205,7 +205,7 @@ const std::string& lookupPrice(const std::string& latest, const std::string& clo
 std::optional<std::string> sellableQuantity(std::optional<std::string>* account)
 {
     const TradeDataEngine& engine = TradeDataEngine::Instance();
-    if (!engine.hasDictionary(11147)) {
+    if (!engine.hasDictionary(trade_fn::kHoldingsReply)) {
         if (account)
             *account = engine.GFCX1019;
         return engine.GFCX1061.empty() ? std::string("0") : engine.GFCX1061;

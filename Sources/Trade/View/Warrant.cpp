@@ -145,19 +145,19 @@ void Warrant::responseC(int function, void*)
         return;
     TradeDataEngine& engine = TradeDataEngine::Instance();
     switch (function) {
-    case 11103:
+    case trade_fn::kSecurityLookupReply:
         if (engine.SearchHQType == kLookupTag)
             lookupAnswered();
         break;
-    case 11147:
+    case trade_fn::kHoldingsReply:
         if (engine.TYPE11146 == kHoldingTag)
             if (std::optional<std::string> quantity = wt::sellableQuantity(nullptr))
                 tx5->setText(*quantity);
         break;
-    case 12021:
+    case trade_fn::kWarrantExerciseReply:
         okmsg = wt::showAlert(wt::kInfoTitle, OrderForm::kAccepted + engine.QZXQ1042, this, wt::kBack);
         break;
-    case 12020:
+    case trade_fn::kWarrantExercise:
         wt::showInfo(engine.Str21009);
         break;
     default:
