@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr uint16_t kMinType = 2201;
-constexpr uint16_t kMinValueType = 2942;
-constexpr uint16_t kKLineType = 2944;
+using expand::kKlineType;
+using expand::kMinuteType;
+using expand::kMinuteValueType;
 constexpr uint16_t kCompressed = 2;
 constexpr size_t kHeaderSize = 7;
 
@@ -189,7 +189,7 @@ uint16_t ExpandMinData(const uint8_t* packet, size_t length, uint8_t* out, uint1
 {
     fnd::ByteReader r(packet, length);
     PacketHeader h;
-    if (!readHeader(r, length, kMinType, h) || h.payload <= 34)
+    if (!readHeader(r, length, kMinuteType, h) || h.payload <= 34)
         return 0;
     const uint8_t* head = r.cursor();
     r.skip(20);
@@ -199,7 +199,7 @@ uint16_t ExpandMinData(const uint8_t* packet, size_t length, uint8_t* out, uint1
     const uint32_t records = uint32_t { body.n1 } + body.n2;
     if (!fits(records * 16 + 27, capacity, out))
         return 0;
-    writeHeader(out, h.tag, kMinType, records * 16 + 20);
+    writeHeader(out, h.tag, kMinuteType, records * 16 + 20);
     std::memcpy(out + kHeaderSize, head, 20);
     return expandMinutes(body, false, out + 27, false) ? static_cast<uint16_t>(records) : 0;
 }
@@ -208,7 +208,7 @@ uint16_t NewExpandMinData(const uint8_t* packet, size_t length, uint8_t* out, ui
 {
     fnd::ByteReader r(packet, length);
     PacketHeader h;
-    if (!readHeader(r, length, kMinValueType, h) || h.payload <= 21)
+    if (!readHeader(r, length, kMinuteValueType, h) || h.payload <= 21)
         return 0;
     const uint8_t* head = r.cursor();
     const bool interest = head[0] != 0;
@@ -220,7 +220,7 @@ uint16_t NewExpandMinData(const uint8_t* packet, size_t length, uint8_t* out, ui
     const uint32_t size = interest ? 20 : 16;
     if (!fits(records * size + 14, capacity, out))
         return 0;
-    writeHeader(out, h.tag, kMinValueType, records * size + 7);
+    writeHeader(out, h.tag, kMinuteValueType, records * size + 7);
     std::memcpy(out + kHeaderSize, head, 7);
     out[kHeaderSize] = interest ? 1 : 0; // the parser reads the open interest only for a 1
     return expandMinutes(body, interest, out + 14, true) ? static_cast<uint16_t>(records) : 0;
@@ -230,7 +230,7 @@ uint16_t NewExpandKLineData(const uint8_t* packet, size_t length, uint8_t* out, 
 {
     fnd::ByteReader r(packet, length);
     PacketHeader h;
-    if (!readHeader(r, length, kKLineType, h) || h.payload < 7)
+    if (!readHeader(r, length, kKlineType, h) || h.payload < 7)
         return 0;
     const bool interest = r.u8() != 0;
     r.skip(2);
@@ -290,7 +290,7 @@ uint16_t NewExpandKLineData(const uint8_t* packet, size_t length, uint8_t* out, 
             w = put32(w, bar.interest);
         ref = bar;
     }
-    writeHeader(out, h.tag, kKLineType, n * barSize + 3);
+    writeHeader(out, h.tag, kKlineType, n * barSize + 3);
     out[7] = interest ? 1 : 0; // the parser reads the open interest only for a 1
     std::memcpy(out + 8, &n, 2);
     return n;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Decompression/Expand.h"
+
 #include <cstdint>
 
 // The data type of every market packet (header bytes 1-2): a request and its answer carry the
@@ -21,7 +23,7 @@ constexpr uint16_t kComPws = 1904;        // communication password of a mobile 
 constexpr uint16_t kKeyQuery = 2000;      // keyboard search
 
 // The open stock or index.
-constexpr uint16_t kMinute = 2201;         // intraday minutes, full (kind 0) or increment (kind 1)
+constexpr uint16_t kMinute = expand::kMinuteType; // intraday minutes, full (kind 0) or increment (kind 1)
 constexpr uint16_t kDynamic = 2203;        // dynamic quote
 constexpr uint16_t kBuySell = 2204;        // five-level order book
 constexpr uint16_t kReport = 2205;         // trade ticks
@@ -82,9 +84,9 @@ constexpr uint16_t kProductList = 2938;
 constexpr uint16_t kSecurityStatic = 2939;
 constexpr uint16_t kSecurityDynamic = 2940;
 constexpr uint16_t kSecurityMinTrade = 2941;   // trade ticks of a security
-constexpr uint16_t kSecurityMinValue = 2942;   // minute chart of a security
+constexpr uint16_t kSecurityMinValue = expand::kMinuteValueType; // minute chart of a security
 constexpr uint16_t kSecurityQuery = 2943;
-constexpr uint16_t kKline = 2944;
+constexpr uint16_t kKline = expand::kKlineType;
 
 // Notices and texts.
 constexpr uint16_t kScrollWml = 2945;
