@@ -1,5 +1,6 @@
 #include "Foundation/Files.h"
 #include "Util/SavedFiles.h"
+#include "tests/ProgramEnd/HeadlessQel.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/Contains.h"
 #include "tests/Support/TempDir.h"
@@ -33,10 +34,7 @@ struct Folder {
     std::unique_ptr<ChildProcess> start(std::string& output)
     {
         output = dir.file("qel-" + std::to_string(++runs) + ".output");
-        return std::make_unique<ChildProcess>(
-            std::vector<std::string> { QEL_PATH, "--headless", "--documents", documents, "--dispatch",
-                                       "127.0.0.1:" + std::to_string(dispatch) },
-            output, std::vector<std::string> { "QEL_LOG=1" });
+        return program_end::startHeadlessQel(documents, dispatch, output);
     }
     bool firstScreenShown(const std::string& output) const
     {
@@ -57,14 +55,13 @@ class FolderInUseWithSim : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(sim.started());
-        folder.dispatch = sim.port("dispatch");
-        ASSERT_GT(folder.dispatch, 0) << sim.errors();
+        ASSERT_TRUE(sim.process.started());
+        folder.dispatch = sim.dispatch();
+        ASSERT_GT(folder.dispatch, 0) << sim.process.errors();
     }
-    void TearDown() override { EXPECT_EQ(sim.stop(), 0); }
+    void TearDown() override { EXPECT_EQ(sim.process.stop(), 0); }
 
-    TempDir simFolder;
-    testing_support::SimProcess sim { QEL_SIM_PATH, simFolder, { "--login-notice", "" } };
+    program_end::QuietSim sim;
     Folder folder;
 };
 

@@ -1,5 +1,6 @@
 #include "Foundation/Files.h"
 #include "Foundation/PropertyList.h"
+#include "tests/ProgramEnd/HeadlessQel.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/Contains.h"
 #include "tests/Support/TempDir.h"
@@ -72,11 +73,10 @@ struct Outside {
 
 TEST(OutsideLinks, SavedFilesLinkedOutsideTheFolderAreNeitherFollowedNorChanged)
 {
-    TempDir simFolder;
-    testing_support::SimProcess sim(QEL_SIM_PATH, simFolder, { "--login-notice", "" });
-    ASSERT_TRUE(sim.started());
-    const int dispatch = sim.port("dispatch");
-    ASSERT_GT(dispatch, 0) << sim.errors();
+    program_end::QuietSim sim;
+    ASSERT_TRUE(sim.process.started());
+    const int dispatch = sim.dispatch();
+    ASSERT_GT(dispatch, 0) << sim.process.errors();
 
     struct Run {
         Holds holds;
@@ -99,10 +99,7 @@ TEST(OutsideLinks, SavedFilesLinkedOutsideTheFolderAreNeitherFollowedNorChanged)
             ASSERT_EQ(::symlink(file.path.c_str(), (documents + "/" + name).c_str()), 0);
             run->outside.push_back(file);
         }
-        run->qel = std::make_unique<ChildProcess>(
-            std::vector<std::string> { QEL_PATH, "--headless", "--documents", documents, "--dispatch",
-                                       "127.0.0.1:" + std::to_string(dispatch) },
-            run->folder.file("qel.output"), std::vector<std::string> { "QEL_LOG=1" });
+        run->qel = program_end::startHeadlessQel(documents, dispatch, run->folder.file("qel.output"));
         ASSERT_TRUE(run->qel->started());
         runs.push_back(std::move(run));
     }
@@ -121,7 +118,7 @@ TEST(OutsideLinks, SavedFilesLinkedOutsideTheFolderAreNeitherFollowedNorChanged)
         for (size_t i = 0; i < watch.size(); ++i)
             EXPECT_NE(watch.at(i).toString(), "SZ000999");
     }
-    EXPECT_EQ(sim.stop(), 0);
+    EXPECT_EQ(sim.process.stop(), 0);
 }
 
 } // namespace outside_links

@@ -1,5 +1,6 @@
 #include "Foundation/Files.h"
 #include "Util/SavedFiles.h"
+#include "tests/ProgramEnd/HeadlessQel.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/Contains.h"
 #include "tests/Support/TempDir.h"
@@ -46,11 +47,10 @@ std::vector<std::string> setAside(const std::string& documents, const std::strin
 
 TEST(SavedFileKinds, NoSavedFileIsFollowedOrWrittenOverWhenItIsAFifoOrALink)
 {
-    TempDir simFolder;
-    testing_support::SimProcess sim(QEL_SIM_PATH, simFolder, { "--login-notice", "" });
-    ASSERT_TRUE(sim.started());
-    const int dispatch = sim.port("dispatch");
-    ASSERT_GT(dispatch, 0) << sim.errors();
+    program_end::QuietSim sim;
+    ASSERT_TRUE(sim.process.started());
+    const int dispatch = sim.dispatch();
+    ASSERT_GT(dispatch, 0) << sim.process.errors();
 
     struct Run {
         Kind kind;
@@ -81,10 +81,7 @@ TEST(SavedFileKinds, NoSavedFileIsFollowedOrWrittenOverWhenItIsAFifoOrALink)
             }
             run->names.push_back(name);
         }
-        run->qel = std::make_unique<ChildProcess>(
-            std::vector<std::string> { QEL_PATH, "--headless", "--documents", run->documents, "--dispatch",
-                                       "127.0.0.1:" + std::to_string(dispatch) },
-            run->folder.file("qel.output"), std::vector<std::string> { "QEL_LOG=1" });
+        run->qel = program_end::startHeadlessQel(run->documents, dispatch, run->folder.file("qel.output"));
         ASSERT_TRUE(run->qel->started());
         runs.push_back(std::move(run));
     }
@@ -109,7 +106,7 @@ TEST(SavedFileKinds, NoSavedFileIsFollowedOrWrittenOverWhenItIsAFifoOrALink)
             }
         }
     }
-    EXPECT_EQ(sim.stop(), 0);
+    EXPECT_EQ(sim.process.stop(), 0);
 }
 
 } // namespace saved_file_kinds

@@ -1,4 +1,5 @@
 #include "Foundation/PropertyList.h"
+#include "tests/ProgramEnd/HeadlessQel.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/Contains.h"
 #include "tests/Support/TempDir.h"
@@ -46,20 +47,17 @@ struct SessionRun {
 
 TEST(StopSignalsSave, EveryStopSignalDuringATradeSessionSavesAndEndsCleanly)
 {
-    TempDir simFolder;
-    testing_support::SimProcess sim(QEL_SIM_PATH, simFolder, { "--login-notice", "" });
-    ASSERT_TRUE(sim.started());
-    const int dispatch = sim.port("dispatch");
-    ASSERT_GT(dispatch, 0) << sim.errors();
+    program_end::QuietSim sim;
+    ASSERT_TRUE(sim.process.started());
+    const int dispatch = sim.dispatch();
+    ASSERT_GT(dispatch, 0) << sim.process.errors();
 
     std::vector<std::unique_ptr<SessionRun>> runs;
     for (size_t i = 0; i < std::size(kSignals); ++i) {
         auto run = std::make_unique<SessionRun>();
-        run->qel = std::make_unique<ChildProcess>(
-            std::vector<std::string> { QEL_PATH, "--headless", "--documents", run->documents(), "--dispatch",
-                                       "127.0.0.1:" + std::to_string(dispatch), "--trade", "--lookup", "SH600103" },
-            run->folder.file("qel.output"),
-            std::vector<std::string> { "QEL_LOG=1", "QEL_DEMO_TRADE=云岫证券,13800138000,123456,0101,10086001,111111" });
+        run->qel = program_end::startHeadlessQel(run->documents(), dispatch, run->folder.file("qel.output"),
+                                                 { "--trade", "--lookup", "SH600103" },
+                                                 { "QEL_DEMO_TRADE=云岫证券,13800138000,123456,0101,10086001,111111" });
         ASSERT_TRUE(run->qel->started());
         runs.push_back(std::move(run));
     }
@@ -85,7 +83,7 @@ TEST(StopSignalsSave, EveryStopSignalDuringATradeSessionSavesAndEndsCleanly)
         ASSERT_FALSE(history.empty());
         EXPECT_EQ(history.front(), "SH600103");
     }
-    EXPECT_EQ(sim.stop(), 0);
+    EXPECT_EQ(sim.process.stop(), 0);
 }
 
 } // namespace stop_signals_save
