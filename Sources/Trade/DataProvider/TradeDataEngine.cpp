@@ -386,8 +386,7 @@ void TradeDataEngine::procD(const uint8_t* body, size_t length, void*)
         }
         // A refusal is never reported as agreed, with or without a reason.
         Judgekey = 2;
-        Str21009 = refusalReason(text);
-        failureKind = trade_failures::Kind::Server;
+        setFailure(trade_failures::Kind::Server, refusalReason(text));
         wipeSessionKey();
         explicit_bzero(pws, sizeof pws);
         QEL_TRACE("WT_key exchange refused");

@@ -458,7 +458,7 @@ public:
     int32_t Judgekey { 0 };
     int32_t DType { 0 };
     std::string Str21009;
-    // What Str21009 stands for, set with it.
+    // What Str21009 stands for; the two are set together, by setFailure.
     trade_failures::Kind failureKind { trade_failures::Kind::Server };
     int32_t TYPE13028 { 0 };
     int protecttime { 0 };
@@ -545,6 +545,11 @@ private:
     bool giveUpOnReply(int function);
     // Tells the screens, after the current call, that a request of function failed locally.
     void reportLocalFailure(int function, trade_failures::Kind kind, const char* reason);
+    void setFailure(trade_failures::Kind kind, std::string text)
+    {
+        Str21009 = std::move(text);
+        failureKind = kind;
+    }
     void reportDropped(const std::vector<int>& functions);
     void readDictionaryRows(std::string_view text);
     void addDictionaryField(std::string_view value);

@@ -306,8 +306,7 @@ bool TradeDataEngine::giveUpOnReply(int function)
         return false;
     QEL_TRACE("WT_outcome of %d unknown", function);
     unknownOutcome = function;
-    Str21009 = text;
-    failureKind = trade_failures::Kind::OutcomeUnknown;
+    setFailure(trade_failures::Kind::OutcomeUnknown, text);
     observer.fireC(function, nullptr);
     return true;
 }
@@ -320,8 +319,7 @@ void TradeDataEngine::reportLocalFailure(int function, trade_failures::Kind kind
         auto b = weak.lock();
         if (!b || !b->engine)
             return;
-        b->engine->Str21009 = text;
-        b->engine->failureKind = kind;
+        b->engine->setFailure(kind, text);
         b->engine->observer.fireC(function, nullptr);
     });
 }

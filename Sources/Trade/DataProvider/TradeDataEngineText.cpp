@@ -270,8 +270,7 @@ void TradeDataEngine::ExplanFixString(const char* text, size_t length, void*)
         // A failure carries its text in 21009; without one the screen still gets a text of its
         // own, never an earlier failure's.
         std::string_view reason = findTagValue(fields, "21009=");
-        Str21009 = reason.empty() ? std::string(kGenericFailure) : std::string(reason);
-        failureKind = trade_failures::Kind::Server;
+        setFailure(trade_failures::Kind::Server, reason.empty() ? std::string(kGenericFailure) : std::string(reason));
     }
     observer.fireC(function, nullptr);
 }
