@@ -146,11 +146,21 @@ void syncFolder(const std::string& path, Keep keep = Keep::Durable)
         ::fsync(dir.get());
 }
 
+// Temporaries sit beside the file they replace, so the rename stays atomic, under a name no user
+// would choose: the start-up tidy removes these and nothing else.
+constexpr std::string_view kTemporaryPrefix = ".qel-tmp-";
+constexpr size_t kTemporaryRandom = 6;  // mkostemp's XXXXXX
+
 // A flushed temporary file beside path holding bytes; its name, or empty on failure.
 std::string writeTemporary(const std::string& path, std::string_view bytes, Keep keep)
 {
     const bool flush = durable() && keep == Keep::Durable;
-    std::string temp = path + ".XXXXXX";
+    const size_t slash = path.rfind('/');
+    const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    std::string temp = path.substr(0, nameAt);
+    temp += kTemporaryPrefix;
+    temp.append(path, nameAt);
+    temp += "-XXXXXX";
     FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (!fd.valid())
         return {};
@@ -182,11 +192,20 @@ bool mayReplace(const std::string& path)
     return there.status != ReadStatus::Denied;
 }
 
+// ".qel-tmp-" NAME "-" and mkostemp's six letters or digits, as writeTemporary names them.
+// NAME.XXXXXX, the naming of older versions, is not taken: "user.plist.backup" or a copy the
+// user named so cannot be told from it.
 bool isTemporaryOf(std::string_view name, std::string_view base)
 {
-    if (name.size() != base.size() + 7 || !name.starts_with(base) || name[base.size()] != '.')
+    if (name.size() != kTemporaryPrefix.size() + base.size() + 1 + kTemporaryRandom)
         return false;
-    return std::all_of(name.begin() + long(base.size()) + 1, name.end(), [](char c) {
+    if (!name.starts_with(kTemporaryPrefix))
+        return false;
+    name.remove_prefix(kTemporaryPrefix.size());
+    if (!name.starts_with(base) || name[base.size()] != '-')
+        return false;
+    name.remove_prefix(base.size() + 1);
+    return std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     });
 }
@@ -353,7 +372,8 @@ int removeSaveLeftovers(const std::string& folder, const std::vector<std::string
             continue;
         struct stat info {};
         const std::string path = folder + "/" + std::string(name);
-        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(path.c_str()) == 0)
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
+            && ::unlink(path.c_str()) == 0)
             ++removed;
     }
     ::closedir(dir);

@@ -53,8 +53,9 @@ bool createData(const std::string& path, std::string_view bytes, Keep keep = Kee
 // when it could not be moved.
 std::string keepAside(const std::string& path);
 
-// Removes the temporary files that saves cut short left in folder (NAME.XXXXXX beside one of
-// the given file names, as writeData makes them); the number removed.
+// Removes the temporary files that saves cut short left in folder (".qel-tmp-NAME-XXXXXX" for
+// one of the given file names, as writeData makes them, regular and the running user's); any
+// other file is left alone. The number removed.
 int removeSaveLeftovers(const std::string& folder, const std::vector<std::string>& names);
 
 // Writes (writeData, createData, keepAside) under way now, and finished since the start: the

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 using fnd::plist::FileRead;
@@ -212,24 +213,55 @@ TEST(DamagedFiles, KeptAsideUnderADatedNameOwnerOnly)
     EXPECT_TRUE(fnd::keepAside(dir.file("missing")).empty());
 }
 
+// Only what writeData itself names so goes; a user's copies next to a saved file stay, whatever
+// their suffix, and so do temporaries of the older NAME.XXXXXX form, which look just like them.
 TEST(DamagedFiles, OnlyTheTemporaryFilesOfTheGivenNamesAreRemoved)
 {
     testing_support::TempDir dir;
     const char* const files[] = {
-        "user.plist", "user.plist.Ab3dE9", "ZQ8selfselfile.stk.000000", "ZQ8selfselfile.stk.zzZZ09",
-        // Not ours: other names, other lengths, other characters, copies set aside.
-        "notes.txt.Ab3dE9", "user.plist.Ab3dE", "user.plist.Ab3dE9x", "user.plist.Ab-dE9",
-        "user.plist.unreadable-20261213-101010", "Xuser.plist.Ab3dE9",
+        "user.plist", ".qel-tmp-user.plist-Ab3dE9", ".qel-tmp-ZQ8selfselfile.stk-000000",
+        ".qel-tmp-ZQ8selfselfile.stk-zzZZ09",
+        // Not ours: the user's copies, other names, lengths, characters or separators.
+        "user.plist.backup", "user.plist.abc123", "user.plist.Ab3dE9", "ZQ8selfselfile.stk.mynote",
+        ".qel-tmp-notes.txt-Ab3dE9", ".qel-tmp-user.plist-Ab3dE", ".qel-tmp-user.plist-Ab3dE9x",
+        ".qel-tmp-user.plist-Ab-dE9", ".qel-tmp-user.plist.Ab3dE9", "qel-tmp-user.plist-Ab3dE9",
+        ".qel-tmp-Xuser.plist-Ab3dE9", "user.plist.unreadable-20261213-101010",
     };
     for (const char* name : files)
         ASSERT_TRUE(fnd::writeData(dir.file(name), "x"));
-    std::filesystem::create_directory(dir.file("user.plist.Folder"));
+    // Named like ours but no file: a folder, and a link (its target stays too).
+    std::filesystem::create_directory(dir.file(".qel-tmp-user.plist-Fold3r"));
+    std::filesystem::create_symlink("user.plist", dir.file(".qel-tmp-user.plist-L1nk00"));
 
     EXPECT_EQ(fnd::removeSaveLeftovers(dir.path(), { "user.plist", "ZQ8selfselfile.stk" }), 3);
     EXPECT_EQ(namesIn(dir.path()),
-              (std::vector<std::string> { "Xuser.plist.Ab3dE9", "notes.txt.Ab3dE9", "user.plist",
-                                          "user.plist.Ab-dE9", "user.plist.Ab3dE", "user.plist.Ab3dE9x",
-                                          "user.plist.Folder", "user.plist.unreadable-20261213-101010" }));
+              (std::vector<std::string> { ".qel-tmp-Xuser.plist-Ab3dE9", ".qel-tmp-notes.txt-Ab3dE9",
+                                          ".qel-tmp-user.plist-Ab-dE9", ".qel-tmp-user.plist-Ab3dE",
+                                          ".qel-tmp-user.plist-Ab3dE9x", ".qel-tmp-user.plist-Fold3r",
+                                          ".qel-tmp-user.plist-L1nk00", ".qel-tmp-user.plist.Ab3dE9",
+                                          "ZQ8selfselfile.stk.mynote", "qel-tmp-user.plist-Ab3dE9", "user.plist",
+                                          "user.plist.Ab3dE9", "user.plist.abc123", "user.plist.backup",
+                                          "user.plist.unreadable-20261213-101010" }));
+    EXPECT_EQ(fnd::readData(dir.file("user.plist")), "x");
+}
+
+// A save leaves nothing beside the file, and what it would leave if cut short is named ours.
+TEST(DamagedFiles, SavesMakeTheirTemporariesUnderTheProgramsOwnName)
+{
+    testing_support::TempDir dir;
+    std::vector<std::string> seen;
+    {
+        fnd::WritesHeldForTests held;
+        std::thread save([&dir] { EXPECT_TRUE(fnd::writeData(dir.file("user.plist"), "saved")); });
+        ASSERT_TRUE(held.waitHeld(60));
+        seen = namesIn(dir.path());
+        held.release();
+        save.join();
+    }
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].starts_with(".qel-tmp-user.plist-")) << seen[0];
+    EXPECT_EQ(seen[0].size(), std::string(".qel-tmp-user.plist-").size() + 6) << seen[0];
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string> { "user.plist" });
 }
 
 TEST(DamagedFiles, DocumentsFolderIsTightenedAndMustBeAFolder)

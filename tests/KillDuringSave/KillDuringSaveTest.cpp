@@ -40,12 +40,8 @@ struct Folder {
 
     void fault(const std::string& file, const std::string& why) { faults.push_back(file + ": " + why); }
 
-    // A temporary file of a save cut short: the name of a saved file and six more characters.
-    static bool temporary(const std::string& name)
-    {
-        const size_t dot = name.rfind('.');
-        return dot != std::string::npos && name.size() - dot == 7 && name.find('.') < dot;
-    }
+    // A temporary file of a save cut short, as the program names them.
+    static bool temporary(const std::string& name) { return name.starts_with(".qel-tmp-"); }
 
     static int64_t markOf(const std::string& text)
     {

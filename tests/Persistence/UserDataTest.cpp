@@ -890,19 +890,27 @@ TEST_F(DamagedUserData, DamagedSettingsAreKeptAsideBeforeTheDefaultsAreWritten)
     EXPECT_TRUE(logged("saved file " + file("user.plist") + " is damaged: kept as"));
 }
 
+// Only the program's own temporaries go: files the user named after a saved file stay, and so do
+// names of the older NAME.XXXXXX form, which cannot be told from them.
 TEST_F(DamagedUserData, TemporaryFilesOfCutSavesGoAtTheNextStart)
 {
-    const std::vector<std::string> leftovers { "user.plist.x1Y2z3", engine->QSSX + "selfselfile.stk.Ab3dE9",
-                                               engine->QSSX + "mobileaccount.qel.000000", "ad.ad.QQQQQQ" };
+    const std::vector<std::string> leftovers { ".qel-tmp-user.plist-x1Y2z3", ".qel-tmp-" + engine->QSSX + "selfselfile.stk-Ab3dE9",
+                                               ".qel-tmp-" + engine->QSSX + "mobileaccount.qel-000000",
+                                               ".qel-tmp-ad.ad-QQQQQQ" };
     for (const std::string& name : leftovers)
         ASSERT_TRUE(fnd::writeData(file(name), "a save cut short"));
-    ASSERT_TRUE(fnd::writeData(file("letter.txt.Ab3dE9"), "not the program's"));
+    const std::vector<std::string> users { "user.plist.backup", engine->QSSX + "Histroyfile.stk.mynote",
+                                           "user.plist.abc123", engine->QSSX + "selfselfile.stk.Ab3dE9",
+                                           ".qel-tmp-letter.txt-Ab3dE9", "letter.txt.Ab3dE9" };
+    for (const std::string& name : users)
+        ASSERT_TRUE(fnd::writeData(file(name), "the user's"));
 
     startUp();
 
     for (const std::string& name : leftovers)
         EXPECT_FALSE(std::filesystem::exists(file(name))) << name;
-    EXPECT_TRUE(std::filesystem::exists(file("letter.txt.Ab3dE9")));
+    for (const std::string& name : users)
+        EXPECT_EQ(fnd::readData(file(name)), "the user's") << name;
     EXPECT_TRUE(logged("removed 4 temporary files of saves cut short"));
 }
 

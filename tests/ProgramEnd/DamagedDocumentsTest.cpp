@@ -55,7 +55,13 @@ TEST(DamagedDocuments, DeeplyNestedWatchListNeitherCrashesNorIsLost)
     nested += "\n</plist>\n";
     const std::string watch = documents + "/ZQ8selfselfile.stk";
     ASSERT_TRUE(fnd::writeData(watch, nested));
-    ASSERT_TRUE(fnd::writeData(watch + ".Ab3dE9", "a save cut short"));
+    const std::string cutShort = documents + "/.qel-tmp-ZQ8selfselfile.stk-Ab3dE9";
+    ASSERT_TRUE(fnd::writeData(cutShort, "a save cut short"));
+    // Files the user named after saved ones are not the program's to remove.
+    const std::vector<std::string> users { documents + "/user.plist.backup", documents + "/ZQ8Histroyfile.stk.mynote",
+                                           watch + ".Ab3dE9" };
+    for (const std::string& user : users)
+        ASSERT_TRUE(fnd::writeData(user, "the user's"));
 
     ChildProcess qel(qelArguments(documents), dir.file("qel.output"), { "QEL_LOG=1" });
     ASSERT_TRUE(qel.started());
@@ -74,7 +80,9 @@ TEST(DamagedDocuments, DeeplyNestedWatchListNeitherCrashesNorIsLost)
     ASSERT_FALSE(aside.empty());
     EXPECT_EQ(fnd::readData(aside), nested);
     EXPECT_EQ(fnd::plist::readFile(watch).size(), 2u) << "the defaults, saved at the end";
-    EXPECT_FALSE(std::filesystem::exists(watch + ".Ab3dE9"));
+    EXPECT_FALSE(std::filesystem::exists(cutShort));
+    for (const std::string& user : users)
+        EXPECT_EQ(fnd::readData(user), "the user's") << user;
     struct stat info {};
     ::stat(documents.c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
