@@ -12,18 +12,24 @@ namespace {
 constexpr char kSoh = '\x01';
 constexpr int kFunctionTag = 21004;
 
-// A tag is written one way only: digits without a leading zero. -1 for a tag written any other
-// way ("021004"), 0 for a field without a tag (an empty field, text without "=").
+// A tag is written one way only: one to six digits without a leading zero, then "=". 0 for an
+// empty field, the one field without a tag a text may carry; -1 for anything else ("021004=",
+// "0021004=", " 21004=", "+21004=", text without "="), which no sender writes.
 int tagOf(std::string_view field, size_t& equals)
 {
+    equals = 0;
+    if (field.empty())
+        return 0;
     equals = field.find('=');
-    if (equals == std::string_view::npos || equals == 0 || equals > 6)
-        return 0;
+    if (equals == std::string_view::npos || equals == 0 || equals > 6 || field[0] == '0')
+        return -1;
     int tag = 0;
-    auto [end, ec] = std::from_chars(field.data(), field.data() + equals, tag);
-    if (ec != std::errc() || end != field.data() + equals)
-        return 0;
-    return field[0] == '0' ? -1 : tag;
+    for (char c : field.substr(0, equals)) {
+        if (c < '0' || c > '9')
+            return -1;
+        tag = tag * 10 + (c - '0');
+    }
+    return tag;
 }
 
 // Digits without a leading zero, as every sender writes a function number.
@@ -45,6 +51,7 @@ Request Request::parse(const std::string& text)
     Request request;
     size_t at = 0;
     int index = 0;
+    bool control = false;
     while (at < text.size()) {
         size_t soh = text.find(kSoh, at);
         size_t end = soh == std::string::npos ? text.size() : soh;
@@ -54,14 +61,16 @@ Request Request::parse(const std::string& text)
         // Only the second field names the function; a text that names one anywhere else, or
         // writes a tag another way, could be read as two requests and is none.
         if (index == 0) {
-            if (field != "8=QEL1.0" && field != "8=CTRL1.0")
+            control = field == "8=CTRL1.0";
+            if (field != "8=QEL1.0" && !control)
                 return {};
         } else if (tag < 0 || (tag == kFunctionTag) != (index == 1)) {
             return {};
         }
         if (index == 1) {
             request.m_function = numberOf(field.substr(equals + 1));
-            if (request.m_function == 0)
+            // The heartbeat's head is its own: under it any other function is no request.
+            if (request.m_function == 0 || control != (request.m_function == fn::kHeartbeat))
                 return {};
         } else if (index >= 2) {
             Field f;

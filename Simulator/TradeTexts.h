@@ -14,10 +14,11 @@ struct Field {
 using Row = std::vector<Field>;
 
 // A request text as the client sends it: "8=QEL1.0" SOH "21004=" number SOH, maybe an empty
-// field, the session head, then the function's fields. Fields are kept in order; an empty field
-// or one without a tag is kept with tag 0. The one reader of a request's function: a text whose
-// second field is not the function number, that names a function twice or writes a tag with a
-// leading zero is unreadable (function 0, no fields).
+// field, the session head, then the function's fields ("8=CTRL1.0" heads the heartbeat alone).
+// Fields are kept in order; an empty field is kept with tag 0. The one reader of a request's
+// function: a text whose second field is not the function number, that names a function twice,
+// carries a field that is not a tag written as digits without a leading zero, "=" and a value,
+// or a head not its function's, is unreadable (function 0, no fields).
 class Request {
 public:
     static Request parse(const std::string& text);

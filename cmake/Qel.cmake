@@ -270,19 +270,32 @@ function(qel_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# qel_fuzz(NAME SOURCE LIBS targets... [REPLAY n]): one libFuzzer target. In the sanitized test
-# tree the same source is built with a replay main (fuzz/Support/ReplayMain.cpp) and run by ctest
-# over a fixed series of inputs (n random ones, 200 by default), so a target that stops compiling,
-# or trips on plain inputs, is seen in CI.
+# qel_fuzz(NAME SOURCE LIBS targets... [REPLAY n] [SEEDS folder] [DICT file]): one libFuzzer
+# target. In the sanitized test tree the same source is built with a replay main
+# (fuzz/Support/ReplayMain.cpp) and run by ctest over the seed inputs and a fixed series of others
+# (n random ones, 200 by default), so a target that stops compiling, or trips on plain inputs, is
+# seen in CI. Under QEL_FUZZ the seeds and the dictionary sit beside the binary as NAME.seeds and
+# NAME.dict, where ./run fuzz finds them.
 function(qel_fuzz name source)
-  cmake_parse_arguments(ARG "" "REPLAY" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "REPLAY;SEEDS;DICT" "LIBS" ${ARGN})
   if(NOT ARG_REPLAY)
     set(ARG_REPLAY 200)
+  endif()
+  set(seeds)
+  if(ARG_SEEDS)
+    file(GLOB seeds CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SEEDS}/*)
+    list(SORT seeds)
   endif()
   if(QEL_FUZZ)
     add_executable(${name} ${source} ${QEL_SCRATCH_HOME})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    if(ARG_SEEDS)
+      file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SEEDS} ${CMAKE_CURRENT_BINARY_DIR}/${name}.seeds SYMBOLIC)
+    endif()
+    if(ARG_DICT)
+      file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DICT} ${CMAKE_CURRENT_BINARY_DIR}/${name}.dict SYMBOLIC)
+    endif()
   else()
     # The replay main asks whether the target defines the weak initializer; in one unit with the
     # target the compiler already knows, and warns.
@@ -291,7 +304,7 @@ function(qel_fuzz name source)
     qel_runtime_links(libs ${ARG_LIBS})
     target_link_libraries(${name} PRIVATE ${libs})
     qel_declare_links(${name} ${ARG_LIBS})
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${name} ${seeds})
     set_tests_properties(${name} PROPERTIES TIMEOUT 900 ENVIRONMENT QEL_REPLAY_INPUTS=${ARG_REPLAY})
   endif()
 endfunction()

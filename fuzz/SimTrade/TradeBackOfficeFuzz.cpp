@@ -4,6 +4,7 @@
 #include "Simulator/SimLog.h"
 #include "Simulator/TradeBackOffice.h"
 #include "Simulator/TradeService.h"
+#include "Simulator/TradeTexts.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,8 @@ std::vector<uint8_t> plainPacket(const std::string& text)
 // gets "8=QEL1.0" SOH in front, so the inputs need only the function and its fields. Each text
 // goes to the back office as a command would, then through the trade service's plain path as a
 // plain packet, which must refuse whatever may not come in clear before the back office sees it.
+// Inputs in seeds/ (given to the replay by ctest, and to libFuzzer by ./run fuzz with
+// requests.dict) hold texts that name the function twice under disguised tags or the wrong head.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     sim::setSimLogQuiet(true);
@@ -46,6 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sim::EventLoop loop;
     sim::TradeService service(1);
     office.install(service);
+    // What reaches the back office through the plain path, to hold the service to its refusals.
+    int reached = 0;
+    service.setReplyHook([&office, &reached](const sim::trade::Request& request, const std::string&) {
+        ++reached;
+        return office.answer(request);
+    });
     sim::Connection connection(loop, service, -1, 1, "fuzz");
     service.onConnect(connection);
 
@@ -70,7 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             text.insert(0, "8=QEL1.0\x01");
         office.answer(text);
         const std::vector<uint8_t> packet = plainPacket(text);
+        const int before = reached;
         service.onReceive(connection, std::span<const uint8_t>(packet));
+        // A text whose tags or head are not written the protocol's one way never gets past the
+        // plain check.
+        if (reached != before && !sim::trade::Request::parse(text).readable())
+            __builtin_trap();
         if (end == std::string::npos)
             break;
         start = end + 1;

@@ -329,7 +329,6 @@ TEST_F(Wire, PlainPacketsOnlyForTheFunctionsThatNeedNoKey)
                          "1205=10\x01" "1203=13800138000\x01" "1021=0\x01" "1019=10086001\x01", false },
         { "buy 11116", "8=QEL1.0\x01" "21004=11116\x01\x01" "1026=0\x01" "1021=3\x01" "1019=A08600101\x01"
                        "1036=600103\x01" "1041=10.00\x01" "1029=1\x01" "1040=100\x01", false },
-        { "heartbeat-like 10", "8=QEL1.0\x01" "21004=10\x01", false },
     };
     int refused = 0;
     for (const auto& c : cases) {
@@ -381,6 +380,24 @@ TEST_F(Wire, FunctionIsReadFromTheSecondFieldOnly)
         { "the function as the third field", "8=QEL1.0\x01\x01" "21004=13028\x01" "2002=13800138000\x01", false },
         { "the function as the first field", "21004=13028\x01" "8=QEL1.0\x01" "2002=13800138000\x01", false },
         { "a function number with a leading zero", "8=QEL1.0\x01" "21004=013028\x01" "2002=13800138000\x01", false },
+        // The function tag again after the function, written so that it might pass for another
+        // tag or for none.
+        { "a registration, then an order under a tag padded with zeros",
+          "8=QEL1.0\x01" "21004=13064\x01" "0021004=11116\x01" + order, false },
+        { "a tag padded with three zeros", "8=QEL1.0\x01" "21004=13064\x01" "00021004=11116\x01" "1205=15\x01", false },
+        { "a tag led by a space", "8=QEL1.0\x01" "21004=13064\x01" " 21004=11116\x01" "1205=15\x01", false },
+        { "a tag with a space before the equals sign", "8=QEL1.0\x01" "21004=13064\x01" "21004 =11116\x01", false },
+        { "a tag signed plus", "8=QEL1.0\x01" "21004=13064\x01" "+21004=11116\x01" "1205=15\x01", false },
+        { "a tag signed minus", "8=QEL1.0\x01" "21004=13064\x01" "-21004=11116\x01" "1205=15\x01", false },
+        { "the function tag repeated as it is", "8=QEL1.0\x01" "21004=13064\x01" "21004=13064\x01" "1205=15\x01", false },
+        { "a data tag padded with a zero", "8=QEL1.0\x01" "21004=13064\x01" "01205=15\x01", false },
+        { "a field without a tag", "8=QEL1.0\x01" "21004=13064\x01" "1205\x01", false },
+        { "a field with an empty tag", "8=QEL1.0\x01" "21004=13064\x01" "=15\x01", false },
+        { "a tag of seven digits", "8=QEL1.0\x01" "21004=13064\x01" "1021004=11116\x01", false },
+        // "8=CTRL1.0" heads the heartbeat alone, and the heartbeat has no other head.
+        { "a registration under the heartbeat's head", "8=CTRL1.0\x01" "21004=13064\x01" "1205=15\x01", false },
+        { "a mobile check under the heartbeat's head", "8=CTRL1.0\x01" "21004=13028\x01" "2002=13800138000\x01", false },
+        { "the heartbeat under the request head", "8=QEL1.0\x01" "21004=10\x01", false },
     };
     const std::string unreadable = sim::trade::Reply::unreadable();
     std::string unreadableBars = unreadable;
@@ -419,6 +436,9 @@ TEST_F(Wire, FunctionIsReadFromTheSecondFieldOnly)
     const std::string booked = command("8=QEL1.0\x01" "21004=11116" + order);
     EXPECT_EQ(0u, booked.find("8=QEL1.0|21004=11117|")) << booked;
     EXPECT_EQ(1u, office.audit().orders.size());
+    // None of the refused registrations reached the back office: the first number is still free.
+    const std::string registered = plain("8=QEL1.0\x01" "21004=13064\x01" "1205=15\x01");
+    EXPECT_EQ(0u, registered.find("8=QEL1.0\x01" "21004=13065\x01" "2002=13700100001\x01")) << registered;
 }
 
 } // namespace
