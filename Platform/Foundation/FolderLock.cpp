@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Foundation/Files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,9 +16,32 @@ namespace fnd {
 
 namespace {
 
-int openLockFile(const std::string& path)
+std::atomic<int> unsupportedForTests { 0 };  // 1: no flock; 2: no file locks at all
+
+bool unsupported(int error)
 {
-    return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+    return error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// 0 when held, else the reason (EWOULDBLOCK: another holds it).
+int lockWhole(int fd)
+{
+    // flock, not fcntl: a second open of the same file in this process conflicts too, and
+    // closing another descriptor of the file does not let the lock go.
+    int error = unsupportedForTests.load() > 0 ? ENOLCK : ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+    if (!unsupported(error))
+        return error;
+    // Some network and FUSE folders have no flock; a lock on the open file description acts the
+    // same way where they have record locks.
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (unsupportedForTests.load() > 1)
+        return ENOLCK;
+    if (::fcntl(fd, F_OFD_SETLK, &whole) == 0)
+        return 0;
+    error = errno;
+    return error == EACCES || error == EAGAIN ? EWOULDBLOCK : error;
 }
 
 long writtenProcess(int fd)
@@ -35,14 +59,22 @@ long writtenProcess(int fd)
 
 FolderLock::FolderLock(const std::string& path)
 {
-    m_fd = openLockFile(path);
-    if (m_fd < 0 && errno == ELOOP) {
+    // Looked at before it is opened: a FIFO or a device in its place is never opened at all.
+    struct stat seen {};
+    const bool there = ::lstat(path.c_str(), &seen) == 0;
+    if (there && S_ISLNK(seen.st_mode)) {
         const std::string aside = keepAside(path);
-        if (!aside.empty()) {
-            base::log::system("%s was a link: kept as %s, not followed", path.c_str(), aside.c_str());
-            m_fd = openLockFile(path);
+        if (aside.empty()) {
+            m_problem = path + ": a link that could not be set aside";
+            return;
         }
+        base::log::system("%s was a link: kept as %s, not followed", path.c_str(), aside.c_str());
+    } else if (there && !S_ISREG(seen.st_mode)) {
+        m_problem = path + ": " + (S_ISDIR(seen.st_mode) ? std::strerror(EISDIR) : "not a plain file");
+        return;
     }
+    // Whatever is put there since the look is neither followed nor waited on, and not used.
+    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
     if (m_fd < 0) {
         m_problem = path + ": " + std::strerror(errno);
         return;
@@ -50,16 +82,20 @@ FolderLock::FolderLock(const std::string& path)
     struct stat info {};
     if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         m_problem = path + ": not a plain file";
+        ::close(m_fd);
+        m_fd = -1;
         return;
     }
-    // flock, not fcntl: a second open of the same file in this process conflicts too, and
-    // closing another descriptor of the file does not let the lock go.
-    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) {
+    if (const int error = lockWhole(m_fd); error != 0) {
+        if (error == EWOULDBLOCK) {
             m_state = State::InUse;
             m_holder = writtenProcess(m_fd);
+        } else if (unsupported(error)) {
+            m_problem = path + ": " + std::strerror(error)
+                + " (this file system cannot lock files, so one qel at a time cannot be ensured there;"
+                  " give qel a documents folder on a local disk: --documents DIR or QEL_HOME)";
         } else {
-            m_problem = path + ": " + std::strerror(errno);
+            m_problem = path + ": " + std::strerror(error);
         }
         return;
     }
@@ -73,6 +109,16 @@ FolderLock::~FolderLock()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+FolderLock::LocksUnsupportedForTests::LocksUnsupportedForTests(Lacking lacking)
+{
+    unsupportedForTests.store(lacking == Lacking::Flock ? 1 : 2);
+}
+
+FolderLock::LocksUnsupportedForTests::~LocksUnsupportedForTests()
+{
+    unsupportedForTests.store(0);
 }
 
 } // namespace fnd

@@ -86,8 +86,9 @@ inline constexpr SavedFile kSavedFiles[] = {
     { SavedFileId::RiskTip, "ristkTip.qel", true,
       "the risk-prompt flag, \"YES\" once accepted", "with the user data", "set aside, \"NO\"" },
     { SavedFileId::Lock, "qel.lock", false,
-      "the process id of the qel using the folder, locked (flock) while it runs: a second qel on the folder ends",
-      "at each start", "a link set aside; anything else in its place that is no file ends the start" },
+      "the process id of the qel using the folder, locked (flock; a record lock where the file system has no flock) "
+      "while it runs: a second qel on the folder ends",
+      "at each start", "a link set aside; anything else in its place that is no file ends the start, never opened" },
 };
 
 class SavedFiles {
