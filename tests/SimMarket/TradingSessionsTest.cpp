@@ -89,18 +89,7 @@ protected:
         const Bytes a = ask(2201, codeWith(code, held));
         fnd::ByteReader r(a.data(), a.size());
         r.skip(18);
-        Intraday out;
-        out.count = r.i16();
-        for (int i = 0; i < out.count && r.ok(); ++i) {
-            const int32_t time = r.i32();
-            const int32_t price = r.i32();
-            r.skip(8);
-            out.first = i == 0 ? time : out.first;
-            out.last = time;
-            out.lastPrice = price;
-        }
-        EXPECT_TRUE(r.ok() && r.remaining() == 0) << code;
-        return out;
+        return minutesIn(r, 8, code);
     }
     // The 2942 minutes of the generic messages, which the futures charts read.
     Intraday minuteValues(const char* code)
@@ -111,12 +100,17 @@ protected:
         fnd::ByteReader r(a.data(), a.size());
         const bool interest = r.u8() != 0;
         r.skip(4);
+        return minutesIn(r, interest ? 12 : 8, code);
+    }
+    // A count and the records after it: time, price and `rest` bytes each.
+    static Intraday minutesIn(fnd::ByteReader& r, size_t rest, const char* code)
+    {
         Intraday out;
         out.count = r.i16();
         for (int i = 0; i < out.count && r.ok(); ++i) {
             const int32_t time = r.i32();
             out.lastPrice = r.i32();
-            r.skip(interest ? 12 : 8);
+            r.skip(rest);
             out.first = i == 0 ? time : out.first;
             out.last = time;
         }
