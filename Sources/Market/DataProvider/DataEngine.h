@@ -476,6 +476,8 @@ public:
     void requestFuturesMargKLine(int margType, int num);
     // The bars the screens' refresh asks for (requestMargKline's num).
     int klineRefreshCount() const { return margKLineRefreshNum; }
+    // K-line requests whose answers have not come.
+    size_t klineAnswersAwaited() const { return klineAsks.outstanding(); }
     void clearKlineData();
     // ==== end of K-line block ====
 
@@ -934,8 +936,9 @@ private:
     SeriesAsks minuteAsks, minddxAsks, minDifferAsks, minBuySellVolAsks;
     // A K-line answer names its request only by its place: the full load, a history page and a
     // refresh are told apart by the requests out. They stay out when a screen clears the queue:
-    // a refresh tick clears it while a history page is on its way.
-    SeriesAsks klineAsks { true };
+    // a refresh tick clears it while a history page is on its way, and a held connection sees a
+    // refresh go out every sweep.
+    SeriesAsks klineAsks { true, 64 };
     uint64_t blockSeq { 0 };
     uint64_t lastHanded { 0 };
     std::deque<uint64_t> handedBlocks;

@@ -459,7 +459,8 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
             parseKline(payload, length, period);
         } else if (asked.form == SeriesAsks::Form::Unasked) {
             parseMargKline(payload, length, period);
-        } else if (applyMargKline(payload, length, period, KlineAsk(asked.detail.kind), asked.detail.value)) {
+        } else if (applyMargKline(payload, length, period, KlineAsk(asked.detail.kind), asked.detail.value) &&
+                   !klineAsks.isOut({ int32_t(KlineAsk::Refresh), klineRefreshCount() })) {
             base::log::system("--增量K线未接上, 重新请求%d根--", klineRefreshCount());
             requestMargKline(1, klineRefreshCount());
         }

@@ -6,7 +6,7 @@ void SeriesAsks::ask(bool whole, int32_t position, uint64_t block, Detail detail
 {
     if (whole)
         ++m_generation;
-    if (m_out.size() == kMaxOut)
+    if (m_out.size() >= m_mostOut)
         m_out.pop_front();
     m_out.push_back({ whole, std::max(position, 0), block, m_generation, false, detail });
 }
@@ -55,4 +55,12 @@ void SeriesAsks::voidAll()
         return;
     for (Ask& a : m_out)
         a.isVoid = true;
+}
+
+bool SeriesAsks::isOut(Detail detail) const
+{
+    return std::any_of(m_out.begin(), m_out.end(), [this, detail](const Ask& a) {
+        return !a.whole && !a.isVoid && a.generation == m_generation && a.detail.kind == detail.kind &&
+               a.detail.value == detail.value;
+    });
 }

@@ -28,7 +28,7 @@ public:
         Detail detail {};
     };
     SeriesAsks() = default;
-    explicit SeriesAsks(bool keptOnClear) : m_keptOnClear(keptOnClear) {}
+    SeriesAsks(bool keptOnClear, size_t mostOut) : m_mostOut(mostOut), m_keptOnClear(keptOnClear) {}
 
     // What the answer's tag kind tells of it, where the wire says.
     enum class Hint : uint8_t { None, Whole, Increment };
@@ -51,6 +51,8 @@ public:
     void voidAll();
     void clear() { m_out.clear(); }
     size_t outstanding() const { return m_out.size(); }
+    // Whether a request asking for that is out and still stands.
+    bool isOut(Detail detail) const;
 
 private:
     void ask(bool whole, int32_t position, uint64_t block, Detail detail);
@@ -64,7 +66,7 @@ private:
         Detail detail;
     };
     // More than a refresh pass or two never waits; a bound keeps a silent server harmless.
-    static constexpr size_t kMaxOut = 16;
+    size_t m_mostOut { 16 };
 
     std::deque<Ask> m_out;
     uint32_t m_generation { 0 };
