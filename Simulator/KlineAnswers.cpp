@@ -207,7 +207,7 @@ std::vector<WireBar> series(const MarketData& market, size_t index, int period, 
     }
 }
 
-void answerKline(const MarketData& market, int open, Connection& connection, const MarketService::Request& request)
+void answerKline(const MarketData& market, int clock, Connection& connection, const MarketService::Request& request)
 {
     fnd::ByteReader r(request.payload.data(), request.payload.size());
     std::string code = r.str();
@@ -221,7 +221,7 @@ void answerKline(const MarketData& market, int open, Connection& connection, con
         return;
     }
     const Security& security = market.security(size_t(index));
-    std::vector<WireBar> bars = series(market, size_t(index), period, open);
+    std::vector<WireBar> bars = series(market, size_t(index), period, sessionOf(security).minutesOpen(clock));
     // A date asks for the bars before it (older history); 0 for the newest.
     auto end = date == 0 ? bars.end()
                          : std::lower_bound(bars.begin(), bars.end(), date,
@@ -263,7 +263,7 @@ void answerKline(const MarketData& market, int open, Connection& connection, con
 void addKlineAnswers(MarketService& service, const MarketData& market, std::shared_ptr<SessionClock> clock)
 {
     service.handle(datatype::kKline, [&market, clock](Connection& connection, const MarketService::Request& request) {
-        answerKline(market, clock ? clock->minutesOpen() : MarketData::kMinutes, connection, request);
+        answerKline(market, clock ? clock->clockMinute() : TradingSession::kClockMinutes, connection, request);
     });
 }
 

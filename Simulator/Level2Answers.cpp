@@ -84,8 +84,9 @@ const char* compositeOf(std::string_view prefix)
 
 } // namespace
 
-Level2Payloads::Level2Payloads(const MarketData& market, size_t index, int open)
-    : m_market(market), m_index(index), m_open(std::clamp(open, 1, MarketData::kMinutes))
+Level2Payloads::Level2Payloads(const MarketData& market, size_t index, int clock)
+    : m_market(market), m_index(index),
+      m_open(sessionOf(market.security(index)).minutesOpen(std::clamp(clock, 1, TradingSession::kClockMinutes)))
 {
     const auto& ticks = market.ticks(index);
     int64_t sum = 0;
@@ -650,7 +651,7 @@ void addLevel2Answers(MarketService& service, const MarketData& market, std::sha
                 MarketService::answer(connection, request, {});
                 return;
             }
-            const Level2Payloads payloads(market, size_t(index), clock->minutesOpen());
+            const Level2Payloads payloads(market, size_t(index), clock->clockMinute());
             MarketService::answer(connection, request, answerFor(r, payloads));
         });
     };

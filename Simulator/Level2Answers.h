@@ -31,7 +31,8 @@ public:
     static constexpr int kRightShenzhenLevel2 = 7;
     static constexpr int kRightShanghaiLevel2 = 8;
 
-    Level2Payloads(const MarketData& market, size_t index, int open);
+    // At the clock's minute (see SessionClock): the security's day up to then.
+    Level2Payloads(const MarketData& market, size_t index, int clock);
 
     std::vector<uint8_t> tenLevelBook() const;                          // 2915
     std::vector<uint8_t> orderQueue() const;                            // 2917

@@ -196,8 +196,8 @@ int64_t ListRow::key(int column) const
     }
 }
 
-ListPayloads::ListPayloads(const MarketData& market, int open)
-    : m_market(market), m_open(std::clamp(open, 1, MarketData::kMinutes))
+ListPayloads::ListPayloads(const MarketData& market, int clock)
+    : m_market(market), m_clock(std::clamp(clock, 1, TradingSession::kClockMinutes))
 {
 }
 
@@ -292,7 +292,7 @@ ListRow ListPayloads::row(size_t index) const
         int64_t five = 0;
         for (size_t d = days.size() - 5; d < days.size(); ++d)
             five += days[d].volume;
-        const int64_t perMinute = five / 5 / MarketData::kMinutes;
+        const int64_t perMinute = five / 5 / int64_t(bars.size());
         r.ratio = perMinute > 0 ? clampTo<int16_t>(shares * 100 / open / perMinute) : 0;
     }
     if (s.floatShares > 0)
@@ -728,10 +728,7 @@ std::vector<uint8_t> ListPayloads::minuteValues(size_t index, int from) const
 
 int ListPayloads::openOf(size_t index) const
 {
-    const int day = m_market.security(index).dayMinutes;
-    if (day == MarketData::kMinutes)
-        return m_open;
-    return std::clamp(int(int64_t(m_open) * day / MarketData::kMinutes), 1, day);
+    return sessionOf(m_market.security(index)).minutesOpen(m_clock);
 }
 
 std::vector<uint8_t> ListPayloads::search(std::string_view text) const
@@ -756,7 +753,7 @@ void addListAnswers(MarketService& service, const MarketData& market, std::share
                     SessionRights rights)
 {
     using Request = MarketService::Request;
-    auto payloads = [&market, clock] { return ListPayloads(market, clock->minutesOpen()); };
+    auto payloads = [&market, clock] { return ListPayloads(market, clock->clockMinute()); };
 
     service.handle(datatype::kStockList, [payloads, rights](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());

@@ -52,7 +52,8 @@ public:
     static constexpr int kFirstMemberList = 4001;
     static constexpr int kTradesPerPage = 20;
 
-    ListPayloads(const MarketData& market, int open);
+    // At the clock's minute (1 to 301, see SessionClock): each security's day up to then.
+    ListPayloads(const MarketData& market, int clock);
 
     // Indices of the securities of a list row id; empty for an unknown one.
     std::vector<size_t> members(int row) const;
@@ -76,14 +77,14 @@ public:
     std::vector<uint8_t> trades(size_t index, int32_t pos, int16_t num) const;
     std::vector<uint8_t> minuteValues(size_t index, int from) const;
     std::vector<uint8_t> search(std::string_view text) const;
-    // Minutes of the security's day open so far: the session's, scaled to a contract's own day.
+    // Minutes of the security's day open at the clock's minute.
     int openOf(size_t index) const;
 
 private:
     void writeRow(std::vector<uint8_t>& out, const ListRow& r, int mask, bool sector) const;
 
     const MarketData& m_market;
-    int m_open;
+    int m_clock;
 };
 
 // The sector list's code and name of the first sector whose words a stock's name holds.

@@ -19,7 +19,7 @@ struct Listing {
     int32_t contractSize;
     int limitPercent;
     int decimals { 0 };  // 0: those of the kind
-    int dayMinutes { 0 };  // futures: 0 for the session's 241
+    Session session { Session::Exchange };
     bool settled { true };
 };
 
@@ -28,6 +28,7 @@ constexpr SecurityKind S = SecurityKind::Stock;
 constexpr SecurityKind F = SecurityKind::Fund;
 constexpr SecurityKind U = SecurityKind::Future;
 constexpr SecurityKind H = SecurityKind::HongKong;
+constexpr Session HK = Session::HongKong;
 
 // The indices keep their public names; every company and fund name is made up.
 constexpr Listing kUniverse[] = {
@@ -105,20 +106,20 @@ constexpr Listing kUniverse[] = {
 
     // Futures of the two other trading days the client knows (market "IX" with type 17: 202
     // minutes; market "SF": 271), the first one without a settlement price.
-    { "IXAG2612", "白银2612", U, 780000, 1, 15, 8, 0, 202, false },
-    { "SFTF2612", "五年国债2612", U, 10250, 1, 10000, 2, 0, 271 },
+    { "IXAG2612", "白银2612", U, 780000, 1, 15, 8, 0, Session::MetalFutures, false },
+    { "SFTF2612", "五年国债2612", U, 10250, 1, 10000, 2, 0, Session::FinancialFutures },
 
     // Hong Kong shares of the Hong Kong lists: thousandths of a Hong Kong dollar on the
-    // exchange's price ladder, no daily limit.
-    { "HK00005", "汇通环球", H, 61250, 50, 1, 0, 3 },
-    { "HK00700", "腾达控股", H, 382400, 200, 1, 0, 3 },
-    { "HK00883", "海油国际", H, 18960, 20, 1, 0, 3 },
-    { "HK00939", "建华银行", H, 5820, 10, 1, 0, 3 },
-    { "HK00941", "华信移动", H, 71300, 50, 1, 0, 3 },
-    { "HK01398", "工商联银行", H, 4710, 10, 1, 0, 3 },
-    { "HK02318", "平和保险", H, 41550, 50, 1, 0, 3 },
-    { "HK08083", "创新数码", H, 312, 1, 1, 0, 3 },
-    { "HK08137", "云峰科技", H, 1045, 10, 1, 0, 3 },
+    // exchange's price ladder, no daily limit, Hong Kong's trading day.
+    { "HK00005", "汇通环球", H, 61250, 50, 1, 0, 3, HK },
+    { "HK00700", "腾达控股", H, 382400, 200, 1, 0, 3, HK },
+    { "HK00883", "海油国际", H, 18960, 20, 1, 0, 3, HK },
+    { "HK00939", "建华银行", H, 5820, 10, 1, 0, 3, HK },
+    { "HK00941", "华信移动", H, 71300, 50, 1, 0, 3, HK },
+    { "HK01398", "工商联银行", H, 4710, 10, 1, 0, 3, HK },
+    { "HK02318", "平和保险", H, 41550, 50, 1, 0, 3, HK },
+    { "HK08083", "创新数码", H, 312, 1, 1, 0, 3, HK },
+    { "HK08137", "云峰科技", H, 1045, 10, 1, 0, 3, HK },
 };
 
 // The random walks run in ten-thousandths of a price unit so that small moves add up instead of
@@ -214,8 +215,7 @@ MarketData::MarketData(uint64_t seed, int32_t tradingDay) : m_seed(seed), m_trad
             s.floatShares = random.between(20'000, 1'000'000) * 10'000;
             s.totalShares = s.floatShares / 100 * random.between(100, 250);
         }
-        if (listing.dayMinutes > 0)
-            s.dayMinutes = listing.dayMinutes;
+        s.session = listing.session;
         s.settled = listing.settled;
         m_securities.push_back(std::move(s));
     }
@@ -294,17 +294,17 @@ void MarketData::generate(size_t index)
     __int128 sumPriceVolume = 0;
     int64_t sumVolume = 0;
     int64_t sumAmount = 0;
-    // Every series holds at least the session's minutes; a longer day goes on after 15:00.
-    const int count = std::max(kMinutes, s.dayMinutes);
+    const TradingSession& session = sessionOf(s);
+    const int count = session.minutes();
     out.minutes.reserve(size_t(count));
     for (int m = 0; m < count; ++m) {
         if (m > 0)
             price = std::clamp(moved(price, intraday.bell(minuteSpread)), down, up);
-        const int32_t time = timeOfMinute(m);
-        // Busy at the open and before each session ends; the opening auction busiest.
-        int distance = m <= 120 ? std::min(m, 120 - m) : std::min(m - 121, 240 - m);
+        const int32_t time = session.timeOfMinute(m);
+        // Busy at the open and before each period ends; the opening auction busiest.
+        int distance = std::min(m - session.periodFirst(m), session.periodLast(m) - m);
         int64_t weight = m == 0 ? 300 : 100 + std::max(0, 30 - distance) * 5;
-        int64_t volume = roundToLot(dayVolume * weight / 100 * intraday.between(50, 150) / 100 / kMinutes, lot);
+        int64_t volume = roundToLot(dayVolume * weight / 100 * intraday.between(50, 150) / 100 / count, lot);
         int32_t shown = toStep(price, s.priceStep);
         sumPriceVolume += (__int128)volume * shown;
         sumVolume += volume;
@@ -337,7 +337,7 @@ void MarketData::generate(size_t index)
         const MinuteBar& bar = out.minutes[size_t(m)];
         int64_t lots = bar.volume / lot;
         int count = m == 0 ? 1 : int(std::min<int64_t>(lots, trades.between(1, 4)));
-        int32_t minute = m == 0 ? 925 : (bar.time % 100 == 0 ? bar.time - 41 : bar.time - 1);
+        int32_t minute = tickMinute(out.minutes, m);
         int64_t left = lots;
         for (int j = 0; j < count; ++j) {
             int64_t take = j + 1 == count ? left : trades.between(1, left - (count - 1 - j));

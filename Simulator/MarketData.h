@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Simulator/TradingSession.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,18 +36,20 @@ struct Security {
     int32_t limitDown { 0 };
     int64_t floatShares { 0 }; // stocks and Hong Kong shares, for turnover
     int64_t totalShares { 0 }; // stocks and Hong Kong shares: the float and the shares not traded
-    // Futures: the minutes of the contract's trading day (the client's day for its market and
-    // type) and whether it has a previous settlement price.
-    int dayMinutes { 241 };
+    // The trading day its market keeps (Hong Kong shares and the futures of two markets have
+    // their own); futures: whether it has a previous settlement price.
+    Session session { Session::Exchange };
     bool settled { true };
     bool operator==(const Security&) const = default;
 };
+
+inline const TradingSession& sessionOf(const Security& s) { return TradingSession::of(s.session); }
 
 // Shares in a lot: a future trades by the contract.
 inline int64_t lotOf(const Security& s) { return s.kind == SecurityKind::Future ? 1 : 100; }
 
 struct MinuteBar {
-    int32_t time; // 930, 931 … 1130, 1301 … 1500
+    int32_t time; // 930, 931 … 1130, 1301 … 1500 on the exchange's day
     int32_t price;
     int32_t average; // of the day so far, weighted by volume
     int64_t volume;
@@ -53,12 +57,13 @@ struct MinuteBar {
     bool operator==(const MinuteBar&) const = default;
 };
 
-// The minute stamp the trades of minute m carry (the minute before its close, the auction first).
+// The minute stamp the trades of minute m carry (the minute before its close), the opening
+// auction's five minutes before the open.
 inline int32_t tickMinute(const std::vector<MinuteBar>& minutes, int m)
 {
-    if (m == 0)
-        return 925;
     const int32_t t = minutes[size_t(m)].time;
+    if (m == 0)
+        return t % 100 < 5 ? t - 45 : t - 5;
     return t % 100 == 0 ? t - 41 : t - 1;
 }
 
@@ -146,8 +151,7 @@ public:
 
     // Every accessor below wants index < size().
     const Security& security(size_t index) const { return m_securities[index]; }
-    // Today's minutes, 09:30 to 15:00: 241, or a contract's longer day (then on after 15:00);
-    // a shorter day is its first dayMinutes of them.
+    // Today's minutes, those of the security's trading day: 09:30 to 15:00 on the exchange's.
     const std::vector<MinuteBar>& minutes(size_t index) const { return m_series[index].minutes; }
     // kHistoryDays finished days, oldest first; the last close is prevClose.
     const std::vector<DayBar>& days(size_t index) const { return m_series[index].days; }
@@ -166,8 +170,8 @@ public:
     static int64_t dayNumber(int32_t date);
     static int32_t dateOf(int64_t dayNumber);
     static bool isWeekday(int32_t date);
-    // hhmm of the day's minute m (0 = 09:30, 120 = 11:30, 121 = 13:01, 240 = 15:00; on after
-    // 15:00 for a longer day).
+    // hhmm of the exchange day's minute m (0 = 09:30, 120 = 11:30, 121 = 13:01, 240 = 15:00;
+    // on after 15:00, as the clock runs on to the other markets' close).
     static constexpr int32_t timeOfMinute(int m)
     {
         return m <= 120 ? 930 + (m + 30) / 60 * 100 + (m + 30) % 60 - 30

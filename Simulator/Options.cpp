@@ -88,7 +88,7 @@ bool parseOptions(int argc, char** argv, Options& options)
         }
         else if (arg == "--trading-day" && ok && parseDay(value, options.tradingDay)) {
         }
-        else if (ok && parseNumber(value, MarketData::kMinutes, number) && number > 0 && arg == "--session-minute")
+        else if (ok && parseNumber(value, TradingSession::kClockMinutes, number) && number > 0 && arg == "--session-minute")
             options.sessionMinute = int(number);
         else if (ok && parseNumber(value, 3600, number) && arg == "--seconds-per-minute")
             options.secondsPerMinute = double(number);
@@ -97,7 +97,7 @@ bool parseOptions(int argc, char** argv, Options& options)
                                  " [--web-port N] [--port-file FILE] [--seed N] [--login-notice TEXT] [--version TEXT]"
                                  " [--download URL] [--upgrade 0|1] [--force-upgrade 0|1] [--level2-session ID]"
                                  " [--faults SEED[:RATE]] [--report FILE] [--trade-session-expiry SECONDS]"
-                                 " [--static-quotes 0|1] [--trading-day YYYY-MM-DD] [--session-minute 1-241]"
+                                 " [--static-quotes 0|1] [--trading-day YYYY-MM-DD] [--session-minute 1-301]"
                                  " [--seconds-per-minute N]\n");
             return false;
         }

@@ -28,8 +28,9 @@ constexpr int kRelatedItems = 3;
 
 } // namespace
 
-QuotePayloads::QuotePayloads(const MarketData& market, size_t index, int open)
-    : m_market(market), m_index(index), m_open(std::clamp(open, 1, MarketData::kMinutes))
+QuotePayloads::QuotePayloads(const MarketData& market, size_t index, int clock)
+    : m_market(market), m_index(index), m_clock(std::clamp(clock, 1, TradingSession::kClockMinutes)),
+      m_open(sessionOf(market.security(index)).minutesOpen(m_clock))
 {
 }
 
@@ -92,13 +93,13 @@ std::vector<uint8_t> QuotePayloads::compressedMinutes(int plainTail) const
     w.u16(uint16_t(coded));
     w.u16(uint16_t(plainTail));
     w.u8(1);  // one minute between records
-    const uint16_t periods[][2] = { { 930, 1130 }, { 1300, 1500 } };
-    w.u8(uint8_t(4 + 4 * std::size(periods)));
+    const auto periods = sessionOf(m_market.security(m_index)).periods();
+    w.u8(uint8_t(4 + 4 * periods.size()));
     w.u16(0);
-    w.u16(uint16_t(std::size(periods)));
-    for (const auto& p : periods) {
-        w.u16(p[0]);
-        w.u16(p[1]);
+    w.u16(uint16_t(periods.size()));
+    for (const TradingPeriod& p : periods) {
+        w.u16(p.open);
+        w.u16(p.close);
     }
     MinuteCoder coder;
     int32_t price = 0, volume = 0, average = 0;
@@ -163,7 +164,7 @@ std::vector<uint8_t> QuotePayloads::dynamic() const
     for (size_t i = days.size() >= 5 ? days.size() - 5 : 0; i < days.size(); ++i)
         fiveDays += days[i].volume;
     const int32_t lb = fiveDays > 0
-        ? int32_t((__int128)volume * MarketData::kMinutes * 5 * 10000 / ((__int128)m_open * fiveDays))
+        ? int32_t((__int128)volume * sessionOf(s).minutes() * 5 * 10000 / ((__int128)m_open * fiveDays))
         : 0;
     const auto& ticks = m_market.ticks(m_index);
     const int32_t traded = tickCount();
@@ -177,7 +178,8 @@ std::vector<uint8_t> QuotePayloads::dynamic() const
         int i = m_market.indexOf(code);
         price = previous = 0;
         if (i >= 0) {
-            price = m_market.minutes(size_t(i))[size_t(m_open - 1)].price;
+            const int open = sessionOf(m_market.security(size_t(i))).minutesOpen(m_clock);
+            price = m_market.minutes(size_t(i))[size_t(open - 1)].price;
             previous = m_market.security(size_t(i)).prevClose;
         }
     };
@@ -264,7 +266,7 @@ std::vector<uint8_t> QuotePayloads::upDown() const
             const Security& s = m_market.security(i);
             if (s.kind != SecurityKind::Stock || !std::string_view(s.code).starts_with(market))
                 continue;
-            const int32_t price = m_market.minutes(i)[size_t(m_open - 1)].price;
+            const int32_t price = m_market.minutes(i)[size_t(sessionOf(s).minutesOpen(m_clock) - 1)].price;
             (price > s.prevClose ? up : price < s.prevClose ? down : same) += 1;
             sum += price;
             weighted += int64_t(price) * (s.floatShares / 10000);
@@ -348,7 +350,7 @@ void addQuoteAnswers(MarketService& service, const MarketData& market, std::shar
         serveBySecurity(service, market, type,
                         [&market, clock, answerFor](Connection& c, const MarketService::Request& q,
                                                     fnd::ByteReader& r, size_t index) {
-                            answerFor(c, q, r, QuotePayloads(market, index, clock->minutesOpen()));
+                            answerFor(c, q, r, QuotePayloads(market, index, clock->clockMinute()));
                         });
     };
     using Request = MarketService::Request;

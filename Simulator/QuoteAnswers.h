@@ -15,11 +15,13 @@ class EventLoop;
 class MarketData;
 class MarketService;
 
-// The quote answers of one security after `open` of today's minutes (1 to 241). Volumes go out
-// in lots, amounts in units of 万; payloads only, without the packet header.
+// The quote answers of one security at the clock's minute `clock` (1 to 301, see SessionClock):
+// its day's minutes up to then. Volumes go out in lots, amounts in units of 万; payloads only,
+// without the packet header.
 class QuotePayloads {
 public:
-    QuotePayloads(const MarketData& market, size_t index, int open);
+    QuotePayloads(const MarketData& market, size_t index, int clock);
+    // The security's minutes open.
     int open() const { return m_open; }
 
     // Plain 2201: minutes [from, open).
@@ -49,6 +51,7 @@ private:
 
     const MarketData& m_market;
     size_t m_index;
+    int m_clock;
     int m_open;
 };
 

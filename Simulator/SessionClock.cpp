@@ -8,7 +8,7 @@
 namespace sim {
 
 SessionClock::SessionClock(std::function<double()> now, int startMinutes, double secondsPerMinute, int32_t tradingDay)
-    : m_now(std::move(now)), m_start(std::clamp(startMinutes, 1, MarketData::kMinutes)),
+    : m_now(std::move(now)), m_start(std::clamp(startMinutes, 1, TradingSession::kClockMinutes)),
       m_secondsPerMinute(std::max(0.0, secondsPerMinute)), m_tradingDay(tradingDay)
 {
 }
@@ -22,22 +22,27 @@ double SessionClock::sessionMinutes() const
             m_origin = now;
         open += std::max(0.0, now - m_origin) / m_secondsPerMinute;
     }
-    return std::min(open, double(MarketData::kMinutes));
+    return std::min(open, double(TradingSession::kClockMinutes));
 }
 
 int SessionClock::minutesOpen() const
+{
+    return std::min(clockMinute(), MarketData::kMinutes);
+}
+
+int SessionClock::clockMinute() const
 {
     return int(sessionMinutes());
 }
 
 void SessionClock::step(int minutes)
 {
-    m_stepped = std::clamp(m_stepped + std::max(0, minutes), 0, MarketData::kMinutes);
+    m_stepped = std::clamp(m_stepped + std::max(0, minutes), 0, TradingSession::kClockMinutes);
 }
 
 int32_t SessionClock::timeOfDay() const
 {
-    const double open = sessionMinutes();
+    const double open = std::min(sessionMinutes(), double(MarketData::kMinutes));
     const int minutes = int(open);
     // The close is the day's last moment; before it, the seconds run on within the minute.
     const int seconds = minutes >= MarketData::kMinutes ? 0 : int((open - minutes) * 60);

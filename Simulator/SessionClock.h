@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Simulator/MarketData.h"
+#include "Simulator/TradingSession.h"
 
 #include <cstdint>
 #include <functional>
@@ -9,9 +10,12 @@ namespace sim {
 
 // The simulated market's one clock: the trading day, and how far its session has run. Every
 // answer that depends on time reads it, so quotes, charts, lists, Level-2 series, order times and
-// page signatures all stand at the same moment. The session starts at startMinute (the number of
-// the day's 241 minutes that have happened) at the first reading and gains one every
-// secondsPerMinute of `now` (0 freezes it); step() moves it on by whole minutes.
+// page signatures all stand at the same moment. It counts the exchange's session minutes (1 =
+// 09:30 … 241 = 15:00, the day's minutes that have happened) and runs on past that close to
+// 16:00 (301), so that each market's day stands at the clock's time: Hong Kong's and the
+// futures' minutes are those stamped at or before it (TradingSession::minutesOpen). The clock
+// starts at startMinute at the first reading and gains one every secondsPerMinute of `now` (0
+// freezes it); step() moves it on by whole minutes.
 class SessionClock {
 public:
     // 11:09; the tests' session minute too (tests/Support/TradingMoment.h reads it).
@@ -22,15 +26,18 @@ public:
                           double secondsPerMinute = kSecondsPerMinute,
                           int32_t tradingDay = MarketData::kDefaultTradingDay);
 
+    // The exchange's minutes open: the clock minute, up to the exchange's close.
     int minutesOpen() const;
+    // 1 to TradingSession::kClockMinutes.
+    int clockMinute() const;
     int32_t tradingDay() const { return m_tradingDay; }
     bool frozen() const { return m_secondsPerMinute <= 0; }
     double secondsPerMinute() const { return m_secondsPerMinute; }
-    // Later by whole minutes (never past the close).
+    // Later by whole minutes (never past the last close).
     void step(int minutes = 1);
 
-    // The session's time of day, hhmmss: the newest minute's start and, on a running clock, how
-    // far into it the session is.
+    // The exchange session's time of day, hhmmss: the newest minute's start and, on a running
+    // clock, how far into it the session is; 150000 once it has closed.
     int32_t timeOfDay() const;
     // The same moment as seconds since 1970 (Beijing time, UTC+8).
     double moment() const;

@@ -58,7 +58,7 @@ bool writePortFile(const std::string& path, int dispatch, int market, int trade,
 {
     char text[256];
     std::snprintf(text, sizeof text, "dispatch=%d\nmarket=%d\ntrade=%d\nweb=%d\nday=%d\nminute=%d\nseconds-per-minute=%g\n",
-                  dispatch, market, trade, web, int(clock.tradingDay()), clock.minutesOpen(), clock.secondsPerMinute());
+                  dispatch, market, trade, web, int(clock.tradingDay()), clock.clockMinute(), clock.secondsPerMinute());
     return writeWhole(path, text);
 }
 
@@ -189,7 +189,7 @@ int main(int argc, char** argv)
                 if (!options.portFile.empty() && !writePortFile(options.portFile, dispatch.port(), quotes.port(),
                                                                  trade.port(), web.port(), *sessionClock))
                     std::fprintf(stderr, "qel-sim: cannot write %s: %s\n", options.portFile.c_str(), std::strerror(errno));
-                sim::simLog("qel-sim: minute %d", sessionClock->minutesOpen());
+                sim::simLog("qel-sim: minute %d", sessionClock->clockMinute());
                 continue;
             }
             sim::simLog("qel-sim: signal %u, stopping", info.ssi_signo);
@@ -206,7 +206,7 @@ int main(int argc, char** argv)
     sim::simLog("qel-sim: seed %llu, %zu securities; dispatch %u, market %u, trade %u, web %u; day %d, minute %d%s",
                 (unsigned long long)options.seed, market.size(), unsigned(dispatch.port()),
                 unsigned(quotes.port()), unsigned(trade.port()), unsigned(web.port()), int(market.tradingDay()),
-                sessionClock->minutesOpen(), sessionClock->frozen() ? " (frozen)" : "");
+                sessionClock->clockMinute(), sessionClock->frozen() ? " (frozen)" : "");
 
     loop.run();
 

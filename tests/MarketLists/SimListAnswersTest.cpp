@@ -43,18 +43,19 @@ TEST_F(SimLists, RankingSortedByAnyColumnAndPaged)
 }
 
 // The futures of every trading day the client knows, read through the engine: a whole day holds
-// 241, 202 or 271 minutes, the minutes open so far scale with it, and one contract comes without
-// a settlement price.
+// 241, 202 or 271 minutes, the minutes open at 11:29 are those of each day's own morning, and one
+// contract comes without a settlement price.
 TEST_F(SimLists, FuturesCoverEveryDayLengthAndOneHasNoSettlement)
 {
     const sim::MarketData market(1);
-    const sim::ListPayloads whole(market, sim::MarketData::kMinutes);
+    const sim::ListPayloads whole(market, sim::TradingSession::kClockMinutes);
     const sim::ListPayloads morning(market, 120);
     const struct {
         const char* code;
         int day;
+        int morning;
         bool settled;
-    } cases[] = { { "IF2612", 241, true }, { "IXAG2612", 202, false }, { "SFTF2612", 271, true } };
+    } cases[] = { { "IF2612", 241, 120, true }, { "IXAG2612", 202, 120, false }, { "SFTF2612", 271, 135, true } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         ASSERT_GE(market.indexOf(c.code), 0);
@@ -66,7 +67,7 @@ TEST_F(SimLists, FuturesCoverEveryDayLengthAndOneHasNoSettlement)
         EXPECT_EQ(Util::getMinLenEX(s.market, s.type), c.day);
         EXPECT_EQ(s.totalequity != 0, c.settled);
         EXPECT_GT(s.lastclose, 0);
-        for (const auto& [lists, minutes] : { std::pair { &whole, c.day }, std::pair { &morning, 120 * c.day / 241 } }) {
+        for (const auto& [lists, minutes] : { std::pair { &whole, c.day }, std::pair { &morning, c.morning } }) {
             const auto answer = lists->minuteValues(index, 0);
             engine->parseSecurityMinValue(answer.data(), int(answer.size()), 0);
             ASSERT_TRUE(engine->securityminvallist);

@@ -45,21 +45,22 @@ TEST(SimMinuteCoder, PicksTheShortestCodeOfEachTable)
     }
 }
 
-// The compressed answer goes through the client's expander into the plain answer's records.
+// The compressed answer goes through the client's expander into the plain answer's records: its
+// trading-period table gives the times of each market's own day (Hong Kong's and the futures').
 TEST(SimQuoteAnswers, CompressedMinutesExpandToThePlainAnswer)
 {
     const sim::MarketData market(1);
-    for (const char* code : { "SH000001", "SH600103", "SH510990", "IF2612" }) {
-        for (int open : { 1, 121, 122, 241 }) {
+    for (const char* code : { "SH000001", "SH600103", "SH510990", "IF2612", "HK00700", "SFTF2612", "IXAG2612" }) {
+        for (int clock : { 1, 121, 122, 241, 256, 301 }) {
+            const sim::QuotePayloads payloads(market, size_t(market.indexOf(code)), clock);
             for (int tail : { 0, 3 }) {
-                sim::QuotePayloads payloads(market, size_t(market.indexOf(code)), open);
                 const Bytes plain = payloads.minutes(0);
                 const Bytes packet = answer(0x3B, 2201, payloads.compressedMinutes(tail), 2);
                 Bytes out(10240);
                 uint16_t capacity = uint16_t(out.size());
                 const uint16_t records = ExpandMinData(packet.data(), packet.size(), out.data(), capacity);
-                SCOPED_TRACE(std::string(code) + " " + std::to_string(open) + " tail " + std::to_string(tail));
-                ASSERT_EQ(records, open);
+                SCOPED_TRACE(std::string(code) + " " + std::to_string(clock) + " tail " + std::to_string(tail));
+                ASSERT_EQ(records, payloads.open());
                 const size_t length = out[5] | (out[6] << 8);
                 ASSERT_EQ(length, plain.size());
                 EXPECT_EQ(Bytes(out.begin() + 7, out.begin() + 7 + long(length)), plain);

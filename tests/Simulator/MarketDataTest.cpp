@@ -221,17 +221,21 @@ TEST_P(GeneratedMarket, TodaysMinutesQuoteAndBarAgree)
         const auto& s = market.security(i);
         SCOPED_TRACE(s.code);
         const auto& minutes = market.minutes(i);
-        // A contract's longer day goes on after 15:00; a shorter one is the start of the session's.
-        ASSERT_EQ(minutes.size(), size_t(std::max(MarketData::kMinutes, s.dayMinutes)));
-        if (minutes.size() > size_t(MarketData::kMinutes)) {
-            EXPECT_EQ(minutes.back().time, 1500 + int(minutes.size()) - MarketData::kMinutes);
+        // Each market's own day, from its opening to its close.
+        const sim::TradingSession& session = sim::sessionOf(s);
+        ASSERT_EQ(minutes.size(), size_t(session.minutes()));
+        EXPECT_EQ(minutes.front().time, session.periods().front().open);
+        EXPECT_EQ(minutes.back().time, session.periods().back().close);
+        for (size_t m = 0; m < minutes.size(); ++m)
+            ASSERT_EQ(minutes[m].time, session.timeOfMinute(int(m))) << m;
+        if (s.session == sim::Session::Exchange) {
+            EXPECT_EQ(minutes[0].time, 930);
+            EXPECT_EQ(minutes[30].time, 1000);
+            EXPECT_EQ(minutes[120].time, 1130);
+            EXPECT_EQ(minutes[121].time, 1301);
+            EXPECT_EQ(minutes[180].time, 1400);
+            EXPECT_EQ(minutes[240].time, 1500);
         }
-        EXPECT_EQ(minutes[0].time, 930);
-        EXPECT_EQ(minutes[30].time, 1000);
-        EXPECT_EQ(minutes[120].time, 1130);
-        EXPECT_EQ(minutes[121].time, 1301);
-        EXPECT_EQ(minutes[180].time, 1400);
-        EXPECT_EQ(minutes[240].time, 1500);
         const auto& q = market.quote(i);
         int64_t volume = 0, amount = 0;
         for (const auto& bar : minutes) {
@@ -294,10 +298,15 @@ TEST_P(GeneratedMarket, TicksAddUpToTheDayInTimeOrder)
         }
         ASSERT_FALSE(ticks.empty());
         const auto& q = market.quote(i);
-        EXPECT_EQ(ticks.front().time, 92500);
+        // The opening auction five minutes before the open; the last trade before the close.
+        const int32_t open = sim::sessionOf(s).periods().front().open;
+        EXPECT_EQ(ticks.front().time, (open % 100 < 5 ? open - 45 : open - 5) * 100);
+        if (s.session == sim::Session::Exchange) {
+            EXPECT_EQ(ticks.front().time, 92500);
+        }
         EXPECT_EQ(ticks.front().price, q.open);
         EXPECT_EQ(ticks.back().price, q.last);
-        EXPECT_LT(ticks.back().time, (1500 + std::max(0, s.dayMinutes - MarketData::kMinutes)) * 100);
+        EXPECT_LT(ticks.back().time, sim::sessionOf(s).periods().back().close * 100);
         int64_t volume = 0;
         for (size_t t = 0; t < ticks.size(); ++t) {
             if (t > 0) {

@@ -188,7 +188,7 @@ const std::vector<std::vector<std::string>> kBadArguments {
     { "--trading-day", "20261211" },
     { "--trading-day", "2026-12-11x" },
     { "--session-minute", "0" },
-    { "--session-minute", "242" },
+    { "--session-minute", "302" },
     { "--seconds-per-minute", "-1" },
     { "--seconds-per-minute", "3601" },
     { "--verbose" },
@@ -233,7 +233,7 @@ TEST(SimulatorProgramOptions, ValuesAtTheEdgesAreTaken)
     const ParsedLine line = parseLine({ "--market-port", "65535", "--trade-port", "0", "--web-port", "65535",
                                         "--dispatch-port", "12", "--seed", "18446744073709551615",
                                         "--static-quotes", "1", "--port-file", "ports", "--trading-day", "2028-02-29",
-                                        "--session-minute", "241" });
+                                        "--session-minute", "301" });
     EXPECT_TRUE(line.parsed) << line.errors;
     EXPECT_EQ(line.errors, "");
     EXPECT_EQ(line.options.marketPort, 65535);
@@ -244,7 +244,7 @@ TEST(SimulatorProgramOptions, ValuesAtTheEdgesAreTaken)
     EXPECT_EQ(line.options.secondsPerMinute, 0) << "static quotes: the clock frozen";
     EXPECT_EQ(line.options.portFile, "ports");
     EXPECT_EQ(line.options.tradingDay, 20280229);
-    EXPECT_EQ(line.options.sessionMinute, 241);
+    EXPECT_EQ(line.options.sessionMinute, 301) << "16:00, the last market's close";
     EXPECT_EQ(parseLine({ "--session-minute", "1", "--seconds-per-minute", "3600" }).options.secondsPerMinute, 3600);
 }
 

@@ -1,6 +1,7 @@
 #include "Foundation/Dates.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/SessionClock.h"
+#include "Simulator/TradingSession.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/TempDir.h"
 #include "tests/Support/TradingMoment.h"
@@ -66,6 +67,107 @@ TEST(SimSessionClock, EveryMinuteOfTheDayIsARealClockTimeInTheSessions)
         ASSERT_TRUE(morning || afternoon) << m << " " << t;
         before = t;
     }
+}
+
+// After the exchange's close the clock runs on to 16:00 for Hong Kong's afternoon; the exchange's
+// minutes and time of day stay at its close.
+TEST(SimSessionClock, RunsOnPastTheExchangesCloseToTheLastMarkets)
+{
+    double now = 0;
+    SessionClock clock([&] { return now; }, 240, 0);
+    struct Case {
+        int step, clockMinute, exchangeMinutes;
+        int32_t clockTime, timeOfDay;
+    };
+    for (Case c : { Case { 0, 240, 240, 1459, 145900 }, Case { 1, 241, 241, 1500, 150000 },
+                    Case { 1, 242, 241, 1501, 150000 }, Case { 14, 256, 241, 1515, 150000 },
+                    Case { 45, 301, 241, 1600, 150000 }, Case { 500, 301, 241, 1600, 150000 } }) {
+        clock.step(c.step);
+        SCOPED_TRACE(c.clockMinute);
+        EXPECT_EQ(clock.clockMinute(), c.clockMinute);
+        EXPECT_EQ(clock.minutesOpen(), c.exchangeMinutes);
+        EXPECT_EQ(sim::TradingSession::clockTime(clock.clockMinute()), c.clockTime);
+        EXPECT_EQ(clock.timeOfDay(), c.timeOfDay);
+    }
+    SessionClock running([&] { return now; }, 240, 5.0);
+    running.minutesOpen();
+    now += 5.0 * 1000;
+    EXPECT_EQ(running.clockMinute(), sim::TradingSession::kClockMinutes) << "a running clock stops at 16:00";
+    EXPECT_EQ(running.timeOfDay(), 150000);
+}
+
+// Each market's day: its length, and the times of its first minute, the last of its morning, the
+// first and last of its afternoon; past the day, no time.
+TEST(SimTradingSession, EachMarketsDayHasItsMinutesAndTimes)
+{
+    using sim::Session;
+    struct Case {
+        Session session;
+        int minutes;
+        int morningLast; // the morning's last minute
+        int32_t open, morningClose, afternoonFirst, close;
+    } cases[] = {
+        { Session::Exchange, 241, 120, 930, 1130, 1301, 1500 },
+        { Session::HongKong, 301, 150, 930, 1200, 1331, 1600 },
+        { Session::FinancialFutures, 271, 135, 915, 1130, 1301, 1515 },
+        { Session::MetalFutures, 202, 120, 930, 1130, 1301, 1421 },
+    };
+    for (const Case& c : cases) {
+        const sim::TradingSession& day = sim::TradingSession::of(c.session);
+        SCOPED_TRACE(c.minutes);
+        EXPECT_EQ(day.minutes(), c.minutes);
+        EXPECT_EQ(day.timeOfMinute(0), c.open);
+        EXPECT_EQ(day.timeOfMinute(c.morningLast), c.morningClose);
+        EXPECT_EQ(day.timeOfMinute(c.morningLast + 1), c.afternoonFirst);
+        EXPECT_EQ(day.timeOfMinute(c.minutes - 1), c.close);
+        EXPECT_EQ(day.periodLast(0), c.morningLast);
+        EXPECT_EQ(day.periodFirst(c.morningLast + 1), c.morningLast + 1);
+        EXPECT_EQ(day.periodLast(c.minutes - 1), c.minutes - 1);
+        // The wire's period table gives the same times (the client's expansion of it).
+        ASSERT_EQ(day.periods().size(), 2u);
+        EXPECT_EQ(day.periods()[0].open, c.open);
+        EXPECT_EQ(day.periods()[0].close, c.morningClose);
+        EXPECT_EQ(day.periods()[1].close, c.close);
+    }
+    EXPECT_EQ(sim::TradingSession::of(Session::Exchange).timeOfMinute(MarketData::kMinutes - 1), 1500);
+}
+
+// The minutes of each day open at a clock time: never fewer than the opening minute, held over
+// the lunch, all of them after the close.
+TEST(SimTradingSession, MinutesOpenAtAClockTime)
+{
+    using sim::Session;
+    struct Case {
+        int32_t clock;
+        int exchange, hongKong, financial, metals;
+    } cases[] = {
+        { 900, 1, 1, 1, 1 },        // before any opening: the opening minute
+        { 915, 1, 1, 1, 1 },        // the futures open
+        { 929, 1, 1, 15, 1 },
+        { 930, 1, 1, 16, 1 },
+        { 1109, 100, 100, 115, 100 },
+        { 1130, 121, 121, 136, 121 },
+        { 1200, 121, 151, 136, 121 }, // lunch everywhere
+        { 1300, 121, 151, 136, 121 },
+        { 1301, 122, 151, 137, 122 }, // Hong Kong still at lunch
+        { 1331, 152, 152, 167, 152 },
+        { 1421, 202, 202, 217, 202 },
+        { 1422, 203, 203, 218, 202 }, // the metals closed
+        { 1500, 241, 241, 256, 202 },
+        { 1515, 241, 256, 271, 202 },
+        { 1600, 241, 301, 271, 202 },
+        { 2359, 241, 301, 271, 202 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clock);
+        EXPECT_EQ(sim::TradingSession::of(Session::Exchange).minutesAt(c.clock), c.exchange);
+        EXPECT_EQ(sim::TradingSession::of(Session::HongKong).minutesAt(c.clock), c.hongKong);
+        EXPECT_EQ(sim::TradingSession::of(Session::FinancialFutures).minutesAt(c.clock), c.financial);
+        EXPECT_EQ(sim::TradingSession::of(Session::MetalFutures).minutesAt(c.clock), c.metals);
+    }
+    // On the exchange's day the clock minute is its minutes open.
+    for (int k = 1; k <= MarketData::kMinutes; ++k)
+        ASSERT_EQ(sim::TradingSession::of(Session::Exchange).minutesOpen(k), k) << k;
 }
 
 TEST(SimSessionClock, TheMomentIsTheTradingDayAtTheSessionsTime)
