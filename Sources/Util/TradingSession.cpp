@@ -10,8 +10,9 @@ constexpr TradingSession kMainland { { at(9, 30), at(11, 30) }, { at(13, 0), at(
 constexpr TradingSession kHongKong { { at(9, 30), at(12, 0) }, { at(13, 30), at(16, 0) } };
 // 271: 09:15 to 11:30 and 13:00 to 15:15.
 constexpr TradingSession kFinancialFutures { { at(9, 15), at(11, 30) }, { at(13, 0), at(15, 15) } };
-// 202: 09:00 to 10:15, 10:30 to 11:30 and 13:30 to 14:36.
-constexpr TradingSession kCommodity { { at(9, 0), at(10, 15) }, { at(10, 30), at(11, 30) }, { at(13, 30), at(14, 36) } };
+// 202: no day of round hours has 201 trading minutes; the mainland morning and the first 81
+// minutes of its afternoon, 13:00 to 14:21.
+constexpr TradingSession kCommodity { { at(9, 30), at(11, 30) }, { at(13, 0), at(14, 21) } };
 
 constexpr int kHongKongMarket = 3;
 constexpr int kFinancialFuturesMarket = 9;

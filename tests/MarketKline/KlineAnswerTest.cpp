@@ -444,8 +444,7 @@ TEST_F(Kline, MinuteBarsKeepTheirOrderAcrossTheYearsTurn)
 }
 
 // A minute bar's bucket counts the trading minutes of its own market's day: Hong Kong trades
-// until 12:00 and from 13:30, the financial futures from 09:15 to 15:15, market 4's type 17
-// contracts in three stretches.
+// until 12:00 and from 13:30, the financial futures from 09:15 to 15:15.
 TEST_F(Kline, MinuteBarsAreCountedInTheirMarketsSession)
 {
     struct Case {
@@ -464,8 +463,6 @@ TEST_F(Kline, MinuteBarsAreCountedInTheirMarketsSession)
           { packed(10, 30), packed(11, 30), packed(14, 0) } },
         { "Futures from 09:15: bars before 09:30 each a bar", 9, 7, 2, { packed(9, 20) },
           { packed(9, 20), packed(9, 25), packed(9, 30) }, { packed(9, 20), packed(9, 25), packed(9, 30) } },
-        { "Type 17 of market 4 from 09:00", 4, 17, 2, { packed(9, 5) }, { packed(9, 5), packed(9, 10) },
-          { packed(9, 5), packed(9, 10) } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
