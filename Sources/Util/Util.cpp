@@ -3,6 +3,7 @@
 #include "Foundation/Paths.h"
 #include "Graphics/Font.h"
 #include "Util/ColorConstant.h"
+#include "Util/TradingSession.h"
 
 #include <algorithm>
 #include <charconv>
@@ -207,16 +208,9 @@ int Util::GetSysFontHeight2(int size) { return textHeight(gfx::Font::systemFont(
 int Util::GetSysFontWidth() { return static_cast<int>(GetSysFont().pointSize()); }
 int Util::GetSysFontWidth(int size) { return static_cast<int>(gfx::Font::systemFont(size).pointSize()); }
 
-int Util::getMinLen(int market) { return market == 3 ? 301 : 241; }
+int Util::getMinLen(int market) { return TradingSession::ofStock(market).minutesOfDay(); }
 
-int Util::getMinLenEX(int market, int type)
-{
-    if (market == 9)
-        return 271;
-    if (market == 4 && type == 17)
-        return 202;
-    return 241;
-}
+int Util::getMinLenEX(int market, int type) { return TradingSession::ofFutures(market, type).minutesOfDay(); }
 
 int Util::converMarket(const char* market)
 {

@@ -51,6 +51,8 @@ protected:
     {
         engine().stk_kline.clear();
         engine().stk_klineHeld = false;
+        // Nothing the chart asked for before is out: the answer is no history page or refresh.
+        engine().setNetSocketCalls(StubNet::calls());
         Bytes p;
         put8(p, 0);
         put16(p, int(bars.size()));

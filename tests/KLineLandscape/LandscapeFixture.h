@@ -95,6 +95,8 @@ protected:
         e.kline_type = cycle;
         e.stk_kline.clear();
         e.stk_klineHeld = false;
+        // Nothing the screen asked for before is out: the answer is no history page or refresh.
+        e.setNetSocketCalls(StubNet::calls());
         Bytes p;
         put8(p, 0);
         put16(p, n);

@@ -46,9 +46,9 @@ Bytes answerOf(const std::vector<int>& dates, std::array<int, 6> figures = { 1, 
     return w.take();
 }
 
-int packed(int hour, int minute, int day = 11)
+int packed(int hour, int minute, int day = 11, int month = 12)
 {
-    return (12 << 16) | (day << 11) | (hour << 6) | minute;
+    return (month << 16) | (day << 11) | (hour << 6) | minute;
 }
 
 class Kline : public FakeNetEngineTest {
@@ -76,10 +76,34 @@ protected:
             previous = &bar;
         }
     }
-    void holdStatic(const char* code)
+    void holdStatic(const char* code, int market = 1, int type = 1)
     {
         engine.securitystaticlist = std::make_unique<SecurityStatic>();
         engine.securitystaticlist->code = code;
+        engine.securitystaticlist->market = market;
+        engine.securitystaticlist->type = type;
+    }
+    // A 2944 answer as the socket hands it over, to the current request id, tag kind 2 (minutes)
+    // or 0 (days).
+    void deliver(const Bytes& payload, int tagKind = 2)
+    {
+        Bytes packet { uint8_t((engine.__ctag & 0x3F) | (tagKind << 6)), 0x80, 0x0B, 0x00, 0x00,
+                       uint8_t(payload.size()), uint8_t(payload.size() >> 8) };
+        packet.insert(packet.end(), payload.begin(), payload.end());
+        engine.procResponse(packet.data(), int(packet.size()), nullptr);
+    }
+    // The number of bars the last request sent asks for, and its date.
+    static int askedCount()
+    {
+        const Bytes& last = FakeNet::current().sent.back();
+        return last[last.size() - 2] | last[last.size() - 1] << 8;
+    }
+    static int askedDate()
+    {
+        const Bytes& last = FakeNet::current().sent.back();
+        const size_t at = last.size() - 6;
+        return int(uint32_t(last[at]) | uint32_t(last[at + 1]) << 8 | uint32_t(last[at + 2]) << 16 |
+                   uint32_t(last[at + 3]) << 24);
     }
 };
 
@@ -305,10 +329,25 @@ TEST_F(Kline, RefreshFindsEachBarsBucketInTradingMinutes)
     }
 }
 
-// The refresh asks for the bar in progress and the one before it (five 1-minute bars), for twice
-// as many after an answer that did not reach back to the newest held bar, and takes an answer of
-// a full chart's worth that still does not reach it as the whole series.
-TEST_F(Kline, RefreshAsksForEnoughBarsToReachTheBarInProgress)
+// 5-minute bars from the one ending `from` trading minutes after 09:30, 48 a day.
+std::vector<int> fiveMinuteBars(int from, int count, int day = 11)
+{
+    std::vector<int> dates;
+    for (int i = 0; i < count; ++i) {
+        const int k = from / 5 - 1 + i;
+        const int t = 5 * (k % 48 + 1);
+        const int clock = t <= 120 ? 9 * 60 + 30 + t : 13 * 60 + t - 120;
+        dates.push_back(packed(clock / 60, clock % 60, day + k / 48));
+    }
+    return dates;
+}
+
+// The refresh asks for the bar in progress and the one before it (five 1-minute bars). An answer
+// that does not reach back to the newest held bar is put aside and a full chart's worth asked for
+// at once; the bars it then brings from the newest held on set the next refresh's count. An answer
+// with fewer bars than asked left nothing out, and a full chart's worth that still does not reach
+// back stands for the whole series, as a fresh load's.
+TEST_F(Kline, RefreshThatDoesNotReachBackAsksAgainUntilItDoes)
 {
     holdStatic("SH600103");
     engine.requestKline("SH600103", 1, 0, 100);
@@ -317,45 +356,165 @@ TEST_F(Kline, RefreshAsksForEnoughBarsToReachTheBarInProgress)
     EXPECT_EQ(engine.klineRefreshCount(), 2);
     engine.requestKline("SH600103", 2, 0, 100);
     EXPECT_EQ(engine.klineRefreshCount(), 2);
-    engine.clearRequestQueue();
+    for (int request = 0; request < 3; ++request)
+        deliver(answerOf(fiveMinuteBars(5, 10)));  // 09:35 to 10:20, each full request's answer
+    ASSERT_EQ(engine.stk_kline.size(), 10u);
 
-    // 5-minute bars from the one ending `from` trading minutes after 09:30, 48 a day.
-    auto bars = [](int from, int count, int day = 11) {
-        std::vector<int> dates;
-        for (int i = 0; i < count; ++i) {
-            const int k = from / 5 - 1 + i;
-            const int t = 5 * (k % 48 + 1);
-            const int clock = t <= 120 ? 9 * 60 + 30 + t : 13 * 60 + t - 120;
-            dates.push_back(packed(clock / 60, clock % 60, day + k / 48));
-        }
-        return answerOf(dates);
-    };
-    full(bars(5, 10), "2");  // 09:35 to 10:20
-    auto refresh = [&](const Bytes& payload) {
+    auto refresh = [&](const std::vector<int>& dates) {
         engine.requestMargKline(1, engine.klineRefreshCount());
-        engine.clearRequestQueue();
-        marg(payload, "2");
+        deliver(answerOf(dates, { 3, 4, 3, 9, 7, 8 }));
     };
-    refresh(bars(45, 2));  // 10:15, 10:20: reaches back to the newest held bar
-    EXPECT_EQ(engine.klineRefreshCount(), 2);
+    refresh(fiveMinuteBars(45, 2));  // 10:15, 10:20: reaches back to the newest held bar
+    EXPECT_EQ(engine.klineRefreshCount(), 2) << "one bar from the newest held on";
     EXPECT_EQ(engine.stk_kline.size(), 10u);
-    refresh(bars(60, 2));  // 10:30, 10:35: 10:25 may be missing
-    EXPECT_EQ(engine.klineRefreshCount(), 4);
-    EXPECT_EQ(engine.stk_kline.size(), 12u);
-    refresh(bars(55, 4));  // 10:25 to 10:40: the gap filled, two bars from 10:35 on
-    EXPECT_EQ(engine.klineRefreshCount(), 4);
-    EXPECT_EQ(engine.stk_kline.size(), 14u);
-    EXPECT_EQ(engine.stk_kline[10].date, packed(10, 25));
-    refresh(bars(75, 3));  // 10:45 to 10:55: fewer than asked, so nothing older is missing
-    EXPECT_EQ(engine.klineRefreshCount(), 6) << "three bars since the newest held";
+    EXPECT_EQ(engine.stk_kline.back().close, 9);
+
+    const size_t sent = FakeNet::current().sent.size();
+    refresh(fiveMinuteBars(80, 4));  // 10:40 to 10:55: 10:25 to 10:35 may be missing
+    EXPECT_EQ(engine.stk_kline.size(), 10u) << "put aside";
+    ASSERT_EQ(FakeNet::current().sent.size(), sent + 2) << "asked again at once";
+    EXPECT_EQ(askedCount(), 100);
+    EXPECT_EQ(askedDate(), 0);
+    deliver(answerOf(fiveMinuteBars(5, 17)));  // all the server has: 09:35 to 10:55
     EXPECT_EQ(engine.stk_kline.size(), 17u);
+    EXPECT_EQ(engine.stk_kline[10].date, packed(10, 25));
+    EXPECT_EQ(engine.stk_kline.back().date, packed(10, 55));
+    EXPECT_EQ(engine.klineRefreshCount(), 16) << "eight bars from the newest held on";
+
+    refresh(fiveMinuteBars(95, 3));  // 11:05 to 11:15: fewer than asked, so nothing left out
+    EXPECT_EQ(engine.stk_kline.size(), 20u);
+    EXPECT_EQ(engine.stk_kline.back().date, packed(11, 15));
+    EXPECT_EQ(engine.klineRefreshCount(), 6);
 
     engine.margKLineRefreshNum = 100;
-    refresh(bars(5, 100, 14));  // days later
-    EXPECT_EQ(engine.stk_kline.size(), 100u) << "stands for the whole series";
-    EXPECT_EQ(engine.stk_kline.front().date, packed(9, 35, 14));
+    refresh(fiveMinuteBars(5, 100, 14));  // days later
+    EXPECT_EQ(dates(), fiveMinuteBars(5, 100, 14)) << "stands for the whole series";
     EXPECT_EQ(engine.klineRefreshCount(), 2);
     expectLinked();
+}
+
+// Minute dates carry month and day but no year: across the year's turn the bars of 12-31 stay
+// before those of 01-02, a refresh finishes the 12-31 bar in progress, and a history page of
+// December goes in front of January.
+TEST_F(Kline, MinuteBarsKeepTheirOrderAcrossTheYearsTurn)
+{
+    const int dec30 = packed(15, 0, 30, 12), dec31a = packed(14, 55, 31, 12), dec31 = packed(15, 0, 31, 12);
+    const int dec31early = packed(14, 57, 31, 12);
+    const int jan2a = packed(9, 35, 2, 1), jan2b = packed(9, 40, 2, 1);
+    struct Case {
+        const char* what;
+        int period;
+        std::vector<int> held, answerDates, after;
+        int asked;
+    };
+    const Case cases[] = {
+        { "the old year's last bar finished, the new year's begun", 2, { dec30, dec31a, dec31early },
+          { dec31a, dec31, jan2a }, { dec30, dec31a, dec31, jan2a }, 2 },
+        { "the new year's bars after the old year's", 2, { dec30, dec31a, dec31 }, { dec31, jan2a, jan2b },
+          { dec30, dec31a, dec31, jan2a, jan2b }, 3 },
+        { "1-minute bars", 1, { dec31a, dec31early }, { dec31early, dec31, jan2a },
+          { dec31a, dec31early, dec31, jan2a }, 5 },
+        { "a refresh of the new year finishing its first bar", 2, { dec31, packed(9, 31, 2, 1) }, { dec31, jan2a },
+          { dec31, jan2a }, 2 },
+        { "60 minutes", 5, { packed(14, 0, 31, 12), dec31early }, { dec31, packed(10, 30, 2, 1) },
+          { packed(14, 0, 31, 12), dec31, packed(10, 30, 2, 1) }, 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.kline_type = c.period;
+        full(answerOf(c.held), "2");
+        engine.margKLineType = 1;
+        engine.margKLineNum = c.asked;
+        marg(answerOf(c.answerDates, { 3, 4, 3, 9, 7, 8 }), "2");
+        EXPECT_EQ(dates(), c.after);
+        EXPECT_EQ(engine.stk_kline.back().close, 9);
+        for (const KLineItem& bar : engine.stk_kline) {
+            if (bar.date == dec31) {
+                EXPECT_EQ(bar.close, 9) << "the finished bar's close";
+            }
+        }
+        expectLinked();
+    }
+
+    engine.kline_type = 2;
+    full(answerOf({ jan2a, jan2b }), "2");
+    engine.margKLineType = 0;
+    marg(answerOf({ dec31a, dec31, jan2a }), "2");
+    EXPECT_EQ(dates(), (std::vector<int> { dec31a, dec31, jan2a, jan2b })) << "the page's repeat of 01-02 left out";
+}
+
+// A minute bar's bucket counts the trading minutes of its own market's day: Hong Kong trades
+// until 12:00 and from 13:30, the financial futures from 09:15 to 15:15.
+TEST_F(Kline, MinuteBarsAreCountedInTheirMarketsSession)
+{
+    struct Case {
+        const char* what;
+        int market, type, period;
+        std::vector<int> held, answerDates, after;
+    };
+    const Case cases[] = {
+        { "Hong Kong: 5-minute bars after 11:30 each a bar", 3, 3, 2, { packed(11, 30), packed(11, 35) },
+          { packed(11, 35), packed(11, 40) }, { packed(11, 30), packed(11, 35), packed(11, 40) } },
+        { "Hong Kong: 12:00 ends the morning, 13:31 begins the afternoon's first", 3, 3, 2,
+          { packed(11, 55), packed(12, 0) }, { packed(12, 0), packed(13, 31) },
+          { packed(11, 55), packed(12, 0), packed(13, 31) } },
+        { "Hong Kong: the 60-minute bar begun at 11:31 ends at 14:00", 3, 3, 5,
+          { packed(10, 30), packed(11, 30), packed(12, 0) }, { packed(14, 0) },
+          { packed(10, 30), packed(11, 30), packed(14, 0) } },
+        { "Futures from 09:15: bars before 09:30 each a bar", 9, 7, 2, { packed(9, 20) },
+          { packed(9, 20), packed(9, 25), packed(9, 30) }, { packed(9, 20), packed(9, 25), packed(9, 30) } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        holdStatic("XX000001", c.market, c.type);
+        engine.kline_type = c.period;
+        full(answerOf(c.held), "2");
+        engine.margKLineType = 1;
+        engine.margKLineNum = int(c.answerDates.size());
+        marg(answerOf(c.answerDates, { 3, 4, 3, 9, 7, 8 }), "2");
+        EXPECT_EQ(dates(), c.after);
+        expectLinked();
+    }
+}
+
+// Each answer is the answer to the request it came for, whatever was asked since: a history page
+// and a refresh out together, their answers in either order; a period chosen while a refresh is
+// out.
+TEST_F(Kline, AnswersAreAppliedAsTheirOwnRequestsAsked)
+{
+    holdStatic("SH600103");
+    const std::vector<int> loaded = fiveMinuteBars(55, 4), older = fiveMinuteBars(35, 4);
+    const std::vector<int> newer = { fiveMinuteBars(70, 1)[0], fiveMinuteBars(75, 1)[0] };
+    std::vector<int> whole = older;
+    whole.insert(whole.end(), loaded.begin(), loaded.end());
+    whole.push_back(newer.back());
+    struct Case {
+        const char* what;
+        bool historyFirst;
+    };
+    for (const Case& c : { Case { "a history page, then a refresh", true }, Case { "a refresh, then a history page", false } }) {
+        SCOPED_TRACE(c.what);
+        engine.requestKline("SH600103", 2, 0, 100);
+        deliver(answerOf(loaded));  // 10:25 to 10:40
+        for (bool history : { c.historyFirst, !c.historyFirst }) {
+            if (history)
+                engine.requestMargKline(0, 4);
+            else
+                engine.requestMargKline(1, 2);
+        }
+        engine.clearRequestQueue();  // a refresh tick in between
+        for (bool history : { c.historyFirst, !c.historyFirst })
+            deliver(answerOf(history ? older : newer));
+        EXPECT_EQ(dates(), whole);
+        expectLinked();
+    }
+
+    engine.requestMargKline(1, 2);
+    engine.requestKline("SH600103", 7, 0, 100);
+    deliver(answerOf({ packed(10, 45) }));
+    EXPECT_TRUE(engine.stk_kline.empty()) << "the 5-minute refresh is not the day bars";
+    deliver(answerOf({ 20261210, 20261211 }), 0);
+    EXPECT_EQ(dates(), (std::vector<int> { 20261210, 20261211 }));
 }
 
 TEST_F(Kline, IncrementalAnswerWithoutHeldBarsChangesNothing)
@@ -363,30 +522,6 @@ TEST_F(Kline, IncrementalAnswerWithoutHeldBarsChangesNothing)
     marg(answer({ { 20261201, 1, 2, 1, 2, 5, 6 } }));
     EXPECT_TRUE(engine.stk_kline.empty());
     EXPECT_FALSE(KLineIndicators::of(engine).m_ma);
-}
-
-TEST(KlineNewBar, TradingMinutesAgainstTheBarLength)
-{
-    struct Case { int period, from, to; bool answer; };
-    const Case cases[] = {
-        { 2, packed(10, 50), packed(10, 55), false },
-        { 2, packed(10, 50), packed(10, 56), true },
-        { 3, packed(10, 0), packed(10, 16), true },
-        { 5, packed(10, 0), packed(11, 0), false },
-        { 5, packed(11, 30), packed(13, 1), false },  // one trading minute: the lunch is no time
-        { 5, packed(10, 30), packed(13, 1), true },   // 91 trading minutes
-        { 5, packed(11, 30), packed(14, 0), false },
-        { 5, packed(11, 30), packed(14, 1), true },
-        { 2, packed(15, 0, 10), packed(9, 35), false }, // the next day's first bar
-        { 2, packed(15, 0, 10), packed(9, 36), true },
-        { 6, packed(9, 30), packed(13, 31), false },  // 151 trading minutes
-        { 6, packed(15, 0, 10), packed(15, 0), false },
-        { 6, packed(9, 31, 10), packed(9, 32), true },
-        { 1, packed(9, 30), packed(14, 0), false },  // 1-minute bars never open a new bar here
-        { 7, 20261201, 20261231, false },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(DataEngine::generateNewKline(c.period, c.from, c.to), c.answer) << c.period;
 }
 
 TEST_F(Kline, ClearDropsBarsIndicatorsAndDatesButKeepsTheVolumeAverages)

@@ -13,6 +13,7 @@
 #include "tests/Support/NetThread.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -42,8 +43,12 @@ public:
         if (!listener.listen(0))
             return false;
         server = std::thread([this] {
-            while (!stopping)
-                loop.runOnce(0.01);
+            while (!stopping) {
+                if (held)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                else
+                    loop.runOnce(0.01);
+            }
         });
         for (size_t i = 0; i < market.size(); ++i)
             if (market.security(i).kind == sim::SecurityKind::Stock) {
@@ -78,8 +83,12 @@ public:
         ClearServerInfo();
         base::RunLoop::main().reset();
     }
-    // One minute later for the answers that follow.
-    void stepMinute() { ++stepped; }
+    // One minute later (or n) for the answers that follow.
+    void stepMinute(int n = 1) { stepped += n; }
+    // The server reads and answers nothing until released, as a stopped process: what the client
+    // sends waits in the connection.
+    void hold() { held = true; }
+    void release() { held = false; }
     // Back to the session minute start() was given.
     void rewindToOpening() { stepped = 0; }
 
@@ -95,6 +104,7 @@ private:
     sim::Listener listener { loop, service };
     std::thread server;
     std::atomic<bool> stopping { false };
+    std::atomic<bool> held { false };
 };
 
 } // namespace testing_support

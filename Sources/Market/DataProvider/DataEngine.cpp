@@ -348,9 +348,9 @@ void DataEngine::setNetSocketCalls(const NetSocketCalls& calls)
     handedBlocks.clear();
 }
 
-std::array<SeriesAsks*, 4> DataEngine::allSeriesAsks()
+std::array<SeriesAsks*, 5> DataEngine::allSeriesAsks()
 {
-    return { &minuteAsks, &minddxAsks, &minDifferAsks, &minBuySellVolAsks };
+    return { &minuteAsks, &minddxAsks, &minDifferAsks, &minBuySellVolAsks, &klineAsks };
 }
 
 void DataEngine::forgetHandedAsks()

@@ -78,6 +78,8 @@ extern const char* const kResponseNotification;
 // The market engine: frames, queues and sends every market request over the market socket
 // thread, and takes in and dispatches the answers. One for the process, reached through
 // Instance(); everything runs on the main thread except the receive callback.
+class TradingSession;
+
 class DataEngine {
 public:
     static DataEngine& Instance();
@@ -298,8 +300,15 @@ private:
     // tells the size it needed when that was the cause).
     static int expandPacket(int datatype, const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity);
     void dropCorruptStream();
-    // A refresh answer's bars merged into stk_kline (parseMargKline).
-    void mergeRefresh(KLineSeries& answer);
+    // An incremental K-line answer applied as the answer to a history page asked for the bars
+    // before `asked` (a date; 0: whatever the oldest held bar is) or to a refresh of `asked`
+    // bars. True when a refresh answer was left unapplied and a full chart's worth is to be asked.
+    enum class KlineAsk : int32_t { History, Refresh };
+    bool applyMargKline(const uint8_t* payload, int length, const char* period, KlineAsk ask, int asked);
+    void mergeHistory(KLineSeries& answer, int askedDate);
+    bool mergeRefresh(KLineSeries& answer, int asked);
+    // The minutes the open security trades, which the minute bars are counted in.
+    const TradingSession& klineSession() const;
     // Main thread: since when the buffer has held a packet that is not whole (negative: none).
     // A lying length that answers keep flowing into never completes nor idles the connection.
     double partialSince { -1 };
@@ -465,11 +474,10 @@ public:
     void requestKline(const char* code, int8_t type, int32_t enddate, uint16_t num);
     void requestMargKline(int margType, int num);
     void requestFuturesMargKLine(int margType, int num);
-    // Whether curDate lies more than one bar of periods 2 to 6 after prevDate in trading minutes
-    // (the lunch break and the night are no time); no for other periods, whose dates tell.
-    static bool generateNewKline(int period, int prevDate, int curDate);
     // The bars the screens' refresh asks for (requestMargKline's num).
     int klineRefreshCount() const { return margKLineRefreshNum; }
+    // K-line requests whose answers have not come.
+    size_t klineAnswersAwaited() const { return klineAsks.outstanding(); }
     void clearKlineData();
     // ==== end of K-line block ====
 
@@ -920,12 +928,17 @@ private:
     // Which request an incremental answer answers: each series' requests out, by the packet they
     // left in (numbered as queued; the last ones handed to the socket layer are remembered for
     // as long as its ring may hold them unsent).
-    std::array<SeriesAsks*, 4> allSeriesAsks();
+    std::array<SeriesAsks*, 5> allSeriesAsks();
     // The packet the request about to be sent goes out in (alone, or the open group pack).
     uint64_t requestBlock() const { return blockSeq + 1; }
     // The connection's answers are gone: nothing handed to it will be answered.
     void forgetHandedAsks();
     SeriesAsks minuteAsks, minddxAsks, minDifferAsks, minBuySellVolAsks;
+    // A K-line answer names its request only by its place: the full load, a history page and a
+    // refresh are told apart by the requests out. They stay out when a screen clears the queue:
+    // a refresh tick clears it while a history page is on its way, and a held connection sees a
+    // refresh go out every sweep.
+    SeriesAsks klineAsks { true, 64 };
     uint64_t blockSeq { 0 };
     uint64_t lastHanded { 0 };
     std::deque<uint64_t> handedBlocks;

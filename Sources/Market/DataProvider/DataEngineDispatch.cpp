@@ -11,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <cstdint>
 
 struct DataEngine::Answer {
     const uint8_t* packet;   // header included
@@ -442,16 +443,27 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         break;
 
     case kKline: {
+        // The answer's tag kind is its period class; only the requests out tell what it answers.
+        const SeriesAsks::Verdict asked = klineAsks.answered(SeriesAsks::Hint::None, SIZE_MAX);
         if (a.length == 0 || isStale(a, currentId))
             break;
+        if (asked.form == SeriesAsks::Form::Obsolete) {
+            base::log::system("--忽略过期的增量K线--");
+            break;
+        }
         static const char* const periods[4] = { "0", "1", "2", "" };
         const char* period = periods[a.kind & 3];
         if (!expandAnswer(a, payload, length))
             break;
-        if (hasKlineBars())
-            parseMargKline(payload, length, period);
-        else
+        if (asked.form == SeriesAsks::Form::Whole || (asked.form == SeriesAsks::Form::Unasked && !hasKlineBars())) {
             parseKline(payload, length, period);
+        } else if (asked.form == SeriesAsks::Form::Unasked) {
+            parseMargKline(payload, length, period);
+        } else if (applyMargKline(payload, length, period, KlineAsk(asked.detail.kind), asked.detail.value) &&
+                   !klineAsks.isOut({ int32_t(KlineAsk::Refresh), klineRefreshCount() })) {
+            base::log::system("--增量K线未接上, 重新请求%d根--", klineRefreshCount());
+            requestMargKline(1, klineRefreshCount());
+        }
         observer.fireKline();
         break;
     }

@@ -4,6 +4,7 @@
 #include "Foundation/ByteReader.h"
 #include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/SecurityStatic.h"
+#include "Util/TradingSession.h"
 
 #include <algorithm>
 #include <cstring>
@@ -51,29 +52,6 @@ int leastRefreshBars(int period)
     return period == kCycleMin1 ? kRefreshLeastMinuteBars : kRefreshLeastBars;
 }
 
-// The trading minutes of a session day, 09:30 to 11:30 and 13:00 to 15:00.
-constexpr int kSessionMinutes = 240;
-
-// Trading minutes of a minute of the day: 09:30 is 0, 11:30 120, 13:01 121, 15:00 240 and on
-// after it; the lunch break counts as 11:30 and anything before the open as 0.
-int tradingMinute(int minuteOfDay)
-{
-    constexpr int open = 9 * 60 + 30, morningEnd = 11 * 60 + 30, afternoon = 13 * 60;
-    if (minuteOfDay <= open)
-        return 0;
-    if (minuteOfDay <= morningEnd)
-        return minuteOfDay - open;
-    if (minuteOfDay <= afternoon)
-        return morningEnd - open;
-    return minuteOfDay - afternoon + (morningEnd - open);
-}
-
-// Trading minutes of a minute bar's packed date (the hour and minute in its low bits).
-int tradingMinuteOfBar(int date)
-{
-    return tradingMinute(((date >> 6) & 0x1F) * 60 + (date & 0x3F));
-}
-
 // Days since 1970-01-01 of a yyyymmdd date.
 int64_t dayNumber(int date)
 {
@@ -87,37 +65,63 @@ int64_t dayNumber(int date)
     return era * 146097 + doe - 719468;
 }
 
+bool hasMinuteDates(int period) { return tagKindOfPeriod(period) == 2; }
+
+// Month and day of a packed minute time, in their order.
+int monthDay(int date) { return (date >> 11) & 0x1FF; }
+
 // Which bar of the period a date falls in, in the order of the bars: bars of one key are one
 // bar, whichever minute of it (the newest so far, or its end) labels them. A minute bar of n
-// minutes is the day (month and day bits) and its bucket of trading minutes, the opening minute
-// joining the first bucket; a week bar its week from Monday, a month bar its month; 1-minute and
-// day bars their dates.
-int64_t barKey(int period, int date)
+// minutes is its day and its bucket of the session's trading minutes, the opening minute joining
+// the first bucket; a 1-minute bar its day and minute; a week bar its week from Monday, a month
+// bar its month; a day bar its date. Minute dates carry no year: `year` counts it from another.
+int64_t barKey(int period, int date, int year, const TradingSession& session)
 {
     if (period == kCycleWeek)
         return (dayNumber(date) + 3) / 7;
     if (period == kCycleMonth)
         return date / 100;
-    const int minutes = minutesOfPeriod(period);
-    if (minutes <= 0)
+    if (!hasMinuteDates(period))
         return date;
-    const int t = tradingMinuteOfBar(date);
-    return (int64_t(date >> 11) << 16) | (t <= 0 ? 0 : (t - 1) / minutes);
+    const int64_t day = int64_t(year) * 512 + monthDay(date);
+    const int minuteOfDay = ((date >> 6) & 0x1F) * 60 + (date & 0x3F);
+    const int minutes = minutesOfPeriod(period);
+    int within = minuteOfDay;
+    if (minutes > 0) {
+        const int t = session.tradingMinute(minuteOfDay);
+        within = t <= 0 ? 0 : (t - 1) / minutes;
+    }
+    return day * 65536 + within;
 }
 
-// A newer form of a held bar takes its place; the values other answers wrote onto the day's
-// bar (daily DDX, DDY, DDZ, the main-capital line, the buy/sell mark) stay with that day.
-void takeOver(KLineItem& held, KLineItem&& fresh)
+// The keys of a series' bars, which are in time order: the newest minute bar is of year
+// `newestYear`, and going back a year is gone wherever the month and day go up. Returns the
+// year of the oldest bar.
+int seriesKeys(int period, const KLineSeries& bars, int newestYear, const TradingSession& session,
+               std::vector<int64_t>& keys)
 {
-    if (fresh.date == held.date) {
-        fresh.ddxvalue = held.ddxvalue;
-        fresh.ddyvalue = held.ddyvalue;
-        fresh.ddzvalue = held.ddzvalue;
-        fresh.suplvalue = held.suplvalue;
-        if (fresh.ktype == kCycleDay && held.bsitem)
-            fresh.bsitem = held.bsitem;
+    keys.resize(bars.size());
+    int year = newestYear;
+    for (size_t i = bars.size(); i-- > 0;) {
+        if (hasMinuteDates(period) && i + 1 < bars.size() && monthDay(bars[i].date) > monthDay(bars[i + 1].date))
+            --year;
+        keys[i] = barKey(period, bars[i].date, year, session);
     }
-    held = std::move(fresh);
+    return year;
+}
+
+// The values other answers wrote onto a day's bar (daily DDX, DDY, DDZ, the main-capital line,
+// the buy/sell mark) stay with that day when a newer form of the bar takes its place.
+void keepDayValues(const KLineItem& held, KLineItem& fresh)
+{
+    if (fresh.date != held.date)
+        return;
+    fresh.ddxvalue = held.ddxvalue;
+    fresh.ddyvalue = held.ddyvalue;
+    fresh.ddzvalue = held.ddzvalue;
+    fresh.suplvalue = held.suplvalue;
+    if (fresh.ktype == kCycleDay && held.bsitem)
+        fresh.bsitem = held.bsitem;
 }
 
 void relink(KLineSeries& bars)
@@ -187,6 +191,7 @@ void DataEngine::requestKline(const char* code, int8_t type, int32_t enddate, ui
     p += 4;
     std::memcpy(p, &num, 2);
     builderTag(tagKindOfPeriod(type), kKline);
+    klineAsks.askedWhole(requestBlock());
     sendRequest(buffer, kHeaderSize + payloadSize);
 }
 
@@ -215,6 +220,9 @@ void DataEngine::requestMargKline(int margType, int num)
     p += 4;
     std::memcpy(p, &count, 2);
     builderTag(tagKindOfPeriod(kline_type), kKline);
+    const KlineAsk ask = margType == 0 ? KlineAsk::History : KlineAsk::Refresh;
+    klineAsks.askedFrom(int32_t(stk_kline.size()), requestBlock(),
+                        { int32_t(ask), ask == KlineAsk::History ? date : num });
     sendRequest(buffer, kHeaderSize + payloadSize);
 }
 
@@ -242,76 +250,104 @@ void DataEngine::parseKline(const uint8_t* payload, int length, const char* peri
 
 void DataEngine::parseMargKline(const uint8_t* payload, int length, const char* period)
 {
+    applyMargKline(payload, length, period, margKLineType == 0 ? KlineAsk::History : KlineAsk::Refresh,
+                   margKLineType == 0 ? 0 : margKLineNum);
+}
+
+bool DataEngine::applyMargKline(const uint8_t* payload, int length, const char* period, KlineAsk ask, int asked)
+{
     if (stk_kline.empty())
-        return;
+        return false;
     KLineSeries answer;
     if (!readBars(payload, length, period, answer)) {
         base::log::system("--忽略K线数据--");
-        return;
+        return false;
     }
     base::log::system("--解析增量K线--");
-    if (margKLineType == 0) {
-        // Older history goes in front, as it came.
-        stk_kline.insert(stk_kline.begin(), std::make_move_iterator(answer.begin()),
-                         std::make_move_iterator(answer.end()));
-    } else {
-        mergeRefresh(answer);
-    }
+    bool askAgain = false;
+    if (ask == KlineAsk::History)
+        mergeHistory(answer, asked);
+    else
+        askAgain = mergeRefresh(answer, asked);
     relink(stk_kline);
     if (kTechAfterAnswer)
         kTechAfterAnswer(*this);
+    return askAgain;
 }
 
-// The newest bars: each takes the place of the held bar of its key, or comes after the newest
-// held bar, or between two held bars (a gap an earlier answer left); one older than every held
-// bar is left to the history pages. An answer that does not reach back to the newest held bar
-// may have left bars out before it: the next refresh asks for twice as many, and an answer of a
-// full chart's worth that still does not reach it stands for the whole series, as a full load's.
-void DataEngine::mergeRefresh(KLineSeries& answer)
+const TradingSession& DataEngine::klineSession() const
 {
-    const int period = kline_type;
-    auto keyOf = [period](const KLineItem& bar) { return barKey(period, bar.date); };
-    const int least = leastRefreshBars(period);
+    return securitystaticlist ? TradingSession::of(securitystaticlist->market, securitystaticlist->type)
+                              : TradingSession::of(0, 0);
+}
+
+// Older bars go in front, as they came: those not older than the oldest held bar are held
+// already. A page asked for before another date went out while the series changed under it.
+void DataEngine::mergeHistory(KLineSeries& answer, int askedDate)
+{
     if (answer.empty())
         return;
-    const int64_t newestHeld = keyOf(stk_kline.back());
-    const bool reachesBack = keyOf(answer.front()) <= newestHeld;
-    const bool whole = int(answer.size()) < margKLineNum;  // the server had no more
-    if (!reachesBack && !whole && int(answer.size()) >= kRefreshMostBars) {
-        stk_kline = std::move(answer);
-        margKLineRefreshNum = least;
+    const int oldest = stk_kline.front().date;
+    if (askedDate != 0 && askedDate != oldest) {
+        base::log::system("--忽略过期的K线历史--");
         return;
     }
-    int sinceNewest = 0;
-    for (KLineItem& bar : answer) {
-        const int64_t key = keyOf(bar);
-        if (key >= newestHeld)
-            ++sinceNewest;
-        if (key > keyOf(stk_kline.back())) {
-            stk_kline.push_back(std::move(bar));
-            continue;
-        }
-        auto at = std::lower_bound(stk_kline.begin(), stk_kline.end(), key,
-                                   [&](const KLineItem& held, int64_t k) { return keyOf(held) < k; });
-        if (at != stk_kline.end() && keyOf(*at) == key)
-            takeOver(*at, std::move(bar));
-        else if (at != stk_kline.begin())
-            stk_kline.insert(at, std::move(bar));
-    }
-    margKLineRefreshNum = reachesBack || whole ? std::clamp(2 * sinceNewest, least, kRefreshMostBars)
-                                               : std::clamp(2 * std::max(margKLineNum, least), least, kRefreshMostBars);
+    const int period = kline_type;
+    const TradingSession& session = klineSession();
+    std::vector<int64_t> held, page;
+    const int oldestYear = seriesKeys(period, stk_kline, 0, session, held);
+    seriesKeys(period, answer, monthDay(answer.back().date) > monthDay(oldest) ? oldestYear - 1 : oldestYear, session,
+               page);
+    const int64_t first = held.front();
+    const auto end = answer.begin() + (std::find_if(page.begin(), page.end(), [first](int64_t k) { return k >= first; }) - page.begin());
+    stk_kline.insert(stk_kline.begin(), std::make_move_iterator(answer.begin()), std::make_move_iterator(end));
 }
 
-bool DataEngine::generateNewKline(int period, int prevDate, int curDate)
+// Each of the newest bars takes the place of the held bar of its key, or comes after the newest
+// held bar, or between two held bars; one older than every held bar is the history pages'. An
+// answer that does not reach back to the newest held bar may have left bars out before it: it is
+// put aside and a full chart's worth is asked for, and when even that does not reach back it
+// stands for the whole series, as a fresh load's would. An answer with fewer bars than asked
+// left nothing out. The next refresh asks for twice the bars this one brought from the newest
+// held bar on.
+bool DataEngine::mergeRefresh(KLineSeries& answer, int asked)
 {
-    const int minutes = minutesOfPeriod(period);
-    if (minutes <= 0)
+    if (answer.empty())
         return false;
-    // A later day counts from the one before it: the rest of that session, then this one's.
-    const bool sameDay = (prevDate >> 11) == (curDate >> 11);
-    const int between = sameDay ? tradingMinuteOfBar(curDate) - tradingMinuteOfBar(prevDate)
-                                : kSessionMinutes - tradingMinuteOfBar(prevDate) + tradingMinuteOfBar(curDate);
-    return between > minutes;
+    const int period = kline_type;
+    const TradingSession& session = klineSession();
+    const int least = leastRefreshBars(period);
+    std::vector<int64_t> held, fresh;
+    seriesKeys(period, stk_kline, 0, session, held);
+    // The newest bars are no older than the newest held: an earlier day of the year is a later year.
+    seriesKeys(period, answer, monthDay(answer.back().date) < monthDay(stk_kline.back().date) ? 1 : 0, session,
+               fresh);
+    const int64_t newestHeld = held.back();
+    if (fresh.front() > newestHeld && asked > 0 && int(answer.size()) >= asked) {
+        if (asked < kRefreshMostBars) {
+            margKLineRefreshNum = kRefreshMostBars;
+            return true;
+        }
+        stk_kline = std::move(answer);
+        margKLineRefreshNum = least;
+        return false;
+    }
+    int sinceNewest = 0;
+    for (size_t i = 0; i < answer.size(); ++i) {
+        const int64_t key = fresh[i];
+        sinceNewest += key >= newestHeld;
+        const auto at = std::lower_bound(held.begin(), held.end(), key);
+        const auto place = stk_kline.begin() + (at - held.begin());
+        if (at != held.end() && *at == key) {
+            keepDayValues(*place, answer[i]);
+            *place = std::move(answer[i]);
+        } else if (at != held.begin()) {
+            stk_kline.insert(place, std::move(answer[i]));
+            held.insert(at, key);
+        }
+    }
+    margKLineRefreshNum = std::clamp(2 * sinceNewest, least, kRefreshMostBars);
+    return false;
 }
 
 void DataEngine::clearKlineData()

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-void SeriesAsks::ask(bool whole, int32_t position, uint64_t block)
+void SeriesAsks::ask(bool whole, int32_t position, uint64_t block, Detail detail)
 {
     if (whole)
         ++m_generation;
-    if (m_out.size() == kMaxOut)
+    if (m_out.size() >= m_mostOut)
         m_out.pop_front();
-    m_out.push_back({ whole, std::max(position, 0), block, m_generation, false });
+    m_out.push_back({ whole, std::max(position, 0), block, m_generation, false, detail });
 }
 
 SeriesAsks::Verdict SeriesAsks::answered(Hint hint, size_t held)
@@ -31,7 +31,7 @@ SeriesAsks::Verdict SeriesAsks::answered(Hint hint, size_t held)
     const size_t start = size_t(std::max(ask.position, 1)) - 1;
     if (ask.position < 1 || ask.generation != m_generation || start > held)
         return { Form::Obsolete, 0 };
-    return { Form::From, start };
+    return { Form::From, start, ask.detail };
 }
 
 void SeriesAsks::dropBlock(uint64_t block)
@@ -51,6 +51,16 @@ void SeriesAsks::dropThrough(uint64_t block)
 
 void SeriesAsks::voidAll()
 {
+    if (m_keptOnClear)
+        return;
     for (Ask& a : m_out)
         a.isVoid = true;
+}
+
+bool SeriesAsks::isOut(Detail detail) const
+{
+    return std::any_of(m_out.begin(), m_out.end(), [this, detail](const Ask& a) {
+        return !a.whole && !a.isVoid && a.generation == m_generation && a.detail.kind == detail.kind &&
+               a.detail.value == detail.value;
+    });
 }

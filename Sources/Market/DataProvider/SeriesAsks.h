@@ -17,17 +17,27 @@ public:
         From,     // the answer to a current increment: it rewrites the series from `start` on
         Obsolete, // its increment was overtaken by a full request, or its request is void
     };
+    // What else a request asked for, handed back with its answer (the series' own meaning).
+    struct Detail {
+        int32_t kind { 0 };
+        int32_t value { 0 };
+    };
     struct Verdict {
         Form form;
         size_t start;
+        Detail detail {};
     };
+    SeriesAsks() = default;
+    SeriesAsks(bool keptOnClear, size_t mostOut) : m_mostOut(mostOut), m_keptOnClear(keptOnClear) {}
+
     // What the answer's tag kind tells of it, where the wire says.
     enum class Hint : uint8_t { None, Whole, Increment };
 
     // A request went out in packet `block`: for the whole series, or for the entries from
     // `position` (the entries it held) on.
-    void askedWhole(uint64_t block) { ask(true, 0, block); }
-    void askedFrom(int32_t position, uint64_t block) { ask(false, position, block); }
+    void askedWhole(uint64_t block) { ask(true, 0, block, Detail {}); }
+    void askedFrom(int32_t position, uint64_t block) { ask(false, position, block, Detail {}); }
+    void askedFrom(int32_t position, uint64_t block, Detail detail) { ask(false, position, block, detail); }
     // The answer in hand, `held` entries held now.
     Verdict answered(Hint hint, size_t held);
 
@@ -36,13 +46,16 @@ public:
     void dropBlock(uint64_t block);
     void dropFrom(uint64_t block);
     void dropThrough(uint64_t block);
-    // The queue was cleared: what is still out answers for a screen that has moved on.
+    // The queue was cleared: what is still out answers for a screen that has moved on. A series
+    // whose answers say enough of themselves to be applied whenever they come opts out.
     void voidAll();
     void clear() { m_out.clear(); }
     size_t outstanding() const { return m_out.size(); }
+    // Whether a request asking for that is out and still stands.
+    bool isOut(Detail detail) const;
 
 private:
-    void ask(bool whole, int32_t position, uint64_t block);
+    void ask(bool whole, int32_t position, uint64_t block, Detail detail);
 
     struct Ask {
         bool whole;
@@ -50,10 +63,12 @@ private:
         uint64_t block;
         uint32_t generation; // full requests asked before it, itself included
         bool isVoid;
+        Detail detail;
     };
     // More than a refresh pass or two never waits; a bound keeps a silent server harmless.
-    static constexpr size_t kMaxOut = 16;
+    size_t m_mostOut { 16 };
 
     std::deque<Ask> m_out;
     uint32_t m_generation { 0 };
+    bool m_keptOnClear { false };
 };
