@@ -9,6 +9,7 @@
 #include "Market/CustomClasses/TradeNavigator.h"
 #include "Market/CustomClasses/TradeNotices.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/Tech/KLineIndicators.h"
 #include "QelTradeShell.h"
 #include "QelViewControllerMgr.h"
 #include "ShellActions.h"
@@ -57,6 +58,8 @@ Qel_IphoneAppDelegate::Qel_IphoneAppDelegate(ui::Window& window)
     , m_tradeShell(std::make_unique<QelTradeShell>(*this))
 {
     pauseMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    // Every K-line answer recomputes the indicators the charts draw.
+    KLineIndicators::install();
     WTShell::install(m_tradeShell.get());
     TradeNavigator::install(&WTViewControllerMgr::marketEntry());
     TradeAccounts::install(&WTViewControllerMgr::marketAccounts());

@@ -223,7 +223,7 @@ void DataEngine::requestFuturesMargKLine(int margType, int num)
     requestMargKline(margType, num);
 }
 
-void (*DataEngine::kTechAfterAnswer)(DataEngine& engine) = nullptr;
+void (*DataEngine::techAfterAnswer)(DataEngine& engine) = nullptr;
 
 void DataEngine::parseKline(const uint8_t* payload, int length, const char* period)
 {
@@ -236,8 +236,8 @@ void DataEngine::parseKline(const uint8_t* payload, int length, const char* peri
     stk_kline = std::move(bars);
     stk_klineHeld = true;
     relink(stk_kline);
-    if (kTechAfterAnswer)
-        kTechAfterAnswer(*this);
+    if (techAfterAnswer)
+        techAfterAnswer(*this);
 }
 
 void DataEngine::parseMargKline(const uint8_t* payload, int length, const char* period)
@@ -258,8 +258,8 @@ void DataEngine::parseMargKline(const uint8_t* payload, int length, const char* 
         mergeRefresh(answer);
     }
     relink(stk_kline);
-    if (kTechAfterAnswer)
-        kTechAfterAnswer(*this);
+    if (techAfterAnswer)
+        techAfterAnswer(*this);
 }
 
 // The newest bars: each takes the place of the held bar of its key, or comes after the newest
