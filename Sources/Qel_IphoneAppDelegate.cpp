@@ -91,8 +91,11 @@ Qel_IphoneAppDelegate* Qel_IphoneAppDelegate::shared()
     return dynamic_cast<Qel_IphoneAppDelegate*>(ui::Application::Instance().delegate());
 }
 
-void Qel_IphoneAppDelegate::applicationDidFinishLaunching(ui::Application& application)
+void Qel_IphoneAppDelegate::sendFirstRequest()
 {
+    if (m_firstRequestSent)
+        return;
+    m_firstRequestSent = true;
     DataEngine& engine = DataEngine::Instance();
     engine.setProgressBarValue(1);
     engine.bInit = true;
@@ -104,8 +107,15 @@ void Qel_IphoneAppDelegate::applicationDidFinishLaunching(ui::Application& appli
         else
             requestInitInfoAgain(engine.progFlag);
     };
-    // Out first: its answer is on its way while the views are made.
     engine.requestServerlist(0);
+    base::log::moment("request");
+}
+
+void Qel_IphoneAppDelegate::applicationDidFinishLaunching(ui::Application& application)
+{
+    DataEngine& engine = DataEngine::Instance();
+    // Out first: its answer is on its way while the views are made.
+    sendFirstRequest();
     application.setStatusBarStyle(ui::StatusBarStyle::BlackOpaque);
     progTimer = base::RunLoop::main().scheduleTimer(kProgressTick, true, [this](base::Timer&) { progressRun(); });
 

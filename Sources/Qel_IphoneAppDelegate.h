@@ -41,6 +41,9 @@ public:
     static Qel_IphoneAppDelegate* shared();
 
     void applicationDidFinishLaunching(ui::Application& application) override;
+    // The start's first request (the dispatch server's list), made once: the program makes it
+    // before its remaining start-up checks, the launch when nobody has.
+    void sendFirstRequest();
     void applicationDidBecomeActive(ui::Application& application) override;
     void applicationWillResignActive(ui::Application& application) override;
     void applicationWillTerminate(ui::Application& application) override;
@@ -102,5 +105,6 @@ private:
     base::TimerHandle m_delayTimer;
     base::TimerHandle m_prepareTimer;
     bool m_terminated { false };
+    bool m_firstRequestSent { false };
     bool m_toldSavedPasswordUnreadable { false };
 };
