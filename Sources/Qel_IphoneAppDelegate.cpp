@@ -10,6 +10,7 @@
 #include "Market/CustomClasses/TradeNotices.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/Tech/KLineIndicators.h"
+#include "Market/ViewController/KeypadController.h"
 #include "QelTradeShell.h"
 #include "QelViewControllerMgr.h"
 #include "ShellActions.h"
@@ -338,8 +339,10 @@ void Qel_IphoneAppDelegate::changeView()
         ui::AlertView::show(std::make_unique<ui::AlertView>("系统提示", "保存的通信密码无法读取，请重新登录。", nullptr, "确定"));
     }
     if (!lookupCode.empty()) {
-        QelViewControllerMgr::Instance().isneedautoswitch = true;
-        engine.requestSecuritySData(lookupCode.c_str());
+        // The keypad's Done with the code shown: an access or function code opens its screen,
+        // anything else is looked up and its chart opens.
+        if (auto* keypad = dynamic_cast<KeypadController*>(QelViewControllerMgr::Instance().view_array[screens::kKeypad]))
+            keypad->queryStockDoneBtn(lookupCode);
         lookupCode.clear();
     }
     base::log::moment("first-screen");

@@ -72,7 +72,8 @@ public:
 
     std::string news;
     bool bShowAD { true };
-    // Looked up as the keypad does once the first screen is shown (a developer option).
+    // Taken as the keypad's Done takes a shown code, once the first screen is shown (a developer
+    // option): an access or function code opens its screen, a security code its chart.
     std::string lookupCode;
 
     // What ends the process after the termination step (the program's orderly exit).
