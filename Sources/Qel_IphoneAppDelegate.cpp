@@ -9,6 +9,8 @@
 #include "Market/CustomClasses/TradeNavigator.h"
 #include "Market/CustomClasses/TradeNotices.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/Tech/KLineIndicators.h"
+#include "Market/ViewController/KeypadController.h"
 #include "QelTradeShell.h"
 #include "QelViewControllerMgr.h"
 #include "ShellActions.h"
@@ -57,6 +59,8 @@ Qel_IphoneAppDelegate::Qel_IphoneAppDelegate(ui::Window& window)
     , m_tradeShell(std::make_unique<QelTradeShell>(*this))
 {
     pauseMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    // Every K-line answer recomputes the indicators the charts draw.
+    KLineIndicators::install();
     WTShell::install(m_tradeShell.get());
     TradeNavigator::install(&WTViewControllerMgr::marketEntry());
     TradeAccounts::install(&WTViewControllerMgr::marketAccounts());
@@ -88,8 +92,11 @@ Qel_IphoneAppDelegate* Qel_IphoneAppDelegate::shared()
     return dynamic_cast<Qel_IphoneAppDelegate*>(ui::Application::Instance().delegate());
 }
 
-void Qel_IphoneAppDelegate::applicationDidFinishLaunching(ui::Application& application)
+void Qel_IphoneAppDelegate::sendFirstRequest()
 {
+    if (m_firstRequestSent)
+        return;
+    m_firstRequestSent = true;
     DataEngine& engine = DataEngine::Instance();
     engine.setProgressBarValue(1);
     engine.bInit = true;
@@ -101,8 +108,15 @@ void Qel_IphoneAppDelegate::applicationDidFinishLaunching(ui::Application& appli
         else
             requestInitInfoAgain(engine.progFlag);
     };
-    // Out first: its answer is on its way while the views are made.
     engine.requestServerlist(0);
+    base::log::moment("request");
+}
+
+void Qel_IphoneAppDelegate::applicationDidFinishLaunching(ui::Application& application)
+{
+    DataEngine& engine = DataEngine::Instance();
+    // Out first: its answer is on its way while the views are made.
+    sendFirstRequest();
     application.setStatusBarStyle(ui::StatusBarStyle::BlackOpaque);
     progTimer = base::RunLoop::main().scheduleTimer(kProgressTick, true, [this](base::Timer&) { progressRun(); });
 
@@ -325,8 +339,10 @@ void Qel_IphoneAppDelegate::changeView()
         ui::AlertView::show(std::make_unique<ui::AlertView>("系统提示", "保存的通信密码无法读取，请重新登录。", nullptr, "确定"));
     }
     if (!lookupCode.empty()) {
-        QelViewControllerMgr::Instance().isneedautoswitch = true;
-        engine.requestSecuritySData(lookupCode.c_str());
+        // The keypad's Done with the code shown: an access or function code opens its screen,
+        // anything else is looked up and its chart opens.
+        if (auto* keypad = dynamic_cast<KeypadController*>(QelViewControllerMgr::Instance().view_array[screens::kKeypad]))
+            keypad->queryStockDoneBtn(lookupCode);
         lookupCode.clear();
     }
     base::log::moment("first-screen");

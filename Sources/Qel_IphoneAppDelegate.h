@@ -41,6 +41,9 @@ public:
     static Qel_IphoneAppDelegate* shared();
 
     void applicationDidFinishLaunching(ui::Application& application) override;
+    // The start's first request (the dispatch server's list), made once: the program makes it
+    // before its remaining start-up checks, the launch when nobody has.
+    void sendFirstRequest();
     void applicationDidBecomeActive(ui::Application& application) override;
     void applicationWillResignActive(ui::Application& application) override;
     void applicationWillTerminate(ui::Application& application) override;
@@ -69,7 +72,8 @@ public:
 
     std::string news;
     bool bShowAD { true };
-    // Looked up as the keypad does once the first screen is shown (a developer option).
+    // Taken as the keypad's Done takes a shown code, once the first screen is shown (a developer
+    // option): an access or function code opens its screen, a security code its chart.
     std::string lookupCode;
 
     // What ends the process after the termination step (the program's orderly exit).
@@ -102,5 +106,6 @@ private:
     base::TimerHandle m_delayTimer;
     base::TimerHandle m_prepareTimer;
     bool m_terminated { false };
+    bool m_firstRequestSent { false };
     bool m_toldSavedPasswordUnreadable { false };
 };

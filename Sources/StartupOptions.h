@@ -9,7 +9,8 @@ struct StartupOptions {
     bool headless { false };
     std::string documents;
     std::string dispatch;
-    // A security code looked up once the first screen is shown, as the keypad does.
+    // A code taken once the first screen is shown as the keypad's Done takes it: a security code
+    // is looked up and its chart opens, an access or function code opens its screen.
     std::string lookup;
     // Enters trading once the first screen is shown, as the toolbar's "委托" does.
     bool trade { false };

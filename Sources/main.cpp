@@ -27,9 +27,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <type_traits>
 
 namespace {
@@ -51,10 +53,44 @@ bool lackOfMemory(std::string_view why)
     return false;
 }
 
+// The font set-up (the font library's configuration and the two faces measured once, some
+// milliseconds) runs on a thread of its own beside the first request; its verdict is taken before
+// anything is laid out. Where no thread can be had, it runs here.
+class FontSetUp {
+public:
+    FontSetUp()
+    {
+        try {
+            m_verdict = std::async(std::launch::async, &gfx::Font::prepareFonts);
+        } catch (const std::system_error&) {
+        }
+    }
+    FontSetUp(const FontSetUp&) = delete;
+    FontSetUp& operator=(const FontSetUp&) = delete;
+    ~FontSetUp()
+    {
+        if (m_verdict.valid())
+            m_verdict.wait();
+    }
+
+    bool ready() { return m_verdict.valid() ? m_verdict.get() : gfx::Font::prepareFonts(); }
+
+private:
+    std::future<bool> m_verdict;
+};
+
 template <class Host>
-int runShell(Host& host, const StartupOptions& options)
+int runShell(Host& host, const StartupOptions& options, FontSetUp& fonts)
 {
     auto app = std::make_unique<Qel_IphoneAppDelegate>(host.window());
+    // Out before the fonts are ready: the answer is on its way while they are set up.
+    app->sendFirstRequest();
+    // Fonts the system cannot set up (no memory, no thread for the font library) end the start
+    // here with the reason, before anything measures a text.
+    if (!fonts.ready()) {
+        std::fprintf(stderr, "qel: the fonts cannot be set up (no font, or no memory for them); ending\n");
+        return ProgramEnd::endShell(ProgramEnd::kOutOfResources, std::move(app));
+    }
     app->lookupCode = options.lookup;
     app->onFirstScreenShown = [&options] {
         fnd::UrlLoader::holdLibrary(false);
@@ -118,12 +154,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qel: cannot start a thread: %s; ending\n", std::strerror(EAGAIN));
         return ProgramEnd::kOutOfResources;
     }
-    // On this thread, before anything else needs them, so that fonts the system cannot set up
-    // (no memory, no thread for the font library) end the start here with the reason.
-    if (!gfx::Font::prepareFonts()) {
-        std::fprintf(stderr, "qel: the fonts cannot be set up (no font, or no memory for them); ending\n");
-        return ProgramEnd::kOutOfResources;
-    }
+    FontSetUp fonts;
     gfx::Image::setProvider(res::installImages);
 
     if (const char* demo = std::getenv("QEL_DEMO_TRADE"))
@@ -138,12 +169,12 @@ int main(int argc, char** argv)
         ui::HeadlessHost host(ui::HeadlessHost::Time::Real);
         // Nobody sees the screens: they are laid out, never drawn.
         ui::Renderer::setDrawsEveryPass(false);
-        result = runShell(host, options);
+        result = runShell(host, options, fonts);
     } else {
         ui::SdlHost::setDisplayLost(ProgramEnd::displayLost);
         ui::SdlHost host;
         // The application launches (its first requests out), then the window opens.
-        result = runShell(host, options);
+        result = runShell(host, options, fonts);
     }
     ProgramEnd::ended();
     return result;

@@ -2,7 +2,8 @@
 """Cold-start figures of qel against qel-sim on loopback, each against the process floor.
 
 Per round, in turn: the floor (`qel --no-such-option`: the program loaded, its usage printed, no
-more), `qel --headless` up to the first market answer parsed (a first start, no account saved),
+more), `qel --headless` up to its first request (the dispatch server's list) and up to the first
+market answer parsed (a first start, no account saved),
 and, with an X display, qel in its window up to the first frame presented once the first screen
 is in place (the home screen with its data). The program reports those moments itself (QEL_START_LOG=1) on the monotonic clock.
 Prints the median of the rounds and each round's figures.
@@ -31,8 +32,9 @@ def floor(qel, env):
     return time.monotonic() - started
 
 
-def until_moment(qel, args, env, wanted, deadline=30.0):
-    """Seconds from spawn to the moment wanted(name, previous names) first holds, or None."""
+def until_moment(qel, args, env, wanted, deadline=30.0, also=None):
+    """Seconds from spawn to the moment wanted(name, previous names) first holds, or None; the
+    seconds to the first moment named also go into the dictionary given."""
     started, process = spawn([qel] + args, env)
     seen = []
     result = None
@@ -45,6 +47,8 @@ def until_moment(qel, args, env, wanted, deadline=30.0):
             if len(parts) != 3 or parts[0] != "moment":
                 continue
             name, at = parts[1], float(parts[2])
+            if also is not None and name in also and also[name] is None:
+                also[name] = at - started
             if wanted(name, seen):
                 result = at - started
                 break
@@ -87,7 +91,7 @@ def main():
             base.update(QEL_NEWS_HOST="127.0.0.1:" + web[0], QEL_HELP_PORT=web[0])
         base.pop("QEL_LOG", None)
 
-        figures = {"floor": [], "headless": [], "window": []}
+        figures = {"floor": [], "request": [], "headless": [], "window": []}
         for run in range(options.runs):
             documents = os.path.join(work, "documents-%d" % run)
             args = ["--documents", documents, "--dispatch", "127.0.0.1:" + dispatch]
@@ -96,9 +100,11 @@ def main():
             # The demo account (saved with every user file, each flushed to disk) is only there
             # for the window's home screen; a headless start to the first answer is a user's.
             headless = {k: v for k, v in base.items() if k != "QEL_DEMO_TRADE"}
+            first = {"request": None}
             figures["headless"].append(until_moment(
                 qel, ["--headless", "--documents", documents + "-h", "--dispatch", "127.0.0.1:" + dispatch], headless,
-                lambda name, seen: name == "answer"))
+                lambda name, seen: name == "answer", also=first))
+            figures["request"].append(first["request"])
             if window:
                 os.makedirs(documents)
                 figures["window"].append(until_moment(
@@ -116,12 +122,15 @@ def main():
     load = open("/proc/loadavg").read().split()[0]
     print("median of %d, load %s, cpus %s:" % (options.runs, load, sorted(os.sched_getaffinity(0))))
     f, h, w = median(figures["floor"]), median(figures["headless"]), median(figures["window"])
+    r = median(figures["request"])
     print("  floor (qel --no-such-option):        %7.1f ms" % (f * 1000))
+    if r is not None:
+        print("  headless to its first request:       %7.1f ms  (%.2f x the floor)" % (r * 1000, r / f))
     if h is not None:
         print("  headless to the first market answer: %7.1f ms  (%.2f x the floor)" % (h * 1000, h / f))
     if w is not None:
         print("  window to the first real screen:     %7.1f ms  (%.2f x the floor)" % (w * 1000, w / f))
-    missing = sum(v is None for values in figures.values() for v in values)
+    missing = sum(v is None for name, values in figures.items() if name != "request" for v in values)
     if missing:
         print("  %d runs reached no moment" % missing)
         return 1

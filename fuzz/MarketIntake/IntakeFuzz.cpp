@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 1)
         return 0;
     DataEngine engine;
-    KLineIndicators::of(engine);  // links the indicators in: K-line answers recompute them, as in the program
+    KLineIndicators::install();  // K-line answers recompute the indicators, as in the program
     engine.setNetSocketCalls(StubNet::quiet());
     engine.isCreatNewSockCtx = false;
     engine.__ctag = data[0];

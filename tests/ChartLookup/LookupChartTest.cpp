@@ -2,6 +2,7 @@
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/View/MinuteView.h"
 #include "Market/ViewController/MinuteViewController.h"
+#include "Market/ViewController/SoftwareInfomation.h"
 #include "UI/NavigationController.h"
 #include "tests/Support/HeadlessLookup.h"
 
@@ -37,4 +38,21 @@ TEST(ChartLookup, LookedUpStockShowsTheDaysMinutesOnItsChart)
     while (!host.alerts().empty())
         ASSERT_TRUE(host.pressAlertButton(0));
     EXPECT_TRUE(host.renderPNG("lookup_chart.png", 2));
+}
+
+// `qel --headless --lookup QZV274` takes the code as the keypad's Done does: an access code is
+// never looked up, it opens the software information page (screen 60) in its server mode.
+TEST(ChartLookup, AnAccessCodeOpensTheInformationPageAsTheKeypadDoes)
+{
+    testing_support::HeadlessLookup run(QEL_SIM_PATH, "QZV274");
+    ASSERT_TRUE(run.started()) << run.sim.errors();
+    SoftwareInfomation* page = nullptr;
+    auto pageShown = [&] {
+        page = dynamic_cast<SoftwareInfomation*>(run.app->NavController()->topViewController());
+        return page != nullptr;
+    };
+    ASSERT_TRUE(base::RunLoop::main().runUntil(pageShown, 30)) << run.sim.errors();
+    EXPECT_EQ(page, QelViewControllerMgr::Instance().view_array[screens::kSoftwareInfo]);
+    EXPECT_EQ(page->getNType(), 1);
+    EXPECT_NE(DataEngine::Instance().stk_code, "QZV274") << "an access code is never looked up";
 }

@@ -23,6 +23,8 @@ protected:
     void SetUp() override
     {
         ChartTest::SetUp();
+        // As at the program's start: answers recompute the indicators.
+        KLineIndicators::install();
         clearKline();
     }
     void TearDown() override

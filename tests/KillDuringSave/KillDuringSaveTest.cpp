@@ -2,6 +2,7 @@
 #include "Foundation/Paths.h"
 #include "Foundation/PropertyList.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Util/SavedFiles.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/TempDir.h"
 
@@ -312,7 +313,7 @@ const ChangeKind kChangeKinds[] = {
     { "settings", [](const DataEngine& e) { return int64_t(e.t1); } },
     { "columns",
       [](const DataEngine&) {
-          return fnd::plist::readFile(fnd::Paths::documentsFolder() + "/FieldSettings.plist").getInt("saveRound", -1);
+          return fnd::plist::readFile(SavedFiles::path(SavedFileId::FieldSettings)).getInt("saveRound", -1);
       } },
     { "accounts",
       [](const DataEngine& e) {

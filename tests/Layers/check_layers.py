@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """The libraries use only what docs/ARCHITECTURE.md allows them.
 
-The page's table "who may include whom" gives each library the libraries it may use directly.
-A library's CMake links (qel_library DEPS, target_link_libraries) must be among them, and every
-header it includes must belong to itself or to a library it may reach through them. Platform is
-one library here (PlatformCore … PlatformHosts), which every other may use; outside libraries are
-not checked.
+The page's table "who may include whom" gives each library every library it uses directly: whose
+headers it includes or which it links. Nothing passes through: a library that includes a header of
+one it reaches only through another breaks the table all the same. Every include is read, quoted
+or angled, and held to the library that owns the header it finds (the compiler's search order:
+the including file's folder for a quoted one, then the include roots). Platform's five layers are
+libraries of their own. The check also fails on a library missing from the table, a header that
+belongs to no library or to the tests, a library whose CMake links another's, and a use the table
+lists that the library never makes. Outside libraries and system headers are not checked.
 
 Usage: check_layers.py SOURCE_ROOT. Exit status 1 with one line per breach.
 """
@@ -15,23 +18,23 @@ import re
 import sys
 
 ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
-# Where the code of the checked libraries lives; the folders the compiler searches for "…" includes.
-CODE = ("Sources", "Simulator", "Platform")
+# Where the code of the checked libraries lives; the folders the compiler searches for includes.
+CODE = ("Platform", "Resources", "Sources", "Simulator")
 INCLUDE_ROOTS = ("Platform", "Sources", ".")
+SOURCE_FILES = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")
+# Any include form: quoted or angled, spaces around the hash and before the name.
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*(?:"([^"\n]+)"|<([^>\n]+)>)', re.M)
 
 
 def read(path):
-    with open(os.path.join(ROOT, path), encoding="utf-8") as f:
+    with open(os.path.join(ROOT, path), encoding="utf-8", errors="replace") as f:
         return f.read()
 
 
-def platform(name):
-    return "Platform" if name.startswith("Platform") else name
-
-
 def targets():
-    """Each library's folder and the libraries it links, from the CMakeLists."""
-    folders, links, linked_from = {}, {}, []
+    """Each library's folders, the libraries it links, and the umbrella targets (INTERFACE ones
+    that only gather others, like Platform), from the CMakeLists."""
+    folders, links, umbrellas, linked_from = {}, {}, set(), []
     for top in CODE:
         for folder, _, files in os.walk(os.path.join(ROOT, top)):
             if "CMakeLists.txt" not in files:
@@ -39,13 +42,16 @@ def targets():
             rel = os.path.relpath(folder, ROOT)
             text = re.sub(r"#[^\n]*", "", read(os.path.join(rel, "CMakeLists.txt")))
             variables = {m.group(1): m.group(2).split() for m in re.finditer(r"set\((\w+)\s+([^)]*)\)", text)}
+            for m in re.finditer(r"add_library\((\w+)\s+INTERFACE\s*\)", text):
+                umbrellas.add(m.group(1))
             for m in re.finditer(r"(?:qel_library|add_library)\((\w+)", text):
-                folders.setdefault(platform(m.group(1)), set()).add(rel)
+                folders.setdefault(m.group(1), set()).add(rel)
+                links.setdefault(m.group(1), set())
             for m in re.finditer(r"qel_library\((\w+)(?:\s+DEPS\s+([^)]*))?\)", text):
-                links.setdefault(platform(m.group(1)), set()).update(expand(m.group(2) or "", variables))
+                links[m.group(1)].update(expand(m.group(2) or "", variables))
             for m in re.finditer(r"target_link_libraries\((\w+)\s+(?:PUBLIC|PRIVATE|INTERFACE)?([^)]*)\)", text):
-                links.setdefault(platform(m.group(1)), set()).update(expand(m.group(2), variables))
-                linked_from.append((rel, platform(m.group(1))))
+                links.setdefault(m.group(1), set()).update(expand(m.group(2), variables))
+                linked_from.append((rel, m.group(1)))
             # A foreach over a list of areas (the codecs, the shell's libraries) links each one.
             for m in re.finditer(r"foreach\((\w+)\s+([^)]*)\)(.*?)endforeach", text, re.S):
                 var, items, body = m.groups()
@@ -53,14 +59,27 @@ def targets():
                                        r"|list\(APPEND\s+(\w+)\s+\$\{" + var + r"\}\))", body):
                     names = [i for i in items.split() if i not in ("IN", "LISTS", "ITEMS")]
                     if use.group(1):
-                        links.setdefault(platform(use.group(1)), set()).update(map(platform, names))
+                        links.setdefault(use.group(1), set()).update(names)
                     else:
                         variables.setdefault(use.group(2), []).extend(names)
             for m in re.finditer(r"qel_library\((\w+)\s+DEPS\s+\$\{(\w+)\}", text):
-                links.setdefault(platform(m.group(1)), set()).update(expand("${%s}" % m.group(2), variables))
+                links[m.group(1)].update(expand("${%s}" % m.group(2), variables))
     # Each folder's CMakeLists gives its own library's links, never another folder's.
     strays = sorted({(rel, name) for rel, name in linked_from if name in folders and rel not in folders[name]})
+    # An umbrella stands for what it gathers; it is no layer of its own.
+    for name in links:
+        links[name] = unfold(links[name], links, umbrellas)
+    for name in umbrellas:
+        folders.pop(name, None)
+        links.pop(name, None)
     return folders, links, strays
+
+
+def unfold(names, links, umbrellas):
+    out = set()
+    for name in names:
+        out |= unfold(links.get(name, ()), links, umbrellas) if name in umbrellas else {name}
+    return out
 
 
 def expand(words, variables):
@@ -69,38 +88,27 @@ def expand(words, variables):
         m = re.fullmatch(r"\$\{(\w+)\}", word)
         for name in (variables.get(m.group(1), []) if m else [word]):
             if "::" not in name and not name.startswith("$") and not name.startswith("-") and name.isidentifier():
-                out.add(platform(name))
+                out.add(name)
     return out
 
 
 def allowed_by_page(libraries):
-    """The table's rows: library → the libraries it may use directly."""
+    """The table's rows: library → the libraries it uses directly, and the rows whose cell says
+    "every library" (the shell: every library but those the cell names)."""
     page = read("docs/ARCHITECTURE.md")
     section = page.split("Who may include whom", 1)[1].split("\n\n", 1)[1].split("\n\n", 1)[0]
-    rows = {}
+    rows, everything = {}, set()
     for line in section.splitlines()[2:]:
         cells = [c.strip() for c in line.strip().strip("|").split("|")]
         names = re.findall(r"`(\w+)`", cells[0])
         uses = set(re.findall(r"`(\w+)`", cells[1]))
         for name in names:
-            rows[name] = uses
-    # Platform stands under every library of the program and qel-sim.
-    for name in rows:
-        if name != "Platform":
-            rows[name].add("Platform")
-    if "QelApp" in rows:
-        rows["QelApp"] |= set(libraries) - {"QelApp", "SimulatorCore"}
-    return rows
-
-
-def closure(rows, name):
-    seen, todo = set(), list(rows.get(name, ()))
-    while todo:
-        n = todo.pop()
-        if n not in seen:
-            seen.add(n)
-            todo.extend(rows.get(n, ()))
-    return seen
+            if cells[1].startswith("every library"):
+                rows[name] = set(libraries) - {name} - uses
+                everything.add(name)
+            else:
+                rows[name] = set(uses)
+    return rows, everything
 
 
 def owner(path, folders):
@@ -113,48 +121,59 @@ def owner(path, folders):
     return best
 
 
-def resolve(including, header):
-    for base in (os.path.dirname(including),) + INCLUDE_ROOTS:
+def resolve(including, header, quoted):
+    bases = ((os.path.dirname(including),) if quoted else ()) + INCLUDE_ROOTS
+    for base in bases:
         candidate = os.path.normpath(os.path.join(base, header))
-        if os.path.isfile(os.path.join(ROOT, candidate)):
+        if not candidate.startswith("..") and os.path.isfile(os.path.join(ROOT, candidate)):
             return candidate
     return None
 
 
+def includes(folders):
+    """(file, its library, the header as written, the file it finds, that file's library)."""
+    for top in CODE:
+        for folder, _, files in os.walk(os.path.join(ROOT, top)):
+            for file in sorted(files):
+                if not file.endswith(SOURCE_FILES):
+                    continue
+                path = os.path.relpath(os.path.join(folder, file), ROOT)
+                name = owner(path, folders)
+                for m in INCLUDE.finditer(read(path)):
+                    header = m.group(1) or m.group(2)
+                    target = resolve(path, header, m.group(1) is not None)
+                    if target is not None:
+                        yield path, name, header, target, owner(target, folders)
+
+
 def main():
     folders, links, strays = targets()
-    rows = allowed_by_page(folders)
+    rows, everything = allowed_by_page(folders)
     breaches = [f"{rel}/CMakeLists.txt links {name}, whose own CMakeLists should" for rel, name in strays]
     for name in sorted(folders):
         if name not in rows:
             breaches.append(f"{name}: not in the table of docs/ARCHITECTURE.md")
+    for name in sorted(set(rows) - set(folders)):
+        breaches.append(f"{name}: in the table of docs/ARCHITECTURE.md, but no such library")
+    used = {name: set(uses & set(folders)) for name, uses in links.items()}
     for name, uses in sorted(links.items()):
-        if name not in rows:
+        for lib in sorted(uses & set(folders)):
+            if name in rows and lib != name and lib not in rows[name]:
+                breaches.append(f"{name} links {lib}, which docs/ARCHITECTURE.md does not give it")
+    for path, name, header, target, lib in includes(folders):
+        if target.startswith("tests/") or lib is None:
+            breaches.append(f"{path} includes {header} ({target}), which belongs to no library of the program")
             continue
-        for used in sorted(uses & set(folders)):
-            if used != name and used not in rows[name]:
-                breaches.append(f"{name} links {used}, which docs/ARCHITECTURE.md does not give it")
-    reach = {name: closure(rows, name) | {name} for name in rows}
-    include = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
-    for top in CODE:
-        for folder, _, files in os.walk(os.path.join(ROOT, top)):
-            for file in files:
-                if not file.endswith((".h", ".cpp", ".c", ".inc")):
-                    continue
-                path = os.path.relpath(os.path.join(folder, file), ROOT)
-                name = owner(path, folders)
-                if name not in reach:
-                    continue
-                with open(os.path.join(ROOT, path), encoding="utf-8", errors="replace") as f:
-                    text = f.read()
-                for header in include.findall(text):
-                    target = resolve(path, header)
-                    if target is None:
-                        continue
-                    used = owner(target, folders)
-                    if target.startswith("tests/") or (used and used not in reach[name]):
-                        breaches.append(f"{path} includes {header} ({used or 'tests'}), "
-                                        f"which docs/ARCHITECTURE.md does not let {name} use")
+        if name is None or name == lib:
+            continue
+        used.setdefault(name, set()).add(lib)
+        if name in rows and lib not in rows[name]:
+            breaches.append(f"{path} includes {header} ({lib}), which docs/ARCHITECTURE.md does not give {name}")
+    # The table says no more than the code does: each use it lists is made.
+    for name, uses in sorted(rows.items()):
+        if name in folders and name not in everything:
+            for lib in sorted(uses - used.get(name, set())):
+                breaches.append(f"docs/ARCHITECTURE.md gives {name} {lib}, which it neither includes nor links")
     for line in breaches:
         print(line)
     print(f"{len(folders)} libraries, {len(breaches)} breaches of the layers")

@@ -53,6 +53,9 @@ int packed(int hour, int minute, int day = 11, int month = 12)
 
 class Kline : public FakeNetEngineTest {
 protected:
+    // As at the program's start: answers recompute the indicators.
+    Kline() { KLineIndicators::install(); }
+
     void full(const Bytes& payload, const char* period = "0")
     {
         engine.parseKline(payload.data(), int(payload.size()), period);

@@ -23,6 +23,7 @@ class KlineEndToEnd : public ::testing::Test, protected testing_support::KlineSe
 protected:
     void SetUp() override
     {
+        KLineIndicators::install();
         ASSERT_TRUE(startForClient());
         DataEngine::setReceivingEngine(&engine);
         engine.bInitStatus = false;

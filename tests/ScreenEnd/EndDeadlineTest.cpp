@@ -4,7 +4,7 @@
 #include "Foundation/Files.h"
 #include "Foundation/PropertyList.h"
 #include "Market/DataProvider/DataEngine.h"
-#include "Util/Util.h"
+#include "Util/SavedFiles.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/DocumentsFolder.h"
 
@@ -141,11 +141,11 @@ TEST_F(EndDeadline, ASaveTheDiskHoldsIsNeverCut)
     end.join();
     EXPECT_EQ(finished.load(), 0);
     EXPECT_EQ(exitStatus.load(), kNone);
-    const auto first = [&engine](const char* file) {
-        return fnd::plist::readFile(Util::getFilePath(engine.QSSX + file)).at(0).toString();
+    const auto first = [&engine](SavedFileId file) {
+        return fnd::plist::readFile(SavedFiles::path(file, engine.QSSX)).at(0).toString();
     };
-    EXPECT_EQ(first("Histroyfile.stk"), "SH600103");
-    EXPECT_EQ(first("selfselfile.stk"), "SZ000002");
+    EXPECT_EQ(first(SavedFileId::History), "SH600103");
+    EXPECT_EQ(first(SavedFileId::SelfSel), "SZ000002");
 
     stuck();
     ASSERT_TRUE(ended());

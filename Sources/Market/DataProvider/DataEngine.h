@@ -469,8 +469,8 @@ public:
     // The indicators over stk_kline, made on first use by their library (KLineIndicators::of).
     mutable std::unique_ptr<KTechHolder> m_ktech;
     // What a K-line answer calls to recompute them: the indicators stand above the engine, so
-    // their library sets it; unset, the answer leaves them be.
-    static void (*kTechAfterAnswer)(DataEngine& engine);
+    // the program's start installs it (KLineIndicators::install); unset, the answer leaves them be.
+    static void (*techAfterAnswer)(DataEngine& engine);
     void requestKline(const char* code, int8_t type, int32_t enddate, uint16_t num);
     void requestMargKline(int margType, int num);
     void requestFuturesMargKLine(int margType, int num);

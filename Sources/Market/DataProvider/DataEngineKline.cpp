@@ -231,7 +231,7 @@ void DataEngine::requestFuturesMargKLine(int margType, int num)
     requestMargKline(margType, num);
 }
 
-void (*DataEngine::kTechAfterAnswer)(DataEngine& engine) = nullptr;
+void (*DataEngine::techAfterAnswer)(DataEngine& engine) = nullptr;
 
 void DataEngine::parseKline(const uint8_t* payload, int length, const char* period)
 {
@@ -244,8 +244,8 @@ void DataEngine::parseKline(const uint8_t* payload, int length, const char* peri
     stk_kline = std::move(bars);
     stk_klineHeld = true;
     relink(stk_kline);
-    if (kTechAfterAnswer)
-        kTechAfterAnswer(*this);
+    if (techAfterAnswer)
+        techAfterAnswer(*this);
 }
 
 void DataEngine::parseMargKline(const uint8_t* payload, int length, const char* period)
@@ -270,8 +270,8 @@ bool DataEngine::applyMargKline(const uint8_t* payload, int length, const char* 
     else
         askAgain = mergeRefresh(answer, asked);
     relink(stk_kline);
-    if (kTechAfterAnswer)
-        kTechAfterAnswer(*this);
+    if (techAfterAnswer)
+        techAfterAnswer(*this);
     return askAgain;
 }
 

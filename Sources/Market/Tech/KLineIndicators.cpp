@@ -20,14 +20,14 @@ std::shared_ptr<T> computed(const KLineSeries& bars, const TechPrices& prices)
     return line;
 }
 
-// Linked in (the charts name this file), the indicators follow every K-line answer at once, in
-// the program as in test programs and tools.
-[[maybe_unused]] const bool kKTechInstalled =
-    (DataEngine::kTechAfterAnswer = [](DataEngine& engine) { KLineIndicators::of(engine).recompute(0); }, true);
-
 } // namespace
 
 KLineIndicators::KLineIndicators(const DataEngine& engine) : m_engine(engine) {}
+
+void KLineIndicators::install()
+{
+    DataEngine::techAfterAnswer = [](DataEngine& engine) { of(engine).recompute(0); };
+}
 
 KLineIndicators::~KLineIndicators() = default;
 

@@ -22,6 +22,9 @@ public:
 
     // The engine's set, made on first use.
     static KLineIndicators& of(const DataEngine& engine);
+    // From now on every K-line answer of any engine recomputes its set (the program's start calls
+    // it; a program or test that never does has the answers leave the indicators be).
+    static void install();
 
     // Recomputes the seven over the engine's bars for the chart's cycle (ex-rights prices on the
     // day bars of an adjusted stock).

@@ -267,6 +267,8 @@ void TradeDataEngine::requestheart()
         sendRequest(buffer, padded, TRADE_PACK_COMMAND, nullptr, trade_fn::kHeartbeat);
 }
 
+QEL_TRADE_NAMED(request13028, trade_fn::kMobileCheck);
+QEL_TRADE_NAMED(TYPE13028, trade_fn::kMobileCheck);
 bool TradeDataEngine::request13028(const char* mobile, const char* typeTag)
 {
     TYPE13028 = typeTag ? std::atoi(typeTag) : 0;
@@ -286,6 +288,8 @@ bool TradeDataEngine::requestPlain(const char* text, int function)
     return true;
 }
 
+QEL_TRADE_NAMED(m_plain11916, trade_fn::kFundInfo);
+QEL_TRADE_NAMED(m_plain11924, trade_fn::kFundCompanies);
 void TradeDataEngine::notePlainForm(int function, bool plain)
 {
     if (function == trade_fn::kFundInfo)

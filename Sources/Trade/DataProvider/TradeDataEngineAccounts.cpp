@@ -103,6 +103,7 @@ void readCodeNameRows(std::string_view text, int codeTag, int nameTag, bool rows
 
 } // namespace
 
+QEL_TRADE_NAMED(request13008, trade_fn::kBoundAccounts);
 bool TradeDataEngine::request13008(const char* t1205, const char* mobile, const char* commPassword,
                                    const char* t32003, int type)
 {
@@ -114,6 +115,8 @@ bool TradeDataEngine::request13008(const char* t1205, const char* mobile, const 
     return sent;
 }
 
+QEL_TRADE_NAMED(request12010, trade_fn::kAccountKinds);
+QEL_TRADE_NAMED(TYPE12011, trade_fn::kAccountKindsReply);
 bool TradeDataEngine::request12010(const char* t1208, const char* t1205, int type)
 {
     const bool sent = sendFields(*this, trade_fn::kAccountKinds, true, { 1208, 1205 }, { t1208, t1205 });
@@ -121,6 +124,7 @@ bool TradeDataEngine::request12010(const char* t1208, const char* t1205, int typ
     return sent;
 }
 
+QEL_TRADE_NAMED(request13006, trade_fn::kBindAccount);
 bool TradeDataEngine::request13006(const char* mobile, const char* commPassword, const char* kind,
                                    const char* account, const char* shareholder, const char* branch)
 {
@@ -131,6 +135,7 @@ bool TradeDataEngine::request13006(const char* mobile, const char* commPassword,
     return sendCommandText(text, trade_fn::kBindAccount);
 }
 
+QEL_TRADE_NAMED(request13010, trade_fn::kUnbindAccount);
 bool TradeDataEngine::request13010(const char* mobile, const char* commPassword, const char* kind,
                                    const char* account, const char* shareholder, const char* branch)
 {
@@ -141,6 +146,7 @@ bool TradeDataEngine::request13010(const char* mobile, const char* commPassword,
     return sendCommandText(text, trade_fn::kUnbindAccount);
 }
 
+QEL_TRADE_NAMED(request13054, trade_fn::kRegisteredMobileCheck);
 bool TradeDataEngine::request13054(const char* mobile)
 {
     TradeTextBuilder text(kShortBuffer);
@@ -148,6 +154,7 @@ bool TradeDataEngine::request13054(const char* mobile)
     return sendPlainText(text, trade_fn::kRegisteredMobileCheck);
 }
 
+QEL_TRADE_NAMED(request13056, trade_fn::kRegistrationInstructions);
 bool TradeDataEngine::request13056()
 {
     TradeTextBuilder text(kShortBuffer);
@@ -155,6 +162,7 @@ bool TradeDataEngine::request13056()
     return sendPlainText(text, trade_fn::kRegistrationInstructions);
 }
 
+QEL_TRADE_NAMED(request13064, trade_fn::kRegisterMobile);
 bool TradeDataEngine::request13064(const char* t1205)
 {
     TradeTextBuilder text(kShortBuffer);
@@ -162,6 +170,8 @@ bool TradeDataEngine::request13064(const char* t1205)
     return sendPlainText(text, trade_fn::kRegisterMobile);
 }
 
+QEL_TRADE_NAMED(ACCO13008, trade_fn::kBoundAccounts);
+QEL_TRADE_NAMED(JUDGE13008, trade_fn::kBoundAccounts);
 // One entry per row in each Array list (an empty text where the row lacks the tag), so that
 // index i always names row i's account.
 void TradeDataEngine::ExplanFix13009String(std::string_view text)
@@ -208,6 +218,7 @@ void TradeDataEngine::ExplanFix13009String(std::string_view text)
     JUDGE13008.push_back(std::move(judge));
 }
 
+QEL_TRADE_NAMED(NSMA12011, trade_fn::kAccountKindsReply);
 void TradeDataEngine::ExplanFix12011String(std::string_view text)
 {
     NSMA12011.clear();
@@ -221,6 +232,7 @@ void TradeDataEngine::ExplanFix12011String(std::string_view text)
         [] {});
 }
 
+QEL_TRADE_NAMED(NSS13029, trade_fn::kMobileCheckReply);
 void TradeDataEngine::ExplanFix13029String(std::string_view text)
 {
     NSS13029.clear();
@@ -232,6 +244,7 @@ void TradeDataEngine::ExplanFix13029String(std::string_view text)
         NSS13029 = utf8Or(fieldValue(field));
 }
 
+QEL_TRADE_NAMED(STR13055, trade_fn::kRegisteredMobileCheckReply);
 void TradeDataEngine::ExplanFix13055String(std::string_view text)
 {
     wipeSecret(STR13055);
@@ -244,6 +257,9 @@ void TradeDataEngine::ExplanFix13055String(std::string_view text)
         STR13055 = utf8Or(field.substr(at + 5));
 }
 
+QEL_TRADE_NAMED(STR13057, trade_fn::kRegistrationInstructionsReply);
+QEL_TRADE_NAMED(name13057array, trade_fn::kRegistrationInstructionsReply);
+QEL_TRADE_NAMED(value13057array, trade_fn::kRegistrationInstructionsReply);
 void TradeDataEngine::ExplanFix13057String(std::string_view text)
 {
     STR13057.clear();
@@ -269,6 +285,7 @@ void TradeDataEngine::ExplanFix13057String(std::string_view text)
         + "”至以下号码进行注册,注册成功后,在上方输入框中输入您的手机号码点击验证即可登录软件";
 }
 
+QEL_TRADE_NAMED(STR13065, trade_fn::kRegisterMobileReply);
 void TradeDataEngine::ExplanFix13065String(std::string_view text)
 {
     wipeSecret(STR13065);
@@ -286,17 +303,20 @@ void TradeDataEngine::clearVerificationSecrets()
     wipeSecret(STR13065);
 }
 
+QEL_TRADE_NAMED(request11106, trade_fn::kChangeTradePassword);
 bool TradeDataEngine::request11106(const char* newPassword)
 {
     return sendFields(*this, trade_fn::kChangeTradePassword, false, { 1032 }, { newPassword });
 }
 
+QEL_TRADE_NAMED(request11108, trade_fn::kChangeFundsPassword);
 bool TradeDataEngine::request11108(const char* t1349, const char* oldPassword, const char* newPassword)
 {
     return sendFields(*this, trade_fn::kChangeFundsPassword, false, { 1349, 1031, 1033 },
                       { t1349, oldPassword, newPassword });
 }
 
+QEL_TRADE_NAMED(request12058, trade_fn::kRegions);
 bool TradeDataEngine::request12058(const char* start, const char* count, const char* mobile)
 {
     TradeTextBuilder text(kShortBuffer);
@@ -304,6 +324,7 @@ bool TradeDataEngine::request12058(const char* start, const char* count, const c
     return sendCommandText(text, trade_fn::kRegions);
 }
 
+QEL_TRADE_NAMED(request12056, trade_fn::kBranches);
 bool TradeDataEngine::request12056(const char* start, const char* count, const char* mobile, const char* region)
 {
     TradeTextBuilder text(kShortBuffer);
@@ -320,6 +341,7 @@ void TradeDataEngine::ExplanFix11107String(std::string_view text)
         cursor, text, [&](int tag, std::string_view value) { if (tag == 1208) XGMM1208 = utf8Or(value); }, [] {});
 }
 
+QEL_TRADE_NAMED(STR11109, trade_fn::kChangeFundsPasswordReply);
 void TradeDataEngine::ExplanFix11109String(std::string_view text)
 {
     STR11109.clear();

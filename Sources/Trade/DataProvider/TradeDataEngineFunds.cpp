@@ -15,6 +15,7 @@ constexpr size_t kPlainBuffer = 512;
 
 } // namespace
 
+QEL_TRADE_NAMED(request11900, trade_fn::kFundOrder);
 bool TradeDataEngine::request11900(const char* kind, const char* t1090, const char* t1093, const char* t1092,
                                    const char* t1097)
 {
@@ -23,22 +24,26 @@ bool TradeDataEngine::request11900(const char* kind, const char* t1090, const ch
                       { kind, t1090, t1093, t1092, t1097 });
 }
 
+QEL_TRADE_NAMED(request11902, trade_fn::kFundCancel);
 bool TradeDataEngine::request11902(const char* t1090, const char* t1042, const char* t1038, const char* t1092)
 {
     return sendFields(*this, trade_fn::kFundCancel, false, { 1090, 1042, 1038, 1092 }, { t1090, t1042, t1038, t1092 });
 }
 
+QEL_TRADE_NAMED(request11904, trade_fn::kFundConversion);
 bool TradeDataEngine::request11904(const char* t1090, const char* t1095, const char* t1093, const char* t1092)
 {
     return sendFields(*this, trade_fn::kFundConversion, false, { 1090, 1095, 1093, 1092 },
                       { t1090, t1095, t1093, t1092 });
 }
 
+QEL_TRADE_NAMED(request11914, trade_fn::kDividendMode);
 bool TradeDataEngine::request11914(const char* t1090, const char* t1096)
 {
     return sendFields(*this, trade_fn::kDividendMode, false, { 1090, 1096 }, { t1090, t1096 });
 }
 
+QEL_TRADE_NAMED(request11918, trade_fn::kOpenFundAccount);
 bool TradeDataEngine::request11918(const char* t1115, const char* t1031, const char* t1182, const char* t1185,
                                    const char* t1290, const char* t2002, const char* t1025, const char* t1293,
                                    const char* t1114, const char* t1018, const char* t1184, const char* t1183)
@@ -48,6 +53,8 @@ bool TradeDataEngine::request11918(const char* t1115, const char* t1031, const c
                       { t1115, t1031, t1182, t1185, t1290, t2002, t1025, t1293, t1114, t1018, t1184, t1183 });
 }
 
+QEL_TRADE_NAMED(request11924, trade_fn::kFundCompanies);
+QEL_TRADE_NAMED(TYPE11924, trade_fn::kFundCompanies);
 bool TradeDataEngine::request11924(const char* t1011, const char* t1206, const char* t1277, int type)
 {
     TYPE11924 = type;
@@ -67,6 +74,8 @@ bool TradeDataEngine::request11924(const char* t1206, const char* t1277, const c
     return sendPlainText(text, trade_fn::kFundCompanies);
 }
 
+QEL_TRADE_NAMED(request12018, trade_fn::kExchangeFundOrder);
+QEL_TRADE_NAMED(TYPE12018, trade_fn::kExchangeFundOrder);
 bool TradeDataEngine::request12018(const char* t1026, const char* t1021, const char* t1019, const char* t1003,
                                    const char* t1036, const char* t1041, const char* t1040, int type)
 {
@@ -75,6 +84,7 @@ bool TradeDataEngine::request12018(const char* t1026, const char* t1021, const c
                       { t1026, t1021, t1019, t1003, t1036, t1041, t1040 });
 }
 
+QEL_TRADE_NAMED(request12052, trade_fn::kCustomerProfile);
 bool TradeDataEngine::request12052()
 {
     TradeTextBuilder text;
@@ -83,6 +93,8 @@ bool TradeDataEngine::request12052()
     return sendCommandText(text, trade_fn::kCustomerProfile);
 }
 
+QEL_TRADE_NAMED(request11906, trade_fn::kFundHoldings);
+QEL_TRADE_NAMED(TYPE11906, trade_fn::kFundHoldings);
 bool TradeDataEngine::request11906(const char* t1090, const char* t1206, const char* t1277, int type)
 {
     TYPE11906 = type;
@@ -99,6 +111,8 @@ bool TradeDataEngine::request11906(const char* t1090, const char* t1206, const c
     return sendCommandText(text, trade_fn::kFundHoldings);
 }
 
+QEL_TRADE_NAMED(request11908, trade_fn::kFundOrders);
+QEL_TRADE_NAMED(TYPE11908, trade_fn::kFundOrders);
 bool TradeDataEngine::request11908(const char* t1022, const char* t1023, const char* t1206, const char* t1277,
                                    int type)
 {
@@ -106,11 +120,13 @@ bool TradeDataEngine::request11908(const char* t1022, const char* t1023, const c
     return sendFields(*this, trade_fn::kFundOrders, true, { 1022, 1023, 1206, 1277 }, { t1022, t1023, t1206, t1277 });
 }
 
+QEL_TRADE_NAMED(request11912, trade_fn::kFundDeals);
 bool TradeDataEngine::request11912(const char* t1022, const char* t1023, const char* t1206, const char* t1277)
 {
     return sendFields(*this, trade_fn::kFundDeals, true, { 1022, 1023, 1206, 1277 }, { t1022, t1023, t1206, t1277 });
 }
 
+QEL_TRADE_NAMED(request11916, trade_fn::kFundInfo);
 bool TradeDataEngine::request11916(const char* t1090, const char* t1206, const char* t1277, int type)
 {
     SFundCodeType = type;
@@ -138,11 +154,13 @@ bool TradeDataEngine::request11916(const char* t1090, const char* t1115, const c
     return sendPlainText(text, trade_fn::kFundInfo);
 }
 
+QEL_TRADE_NAMED(request11926, trade_fn::kFundAccounts);
 bool TradeDataEngine::request11926(const char* t1206, const char* t1277)
 {
     return sendFields(*this, trade_fn::kFundAccounts, true, { 1206, 1277 }, { t1206, t1277 });
 }
 
+QEL_TRADE_NAMED(NSS11903, trade_fn::kFundCancelReply);
 void TradeDataEngine::ExplanFix11901String(std::string_view text) { trade_rows::oneValue(text, 1042, KFJJ1042); }
 void TradeDataEngine::ExplanFix11903String(std::string_view text) { trade_rows::oneValue(text, 1208, NSS11903); }
 void TradeDataEngine::ExplanFix11905String(std::string_view text) { trade_rows::oneValue(text, 1208, JJZH1208); }
@@ -166,6 +184,7 @@ void TradeDataEngine::ExplanFix12053String(std::string_view text)
     }
 }
 
+QEL_TRADE_NAMED(JJHQ11925, trade_fn::kFundCompaniesReply);
 // Type 1 (the plain company list) fills records; any other type the two parallel lists, one
 // entry per row that names a company in each (an empty text where the row lacks one of the two
 // tags), so row i names company i. A row announced but absent names none and adds nothing.
@@ -199,6 +218,7 @@ void TradeDataEngine::ExplanFix11925String(std::string_view text)
     }
 }
 
+QEL_TRADE_NAMED(JJXX11917, trade_fn::kFundInfoReply);
 void TradeDataEngine::ExplanFix11917String(std::string_view text)
 {
     JJXX11917.clear();

@@ -37,6 +37,7 @@ constexpr bool listsFirstDictionaries(std::string_view text, size_t count)
 }
 static_assert(listsFirstDictionaries(kDictionaryList, TradeDataEngine::kDictionaryReplies.size()));
 static_assert(listsFirstDictionaries(kDictionaryList12064, 18));
+QEL_TRADE_NAMED(kDictionaryList12064, trade_fn::kDictionaries);
 
 int leadingRowCount(std::string_view text)
 {
@@ -94,6 +95,7 @@ bool TradeDataEngine::hasDictionary(int reply) const
     return found && !found->Headers.empty();
 }
 
+QEL_TRADE_NAMED(request11100, trade_fn::kLogin);
 bool TradeDataEngine::request11100(const char* password, const char* branch, const char* account, const char* t1205,
                                    const char* mobile, const char* kind, const char* shareholder,
                                    const char* commPassword, const char* t1329, const char* t1330, int type)
@@ -119,6 +121,7 @@ bool TradeDataEngine::request11100(const char* password, const char* branch, con
                         type);
 }
 
+QEL_TRADE_NAMED(request12064, trade_fn::kDictionaries);
 bool TradeDataEngine::request12064()
 {
     TradeTextBuilder text;
@@ -127,6 +130,7 @@ bool TradeDataEngine::request12064()
     return sendCommandText(text, trade_fn::kDictionaries);
 }
 
+QEL_TRADE_NAMED(request11154, trade_fn::kShareholderAccounts);
 bool TradeDataEngine::request11154(const char* start, const char* count, int type)
 {
     const bool sent = sendFields(*this, trade_fn::kShareholderAccounts, false, { 1206, 1277 }, { start, count });

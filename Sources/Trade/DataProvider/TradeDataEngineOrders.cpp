@@ -35,12 +35,15 @@ void putLookupSlot(int slot, int tag, std::string_view value)
 
 } // namespace
 
+QEL_TRADE_NAMED(request11102, trade_fn::kSecurityLookup);
 bool TradeDataEngine::request11102(const char* t1003, const char* t1036, int type)
 {
     SearchHQType = type;
     return sendFields(*this, trade_fn::kSecurityLookup, true, { 1003, 1036 }, { t1003, t1036 });
 }
 
+QEL_TRADE_NAMED(request11110, trade_fn::kMaxQuantity);
+QEL_TRADE_NAMED(TYPE11110, trade_fn::kMaxQuantity);
 bool TradeDataEngine::request11110(const char* t1021, const char* t1019, const char* t1003, const char* t1036,
                                    const char* t1041, const char* t1078, const char* t1247, int type)
 {
@@ -58,6 +61,8 @@ bool TradeDataEngine::request11110(const char* t1026, const char* index1021, con
                       { t1026, index1021, index1019, index1003, index1036, index1041, index1078, index1247 });
 }
 
+QEL_TRADE_NAMED(request11116, trade_fn::kOrder);
+QEL_TRADE_NAMED(TYPE11116, trade_fn::kOrder);
 bool TradeDataEngine::request11116(const char* t1026, const char* t1021, const char* t1019, const char* t1003,
                                    const char* t1036, const char* t1041, const char* t1029, const char* t1040,
                                    int type)
@@ -67,6 +72,7 @@ bool TradeDataEngine::request11116(const char* t1026, const char* t1021, const c
                       { t1026, t1021, t1019, t1003, t1036, t1041, t1029, t1040 });
 }
 
+QEL_TRADE_NAMED(request11114, trade_fn::kCancelOrder);
 bool TradeDataEngine::request11114(const char* t1212, const char* t1036, const char* t1037, const char* t1026,
                                    const char* t1042, const char* t1019, const char* t1003)
 {
@@ -74,6 +80,7 @@ bool TradeDataEngine::request11114(const char* t1212, const char* t1036, const c
                       { t1212, t1036, t1037, t1026, t1042, t1019, t1003 });
 }
 
+QEL_TRADE_NAMED(request12020, trade_fn::kWarrantExercise);
 bool TradeDataEngine::request12020(const char* t1021, const char* t1019, const char* t1003, const char* t1036,
                                    const char* t1041, const char* t1040)
 {
@@ -81,6 +88,8 @@ bool TradeDataEngine::request12020(const char* t1021, const char* t1019, const c
                       { t1021, t1019, t1003, t1036, t1041, t1040 });
 }
 
+QEL_TRADE_NAMED(request11104, trade_fn::kAssets);
+QEL_TRADE_NAMED(TYPE11104, trade_fn::kAssets);
 bool TradeDataEngine::request11104(const char* t1028, const char* t1234, int type)
 {
     TYPE11104 = type;
@@ -100,6 +109,7 @@ void TradeDataEngine::ExplanFix11103String(std::string_view text)
     }
 }
 
+QEL_TRADE_NAMED(ZCCX11104, trade_fn::kAssets);
 void TradeDataEngine::ExplanFix11111String(std::string_view text) { trade_rows::oneValue(text, 1061, Str1061); }
 void TradeDataEngine::ExplanFix11117String(std::string_view text) { trade_rows::oneValue(text, 1042, GPWT1042); }
 void TradeDataEngine::ExplanFix11115String(std::string_view text) { trade_rows::oneValue(text, 1208, WTCD1208); }
@@ -133,43 +143,43 @@ void TradeDataEngine::ExplanFix11105String(std::string_view text)
 TradeDataEngine::Parser TradeDataEngine::businessParserOf(int function)
 {
     switch (function) {
-    case trade_fn::kSecurityLookupReply: return &TradeDataEngine::ExplanFix11103String;
-    case trade_fn::kAssetsReply: return &TradeDataEngine::ExplanFix11105String;
-    case trade_fn::kMaxQuantityReply: return &TradeDataEngine::ExplanFix11111String;
-    case trade_fn::kCancelOrderReply: return &TradeDataEngine::ExplanFix11115String;
-    case trade_fn::kOrderReply: return &TradeDataEngine::ExplanFix11117String;
-    case trade_fn::kWarrantExerciseReply: return &TradeDataEngine::ExplanFix12021String;
-    case trade_fn::kCancellableOrdersReply: return &TradeDataEngine::ExplanFix11133String;
-    case trade_fn::kTodayOrdersReply: return &TradeDataEngine::ExplanFix11135String;
-    case trade_fn::kOrderHistoryReply: return &TradeDataEngine::ExplanFix11137String;
-    case trade_fn::kTodayDealsReply: return &TradeDataEngine::ExplanFix11141String;
-    case trade_fn::kDealHistoryReply: return &TradeDataEngine::ExplanFix11143String;
-    case trade_fn::kAllotmentNumbersReply: return &TradeDataEngine::ExplanFix11149String;
-    case trade_fn::kFundsFlowReply: return &TradeDataEngine::ExplanFix11151String;
-    case trade_fn::kShareTransferOrderReply: return &TradeDataEngine::ExplanFix12073String;
-    case trade_fn::kShareTransferQuotesReply: return &TradeDataEngine::ExplanFix12075String;
-    case trade_fn::kFundOrderReply: return &TradeDataEngine::ExplanFix11901String;
-    case trade_fn::kFundCancelReply: return &TradeDataEngine::ExplanFix11903String;
-    case trade_fn::kFundConversionReply: return &TradeDataEngine::ExplanFix11905String;
-    case trade_fn::kDividendModeReply: return &TradeDataEngine::ExplanFix11915String;
-    case trade_fn::kOpenFundAccountReply: return &TradeDataEngine::ExplanFix11919String;
-    case trade_fn::kExchangeFundOrderReply: return &TradeDataEngine::ExplanFix12019String;
-    case trade_fn::kCustomerProfileReply: return &TradeDataEngine::ExplanFix12053String;
-    case trade_fn::kFundCompaniesReply: return &TradeDataEngine::ExplanFix11925String;
-    case trade_fn::kFundHoldingsReply: return &TradeDataEngine::ExplanFix11907String;
-    case trade_fn::kFundOrdersReply: return &TradeDataEngine::ExplanFix11909String;
-    case trade_fn::kFundDealsReply: return &TradeDataEngine::ExplanFix11913String;
-    case trade_fn::kFundInfoReply: return &TradeDataEngine::ExplanFix11917String;
-    case trade_fn::kFundAccountsReply: return &TradeDataEngine::ExplanFix11927String;
-    case trade_fn::kBanksReply: return &TradeDataEngine::ExplanFix11131String;
-    case trade_fn::kBankTransferReply: return &TradeDataEngine::ExplanFix11123String;
-    case trade_fn::kTransferHistoryReply: return &TradeDataEngine::ExplanFix11125String;
-    case trade_fn::kBankBalanceReply: return &TradeDataEngine::ExplanFix11127String;
-    case trade_fn::kAllocationAccountsReply: return &TradeDataEngine::ExplanFix12093String;
-    case trade_fn::kFundsAllocationReply: return &TradeDataEngine::ExplanFix12095String;
-    case trade_fn::kAllocationHistoryReply: return &TradeDataEngine::ExplanFix12097String;
-    case trade_fn::kTodayAllocationsReply: return &TradeDataEngine::ExplanFix12099String;
-    case trade_fn::kFundsCollectionReply: return &TradeDataEngine::ExplanFix12101String;
+    QEL_PARSER(kSecurityLookupReply, ExplanFix11103String)
+    QEL_PARSER(kAssetsReply, ExplanFix11105String)
+    QEL_PARSER(kMaxQuantityReply, ExplanFix11111String)
+    QEL_PARSER(kCancelOrderReply, ExplanFix11115String)
+    QEL_PARSER(kOrderReply, ExplanFix11117String)
+    QEL_PARSER(kWarrantExerciseReply, ExplanFix12021String)
+    QEL_PARSER(kCancellableOrdersReply, ExplanFix11133String)
+    QEL_PARSER(kTodayOrdersReply, ExplanFix11135String)
+    QEL_PARSER(kOrderHistoryReply, ExplanFix11137String)
+    QEL_PARSER(kTodayDealsReply, ExplanFix11141String)
+    QEL_PARSER(kDealHistoryReply, ExplanFix11143String)
+    QEL_PARSER(kAllotmentNumbersReply, ExplanFix11149String)
+    QEL_PARSER(kFundsFlowReply, ExplanFix11151String)
+    QEL_PARSER(kShareTransferOrderReply, ExplanFix12073String)
+    QEL_PARSER(kShareTransferQuotesReply, ExplanFix12075String)
+    QEL_PARSER(kFundOrderReply, ExplanFix11901String)
+    QEL_PARSER(kFundCancelReply, ExplanFix11903String)
+    QEL_PARSER(kFundConversionReply, ExplanFix11905String)
+    QEL_PARSER(kDividendModeReply, ExplanFix11915String)
+    QEL_PARSER(kOpenFundAccountReply, ExplanFix11919String)
+    QEL_PARSER(kExchangeFundOrderReply, ExplanFix12019String)
+    QEL_PARSER(kCustomerProfileReply, ExplanFix12053String)
+    QEL_PARSER(kFundCompaniesReply, ExplanFix11925String)
+    QEL_PARSER(kFundHoldingsReply, ExplanFix11907String)
+    QEL_PARSER(kFundOrdersReply, ExplanFix11909String)
+    QEL_PARSER(kFundDealsReply, ExplanFix11913String)
+    QEL_PARSER(kFundInfoReply, ExplanFix11917String)
+    QEL_PARSER(kFundAccountsReply, ExplanFix11927String)
+    QEL_PARSER(kBanksReply, ExplanFix11131String)
+    QEL_PARSER(kBankTransferReply, ExplanFix11123String)
+    QEL_PARSER(kTransferHistoryReply, ExplanFix11125String)
+    QEL_PARSER(kBankBalanceReply, ExplanFix11127String)
+    QEL_PARSER(kAllocationAccountsReply, ExplanFix12093String)
+    QEL_PARSER(kFundsAllocationReply, ExplanFix12095String)
+    QEL_PARSER(kAllocationHistoryReply, ExplanFix12097String)
+    QEL_PARSER(kTodayAllocationsReply, ExplanFix12099String)
+    QEL_PARSER(kFundsCollectionReply, ExplanFix12101String)
     default: return nullptr;
     }
 }

@@ -33,17 +33,20 @@ float amountOf(std::string_view text)
 
 } // namespace
 
+QEL_TRADE_NAMED(request11132, trade_fn::kCancellableOrders);
 bool TradeDataEngine::request11132(const char* t1206, const char* t1277, const char* t1036, const char* t1026)
 {
     return sendFields(*this, trade_fn::kCancellableOrders, true, { 1206, 1277, 1036, 1026 },
                       { t1206, t1277, t1036, t1026 });
 }
 
+QEL_TRADE_NAMED(request11134, trade_fn::kTodayOrders);
 bool TradeDataEngine::request11134(const char* t1206, const char* t1277, const char* t1036, const char* t1026)
 {
     return sendFields(*this, trade_fn::kTodayOrders, true, { 1206, 1277, 1036, 1026 }, { t1206, t1277, t1036, t1026 });
 }
 
+QEL_TRADE_NAMED(request11140, trade_fn::kTodayDeals);
 bool TradeDataEngine::request11140(const char* t1206, const char* t1277, const char* t1217, const char* t1036,
                                    const char* t1026)
 {
@@ -51,6 +54,7 @@ bool TradeDataEngine::request11140(const char* t1206, const char* t1277, const c
                       { t1206, t1277, t1217, t1036, t1026 });
 }
 
+QEL_TRADE_NAMED(request11142, trade_fn::kDealHistory);
 bool TradeDataEngine::request11142(const char* t1022, const char* t1023, const char* t1206, const char* t1277,
                                    const char* t1217, const char* t1036, const char* t1026)
 {
@@ -58,6 +62,8 @@ bool TradeDataEngine::request11142(const char* t1022, const char* t1023, const c
                        { t1022, t1023, t1206, t1277, t1217, t1036, t1026 });
 }
 
+QEL_TRADE_NAMED(request11146, trade_fn::kHoldings);
+QEL_TRADE_NAMED(TYPE11146, trade_fn::kHoldings);
 bool TradeDataEngine::request11146(const char* t1019, const char* t1036, const char* t1206, const char* t1277,
                                    int type)
 {
@@ -65,12 +71,14 @@ bool TradeDataEngine::request11146(const char* t1019, const char* t1036, const c
     return sendFields(*this, trade_fn::kHoldings, true, { 1019, 1036, 1206, 1277 }, { t1019, t1036, t1206, t1277 });
 }
 
+QEL_TRADE_NAMED(request11148, trade_fn::kAllotmentNumbers);
 bool TradeDataEngine::request11148(const char* t1022, const char* t1023, const char* t1206, const char* t1277)
 {
     return sendFields(*this, trade_fn::kAllotmentNumbers, true, { 1022, 1023, 1206, 1277 },
                       { t1022, t1023, t1206, t1277 });
 }
 
+QEL_TRADE_NAMED(request11150, trade_fn::kFundsFlow);
 bool TradeDataEngine::request11150(const char* t1022, const char* t1023, const char* t1028, const char* t1206,
                                    const char* t1277)
 {
@@ -78,12 +86,14 @@ bool TradeDataEngine::request11150(const char* t1022, const char* t1023, const c
                       { t1022, t1023, t1028, t1206, t1277 });
 }
 
+QEL_TRADE_NAMED(request11136, trade_fn::kOrderHistory);
 bool TradeDataEngine::request11136(const char* t1022, const char* t1023, const char* t1206, const char* t1277)
 {
     return sendFields(*this, trade_fn::kOrderHistory, false, { 1022, 1023, 1206, 1277 },
                       { t1022, t1023, t1206, t1277 });
 }
 
+QEL_TRADE_NAMED(request12072, trade_fn::kShareTransferOrder);
 bool TradeDataEngine::request12072(const char* t1026, const char* index1021, const char* index1019,
                                    const char* index1036, const char* index1041, const char* index1040,
                                    const char* index1059, const char* index1347)
@@ -92,13 +102,19 @@ bool TradeDataEngine::request12072(const char* t1026, const char* index1021, con
                        { t1026, index1021, index1019, index1036, index1041, index1040, index1059, index1347 });
 }
 
+QEL_TRADE_NAMED(request12074, trade_fn::kShareTransferQuotes);
 bool TradeDataEngine::request12074(const char* t1206, const char* t1277, const char* t1036, const char* t1026)
 {
     return sendFields(*this, trade_fn::kShareTransferQuotes, true, { 1206, 1277, 1036, 1026 },
                       { t1206, t1277, t1036, t1026 });
 }
 
+// The list's name carries its request's number, a numbered count the reply's.
 #define QEL_LIST_REPLY(parser, reply, list, count)                                           \
+    QEL_TRADE_NAMED(parser, reply);                                                          \
+    static_assert(trade_fn::numberIn(#list) == (reply) - 1, #list " does not carry the request of " #reply); \
+    static_assert(trade_fn::numberIn(#count) == 0 || trade_fn::numberIn(#count) == (reply),  \
+                  #count " does not carry the number of " #reply);                            \
     void TradeDataEngine::parser(std::string_view text)                                      \
     {                                                                                        \
         list.clear();                                                                        \
@@ -123,6 +139,7 @@ QEL_LIST_REPLY(ExplanFix11125String, trade_fn::kTransferHistoryReply, ZZCX11124,
 
 #undef QEL_LIST_REPLY
 
+QEL_TRADE_NAMED(CGMX11146, trade_fn::kHoldings);
 // The sell forms read the available quantity and the account of a one-row query from
 // GFCX1061 and GFCX1019 (fixed mode only).
 void TradeDataEngine::ExplanFix11147String(std::string_view text)

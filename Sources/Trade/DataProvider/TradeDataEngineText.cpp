@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Foundation/Text.h"
+#include "Trade/DataProvider/TradeCommand.h"
 #include "Trade/DataProvider/TradeLocalFailures.h"
 #include "Trade/DataProvider/TradePacket.h"
 #include "Trade/DataProvider/TradeSession.h"
@@ -78,20 +79,20 @@ bool TradeDataEngine::isDispatchedReply(int function)
 TradeDataEngine::Parser TradeDataEngine::parserOf(int function)
 {
     switch (function) {
-    case trade_fn::kLoginReply: return &TradeDataEngine::ExplanFix11101String;
-    case trade_fn::kChangeTradePasswordReply: return &TradeDataEngine::ExplanFix11107String;
-    case trade_fn::kChangeFundsPasswordReply: return &TradeDataEngine::ExplanFix11109String;
-    case trade_fn::kHoldingsReply: return &TradeDataEngine::ExplanFix11147String;
-    case trade_fn::kShareholderAccountsReply: return &TradeDataEngine::ExplanFix11155String;
-    case trade_fn::kAccountKindsReply: return &TradeDataEngine::ExplanFix12011String;
-    case trade_fn::kBranchesReply: return &TradeDataEngine::ExplanFix12057String;
-    case trade_fn::kRegionsReply: return &TradeDataEngine::ExplanFix12059String;
-    case trade_fn::kDictionariesReply: return &TradeDataEngine::ExplanFix12065String;
-    case trade_fn::kBoundAccountsReply: return &TradeDataEngine::ExplanFix13009String;
-    case trade_fn::kMobileCheckReply: return &TradeDataEngine::ExplanFix13029String;
-    case trade_fn::kRegisteredMobileCheckReply: return &TradeDataEngine::ExplanFix13055String;
-    case trade_fn::kRegistrationInstructionsReply: return &TradeDataEngine::ExplanFix13057String;
-    case trade_fn::kRegisterMobileReply: return &TradeDataEngine::ExplanFix13065String;
+    QEL_PARSER(kLoginReply, ExplanFix11101String)
+    QEL_PARSER(kChangeTradePasswordReply, ExplanFix11107String)
+    QEL_PARSER(kChangeFundsPasswordReply, ExplanFix11109String)
+    QEL_PARSER(kHoldingsReply, ExplanFix11147String)
+    QEL_PARSER(kShareholderAccountsReply, ExplanFix11155String)
+    QEL_PARSER(kAccountKindsReply, ExplanFix12011String)
+    QEL_PARSER(kBranchesReply, ExplanFix12057String)
+    QEL_PARSER(kRegionsReply, ExplanFix12059String)
+    QEL_PARSER(kDictionariesReply, ExplanFix12065String)
+    QEL_PARSER(kBoundAccountsReply, ExplanFix13009String)
+    QEL_PARSER(kMobileCheckReply, ExplanFix13029String)
+    QEL_PARSER(kRegisteredMobileCheckReply, ExplanFix13055String)
+    QEL_PARSER(kRegistrationInstructionsReply, ExplanFix13057String)
+    QEL_PARSER(kRegisterMobileReply, ExplanFix13065String)
     default: return businessParserOf(function);
     }
 }

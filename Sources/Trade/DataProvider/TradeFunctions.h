@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 // The trade protocol's function numbers (tag 21004). A request is even; its successful reply
 // carries the number plus one, a failed reply the request's own number with 21008 and 21009.
 namespace trade_fn {
@@ -133,3 +135,23 @@ inline constexpr int kFundsCollection = 12100;        // every account's money i
 inline constexpr int kFundsCollectionReply = 12101;
 
 } // namespace trade_fn
+
+namespace trade_fn {
+
+// The function number a name kept from the protocol carries ("request11130", "TYPE11130",
+// "ExplanFix11131String"): its first run of digits, 0 for a name with none.
+constexpr int numberIn(std::string_view name)
+{
+    int number = 0;
+    size_t i = name.find_first_of("0123456789");
+    for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i)
+        number = number * 10 + (name[i] - '0');
+    return number;
+}
+
+} // namespace trade_fn
+
+// Holds a name that carries a function number to the constant that names it, so that the number
+// is written once: a name and a constant that part stop the build.
+#define QEL_TRADE_NAMED(name, function) \
+    static_assert(trade_fn::numberIn(#name) == (function), #name " does not carry the number of " #function)
