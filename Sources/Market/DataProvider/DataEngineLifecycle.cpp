@@ -100,7 +100,7 @@ void DataEngine::dealloc()
         timeout->invalidate();
     if (!m_savedForEnd)
         saveUserData();
-    m_saveSoon.invalidate();
+    m_saveRetry.invalidate();
     serverAddrlist.clear();
     wtserverAddrlist.clear();
 }
