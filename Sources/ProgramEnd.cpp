@@ -122,11 +122,12 @@ int sayUnsaved(const EndWatch& w)
     const std::vector<std::string> writing = fnd::pathsBeingWritten();
     for (const std::string& path : writing)
         std::fprintf(stderr, "qel: %s not saved: its write did not finish; the file keeps what it held\n", path.c_str());
-    if (writing.empty() && w.saved)
+    // After the end's save its status says it all (kNotSaved when it failed).
+    if (w.saveOver && writing.empty())
         return w.status;
     if (writing.empty())
-        std::fprintf(stderr, "qel: %s\n", w.saveOver ? "the user data is not all saved" : "ended before the end's save");
-    return w.saveOver && w.saved ? w.status : kNotSaved;
+        std::fprintf(stderr, "qel: ended before the end's save\n");
+    return w.status != 0 ? w.status : kNotSaved;
 }
 
 // Waits until the span's due time, the end's end or a span passed by hand; a second stop signal
@@ -172,7 +173,7 @@ void watchDeadline()
         }
         if (saving || (!stuck && span < kEndSpans))
             continue;
-        const int status = w.saved ? w.status : w.saveOver ? kNotSaved : 1;
+        const int status = w.saveOver ? w.status : 1;
         const char* saved = w.saved ? " (the user data is saved)" : w.saveOver ? " (the user data is not all saved)"
                                                                                 : " before the end's save";
         if (stuck)
@@ -234,29 +235,23 @@ void saveBegins()
     ++w.steps;
 }
 
-// The end's own save is over; saved when every file reached the disk.
-void saveOver(bool saved)
+// The end's own save is over: what was not saved is said, with why, and the end's status
+// becomes kNotSaved unless it already was a failure. The status to end with.
+int saveOver(int status, const std::vector<DataEngine::UnsavedFile>& unsaved)
 {
+    for (const DataEngine::UnsavedFile& file : unsaved)
+        std::fprintf(stderr, "qel: %s not saved: %s\n", file.path.c_str(), std::strerror(file.error ? file.error : EIO));
+    std::fflush(stderr);
+    if (!unsaved.empty() && status == 0)
+        status = kNotSaved;
     EndWatch& w = watch();
     std::lock_guard lock(w.mutex);
     w.saving = false;
     w.saveOver = true;
-    w.saved = saved;
+    w.saved = unsaved.empty();
+    w.status = status;
     ++w.steps;
-}
-
-// The end's status once its save is over: what was not saved is said, with why.
-int afterSave(int status, const std::vector<DataEngine::UnsavedFile>& unsaved)
-{
-    for (const DataEngine::UnsavedFile& file : unsaved)
-        std::fprintf(stderr, "qel: %s not saved: %s\n", file.path.c_str(), std::strerror(file.error ? file.error : EIO));
-    if (unsaved.empty())
-        return status;
-    std::fflush(stderr);
-    const int ended = status == 0 ? kNotSaved : status;
-    std::lock_guard lock(watch().mutex);
-    watch().status = ended;
-    return ended;
+    return status;
 }
 
 int msLeft(std::chrono::steady_clock::time_point deadline)
@@ -357,8 +352,7 @@ int finish(int status, DataEngine* market)
     std::vector<DataEngine::UnsavedFile> unsaved;
     if (market)
         unsaved = market->saveUserDataForEnd();
-    saveOver(unsaved.empty());
-    status = afterSave(status, unsaved);
+    status = saveOver(status, unsaved);
     // The market side for good: an empty server list lets no new connection start.
     ClearServerInfo();
     EndInstance();

@@ -95,6 +95,7 @@ void HeadlessHost::setInstantAnimations(bool instant)
 void HeadlessHost::touches(TouchPhase phase, const std::vector<std::pair<int, Point>>& fingers)
 {
     window().sendTouches(phase, fingers);
+    base::RunLoop::main().workEnded();
     step();
 }
 
