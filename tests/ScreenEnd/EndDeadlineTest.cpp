@@ -29,6 +29,17 @@
 
 namespace end_deadline {
 
+// A market engine on a documents folder of its own, for the end to save.
+struct EngineOnDisk {
+    testing_support::DocumentsFolder documents;
+    TradeUserData trade;
+    DataEngine engine;
+
+    EngineOnDisk() { engine.tradeUserData = &trade; }
+    std::string file(const char* name) const { return Util::getFilePath(engine.QSSX + name); }
+    std::string first(const char* name) const { return fnd::plist::readFile(file(name)).at(0).toString(); }
+};
+
 class EndDeadline : public ::testing::Test {
 protected:
     void SetUp() override
@@ -184,14 +195,12 @@ TEST_F(EndDeadline, AnEndWhoseSaveFailsSaysSoAndEndsNotSaved)
         if (!first)
             restart();
         first = false;
-        testing_support::DocumentsFolder documents;
-        TradeUserData trade;
-        DataEngine engine;
-        engine.tradeUserData = &trade;
+        EngineOnDisk saved;
+        DataEngine& engine = saved.engine;
         engine.addHistoryStock("SH600103");
         base::RunLoop::main().runOnce();
-        const std::string history = Util::getFilePath(engine.QSSX + "Histroyfile.stk");
-        ASSERT_EQ(fnd::plist::readFile(history).at(0).toString(), "SH600103");
+        const std::string history = saved.file("Histroyfile.stk");
+        ASSERT_EQ(saved.first("Histroyfile.stk"), "SH600103");
         engine.historystocklist.insert(engine.historystocklist.begin(), "SH600217");
 
         testing::internal::CaptureStderr();
@@ -203,7 +212,7 @@ TEST_F(EndDeadline, AnEndWhoseSaveFailsSaysSoAndEndsNotSaved)
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, c.ended);
         EXPECT_NE(said.find(history + " not saved: " + c.reason), std::string::npos) << said;
-        EXPECT_EQ(fnd::plist::readFile(history).at(0).toString(), "SH600103") << "the old file stays whole";
+        EXPECT_EQ(saved.first("Histroyfile.stk"), "SH600103") << "the old file stays whole";
         // The end's own watch: stuck after a failed save ends with the same status.
         stuck();
         ASSERT_TRUE(ended());
@@ -215,12 +224,10 @@ TEST_F(EndDeadline, AnEndWhoseSaveFailsSaysSoAndEndsNotSaved)
 // file was not saved and ends with kNotSaved; the file keeps what it held.
 TEST_F(EndDeadline, AWriteStuckForSixtySecondsIsGivenUp)
 {
-    testing_support::DocumentsFolder documents;
-    TradeUserData trade;
-    DataEngine engine;
-    engine.tradeUserData = &trade;
+    EngineOnDisk saved;
+    DataEngine& engine = saved.engine;
     engine.addSelfSelStock("SZ000002");
-    const std::string watchList = Util::getFilePath(engine.QSSX + "selfselfile.stk");
+    const std::string watchList = saved.file("selfselfile.stk");
     engine.selfselstocklist.insert(engine.selfselstocklist.begin(), "SH600217");
 
     fnd::WritesHeldForTests held;
@@ -236,7 +243,7 @@ TEST_F(EndDeadline, AWriteStuckForSixtySecondsIsGivenUp)
     EXPECT_EQ(exitStatus.load(), ProgramEnd::kNotSaved);
     EXPECT_NE(said.find("finished nothing for 60 s"), std::string::npos) << said;
     EXPECT_NE(said.find(watchList + " not saved: its write did not finish"), std::string::npos) << said;
-    EXPECT_EQ(fnd::plist::readFile(watchList).at(0).toString(), "SZ000002") << "the old file stays whole";
+    EXPECT_EQ(saved.first("selfselfile.stk"), "SZ000002") << "the old file stays whole";
     held.release();
     end.join();
 }
@@ -244,10 +251,8 @@ TEST_F(EndDeadline, AWriteStuckForSixtySecondsIsGivenUp)
 // A second stop signal while the end's save is held ends at once, saying what is not saved.
 TEST_F(EndDeadline, ASecondStopSignalEndsAHeldEndAtOnce)
 {
-    testing_support::DocumentsFolder documents;
-    TradeUserData trade;
-    DataEngine engine;
-    engine.tradeUserData = &trade;
+    EngineOnDisk saved;
+    DataEngine& engine = saved.engine;
     engine.addHistoryStock("SH600103");
     base::RunLoop::main().runOnce();
 
