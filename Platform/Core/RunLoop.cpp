@@ -72,29 +72,6 @@ void RunLoop::removePassObserver(int token)
     std::erase_if(m_passObservers, [token](const auto& entry) { return entry.first == token; });
 }
 
-int RunLoop::addWorkEndObserver(std::function<void()> observer)
-{
-    m_workEndObservers.emplace_back(m_nextObserverToken, std::move(observer));
-    return m_nextObserverToken++;
-}
-
-void RunLoop::removeWorkEndObserver(int token)
-{
-    std::erase_if(m_workEndObservers, [token](const auto& entry) { return entry.first == token; });
-}
-
-void RunLoop::workEnded()
-{
-    if (m_inWorkEnd || m_workEndObservers.empty())
-        return;
-    m_inWorkEnd = true;
-    // A copy: an observer may remove itself (its owner going).
-    auto observers = m_workEndObservers;
-    for (auto& [token, observer] : observers)
-        observer();
-    m_inWorkEnd = false;
-}
-
 void RunLoop::setWakeHook(std::function<void()> hook)
 {
     std::lock_guard lock(m_mutex);
@@ -109,10 +86,8 @@ bool RunLoop::drainPosts()
         std::lock_guard lock(m_mutex);
         batch.swap(m_posts);
     }
-    for (auto& work : batch) {
+    for (auto& work : batch)
         work();
-        workEnded();
-    }
     return !batch.empty();
 }
 
@@ -136,8 +111,6 @@ void RunLoop::prune()
 
 bool RunLoop::runPass()
 {
-    // What a host's events did since the last pass comes first.
-    workEnded();
     bool didWork = drainPosts();
     const double passTime = now();
     // Each due timer fires once a pass: a repeating one moves past passTime when it fires.
@@ -147,7 +120,6 @@ bool RunLoop::runPass()
         TimerPtr keep = *std::find_if(m_timers.begin(), m_timers.end(),
                                       [timer](const TimerPtr& t) { return t.get() == timer; });
         keep->fireScheduled(passTime);
-        workEnded();
         didWork = true;
     }
     prune();

@@ -39,13 +39,6 @@ public:
     // Called after every pass, once posted work and due timers have run (the display pass).
     int addPassObserver(std::function<void()> observer);
     void removePassObserver(int token);
-    // Called as each piece of main-thread work ends (posted work, a timer, a host's event) and
-    // before the pass observers: what a change must do before anything else runs or is drawn
-    // (its save). Not re-entered from within itself.
-    int addWorkEndObserver(std::function<void()> observer);
-    void removeWorkEndObserver(int token);
-    // For a host that runs work outside the loop (its input events): that work is over.
-    void workEnded();
     // Called from post() on the posting thread, for a host that waits on its own events.
     void setWakeHook(std::function<void()> hook);
 
@@ -78,8 +71,6 @@ private:
     std::vector<TimerPtr> m_timers;
     uint64_t m_sequence { 0 };
     std::vector<std::pair<int, std::function<void()>>> m_passObservers;
-    std::vector<std::pair<int, std::function<void()>>> m_workEndObservers;
-    bool m_inWorkEnd { false };
     int m_nextObserverToken { 1 };
 
     std::mutex m_mutex;

@@ -95,7 +95,6 @@ void HeadlessHost::setInstantAnimations(bool instant)
 void HeadlessHost::touches(TouchPhase phase, const std::vector<std::pair<int, Point>>& fingers)
 {
     window().sendTouches(phase, fingers);
-    base::RunLoop::main().workEnded();
     step();
 }
 

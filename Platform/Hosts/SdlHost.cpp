@@ -600,13 +600,9 @@ void SdlHost::pump(double waitSeconds)
         return;
     SDL_Event e;
     if (sdl().WaitEventTimeout(&e, int(std::ceil(std::max(0.0, wait) * 1000)))) {
-        // What a tap or a key changed is saved before the next event is taken.
         d.handle(e);
-        loop.workEnded();
-        while (sdl().PollEvent(&e)) {
+        while (sdl().PollEvent(&e))
             d.handle(e);
-            loop.workEnded();
-        }
     }
 }
 

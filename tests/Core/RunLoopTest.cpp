@@ -200,30 +200,3 @@ TEST(RealLoop, TimerFiresAfterItsIntervalOfRealTime)
     ASSERT_TRUE(loop.runUntil([&] { return fired; }, testing_support::kPatienceSeconds));
     EXPECT_GE(loop.now() - start, 0.05);
 }
-
-// A change's save runs as the piece of work that made it ends: after each posted work, each
-// timer and each host event, before the next piece and before the frame; never inside itself.
-TEST_F(ManualLoop, WorkEndObserversRunAsEachPieceOfWorkEnds)
-{
-    std::vector<std::string> order;
-    int token = loop.addWorkEndObserver([&] {
-        order.push_back("end");
-        // Work the observer itself does is not a piece of its own.
-        loop.workEnded();
-    });
-    loop.addPassObserver([&] { order.push_back("frame"); });
-    loop.post([&] { order.push_back("post 1"); });
-    loop.post([&] { order.push_back("post 2"); });
-    loop.scheduleTimer(1.0, false, [&](Timer&) { order.push_back("timer"); });
-    clock.set(101.0);
-    // A host's event, delivered outside the loop before this pass.
-    order.push_back("event");
-    loop.runOnce();
-    EXPECT_EQ(order, (std::vector<std::string> { "event", "end", "post 1", "end", "post 2", "end", "timer", "end",
-                                                 "frame" }));
-    order.clear();
-    loop.removeWorkEndObserver(token);
-    loop.post([&] { order.push_back("post"); });
-    loop.runOnce();
-    EXPECT_EQ(order, (std::vector<std::string> { "post", "frame" }));
-}

@@ -390,7 +390,7 @@ TEST_F(BatchEditorTest, LeavingSavesTheOrderAndAsksForTheWatchList)
     EXPECT_EQ(list(), edited) << "the file holds the new order";
 }
 
-// Every deletion, move and addition is on disk as its tap ends, not only when the editor closes:
+// Every deletion, move and addition is on disk when its tap is over, not only when the editor closes:
 // a kill -9 then loses nothing (the next start reads that file). A full disk is said once, in an
 // alert, and the list is saved once there is room.
 TEST_F(BatchEditorTest, EveryDeleteMoveAndAddIsOnDiskAsItsTapEnds)

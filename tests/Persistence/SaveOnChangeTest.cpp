@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-// Every change the user makes is on disk before the main loop draws or runs anything else, and
+// Every change the user makes is on disk before anything else runs (the layout that shows it), and
 // a save that fails is tried again, with a back-off on the loop's clock, said once, and kept in
 // its newest form until it goes through.
 
@@ -39,29 +39,6 @@ protected:
     }
     Value saved(SavedFileId id) const { return fnd::plist::readFile(SavedFiles::path(id, engine->QSSX)); }
     std::string first(SavedFileId id) const { return saved(id).at(0).toString(); }
-    // The change made by a timer, as an answer or a tap would make it; what the files held when
-    // the frame that follows it was drawn.
-    template <class Look>
-    auto atTheFrame(const std::function<void(DataEngine&)>& change, Look look)
-    {
-        base::RunLoop& loop = base::RunLoop::main();
-        decltype(look()) seen {};
-        bool drawn = false;
-        const int frame = loop.addPassObserver([&] {
-            if (!drawn)
-                seen = look();
-            drawn = true;
-        });
-        loop.afterDelay(0.5, [&] {
-            drawn = false;
-            change(*engine);
-        });
-        drawn = true;
-        loop.runFor(1.0);
-        loop.removePassObserver(frame);
-        return seen;
-    }
-
     testing_support::DocumentsFolder documents;
     base::ManualClock clock;
     TradeUserData trade;
@@ -69,8 +46,9 @@ protected:
 };
 
 // Each kind of saved data, changed as its screen or answer changes it: the file holds the change
-// when the frame showing it is drawn (a library that dies in that drawing loses nothing).
-TEST_F(SaveOnChange, EveryKindOfChangeIsOnDiskBeforeTheFrameThatShowsIt)
+// as the call returns, before the screen that shows it is laid out (a library that dies there,
+// or a kill, loses nothing). The main loop does not turn.
+TEST_F(SaveOnChange, EveryKindOfChangeIsOnDiskAsItIsMade)
 {
     struct Kind {
         const char* name;
@@ -105,7 +83,10 @@ TEST_F(SaveOnChange, EveryKindOfChangeIsOnDiskBeforeTheFrameThatShowsIt)
     };
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.name);
-        EXPECT_EQ(atTheFrame(kind.change, kind.look), kind.expected);
+        const size_t timers = base::RunLoop::main().timerCount();
+        kind.change(*engine);
+        EXPECT_EQ(kind.look(), kind.expected);
+        EXPECT_EQ(base::RunLoop::main().timerCount(), timers) << "nothing left for a later turn";
     }
     EXPECT_FALSE(engine->hasUnsavedUserData());
 }
@@ -117,16 +98,13 @@ TEST_F(SaveOnChange, AFailingSaveIsTriedAgainAndSaidOnce)
 {
     base::RunLoop& loop = base::RunLoop::main();
     engine->addHistoryStock("SH600103");
-    loop.runOnce();
     ASSERT_EQ(first(SavedFileId::History), "SH600103");
     const std::string history = SavedFiles::path(SavedFileId::History, engine->QSSX);
     {
         fnd::WritesFailForTests full(ENOSPC);
         testing::internal::CaptureStderr();
         engine->addHistoryStock("SH600217");
-        loop.runOnce();
         engine->addHistoryStock("SH600702");
-        loop.runOnce();
         const unsigned long before = fnd::writesFinished();
         // Tries at 1, 3, 7, 15, 31, 63, then every 60 s up to 963: 21 in 1000 s.
         loop.runFor(1000);
@@ -147,7 +125,6 @@ TEST_F(SaveOnChange, AFailingSaveIsTriedAgainAndSaidOnce)
     fnd::WritesFailForTests closed(EACCES);
     testing::internal::CaptureStderr();
     engine->addHistoryStock("SH600000");
-    loop.runOnce();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find(history + ": Permission denied"), std::string::npos) << "a new run of failures is said";
 }

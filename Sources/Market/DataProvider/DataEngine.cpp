@@ -91,16 +91,12 @@ DataEngine::DataEngine()
     center.addObserver(this, requestName(), [this](const base::Notification& n) { requsetCallBack(n); });
     center.addObserver(this, responseName(), [this](const base::Notification& n) { responseCallback(n); });
     initLifecycle();
-    // A change is on disk before anything else runs or is drawn (the run loop calls this as each
-    // piece of work ends): a library that dies in the next layout loses nothing.
-    m_workEndToken = base::RunLoop::main().addWorkEndObserver([this] { saveChangedUserData(); });
 }
 
 DataEngine::~DataEngine()
 {
     // First of all: from here on the socket thread hands nothing more to this engine.
     leaveReceiving();
-    base::RunLoop::main().removeWorkEndObserver(m_workEndToken);
     base::NotificationCenter::defaultCenter().removeObserver(this);
     dealloc();
     if (timeout)

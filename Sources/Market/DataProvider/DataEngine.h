@@ -570,13 +570,12 @@ public:
     // The end's save, the first of its steps; dealloc saves no more after it. Every part, and
     // every file whose save failed before tried once more: what still is not on disk.
     std::vector<UnsavedFile> saveUserDataForEnd();
-    // What a change of the user data held here touched: saved as soon as the piece of work that
-    // made it ends, before the main loop runs or draws anything else, once for every change that
-    // piece made, so that nothing the user did lives only in memory past the event that did it
-    // (a crash, a kill or a library dying in the drawing loses nothing).
+    // What a change of the user data held here touched: saved at once, before anything else of the
+    // answer or tap that made it runs, so that nothing the user did lives only in memory (a crash,
+    // a kill or a library dying in the layout that shows the change loses nothing).
     enum UserDataPart : unsigned { kWatchListPart = 1, kHistoryPart = 2, kTradeFilesPart = 4 };
     void userDataChanged(unsigned parts);
-    bool hasUnsavedUserData() const { return m_unsavedParts != 0 || !m_unsavedFiles.empty(); }
+    bool hasUnsavedUserData() const { return !m_unsavedFiles.empty(); }
     std::vector<UnsavedFile> unsavedFiles() const;
     // Every save of the user data goes through here: a file that could not be written is kept,
     // with what it should hold, and tried again (retrySaves) until it is on disk.
@@ -666,11 +665,8 @@ private:
     void saveMobileAccounts();
     void saveTradeFiles();
     void saveUserDataParts(unsigned parts);
-    // The parts changed by the piece of work that just ended (the run loop's work-end observer).
-    void saveChangedUserData();
     void retrySaves();
     void saveFailed(const std::string& path, int error);
-    unsigned m_unsavedParts { 0 };
     struct PendingFile {
         fnd::plist::Value value;
         int error { 0 };
@@ -682,7 +678,6 @@ private:
     base::TimerHandle m_saveRetry;
     double m_saveRetryDelay { kFirstSaveRetry };
     bool m_saidUnsaved { false };
-    int m_workEndToken { 0 };
     bool m_savedForEnd { false };
     // The watch list alone, as a single add or delete leaves it: kept at once, not only at the end.
     void saveSelfSelList();

@@ -460,14 +460,9 @@ std::vector<DataEngine::UnsavedFile> DataEngine::unsavedFiles() const
 
 void DataEngine::userDataChanged(unsigned parts)
 {
-    // Saved by the run loop's work-end observer (see the constructor) as this piece of work ends.
-    m_unsavedParts |= parts;
-}
-
-void DataEngine::saveChangedUserData()
-{
-    if (m_unsavedParts)
-        saveUserDataParts(m_unsavedParts);
+    // At once: whatever runs next in this answer or tap (a screen laid out, a font set up) may be
+    // where a library dies.
+    saveUserDataParts(parts);
 }
 
 void DataEngine::setEntrustName(const std::string& name)
@@ -480,7 +475,6 @@ void DataEngine::setEntrustName(const std::string& name)
 
 void DataEngine::saveUserDataParts(unsigned parts)
 {
-    m_unsavedParts &= ~parts;
     if (parts & kWatchListPart)
         saveSelfSelList();
     if (parts & kHistoryPart)

@@ -231,7 +231,7 @@ void StkAddBatController::commitEditingStyle(ui::TableView&, ui::TableViewCellEd
     // The code the row shows, wherever it stands now (an add may have moved the list on).
     if (const int at = listIndexOfRow(r); at >= 0) {
         watchList().erase(watchList().begin() + at);
-        // On disk as the tap ends, not only when the editor closes.
+        // On disk at once, not only when the editor closes.
         DataEngine::Instance().userDataChanged(DataEngine::kWatchListPart);
     }
     pageRows().erase(pageRows().begin() + r);
