@@ -585,7 +585,7 @@ public:
     fnd::plist::Value savedFileContent(const std::string& path) const;
     // Said once while saves keep failing: the alert's title and text.
     static constexpr const char* kUnsavedAlertTitle = "提示";
-    static constexpr const char* kUnsavedAlertMessage = "数据无法保存,请检查存储空间或文件夹权限。系统将稍后自动重试。";
+    static constexpr const char* kUnsavedAlertMessage = "数据无法保存，请检查存储空间或文件夹权限。系统将稍后自动重试。";
     // A failed save is tried again after this many seconds, doubled at each failure up to the last.
     static constexpr double kFirstSaveRetry = 1;
     static constexpr double kLastSaveRetry = 60;
