@@ -431,6 +431,7 @@ TEST_F(BatchEditorTest, EveryDeleteMoveAndAddIsOnDiskAsItsTapEnds)
         fnd::WritesFailForTests full(ENOSPC);
         testing::internal::CaptureStderr();
         deleteRow(0);
+        host.step(0.1);
         ASSERT_EQ(host.alerts().size(), 1u);
         EXPECT_EQ(host.alerts()[0].title, DataEngine::kUnsavedAlertTitle);
         EXPECT_EQ(host.alerts()[0].message, DataEngine::kUnsavedAlertMessage);

@@ -678,6 +678,8 @@ private:
     base::TimerHandle m_saveRetry;
     double m_saveRetryDelay { kFirstSaveRetry };
     bool m_saidUnsaved { false };
+    bool m_alertedUnsaved { false };
+    base::TimerHandle m_sayUnsaved;
     bool m_savedForEnd { false };
     // The watch list alone, as a single add or delete leaves it: kept at once, not only at the end.
     void saveSelfSelList();

@@ -101,6 +101,7 @@ void DataEngine::dealloc()
     if (!m_savedForEnd)
         saveUserData();
     m_saveRetry.invalidate();
+    m_sayUnsaved.invalidate();
     serverAddrlist.clear();
     wtserverAddrlist.clear();
 }

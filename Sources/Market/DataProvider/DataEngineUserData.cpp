@@ -518,15 +518,25 @@ void DataEngine::saveFailed(const std::string& path, int error)
         m_saveRetry = base::RunLoop::main().scheduleTimer(m_saveRetryDelay, false, [this](base::Timer&) { retrySaves(); });
         m_saveRetryDelay = std::min(m_saveRetryDelay * 2, kLastSaveRetry);
     }
-    if (m_saidUnsaved || m_savedForEnd)
+    if (m_savedForEnd)
         return;
     // Said once while the saves keep failing: again only after they have gone through.
-    m_saidUnsaved = true;
-    std::fprintf(stderr, "qel: the user data cannot be saved (%s: %s); it is tried again every so often\n",
-                 path.c_str(), std::strerror(error ? error : EIO));
-    std::fflush(stderr);
-    if (ui::Window::keyWindow())
-        ui::AlertView::show(std::make_unique<ui::AlertView>(kUnsavedAlertTitle, kUnsavedAlertMessage, nullptr, "确定"));
+    if (!m_saidUnsaved) {
+        m_saidUnsaved = true;
+        std::fprintf(stderr, "qel: the user data cannot be saved (%s: %s); it is tried again every so often\n",
+                     path.c_str(), std::strerror(error ? error : EIO));
+        std::fflush(stderr);
+    }
+    // The alert once the work that failed is over: a screen that says the failure itself has
+    // its alert up by then, and this one waits for a later failure with no alert on show.
+    if (!m_alertedUnsaved && !m_sayUnsaved)
+        m_sayUnsaved = base::RunLoop::main().scheduleTimer(0, false, [this](base::Timer&) {
+            m_sayUnsaved.invalidate();
+            if (m_unsavedFiles.empty() || !ui::Window::keyWindow() || !ui::AlertView::shownAlerts().empty())
+                return;
+            m_alertedUnsaved = true;
+            ui::AlertView::show(std::make_unique<ui::AlertView>(kUnsavedAlertTitle, kUnsavedAlertMessage, nullptr, "确定"));
+        });
 }
 
 void DataEngine::retrySaves()
@@ -540,7 +550,7 @@ void DataEngine::retrySaves()
     if (m_unsavedFiles.empty()) {
         base::log::system("the user data is saved again");
         m_saveRetryDelay = kFirstSaveRetry;
-        m_saidUnsaved = false;
+        m_saidUnsaved = m_alertedUnsaved = false;
     }
 }
 
