@@ -18,11 +18,14 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <mutex>
 #include <new>
+#include <string>
 #include <system_error>
+#include <vector>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -42,6 +45,11 @@ constexpr int kThreadEndWaitMs = 3000;
 // that holds the end up afterwards is left.
 constexpr auto kEndSpan = std::chrono::seconds(10);
 constexpr int kEndSpans = 3;
+// A write that finishes nothing for this many spans (a network folder that hangs in its flush)
+// is given up: the file on disk stays as it was, whole.
+constexpr int kStuckWriteSpans = 6;
+// How often the watch looks for a second stop signal while it waits.
+constexpr auto kSignalLook = std::chrono::milliseconds(100);
 
 // The end as the watching thread sees it: begun by a stop signal or by main, over when main is
 // about to return.
@@ -51,6 +59,8 @@ struct EndWatch {
     std::mutex mutex;
     std::condition_variable changed;
     Phase phase { Phase::Running };
+    // The end's save is over (saveOver), and everything reached the disk (saved).
+    bool saveOver { false };
     bool saved { false };
     // The end's own save is under way.
     bool saving { false };
@@ -91,43 +101,93 @@ unsigned long progress(const EndWatch& w)
     return w.steps + fnd::writesFinished();
 }
 
-// The end has begun: stuck, or past its last span, the process ends here, saved or not.
+// Ends the process from the watching thread (the lock held), or hands the status to a test.
+void endNow(EndWatch& w, int status)
+{
+    std::fflush(nullptr);
+    if (w.exitForTests) {
+        w.exitForTests(status);
+        // As far as the watch goes, the process has ended.
+        w.phase = Phase::Ended;
+        w.changed.notify_all();
+        return;
+    }
+    ::_exit(status);
+}
+
+// What is not on disk when the end is cut short: the files being written, else the end's save
+// not yet made. The status to end with.
+int sayUnsaved(const EndWatch& w)
+{
+    const std::vector<std::string> writing = fnd::pathsBeingWritten();
+    for (const std::string& path : writing)
+        std::fprintf(stderr, "qel: %s not saved: its write did not finish; the file keeps what it held\n", path.c_str());
+    // After the end's save its status says it all (kNotSaved when it failed).
+    if (w.saveOver && writing.empty())
+        return w.status;
+    if (writing.empty())
+        std::fprintf(stderr, "qel: ended before the end's save\n");
+    return w.status != 0 ? w.status : kNotSaved;
+}
+
+// Waits until the span's due time, the end's end or a span passed by hand; a second stop signal
+// meanwhile ends the process at once. False when the process has ended.
+bool waitSpan(std::unique_lock<std::mutex>& lock, int span, std::chrono::steady_clock::time_point due)
+{
+    EndWatch& w = watch();
+    const sigset_t set = stopSignals();
+    for (;;) {
+        if (w.phase == Phase::Ended || w.spansPassed >= span || std::chrono::steady_clock::now() >= due)
+            return w.phase != Phase::Ended;
+        w.changed.wait_until(lock, std::min(due, std::chrono::steady_clock::now() + kSignalLook));
+        const timespec none {};
+        if (w.phase == Phase::Ending && sigtimedwait(&set, nullptr, &none) > 0) {
+            std::fprintf(stderr, "qel: a second stop signal; ending now\n");
+            endNow(w, sayUnsaved(w));
+            return false;
+        }
+    }
+}
+
+// The end has begun: stuck, or past its last span, the process ends here. A write that goes on
+// is waited for, and given up once it finishes nothing for kStuckWriteSpans spans.
 void watchDeadline()
 {
     EndWatch& w = watch();
     std::unique_lock lock(w.mutex);
+    int writeStuckSpans = 0;
     for (int span = 1;; ++span) {
         const unsigned long before = progress(w);
-        const auto due = std::chrono::steady_clock::now() + kEndSpan;
-        w.changed.wait_until(lock, due, [&] { return w.phase == Phase::Ended || w.spansPassed >= span; });
-        if (w.phase == Phase::Ended)
+        if (!waitSpan(lock, span, std::chrono::steady_clock::now() + kEndSpan))
             return;
         const bool saving = w.saving || fnd::writesUnderway() > 0;
-        const bool stuck = !saving && progress(w) == before;
+        const bool stuck = progress(w) == before;
+        writeStuckSpans = saving && stuck ? writeStuckSpans + 1 : 0;
         w.spansWatched = span;
         w.changed.notify_all();
+        if (saving && writeStuckSpans >= kStuckWriteSpans) {
+            std::fprintf(stderr, "qel: a write finished nothing for %d s; ending without it\n",
+                         int(kEndSpan.count()) * kStuckWriteSpans);
+            endNow(w, sayUnsaved(w));
+            return;
+        }
         if (saving || (!stuck && span < kEndSpans))
             continue;
-        const int status = w.saved ? w.status : 1;
-        const char* saved = w.saved ? " (the user data is saved)" : " before the end's save";
+        const int status = w.saveOver ? w.status : 1;
+        const char* saved = w.saved ? " (the user data is saved)" : w.saveOver ? " (the user data is not all saved)"
+                                                                                : " before the end's save";
         if (stuck)
             std::fprintf(stderr, "qel: the end is stuck (nothing done for %d s); ending now%s\n", int(kEndSpan.count()), saved);
         else
             std::fprintf(stderr, "qel: the end took longer than %d s; ending now%s\n", int(kEndSpan.count()) * kEndSpans,
                          saved);
-        std::fflush(nullptr);
-        if (w.exitForTests) {
-            w.exitForTests(status);
-            // As far as the watch goes, the process has ended.
-            w.phase = Phase::Ended;
-            w.changed.notify_all();
-            return;
-        }
-        ::_exit(status);
+        endNow(w, status);
+        return;
     }
 }
 
-// Takes the stop signals (blocked in every thread) one at a time; the first begins the end.
+// Takes the stop signals (blocked in every thread): the first begins the end, and a second
+// during the end ends the process at once (the watch looks for it).
 void* takeSignals(void*)
 {
     const sigset_t set = stopSignals();
@@ -166,15 +226,32 @@ void armDeadline(int status)
         pthread_kill(signalThread, SIGTERM);
 }
 
-// The end's own save begins (true) or is over: from then on the end has saved.
-void setSaving(bool saving)
+// The end's own save begins.
+void saveBegins()
 {
     EndWatch& w = watch();
     std::lock_guard lock(w.mutex);
-    w.saving = saving;
+    w.saving = true;
     ++w.steps;
-    if (!saving)
-        w.saved = true;
+}
+
+// The end's own save is over: what was not saved is said, with why, and the end's status
+// becomes kNotSaved unless it already was a failure. The status to end with.
+int saveOver(int status, const std::vector<DataEngine::UnsavedFile>& unsaved)
+{
+    for (const DataEngine::UnsavedFile& file : unsaved)
+        std::fprintf(stderr, "qel: %s not saved: %s\n", file.path.c_str(), std::strerror(file.error ? file.error : EIO));
+    std::fflush(stderr);
+    if (!unsaved.empty() && status == 0)
+        status = kNotSaved;
+    EndWatch& w = watch();
+    std::lock_guard lock(w.mutex);
+    w.saving = false;
+    w.saveOver = true;
+    w.saved = unsaved.empty();
+    w.status = status;
+    ++w.steps;
+    return status;
 }
 
 int msLeft(std::chrono::steady_clock::time_point deadline)
@@ -241,7 +318,7 @@ void resetForTests()
     EndWatch& w = watch();
     std::lock_guard lock(w.mutex);
     w.phase = Phase::Running;
-    w.saved = w.saving = false;
+    w.saved = w.saving = w.saveOver = false;
     w.status = 0;
     w.steps = 0;
     w.spansPassed = w.spansWatched = 0;
@@ -271,10 +348,11 @@ int finish(int status, DataEngine* market)
     armDeadline(status);
     // The user data first, before anything that could hold the end up: answers reach the engine
     // on this thread only, so the threads still running change nothing of it.
-    setSaving(true);
+    saveBegins();
+    std::vector<DataEngine::UnsavedFile> unsaved;
     if (market)
-        market->saveUserDataForEnd();
-    setSaving(false);
+        unsaved = market->saveUserDataForEnd();
+    status = saveOver(status, unsaved);
     // The market side for good: an empty server list lets no new connection start.
     ClearServerInfo();
     EndInstance();

@@ -14,15 +14,19 @@ namespace ProgramEnd {
 // no work happens in a signal handler; from the first stop signal, or from the start of the end
 // on the main thread, it watches the end in spans of 10 s: when the end took none of its steps
 // and finished no write in a span (it is stuck), or after the third, it ends at once, with the
-// end's status once the user data is saved, else with status 1. A slow end that goes on is not
-// cut short before then, and a save under way never is: the watch waits for it.
+// end's status once the user data is saved, kNotSaved when its save failed, else status 1. A
+// slow end that goes on is not cut short before then; a write under way is waited for until it
+// finishes nothing for 60 s, then given up (kNotSaved, the file named; the old file stays
+// whole). A second stop signal during the end ends the process at once, saying what is not
+// saved (kNotSaved while a write is under way or before the end's save).
 // Call before any other thread starts; false (and no signal caught) when the thread cannot be
 // started.
 bool catchStopSignals();
 // Main is about to return: the watching thread is stopped and joined.
 void ended();
 
-// The ordered end, run once: the user data is saved first, then both socket threads stop and
+// The ordered end, run once: the user data is saved first (a file that could not be saved is
+// named on stderr with the reason, and a status of 0 becomes kNotSaved), then both socket threads stop and
 // are waited for (no byte reaches an engine once this has begun), then the market engine, when
 // one was made, is released. The status for main to return. When a socket thread does not let go
 // in time, the process ends here with the status, so that nothing the thread still uses is
@@ -49,6 +53,9 @@ constexpr int kDisplayLost = 3;
 constexpr int kWindowError = 4;
 // A thread or a large block the program needed could not be had: the ordered end, this status.
 constexpr int kOutOfResources = 5;
+// A file of the user data could not be saved at the end (a full disk, a folder closed to us, a
+// write that never finished): each is named on stderr with the reason.
+constexpr int kNotSaved = 6;
 
 // Runs the program's loop; what it needed and the system could not give (memory, a thread) ends
 // the loop with a message and kOutOfResources, so that the ordered end still runs, never abort.

@@ -163,7 +163,7 @@ void QelViewControllerMgr::saveData(UITableViewBaseController& list)
 {
     DataEngine& engine = DataEngine::Instance();
     const std::string path = SavedFiles::path(SavedFileId::UserInfo);
-    Value info = fnd::plist::readFile(path);
+    Value info = engine.savedFileContent(path);
     // A lost or unreadable file is made again from this run's settings, so the choice stays.
     if (!info.dict())
         info = userInfoFromEngine(engine);
@@ -188,6 +188,6 @@ void QelViewControllerMgr::saveData(UITableViewBaseController& list)
         info.set("DisAutoLockScreen", Value(engine.isDisAutoLockScreen));
         ui::Application::Instance().setIdleTimerDisabled(engine.isDisAutoLockScreen);
     }
-    if (path.empty() || !fnd::plist::writeFile(path, info))
+    if (path.empty() || !engine.writeSaved(path, info))
         base::log::system("--保存股票池预警设置到plist文件失败--");
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -33,24 +34,97 @@ bool durable()
 
 std::atomic<int> underway { 0 };
 std::atomic<unsigned long> finished { 0 };
+thread_local int lastError { 0 };
+
+std::mutex& underwayMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The files being written now, for the end to name one that never finishes.
+std::vector<std::string>& underwayPaths()
+{
+    static auto* paths = new std::vector<std::string>();
+    return *paths;
+}
 
 // One write from start to end, as the program's end sees it.
 struct Underway {
-    Underway() { underway.fetch_add(1); }
+    explicit Underway(const std::string& path) : m_path(path)
+    {
+        {
+            std::lock_guard lock(underwayMutex());
+            underwayPaths().push_back(m_path);
+        }
+        underway.fetch_add(1);
+        lastError = 0;
+    }
     ~Underway()
     {
+        {
+            std::lock_guard lock(underwayMutex());
+            auto& paths = underwayPaths();
+            if (auto it = std::find(paths.begin(), paths.end(), m_path); it != paths.end())
+                paths.erase(it);
+        }
         finished.fetch_add(1);
         underway.fetch_sub(1);
     }
+    // The write failed with error: kept for the caller (the log's own calls may change errno).
+    static bool failed(int error)
+    {
+        lastError = error ? error : EIO;
+        errno = lastError;
+        return false;
+    }
     Underway(const Underway&) = delete;
     Underway& operator=(const Underway&) = delete;
+
+private:
+    const std::string& m_path;
 };
+
+// What the tests make of every write: QEL_TEST_WRITES=ENOSPC, EACCES or hold, each optionally
+// followed by @NAME for the writes of that file name only. Read by tests only.
+struct TestWrites {
+    int error { 0 };
+    bool hold { false };
+    std::string name;
+
+    bool applies(const std::string& path) const
+    {
+        return name.empty() || (path.size() > name.size() && path.ends_with(name) && path[path.size() - name.size() - 1] == '/');
+    }
+};
+
+TestWrites testWritesFromEnvironment()
+{
+    TestWrites writes;
+    const char* value = std::getenv("QEL_TEST_WRITES");
+    if (!value || !*value)
+        return writes;
+    std::string_view text(value);
+    if (size_t at = text.find('@'); at != std::string_view::npos) {
+        writes.name = std::string(text.substr(at + 1));
+        text = text.substr(0, at);
+    }
+    if (text == "ENOSPC")
+        writes.error = ENOSPC;
+    else if (text == "EACCES")
+        writes.error = EACCES;
+    else if (text == "hold")
+        writes.hold = true;
+    return writes;
+}
 
 struct HeldWrites {
     std::mutex mutex;
     std::condition_variable changed;
     bool holding { false };
     int held { 0 };
+    int failWith { 0 };
+    TestWrites fromEnvironment { testWritesFromEnvironment() };
 };
 
 HeldWrites& heldWrites()
@@ -59,11 +133,26 @@ HeldWrites& heldWrites()
     return h;
 }
 
+// The error a test makes the write of path fail with, 0 for none.
+int failureForTests(const std::string& path)
+{
+    HeldWrites& h = heldWrites();
+    std::lock_guard lock(h.mutex);
+    if (h.failWith)
+        return h.failWith;
+    return h.fromEnvironment.applies(path) ? h.fromEnvironment.error : 0;
+}
+
 // Where a write waits on the disk: a test holds it here.
-void flushPoint()
+void flushPoint(const std::string& path)
 {
     HeldWrites& h = heldWrites();
     std::unique_lock lock(h.mutex);
+    if (h.fromEnvironment.hold && h.fromEnvironment.applies(path)) {
+        std::fprintf(stderr, "qel: test: write of %s held\n", path.c_str());
+        std::fflush(stderr);
+        h.changed.wait(lock, [] { return false; });
+    }
     if (!h.holding)
         return;
     ++h.held;
@@ -155,6 +244,10 @@ constexpr size_t kTemporaryRandom = 6;  // mkostemp's XXXXXX
 std::string writeTemporary(const std::string& path, std::string_view bytes, Keep keep)
 {
     const bool flush = durable() && keep == Keep::Durable;
+    if (const int error = failureForTests(path)) {
+        errno = error;
+        return {};
+    }
     const size_t slash = path.rfind('/');
     const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
     std::string temp = path.substr(0, nameAt);
@@ -165,7 +258,7 @@ std::string writeTemporary(const std::string& path, std::string_view bytes, Keep
     if (!fd.valid())
         return {};
     bool ok = ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), bytes);
-    flushPoint();
+    flushPoint(path);
     ok = ok && (!flush || ::fsync(fd.get()) == 0);
     ok = fd.close() && ok;
     if (!ok) {
@@ -295,20 +388,22 @@ std::optional<std::string> readData(const std::string& path, size_t maxBytes)
 
 bool writeData(const std::string& path, std::string_view bytes, Keep keep)
 {
-    const Underway write;
+    const Underway write(path);
     if (!mayReplace(path)) {
         base::log::system("write %s refused: what is there cannot be read", path.c_str());
-        return false;
+        return Underway::failed(EACCES);
     }
     std::string temp = writeTemporary(path, bytes, keep);
     if (temp.empty()) {
-        base::log::system("write %s failed: %s", path.c_str(), std::strerror(errno));
-        return false;
+        const int error = errno;
+        base::log::system("write %s failed: %s", path.c_str(), std::strerror(error));
+        return Underway::failed(error);
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
-        base::log::system("replace %s failed: %s", path.c_str(), std::strerror(errno));
+        const int error = errno;
+        base::log::system("replace %s failed: %s", path.c_str(), std::strerror(error));
         ::unlink(temp.c_str());
-        return false;
+        return Underway::failed(error);
     }
     syncFolder(path, keep);
     return true;
@@ -316,7 +411,7 @@ bool writeData(const std::string& path, std::string_view bytes, Keep keep)
 
 bool createData(const std::string& path, std::string_view bytes, Keep keep)
 {
-    const Underway write;
+    const Underway write(path);
     std::string temp = writeTemporary(path, bytes, keep);
     if (temp.empty())
         return false;
@@ -330,7 +425,7 @@ bool createData(const std::string& path, std::string_view bytes, Keep keep)
 
 std::string keepAside(const std::string& path)
 {
-    const Underway write;
+    const Underway write(path);
     char stamp[32];
     std::time_t now = std::time(nullptr);
     std::tm utc {};
@@ -388,6 +483,29 @@ int writesUnderway()
 unsigned long writesFinished()
 {
     return finished.load();
+}
+
+std::vector<std::string> pathsBeingWritten()
+{
+    std::lock_guard lock(underwayMutex());
+    return underwayPaths();
+}
+
+int lastWriteError()
+{
+    return lastError;
+}
+
+WritesFailForTests::WritesFailForTests(int error)
+{
+    std::lock_guard lock(heldWrites().mutex);
+    heldWrites().failWith = error;
+}
+
+WritesFailForTests::~WritesFailForTests()
+{
+    std::lock_guard lock(heldWrites().mutex);
+    heldWrites().failWith = 0;
 }
 
 WritesHeldForTests::WritesHeldForTests()

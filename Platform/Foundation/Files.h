@@ -62,6 +62,20 @@ int removeSaveLeftovers(const std::string& folder, const std::vector<std::string
 // program's end never cuts one short, and counts each finished one as progress.
 int writesUnderway();
 unsigned long writesFinished();
+// The paths of the writes under way now (any thread).
+std::vector<std::string> pathsBeingWritten();
+// Why this thread's last writeData failed (an errno value; 0 after one that did not fail).
+int lastWriteError();
+
+// Tests: while one lives, every write fails with error (ENOSPC: a full disk; EACCES: a folder
+// closed to us) and leaves the old file as it was.
+class WritesFailForTests {
+public:
+    explicit WritesFailForTests(int error);
+    ~WritesFailForTests();
+    WritesFailForTests(const WritesFailForTests&) = delete;
+    WritesFailForTests& operator=(const WritesFailForTests&) = delete;
+};
 
 // Tests: while one lives, every write stops before its flush to the disk (where a busy disk or a
 // network folder keeps it) until release() or the guard goes.

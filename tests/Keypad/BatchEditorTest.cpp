@@ -10,9 +10,14 @@
 #include "UI/Label.h"
 #include "UI/Keyboard.h"
 #include "UI/TableViewCell.h"
+#include "Foundation/Files.h"
+#include "Foundation/PropertyList.h"
+#include "Util/Util.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -383,6 +388,62 @@ TEST_F(BatchEditorTest, LeavingSavesTheOrderAndAsksForTheWatchList)
     list().clear();
     engine().loadUserData();
     EXPECT_EQ(list(), edited) << "the file holds the new order";
+}
+
+// Every deletion, move and addition is on disk when its tap is over, not only when the editor closes:
+// a kill -9 then loses nothing (the next start reads that file). A full disk is said once, in an
+// alert, and the list is saved once there is room.
+TEST_F(BatchEditorTest, EveryDeleteMoveAndAddIsOnDiskAsItsTapEnds)
+{
+    openEditor(10);
+    const std::string file = Util::getFilePath(engine().QSSX + "selfselfile.stk");
+    auto onDisk = [&file] {
+        std::vector<std::string> codes;
+        const fnd::plist::Value saved = fnd::plist::readFile(file);
+        for (size_t i = 0; i < saved.size(); ++i)
+            codes.push_back(saved.at(i).toString());
+        return codes;
+    };
+    struct Edit {
+        const char* name;
+        std::function<void()> make;
+    } edits[] = {
+        { "delete", [this] { deleteRow(2); } },
+        { "to the top", [this] { select(3); tap(barButton(1)); } },
+        { "down", [this] { select(0); tap(barButton(3)); } },
+        { "to the bottom", [this] { select(4); tap(barButton(4)); } },
+        { "add", [this] {
+              editor().addTF->setText("600000");
+              tap(editor().addTF->superview()->subviews().back());
+              deliverAnswer(host, 2939, staticAnswer("SH600000", "浦发银行"));
+          } },
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        const std::vector<std::string> before = list();
+        edit.make();
+        ASSERT_NE(list(), before);
+        EXPECT_EQ(onDisk(), list());
+    }
+    EXPECT_EQ(list().front(), "SH600000");
+
+    {
+        fnd::WritesFailForTests full(ENOSPC);
+        testing::internal::CaptureStderr();
+        deleteRow(0);
+        host.step(0.1);
+        ASSERT_EQ(host.alerts().size(), 1u);
+        EXPECT_EQ(host.alerts()[0].title, DataEngine::kUnsavedAlertTitle);
+        EXPECT_EQ(host.alerts()[0].message, DataEngine::kUnsavedAlertMessage);
+        ASSERT_TRUE(host.pressAlertButton(0));
+        deleteRow(0);
+        host.step(10);
+        EXPECT_TRUE(host.alerts().empty()) << "said once while the saves keep failing";
+        testing::internal::GetCapturedStderr();
+        EXPECT_NE(onDisk(), list());
+    }
+    host.step(60);
+    EXPECT_EQ(onDisk(), list()) << "saved once the disk has room";
 }
 
 TEST_F(BatchEditorTest, TheKeyboardsCloseButtonSitsOnItsCornerAndClosesIt)

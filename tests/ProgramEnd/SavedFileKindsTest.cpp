@@ -1,4 +1,5 @@
 #include "Foundation/Files.h"
+#include "ProgramEnd.h"
 #include "Util/SavedFiles.h"
 #include "tests/ProgramEnd/HeadlessQel.h"
 #include "tests/Support/ChildProcess.h"
@@ -15,7 +16,8 @@
 #include <vector>
 
 // Every saved file of the table put in the folder as something that is no regular file: qel
-// started and stopped in order follows none and writes over none. A FIFO stays a FIFO, never
+// started and stopped in order follows none and writes over none (and says what it could not
+// save). A FIFO stays a FIFO, never
 // opened; a link is set aside as the link, what it names untouched.
 
 namespace saved_file_kinds {
@@ -90,7 +92,12 @@ TEST(SavedFileKinds, NoSavedFileIsFollowedOrWrittenOverWhenItIsAFifoOrALink)
         const std::string output = run->folder.file("qel.output");
         // The runs start together, each a sanitized start sharing the machine with the others.
         ASSERT_TRUE(waitFor([&] { return contains(readFile(output), "qel: trade screen 44 "); }, 120)) << readFile(output);
-        EXPECT_EQ(run->qel->stop(60, SIGTERM), 0) << readFile(output);
+        // A FIFO in a saved file's place is never saved over, so the end cannot save that file:
+        // it says so and ends with kNotSaved, never 0.
+        EXPECT_EQ(run->qel->stop(60, SIGTERM), run->kind == Kind::Fifo ? ProgramEnd::kNotSaved : 0) << readFile(output);
+        if (run->kind == Kind::Fifo)
+            EXPECT_TRUE(contains(readFile(output), std::string(kBrokerPrefix) + "selfselfile.stk not saved: "))
+                << readFile(output);
         EXPECT_FALSE(contains(readFile(output), "Sanitizer")) << readFile(output);
         for (const std::string& name : run->names) {
             const std::string path = run->documents + "/" + name;

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <string>
 #include <functional>
 #include <new>
 #include <system_error>
@@ -26,6 +28,17 @@
 // alone. Spans are passed by hand, and the process's own end is replaced by a record.
 
 namespace end_deadline {
+
+// A market engine on a documents folder of its own, for the end to save.
+struct EngineOnDisk {
+    testing_support::DocumentsFolder documents;
+    TradeUserData trade;
+    DataEngine engine;
+
+    EngineOnDisk() { engine.tradeUserData = &trade; }
+    std::string file(const char* name) const { return Util::getFilePath(engine.QSSX + name); }
+    std::string first(const char* name) const { return fnd::plist::readFile(file(name)).at(0).toString(); }
+};
 
 class EndDeadline : public ::testing::Test {
 protected:
@@ -48,6 +61,13 @@ protected:
         pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
     }
     bool ended() { return testing_support::waitFor([this] { return exitStatus.load() != kNone; }, 60); }
+    // A new end, as in a new process.
+    void restart()
+    {
+        ProgramEnd::ended();
+        exitStatus = kNone;
+        SetUp();
+    }
     // A hang-up begins the end; main has yet to get to the save.
     void hangUp()
     {
@@ -118,7 +138,7 @@ TEST_F(EndDeadline, AnEndRunningPastTheLastSpanEnds)
     EXPECT_EQ(exitStatus.load(), 1);
 }
 
-// The disk holds the end's save (a busy disk, a network home) past every span: the save is
+// The disk holds the end's save (a busy disk, a network home) for five spans: the save is
 // waited for, whole; once it is through, an end that is stuck after it ends with its status.
 TEST_F(EndDeadline, ASaveTheDiskHoldsIsNeverCut)
 {
@@ -150,6 +170,106 @@ TEST_F(EndDeadline, ASaveTheDiskHoldsIsNeverCut)
     stuck();
     ASSERT_TRUE(ended());
     EXPECT_EQ(exitStatus.load(), 0);
+}
+
+// A save that fails (a full disk, a folder closed to us) is never reported as done: the end
+// names the file and the reason and ends with kNotSaved; the file keeps what it held. An end
+// that had a failure status keeps it.
+TEST_F(EndDeadline, AnEndWhoseSaveFailsSaysSoAndEndsNotSaved)
+{
+    struct Case {
+        const char* name;
+        int error;
+        const char* reason;
+        int status;
+        int ended;
+    } cases[] = {
+        { "full folder", ENOSPC, "No space left on device", 0, ProgramEnd::kNotSaved },
+        { "read-only folder", EACCES, "Permission denied", 0, ProgramEnd::kNotSaved },
+        { "full folder, the window lost", ENOSPC, "No space left on device", ProgramEnd::kWindowError,
+          ProgramEnd::kWindowError },
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first)
+            restart();
+        first = false;
+        EngineOnDisk saved;
+        DataEngine& engine = saved.engine;
+        engine.addHistoryStock("SH600103");
+        base::RunLoop::main().runOnce();
+        const std::string history = saved.file("Histroyfile.stk");
+        ASSERT_EQ(saved.first("Histroyfile.stk"), "SH600103");
+        engine.historystocklist.insert(engine.historystocklist.begin(), "SH600217");
+
+        testing::internal::CaptureStderr();
+        int status = 0;
+        {
+            fnd::WritesFailForTests failing(c.error);
+            status = ProgramEnd::finish(c.status, &engine);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, c.ended);
+        EXPECT_NE(said.find(history + " not saved: " + c.reason), std::string::npos) << said;
+        EXPECT_EQ(saved.first("Histroyfile.stk"), "SH600103") << "the old file stays whole";
+        // The end's own watch: stuck after a failed save ends with the same status.
+        stuck();
+        ASSERT_TRUE(ended());
+        EXPECT_EQ(exitStatus.load(), c.ended);
+    }
+}
+
+// A write that finishes nothing for 60 s (a hung network folder) is given up: the end says which
+// file was not saved and ends with kNotSaved; the file keeps what it held.
+TEST_F(EndDeadline, AWriteStuckForSixtySecondsIsGivenUp)
+{
+    EngineOnDisk saved;
+    DataEngine& engine = saved.engine;
+    engine.addSelfSelStock("SZ000002");
+    const std::string watchList = saved.file("selfselfile.stk");
+    engine.selfselstocklist.insert(engine.selfselstocklist.begin(), "SH600217");
+
+    fnd::WritesHeldForTests held;
+    std::thread end([&] { ProgramEnd::finish(0, &engine); });
+    ASSERT_TRUE(held.waitHeld(60));
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 5; ++i)
+        span(0);
+    EXPECT_EQ(exitStatus.load(), kNone) << "a write is waited for up to 60 s";
+    span(0);
+    ASSERT_TRUE(ended());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(exitStatus.load(), ProgramEnd::kNotSaved);
+    EXPECT_NE(said.find("finished nothing for 60 s"), std::string::npos) << said;
+    EXPECT_NE(said.find(watchList + " not saved: its write did not finish"), std::string::npos) << said;
+    EXPECT_EQ(saved.first("selfselfile.stk"), "SZ000002") << "the old file stays whole";
+    held.release();
+    end.join();
+}
+
+// A second stop signal while the end's save is held ends at once, saying what is not saved.
+TEST_F(EndDeadline, ASecondStopSignalEndsAHeldEndAtOnce)
+{
+    EngineOnDisk saved;
+    DataEngine& engine = saved.engine;
+    engine.addHistoryStock("SH600103");
+    base::RunLoop::main().runOnce();
+
+    fnd::WritesHeldForTests held;
+    ASSERT_NO_FATAL_FAILURE(hangUp());
+    std::thread end([&] { ProgramEnd::finish(0, &engine); });
+    ASSERT_TRUE(held.waitHeld(60));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(::kill(::getpid(), SIGINT), 0);
+    // No span passes: the signal alone ends it.
+    ASSERT_TRUE(ended());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(exitStatus.load(), ProgramEnd::kNotSaved);
+    EXPECT_NE(said.find("a second stop signal"), std::string::npos) << said;
+    EXPECT_NE(said.find("not saved: its write did not finish"), std::string::npos) << said;
+    held.release();
+    end.join();
 }
 
 TEST_F(EndDeadline, AnEndInTimeIsLeftAlone)

@@ -570,14 +570,33 @@ public:
     void loadUserData();
     // Watch list, history and the five trade files, each rewritten whole.
     void saveUserData();
-    // The end's save, the first of its steps; dealloc saves no more after it.
-    void saveUserDataForEnd();
-    // What a change of the user data held here touched: saved on the next turn of the main loop,
-    // once for every change made meanwhile and off the drawing, so that nothing the user did
-    // lives only in memory past the event that did it (a crash or a kill loses nothing).
+    // A saved file that is not on disk as the program holds it, and why (an errno value).
+    struct UnsavedFile {
+        std::string path;
+        int error { 0 };
+    };
+    // The end's save, the first of its steps; dealloc saves no more after it. Every part, and
+    // every file whose save failed before tried once more: what still is not on disk.
+    std::vector<UnsavedFile> saveUserDataForEnd();
+    // What a change of the user data held here touched: saved at once, before anything else of the
+    // answer or tap that made it runs, so that nothing the user did lives only in memory (a crash,
+    // a kill or a library dying in the layout that shows the change loses nothing).
     enum UserDataPart : unsigned { kWatchListPart = 1, kHistoryPart = 2, kTradeFilesPart = 4 };
     void userDataChanged(unsigned parts);
-    bool hasUnsavedUserData() const { return m_unsavedParts != 0; }
+    bool hasUnsavedUserData() const { return !m_unsavedFiles.empty(); }
+    std::vector<UnsavedFile> unsavedFiles() const;
+    // Every save of the user data goes through here: a file that could not be written is kept,
+    // with what it should hold, and tried again (retrySaves) until it is on disk.
+    bool writeSaved(const std::string& path, const fnd::plist::Value& value);
+    // What a file whose save failed should hold, else what is on disk: a read-modify-write of
+    // it keeps what the failed save carried.
+    fnd::plist::Value savedFileContent(const std::string& path) const;
+    // Said once while saves keep failing: the alert's title and text.
+    static constexpr const char* kUnsavedAlertTitle = "提示";
+    static constexpr const char* kUnsavedAlertMessage = "数据无法保存，请检查存储空间或文件夹权限。系统将稍后自动重试。";
+    // A failed save is tried again after this many seconds, doubled at each failure up to the last.
+    static constexpr double kFirstSaveRetry = 1;
+    static constexpr double kLastSaveRetry = 60;
     // The broker of the account in use ("qsname.qel"), saved when it changes.
     void setEntrustName(const std::string& name);
     // "user.plist" with every default when it cannot be read; an existing one is left alone.
@@ -654,8 +673,21 @@ private:
     void saveMobileAccounts();
     void saveTradeFiles();
     void saveUserDataParts(unsigned parts);
-    unsigned m_unsavedParts { 0 };
-    base::TimerHandle m_saveSoon;
+    void retrySaves();
+    void saveFailed(const std::string& path, int error);
+    struct PendingFile {
+        fnd::plist::Value value;
+        int error { 0 };
+        // The save round that last tried it (the end tries each file once).
+        unsigned long round { 0 };
+    };
+    unsigned long m_saveRound { 0 };
+    std::map<std::string, PendingFile> m_unsavedFiles;
+    base::TimerHandle m_saveRetry;
+    double m_saveRetryDelay { kFirstSaveRetry };
+    bool m_saidUnsaved { false };
+    bool m_alertedUnsaved { false };
+    base::TimerHandle m_sayUnsaved;
     bool m_savedForEnd { false };
     // The watch list alone, as a single add or delete leaves it: kept at once, not only at the end.
     void saveSelfSelList();

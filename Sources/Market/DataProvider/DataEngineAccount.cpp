@@ -137,7 +137,7 @@ void DataEngine::parseValidReg(const uint8_t* payload, int length)
     vaild_userid = userid;
 
     const std::string path = SavedFiles::path(SavedFileId::UserInfo);
-    Value info = fnd::plist::readFile(path);
+    Value info = savedFileContent(path);
     if (!info.dict())
         info = Value::makeDictionary();
     info.set("userid", Value(int64_t(userid)));
@@ -148,7 +148,7 @@ void DataEngine::parseValidReg(const uint8_t* payload, int length)
     std::string device = info.getString("DeviceID");
     device = device.substr(0, std::min(device.size(), kDeviceIdPrefix)) + "A";
     info.set("DeviceID", Value(device));
-    if (path.empty() || !fnd::plist::writeFile(path, info))
+    if (path.empty() || !writeSaved(path, info))
         base::log::system("--保存用户ID到plist文件失败\n--");
 }
 

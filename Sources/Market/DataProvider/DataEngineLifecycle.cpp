@@ -100,7 +100,8 @@ void DataEngine::dealloc()
         timeout->invalidate();
     if (!m_savedForEnd)
         saveUserData();
-    m_saveSoon.invalidate();
+    m_saveRetry.invalidate();
+    m_sayUnsaved.invalidate();
     serverAddrlist.clear();
     wtserverAddrlist.clear();
 }

@@ -133,7 +133,7 @@ void DataEngine::parseNewMobileLogin(const uint8_t* payload, int length)
     userpower = std::move(power);
 
     const std::string path = SavedFiles::path(SavedFileId::UserInfo);
-    Value info = fnd::plist::readFile(path);
+    Value info = savedFileContent(path);
     if (!info.dict())
         info = Value::makeDictionary();
     // The name and password stay on disk only while the user asks for it.
@@ -146,6 +146,6 @@ void DataEngine::parseNewMobileLogin(const uint8_t* payload, int length)
     }
     info.set("ChargeTag", Value(bUserStatus == 0));
     info.set("startUpTitle", Value(""));
-    if (path.empty() || !fnd::plist::writeFile(path, info))
+    if (path.empty() || !writeSaved(path, info))
         base::log::system("--保存用户信息到plist文件失败\n--");
 }

@@ -259,11 +259,11 @@ void DataEngine::parseSPoolNewer(const uint8_t* payload, int length)
     const std::string path = SavedFiles::path(SavedFileId::UserInfo);
     if (path.empty())
         return;
-    Value info = fnd::plist::readFile(path);
+    Value info = savedFileContent(path);
     if (!info.dict())
         return;
     info.set("spNewerId", Value(spNewerStatusId));
-    if (!fnd::plist::writeFile(path, info))
+    if (!writeSaved(path, info))
         base::log::system("--保存新进过票状态Id到plist文件失败--");
 }
 

@@ -258,10 +258,10 @@ void DataEngine::parseUITextInfo(const uint8_t* payload, int length)
     const std::string path = SavedFiles::path(SavedFileId::UserInfo);
     if (path.empty())
         return;
-    Value info = fnd::plist::readFile(path);
+    Value info = savedFileContent(path);
     if (!info.dict())
         return;
     info.set("UI_CRC", Value(int64_t(crc)));
-    if (!fnd::plist::writeFile(path, info))
+    if (!writeSaved(path, info))
         base::log::system("--保存UI界面文字CRC到plist文件失败--");
 }

@@ -10,11 +10,15 @@
 #include "Market/DataProvider/EngineLimits.h"
 #include "Market/DataProvider/ListColumns.h"
 #include "Market/DataProvider/SavedPassword.h"
+#include "UI/AlertView.h"
 #include "UI/Application.h"
+#include "UI/Window.h"
 #include "Util/SavedFiles.h"
 
 #include <algorithm>
 #include <climits>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <cmath>
 #include <random>
@@ -163,12 +167,6 @@ Value textArray(const std::vector<std::string>& texts)
     return Value(std::move(items));
 }
 
-void writeIfPath(const std::string& path, const Value& value)
-{
-    if (!path.empty())
-        fnd::plist::writeFile(path, value);
-}
-
 Value defaultColumns()
 {
     Value::Array names;
@@ -259,7 +257,7 @@ void DataEngine::loadUserData()
         bool remembered = bSaveUserName && bAutoLogin;
         bool upgraded = false;
         std::string password = openSubscriberPassword(info, upgraded);
-        if (upgraded && !fnd::plist::writeFile(infoPath, info))
+        if (upgraded && !writeSaved(infoPath, info))
             base::log::system("--保存用户信息到plist文件失败\n--");
         copyText(reg_username, sizeof reg_username, remembered ? info.getString("Name") : std::string());
         copyText(reg_userpws, sizeof reg_userpws, remembered ? password.c_str() : "");
@@ -300,7 +298,7 @@ void DataEngine::loadUserData()
         } else {
             info.set("Timer4", Value(static_cast<double>(t4)));
             info.set("verNo", Value(strCurVerNo));
-            if (!fnd::plist::writeFile(infoPath, info))
+            if (!writeSaved(infoPath, info))
                 base::log::system("--保存用户信息到plist文件失败\n--");
         }
     }
@@ -337,12 +335,12 @@ std::string DataEngine::openSubscriberPassword(Value& info, bool& upgraded)
 std::string DataEngine::savedSubscriberPassword()
 {
     const std::string path = SavedFiles::path(SavedFileId::UserInfo);
-    Value info = fnd::plist::readFile(path);
+    Value info = savedFileContent(path);
     if (!info.dict())
         return {};
     bool upgraded = false;
     std::string password = openSubscriberPassword(info, upgraded);
-    if (upgraded && !fnd::plist::writeFile(path, info))
+    if (upgraded && !writeSaved(path, info))
         base::log::system("--保存用户信息到plist文件失败\n--");
     return password;
 }
@@ -417,12 +415,12 @@ void DataEngine::saveMobileAccounts()
             items.emplace_back(std::string());
         items.emplace_back(account.qsname);
     }
-    fnd::plist::writeFile(path, Value(std::move(items)));
+    writeSaved(path, Value(std::move(items)));
 }
 
 void DataEngine::saveSelfSelList()
 {
-    writeIfPath(SavedFiles::path(SavedFileId::SelfSel, QSSX), textArray(selfselstocklist));
+    writeSaved(SavedFiles::path(SavedFileId::SelfSel, QSSX), textArray(selfselstocklist));
 }
 
 void DataEngine::saveUserData()
@@ -430,17 +428,41 @@ void DataEngine::saveUserData()
     saveUserDataParts(kWatchListPart | kHistoryPart | kTradeFilesPart);
 }
 
-void DataEngine::saveUserDataForEnd()
+std::vector<DataEngine::UnsavedFile> DataEngine::saveUserDataForEnd()
 {
-    saveUserData();
+    // Tried now, whatever the back-off said: there is no later.
+    m_saveRetry.invalidate();
+    const unsigned long round = ++m_saveRound;
+    // From here on a failure is the end's to report; nothing is tried later.
     m_savedForEnd = true;
+    saveUserDataParts(kWatchListPart | kHistoryPart | kTradeFilesPart);
+    // The other files whose save failed before (settings, columns), once more.
+    for (auto it = m_unsavedFiles.begin(); it != m_unsavedFiles.end();) {
+        if (it->second.round != round && fnd::plist::writeFile(it->first, it->second.value)) {
+            it = m_unsavedFiles.erase(it);
+            continue;
+        }
+        if (it->second.round != round)
+            it->second.error = fnd::lastWriteError();
+        ++it;
+    }
+    m_saveRetry.invalidate();
+    return unsavedFiles();
+}
+
+std::vector<DataEngine::UnsavedFile> DataEngine::unsavedFiles() const
+{
+    std::vector<UnsavedFile> files;
+    for (const auto& [path, pending] : m_unsavedFiles)
+        files.push_back({ path, pending.error });
+    return files;
 }
 
 void DataEngine::userDataChanged(unsigned parts)
 {
-    m_unsavedParts |= parts;
-    if (!m_saveSoon)
-        m_saveSoon = base::RunLoop::main().scheduleTimer(0, false, [this](base::Timer&) { saveUserDataParts(m_unsavedParts); });
+    // At once: whatever runs next in this answer or tap (a screen laid out, a font set up) may be
+    // where a library dies.
+    saveUserDataParts(parts);
 }
 
 void DataEngine::setEntrustName(const std::string& name)
@@ -453,15 +475,83 @@ void DataEngine::setEntrustName(const std::string& name)
 
 void DataEngine::saveUserDataParts(unsigned parts)
 {
-    m_unsavedParts &= ~parts;
-    if (m_unsavedParts == 0)
-        m_saveSoon.invalidate();
     if (parts & kWatchListPart)
         saveSelfSelList();
     if (parts & kHistoryPart)
-        writeIfPath(SavedFiles::path(SavedFileId::History, QSSX), textArray(historystocklist));
+        writeSaved(SavedFiles::path(SavedFileId::History, QSSX), textArray(historystocklist));
     if (parts & kTradeFilesPart)
         saveTradeFiles();
+}
+
+bool DataEngine::writeSaved(const std::string& path, const Value& value)
+{
+    if (path.empty())
+        return false;
+    auto pending = m_unsavedFiles.find(path);
+    // A file that keeps failing waits for its next try with the newest content, rather than
+    // failing again at every change.
+    if (pending != m_unsavedFiles.end() && m_saveRetry) {
+        pending->second.value = value;
+        pending->second.round = m_saveRound;
+        return false;
+    }
+    if (fnd::plist::writeFile(path, value)) {
+        if (pending != m_unsavedFiles.end())
+            m_unsavedFiles.erase(pending);
+        return true;
+    }
+    m_unsavedFiles[path] = PendingFile { value, fnd::lastWriteError(), m_saveRound };
+    saveFailed(path, fnd::lastWriteError());
+    return false;
+}
+
+Value DataEngine::savedFileContent(const std::string& path) const
+{
+    if (auto pending = m_unsavedFiles.find(path); pending != m_unsavedFiles.end())
+        return pending->second.value;
+    return fnd::plist::readFile(path);
+}
+
+void DataEngine::saveFailed(const std::string& path, int error)
+{
+    if (!m_saveRetry && !m_savedForEnd) {
+        m_saveRetry = base::RunLoop::main().scheduleTimer(m_saveRetryDelay, false, [this](base::Timer&) { retrySaves(); });
+        m_saveRetryDelay = std::min(m_saveRetryDelay * 2, kLastSaveRetry);
+    }
+    if (m_savedForEnd)
+        return;
+    // Said once while the saves keep failing: again only after they have gone through.
+    if (!m_saidUnsaved) {
+        m_saidUnsaved = true;
+        std::fprintf(stderr, "qel: the user data cannot be saved (%s: %s); it is tried again every so often\n",
+                     path.c_str(), std::strerror(error ? error : EIO));
+        std::fflush(stderr);
+    }
+    // The alert once the work that failed is over: a screen that says the failure itself has
+    // its alert up by then, and this one waits for a later failure with no alert on show.
+    if (!m_alertedUnsaved && !m_sayUnsaved)
+        m_sayUnsaved = base::RunLoop::main().scheduleTimer(0, false, [this](base::Timer&) {
+            m_sayUnsaved.invalidate();
+            if (m_unsavedFiles.empty() || !ui::Window::keyWindow() || !ui::AlertView::shownAlerts().empty())
+                return;
+            m_alertedUnsaved = true;
+            ui::AlertView::show(std::make_unique<ui::AlertView>(kUnsavedAlertTitle, kUnsavedAlertMessage, nullptr, "确定"));
+        });
+}
+
+void DataEngine::retrySaves()
+{
+    m_saveRetry.invalidate();
+    ++m_saveRound;
+    // A copy: a write's failure goes back into the map.
+    auto files = m_unsavedFiles;
+    for (const auto& [path, pending] : files)
+        writeSaved(path, pending.value);
+    if (m_unsavedFiles.empty()) {
+        base::log::system("the user data is saved again");
+        m_saveRetryDelay = kFirstSaveRetry;
+        m_saidUnsaved = m_alertedUnsaved = false;
+    }
 }
 
 void DataEngine::saveTradeFiles()
@@ -472,20 +562,20 @@ void DataEngine::saveTradeFiles()
     Value broker = Value::makeArray();
     if (trade.entrustName)
         broker.append(Value(*trade.entrustName));
-    writeIfPath(SavedFiles::path(SavedFileId::BrokerName, QSSX), broker);
+    writeSaved(SavedFiles::path(SavedFileId::BrokerName, QSSX), broker);
 
     if (trade.MineQSArray)
-        writeIfPath(SavedFiles::path(SavedFileId::MineBrokers, QSSX), textArray(*trade.MineQSArray));
+        writeSaved(SavedFiles::path(SavedFileId::MineBrokers, QSSX), textArray(*trade.MineQSArray));
 
     Value protector = Value::makeArray();
     protector.append(Value(std::string(trade.PROTECTOR.minutes, strnlen(trade.PROTECTOR.minutes, 20))));
     protector.append(Value(std::string(trade.PROTECTOR.row, strnlen(trade.PROTECTOR.row, 20))));
-    writeIfPath(SavedFiles::path(SavedFileId::Protector, QSSX), protector);
+    writeSaved(SavedFiles::path(SavedFileId::Protector, QSSX), protector);
 
     Value risk = Value::makeArray();
     if (!trade.bRiskTip.empty())
         risk.append(Value(trade.bRiskTip));
-    writeIfPath(SavedFiles::path(SavedFileId::RiskTip, QSSX), risk);
+    writeSaved(SavedFiles::path(SavedFileId::RiskTip, QSSX), risk);
 }
 
 void DataEngine::InitUserInfo()
@@ -553,8 +643,7 @@ bool DataEngine::saveFieldSettings(const Value& columns)
     setRankField(columns);
     setSelfSelField(columns);
     setHistoryField(columns);
-    const std::string path = SavedFiles::path(SavedFileId::FieldSettings);
-    return !path.empty() && fnd::plist::writeFile(path, columns);
+    return writeSaved(SavedFiles::path(SavedFileId::FieldSettings), columns);
 }
 
 // A list whose titles are missing keeps its mask: an absent column list hides nothing.
@@ -602,7 +691,7 @@ void DataEngine::changeTimertime(base::Timer* timer, int seconds)
     if (!timer || seconds < 1)
         return;
     std::string path = SavedFiles::path(SavedFileId::UserInfo);
-    Value info = fnd::plist::readFile(path);
+    Value info = savedFileContent(path);
     if (!info.dict())
         info = Value::makeDictionary();
     const int64_t saved1 = info.getInt("Timer1", -1);
@@ -635,7 +724,7 @@ void DataEngine::changeTimertime(base::Timer* timer, int seconds)
 
     if (t1 == saved1 && t2 == saved2 && t3 == saved3 && static_cast<double>(t4) == saved4)
         return;
-    if (path.empty() || !fnd::plist::writeFile(path, info))
+    if (!writeSaved(path, info))
         base::log::system("--保存刷新时间到plist文件失败--");
 }
 
@@ -649,7 +738,7 @@ std::string DataEngine::setDeviceID()
     std::string path = SavedFiles::path(SavedFileId::UserInfo);
     if (path.empty())
         return {};
-    Value info = fnd::plist::readFile(path);
+    Value info = savedFileContent(path);
     if (!info.dict())
         info = Value::makeDictionary();
     std::string id = info.getString("DeviceID");
@@ -665,7 +754,7 @@ std::string DataEngine::setDeviceID()
         id.push_back(static_cast<char>('0' + digit(generator)));
 
     info.set("DeviceID", Value(id));
-    if (!fnd::plist::writeFile(path, info))
+    if (!writeSaved(path, info))
         base::log::system("--保存用户ID到plist文件失败\n--");
     return id;
 }
@@ -675,9 +764,9 @@ bool DataEngine::setUserInfoValue(const std::string& key, const Value& value)
     std::string path = SavedFiles::path(SavedFileId::UserInfo);
     if (path.empty())
         return false;
-    Value info = fnd::plist::readFile(path);
+    Value info = savedFileContent(path);
     if (!info.dict())
         info = Value::makeDictionary();
     info.set(key, value);
-    return fnd::plist::writeFile(path, info);
+    return writeSaved(path, info);
 }

@@ -82,12 +82,12 @@ void F10SettingsAlertTipView::clickedButtonAtIndex(ui::AlertView& alert, int ind
         engine.isShowF10Alert = false;
         engine.nF10InfoIndex = index != 0 ? 1 : 0;
         const std::string path = SavedFiles::path(SavedFileId::UserInfo);
-        fnd::plist::Value info = fnd::plist::readFile(path);
+        fnd::plist::Value info = engine.savedFileContent(path);
         bool saved = false;
         if (info.dict()) {
             info.set("F10SettingAlert", fnd::plist::Value(engine.isShowF10Alert));
             info.set("F10Settings", fnd::plist::Value(engine.nF10InfoIndex));
-            saved = fnd::plist::writeFile(path, info);
+            saved = engine.writeSaved(path, info);
         }
         if (!saved)
             base::log::system("--保存F10提示页面配置到plist文件失败--");

@@ -229,8 +229,11 @@ void StkAddBatController::commitEditingStyle(ui::TableView&, ui::TableViewCellEd
         sel_tableView->setCurPos(nRowIndex + 1);
     }
     // The code the row shows, wherever it stands now (an add may have moved the list on).
-    if (const int at = listIndexOfRow(r); at >= 0)
+    if (const int at = listIndexOfRow(r); at >= 0) {
         watchList().erase(watchList().begin() + at);
+        // On disk at once, not only when the editor closes.
+        DataEngine::Instance().userDataChanged(DataEngine::kWatchListPart);
+    }
     pageRows().erase(pageRows().begin() + r);
     sel_tableView->deleteRowsAtIndexPaths({ path }, ui::TableViewRowAnimation::Fade);
     if (r == 0)
@@ -258,6 +261,7 @@ void StkAddBatController::setFieldValue(int from, int to)
     list.erase(list.begin() + source);
     const int target = from == 0 && to == 0 ? 0 : std::clamp(source + (to - from), 0, int(list.size()));
     list.insert(list.begin() + target, code);
+    DataEngine::Instance().userDataChanged(DataEngine::kWatchListPart);
 
     const int d = to < 0 ? kPageRows - 1 : to;
     selectRow(d % kPageRows);

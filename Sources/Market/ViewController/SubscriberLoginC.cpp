@@ -213,7 +213,7 @@ void SubscriberLoginC::fillForm()
     };
     if (engine.bSaveUserName) {
         saveUserData->setOn(true);
-        const fnd::plist::Value info = fnd::plist::readFile(SavedFiles::path(SavedFileId::UserInfo));
+        const fnd::plist::Value info = DataEngine::Instance().savedFileContent(SavedFiles::path(SavedFileId::UserInfo));
         if (info.dict()) {
             const std::string name = info.getString("Name");
             std::string password = engine.savedSubscriberPassword();
@@ -246,7 +246,7 @@ void SubscriberLoginC::saveSwitches()
     userNameT->resignFirstResponder();
     pwT->resignFirstResponder();
     const std::string path = SavedFiles::path(SavedFileId::UserInfo);
-    fnd::plist::Value info = fnd::plist::readFile(path);
+    fnd::plist::Value info = DataEngine::Instance().savedFileContent(path);
     if (!info.dict())
         return;
     info.set("SaveUserName", fnd::plist::Value(engine.bSaveUserName));
@@ -256,7 +256,7 @@ void SubscriberLoginC::saveSwitches()
         info.remove("Name");
         info.remove("Pwd");
     }
-    if (!fnd::plist::writeFile(path, info))
+    if (!DataEngine::Instance().writeSaved(path, info))
         base::log::system("--保存登录页面属性到plist文件失败--");
 }
 

@@ -356,14 +356,14 @@ void SystemSettingsController::clickedButtonAtIndex(ui::AlertView& alert, int in
         std::memset(engine.reg_username, 0, sizeof engine.reg_username);
         std::memset(engine.reg_userpws, 0, sizeof engine.reg_userpws);
         const std::string path = SavedFiles::path(SavedFileId::UserInfo);
-        fnd::plist::Value info = fnd::plist::readFile(path);
+        fnd::plist::Value info = DataEngine::Instance().savedFileContent(path);
         bool saved = false;
         if (info.dict()) {
             info.set("Name", fnd::plist::Value(""));
             info.set("Pwd", fnd::plist::Value(""));
             info.set("userid", fnd::plist::Value(0));
             info.set("ChargeTag", fnd::plist::Value(false));
-            saved = fnd::plist::writeFile(path, info);
+            saved = DataEngine::Instance().writeSaved(path, info);
         }
         if (!saved)
             base::log::system("--保存手机号码到plist文件失败--");

@@ -1,0 +1,150 @@
+#include "Core/Clock.h"
+#include "Core/Log.h"
+#include "Core/RunLoop.h"
+#include "Foundation/Files.h"
+#include "Foundation/PropertyList.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Util/SavedFiles.h"
+#include "tests/Support/DocumentsFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <string>
+
+// Every change the user makes is on disk before anything else runs (the layout that shows it), and
+// a save that fails is tried again, with a back-off on the loop's clock, said once, and kept in
+// its newest form until it goes through.
+
+namespace save_on_change {
+
+using fnd::plist::Value;
+
+class SaveOnChange : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        base::log::setSystemEnabled(false);
+        base::RunLoop::main().setClock(clock);
+        engine = std::make_unique<DataEngine>();
+        engine->tradeUserData = &trade;
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        base::RunLoop::main().reset();
+        base::RunLoop::main().setClock(base::SteadyClock::shared());
+    }
+    Value saved(SavedFileId id) const { return fnd::plist::readFile(SavedFiles::path(id, engine->QSSX)); }
+    std::string first(SavedFileId id) const { return saved(id).at(0).toString(); }
+    testing_support::DocumentsFolder documents;
+    base::ManualClock clock;
+    TradeUserData trade;
+    std::unique_ptr<DataEngine> engine;
+};
+
+// Each kind of saved data, changed as its screen or answer changes it: the file holds the change
+// as the call returns, before the screen that shows it is laid out (a library that dies there,
+// or a kill, loses nothing). The main loop does not turn.
+TEST_F(SaveOnChange, EveryKindOfChangeIsOnDiskAsItIsMade)
+{
+    struct Kind {
+        const char* name;
+        std::function<void(DataEngine&)> change;
+        std::function<std::string()> look;
+        std::string expected;
+    } kinds[] = {
+        { "watch list merged", [](DataEngine& e) {
+              e.selfselstocklist.insert(e.selfselstocklist.begin(), "SH600702");
+              e.userDataChanged(DataEngine::kWatchListPart);
+          }, [this] { return first(SavedFileId::SelfSel); }, "SH600702" },
+        { "history", [](DataEngine& e) { e.addHistoryStock("SH600217"); },
+          [this] { return first(SavedFileId::History); }, "SH600217" },
+        { "broker in use", [](DataEngine& e) { e.setEntrustName("云岫证券"); },
+          [this] { return first(SavedFileId::BrokerName); }, "云岫证券" },
+        { "saved accounts", [](DataEngine& e) {
+              MobileAccountList account;
+              account.setMobile("13800138000");
+              account.setQsname("云岫证券");
+              e.tradeUserData->MobileAccountArray.push_back(account);
+              e.userDataChanged(DataEngine::kTradeFilesPart);
+          }, [this] { return first(SavedFileId::MobileAccounts); }, "13800138000" },
+        { "settings", [](DataEngine& e) { e.setUserInfoValue("HomePageID", Value(3)); },
+          [] { return std::to_string(fnd::plist::readFile(SavedFiles::path(SavedFileId::UserInfo)).getInt("HomePageID")); },
+          "3" },
+        { "list columns", [](DataEngine& e) {
+              Value columns = DataEngine::defaultFieldSettings();
+              columns.set("selDspType", Value::makeArray());
+              e.saveFieldSettings(columns);
+          }, [] { return std::to_string(fnd::plist::readFile(SavedFiles::path(SavedFileId::FieldSettings)).get("selDspType").size()); },
+          "0" },
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const size_t timers = base::RunLoop::main().timerCount();
+        kind.change(*engine);
+        EXPECT_EQ(kind.look(), kind.expected);
+        EXPECT_EQ(base::RunLoop::main().timerCount(), timers) << "nothing left for a later turn";
+    }
+    EXPECT_FALSE(engine->hasUnsavedUserData());
+}
+
+// A full disk: the save on change fails, is said once on stderr, and is tried again after 1, 2,
+// 4 … seconds, at most 60 apart, with the newest content; once the disk has room it goes
+// through. A later run of failures is said again.
+TEST_F(SaveOnChange, AFailingSaveIsTriedAgainAndSaidOnce)
+{
+    base::RunLoop& loop = base::RunLoop::main();
+    engine->addHistoryStock("SH600103");
+    ASSERT_EQ(first(SavedFileId::History), "SH600103");
+    const std::string history = SavedFiles::path(SavedFileId::History, engine->QSSX);
+    {
+        fnd::WritesFailForTests full(ENOSPC);
+        testing::internal::CaptureStderr();
+        engine->addHistoryStock("SH600217");
+        engine->addHistoryStock("SH600702");
+        const unsigned long before = fnd::writesFinished();
+        // Tries at 1, 3, 7, 15, 31, 63, then every 60 s up to 963: 21 in 1000 s.
+        loop.runFor(1000);
+        EXPECT_EQ(fnd::writesFinished() - before, 21u);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("cannot be saved"), said.rfind("cannot be saved")) << said;
+        EXPECT_NE(said.find(history + ": No space left on device"), std::string::npos) << said;
+        EXPECT_EQ(first(SavedFileId::History), "SH600103") << "the old file stays whole";
+        ASSERT_EQ(engine->unsavedFiles().size(), 1u);
+        EXPECT_EQ(engine->unsavedFiles()[0].path, history);
+        EXPECT_EQ(engine->unsavedFiles()[0].error, ENOSPC);
+    }
+    loop.runFor(60);
+    EXPECT_EQ(first(SavedFileId::History), "SH600702");
+    EXPECT_EQ(saved(SavedFileId::History).at(1).toString(), "SH600217");
+    EXPECT_FALSE(engine->hasUnsavedUserData());
+
+    fnd::WritesFailForTests closed(EACCES);
+    testing::internal::CaptureStderr();
+    engine->addHistoryStock("SH600000");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(history + ": Permission denied"), std::string::npos) << "a new run of failures is said";
+}
+
+// Settings whose file cannot be written meanwhile: each later change builds on what the failed
+// save carried, so that the retry writes both.
+TEST_F(SaveOnChange, ChangesToAFileThatKeepsFailingBuildOnEachOther)
+{
+    {
+        fnd::WritesFailForTests full(ENOSPC);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(engine->setUserInfoValue("HomePageID", Value(2)));
+        EXPECT_FALSE(engine->setUserInfoValue("F10Settings", Value(4)));
+        testing::internal::GetCapturedStderr();
+    }
+    base::RunLoop::main().runFor(2);
+    const Value info = fnd::plist::readFile(SavedFiles::path(SavedFileId::UserInfo));
+    EXPECT_EQ(info.getInt("HomePageID"), 2);
+    EXPECT_EQ(info.getInt("F10Settings"), 4);
+    EXPECT_FALSE(engine->hasUnsavedUserData());
+}
+
+} // namespace save_on_change
