@@ -95,9 +95,10 @@ TEST(SavedFileKinds, NoSavedFileIsFollowedOrWrittenOverWhenItIsAFifoOrALink)
         // A FIFO in a saved file's place is never saved over, so the end cannot save that file:
         // it says so and ends with kNotSaved, never 0.
         EXPECT_EQ(run->qel->stop(60, SIGTERM), run->kind == Kind::Fifo ? ProgramEnd::kNotSaved : 0) << readFile(output);
-        if (run->kind == Kind::Fifo)
+        if (run->kind == Kind::Fifo) {
             EXPECT_TRUE(contains(readFile(output), std::string(kBrokerPrefix) + "selfselfile.stk not saved: "))
                 << readFile(output);
+        }
         EXPECT_FALSE(contains(readFile(output), "Sanitizer")) << readFile(output);
         for (const std::string& name : run->names) {
             const std::string path = run->documents + "/" + name;

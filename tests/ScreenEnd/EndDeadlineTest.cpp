@@ -36,8 +36,8 @@ struct EngineOnDisk {
     DataEngine engine;
 
     EngineOnDisk() { engine.tradeUserData = &trade; }
-    std::string file(const char* name) const { return Util::getFilePath(engine.QSSX + name); }
-    std::string first(const char* name) const { return fnd::plist::readFile(file(name)).at(0).toString(); }
+    std::string file(SavedFileId id) const { return SavedFiles::path(id, engine.QSSX); }
+    std::string first(SavedFileId id) const { return fnd::plist::readFile(file(id)).at(0).toString(); }
 };
 
 class EndDeadline : public ::testing::Test {
@@ -199,8 +199,8 @@ TEST_F(EndDeadline, AnEndWhoseSaveFailsSaysSoAndEndsNotSaved)
         DataEngine& engine = saved.engine;
         engine.addHistoryStock("SH600103");
         base::RunLoop::main().runOnce();
-        const std::string history = saved.file("Histroyfile.stk");
-        ASSERT_EQ(saved.first("Histroyfile.stk"), "SH600103");
+        const std::string history = saved.file(SavedFileId::History);
+        ASSERT_EQ(saved.first(SavedFileId::History), "SH600103");
         engine.historystocklist.insert(engine.historystocklist.begin(), "SH600217");
 
         testing::internal::CaptureStderr();
@@ -212,7 +212,7 @@ TEST_F(EndDeadline, AnEndWhoseSaveFailsSaysSoAndEndsNotSaved)
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, c.ended);
         EXPECT_NE(said.find(history + " not saved: " + c.reason), std::string::npos) << said;
-        EXPECT_EQ(saved.first("Histroyfile.stk"), "SH600103") << "the old file stays whole";
+        EXPECT_EQ(saved.first(SavedFileId::History), "SH600103") << "the old file stays whole";
         // The end's own watch: stuck after a failed save ends with the same status.
         stuck();
         ASSERT_TRUE(ended());
@@ -227,7 +227,7 @@ TEST_F(EndDeadline, AWriteStuckForSixtySecondsIsGivenUp)
     EngineOnDisk saved;
     DataEngine& engine = saved.engine;
     engine.addSelfSelStock("SZ000002");
-    const std::string watchList = saved.file("selfselfile.stk");
+    const std::string watchList = saved.file(SavedFileId::SelfSel);
     engine.selfselstocklist.insert(engine.selfselstocklist.begin(), "SH600217");
 
     fnd::WritesHeldForTests held;
@@ -243,7 +243,7 @@ TEST_F(EndDeadline, AWriteStuckForSixtySecondsIsGivenUp)
     EXPECT_EQ(exitStatus.load(), ProgramEnd::kNotSaved);
     EXPECT_NE(said.find("finished nothing for 60 s"), std::string::npos) << said;
     EXPECT_NE(said.find(watchList + " not saved: its write did not finish"), std::string::npos) << said;
-    EXPECT_EQ(saved.first("selfselfile.stk"), "SZ000002") << "the old file stays whole";
+    EXPECT_EQ(saved.first(SavedFileId::SelfSel), "SZ000002") << "the old file stays whole";
     held.release();
     end.join();
 }
