@@ -1,6 +1,7 @@
 #include "Core/Clock.h"
 
 #include <chrono>
+#include <new>
 
 namespace base {
 
@@ -12,8 +13,11 @@ double SteadyClock::now() const
 
 SteadyClock& SteadyClock::shared()
 {
-    static SteadyClock clock;
-    return clock;
+    // Never destroyed, like the main run loop that reads it: an engine ended at exit may still
+    // schedule or cancel a timer after this file's statics are gone.
+    alignas(SteadyClock) static unsigned char storage[sizeof(SteadyClock)];
+    static SteadyClock* clock = ::new (storage) SteadyClock();
+    return *clock;
 }
 
 } // namespace base
