@@ -226,9 +226,15 @@ void StockListView::selfStkListSort()
     sortStockRows(DataEngine::Instance().responseselfsellist, m_typeid, m_direct);
 }
 
+bool StockListView::takesByCodeAnswer() const
+{
+    const ViewBaseController* screen = owner();
+    return showsByCodeLists() && screen && screen->isviewupdate;
+}
+
 void StockListView::responseList(void*)
 {
-    if (isByCodeList(DataEngine::Instance().list_wRow) && !showsByCodeLists())
+    if (isByCodeList(DataEngine::Instance().list_wRow) && !takesByCodeAnswer())
         return;
     setRequestParameters();
     FillRows();
