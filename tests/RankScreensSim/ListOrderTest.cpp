@@ -1,7 +1,6 @@
 #include "Hosts/HeadlessHost.h"
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/DataEngine.h"
-#include "Market/DataProvider/UserPower.h"
 #include "Market/CustomClasses/ScrollViewToolBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/View/SearBtn.h"
@@ -19,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <typeinfo>
@@ -36,22 +34,7 @@ protected:
                                             "SH601899", "SH603259", "SH603501", "SH688012", "SH688111", "SH688599",
                                             "SZ000017", "SZ000158", "SH000001", "SZ399001" };
 
-    bool start()
-    {
-        if (!startShell())
-            return false;
-        std::strcpy(engine().reg_username, "vip");
-        std::strcpy(engine().reg_userpws, "vip888");
-        std::strcpy(engine().reg_mobilephone, "13800138000");
-        host.resignActive();
-        host.becomeActive();
-        return until([&] { dismissAlerts(); return engine().userpower && engine().userpower->login_result == 0; }, 30);
-    }
-    void dismissAlerts()
-    {
-        while (!host.alerts().empty())
-            host.pressAlertButton(0);
-    }
+    bool start() { return startShell() && logInSubscriber(); }
     ui::ViewController* top() { return host.topViewController(); }
     // The screen on top once it is a Screen; the case fails when it does not come.
     template <class Screen>
