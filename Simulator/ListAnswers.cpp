@@ -268,7 +268,7 @@ ListRow ListPayloads::row(size_t index) const
     r.bit = int8_t(s.decimals);
     r.type = typeOf(s.kind);
     r.lastclose = s.prevClose;
-    r.unit = int16_t(lot);
+    r.unit = int16_t(unitsPerLot(s));
     if (open <= 0)
         return r;
     int64_t shares = 0, money = 0;
@@ -594,7 +594,7 @@ std::vector<uint8_t> ListPayloads::staticData(size_t index) const
     putText(w, s.name);
     w.i8(typeOf(s.kind));
     w.i8(int8_t(s.decimals));
-    w.i16(int16_t(lotOf(s)));
+    w.i16(int16_t(unitsPerLot(s)));
     w.i32(s.prevClose);
     w.i32(s.limitUp);
     w.i32(s.limitDown);

@@ -47,6 +47,9 @@ inline const TradingSession& sessionOf(const Security& s) { return TradingSessio
 
 // Shares in a lot: a future trades by the contract.
 inline int64_t lotOf(const Security& s) { return s.kind == SecurityKind::Future ? 1 : 100; }
+// What one lot holds of what the price is quoted for: a stock's 100 shares, a contract's size.
+// The quotes' "shares per lot", by which the client turns an amount over a volume into a price.
+inline int64_t unitsPerLot(const Security& s) { return s.kind == SecurityKind::Future ? s.contractSize : lotOf(s); }
 
 struct MinuteBar {
     int32_t time; // 930, 931 … 1130, 1301 … 1500 on the exchange's day

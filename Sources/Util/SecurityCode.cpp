@@ -51,7 +51,8 @@ std::string_view SecurityCode::shown(std::string_view code)
     const std::string prefix(market(code));
     // The index lists' own prefixes are no markets of the market-number table: the Hong Kong
     // indexes' "KH", the global indexes' "GB" and the exchange rates' "FX".
-    const bool known = !prefix.empty()
+    // A code that is no more than a prefix stays whole rather than showing nothing.
+    const bool known = code.size() > kPrefixLength
         && (Util::converMarket(prefix.c_str()) != 0 || prefix == "KH" || prefix == "GB" || prefix == "FX");
     return known ? withoutMarket(code) : code;
 }

@@ -23,7 +23,8 @@ public:
     static std::string_view withoutMarket(std::string_view code);
     // The code as a title shows it: without its prefix when that names a market ("SH600000"
     // shows "600000", "KHHSI" "HSI", "FXUSDCNY" "USDCNY"), whole when it does not (a contract listed as "IF2612"
-    // would otherwise show as "2612").
+    // would otherwise show as "2612"), and whole when nothing follows the prefix ("SH"). Every list
+    // row, title and history row shows a code this way.
     static std::string_view shown(std::string_view code);
 
     // A code fits a request as it stands; a longer one is refused, never cut (a cut code names

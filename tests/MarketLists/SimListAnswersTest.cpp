@@ -96,7 +96,7 @@ TEST_F(SimLists, SectorsMembersAndCodes)
     ASSERT_EQ(engine->responseselfsellist.size(), 3u);
     EXPECT_EQ(engine->responseselfsellist[1].code, "XX000000");
     EXPECT_EQ(engine->responseselfsellist[1].newprice, 0);
-    EXPECT_EQ(engine->responseselfsellist[2].unit, 1);
+    EXPECT_EQ(engine->responseselfsellist[2].unit, 300) << "a contract's size";
 }
 
 // The lists beyond the A shares hold what their names say, each row with static data, a quote

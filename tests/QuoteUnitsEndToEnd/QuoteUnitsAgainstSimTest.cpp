@@ -4,6 +4,11 @@
 #include "Market/CustomClasses/FloatPanel.h"
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
+#include "Market/ViewController/FuturesMinuteViewController.h"
+#include "Market/View/SecurityBaseInfoView.h"
+#include "Market/DataProvider/SecurityDynamic.h"
+#include "Market/DataProvider/ListColumns.h"
+#include "Market/CustomClasses/hasDetailLabelCell.h"
 #include "Market/CustomClasses/MinuteInfoPriceLabel.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/L2EXbuySellInfo.h"
@@ -226,6 +231,86 @@ TEST_F(QuoteUnits, TurnoverOfTodaysBarIsTheQuotesTurnover)
         chart.placeCursor(-1);
         screen->switchPage(0, false);
         screen->scrollViewDidEndDecelerating(*screen->mScrollView);
+    }
+}
+
+// The index futures list (module 20, list 103) and one of its contracts on the stock screen, as
+// the user reaches them: every contract keeps its whole code (none has a market prefix), and the
+// figures grid's 均价 is the futures screen's average for the same contract, for a contract of 5
+// and one of 300 (qel-sim once said one unit a lot, and the grid showed the price times the size).
+TEST_F(QuoteUnits, ContractsOnTheStockScreenKeepTheirCodeAndTheFuturesAverage)
+{
+    launch();
+    ASSERT_TRUE(until([&] { return !app->welcomeV && host.topViewController() == registry().view_array[screens::kHome]; },
+                      kPatienceSeconds)) << sim.errors();
+    for (const std::string code : { "CU2612", "IF2612" }) {
+        SCOPED_TRACE(code);
+        registry().popToRootView();
+        engine().requestStockList(103, kDefaultFieldMask, 1, 0, 0, 20);
+        registry().switchCurView(screens::kRank, 103);
+        host.finishAnimations();
+        StockListView& list = listOnTop();
+        const int row = rowOf(103, code);
+        ASSERT_GE(row, 0) << sim.errors();
+        std::vector<std::string> codeLines;
+        for (size_t k = 0; k < list.m_rows.size(); ++k) {
+            auto* cell = dynamic_cast<hasDetailLabelCell*>(list.m_LTableV->cellForRowAtIndexPath({ 0, int(k) }));
+            ASSERT_NE(cell, nullptr);
+            codeLines.push_back(cell->detailLabel()->text());
+        }
+        // The contracts of markets "SF" and "IX" show without those letters, the others whole.
+        std::sort(codeLines.begin(), codeLines.end());
+        EXPECT_EQ(codeLines, (std::vector<std::string> { "AG2612", "AU2612", "CU2612", "IC2612", "IF2612", "IH2612", "TF2612" }));
+
+        list.tableViewRowTouchBeginAtIndexPath(*list.m_LTableV, { 0, row });
+        list.tableViewRowTouchEndAtIndexPath(*list.m_LTableV, { 0, row });
+        host.finishAnimations();
+        auto* stock = dynamic_cast<MinuteViewController*>(registry().view_array[screens::kStock]);
+        ASSERT_TRUE(until([&] {
+            return host.topViewController() == stock && engine().securitystaticlist && engine().securitystaticlist->code == code
+                && engine().stk_dynamic && !engine().isbusy;
+        }, kPatienceSeconds)) << sim.errors();
+        const std::string title = stock->titleC->titleStr();
+        EXPECT_EQ(title.substr(title.size() - code.size() - 1), " " + code);
+        host.tap(stock->xiangBtn);
+        host.finishAnimations();
+        const std::vector<std::string> grid = drawnTexts(stock->baseInfoV);
+        ASSERT_GE(grid.size(), 4u);
+        ASSERT_EQ(grid[2], "均价:");
+        const double onStockScreen = std::stod(grid[3]);
+        const int32_t volume = engine().stk_dynamic->vol;
+        const int16_t unit = engine().securitystaticlist->unit;
+        EXPECT_EQ(unit, market().security(indexOf(code)).contractSize);
+
+        registry().isneedautoswitch = true;
+        engine().requestSecuritySData(code.c_str());
+        auto* futures = dynamic_cast<FuturesMinuteViewController*>(registry().view_array[screens::kFuturesChart]);
+        ASSERT_TRUE(until([&] {
+            return host.topViewController() == futures && engine().securitydynamiclist && engine().securitystaticlist
+                && engine().securitystaticlist->code == code && !engine().isbusy;
+        }, kPatienceSeconds)) << sim.errors();
+        const std::vector<std::string> panel = drawnTexts(futures->baseInfoV);
+        const auto label = std::find(panel.begin(), panel.end(), "均价");
+        ASSERT_TRUE(label != panel.end() && label + 1 != panel.end());
+        const double onFuturesScreen = std::stod(*(label + 1));
+        // The quote's amount comes in whole 万: the average holds to that over the day's units.
+        const double precision = 10000.0 / (double(volume) * unit) + 0.01;
+        EXPECT_NEAR(onStockScreen, onFuturesScreen, precision) << grid[3] << " against " << *(label + 1);
+    }
+
+    // The history, newest first, as its screen shows it: the two contracts by their whole codes.
+    registry().popToRootView();
+    engine().requestStockList(106, uint16_t(engine().nHistoryField), 0, 0, 0, 50);
+    registry().switchCurView(screens::kHistory);
+    host.finishAnimations();
+    auto* historyScreen = dynamic_cast<MarketListViewController*>(host.topViewController());
+    ASSERT_NE(historyScreen, nullptr);
+    StockListView& history = *historyScreen->list();
+    ASSERT_TRUE(until([&] { return history.m_row == 106 && history.m_rows.size() >= 2; }, kPatienceSeconds)) << sim.errors();
+    for (int k = 0; k < 2; ++k) {
+        auto* cell = dynamic_cast<hasDetailLabelCell*>(history.m_LTableV->cellForRowAtIndexPath({ 0, k }));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->detailLabel()->text(), k == 0 ? "IF2612" : "CU2612");
     }
 }
 

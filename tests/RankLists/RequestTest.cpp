@@ -22,6 +22,22 @@ protected:
         }
         ADD_FAILURE() << "no header " << title;
     }
+    // A watch list of four codes, their day's DDY 5, -7, 12 and 5, shown in the DDE list sorted
+    // by typeId: the answer's rows.
+    std::vector<WireRow> ddeShowsFourWatched(int typeId)
+    {
+        engine().selfselstocklist = { "SZ000001", "SZ000002", "SZ000003", "SZ000004" };
+        std::vector<WireRow> rows = wireRows(4);
+        const int ddy[] = { 5, -7, 12, 5 };
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i].ddy = ddy[i];
+        make<StockListLV2View>();
+        view->m_row = 107;
+        view->m_property = 2177;
+        view->requestListData(107, typeId, 0, 0, 20);
+        feed(107, 2177, 4, rows);
+        return rows;
+    }
     static base::Timer* timer(int n)
     {
         DataEngine& e = engine();
@@ -124,17 +140,7 @@ TEST_F(RankRequestTest, RefreshGoesOutOnTimerOneOnlyWhenDue)
 // by the column last tapped; the ranking list leaves those answers alone.
 TEST_F(RankRequestTest, ListsByCodeAreSortedLocallyAfterATap)
 {
-    engine().selfselstocklist = { "SZ000001", "SZ000002", "SZ000003", "SZ000004" };
-    std::vector<WireRow> rows = wireRows(4);
-    const int ddy[] = { 5, -7, 12, 5 };
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i].ddy = ddy[i];
-
-    make<StockListLV2View>();
-    view->m_row = 107;
-    view->m_property = 2177;
-    view->requestListData(107, 10, 0, 0, 20);
-    feed(107, 2177, 4, rows);
+    const std::vector<WireRow> rows = ddeShowsFourWatched(10);
     StubNet::reset();
 
     tapHeader("当日DDY");
@@ -163,6 +169,24 @@ TEST_F(RankRequestTest, ListsByCodeAreSortedLocallyAfterATap)
     feed(107, 2177, 4, rows);
     EXPECT_EQ(ranking->m_row, 0);
     EXPECT_EQ(ranking->m_rows.size(), 20u);
+}
+
+// The engine holds one set of rows per list fetched by code, which the history and the watch list
+// page over: a stage or DDE list whose screen is gone neither sorts them nor takes the answer.
+TEST_F(RankRequestTest, ListsByCodeOffScreenKeepTheAnswersOrder)
+{
+    const std::vector<WireRow> rows = ddeShowsFourWatched(11);
+    const std::vector<std::string> sorted { "SZ000003", "SZ000001", "SZ000004", "SZ000002" };
+    ASSERT_EQ(rowCodes(*view), sorted);
+
+    screen.isviewupdate = false;
+    feed(107, 2177, 4, rows);
+    std::vector<std::string> held;
+    for (const StockList& row : engine().responseselfsellist)
+        held.push_back(row.code);
+    EXPECT_EQ(held, engine().selfselstocklist) << "the answer's order";
+    EXPECT_EQ(rowCodes(*view), sorted) << "the list keeps what it showed";
+    EXPECT_EQ(view->m_typeid, 11);
 }
 
 } // namespace

@@ -106,13 +106,7 @@ TEST_F(SimRankScreens, DdeScreenNeedsTheRightAndItsFigures)
     host.finishAnimations();
 
     // The demo subscriber holds the right.
-    std::strcpy(engine().reg_username, "vip");
-    std::strcpy(engine().reg_userpws, "vip888");
-    std::strcpy(engine().reg_mobilephone, "13800138000");
-    host.resignActive();
-    host.becomeActive();
-    ASSERT_TRUE(until([&] { return engine().userpower && engine().userpower->login_result == 0; },
-                      testing_support::kPatienceSeconds));
+    ASSERT_TRUE(logInSubscriber());
     engine().stocklistlist.clear();
     ddeShown();
     ASSERT_TRUE(until([&] { return !engine().stocklistlist.empty(); }));

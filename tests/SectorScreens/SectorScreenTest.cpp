@@ -275,8 +275,8 @@ TEST_F(SectorScreenTest, RendersTheSectorRowOnTop)
     EXPECT_EQ(screen.ticker()->frame(), (gfx::Rect { 75, kH - 111, 320 - 124, 27 }));
     EXPECT_EQ(screen.toolbar2->frame(), (gfx::Rect { 0, kH - 84, 320, 40 }));
     const gfx::Recording recording = host.record();
-    // The fixed cells' second lines: the codes without their market prefix.
-    const gfx::DrawOp* sector = recording.findText("0301");
+    // The fixed cells' second lines: the codes without a market's prefix ("BK" is none).
+    const gfx::DrawOp* sector = recording.findText("BK0301");
     const gfx::DrawOp* member = recording.findText("000001");
     ASSERT_NE(sector, nullptr);
     ASSERT_NE(member, nullptr);

@@ -36,22 +36,12 @@ protected:
     {
         if (!startShell())
             return false;
-        std::strcpy(engine().reg_username, "vip");
-        std::strcpy(engine().reg_userpws, "vip888");
-        std::strcpy(engine().reg_mobilephone, "13800138000");
-        host.resignActive();
-        host.becomeActive();
-        if (!until([&] { dismissAlerts(); return engine().userpower && engine().userpower->login_result == 0; }, 30)) {
+        if (!logInSubscriber()) {
             ADD_FAILURE() << "no subscriber login";
             return false;
         }
         EXPECT_TRUE(engine().userpower->isPowerValid(11));
         return true;
-    }
-    void dismissAlerts()
-    {
-        while (!host.alerts().empty())
-            host.pressAlertButton(0);
     }
     StockPoolViewController& pools() { return *dynamic_cast<StockPoolViewController*>(registry().view_array[screens::kStockPool]); }
 

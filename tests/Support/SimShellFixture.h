@@ -7,6 +7,7 @@
 #include "Market/CustomClasses/ScrollTableListViewBase.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/UserPower.h"
 #include "Market/ViewController/MarketMenuController.h"
 #include "ProgramEnd.h"
 #include "QelViewControllerMgr.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -69,6 +71,22 @@ protected:
     {
         ProgramEnd::releaseShell(std::move(app));
         return sim.stop();
+    }
+    // The demo subscriber logged in as the program logs in when it becomes active again, the
+    // alerts on the way put away.
+    bool logInSubscriber()
+    {
+        std::strcpy(engine().reg_username, "vip");
+        std::strcpy(engine().reg_userpws, "vip888");
+        std::strcpy(engine().reg_mobilephone, "13800138000");
+        host.resignActive();
+        host.becomeActive();
+        return until([&] { dismissAlerts(); return engine().userpower && engine().userpower->login_result == 0; }, 30);
+    }
+    void dismissAlerts()
+    {
+        while (!host.alerts().empty())
+            host.pressAlertButton(0);
     }
     bool until(const std::function<bool()>& done, double seconds = 15)
     {

@@ -28,7 +28,7 @@ TEST(SecurityCode, ShownCodeDropsOnlyAMarketsPrefix)
         std::string code, shown;
     } cases[] = {
         { "SH600103", "600103" }, { "SZ399001", "399001" }, { "SFTF2612", "TF2612" }, { "IXAG2612", "AG2612" },
-        { "KHHSI", "HSI" },        { "FXUSDCNY", "USDCNY" }, { "GBDJI", "DJI" },      { "IF2612", "IF2612" },  { "CU2612", "CU2612" },  { "S", "S" }, { "", "" },
+        { "KHHSI", "HSI" },        { "FXUSDCNY", "USDCNY" }, { "GBDJI", "DJI" },      { "IF2612", "IF2612" },  { "CU2612", "CU2612" },  { "SH", "SH" }, { "BK0301", "BK0301" }, { "S", "S" }, { "", "" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(SecurityCode::shown(c.code), c.shown) << c.code;

@@ -16,6 +16,7 @@
 #include "UI/Toolbar.h"
 #include "Util/ColorConstant.h"
 #include "Util/Util.h"
+#include "Util/SecurityCode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -566,7 +567,7 @@ void ScrollTableListViewBase::fillNameCell(hasDetailLabelCell& cell, const ITEM_
     }
     cell.setSubjectLabelFrame({ kNameInset, 0, width, R * 0.6 });
     cell.setDetailLabelFrame({ kNameInset, R * 0.5, width, R * 0.4 });
-    cell.setDetailText(row.code.size() > 2 ? row.code.substr(2) : std::string());
+    cell.setDetailText(std::string(SecurityCode::shown(row.code)));
     cell.setDetailInfoFont(gfx::Font::boldSystemFont(fontsize - 2));
     if (const gfx::Color* blue = ColorConstant::Instance().getColorWith("clrBlueText"))
         cell.setDetailTextColor(*blue);

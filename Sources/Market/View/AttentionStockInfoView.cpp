@@ -9,6 +9,7 @@
 #include "UI/Label.h"
 #include "Util/ColorConstant.h"
 #include "Util/Gdip.h"
+#include "Util/SecurityCode.h"
 
 #include <charconv>
 
@@ -115,7 +116,7 @@ void AttentionStockInfoView::drawDetailStaticInfo(const gfx::Rect& rt)
 void AttentionStockInfoView::drawTitleInfo()
 {
     labelName->setText(m_name);
-    labelCode->setText(m_code.size() >= 3 ? m_code.substr(2) : m_code);
+    labelCode->setText(std::string(SecurityCode::shown(m_code)));
 }
 
 void AttentionStockInfoView::drawDetailDynamicInfo(const gfx::Rect& rt)

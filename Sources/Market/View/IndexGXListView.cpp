@@ -6,6 +6,7 @@
 #include "Market/DataProvider/IndexGXItem.h"
 #include "UI/Label.h"
 #include "Util/ColorConstant.h"
+#include "Util/SecurityCode.h"
 
 #include <cstdint>
 #include <cstring>
@@ -17,12 +18,6 @@ constexpr struct {
     const char* title;
     int sort;
 } kContributionColumns[] = { { "股票名称", -1 }, { "涨幅%", -1 }, { "贡献点数", IndexGXListView::kSortByContribution }, { "股票代码", -1 } };
-
-// The code without its market prefix; a code too short to have one stays whole.
-std::string withoutPrefix(const std::string& code)
-{
-    return code.size() < 3 ? code : code.substr(2);
-}
 
 } // namespace
 
@@ -66,7 +61,7 @@ void IndexGXListView::FillRows()
         row.m_items[0] = { entry.getNameString(), entry.getNameColor() };
         row.m_items[1] = { entry.getValueString(), entry.getValueColor() };
         row.m_items[2] = { entry.getBitString(), entry.getBitColor() };
-        row.m_items[3] = { withoutPrefix(entry.getCodeString()), entry.getCodeColor() };
+        row.m_items[3] = { std::string(SecurityCode::shown(entry.getCodeString())), entry.getCodeColor() };
         m_rows.push_back(std::move(row));
     }
 }

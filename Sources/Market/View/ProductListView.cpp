@@ -4,6 +4,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/ProductListItem.h"
 #include "Market/View/ThemeColour.h"
+#include "Util/SecurityCode.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -71,8 +72,7 @@ void ProductListView::FillRows()
         size_t cell = 1;
         for (const ProductColumn& column : kProductColumns)
             row.m_items[cell++] = { (record.*column.text)(), (record.*column.colour)() };
-        const std::string& code = record.getProductCodeString();
-        row.m_items[kCodeCell] = { code.size() > 2 ? code.substr(2) : std::string(), record.getProductCodeColror() };
+        row.m_items[kCodeCell] = { std::string(SecurityCode::shown(record.getProductCodeString())), record.getProductCodeColror() };
     }
 }
 

@@ -10,6 +10,7 @@
 #include "Market/View/ThemeColour.h"
 #include "Util/SavedFiles.h"
 #include "Util/Util.h"
+#include "Util/SecurityCode.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -181,8 +182,7 @@ void StockListView::fillRow(ITEM_ROW& row, StockList& record, int index)
         const Column& column = m_columns[c - 1];
         ITEM& item = row.m_items[c];
         if (column.code) {
-            const std::string& code = record.getStockCodeString();
-            item = { code.size() > 2 ? code.substr(2) : code, record.getStockCodeColor() };
+            item = { std::string(SecurityCode::shown(record.getStockCodeString())), record.getStockCodeColor() };
         } else if (column.text) {
             item = { (record.*column.text)(), (record.*column.colour)() };
         } else {
@@ -226,9 +226,15 @@ void StockListView::selfStkListSort()
     sortStockRows(DataEngine::Instance().responseselfsellist, m_typeid, m_direct);
 }
 
+bool StockListView::takesByCodeAnswer() const
+{
+    const ViewBaseController* screen = owner();
+    return showsByCodeLists() && screen && screen->isviewupdate;
+}
+
 void StockListView::responseList(void*)
 {
-    if (isByCodeList(DataEngine::Instance().list_wRow) && !showsByCodeLists())
+    if (isByCodeList(DataEngine::Instance().list_wRow) && !takesByCodeAnswer())
         return;
     setRequestParameters();
     FillRows();

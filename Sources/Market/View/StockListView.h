@@ -76,6 +76,9 @@ protected:
     bool m_stampOnRefresh { false };
     // The subclasses show the lists fetched by code and sort them locally.
     virtual bool showsByCodeLists() const { return false; }
+    // A list fetched by code is the engine's one set of rows, which the history and the watch
+    // list page over too: only the list on display takes such an answer and sorts it.
+    bool takesByCodeAnswer() const;
     static bool isByCodeList(int row) { return row == kHistoryList || row == kSelfSelList; }
     // Position and count of a request for a list fetched by code: the first five pages whole.
     void byCodeWindow(int& pos, int& num) const;

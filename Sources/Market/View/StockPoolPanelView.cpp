@@ -7,6 +7,7 @@
 #include "Market/View/ThemeColour.h"
 #include "Util/Gdip.h"
 #include "Util/Util.h"
+#include "Util/SecurityCode.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -80,7 +81,7 @@ void StockPoolPanelView::FillRows()
         const gfx::Color* c = item.attachType == StockPoolConfig::kMinuteChart && !comboFirst ? item.getNameColor() : theme::colour("clrWhiteText");
         row.name = item.getNameString();
         row.crname = c;
-        row.strcode = item.getCodeString().size() > 2 ? item.getCodeString().substr(2) : std::string();
+        row.strcode = std::string(SecurityCode::shown(item.getCodeString()));
         row.crcode = c;
         row.strcurprice = item.getNewPriceString();
         row.crcurprice = item.getNewPriceColor();

@@ -171,7 +171,7 @@ void KlineInScrollViewController::responseKline(void*)
     if (name.empty())
         return;
     const SecurityStatic* security = DataEngine::Instance().securitystaticlist.get();
-    const std::string_view code = security ? SecurityCode::withoutMarket(security->code) : std::string_view();
+    const std::string_view code = security ? SecurityCode::shown(security->code) : std::string_view();
     titleC->setTitleText(Gdip::getDspStringEX(name, Util::GetSysFont(), kTitleWidth) + " " + std::string(code));
     setTitle("K线");
     klineView->setNeedsDisplay();

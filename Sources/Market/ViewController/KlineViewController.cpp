@@ -243,7 +243,7 @@ void KlineViewController::responseKline(void*)
     if (name.empty())
         return;
     const SecurityStatic* record = DataEngine::Instance().securitystaticlist.get();
-    const std::string_view code = record ? SecurityCode::withoutMarket(record->code) : std::string_view();
+    const std::string_view code = record ? SecurityCode::shown(record->code) : std::string_view();
     titleC->setTitleText(Gdip::getDspStringEX(name, Util::GetSysFont(), kKlineTitleWidth) + " " + std::string(code));
     setTitle("K线");
     klineView->setNeedsDisplay();

@@ -636,7 +636,7 @@ void MinuteViewController::viewWillAppear(bool animated)
     showWatchButtons(e.stk_code);
     if (!e.stk_code.empty() && !e.stk_name.empty())
         titleC->setTitleText(Gdip::getDspStringEX(e.stk_name, Util::GetSysFont(), kMinuteTitleWidth) + " "
-                             + std::string(SecurityCode::withoutMarket(e.stk_code)));
+                             + std::string(SecurityCode::shown(e.stk_code)));
     if (e.stk_tmpCode != e.stk_code) {
         if (!e.stk_tmpCode.empty()) {
             if (e.nMinViewPageNumber == 0) {

@@ -216,7 +216,7 @@ void OpenFundMinuteViewController::setFundTitle()
     if (e.openfund_code.empty() || e.openfund_name.empty())
         return;
     const std::string name = Gdip::getDspStringEX(e.openfund_name, Util::GetSysFont(), int(kTitleNameWidth));
-    titleC->setTitleText(name + " " + std::string(SecurityCode::withoutMarket(e.openfund_code)));
+    titleC->setTitleText(name + " " + std::string(SecurityCode::shown(e.openfund_code)));
 }
 
 void OpenFundMinuteViewController::viewWillAppear(bool animated)

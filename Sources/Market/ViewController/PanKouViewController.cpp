@@ -16,6 +16,7 @@
 #include "UI/Screen.h"
 #include "Util/Gdip.h"
 #include "Util/Util.h"
+#include "Util/SecurityCode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,8 +138,8 @@ void PanKouViewController::viewWillAppear(bool animated)
     DataEngine& engine = DataEngine::Instance();
     showSelButtons(engine.isExistSelStock(engine.stk_code));
     if (!engine.stk_code.empty() && !engine.stk_name.empty() && titleC) {
-        const std::string code = engine.stk_code.size() > 2 ? engine.stk_code.substr(2) : std::string();
-        titleC->setTitleText(Gdip::getDspStringEX(engine.stk_name, Util::GetSysFont(), int(kPanKouTitleNameWidth)) + " " + code);
+        titleC->setTitleText(Gdip::getDspStringEX(engine.stk_name, Util::GetSysFont(), int(kPanKouTitleNameWidth)) + " "
+                             + std::string(SecurityCode::shown(engine.stk_code)));
     }
 }
 

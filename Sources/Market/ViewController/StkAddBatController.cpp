@@ -15,6 +15,7 @@
 #include "UI/Keyboard.h"
 #include "UI/Screen.h"
 #include "UI/Window.h"
+#include "Util/SecurityCode.h"
 
 #include <algorithm>
 #include <any>
@@ -192,7 +193,7 @@ ui::TableViewCellPtr StkAddBatController::cellForRowAtIndexPath(ui::TableView& t
     nRowIndex = std::max(0, sel_tableView->getCurPos());
     if (size_t(path.row) < pageRows().size()) {
         const StockID& row = pageRows()[size_t(path.row)];
-        SearchResultController::layoutRow(cell, row.code.size() > 2 ? row.code.substr(2) : std::string(), row.name);
+        SearchResultController::layoutRow(cell, std::string(SecurityCode::shown(row.code)), row.name);
     }
     cell.contentView()->setBackgroundColor(path.row == nRowIndex ? kSelectedRow : gfx::Color::clear());
     return reused;
