@@ -331,6 +331,9 @@ void Journey::startBroker()
 {
     step("the broker started again");
     sim = std::make_unique<testing_support::SimProcess>(QEL_SIM_PATH, folder, m_brokerPorts);
+    // The program runs on while qel-sim starts, as it does for a user: what its threads report
+    // meanwhile is handled when it comes, not after the broker is back.
+    until([&] { return !sim->started() || !testing_support::readFile(folder.file("ports")).empty(); });
     const bool listening = sim->started() && std::to_string(sim->port("trade")) == m_brokerPorts[5];
     EXPECT_TRUE(listening) << "qel-sim did not take its ports again: " << sim->errors();
     endJourneyUnless(listening, "the broker started again");
@@ -679,12 +682,18 @@ void Journey::closeAlerts(double settle)
 {
     // Notices come a moment after the screen: wait a little for them, then answer each.
     until([&] { return alert().has_value(); }, settle);
+    // Alerts are told apart by themselves, not by their text: two engines may show one text.
+    auto top = [] {
+        const std::vector<ui::AlertView*> shown = ui::AlertView::shownAlerts();
+        return shown.empty() ? nullptr : shown.back();
+    };
     for (int i = 0; i < 5 && alert(); ++i) {
         std::optional<SeenAlert> shown = alert();
         if (shown->buttons.empty())
             break;
+        ui::AlertView* answered = top();
         answerAlert(shown->buttons.back());
-        until([&] { return !alert() || alert()->message != shown->message; }, 10);
+        until([&] { return top() != answered; }, 10);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "tests/Journeys/Journey.h"
 
+#include "UI/AlertView.h"
+
 #include <algorithm>
 #include <cctype>
 #include <csignal>
@@ -456,9 +458,18 @@ JOURNEY(TradeUnknownOutcome)
 JOURNEY(TradeBrokerRestart)
 {
     const std::string ended = "交易会话已结束，请重新登录委托。";
+    // Both connections, the market's and the trade's, give up on the stopped broker and each says
+    // so in its own alert, with the one text: both are seen before the broker comes back.
     auto restart = [&] {
         stopBroker();
         expectAlert("无法连接到服务器", 60);
+        auto saying = [] {
+            int n = 0;
+            for (ui::AlertView* shown : ui::AlertView::shownAlerts())
+                n += shown->message().find("无法连接到服务器") != std::string::npos;
+            return n;
+        };
+        EXPECT_TRUE(until([&] { return saying() == 2; }, 60)) << "the market and the trade connection each say so";
         startBroker();
         closeAlerts();
         expectNoAlert();

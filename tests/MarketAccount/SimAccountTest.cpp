@@ -11,8 +11,10 @@
 #include "Simulator/SimLog.h"
 #include "Simulator/SubscriberSessions.h"
 #include "tests/Support/Loopback.h"
+#include "tests/Support/Patience.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <sys/socket.h>
@@ -68,7 +70,8 @@ protected:
         Bytes got;
         uint8_t chunk[65536];
         size_t answers = 0, parsed = 0;
-        for (int i = 0; i < 1000 && answers < expected; ++i) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(testing_support::kPatienceSeconds);
+        while (answers < expected && std::chrono::steady_clock::now() < deadline) {
             loop.runOnce(0.01);
             ssize_t n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
             if (n > 0)
@@ -208,8 +211,6 @@ TEST_F(SimAccount, LoginElsewhereIsToldOnce)
     const Bytes request = CapturedNet::sent.back();
     CapturedNet::sent.clear();
     ASSERT_EQ(::send(other, request.data(), request.size(), 0), ssize_t(request.size()));
-    for (int i = 0; i < 20; ++i)
-        loop.runOnce(0.01);
     receive(client, 1);
     EXPECT_EQ(engine->bUserStatus, 2);
     EXPECT_EQ(listener.heard.back(), "accounterr");

@@ -276,14 +276,17 @@ protected:
         case screens::kStock: lookUp(stock); shows = [&] { return e.stk_dynamic && e.hasMinuteData(); }; break;
         case screens::kIndex: lookUp(index); shows = [&] { return e.stk_dynamic && e.hasMinuteData(); }; break;
         case screens::kKline: lookUp(stock); registry().switchCurView(screens::kKline, 0); shows = [&] { return e.hasKlineBars(); }; break;
-        case screens::kSectorList:
+        case screens::kSectorList: {
             keypad("54");
-            until(lists, 30);
-            if (auto* sectors = dynamic_cast<MarketListViewController*>(top()); sectors && !sectors->list()->m_rows.empty())
+            // The sector menu's own rows, not any list still filled on the way to it.
+            auto* sectors = dynamic_cast<MarketListViewController*>(top());
+            until([&] { return sectors && !sectors->list()->m_rows.empty(); }, 30);
+            if (sectors && !sectors->list()->m_rows.empty())
                 tapListRow(*sectors->list(), 0);
             host.finishAnimations();
-            shows = lists;
+            shows = [&] { return top() == screen(screens::kSectorList) && listsFilled(); };
             break;
+        }
         case screens::kRelatedInfo: lookUp(stock); askAndOpen([&] { e.requestStockRelInfo(stock.c_str(), 0, 0); }, screens::kRelatedInfo); break;
         case screens::kPanKou:
             lookUp(stock);

@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <netinet/in.h>
 #include <optional>
 #include <sys/socket.h>
@@ -376,17 +378,21 @@ TEST(SimWebTimeouts, UnfinishedRequestIsDroppedOnTheClock)
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::send(fd, "GET /wap", 8, MSG_NOSIGNAL), 8);
-    for (int i = 0; i < 50 && listener.connectionCount() == 0; ++i)
-        loop.runOnce(0.01);
+    // The loop's waits on its sockets are in real time; the clock moves only when set.
+    auto loopUntil = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(testing_support::kPatienceSeconds);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            loop.runOnce(0.01);
+        return done();
+    };
+    ASSERT_TRUE(loopUntil([&] { return listener.connectionCount() > 0; }));
     for (int i = 0; i < 10; ++i)
         loop.runOnce(0.01);
     EXPECT_EQ(listener.connectionCount(), 1u) << "an incomplete head is waited for";
 
     clock.set(clock.now() + sim::WebService::kRequestSeconds + 0.1);
     loop.runOnce(0);
-    for (int i = 0; i < 10 && listener.connectionCount() > 0; ++i)
-        loop.runOnce(0.01);
-    EXPECT_EQ(listener.connectionCount(), 0u);
+    EXPECT_TRUE(loopUntil([&] { return listener.connectionCount() == 0; }));
     char byte = 0;
     EXPECT_EQ(::recv(fd, &byte, 1, 0), 0) << "closed without an answer";
     ::close(fd);

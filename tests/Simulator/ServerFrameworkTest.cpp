@@ -228,9 +228,7 @@ TEST_F(ServerFramework, LargeReplyIsWrittenInPartsAsThePeerReads)
     ASSERT_TRUE(pump([&] { return service.frames.size() == 1; }));
     Connection* connection = listener.connection(service.connected.at(0));
     ASSERT_NE(connection, nullptr);
-    for (int i = 0; i < 10; ++i)
-        loop.runOnce(0.001);
-    EXPECT_GT(connection->pendingOutput(), 0u) << "the peer has not read; the kernel cannot hold 8 MB";
+    EXPECT_TRUE(pump([&] { return connection->pendingOutput() > 0; })) << "the peer has not read; the kernel cannot hold 8 MB";
 
     std::string reply = readUntil(fd, FramedService::kBigSize);
     ASSERT_EQ(reply.size(), FramedService::kBigSize);

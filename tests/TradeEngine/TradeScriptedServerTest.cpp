@@ -4,6 +4,7 @@
 #include "Simulator/Listener.h"
 #include "Simulator/SimLog.h"
 #include "Simulator/TradeService.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/Patience.h"
 
 #include <atomic>
@@ -187,3 +188,44 @@ TEST_F(TradeScriptedServer, HeartbeatReachesTheServerAndItsReplyIsNotBroadcast)
 }
 
 } // namespace
+
+// The broker goes and comes back while the lost connection's failures still wait for the main
+// thread, which meanwhile starts a new connection for a command: those failures are over. No
+// network alert stands over the working connection, and the next command goes on it.
+TEST_F(TradeScriptedServer, FailuresOfAnEndedConnectionAreOverOnceANewOneStarts)
+{
+    struct OneAttempt {
+        OneAttempt()
+        {
+            WT_Timing timing;
+            timing.connectAttempts = 1;
+            WT_setTiming(timing);
+        }
+        ~OneAttempt() { WT_setTiming(WT_Timing {}); }
+    } oneAttempt;
+    auto fake = std::make_unique<FakeAlert>();
+    FakeAlert* alert = fake.get();
+    engine.setNetworkAlert(std::move(fake));
+    start([](sim::TradeService::Script&, int, const std::string&) {});
+
+    // The broker stops: the connection is lost and the one attempt to dial again is refused. The
+    // main loop does not run meanwhile, so both codes wait for it.
+    const uint16_t port = listener.port();
+    stopping = true;
+    serverThread.join();
+    listener.close();
+    ASSERT_TRUE(testing_support::waitFor([] { return WT_getThreadStatus() == 0; }, testing_support::kPatienceSeconds));
+
+    // Back on its port; a key exchange asked for starts a new connection before the codes are seen.
+    ASSERT_TRUE(listener.listen(port));
+    stopping = false;
+    serverThread = std::thread([this] {
+        while (!stopping.load())
+            loop.runOnce(0.01);
+    });
+    engine.requestD("云岫证券", 0, "13900000000", 2);
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return recorder.keyReplies > 1; }, testing_support::kPatienceSeconds));
+    EXPECT_EQ(0, alert->shown) << alert->messages.back();
+    EXPECT_FALSE(engine.isCreatNewSockCtx.load()) << "the next send would end the working connection";
+    EXPECT_NE(0, WT_getThreadStatus());
+}

@@ -147,8 +147,13 @@ protected:
         }
         return true;
     }
-    // Lets the navigation's slide and the alerts' fades end.
-    void settle() { pumpFor(ui::NavigationController::kTransitionDuration + 0.3); }
+    // Lets the navigation's slide and the alerts' fades end: a pass for what was asked to begin,
+    // then passes until nothing moves.
+    void settle()
+    {
+        host.pump(0);
+        EXPECT_TRUE(pumpUntil([] { return !ui::Animator::shared().isAnimating(); })) << "an animation that never ends";
+    }
 
     // The left button as the user presses it, at a point of the 320 × 480 window (drawn at 2×).
     static void mouse(Uint32 type, gfx::Point p)

@@ -137,7 +137,7 @@ public:
     // The parse pass: takes the whole packets received so far.
     void WT_parserData();
     // What the socket layer's callback does, for bytes or a notify code (length) from any thread.
-    void receive(const char* data, int length) { WT_recvDataFunc(m_receive, data, length); }
+    void receive(const char* data, int length);
     // A notify code of the socket layer, on the main thread.
     void netNotify(int code);
     // Bytes not yet parsed (tests).
@@ -522,7 +522,8 @@ public:
 
 private:
     friend struct TradeReceiveBuffer;
-    static void WT_recvDataFunc(const std::shared_ptr<TradeReceiveBuffer>& buffer, const char* data, int length);
+    static void WT_recvDataFunc(const std::shared_ptr<TradeReceiveBuffer>& buffer, const char* data, int length,
+                                uint64_t thread);
     bool plainReplyAllowed(int function) const;
     void notePlainForm(int function, bool plain);
     void wipeSessionKey();

@@ -107,8 +107,9 @@ void TradeDataEngine::doSendRequest()
         WT_EndInstance();
         // The old thread lets go of its context before a new one may start.
         WT_WaitEndInstance(kEndWaitMs);
-        WT_NetCallback callback = [buffer = m_receive](const char* data, int length) {
-            WT_recvDataFunc(buffer, data, length);
+        const uint64_t thread = ++m_receive->threads;
+        WT_NetCallback callback = [buffer = m_receive, thread](const char* data, int length) {
+            WT_recvDataFunc(buffer, data, length, thread);
         };
         int tries = 0;
         bool started = false;
@@ -335,7 +336,8 @@ void TradeDataEngine::reportDropped(const std::vector<int>& functions)
     }
 }
 
-void TradeDataEngine::WT_recvDataFunc(const std::shared_ptr<TradeReceiveBuffer>& buffer, const char* data, int length)
+void TradeDataEngine::WT_recvDataFunc(const std::shared_ptr<TradeReceiveBuffer>& buffer, const char* data, int length,
+                                      uint64_t thread)
 {
     std::weak_ptr<TradeReceiveBuffer> weak = buffer;
     if (!data) {
@@ -351,10 +353,18 @@ void TradeDataEngine::WT_recvDataFunc(const std::shared_ptr<TradeReceiveBuffer>&
             if (!buffer->engine)
                 return;
         }
-        base::RunLoop::main().post([weak, length] {
+        base::RunLoop::main().post([weak, length, thread] {
             auto b = weak.lock();
-            if (b && b->engine)
-                b->engine->netNotify(length);
+            if (!b || !b->engine)
+                return;
+            // The main thread started a new connection before this code reached it: the failure
+            // is over; counted, it would show an alert over a working connection and have the
+            // next send end it.
+            if (thread != b->threads.load()) {
+                QEL_TRACE("WT_error:%d of an ended connection dropped", length);
+                return;
+            }
+            b->engine->netNotify(length);
         });
         return;
     }
@@ -371,6 +381,11 @@ void TradeDataEngine::WT_recvDataFunc(const std::shared_ptr<TradeReceiveBuffer>&
         if (b && b->engine)
             b->engine->WT_parserData();
     });
+}
+
+void TradeDataEngine::receive(const char* data, int length)
+{
+    WT_recvDataFunc(m_receive, data, length, m_receive->threads.load());
 }
 
 void TradeDataEngine::netNotify(int code)

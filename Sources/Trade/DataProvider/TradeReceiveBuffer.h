@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -14,4 +15,7 @@ struct TradeReceiveBuffer {
     bool passScheduled { false };
     bool dataArrived { false };          // since the last pass
     TradeDataEngine* engine { nullptr }; // set and cleared under the mutex; used on the main thread
+    // Socket threads the engine has started: a thread's notify code is about that thread's
+    // connection, and is over once a later thread has started.
+    std::atomic<uint64_t> threads { 0 };
 };
