@@ -102,7 +102,7 @@ TEST_F(TradeSimulatorTest, InnerCompressedRepliesOpen)
     service.setCompression(sim::TradeService::Compression::Inner);
     startServer();
     ASSERT_TRUE(exchangeKeys("13900000000"));
-    ASSERT_TRUE(command("8=QEL1.0\x01" "21004=11116\x01" + std::string(300, 'a') + "\x01", 1));
+    ASSERT_TRUE(command("8=QEL1.0\x01" "21004=11116\x01" "1036=" + std::string(300, 'a') + "\x01", 1));
     EXPECT_EQ(std::vector<int> { 11117 }, recorder.functions);
 }
 
@@ -111,7 +111,7 @@ TEST_F(TradeSimulatorTest, OuterCompressedRepliesOpen)
     service.setCompression(sim::TradeService::Compression::Outer);
     startServer();
     ASSERT_TRUE(exchangeKeys("13900000000"));
-    ASSERT_TRUE(command("8=QEL1.0\x01" "21004=11118\x01" + std::string(300, 'b') + "\x01", 1));
+    ASSERT_TRUE(command("8=QEL1.0\x01" "21004=11118\x01" "1036=" + std::string(300, 'b') + "\x01", 1));
     EXPECT_EQ(std::vector<int> { 11119 }, recorder.functions);
 }
 
