@@ -3,11 +3,11 @@
 #include "Core/ThreadStart.h"
 #include "DemoAccount.h"
 #include "FolderInUse.h"
+#include "FontSetUp.h"
 #include "Foundation/FolderLock.h"
 #include "Foundation/Paths.h"
 #include "Foundation/UrlLoader.h"
 #include "ProgramEnd.h"
-#include "Graphics/Font.h"
 #include "Graphics/Image.h"
 #include "Hosts/HeadlessHost.h"
 #include "Hosts/SdlHost.h"
@@ -27,11 +27,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <type_traits>
 
 namespace {
@@ -53,44 +51,10 @@ bool lackOfMemory(std::string_view why)
     return false;
 }
 
-// The font set-up (the font library's configuration and the two faces measured once, some
-// milliseconds) runs on a thread of its own beside the first request; its verdict is taken before
-// anything is laid out. Where no thread can be had, it runs here.
-class FontSetUp {
-public:
-    FontSetUp()
-    {
-        try {
-            m_verdict = std::async(std::launch::async, &gfx::Font::prepareFonts);
-        } catch (const std::system_error&) {
-        }
-    }
-    FontSetUp(const FontSetUp&) = delete;
-    FontSetUp& operator=(const FontSetUp&) = delete;
-    ~FontSetUp()
-    {
-        if (m_verdict.valid())
-            m_verdict.wait();
-    }
-
-    bool ready() { return m_verdict.valid() ? m_verdict.get() : gfx::Font::prepareFonts(); }
-
-private:
-    std::future<bool> m_verdict;
-};
-
 template <class Host>
 int runShell(Host& host, const StartupOptions& options, FontSetUp& fonts)
 {
     auto app = std::make_unique<Qel_IphoneAppDelegate>(host.window());
-    // Out before the fonts are ready: the answer is on its way while they are set up.
-    app->sendFirstRequest();
-    // Fonts the system cannot set up (no memory, no thread for the font library) end the start
-    // here with the reason, before anything measures a text.
-    if (!fonts.ready()) {
-        std::fprintf(stderr, "qel: the fonts cannot be set up (no font, or no memory for them); ending\n");
-        return ProgramEnd::endShell(ProgramEnd::kOutOfResources, std::move(app));
-    }
     app->lookupCode = options.lookup;
     app->onFirstScreenShown = [&options] {
         fnd::UrlLoader::holdLibrary(false);
@@ -100,6 +64,12 @@ int runShell(Host& host, const StartupOptions& options, FontSetUp& fonts)
             QelViewControllerMgr::Instance().switchCurView(*options.screen, options.screenValue);
     };
     app->endProgram = [&host] { host.stop(); };
+    // Fonts the system cannot set up (no memory, no thread for the font library) end the start
+    // with the reason, before anything is laid out.
+    if (!launchBesideFonts(*app, fonts)) {
+        std::fprintf(stderr, "qel: the fonts cannot be set up (no font, or no memory for them); ending\n");
+        return ProgramEnd::endShell(ProgramEnd::kOutOfResources, std::move(app));
+    }
     const ui::MemoryWatch memoryWatch(options.memoryLimitMB << 20);
     int result = ProgramEnd::runGuarded([&host, &app] { return host.run(app.get()); });
     if constexpr (std::is_same_v<Host, ui::SdlHost>) {

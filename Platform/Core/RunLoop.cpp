@@ -201,6 +201,14 @@ void RunLoop::run()
     m_stop = false;
 }
 
+void RunLoop::runPostsUntil(const std::function<bool()>& done)
+{
+    while (!m_stop && !done()) {
+        if (!drainPosts())
+            waitForWork(3600.0);
+    }
+}
+
 void RunLoop::stop()
 {
     m_stop = true;

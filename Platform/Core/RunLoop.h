@@ -49,6 +49,9 @@ public:
     // fire only when already due, and the wait is for posted work.
     bool runUntil(const std::function<bool()>& done, double timeout);
     void run();
+    // Runs posted work only (no timers, no pass observers) until done() holds or stop() is asked
+    // for, which it leaves for run() to take; whatever makes done() hold must post after it.
+    void runPostsUntil(const std::function<bool()>& done);
     void stop();
     // For a host that runs the loop pass by pass: whether stop() was asked for since the last
     // call (the request is taken).

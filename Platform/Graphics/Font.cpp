@@ -102,15 +102,7 @@ double Font::widthOf(std::string_view text) const
 
 bool Font::prepareFonts()
 {
-    PangoLayout* layout = text::measuringLayout();
-    if (!layout)
-        return false;
-    bool measured = true;
-    for (const Font& face : { systemFont(systemFontSize()), boldSystemFont(systemFontSize()) }) {
-        text::configure(layout, "云岫 0.00", face, -1, LineBreakMode::WordWrap);
-        measured = measured && text::logicalWidth(layout) > 0;
-    }
-    return measured;
+    return text::prepared();
 }
 
 Size Font::sizeOf(std::string_view text) const

@@ -53,7 +53,8 @@ public:
     static long measuredTextCount();
     // The set-up the first text waits for (the program's font configuration read, the font map
     // and the measuring layout made, a text of both faces, Latin and Chinese, laid out), made
-    // once. False when no text could be laid out: no font, or no memory for the set-up.
+    // once, by whichever thread comes first: a text used on another thread meanwhile waits until
+    // it is done. False when no text could be laid out: no font, or no memory for the set-up.
     static bool prepareFonts();
 
 private:

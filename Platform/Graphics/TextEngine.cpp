@@ -85,17 +85,35 @@ FcConfig* programFonts()
     return config;
 }
 
+// Made once, whole, by the first text use on whichever thread: a text on any other thread waits
+// until it is done (a static's initialisation), so the font libraries are never used on two
+// threads at once, and a set-up started early on a thread of its own is waited for, not repeated.
 struct Measuring {
     PangoContext* context { nullptr };
     PangoLayout* layout { nullptr };
+    bool measured { false };
     Measuring()
     {
         PangoFontMap* map = fontMap();
         context = pango_font_map_create_context(map);
         prepareContext(context);
         layout = pango_layout_new(context);
+        if (!layout)
+            return;
+        // Both faces, Latin and Chinese, laid out once: their fonts are found and loaded here.
+        measured = true;
+        for (const Font& face : { Font::systemFont(Font::systemFontSize()), Font::boldSystemFont(Font::systemFontSize()) }) {
+            configure(layout, "云岫 0.00", face, -1, LineBreakMode::WordWrap);
+            measured = measured && logicalWidth(layout) > 0;
+        }
     }
 };
+
+const Measuring& measuring()
+{
+    static Measuring made;
+    return made;
+}
 
 } // namespace
 
@@ -131,8 +149,12 @@ void prepareContext(PangoContext* context)
 
 PangoLayout* measuringLayout()
 {
-    static Measuring measuring;
-    return measuring.layout;
+    return measuring().layout;
+}
+
+bool prepared()
+{
+    return measuring().measured;
 }
 
 void configure(PangoLayout* layout, std::string_view text, const Font& font, double width, LineBreakMode mode)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -177,6 +179,45 @@ TEST_F(ManualLoop, WorkPostedWhileAFrameIsDueIsTakenBeforeTheFrame)
     EXPECT_EQ(order, (std::vector<std::string> { "timer", "answer", "frame" }));
     loop.runOnce();
     EXPECT_EQ(order, (std::vector<std::string> { "timer", "answer", "frame", "follow-up", "frame" }));
+}
+
+// Before the first layout a start takes only what the socket threads hand over, until a thread
+// of its own says it is done by posting.
+TEST_F(ManualLoop, PostsOnlyRunUntilTheConditionPostedFromAnotherThreadHolds)
+{
+    record(1.0, false, "timer");
+    clock.set(101.0);
+    int passes = 0;
+    loop.addPassObserver([&] { ++passes; });
+    std::atomic<bool> over { false };
+    std::promise<void> answered;
+    std::future<void> handled = answered.get_future();
+    std::thread worker([&] {
+        loop.post([&] {
+            fired.push_back("answer");
+            answered.set_value();
+        });
+        handled.wait();
+        over = true;
+        loop.post([] {});
+    });
+    loop.runPostsUntil([&] { return over.load(); });
+    worker.join();
+    EXPECT_EQ(fired, std::vector<std::string> { "answer" });
+    EXPECT_EQ(passes, 0) << "no timer, no observer";
+    loop.runOnce();
+    EXPECT_EQ(fired, (std::vector<std::string> { "answer", "timer" }));
+    EXPECT_EQ(passes, 1);
+}
+
+TEST_F(ManualLoop, StopEndsTheWaitForPostsAndIsLeftForRun)
+{
+    record(1.0, false, "timer");
+    clock.set(101.0);
+    loop.post([&] { loop.stop(); });
+    loop.runPostsUntil([] { return false; });
+    loop.run();
+    EXPECT_TRUE(fired.empty()) << "run() takes the stop before its first pass";
 }
 
 TEST(RealLoop, StopFromAnotherThreadEndsRun)

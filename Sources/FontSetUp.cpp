@@ -1,0 +1,58 @@
+#include "FontSetUp.h"
+
+#include "Core/RunLoop.h"
+#include "Graphics/Font.h"
+#include "Qel_IphoneAppDelegate.h"
+#include "UI/Application.h"
+
+#include <chrono>
+#include <system_error>
+
+std::function<bool()> FontSetUp::defaultSetUp()
+{
+    return &gfx::Font::prepareFonts;
+}
+
+FontSetUp::FontSetUp(std::function<bool()> setUp) : m_setUp(std::move(setUp)), m_verdict(m_promise.get_future())
+{
+    try {
+        m_thread = std::thread([this] {
+            m_promise.set_value(m_setUp());
+            // After the verdict: the loop waiting on over() takes it when woken.
+            base::RunLoop::main().post([] {});
+        });
+    } catch (const std::system_error&) {
+    }
+}
+
+FontSetUp::~FontSetUp()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool FontSetUp::over() const
+{
+    return !m_thread.joinable() || m_verdict.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+bool FontSetUp::ready()
+{
+    if (m_thread.joinable())
+        return m_verdict.get();
+    if (!m_madeHere)
+        m_madeHere = m_setUp();
+    return *m_madeHere;
+}
+
+bool launchBesideFonts(Qel_IphoneAppDelegate& app, FontSetUp& fonts)
+{
+    // Out before anything else: its answer is on its way while the views are made.
+    app.sendFirstRequest();
+    ui::Application& application = ui::Application::Instance();
+    application.setDelegate(&app);
+    application.launch();
+    // Answers only: timers and the display pass (the first layout, which needs the fonts) wait.
+    base::RunLoop::main().runPostsUntil([&fonts] { return fonts.over(); });
+    return fonts.ready();
+}

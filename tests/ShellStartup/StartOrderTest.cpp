@@ -1,0 +1,84 @@
+#include "tests/Support/Patience.h"
+#include "tests/Support/ShellFixture.h"
+
+#include "Core/RunLoop.h"
+#include "FontSetUp.h"
+
+#include <chrono>
+#include <functional>
+#include <future>
+
+namespace {
+
+// The start with the fonts set up on their thread: until they are, the loop takes only posted
+// work (the socket threads' answers), never a pass (no timer, no layout).
+class StartOrder : public ShellTest {
+protected:
+    StartOrder()
+    {
+        passToken = base::RunLoop::main().addPassObserver([this] { ++passes; });
+    }
+    ~StartOrder() override { base::RunLoop::main().removePassObserver(passToken); }
+
+    // An answer as a socket thread hands it over, with the tag of the request it answers; then
+    // is what comes next.
+    void handOver(int datatype, const Bytes& payload, std::function<void()> then)
+    {
+        base::RunLoop::main().post([this, datatype, payload, then = std::move(then)] {
+            const Bytes packet = answer(StubNet::sent.back()[0], datatype, payload);
+            engine.procResponse(packet.data(), int(packet.size()), nullptr);
+            then();
+        });
+    }
+
+    int passToken { 0 };
+    int passes { 0 };
+};
+
+TEST_F(StartOrder, MarketRequestGoesOutWhileTheFontsAreHeld)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    // Held until the posted work below lets it go: a start that waited for the fonts first would
+    // wait out the patience and find them failed.
+    FontSetUp fonts([released] {
+        return released.wait_for(std::chrono::duration<double>(testing_support::kPatienceSeconds))
+               == std::future_status::ready;
+    });
+    std::vector<int> sentWhileHeld;
+    int passesWhileHeld = -1;
+    bool overWhileHeld = true;
+    // The dispatch answer, then the market answer to the request it sent, each handed over in turn.
+    handOver(1000, serverList(""), [&] {
+        sentWhileHeld = sentTypes();
+        handOver(2207, indexAnswer(), [&] {
+            base::RunLoop::main().post([&] {
+                passesWhileHeld = passes;
+                overWhileHeld = fonts.over();
+                release.set_value();
+            });
+        });
+    });
+
+    ASSERT_TRUE(launchBesideFonts(*app, fonts));
+    EXPECT_FALSE(overWhileHeld);
+    EXPECT_EQ(sentWhileHeld, (std::vector<int> { 1000, 2207 })) << "the market request follows the dispatch answer";
+    EXPECT_EQ(passesWhileHeld, 0) << "nothing laid out before the fonts";
+    EXPECT_EQ(engine.progFlag, 10) << "the market answer is taken too";
+    EXPECT_TRUE(host.navigationStack().empty());
+
+    host.step(1);
+    host.finishAnimations();
+    EXPECT_GT(passes, 0);
+    EXPECT_EQ(stack().size(), 1u) << "the first screen comes once the fonts are there";
+}
+
+TEST_F(StartOrder, FontsThatCannotBeSetUpEndTheStartBeforeAnyLayout)
+{
+    FontSetUp fonts([] { return false; });
+    EXPECT_FALSE(launchBesideFonts(*app, fonts));
+    EXPECT_EQ(passes, 0);
+    EXPECT_EQ(sentTypes(), std::vector<int> { 1000 }) << "the first request is out all the same";
+}
+
+} // namespace
