@@ -91,7 +91,7 @@ def main():
             base.update(QEL_NEWS_HOST="127.0.0.1:" + web[0], QEL_HELP_PORT=web[0])
         base.pop("QEL_LOG", None)
 
-        figures = {"floor": [], "request": [], "headless": [], "window": []}
+        figures = {"floor": [], "request": [], "headless": [], "again": [], "window": []}
         for run in range(options.runs):
             documents = os.path.join(work, "documents-%d" % run)
             args = ["--documents", documents, "--dispatch", "127.0.0.1:" + dispatch]
@@ -105,6 +105,10 @@ def main():
                 qel, ["--headless", "--documents", documents + "-h", "--dispatch", "127.0.0.1:" + dispatch], headless,
                 lambda name, seen: name == "answer", also=first))
             figures["request"].append(first["request"])
+            # A user's usual start: the folder as the first start left it (device id saved).
+            figures["again"].append(until_moment(
+                qel, ["--headless", "--documents", documents + "-h", "--dispatch", "127.0.0.1:" + dispatch], headless,
+                lambda name, seen: name == "answer"))
             if window:
                 os.makedirs(documents)
                 figures["window"].append(until_moment(
@@ -122,12 +126,14 @@ def main():
     load = open("/proc/loadavg").read().split()[0]
     print("median of %d, load %s, cpus %s:" % (options.runs, load, sorted(os.sched_getaffinity(0))))
     f, h, w = median(figures["floor"]), median(figures["headless"]), median(figures["window"])
-    r = median(figures["request"])
+    r, a = median(figures["request"]), median(figures["again"])
     print("  floor (qel --no-such-option):        %7.1f ms" % (f * 1000))
     if r is not None:
         print("  headless to its first request:       %7.1f ms  (%.2f x the floor)" % (r * 1000, r / f))
     if h is not None:
         print("  headless to the first market answer: %7.1f ms  (%.2f x the floor)" % (h * 1000, h / f))
+    if a is not None:
+        print("  again, on the folder it left:        %7.1f ms  (%.2f x the floor)" % (a * 1000, a / f))
     if w is not None:
         print("  window to the first real screen:     %7.1f ms  (%.2f x the floor)" % (w * 1000, w / f))
     missing = sum(v is None for name, values in figures.items() if name != "request" for v in values)

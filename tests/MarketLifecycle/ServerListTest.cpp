@@ -63,6 +63,25 @@ TEST_F(ServerList, RequestMarksTheDeviceIdWhileOnce)
     EXPECT_EQ(engine().iptype, 0);
 }
 
+// A first start makes its id for the request and saves it once the request is out; every later
+// request, this start's or the next one's, sends that same id.
+TEST_F(ServerList, AFirstStartsNewIdIsSentThenSavedAndKept)
+{
+    ASSERT_TRUE(engine().setUserInfoValue("DeviceID", fnd::plist::Value("")));
+    const auto sentId = [](const Bytes& packet) {
+        const size_t at = 7 + 2 + 5 + 2;  // header, version, the id's length
+        return std::string(packet.begin() + at, packet.begin() + at + 19);
+    };
+    engine().requestServerlist(0);
+    ASSERT_EQ(LifecycleNet::sent.size(), 1u);
+    const std::string id = sentId(LifecycleNet::sent[0]);
+    EXPECT_EQ(id.substr(0, 3), "213");
+    EXPECT_EQ(engine().setDeviceID(), id) << "saved as sent";
+    engine().requestServerlist(0);
+    ASSERT_EQ(LifecycleNet::sent.size(), 2u);
+    EXPECT_EQ(sentId(LifecycleNet::sent[1]), id);
+}
+
 TEST_F(ServerList, RequestAfterAnAnswerHasNoMarkAndTheInvertedLoggedInByte)
 {
     parse(kAnswer);

@@ -615,6 +615,9 @@ public:
     // Restarts updatetimer1..4 (the one given) with a new interval and saves it.
     void changeTimertime(base::Timer* timer, int seconds);
     std::string setDeviceID();
+    // setDeviceID in two steps, so that a first start's request need not wait on the disk.
+    std::string deviceIdOrNew(bool& made);
+    void saveDeviceID(const std::string& id);
     // For the other owners of "user.plist" keys: one key changed, the whole file written back.
     bool setUserInfoValue(const std::string& key, const fnd::plist::Value& value);
     // The refresh tick of updatetimer1..6: broadcasts responseUpdate with the ticking timer.

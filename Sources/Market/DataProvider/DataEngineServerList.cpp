@@ -141,7 +141,10 @@ bool DataEngine::readStringAddress(const char* text, char* address, size_t addre
 void DataEngine::requestServerlist(int mode)
 {
     iptype = mode;
-    std::string device = setDeviceID();
+    // A new id is saved once the request is out: the disk's flush is no part of the start.
+    bool madeDevice = false;
+    const std::string id = deviceIdOrNew(madeDevice);
+    std::string device = id;
     if (isonce)
         device += "R";
     char deviceid[64] {};
@@ -158,6 +161,8 @@ void DataEngine::requestServerlist(int mode)
     // No tag kind of its own: the request goes out with the kind last set.
     packet[0] = __ctag;
     sendRequest(packet.data(), static_cast<int>(packet.size()));
+    if (madeDevice)
+        saveDeviceID(id);
 }
 
 void DataEngine::parseServerlistData(const uint8_t* payload, int length)

@@ -735,13 +735,21 @@ void DataEngine::updatehandleTimer(base::Timer& timer)
 
 std::string DataEngine::setDeviceID()
 {
-    std::string path = SavedFiles::path(SavedFileId::UserInfo);
+    bool made = false;
+    const std::string id = deviceIdOrNew(made);
+    if (made)
+        saveDeviceID(id);
+    return id;
+}
+
+std::string DataEngine::deviceIdOrNew(bool& made)
+{
+    made = false;
+    const std::string path = SavedFiles::path(SavedFileId::UserInfo);
     if (path.empty())
         return {};
-    Value info = savedFileContent(path);
-    if (!info.dict())
-        info = Value::makeDictionary();
-    std::string id = info.getString("DeviceID");
+    const Value info = savedFileContent(path);
+    std::string id = info.dict() ? info.getString("DeviceID") : std::string();
     if (!id.empty())
         return id;
 
@@ -752,11 +760,14 @@ std::string DataEngine::setDeviceID()
     std::uniform_int_distribution<int> digit(0, 9);
     while (id.size() < 19)
         id.push_back(static_cast<char>('0' + digit(generator)));
-
-    info.set("DeviceID", Value(id));
-    if (!writeSaved(path, info))
-        base::log::system("--保存用户ID到plist文件失败\n--");
+    made = true;
     return id;
+}
+
+void DataEngine::saveDeviceID(const std::string& id)
+{
+    if (!setUserInfoValue("DeviceID", Value(id)))
+        base::log::system("--保存用户ID到plist文件失败\n--");
 }
 
 bool DataEngine::setUserInfoValue(const std::string& key, const Value& value)
