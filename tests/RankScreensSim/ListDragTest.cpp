@@ -23,7 +23,9 @@
 
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 // Every quote list against qel-sim, dragged as a finger does on its fixed name column and on its
@@ -82,19 +84,29 @@ protected:
         return std::max(0.0, list.m_LScrollV->contentSize().height - list.m_LScrollV->frame().height());
     }
 
+    // The screen on top as the kind asked; a failure names the screen that is there instead.
+    template <class Screen>
+    Screen& onTop()
+    {
+        ui::ViewController* top = host.topViewController();
+        if (auto* screen = dynamic_cast<Screen*>(top))
+            return *screen;
+        throw std::runtime_error(std::string("another screen on top: ") + (top ? typeid(*top).name() : "none"));
+    }
+
     ScrollTableListViewBase* fromKeypad(const char* code)
     {
         auto& keypad = dynamic_cast<KeypadController&>(*registry().view_array[screens::kKeypad]);
         keypad.queryNormalStock(code);
         host.finishAnimations();
-        return dynamic_cast<MarketListViewController&>(*host.topViewController()).list();
+        return onTop<MarketListViewController>().list();
     }
     ScrollTableListViewBase* listScreen(int screen)
     {
         registry().popToRootView();
         registry().switchCurView(screen);
         host.finishAnimations();
-        return dynamic_cast<MarketListViewController&>(*host.topViewController()).list();
+        return onTop<MarketListViewController>().list();
     }
     // A row of a market menu opened from the root.
     void fromMenu(int menu, int row)
@@ -140,7 +152,7 @@ protected:
                  until([&] { return !sectors->m_rows.empty(); });
                  tapListRow(*sectors, 0);
                  host.finishAnimations();
-                 return dynamic_cast<PlantListViewController&>(*host.topViewController()).memberList();
+                 return onTop<PlantListViewController>().memberList();
              }, false },
             { "我的自选", [&] {
                  engine().selfselstocklist = stockCodes(25);
@@ -148,26 +160,26 @@ protected:
                  host.finishAnimations();
                  dynamic_cast<ViewBaseController&>(*registry().view_array[screens::kHome]).toolbar2->items()[1]->trigger();  // "自选"
                  host.finishAnimations();
-                 return dynamic_cast<MarketListViewController&>(*host.topViewController()).list();
+                 return onTop<MarketListViewController>().list();
              }, true },
             { "最近浏览", [&] {
                  engine().historystocklist = stockCodes(25);
                  auto& ranking = dynamic_cast<MarketListViewController&>(*fromKeypad("60")->ownerController);
                  tapTab(ranking, MarketListViewController::kTabBrowse);
-                 return dynamic_cast<MarketListViewController&>(*host.topViewController()).list();
+                 return onTop<MarketListViewController>().list();
              }, true },
             { "港股", [&] {
                  fromMenu(screens::kHKMarket, 3);
-                 return dynamic_cast<MarketListViewController&>(*host.topViewController()).list();
+                 return onTop<MarketListViewController>().list();
              }, false },
             { "开放基金", [&] {
                  fromMenu(screens::kOpenFund, 0);
-                 return dynamic_cast<OpenFundListController&>(*host.topViewController()).fundList();
+                 return onTop<OpenFundListController>().fundList();
              }, true },
             { "期货", [&] {
                  fromMenu(screens::kGlobalMarket, 1);
                  tapMenuRow(screens::kProductMarket, 1);
-                 return dynamic_cast<ProductListViewController&>(*host.topViewController()).productList();
+                 return onTop<ProductListViewController>().productList();
              }, false },
         };
     }
