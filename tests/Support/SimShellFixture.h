@@ -17,6 +17,7 @@
 #include "UI/TabBarItem.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/DocumentsFolder.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,8 @@ protected:
     void tapMenuRow(int screen, int row)
     {
         auto& menu = dynamic_cast<MarketMenuController&>(*registry().view_array[size_t(screen)]);
+        // A menu built from an answer (the product categories) has its rows once the answer came.
+        until([&] { return menu.rows().size() > size_t(row); }, kPatienceSeconds);
         menu.didSelectRowAtIndexPath(*menu.tableView(), { 0, row });
         host.finishAnimations();
     }
