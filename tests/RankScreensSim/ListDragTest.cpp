@@ -21,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -116,15 +115,6 @@ protected:
         host.finishAnimations();
         tapMenuRow(menu, row);
     }
-    void subscribe()
-    {
-        std::strcpy(engine().reg_username, "vip");
-        std::strcpy(engine().reg_userpws, "vip888");
-        std::strcpy(engine().reg_mobilephone, "13800138000");
-        host.resignActive();
-        host.becomeActive();
-        until([&] { return engine().userpower && engine().userpower->login_result == 0; }, testing_support::kPatienceSeconds);
-    }
     std::vector<std::string> stockCodes(size_t n) const
     {
         const sim::MarketData market(1);
@@ -141,7 +131,7 @@ protected:
             { "涨跌排行", [&] { return fromKeypad("60"); }, true },
             { "阶段统计", [&] { return fromKeypad("53"); }, true },
             { "DDE", [&] {
-                 subscribe();
+                 logInSubscriber();
                  registry().popToRootView();
                  engine().requestStockList(0, 2177, 10, 0, 0, 20);
                  return listScreen(screens::kLevel2List);
