@@ -160,15 +160,11 @@ protected:
     // their figures instead of their introduction.
     void logInSubscriber()
     {
-        std::strcpy(engine().reg_username, "vip");
-        std::strcpy(engine().reg_userpws, "vip888");
-        std::strcpy(engine().reg_mobilephone, "13800138000");
-        host.resignActive();
-        host.becomeActive();
+        testing_support::startDemoSubscriberLogin(engine(), host);
         ASSERT_TRUE(until([&] {
             while (!host.alerts().empty() && host.pressAlertButton(0))
                 host.finishAnimations();
-            return engine().userpower && engine().userpower->login_result == 0;
+            return testing_support::demoSubscriberLoggedIn(engine());
         }, 30)) << "no subscriber login";
     }
 

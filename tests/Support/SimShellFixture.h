@@ -16,6 +16,7 @@
 #include "UI/TabBar.h"
 #include "UI/TabBarItem.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/DemoSubscriber.h"
 #include "tests/Support/DocumentsFolder.h"
 #include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
@@ -77,12 +78,8 @@ protected:
     // alerts on the way put away.
     bool logInSubscriber()
     {
-        std::strcpy(engine().reg_username, "vip");
-        std::strcpy(engine().reg_userpws, "vip888");
-        std::strcpy(engine().reg_mobilephone, "13800138000");
-        host.resignActive();
-        host.becomeActive();
-        return until([&] { dismissAlerts(); return engine().userpower && engine().userpower->login_result == 0; }, 30);
+        startDemoSubscriberLogin(engine(), host);
+        return until([&] { dismissAlerts(); return demoSubscriberLoggedIn(engine()); }, 30);
     }
     void dismissAlerts()
     {
