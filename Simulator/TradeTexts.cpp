@@ -32,11 +32,13 @@ int tagOf(std::string_view field, size_t& equals)
     return tag;
 }
 
-// Digits without a leading zero, as every sender writes a function number.
+// Digits without a leading zero, as every sender writes a function number; 0 for anything else
+// (a sign, a space, a letter), which from_chars alone would take for a negative number.
 int numberOf(std::string_view text)
 {
     int number = 0;
-    if (text.empty() || text.size() > 9 || text[0] == '0')
+    if (text.empty() || text.size() > 9 || text[0] == '0'
+        || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
     return ec == std::errc() && end == text.data() + text.size() ? number : 0;

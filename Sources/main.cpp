@@ -4,6 +4,7 @@
 #include "DemoAccount.h"
 #include "FolderInUse.h"
 #include "FontSetUp.h"
+#include "Foundation/Files.h"
 #include "Foundation/FolderLock.h"
 #include "Foundation/Paths.h"
 #include "Foundation/UrlLoader.h"
@@ -105,6 +106,14 @@ int main(int argc, char** argv)
     // Settings and saved data live there: a run that could keep nothing is refused up front.
     if (std::string problem = fnd::Paths::documentsFolderProblem(); !problem.empty()) {
         std::fprintf(stderr, "qel: documents folder %s\n", problem.c_str());
+        return 1;
+    }
+    // The folder as it is now is the one this run locks, reads and saves into, wherever it is
+    // moved meanwhile; a folder made later at its path is another's.
+    const fnd::HeldFolder documents(fnd::Paths::documentsFolder());
+    if (!documents.held()) {
+        std::fprintf(stderr, "qel: documents folder %s: %s\n", fnd::Paths::documentsFolder().c_str(),
+                     std::strerror(documents.error()));
         return 1;
     }
     // One qel per documents folder, for the program's life: two would save over each other.

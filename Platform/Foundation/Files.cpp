@@ -14,10 +14,27 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fnd {
+
+struct OpenFolder {
+    int fd { -1 };
+    std::string path;
+    ~OpenFolder()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+int FolderEntry::dir() const
+{
+    return folder ? folder->fd : AT_FDCWD;
+}
 
 namespace {
 
@@ -226,13 +243,96 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void syncFolder(const std::string& path, Keep keep = Keep::Durable)
+// The folder held for the run, and what has been said about where it went.
+struct Held {
+    std::mutex mutex;
+    std::shared_ptr<const OpenFolder> folder;
+    bool saidMoved { false };
+    bool saidGone { false };
+};
+
+Held& heldState()
+{
+    static auto* h = new Held();
+    return *h;
+}
+
+std::shared_ptr<const OpenFolder> heldFolder(std::string_view folder)
+{
+    Held& h = heldState();
+    std::lock_guard lock(h.mutex);
+    return h.folder && h.folder->path == folder ? h.folder : nullptr;
+}
+
+// Said once each: the held folder is no longer at its path (moved, or removed).
+void sayWhereHeldFolderIs(const OpenFolder& folder)
+{
+    struct stat open {};
+    if (::fstat(folder.fd, &open) != 0)
+        return;
+    Held& h = heldState();
+    if (open.st_nlink == 0) {
+        std::lock_guard lock(h.mutex);
+        if (std::exchange(h.saidGone, true))
+            return;
+        std::fprintf(stderr,
+                     "qel: documents folder %s was removed while qel ran: nothing more is saved, and nothing "
+                     "into a folder made since at that path\n",
+                     folder.path.c_str());
+        std::fflush(stderr);
+        return;
+    }
+    struct stat atPath {};
+    if (::stat(folder.path.c_str(), &atPath) == 0 && atPath.st_dev == open.st_dev && atPath.st_ino == open.st_ino)
+        return;
+    char now[4096] {};
+    const std::string self = "/proc/self/fd/" + std::to_string(folder.fd);
+    if (::readlink(self.c_str(), now, sizeof now - 1) <= 0)
+        std::strcpy(now, "unknown");
+    std::lock_guard lock(h.mutex);
+    if (std::exchange(h.saidMoved, true))
+        return;
+    std::fprintf(stderr, "qel: documents folder %s was moved while qel ran (now %s): its files are saved there\n",
+                 folder.path.c_str(), now);
+    std::fflush(stderr);
+}
+
+void syncFolder(const FolderEntry& entry, Keep keep = Keep::Durable)
 {
     if (!durable() || keep == Keep::MadeAgain)
         return;
-    FileDescriptor dir(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (entry.folder) {
+        ::fsync(entry.folder->fd);
+        return;
+    }
+    FileDescriptor dir(::open(folderOf(entry.name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.valid())
         ::fsync(dir.get());
+}
+
+// mkostemp in the entry's folder: template ends in XXXXXX, replaced by letters and digits.
+int makeTemporaryAt(int dir, std::string& name)
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::atomic<unsigned> counter { 0 };
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (::getrandom(random, sizeof random, GRND_NONBLOCK) != ssize_t(sizeof random)) {
+            unsigned long long mix = (unsigned long long)(std::chrono::steady_clock::now().time_since_epoch().count())
+                ^ (unsigned long long)(::getpid()) << 32 ^ counter.fetch_add(1) * 0x9E3779B97F4A7C15ull;
+            for (unsigned char& c : random) {
+                c = (unsigned char)mix;
+                mix >>= 8;
+            }
+        }
+        for (size_t i = 0; i < sizeof random; ++i)
+            name[name.size() - sizeof random + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+        const int fd = ::openat(dir, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 // Temporaries sit beside the file they replace, so the rename stays atomic, under a name no user
@@ -240,21 +340,23 @@ void syncFolder(const std::string& path, Keep keep = Keep::Durable)
 constexpr std::string_view kTemporaryPrefix = ".qel-tmp-";
 constexpr size_t kTemporaryRandom = 6;  // mkostemp's XXXXXX
 
-// A flushed temporary file beside path holding bytes; its name, or empty on failure.
-std::string writeTemporary(const std::string& path, std::string_view bytes, Keep keep)
+// A flushed temporary file beside path (at entry) holding bytes; its name in the entry's
+// folder, or empty on failure.
+std::string writeTemporary(const std::string& path, const FolderEntry& entry, std::string_view bytes, Keep keep)
 {
     const bool flush = durable() && keep == Keep::Durable;
     if (const int error = failureForTests(path)) {
         errno = error;
         return {};
     }
-    const size_t slash = path.rfind('/');
+    const std::string& name = entry.name;
+    const size_t slash = name.rfind('/');
     const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
-    std::string temp = path.substr(0, nameAt);
+    std::string temp = name.substr(0, nameAt);
     temp += kTemporaryPrefix;
-    temp.append(path, nameAt);
+    temp.append(name, nameAt);
     temp += "-XXXXXX";
-    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+    FileDescriptor fd(makeTemporaryAt(entry.dir(), temp));
     if (!fd.valid())
         return {};
     bool ok = ::fchmod(fd.get(), 0600) == 0 && writeAll(fd.get(), bytes);
@@ -263,7 +365,7 @@ std::string writeTemporary(const std::string& path, std::string_view bytes, Keep
     ok = fd.close() && ok;
     if (!ok) {
         int error = errno;
-        ::unlink(temp.c_str());
+        ::unlinkat(entry.dir(), temp.c_str(), 0);
         errno = error;
         return {};
     }
@@ -305,6 +407,49 @@ bool isTemporaryOf(std::string_view name, std::string_view base)
 
 } // namespace
 
+HeldFolder::HeldFolder(const std::string& folder)
+{
+    auto open = std::make_shared<OpenFolder>();
+    open->path = folder;
+    open->fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (open->fd < 0) {
+        m_error = errno;
+        return;
+    }
+    Held& h = heldState();
+    std::lock_guard lock(h.mutex);
+    h.folder = std::move(open);
+    h.saidMoved = h.saidGone = false;
+    m_held = true;
+}
+
+HeldFolder::~HeldFolder()
+{
+    if (!m_held)
+        return;
+    Held& h = heldState();
+    std::lock_guard lock(h.mutex);
+    // The folder closes once the last write through it is over.
+    h.folder.reset();
+}
+
+FolderEntry folderEntry(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash + 1 < path.size()) {
+        if (auto folder = heldFolder(std::string_view(path).substr(0, slash)))
+            return { std::move(folder), path.substr(slash + 1) };
+    }
+    return { nullptr, path };
+}
+
+unsigned typeAndMode(const std::string& path)
+{
+    const FolderEntry entry = folderEntry(path);
+    struct stat seen {};
+    return ::fstatat(entry.dir(), entry.name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) == 0 ? seen.st_mode : 0;
+}
+
 bool DataRead::isLink() const
 {
     return S_ISLNK(mode);
@@ -320,8 +465,9 @@ DataRead readDataChecked(const std::string& path, size_t maxBytes)
         return result;
     };
     // Looked at before it is opened: opening a device may act on it.
+    const FolderEntry entry = folderEntry(path);
     struct stat seen {};
-    if (::lstat(path.c_str(), &seen) != 0)
+    if (::fstatat(entry.dir(), entry.name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) != 0)
         return failed(errno);
     result.mode = seen.st_mode;
     if (deniedForTests(path))
@@ -333,7 +479,7 @@ DataRead readDataChecked(const std::string& path, size_t maxBytes)
         return result;
     }
     // A link put there since the look is still not followed (ELOOP).
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));
+    FileDescriptor fd(::openat(entry.dir(), entry.name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));
     if (!fd.valid()) {
         if (errno == ELOOP)
             result.mode = S_IFLNK;
@@ -393,33 +539,39 @@ bool writeData(const std::string& path, std::string_view bytes, Keep keep)
         base::log::system("write %s refused: what is there cannot be read", path.c_str());
         return Underway::failed(EACCES);
     }
-    std::string temp = writeTemporary(path, bytes, keep);
+    const FolderEntry entry = folderEntry(path);
+    if (entry.folder)
+        sayWhereHeldFolderIs(*entry.folder);
+    std::string temp = writeTemporary(path, entry, bytes, keep);
     if (temp.empty()) {
         const int error = errno;
         base::log::system("write %s failed: %s", path.c_str(), std::strerror(error));
         return Underway::failed(error);
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (::renameat(entry.dir(), temp.c_str(), entry.dir(), entry.name.c_str()) != 0) {
         const int error = errno;
         base::log::system("replace %s failed: %s", path.c_str(), std::strerror(error));
-        ::unlink(temp.c_str());
+        ::unlinkat(entry.dir(), temp.c_str(), 0);
         return Underway::failed(error);
     }
-    syncFolder(path, keep);
+    syncFolder(entry, keep);
     return true;
 }
 
 bool createData(const std::string& path, std::string_view bytes, Keep keep)
 {
     const Underway write(path);
-    std::string temp = writeTemporary(path, bytes, keep);
+    const FolderEntry entry = folderEntry(path);
+    if (entry.folder)
+        sayWhereHeldFolderIs(*entry.folder);
+    std::string temp = writeTemporary(path, entry, bytes, keep);
     if (temp.empty())
         return false;
-    // link() refuses an existing name, so of two racing creators exactly one wins.
-    bool ok = ::link(temp.c_str(), path.c_str()) == 0;
-    ::unlink(temp.c_str());
+    // linkat() refuses an existing name, so of two racing creators exactly one wins.
+    bool ok = ::linkat(entry.dir(), temp.c_str(), entry.dir(), entry.name.c_str(), 0) == 0;
+    ::unlinkat(entry.dir(), temp.c_str(), 0);
     if (ok)
-        syncFolder(path, keep);
+        syncFolder(entry, keep);
     return ok;
 }
 
@@ -431,33 +583,44 @@ std::string keepAside(const std::string& path)
     std::tm utc {};
     gmtime_r(&now, &utc);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    const std::string base = path + ".unreadable-" + stamp;
+    const FolderEntry entry = folderEntry(path);
+    const int dir = entry.dir();
+    const std::string suffix = std::string(".unreadable-") + stamp;
     for (int n = 0; n < 100; ++n) {
-        std::string aside = n == 0 ? base : base + "-" + std::to_string(n);
+        const std::string tail = n == 0 ? suffix : suffix + "-" + std::to_string(n);
+        const std::string aside = entry.name + tail;
         // linkat() never replaces an older copy set aside under the same name, and links a
         // symbolic link itself, not what it names; a file system without links gets a rename
         // after a look.
         struct stat info {};
-        if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), 0) == 0) {
-            ::unlink(path.c_str());
-        } else if (errno == EEXIST || ::lstat(aside.c_str(), &info) == 0) {
+        if (::linkat(dir, entry.name.c_str(), dir, aside.c_str(), 0) == 0) {
+            ::unlinkat(dir, entry.name.c_str(), 0);
+        } else if (errno == EEXIST || ::fstatat(dir, aside.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
             continue;
-        } else if (::rename(path.c_str(), aside.c_str()) != 0) {
+        } else if (::renameat(dir, entry.name.c_str(), dir, aside.c_str()) != 0) {
             return {};
         }
         // A link set aside stays a link: its mode is not its own, and what it names is not ours.
-        ::fchmodat(AT_FDCWD, aside.c_str(), 0600, AT_SYMLINK_NOFOLLOW);
-        syncFolder(path);
-        return aside;
+        ::fchmodat(dir, aside.c_str(), 0600, AT_SYMLINK_NOFOLLOW);
+        syncFolder(entry);
+        return path + tail;
     }
     return {};
 }
 
 int removeSaveLeftovers(const std::string& folder, const std::vector<std::string>& names)
 {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
+    // The held folder is read and tidied through itself, wherever it now is.
+    const auto heldOne = heldFolder(folder);
+    const int fd = heldOne ? ::openat(heldOne->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                           : ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return 0;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return 0;
+    }
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
         std::string_view name = entry->d_name;
@@ -466,9 +629,9 @@ int removeSaveLeftovers(const std::string& folder, const std::vector<std::string
         if (!ours)
             continue;
         struct stat info {};
-        const std::string path = folder + "/" + std::string(name);
-        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
-            && ::unlink(path.c_str()) == 0)
+        const std::string entryName(name);
+        if (::fstatat(fd, entryName.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)
+            && info.st_uid == ::geteuid() && ::unlinkat(fd, entryName.c_str(), 0) == 0)
             ++removed;
     }
     ::closedir(dir);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,41 @@
 namespace fnd {
 
 // Whole-file reads and atomic replacement, for settings and saved data in the documents folder.
+
+// The documents folder held open for the run. While one lives, every read, write, rename and
+// removal below of a path in that folder (the folder's path, as given, then "/NAME") goes
+// through the folder opened here, never through its path again: a folder moved while the
+// program runs (mv D D.old) keeps getting its saves wherever it now is, and one removed gets
+// none (they fail with ENOENT); a folder made since at the old path, another program's, is never
+// read or written. Said once on stderr when either is first seen. Other paths are used as given.
+class HeldFolder {
+public:
+    explicit HeldFolder(const std::string& folder);
+    ~HeldFolder();
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+
+    bool held() const { return m_held; }
+    // Not held: why (an errno value).
+    int error() const { return m_error; }
+
+private:
+    bool m_held { false };
+    int m_error { 0 };
+};
+
+// Where a path is, for the *at calls: the held folder and the name in it, or (any other path)
+// the path itself against the working folder (AT_FDCWD). The folder stays open while this lives.
+struct OpenFolder;
+struct FolderEntry {
+    std::shared_ptr<const OpenFolder> folder;
+    std::string name;
+    int dir() const;
+};
+FolderEntry folderEntry(const std::string& path);
+
+// The type and permission bits of what is at path (a link's own), 0 when nothing is there.
+unsigned typeAndMode(const std::string& path);
 
 enum class ReadStatus {
     Read,

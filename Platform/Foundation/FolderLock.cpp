@@ -59,9 +59,11 @@ long writtenProcess(int fd)
 
 FolderLock::FolderLock(const std::string& path)
 {
+    // In the held documents folder wherever it is now, never in a folder made since at its path.
+    const FolderEntry entry = folderEntry(path);
     // Looked at before it is opened: a FIFO or a device in its place is never opened at all.
     struct stat seen {};
-    const bool there = ::lstat(path.c_str(), &seen) == 0;
+    const bool there = ::fstatat(entry.dir(), entry.name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) == 0;
     if (there && S_ISLNK(seen.st_mode)) {
         const std::string aside = keepAside(path);
         if (aside.empty()) {
@@ -74,7 +76,8 @@ FolderLock::FolderLock(const std::string& path)
         return;
     }
     // Whatever is put there since the look is neither followed nor waited on, and not used.
-    m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+    m_fd = ::openat(entry.dir(), entry.name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
+                    0600);
     if (m_fd < 0) {
         m_problem = path + ": " + std::strerror(errno);
         return;

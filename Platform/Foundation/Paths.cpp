@@ -72,15 +72,16 @@ bool makeFolders(const std::string& path, mode_t mode)
     return ::mkdir(path.c_str(), mode) == 0 || (errno == EEXIST && isDirectory(path));
 }
 
-// The saved files are the user's alone. A shared folder (sticky, like /tmp) or someone else's
-// is not ours to change.
+// The saved files are the user's alone: group and other lose their bits. Only ever taken away:
+// what the user took from the owner (a folder set to 0500) stays away. A shared folder (sticky,
+// like /tmp) or someone else's is not ours to change.
 void tighten(const std::string& path)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()
-        || (info.st_mode & S_ISVTX) || (info.st_mode & 0777) == 0700)
+        || (info.st_mode & S_ISVTX) || (info.st_mode & 077) == 0)
         return;
-    if (::chmod(path.c_str(), 0700) != 0)
+    if (::chmod(path.c_str(), info.st_mode & 07700) != 0)
         base::log::system("documents folder %s: %s", path.c_str(), std::strerror(errno));
 }
 
@@ -138,7 +139,9 @@ std::string Paths::documentsFolderProblem()
         return folder + ": " + std::strerror(errno);
     if (!S_ISDIR(info.st_mode))
         return folder + ": not a folder";
-    if (::access(folder.c_str(), R_OK | W_OK | X_OK) != 0)
+    // A folder qel may not write (the user took that away) still starts: its saves fail and are said
+    // as any failed save is.
+    if (::access(folder.c_str(), R_OK | X_OK) != 0)
         return folder + ": " + std::strerror(errno);
     return {};
 }

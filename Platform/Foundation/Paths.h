@@ -10,9 +10,11 @@ namespace fnd {
 class Paths {
 public:
     // $QEL_HOME, else $XDG_DATA_HOME/qel, else ~/.local/share/qel; created with mode 0700 on
-    // first use, and an existing one of the user's own tightened to 0700.
+    // first use; an existing one of the user's own loses its group and other bits (0777 becomes
+    // 0700, 0500 stays 0500).
     static std::string documentsFolder();
-    // Empty when the documents folder is one the program can keep its files in; else why not.
+    // Empty when the documents folder is a folder the program can read; else why not. One it
+    // may not write is no problem here: its saves fail and are said as such.
     static std::string documentsFolderProblem();
     // The named file in the documents folder; empty when the name is not a plain file name.
     static std::string documentPath(std::string_view name);

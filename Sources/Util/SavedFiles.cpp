@@ -35,8 +35,7 @@ void SavedFiles::tidy(std::string_view brokerPrefix)
         base::log::system("removed %d temporary files of saves cut short", removed);
     for (const std::string& file : all) {
         const std::string path = folder + "/" + file;
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        if (!S_ISLNK(fnd::typeAndMode(path)))
             continue;
         if (std::string aside = fnd::keepAside(path); !aside.empty())
             base::log::system("saved file %s is a link: kept as %s, not followed", path.c_str(), aside.c_str());

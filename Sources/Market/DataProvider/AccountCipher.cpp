@@ -109,8 +109,7 @@ std::optional<AccountCipher::Key> AccountCipher::loadKey(const std::string& path
     if (!create)
         return std::nullopt;
     // A key file we may not read is left alone: what it seals opens again once it is mended.
-    struct stat info {};
-    if (read.status == fnd::ReadStatus::Denied && ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+    if (read.status == fnd::ReadStatus::Denied && S_ISREG(read.mode))
         return std::nullopt;
     // Anything else in its place (cut, a link, a folder) is kept aside, never written over.
     if (read.status != fnd::ReadStatus::Missing && fnd::keepAside(path).empty())
