@@ -1,0 +1,74 @@
+#include "ProgramEnd.h"
+#include "tests/ProgramEnd/HeadlessQel.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/Contains.h"
+#include "tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+// A documents folder the user made read-only (0500) stays so: qel runs on it, and its saves fail
+// and are said as any failed save is, the end naming each file with status 6. Root writes
+// anywhere, so there qel runs as another user.
+
+namespace read_only_folder {
+
+using testing_support::readFile;
+
+TEST(ReadOnlyFolder, StaysReadOnlyAndItsSavesAreSaidUnsaved)
+{
+    constexpr uid_t kNobody = 65534;
+    constexpr const char* kSetpriv = "/usr/bin/setpriv";
+    const bool root = ::geteuid() == 0;
+    if (root && ::access(kSetpriv, X_OK) != 0)
+        GTEST_SKIP() << "running as root without setpriv to run qel as another user";
+    program_end::QuietSim sim;
+    ASSERT_TRUE(sim.process.started());
+    ASSERT_GT(sim.dispatch(), 0) << sim.process.errors();
+
+    testing_support::TempDir dir;
+    const std::string documents = dir.file("documents");
+    std::filesystem::create_directory(documents);
+    // The folder has been used before: its lock file is there (one cannot be made in it now).
+    std::ofstream(documents + "/qel.lock").put('\n');
+    ASSERT_EQ(::chmod((documents + "/qel.lock").c_str(), 0600), 0);
+    if (root) {
+        for (const std::string& path : { dir.path(), documents, documents + "/qel.lock" })
+            ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0) << path;
+    }
+    ASSERT_EQ(::chmod(documents.c_str(), 0500), 0);
+
+    std::vector<std::string> arguments;
+    if (root)
+        arguments = { kSetpriv, "--reuid=65534", "--regid=65534", "--clear-groups" };
+    for (const std::string& a : { std::string(QEL_PATH), std::string("--headless"), std::string("--documents"), documents,
+                                  std::string("--dispatch"), "127.0.0.1:" + std::to_string(sim.dispatch()),
+                                  std::string("--lookup"), std::string("SH600702") })
+        arguments.push_back(a);
+    const std::string output = dir.file("qel.output");
+    testing_support::ChildProcess qel(arguments, output, { "QEL_LOG=1", "HOME=" + dir.path() });
+    ASSERT_TRUE(qel.started());
+    ASSERT_TRUE(testing_support::waitFor([&] { return contains(readFile(output), "qel: screen 12 "); }, 120))
+        << readFile(output);
+    EXPECT_EQ(qel.stop(60, SIGTERM), ProgramEnd::kNotSaved) << readFile(output);
+    const std::string said = readFile(output);
+    EXPECT_TRUE(contains(said, "the user data cannot be saved (" + documents)) << said;
+    EXPECT_TRUE(contains(said, documents + "/ZQ8Histroyfile.stk not saved: Permission denied")) << said;
+    EXPECT_FALSE(contains(said, "Sanitizer")) << said;
+    struct stat info {};
+    ASSERT_EQ(::stat(documents.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0500u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(documents), {}), 1) << "nothing but the lock";
+    ::chmod(documents.c_str(), 0700);
+    EXPECT_EQ(sim.process.stop(), 0);
+}
+
+} // namespace read_only_folder
