@@ -20,6 +20,8 @@ constexpr int kCommodityMarket = 4, kCommodityType = 17;
 
 } // namespace
 
+const TradingSession& TradingSession::exchange() { return kMainland; }
+
 const TradingSession& TradingSession::ofStock(int market)
 {
     return market == kHongKongMarket ? kHongKong : kMainland;

@@ -13,6 +13,9 @@ public:
     static const TradingSession& ofStock(int market);
     static const TradingSession& ofFutures(int market, int type);
     static const TradingSession& of(int market, int type);
+    // The exchange's own day, 09:30 to 15:00: the Level-2 series and the stock pools' mini
+    // charts are counted in it whatever security they show.
+    static const TradingSession& exchange();
 
     // Points of the intraday chart: the trading minutes and the opening minute.
     int minutesOfDay() const { return m_trading + 1; }

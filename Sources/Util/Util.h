@@ -55,6 +55,9 @@ public:
     static int32_t getSecurityLastClose();
     static int32_t getSecurityYPosition();
     static int32_t getSecurityYSettlement();
+    // What the open security's change is measured against: its previous settlement, else its
+    // previous close; 0 when none is held.
+    static int32_t getSecurityReference();
 
     // Markets and charts.
     static int getMinLen(int market);

@@ -3,6 +3,7 @@
 #include "Market/DataProvider/SecurityMinDataItem.h"
 #include "Market/DataProvider/SecurityMinVal.h"
 #include "Market/DataProvider/SecurityStatic.h"
+#include "Util/Util.h"
 
 #include "RecordsFixture.h"
 
@@ -51,14 +52,52 @@ TEST_F(SecurityRecords, DynamicChangeAgainstThePreviousSettlement)
     EXPECT_EQ(dynamicAt(1100).getZDColorEx(), colour("clrFallEx"));
 }
 
-TEST_F(SecurityRecords, DynamicWithoutPreviousSettlement)
+TEST_F(SecurityRecords, DynamicWithoutPreviousSettlementAgainstThePreviousClose)
 {
-    SecurityDynamic d = dynamicAt(1234);
-    EXPECT_EQ(d.getZFString(), "--");
-    EXPECT_EQ(d.getZFStringEx(), "--");
-    EXPECT_EQ(d.getZDString(), "12.34");
-    EXPECT_EQ(d.getZDStringEx(), "+12.34");
-    EXPECT_EQ(d.getNewPriceColor(), colour("clrRise"));
+    // A contract the server gives a previous close and no settlement is measured against the
+    // close, as its chart is; with neither there is no change to show, never the whole price.
+    const struct {
+        bool held;
+        int32_t lastclose, totalequity, newprice;
+        const char *zf, *zfEx, *zd, *zdEx, *colourKey;
+        int32_t zfVal;
+    } cases[] = {
+        { true, 1200, 0, 1234, "2.83%", "+2.83%", "0.34", "+0.34", "clrRise", 34 },
+        { true, 1200, 0, 1100, "-8.33%", "-8.33%", "1.00", "1.00", "clrFall", -100 },
+        { true, 1200, 0, 1200, "0.00%", "0.00%", "0.00", "0.00", "clrPlane", 0 },
+        { true, 1200, 1300, 1234, "-5.08%", "-5.08%", "0.66", "0.66", "clrFall", -66 },  // settlement first
+        { true, 0, 0, 1234, "--", "--", "--", "--", "clrRise", 1234 },
+        { false, 0, 0, 1234, "--", "--", "--", "--", "clrRise", 1234 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.held << " " << c.lastclose << " " << c.totalequity << " " << c.newprice);
+        if (c.held)
+            holdStatic(17, 2, c.totalequity).lastclose = c.lastclose;
+        else
+            engine().securitystaticlist.reset();
+        SecurityDynamic d = dynamicAt(c.newprice);
+        EXPECT_EQ(d.getZFString(), c.zf);
+        EXPECT_EQ(d.getZFStringEx(), c.zfEx);
+        EXPECT_EQ(d.getZDString(), c.zd);
+        EXPECT_EQ(d.getZDStringEx(), c.zdEx);
+        EXPECT_EQ(d.getNewPriceColor(), colour(c.colourKey));
+        EXPECT_EQ(d.getZDColor(), colour(c.colourKey));
+        EXPECT_EQ(d.getZFVal(), c.zfVal);
+    }
+
+    // The minutes, the ticks and the float panel's percent follow the same reference.
+    holdStatic(17, 2).lastclose = 1200;
+    SecurityMinValItem m;
+    m.newprice = 1100;
+    m.avgprice = 1210;
+    EXPECT_EQ(m.getZFString(), "8.33%");
+    EXPECT_EQ(m.getNewPriceColor(), colour("clrFall"));
+    EXPECT_EQ(m.getAvgPriceColor(), colour("clrRise"));
+    SecurityMinDataItem tick;
+    tick.price = 1234;
+    EXPECT_EQ(tick.getPriceColor(), colour("clrRise"));
+    EXPECT_EQ(Util::getSecurityReference(), 1200);
+    EXPECT_EQ(Util::getSecurityYSettlement(), 0);
 }
 
 TEST_F(SecurityRecords, DynamicVolumesRatioAndAmplitude)
@@ -247,7 +286,8 @@ TEST_F(SecurityRecords, ProductRowsAgainstSettlementElseClose)
         { 1234, 1200, 1300, "12.34", "-5.08", "-0.66", "clrFall" },
         { 1300, 1200, 1300, "13.00", "0.00", "0.00", "clrPlane" },
         { 0, 1200, 1300, "--", "--", "--", "clrPlane" },
-        { 1234, 0, 0, "12.34", "--", "12.34", "clrRise" },
+        // Neither settlement nor close: no change, not the whole price.
+        { 1234, 0, 0, "12.34", "--", "--", "clrRise" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.newprice << " " << c.lastclose << " " << c.ysettlement);

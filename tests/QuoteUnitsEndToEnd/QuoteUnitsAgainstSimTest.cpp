@@ -5,6 +5,9 @@
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/ViewController/FuturesMinuteViewController.h"
+#include "Market/ViewController/FutureMinuteHViewController.h"
+#include "Market/CustomClasses/HorizontalViewNavToolBar.h"
+#include "Simulator/TradingSession.h"
 #include "Market/View/SecurityBaseInfoView.h"
 #include "Market/DataProvider/SecurityDynamic.h"
 #include "Market/DataProvider/ListColumns.h"
@@ -312,6 +315,74 @@ TEST_F(QuoteUnits, ContractsOnTheStockScreenKeepTheirCodeAndTheFuturesAverage)
         ASSERT_NE(cell, nullptr);
         EXPECT_EQ(cell->detailLabel()->text(), k == 0 ? "IF2612" : "CU2612");
     }
+}
+
+// A contract qel-sim gives a previous close and no settlement (IXAG2612): its change and change
+// rate are measured against the close, alike on its list row, the futures screen and the
+// landscape chart; its settlement stays "--". The whole price once showed as its change.
+TEST_F(QuoteUnits, ChangeWithoutSettlementIsAgainstThePreviousClose)
+{
+    const std::string code = "IXAG2612";
+    const sim::Security& security = market().security(indexOf(code));
+    ASSERT_FALSE(security.settled);
+    const int open = sim::TradingSession::of(security.session).minutesOpen(testing_support::kSessionMinute);
+    const int32_t price = market().minutes(indexOf(code))[size_t(open - 1)].price;
+    const double scale = std::pow(10.0, security.decimals);
+    const double change = (price - security.prevClose) / scale;
+    const double rate = 100.0 * (price - security.prevClose) / security.prevClose;
+    ASSERT_GT(std::fabs(rate), 0.01) << "a day that moved";
+    // Texts such as "+716.80", "716.80", "+9.19%" and "9.19" read as numbers; a change shows its
+    // magnitude, a rate its sign.
+    const auto expectFigures = [&](const std::string& where, const std::string& zd, const std::string& zf) {
+        SCOPED_TRACE(where + ": " + zd + " " + zf);
+        ASSERT_FALSE(zd.empty() || zd == "--" || zf.empty() || zf == "--");
+        EXPECT_NEAR(std::stod(zd), std::fabs(change), 0.1);
+        EXPECT_NEAR(std::stod(zf), rate, 0.011);
+    };
+
+    launch();
+    ASSERT_TRUE(until([&] { return !app->welcomeV && host.topViewController() == registry().view_array[screens::kHome]; },
+                      kPatienceSeconds)) << sim.errors();
+    engine().requestStockList(103, kDefaultFieldMask, 1, 0, 0, 20);
+    registry().switchCurView(screens::kRank, 103);
+    host.finishAnimations();
+    const int row = rowOf(103, code);
+    ASSERT_GE(row, 0) << sim.errors();
+    StockListView& list = listOnTop();
+    const auto cell = [&](const char* title) {
+        for (size_t j = 0; j < list.m_Fields.size() && j < list.m_rows[size_t(row)].m_items.size(); ++j)
+            if (list.m_Fields[j].m_title.starts_with(title))
+                return list.m_rows[size_t(row)].m_items[j].m_title;
+        ADD_FAILURE() << title;
+        return std::string();
+    };
+    expectFigures("list row", cell("涨跌"), cell("涨幅"));
+
+    registry().isneedautoswitch = true;
+    engine().requestSecuritySData(code.c_str());
+    auto* futures = dynamic_cast<FuturesMinuteViewController*>(registry().view_array[screens::kFuturesChart]);
+    ASSERT_TRUE(until([&] {
+        return host.topViewController() == futures && engine().securitydynamiclist && engine().securitystaticlist
+            && engine().securitystaticlist->code == code && engine().securitydynamiclist->newprice == price
+            && !engine().isbusy;
+    }, kPatienceSeconds)) << sim.errors();
+    EXPECT_EQ(engine().securitystaticlist->totalequity, 0);
+    host.step();
+    expectFigures("futures screen", futures->minInfoBar->zdVal->text(), futures->minInfoBar->zfVal->text());
+    const std::vector<std::string> panel = drawnTexts(futures->baseInfoV);
+    const auto settlement = std::find(panel.begin(), panel.end(), "前结");
+    ASSERT_TRUE(settlement != panel.end() && settlement + 1 != panel.end());
+    EXPECT_EQ(*(settlement + 1), "--");
+
+    host.rotate(ui::InterfaceOrientationLandscapeRight);
+    host.finishAnimations();
+    auto* landscape = dynamic_cast<FutureMinuteHViewController*>(host.topViewController());
+    ASSERT_NE(landscape, nullptr);
+    ASSERT_TRUE(until([&] { return !engine().isbusy && !landscape->navbar->lZd->text().empty(); }, kPatienceSeconds));
+    expectFigures("landscape chart", landscape->navbar->lZd->text(), landscape->navbar->lZf->text());
+    EXPECT_TRUE(host.renderPNG(testing::TempDir() + "no-settlement-landscape.png", 2));
+    host.rotate(ui::InterfaceOrientationPortrait);
+    host.finishAnimations();
 }
 
 // The quote summary's market values: the last price times the total and the floating shares,

@@ -4,6 +4,7 @@
 #include "Graphics/Font.h"
 #include "tests/Support/TempDir.h"
 #include "Util/ColorConstant.h"
+#include "Util/TradingSession.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,15 @@ TEST(UtilMarkets, MarketNumbersAndMinutePoints)
     EXPECT_EQ(Util::getMinLenEX(4, 16), 241);
     for (int market : { 1, 2, 8 })
         EXPECT_EQ(Util::getMinLenEX(market, 17), 241);
+
+    // The exchange's own day, and the day of any open security: a stock's as on its screen, a
+    // futures contract's as on its futures screen.
+    EXPECT_EQ(TradingSession::exchange().minutesOfDay(), 241);
+    const struct {
+        int market, type, minutes;
+    } days[] = { { 1, 1, 241 }, { 2, 0, 241 }, { 3, 1, 301 }, { 4, 1, 241 }, { 4, 17, 202 }, { 9, 7, 271 }, { 0, 0, 241 } };
+    for (const auto& d : days)
+        EXPECT_EQ(TradingSession::of(d.market, d.type).minutesOfDay(), d.minutes) << d.market << " " << d.type;
 }
 
 TEST(UtilAxis, ValuesMapFromMaxAtTopToMinAtBottom)

@@ -21,6 +21,9 @@ const gfx::Color* ProductListItem::getNewPriceColor() const { return Util::getCo
 
 const std::string& ProductListItem::getZDString()
 {
+    // A row with neither settlement nor close has no change to show.
+    if (reference() < 1)
+        return RF::keep(strzd, FormatText("--"));
     return RF::keep(strzd, RF::change(newprice, reference(), 6, medain, false));
 }
 const gfx::Color* ProductListItem::getZDColor() const { return getZFColor(); }

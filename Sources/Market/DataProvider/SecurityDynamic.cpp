@@ -11,11 +11,12 @@ using RF = RecordFormat;
 
 namespace {
 
-int32_t ysettle() { return Util::getSecurityYSettlement(); }
+int32_t ysettle() { return Util::getSecurityReference(); }
 
 FormatText unsignedChange(int32_t v, int32_t r, bool plus)
 {
-    if (v == 0)
+    // Without a reference there is no change: the whole price is no figure to show as one.
+    if (v == 0 || r < 1)
         return FormatText("--");
     if (v == r)
         return FormatText("0.00");

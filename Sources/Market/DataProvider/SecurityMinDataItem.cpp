@@ -34,7 +34,7 @@ const gfx::Color* SecurityMinDataItem::getTimeExColor() const { return RF::color
 const std::string& SecurityMinDataItem::getPriceString() { return RF::keep(strprice, RF::securityPrice(getPrice())); }
 const gfx::Color* SecurityMinDataItem::getPriceColor() const
 {
-    return Util::getColorFromPrice(getPrice(), Util::getSecurityYSettlement());
+    return Util::getColorFromPrice(getPrice(), Util::getSecurityReference());
 }
 
 const std::string& SecurityMinDataItem::getPriceExString()

@@ -30,17 +30,17 @@ const gfx::Color* SecurityMinValItem::getTimeColor() const { return RF::color("c
 const std::string& SecurityMinValItem::getNewPriceString() { return RF::keep(strnewprice, RF::securityPrice(newprice)); }
 const gfx::Color* SecurityMinValItem::getNewPriceColor() const
 {
-    return Util::getColorFromPrice(newprice, Util::getSecurityYSettlement());
+    return Util::getColorFromPrice(newprice, Util::getSecurityReference());
 }
 const std::string& SecurityMinValItem::getZFString()
 {
-    return RF::keep(strzf, RF::percentChange(newprice, Util::getSecurityYSettlement(), false, true));
+    return RF::keep(strzf, RF::percentChange(newprice, Util::getSecurityReference(), false, true));
 }
 const gfx::Color* SecurityMinValItem::getZFColor() const { return getNewPriceColor(); }
 const std::string& SecurityMinValItem::getAvgPriceString() { return RF::keep(stravgprice, RF::securityPrice(avgprice)); }
 const gfx::Color* SecurityMinValItem::getAvgPriceColor() const
 {
-    return Util::getColorFromPrice(avgprice, Util::getSecurityYSettlement());
+    return Util::getColorFromPrice(avgprice, Util::getSecurityReference());
 }
 const std::string& SecurityMinValItem::getXSString() { return RF::keep(strxs, Util::FormatVolumeNoUnit(xs)); }
 const gfx::Color* SecurityMinValItem::getXSColor() const { return RF::color("clrVol"); }

@@ -8,7 +8,8 @@ struct Color;
 }
 
 // The static data of the open security of the product and futures markets. Its decimals and
-// type set the price format of the family's records, its previous settlement is their reference.
+// type set the price format of the family's records; reference() is the price their change and
+// colours are measured against.
 class SecurityStatic {
 public:
     std::string code;
@@ -22,6 +23,10 @@ public:
     int32_t stopfall { 0 };
     int32_t yposition { 0 };
     int32_t totalequity { 0 };  // previous settlement
+
+    // The previous settlement; a contract without one (a new contract, one the exchange gives no
+    // settlement) is measured against its previous close, as its chart is. 0 with neither.
+    int32_t reference() const { return totalequity != 0 ? totalequity : lastclose; }
 
     const std::string& getCodeString() const { return code; }
     const std::string& getNameString() const { return name; }

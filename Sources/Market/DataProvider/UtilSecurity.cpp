@@ -15,3 +15,4 @@ int16_t Util::getSecurityVolUnit() { return held() ? held()->unit : 100; }
 int32_t Util::getSecurityLastClose() { return held() ? held()->lastclose : 0; }
 int32_t Util::getSecurityYPosition() { return held() ? held()->yposition : 0; }
 int32_t Util::getSecurityYSettlement() { return held() ? held()->totalequity : 0; }
+int32_t Util::getSecurityReference() { return held() ? held()->reference() : 0; }

@@ -40,10 +40,7 @@ FuturesMinuteView::~FuturesMinuteView() = default;
 
 int FuturesMinuteView::referencePrice()
 {
-    const SecurityStatic* s = DataEngine::Instance().securitystaticlist.get();
-    if (!s)
-        return 0;
-    return s->totalequity != 0 ? s->totalequity : s->lastclose;
+    return Util::getSecurityReference();
 }
 
 int FuturesMinuteView::minutesOfDay()

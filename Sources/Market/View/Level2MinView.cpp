@@ -9,6 +9,7 @@
 #include "Market/View/ChartLines.h"
 #include "UI/Touch.h"
 #include "Util/Gdip.h"
+#include "Util/TradingSession.h"
 #include "Util/Util.h"
 
 #include <algorithm>
@@ -22,8 +23,8 @@ using chartlines::dashRow;
 using chartlines::line;
 
 constexpr int kTextSize = 13;
-// The buy/sell lines stop after a 241-minute day, also on a longer one.
-constexpr int kMostBuySellMinutes = 241;
+// The buy/sell lines stop after the exchange's day, also on a longer one.
+int mostBuySellMinutes() { return TradingSession::exchange().minutesOfDay(); }
 
 // Vertical bars of one colour, a slot wide, stroked as one path: bar(i) gives x, the zero row and
 // the bar's end, or false when bar i takes the other colour.
@@ -278,7 +279,7 @@ void Level2MinView::drawVolDiff(gfx::Context* context, const gfx::Rect& r)
 void Level2MinView::drawBuySellVol(gfx::Context* context, const gfx::Rect& r)
 {
     const auto& list = DataEngine::Instance().level2minbuysellvollist;
-    const int n = std::min(int(list.size()), kMostBuySellMinutes);
+    const int n = std::min(int(list.size()), mostBuySellMinutes());
     if (n < 1)
         return;
     int32_t max = -99999;

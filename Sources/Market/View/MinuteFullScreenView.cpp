@@ -8,6 +8,7 @@
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/View/ThemeColour.h"
 #include "Util/Gdip.h"
+#include "Util/TradingSession.h"
 #include "Util/Util.h"
 
 #include <algorithm>
@@ -262,7 +263,8 @@ void MinuteFullScreenView::drawBuySellVol(gfx::Context* context, const gfx::Rect
         for (int32_t v : { item.numbuy, item.numsell })
             if (v > M)
                 M = v < 0 ? -v : v;
-    const int n = std::min(int(list.size()), 241);
+    // The series covers the exchange's day, also on a longer one.
+    const int n = std::min(int(list.size()), TradingSession::exchange().minutesOfDay());
     const double step = (s.width() - 2) / minutesOfDay();
     const float top = float(s.y() + Util::GetSysFontHeight2(kStripFont));
     const float bottom = float(s.y() + s.height() - 1);

@@ -7,6 +7,7 @@
 #include "Market/DataProvider/Stkdynamic.h"
 #include "Market/View/ChartLines.h"
 #include "Util/Gdip.h"
+#include "Util/TradingSession.h"
 #include "Util/Util.h"
 
 #include <algorithm>
@@ -43,10 +44,10 @@ MinuteView::MinuteView(const gfx::Rect& frame, ui::ViewController* controller)
 
 MinuteView::~MinuteView() = default;
 
-int MinuteView::minutesOfDay() const
+int MinuteView::minutesOfDay()
 {
     const SecurityStatic* s = DataEngine::Instance().securitystaticlist.get();
-    return Util::getMinLen(s ? s->market : 0);
+    return s ? TradingSession::of(s->market, s->type).minutesOfDay() : Util::getMinLen(0);
 }
 
 int MinuteView::minuteCount() const

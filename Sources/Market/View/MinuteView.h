@@ -41,8 +41,10 @@ public:
     void clearViewData() override;
     void reset() override;
 
-    // Minutes of the open security's trading day: the x step of every series.
-    int minutesOfDay() const;
+    // Minutes of the open security's trading day: the x step of every series, and the count
+    // at which the stock screens hold the day complete. A futures contract opened here spans
+    // its own day, as on its futures screen.
+    static int minutesOfDay();
 
     gfx::Rect rtTopText, rtLeftText, rtBottomText;
     int prciemaxvalue { 0 };

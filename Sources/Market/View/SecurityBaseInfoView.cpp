@@ -120,7 +120,7 @@ void SecurityBaseInfoView::drawBestPrices(gfx::Rect& row)
         }
     }
     const SecurityStatic& security = *engine.securitystaticlist;
-    const int32_t reference = security.totalequity != 0 ? security.totalequity : security.lastclose;
+    const int32_t reference = security.reference();
     const int dig = Util::getSecurityBit(), len = Util::GetLenCount(Util::getSecurityType());
     const struct {
         const char* label;

@@ -2,6 +2,7 @@
 
 #include "Market/View/ChartLines.h"
 #include "Market/View/StockPoolConfig.h"
+#include "Util/TradingSession.h"
 #include "Util/Util.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kDayMinutes = 241;
 constexpr int kCandleWidth = 8;
 constexpr int kLeftHalfDays = 4;  // marks of later candles point back to them from the left
 
@@ -118,10 +118,12 @@ void StockPoolPanelView::drawMinuteLine(gfx::Context* context, const gfx::Rect& 
 {
     if (points.empty() || entries.empty())
         return;
+    // A pool's minute chart spans the exchange's day.
+    const int dayMinutes = TradingSession::exchange().minutesOfDay();
     const double left = area.x() + 3;
-    const double step = (area.width() - 6) / kDayMinutes;
+    const double step = (area.width() - 6) / dayMinutes;
     const int top = int(area.y() + 7), bottom = int(area.y() + area.height() - 6);
-    const int n = std::min<int>(kDayMinutes, int(points.size()));
+    const int n = std::min<int>(dayMinutes, int(points.size()));
     const std::string& entered = entries.front().getTimeString();
     const double fh = Util::GetSysFontHeight2(12);
     const double boxWidth = 4.5 * Util::GetSysFontWidth(12);
@@ -135,7 +137,7 @@ void StockPoolPanelView::drawMinuteLine(gfx::Context* context, const gfx::Rect& 
             continue;
         markTag& mark = m_marks[marks++];
         const std::string& desc = StockPoolConfig::getDescByPoolId(entries.front().poolId);
-        if (i < kDayMinutes / 2) {
+        if (i < dayMinutes / 2) {
             mark.strText.assign("★-").append(desc);
             mark.rt = { at.x - 4, at.y - fh / 2, boxWidth, fh };
             mark.alignment = 0;

@@ -6,6 +6,7 @@
 #include "UI/Touch.h"
 #include "Market/View/ThemeColour.h"
 #include "Util/Gdip.h"
+#include "Util/TradingSession.h"
 #include "Util/Util.h"
 #include "Util/SecurityCode.h"
 
@@ -46,7 +47,7 @@ StockPoolPanelView::StockPoolPanelView(const gfx::Rect& frame, ui::ViewControlle
     : ViewBase(frame, controller)
 {
     fontsize = 14;
-    m_linePoints.reserve(241);
+    m_linePoints.reserve(size_t(TradingSession::exchange().minutesOfDay()));
 }
 
 void StockPoolPanelView::clearViewData()

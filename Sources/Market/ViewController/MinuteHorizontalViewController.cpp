@@ -97,7 +97,7 @@ void MinuteHorizontalViewController::responseUpdate(void* timer)
         return;
     // Nothing more comes once the day's minutes are all held.
     const SecurityStatic* record = e.securitystaticlist.get();
-    if (!record || !e.stk_minute || int(e.stk_minute->mins.size()) >= Util::getMinLen(record->market))
+    if (!record || !e.stk_minute || int(e.stk_minute->mins.size()) >= MinuteView::minutesOfDay())
         return;
     processRefresh(false);
 }

@@ -541,7 +541,8 @@ void MinuteViewController::reCalcPageFlipBtnPos()
     pageUp->setHidden(false);
     pageDown->setHidden(false);
     const int market = Util::converMarket(std::string(SecurityCode::market(e.stk_code)).c_str());
-    placePageFlipButtons(*pageUp, *pageDown, minuteView->frame(), int(e.stk_minute->mins.size()), Util::getMinLen(market));
+    const int day = e.securitystaticlist ? MinuteView::minutesOfDay() : Util::getMinLen(market);
+    placePageFlipButtons(*pageUp, *pageDown, minuteView->frame(), int(e.stk_minute->mins.size()), day);
 }
 
 void MinuteViewController::reCalcMineBtnPos()

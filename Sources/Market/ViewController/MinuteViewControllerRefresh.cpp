@@ -53,7 +53,7 @@ void MinuteViewController::processRefresh(bool full)
     const SecurityStatic* record = e.securitystaticlist.get();
 
     // A complete day: only the panels' own single requests.
-    if (!full && record && e.stk_minute && int(e.stk_minute->mins.size()) >= Util::getMinLen(record->market)) {
+    if (!full && record && e.stk_minute && int(e.stk_minute->mins.size()) >= MinuteView::minutesOfDay()) {
         if (book && !e.buyselldata)
             e.requestBuySell(c);
         if (ticks)
