@@ -123,7 +123,7 @@ void QelViewControllerMgr::openChart(std::string code, int type)
             }
             engine.requestMinute(c);
         } else if (engine.nMinViewPageNumber == 1) {
-            engine.requestKline(c, kCycleDay, 0, 100);
+            engine.requestKline(c, kCycleDay, 0, kKLineChartBars);
         }
     }
     engine.endGroupPack();

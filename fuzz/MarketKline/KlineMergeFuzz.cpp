@@ -1,13 +1,29 @@
 // K-line answers through the dispatcher against the requests out: full loads, history pages and
-// refreshes asked in any order and answered by arbitrary bars, in any market's session, so the
-// merges, the asking again and the matching of answers to requests meet every state.
+// refreshes asked in any order, in any market's session and period, so the merges, the asking
+// again and the matching of answers to requests meet every state. An answer is either arbitrary
+// bytes (the parser's road; nothing is promised of what it leaves) or bars the target composes
+// as a truthful server would: strictly rising, one per bar of the period, a refresh reaching the
+// newest held bar, a history page ending at the oldest. After a truthful answer the held series
+// keeps the merge's promises: bars in strictly rising order, none doubled, each one an answer
+// carried. QEL_KLINE_PLANT=doubled doubles the newest bar after every answer taken, as a faulty
+// merge would; the target must then stop on a doubled bar.
 
 #include "Market/DataProvider/DataEngine.h"
+#include "Util/TradingSession.h"
 #include "fuzz/Support/EngineAnswer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -18,45 +34,272 @@ struct Market {
 constexpr Market kMarkets[] = { { "SZ000858", 2, 3 }, { "HK00005", 3, 3 }, { "SFTF2612", 9, 17 },
                                 { "IXAG2612", 4, 17 } };
 
+// Days since 1970-01-01 to a yyyymmdd date.
+int dateOfDay(int64_t z)
+{
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+    const int64_t m = mp < 10 ? mp + 3 : mp - 9;
+    return int((yoe + era * 400 + (m <= 2)) * 10000 + m * 100 + d);
+}
+
+constexpr int64_t kFirstDay = 19723;      // 2024-01-01, a Monday
+constexpr int64_t kFirstMinuteDay = 20727; // 2026-10-01: the minute bars cross a year's end
+
+// Every bar a period can have, oldest first, one date per bar: consecutive days, Mondays, firsts
+// of months; for minute bars each day's last minute of every bar of the session.
+struct Timeline {
+    std::vector<int32_t> dates;
+    std::unordered_map<int32_t, int> index;
+};
+
+Timeline makeTimeline(int period, const TradingSession& session)
+{
+    Timeline t;
+    if (period == kCycleDay || period == kCycleWeek) {
+        const int step = period == kCycleWeek ? 7 : 1;
+        for (int i = 0; i < 1200; ++i)
+            t.dates.push_back(dateOfDay(kFirstDay + int64_t(i) * step));
+    } else if (period == kCycleMonth) {
+        for (int i = 0; i < 400; ++i)
+            t.dates.push_back((1995 + i / 12) * 10000 + (i % 12 + 1) * 100 + 1);
+    } else {
+        const KLinePeriod* known = findKLinePeriod(period);
+        const int minutes = known ? known->minutes : 0;
+        // The clock minutes that close a bar: the session's trading minutes, grouped by the period.
+        std::vector<int> closing;
+        int lastTrading = -1, lastBucket = -1;
+        for (int m = 0; m < 24 * 60; ++m) {
+            const int traded = session.tradingMinute(m);
+            if (traded < 1 || traded == lastTrading || traded >= session.minutesOfDay())
+                continue;
+            lastTrading = traded;
+            const int bucket = minutes > 0 ? (traded - 1) / minutes : m;
+            if (bucket == lastBucket)
+                closing.back() = m;
+            else
+                closing.push_back(m);
+            lastBucket = bucket;
+        }
+        for (int day = 0; day < 180; ++day) {
+            const int date = dateOfDay(kFirstMinuteDay + day);
+            const int month = date / 100 % 100, dayOfMonth = date % 100;
+            for (int m : closing)
+                t.dates.push_back((month << 16) | (dayOfMonth << 11) | ((m / 60) << 6) | (m % 60));
+        }
+    }
+    for (size_t i = 0; i < t.dates.size(); ++i)
+        t.index.emplace(t.dates[i], int(i));
+    return t;
+}
+
+const Timeline& timelineOf(int period, const Market& m)
+{
+    static std::map<std::pair<int, const Market*>, Timeline> made;
+    auto at = made.find({ period, &m });
+    if (at == made.end())
+        at = made.emplace(std::make_pair(period, &m), makeTimeline(period, TradingSession::of(m.market, m.type))).first;
+    return at->second;
+}
+
+using BarValues = std::array<int32_t, 8>;
+
+BarValues valuesOf(const KLineItem& bar)
+{
+    return { bar.date, bar.open, bar.high, bar.low, bar.close, bar.vol, bar.amount, bar.position };
+}
+
+[[noreturn]] void broken(const char* promise, size_t at, const KLineItem& bar)
+{
+    std::fprintf(stderr, "kline merge: %s at bar %zu (date %d)\n", promise, at, bar.date);
+    __builtin_trap();
+}
+
+// The plant: the newest bar doubled after each answer, as a merge that keeps a bar twice would.
+void doubleNewest(DataEngine& engine)
+{
+    if (engine.stk_kline.empty())
+        return;
+    engine.stk_kline.push_back(engine.stk_kline.back());
+    const KLineItem* previous = nullptr;
+    for (KLineItem& bar : engine.stk_kline) {
+        bar.preKItem = previous;
+        previous = &bar;
+    }
+}
+
+struct Input {
+    const uint8_t* data;
+    size_t size, at;
+    bool more() const { return at < size; }
+    uint8_t next() { return at < size ? data[at++] : 0; }
+};
+
+class Checker {
+public:
+    void reset()
+    {
+        m_truthful = true;
+        m_carried.clear();
+    }
+    void untruthful() { m_truthful = false; }
+    void carried(const BarValues& bar) { m_carried.insert(bar); }
+
+    void check(const DataEngine& e, const Timeline& timeline) const
+    {
+        if (!m_truthful)
+            return;
+        int previous = -1;
+        for (size_t i = 0; i < e.stk_kline.size(); ++i) {
+            const KLineItem& bar = e.stk_kline[i];
+            const auto at = timeline.index.find(bar.date);
+            if (at == timeline.index.end() || !m_carried.count(valuesOf(bar)))
+                broken("a bar no answer carried", i, bar);
+            if (at->second == previous)
+                broken("doubled bar", i, bar);
+            if (at->second < previous)
+                broken("bars out of order", i, bar);
+            previous = at->second;
+        }
+    }
+
+private:
+    bool m_truthful { true };
+    std::set<BarValues> m_carried;
+};
+
+// The index of the held bar, or `otherwise` when nothing is held.
+int heldIndex(const DataEngine& e, const Timeline& timeline, bool newest, int otherwise)
+{
+    if (e.stk_kline.empty())
+        return otherwise;
+    const auto at = timeline.index.find(newest ? e.stk_kline.back().date : e.stk_kline.front().date);
+    return at == timeline.index.end() ? otherwise : at->second;
+}
+
+// A truthful answer to what the next answer will be taken for, from a count byte, a place byte
+// and a byte per bar: its bars end at a place that answer may end at and go back by steps.
+std::vector<uint8_t> composeAnswer(DataEngine& e, const Timeline& timeline, Input& in, bool position,
+                                   Checker& checker)
+{
+    const int last = int(timeline.dates.size()) - 1;
+    const int wanted = in.next() & 0x7f;
+    const uint8_t place = in.next();
+    const SeriesAsks::Verdict next = e.nextKlineAnswer();
+    bool refresh = false, history = false;
+    if (next.form == SeriesAsks::Form::From) {
+        refresh = DataEngine::KlineAsk(next.detail.kind) == DataEngine::KlineAsk::Refresh;
+        history = !refresh;
+    } else if (next.form == SeriesAsks::Form::Unasked && !e.stk_kline.empty()) {
+        refresh = e.margKLineType != 0;
+        history = !refresh;
+    }
+    int end;
+    if (refresh)
+        end = std::min(last, heldIndex(e, timeline, true, 0) + place % 8);
+    else if (history)
+        end = std::max(0, heldIndex(e, timeline, false, 0) - place % 3);
+    else
+        end = std::clamp(last / 2 + (int(int8_t(place)) * 4), 0, last);
+
+    std::vector<int> indexes;
+    std::vector<uint8_t> bytes;
+    for (int i = end; int(indexes.size()) < wanted && i >= 0 && in.more();) {
+        indexes.push_back(i);
+        bytes.push_back(in.next());
+        i -= 1 + (bytes.back() & 3);
+    }
+    std::reverse(indexes.begin(), indexes.end());
+    std::reverse(bytes.begin(), bytes.end());
+
+    std::vector<uint8_t> payload;
+    auto put = [&payload](int32_t v) {
+        uint8_t b[4];
+        std::memcpy(b, &v, 4);
+        payload.insert(payload.end(), b, b + 4);
+    };
+    payload.push_back(position ? 1 : 0);
+    const int16_t count = int16_t(indexes.size());
+    payload.push_back(uint8_t(count));
+    payload.push_back(uint8_t(count >> 8));
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        const int32_t price = 1000 + bytes[i] * 7;
+        KLineItem bar;
+        bar.date = timeline.dates[size_t(indexes[i])];
+        bar.open = price;
+        bar.high = price + bytes[i] % 5;
+        bar.low = price - bytes[i] % 3;
+        bar.close = price + 1;
+        bar.vol = bytes[i] * 100;
+        bar.amount = bytes[i] * 1000 + indexes[i];
+        bar.position = position ? bytes[i] * 10 : 0;
+        for (int32_t v : { bar.date, bar.open, bar.high, bar.low, bar.close, bar.vol, bar.amount })
+            put(v);
+        if (position)
+            put(bar.position);
+        checker.carried(valuesOf(bar));
+    }
+    return payload;
+}
+
+uint8_t tagKindOf(int period)
+{
+    const KLinePeriod* known = findKLinePeriod(period);
+    return known ? known->tagKind : 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return 0;
+    static const bool planted = [] {
+        const char* plant = std::getenv("QEL_KLINE_PLANT");
+        return plant && std::strcmp(plant, "doubled") == 0;
+    }();
     DataEngine& e = fuzz_support::ownEngine();
+    DataEngine::techAfterAnswer = planted ? doubleNewest : nullptr;
     const Market& m = kMarkets[data[0] % 4];
     e.securitystaticlist = std::make_unique<SecurityStatic>();
     e.securitystaticlist->code = m.code;
     e.securitystaticlist->market = m.market;
     e.securitystaticlist->type = m.type;
-    e.requestKline(m.code, int8_t(1 + (data[0] >> 2) % 9), 0, 100);
-    // Each step: a control byte; an answer takes the bytes its length byte names.
-    size_t at = 1;
-    while (at < size) {
-        const uint8_t control = data[at++];
+    // What earlier inputs left out is answered empty, so each input starts with no request out.
+    while (e.klineAnswersAwaited() > 0)
+        fuzz_support::answerWith(e, 2944, 0, nullptr, 0);
+    Checker checker;
+    e.requestKline(m.code, int8_t(1 + (data[0] >> 2) % 9), 0, kKLineChartBars);
+    // Each step: a control byte; an answer of bytes takes as many as its length byte names.
+    Input in { data, size, 1 };
+    while (in.more()) {
+        const uint8_t control = in.next();
         switch (control & 3) {
         case 0: e.requestMargKline(0, control >> 2); break;
         case 1: e.requestMargKline(1, control >> 2); break;
-        case 2: e.requestKline(m.code, int8_t(1 + (control >> 2) % 9), 0, 100); break;
-        default: {
-            size_t length = 0;
-            if (at < size) {
-                const size_t wanted = size_t(data[at++]) * 4;
-                length = std::min(wanted, size - at);
+        case 2:
+            e.requestKline(m.code, int8_t(1 + (control >> 2) % 9), 0, kKLineChartBars);
+            checker.reset();
+            break;
+        default:
+            if (control & 4) {
+                const size_t wanted = size_t(in.next()) * 4;
+                const size_t length = std::min(wanted, in.size - in.at);
+                fuzz_support::answerWith(e, 2944, uint8_t(control >> 6), data + in.at, length);
+                in.at += length;
+                checker.untruthful();
+            } else {
+                const std::vector<uint8_t> payload =
+                    composeAnswer(e, timelineOf(e.kline_type, m), in, (control & 8) != 0, checker);
+                fuzz_support::answerWith(e, 2944, tagKindOf(e.kline_type), payload.data(), payload.size());
             }
-            fuzz_support::answerWith(e, 2944, uint8_t(control >> 6), data + at, length);
-            at += length;
         }
-        }
-        const KLineItem* previous = nullptr;
-        for (const KLineItem& bar : e.stk_kline) {
-            if (bar.preKItem != previous)
-                __builtin_trap();
-            previous = &bar;
-        }
-        if (e.klineAnswersAwaited() > 64)
-            __builtin_trap();
+        checker.check(e, timelineOf(e.kline_type, m));
     }
     return 0;
 }

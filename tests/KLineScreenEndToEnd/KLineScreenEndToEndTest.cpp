@@ -88,7 +88,7 @@ TEST_F(KLineScreenEndToEnd, APeriodDrawsAHundredBarsAndForwardAdjustmentRedrawsT
     KLineView& chart = *screen->klineView;
     const auto barsOf = [&](int cycle) {
         return until([&] {
-            return !engine.isbusy && engine.stk_kline.size() == size_t(KlineViewController::kBarCount)
+            return !engine.isbusy && engine.stk_kline.size() == size_t(kKLineChartBars)
                 && engine.stk_kline.back().ktype == cycle && engine.securitystaticlist
                 && engine.securitystaticlist->code == code;
         });

@@ -8,7 +8,11 @@ or angled, and held to the library that owns the header it finds (the compiler's
 the including file's folder for a quoted one, then the include roots). Platform's five layers are
 libraries of their own. The check also fails on a library missing from the table, a header that
 belongs to no library or to the tests, a library whose CMake links another's, and a use the table
-lists that the library never makes. Outside libraries and system headers are not checked.
+lists that the library never makes. Every file the compiler would take is read, whatever its
+extension (.inl, .hh, .cxx, .ipp, …), and so is any file an include reaches. An include the check
+cannot resolve is a breach when it is quoted (the compiler would look in the tree first) or names
+a folder of the tree (<Market/…>); an angled one that names neither is an outside library's or
+the system's, and is not checked.
 
 Usage: check_layers.py SOURCE_ROOT. Exit status 1 with one line per breach.
 """
@@ -21,7 +25,10 @@ ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.pat
 # Where the code of the checked libraries lives; the folders the compiler searches for includes.
 CODE = ("Platform", "Resources", "Sources", "Simulator")
 INCLUDE_ROOTS = ("Platform", "Sources", ".")
-SOURCE_FILES = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc")
+# What GCC and Clang compile as C or C++, and what code includes as its own pieces.
+SOURCE_FILES = (".c", ".cc", ".cp", ".cpp", ".cxx", ".c++", ".C", ".CPP", ".i", ".ii", ".cppm", ".ixx", ".mpp",
+                ".h", ".hh", ".hp", ".hpp", ".hxx", ".h++", ".H", ".HPP", ".tcc", ".inl", ".ipp", ".tpp", ".txx",
+                ".inc", ".def")
 # Any include form: quoted or angled, spaces around the hash and before the name.
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*(?:"([^"\n]+)"|<([^>\n]+)>)', re.M)
 
@@ -130,20 +137,35 @@ def resolve(including, header, quoted):
     return None
 
 
+def ours(header):
+    """Whether an angled include names a folder or file at the top of an include root."""
+    first = os.path.normpath(header).split(os.sep)[0]
+    return first not in ("", ".", "..") and any(os.path.exists(os.path.join(ROOT, base, first))
+                                               for base in INCLUDE_ROOTS)
+
+
 def includes(folders):
-    """(file, its library, the header as written, the file it finds, that file's library)."""
+    """(file, its library, the header as written, the file it finds or None, that file's library),
+    for every code file and every file an include reaches."""
+    pending = []
     for top in CODE:
         for folder, _, files in os.walk(os.path.join(ROOT, top)):
-            for file in sorted(files):
-                if not file.endswith(SOURCE_FILES):
-                    continue
-                path = os.path.relpath(os.path.join(folder, file), ROOT)
-                name = owner(path, folders)
-                for m in INCLUDE.finditer(read(path)):
-                    header = m.group(1) or m.group(2)
-                    target = resolve(path, header, m.group(1) is not None)
-                    if target is not None:
-                        yield path, name, header, target, owner(target, folders)
+            pending += [os.path.relpath(os.path.join(folder, f), ROOT) for f in sorted(files) if f.endswith(SOURCE_FILES)]
+    seen = set(pending)
+    while pending:
+        path = pending.pop(0)
+        name = owner(path, folders)
+        for m in INCLUDE.finditer(read(path)):
+            header, quoted = m.group(1) or m.group(2), m.group(1) is not None
+            target = resolve(path, header, quoted)
+            if target is None:
+                if quoted or ours(header):
+                    yield path, name, header, None, None
+                continue
+            if target not in seen and target.startswith(tuple(top + "/" for top in CODE)):
+                seen.add(target)
+                pending.append(target)
+            yield path, name, header, target, owner(target, folders)
 
 
 def main():
@@ -161,6 +183,9 @@ def main():
             if name in rows and lib != name and lib not in rows[name]:
                 breaches.append(f"{name} links {lib}, which docs/ARCHITECTURE.md does not give it")
     for path, name, header, target, lib in includes(folders):
+        if target is None:
+            breaches.append(f"{path} includes {header}, which resolves to no file of the tree")
+            continue
         if target.startswith("tests/") or lib is None:
             breaches.append(f"{path} includes {header} ({target}), which belongs to no library of the program")
             continue

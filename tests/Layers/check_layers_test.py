@@ -15,7 +15,9 @@ import unittest
 ROOT = os.path.abspath(sys.argv.pop(1) if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
 CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_layers.py")
 COPIED = ("Platform", "Resources", "Sources", "Simulator", "bench", "tests/Support")
-KEPT = (".h", ".hpp", ".cpp", ".cc", ".c", ".inc", "CMakeLists.txt")
+sys.path.insert(0, os.path.dirname(CHECK))
+from check_layers import SOURCE_FILES  # noqa: E402  (what the check reads is what the copy needs)
+KEPT = SOURCE_FILES + ("CMakeLists.txt",)
 
 
 def read(path):
@@ -28,7 +30,9 @@ def check(root):
     return run.returncode, run.stdout
 
 
-class PlantedBreaches(unittest.TestCase):
+class Scratch:
+    """A scratch copy of the tree to plant in."""
+
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="layers-")
         self.addCleanup(shutil.rmtree, self.scratch)
@@ -53,6 +57,8 @@ class PlantedBreaches(unittest.TestCase):
         with open(full, "w", encoding="utf-8") as f:
             f.write(text.replace(old, new, 1))
 
+
+class PlantedBreaches(Scratch, unittest.TestCase):
     def test_the_copy_alone_passes(self):
         self.assertEqual(check(self.scratch), (0, "20 libraries, 0 breaches of the layers\n"))
 
@@ -74,6 +80,30 @@ class PlantedBreaches(unittest.TestCase):
              lambda: self.plant("Sources/Market/Tech/CMA.cpp", '#include "Socket/Socket.h"\n'),
              "Sources/Market/Tech/CMA.cpp includes Socket/Socket.h (Socket), "
              "which docs/ARCHITECTURE.md does not give MarketTech"),
+            ("an include of no file of the tree",
+             lambda: self.plant("Sources/Util/ColorConstant.cpp", '#include "Market/DataProvider/NoSuchHeader.h"\n'),
+             "Sources/Util/ColorConstant.cpp includes Market/DataProvider/NoSuchHeader.h, "
+             "which resolves to no file of the tree"),
+            ("an angle include of a tree folder's missing header",
+             lambda: self.plant("Platform/Core/Clock.cpp", "#include <UI/NoSuchView.h>\n"),
+             "Platform/Core/Clock.cpp includes UI/NoSuchView.h, which resolves to no file of the tree"),
+            ("an include in a .inl no source includes",
+             lambda: self.plant("Sources/Util/Drawing.inl", '#include "Market/DataProvider/DataEngine.h"\n'),
+             "Sources/Util/Drawing.inl includes Market/DataProvider/DataEngine.h (MarketDataProvider), "
+             "which docs/ARCHITECTURE.md does not give Util"),
+            ("an include in a .hh",
+             lambda: self.plant("Sources/Socket/Frames.hh", '#include "Trade/DataProvider/TradeFunctions.h"\n'),
+             "Sources/Socket/Frames.hh includes Trade/DataProvider/TradeFunctions.h (TradeDataProvider), "
+             "which docs/ARCHITECTURE.md does not give Socket"),
+            ("an include in a .cxx",
+             lambda: self.plant("Platform/Foundation/Extra.cxx", "#include <Graphics/Image.h>\n"),
+             "Platform/Foundation/Extra.cxx includes Graphics/Image.h (PlatformGraphics), "
+             "which docs/ARCHITECTURE.md does not give PlatformFoundation"),
+            ("an include in a file of any name that an include reaches",
+             lambda: (self.plant("Sources/Util/Rows.table", '#include "Market/Tech/KLineIndicators.h"\n'),
+                      self.plant("Sources/Util/ColorConstant.cpp", '#include "Rows.table"\n')),
+             "Sources/Util/Rows.table includes Market/Tech/KLineIndicators.h (MarketTech), "
+             "which docs/ARCHITECTURE.md does not give Util"),
             ("a library the table does not know",
              lambda: (self.plant("Sources/Extra/CMakeLists.txt", "qel_library(Extra DEPS PlatformCore)\n"),
                       self.plant("Sources/Extra/Extra.h", "#pragma once\n")),
@@ -109,6 +139,13 @@ class PlantedBreaches(unittest.TestCase):
                 self.assertEqual(status, 1, out)
                 self.assertIn(breach + "\n", out)
                 self.assertIn("1 breaches of the layers", out)
+
+
+class OutsideHeaders(Scratch, unittest.TestCase):
+    def test_outside_and_system_headers_pass(self):
+        # Angled includes of no folder of the tree are the system's or an outside library's.
+        self.plant("Sources/Util/ColorConstant.cpp", "#include <no_such_system_header.h>\n#include <nosuch/lib.h>\n")
+        self.assertEqual(check(self.scratch), (0, "20 libraries, 0 breaches of the layers\n"))
 
 
 class RealTree(unittest.TestCase):

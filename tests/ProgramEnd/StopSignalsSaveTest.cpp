@@ -1,4 +1,5 @@
 #include "Foundation/PropertyList.h"
+#include "Util/SavedFiles.h"
 #include "tests/ProgramEnd/HeadlessQel.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/Contains.h"
@@ -22,6 +23,9 @@ using testing_support::readFile;
 using testing_support::TempDir;
 using testing_support::waitFor;
 
+// The history file of the broker qel-sim's dispatch names ("ZQ" and its code 8).
+const std::string kHistory = SavedFiles::name(SavedFileId::History, "ZQ8");
+
 struct SignalCase {
     const char* name;
     int signal;
@@ -38,7 +42,7 @@ struct SessionRun {
     std::vector<std::string> history() const
     {
         std::vector<std::string> codes;
-        const fnd::plist::Value list = fnd::plist::readFile(documents() + "/ZQ8Histroyfile.stk");
+        const fnd::plist::Value list = fnd::plist::readFile(documents() + "/" + kHistory);
         for (size_t i = 0; i < list.size(); ++i)
             codes.push_back(list.at(i).toString());
         return codes;
@@ -73,7 +77,7 @@ TEST(StopSignalsSave, EveryStopSignalDuringATradeSessionSavesAndEndsCleanly)
             return contains(output, "qel: trade screen 11 ") && contains(output, "qel: screen 12 ");
         }, 120)) << run.output();
         // What is on disk now came from the first screen's save; the end must write it again.
-        std::filesystem::remove(run.documents() + "/ZQ8Histroyfile.stk");
+        std::filesystem::remove(run.documents() + "/" + kHistory);
         EXPECT_EQ(run.qel->stop(60, kSignals[i].signal), 0) << run.output();
         const std::string output = run.output();
         EXPECT_TRUE(contains(output, "qel: stopped")) << output;

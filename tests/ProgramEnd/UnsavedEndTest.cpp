@@ -1,5 +1,6 @@
 #include "Foundation/PropertyList.h"
 #include "ProgramEnd.h"
+#include "Util/SavedFiles.h"
 #include "tests/ProgramEnd/HeadlessQel.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/Contains.h"
@@ -23,7 +24,8 @@ namespace unsaved_end {
 using testing_support::readFile;
 using testing_support::TempDir;
 
-constexpr const char* kHistory = "ZQ8Histroyfile.stk";
+// The history file of the broker qel-sim's dispatch names ("ZQ" and its code 8).
+const std::string kHistory = SavedFiles::name(SavedFileId::History, "ZQ8");
 
 size_t countOf(const std::string& text, const std::string& part)
 {
@@ -80,7 +82,7 @@ TEST(UnsavedEnd, AnEndWhoseSaveFailsSaysWhichFileAndWhyAndEndsWithItsStatus)
             << run.output();
         EXPECT_EQ(run.qel->stop(60, SIGTERM), ProgramEnd::kNotSaved) << run.output();
         const std::string output = run.output();
-        EXPECT_TRUE(contains(output, std::string(kHistory) + " not saved: " + c.reason)) << output;
+        EXPECT_TRUE(contains(output, kHistory + " not saved: " + c.reason)) << output;
         EXPECT_EQ(countOf(output, "the user data cannot be saved"), 1u) << output;
         EXPECT_TRUE(contains(output, "qel: stopped")) << output;
         EXPECT_FALSE(contains(output, "Sanitizer")) << output;
@@ -100,14 +102,14 @@ TEST(UnsavedEnd, ASecondStopSignalEndsAHeldEndAtOnce)
     QelRun run;
     // The first save of the history (made with the first screen) is held.
     ASSERT_TRUE(run.start(sim.dispatch(), "SH600217", { std::string("QEL_TEST_WRITES=hold@") + kHistory },
-                          std::string(kHistory) + " held"))
+                          kHistory + " held"))
         << run.output();
     ASSERT_TRUE(run.qel->signal(SIGTERM));
     // However long the first signal's end waits, the second one ends it (well within a span).
     EXPECT_EQ(run.qel->stop(60, SIGINT), ProgramEnd::kNotSaved) << run.output();
     const std::string output = run.output();
     EXPECT_TRUE(contains(output, "a second stop signal")) << output;
-    EXPECT_TRUE(contains(output, std::string(kHistory) + " not saved: its write did not finish")) << output;
+    EXPECT_TRUE(contains(output, kHistory + " not saved: its write did not finish")) << output;
     EXPECT_FALSE(std::filesystem::exists(run.documents() + "/" + kHistory)) << "no half-written file in its place";
     EXPECT_EQ(sim.process.stop(), 0);
 }

@@ -271,6 +271,9 @@ public:
     int nLoginStatus { 2 };
     int mindiffer_count { 0 };
 
+    // What a K-line increment asked for: the bars before a date (its detail's value) or the newest n.
+    enum class KlineAsk : int32_t { History, Refresh };
+
 private:
     struct Answer;
     using ParseOp = void (DataEngine::*)(const uint8_t*, int);
@@ -303,7 +306,6 @@ private:
     // An incremental K-line answer applied as the answer to a history page asked for the bars
     // before `asked` (a date; 0: whatever the oldest held bar is) or to a refresh of `asked`
     // bars. True when a refresh answer was left unapplied and a full chart's worth is to be asked.
-    enum class KlineAsk : int32_t { History, Refresh };
     bool applyMargKline(const uint8_t* payload, int length, const char* period, KlineAsk ask, int asked);
     void mergeHistory(KLineSeries& answer, int askedDate);
     bool mergeRefresh(KLineSeries& answer, int asked);
@@ -478,6 +480,8 @@ public:
     int klineRefreshCount() const { return margKLineRefreshNum; }
     // K-line requests whose answers have not come.
     size_t klineAnswersAwaited() const { return klineAsks.outstanding(); }
+    // What the next K-line answer will be taken for, as the dispatcher will ask the requests out.
+    SeriesAsks::Verdict nextKlineAnswer() const { return klineAsks.next(SIZE_MAX); }
     void clearKlineData();
     // ==== end of K-line block ====
 

@@ -45,7 +45,6 @@ int minutesOfPeriod(int period)
 // and for at most a full chart's worth.
 constexpr int kRefreshLeastBars = 2;
 constexpr int kRefreshLeastMinuteBars = 5;
-constexpr int kRefreshMostBars = 100;
 
 int leastRefreshBars(int period)
 {
@@ -324,8 +323,8 @@ bool DataEngine::mergeRefresh(KLineSeries& answer, int asked)
                fresh);
     const int64_t newestHeld = held.back();
     if (fresh.front() > newestHeld && asked > 0 && int(answer.size()) >= asked) {
-        if (asked < kRefreshMostBars) {
-            margKLineRefreshNum = kRefreshMostBars;
+        if (asked < kKLineChartBars) {
+            margKLineRefreshNum = kKLineChartBars;
             return true;
         }
         stk_kline = std::move(answer);
@@ -346,7 +345,7 @@ bool DataEngine::mergeRefresh(KLineSeries& answer, int asked)
             held.insert(at, key);
         }
     }
-    margKLineRefreshNum = std::clamp(2 * sinceNewest, least, kRefreshMostBars);
+    margKLineRefreshNum = std::clamp(2 * sinceNewest, least, kKLineChartBars);
     return false;
 }
 

@@ -16,6 +16,10 @@ enum KLineCycle : int {
     kCycleMonth = 9,
 };
 
+// A full chart's worth of bars: what a screen asks for when it opens a series and the most a
+// refresh asks for, so that a chart left open holds what a fresh load would.
+inline constexpr int kKLineChartBars = 100;
+
 // Everything the engine, the charts and the screens' period bars need of a period.
 struct KLinePeriod {
     int code;           // KLineCycle

@@ -22,6 +22,16 @@ SeriesAsks::Verdict SeriesAsks::answered(Hint hint, size_t held)
         return { m_out.empty() ? Form::Unasked : Form::Obsolete, 0 };
     const Ask ask = *match;
     m_out.erase(match);
+    return verdictOf(ask, held);
+}
+
+SeriesAsks::Verdict SeriesAsks::next(size_t held) const
+{
+    return m_out.empty() ? Verdict { Form::Unasked, 0 } : verdictOf(m_out.front(), held);
+}
+
+SeriesAsks::Verdict SeriesAsks::verdictOf(const Ask& ask, size_t held) const
+{
     if (ask.isVoid)
         return { Form::Obsolete, 0 };
     if (ask.whole)

@@ -40,6 +40,8 @@ public:
     void askedFrom(int32_t position, uint64_t block, Detail detail) { ask(false, position, block, detail); }
     // The answer in hand, `held` entries held now.
     Verdict answered(Hint hint, size_t held);
+    // What the next answer would be taken for, where the wire does not say (Hint::None).
+    Verdict next(size_t held) const;
 
     // Requests of those packets will not be answered: the packet was never sent, or its
     // connection is gone.
@@ -55,7 +57,9 @@ public:
     bool isOut(Detail detail) const;
 
 private:
+    struct Ask;
     void ask(bool whole, int32_t position, uint64_t block, Detail detail);
+    Verdict verdictOf(const Ask& ask, size_t held) const;
 
     struct Ask {
         bool whole;

@@ -88,7 +88,7 @@ void FuturesKLineHViewController::processRefresh(bool full)
     } else {
         e.requestSecuritySData(code.c_str());
         e.requestSecurityDData(code.c_str());
-        e.requestKline(code.c_str(), int8_t(cycle), 0, kBarCount);
+        e.requestKline(code.c_str(), int8_t(cycle), 0, kKLineChartBars);
     }
     e.endGroupPack();
 }
@@ -103,7 +103,7 @@ void FuturesKLineHViewController::turnToPortrait()
         e.beginGroupPack();
         e.requestSecuritySData(code.c_str());
         e.requestSecurityDData(code.c_str());
-        e.requestKline(code.c_str(), kCycleDay, 0, kBarCount);
+        e.requestKline(code.c_str(), kCycleDay, 0, kKLineChartBars);
         e.endGroupPack();
     }
     e.nFuturesMinViewPageNumber = 1;
@@ -139,7 +139,7 @@ void FuturesKLineHViewController::HViewNavToolBarPageAction(ui::Button* sender)
         e.stk_tmpCode = row.code;
         e.requestSecuritySData(code);
         e.requestDynamic(code);
-        e.requestKline(code, kCycleDay, 0, kBarCount);
+        e.requestKline(code, kCycleDay, 0, kKLineChartBars);
         e.endGroupPack();
         SecurityWalk::leaveFor(step->screen);
     } else {
@@ -153,7 +153,7 @@ void FuturesKLineHViewController::HViewNavToolBarPageAction(ui::Button* sender)
         e.futureskline_indIndex = 0;
         e.requestSecuritySData(code);
         e.requestSecurityDData(code);
-        e.requestKline(code, kCycleDay, 0, kBarCount);
+        e.requestKline(code, kCycleDay, 0, kKLineChartBars);
         e.endGroupPack();
     }
     landscape::showNavTitle(*navbar, e.securityMinuteTitle, e.productCode);

@@ -73,7 +73,7 @@ void FuturesKLineViewController::processRefresh(bool full)
         if (full || isStaticStale(e))
             e.requestSecuritySData(code.c_str());
         e.requestSecurityDData(code.c_str());
-        e.requestKline(code.c_str(), int8_t(cycle), 0, kBarCount);
+        e.requestKline(code.c_str(), int8_t(cycle), 0, kKLineChartBars);
     } else {
         if (isStaticStale(e))
             e.requestSecuritySData(code.c_str());
@@ -135,7 +135,7 @@ void FuturesKLineViewController::showSelfView()
         e.beginGroupPack();
         e.requestSecuritySData(code.c_str());
         e.requestSecurityDData(code.c_str());
-        e.requestKline(code.c_str(), int8_t(klineView->m_selcycle), 0, kBarCount);
+        e.requestKline(code.c_str(), int8_t(klineView->m_selcycle), 0, kKLineChartBars);
         e.endGroupPack();
     }
     fklineViewShown = true;

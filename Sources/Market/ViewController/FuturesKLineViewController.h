@@ -49,7 +49,6 @@ public:
     bool fklineViewShown { false };
     bool indexBarVShown { false };
 
-    static constexpr int kBarCount = 100;
     static constexpr double kBelowChart = 166;
     static constexpr double kMenuHeight = 44;
 };

@@ -127,7 +127,7 @@ void KLineHorizontalViewControlller::processRefresh(bool full)
     } else {
         e.requestSecuritySData(code.c_str());
         e.requestDynamic(code.c_str());
-        e.requestKline(code.c_str(), int8_t(cycle), 0, kBarCount);
+        e.requestKline(code.c_str(), int8_t(cycle), 0, kKLineChartBars);
     }
     requestIndexWhenDue(e);
     e.endGroupPack();
@@ -219,7 +219,7 @@ void KLineHorizontalViewControlller::turnToPortrait()
         e.beginGroupPack();
         if (!e.stk_dynamic)
             e.requestDynamic(code.c_str());
-        e.requestKline(code.c_str(), kCycleDay, 0, kBarCount);
+        e.requestKline(code.c_str(), kCycleDay, 0, kKLineChartBars);
         e.endGroupPack();
     }
     e.nMinViewPageNumber = 1;
@@ -277,7 +277,7 @@ void KLineHorizontalViewControlller::HViewNavToolBarPageAction(ui::Button* sende
         const char* code = step->row.code.c_str();
         e.requestSecuritySData(code);
         e.requestDynamic(code);
-        e.requestKline(code, kCycleDay, 0, kBarCount);
+        e.requestKline(code, kCycleDay, 0, kKLineChartBars);
         e.requestMinute(code);
         e.endGroupPack();
     }

@@ -47,7 +47,6 @@ public:
 
     static constexpr int kNewsIndex = 5;
     static constexpr int kF10Index = 4;
-    static constexpr int kBarCount = 100;
 
 private:
     void openNews();

@@ -223,7 +223,7 @@ void KlineViewController::processRefresh()
     } else if (!code.empty()) {
         e.requestSecuritySData(code.c_str());
         e.requestDynamic(code.c_str());
-        e.requestKline(code.c_str(), int8_t(klineView->m_selcycle), 0, kBarCount);
+        e.requestKline(code.c_str(), int8_t(klineView->m_selcycle), 0, kKLineChartBars);
     }
     e.endGroupPack();
 }
@@ -368,7 +368,7 @@ void KlineViewController::scrollToolBarItemClick(ui::Button* sender, int barType
     e.requestSecuritySData(code.c_str());
     e.requestDynamic(code.c_str());
     klineView->switchCycle(cycle);
-    e.requestKline(code.c_str(), int8_t(cycle), 0, kBarCount);
+    e.requestKline(code.c_str(), int8_t(cycle), 0, kKLineChartBars);
     e.endGroupPack();
     e.kline_cycleIndex = position;
     e.kline_indIndex = 0;

@@ -82,7 +82,6 @@ public:
     static constexpr int kCycleItemWidth = 56;
     static constexpr int kTechItemWidth = 65;
     static constexpr int kDDEItemWidth = 65;
-    static constexpr int kBarCount = 100;
 
     // An entry of the title's menu; a tap acts on the entry shown, not on its title.
     struct MenuEntry;

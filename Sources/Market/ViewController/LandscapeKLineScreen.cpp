@@ -172,7 +172,7 @@ void LandscapeKLineScreen::customToolBarItemClick(ui::Button* item, int beginTag
     requestQuote(code.c_str());
     const int cycle = kline_codes::cycleOfItem(item->tag());
     k->switchCycle(cycle);
-    e.requestKline(code.c_str(), int8_t(cycle), 0, kBarCount);
+    e.requestKline(code.c_str(), int8_t(cycle), 0, kKLineChartBars);
     e.endGroupPack();
 }
 

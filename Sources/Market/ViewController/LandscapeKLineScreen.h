@@ -59,7 +59,6 @@ public:
     static constexpr double kNavBarHeight = 38;
     static constexpr double kToolBarHeight = 35;
     static constexpr double kArrowSize = 40;
-    static constexpr int kBarCount = 100;
     static constexpr int kMostStep = 15;
 
     // W the longer, H the shorter side of the screen, in whole points.

@@ -23,7 +23,6 @@ namespace {
 constexpr int kLandscapeInfoMineTag = 15;
 constexpr int kLandscapePreviousTag = 1;
 constexpr int kLandscapeNextTag = 2;
-constexpr int kKlineBars = 100;
 constexpr int kLandscapeNewestTicks = 14;
 constexpr int kLandscapeKlineUserInfo = 1;
 
@@ -144,7 +143,7 @@ void MinuteHorizontalViewController::HViewNavToolBarSwitchAction(ui::Button*)
         if (stale)
             e.requestSecuritySData(code.c_str());
         e.requestDynamic(code.c_str());
-        e.requestKline(code.c_str(), kCycleDay, 0, kKlineBars);
+        e.requestKline(code.c_str(), kCycleDay, 0, kKLineChartBars);
         e.endGroupPack();
     }
     landscape::showScreen(screens::kLandscapeKline, kLandscapeKlineUserInfo);

@@ -288,10 +288,10 @@ bool TradeDataEngine::requestPlain(const char* text, int function)
     return true;
 }
 
-QEL_TRADE_NAMED(m_plain11916, trade_fn::kFundInfo);
-QEL_TRADE_NAMED(m_plain11924, trade_fn::kFundCompanies);
 void TradeDataEngine::notePlainForm(int function, bool plain)
 {
+    QEL_TRADE_NAMED(m_plain11916, trade_fn::kFundInfo);
+    QEL_TRADE_NAMED(m_plain11924, trade_fn::kFundCompanies);
     if (function == trade_fn::kFundInfo)
         m_plain11916 = plain;
     else if (function == trade_fn::kFundCompanies)

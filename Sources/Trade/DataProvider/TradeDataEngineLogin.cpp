@@ -37,7 +37,7 @@ constexpr bool listsFirstDictionaries(std::string_view text, size_t count)
 }
 static_assert(listsFirstDictionaries(kDictionaryList, TradeDataEngine::kDictionaryReplies.size()));
 static_assert(listsFirstDictionaries(kDictionaryList12064, 18));
-QEL_TRADE_NAMED(kDictionaryList12064, trade_fn::kDictionaries);
+QEL_TRADE_NAMED_HERE(kDictionaryList12064, trade_fn::kDictionaries);
 
 int leadingRowCount(std::string_view text)
 {

@@ -151,7 +151,20 @@ constexpr int numberIn(std::string_view name)
 
 } // namespace trade_fn
 
-// Holds a name that carries a function number to the constant that names it, so that the number
-// is written once: a name and a constant that part stop the build.
-#define QEL_TRADE_NAMED(name, function) \
-    static_assert(trade_fn::numberIn(#name) == (function), #name " does not carry the number of " #function)
+// Holds a member of TradeDataEngine whose name carries a function number (a request, a reply's
+// parser, a field a reply fills) to the constant that names the function, so that the number is
+// written once: a name and a constant that part, or a name no member has, stop the build. The
+// member is looked up by a using-declaration, which takes an overloaded function too; a private
+// one is held inside a member function, whose access the probe shares.
+#define QEL_TRADE_NAMED(name, function)                                                             \
+    static_assert([] {                                                                              \
+        struct Probe : TradeDataEngine {                                                            \
+            using TradeDataEngine::name;                                                            \
+        };                                                                                          \
+        return trade_fn::numberIn(#name);                                                           \
+    }() == (function), #name " does not carry the number of " #function)
+
+// The same for a name of the file or function where it is written.
+#define QEL_TRADE_NAMED_HERE(name, function)                                 \
+    static_assert(sizeof(name) > 0 && trade_fn::numberIn(#name) == (function), \
+                  #name " does not carry the number of " #function)
