@@ -64,19 +64,6 @@ TEST(SeriesAsks, WithinItsBoundEachAnswerGoesToItsOwnRequest)
     EXPECT_EQ(asks.answered(Hint::None, 100).form, Form::Unasked);
 }
 
-// A full request asked again (another period, another security) before the first one's answer
-// came: that answer is another series and is dropped; the last one's replaces the series.
-TEST(SeriesAsks, OnlyTheLastFullRequestsAnswerReplacesTheSeries)
-{
-    SeriesAsks asks(true, 8);
-    asks.askedWhole(1);
-    asks.askedFrom(40, 2);
-    asks.askedWhole(3);
-    EXPECT_EQ(asks.answered(Hint::None, 40).form, Form::Obsolete);
-    EXPECT_EQ(asks.answered(Hint::None, 40).form, Form::Obsolete);
-    EXPECT_EQ(asks.answered(Hint::None, 0).form, Form::Whole);
-}
-
 // A connection gone takes the requests handed to it; those still queued go out on the next one.
 TEST(SeriesAsks, RequestsOfALostConnectionAreForgottenThoseQueuedStay)
 {

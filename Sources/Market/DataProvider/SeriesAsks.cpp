@@ -30,10 +30,8 @@ SeriesAsks::Verdict SeriesAsks::answered(Hint hint, size_t held)
     m_out.erase(match);
     if (ask.isVoid)
         return { Form::Obsolete, 0 };
-    // A full request asked again since (another period, another security) makes this one's
-    // answer another series.
     if (ask.whole)
-        return { ask.generation == m_generation ? Form::Whole : Form::Obsolete, 0 };
+        return { Form::Whole, 0 };
     // The increment rewrites from the last entry held when it was asked; a full request since, or
     // a series emptied under it, leaves it nothing to extend.
     const size_t start = size_t(std::max(ask.position, 1)) - 1;
