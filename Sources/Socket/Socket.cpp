@@ -242,6 +242,8 @@ struct CurrentPacket {
     std::vector<uint8_t> bytes;
     size_t sent { 0 };
     bool taken { false };
+    // A packet went out on this connection and nothing has been received since.
+    bool answerDue { false };
 };
 
 // One write opportunity: the drop rule, the take from the ring, one send. False when the
@@ -266,6 +268,7 @@ bool sendStep(NetState& s, NetAskData& context, int fd, CurrentPacket& current)
     if (n >= 0) {
         current.sent += static_cast<size_t>(n);
         if (current.sent >= current.bytes.size()) {
+            current.answerDue = true;
             current.taken = false;
             current.sent = 0;
             current.bytes.clear();
@@ -325,6 +328,7 @@ void* NetThreadProc(void*)
             SetNoBlockMode(fd, true);
             idleDeadline = Steady::now() + idleSpan();
             current.sent = 0;
+            current.answerDue = false;
             if (!early.empty()) {
                 if (!deliver(*context, early.data(), early.size()))
                     break;
@@ -354,6 +358,7 @@ void* NetThreadProc(void*)
                 if (!deliver(*context, recvBuffer.data(), size_t(n)))
                     break;
                 idleDeadline = Steady::now() + idleSpan();
+                current.answerDue = false;
                 strikes = 0;
             } else if (n == 0 || !wouldBlock(error)) {
                 if (n < 0)
@@ -374,6 +379,12 @@ void* NetThreadProc(void*)
         if (Steady::now() >= idleDeadline) {
             ::close(fd);
             fd = -1;
+            // Requests that went out on it are never answered: the engine must know, or it takes
+            // the next connection's answers for theirs.
+            if (current.answerDue) {
+                QEL_TRACE("idle with requests out NET_NOTIFY_CONLOST");
+                notify(*context, NET_NOTIFY_CONLOST);
+            }
             bool waiting;
             {
                 std::lock_guard lock(s.gMutexNetAsk);

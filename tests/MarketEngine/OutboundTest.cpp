@@ -267,14 +267,16 @@ TEST_F(Outbound, BusyFlagAndActivityIndicatorFollowTheNotifications)
     EXPECT_FALSE(engine.isbusy);
 }
 
+// The socket thread drops a packet it could not start while more than 8 wait behind it: the
+// ring is filled to 8 at most, so that every packet handed goes out.
 TEST_F(Outbound, QueueDrainsOneEntryPerSendAndWaitsWhileTheRingIsFull)
 {
-    net().askNum = 11;
+    net().askNum = 8;
     send(request(2940));
     EXPECT_TRUE(net().sent.empty());
     EXPECT_EQ(engine.requestQueue.size(), 1u);
 
-    net().askNum = 10;
+    net().askNum = 7;
     send(request(2941));
     ASSERT_EQ(net().sent.size(), 1u);
     EXPECT_EQ(net().sent[0][1], 0x7C) << "the head goes first";

@@ -142,7 +142,24 @@ TEST_P(Notify, EmptiesTheHalfPacketAndClearsTheQueue)
 
 INSTANTIATE_TEST_SUITE_P(Codes, Notify,
                          ::testing::Values(NotifyCase { 1, true }, NotifyCase { 2, true }, NotifyCase { 3, true },
-                                           NotifyCase { 4, false }));
+                                           NotifyCase { 4, true }));
+
+// A thread that lost its connection dials again by itself and would send what it still held:
+// answers to requests the engine has forgotten. Nothing it delivers after the notice is taken,
+// and the connection is cut.
+TEST_F(Intake, NothingDeliveredAfterALossIsTaken)
+{
+    pend(2203);
+    notify(4);
+    receive(kReport);
+    drain();
+    EXPECT_EQ(engine.receivedByteCount(), 0u);
+    EXPECT_TRUE(heard().empty());
+    EXPECT_TRUE(engine.isCreatNewSockCtx);
+    EXPECT_GE(FakeNet::endCalls, 1);
+    deliver(kReport);
+    EXPECT_EQ(heard(), Names { "responseReport" });
+}
 
 TEST_F(Intake, NotifyDuringStartUpRepeatsTheStepInsteadOfClearing)
 {

@@ -228,3 +228,24 @@ TEST_F(SeriesAnswers, AnIncrementIntoAnEmptiedSeriesIsDropped)
 }
 
 } // namespace
+
+// More refreshes out than a series lets wait (a server that stopped answering): the next one
+// cuts the connection, so that none of those out can still be answered, and the answer that
+// comes is the new request's.
+TEST_F(SeriesAnswers, PastTheBoundOfRequestsOutTheConnectionIsCutAndTheNextAnswerIsTheNewRequests)
+{
+    for (const Series& s : kSeries) {
+        SCOPED_TRACE(s.name);
+        holdFull(s, 50);
+        for (int i = 0; i < 16; ++i)
+            s.requestIncrement(engine);
+        const int ends = StubNet::endCalls;
+        s.requestIncrement(engine);
+        EXPECT_GT(StubNet::endCalls, ends);
+        deliver(increment(s, 50, 60));
+        expectServed(s, 60);
+        s.requestIncrement(engine);
+        deliver(increment(s, 60, 61));
+        expectServed(s, 61);
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Simulator/Connection.h"
 #include "Simulator/EventLoop.h"
 #include "Simulator/KlineAnswers.h"
 #include "Simulator/Listener.h"
@@ -13,10 +14,12 @@
 #include "tests/Support/NetThread.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace testing_support {
@@ -43,11 +46,18 @@ public:
         if (!listener.listen(0))
             return false;
         server = std::thread([this] {
+            std::unique_lock lock(gate);
             while (!stopping) {
-                if (held)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                else
-                    loop.runOnce(0.01);
+                if (held) {
+                    parked = true;
+                    turned.notify_all();
+                    turned.wait(lock, [this] { return !held || stopping; });
+                    parked = false;
+                    continue;
+                }
+                lock.unlock();
+                loop.runOnce(0.01);
+                lock.lock();
             }
         });
         for (size_t i = 0; i < market.size(); ++i)
@@ -59,7 +69,11 @@ public:
     }
     void stop()
     {
-        stopping = true;
+        {
+            std::lock_guard lock(gate);
+            stopping = true;
+        }
+        turned.notify_all();
         if (server.joinable())
             server.join();
         listener.close();
@@ -86,9 +100,38 @@ public:
     // One minute later (or n) for the answers that follow.
     void stepMinute(int n = 1) { stepped += n; }
     // The server reads and answers nothing until released, as a stopped process: what the client
-    // sends waits in the connection.
-    void hold() { held = true; }
-    void release() { held = false; }
+    // sends waits in the connection. Held once hold returns: the server has finished what it was
+    // doing and reads nothing more.
+    void hold()
+    {
+        std::unique_lock lock(gate);
+        held = true;
+        turned.wait(lock, [this] { return parked || stopping || !server.joinable(); });
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(gate);
+            held = false;
+        }
+        turned.notify_all();
+    }
+    // While held: every client connection closed, as a broker's end drops it.
+    void cutClients()
+    {
+        for (uint64_t id = 1; id <= listener.acceptedCount(); ++id)
+            if (sim::Connection* c = listener.connection(id))
+                c->close();
+    }
+    // While held: bytes no market packet frames (a header whose length reads negative) put in
+    // front of every answer still to come.
+    void garbleClients()
+    {
+        static constexpr uint8_t kGarbage[] = { 0x41, 0x10, 0x0B, 0, 0, 0xFF, 0xFF, 0x5A, 0x5A };
+        for (uint64_t id = 1; id <= listener.acceptedCount(); ++id)
+            if (sim::Connection* c = listener.connection(id))
+                c->send(kGarbage, sizeof kGarbage);
+    }
     // Back to the session minute start() was given.
     void rewindToOpening() { stepped = 0; }
 
@@ -103,8 +146,11 @@ private:
     sim::MarketService service;
     sim::Listener listener { loop, service };
     std::thread server;
-    std::atomic<bool> stopping { false };
-    std::atomic<bool> held { false };
+    std::mutex gate;
+    std::condition_variable turned;
+    bool stopping { false };
+    bool held { false };
+    bool parked { false };
 };
 
 } // namespace testing_support

@@ -24,7 +24,9 @@ constexpr uint8_t kSessionTag = 0x7B;
 constexpr int kMaxInitialTries = 11;
 // How long a drain waits for an ending socket thread to let go before starting a new one.
 constexpr int kEndWaitMs = 1100;
-constexpr int kAskNumLimit = 10;
+// The socket thread drops a packet it could not start while more than 8 wait behind it; the
+// ring never holds that many, so that every packet handed goes out.
+constexpr int kAskNumLimit = 8;
 using engine_limits::kRequestLifetime;
 constexpr double kPageLoadLifetime = 23.0;
 constexpr double kWatchdogServerList = 30.0;
@@ -245,10 +247,7 @@ void DataEngine::doSendRequest()
 {
     bool ok = true;
     if (isCreatNewSockCtx || netcalls.getThreadStatus() != 1) {
-        forgetHandedAsks();
-        netcalls.EndInstance();
-        // The old thread lets go of its context before a new one may start.
-        netcalls.WaitEndInstance(kEndWaitMs);
+        cutConnection();
         int retries = 0;
         bool started = false;
         for (int attempt = 0; attempt < kMaxInitialTries; ++attempt) {
@@ -278,19 +277,16 @@ void DataEngine::doSendRequest()
     }
 
     if (ok && !requestQueue.empty()) {
-        if (netcalls.getAskNum() > kAskNumLimit) {
+        if (netcalls.getAskNum() >= kAskNumLimit) {
             base::log::system("getAskNum() oversize");
         } else {
             const DataBlock& head = requestQueue.front();
             int16_t datatype = head.length() >= 3 ? static_cast<int16_t>(dataTypeOf(head.data.data())) : 0;
             if (datatype < 1)
                 base::log::system("datatype error");
-            else if (netcalls.SendNetAsk(head.data.data(), head.length())) {
+            else if (netcalls.SendNetAsk(head.data.data(), head.length()))
                 lastHanded = head.seq;
-                handedBlocks.push_back(head.seq);
-                if (handedBlocks.size() > size_t(kNetRingSlots))
-                    handedBlocks.pop_front();
-            } else {
+            if (lastHanded != head.seq) {
                 for (SeriesAsks* asks : allSeriesAsks())
                     asks->dropBlock(head.seq);
             }
@@ -310,14 +306,13 @@ void DataEngine::doSendRequest()
 
 void DataEngine::clearRequestQueue(int)
 {
-    // Packets still in the ring go unsent with those still queued; what did go out answers for
-    // a screen that has moved on.
-    const size_t unsent = size_t(std::max(netcalls.getAskNum(), 0));
-    const uint64_t firstUnsent = unsent == 0 || handedBlocks.empty()
-        ? lastHanded + 1
-        : handedBlocks[handedBlocks.size() - std::min(unsent, handedBlocks.size())];
+    // The socket thread may take a packet from its ring at any moment: which of those handed
+    // still go out cannot be told, so the connection goes with them. What did go out answers for
+    // a screen that has moved on; what is still queued was never handed.
+    if (netcalls.getAskNum() > 0)
+        cutConnection();
     for (SeriesAsks* asks : allSeriesAsks()) {
-        asks->dropFrom(firstUnsent);
+        asks->dropFrom(lastHanded + 1);
         asks->voidAll();
     }
     netcalls.CancleNetData();
@@ -345,7 +340,6 @@ void DataEngine::setNetSocketCalls(const NetSocketCalls& calls)
     netcalls = calls;
     for (SeriesAsks* asks : allSeriesAsks())
         asks->clear();
-    handedBlocks.clear();
 }
 
 std::array<SeriesAsks*, 5> DataEngine::allSeriesAsks()
@@ -353,11 +347,31 @@ std::array<SeriesAsks*, 5> DataEngine::allSeriesAsks()
     return { &minuteAsks, &minddxAsks, &minDifferAsks, &minBuySellVolAsks, &klineAsks };
 }
 
-void DataEngine::forgetHandedAsks()
+void DataEngine::cutConnection()
 {
+    netcalls.EndInstance();
+    // The old thread lets go of its context (its ring, the packet it sends) before a new one may
+    // start, and delivers nothing more.
+    netcalls.WaitEndInstance(kEndWaitMs);
+    isCreatNewSockCtx = true;
+    {
+        std::lock_guard lock(rcvdLock);
+        _rcvdBytes.clear();
+        acceptingBytes = true;
+    }
+    partialSince = -1;
+    ++connectionCuts;
     for (SeriesAsks* asks : allSeriesAsks())
         asks->dropThrough(lastHanded);
-    handedBlocks.clear();
+}
+
+SeriesAsks& DataEngine::roomIn(SeriesAsks& asks)
+{
+    if (asks.full()) {
+        base::log::system("--未应答请求已达%zu个, 重新连接--", asks.outstanding());
+        cutConnection();
+    }
+    return asks;
 }
 
 void DataEngine::clearRequestObserver(int datatype)

@@ -318,6 +318,11 @@ private:
 
     std::mutex rcvdLock;
     std::vector<uint8_t> _rcvdBytes;  // guarded by rcvdLock: the socket thread appends
+    // Guarded by rcvdLock: false from a failure the socket thread reports until the connection
+    // is cut; what comes meanwhile belongs to a connection whose requests are forgotten.
+    bool acceptingBytes { true };
+    // Counts the connections cut; a parse pass stops at a cut made by one of its answers.
+    uint64_t connectionCuts { 0 };
     std::vector<uint8_t> parseBytes;  // main thread: the whole packets of the running pass
     std::vector<uint8_t> expandBuffer;
 
@@ -965,13 +970,18 @@ private:
     void appendSessionPrefix(std::vector<uint8_t>& out) const;
 
     // Which request an incremental answer answers: each series' requests out, by the packet they
-    // left in (numbered as queued; the last ones handed to the socket layer are remembered for
-    // as long as its ring may hold them unsent).
+    // left in (numbered as queued). One connection answers its requests in order; whatever ends
+    // a connection, or may leave one of its requests unanswered, cuts it, and the requests
+    // handed to it are forgotten with it.
     std::array<SeriesAsks*, 5> allSeriesAsks();
     // The packet the request about to be sent goes out in (alone, or the open group pack).
     uint64_t requestBlock() const { return blockSeq + 1; }
-    // The connection's answers are gone: nothing handed to it will be answered.
-    void forgetHandedAsks();
+    // Ends the connection with everything bound to it: nothing handed to it is answered, and
+    // nothing it delivered but not parsed yet is taken for a later request's answer.
+    void cutConnection();
+    // The series' requests out, with room for one more: past its bound the connection is cut,
+    // since the answers of the requests out may still come and could not be told apart.
+    SeriesAsks& roomIn(SeriesAsks& asks);
     SeriesAsks minuteAsks, minddxAsks, minDifferAsks, minBuySellVolAsks;
     // A K-line answer names its request only by its place: the full load, a history page and a
     // refresh are told apart by the requests out. They stay out when a screen clears the queue:
@@ -980,7 +990,6 @@ private:
     SeriesAsks klineAsks { true, 64 };
     uint64_t blockSeq { 0 };
     uint64_t lastHanded { 0 };
-    std::deque<uint64_t> handedBlocks;
 
     static void setProgramEngine(DataEngine* engine);
     void leaveReceiving();

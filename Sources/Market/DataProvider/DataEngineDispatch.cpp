@@ -71,8 +71,10 @@ void DataEngine::procResponse(const uint8_t* bytes, int length, void* userdata)
         return;
     }
     const int currentId = __ctag & 0x3F;
+    const uint64_t cuts = connectionCuts;
     int position = 0;
-    while (position + kHeaderSize <= length) {
+    // An answer that cut the connection leaves the rest to requests it forgot.
+    while (position + kHeaderSize <= length && cuts == connectionCuts) {
         const uint8_t* packet = bytes + position;
         const int payloadLength = packet[5] | (packet[6] << 8);
         if (payloadLength > length - position - kHeaderSize) {

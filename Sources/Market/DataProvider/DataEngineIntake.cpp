@@ -78,6 +78,8 @@ void DataEngine::recvData(const uint8_t* data, uint32_t length)
     }
     {
         std::lock_guard lock(rcvdLock);
+        if (!acceptingBytes)
+            return;
         _rcvdBytes.insert(_rcvdBytes.end(), data, data + length);
     }
     // The failure counts belong to the main thread like the alert that reads them.
@@ -102,12 +104,13 @@ void DataEngine::handleNotify(uint32_t code)
         // parse pass that their receive posted.
         std::lock_guard lock(rcvdLock);
         _rcvdBytes.resize(getTheEndPackage(_rcvdBytes.data(), static_cast<int>(_rcvdBytes.size())));
+        // A thread that reconnects by itself would send what it still holds on the new
+        // connection, requests already forgotten: nothing more is taken from it.
+        acceptingBytes = false;
     }
     postMain([this, code] {
-        partialSince = -1;
-        forgetHandedAsks();
-        if (code != NET_NOTIFY_CONLOST)
-            isCreatNewSockCtx = true;
+        // The lost connection's requests are never answered, and the thread goes with them.
+        cutConnection();
         nNetWorkStatus = static_cast<int>(code);
         showNetWorkTip();
         if (bInit) {
@@ -172,14 +175,8 @@ void DataEngine::parserData()
 void DataEngine::dropCorruptStream()
 {
     base::log::system("--数据流错误, 重新连接--");
-    partialSince = -1;
-    isCreatNewSockCtx = true;
-    netcalls.EndInstance();
-    {
-        // Nothing of the dropped stream may lead the next connection's bytes.
-        std::lock_guard lock(rcvdLock);
-        _rcvdBytes.clear();
-    }
+    // Nothing of the dropped stream may lead the next connection's bytes.
+    cutConnection();
     clearRequestQueue(true);
 }
 

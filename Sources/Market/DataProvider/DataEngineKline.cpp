@@ -190,7 +190,7 @@ void DataEngine::requestKline(const char* code, int8_t type, int32_t enddate, ui
     p += 4;
     std::memcpy(p, &num, 2);
     builderTag(tagKindOfPeriod(type), kKline);
-    klineAsks.askedWhole(requestBlock());
+    roomIn(klineAsks).askedWhole(requestBlock());
     sendRequest(buffer, kHeaderSize + payloadSize);
 }
 
@@ -220,7 +220,7 @@ void DataEngine::requestMargKline(int margType, int num)
     std::memcpy(p, &count, 2);
     builderTag(tagKindOfPeriod(kline_type), kKline);
     const KlineAsk ask = margType == 0 ? KlineAsk::History : KlineAsk::Refresh;
-    klineAsks.askedFrom(int32_t(stk_kline.size()), requestBlock(),
+    roomIn(klineAsks).askedFrom(int32_t(stk_kline.size()), requestBlock(),
                         { int32_t(ask), ask == KlineAsk::History ? date : num });
     sendRequest(buffer, kHeaderSize + payloadSize);
 }

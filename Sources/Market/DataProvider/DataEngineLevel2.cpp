@@ -117,7 +117,7 @@ void DataEngine::requestLevel2MinDDX(const char* code)
 {
     minddx_count = 0;
     base::log::system("请求全量MINDDX");
-    minddxAsks.askedWhole(requestBlock());
+    roomIn(minddxAsks).askedWhole(requestBlock());
     sendCodeNumber(*this, kLevel2MinDDX, 0, code, 0);
 }
 
@@ -126,14 +126,14 @@ void DataEngine::requestMargLevel2MinDDX()
     if (!marketwire::openCode(*this) || minddx_ddx.empty() || minddx_count < 1)
         return;
     base::log::system("请求差量MINDDX pos:%d", minddx_count);
-    minddxAsks.askedFrom(minddx_count, requestBlock());
+    roomIn(minddxAsks).askedFrom(minddx_count, requestBlock());
     sendCodeNumber(*this, kLevel2MinDDX, 1, marketwire::openCode(*this), minddx_count);
 }
 
 void DataEngine::requestLevel2MinDiffer(const char* code)
 {
     mindiffer_count = 0;
-    minDifferAsks.askedWhole(requestBlock());
+    roomIn(minDifferAsks).askedWhole(requestBlock());
     sendCodeNumber(*this, kLevel2MinDiffer, 0, code, 0);
 }
 
@@ -141,14 +141,14 @@ void DataEngine::requestMargLevel2MinDiffer()
 {
     if (!marketwire::openCode(*this) || mindiffer_count < 1)
         return;
-    minDifferAsks.askedFrom(mindiffer_count, requestBlock());
+    roomIn(minDifferAsks).askedFrom(mindiffer_count, requestBlock());
     sendCodeNumber(*this, kLevel2MinDiffer, 0, marketwire::openCode(*this), mindiffer_count);
 }
 
 void DataEngine::requestLevel2BuySellVol(const char* code)
 {
     level2minbuysellvollist.clear();
-    minBuySellVolAsks.askedWhole(requestBlock());
+    roomIn(minBuySellVolAsks).askedWhole(requestBlock());
     sendCodeNumber(*this, kLevel2BuySellVol, 0, code, 0);
 }
 
@@ -157,7 +157,7 @@ void DataEngine::requestMargLevel2BuySellVol()
     if (!marketwire::openCode(*this) || level2minbuysellvollist.empty())
         return;
     const int32_t held = int32_t(level2minbuysellvollist.size());
-    minBuySellVolAsks.askedFrom(held, requestBlock());
+    roomIn(minBuySellVolAsks).askedFrom(held, requestBlock());
     sendCodeNumber(*this, kLevel2BuySellVol, 0, marketwire::openCode(*this), held);
 }
 

@@ -62,7 +62,7 @@ void DataEngine::requestMinute(const char* code)
     RequestBuilder b;
     b.code(code);
     b.i32(0);
-    minuteAsks.askedWhole(requestBlock());
+    roomIn(minuteAsks).askedWhole(requestBlock());
     b.send(*this, kMinute, 0, marketwire::kAcceptCompressed);
 }
 
@@ -74,7 +74,7 @@ void DataEngine::requestMargMinute()
     b.code(securitystaticlist->code.c_str());
     const int32_t held = int32_t(stk_minute->mins.size());
     b.i32(held);
-    minuteAsks.askedFrom(held, requestBlock());
+    roomIn(minuteAsks).askedFrom(held, requestBlock());
     b.send(*this, kMinute, 1, marketwire::kAcceptCompressed);
 }
 

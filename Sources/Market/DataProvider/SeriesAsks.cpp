@@ -6,13 +6,19 @@ void SeriesAsks::ask(bool whole, int32_t position, uint64_t block, Detail detail
 {
     if (whole)
         ++m_generation;
-    if (m_out.size() >= m_mostOut)
-        m_out.pop_front();
+    // Dropping the oldest while its answer may still come would shift every answer after it.
+    if (full()) {
+        m_lost = true;
+        m_out.clear();
+        return;
+    }
     m_out.push_back({ whole, std::max(position, 0), block, m_generation, false, detail });
 }
 
 SeriesAsks::Verdict SeriesAsks::answered(Hint hint, size_t held)
 {
+    if (m_lost)
+        return { Form::Obsolete, 0 };
     auto match = m_out.begin();
     if (hint != Hint::None) {
         const bool whole = hint == Hint::Whole;

@@ -44,15 +44,25 @@ public:
     Verdict next(size_t held) const;
 
     // Requests of those packets will not be answered: the packet was never sent, or its
-    // connection is gone.
+    // connection is gone. Only requests whose answers cannot come any more may be dropped: one
+    // left out while its answer comes would hand every later answer to the request after its own.
     void dropBlock(uint64_t block);
     void dropFrom(uint64_t block);
     void dropThrough(uint64_t block);
     // The queue was cleared: what is still out answers for a screen that has moved on. A series
     // whose answers say enough of themselves to be applied whenever they come opts out.
     void voidAll();
-    void clear() { m_out.clear(); }
+    void clear()
+    {
+        m_out.clear();
+        m_lost = false;
+    }
     size_t outstanding() const { return m_out.size(); }
+    // As many requests are out as the bound lets wait. One more loses the series' track: from
+    // then on every answer is dropped until `clear`, when no answer of those out can come any
+    // more (their connection is gone) and the series is loaded afresh.
+    bool full() const { return m_lost || m_out.size() >= m_mostOut; }
+    bool lost() const { return m_lost; }
     // Whether a request asking for that is out and still stands.
     bool isOut(Detail detail) const;
 
@@ -71,6 +81,7 @@ private:
     };
     // More than a refresh pass or two never waits; a bound keeps a silent server harmless.
     size_t m_mostOut { 16 };
+    bool m_lost { false };
 
     std::deque<Ask> m_out;
     uint32_t m_generation { 0 };
