@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+// Faults in the system's file calls, for tests only: what a full disk, a folder closed to us or a
+// hung network folder does to the saves of one file. The calls themselves (open, mkostemp,
+// write, fsync, rename …) are stood in for, so whatever way the program writes, it meets the
+// fault where the system would give it.
+//
+// Linked into a test program (TestWriteFaults), the test sets them through this header; preloaded
+// into the qel program (qel-write-faults, LD_PRELOAD), QEL_WRITE_FAULTS sets them at its start:
+// comma-separated STEP:WHAT@NAME, WHAT an errno name (ENOSPC, EACCES, EIO) or "hold", e.g.
+// "write:ENOSPC@user.plist,rename:hold@ZQ8Histroyfile.stk". A held call prints
+// "test: write of PATH held at STEP" on stderr. The preloaded library also takes
+// QEL_ABORT_AT_SCREEN=ID: the main loop's next wait after the log line of market screen ID
+// aborts, as a library dying in the layout of that screen does.
+namespace write_faults {
+
+// The steps of a save: the temporary made beside NAME, its bytes written, flushed, renamed over
+// NAME.
+enum class Step { Create, Write, Fsync, Rename };
+
+// The calls of that step for the file NAME (its own, or its temporaries') fail with error.
+void fail(Step step, const std::string& name, int error);
+// ... never return, until release().
+void hold(Step step, const std::string& name);
+// True once a call is held, within the seconds given.
+bool waitHeld(int seconds);
+// Held calls go on; no fault is left.
+void release();
+void clear();
+
+const char* stepName(Step step);
+
+} // namespace write_faults
