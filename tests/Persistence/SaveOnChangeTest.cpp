@@ -161,6 +161,7 @@ TEST_F(SaveOnChange, AFileThatNeverSavesHoldsBackNoOther)
     const auto homePage = [&info] { return fnd::plist::readFile(info).getInt("HomePageID", -1); };
     ASSERT_EQ(homePage(), 0);
     using write_faults::Step;
+    const write_faults::Scope faults;
     write_faults::fail(Step::Rename, historyName, EACCES);
     write_faults::fail(Step::Write, "user.plist", ENOSPC);
     testing::internal::CaptureStderr();

@@ -33,6 +33,8 @@ struct Fault {
     Step step;
     std::string name;
     int error;  // 0: held
+    // Calls that go through before the fault begins.
+    int spared { 0 };
 };
 
 struct Faults {
@@ -93,9 +95,13 @@ int meet(Step step, std::string_view path)
         return 0;
     Faults& f = faults();
     std::unique_lock lock(f.mutex);
-    for (const Fault& fault : f.list) {
+    for (Fault& fault : f.list) {
         if (fault.step != step || !names(path, fault.name))
             continue;
+        if (fault.spared > 0) {
+            --fault.spared;
+            return 0;
+        }
         if (fault.error) {
             errno = fault.error;
             return -1;
@@ -144,15 +150,19 @@ __attribute__((constructor)) void fromEnvironment()
             continue;
         const std::string_view stepText = item.substr(0, colon);
         const std::string_view what = item.substr(colon + 1, at - colon - 1);
-        const std::string name(item.substr(at + 1));
+        std::string_view nameText = item.substr(at + 1);
+        int spared = 0;
+        if (const size_t hash = nameText.find('#'); hash != std::string_view::npos) {
+            spared = std::atoi(std::string(nameText.substr(hash + 1)).c_str());
+            nameText = nameText.substr(0, hash);
+        }
         Step step = Step::Write;
         for (Step s : { Step::Create, Step::Write, Step::Fsync, Step::Rename })
             if (stepText == stepName(s))
                 step = s;
-        if (what == "hold")
-            hold(step, name);
-        else
-            fail(step, name, errorNamed(what));
+        std::lock_guard lock(faults().mutex);
+        faults().list.push_back({ step, std::string(nameText), what == "hold" ? 0 : errorNamed(what), spared });
+        any = true;
     }
 }
 
@@ -200,11 +210,6 @@ void release()
         any = false;
     }
     f.changed.notify_all();
-}
-
-void clear()
-{
-    release();
 }
 
 } // namespace write_faults

@@ -10,7 +10,8 @@
 // Linked into a test program (TestWriteFaults), the test sets them through this header; preloaded
 // into the qel program (qel-write-faults, LD_PRELOAD), QEL_WRITE_FAULTS sets them at its start:
 // comma-separated STEP:WHAT@NAME, WHAT an errno name (ENOSPC, EACCES, EIO) or "hold", e.g.
-// "write:ENOSPC@user.plist,rename:hold@ZQ8Histroyfile.stk". A held call prints
+// "write:ENOSPC@user.plist,rename:hold@ZQ8Histroyfile.stk"; NAME#N spares the first N calls
+// (rename:hold@ZQ8Histroyfile.stk#1: the second save of the history is held). A held call prints
 // "test: write of PATH held at STEP" on stderr. The preloaded library also takes
 // QEL_ABORT_AT_SCREEN=ID: the main loop's next wait after the log line of market screen ID
 // aborts, as a library dying in the layout of that screen does.
@@ -28,7 +29,14 @@ void hold(Step step, const std::string& name);
 bool waitHeld(int seconds);
 // Held calls go on; no fault is left.
 void release();
-void clear();
+
+// Releases everything when it goes, whatever the test found.
+struct Scope {
+    Scope() = default;
+    ~Scope() { release(); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+};
 
 const char* stepName(Step step);
 
