@@ -272,6 +272,34 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
     return real(fromDir, from, toDir, to, flags);
 }
 
+// A file made once (createData) is put into place with a link rather than a rename.
+int link(const char* from, const char* to)
+{
+    using Call = int (*)(const char*, const char*);
+    static const Call real = write_faults::next<Call>("link");
+    if (write_faults::meet(Step::Rename, to) < 0)
+        return -1;
+    return real(from, to);
+}
+
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags)
+{
+    using Call = int (*)(int, const char*, int, const char*, int);
+    static const Call real = write_faults::next<Call>("linkat");
+    if (write_faults::meet(Step::Rename, to) < 0)
+        return -1;
+    return real(fromDir, from, toDir, to, flags);
+}
+
+ssize_t pwrite(int fd, const void* bytes, size_t count, off_t offset)
+{
+    using Call = ssize_t (*)(int, const void*, size_t, off_t);
+    static const Call real = write_faults::next<Call>("pwrite");
+    if (fd > 2 && write_faults::meetFd(Step::Write, fd) < 0)
+        return -1;
+    return real(fd, bytes, count, offset);
+}
+
 int mkostemp(char* pattern, int flags)
 {
     using Call = int (*)(char*, int);

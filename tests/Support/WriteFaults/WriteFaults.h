@@ -3,9 +3,10 @@
 #include <string>
 
 // Faults in the system's file calls, for tests only: what a full disk, a folder closed to us or a
-// hung network folder does to the saves of one file. The calls themselves (open, mkostemp,
-// write, fsync, rename …) are stood in for, so whatever way the program writes, it meets the
-// fault where the system would give it.
+// hung network folder does to the saves of one file. The calls themselves (open, openat and
+// mkostemp making a file, write, pwrite, fsync, fdatasync, rename, renameat, link, linkat) are
+// stood in for, so whichever of them the program writes with, it meets the fault where the system
+// would give it.
 //
 // Linked into a test program (TestWriteFaults), the test sets them through this header; preloaded
 // into the qel program (qel-write-faults, LD_PRELOAD), QEL_WRITE_FAULTS sets them at its start:
@@ -17,8 +18,8 @@
 // aborts, as a library dying in the layout of that screen does.
 namespace write_faults {
 
-// The steps of a save: the temporary made beside NAME, its bytes written, flushed, renamed over
-// NAME.
+// The steps of a save: the temporary made beside NAME, its bytes written, flushed, put in place
+// as NAME (renamed over it, or linked for a file made once).
 enum class Step { Create, Write, Fsync, Rename };
 
 // The calls of that step for the file NAME (its own, or its temporaries') fail with error.
