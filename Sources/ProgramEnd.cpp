@@ -38,16 +38,18 @@ namespace {
 
 // A socket thread lets go at once unless it is inside a host-name lookup, which nothing can cut.
 constexpr int kThreadEndWaitMs = 3000;
-// The end is watched in spans from its start: a span in which it took none of its steps and
-// finished no write (every thread waiting on what does not come) is a stuck end, which ends
-// there; a slow end that goes on is given further spans, up to the last. A save under way is
-// never cut, however long the disk keeps it: processor time says nothing of a flush. A library
-// that holds the end up afterwards is left.
+// The end is watched in spans from its start (the stop signal, or main beginning it): a span in
+// which it took none of its steps and finished no write (every thread waiting on what does not
+// come) is a stuck end, which ends there; a slow end that goes on is given further spans, up to
+// the last. A write under way is waited for longer, as processor time says nothing of a flush,
+// but not past kWriteSpans.
 constexpr auto kEndSpan = std::chrono::seconds(10);
 constexpr int kEndSpans = 3;
-// A write that finishes nothing for this many spans (a network folder that hangs in its flush)
-// is given up: the file on disk stays as it was, whole.
-constexpr int kStuckWriteSpans = 6;
+// A write still under way this many spans into the end (a network folder that hangs in its
+// write, flush or rename), whichever save it is, is given up: the file on disk stays as it was,
+// whole. Counted from the end's start, not from the last write that finished, so that the bound
+// holds however many saves went through first.
+constexpr int kWriteSpans = 6;
 // How often the watch looks for a second stop signal while it waits.
 constexpr auto kSignalLook = std::chrono::milliseconds(100);
 
@@ -150,24 +152,24 @@ bool waitSpan(std::unique_lock<std::mutex>& lock, int span, std::chrono::steady_
 }
 
 // The end has begun: stuck, or past its last span, the process ends here. A write that goes on
-// is waited for, and given up once it finishes nothing for kStuckWriteSpans spans.
+// is waited for up to kWriteSpans spans from the end's start, then given up.
 void watchDeadline()
 {
     EndWatch& w = watch();
     std::unique_lock lock(w.mutex);
-    int writeStuckSpans = 0;
+    // Each span's due time follows from the end's start, so the watch's own work adds nothing.
+    const auto start = std::chrono::steady_clock::now();
     for (int span = 1;; ++span) {
         const unsigned long before = progress(w);
-        if (!waitSpan(lock, span, std::chrono::steady_clock::now() + kEndSpan))
+        if (!waitSpan(lock, span, start + kEndSpan * span))
             return;
         const bool saving = w.saving || fnd::writesUnderway() > 0;
         const bool stuck = progress(w) == before;
-        writeStuckSpans = saving && stuck ? writeStuckSpans + 1 : 0;
         w.spansWatched = span;
         w.changed.notify_all();
-        if (saving && writeStuckSpans >= kStuckWriteSpans) {
-            std::fprintf(stderr, "qel: a write finished nothing for %d s; ending without it\n",
-                         int(kEndSpan.count()) * kStuckWriteSpans);
+        if (saving && span >= kWriteSpans) {
+            std::fprintf(stderr, "qel: a write was still under way %d s into the end; ending without it\n",
+                         int(kEndSpan.count()) * kWriteSpans);
             endNow(w, sayUnsaved(w));
             return;
         }

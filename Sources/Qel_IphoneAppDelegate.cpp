@@ -368,22 +368,6 @@ void Qel_IphoneAppDelegate::installNavController(ui::ViewController* root)
         m_window.bringSubviewToFront(welcomeV);
 }
 
-namespace {
-
-// Tests: QEL_TEST_ABORT_AT_SCREEN=ID makes the layout pass that follows showing market screen ID
-// abort, as a font library dying there does; what the user changed on the way must be on disk.
-void abortInLayoutForTests(int id)
-{
-    static const int screen = [] {
-        const char* value = std::getenv("QEL_TEST_ABORT_AT_SCREEN");
-        return value && *value ? std::atoi(value) : -1;
-    }();
-    if (id == screen)
-        base::RunLoop::main().addPassObserver([] { std::abort(); });
-}
-
-} // namespace
-
 void Qel_IphoneAppDelegate::willShowViewController(ui::NavigationController&, ui::ViewController& controller, bool)
 {
     const std::vector<ui::ViewController*>& market = QelViewControllerMgr::Instance().view_array;
@@ -391,7 +375,6 @@ void Qel_IphoneAppDelegate::willShowViewController(ui::NavigationController&, ui
         if (market[id] == &controller) {
             const std::string name(QelViewControllerMgr::screenClassName(int(id)));
             base::log::system("qel: screen %d %s", int(id), name.c_str());
-            abortInLayoutForTests(int(id));
             return;
         }
     }

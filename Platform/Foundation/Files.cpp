@@ -40,13 +40,15 @@ namespace {
 
 // Saved files reach the disk before they replace the old ones. Benchmarks and fuzz targets,
 // which write into a scratch folder thousands of times, turn that off with QEL_SCRATCH=1.
+std::atomic<int> durableForTests { 0 };
+
 bool durable()
 {
     static const bool scratch = [] {
         const char* value = std::getenv("QEL_SCRATCH");
         return value && std::string_view(value) == "1";
     }();
-    return !scratch;
+    return !scratch || durableForTests.load() > 0;
 }
 
 std::atomic<int> underway { 0 };
@@ -102,46 +104,12 @@ private:
     const std::string& m_path;
 };
 
-// What the tests make of every write: QEL_TEST_WRITES=ENOSPC, EACCES or hold, each optionally
-// followed by @NAME for the writes of that file name only. Read by tests only.
-struct TestWrites {
-    int error { 0 };
-    bool hold { false };
-    std::string name;
-
-    bool applies(const std::string& path) const
-    {
-        return name.empty() || (path.size() > name.size() && path.ends_with(name) && path[path.size() - name.size() - 1] == '/');
-    }
-};
-
-TestWrites testWritesFromEnvironment()
-{
-    TestWrites writes;
-    const char* value = std::getenv("QEL_TEST_WRITES");
-    if (!value || !*value)
-        return writes;
-    std::string_view text(value);
-    if (size_t at = text.find('@'); at != std::string_view::npos) {
-        writes.name = std::string(text.substr(at + 1));
-        text = text.substr(0, at);
-    }
-    if (text == "ENOSPC")
-        writes.error = ENOSPC;
-    else if (text == "EACCES")
-        writes.error = EACCES;
-    else if (text == "hold")
-        writes.hold = true;
-    return writes;
-}
-
 struct HeldWrites {
     std::mutex mutex;
     std::condition_variable changed;
     bool holding { false };
     int held { 0 };
     int failWith { 0 };
-    TestWrites fromEnvironment { testWritesFromEnvironment() };
 };
 
 HeldWrites& heldWrites()
@@ -151,25 +119,18 @@ HeldWrites& heldWrites()
 }
 
 // The error a test makes the write of path fail with, 0 for none.
-int failureForTests(const std::string& path)
+int failureForTests(const std::string&)
 {
     HeldWrites& h = heldWrites();
     std::lock_guard lock(h.mutex);
-    if (h.failWith)
-        return h.failWith;
-    return h.fromEnvironment.applies(path) ? h.fromEnvironment.error : 0;
+    return h.failWith;
 }
 
 // Where a write waits on the disk: a test holds it here.
-void flushPoint(const std::string& path)
+void flushPoint(const std::string&)
 {
     HeldWrites& h = heldWrites();
     std::unique_lock lock(h.mutex);
-    if (h.fromEnvironment.hold && h.fromEnvironment.applies(path)) {
-        std::fprintf(stderr, "qel: test: write of %s held\n", path.c_str());
-        std::fflush(stderr);
-        h.changed.wait(lock, [] { return false; });
-    }
     if (!h.holding)
         return;
     ++h.held;
@@ -697,6 +658,16 @@ void WritesHeldForTests::release()
         h.holding = false;
     }
     h.changed.notify_all();
+}
+
+DurableForTests::DurableForTests()
+{
+    durableForTests.fetch_add(1);
+}
+
+DurableForTests::~DurableForTests()
+{
+    durableForTests.fetch_sub(1);
 }
 
 DeniedForTests::DeniedForTests(std::string path) : m_path(std::move(path))

@@ -127,6 +127,15 @@ public:
     void release();
 };
 
+// Tests: while one lives, saves are flushed to the disk even in a scratch folder (QEL_SCRATCH).
+class DurableForTests {
+public:
+    DurableForTests();
+    ~DurableForTests();
+    DurableForTests(const DurableForTests&) = delete;
+    DurableForTests& operator=(const DurableForTests&) = delete;
+};
+
 // Root reads every file, so tests stand in for a file the user may not read: opening path
 // fails with EACCES until the returned guard goes.
 class DeniedForTests {

@@ -6,10 +6,12 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Util/SavedFiles.h"
 #include "tests/Support/DocumentsFolder.h"
+#include "tests/Support/WriteFaults/WriteFaults.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -144,6 +146,54 @@ TEST_F(SaveOnChange, ChangesToAFileThatKeepsFailingBuildOnEachOther)
     const Value info = fnd::plist::readFile(SavedFiles::path(SavedFileId::UserInfo));
     EXPECT_EQ(info.getInt("HomePageID"), 2);
     EXPECT_EQ(info.getInt("F10Settings"), 4);
+    EXPECT_FALSE(engine->hasUnsavedUserData());
+}
+
+// Two files fail: the history for good (its rename into place is always refused), user.plist
+// while the disk is full. Each is tried on its own back-off: once the disk has room, user.plist is
+// on disk at its own next try, whatever the history (first in path order) does.
+TEST_F(SaveOnChange, AFileThatNeverSavesHoldsBackNoOther)
+{
+    base::RunLoop& loop = base::RunLoop::main();
+    const std::string history = SavedFiles::path(SavedFileId::History, engine->QSSX);
+    const std::string historyName = std::filesystem::path(history).filename().string();
+    const std::string info = SavedFiles::path(SavedFileId::UserInfo);
+    const auto homePage = [&info] { return fnd::plist::readFile(info).getInt("HomePageID", -1); };
+    ASSERT_EQ(homePage(), 0);
+    using write_faults::Step;
+    const write_faults::Scope faults;
+    write_faults::fail(Step::Rename, historyName, EACCES);
+    write_faults::fail(Step::Write, "user.plist", ENOSPC);
+    testing::internal::CaptureStderr();
+    // The history fails at 0 s (tries at 1, 3, 7, 15 …), user.plist at 2 s (tries at 3, 5, 9 …).
+    engine->addHistoryStock("SH600217");
+    loop.runFor(2);
+    EXPECT_FALSE(engine->setUserInfoValue("HomePageID", Value(3)));
+    loop.runFor(4);
+    ASSERT_EQ(engine->unsavedFiles().size(), 2u);
+    // The disk has room again at 6 s; the history still cannot be written.
+    write_faults::release();
+    write_faults::fail(Step::Rename, historyName, EACCES);
+    loop.runFor(2.5);
+    EXPECT_EQ(homePage(), 0) << "not before its next try";
+    loop.runFor(0.5);
+    EXPECT_EQ(homePage(), 3) << "on disk at its next try, at 9 s";
+    ASSERT_EQ(engine->unsavedFiles().size(), 1u);
+    EXPECT_EQ(engine->unsavedFiles()[0].path, history);
+    EXPECT_EQ(engine->unsavedFiles()[0].error, EACCES);
+    // The watch list, failing once meanwhile, goes through at its own first try, 1 s later.
+    write_faults::fail(Step::Fsync, std::filesystem::path(SavedFiles::path(SavedFileId::SelfSel, engine->QSSX)).filename().string(), EIO);
+    engine->addSelfSelStock("SH600702");
+    write_faults::release();
+    write_faults::fail(Step::Rename, historyName, EACCES);
+    loop.runFor(1);
+    EXPECT_EQ(first(SavedFileId::SelfSel), "SH600702");
+    ASSERT_EQ(engine->unsavedFiles().size(), 1u);
+    EXPECT_EQ(engine->unsavedFiles()[0].path, history);
+    testing::internal::GetCapturedStderr();
+    write_faults::release();
+    loop.runFor(60);
+    EXPECT_EQ(first(SavedFileId::History), "SH600217");
     EXPECT_FALSE(engine->hasUnsavedUserData());
 }
 

@@ -9,15 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-// qel whose saves fail or never finish (QEL_TEST_WRITES makes every write of one file fail or
-// hang, as a full disk, a folder closed to us or a hung network folder do): the end says which
-// file was not saved and why, and ends with status 6, never 0; a second stop signal ends a held
-// end at once. And a library dying in the layout that shows a change: the change is on disk.
+// qel whose saves fail or never finish (the test-only qel-write-faults library, preloaded, makes
+// the system calls of one file's saves fail or hang, as a full disk, a folder closed to us or a
+// hung network folder do): the end says which file was not saved and why, and ends with status
+// 6, never 0; a second stop signal ends a held end at once. And a library dying in the layout
+// that shows a change: the change is on disk.
 
 namespace unsaved_end {
 
@@ -33,6 +35,15 @@ size_t countOf(const std::string& text, const std::string& part)
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
         ++count;
     return count;
+}
+
+// What the preloaded faults need in qel's environment: the library, its settings, and a
+// sanitizer runtime that lets a preloaded library go first.
+std::vector<std::string> withFaults(const std::string& setting)
+{
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return { std::string("LD_PRELOAD=") + QEL_WRITE_FAULTS_PATH, setting,
+             std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : std::string()) + "verify_asan_link_order=0" };
 }
 
 struct QelRun {
@@ -69,13 +80,13 @@ TEST(UnsavedEnd, AnEndWhoseSaveFailsSaysWhichFileAndWhyAndEndsWithItsStatus)
     ASSERT_TRUE(sim.process.started());
     ASSERT_GT(sim.dispatch(), 0) << sim.process.errors();
     const FailingWrite cases[] = {
-        { "full folder", "ENOSPC", "No space left on device" },
-        { "read-only folder", "EACCES", "Permission denied" },
+        { "full folder", "write:ENOSPC", "No space left on device" },
+        { "read-only folder", "create:EACCES", "Permission denied" },
     };
     for (const FailingWrite& c : cases) {
         SCOPED_TRACE(c.name);
         QelRun run;
-        ASSERT_TRUE(run.start(sim.dispatch(), "SH600217", { std::string("QEL_TEST_WRITES=") + c.writes + "@" + kHistory }))
+        ASSERT_TRUE(run.start(sim.dispatch(), "SH600217", withFaults(std::string("QEL_WRITE_FAULTS=") + c.writes + "@" + kHistory)))
             << run.output();
         // The save on change failed and was said, once.
         ASSERT_TRUE(testing_support::waitFor([&run] { return contains(run.output(), "cannot be saved"); }, 60))
@@ -100,9 +111,11 @@ TEST(UnsavedEnd, ASecondStopSignalEndsAHeldEndAtOnce)
     ASSERT_TRUE(sim.process.started());
     ASSERT_GT(sim.dispatch(), 0) << sim.process.errors();
     QelRun run;
-    // The first save of the history (made with the first screen) is held.
-    ASSERT_TRUE(run.start(sim.dispatch(), "SH600217", { std::string("QEL_TEST_WRITES=hold@") + kHistory },
-                          kHistory + " held"))
+    // The first save of the history (made with the first screen) is held in its flush, which
+    // the tests' scratch setting would skip.
+    std::vector<std::string> environment = withFaults(std::string("QEL_WRITE_FAULTS=fsync:hold@") + kHistory);
+    environment.push_back("QEL_SCRATCH=");
+    ASSERT_TRUE(run.start(sim.dispatch(), "SH600217", environment, " held at fsync"))
         << run.output();
     ASSERT_TRUE(run.qel->signal(SIGTERM));
     // However long the first signal's end waits, the second one ends it (well within a span).
@@ -124,7 +137,7 @@ TEST(UnsavedEnd, AChangeIsOnDiskBeforeTheLayoutThatShowsIt)
     for (const char* code : { "SH600702", "SH600217" }) {
         SCOPED_TRACE(code);
         QelRun run;
-        ASSERT_TRUE(run.start(sim.dispatch(), code, { "QEL_TEST_ABORT_AT_SCREEN=12" })) << run.output();
+        ASSERT_TRUE(run.start(sim.dispatch(), code, withFaults("QEL_ABORT_AT_SCREEN=12"))) << run.output();
         // Signal 0: only waits for the abort.
         run.qel->stop(60, 0);
         EXPECT_FALSE(run.qel->signal(0)) << "the layout aborted";

@@ -7,11 +7,14 @@
 #include "Util/SavedFiles.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/DocumentsFolder.h"
+#include "tests/Support/WriteFaults/WriteFaults.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <functional>
 #include <new>
@@ -24,8 +27,9 @@
 // The end's watch: an end that makes no progress for a span (none of its steps, no write
 // finished: a library holds it up) ends the process anyway, with the end's status once the user
 // data is saved and with 1 before; a slow end that goes on is waited for, up to the last span; a
-// save under way is never cut, however long the disk holds it; an end that finishes is left
-// alone. Spans are passed by hand, and the process's own end is replaced by a record.
+// save under way is waited for until the end has lasted 60 s, whichever save it is, and no
+// longer; an end that finishes is left alone. Spans are passed by hand, and the process's own end
+// is replaced by a record.
 
 namespace end_deadline {
 
@@ -140,7 +144,7 @@ TEST_F(EndDeadline, AnEndRunningPastTheLastSpanEnds)
 
 // The disk holds the end's save (a busy disk, a network home) for five spans: the save is
 // waited for, whole; once it is through, an end that is stuck after it ends with its status.
-TEST_F(EndDeadline, ASaveTheDiskHoldsIsNeverCut)
+TEST_F(EndDeadline, ASaveTheDiskHoldsWithinTheBoundIsWaitedFor)
 {
     testing_support::DocumentsFolder documents;
     TradeUserData trade;
@@ -220,9 +224,9 @@ TEST_F(EndDeadline, AnEndWhoseSaveFailsSaysSoAndEndsNotSaved)
     }
 }
 
-// A write that finishes nothing for 60 s (a hung network folder) is given up: the end says which
-// file was not saved and ends with kNotSaved; the file keeps what it held.
-TEST_F(EndDeadline, AWriteStuckForSixtySecondsIsGivenUp)
+// A write that is still under way 60 s into the end (a hung network folder) is given up: the
+// end says which file was not saved and ends with kNotSaved; the file keeps what it held.
+TEST_F(EndDeadline, AWriteStillUnderWaySixtySecondsIntoTheEndIsGivenUp)
 {
     EngineOnDisk saved;
     DataEngine& engine = saved.engine;
@@ -241,11 +245,80 @@ TEST_F(EndDeadline, AWriteStuckForSixtySecondsIsGivenUp)
     ASSERT_TRUE(ended());
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(exitStatus.load(), ProgramEnd::kNotSaved);
-    EXPECT_NE(said.find("finished nothing for 60 s"), std::string::npos) << said;
+    EXPECT_NE(said.find("still under way 60 s into the end"), std::string::npos) << said;
     EXPECT_NE(said.find(watchList + " not saved: its write did not finish"), std::string::npos) << said;
     EXPECT_EQ(saved.first(SavedFileId::SelfSel), "SZ000002") << "the old file stays whole";
     held.release();
     end.join();
+}
+
+// Whichever of the end's saves never returns (the temporary's creation, its write, its flush or
+// its rename into place), after the saves before it went through: the end is over 60 s after the
+// stop signal, the sixth span, not 60 s after the last write that finished. The same for a save
+// made at a change that hangs before the stop signal comes. Each file keeps what it held.
+TEST_F(EndDeadline, AHungWriteInAnyOfTheEndsSavesEndsItSixtySecondsFromTheStopSignal)
+{
+    const SavedFileId files[] = { SavedFileId::SelfSel, SavedFileId::History, SavedFileId::MobileAccounts,
+                                  SavedFileId::BrokerName, SavedFileId::MineBrokers, SavedFileId::Protector,
+                                  SavedFileId::RiskTip };
+    using write_faults::Step;
+    // The held save goes on once the case is over, whatever it found.
+    struct HeldSave {
+        std::thread thread;
+        ~HeldSave()
+        {
+            write_faults::release();
+            if (thread.joinable())
+                thread.join();
+        }
+    };
+    // The flush is made here too, as in the program (the tests' scratch folder skips it).
+    fnd::DurableForTests durable;
+    bool first = true;
+    for (const bool atChange : { false, true }) {
+        for (const SavedFileId file : files) {
+            for (const Step step : { Step::Create, Step::Write, Step::Fsync, Step::Rename }) {
+                if (atChange && file != SavedFileId::History)
+                    continue;
+                if (!first)
+                    restart();
+                first = false;
+                EngineOnDisk saved;
+                DataEngine& engine = saved.engine;
+                saved.trade.MineQSArray = std::vector<std::string> { "云岫证券" };
+                engine.addHistoryStock("SH600103");
+                const std::string path = saved.file(file);
+                const std::string name = std::filesystem::path(path).filename().string();
+                SCOPED_TRACE(name + (atChange ? " at a change, " : " in the end, ") + write_faults::stepName(step));
+                const std::optional<std::string> before = fnd::readData(path);
+                engine.historystocklist.insert(engine.historystocklist.begin(), "SH600217");
+
+                write_faults::hold(step, name);
+                HeldSave saving;
+                if (atChange) {
+                    saving.thread = std::thread([&engine] { engine.addHistoryStock("SH600702"); });
+                    ASSERT_TRUE(write_faults::waitHeld(60));
+                    ASSERT_NO_FATAL_FAILURE(hangUp());
+                } else {
+                    ASSERT_NO_FATAL_FAILURE(hangUp());
+                    saving.thread = std::thread([&engine] { ProgramEnd::finish(0, &engine); });
+                    ASSERT_TRUE(write_faults::waitHeld(60));
+                }
+                testing::internal::CaptureStderr();
+                for (int i = 0; i < 5; ++i)
+                    span(0);
+                EXPECT_EQ(exitStatus.load(), kNone) << "ended before 60 s";
+                span(0);
+                // The watch has ended it by the time the sixth span is looked at.
+                EXPECT_NE(exitStatus.load(), kNone) << "still going 60 s after the stop signal";
+                ASSERT_TRUE(ended());
+                const std::string said = testing::internal::GetCapturedStderr();
+                EXPECT_EQ(exitStatus.load(), ProgramEnd::kNotSaved);
+                EXPECT_NE(said.find(name + " not saved: its write did not finish"), std::string::npos) << said;
+                EXPECT_EQ(fnd::readData(path), before) << "the file keeps what it held";
+            }
+        }
+    }
 }
 
 // A second stop signal while the end's save is held ends at once, saying what is not saved.

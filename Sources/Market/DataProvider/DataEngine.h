@@ -595,7 +595,8 @@ public:
     bool hasUnsavedUserData() const { return !m_unsavedFiles.empty(); }
     std::vector<UnsavedFile> unsavedFiles() const;
     // Every save of the user data goes through here: a file that could not be written is kept,
-    // with what it should hold, and tried again (retrySaves) until it is on disk.
+    // with what it should hold, and tried again on its own back-off (retrySave) until it is on
+    // disk; a file that keeps failing holds back no other.
     bool writeSaved(const std::string& path, const fnd::plist::Value& value);
     // What a file whose save failed should hold, else what is on disk: a read-modify-write of
     // it keeps what the failed save carried.
@@ -603,7 +604,8 @@ public:
     // Said once while saves keep failing: the alert's title and text.
     static constexpr const char* kUnsavedAlertTitle = "提示";
     static constexpr const char* kUnsavedAlertMessage = "数据无法保存，请检查存储空间或文件夹权限。系统将稍后自动重试。";
-    // A failed save is tried again after this many seconds, doubled at each failure up to the last.
+    // A failed save is tried again after this many seconds, doubled at each failure of that file
+    // up to the last.
     static constexpr double kFirstSaveRetry = 1;
     static constexpr double kLastSaveRetry = 60;
     // The broker of the account in use ("qsname.qel"), saved when it changes.
@@ -685,18 +687,21 @@ private:
     void saveMobileAccounts();
     void saveTradeFiles();
     void saveUserDataParts(unsigned parts);
-    void retrySaves();
-    void saveFailed(const std::string& path, int error);
     struct PendingFile {
         fnd::plist::Value value;
         int error { 0 };
         // The save round that last tried it (the end tries each file once).
         unsigned long round { 0 };
+        // Its own next try, and the wait before the one after.
+        base::TimerHandle retry;
+        double retryDelay { kFirstSaveRetry };
     };
+    void retrySave(const std::string& path);
+    void saveFailed(const std::string& path, PendingFile& file);
+    // No file waits for a later try any more (the end, the engine's teardown).
+    void stopSaveRetries();
     unsigned long m_saveRound { 0 };
     std::map<std::string, PendingFile> m_unsavedFiles;
-    base::TimerHandle m_saveRetry;
-    double m_saveRetryDelay { kFirstSaveRetry };
     bool m_saidUnsaved { false };
     bool m_alertedUnsaved { false };
     base::TimerHandle m_sayUnsaved;

@@ -100,7 +100,7 @@ void DataEngine::dealloc()
         timeout->invalidate();
     if (!m_savedForEnd)
         saveUserData();
-    m_saveRetry.invalidate();
+    stopSaveRetries();
     m_sayUnsaved.invalidate();
     serverAddrlist.clear();
     wtserverAddrlist.clear();

@@ -431,7 +431,7 @@ void DataEngine::saveUserData()
 std::vector<DataEngine::UnsavedFile> DataEngine::saveUserDataForEnd()
 {
     // Tried now, whatever the back-off said: there is no later.
-    m_saveRetry.invalidate();
+    stopSaveRetries();
     const unsigned long round = ++m_saveRound;
     // From here on a failure is the end's to report; nothing is tried later.
     m_savedForEnd = true;
@@ -446,8 +446,14 @@ std::vector<DataEngine::UnsavedFile> DataEngine::saveUserDataForEnd()
             it->second.error = fnd::lastWriteError();
         ++it;
     }
-    m_saveRetry.invalidate();
+    stopSaveRetries();
     return unsavedFiles();
+}
+
+void DataEngine::stopSaveRetries()
+{
+    for (auto& [path, pending] : m_unsavedFiles)
+        pending.retry.invalidate();
 }
 
 std::vector<DataEngine::UnsavedFile> DataEngine::unsavedFiles() const
@@ -488,9 +494,9 @@ bool DataEngine::writeSaved(const std::string& path, const Value& value)
     if (path.empty())
         return false;
     auto pending = m_unsavedFiles.find(path);
-    // A file that keeps failing waits for its next try with the newest content, rather than
+    // A file that keeps failing waits for its own next try with the newest content, rather than
     // failing again at every change.
-    if (pending != m_unsavedFiles.end() && m_saveRetry) {
+    if (pending != m_unsavedFiles.end() && pending->second.retry) {
         pending->second.value = value;
         pending->second.round = m_saveRound;
         return false;
@@ -500,8 +506,11 @@ bool DataEngine::writeSaved(const std::string& path, const Value& value)
             m_unsavedFiles.erase(pending);
         return true;
     }
-    m_unsavedFiles[path] = PendingFile { value, fnd::lastWriteError(), m_saveRound };
-    saveFailed(path, fnd::lastWriteError());
+    PendingFile& file = m_unsavedFiles[path];
+    file.value = value;
+    file.error = fnd::lastWriteError();
+    file.round = m_saveRound;
+    saveFailed(path, file);
     return false;
 }
 
@@ -512,14 +521,14 @@ Value DataEngine::savedFileContent(const std::string& path) const
     return fnd::plist::readFile(path);
 }
 
-void DataEngine::saveFailed(const std::string& path, int error)
+void DataEngine::saveFailed(const std::string& path, PendingFile& file)
 {
-    if (!m_saveRetry && !m_savedForEnd) {
-        m_saveRetry = base::RunLoop::main().scheduleTimer(m_saveRetryDelay, false, [this](base::Timer&) { retrySaves(); });
-        m_saveRetryDelay = std::min(m_saveRetryDelay * 2, kLastSaveRetry);
-    }
     if (m_savedForEnd)
         return;
+    // Each file on its own back-off: one that can never be written delays no other.
+    file.retry = base::RunLoop::main().scheduleTimer(file.retryDelay, false, [this, path](base::Timer&) { retrySave(path); });
+    file.retryDelay = std::min(file.retryDelay * 2, kLastSaveRetry);
+    const int error = file.error;
     // Said once while the saves keep failing: again only after they have gone through.
     if (!m_saidUnsaved) {
         m_saidUnsaved = true;
@@ -539,17 +548,17 @@ void DataEngine::saveFailed(const std::string& path, int error)
         });
 }
 
-void DataEngine::retrySaves()
+void DataEngine::retrySave(const std::string& path)
 {
-    m_saveRetry.invalidate();
-    ++m_saveRound;
-    // A copy: a write's failure goes back into the map.
-    auto files = m_unsavedFiles;
-    for (const auto& [path, pending] : files)
-        writeSaved(path, pending.value);
+    auto pending = m_unsavedFiles.find(path);
+    if (pending == m_unsavedFiles.end())
+        return;
+    pending->second.retry.invalidate();
+    // A copy: the write's success erases the entry that holds it.
+    const Value value = pending->second.value;
+    writeSaved(path, value);
     if (m_unsavedFiles.empty()) {
         base::log::system("the user data is saved again");
-        m_saveRetryDelay = kFirstSaveRetry;
         m_saidUnsaved = m_alertedUnsaved = false;
     }
 }
