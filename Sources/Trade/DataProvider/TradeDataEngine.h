@@ -560,7 +560,7 @@ private:
     // replaces one of those. The functions of the dropped packets go to `dropped`.
     void dropUnsent(std::vector<int>* dropped);
     void armReplyTimer();
-    void forgetAwaited(bool tell);
+    void forgetAwaited();
     // Tells the screens, after the current call, that a request of function failed locally.
     void reportLocalFailure(int function, trade_failures::Kind kind, const char* reason);
     void setFailure(trade_failures::Kind kind, std::string text)

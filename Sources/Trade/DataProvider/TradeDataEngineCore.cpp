@@ -258,9 +258,10 @@ void TradeDataEngine::sessionUnknown(std::string_view reply)
     // Nothing more goes out under the dead cookie: the next trade entry starts a key exchange.
     m_cookie = 0;
     wipeSessionKey();
-    // What is still awaited may or may not have been read before the session went: told as
-    // unknown, which the user can check.
-    forgetAwaited(true);
+    // A server that does not know the session reads none of its commands, so nothing awaited
+    // on this connection was carried out (one on an earlier connection was told when it ended);
+    // the session-end notice says what to do.
+    forgetAwaited();
     clearRequestQueue(true);
     stopProtector();
     protecttime = 0;
@@ -417,17 +418,10 @@ void TradeDataEngine::endConnection()
     postConnectionEnded(WT_getConnectionSerial());
 }
 
-void TradeDataEngine::forgetAwaited(bool tell)
+void TradeDataEngine::forgetAwaited()
 {
-    std::vector<int> lost;
-    for (const Awaited& a : m_awaited)
-        if (a.instruction && !a.givenUp)
-            lost.push_back(a.function);
     m_awaited.clear();
     m_replyTimer.invalidate();
-    if (tell)
-        for (int function : lost)
-            giveUpOnReply(function);
 }
 
 const char* TradeDataEngine::unknownOutcomeText(int function)
