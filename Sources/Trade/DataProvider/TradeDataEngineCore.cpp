@@ -164,9 +164,11 @@ void TradeDataEngine::doSendRequest()
         }
     }
     bool running = WT_getThreadStatus() != 0;
-    if (running && !requestQueue.empty()) {
+    // An order kept while no connection could be made goes first, the request behind it too.
+    while (running && !requestQueue.empty()) {
         if (WT_getAskNum() > 10) {
             QEL_TRACE("WT_getAskNum() oversize");
+            break;
         } else {
             WTDataBlock& head = requestQueue.front();
             if (WT_SendNetAsk(head.data.data(), int(head.length()))) {
