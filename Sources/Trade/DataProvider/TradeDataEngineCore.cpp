@@ -378,11 +378,12 @@ void TradeDataEngine::replyTimedOut()
 
 bool TradeDataEngine::connectionEnded(uint64_t ended)
 {
+    // A query lost with the connection keeps its wait: its time-out shows the network alert.
     std::vector<int> lost;
     std::erase_if(m_awaited, [&](const Awaited& a) {
-        if (!a.handedOn || a.handedOn >= ended)
+        if (!a.instruction || !a.handedOn || a.handedOn >= ended)
             return false;
-        if (a.instruction && !a.givenUp)
+        if (!a.givenUp)
             lost.push_back(a.function);
         return true;
     });
