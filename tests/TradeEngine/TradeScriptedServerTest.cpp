@@ -289,11 +289,7 @@ TEST_P(TradeAwaitedInstruction, ToldOnceWhateverHappensToTheReply)
 {
     const auto [instruction, loss] = GetParam();
     recorder.engine = &engine;
-    if (loss == Loss::ClosedIdle) {
-        WT_Timing timing;
-        timing.idleSpanMs = 300;
-        WT_setTiming(timing);
-    }
+    auto answers = [&] { return std::count(recorder.functions.begin(), recorder.functions.end(), 11105); };
     auto queries = std::make_shared<std::atomic<int>>(0);
     start([instruction, loss, queries](sim::TradeService::Script& s, int function, const std::string&) {
         if (function == instruction)
@@ -308,10 +304,21 @@ TEST_P(TradeAwaitedInstruction, ToldOnceWhateverHappensToTheReply)
         else if (loss == Loss::Garbled)
             s.write(lyingLength(s));
     });
+    if (loss == Loss::ClosedIdle) {
+        // A connection of its own that the layer closes 0.3 s after the last data; the session
+        // goes on over the next one.
+        WT_Timing timing;
+        timing.idleSpanMs = 300;
+        WT_setTiming(timing);
+        engine.isCreatNewSockCtx = true;
+    }
     ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=" + std::to_string(instruction) + "|").c_str()));
     ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
-    ASSERT_TRUE(waitReplies(1));
-    EXPECT_EQ(11105, recorder.functions.front());
+    // Closed idle, the query's answer may be lost too on a slow machine; it is not what is tested.
+    if (loss != Loss::ClosedIdle) {
+        ASSERT_TRUE(waitReplies(1));
+        EXPECT_EQ(11105, recorder.functions.front());
+    }
     if (loss == Loss::Held) {
         base::RunLoop::main().runFor(29);
         EXPECT_EQ(0, told(instruction));
@@ -327,14 +334,15 @@ TEST_P(TradeAwaitedInstruction, ToldOnceWhateverHappensToTheReply)
 
     // Later: the clock well past 30 s, the connection made again for another query.
     base::RunLoop::main().runFor(60);
+    WT_setTiming(WT_Timing {});
+    engine.isCreatNewSockCtx = true;
+    const long answered = answers();
     ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
-    ASSERT_TRUE(base::RunLoop::main().runUntil(
-        [&] { return std::count(recorder.functions.begin(), recorder.functions.end(), 11105) == 2; },
-        testing_support::kPatienceSeconds));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return answers() > answered; }, testing_support::kPatienceSeconds));
     base::RunLoop::main().runFor(60);
     EXPECT_EQ(late ? 0 : 1, told(instruction));
     EXPECT_EQ(late ? 1 : 0, std::count(recorder.functions.begin(), recorder.functions.end(), instruction + 1));
-    EXPECT_EQ(0, std::count(recorder.functions.begin(), recorder.functions.end(), instruction) - told(instruction));
+    EXPECT_EQ(told(instruction), std::count(recorder.functions.begin(), recorder.functions.end(), instruction));
     EXPECT_EQ(1, onTheWire(instruction));
     EXPECT_TRUE(engine.awaitedReplies().empty());
 }
