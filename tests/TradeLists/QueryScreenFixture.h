@@ -65,9 +65,7 @@ protected:
     // The reply to the request waiting in the queue, which it takes off as the socket would have.
     void reply(int function, const std::string& fields)
     {
-        // Taken whole: an order or cancel is not dropped by a newer request, but it was sent.
         engine().clearRequestQueue();
-        engine().requestQueue.clear();
         const std::string text = trade_engine_test::soh("8=QEL1.0|21004=" + std::to_string(function) + "|" + fields);
         engine().ExplanFixString(text.c_str(), text.size(), nullptr);
     }

@@ -443,6 +443,9 @@ public:
     int unknownOutcome { 0 };
     // Replies awaited now, oldest first (tests).
     std::vector<int> awaitedReplies() const;
+    // Forgets every awaited reply without telling anyone: the session is gone and nothing it
+    // sent can be carried out (and tests between cases).
+    void forgetAwaitedReplies();
     bool isProtectorRunning() const { return m_protectTimer.isValid(); }
 
     // Where the client random of the key exchange comes from (the kernel's by default).
@@ -556,11 +559,10 @@ private:
     // once the bytes already received have been read.
     void endConnection();
     void postConnectionEnded(uint64_t ended);
-    // Drops what is not yet written, except orders, cancels and transfers: another request never
-    // replaces one of those. The functions of the dropped packets go to `dropped`.
+    // Drops what is not yet written, except orders, cancels and transfers still awaited: another
+    // request never replaces one of those. The functions of the dropped packets go to `dropped`.
     void dropUnsent(std::vector<int>* dropped);
     void armReplyTimer();
-    void forgetAwaited();
     // Tells the screens, after the current call, that a request of function failed locally.
     void reportLocalFailure(int function, trade_failures::Kind kind, const char* reason);
     void setFailure(trade_failures::Kind kind, std::string text)

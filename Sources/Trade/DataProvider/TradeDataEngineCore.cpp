@@ -71,8 +71,11 @@ void TradeDataEngine::InitSockServerList(const std::vector<ServerInfo>& servers)
     }
 }
 
+// Everything not yet handed over goes, an order too (it was never sent, so nothing awaits its
+// reply); what the ring holds goes unless an order handed over may wait there.
 void TradeDataEngine::clearRequestQueue(bool)
 {
+    std::erase_if(m_awaited, [](const Awaited& a) { return !a.handedOn; });
     dropUnsent(nullptr);
 }
 
@@ -263,7 +266,7 @@ void TradeDataEngine::sessionUnknown(std::string_view reply)
     // A server that does not know the session reads none of its commands, so nothing awaited
     // on this connection was carried out (one on an earlier connection was told when it ended);
     // the session-end notice says what to do.
-    forgetAwaited();
+    forgetAwaitedReplies();
     clearRequestQueue(true);
     stopProtector();
     protecttime = 0;
@@ -421,7 +424,7 @@ void TradeDataEngine::endConnection()
     postConnectionEnded(WT_getConnectionSerial());
 }
 
-void TradeDataEngine::forgetAwaited()
+void TradeDataEngine::forgetAwaitedReplies()
 {
     m_awaited.clear();
     m_replyTimer.invalidate();
