@@ -501,6 +501,11 @@ void TradeService::Script::write(const std::vector<uint8_t>& bytes)
     m_connection.send(bytes.data(), bytes.size());
 }
 
+void TradeService::Script::close()
+{
+    m_connection.closeWhenFlushed();
+}
+
 void TradeService::Script::writeAfter(double seconds, const std::vector<uint8_t>& bytes)
 {
     if (!m_service.m_loop) {

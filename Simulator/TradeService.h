@@ -63,6 +63,8 @@ public:
         void write(const std::vector<uint8_t>& bytes);
         // Written seconds from now (the service needs its event loop for this).
         void writeAfter(double seconds, const std::vector<uint8_t>& bytes);
+        // Ends the connection once what was written has gone out, as a broker that went away.
+        void close();
 
     private:
         friend class TradeService;

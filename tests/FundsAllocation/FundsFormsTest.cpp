@@ -187,6 +187,50 @@ TEST_F(FundsScreens, AllocationRefusesEmptyFieldsInOrder)
     EXPECT_EQ("M 73", stack());
 }
 
+// The form left while the reply is awaited: the collection's or allocation's outcome still
+// reaches the user, once, over the screen shown then: the result, the refusal, or, with no reply
+// within 30 s, that the outcome is unknown.
+TEST_F(FundsScreens, AnOutcomeIsToldAfterTheFormWasLeft)
+{
+    const struct {
+        const char* name;
+        int screen;
+        int function;
+        const char* reply; // nullptr: none comes
+        std::string told;
+    } cases[] = {
+        { "collected", 72, 12101, "21000=1|21002=0|1208=资金归集成功|21003=|21001=|", "资金归集成功" },
+        { "collection refused", 72, 12100, "21008=-1|21009=账户已冻结|", "账户已冻结" },
+        { "collection unanswered", 72, 0, nullptr, TradeDataEngine::unknownOutcomeText(12100) },
+        { "allocated", 73, 12095, "21000=1|21002=0|1208=资金调拨成功|21003=|21001=|", "资金调拨成功" },
+        { "allocation refused", 73, 12094, "21008=-1|21009=可调拨资金不足|", "可调拨资金不足" },
+        { "allocation unanswered", 73, 0, nullptr, TradeDataEngine::unknownOutcomeText(12094) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* form = openForm<FundForm>(c.screen);
+        ASSERT_NE(nullptr, form);
+        reply(12093, accounts({ { "A1", "0", "100.00", "甲" }, { "B2", "0", "5.5", "乙" } }));
+        if (c.screen == 73)
+            type(form->field(4), "1.00");
+        confirm(form);
+        ASSERT_EQ(0u, host.alerts().size());
+        leave();
+        const std::string left = stack();
+        EXPECT_EQ(std::string::npos, left.find(std::to_string(c.screen))) << left;
+        if (c.reply)
+            reply(c.function, c.reply);
+        else
+            settle(TradeDataEngine::kReplyTimeout);
+        EXPECT_EQ("提示信息 / " + c.told, shownAlert(host));
+        EXPECT_EQ(1u, host.alerts().size());
+        EXPECT_EQ(left, stack()) << "shown over the screen the user went to";
+        closeAlerts();
+        settle(TradeDataEngine::kReplyTimeout + 1);
+        EXPECT_TRUE(host.alerts().empty()) << "told once";
+    }
+}
+
 // The account list opened over the collection form answers itself; the form refreshes when it
 // shows again.
 TEST_F(FundsScreens, AccountListOverTheCollectionFormLeavesTheFormAlone)

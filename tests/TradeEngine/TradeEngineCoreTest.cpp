@@ -215,7 +215,8 @@ TEST_F(TradeNetworkAlert, WholePacketDismissesTheAlert)
 
 // A query's reply that never comes is a network failure; an order's, a cancel's or a transfer's
 // leaves its outcome unknown: its screen hears that instead, with where to look, and nothing is
-// sent again. A lost connection loses the reply at once.
+// sent again. Here no connection is up, so the packet is still queued: a lost connection did not
+// carry it and loses nothing; the time-out tells, and the queued order never goes out after it.
 TEST_F(TradeCommands, ReplyThatNeverComesShowsTheAlertAfterThirtySeconds)
 {
     const struct {
@@ -227,7 +228,7 @@ TEST_F(TradeCommands, ReplyThatNeverComesShowsTheAlertAfterThirtySeconds)
                   { "8=QEL1.0|21004=11116|", 11116, true }, { "8=QEL1.0|21004=11146|", 11146, true } };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.function << (c.connectionLost ? " connection lost" : ""));
-        const int shownBefore = alert->shown;
+        int shownBefore = alert->shown;
         recorder.functions.clear();
         recorder.errors.clear();
         engine.clearRequestQueue();
@@ -237,12 +238,12 @@ TEST_F(TradeCommands, ReplyThatNeverComesShowsTheAlertAfterThirtySeconds)
         EXPECT_EQ(c.function != 11146, unknown != nullptr);
         if (c.connectionLost) {
             engine.netNotify(WT_NET_NOTIFY_CONLOST);
-        } else {
-            advance(29.5);
-            EXPECT_EQ(shownBefore, alert->shown);
-            EXPECT_TRUE(recorder.functions.empty());
-            advance(1);
+            shownBefore = alert->shown; // the failure is counted as any; the time-out's alert is tested
         }
+        advance(29.5);
+        EXPECT_EQ(shownBefore, alert->shown);
+        EXPECT_TRUE(recorder.functions.empty());
+        advance(1);
         if (unknown) {
             EXPECT_EQ(shownBefore, alert->shown);
             ASSERT_EQ(std::vector<int> { c.function }, recorder.functions);
@@ -250,13 +251,16 @@ TEST_F(TradeCommands, ReplyThatNeverComesShowsTheAlertAfterThirtySeconds)
             EXPECT_EQ(c.function, engine.unknownOutcome);
             EXPECT_FALSE(engine.networkActivityIndicatorVisible);
             EXPECT_TRUE(engine.requestObserver.empty());
-        } else if (!c.connectionLost) {
+        } else {
             EXPECT_EQ(shownBefore + 1, alert->shown);
             EXPECT_TRUE(recorder.functions.empty());
             EXPECT_FALSE(engine.networkActivityIndicatorVisible);
             EXPECT_TRUE(engine.requestObserver.empty());
         }
-        // Nothing is queued again by itself.
+        // Nothing is queued again by itself; an order the user was told of is not sent later.
+        if (unknown) {
+            EXPECT_TRUE(engine.requestQueue.empty());
+        }
         EXPECT_TRUE(engine.requestQueue.empty() || queuedTexts() == std::vector<std::string> { soh(c.text) });
         advance(60);
         EXPECT_LE(recorder.functions.size(), 1u);
@@ -342,3 +346,99 @@ TEST_F(TradeCommands, PendingListDrivesTheActivityIndicator)
 }
 
 } // namespace
+
+namespace {
+
+using TradeAwaitedReplies = EngineOnManualClock;
+
+int count(const std::vector<int>& functions, int function)
+{
+    return int(std::count(functions.begin(), functions.end(), function));
+}
+
+} // namespace
+
+// A query sent while an order's reply is awaited neither replaces the order nor its wait: both
+// stay queued, nothing is reported unsent, and each reply answers its own request.
+TEST_F(TradeAwaitedReplies, AQueryAfterAnOrderReplacesNeither)
+{
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11116|").c_str()));
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11102|").c_str()));
+    advance(0.01);
+    // The lookup replaced the query, not the order.
+    EXPECT_EQ(std::vector<int> { 11104 }, recorder.functions);
+    EXPECT_EQ((std::vector<std::string> { soh("8=QEL1.0|21004=11116|"), soh("8=QEL1.0|21004=11102|") }), queuedTexts());
+    EXPECT_EQ((std::vector<int> { 11116, 11102 }), engine.awaitedReplies());
+
+    recorder.functions.clear();
+    std::string reply = soh("8=QEL1.0|21004=11103|21000=1|21002=0|21003=|");
+    engine.ExplanFixString(reply.c_str(), reply.size(), nullptr);
+    EXPECT_EQ(std::vector<int> { 11116 }, engine.awaitedReplies());
+    advance(20);
+    reply = soh("8=QEL1.0|21004=11117|21000=1|21002=0|1042=5|21003=|");
+    engine.ExplanFixString(reply.c_str(), reply.size(), nullptr);
+    EXPECT_TRUE(engine.awaitedReplies().empty());
+    advance(60);
+    EXPECT_EQ((std::vector<int> { 11103, 11117 }), recorder.functions);
+    EXPECT_EQ(0, alert->shown);
+    EXPECT_EQ(0, engine.unknownOutcome);
+}
+
+// Each order, cancel or transfer keeps its own 30 s: a query and a lookup sent in between, whose
+// replies never come either, do not move them. Each instruction is told once, at its own time.
+TEST_F(TradeAwaitedReplies, EachInstructionIsToldOnceAtItsOwnTime)
+{
+    const struct {
+        double at;
+        const char* text;
+    } sends[] = { { 0, "8=QEL1.0|21004=11116|" }, { 5, "8=QEL1.0|21004=11104|" }, { 10, "8=QEL1.0|21004=11114|" },
+                  { 20, "8=QEL1.0|21004=11122|" }, { 22, "8=QEL1.0|21004=12094|" }, { 25, "8=QEL1.0|21004=11102|" } };
+    double now = 0;
+    for (const auto& s : sends) {
+        advance(s.at - now);
+        now = s.at;
+        ASSERT_TRUE(engine.requestCBase(soh(s.text).c_str()));
+    }
+    advance(0.01);
+    EXPECT_EQ(std::vector<int> { 11104 }, recorder.functions) << "the query, not yet written, replaced by the cancel";
+    recorder.functions.clear();
+    recorder.errors.clear();
+    advance(30 - 25 - 0.02);
+    EXPECT_TRUE(recorder.functions.empty());
+    advance(0.02);
+    EXPECT_EQ(std::vector<int> { 11116 }, recorder.functions);
+    advance(10);
+    EXPECT_EQ((std::vector<int> { 11116, 11114 }), recorder.functions);
+    EXPECT_EQ(0, alert->shown);
+    advance(15);
+    EXPECT_EQ((std::vector<int> { 11116, 11114, 11122, 12094 }), recorder.functions);
+    EXPECT_EQ(1, alert->shown) << "the lookup's reply never came";
+    for (size_t i = 0; i < recorder.errors.size(); ++i)
+        EXPECT_EQ(TradeDataEngine::unknownOutcomeText(recorder.functions[i]), recorder.errors[i]);
+    advance(120);
+    EXPECT_EQ(4u, recorder.functions.size());
+    EXPECT_EQ(1, alert->shown);
+    EXPECT_TRUE(engine.awaitedReplies().empty());
+    // None of them is sent after the user was told; the lookup waits for a connection as before.
+    EXPECT_EQ(std::vector<std::string> { soh("8=QEL1.0|21004=11102|") }, queuedTexts());
+}
+
+// Two orders awaited at once: the replies answer them oldest first, a failure too.
+TEST_F(TradeAwaitedReplies, TwoOrdersAreAnsweredInTurn)
+{
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11116|").c_str()));
+    advance(10);
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11116|").c_str()));
+    EXPECT_EQ((std::vector<int> { 11116, 11116 }), engine.awaitedReplies());
+    std::string reply = soh("8=QEL1.0|21004=11116|21008=-1|21009=资金不足|");
+    engine.ExplanFixString(reply.c_str(), reply.size(), nullptr);
+    EXPECT_EQ(std::vector<int> { 11116 }, engine.awaitedReplies());
+    advance(25);
+    EXPECT_EQ(std::vector<int> { 11116 }, recorder.functions) << "the refusal alone";
+    EXPECT_EQ("资金不足", recorder.errors[0]);
+    advance(10);
+    ASSERT_EQ((std::vector<int> { 11116, 11116 }), recorder.functions) << "the second order's notice at its 30 s";
+    EXPECT_EQ(TradeDataEngine::unknownOutcomeText(11116), recorder.errors[1]);
+    EXPECT_EQ(count(recorder.functions, 11117), 0);
+}

@@ -229,3 +229,164 @@ TEST_F(TradeScriptedServer, FailuresOfAnEndedConnectionAreOverOnceANewOneStarts)
     EXPECT_FALSE(engine.isCreatNewSockCtx.load()) << "the next send would end the working connection";
     EXPECT_NE(0, WT_getThreadStatus());
 }
+
+namespace {
+
+// How the reply of an order, cancel or transfer is lost after a query went out behind it, or
+// that it comes late, behind the query's.
+enum class Loss { Held, Cut, Garbled, ClosedIdle, Late };
+
+std::string lossName(Loss loss)
+{
+    switch (loss) {
+    case Loss::Held: return "Held";
+    case Loss::Cut: return "Cut";
+    case Loss::Garbled: return "Garbled";
+    case Loss::ClosedIdle: return "ClosedIdle";
+    case Loss::Late: return "Late";
+    }
+    return {};
+}
+
+class TradeAwaitedInstruction : public TradeScriptedServer, public testing::WithParamInterface<std::tuple<int, Loss>> {
+protected:
+    void TearDown() override
+    {
+        TradeScriptedServer::TearDown();
+        WT_setTiming(WT_Timing {});
+    }
+    int told(int function) const
+    {
+        int n = 0;
+        for (size_t i = 0; i < recorder.functions.size(); ++i)
+            n += recorder.functions[i] == function && recorder.errors[i] == TradeDataEngine::unknownOutcomeText(function);
+        return n;
+    }
+    int onTheWire(int function) const
+    {
+        int n = 0;
+        for (const std::string& text : service.received())
+            n += text.find("\x01" "21004=" + std::to_string(function) + "\x01") != std::string::npos;
+        return n;
+    }
+};
+
+std::vector<uint8_t> lyingLength(sim::TradeService::Script& s)
+{
+    std::vector<uint8_t> packet = s.packet(12, std::vector<uint8_t>(8, 1));
+    for (size_t i = 18; i < 22; ++i)
+        packet[i] = 0xFF;
+    return packet;
+}
+
+} // namespace
+
+// Told exactly once: the unknown outcome when the reply is lost however it is (30 s on the
+// clock, the broker ending the connection, qel ending it on a garbled stream, an idle close),
+// the result when it comes late. The query in between changes none of it, and the instruction
+// goes out once.
+TEST_P(TradeAwaitedInstruction, ToldOnceWhateverHappensToTheReply)
+{
+    const auto [instruction, loss] = GetParam();
+    recorder.engine = &engine;
+    auto answers = [&] { return std::count(recorder.functions.begin(), recorder.functions.end(), 11105); };
+    auto queries = std::make_shared<std::atomic<int>>(0);
+    start([instruction, loss, queries](sim::TradeService::Script& s, int function, const std::string&) {
+        if (function == instruction)
+            return;
+        s.write(s.sealed(soh(kAssets)));
+        if (++*queries > 1)
+            return;
+        if (loss == Loss::Late)
+            s.write(s.sealed(soh("8=QEL1.0|21004=" + std::to_string(instruction + 1) + "|21000=1|21002=0|21003=|")));
+        else if (loss == Loss::Cut)
+            s.close();
+        else if (loss == Loss::Garbled)
+            s.write(lyingLength(s));
+    });
+    if (loss == Loss::ClosedIdle) {
+        // A connection of its own that the layer closes 0.3 s after the last data; the session
+        // goes on over the next one.
+        WT_Timing timing;
+        timing.idleSpanMs = 300;
+        WT_setTiming(timing);
+        engine.isCreatNewSockCtx = true;
+    }
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=" + std::to_string(instruction) + "|").c_str()));
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
+    // Closed idle, the query's answer may be lost too on a slow machine; it is not what is tested.
+    if (loss != Loss::ClosedIdle) {
+        ASSERT_TRUE(waitReplies(1));
+        EXPECT_EQ(11105, recorder.functions.front());
+    }
+    if (loss == Loss::Held) {
+        base::RunLoop::main().runFor(29);
+        EXPECT_EQ(0, told(instruction));
+        base::RunLoop::main().runFor(1.5);
+    }
+    const bool late = loss == Loss::Late;
+    ASSERT_TRUE(base::RunLoop::main().runUntil(
+        [&] {
+            return late ? std::count(recorder.functions.begin(), recorder.functions.end(), instruction + 1) > 0
+                        : told(instruction) > 0;
+        },
+        testing_support::kPatienceSeconds));
+
+    // Later: the clock well past 30 s, the connection made again for another query.
+    base::RunLoop::main().runFor(60);
+    WT_setTiming(WT_Timing {});
+    engine.isCreatNewSockCtx = true;
+    const long answered = answers();
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return answers() > answered; }, testing_support::kPatienceSeconds));
+    base::RunLoop::main().runFor(60);
+    EXPECT_EQ(late ? 0 : 1, told(instruction));
+    EXPECT_EQ(late ? 1 : 0, std::count(recorder.functions.begin(), recorder.functions.end(), instruction + 1));
+    EXPECT_EQ(told(instruction), std::count(recorder.functions.begin(), recorder.functions.end(), instruction));
+    EXPECT_EQ(1, onTheWire(instruction));
+    EXPECT_TRUE(engine.awaitedReplies().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OrdersCancelsTransfers, TradeAwaitedInstruction,
+    testing::Combine(testing::Values(trade_fn::kOrder, trade_fn::kCancelOrder, trade_fn::kBankTransfer,
+                                     trade_fn::kFundOrder, trade_fn::kFundsAllocation),
+                     testing::Values(Loss::Held, Loss::Cut, Loss::Garbled, Loss::ClosedIdle, Loss::Late)),
+    [](const testing::TestParamInfo<std::tuple<int, Loss>>& info) {
+        return std::to_string(std::get<0>(info.param)) + lossName(std::get<1>(info.param));
+    });
+
+// An order given up on at 30 s whose reply comes after all, behind a second order sent since:
+// the reply is the first order's result, and the second order keeps its own wait and is told at
+// its own 30 s. Neither order goes out twice.
+TEST_F(TradeScriptedServer, AReplyAfterTheNoticeAnswersItsOwnOrderOnly)
+{
+    recorder.engine = &engine;
+    auto queries = std::make_shared<std::atomic<int>>(0);
+    start([queries](sim::TradeService::Script& s, int function, const std::string&) {
+        if (function == trade_fn::kOrder)
+            return;
+        if (++*queries == 2)
+            s.write(s.sealed(soh("8=QEL1.0|21004=11117|21000=1|21002=0|1042=77|21003=|")));
+        s.write(s.sealed(soh(kAssets)));
+    });
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11116|").c_str()));
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
+    ASSERT_TRUE(waitReplies(1));
+    base::RunLoop::main().runFor(30.5);
+    ASSERT_EQ((std::vector<int> { 11105, 11116 }), recorder.functions);
+    EXPECT_EQ(TradeDataEngine::unknownOutcomeText(11116), recorder.errors[1]);
+
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11116|").c_str()));
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
+    ASSERT_TRUE(waitReplies(4));
+    EXPECT_EQ((std::vector<int> { 11105, 11116, 11117, 11105 }), recorder.functions);
+    EXPECT_EQ("77", engine.GPWT1042);
+    EXPECT_EQ(std::vector<int> { 11116 }, engine.awaitedReplies());
+    base::RunLoop::main().runFor(30.5);
+    ASSERT_EQ((std::vector<int> { 11105, 11116, 11117, 11105, 11116 }), recorder.functions);
+    EXPECT_EQ(TradeDataEngine::unknownOutcomeText(11116), recorder.errors[4]);
+    const std::vector<std::string> received = service.received();
+    EXPECT_EQ(2, std::count_if(received.begin(), received.end(),
+                               [](const std::string& t) { return t.find("21004=11116") != std::string::npos; }));
+}

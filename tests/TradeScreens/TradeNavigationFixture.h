@@ -63,7 +63,9 @@ protected:
     }
     void TearDown() override
     {
-        // What the screens asked for without a server must not reach the next test's server.
+        // What the screens asked for without a server must not reach the next test's server, nor
+        // an order it awaits tell the next test that its outcome is unknown.
+        TradeDataEngine::Instance().forgetAwaitedReplies();
         TradeDataEngine::Instance().clearRequestQueue();
         clearTradeSession();
         WTViewControllerMgr::releaseInstance();

@@ -148,6 +148,7 @@ TEST_F(WTIdleTest, SecondIdlePeriodEndsTheThread)
 {
     Listener server;
     const auto started = std::chrono::steady_clock::now();
+    const uint64_t serial = WT_getConnectionSerial();
     start(server.port());
     int fd = server.accept();
     ASSERT_GE(fd, 0);
@@ -160,7 +161,9 @@ TEST_F(WTIdleTest, SecondIdlePeriodEndsTheThread)
     ASSERT_TRUE(events.waitCode(WT_NET_NOTIFY_CONTIMEOUT));
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(100)) << "two idle spans";
     EXPECT_TRUE(waitFor([] { return WT_getServerAddr().empty(); }));
-    EXPECT_EQ(std::vector<int> { WT_NET_NOTIFY_CONTIMEOUT }, events.codes());
+    // The first close is told (replies owed on it are lost) though the thread dials again.
+    EXPECT_EQ((std::vector<int> { WT_NET_NOTIFY_IDLECLOSE, WT_NET_NOTIFY_CONTIMEOUT }), events.codes());
+    EXPECT_EQ(serial + 2, WT_getConnectionSerial()) << "both ends counted";
     EXPECT_EQ(-1, server.accept(100));
 }
 

@@ -174,11 +174,13 @@ void TradeDataEngine::fillCommPackHeader(uint8_t* packet, uint8_t type, uint32_t
     writeCommPackHeader(packet, header);
 }
 
-void TradeDataEngine::sendRequest(const uint8_t* body, uint32_t length, uint8_t type, void*, int function)
+uint64_t TradeDataEngine::sendRequest(const uint8_t* body, uint32_t length, uint8_t type, void*, int function)
 {
     base::NotificationCenter::defaultCenter().post(WT_kRequestNotification);
     WTDataBlock block;
     block.function = function;
+    block.ticket = ++m_nextTicket;
+    const uint64_t ticket = block.ticket;
     block.data.assign(kCommPackHeaderSize + length, 0);
     if (length)
         std::memcpy(block.data.data() + kCommPackHeaderSize, body, length);
@@ -186,6 +188,7 @@ void TradeDataEngine::sendRequest(const uint8_t* body, uint32_t length, uint8_t 
     requestQueue.push_back(std::move(block));
     addRequestObserver({ kRequestId, base::RunLoop::main().now() });
     doSendRequest();
+    return ticket;
 }
 
 void TradeDataEngine::requestD(const char* qsname, int version, const char* mobile, int kind)
@@ -215,8 +218,9 @@ void TradeDataEngine::requestD(const char* qsname, int version, const char* mobi
     DType = kind;
     m_keyExchangePending = true;
     QEL_TRACE("WT_requestD kind:%d", kind);
+    // The reply is awaited before the packet can be handed over, so the hand-over finds it.
+    awaitReply(kKeyExchangeReply, m_nextTicket + 1);
     sendRequest(body, sizeof body, TRADE_PACK_KEY, nullptr);
-    awaitReply(kKeyExchangeReply);
 }
 
 uint32_t TradeDataEngine::fillCHeader(uint8_t* buffer, uint8_t compressed, uint32_t textLength, size_t capacity)
@@ -233,14 +237,10 @@ bool TradeDataEngine::requestCBase(const char* text)
         return false;
     }
     int function = tradeFunctionNumber(std::string_view(text, length));
-    // Only the newest command stays outstanding; one not yet written is reported as not sent.
+    // Only the newest query stays outstanding; one not yet written is reported as not sent. An
+    // order, cancel or transfer is never replaced.
     std::vector<int> dropped;
-    for (const WTDataBlock& block : requestQueue)
-        dropped.push_back(block.function);
-    int inRing = WT_CancleNetData();
-    for (int i = 0; i < inRing && i < int(m_handed.size()); ++i)
-        dropped.push_back(m_handed[m_handed.size() - 1 - size_t(i)]);
-    clearRequestQueue();
+    dropUnsent(&dropped);
     reportDropped(dropped);
     protecttime = 0;
     unknownOutcome = 0;
@@ -250,8 +250,8 @@ bool TradeDataEngine::requestCBase(const char* text)
     std::memcpy(buffer + kCHeaderSize, text, length);
     uint32_t padded = fillCHeader(buffer, 0, uint32_t(length), sizeof buffer);
     if (padded) {
+        awaitReply(function, m_nextTicket + 1);
         sendRequest(buffer, padded, TRADE_PACK_COMMAND, nullptr, function);
-        awaitReply(function);
     }
     explicit_bzero(buffer, sizeof buffer);
     return padded != 0;
@@ -283,8 +283,8 @@ bool TradeDataEngine::requestPlain(const char* text, int function)
     if (length == 0 || length >= kPlainBufferSize)
         return false;
     notePlainForm(function, true);
+    awaitReply(function, m_nextTicket + 1);
     sendRequest(reinterpret_cast<const uint8_t*>(text), uint32_t(length), TRADE_PACK_PLAIN, nullptr, function);
-    awaitReply(function);
     return true;
 }
 

@@ -27,6 +27,7 @@ class TradeTextBuilder;
 struct WTDataBlock {
     std::vector<uint8_t> data;
     int function { 0 };
+    uint64_t ticket { 0 }; // names the packet to the reply awaited for it
     size_t length() const { return data.size(); }
 };
 
@@ -84,7 +85,8 @@ public:
 
     // Packets out.
     void fillCommPackHeader(uint8_t* packet, uint8_t type, uint32_t bodyLength);
-    void sendRequest(const uint8_t* body, uint32_t length, uint8_t type, void* userdata, int function = 0);
+    // The queued packet's ticket.
+    uint64_t sendRequest(const uint8_t* body, uint32_t length, uint8_t type, void* userdata, int function = 0);
     void requestD(const char* qsname, int version, const char* mobile, int kind);
     // Fills the CHeader in front of the text at buffer + 29, pads, digests and encrypts in place
     // under the session key; the padded length, 0 when it does not fit.
@@ -138,8 +140,9 @@ public:
     void WT_parserData();
     // What the socket layer's callback does, for bytes or a notify code (length) from any thread.
     void receive(const char* data, int length);
-    // A notify code of the socket layer, on the main thread.
-    void netNotify(int code);
+    // A notify code of the socket layer, on the main thread; ended: the layer's connection serial
+    // once the connection the code tells of had ended (0: the one in use now).
+    void netNotify(int code, uint64_t ended = 0);
     // Bytes not yet parsed (tests).
     size_t receivedBytesWaiting() const;
 
@@ -438,6 +441,11 @@ public:
     // screens as that function's failure with unknownOutcomeText in Str21009; 0 once the next
     // command goes out. Nothing is ever resent by itself.
     int unknownOutcome { 0 };
+    // Replies awaited now, oldest first (tests).
+    std::vector<int> awaitedReplies() const;
+    // Forgets every awaited reply without telling anyone: the session is gone and nothing it
+    // sent can be carried out (and tests between cases).
+    void forgetAwaitedReplies();
     bool isProtectorRunning() const { return m_protectTimer.isValid(); }
 
     // Where the client random of the key exchange comes from (the kernel's by default).
@@ -538,12 +546,23 @@ private:
     // A reply is awaited for function (kKeyExchangeReply for a key exchange) until it or its
     // failure comes, or the time-out tells the user.
     static constexpr int kKeyExchangeReply = -1;
-    void awaitReply(int function);
+    void awaitReply(int function, uint64_t ticket);
     void replyArrived(int function);
     void replyTimedOut();
     // The awaited reply will not come: for an order, cancel or transfer the screens hear that
     // its outcome is unknown; false for any other function.
     bool giveUpOnReply(int function);
+    // Every request handed over on a connection that ended before serial `ended` has lost its
+    // reply: an order's, cancel's or transfer's outcome is told as unknown now. True when one was.
+    bool connectionEnded(uint64_t ended);
+    // The engine ends the connection itself (a garbled or stuck stream); what it owed is told
+    // once the bytes already received have been read.
+    void endConnection();
+    void postConnectionEnded(uint64_t ended);
+    // Drops what is not yet written, except orders, cancels and transfers still awaited: another
+    // request never replaces one of those. The functions of the dropped packets go to `dropped`.
+    void dropUnsent(std::vector<int>* dropped);
+    void armReplyTimer();
     // Tells the screens, after the current call, that a request of function failed locally.
     void reportLocalFailure(int function, trade_failures::Kind kind, const char* reason);
     void setFailure(trade_failures::Kind kind, std::string text)
@@ -562,7 +581,21 @@ private:
     bool m_plain11924 { false };
     // Functions of the packets handed to the socket layer's ring, newest last.
     std::deque<int> m_handed;
-    int m_awaiting { 0 };
+    // A reply awaited for a request. Each order, cancel or transfer keeps its own until its reply
+    // or its failure comes, 30 s pass or its connection ends; of the other requests only the
+    // newest is awaited (a query's later answer is dispatched like any other). An order given up
+    // on by the time-out stays here while its connection lasts, so that its reply, should it still
+    // come, answers it and no later order.
+    struct Awaited {
+        int function { 0 };
+        uint64_t ticket { 0 };
+        double deadline { 0 };
+        uint64_t handedOn { 0 }; // the layer's connection serial at hand-over; 0 while queued
+        bool instruction { false };
+        bool givenUp { false };
+    };
+    std::deque<Awaited> m_awaited;
+    uint64_t m_nextTicket { 0 };
     // Row count (1277) of the last request that asked for one.
     int m_requestedRows { kMaxRequestedRows };
     static constexpr int kMaxRequestedRows = 1000;

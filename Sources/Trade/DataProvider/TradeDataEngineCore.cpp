@@ -10,6 +10,7 @@
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/DataProvider/TradeText.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <thread>
@@ -70,11 +71,42 @@ void TradeDataEngine::InitSockServerList(const std::vector<ServerInfo>& servers)
     }
 }
 
+// Everything not yet handed over goes, an order too (it was never sent, so nothing awaits its
+// reply); what the ring holds goes unless an order handed over may wait there.
 void TradeDataEngine::clearRequestQueue(bool)
 {
-    WT_CancleNetData();
-    requestQueue.clear();
-    m_handed.clear();
+    std::erase_if(m_awaited, [](const Awaited& a) { return !a.handedOn; });
+    dropUnsent(nullptr);
+}
+
+void TradeDataEngine::dropUnsent(std::vector<int>* dropped)
+{
+    auto instructionAwaited = [this](uint64_t ticket) {
+        return std::any_of(m_awaited.begin(), m_awaited.end(),
+                           [&](const Awaited& a) { return a.ticket == ticket && a.instruction && !a.givenUp; });
+    };
+    // What is handed over cannot be picked out of the ring: the ring is left alone while an
+    // order, cancel or transfer handed over may still wait there.
+    const bool keepRing = std::any_of(m_awaited.begin(), m_awaited.end(),
+                                      [](const Awaited& a) { return a.instruction && !a.givenUp && a.handedOn; });
+    if (!keepRing) {
+        const int inRing = WT_CancleNetData();
+        if (dropped)
+            for (int i = 0; i < inRing && i < int(m_handed.size()); ++i)
+                dropped->push_back(m_handed[m_handed.size() - 1 - size_t(i)]);
+        m_handed.clear();
+    }
+    std::deque<WTDataBlock> kept;
+    for (WTDataBlock& block : requestQueue) {
+        if (instructionAwaited(block.ticket))
+            kept.push_back(std::move(block));
+        else if (dropped)
+            dropped->push_back(block.function);
+    }
+    requestQueue.swap(kept);
+    // Of the replies awaited only those of orders, cancels and transfers are kept.
+    std::erase_if(m_awaited, [](const Awaited& a) { return !a.instruction; });
+    armReplyTimer();
     requestObserver.clear();
     QEL_TRACE("WT_clear requestQ & Observer all items");
     base::NotificationCenter::defaultCenter().post(WT_kResponseNotification);
@@ -105,6 +137,8 @@ void TradeDataEngine::doSendRequest()
 {
     if (isCreatNewSockCtx.load() || !WT_getThreadStatus()) {
         WT_EndInstance();
+        // Replies owed on the old connection are told after the bytes it delivered are read.
+        postConnectionEnded(WT_getConnectionSerial());
         // The old thread lets go of its context before a new one may start.
         WT_WaitEndInstance(kEndWaitMs);
         const uint64_t thread = ++m_receive->threads;
@@ -133,15 +167,20 @@ void TradeDataEngine::doSendRequest()
         }
     }
     bool running = WT_getThreadStatus() != 0;
-    if (running && !requestQueue.empty()) {
+    // An order kept while no connection could be made goes first, the request behind it too.
+    while (running && !requestQueue.empty()) {
         if (WT_getAskNum() > 10) {
             QEL_TRACE("WT_getAskNum() oversize");
+            break;
         } else {
             WTDataBlock& head = requestQueue.front();
             if (WT_SendNetAsk(head.data.data(), int(head.length()))) {
                 m_handed.push_back(head.function);
                 if (m_handed.size() > kHandedHistory)
                     m_handed.pop_front();
+                for (Awaited& a : m_awaited)
+                    if (a.ticket == head.ticket)
+                        a.handedOn = WT_getConnectionSerial();
             }
             requestQueue.pop_front();
         }
@@ -224,38 +263,81 @@ void TradeDataEngine::sessionUnknown(std::string_view reply)
     // Nothing more goes out under the dead cookie: the next trade entry starts a key exchange.
     m_cookie = 0;
     wipeSessionKey();
+    // A server that does not know the session reads none of its commands, so nothing awaited
+    // on this connection was carried out (one on an earlier connection was told when it ended);
+    // the session-end notice says what to do.
+    forgetAwaitedReplies();
     clearRequestQueue(true);
-    m_awaiting = 0;
-    m_replyTimer.invalidate();
     stopProtector();
     protecttime = 0;
     endSession(kSessionEnded);
 }
 
-void TradeDataEngine::awaitReply(int function)
+void TradeDataEngine::awaitReply(int function, uint64_t ticket)
 {
-    m_awaiting = function;
-    m_replyTimer = base::RunLoop::main().scheduleTimer(kReplyTimeout, false, [this](base::Timer&) { replyTimedOut(); });
+    const bool instruction = unknownOutcomeText(function) != nullptr;
+    // A newer query's wait replaces the older one's; its answer, if it comes, is dispatched.
+    if (!instruction)
+        std::erase_if(m_awaited, [](const Awaited& a) { return !a.instruction; });
+    m_awaited.push_back({ function, ticket, base::RunLoop::main().now() + kReplyTimeout, 0, instruction, false });
+    armReplyTimer();
 }
 
+void TradeDataEngine::armReplyTimer()
+{
+    m_replyTimer.invalidate();
+    double first = 0;
+    bool any = false;
+    for (const Awaited& a : m_awaited) {
+        if (a.givenUp)
+            continue;
+        first = any ? std::min(first, a.deadline) : a.deadline;
+        any = true;
+    }
+    if (!any)
+        return;
+    const double wait = std::max(0.0, first - base::RunLoop::main().now());
+    m_replyTimer = base::RunLoop::main().scheduleTimer(wait, false, [this](base::Timer&) { replyTimedOut(); });
+}
+
+std::vector<int> TradeDataEngine::awaitedReplies() const
+{
+    std::vector<int> functions;
+    for (const Awaited& a : m_awaited)
+        if (!a.givenUp)
+            functions.push_back(a.function);
+    return functions;
+}
+
+// Replies come in the order of their requests on a connection: the oldest request of the
+// function takes the reply, also one given up on whose reply comes after all.
 void TradeDataEngine::replyArrived(int function)
 {
-    if (m_awaiting == 0)
+    auto answers = [function](const Awaited& a) {
+        return function == kKeyExchangeReply ? a.function == kKeyExchangeReply
+                                             : a.function > 0 && (function == a.function || function == a.function + 1);
+    };
+    auto it = std::find_if(m_awaited.begin(), m_awaited.end(), answers);
+    if (it == m_awaited.end())
         return;
-    bool answers = function == kKeyExchangeReply ? m_awaiting == kKeyExchangeReply
-                                                 : (function == m_awaiting || function == m_awaiting + 1);
-    if (answers) {
-        m_awaiting = 0;
-        m_replyTimer.invalidate();
-    }
+    if (it->givenUp)
+        QEL_TRACE("WT_reply %d came after its outcome was told unknown", function);
+    m_awaited.erase(it);
+    armReplyTimer();
 }
 
 // No reply in time: the activity indicator goes and the user sees why nothing came.
 void TradeDataEngine::replyTimedOut()
 {
-    if (m_awaiting == 0)
+    const double now = base::RunLoop::main().now();
+    std::vector<Awaited> due;
+    for (const Awaited& a : m_awaited)
+        if (!a.givenUp && a.deadline <= now)
+            due.push_back(a);
+    if (due.empty()) {
+        armReplyTimer();
         return;
-    QEL_TRACE("WT_no reply to %d within %.0f s", m_awaiting, kReplyTimeout);
+    }
     bool stuck = false;
     {
         // A reply cut short, or under a length that lies, stands in front of every later one: the
@@ -263,21 +345,89 @@ void TradeDataEngine::replyTimedOut()
         std::lock_guard lock(m_receive->mutex);
         bool corrupt = false;
         stuck = wholePackets(m_receive->bytes, corrupt) < m_receive->bytes.size();
-        if (stuck)
-            m_receive->bytes.clear();
+    }
+    // An order given up on stays, marked, while its connection lasts: its reply may still come
+    // and must answer it, not a later order. One still queued is never sent once the user was
+    // told.
+    for (const Awaited& d : due) {
+        auto same = [&](const Awaited& a) { return a.ticket == d.ticket; };
+        if (d.instruction && d.handedOn) {
+            std::find_if(m_awaited.begin(), m_awaited.end(), same)->givenUp = true;
+        } else {
+            std::erase_if(m_awaited, same);
+            if (d.instruction)
+                std::erase_if(requestQueue, [&](const WTDataBlock& b) { return b.ticket == d.ticket; });
+        }
+    }
+    // Only the latest few given up on wait for a late reply.
+    auto givenUp = [](const Awaited& a) { return a.givenUp; };
+    while (size_t(std::count_if(m_awaited.begin(), m_awaited.end(), givenUp)) > size_t(WT_RING_SLOTS))
+        m_awaited.erase(std::find_if(m_awaited.begin(), m_awaited.end(), givenUp));
+    armReplyTimer();
+    clearRequestObserver(0);
+    bool alert = false;
+    for (const Awaited& d : due) {
+        QEL_TRACE("WT_no reply to %d within %.0f s", d.function, kReplyTimeout);
+        if (!giveUpOnReply(d.function))
+            alert = true;
     }
     if (stuck) {
         QEL_TRACE("WT_unfinished packet, reconnecting");
-        WT_EndInstance();
-        isCreatNewSockCtx = true;
+        endConnection();
     }
-    const int function = m_awaiting;
-    m_awaiting = 0;
-    clearRequestObserver(0);
-    if (giveUpOnReply(function))
-        return;
-    if (alertNetwork)
+    if (alert && alertNetwork)
         alertNetwork->show("提示", networkMessage(WT_NET_NOTIFY_CONLOST));
+}
+
+bool TradeDataEngine::connectionEnded(uint64_t ended)
+{
+    // A query lost with the connection keeps its wait: its time-out shows the network alert.
+    std::vector<int> lost;
+    std::erase_if(m_awaited, [&](const Awaited& a) {
+        if (!a.instruction || !a.handedOn || a.handedOn >= ended)
+            return false;
+        if (!a.givenUp)
+            lost.push_back(a.function);
+        return true;
+    });
+    armReplyTimer();
+    if (lost.empty())
+        return false;
+    clearRequestObserver(0);
+    for (int function : lost) {
+        QEL_TRACE("WT_connection of %d ended before its reply", function);
+        giveUpOnReply(function);
+    }
+    return true;
+}
+
+void TradeDataEngine::postConnectionEnded(uint64_t ended)
+{
+    std::weak_ptr<TradeReceiveBuffer> weak = m_receive;
+    base::RunLoop::main().post([weak, ended] {
+        auto b = weak.lock();
+        if (b && b->engine)
+            b->engine->connectionEnded(ended);
+    });
+}
+
+void TradeDataEngine::endConnection()
+{
+    WT_EndInstance();
+    isCreatNewSockCtx = true;
+    // Whatever the ended thread still delivers belongs to no stream read from now on.
+    ++m_receive->threads;
+    {
+        std::lock_guard lock(m_receive->mutex);
+        m_receive->bytes.clear();
+    }
+    postConnectionEnded(WT_getConnectionSerial());
+}
+
+void TradeDataEngine::forgetAwaitedReplies()
+{
+    m_awaited.clear();
+    m_replyTimer.invalidate();
 }
 
 const char* TradeDataEngine::unknownOutcomeText(int function)
@@ -342,18 +492,24 @@ void TradeDataEngine::WT_recvDataFunc(const std::shared_ptr<TradeReceiveBuffer>&
     std::weak_ptr<TradeReceiveBuffer> weak = buffer;
     if (!data) {
         QEL_TRACE("WT_error:%d", length);
-        if (length < WT_NET_NOTIFY_DONOTCON || length > WT_NET_NOTIFY_CONLOST)
+        if (length < WT_NET_NOTIFY_DONOTCON || length > WT_NET_NOTIFY_IDLECLOSE)
             return;
+        // Raised by the layer before this code: what was handed over before is owed on the
+        // connection that ended.
+        const uint64_t ended = WT_getConnectionSerial();
         {
-            // A partly received packet is lost with the connection.
+            // A partly received packet is lost with the connection; whole ones are still read.
             std::lock_guard lock(buffer->mutex);
-            buffer->bytes.clear();
+            bool corrupt = false;
+            buffer->bytes.resize(wholePackets(buffer->bytes, corrupt));
+            if (corrupt)
+                buffer->bytes.clear();
             // Once the engine has gone, nothing more goes to the main loop: at exit the loop
             // itself may be next.
             if (!buffer->engine)
                 return;
         }
-        base::RunLoop::main().post([weak, length, thread] {
+        base::RunLoop::main().post([weak, length, thread, ended] {
             auto b = weak.lock();
             if (!b || !b->engine)
                 return;
@@ -364,12 +520,13 @@ void TradeDataEngine::WT_recvDataFunc(const std::shared_ptr<TradeReceiveBuffer>&
                 QEL_TRACE("WT_error:%d of an ended connection dropped", length);
                 return;
             }
-            b->engine->netNotify(length);
+            b->engine->netNotify(length, ended);
         });
         return;
     }
     std::lock_guard lock(buffer->mutex);
-    if (!buffer->engine)
+    // Bytes of a thread the engine has ended or replaced are of no stream it reads.
+    if (!buffer->engine || thread != buffer->threads.load())
         return;
     buffer->bytes.insert(buffer->bytes.end(), data, data + length);
     buffer->dataArrived = true;
@@ -388,22 +545,22 @@ void TradeDataEngine::receive(const char* data, int length)
     WT_recvDataFunc(m_receive, data, length, m_receive->threads.load());
 }
 
-void TradeDataEngine::netNotify(int code)
+void TradeDataEngine::netNotify(int code, uint64_t ended)
 {
     QEL_TRACE("WT_error:%d WT_requestFailureCount:%d", code, requestFailureCount);
+    if (ended == 0)
+        ended = WT_getConnectionSerial();
+    // The reply of a command goes back on the connection that carried it: with that connection
+    // gone, an order's outcome is unknown now, not in 30 s; that is what the user is told.
+    const bool told = code != WT_NET_NOTIFY_PROXYFAIL && connectionEnded(ended);
+    // Closed for idleness and dialled again at once: no failure.
+    if (code == WT_NET_NOTIFY_IDLECLOSE)
+        return;
     if (code != WT_NET_NOTIFY_CONLOST)
         isCreatNewSockCtx = true;
     nNetWorkStatus = code;
-    // The reply of a command goes back on the connection that carried it: with that connection
-    // gone, an order's outcome is unknown now, not in 30 s; that is what the user is told.
-    if (m_awaiting > 0 && unknownOutcomeText(m_awaiting)) {
-        const int function = m_awaiting;
-        m_awaiting = 0;
-        m_replyTimer.invalidate();
-        clearRequestObserver(0);
-        giveUpOnReply(function);
+    if (told)
         return;
-    }
     showNetWorkTip();
 }
 
@@ -432,9 +589,9 @@ void TradeDataEngine::WT_parserData()
     }
     if (corrupt) {
         // A length no packet has: the stream is out of step; start over on a new connection.
+        // What it owed is told after the whole packets before the fault have been read.
         QEL_TRACE("WT_stream corrupt, reconnecting");
-        WT_EndInstance();
-        isCreatNewSockCtx = true;
+        endConnection();
     }
     if (packets.empty())
         return;

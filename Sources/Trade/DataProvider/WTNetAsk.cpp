@@ -37,6 +37,7 @@ struct WT_Module {
     std::unique_ptr<WT_ProxyInfo> WT_gpProxyInfo;
     WT_Timing WT_gTiming;
     base::SocketThread thread;
+    std::atomic<uint64_t> connectionSerial { 1 };
 };
 
 WT_Module& M()
@@ -89,6 +90,9 @@ struct TakenPacket {
 
 void notify(WT_NetAskData& ctx, int code)
 {
+    // A proxy that cannot be reached ended no connection.
+    if (code != WT_NET_NOTIFY_PROXYFAIL)
+        ++M().connectionSerial;
     if (ctx.callback)
         ctx.callback(nullptr, code);
 }
@@ -229,6 +233,8 @@ void* WT_NetThreadProc(void* arg)
                 QEL_TRACE("WT_send fail NET_NOTIFY_CONTIMEOUT");
                 break;
             }
+            // Replies still owed on the closed connection will not come on the next one.
+            notify(ctx, WT_NET_NOTIFY_IDLECLOSE);
         }
     }
 
@@ -475,6 +481,7 @@ int WT_InitialInstance(const char* address, int port, WT_NetCallback callback, i
 
 void WT_EndInstance()
 {
+    ++M().connectionSerial;
     WT_gbStart = false;
     M().thread.wake();
 }
@@ -519,6 +526,11 @@ int WT_CancleNetData()
     ctx->ringHead = 0;
     M().thread.wake();
     return dropped;
+}
+
+uint64_t WT_getConnectionSerial()
+{
+    return M().connectionSerial.load();
 }
 
 int WT_getAskNum()

@@ -3,6 +3,7 @@
 #include "Core/SocketThread.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@ enum {
     WT_NET_NOTIFY_CONTIMEOUT = 2,  // idle a second time; the thread has ended
     WT_NET_NOTIFY_PROXYFAIL = 3,   // proxy unreachable; the connect loop goes on
     WT_NET_NOTIFY_CONLOST = 4,     // connection lost or handshake refused; reconnects
+    WT_NET_NOTIFY_IDLECLOSE = 5,   // idle once: closed here, dials again at once; not a failure
 };
 
 enum WT_ProxyType {
@@ -49,6 +51,11 @@ int WT_SendNetAsk(const void* data, int size);
 int WT_CancleNetData();
 int WT_getAskNum();
 int WT_getThreadStatus();
+// Counts every end of a connection (lost, closed idle, the thread ending or being ended): a reply
+// is read only on the connection that carried its request, so a request handed over while the
+// count was N lost its reply once the count has passed N. Raised before the notify code that
+// tells of the end.
+uint64_t WT_getConnectionSerial();
 std::string WT_getServerAddr();
 int WT_getServerPort();
 

@@ -50,14 +50,13 @@ void FundsCollecting::viewDidDisappear(bool animated)
 
 bool FundsCollecting::reply(int function)
 {
-    if (!isFundsCollect_)
-        return false;
-    if (function == trade_fn::kAllocationAccountsReply)
-        accountsArrived();
-    else if (function == trade_fn::kFundsCollectionReply)
+    // Only this form sends it: its outcome is told also after the form was left.
+    if (function == trade_fn::kFundsCollectionReply)
         succeeded(TradeDataEngine::Instance().ZJGJ1208);
     else if (function == trade_fn::kFundsCollection)
         refused();
+    else if (function == trade_fn::kAllocationAccountsReply && isFundsCollect_)
+        accountsArrived();
     else
         return false;
     return true;

@@ -55,14 +55,13 @@ void FundsFlitting::viewDidDisappear(bool animated)
 
 bool FundsFlitting::reply(int function)
 {
-    if (!isFundsFlit_)
-        return false;
-    if (function == trade_fn::kAllocationAccountsReply)
-        accountsArrived();
-    else if (function == trade_fn::kFundsAllocationReply)
+    // Only this form sends it: its outcome is told also after the form was left.
+    if (function == trade_fn::kFundsAllocationReply)
         succeeded(TradeDataEngine::Instance().ZJDB1208);
     else if (function == trade_fn::kFundsAllocation)
         refused();
+    else if (function == trade_fn::kAllocationAccountsReply && isFundsFlit_)
+        accountsArrived();
     else
         return false;
     return true;
