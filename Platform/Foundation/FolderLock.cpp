@@ -55,12 +55,42 @@ long writtenProcess(int fd)
     return end != text && pid > 0 ? pid : 0;
 }
 
+// The folder the lock file is in, opened; -1 when it cannot be.
+int openFolderOf(const FolderEntry& entry, const std::string& path)
+{
+    if (entry.folder)
+        return ::openat(entry.dir(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 } // namespace
 
 FolderLock::FolderLock(const std::string& path)
 {
     // In the held documents folder wherever it is now, never in a folder made since at its path.
     const FolderEntry entry = folderEntry(path);
+    // The folder itself is locked as well: a folder the user made read-only has no lock file and
+    // cannot be given one, and every qel on it still meets the others there.
+    m_folderFd = openFolderOf(entry, path);
+    if (m_folderFd >= 0 && unsupportedForTests.load() == 0 && ::flock(m_folderFd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EWOULDBLOCK) {
+            m_state = State::InUse;
+            const int fd = ::openat(entry.dir(), entry.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+            if (fd >= 0) {
+                struct stat info {};
+                if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+                    m_holder = writtenProcess(fd);
+                ::close(fd);
+            }
+            return;
+        }
+        // No flock on this file system: the lock file alone decides.
+        ::close(m_folderFd);
+        m_folderFd = -1;
+    }
     // Looked at before it is opened: a FIFO or a device in its place is never opened at all.
     struct stat seen {};
     const bool there = ::fstatat(entry.dir(), entry.name.c_str(), &seen, AT_SYMLINK_NOFOLLOW) == 0;
@@ -79,7 +109,14 @@ FolderLock::FolderLock(const std::string& path)
     m_fd = ::openat(entry.dir(), entry.name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY,
                     0600);
     if (m_fd < 0) {
-        m_problem = path + ": " + std::strerror(errno);
+        const int error = errno;
+        if (!there && m_folderFd >= 0 && (error == EACCES || error == EROFS)) {
+            // A folder qel may not write: held by its own lock; its saves fail and are said.
+            m_state = State::Held;
+            base::log::system("%s: %s; the folder itself is locked", path.c_str(), std::strerror(error));
+            return;
+        }
+        m_problem = path + ": " + std::strerror(error);
         return;
     }
     struct stat info {};
@@ -112,6 +149,8 @@ FolderLock::~FolderLock()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+    if (m_folderFd >= 0)
+        ::close(m_folderFd);
 }
 
 FolderLock::LocksUnsupportedForTests::LocksUnsupportedForTests(Lacking lacking)

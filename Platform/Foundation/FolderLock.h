@@ -8,7 +8,9 @@ namespace fnd {
 // object lives. The system lets it go when the process ends, however it ends, so a lock left by
 // a killed program is simply taken. Where the file system has no flock, a lock on the open file
 // description (fcntl) stands in; where it has no file locks at all, the lock fails (Failed) and
-// the problem says so. The file is never removed; it holds the holder's process id.
+// the problem says so. The file is never removed; it holds the holder's process id. The folder
+// itself is locked too, so that a folder qel may not write (no lock file can be made there) is
+// still one qel's at a time.
 class FolderLock {
 public:
     enum class State { Held, InUse, Failed };
@@ -39,6 +41,7 @@ public:
 
 private:
     int m_fd { -1 };
+    int m_folderFd { -1 };
     State m_state { State::Failed };
     long m_holder { 0 };
     std::string m_problem;

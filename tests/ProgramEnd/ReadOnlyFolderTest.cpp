@@ -23,8 +23,13 @@ namespace read_only_folder {
 
 using testing_support::readFile;
 
-TEST(ReadOnlyFolder, StaysReadOnlyAndItsSavesAreSaidUnsaved)
+// Used before (its lock file there), or new (none there, and none can be made): the folder
+// itself is locked then.
+class ReadOnlyFolder : public testing::TestWithParam<bool> {};
+
+TEST_P(ReadOnlyFolder, StaysReadOnlyAndItsSavesAreSaidUnsaved)
 {
+    const bool usedBefore = GetParam();
     constexpr uid_t kNobody = 65534;
     constexpr const char* kSetpriv = "/usr/bin/setpriv";
     const bool root = ::geteuid() == 0;
@@ -37,11 +42,14 @@ TEST(ReadOnlyFolder, StaysReadOnlyAndItsSavesAreSaidUnsaved)
     testing_support::TempDir dir;
     const std::string documents = dir.file("documents");
     std::filesystem::create_directory(documents);
-    // The folder has been used before: its lock file is there (one cannot be made in it now).
-    std::ofstream(documents + "/qel.lock").put('\n');
-    ASSERT_EQ(::chmod((documents + "/qel.lock").c_str(), 0600), 0);
+    std::vector<std::string> owned { dir.path(), documents };
+    if (usedBefore) {
+        std::ofstream(documents + "/qel.lock").put('\n');
+        ASSERT_EQ(::chmod((documents + "/qel.lock").c_str(), 0600), 0);
+        owned.push_back(documents + "/qel.lock");
+    }
     if (root) {
-        for (const std::string& path : { dir.path(), documents, documents + "/qel.lock" })
+        for (const std::string& path : owned)
             ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0) << path;
     }
     ASSERT_EQ(::chmod(documents.c_str(), 0500), 0);
@@ -66,9 +74,13 @@ TEST(ReadOnlyFolder, StaysReadOnlyAndItsSavesAreSaidUnsaved)
     struct stat info {};
     ASSERT_EQ(::stat(documents.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0500u);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(documents), {}), 1) << "nothing but the lock";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(documents), {}), usedBefore ? 1 : 0)
+        << "nothing but the lock file it had";
     ::chmod(documents.c_str(), 0700);
     EXPECT_EQ(sim.process.stop(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(LockFile, ReadOnlyFolder, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "UsedBefore" : "New"; });
 
 } // namespace read_only_folder

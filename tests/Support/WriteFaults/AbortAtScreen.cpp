@@ -42,6 +42,15 @@ void look(const char* format, va_list args)
     }
 }
 
+int lookAndPrint(FILE* stream, const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    look(format, copy);
+    va_end(copy);
+    return std::vfprintf(stream, format, args);
+}
+
 void abortIfArmed()
 {
     if (armed.load() && pthread_equal(armedThread, pthread_self()))
@@ -56,11 +65,7 @@ int fprintf(FILE* stream, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    look(format, copy);
-    va_end(copy);
-    const int n = std::vfprintf(stream, format, args);
+    const int n = lookAndPrint(stream, format, args);
     va_end(args);
     return n;
 }
@@ -69,11 +74,7 @@ int __fprintf_chk(FILE* stream, int, const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    look(format, copy);
-    va_end(copy);
-    const int n = std::vfprintf(stream, format, args);
+    const int n = lookAndPrint(stream, format, args);
     va_end(args);
     return n;
 }

@@ -318,19 +318,19 @@ int mkstemp(char* pattern)
     return real(pattern);
 }
 
+// Only an open that may create a file has a mode, and only such an open meets the faults.
+bool creates(int flags) { return flags & (O_CREAT | O_TMPFILE); }
+
 int open(const char* path, int flags, ...)
 {
     using Call = int (*)(const char*, int, ...);
     static const Call real = write_faults::next<Call>("open");
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-        if (write_faults::meet(Step::Create, path) < 0)
-            return -1;
-    }
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = creates(flags) ? va_arg(args, mode_t) : 0;
+    va_end(args);
+    if (creates(flags) && write_faults::meet(Step::Create, path) < 0)
+        return -1;
     return real(path, flags, mode);
 }
 
@@ -338,15 +338,12 @@ int openat(int dir, const char* path, int flags, ...)
 {
     using Call = int (*)(int, const char*, int, ...);
     static const Call real = write_faults::next<Call>("openat");
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-        if (write_faults::meet(Step::Create, path) < 0)
-            return -1;
-    }
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = creates(flags) ? va_arg(args, mode_t) : 0;
+    va_end(args);
+    if (creates(flags) && write_faults::meet(Step::Create, path) < 0)
+        return -1;
     return real(dir, path, flags, mode);
 }
 
