@@ -87,7 +87,8 @@ inline constexpr SavedFile kSavedFiles[] = {
       "the risk-prompt flag, \"YES\" once accepted", "with the user data", "set aside, \"NO\"" },
     { SavedFileId::Lock, "qel.lock", false,
       "the process id of the qel using the folder, locked (flock; a record lock where the file system has no flock) "
-      "while it runs: a second qel on the folder ends",
+      "while it runs, as is the folder itself (flock; the only lock in a folder qel may not write): a second qel on the "
+      "folder ends",
       "at each start", "a link set aside; anything else in its place that is no file ends the start, never opened" },
 };
 
