@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,6 +23,28 @@
 namespace read_only_folder {
 
 using testing_support::readFile;
+
+// The thread checker's suppressions file may lie where the other user cannot read it (a clone in
+// a folder of root's own), and the checker ends a program that cannot read it: the child gets a
+// copy in its own folder.
+std::vector<std::string> readableSanitizerOptions(const testing_support::TempDir& dir)
+{
+    const char* options = std::getenv("TSAN_OPTIONS");
+    if (!options)
+        return {};
+    std::string rewritten(options);
+    const std::string key = "suppressions=";
+    const size_t at = rewritten.find(key);
+    if (at == std::string::npos)
+        return {};
+    const size_t from = at + key.size();
+    const size_t end = rewritten.find_first_of(" :", from);
+    const std::string copy = dir.file("tsan.supp");
+    std::filesystem::copy_file(rewritten.substr(from, end - from), copy, std::filesystem::copy_options::overwrite_existing);
+    ::chmod(copy.c_str(), 0644);
+    rewritten.replace(from, end == std::string::npos ? std::string::npos : end - from, copy);
+    return { "TSAN_OPTIONS=" + rewritten };
+}
 
 // Used before (its lock file there), or new (none there, and none can be made): the folder
 // itself is locked then.
@@ -62,7 +85,10 @@ TEST_P(ReadOnlyFolder, StaysReadOnlyAndItsSavesAreSaidUnsaved)
                                   std::string("--lookup"), std::string("SH600702") })
         arguments.push_back(a);
     const std::string output = dir.file("qel.output");
-    testing_support::ChildProcess qel(arguments, output, { "QEL_LOG=1", "HOME=" + dir.path() });
+    std::vector<std::string> environment = readableSanitizerOptions(dir);
+    environment.push_back("QEL_LOG=1");
+    environment.push_back("HOME=" + dir.path());
+    testing_support::ChildProcess qel(arguments, output, environment);
     ASSERT_TRUE(qel.started());
     ASSERT_TRUE(testing_support::waitFor([&] { return contains(readFile(output), "qel: screen 12 "); }, 120))
         << readFile(output);
