@@ -213,10 +213,10 @@ TEST_F(TradeNetworkAlert, WholePacketDismissesTheAlert)
     EXPECT_EQ(0, engine.nNetWorkStatus);
 }
 
-// A query's reply that never comes is a network failure; an order's, a cancel's or a transfer's
-// leaves its outcome unknown: its screen hears that instead, with where to look, and nothing is
-// sent again. Here no connection is up, so the packet is still queued: a lost connection did not
-// carry it and loses nothing; the time-out tells, and the queued order never goes out after it.
+// A query's reply that never comes is a network failure. Here no connection is up, so the packet
+// is still queued: an order, cancel or transfer never left, and its screen hears it was not sent
+// (never that it may have been accepted); a lost connection did not carry it and loses nothing;
+// the time-out tells, and the queued order never goes out after it.
 TEST_F(TradeCommands, ReplyThatNeverComesShowsTheAlertAfterThirtySeconds)
 {
     const struct {
@@ -234,7 +234,7 @@ TEST_F(TradeCommands, ReplyThatNeverComesShowsTheAlertAfterThirtySeconds)
         engine.clearRequestQueue();
         ASSERT_TRUE(engine.requestCBase(soh(c.text).c_str()));
         EXPECT_TRUE(engine.networkActivityIndicatorVisible);
-        const char* unknown = TradeDataEngine::unknownOutcomeText(c.function);
+        const char* unknown = TradeDataEngine::notSentText(c.function);
         EXPECT_EQ(c.function != 11146, unknown != nullptr);
         if (c.connectionLost) {
             engine.netNotify(WT_NET_NOTIFY_CONLOST);
@@ -248,7 +248,9 @@ TEST_F(TradeCommands, ReplyThatNeverComesShowsTheAlertAfterThirtySeconds)
             EXPECT_EQ(shownBefore, alert->shown);
             ASSERT_EQ(std::vector<int> { c.function }, recorder.functions);
             EXPECT_EQ(unknown, recorder.errors[0]);
-            EXPECT_EQ(c.function, engine.unknownOutcome);
+            EXPECT_EQ(0, engine.unknownOutcome);
+            EXPECT_EQ(trade_failures::Kind::Unreached, engine.failureKind);
+            EXPECT_TRUE(engine.awaitedReplies().empty());
             EXPECT_FALSE(engine.networkActivityIndicatorVisible);
             EXPECT_TRUE(engine.requestObserver.empty());
         } else {
@@ -414,8 +416,9 @@ TEST_F(TradeAwaitedReplies, EachInstructionIsToldOnceAtItsOwnTime)
     advance(15);
     EXPECT_EQ((std::vector<int> { 11116, 11114, 11122, 12094 }), recorder.functions);
     EXPECT_EQ(1, alert->shown) << "the lookup's reply never came";
+    // No connection carried them: each was never sent, and is told so.
     for (size_t i = 0; i < recorder.errors.size(); ++i)
-        EXPECT_EQ(TradeDataEngine::unknownOutcomeText(recorder.functions[i]), recorder.errors[i]);
+        EXPECT_EQ(TradeDataEngine::notSentText(recorder.functions[i]), recorder.errors[i]);
     advance(120);
     EXPECT_EQ(4u, recorder.functions.size());
     EXPECT_EQ(1, alert->shown);
@@ -439,6 +442,7 @@ TEST_F(TradeAwaitedReplies, TwoOrdersAreAnsweredInTurn)
     EXPECT_EQ("资金不足", recorder.errors[0]);
     advance(10);
     ASSERT_EQ((std::vector<int> { 11116, 11116 }), recorder.functions) << "the second order's notice at its 30 s";
-    EXPECT_EQ(TradeDataEngine::unknownOutcomeText(11116), recorder.errors[1]);
+    // Still queued, for no connection was made: it never left.
+    EXPECT_EQ(TradeDataEngine::notSentText(11116), recorder.errors[1]);
     EXPECT_EQ(count(recorder.functions, 11117), 0);
 }

@@ -233,8 +233,9 @@ TEST_F(TradeScriptedServer, FailuresOfAnEndedConnectionAreOverOnceANewOneStarts)
 namespace {
 
 // How the reply of an order, cancel or transfer is lost after a query went out behind it, or
-// that it comes late, behind the query's.
-enum class Loss { Held, Cut, Garbled, ClosedIdle, Late };
+// that it comes late, behind the query's, or after the 30 s notice; or how the instruction never
+// leaves: no connection is made within its 30 s, or the layer gives up dialling while it waits.
+enum class Loss { Held, Cut, Garbled, ClosedIdle, Late, LateAfterNotice, NeverSent, DroppedUnsent };
 
 std::string lossName(Loss loss)
 {
@@ -244,6 +245,9 @@ std::string lossName(Loss loss)
     case Loss::Garbled: return "Garbled";
     case Loss::ClosedIdle: return "ClosedIdle";
     case Loss::Late: return "Late";
+    case Loss::LateAfterNotice: return "LateAfterNotice";
+    case Loss::NeverSent: return "NeverSent";
+    case Loss::DroppedUnsent: return "DroppedUnsent";
     }
     return {};
 }
@@ -255,13 +259,37 @@ protected:
         TradeScriptedServer::TearDown();
         WT_setTiming(WT_Timing {});
     }
-    int told(int function) const
+    // The failures of function told with text.
+    int told(int function, const char* text) const
     {
         int n = 0;
         for (size_t i = 0; i < recorder.functions.size(); ++i)
-            n += recorder.functions[i] == function && recorder.errors[i] == TradeDataEngine::unknownOutcomeText(function);
+            n += recorder.functions[i] == function && recorder.errors[i] == text;
         return n;
     }
+    int told(int function) const { return told(function, TradeDataEngine::unknownOutcomeText(function)); }
+    long results(int instruction) const
+    {
+        return std::count(recorder.functions.begin(), recorder.functions.end(), instruction + 1);
+    }
+    // The broker goes away: its server stops and its port refuses connections.
+    void brokerGone()
+    {
+        m_port = listener.port();
+        stopping = true;
+        serverThread.join();
+        listener.close();
+    }
+    void brokerBack()
+    {
+        ASSERT_TRUE(listener.listen(m_port));
+        stopping = false;
+        serverThread = std::thread([this] {
+            while (!stopping.load())
+                loop.runOnce(0.01);
+        });
+    }
+    uint16_t m_port { 0 };
     int onTheWire(int function) const
     {
         int n = 0;
@@ -281,24 +309,39 @@ std::vector<uint8_t> lyingLength(sim::TradeService::Script& s)
 
 } // namespace
 
-// Told exactly once: the unknown outcome when the reply is lost however it is (30 s on the
-// clock, the broker ending the connection, qel ending it on a garbled stream, an idle close),
-// the result when it comes late. The query in between changes none of it, and the instruction
-// goes out once.
+// Told exactly once, and the last word the truth: the unknown outcome when the reply is lost
+// however it is (30 s on the clock, the broker ending the connection, qel ending it on a garbled
+// stream, an idle close); the result when it comes late, before the notice or after it (then
+// after the notice); "not sent" when the instruction never left, whether its 30 s passed while
+// no connection could be made or the layer gave up dialling with it still waiting. The query in
+// between changes none of it; the instruction goes out at most once; the next instruction of the
+// same function is answered by its own reply and leaves nothing awaited.
 TEST_P(TradeAwaitedInstruction, ToldOnceWhateverHappensToTheReply)
 {
     const auto [instruction, loss] = GetParam();
     recorder.engine = &engine;
+    const bool unsent = loss == Loss::NeverSent || loss == Loss::DroppedUnsent;
     auto answers = [&] { return std::count(recorder.functions.begin(), recorder.functions.end(), 11105); };
     auto queries = std::make_shared<std::atomic<int>>(0);
-    start([instruction, loss, queries](sim::TradeService::Script& s, int function, const std::string&) {
-        if (function == instruction)
+    auto instructions = std::make_shared<std::atomic<int>>(0);
+    const std::string result = "8=QEL1.0|21004=" + std::to_string(instruction + 1) + "|21000=1|21002=0|21003=|";
+    start([instruction, loss, unsent, queries, instructions, result](sim::TradeService::Script& s, int function,
+                                                                      const std::string&) {
+        if (function == instruction) {
+            // The next instruction of the function is answered at once; the first one never
+            // arrives when it was not sent.
+            if (++*instructions > 1 || unsent)
+                s.write(s.sealed(soh(result)));
             return;
+        }
+        ++*queries;
+        if (loss == Loss::LateAfterNotice && *queries == 2)
+            s.write(s.sealed(soh(result)));
         s.write(s.sealed(soh(kAssets)));
-        if (++*queries > 1)
+        if (*queries > 1)
             return;
         if (loss == Loss::Late)
-            s.write(s.sealed(soh("8=QEL1.0|21004=" + std::to_string(instruction + 1) + "|21000=1|21002=0|21003=|")));
+            s.write(s.sealed(soh(result)));
         else if (loss == Loss::Cut)
             s.close();
         else if (loss == Loss::Garbled)
@@ -312,25 +355,55 @@ TEST_P(TradeAwaitedInstruction, ToldOnceWhateverHappensToTheReply)
         WT_setTiming(timing);
         engine.isCreatNewSockCtx = true;
     }
+    if (unsent) {
+        // The instruction goes to a new connection while the broker refuses every one: the layer
+        // dials without end, pausing longer than the test lasts, or gives up after two attempts.
+        brokerGone();
+        WT_Timing timing;
+        timing.connectAttempts = loss == Loss::NeverSent ? 1000 : 2;
+        timing.retryDelayMs = loss == Loss::NeverSent ? 60 * testing_support::kPatienceMs : 10;
+        WT_setTiming(timing);
+        engine.isCreatNewSockCtx = true;
+    }
     ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=" + std::to_string(instruction) + "|").c_str()));
-    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
-    // Closed idle, the query's answer may be lost too on a slow machine; it is not what is tested.
-    if (loss != Loss::ClosedIdle) {
-        ASSERT_TRUE(waitReplies(1));
-        EXPECT_EQ(11105, recorder.functions.front());
+    const char* notSent = TradeDataEngine::notSentText(instruction);
+    ASSERT_NE(nullptr, notSent);
+    if (unsent) {
+        if (loss == Loss::NeverSent) {
+            base::RunLoop::main().runFor(29);
+            EXPECT_EQ(0, told(instruction, notSent));
+            base::RunLoop::main().runFor(1.5);
+        }
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return told(instruction, notSent) > 0; },
+                                                   testing_support::kPatienceSeconds));
+        EXPECT_TRUE(engine.awaitedReplies().empty()) << "nothing awaits an instruction never sent";
+        WT_setTiming(WT_Timing {});
+        brokerBack();
+    } else {
+        ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
+        // Closed idle, the query's answer may be lost too on a slow machine; it is not what is tested.
+        if (loss != Loss::ClosedIdle) {
+            ASSERT_TRUE(waitReplies(1));
+            EXPECT_EQ(11105, recorder.functions.front());
+        }
+        if (loss == Loss::Held || loss == Loss::LateAfterNotice) {
+            base::RunLoop::main().runFor(29);
+            EXPECT_EQ(0, told(instruction));
+            base::RunLoop::main().runFor(1.5);
+        }
+        ASSERT_TRUE(base::RunLoop::main().runUntil(
+            [&] { return loss == Loss::Late ? results(instruction) > 0 : told(instruction) > 0; },
+            testing_support::kPatienceSeconds));
+        if (loss == Loss::LateAfterNotice) {
+            // The next query brings the reply given up on: the instruction's result, after its notice.
+            ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
+            ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return results(instruction) > 0; },
+                                                       testing_support::kPatienceSeconds));
+            const auto notice = std::find(recorder.functions.begin(), recorder.functions.end(), instruction);
+            const auto answer = std::find(recorder.functions.begin(), recorder.functions.end(), instruction + 1);
+            EXPECT_LT(notice, answer) << "the result is the last word";
+        }
     }
-    if (loss == Loss::Held) {
-        base::RunLoop::main().runFor(29);
-        EXPECT_EQ(0, told(instruction));
-        base::RunLoop::main().runFor(1.5);
-    }
-    const bool late = loss == Loss::Late;
-    ASSERT_TRUE(base::RunLoop::main().runUntil(
-        [&] {
-            return late ? std::count(recorder.functions.begin(), recorder.functions.end(), instruction + 1) > 0
-                        : told(instruction) > 0;
-        },
-        testing_support::kPatienceSeconds));
 
     // Later: the clock well past 30 s, the connection made again for another query.
     base::RunLoop::main().runFor(60);
@@ -340,10 +413,24 @@ TEST_P(TradeAwaitedInstruction, ToldOnceWhateverHappensToTheReply)
     ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
     ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return answers() > answered; }, testing_support::kPatienceSeconds));
     base::RunLoop::main().runFor(60);
-    EXPECT_EQ(late ? 0 : 1, told(instruction));
-    EXPECT_EQ(late ? 1 : 0, std::count(recorder.functions.begin(), recorder.functions.end(), instruction + 1));
-    EXPECT_EQ(told(instruction), std::count(recorder.functions.begin(), recorder.functions.end(), instruction));
-    EXPECT_EQ(1, onTheWire(instruction));
+    const bool answeredFirst = loss == Loss::Late || loss == Loss::LateAfterNotice;
+    const bool unknown = !unsent && loss != Loss::Late;
+    EXPECT_EQ(unknown ? 1 : 0, told(instruction));
+    EXPECT_EQ(unsent ? 1 : 0, told(instruction, notSent));
+    EXPECT_EQ(answeredFirst ? 1 : 0, results(instruction));
+    EXPECT_EQ(told(instruction) + told(instruction, notSent),
+              std::count(recorder.functions.begin(), recorder.functions.end(), instruction));
+    EXPECT_EQ(unsent ? 0 : 1, onTheWire(instruction));
+
+    // The next instruction of the function: its own reply answers it, nothing is left awaited and
+    // nothing more is told.
+    const size_t before = recorder.functions.size();
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=" + std::to_string(instruction) + "|").c_str()));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return results(instruction) > (answeredFirst ? 1 : 0); },
+                                               testing_support::kPatienceSeconds));
+    base::RunLoop::main().runFor(60);
+    EXPECT_EQ(std::vector<int> { instruction + 1 }, std::vector<int>(recorder.functions.begin() + long(before), recorder.functions.end()));
+    EXPECT_EQ(unsent ? 1 : 2, onTheWire(instruction));
     EXPECT_TRUE(engine.awaitedReplies().empty());
 }
 
@@ -351,7 +438,8 @@ INSTANTIATE_TEST_SUITE_P(
     OrdersCancelsTransfers, TradeAwaitedInstruction,
     testing::Combine(testing::Values(trade_fn::kOrder, trade_fn::kCancelOrder, trade_fn::kBankTransfer,
                                      trade_fn::kFundOrder, trade_fn::kFundsAllocation),
-                     testing::Values(Loss::Held, Loss::Cut, Loss::Garbled, Loss::ClosedIdle, Loss::Late)),
+                     testing::Values(Loss::Held, Loss::Cut, Loss::Garbled, Loss::ClosedIdle, Loss::Late,
+                                     Loss::LateAfterNotice, Loss::NeverSent, Loss::DroppedUnsent)),
     [](const testing::TestParamInfo<std::tuple<int, Loss>>& info) {
         return std::to_string(std::get<0>(info.param)) + lossName(std::get<1>(info.param));
     });

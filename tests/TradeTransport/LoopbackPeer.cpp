@@ -232,6 +232,8 @@ void LayerTest::SetUp()
 {
     clearProxyEnvironment();
     stopLayer();
+    // Tags an earlier case's packets left behind.
+    WT_takeUnsent();
     WT_ClearServerInfo();
     WT_setTiming(fastTiming());
 }

@@ -167,11 +167,11 @@ TEST_F(WTIdleTest, SecondIdlePeriodEndsTheThread)
     EXPECT_EQ(-1, server.accept(100));
 }
 
-// A packet still to go when the second idle span ends is no idleness: the thread dials again for
-// it rather than end and drop it. The packet is queued while the thread waits in a stand-in
-// proxy's handshake, before any idle span begins, and the stand-in never reads it, so it never
-// leaves, however fast or slow the machine.
-TEST_F(WTIdleTest, APacketStillToGoKeepsTheThreadDialling)
+// A packet that began to go out goes with its connection when that idles out: the next
+// connection carries none of it, and the second idle span ends the thread. The packet is queued
+// while the thread waits in a stand-in proxy's handshake, and the stand-in never reads it, so it
+// is under way whatever the machine's speed. It is not told unsent: part of it went out.
+TEST_F(WTIdleTest, APacketUnderWayWhenItsConnectionIdlesOutIsNotSentAgain)
 {
     Listener proxy;
     setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
@@ -179,18 +179,19 @@ TEST_F(WTIdleTest, APacketStillToGoKeepsTheThreadDialling)
     clearProxyEnvironment();
     // More than the loopback buffers of both ends hold.
     const std::string big(32 << 20, 'p');
-    ASSERT_EQ(1, WT_SendNetAsk(big.data(), int(big.size())));
+    ASSERT_EQ(1, WT_SendNetAsk(big.data(), int(big.size()), 7));
     std::vector<int> held;
-    for (int connection = 1; connection <= 3; ++connection) {
+    for (int connection = 1; connection <= 2; ++connection) {
         held.push_back(proxy.accept());
         ASSERT_GE(held.back(), 0) << "connection " << connection;
-        if (connection < 3) {
-            ASSERT_TRUE(writeAll(held.back(), "HTTP/1.1 200 OK\r\n\r\n"));
-        }
+        ASSERT_FALSE(readUntil(held.back(), "\r\n\r\n").empty());
+        ASSERT_TRUE(writeAll(held.back(), "HTTP/1.1 200 OK\r\n\r\n"));
     }
-    const std::vector<int> codes = events.codes();
-    EXPECT_EQ(0, std::count(codes.begin(), codes.end(), int(WT_NET_NOTIFY_CONTIMEOUT)));
-    EXPECT_EQ(1, WT_getThreadStatus());
+    ASSERT_TRUE(events.waitCode(WT_NET_NOTIFY_CONTIMEOUT));
+    EXPECT_EQ('p', readExact(held[0], 1)[0]) << "the first connection carried it";
+    EXPECT_EQ("", readAll(held[1], 100)) << "the second carried nothing";
+    EXPECT_TRUE(WT_takeUnsent().empty());
+    EXPECT_TRUE(waitFor([] { return WT_getServerAddr().empty(); }));
     for (int& fd : held)
         closeFd(fd);
 }
@@ -281,6 +282,121 @@ TEST_F(WTRingTest, CancelDropsEveryWaitingPacket)
     ASSERT_GE(fd, 0);
     EXPECT_EQ("z", readExact(fd, 1));
     EXPECT_EQ("", readAll(fd, 100));
+    closeFd(fd);
+}
+
+// The engine tags its packets: it can take one back while no byte of it has gone out, and it
+// keeps those of its instructions when it drops the rest of the ring.
+TEST_F(WTRingTest, APacketTakenBackOrKeptByTagAloneGoesOut)
+{
+    ASSERT_EQ(1, WT_SendNetAsk("aaa", 3, 1));
+    ASSERT_EQ(1, WT_SendNetAsk("bbb", 3, 2));
+    ASSERT_EQ(1, WT_SendNetAsk("ccc", 3, 3));
+    ASSERT_EQ(1, WT_SendNetAsk("ddd", 3, 4));
+    EXPECT_TRUE(WT_WithdrawNetAsk(2));
+    EXPECT_FALSE(WT_WithdrawNetAsk(2));
+    EXPECT_EQ((std::vector<uint64_t> { 1, 4 }), WT_CancleNetData([](uint64_t tag) { return tag == 3; }));
+    EXPECT_EQ(1, WT_getAskNum());
+    int fd = openGate();
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ("ccc", readExact(fd, 3));
+    EXPECT_TRUE(waitFor([] { return WT_getAskNum() == 0; }));
+    EXPECT_FALSE(WT_WithdrawNetAsk(3)) << "gone out";
+    EXPECT_EQ("", readAll(fd, 100));
+    EXPECT_TRUE(WT_takeUnsent().empty()) << "none was dropped by an end";
+    closeFd(fd);
+}
+
+// Ended by its owner with packets still waiting for the tunnel: they are told unsent at once,
+// counted with the end, and a packet handed over after the end is refused.
+TEST_F(WTRingTest, AnEndDropsWhatWaitsAndRefusesMore)
+{
+    ASSERT_EQ(1, WT_SendNetAsk("aaa", 3, 11));
+    ASSERT_EQ(1, WT_SendNetAsk("bbb", 3, 12));
+    const uint64_t serial = WT_getConnectionSerial();
+    WT_EndInstance();
+    EXPECT_EQ(serial + 1, WT_getConnectionSerial());
+    EXPECT_EQ((std::vector<uint64_t> { 11, 12 }), WT_takeUnsent());
+    EXPECT_EQ(0, WT_SendNetAsk("ccc", 3, 13));
+    EXPECT_TRUE(WT_WaitEndInstance(kPatienceMs));
+    EXPECT_TRUE(WT_takeUnsent().empty());
+}
+
+// A packet goes out on one connection at most: what still waits when its connection ends is
+// dropped and its tag told; the next connection carries none of it. Here a large packet fills
+// the loopback buffers, so the two behind it wait, and the server hangs up after a first read.
+TEST_F(WTSocketTest, WhatWaitsWhenItsConnectionEndsIsToldUnsentAndNeverCarriedOn)
+{
+    Listener server;
+    start(server.port());
+    int fd = server.accept();
+    ASSERT_GE(fd, 0);
+    const std::string big(32 << 20, 'b');
+    ASSERT_EQ(1, WT_SendNetAsk(big.data(), int(big.size()), 1));
+    ASSERT_EQ(1, WT_SendNetAsk("two", 3, 2));
+    ASSERT_EQ(1, WT_SendNetAsk("three", 5, 3));
+    ASSERT_EQ(std::string(1000, 'b'), readExact(fd, 1000));
+    closeFd(fd);
+    ASSERT_TRUE(events.waitCode(WT_NET_NOTIFY_CONLOST));
+    EXPECT_EQ((std::vector<uint64_t> { 2, 3 }), WT_takeUnsent()) << "the large one went out in part";
+    fd = server.accept();
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ("", readAll(fd, 200));
+    ASSERT_EQ(1, WT_SendNetAsk("four", 4, 4));
+    EXPECT_EQ("four", readExact(fd, 4));
+    closeFd(fd);
+}
+
+// A server that accepts and hangs up at once fails each attempt: the pauses between dials double
+// up to their cap, so where no pause dialled it thousands of times a second, it is dialled a
+// handful of times, and the run is told as one loss. The pauses are a tenth of the real ones
+// (20 ms doubling to 2 s), and so is the span watched: 1.5 s for 15 s.
+TEST_F(WTSocketTest, AServerThatHangsUpAtOnceIsDialledAFewTimes)
+{
+    WT_Timing timing = fastTiming();
+    timing.retryDelayMs = 20;
+    timing.backoffCapMs = 2000;
+    timing.connectAttempts = 1000;
+    WT_setTiming(timing);
+    Listener server;
+    start(server.port());
+    int connections = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < until) {
+        int fd = server.accept(20);
+        if (fd < 0)
+            continue;
+        ++connections;
+        closeFd(fd);
+    }
+    EXPECT_GE(connections, 2);
+    EXPECT_LE(connections, 8);
+    const std::vector<int> codes = events.codes();
+    EXPECT_EQ(1, std::count(codes.begin(), codes.end(), int(WT_NET_NOTIFY_CONLOST))) << "one loss for the run";
+    EXPECT_EQ(0, std::count(codes.begin(), codes.end(), int(WT_NET_NOTIFY_DONOTCON)));
+    EXPECT_EQ(1, WT_getThreadStatus());
+}
+
+// Backing off after such a server, the thread dials at once for a request: when the server
+// answers again, the request goes out then, not after the pause (far longer than the test waits).
+TEST_F(WTSocketTest, ARequestEndsTheBackOffAndGoesOutWhenTheServerAnswers)
+{
+    WT_Timing timing = fastTiming();
+    timing.retryDelayMs = 20 * kPatienceMs;
+    timing.backoffCapMs = 100 * kPatienceMs;
+    WT_setTiming(timing);
+    Listener server;
+    start(server.port());
+    int fd = server.accept();
+    ASSERT_GE(fd, 0);
+    closeFd(fd);
+    ASSERT_TRUE(events.waitCode(WT_NET_NOTIFY_CONLOST));
+    ASSERT_EQ(1, WT_SendNetAsk("order", 5, 9));
+    fd = server.accept();
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ("order", readExact(fd, 5));
+    ASSERT_TRUE(writeAll(fd, "ok"));
+    EXPECT_TRUE(events.waitData(2));
     closeFd(fd);
 }
 

@@ -437,6 +437,9 @@ public:
     // Its text tells the user so and where to look; nullptr for a function without such an
     // effect (its reply can simply be asked for again).
     static const char* unknownOutcomeText(int function);
+    // The same instruction given up on before any byte of it went out (no connection could be
+    // made): nothing was done, and the user may send it again.
+    static const char* notSentText(int function);
     // The function whose reply was given up on (time-out or lost connection), reported to the
     // screens as that function's failure with unknownOutcomeText in Str21009; 0 once the next
     // command goes out. Nothing is ever resent by itself.
@@ -552,6 +555,8 @@ private:
     // The awaited reply will not come: for an order, cancel or transfer the screens hear that
     // its outcome is unknown; false for any other function.
     bool giveUpOnReply(int function);
+    // The instruction never left: the screens hear its failure with notSentText.
+    void tellNotSent(int function);
     // Every request handed over on a connection that ended before serial `ended` has lost its
     // reply: an order's, cancel's or transfer's outcome is told as unknown now. True when one was.
     bool connectionEnded(uint64_t ended);
@@ -579,8 +584,12 @@ private:
     bool m_keyExchangePending { false };
     bool m_plain11916 { false };
     bool m_plain11924 { false };
-    // Functions of the packets handed to the socket layer's ring, newest last.
-    std::deque<int> m_handed;
+    // The packets handed to the socket layer's ring, newest last.
+    struct Handed {
+        uint64_t ticket;
+        int function;
+    };
+    std::deque<Handed> m_handed;
     // A reply awaited for a request. Each order, cancel or transfer keeps its own until its reply
     // or its failure comes, 30 s pass or its connection ends; of the other requests only the
     // newest is awaited (a query's later answer is dispatched like any other). An order given up

@@ -33,7 +33,6 @@ size_t wholePackets(const std::vector<uint8_t>& bytes, bool& corrupt)
     }
     return prefix;
 }
-constexpr size_t kHandedHistory = WT_RING_SLOTS;
 // How long a send waits for an ending socket thread to let go before starting a new one.
 constexpr int kEndWaitMs = 1100;
 using trade_failures::kNotSent;
@@ -72,7 +71,7 @@ void TradeDataEngine::InitSockServerList(const std::vector<ServerInfo>& servers)
 }
 
 // Everything not yet handed over goes, an order too (it was never sent, so nothing awaits its
-// reply); what the ring holds goes unless an order handed over may wait there.
+// reply); what the ring holds goes but for the orders, cancels and transfers awaited.
 void TradeDataEngine::clearRequestQueue(bool)
 {
     std::erase_if(m_awaited, [](const Awaited& a) { return !a.handedOn; });
@@ -85,16 +84,13 @@ void TradeDataEngine::dropUnsent(std::vector<int>* dropped)
         return std::any_of(m_awaited.begin(), m_awaited.end(),
                            [&](const Awaited& a) { return a.ticket == ticket && a.instruction && !a.givenUp; });
     };
-    // What is handed over cannot be picked out of the ring: the ring is left alone while an
-    // order, cancel or transfer handed over may still wait there.
-    const bool keepRing = std::any_of(m_awaited.begin(), m_awaited.end(),
-                                      [](const Awaited& a) { return a.instruction && !a.givenUp && a.handedOn; });
-    if (!keepRing) {
-        const int inRing = WT_CancleNetData();
+    for (uint64_t ticket : WT_CancleNetData(instructionAwaited)) {
+        auto handed = std::find_if(m_handed.begin(), m_handed.end(), [&](const Handed& h) { return h.ticket == ticket; });
+        if (handed == m_handed.end())
+            continue;
         if (dropped)
-            for (int i = 0; i < inRing && i < int(m_handed.size()); ++i)
-                dropped->push_back(m_handed[m_handed.size() - 1 - size_t(i)]);
-        m_handed.clear();
+            dropped->push_back(handed->function);
+        m_handed.erase(handed);
     }
     std::deque<WTDataBlock> kept;
     for (WTDataBlock& block : requestQueue) {
@@ -157,7 +153,6 @@ void TradeDataEngine::doSendRequest()
         }
         QEL_TRACE("WT_InitialInstance times:%d maxConnNum:%d", tries, 10);
         if (started) {
-            m_handed.clear();
             QEL_TRACE("WT_InitialInstance socket ok");
             base::log::debug("WT_InitialInstance sverAddr:%s port:%d", WT_getServerAddr().c_str(), WT_getServerPort());
         } else {
@@ -169,21 +164,23 @@ void TradeDataEngine::doSendRequest()
     bool running = WT_getThreadStatus() != 0;
     // An order kept while no connection could be made goes first, the request behind it too.
     while (running && !requestQueue.empty()) {
-        if (WT_getAskNum() > 10) {
+        if (WT_getAskNum() >= WT_RING_LIMIT) {
             QEL_TRACE("WT_getAskNum() oversize");
             break;
-        } else {
-            WTDataBlock& head = requestQueue.front();
-            if (WT_SendNetAsk(head.data.data(), int(head.length()))) {
-                m_handed.push_back(head.function);
-                if (m_handed.size() > kHandedHistory)
-                    m_handed.pop_front();
-                for (Awaited& a : m_awaited)
-                    if (a.ticket == head.ticket)
-                        a.handedOn = WT_getConnectionSerial();
-            }
-            requestQueue.pop_front();
         }
+        WTDataBlock& head = requestQueue.front();
+        uint64_t serial = 0;
+        if (!WT_SendNetAsk(head.data.data(), int(head.length()), head.ticket, &serial)) {
+            running = false;
+            break;
+        }
+        m_handed.push_back({ head.ticket, head.function });
+        if (m_handed.size() > size_t(WT_RING_SLOTS))
+            m_handed.pop_front();
+        for (Awaited& a : m_awaited)
+            if (a.ticket == head.ticket)
+                a.handedOn = serial;
+        requestQueue.pop_front();
     }
     isCreatNewSockCtx = !running;
     startSessionTimers();
@@ -346,17 +343,21 @@ void TradeDataEngine::replyTimedOut()
         bool corrupt = false;
         stuck = wholePackets(m_receive->bytes, corrupt) < m_receive->bytes.size();
     }
-    // An order given up on stays, marked, while its connection lasts: its reply may still come
-    // and must answer it, not a later order. One still queued is never sent once the user was
-    // told.
+    // An order that went out and was given up on stays, marked, while its connection lasts: its
+    // reply may still come and must answer it, not a later order. One that never left (still
+    // queued, or waiting in the ring for a connection) is taken back: it never goes out, nothing
+    // awaits its reply, and the user hears it was not sent.
+    std::vector<uint64_t> notSent;
     for (const Awaited& d : due) {
         auto same = [&](const Awaited& a) { return a.ticket == d.ticket; };
-        if (d.instruction && d.handedOn) {
+        if (d.instruction && d.handedOn && !WT_WithdrawNetAsk(d.ticket)) {
             std::find_if(m_awaited.begin(), m_awaited.end(), same)->givenUp = true;
-        } else {
-            std::erase_if(m_awaited, same);
-            if (d.instruction)
-                std::erase_if(requestQueue, [&](const WTDataBlock& b) { return b.ticket == d.ticket; });
+            continue;
+        }
+        std::erase_if(m_awaited, same);
+        if (d.instruction) {
+            std::erase_if(requestQueue, [&](const WTDataBlock& b) { return b.ticket == d.ticket; });
+            notSent.push_back(d.ticket);
         }
     }
     // Only the latest few given up on wait for a late reply.
@@ -368,8 +369,11 @@ void TradeDataEngine::replyTimedOut()
     bool alert = false;
     for (const Awaited& d : due) {
         QEL_TRACE("WT_no reply to %d within %.0f s", d.function, kReplyTimeout);
-        if (!giveUpOnReply(d.function))
+        if (std::find(notSent.begin(), notSent.end(), d.ticket) != notSent.end()) {
+            tellNotSent(d.function);
+        } else if (!giveUpOnReply(d.function)) {
             alert = true;
+        }
     }
     if (stuck) {
         QEL_TRACE("WT_unfinished packet, reconnecting");
@@ -381,22 +385,39 @@ void TradeDataEngine::replyTimedOut()
 
 bool TradeDataEngine::connectionEnded(uint64_t ended)
 {
-    // A query lost with the connection keeps its wait: its time-out shows the network alert.
-    std::vector<int> lost;
+    // What an end dropped before its first byte went out was not sent, whichever end it was; what
+    // went out on a connection that has ended lost its reply. A query lost either way keeps its
+    // wait: its time-out shows the network alert.
+    const std::vector<uint64_t> unsent = WT_takeUnsent();
+    struct Told {
+        int function;
+        bool sent;
+    };
+    std::vector<Told> told;
     std::erase_if(m_awaited, [&](const Awaited& a) {
-        if (!a.instruction || !a.handedOn || a.handedOn >= ended)
+        if (!a.instruction || !a.handedOn)
+            return false;
+        if (std::find(unsent.begin(), unsent.end(), a.ticket) != unsent.end()) {
+            if (!a.givenUp)
+                told.push_back({ a.function, false });
+            return true;
+        }
+        if (a.handedOn >= ended)
             return false;
         if (!a.givenUp)
-            lost.push_back(a.function);
+            told.push_back({ a.function, true });
         return true;
     });
     armReplyTimer();
-    if (lost.empty())
+    if (told.empty())
         return false;
     clearRequestObserver(0);
-    for (int function : lost) {
-        QEL_TRACE("WT_connection of %d ended before its reply", function);
-        giveUpOnReply(function);
+    for (const Told& t : told) {
+        QEL_TRACE("WT_connection of %d ended before its %s", t.function, t.sent ? "reply" : "first byte");
+        if (t.sent)
+            giveUpOnReply(t.function);
+        else
+            tellNotSent(t.function);
     }
     return true;
 }
@@ -450,6 +471,35 @@ const char* TradeDataEngine::unknownOutcomeText(int function)
 #undef QEL_UNKNOWN
 }
 
+const char* TradeDataEngine::notSentText(int function)
+{
+#define QEL_NOT_SENT(what) "  " what "未发送：未能连接到交易服务器，此笔" what "没有提交。请检查网络后重新提交。"
+    switch (function) {
+    case trade_fn::kOrder: case trade_fn::kWarrantExercise: case trade_fn::kShareTransferOrder:
+    case trade_fn::kExchangeFundOrder: case trade_fn::kFundOrder: case trade_fn::kFundConversion:
+        return QEL_NOT_SENT("委托");
+    case trade_fn::kCancelOrder: case trade_fn::kFundCancel: return QEL_NOT_SENT("撤单");
+    case trade_fn::kDividendMode: return QEL_NOT_SENT("分红方式设置");
+    case trade_fn::kOpenFundAccount: return QEL_NOT_SENT("开户");
+    case trade_fn::kBankTransfer: return QEL_NOT_SENT("转账");
+    case trade_fn::kFundsAllocation: return QEL_NOT_SENT("调拨");
+    case trade_fn::kFundsCollection: return QEL_NOT_SENT("归集");
+    default: return nullptr;
+    }
+#undef QEL_NOT_SENT
+}
+
+void TradeDataEngine::tellNotSent(int function)
+{
+    const char* text = notSentText(function);
+    if (!text)
+        return;
+    QEL_TRACE("WT_%d never sent", function);
+    unknownOutcome = 0;
+    setFailure(trade_failures::Kind::Unreached, text);
+    observer.fireC(function, nullptr);
+}
+
 bool TradeDataEngine::giveUpOnReply(int function)
 {
     const char* text = unknownOutcomeText(function);
@@ -492,7 +542,7 @@ void TradeDataEngine::WT_recvDataFunc(const std::shared_ptr<TradeReceiveBuffer>&
     std::weak_ptr<TradeReceiveBuffer> weak = buffer;
     if (!data) {
         QEL_TRACE("WT_error:%d", length);
-        if (length < WT_NET_NOTIFY_DONOTCON || length > WT_NET_NOTIFY_IDLECLOSE)
+        if (length < WT_NET_NOTIFY_DONOTCON || length > WT_NET_NOTIFY_NOREPLY)
             return;
         // Raised by the layer before this code: what was handed over before is owed on the
         // connection that ended.
@@ -553,8 +603,9 @@ void TradeDataEngine::netNotify(int code, uint64_t ended)
     // The reply of a command goes back on the connection that carried it: with that connection
     // gone, an order's outcome is unknown now, not in 30 s; that is what the user is told.
     const bool told = code != WT_NET_NOTIFY_PROXYFAIL && connectionEnded(ended);
-    // Closed for idleness and dialled again at once: no failure.
-    if (code == WT_NET_NOTIFY_IDLECLOSE)
+    // Closed for idleness and dialled again at once: no failure. Closed again before any reply:
+    // the first of the run was told as a loss.
+    if (code == WT_NET_NOTIFY_IDLECLOSE || code == WT_NET_NOTIFY_NOREPLY)
         return;
     if (code != WT_NET_NOTIFY_CONLOST)
         isCreatNewSockCtx = true;

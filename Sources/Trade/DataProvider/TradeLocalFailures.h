@@ -20,6 +20,7 @@ enum class Kind : uint8_t {
     SessionEnded,   // kSessionEnded: refused here for want of a session
     Invalid,        // the request's text was spoiled (a bad value, too long) and not sent
     OutcomeUnknown, // no reply came to an order, cancel or transfer that may have been done
+    Unreached,      // an order, cancel or transfer never left: no connection could carry it
 };
 
 } // namespace trade_failures

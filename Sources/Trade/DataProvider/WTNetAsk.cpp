@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Core/SocketThread.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -38,7 +39,11 @@ struct WT_Module {
     WT_Timing WT_gTiming;
     base::SocketThread thread;
     std::atomic<uint64_t> connectionSerial { 1 };
+    // Tags of packets dropped unsent, for the engine.
+    std::vector<uint64_t> unsent;
 };
+
+constexpr size_t kUnsentKept = 64;
 
 WT_Module& M()
 {
@@ -81,18 +86,37 @@ int WT_ConnectServer(WT_NetAskData& ctx, std::vector<uint8_t>& surplus)
     return WT_ConnectViaProxy(ctx, surplus);
 }
 
-struct TakenPacket {
-    std::vector<uint8_t> bytes;
-    size_t offset { 0 };
-    bool taken { false };
-    void drop() { bytes.clear(); offset = 0; taken = false; }
-};
-
-void notify(WT_NetAskData& ctx, int code)
+// Under the mutex: what has not begun to go out never will; its tag is kept for the engine. A
+// packet partly written is lost with the connection, its outcome unknown.
+void dropUnsentLocked(WT_NetAskData& ctx)
 {
-    // A proxy that cannot be reached ended no connection.
-    if (code != WT_NET_NOTIFY_PROXYFAIL)
+    std::vector<uint64_t>& unsent = M().unsent;
+    for (int i = 0; i < ctx.ringCount; ++i) {
+        WT_Packet& slot = ctx.ring[size_t((ctx.ringHead + i) % WT_RING_SLOTS)];
+        unsent.push_back(slot.tag);
+        slot = {};
+    }
+    ctx.ringCount = 0;
+    ctx.ringHead = 0;
+    if (ctx.hasTaken && ctx.takenOffset == 0)
+        unsent.push_back(ctx.taken.tag);
+    ctx.taken = {};
+    ctx.takenOffset = 0;
+    ctx.hasTaken = false;
+    // Nobody may be taking them (a layer used without the engine): the newest are enough.
+    if (unsent.size() > kUnsentKept)
+        unsent.erase(unsent.begin(), unsent.end() - long(kUnsentKept));
+}
+
+// A connection has ended: its waiting packets are dropped and the end counted together, so a
+// packet is either dropped with this connection or handed over after the count was raised.
+void connectionEnd(WT_NetAskData& ctx, int code)
+{
+    {
+        std::lock_guard lock(M().WT_gMutexNetAsk);
+        dropUnsentLocked(ctx);
         ++M().connectionSerial;
+    }
     if (ctx.callback)
         ctx.callback(nullptr, code);
 }
@@ -108,36 +132,69 @@ bool deliver(WT_NetAskData& ctx, const char* data, int length)
     return true;
 }
 
-// One write opportunity: the drop rule, the take from the ring, one send. False when the
-// connection failed.
-bool sendStep(WT_NetAskData& ctx, int fd, TakenPacket& packet)
+// One write opportunity: the drop rule, the take from the ring, one send. The send is
+// non-blocking and made under the mutex, so that a packet is never both withdrawn and written.
+// False when the connection failed.
+bool sendStep(WT_NetAskData& ctx, int fd)
 {
-    {
-        std::lock_guard lock(M().WT_gMutexNetAsk);
-        if (packet.taken && packet.offset == 0 && ctx.ringCount > 8)
-            packet.drop();
-        if (!packet.taken && ctx.ringCount > 0) {
-            packet.bytes = std::move(ctx.ring[ctx.ringHead]);
-            ctx.ring[ctx.ringHead] = {};
-            ctx.ringHead = (ctx.ringHead + 1) % WT_RING_SLOTS;
-            --ctx.ringCount;
-            packet.offset = 0;
-            packet.taken = true;
-        }
-    }
-    if (!packet.taken)
+    std::lock_guard lock(M().WT_gMutexNetAsk);
+    if (!WT_gbStart.load())
         return true;
-    ssize_t n = ::send(fd, packet.bytes.data() + packet.offset, packet.bytes.size() - packet.offset, MSG_NOSIGNAL);
+    if (ctx.hasTaken && ctx.takenOffset == 0 && ctx.ringCount > WT_RING_LIMIT) {
+        M().unsent.push_back(ctx.taken.tag);
+        ctx.taken = {};
+        ctx.hasTaken = false;
+    }
+    if (!ctx.hasTaken && ctx.ringCount > 0) {
+        ctx.taken = std::move(ctx.ring[size_t(ctx.ringHead)]);
+        ctx.ring[size_t(ctx.ringHead)] = {};
+        ctx.ringHead = (ctx.ringHead + 1) % WT_RING_SLOTS;
+        --ctx.ringCount;
+        ctx.takenOffset = 0;
+        ctx.hasTaken = true;
+    }
+    if (!ctx.hasTaken)
+        return true;
+    const std::vector<uint8_t>& bytes = ctx.taken.bytes;
+    ssize_t n = ::send(fd, bytes.data() + ctx.takenOffset, bytes.size() - ctx.takenOffset, MSG_NOSIGNAL);
     if (n >= 0) {
-        packet.offset += size_t(n);
-        if (packet.offset >= packet.bytes.size())
-            packet.drop();
+        ctx.takenOffset += size_t(n);
+        if (ctx.takenOffset >= bytes.size()) {
+            ctx.taken = {};
+            ctx.takenOffset = 0;
+            ctx.hasTaken = false;
+        }
         return true;
     }
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-        return true;
-    notify(ctx, WT_NET_NOTIFY_CONLOST);
-    return false;
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+}
+
+bool somethingToSend(const WT_NetAskData& ctx)
+{
+    std::lock_guard lock(M().WT_gMutexNetAsk);
+    return ctx.hasTaken || ctx.ringCount > 0;
+}
+
+// The back-off after an empty connection ends early for a packet queued meanwhile: the user's
+// request dials at once.
+bool keepBackingOff()
+{
+    if (!WT_gbStart.load())
+        return false;
+    std::lock_guard lock(M().WT_gMutexNetAsk);
+    const WT_NetAskData* ctx = M().WT_gpNetAskData.get();
+    return ctx && ctx->ringCount == 0;
+}
+
+// The pause before the next attempt: the plain delay after refused connects, doubled for each
+// connection that closed before anything came back, so a server that accepts and hangs up at
+// once is dialled a few times a minute.
+int retryPause(const WT_Timing& t, int empties)
+{
+    if (empties == 0)
+        return t.retryDelayMs;
+    const int64_t pause = int64_t(t.retryDelayMs) << std::min(empties, 24);
+    return int(std::min<int64_t>(pause, t.backoffCapMs));
 }
 
 // The thread sleeps in one wait on its socket and its wake-up: data, a queued packet, a stop or
@@ -155,44 +212,57 @@ void* WT_NetThreadProc(void* arg)
     base::SocketThread& thread = M().thread;
     int fd = -1;
     int idleCloses = 0;
+    // Attempts failed in a row (refused connects and connections that closed before anything
+    // came back), and of those the empty connections.
+    int failed = 0;
+    int empties = 0;
+    bool received = false;
     Steady::time_point idleDeadline;
-    TakenPacket packet;
+
+    // The connection was lost: told, and with nothing received on it, one more failed attempt.
+    // False when that run of failures ends the thread.
+    auto lost = [&] {
+        WT_closeSocket(fd);
+        if (received) {
+            connectionEnd(ctx, WT_NET_NOTIFY_CONLOST);
+            return true;
+        }
+        if (empties++ == 0)
+            base::log::system("WT_connection closed before any reply; dialling again after a growing pause");
+        ++failed;
+        connectionEnd(ctx, empties == 1 ? WT_NET_NOTIFY_CONLOST : WT_NET_NOTIFY_NOREPLY);
+        return failed < t.connectAttempts;
+    };
 
     while (WT_gbStart.load()) {
         if (fd < 0) {
             std::vector<uint8_t> surplus;
-            int failed = 0;
-            while (WT_gbStart.load()) {
+            while (WT_gbStart.load() && failed < t.connectAttempts) {
+                if (failed > 0)
+                    thread.pause(retryPause(t, empties), empties > 0 ? keepBackingOff : keepGoing);
+                if (!WT_gbStart.load())
+                    break;
                 fd = WT_ConnectServer(ctx, surplus);
                 if (fd >= 0)
                     break;
-                if (++failed >= t.connectAttempts)
-                    break;
-                thread.pause(t.retryDelayMs, keepGoing);
+                ++failed;
             }
-            if (fd < 0) {
-                if (WT_gbStart.load()) {
-                    QEL_TRACE("WT_connect NET_NOTIFY_DONOTCON");
-                    notify(ctx, WT_NET_NOTIFY_DONOTCON);
-                }
+            if (fd < 0)
                 break;
-            }
             WT_SetNoBlockMode(fd);
             idleDeadline = Steady::now() + idleSpan;
-            packet.offset = 0;
+            received = false;
             QEL_TRACE("WT_connect ok i:%d", failed);
             if (!surplus.empty()) {
                 if (!deliver(ctx, reinterpret_cast<const char*>(surplus.data()), int(surplus.size())))
                     break;
+                received = true;
+                failed = empties = 0;
                 idleCloses = 0;
             }
         }
 
-        bool wantWrite;
-        {
-            std::lock_guard lock(M().WT_gMutexNetAsk);
-            wantWrite = packet.taken || ctx.ringCount > 0;
-        }
+        const bool wantWrite = somethingToSend(ctx);
         auto left = std::chrono::ceil<std::chrono::milliseconds>(idleDeadline - Steady::now()).count();
         short revents = 0;
         thread.wait(fd, short(POLLIN | (wantWrite ? POLLOUT : 0)), left > 0 ? int(left) : 0, &revents);
@@ -205,43 +275,47 @@ void* WT_NetThreadProc(void* arg)
             if (n > 0) {
                 if (!deliver(ctx, buffer.data(), int(n)))
                     break;
+                if (empties > 0)
+                    base::log::system("WT_connection answers again");
                 idleDeadline = Steady::now() + idleSpan;
                 idleCloses = 0;
+                received = true;
+                failed = empties = 0;
             } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-                notify(ctx, WT_NET_NOTIFY_CONLOST);
-                WT_closeSocket(fd);
+                if (!lost())
+                    break;
                 continue;
             }
         }
 
-        if (wantWrite && (revents & POLLOUT) && !sendStep(ctx, fd, packet)) {
-            WT_closeSocket(fd);
+        if (wantWrite && (revents & POLLOUT) && !sendStep(ctx, fd)) {
+            if (!lost())
+                break;
             continue;
         }
 
         if (Steady::now() >= idleDeadline) {
             WT_closeSocket(fd);
-            bool waiting;
-            {
-                std::lock_guard lock(M().WT_gMutexNetAsk);
-                waiting = packet.taken || ctx.ringCount > 0;
-            }
-            // A packet still to go is no idleness: the thread dials again for it rather than end
-            // and drop a packet it took.
-            if (++idleCloses > 1 && !waiting) {
-                notify(ctx, WT_NET_NOTIFY_CONTIMEOUT);
+            // A packet that could not go out in a whole idle span goes with the connection, told
+            // unsent: nothing is carried over to the next connection.
+            if (++idleCloses > 1) {
                 QEL_TRACE("WT_send fail NET_NOTIFY_CONTIMEOUT");
+                connectionEnd(ctx, WT_NET_NOTIFY_CONTIMEOUT);
                 break;
             }
             // Replies still owed on the closed connection will not come on the next one.
-            notify(ctx, WT_NET_NOTIFY_IDLECLOSE);
+            connectionEnd(ctx, WT_NET_NOTIFY_IDLECLOSE);
         }
     }
 
+    if (fd < 0 && failed >= t.connectAttempts && WT_gbStart.load()) {
+        QEL_TRACE("WT_connect NET_NOTIFY_DONOTCON");
+        connectionEnd(ctx, WT_NET_NOTIFY_DONOTCON);
+    }
     WT_closeSocket(fd);
-    packet.drop();
     {
         std::lock_guard lock(M().WT_gMutexNetAsk);
+        dropUnsentLocked(ctx);
         // Cleared under the lock, so that a thread started right after this one is not ended by it.
         WT_gbStart = false;
         M().WT_gpNetAskData.reset();
@@ -481,6 +555,10 @@ int WT_InitialInstance(const char* address, int port, WT_NetCallback callback, i
 
 void WT_EndInstance()
 {
+    std::lock_guard lock(M().WT_gMutexNetAsk);
+    // What waits goes now, counted with the end, rather than whenever the thread notices.
+    if (WT_NetAskData* ctx = M().WT_gpNetAskData.get())
+        dropUnsentLocked(*ctx);
     ++M().connectionSerial;
     WT_gbStart = false;
     M().thread.wake();
@@ -491,41 +569,97 @@ bool WT_WaitEndInstance(int timeoutMs)
     return M().thread.join(timeoutMs);
 }
 
-int WT_SendNetAsk(const void* data, int size)
+int WT_SendNetAsk(const void* data, int size, uint64_t tag, uint64_t* serial)
 {
     if (!data || size <= 0)
         return 0;
     std::lock_guard lock(M().WT_gMutexNetAsk);
     WT_NetAskData* ctx = M().WT_gpNetAskData.get();
-    if (!ctx)
+    // A thread asked to end sends nothing more: the packet would only be dropped.
+    if (!ctx || !WT_gbStart.load())
         return 0;
     if (ctx->ringCount >= WT_RING_SLOTS) {
-        ctx->ring[ctx->ringHead] = {};
+        WT_Packet& oldest = ctx->ring[size_t(ctx->ringHead)];
+        M().unsent.push_back(oldest.tag);
+        oldest = {};
         ctx->ringHead = (ctx->ringHead + 1) % WT_RING_SLOTS;
         --ctx->ringCount;
     }
     const auto* p = static_cast<const uint8_t*>(data);
-    ctx->ring[(ctx->ringHead + ctx->ringCount) % WT_RING_SLOTS].assign(p, p + size);
+    WT_Packet& slot = ctx->ring[size_t((ctx->ringHead + ctx->ringCount) % WT_RING_SLOTS)];
+    slot.bytes.assign(p, p + size);
+    slot.tag = tag;
     ++ctx->ringCount;
+    if (serial)
+        *serial = M().connectionSerial.load();
     M().thread.wake();
     // Packet bytes are never written out: they carry passwords and keys.
     QEL_TRACE("WT_send length: %d", size);
     return 1;
 }
 
-int WT_CancleNetData()
+std::vector<uint64_t> WT_CancleNetData(const std::function<bool(uint64_t)>& keep)
 {
+    std::vector<uint64_t> dropped;
     std::lock_guard lock(M().WT_gMutexNetAsk);
     WT_NetAskData* ctx = M().WT_gpNetAskData.get();
     if (!ctx)
-        return 0;
-    int dropped = ctx->ringCount;
-    for (auto& slot : ctx->ring)
+        return dropped;
+    std::array<WT_Packet, WT_RING_SLOTS> kept;
+    int count = 0;
+    for (int i = 0; i < ctx->ringCount; ++i) {
+        WT_Packet& slot = ctx->ring[size_t((ctx->ringHead + i) % WT_RING_SLOTS)];
+        if (keep && keep(slot.tag))
+            kept[size_t(count++)] = std::move(slot);
+        else
+            dropped.push_back(slot.tag);
         slot = {};
-    ctx->ringCount = 0;
+    }
+    ctx->ring = std::move(kept);
+    ctx->ringCount = count;
     ctx->ringHead = 0;
     M().thread.wake();
     return dropped;
+}
+
+bool WT_WithdrawNetAsk(uint64_t tag)
+{
+    std::lock_guard lock(M().WT_gMutexNetAsk);
+    std::vector<uint64_t>& unsent = M().unsent;
+    if (auto it = std::find(unsent.begin(), unsent.end(), tag); it != unsent.end()) {
+        unsent.erase(it);
+        return true;
+    }
+    WT_NetAskData* ctx = M().WT_gpNetAskData.get();
+    if (!ctx)
+        return false;
+    if (ctx->hasTaken && ctx->taken.tag == tag) {
+        if (ctx->takenOffset > 0)
+            return false;
+        ctx->taken = {};
+        ctx->hasTaken = false;
+        return true;
+    }
+    for (int i = 0; i < ctx->ringCount; ++i) {
+        if (ctx->ring[size_t((ctx->ringHead + i) % WT_RING_SLOTS)].tag != tag)
+            continue;
+        // The packets behind it move up one slot, in order.
+        for (int j = i; j + 1 < ctx->ringCount; ++j)
+            ctx->ring[size_t((ctx->ringHead + j) % WT_RING_SLOTS)] =
+                std::move(ctx->ring[size_t((ctx->ringHead + j + 1) % WT_RING_SLOTS)]);
+        ctx->ring[size_t((ctx->ringHead + ctx->ringCount - 1) % WT_RING_SLOTS)] = {};
+        --ctx->ringCount;
+        return true;
+    }
+    return false;
+}
+
+std::vector<uint64_t> WT_takeUnsent()
+{
+    std::lock_guard lock(M().WT_gMutexNetAsk);
+    std::vector<uint64_t> taken;
+    taken.swap(M().unsent);
+    return taken;
 }
 
 uint64_t WT_getConnectionSerial()

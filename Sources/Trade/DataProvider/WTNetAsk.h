@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The trade connection's socket layer: one thread owning one TCP connection to a
 // trade server, directly or through a proxy, a ring of waiting packets and one callback.
@@ -22,6 +23,9 @@ enum {
     WT_NET_NOTIFY_PROXYFAIL = 3,   // proxy unreachable; the connect loop goes on
     WT_NET_NOTIFY_CONLOST = 4,     // connection lost or handshake refused; reconnects
     WT_NET_NOTIFY_IDLECLOSE = 5,   // idle once: closed here, dials again at once; not a failure
+    // Closed again before anything came back: a failed attempt, told as code 4 once a run of
+    // them; the thread backs off before it dials again.
+    WT_NET_NOTIFY_NOREPLY = 6,
 };
 
 enum WT_ProxyType {
@@ -34,6 +38,8 @@ enum WT_ProxyType {
 
 constexpr int WT_MAX_SERVERS = 24;
 constexpr int WT_RING_SLOTS = 16;
+// The most packets the engine lets wait in the ring; the thread starts no packet while more wait.
+constexpr int WT_RING_LIMIT = 8;
 constexpr int WT_RECV_BUFFER = 16384;
 
 int WT_AddServerInfo(const char* address, int port);
@@ -46,9 +52,20 @@ void WT_EndInstance();
 // Waits up to timeoutMs (negative: no limit) for the thread to have let go of everything it
 // uses, after WT_EndInstance or its own end; true when none is left. Main thread.
 bool WT_WaitEndInstance(int timeoutMs);
-int WT_SendNetAsk(const void* data, int size);
-// The number of waiting packets dropped.
-int WT_CancleNetData();
+// A packet goes out on at most one connection: one still waiting, or taken with no byte written,
+// when its connection ends is dropped, and its tag is kept for WT_takeUnsent. 0 when no thread
+// runs or one is ending. serial: the connection serial the packet was queued under (an end
+// counted after it either drops the packet unsent or finds it gone out).
+int WT_SendNetAsk(const void* data, int size, uint64_t tag = 0, uint64_t* serial = nullptr);
+// Drops the waiting packets whose tag keep() refuses (all without keep); their tags. A packet the
+// thread has taken is left alone.
+std::vector<uint64_t> WT_CancleNetData(const std::function<bool(uint64_t)>& keep = {});
+// Takes the tagged packet back if no byte of it has been written: true then, and it never goes
+// out (also when an ended connection dropped it unsent). False once it began to go out.
+bool WT_WithdrawNetAsk(uint64_t tag);
+// The tags of the packets dropped unsent since the last call: by the end of their connection, the
+// thread's end or a full ring. Kept before the connection serial is raised for the end.
+std::vector<uint64_t> WT_takeUnsent();
 int WT_getAskNum();
 int WT_getThreadStatus();
 // Counts every end of a connection (lost, closed idle, the thread ending or being ended): a reply
@@ -73,6 +90,8 @@ std::string WT_Curl_base64_encode(std::string_view bytes);
 struct WT_Timing {
     int idleSpanMs { 40000 };       // without received data before an idle close
     int retryDelayMs { 200 };       // between failed connection attempts
+    // After a connection that closed before anything came back the pause doubles, up to this.
+    int backoffCapMs { 20000 };
     int connectAttempts { 10 };
     int proxyAttempts { 10 };
     int connectTimeoutMs { 10000 }; // one TCP connect

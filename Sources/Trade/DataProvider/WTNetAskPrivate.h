@@ -25,6 +25,12 @@ struct WT_ProxyInfo {
     ~WT_ProxyInfo() { wipe(); }
 };
 
+// A packet in the ring or taken by the thread, with the engine's tag.
+struct WT_Packet {
+    std::vector<uint8_t> bytes;
+    uint64_t tag { 0 };
+};
+
 struct WT_NetAskData {
     WT_NetCallback callback;
     std::string serverAddr;
@@ -32,7 +38,12 @@ struct WT_NetAskData {
     int ringCount { 0 };
     int ringHead { 0 };
     uint32_t targetIPv4 { 0 }; // network order; set when the server address is dotted
-    std::array<std::vector<uint8_t>, WT_RING_SLOTS> ring;
+    std::array<WT_Packet, WT_RING_SLOTS> ring;
+    // The packet the thread is writing and how much of it went out; under the mutex, so that an
+    // end or a withdrawal sees whether its first byte has left.
+    WT_Packet taken;
+    size_t takenOffset { 0 };
+    bool hasTaken { false };
     WT_Timing timing;
     bool hasProxy { false };
     WT_ProxyInfo proxy;        // the thread's own copy of the record taken at start
