@@ -6,6 +6,11 @@
 #include "Market/View/SecurityBaseInfoView.h"
 #include "Market/ViewController/FuturesMinuteViewController.h"
 #include "Market/ViewController/MinuteViewController.h"
+#include "Market/ViewController/StkAddBatController.h"
+#include "Market/View/StkAddBat.h"
+#include "Market/CustomClasses/CustomMenuView.h"
+#include "UI/Keyboard.h"
+#include "UI/TextField.h"
 
 using screen_fit::ScreenFit;
 
@@ -172,4 +177,68 @@ TEST_F(ScreenFit, EveryFigurePanelFitsTheWidestFigures)
     // An open fund's figures.
     ASSERT_TRUE(openMarket(21));
     check("W21");
+}
+
+// The batch editor's rows, every row in editing mode with its delete control, holding the
+// names that run widest in qel-sim's market; the futures contract typed and added as a user
+// adds it. Each name ends inside its row, shortened with "…" where it does not fit.
+TEST_F(ScreenFit, TheBatchEditorShortensLongNamesInsideTheirRows)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    const gfx::Font rowFont = gfx::Font::boldSystemFont(19);
+    std::vector<const sim::Security*> byWidth;
+    for (size_t i = 0; i < market.size(); ++i)
+        if (market.security(i).code != "IF2612")
+            byWidth.push_back(&market.security(i));
+    std::stable_sort(byWidth.begin(), byWidth.end(), [&](const sim::Security* a, const sim::Security* b) {
+        return rowFont.widthOf(a->name) > rowFont.widthOf(b->name);
+    });
+    byWidth.resize(std::min<size_t>(byWidth.size(), 4));
+    engine().selfselstocklist.clear();
+    for (const sim::Security* s : byWidth)
+        engine().addSelfSelStock(s->code.c_str());
+    registry().popToRootView();
+    host.finishAnimations();
+    registry().switchCurView(screens::kWatchList);
+    host.finishAnimations();
+    auto& watch = dynamic_cast<ViewBaseController&>(*screen(screens::kWatchList));
+    watch.menuButtonClick();
+    settle();
+    ASSERT_TRUE(watch.customMenuV);
+    ui::Button* batch = testing_support::buttonTitled(*watch.customMenuV, "批量处理");
+    ASSERT_NE(batch, nullptr);
+    host.tap(batch);
+    settle();
+    EXPECT_TRUE(until([&] { return engine().selstockeditlist.size() == byWidth.size(); }, 30)) << "the page's names";
+    auto& editor = dynamic_cast<StkAddBatController&>(*screen(screens::kStockAddBatch));
+    ASSERT_EQ(top(), &editor);
+
+    host.tap(editor.addTF);
+    host.typeText("if2612");
+    ASSERT_EQ(editor.addTF->text(), "IF2612");
+    host.tap(editor.addTF->superview()->subviews().back());
+    EXPECT_TRUE(until([&] {
+        return !engine().selstockeditlist.empty() && engine().selstockeditlist.front().name == "沪深300期货2612";
+    }, 30)) << "the added contract's row";
+    // The return key puts the keyboard away: every row shows.
+    host.pressKey(ui::Key::Return);
+    settle();
+    ASSERT_FALSE(ui::Keyboard::Instance().isVisible());
+    check("M34.long");
+
+    // Every long name is drawn, shortened, its ink within its row.
+    const gfx::Recording drawn = host.record();
+    std::vector<std::string> names { "沪深300期货2612" };
+    for (const sim::Security* s : byWidth)
+        names.push_back(s->name);
+    const double rowRight = editor.sel_tableView->convertRectTo(editor.sel_tableView->bounds(), nullptr).maxX();
+    for (const std::string& name : names) {
+        const gfx::DrawOp* op = drawn.findText(name);
+        ASSERT_NE(op, nullptr) << name;
+        EXPECT_LE(op->inked.maxX(), rowRight - 1) << name;
+        if (rowFont.widthOf(name) > op->rect.width()) {
+            EXPECT_TRUE(op->shortened) << name << " is cut without \"…\"";
+        }
+    }
+    EXPECT_TRUE(drawn.findText("沪深300期货2612")->shortened);
 }

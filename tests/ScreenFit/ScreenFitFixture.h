@@ -49,6 +49,7 @@ inline constexpr std::array kAllowed {
     Allowance { "*", "wide", "in ui::Button ui::NavigationBar ",
                 "a back button's title is cut at its end to the button's greatest width" },
     Allowance { "*", "wide", "in hasDetailLabelCell ", "a list row's long name is shortened with \"…\" by its label" },
+    Allowance { "*", "wide", "in customerLabelCell ", "a list row's long name is shortened with \"…\" within its row" },
 };
 
 // Faults seen and not mended yet. Each is a known fault of its screen, kept here so that the

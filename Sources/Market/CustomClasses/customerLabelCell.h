@@ -9,9 +9,13 @@ namespace ui {
 class Label;
 }
 
-// A table row with a left and a right label that the owning screen places and styles.
+// A table row with a left and a right label that the owning screen places and styles. The
+// screen places them by the row's whole width; each is kept within the content's text width
+// (the content narrows for the delete control in editing mode), where its text ends with "…".
 class customerLabelCell : public ui::TableViewCell {
 public:
+    static constexpr double kTextInset = 10;  // kept clear at the content's right end
+
     // initWithFrame:reuseIdentifier:
     customerLabelCell(const gfx::Rect& frame, std::string reuseIdentifier);
 
@@ -29,7 +33,12 @@ public:
     ui::Label* leftLabel() const { return mLeftLabel; }
     ui::Label* rightLabel() const { return mRigthLabel; }
 
+protected:
+    void layoutSubviews() override;
+
 private:
+    gfx::Rect m_leftFrame;  // as the screen placed them
+    gfx::Rect m_rightFrame;
     ui::Label* mLeftLabel { nullptr };  // owned by the content view
     ui::Label* mRigthLabel { nullptr };
 };
