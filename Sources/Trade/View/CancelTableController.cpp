@@ -99,5 +99,8 @@ void CancelTableController::responseC(int function, void* userobj)
     } else if (function == trade_fn::kCancelOrder) {
         wt::closeWaiting(message);
         wt::showFailure();
+    } else {
+        return;
     }
+    wt::closeUnknownOutcome(function);
 }

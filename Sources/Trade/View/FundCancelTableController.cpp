@@ -114,5 +114,8 @@ void FundCancelTableController::responseC(int function, void* userobj)
     } else if (function == trade_fn::kFundCancel) {
         wt::closeWaiting(message);
         wt::showFailure(kResultTitle, kDetailButton);
+    } else {
+        return;
     }
+    wt::closeUnknownOutcome(function);
 }

@@ -202,8 +202,9 @@ void FundForm::followCode(ui::TextField* code, const base::Notification& notific
 
 void FundForm::responseC(int function, void*)
 {
-    if (findView)
-        reply(function);
+    // Told after all: the answer replaces the notice that the instruction's outcome was unknown.
+    if (findView && reply(function))
+        wt::closeUnknownOutcome(function);
 }
 
 void FundForm::iconAction(ui::Button* sender)

@@ -256,8 +256,11 @@ void OrderForm::responseC(int function, void*)
             lookupAnswered();
         return;
     }
-    if (orderReply(function))
+    if (orderReply(function)) {
+        // Told after all: the answer replaces the notice that the order's outcome was unknown.
+        wt::closeUnknownOutcome(function);
         return;
+    }
     responseOwn(function);
 }
 
@@ -276,17 +279,13 @@ bool OrderForm::orderReply(int function)
 void OrderForm::accepted(const std::string& contract)
 {
     wt::closeWaiting(message);
-    // The reply that was given up on came after all: its contract number replaces the doubt.
-    wt::closeWaiting(m_unsure);
     okmsg = wt::showAlert(wt::kInfoTitle, kAccepted + contract, this, wt::kBack);
 }
 
 void OrderForm::refused()
 {
     wt::closeWaiting(message);
-    ui::AlertView* shown = wt::showFailure();
-    if (TradeDataEngine::Instance().unknownOutcome != 0)
-        m_unsure = shown;
+    wt::showFailure();
 }
 
 void OrderForm::lookupAnswered()

@@ -193,6 +193,4 @@ private:
     ui::Weak<ui::AlertView> message;
     ui::Weak<ui::AlertView> okmsg;
     ui::Weak<ui::AlertView> AlertMsg;
-    // The notice that an order's outcome is unknown, while shown.
-    ui::Weak<ui::AlertView> m_unsure;
 };

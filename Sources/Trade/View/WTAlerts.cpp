@@ -3,9 +3,11 @@
 #include "Foundation/Text.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/DataProvider/TradeSession.h"
 #include "UI/ActionSheet.h"
 #include "UI/AlertView.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace wt {
@@ -21,6 +23,20 @@ std::vector<SessionAlert>& sessionAlerts()
 {
     static std::vector<SessionAlert> shown;
     return shown;
+}
+
+// An instruction told as of unknown outcome whose answer may still come, oldest first.
+struct OpenQuestion {
+    int function;
+    unsigned session;
+    ui::Weak<ui::AlertView> notice;
+};
+constexpr size_t kOpenQuestions = 16;
+
+std::vector<OpenQuestion>& openQuestions()
+{
+    static std::vector<OpenQuestion> open;
+    return open;
 }
 
 std::vector<ui::Weak<ui::ActionSheet>>& sessionSheets()
@@ -51,7 +67,38 @@ ui::AlertView* showAlert(const std::string& title, const std::string& message, u
 ui::AlertView* showFailure(const std::string& title, const std::string& cancel)
 {
     const TradeDataEngine& engine = TradeDataEngine::Instance();
-    return show(title, engine.Str21009, nullptr, cancel, {}, engine.unknownOutcome != 0);
+    // unknownOutcome stays set until the next command: a later refusal is told by its kind.
+    const bool unknown = engine.failureKind == trade_failures::Kind::OutcomeUnknown && engine.unknownOutcome != 0;
+    ui::AlertView* shown = show(title, engine.Str21009, nullptr, cancel, {}, unknown);
+    if (unknown) {
+        std::vector<OpenQuestion>& open = openQuestions();
+        open.push_back({ engine.unknownOutcome, tradeSessionSerial(), ui::Weak<ui::AlertView>(shown) });
+        // The engine waits for only a few late replies.
+        if (open.size() > kOpenQuestions)
+            open.erase(open.begin());
+    }
+    return shown;
+}
+
+void closeUnknownOutcome(int function)
+{
+    // A reply carries its request's number plus one.
+    const int request = function - function % 2;
+    if (!TradeDataEngine::unknownOutcomeText(request))
+        return;
+    if (function == request && TradeDataEngine::Instance().failureKind != trade_failures::Kind::Server)
+        return;
+    // Replies come in the order of their requests: the oldest instruction left in doubt is
+    // answered, also when the user has already closed its notice.
+    std::vector<OpenQuestion>& open = openQuestions();
+    // An ended session's replies never come: a later answer is a new instruction's.
+    std::erase_if(open, [](const OpenQuestion& q) { return q.session != tradeSessionSerial(); });
+    auto oldest = std::find_if(open.begin(), open.end(), [request](const OpenQuestion& q) { return q.function == request; });
+    if (oldest == open.end())
+        return;
+    const ui::Weak<ui::AlertView> notice = oldest->notice;
+    open.erase(oldest);
+    closeWaiting(notice);
 }
 
 void noteSessionSheet(ui::ActionSheet* sheet)

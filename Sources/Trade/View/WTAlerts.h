@@ -28,8 +28,14 @@ ui::AlertView* showAlert(const std::string& title, const std::string& message, u
 // "提示信息" with the single button "返回".
 ui::AlertView* showInfo(const std::string& message, ui::AlertViewDelegate* delegate = nullptr);
 // The engine's report of a refused or failed command (Str21009). When the engine gave up on the
-// reply (unknownOutcome) it is the notice that the outcome is unknown, which outlives the session.
+// reply it is the notice that the instruction's outcome is unknown: it outlives the session and
+// stays until the user closes it or the instruction's answer comes (closeUnknownOutcome).
 ui::AlertView* showFailure(const std::string& title = kInfoTitle, const std::string& cancel = kBack);
+// Every screen that tells an instruction's answer calls this with the function it heard (the
+// reply's number, or the request's for a refusal): a late answer closes the oldest notice that
+// an instruction of that function had an unknown outcome, so the answer is the last word. The
+// notice itself, or a refusal made here before sending, closes nothing.
+void closeUnknownOutcome(int function);
 // Closes a waiting alert as a reply does (button 0, not animated), when it is still shown.
 void closeWaiting(const ui::Weak<ui::AlertView>& alert);
 // The session has ended: every alert and picker sheet the trade screens show goes, as from code
