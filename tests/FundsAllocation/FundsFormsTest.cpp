@@ -198,13 +198,16 @@ TEST_F(FundsScreens, AnOutcomeIsToldAfterTheFormWasLeft)
         int function;
         const char* reply; // nullptr: none comes
         std::string told;
+        bool sent { true }; // taken by the stand-in socket, as a connection would
     } cases[] = {
         { "collected", 72, 12101, "21000=1|21002=0|1208=资金归集成功|21003=|21001=|", "资金归集成功" },
         { "collection refused", 72, 12100, "21008=-1|21009=账户已冻结|", "账户已冻结" },
         { "collection unanswered", 72, 0, nullptr, TradeDataEngine::unknownOutcomeText(12100) },
+        { "collection never sent", 72, 0, nullptr, TradeDataEngine::notSentText(12100), false },
         { "allocated", 73, 12095, "21000=1|21002=0|1208=资金调拨成功|21003=|21001=|", "资金调拨成功" },
         { "allocation refused", 73, 12094, "21008=-1|21009=可调拨资金不足|", "可调拨资金不足" },
         { "allocation unanswered", 73, 0, nullptr, TradeDataEngine::unknownOutcomeText(12094) },
+        { "allocation never sent", 73, 0, nullptr, TradeDataEngine::notSentText(12094), false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,6 +218,8 @@ TEST_F(FundsScreens, AnOutcomeIsToldAfterTheFormWasLeft)
             type(form->field(4), "1.00");
         confirm(form);
         ASSERT_EQ(0u, host.alerts().size());
+        if (c.sent)
+            engine().takeQueueAsSent();
         leave();
         const std::string left = stack();
         EXPECT_EQ(std::string::npos, left.find(std::to_string(c.screen))) << left;

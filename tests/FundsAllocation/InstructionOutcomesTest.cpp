@@ -20,12 +20,15 @@ protected:
         std::string refusedTitle;
     };
 
-    void sendOn(const Instruction& instruction)
+    // Sends the instruction; with `sent`, the stand-in socket takes it, as a connection would.
+    void sendOn(const Instruction& instruction, bool sent = true)
     {
         registry->switchCurView(instruction.screen);
         settle(0.01);
         instruction.send(*this);
         ASSERT_NE(std::string::npos, pending().find("21004=" + std::to_string(instruction.request) + "|")) << pending();
+        if (sent)
+            engine().takeQueueAsSent();
         if (instruction.waiting) {
             ASSERT_EQ(1u, host.alerts().size());
             EXPECT_EQ(instruction.waiting, host.alerts().back().message);
@@ -163,6 +166,28 @@ TEST_F(InstructionOutcomes, ALateAnswerReplacesTheUnknownOutcomeNotice)
                 backToHome();
             }
         }
+    }
+}
+
+// No connection carried the instruction in its 30 s: the user hears it was not sent, alone, once,
+// over the screen they are on; nothing awaits its answer.
+TEST_F(InstructionOutcomes, AnInstructionThatNeverLeftIsToldNotSent)
+{
+    for (const Instruction& instruction : instructions()) {
+        SCOPED_TRACE(instruction.name);
+        ASSERT_NO_FATAL_FAILURE(sendOn(instruction, false));
+        const std::string where = stack();
+        settle(TradeDataEngine::kReplyTimeout);
+        EXPECT_EQ((std::vector<std::string> { instruction.refusedTitle + " / " + TradeDataEngine::notSentText(instruction.request) }),
+                  shownAlerts());
+        EXPECT_EQ(where, stack());
+        EXPECT_TRUE(engine().awaitedReplies().empty());
+        EXPECT_EQ(std::string::npos, pending().find("21004=" + std::to_string(instruction.request) + "|"));
+        closeAlerts();
+        engine().clearRequestQueue();
+        settle(TradeDataEngine::kReplyTimeout + 1);
+        EXPECT_TRUE(host.alerts().empty()) << "told once";
+        backToHome();
     }
 }
 

@@ -444,8 +444,16 @@ public:
     // screens as that function's failure with unknownOutcomeText in Str21009; 0 once the next
     // command goes out. Nothing is ever resent by itself.
     int unknownOutcome { 0 };
+    // The ticket of the instruction whose outcome was told unknown last (with unknownOutcome),
+    // and, while a reply is dispatched, that of the instruction given up on which it answers
+    // (0 for any other reply): the screens replace that notice with the reply.
+    uint64_t unknownTicket { 0 };
+    uint64_t lateReply { 0 };
     // Replies awaited now, oldest first (tests).
     std::vector<int> awaitedReplies() const;
+    // Tests without a socket thread: the queued packets are taken as a socket thread takes and
+    // writes them, on the connection in use.
+    void takeQueueAsSent();
     // Forgets every awaited reply without telling anyone: the session is gone and nothing it
     // sent can be carried out (and tests between cases).
     void forgetAwaitedReplies();
@@ -554,7 +562,7 @@ private:
     void replyTimedOut();
     // The awaited reply will not come: for an order, cancel or transfer the screens hear that
     // its outcome is unknown; false for any other function.
-    bool giveUpOnReply(int function);
+    bool giveUpOnReply(int function, uint64_t ticket);
     // The instruction never left: the screens hear its failure with notSentText.
     void tellNotSent(int function);
     // Every request handed over on a connection that ended before serial `ended` has lost its

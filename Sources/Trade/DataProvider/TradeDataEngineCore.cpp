@@ -306,6 +306,15 @@ std::vector<int> TradeDataEngine::awaitedReplies() const
     return functions;
 }
 
+void TradeDataEngine::takeQueueAsSent()
+{
+    for (const WTDataBlock& block : requestQueue)
+        for (Awaited& a : m_awaited)
+            if (a.ticket == block.ticket)
+                a.handedOn = WT_getConnectionSerial();
+    requestQueue.clear();
+}
+
 // Replies come in the order of their requests on a connection: the oldest request of the
 // function takes the reply, also one given up on whose reply comes after all.
 void TradeDataEngine::replyArrived(int function)
@@ -315,6 +324,7 @@ void TradeDataEngine::replyArrived(int function)
                                              : a.function > 0 && (function == a.function || function == a.function + 1);
     };
     auto it = std::find_if(m_awaited.begin(), m_awaited.end(), answers);
+    lateReply = it != m_awaited.end() && it->givenUp ? it->ticket : 0;
     if (it == m_awaited.end())
         return;
     if (it->givenUp)
@@ -371,7 +381,7 @@ void TradeDataEngine::replyTimedOut()
         QEL_TRACE("WT_no reply to %d within %.0f s", d.function, kReplyTimeout);
         if (std::find(notSent.begin(), notSent.end(), d.ticket) != notSent.end()) {
             tellNotSent(d.function);
-        } else if (!giveUpOnReply(d.function)) {
+        } else if (!giveUpOnReply(d.function, d.ticket)) {
             alert = true;
         }
     }
@@ -391,6 +401,7 @@ bool TradeDataEngine::connectionEnded(uint64_t ended)
     const std::vector<uint64_t> unsent = WT_takeUnsent();
     struct Told {
         int function;
+        uint64_t ticket;
         bool sent;
     };
     std::vector<Told> told;
@@ -399,13 +410,13 @@ bool TradeDataEngine::connectionEnded(uint64_t ended)
             return false;
         if (std::find(unsent.begin(), unsent.end(), a.ticket) != unsent.end()) {
             if (!a.givenUp)
-                told.push_back({ a.function, false });
+                told.push_back({ a.function, a.ticket, false });
             return true;
         }
         if (a.handedOn >= ended)
             return false;
         if (!a.givenUp)
-            told.push_back({ a.function, true });
+            told.push_back({ a.function, a.ticket, true });
         return true;
     });
     armReplyTimer();
@@ -415,7 +426,7 @@ bool TradeDataEngine::connectionEnded(uint64_t ended)
     for (const Told& t : told) {
         QEL_TRACE("WT_connection of %d ended before its %s", t.function, t.sent ? "reply" : "first byte");
         if (t.sent)
-            giveUpOnReply(t.function);
+            giveUpOnReply(t.function, t.ticket);
         else
             tellNotSent(t.function);
     }
@@ -500,13 +511,14 @@ void TradeDataEngine::tellNotSent(int function)
     observer.fireC(function, nullptr);
 }
 
-bool TradeDataEngine::giveUpOnReply(int function)
+bool TradeDataEngine::giveUpOnReply(int function, uint64_t ticket)
 {
     const char* text = unknownOutcomeText(function);
     if (!text)
         return false;
     QEL_TRACE("WT_outcome of %d unknown", function);
     unknownOutcome = function;
+    unknownTicket = ticket;
     setFailure(trade_failures::Kind::OutcomeUnknown, text);
     observer.fireC(function, nullptr);
     return true;

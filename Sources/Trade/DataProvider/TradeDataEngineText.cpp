@@ -274,4 +274,5 @@ void TradeDataEngine::ExplanFixString(const char* text, size_t length, void*)
         setFailure(trade_failures::Kind::Server, reason.empty() ? std::string(kGenericFailure) : std::string(reason));
     }
     observer.fireC(function, nullptr);
+    lateReply = 0;
 }

@@ -556,10 +556,12 @@ int WT_InitialInstance(const char* address, int port, WT_NetCallback callback, i
 void WT_EndInstance()
 {
     std::lock_guard lock(M().WT_gMutexNetAsk);
-    // What waits goes now, counted with the end, rather than whenever the thread notices.
-    if (WT_NetAskData* ctx = M().WT_gpNetAskData.get())
+    // What waits goes now, counted with the end, rather than whenever the thread notices. With no
+    // thread there is no connection to end: one that ended by itself counted its own end.
+    if (WT_NetAskData* ctx = M().WT_gpNetAskData.get()) {
         dropUnsentLocked(*ctx);
-    ++M().connectionSerial;
+        ++M().connectionSerial;
+    }
     WT_gbStart = false;
     M().thread.wake();
 }

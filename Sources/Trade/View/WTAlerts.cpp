@@ -27,7 +27,7 @@ std::vector<SessionAlert>& sessionAlerts()
 
 // An instruction told as of unknown outcome whose answer may still come, oldest first.
 struct OpenQuestion {
-    int function;
+    uint64_t ticket;
     unsigned session;
     ui::Weak<ui::AlertView> notice;
 };
@@ -72,7 +72,7 @@ ui::AlertView* showFailure(const std::string& title, const std::string& cancel)
     ui::AlertView* shown = show(title, engine.Str21009, nullptr, cancel, {}, unknown);
     if (unknown) {
         std::vector<OpenQuestion>& open = openQuestions();
-        open.push_back({ engine.unknownOutcome, tradeSessionSerial(), ui::Weak<ui::AlertView>(shown) });
+        open.push_back({ engine.unknownTicket, tradeSessionSerial(), ui::Weak<ui::AlertView>(shown) });
         // The engine waits for only a few late replies.
         if (open.size() > kOpenQuestions)
             open.erase(open.begin());
@@ -86,18 +86,21 @@ void closeUnknownOutcome(int function)
     const int request = function - function % 2;
     if (!TradeDataEngine::unknownOutcomeText(request))
         return;
-    if (function == request && TradeDataEngine::Instance().failureKind != trade_failures::Kind::Server)
+    const TradeDataEngine& engine = TradeDataEngine::Instance();
+    // Only the reply to an instruction given up on: a newer instruction's answer leaves an
+    // older one's doubt standing.
+    if (!engine.lateReply || (function == request && engine.failureKind != trade_failures::Kind::Server))
         return;
-    // Replies come in the order of their requests: the oldest instruction left in doubt is
-    // answered, also when the user has already closed its notice.
+    // The engine names the instruction the reply answers, also when the user has already closed
+    // its notice.
     std::vector<OpenQuestion>& open = openQuestions();
     // An ended session's replies never come: a later answer is a new instruction's.
     std::erase_if(open, [](const OpenQuestion& q) { return q.session != tradeSessionSerial(); });
-    auto oldest = std::find_if(open.begin(), open.end(), [request](const OpenQuestion& q) { return q.function == request; });
-    if (oldest == open.end())
+    auto answered = std::find_if(open.begin(), open.end(), [&](const OpenQuestion& q) { return q.ticket == engine.lateReply; });
+    if (answered == open.end())
         return;
-    const ui::Weak<ui::AlertView> notice = oldest->notice;
-    open.erase(oldest);
+    const ui::Weak<ui::AlertView> notice = answered->notice;
+    open.erase(answered);
     closeWaiting(notice);
 }
 
