@@ -5,6 +5,7 @@
 #include "Socket/NetAskPrivate.h"
 #include "Socket/SendRing.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -59,6 +60,12 @@ struct NetState {
     std::atomic<int> retryPauseMs { 200 };
     std::atomic<int> connectTimeoutSec { 10 };
     std::atomic<int> handshakeTimeoutMs { 10000 };
+    std::atomic<int> redialFirstMs { 1000 };
+    std::atomic<int> redialMostMs { 16000 };
+    // Connections in a row that ended before anything came from them, and when the next dial may
+    // be made: kept across threads, as the engine starts a new one after each failure.
+    std::atomic<int> unheard { 0 };
+    std::atomic<int64_t> redialAtMs { 0 };  // steady clock
     NetResolver resolver;  // under the mutex
 };
 
@@ -220,6 +227,32 @@ using namespace netsock;
 
 using Steady = std::chrono::steady_clock;
 
+int64_t steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now().time_since_epoch()).count();
+}
+
+// A connection ended: one that brought nothing counts as a failed attempt and puts the next dial
+// off; the run is logged once, at its start.
+void connectionEnded(NetState& s, bool heard)
+{
+    if (heard)
+        return;
+    const int failures = ++s.unheard;
+    const int delay = redialDelayMs(failures, netPacing());
+    s.redialAtMs.store(steadyMs() + delay);
+    if (failures == 1)
+        QEL_TRACE("connection closed before any data, redialling after %d ms and longer", delay);
+}
+
+void heardFrom(NetState& s)
+{
+    const int failures = s.unheard.exchange(0);
+    s.redialAtMs.store(0);
+    if (failures > 0)
+        QEL_TRACE("server answers again after %d connections closed unheard", failures);
+}
+
 void notify(const NetAskData& context, uint32_t code)
 {
     if (context.callback)
@@ -306,8 +339,16 @@ void* NetThreadProc(void*)
     Steady::time_point idleDeadline;
     auto idleSpan = [&s] { return std::chrono::milliseconds(s.idleSpanMs.load()); };
 
+    bool heard = false;  // something came on the current connection
     while (context && started()) {
         if (fd < 0) {
+            // A server that drops connections as they are made is not dialled again at once.
+            const int64_t wait = s.redialAtMs.load() - steadyMs();
+            if (wait > 0)
+                s.thread.pause(int(std::min<int64_t>(wait, INT_MAX)), keepGoing);
+            if (!started())
+                break;
+            heard = false;
             // A stop ends the attempts too, so that an ending thread neither dials on nor
             // reports a failure nobody waits for.
             for (int i = 0; i < kConnectAttempts && started(); ++i) {
@@ -334,6 +375,8 @@ void* NetThreadProc(void*)
                     break;
                 early.clear();
                 strikes = 0;
+                heard = true;
+                heardFrom(s);
             }
         }
 
@@ -360,9 +403,13 @@ void* NetThreadProc(void*)
                 idleDeadline = Steady::now() + idleSpan();
                 current.answerDue = false;
                 strikes = 0;
+                if (!heard)
+                    heardFrom(s);
+                heard = true;
             } else if (n == 0 || !wouldBlock(error)) {
                 if (n < 0)
                     traceError(__func__, __LINE__, error);
+                connectionEnded(s, heard);
                 notify(*context, NET_NOTIFY_CONLOST);
                 ::close(fd);
                 fd = -1;
@@ -371,6 +418,7 @@ void* NetThreadProc(void*)
         }
 
         if (wantWrite && (revents & POLLOUT) && !sendStep(s, *context, fd, current)) {
+            connectionEnded(s, heard);
             ::close(fd);
             fd = -1;
             continue;
@@ -588,13 +636,33 @@ void setNetPacing(const NetPacing& pacing)
     s.retryPauseMs.store(pacing.retryPauseMs);
     s.connectTimeoutSec.store(pacing.connectTimeoutSec);
     s.handshakeTimeoutMs.store(pacing.handshakeTimeoutMs);
+    s.redialFirstMs.store(pacing.redialFirstMs);
+    s.redialMostMs.store(pacing.redialMostMs);
+    // New pacing starts with a clean record of failures.
+    s.unheard.store(0);
+    s.redialAtMs.store(0);
 }
 
 NetPacing netPacing()
 {
     NetState& s = state();
-    return NetPacing { s.idleSpanMs.load(), s.retryPauseMs.load(), s.connectTimeoutSec.load(),
-                       s.handshakeTimeoutMs.load() };
+    return NetPacing { s.idleSpanMs.load(),        s.retryPauseMs.load(),  s.connectTimeoutSec.load(),
+                       s.handshakeTimeoutMs.load(), s.redialFirstMs.load(), s.redialMostMs.load() };
+}
+
+int redialDelayMs(int failures, const NetPacing& pacing)
+{
+    if (failures < 1)
+        return 0;
+    int64_t delay = pacing.redialFirstMs;
+    for (int i = 1; i < failures && delay < pacing.redialMostMs; ++i)
+        delay *= 2;
+    return int(std::clamp<int64_t>(delay, 0, pacing.redialMostMs));
+}
+
+int netUnheardConnections()
+{
+    return state().unheard.load();
 }
 
 const NetSocketCalls& defaultNetSocketCalls()

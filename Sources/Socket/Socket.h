@@ -49,15 +49,24 @@ uint16_t getServerPort();
 
 // Pacing of the thread; tests shorten it. Defaults: 40 s without received data closes the
 // connection, 200 ms between connection attempts, 10 s connect time-out, 10 s for a proxy's
-// CONNECT exchange.
+// CONNECT exchange. A connection that ends before anything was received from it is a failed
+// attempt: the next dial waits 1 s, then twice as long after each further one, at most 16 s,
+// until something is received again (a few dials a minute; a server that is back is reached
+// within 16 s).
 struct NetPacing {
     int idleSpanMs { 40000 };
     int retryPauseMs { 200 };
     int connectTimeoutSec { 10 };
     int handshakeTimeoutMs { 10000 };
+    int redialFirstMs { 1000 };
+    int redialMostMs { 16000 };
 };
 void setNetPacing(const NetPacing& pacing);
 NetPacing netPacing();
+// The wait before the next dial after that many connections in a row ended unheard.
+int redialDelayMs(int failures, const NetPacing& pacing);
+// Connections in a row that ended before anything was received, over every thread of the layer.
+int netUnheardConnections();
 
 // Host-name lookup of a connection attempt (on the socket thread): the name's IPv4 addresses in
 // network byte order, to be tried in turn. By default the system's resolver; tests put their own

@@ -373,7 +373,7 @@ TEST_F(Kline, RefreshThatDoesNotReachBackAsksAgainUntilItDoes)
     EXPECT_EQ(engine.stk_kline.back().close, 9);
 
     const size_t sent = FakeNet::current().sent.size();
-    refresh(fiveMinuteBars(80, 4));  // 10:40 to 10:55: 10:25 to 10:35 may be missing
+    refresh(fiveMinuteBars(90, 2));  // 10:50, 10:55: 10:25 to 10:45 may be missing
     EXPECT_EQ(engine.stk_kline.size(), 10u) << "put aside";
     ASSERT_EQ(FakeNet::current().sent.size(), sent + 2) << "asked again at once";
     EXPECT_EQ(askedCount(), 100);
@@ -539,4 +539,67 @@ TEST_F(Kline, ClearDropsBarsIndicatorsAndDatesButKeepsTheVolumeAverages)
     EXPECT_TRUE(KLineIndicators::of(engine).m_vol);
     EXPECT_EQ(engine.capLineEndDate, 0);
     EXPECT_TRUE(engine.strBSInfo.empty());
+}
+
+// The server dropped one refresh's answer; the chart then switches period. The new period's
+// answer cannot be the lost refresh's (another period class, or more bars than it asked for):
+// it is taken for the load it answers, as a fresh load's would be, and nothing stays awaited.
+TEST_F(Kline, ALostAnswerDoesNotShiftTheNextLoadsAnswer)
+{
+    std::vector<int> days;
+    for (int d = 1; d <= 20; ++d)
+        days.push_back(20261100 + d);
+    struct Case {
+        const char* what;
+        int period;
+        int tagKind;
+        std::vector<int> loaded;
+    };
+    const Case cases[] = {
+        { "to day bars", kCycleDay, 0, days },
+        { "to 1-minute bars", kCycleMin1, 2, fiveMinuteBars(5, 20, 12) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        holdStatic("SH600103");
+        engine.requestKline("SH600103", kCycleMin5, 0, 100);
+        deliver(answerOf(fiveMinuteBars(5, 10)));
+        ASSERT_EQ(engine.stk_kline.size(), 10u);
+        engine.requestMargKline(1, engine.klineRefreshCount());  // its answer never comes
+        engine.requestKline("SH600103", int8_t(c.period), 0, 100);
+        deliver(answerOf(c.loaded), c.tagKind);
+        EXPECT_EQ(dates(), c.loaded);
+        EXPECT_EQ(engine.klineAnswersAwaited(), 0u);
+    }
+}
+
+// Refreshes queued behind a socket ring that takes nothing pass the series' bound: it loses
+// track. Once the connection is back its next request is a full load, and that load's answer is
+// the chart.
+TEST_F(Kline, ASeriesPastItsBoundLoadsAfreshOnceTheConnectionIsBack)
+{
+    holdStatic("SH600103");
+    engine.requestKline("SH600103", kCycleDay, 0, 100);
+    deliver(answerOf({ 20261201, 20261202 }), 0);
+    ASSERT_EQ(engine.stk_kline.size(), 2u);
+    FakeNet::current().askNum = 12;  // the ring is full: nothing more is handed
+    for (int i = 0; i < 70; ++i)
+        engine.requestMargKline(1, 1);
+    FakeNet::current().askNum = 0;
+    FakeNet::current().sent.clear();
+    // The next request drains the queue: a full load leads it, the lost refreshes are gone.
+    engine.requestDynamic("SH600103");
+    ASSERT_FALSE(FakeNet::current().sent.empty());
+    FakeNet::current().sent.resize(1);
+    EXPECT_EQ(askedDate(), 0);
+    EXPECT_EQ(askedCount(), kKLineChartBars) << "a full load";
+    EXPECT_EQ(engine.klineAnswersAwaited(), 1u);
+    EXPECT_EQ(engine.nextKlineAnswer().form, SeriesAsks::Form::Whole);
+    deliver(answerOf({ 20261201, 20261202, 20261203 }), 0);
+    EXPECT_EQ(dates(), (std::vector<int> { 20261201, 20261202, 20261203 }));
+    EXPECT_EQ(engine.klineAnswersAwaited(), 0u);
+    // And it keeps going: a refresh is answered as one.
+    engine.requestMargKline(1, 2);
+    deliver(answerOf({ 20261203, 20261204 }), 0);
+    EXPECT_EQ(engine.stk_kline.size(), 4u);
 }

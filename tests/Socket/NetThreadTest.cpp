@@ -381,3 +381,42 @@ TEST_F(NetThread, AStopEndsTheThreadAtOnceFromAnyWait)
         EXPECT_TRUE(recorder.codesSeen().empty()) << "an ending thread reports nothing";
     }
 }
+
+namespace {
+
+TEST(NetRedial, WaitsDoubleFromOneSecondUpToSixteen)
+{
+    const NetPacing pacing {};
+    const std::pair<int, int> cases[] = { { 0, 0 },     { 1, 1000 },   { 2, 2000 },   { 3, 4000 },
+                                          { 4, 8000 },  { 5, 16000 },  { 6, 16000 },  { 1000, 16000 } };
+    for (auto [failures, wait] : cases)
+        EXPECT_EQ(redialDelayMs(failures, pacing), wait) << failures;
+}
+
+// A server that accepts and closes at once, with the waits scaled down tenfold (0.1 s doubling to
+// 1.6 s): over 1.5 s the thread dials a handful of times, where it dialled without pause before;
+// once the server answers, the next packet goes out and its answer comes back.
+TEST_F(NetThread, ConnectionsClosedUnheardBackOffAndAServerBackIsReached)
+{
+    setNetPacing(NetPacing { .redialFirstMs = 100, .redialMostMs = 1600 });
+    ScriptedServer server;
+    server.setCloseOnAccept(true);
+    AddServerInfo("127.0.0.1", server.port());
+    ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
+    ASSERT_TRUE(server.waitForAccepts(2, kPatienceSeconds));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_LE(server.acceptCount(), 8);
+    EXPECT_GE(netUnheardConnections(), 2);
+    EXPECT_EQ(getThreadStatus(), 1) << "the thread goes on dialling";
+
+    server.setCloseOnAccept(false);
+    server.setResponder(ScriptedServer::echoPackets());
+    auto packet = bytesOf({ 0x7B, 0x9D, 0x08, 0, 0, 0, 0 });
+    SendNetAsk(packet.data(), int(packet.size()));
+    ASSERT_TRUE(recorder.waitFor([&] { return recorder.bytes.size() >= packet.size(); }, 3.0))
+        << "reached within the longest wait";
+    EXPECT_EQ(recorder.bytesSeen(), packet);
+    EXPECT_EQ(netUnheardConnections(), 0);
+}
+
+} // namespace

@@ -363,6 +363,28 @@ void DataEngine::cutConnection()
     ++connectionCuts;
     for (SeriesAsks* asks : allSeriesAsks())
         asks->dropThrough(lastHanded);
+    recoverLostSeries();
+}
+
+// A series that lost track of its requests has answers still to come only from packets not yet
+// handed: those go, with every request they carry, and the series loads afresh on the connection
+// made next. Packets of an open group are not in the queue yet: the series waits for the next cut.
+void DataEngine::recoverLostSeries()
+{
+    for (SeriesAsks* lost : allSeriesAsks()) {
+        if (!lost->lost() || lost->lostThrough() > blockSeq)
+            continue;
+        const uint64_t through = lost->lostThrough();
+        std::erase_if(requestQueue, [this, through](const DataBlock& block) {
+            if (block.seq > through)
+                return false;
+            for (SeriesAsks* asks : allSeriesAsks())
+                asks->dropBlock(block.seq);
+            return true;
+        });
+        lost->recover();
+        base::log::system("--请求跟踪已恢复, 重新全量请求--");
+    }
 }
 
 SeriesAsks& DataEngine::roomIn(SeriesAsks& asks)

@@ -265,6 +265,9 @@ public:
     int nNetWorkStatus { 0 };
     int requestFailureCount { 0 };
     int requestMaxFailCount { 1 };
+    // Failures reported since anything was last received, and whether the alert showed for them.
+    int failuresSinceData { 0 };
+    bool failureRunAlerted { false };
     int regresult { 0 };
     int vaild_uservaild { 0 };
     int bUserStatus { 1 };
@@ -984,6 +987,7 @@ private:
     // Ends the connection with everything bound to it: nothing handed to it is answered, and
     // nothing it delivered but not parsed yet is taken for a later request's answer.
     void cutConnection();
+    void recoverLostSeries();
     // The series' requests out, with room for one more: past its bound the connection is cut,
     // since the answers of the requests out may still come and could not be told apart.
     SeriesAsks& roomIn(SeriesAsks& asks);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 struct DataEngine::Answer {
     const uint8_t* packet;   // header included
@@ -27,6 +28,10 @@ struct DataEngine::Answer {
 namespace {
 
 constexpr int kCompressedAttribute = 2;
+// A K-line bar on the wire, its open-interest field, and the period class of minute bars.
+constexpr int kKlineBarSize = 28;
+constexpr int kKlinePositionSize = 4;
+constexpr int kKlineMinuteClass = 2;
 constexpr int kExpandCapacity = 10240;
 
 // Their pending entries are cleared by their own rules, not on arrival.
@@ -445,9 +450,32 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         break;
 
     case kKline: {
-        // The answer's tag kind is its period class; only the requests out tell what it answers.
-        const SeriesAsks::Verdict asked = klineAsks.answered(SeriesAsks::Hint::None, SIZE_MAX);
-        if (a.length == 0 || isStale(a, currentId))
+        // The answer's tag kind is its period class; the request it answers is the oldest out that
+        // it can be the answer of: the same tag, no more bars than asked for, and for a history page
+        // only bars older than the one it was asked before. Those before it lost their answers.
+        const bool current = a.id == currentId;
+        const bool readable = a.length > 0 && current && expandAnswer(a, payload, length);
+        int count = -1;
+        int32_t newest = 0;
+        if (readable && length >= 3) {
+            count = static_cast<int16_t>(payload[1] | (payload[2] << 8));
+            const int barSize = kKlineBarSize + (payload[0] == 1 ? kKlinePositionSize : 0);
+            if (count > 0 && 3 + count * barSize <= length)
+                std::memcpy(&newest, payload + 3 + (count - 1) * barSize, 4);
+        }
+        const int tag = (a.kind << 6) | a.id;
+        const SeriesAsks::Verdict asked = klineAsks.answeredBy(
+            [&](bool whole, const SeriesAsks::Detail& d) {
+                if (d.tag >= 0 && d.tag != tag)
+                    return false;
+                if (count > 0 && d.most > 0 && count > d.most)
+                    return false;
+                // Minute dates carry no year: only day, week and month pages are told by their dates.
+                return whole || d.kind != int32_t(KlineAsk::History) || d.value == 0 || newest == 0 ||
+                       a.kind == kKlineMinuteClass || newest < d.value;
+            },
+            SIZE_MAX);
+        if (a.length == 0 || isStale(a, currentId) || !readable)
             break;
         if (asked.form == SeriesAsks::Form::Obsolete) {
             base::log::system("--忽略过期的增量K线--");
@@ -455,8 +483,6 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         }
         static const char* const periods[4] = { "0", "1", "2", "" };
         const char* period = periods[a.kind & 3];
-        if (!expandAnswer(a, payload, length))
-            break;
         if (asked.form == SeriesAsks::Form::Whole || (asked.form == SeriesAsks::Form::Unasked && !hasKlineBars())) {
             parseKline(payload, length, period);
         } else if (asked.form == SeriesAsks::Form::Unasked) {

@@ -86,6 +86,8 @@ void DataEngine::recvData(const uint8_t* data, uint32_t length)
     postMain([this] {
         requestFailureCount = 0;
         requestMaxFailCount = 1;
+        failuresSinceData = 0;
+        failureRunAlerted = false;
     });
     doProcResponse();
 }
@@ -93,11 +95,12 @@ void DataEngine::recvData(const uint8_t* data, uint32_t length)
 void DataEngine::handleNotify(uint32_t code)
 {
     // The count is the main thread's: read it there.
-    postMain([this, code] {
-        base::log::system("error:%d requestFailureCount:%d", int(code), requestFailureCount);
-    });
-    if (code < NET_NOTIFY_DONOTCON || code > NET_NOTIFY_CONLOST)
+    if (code < NET_NOTIFY_DONOTCON || code > NET_NOTIFY_CONLOST) {
+        postMain([this, code] {
+            base::log::system("error:%d requestFailureCount:%d", int(code), requestFailureCount);
+        });
         return;
+    }
     {
         // The tail of a packet cut off by the failure would spoil the framing of the next
         // connection's bytes; whole packets already here are still good answers and stay for the
@@ -112,7 +115,14 @@ void DataEngine::handleNotify(uint32_t code)
         // The lost connection's requests are never answered, and the thread goes with them.
         cutConnection();
         nNetWorkStatus = static_cast<int>(code);
-        showNetWorkTip();
+        // A server that keeps failing (dropping each connection as it is made) is one outage to
+        // the user and to the log until something is received again, however often it is dialled.
+        if (failuresSinceData++ == 0)
+            base::log::system("error:%d requestFailureCount:%d", int(code), requestFailureCount);
+        if (!failureRunAlerted) {
+            showNetWorkTip();
+            failureRunAlerted = alertNetwork && alertNetwork->isVisible();
+        }
         if (bInit) {
             base::log::system("get Err in recvDataFiumc");
             initialRequest();

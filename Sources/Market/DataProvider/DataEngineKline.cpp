@@ -190,15 +190,24 @@ void DataEngine::requestKline(const char* code, int8_t type, int32_t enddate, ui
     p += 4;
     std::memcpy(p, &num, 2);
     builderTag(tagKindOfPeriod(type), kKline);
-    roomIn(klineAsks).askedWhole(requestBlock());
+    roomIn(klineAsks).askedWhole(requestBlock(), { 0, 0, __ctag, num });
     sendRequest(buffer, kHeaderSize + payloadSize);
 }
 
 void DataEngine::requestMargKline(int margType, int num)
 {
-    if (!securitystaticlist || securitystaticlist->code.empty() || stk_kline.empty())
+    if (!securitystaticlist || securitystaticlist->code.empty())
         return;
     const std::string& code = securitystaticlist->code;
+    // Answers of the series were dropped while it had lost track: what is held is no base to
+    // build on, and a fresh load takes its place.
+    if (klineAsks.reloading()) {
+        base::log::system("--K线重新全量请求--");
+        requestKline(std::string(code).c_str(), int8_t(kline_type), 0, kKLineChartBars);
+        return;
+    }
+    if (stk_kline.empty())
+        return;
     const int codeSize = writeString(code.c_str(), nullptr);
     const int payloadSize = codeSize + 7;
     if (kHeaderSize + payloadSize > kRequestCapacity) {
@@ -221,7 +230,7 @@ void DataEngine::requestMargKline(int margType, int num)
     builderTag(tagKindOfPeriod(kline_type), kKline);
     const KlineAsk ask = margType == 0 ? KlineAsk::History : KlineAsk::Refresh;
     roomIn(klineAsks).askedFrom(int32_t(stk_kline.size()), requestBlock(),
-                        { int32_t(ask), ask == KlineAsk::History ? date : num });
+                                { int32_t(ask), ask == KlineAsk::History ? date : num, __ctag, int32_t(count) });
     sendRequest(buffer, kHeaderSize + payloadSize);
 }
 

@@ -125,6 +125,10 @@ void DataEngine::requestMargLevel2MinDDX()
 {
     if (!marketwire::openCode(*this) || minddx_ddx.empty() || minddx_count < 1)
         return;
+    if (minddxAsks.reloading()) {
+        requestLevel2MinDDX(std::string(marketwire::openCode(*this)).c_str());
+        return;
+    }
     base::log::system("请求差量MINDDX pos:%d", minddx_count);
     roomIn(minddxAsks).askedFrom(minddx_count, requestBlock());
     sendCodeNumber(*this, kLevel2MinDDX, 1, marketwire::openCode(*this), minddx_count);
@@ -141,6 +145,10 @@ void DataEngine::requestMargLevel2MinDiffer()
 {
     if (!marketwire::openCode(*this) || mindiffer_count < 1)
         return;
+    if (minDifferAsks.reloading()) {
+        requestLevel2MinDiffer(std::string(marketwire::openCode(*this)).c_str());
+        return;
+    }
     roomIn(minDifferAsks).askedFrom(mindiffer_count, requestBlock());
     sendCodeNumber(*this, kLevel2MinDiffer, 0, marketwire::openCode(*this), mindiffer_count);
 }
@@ -156,6 +164,10 @@ void DataEngine::requestMargLevel2BuySellVol()
 {
     if (!marketwire::openCode(*this) || level2minbuysellvollist.empty())
         return;
+    if (minBuySellVolAsks.reloading()) {
+        requestLevel2BuySellVol(std::string(marketwire::openCode(*this)).c_str());
+        return;
+    }
     const int32_t held = int32_t(level2minbuysellvollist.size());
     roomIn(minBuySellVolAsks).askedFrom(held, requestBlock());
     sendCodeNumber(*this, kLevel2BuySellVol, 0, marketwire::openCode(*this), held);

@@ -66,6 +66,8 @@ void DataEngine::initLifecycle()
     requestObserver.clear();
     requestFailureCount = 0;
     requestMaxFailCount = 1;
+    failuresSinceData = 0;
+    failureRunAlerted = false;
     nNetWorkStatus = 0;
     isCreatNewSockCtx = true;
     if (!alertNetwork)

@@ -70,6 +70,10 @@ void DataEngine::requestMargMinute()
 {
     if (!securitystaticlist || !stk_minute)
         return;
+    if (minuteAsks.reloading()) {
+        requestMinute(std::string(securitystaticlist->code).c_str());
+        return;
+    }
     RequestBuilder b;
     b.code(securitystaticlist->code.c_str());
     const int32_t held = int32_t(stk_minute->mins.size());

@@ -9,9 +9,12 @@ void SeriesAsks::ask(bool whole, int32_t position, uint64_t block, Detail detail
     // Dropping the oldest while its answer may still come would shift every answer after it.
     if (full()) {
         m_lost = true;
+        m_lostThrough = std::max(m_lostThrough, block);
         m_out.clear();
         return;
     }
+    if (whole)
+        m_reload = false;
     m_out.push_back({ whole, std::max(position, 0), block, m_generation, false, detail });
 }
 

@@ -21,6 +21,10 @@ public:
     struct Detail {
         int32_t kind { 0 };
         int32_t value { 0 };
+        // What only this request's answer can be: the tag byte it went out with and the most
+        // entries it asked for (0: any number).
+        int32_t tag { -1 };
+        int32_t most { 0 };
     };
     struct Verdict {
         Form form;
@@ -36,10 +40,16 @@ public:
     // A request went out in packet `block`: for the whole series, or for the entries from
     // `position` (the entries it held) on.
     void askedWhole(uint64_t block) { ask(true, 0, block, Detail {}); }
+    void askedWhole(uint64_t block, Detail detail) { ask(true, 0, block, detail); }
     void askedFrom(int32_t position, uint64_t block) { ask(false, position, block, Detail {}); }
     void askedFrom(int32_t position, uint64_t block, Detail detail) { ask(false, position, block, detail); }
     // The answer in hand, `held` entries held now.
     Verdict answered(Hint hint, size_t held);
+    // The answer in hand goes to the oldest request it can be the answer of (`fits(whole, detail)`);
+    // the requests before that one were overtaken by it, their answers lost, and are forgotten.
+    // An answer that fits none of those out is dropped and takes no request's place.
+    template <class Fits>
+    Verdict answeredBy(const Fits& fits, size_t held);
     // What the next answer would be taken for, where the wire does not say (Hint::None).
     Verdict next(size_t held) const;
 
@@ -56,7 +66,22 @@ public:
     {
         m_out.clear();
         m_lost = false;
+        m_reload = false;
     }
+    // The connection is gone and every request of a lost series with it (the engine has dropped
+    // the packets that carried them): the series has lost track no more, and loads afresh.
+    void recover()
+    {
+        if (!m_lost)
+            return;
+        m_out.clear();
+        m_lost = false;
+        m_reload = true;
+    }
+    // The packets up to this one may carry requests of a lost series that are not counted.
+    uint64_t lostThrough() const { return m_lostThrough; }
+    // What is held may lack answers that were dropped: the next request is a full one.
+    bool reloading() const { return m_reload || m_lost; }
     size_t outstanding() const { return m_out.size(); }
     // As many requests are out as the bound lets wait. One more loses the series' track: from
     // then on every answer is dropped until `clear`, when no answer of those out can come any
@@ -82,8 +107,27 @@ private:
     // More than a refresh pass or two never waits; a bound keeps a silent server harmless.
     size_t m_mostOut { 16 };
     bool m_lost { false };
+    bool m_reload { false };
+    uint64_t m_lostThrough { 0 };
 
     std::deque<Ask> m_out;
     uint32_t m_generation { 0 };
     bool m_keptOnClear { false };
 };
+
+template <class Fits>
+SeriesAsks::Verdict SeriesAsks::answeredBy(const Fits& fits, size_t held)
+{
+    if (m_lost)
+        return { Form::Obsolete, 0 };
+    if (m_out.empty())
+        return { Form::Unasked, 0 };
+    auto match = m_out.begin();
+    while (match != m_out.end() && !fits(match->whole, match->detail))
+        ++match;
+    if (match == m_out.end())
+        return { Form::Obsolete, 0 };
+    const Ask ask = *match;
+    m_out.erase(m_out.begin(), match + 1);
+    return verdictOf(ask, held);
+}
