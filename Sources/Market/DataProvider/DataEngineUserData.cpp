@@ -321,8 +321,12 @@ std::string DataEngine::openSubscriberPassword(Value& info, bool& upgraded)
     } else {
         // An older install's DES value under the key every install shared: sealed from now on.
         password = SavedPassword::decode(stored, strPwdKey);
-        info.set("Pwd", Value(sealSubscriberPassword(password)));
-        upgraded = true;
+        // Without a key (a full disk) the older value stays until one can be made: never a
+        // blank in its place.
+        std::string sealed = sealSubscriberPassword(password);
+        upgraded = !sealed.empty() || password.empty();
+        if (upgraded)
+            info.set("Pwd", Value(std::move(sealed)));
     }
     // What does not fit the credential buffers was never a password this program saved.
     if (password.size() >= sizeof reg_userpws || password.find('\0') != std::string::npos) {

@@ -145,8 +145,9 @@ bool SaveWriter::settle(std::chrono::milliseconds brief)
             over = s.queue.empty() && !s.writing;
             if (over)
                 break;
-            // Each write gets its own brief wait: a queue of quick ones is waited for whole.
-            const auto due = std::max(s.writingSince, start) + brief;
+            // Each write gets its own brief wait, so a queue of quick ones is waited for whole,
+            // and one the disk already holds is not waited for again.
+            const auto due = (s.writing ? s.writingSince : std::max(s.writingSince, start)) + brief;
             if (std::chrono::steady_clock::now() >= due)
                 break;
             s.changed.wait_until(lock, due);
