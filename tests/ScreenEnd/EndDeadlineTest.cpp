@@ -348,14 +348,22 @@ TEST_F(EndDeadline, TheWindowsCloseWhileAChangesSaveIsHeldEndsSixtySecondsFromTh
         engine.addHistoryStock("SH600702");
         ASSERT_TRUE(write_faults::waitHeld(0)) << "the change returned with its write held";
         engine.selfselstocklist.insert(engine.selfselstocklist.begin(), "SH600217");
+        // The resignation the close brings saves every part: queued behind the held write.
+        saved.trade.MineQSArray = std::vector<std::string> { "云岫证券" };
+        engine.saveUserData();
 
         // The close: the end runs here; the watch's spans pass meanwhile.
         std::atomic<int> afterFive { kNone };
         std::optional<std::string> atEnd;
+        std::atomic<bool> brokersSaved { false };
         std::thread spans([&] {
             for (int i = 0; i < 5; ++i)
                 span(0);
             afterFive.store(exitStatus.load());
+            // The end's own saves of the other files go on meanwhile, the held write aside.
+            brokersSaved = testing_support::waitFor([&saved] {
+                return fnd::plist::readFile(saved.file(SavedFileId::MineBrokers)).at(0).toString() == "云岫证券";
+            }, 60);
             span(0);
             ended();
             atEnd = fnd::readData(history);
@@ -370,6 +378,7 @@ TEST_F(EndDeadline, TheWindowsCloseWhileAChangesSaveIsHeldEndsSixtySecondsFromTh
         EXPECT_NE(said.find(name + " not saved: its write did not finish"), std::string::npos) << said;
         EXPECT_EQ(atEnd, before) << "the file keeps what it held";
         EXPECT_EQ(saved.first(SavedFileId::SelfSel), "SH600217") << "the other files are saved";
+        EXPECT_TRUE(brokersSaved.load()) << "the saves queued behind it are made by the end";
     }
 }
 

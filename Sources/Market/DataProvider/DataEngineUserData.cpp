@@ -456,7 +456,21 @@ std::vector<DataEngine::UnsavedFile> DataEngine::saveUserDataForEnd()
     const unsigned long round = ++m_saveRound;
     // From here on a failure is the end's to report; nothing is tried later.
     m_savedForEnd = true;
+    // Saves queued behind a write the disk holds are made here, not left behind it.
+    const std::vector<std::pair<std::string, unsigned long>> queued = m_saveWriter.takeQueued();
     saveUserDataParts(kWatchListPart | kHistoryPart | kTradeFilesPart);
+    for (const auto& [path, ticket] : queued) {
+        auto writing = m_writingFiles.find(path);
+        // Those the parts above did not write again.
+        if (writing == m_writingFiles.end() || writing->second.ticket != ticket)
+            continue;
+        WritingFile file = std::move(writing->second);
+        m_writingFiles.erase(writing);
+        if (file.rebuild)
+            file.rebuild();
+        else
+            queueSave(path, file.value);
+    }
     // The other files whose save failed before (settings, columns), once more.
     std::vector<std::string> again;
     for (const auto& [path, pending] : m_unsavedFiles)

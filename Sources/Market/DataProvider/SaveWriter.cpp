@@ -167,6 +167,17 @@ void SaveWriter::finishAll()
     deliver();
 }
 
+std::vector<std::pair<std::string, unsigned long>> SaveWriter::takeQueued()
+{
+    State& s = *m_state;
+    std::vector<std::pair<std::string, unsigned long>> taken;
+    std::lock_guard lock(s.mutex);
+    for (const State::Job& job : s.queue)
+        taken.emplace_back(job.path, job.ticket);
+    s.queue.clear();
+    return taken;
+}
+
 bool SaveWriter::busyWith(const std::string& path) const
 {
     const State& s = *m_state;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 // Writes the saved files on a thread of its own, one at a time, so that a disk that stops
 // answering (a hung network folder) never holds the main thread: it goes back to its loop, and
@@ -40,6 +42,9 @@ public:
     // Main thread: waits for every write however long it takes (the end, which its watch
     // bounds), then hands over what ended.
     void finishAll();
+    // The queued writes not yet begun, taken back (the end makes them itself, so that a write
+    // the disk holds keeps none of them back): their paths and tickets.
+    std::vector<std::pair<std::string, unsigned long>> takeQueued();
     // A write of path is under way or queued.
     bool busyWith(const std::string& path) const;
     // Main thread: outcomes that came in, handed to done.
