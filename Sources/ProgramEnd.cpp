@@ -121,9 +121,16 @@ void endNow(EndWatch& w, int status)
 // not yet made. The status to end with.
 int sayUnsaved(const EndWatch& w)
 {
-    const std::vector<std::string> writing = fnd::pathsBeingWritten();
-    for (const std::string& path : writing)
-        std::fprintf(stderr, "qel: %s not saved: its write did not finish; the file keeps what it held\n", path.c_str());
+    const std::vector<fnd::WriteUnderway> writing = fnd::writesBeingMade();
+    for (const fnd::WriteUnderway& write : writing) {
+        // Said as the disk holds it: the new content may already have replaced the old.
+        if (write.inPlace)
+            std::fprintf(stderr, "qel: %s holds its new content, but its flush to the disk did not finish; a power cut may "
+                                 "still lose it\n", write.path.c_str());
+        else
+            std::fprintf(stderr, "qel: %s not saved: its write did not finish; the file keeps what it held\n",
+                         write.path.c_str());
+    }
     // After the end's save its status says it all (kNotSaved when it failed).
     if (w.saveOver && writing.empty())
         return w.status;

@@ -15,9 +15,10 @@ namespace ProgramEnd {
 // on the main thread, it watches the end in spans of 10 s: when the end took none of its steps
 // and finished no write in a span (it is stuck), or after the third, it ends at once, with the
 // end's status once the user data is saved, kNotSaved when its save failed, else status 1. A
-// slow end that goes on is not cut short before then; a write under way is waited for until the
-// end has lasted 60 s, then given up (kNotSaved, the file named; the old file stays whole): no
-// end lasts longer than that from its start. A second stop signal during the end ends the process at once, saying what is not
+// slow end that goes on is not cut short before then; a write under way (on the main thread or
+// the save writer's) is waited for until the end has lasted 60 s, then given up (kNotSaved, the
+// file named, said as the disk holds it: the old file whole, or the new one in place but not
+// flushed): no end lasts longer than that from its start. A second stop signal during the end ends the process at once, saying what is not
 // saved (kNotSaved while a write is under way or before the end's save).
 // Call before any other thread starts; false (and no signal caught) when the thread cannot be
 // started.

@@ -62,9 +62,9 @@ std::mutex& underwayMutex()
 }
 
 // The files being written now, for the end to name one that never finishes.
-std::vector<std::string>& underwayPaths()
+std::vector<WriteUnderway>& underwayPaths()
 {
-    static auto* paths = new std::vector<std::string>();
+    static auto* paths = new std::vector<WriteUnderway>();
     return *paths;
 }
 
@@ -74,7 +74,7 @@ struct Underway {
     {
         {
             std::lock_guard lock(underwayMutex());
-            underwayPaths().push_back(m_path);
+            underwayPaths().push_back({ m_path, false, m_id = ++lastId });
         }
         underway.fetch_add(1);
         lastError = 0;
@@ -84,7 +84,8 @@ struct Underway {
         {
             std::lock_guard lock(underwayMutex());
             auto& paths = underwayPaths();
-            if (auto it = std::find(paths.begin(), paths.end(), m_path); it != paths.end())
+            if (auto it = std::find_if(paths.begin(), paths.end(), [this](const WriteUnderway& w) { return w.id == m_id; });
+                it != paths.end())
                 paths.erase(it);
         }
         finished.fetch_add(1);
@@ -97,11 +98,21 @@ struct Underway {
         errno = lastError;
         return false;
     }
+    // The new content is in place: only the folder's flush is left.
+    void placed() const
+    {
+        std::lock_guard lock(underwayMutex());
+        for (WriteUnderway& w : underwayPaths())
+            if (w.id == m_id)
+                w.inPlace = true;
+    }
     Underway(const Underway&) = delete;
     Underway& operator=(const Underway&) = delete;
 
 private:
     const std::string& m_path;
+    unsigned long m_id { 0 };
+    static inline unsigned long lastId { 0 };
 };
 
 struct HeldWrites {
@@ -515,6 +526,7 @@ bool writeData(const std::string& path, std::string_view bytes, Keep keep)
         ::unlinkat(entry.dir(), temp.c_str(), 0);
         return Underway::failed(error);
     }
+    write.placed();
     syncFolder(entry, keep);
     return true;
 }
@@ -527,13 +539,16 @@ bool createData(const std::string& path, std::string_view bytes, Keep keep)
         sayWhereHeldFolderIs(*entry.folder);
     std::string temp = writeTemporary(path, entry, bytes, keep);
     if (temp.empty())
-        return false;
+        return Underway::failed(errno);
     // linkat() refuses an existing name, so of two racing creators exactly one wins.
     bool ok = ::linkat(entry.dir(), temp.c_str(), entry.dir(), entry.name.c_str(), 0) == 0;
+    const int error = errno;
     ::unlinkat(entry.dir(), temp.c_str(), 0);
-    if (ok)
-        syncFolder(entry, keep);
-    return ok;
+    if (!ok)
+        return Underway::failed(error);
+    write.placed();
+    syncFolder(entry, keep);
+    return true;
 }
 
 std::string keepAside(const std::string& path)
@@ -609,10 +624,18 @@ unsigned long writesFinished()
     return finished.load();
 }
 
-std::vector<std::string> pathsBeingWritten()
+std::vector<WriteUnderway> writesBeingMade()
 {
     std::lock_guard lock(underwayMutex());
     return underwayPaths();
+}
+
+std::vector<std::string> pathsBeingWritten()
+{
+    std::vector<std::string> paths;
+    for (const WriteUnderway& write : writesBeingMade())
+        paths.push_back(write.path);
+    return paths;
 }
 
 int lastWriteError()

@@ -100,7 +100,15 @@ int writesUnderway();
 unsigned long writesFinished();
 // The paths of the writes under way now (any thread).
 std::vector<std::string> pathsBeingWritten();
-// Why this thread's last writeData failed (an errno value; 0 after one that did not fail).
+// The same, with how far each got: inPlace once the new content has replaced the file and only
+// the folder's flush is left.
+struct WriteUnderway {
+    std::string path;
+    bool inPlace { false };
+    unsigned long id { 0 };
+};
+std::vector<WriteUnderway> writesBeingMade();
+// Why this thread's last writeData or createData failed (an errno value; 0 after one that did not fail).
 int lastWriteError();
 
 // Tests: while one lives, every write fails with error (ENOSPC: a full disk; EACCES: a folder

@@ -7,9 +7,11 @@
 #include "Market/DataProvider/AccountCipher.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "tests/Support/TempDir.h"
+#include "tests/Support/WriteFaults/WriteFaults.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -130,7 +132,9 @@ TEST_P(SealedKeptSealed, ThroughSavesUntilTheKeyIsMended)
     EXPECT_EQ(engine->unreadableSavedPasswords(), 1);
 
     // Saved at the end of a run, and again once the user saved a second account with a password
-    // (which wants a key): the first stays sealed as it was.
+    // (which wants a key): the first stays sealed as it was. A key that can be neither read nor
+    // made again seals nothing: the file is not written (never a blank password in its place)
+    // and the save is tried again.
     engine->saveUserData();
     EXPECT_EQ(storedPassword(0), sealed);
     trade.MobileAccountArray.resize(2);
@@ -140,14 +144,24 @@ TEST_P(SealedKeptSealed, ThroughSavesUntilTheKeyIsMended)
     EXPECT_EQ(storedPassword(0), sealed);
     EXPECT_EQ(trade.MobileAccountArray[0].mobile, "13800138000");
     EXPECT_EQ(asideCopies().size(), c.keptAside ? 1u : 0u);
+    const size_t savedTexts = fnd::plist::readFile(accounts()).size();
+    EXPECT_EQ(savedTexts, c.denied ? 3u : 6u);
+    if (!c.denied) {
+        EXPECT_TRUE(AccountCipher::isSealed(storedPassword(1)));
+    }
 
-    // Mended: the key as it was.
+    // Mended: the key as it was; where no key could be had, the retry seals the second password
+    // with it (elsewhere a new key sealed it, which the old key does not open).
     denied.reset();
     std::filesystem::remove_all(key());
     ASSERT_TRUE(fnd::writeData(key(), *goodKey));
+    base::RunLoop::main().runFor(61);
     engine->loadUserData();
     ASSERT_EQ(trade.MobileAccountArray.size(), 2u);
     EXPECT_EQ(trade.MobileAccountArray[0].password, "comm-123456");
+    if (c.denied) {
+        EXPECT_EQ(trade.MobileAccountArray[1].password, "comm-654321");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, SealedKeptSealed, ::testing::ValuesIn(kKeyDamages), [](const auto& info) {
@@ -174,4 +188,40 @@ TEST_F(SealedKeyFolder, ANewPasswordForTheAccountReplacesTheSealedOne)
     engine->loadUserData();
     EXPECT_EQ(trade.MobileAccountArray[0].password, "typed-again");
     EXPECT_EQ(engine->unreadableSavedPasswords(), 0);
+}
+
+// A first account saved on a full folder: neither the key nor the file can be written. Once space
+// is freed the retry seals the password with a key made then, never a blank in its place, and
+// the next start (the program killed right after the retry) opens it.
+TEST_F(SealedKeyFolder, AFirstAccountSavedOnAFullFolderIsSealedByTheRetry)
+{
+    using write_faults::Step;
+    const std::string accountsName = std::filesystem::path(accounts()).filename().string();
+    {
+        const write_faults::Scope full;
+        write_faults::fail(Step::Create, "mobileaccount.key", ENOSPC);
+        write_faults::fail(Step::Create, accountsName, ENOSPC);
+        write_faults::fail(Step::Write, accountsName, ENOSPC);
+        trade.MobileAccountArray.resize(1);
+        trade.MobileAccountArray[0].setMobile("13800138000");
+        trade.MobileAccountArray[0].setPassword("comm-123456");
+        trade.MobileAccountArray[0].setQsname("云岫证券");
+        engine->userDataChanged(DataEngine::kTradeFilesPart);
+        EXPECT_FALSE(std::filesystem::exists(key()));
+        EXPECT_FALSE(std::filesystem::exists(accounts()));
+        ASSERT_TRUE(engine->hasUnsavedUserData());
+    }
+    base::RunLoop::main().runFor(1.5);
+    EXPECT_FALSE(engine->hasUnsavedUserData());
+    ASSERT_TRUE(std::filesystem::exists(key()));
+    const std::string stored = storedPassword(0);
+    EXPECT_TRUE(AccountCipher::isSealed(stored)) << stored;
+
+    TradeUserData nextTrade;
+    DataEngine next;
+    next.tradeUserData = &nextTrade;
+    next.loadUserData();
+    ASSERT_EQ(nextTrade.MobileAccountArray.size(), 1u);
+    EXPECT_EQ(nextTrade.MobileAccountArray[0].mobile, "13800138000");
+    EXPECT_EQ(nextTrade.MobileAccountArray[0].password, "comm-123456");
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
@@ -441,6 +442,29 @@ TEST_F(UserData, PasswordInTheOlderFormStillLoadsAndIsWrittenTheSameWay)
     writeUserInfo(info);
     engine->loadUserData();
     EXPECT_STREQ(engine->reg_userpws, password.c_str());
+}
+
+// On a full disk no key can be made to seal the older value: it stays as it was, never a blank
+// in its place, and is sealed at a later start that can make the key.
+TEST_F(UserData, AnOlderPasswordThatCannotBeSealedYetIsKeptAsItWas)
+{
+    const std::string legacy = SavedPassword::encode("secret88", defaultDesKey());
+    Value info = Value::makeDictionary();
+    info.set("Pwd", Value(legacy));
+    writeUserInfo(info);
+    {
+        fnd::WritesFailForTests full(ENOSPC);
+        engine->loadUserData();
+    }
+    EXPECT_STREQ(engine->reg_userpws, "secret88");
+    // Space freed: the settings' retry goes through.
+    base::RunLoop::main().runFor(2);
+    EXPECT_FALSE(engine->hasUnsavedUserData());
+    EXPECT_EQ(fnd::plist::readFile(file("user.plist")).getString("Pwd"), legacy);
+
+    DataEngine next;
+    EXPECT_STREQ(next.reg_userpws, "secret88");
+    EXPECT_TRUE(AccountCipher::isSealed(fnd::plist::readFile(file("user.plist")).getString("Pwd")));
 }
 
 TEST_F(UserData, PasswordWhoseCiphertextHoldsAZeroByteRoundTrips)

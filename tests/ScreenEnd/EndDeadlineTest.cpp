@@ -321,6 +321,99 @@ TEST_F(EndDeadline, AHungWriteInAnyOfTheEndsSavesEndsItSixtySecondsFromTheStopSi
     }
 }
 
+// A change's save that never returns does not hold the main thread: the change is over after a
+// brief wait with the write still under way, so the window's close is taken, and the end it
+// begins (here on the main thread, as the host's close does) is over 60 s from the close,
+// whichever step of the write hangs. The file is named and keeps what it held; the end saves
+// the other files meanwhile.
+TEST_F(EndDeadline, TheWindowsCloseWhileAChangesSaveIsHeldEndsSixtySecondsFromTheClose)
+{
+    using write_faults::Step;
+    fnd::DurableForTests durable;
+    bool first = true;
+    for (const Step step : { Step::Create, Step::Write, Step::Fsync, Step::Rename }) {
+        if (!first)
+            restart();
+        first = false;
+        SCOPED_TRACE(write_faults::stepName(step));
+        EngineOnDisk saved;
+        DataEngine& engine = saved.engine;
+        engine.addHistoryStock("SH600103");
+        const std::string history = saved.file(SavedFileId::History);
+        const std::string name = std::filesystem::path(history).filename().string();
+        const std::optional<std::string> before = fnd::readData(history);
+        const write_faults::Scope faults;
+        write_faults::hold(step, name);
+
+        engine.addHistoryStock("SH600702");
+        ASSERT_TRUE(write_faults::waitHeld(0)) << "the change returned with its write held";
+        engine.selfselstocklist.insert(engine.selfselstocklist.begin(), "SH600217");
+        // The resignation the close brings saves every part: queued behind the held write.
+        saved.trade.MineQSArray = std::vector<std::string> { "云岫证券" };
+        engine.saveUserData();
+
+        // The close: the end runs here; the watch's spans pass meanwhile.
+        std::atomic<int> afterFive { kNone };
+        std::optional<std::string> atEnd;
+        std::atomic<bool> brokersSaved { false };
+        std::thread spans([&] {
+            for (int i = 0; i < 5; ++i)
+                span(0);
+            afterFive.store(exitStatus.load());
+            // The end's own saves of the other files go on meanwhile, the held write aside.
+            brokersSaved = testing_support::waitFor([&saved] {
+                return fnd::plist::readFile(saved.file(SavedFileId::MineBrokers)).at(0).toString() == "云岫证券";
+            }, 60);
+            span(0);
+            ended();
+            atEnd = fnd::readData(history);
+            write_faults::release();
+        });
+        testing::internal::CaptureStderr();
+        ProgramEnd::finish(0, &engine);
+        spans.join();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(afterFive.load(), kNone) << "ended before 60 s";
+        EXPECT_EQ(exitStatus.load(), ProgramEnd::kNotSaved);
+        EXPECT_NE(said.find(name + " not saved: its write did not finish"), std::string::npos) << said;
+        EXPECT_EQ(atEnd, before) << "the file keeps what it held";
+        EXPECT_EQ(saved.first(SavedFileId::SelfSel), "SH600217") << "the other files are saved";
+        EXPECT_TRUE(brokersSaved.load()) << "the saves queued behind it are made by the end";
+    }
+}
+
+// The folder's flush after the rename never returns: the end's words say what the disk holds,
+// the new content in place, not a file that kept its old one.
+TEST_F(EndDeadline, AFlushHeldAfterTheRenameIsSaidAsTheDiskHoldsIt)
+{
+    fnd::DurableForTests durable;
+    EngineOnDisk saved;
+    DataEngine& engine = saved.engine;
+    engine.addHistoryStock("SH600103");
+    const std::string history = saved.file(SavedFileId::History);
+    const std::string name = std::filesystem::path(history).filename().string();
+    const write_faults::Scope faults;
+    write_faults::hold(write_faults::Step::Fsync, std::filesystem::path(saved.documents.path()).filename().string());
+
+    engine.addHistoryStock("SH600702");
+    ASSERT_TRUE(write_faults::waitHeld(0));
+    std::thread spans([&] {
+        for (int i = 0; i < 6; ++i)
+            span(0);
+        ended();
+        write_faults::release();
+    });
+    testing::internal::CaptureStderr();
+    ProgramEnd::finish(0, &engine);
+    spans.join();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(exitStatus.load(), ProgramEnd::kNotSaved);
+    EXPECT_EQ(saved.first(SavedFileId::History), "SH600702");
+    EXPECT_NE(said.find(name + " holds its new content, but its flush to the disk did not finish"), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find(name + " not saved"), std::string::npos) << said;
+}
+
 // A second stop signal while the end's save is held ends at once, saying what is not saved.
 TEST_F(EndDeadline, ASecondStopSignalEndsAHeldEndAtOnce)
 {

@@ -96,14 +96,18 @@ bool AccountCipher::randomBytes(uint8_t* out, size_t length)
     return true;
 }
 
-std::optional<AccountCipher::Key> AccountCipher::loadKey(const std::string& path, bool create)
+std::optional<AccountCipher::Key> AccountCipher::loadKey(const std::string& path, bool create, int* error)
 {
+    int ignored = 0;
+    int& why = error ? *error : ignored;
+    why = EACCES;
     if (path.empty())
         return std::nullopt;
     fnd::DataRead read = fnd::readDataChecked(path, 4096);
     if (read.status == fnd::ReadStatus::Read && read.bytes.size() == kKeySize) {
         Key key;
         std::memcpy(key.data(), read.bytes.data(), kKeySize);
+        why = 0;
         return key;
     }
     if (!create)
@@ -115,12 +119,17 @@ std::optional<AccountCipher::Key> AccountCipher::loadKey(const std::string& path
     if (read.status != fnd::ReadStatus::Missing && fnd::keepAside(path).empty())
         return std::nullopt;
     Key key;
+    why = EIO;
     if (!randomBytes(key.data(), key.size()))
         return std::nullopt;
     std::string_view bytes(reinterpret_cast<const char*>(key.data()), key.size());
     // createData never replaces a key another writer made first: whatever is on disk now is the key.
-    fnd::createData(path, bytes);
-    return loadKey(path, false);
+    if (!fnd::createData(path, bytes))
+        why = fnd::lastWriteError();
+    std::optional<Key> made = loadKey(path, false);
+    if (made)
+        why = 0;
+    return made;
 }
 
 bool AccountCipher::isSealed(std::string_view stored)

@@ -18,7 +18,8 @@ public:
     using Key = std::array<uint8_t, kKeySize>;
 
     // The key kept in path; with create, a missing or damaged key file is replaced by a new key.
-    static std::optional<Key> loadKey(const std::string& path, bool create);
+    // None: why in error, when given (an errno value).
+    static std::optional<Key> loadKey(const std::string& path, bool create, int* error = nullptr);
 
     // Empty for an empty text or when no random bytes can be had; longer texts are cut.
     static std::string seal(std::string_view plain, const Key& key);

@@ -10,6 +10,7 @@
 #include "Market/DataProvider/KLinePeriods.h"
 #include "Market/DataProvider/NetworkAlert.h"
 #include "Market/DataProvider/RequestData.h"
+#include "Market/DataProvider/SaveWriter.h"
 #include "Market/DataProvider/SeriesAsks.h"
 #include "Market/DataProvider/ServerInfo.h"
 #include "Market/DataProvider/BuySellData.h"
@@ -599,8 +600,12 @@ public:
     std::vector<UnsavedFile> unsavedFiles() const;
     // Every save of the user data goes through here: a file that could not be written is kept,
     // with what it should hold, and tried again on its own back-off (retrySave) until it is on
-    // disk; a file that keeps failing holds back no other.
+    // disk; a file that keeps failing holds back no other. The write is made by the save writer
+    // and waited for up to kSaveWait: one the disk holds longer goes on while the main loop does,
+    // and a later save of the file follows it with the newer content. False when the write
+    // failed; one still under way says a later failure as any failed save does.
     bool writeSaved(const std::string& path, const fnd::plist::Value& value);
+    static constexpr std::chrono::milliseconds kSaveWait { 1000 };
     // What a file whose save failed should hold, else what is on disk: a read-modify-write of
     // it keeps what the failed save carried.
     fnd::plist::Value savedFileContent(const std::string& path) const;
@@ -690,8 +695,15 @@ private:
     void saveMobileAccounts();
     void saveTradeFiles();
     void saveUserDataParts(unsigned parts);
+    // A save of path: its content, or (rebuild) the part's builder to run again from the newest
+    // data, as for a file that holds a sealed secret; make, when given, makes the content on the
+    // writer's thread.
+    bool queueSave(const std::string& path, const fnd::plist::Value& value, std::function<void()> rebuild = {},
+                   SaveWriter::Make make = {});
+    void savedWrite(const SaveWriter::Done& done);
     struct PendingFile {
         fnd::plist::Value value;
+        std::function<void()> rebuild;
         int error { 0 };
         // The save round that last tried it (the end tries each file once).
         unsigned long round { 0 };
@@ -705,6 +717,14 @@ private:
     void stopSaveRetries();
     unsigned long m_saveRound { 0 };
     std::map<std::string, PendingFile> m_unsavedFiles;
+    // Files whose write the save writer has not finished, with the newest content given it.
+    struct WritingFile {
+        fnd::plist::Value value;
+        std::function<void()> rebuild;
+        unsigned long ticket { 0 };
+        unsigned long round { 0 };
+    };
+    std::map<std::string, WritingFile> m_writingFiles;
     bool m_saidUnsaved { false };
     bool m_alertedUnsaved { false };
     base::TimerHandle m_sayUnsaved;
@@ -719,6 +739,8 @@ private:
         std::string stored;
     };
     std::vector<SealedShut> m_sealedShut;
+    // Last: its thread is joined before the files it reports on go.
+    SaveWriter m_saveWriter { [this](const SaveWriter::Done& done) { savedWrite(done); } };
 
 public:
     // ==== end of user data block ====

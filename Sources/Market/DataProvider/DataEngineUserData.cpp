@@ -321,8 +321,12 @@ std::string DataEngine::openSubscriberPassword(Value& info, bool& upgraded)
     } else {
         // An older install's DES value under the key every install shared: sealed from now on.
         password = SavedPassword::decode(stored, strPwdKey);
-        info.set("Pwd", Value(sealSubscriberPassword(password)));
-        upgraded = true;
+        // Without a key (a full disk) the older value stays until one can be made: never a
+        // blank in its place.
+        std::string sealed = sealSubscriberPassword(password);
+        upgraded = !sealed.empty() || password.empty();
+        if (upgraded)
+            info.set("Pwd", Value(std::move(sealed)));
     }
     // What does not fit the credential buffers was never a password this program saved.
     if (password.size() >= sizeof reg_userpws || password.find('\0') != std::string::npos) {
@@ -390,32 +394,49 @@ void DataEngine::saveMobileAccounts()
     std::string path = SavedFiles::path(SavedFileId::MobileAccounts, QSSX);
     if (path.empty())
         return;
-    const std::vector<MobileAccountList>& accounts = tradeUserData->MobileAccountArray;
-    std::optional<AccountCipher::Key> key;
-    bool needKey = std::any_of(accounts.begin(), accounts.end(),
-                               [](const MobileAccountList& a) { return !a.password.empty(); });
-    if (needKey)
-        key = AccountCipher::loadKey(SavedFiles::path(SavedFileId::AccountKey), true);
-    auto shut = [this](const MobileAccountList& account) -> const std::string* {
+    struct Saved {
+        std::string mobile;
+        std::string password;
+        std::string qsname;
+        // One that could not be unsealed stays sealed as it was.
+        std::optional<std::string> shut;
+    };
+    std::vector<Saved> accounts;
+    for (const MobileAccountList& account : tradeUserData->MobileAccountArray) {
+        Saved saved { account.mobile, account.password, account.qsname, std::nullopt };
         for (const SealedShut& s : m_sealedShut)
             if (s.mobile == account.mobile && s.qsname == account.qsname)
-                return &s.stored;
-        return nullptr;
-    };
-    Value::Array items;
-    for (const MobileAccountList& account : accounts) {
-        items.emplace_back(account.mobile);
-        // Without a key the password is not kept rather than kept in clear; one that could not
-        // be unsealed stays sealed as it was.
-        if (!account.password.empty() && key)
-            items.emplace_back(AccountCipher::seal(account.password, *key));
-        else if (const std::string* stored = shut(account))
-            items.emplace_back(*stored);
-        else
-            items.emplace_back(std::string());
-        items.emplace_back(account.qsname);
+                saved.shut = s.stored;
+        accounts.push_back(std::move(saved));
     }
-    writeSaved(path, Value(std::move(items)));
+    // Sealed on the writer's thread, its key made there when missing: a password is never kept
+    // in clear nor blanked, and without a key nothing is written and the save is tried again,
+    // built anew from the accounts then held.
+    SaveWriter::Make make = [accounts = std::move(accounts),
+                             keyPath = SavedFiles::path(SavedFileId::AccountKey)](int& error) -> Value {
+        const bool needKey = std::any_of(accounts.begin(), accounts.end(),
+                                         [](const Saved& a) { return !a.password.empty(); });
+        std::optional<AccountCipher::Key> key;
+        if (needKey && !(key = AccountCipher::loadKey(keyPath, true, &error)))
+            return {};
+        Value::Array items;
+        for (const Saved& account : accounts) {
+            items.emplace_back(account.mobile);
+            if (!account.password.empty()) {
+                std::string sealed = AccountCipher::seal(account.password, *key);
+                if (sealed.empty()) {
+                    error = EIO;
+                    return {};
+                }
+                items.emplace_back(std::move(sealed));
+            } else {
+                items.emplace_back(account.shut.value_or(std::string()));
+            }
+            items.emplace_back(account.qsname);
+        }
+        return Value(std::move(items));
+    };
+    queueSave(path, Value(), [this] { saveMobileAccounts(); }, std::move(make));
 }
 
 void DataEngine::saveSelfSelList()
@@ -435,17 +456,35 @@ std::vector<DataEngine::UnsavedFile> DataEngine::saveUserDataForEnd()
     const unsigned long round = ++m_saveRound;
     // From here on a failure is the end's to report; nothing is tried later.
     m_savedForEnd = true;
+    // Saves queued behind a write the disk holds are made here, not left behind it.
+    const std::vector<std::pair<std::string, unsigned long>> queued = m_saveWriter.takeQueued();
     saveUserDataParts(kWatchListPart | kHistoryPart | kTradeFilesPart);
-    // The other files whose save failed before (settings, columns), once more.
-    for (auto it = m_unsavedFiles.begin(); it != m_unsavedFiles.end();) {
-        if (it->second.round != round && fnd::plist::writeFile(it->first, it->second.value)) {
-            it = m_unsavedFiles.erase(it);
+    for (const auto& [path, ticket] : queued) {
+        auto writing = m_writingFiles.find(path);
+        // Those the parts above did not write again.
+        if (writing == m_writingFiles.end() || writing->second.ticket != ticket)
             continue;
-        }
-        if (it->second.round != round)
-            it->second.error = fnd::lastWriteError();
-        ++it;
+        WritingFile file = std::move(writing->second);
+        m_writingFiles.erase(writing);
+        if (file.rebuild)
+            file.rebuild();
+        else
+            queueSave(path, file.value);
     }
+    // The other files whose save failed before (settings, columns), once more.
+    std::vector<std::string> again;
+    for (const auto& [path, pending] : m_unsavedFiles)
+        if (pending.round != round && !m_writingFiles.count(path))
+            again.push_back(path);
+    for (const std::string& path : again) {
+        PendingFile& pending = m_unsavedFiles[path];
+        if (pending.rebuild)
+            pending.rebuild();
+        else
+            queueSave(path, Value(pending.value));
+    }
+    // A write the disk holds is waited for here; the end's watch gives it up at its bound.
+    m_saveWriter.finishAll();
     stopSaveRetries();
     return unsavedFiles();
 }
@@ -491,6 +530,12 @@ void DataEngine::saveUserDataParts(unsigned parts)
 
 bool DataEngine::writeSaved(const std::string& path, const Value& value)
 {
+    return queueSave(path, value);
+}
+
+bool DataEngine::queueSave(const std::string& path, const Value& value, std::function<void()> rebuild,
+                           SaveWriter::Make make)
+{
     if (path.empty())
         return false;
     auto pending = m_unsavedFiles.find(path);
@@ -498,24 +543,62 @@ bool DataEngine::writeSaved(const std::string& path, const Value& value)
     // failing again at every change.
     if (pending != m_unsavedFiles.end() && pending->second.retry) {
         pending->second.value = value;
+        pending->second.rebuild = std::move(rebuild);
         pending->second.round = m_saveRound;
         return false;
     }
-    if (fnd::plist::writeFile(path, value)) {
-        if (pending != m_unsavedFiles.end())
-            m_unsavedFiles.erase(pending);
-        return true;
+    if (!make)
+        make = [value](int&) { return value; };
+    WritingFile& writing = m_writingFiles[path];
+    writing.value = value;
+    writing.rebuild = std::move(rebuild);
+    writing.round = m_saveRound;
+    // The end writes here what the writer is not busy with: one file the disk holds keeps no
+    // other from being saved.
+    if (m_savedForEnd && !m_saveWriter.busyWith(path)) {
+        SaveWriter::Done done = SaveWriter::writeNow(path, make);
+        done.ticket = writing.ticket = 0;
+        savedWrite(done);
+    } else {
+        writing.ticket = m_saveWriter.write(path, std::move(make));
+        if (!m_savedForEnd)
+            m_saveWriter.settle(kSaveWait);
     }
-    PendingFile& file = m_unsavedFiles[path];
-    file.value = value;
-    file.error = fnd::lastWriteError();
-    file.round = m_saveRound;
-    saveFailed(path, file);
-    return false;
+    return m_writingFiles.count(path) || !m_unsavedFiles.count(path);
+}
+
+void DataEngine::savedWrite(const SaveWriter::Done& done)
+{
+    auto writing = m_writingFiles.find(done.path);
+    // A newer write of the file follows: its outcome is the one that counts.
+    if (writing == m_writingFiles.end() || writing->second.ticket != done.ticket)
+        return;
+    WritingFile wrote = std::move(writing->second);
+    m_writingFiles.erase(writing);
+    auto pending = m_unsavedFiles.find(done.path);
+    if (done.written) {
+        if (pending == m_unsavedFiles.end())
+            return;
+        pending->second.retry.invalidate();
+        m_unsavedFiles.erase(pending);
+        if (m_unsavedFiles.empty() && m_saidUnsaved) {
+            base::log::system("the user data is saved again");
+            m_saidUnsaved = m_alertedUnsaved = false;
+        }
+        return;
+    }
+    PendingFile& file = m_unsavedFiles[done.path];
+    file.value = std::move(wrote.value);
+    file.rebuild = std::move(wrote.rebuild);
+    file.error = done.error;
+    file.round = wrote.round;
+    saveFailed(done.path, file);
 }
 
 Value DataEngine::savedFileContent(const std::string& path) const
 {
+    if (auto writing = m_writingFiles.find(path); writing != m_writingFiles.end())
+        return writing->second.value;
     if (auto pending = m_unsavedFiles.find(path); pending != m_unsavedFiles.end())
         return pending->second.value;
     return fnd::plist::readFile(path);
@@ -554,13 +637,14 @@ void DataEngine::retrySave(const std::string& path)
     if (pending == m_unsavedFiles.end())
         return;
     pending->second.retry.invalidate();
-    // A copy: the write's success erases the entry that holds it.
+    // Built again from the newest data where the part has a builder (a secret sealed now);
+    // else a copy: the write's success erases the entry that holds it.
+    if (std::function<void()> rebuild = pending->second.rebuild) {
+        rebuild();
+        return;
+    }
     const Value value = pending->second.value;
     writeSaved(path, value);
-    if (m_unsavedFiles.empty()) {
-        base::log::system("the user data is saved again");
-        m_saidUnsaved = m_alertedUnsaved = false;
-    }
 }
 
 void DataEngine::saveTradeFiles()
