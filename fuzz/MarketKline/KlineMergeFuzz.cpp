@@ -182,15 +182,25 @@ int heldIndex(const DataEngine& e, const Timeline& timeline, bool newest, int ot
     return at == timeline.index.end() ? otherwise : at->second;
 }
 
-// A truthful answer to what the next answer will be taken for, from a count byte, a place byte
-// and a byte per bar: its bars end at a place that answer may end at and go back by steps.
+// The tag byte the oldest request out went with, as a server answering in order echoes it; the
+// engine's last tag of the period's kind when none is out.
+uint8_t oldestTag(const DataEngine& e, uint8_t kind)
+{
+    const SeriesAsks::Verdict next = e.nextKlineAnswer();
+    return next.detail.tag >= 0 ? uint8_t(next.detail.tag) : uint8_t((e.__ctag & 0x3F) | (kind << 6));
+}
+
+// A truthful answer to the oldest request out, from a count byte, a place byte and a byte per
+// bar: its bars end at a place that answer may end at and go back by steps.
 std::vector<uint8_t> composeAnswer(DataEngine& e, const Timeline& timeline, Input& in, bool position,
                                    Checker& checker)
 {
     const int last = int(timeline.dates.size()) - 1;
-    const int wanted = in.next() & 0x7f;
+    const uint8_t place0 = in.next();
     const uint8_t place = in.next();
     const SeriesAsks::Verdict next = e.nextKlineAnswer();
+    // A truthful server sends no more bars than were asked for.
+    const int wanted = next.detail.most > 0 ? std::min(place0 & 0x7f, int(next.detail.most)) : place0 & 0x7f;
     bool refresh = false, history = false;
     if (next.form == SeriesAsks::Form::From) {
         refresh = DataEngine::KlineAsk(next.detail.kind) == DataEngine::KlineAsk::Refresh;
@@ -272,7 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     e.securitystaticlist->type = m.type;
     // What earlier inputs left out is answered empty, so each input starts with no request out.
     while (e.klineAnswersAwaited() > 0)
-        fuzz_support::answerWith(e, 2944, 0, nullptr, 0);
+        fuzz_support::answerTagged(e, 2944, oldestTag(e, 0), nullptr, 0);
     Checker checker;
     e.requestKline(m.code, int8_t(1 + (data[0] >> 2) % 9), 0, kKLineChartBars);
     // Each step: a control byte; an answer of bytes takes as many as its length byte names.
@@ -294,9 +304,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 in.at += length;
                 checker.untruthful();
             } else {
+                const uint8_t tag = oldestTag(e, tagKindOf(e.kline_type));
                 const std::vector<uint8_t> payload =
                     composeAnswer(e, timelineOf(e.kline_type, m), in, (control & 8) != 0, checker);
-                fuzz_support::answerWith(e, 2944, tagKindOf(e.kline_type), payload.data(), payload.size());
+                fuzz_support::answerTagged(e, 2944, tag, payload.data(), payload.size());
             }
         }
         checker.check(e, timelineOf(e.kline_type, m));

@@ -26,16 +26,23 @@ inline DataEngine& ownEngine()
     return engine;
 }
 
-// The bytes (as many as a payload can carry) as one answer of `type` under the engine's last tag
-// with tag kind `kind`, through the dispatcher.
+// The bytes (as many as a payload can carry) as one answer of `type` with the tag byte `tag`
+// (request id and tag kind), through the dispatcher.
+inline void answerTagged(DataEngine& engine, uint16_t type, uint8_t tag, const uint8_t* bytes, size_t size,
+                         uint8_t attribute = 0)
+{
+    const size_t length = std::min<size_t>(size, 32767);
+    std::vector<uint8_t> packet { tag, uint8_t(type), uint8_t(type >> 8), attribute, 0, uint8_t(length),
+                                  uint8_t(length >> 8) };
+    packet.insert(packet.end(), bytes, bytes + length);
+    engine.procResponse(packet.data(), int(packet.size()), nullptr);
+}
+
+// The same under the engine's last request id with tag kind `kind`.
 inline void answerWith(DataEngine& engine, uint16_t type, uint8_t kind, const uint8_t* bytes, size_t size,
                        uint8_t attribute = 0)
 {
-    const size_t length = std::min<size_t>(size, 32767);
-    std::vector<uint8_t> packet { uint8_t((engine.__ctag & 0x3F) | (kind << 6)), uint8_t(type), uint8_t(type >> 8),
-                                  attribute, 0, uint8_t(length), uint8_t(length >> 8) };
-    packet.insert(packet.end(), bytes, bytes + length);
-    engine.procResponse(packet.data(), int(packet.size()), nullptr);
+    answerTagged(engine, type, uint8_t((engine.__ctag & 0x3F) | (kind << 6)), bytes, size, attribute);
 }
 
 } // namespace fuzz_support

@@ -42,14 +42,14 @@ SeriesAsks::Verdict SeriesAsks::next(size_t held) const
 SeriesAsks::Verdict SeriesAsks::verdictOf(const Ask& ask, size_t held) const
 {
     if (ask.isVoid)
-        return { Form::Obsolete, 0 };
+        return { Form::Obsolete, 0, ask.detail };
     if (ask.whole)
-        return { Form::Whole, 0 };
+        return { Form::Whole, 0, ask.detail };
     // The increment rewrites from the last entry held when it was asked; a full request since, or
     // a series emptied under it, leaves it nothing to extend.
     const size_t start = size_t(std::max(ask.position, 1)) - 1;
     if (ask.position < 1 || ask.generation != m_generation || start > held)
-        return { Form::Obsolete, 0 };
+        return { Form::Obsolete, 0, ask.detail };
     return { Form::From, start, ask.detail };
 }
 
