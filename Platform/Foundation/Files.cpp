@@ -630,14 +630,6 @@ std::vector<WriteUnderway> writesBeingMade()
     return underwayPaths();
 }
 
-std::vector<std::string> pathsBeingWritten()
-{
-    std::vector<std::string> paths;
-    for (const WriteUnderway& write : writesBeingMade())
-        paths.push_back(write.path);
-    return paths;
-}
-
 int lastWriteError()
 {
     return lastError;

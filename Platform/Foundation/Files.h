@@ -98,10 +98,8 @@ int removeSaveLeftovers(const std::string& folder, const std::vector<std::string
 // program's end never cuts one short, and counts each finished one as progress.
 int writesUnderway();
 unsigned long writesFinished();
-// The paths of the writes under way now (any thread).
-std::vector<std::string> pathsBeingWritten();
-// The same, with how far each got: inPlace once the new content has replaced the file and only
-// the folder's flush is left.
+// The writes under way now (any thread), with how far each got: inPlace once the new content has
+// replaced the file and only the folder's flush is left.
 struct WriteUnderway {
     std::string path;
     bool inPlace { false };

@@ -413,8 +413,7 @@ TEST_F(NetThread, ConnectionsClosedUnheardBackOffAndAServerBackIsReached)
     server.setResponder(ScriptedServer::echoPackets());
     auto packet = bytesOf({ 0x7B, 0x9D, 0x08, 0, 0, 0, 0 });
     SendNetAsk(packet.data(), int(packet.size()));
-    ASSERT_TRUE(recorder.waitFor([&] { return recorder.bytes.size() >= packet.size(); }, 3.0))
-        << "reached within the longest wait";
+    ASSERT_TRUE(recorder.waitFor([&] { return recorder.bytes.size() >= packet.size(); }, kPatienceSeconds));
     EXPECT_EQ(recorder.bytesSeen(), packet);
     EXPECT_EQ(netUnheardConnections(), 0);
 }

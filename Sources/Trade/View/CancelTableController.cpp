@@ -102,5 +102,5 @@ void CancelTableController::responseC(int function, void* userobj)
     } else {
         return;
     }
-    wt::closeUnknownOutcome(function);
+    wt::closeUnknownOutcome();
 }

@@ -117,5 +117,5 @@ void FundCancelTableController::responseC(int function, void* userobj)
     } else {
         return;
     }
-    wt::closeUnknownOutcome(function);
+    wt::closeUnknownOutcome();
 }

@@ -204,7 +204,7 @@ void FundForm::responseC(int function, void*)
 {
     // Told after all: the answer replaces the notice that the instruction's outcome was unknown.
     if (findView && reply(function))
-        wt::closeUnknownOutcome(function);
+        wt::closeUnknownOutcome();
 }
 
 void FundForm::iconAction(ui::Button* sender)

@@ -258,7 +258,7 @@ void OrderForm::responseC(int function, void*)
     }
     if (orderReply(function)) {
         // Told after all: the answer replaces the notice that the order's outcome was unknown.
-        wt::closeUnknownOutcome(function);
+        wt::closeUnknownOutcome();
         return;
     }
     responseOwn(function);

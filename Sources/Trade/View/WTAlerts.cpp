@@ -80,19 +80,13 @@ ui::AlertView* showFailure(const std::string& title, const std::string& cancel)
     return shown;
 }
 
-void closeUnknownOutcome(int function)
+void closeUnknownOutcome()
 {
-    // A reply carries its request's number plus one.
-    const int request = function - function % 2;
-    if (!TradeDataEngine::unknownOutcomeText(request))
-        return;
+    // Only the reply to an instruction given up on, which the engine names while it dispatches
+    // it: a newer instruction's answer, or a failure told here, leaves an older doubt standing.
     const TradeDataEngine& engine = TradeDataEngine::Instance();
-    // Only the reply to an instruction given up on: a newer instruction's answer leaves an
-    // older one's doubt standing.
-    if (!engine.lateReply || (function == request && engine.failureKind != trade_failures::Kind::Server))
+    if (!engine.lateReply)
         return;
-    // The engine names the instruction the reply answers, also when the user has already closed
-    // its notice.
     std::vector<OpenQuestion>& open = openQuestions();
     // An ended session's replies never come: a later answer is a new instruction's.
     std::erase_if(open, [](const OpenQuestion& q) { return q.session != tradeSessionSerial(); });

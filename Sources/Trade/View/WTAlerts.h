@@ -31,11 +31,11 @@ ui::AlertView* showInfo(const std::string& message, ui::AlertViewDelegate* deleg
 // reply it is the notice that the instruction's outcome is unknown: it outlives the session and
 // stays until the user closes it or the instruction's answer comes (closeUnknownOutcome).
 ui::AlertView* showFailure(const std::string& title = kInfoTitle, const std::string& cancel = kBack);
-// Every screen that tells an instruction's answer calls this with the function it heard (the
-// reply's number, or the request's for a refusal): a late answer closes the oldest notice that
-// an instruction of that function had an unknown outcome, so the answer is the last word. The
-// notice itself, or a refusal made here before sending, closes nothing.
-void closeUnknownOutcome(int function);
+// Every screen that tells an instruction's answer (its result or the server's refusal) calls this
+// once it has shown it: when the reply answers an instruction given up on, that instruction's
+// notice closes, also when the user has left its screen, so the answer is the last word. Any
+// other answer, the notice itself or a failure told here before sending closes nothing.
+void closeUnknownOutcome();
 // Closes a waiting alert as a reply does (button 0, not animated), when it is still shown.
 void closeWaiting(const ui::Weak<ui::AlertView>& alert);
 // The session has ended: every alert and picker sheet the trade screens show goes, as from code
