@@ -397,7 +397,9 @@ TEST_P(TradeAwaitedInstruction, ToldOnceWhateverHappensToTheReply)
         if (loss == Loss::LateAfterNotice) {
             // The next query brings the reply given up on: the instruction's result, after its notice.
             ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
-            ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return results(instruction) > 0; },
+            // The query's own answer too, which follows the result: a slow machine may read it in
+            // a later pass, where it would pass for the next query's.
+            ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return results(instruction) > 0 && answers() == 2; },
                                                        testing_support::kPatienceSeconds));
             const auto notice = std::find(recorder.functions.begin(), recorder.functions.end(), instruction);
             const auto answer = std::find(recorder.functions.begin(), recorder.functions.end(), instruction + 1);
