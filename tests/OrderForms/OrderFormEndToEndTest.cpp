@@ -228,6 +228,9 @@ TEST_F(OrderRoad, ABuyWhoseReplyIsLateIsOfUnknownOutcomeThenItsContractShows)
     servers.pause();
     ASSERT_TRUE(pressAlertButton("确定"));
     EXPECT_EQ((std::vector<std::string> { OrderForm::kSubmitting }), alertMessages());
+    // The clock steps only once the order has gone out: one still waiting for the socket thread
+    // at its 30 s would be told as not sent, and a slow machine may not have written it yet.
+    ASSERT_TRUE(runUntil([] { return WT_getAskNum() == 0; }, 60));
     settle(TradeDataEngine::kReplyTimeout - 0.5);
     EXPECT_EQ((std::vector<std::string> { OrderForm::kSubmitting }), alertMessages());
     settle(1);
