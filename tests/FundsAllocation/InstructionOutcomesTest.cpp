@@ -191,10 +191,11 @@ TEST_F(InstructionOutcomes, AnInstructionThatNeverLeftIsToldNotSent)
     }
 }
 
-// Replies come in the order of their requests: a late answer is the oldest instruction's of its
-// function, also when the user has already closed that one's notice, and the notice of the
-// newer one stays until its own answer.
-TEST_F(InstructionOutcomes, EachAnswerIsTheOldestUnansweredInstructionsOfItsFunction)
+// A reply names only its function, so a second transfer never goes out on the connection that
+// owes the first one's reply: that connection ends first, and the first stays unknown, as told.
+// The answer that comes is the second's: its notice gives way to it; a refusal after it answers
+// nothing awaited and is shown as it came.
+TEST_F(InstructionOutcomes, AnAnswerAfterASecondInstructionOfItsFunctionIsTheSecondOnes)
 {
     const Instruction& transfer = instructions()[3];
     const std::string unknown = std::string(wt::kInfoTitle) + " / " + TradeDataEngine::unknownOutcomeText(11122);
@@ -208,7 +209,7 @@ TEST_F(InstructionOutcomes, EachAnswerIsTheOldestUnansweredInstructionsOfItsFunc
     ASSERT_EQ((std::vector<std::string> { unknown }), shownAlerts());
 
     reply(11123, "21000=1|21002=0|1208=转账成功，流水号T1|21003=|");
-    EXPECT_EQ((std::vector<std::string> { unknown, "提示信息 / 转账成功，流水号T1" }), shownAlerts());
+    EXPECT_EQ((std::vector<std::string> { "提示信息 / 转账成功，流水号T1" }), shownAlerts());
     reply(11122, "21008=-1|21009=余额不足|");
     EXPECT_EQ((std::vector<std::string> { "提示信息 / 转账成功，流水号T1", "提示信息 / 余额不足" }), shownAlerts());
 }

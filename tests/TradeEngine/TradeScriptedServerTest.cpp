@@ -7,8 +7,13 @@
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/Patience.h"
 
+#include <arpa/inet.h>
 #include <atomic>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace trade_engine_test;
 
@@ -76,6 +81,24 @@ protected:
     {
         return base::RunLoop::main().runUntil([&] { return recorder.functions.size() >= count; }, seconds);
     }
+    // The broker goes away: its server stops and its port refuses connections.
+    void brokerGone()
+    {
+        m_port = listener.port();
+        stopping = true;
+        serverThread.join();
+        listener.close();
+    }
+    void brokerBack()
+    {
+        ASSERT_TRUE(listener.listen(m_port));
+        stopping = false;
+        serverThread = std::thread([this] {
+            while (!stopping.load())
+                loop.runOnce(0.01);
+        });
+    }
+    uint16_t m_port { 0 };
 
     base::ManualClock clock { 1000.0 };
     sim::EventLoop loop;
@@ -233,21 +256,38 @@ TEST_F(TradeScriptedServer, FailuresOfAnEndedConnectionAreOverOnceANewOneStarts)
 namespace {
 
 // How the reply of an order, cancel or transfer is lost after a query went out behind it, or
-// that it comes late, behind the query's, or after the 30 s notice; or how the instruction never
-// leaves: no connection is made within its 30 s, or the layer gives up dialling while it waits.
-enum class Loss { Held, Cut, Garbled, ClosedIdle, Late, LateAfterNotice, NeverSent, DroppedUnsent };
+// that it comes late, behind the query's, or after the 30 s notice, or after a quiet span that
+// would have closed the connection for idleness; or how the instruction never leaves: no
+// connection is made within its 30 s, or the layer gives up dialling while it waits; or how it is
+// confirmed while the broker restarts (hangs up, closes one connection unheard, refuses for a
+// while) and goes out once it answers. Held: never answered, and the next instruction of the
+// same function follows on the same connection; HeldThenOther: one of another function does.
+enum class Loss {
+    Held,
+    HeldThenOther,
+    Cut,
+    Garbled,
+    IdleCloseDue,
+    Late,
+    LateAfterNotice,
+    NeverSent,
+    DroppedUnsent,
+    BrokerRestart
+};
 
 std::string lossName(Loss loss)
 {
     switch (loss) {
     case Loss::Held: return "Held";
+    case Loss::HeldThenOther: return "HeldThenOther";
     case Loss::Cut: return "Cut";
     case Loss::Garbled: return "Garbled";
-    case Loss::ClosedIdle: return "ClosedIdle";
+    case Loss::IdleCloseDue: return "IdleCloseDue";
     case Loss::Late: return "Late";
     case Loss::LateAfterNotice: return "LateAfterNotice";
     case Loss::NeverSent: return "NeverSent";
     case Loss::DroppedUnsent: return "DroppedUnsent";
+    case Loss::BrokerRestart: return "BrokerRestart";
     }
     return {};
 }
@@ -272,24 +312,25 @@ protected:
     {
         return std::count(recorder.functions.begin(), recorder.functions.end(), instruction + 1);
     }
-    // The broker goes away: its server stops and its port refuses connections.
-    void brokerGone()
+    // While the broker is gone, its port accepts one connection and closes it unheard, as a
+    // server going down may; then it refuses again.
+    void oneConnectionClosedUnheard()
     {
-        m_port = listener.port();
-        stopping = true;
-        serverThread.join();
-        listener.close();
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(m_port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(0, ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address));
+        ASSERT_EQ(0, ::listen(fd, 1));
+        pollfd wait { fd, POLLIN, 0 };
+        ASSERT_EQ(1, ::poll(&wait, 1, testing_support::kPatienceMs));
+        ::close(::accept(fd, nullptr, nullptr));
+        ::close(fd);
     }
-    void brokerBack()
-    {
-        ASSERT_TRUE(listener.listen(m_port));
-        stopping = false;
-        serverThread = std::thread([this] {
-            while (!stopping.load())
-                loop.runOnce(0.01);
-        });
-    }
-    uint16_t m_port { 0 };
     int onTheWire(int function) const
     {
         int n = 0;
@@ -309,47 +350,61 @@ std::vector<uint8_t> lyingLength(sim::TradeService::Script& s)
 
 } // namespace
 
+
 // Told exactly once, and the last word the truth: the unknown outcome when the reply is lost
 // however it is (30 s on the clock, the broker ending the connection, qel ending it on a garbled
-// stream, an idle close); the result when it comes late, before the notice or after it (then
-// after the notice); "not sent" when the instruction never left, whether its 30 s passed while
-// no connection could be made or the layer gave up dialling with it still waiting. The query in
-// between changes none of it; the instruction goes out at most once; the next instruction of the
-// same function is answered by its own reply and leaves nothing awaited.
+// stream); the result when it comes late, before the notice or after it (then after the notice),
+// also after a quiet longer than the idle span, for the connection is not closed under an
+// awaited reply; "not sent" when the instruction never left, whether its 30 s passed while no
+// connection could be made or the layer gave up dialling with it still waiting; the result when
+// the broker restarts around it, for refused connects are not dialled again at once. The query in
+// between changes none of it; the instruction goes out at most once; the next instruction is
+// answered by its own reply and leaves nothing awaited: one of the same function behind one
+// given up on goes on a fresh connection, so the reply owed on the old one is never taken for its.
 TEST_P(TradeAwaitedInstruction, ToldOnceWhateverHappensToTheReply)
 {
     const auto [instruction, loss] = GetParam();
     recorder.engine = &engine;
     const bool unsent = loss == Loss::NeverSent || loss == Loss::DroppedUnsent;
+    const int other = instruction == trade_fn::kOrder ? trade_fn::kCancelOrder : trade_fn::kOrder;
+    const int next = loss == Loss::HeldThenOther ? other : instruction;
     auto answers = [&] { return std::count(recorder.functions.begin(), recorder.functions.end(), 11105); };
     auto queries = std::make_shared<std::atomic<int>>(0);
     auto instructions = std::make_shared<std::atomic<int>>(0);
-    const std::string result = "8=QEL1.0|21004=" + std::to_string(instruction + 1) + "|21000=1|21002=0|21003=|";
-    start([instruction, loss, unsent, queries, instructions, result](sim::TradeService::Script& s, int function,
-                                                                      const std::string&) {
+    auto resultOf = [](int function) {
+        return soh("8=QEL1.0|21004=" + std::to_string(function + 1) + "|21000=1|21002=0|21003=|");
+    };
+    start([instruction, other, loss, unsent, queries, instructions, resultOf](sim::TradeService::Script& s, int function,
+                                                                              const std::string&) {
+        if (function == other) {
+            s.write(s.sealed(resultOf(other)));
+            return;
+        }
         if (function == instruction) {
             // The next instruction of the function is answered at once; the first one never
-            // arrives when it was not sent.
-            if (++*instructions > 1 || unsent)
-                s.write(s.sealed(soh(result)));
+            // arrives when it was not sent, and comes two idle spans late when they are short.
+            const int n = ++*instructions;
+            if (n > 1 || unsent || loss == Loss::BrokerRestart)
+                s.write(s.sealed(resultOf(instruction)));
+            else if (loss == Loss::IdleCloseDue)
+                s.writeAfter(0.6, s.sealed(resultOf(instruction)));
             return;
         }
         ++*queries;
         if (loss == Loss::LateAfterNotice && *queries == 2)
-            s.write(s.sealed(soh(result)));
+            s.write(s.sealed(resultOf(instruction)));
         s.write(s.sealed(soh(kAssets)));
         if (*queries > 1)
             return;
         if (loss == Loss::Late)
-            s.write(s.sealed(soh(result)));
+            s.write(s.sealed(resultOf(instruction)));
         else if (loss == Loss::Cut)
             s.close();
         else if (loss == Loss::Garbled)
             s.write(lyingLength(s));
     });
-    if (loss == Loss::ClosedIdle) {
-        // A connection of its own that the layer closes 0.3 s after the last data; the session
-        // goes on over the next one.
+    if (loss == Loss::IdleCloseDue) {
+        // A connection of its own that the layer would close 0.3 s after the last data.
         WT_Timing timing;
         timing.idleSpanMs = 300;
         WT_setTiming(timing);
@@ -365,9 +420,31 @@ TEST_P(TradeAwaitedInstruction, ToldOnceWhateverHappensToTheReply)
         WT_setTiming(timing);
         engine.isCreatNewSockCtx = true;
     }
-    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=" + std::to_string(instruction) + "|").c_str()));
     const char* notSent = TradeDataEngine::notSentText(instruction);
     ASSERT_NE(nullptr, notSent);
+    if (loss == Loss::BrokerRestart) {
+        // The broker hangs up, its port closes one more connection unheard, then refuses. The
+        // order is confirmed now, in the back-off after the unheard connection, which it cuts
+        // short; the refusals after it are paced whatever waits, so that the broker is back
+        // after two of those pauses and before the attempts are used up.
+        const uint64_t serial = WT_getConnectionSerial();
+        brokerGone();
+        oneConnectionClosedUnheard();
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return WT_getConnectionSerial() >= serial + 2; },
+                                                   testing_support::kPatienceSeconds));
+        const long paused = WT_threadWaits().timedOut;
+        ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=" + std::to_string(instruction) + "|").c_str()));
+        base::RunLoop::main().runUntil(
+            [&] { return WT_threadWaits().timedOut >= paused + 2 || told(instruction, notSent) > 0; },
+            testing_support::kPatienceSeconds);
+        EXPECT_EQ(0, told(instruction, notSent)) << "the attempts were spent at once";
+        brokerBack();
+        ASSERT_TRUE(base::RunLoop::main().runUntil(
+            [&] { return results(instruction) > 0 || told(instruction, notSent) > 0; },
+            testing_support::kPatienceSeconds));
+    } else {
+        ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=" + std::to_string(instruction) + "|").c_str()));
+    }
     if (unsent) {
         if (loss == Loss::NeverSent) {
             base::RunLoop::main().runFor(29);
@@ -379,20 +456,19 @@ TEST_P(TradeAwaitedInstruction, ToldOnceWhateverHappensToTheReply)
         EXPECT_TRUE(engine.awaitedReplies().empty()) << "nothing awaits an instruction never sent";
         WT_setTiming(WT_Timing {});
         brokerBack();
-    } else {
+    } else if (loss != Loss::BrokerRestart) {
         ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
-        // Closed idle, the query's answer may be lost too on a slow machine; it is not what is tested.
-        if (loss != Loss::ClosedIdle) {
-            ASSERT_TRUE(waitReplies(1));
-            EXPECT_EQ(11105, recorder.functions.front());
-        }
-        if (loss == Loss::Held || loss == Loss::LateAfterNotice) {
+        ASSERT_TRUE(waitReplies(1));
+        EXPECT_EQ(11105, recorder.functions.front());
+        const bool held = loss == Loss::Held || loss == Loss::HeldThenOther;
+        if (held || loss == Loss::LateAfterNotice) {
             base::RunLoop::main().runFor(29);
             EXPECT_EQ(0, told(instruction));
             base::RunLoop::main().runFor(1.5);
         }
+        const bool answered = loss == Loss::Late || loss == Loss::IdleCloseDue;
         ASSERT_TRUE(base::RunLoop::main().runUntil(
-            [&] { return loss == Loss::Late ? results(instruction) > 0 : told(instruction) > 0; },
+            [&] { return answered ? results(instruction) > 0 : told(instruction) > 0; },
             testing_support::kPatienceSeconds));
         if (loss == Loss::LateAfterNotice) {
             // The next query brings the reply given up on: the instruction's result, after its notice.
@@ -407,16 +483,20 @@ TEST_P(TradeAwaitedInstruction, ToldOnceWhateverHappensToTheReply)
         }
     }
 
-    // Later: the clock well past 30 s, the connection made again for another query.
+    // Later: the clock well past 30 s, the connection made again for another query, but where the
+    // broker held the reply: there the next instruction follows on the connection that owes it.
+    const bool sameConnection = loss == Loss::Held || loss == Loss::HeldThenOther;
     base::RunLoop::main().runFor(60);
     WT_setTiming(WT_Timing {});
-    engine.isCreatNewSockCtx = true;
+    if (!sameConnection)
+        engine.isCreatNewSockCtx = true;
     const long answered = answers();
     ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
     ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return answers() > answered; }, testing_support::kPatienceSeconds));
     base::RunLoop::main().runFor(60);
-    const bool answeredFirst = loss == Loss::Late || loss == Loss::LateAfterNotice;
-    const bool unknown = !unsent && loss != Loss::Late;
+    const bool answeredFirst = loss == Loss::Late || loss == Loss::LateAfterNotice || loss == Loss::IdleCloseDue
+                               || loss == Loss::BrokerRestart;
+    const bool unknown = !unsent && (!answeredFirst || loss == Loss::LateAfterNotice);
     EXPECT_EQ(unknown ? 1 : 0, told(instruction));
     EXPECT_EQ(unsent ? 1 : 0, told(instruction, notSent));
     EXPECT_EQ(answeredFirst ? 1 : 0, results(instruction));
@@ -424,15 +504,22 @@ TEST_P(TradeAwaitedInstruction, ToldOnceWhateverHappensToTheReply)
               std::count(recorder.functions.begin(), recorder.functions.end(), instruction));
     EXPECT_EQ(unsent ? 0 : 1, onTheWire(instruction));
 
-    // The next instruction of the function: its own reply answers it, nothing is left awaited and
-    // nothing more is told.
+    // The next instruction: its own reply answers it, nothing is left awaited and nothing more is
+    // told. One of the function given up on goes on a new connection; one of another function
+    // on the connection as it is.
     const size_t before = recorder.functions.size();
-    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=" + std::to_string(instruction) + "|").c_str()));
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return results(instruction) > (answeredFirst ? 1 : 0); },
+    const int connections = service.connections();
+    const long resultsBefore = results(next);
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=" + std::to_string(next) + "|").c_str()));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return results(next) > resultsBefore; },
                                                testing_support::kPatienceSeconds));
     base::RunLoop::main().runFor(60);
-    EXPECT_EQ(std::vector<int> { instruction + 1 }, std::vector<int>(recorder.functions.begin() + long(before), recorder.functions.end()));
-    EXPECT_EQ(unsent ? 1 : 2, onTheWire(instruction));
+    EXPECT_EQ(std::vector<int> { next + 1 }, std::vector<int>(recorder.functions.begin() + long(before), recorder.functions.end()));
+    EXPECT_EQ(next == instruction ? (unsent ? 1 : 2) : 1, onTheWire(next));
+    EXPECT_EQ(unsent ? 0 : 1, onTheWire(instruction) - (next == instruction ? 1 : 0));
+    if (sameConnection) {
+        EXPECT_EQ(connections + (next == instruction ? 1 : 0), service.connections());
+    }
     EXPECT_TRUE(engine.awaitedReplies().empty());
 }
 
@@ -440,25 +527,30 @@ INSTANTIATE_TEST_SUITE_P(
     OrdersCancelsTransfers, TradeAwaitedInstruction,
     testing::Combine(testing::Values(trade_fn::kOrder, trade_fn::kCancelOrder, trade_fn::kBankTransfer,
                                      trade_fn::kFundOrder, trade_fn::kFundsAllocation),
-                     testing::Values(Loss::Held, Loss::Cut, Loss::Garbled, Loss::ClosedIdle, Loss::Late,
-                                     Loss::LateAfterNotice, Loss::NeverSent, Loss::DroppedUnsent)),
+                     testing::Values(Loss::Held, Loss::HeldThenOther, Loss::Cut, Loss::Garbled, Loss::IdleCloseDue,
+                                     Loss::Late, Loss::LateAfterNotice, Loss::NeverSent, Loss::DroppedUnsent,
+                                     Loss::BrokerRestart)),
     [](const testing::TestParamInfo<std::tuple<int, Loss>>& info) {
         return std::to_string(std::get<0>(info.param)) + lossName(std::get<1>(info.param));
     });
 
-// An order given up on at 30 s whose reply comes after all, behind a second order sent since:
-// the reply is the first order's result, and the second order keeps its own wait and is told at
-// its own 30 s. Neither order goes out twice.
-TEST_F(TradeScriptedServer, AReplyAfterTheNoticeAnswersItsOwnOrderOnly)
+// An order never answered is given up on at 30 s; the connection that owes its reply stays up
+// (a query is answered on it meanwhile). The second order is not sent on it: that connection
+// ends first, and the second order goes out on a fresh one, where the broker's answer is the
+// second order's result and nothing else. The first stays unknown, as told; had the second
+// gone on the old connection, its reply would have been taken for the first's late one and the
+// second told unknown at its 30 s. Neither order goes out twice.
+TEST_F(TradeScriptedServer, AnOrderAfterOneGivenUpOnGoesOnAFreshConnection)
 {
     recorder.engine = &engine;
-    auto queries = std::make_shared<std::atomic<int>>(0);
-    start([queries](sim::TradeService::Script& s, int function, const std::string&) {
-        if (function == trade_fn::kOrder)
+    auto orders = std::make_shared<std::atomic<int>>(0);
+    start([orders](sim::TradeService::Script& s, int function, const std::string&) {
+        if (function != trade_fn::kOrder) {
+            s.write(s.sealed(soh(kAssets)));
             return;
-        if (++*queries == 2)
+        }
+        if (++*orders > 1)
             s.write(s.sealed(soh("8=QEL1.0|21004=11117|21000=1|21002=0|1042=77|21003=|")));
-        s.write(s.sealed(soh(kAssets)));
     });
     ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11116|").c_str()));
     ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
@@ -467,16 +559,39 @@ TEST_F(TradeScriptedServer, AReplyAfterTheNoticeAnswersItsOwnOrderOnly)
     ASSERT_EQ((std::vector<int> { 11105, 11116 }), recorder.functions);
     EXPECT_EQ(TradeDataEngine::unknownOutcomeText(11116), recorder.errors[1]);
 
+    const int connections = service.connections();
     ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11116|").c_str()));
-    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
-    ASSERT_TRUE(waitReplies(4));
-    EXPECT_EQ((std::vector<int> { 11105, 11116, 11117, 11105 }), recorder.functions);
+    ASSERT_TRUE(waitReplies(3));
+    EXPECT_EQ((std::vector<int> { 11105, 11116, 11117 }), recorder.functions);
     EXPECT_EQ("77", engine.GPWT1042);
-    EXPECT_EQ(std::vector<int> { 11116 }, engine.awaitedReplies());
+    EXPECT_EQ(0u, engine.lateReply);
+    EXPECT_EQ(connections + 1, service.connections());
+    EXPECT_TRUE(engine.awaitedReplies().empty());
     base::RunLoop::main().runFor(30.5);
-    ASSERT_EQ((std::vector<int> { 11105, 11116, 11117, 11105, 11116 }), recorder.functions);
-    EXPECT_EQ(TradeDataEngine::unknownOutcomeText(11116), recorder.errors[4]);
+    EXPECT_EQ((std::vector<int> { 11105, 11116, 11117 }), recorder.functions) << "the second order's result stands";
     const std::vector<std::string> received = service.received();
     EXPECT_EQ(2, std::count_if(received.begin(), received.end(),
                                [](const std::string& t) { return t.find("21004=11116") != std::string::npos; }));
+}
+
+// The broker stops reading; the heartbeat is handed over, then the broker hangs up and comes
+// back. Whether the heartbeat was written into the dead connection or still waited to go, it
+// goes out on the next one, once, and its reply reaches no screen.
+TEST_F(TradeScriptedServer, AHeartbeatLostWithItsConnectionGoesOutOnTheNext)
+{
+    fillSession();
+    start([](sim::TradeService::Script& s, int, const std::string&) { s.write(s.sealed(soh(kAssets))); });
+    ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11104|").c_str()));
+    ASSERT_TRUE(waitReplies(1));
+    m_port = listener.port();
+    stopping = true;
+    serverThread.join();
+    base::RunLoop::main().runFor(TradeDataEngine::kHeartInterval);
+    listener.close();
+    brokerBack();
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return service.heartbeats() == 1; },
+                                               testing_support::kPatienceSeconds));
+    base::RunLoop::main().runUntil([&] { return false; }, 0.3);
+    EXPECT_EQ(1, service.heartbeats());
+    EXPECT_EQ(std::vector<int> { 11105 }, recorder.functions);
 }

@@ -232,14 +232,16 @@ void LayerTest::SetUp()
 {
     clearProxyEnvironment();
     stopLayer();
-    // Tags an earlier case's packets left behind.
+    // Tags an earlier case's packets left behind, and its hold.
     WT_takeUnsent();
+    WT_holdOpen(false);
     WT_ClearServerInfo();
     WT_setTiming(fastTiming());
 }
 
 void LayerTest::TearDown()
 {
+    WT_holdOpen(false);
     stopLayer();
     WT_ClearServerInfo();
     WT_setTiming(WT_Timing {});

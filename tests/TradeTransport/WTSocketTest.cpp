@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <cstdlib>
 #include <thread>
 
@@ -165,6 +169,25 @@ TEST_F(WTIdleTest, SecondIdlePeriodEndsTheThread)
     EXPECT_EQ((std::vector<int> { WT_NET_NOTIFY_IDLECLOSE, WT_NET_NOTIFY_CONTIMEOUT }), events.codes());
     EXPECT_EQ(serial + 2, WT_getConnectionSerial()) << "both ends counted";
     EXPECT_EQ(-1, server.accept(100));
+}
+
+// A reply awaited holds the connection open past any number of idle spans, and the thread
+// sleeps meanwhile rather than wake at each span; the idle close comes once the hold ends.
+TEST_F(WTIdleTest, AConnectionHeldForAReplyIsNotClosedIdle)
+{
+    Listener server;
+    WT_holdOpen(true);
+    start(server.port());
+    int fd = server.accept();
+    ASSERT_GE(fd, 0);
+    const base::SocketThread::Waits before = WT_threadWaits();
+    EXPECT_FALSE(waitClosed(fd, 500)) << "ten idle spans";
+    EXPECT_EQ(before.timedOut, WT_threadWaits().timedOut) << "no wait ended on the idle deadline";
+    EXPECT_TRUE(events.codes().empty());
+    WT_holdOpen(false);
+    EXPECT_TRUE(waitClosed(fd, kPatienceMs));
+    ASSERT_TRUE(events.waitCode(WT_NET_NOTIFY_IDLECLOSE));
+    closeFd(fd);
 }
 
 // A packet that began to go out goes with its connection when that idles out: the next
@@ -401,6 +424,43 @@ TEST_F(WTSocketTest, ARequestEndsTheBackOffAndGoesOutWhenTheServerAnswers)
     ASSERT_TRUE(writeAll(fd, "ok"));
     EXPECT_TRUE(events.waitData(2));
     closeFd(fd);
+}
+
+// A server going down hangs up, closes one more connection unheard, then refuses. A request
+// queued in the back-off cuts it short, but each refused connect is still followed by the plain
+// delay: the attempts are spread out, not spent at once, before the thread gives up and the
+// request is told unsent.
+TEST_F(WTSocketTest, RefusedConnectsArePacedWhileARequestWaits)
+{
+    WT_Timing timing = fastTiming();
+    timing.retryDelayMs = 100;
+    timing.backoffCapMs = 100 * kPatienceMs;
+    timing.connectAttempts = 5;
+    WT_setTiming(timing);
+    const int port = unusedPort();
+    int listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listening, 0);
+    int on = 1;
+    ::setsockopt(listening, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(0, ::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address));
+    ASSERT_EQ(0, ::listen(listening, 1));
+    start(port);
+    pollfd wait { listening, POLLIN, 0 };
+    ASSERT_EQ(1, ::poll(&wait, 1, kPatienceMs));
+    int fd = ::accept(listening, nullptr, nullptr);
+    closeFd(listening);
+    closeFd(fd);
+    ASSERT_TRUE(events.waitCode(WT_NET_NOTIFY_CONLOST));
+    const auto queued = std::chrono::steady_clock::now();
+    ASSERT_EQ(1, WT_SendNetAsk("order", 5, 9));
+    ASSERT_TRUE(events.waitCode(WT_NET_NOTIFY_DONOTCON));
+    EXPECT_GE(std::chrono::steady_clock::now() - queued, std::chrono::milliseconds(300))
+        << "three refused connects, each followed by its delay";
+    EXPECT_EQ(std::vector<uint64_t> { 9 }, WT_takeUnsent());
 }
 
 // The idle span, the thread's only time-out here, is longer than the test waits: each packet

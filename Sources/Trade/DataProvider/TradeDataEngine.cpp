@@ -140,6 +140,7 @@ TradeDataEngine::~TradeDataEngine()
     m_protectTimer.invalidate();
     m_replyTimer.invalidate();
     setNetworkAlert(nullptr);
+    WT_holdOpen(false);
     WT_EndInstance();
     wipeSessionKey();
     explicit_bzero(pws, sizeof pws);
@@ -263,8 +264,12 @@ void TradeDataEngine::requestheart()
     size_t length = sizeof kHeartText - 1;
     std::memcpy(buffer + kCHeaderSize, kHeartText, length);
     uint32_t padded = fillCHeader(buffer, 0, uint32_t(length), sizeof buffer);
-    if (padded)
-        sendRequest(buffer, padded, TRADE_PACK_COMMAND, nullptr, trade_fn::kHeartbeat);
+    if (!padded)
+        return;
+    // Known before the hand-over, which notes its connection.
+    m_heartTicket = m_nextTicket + 1;
+    m_heartHandedOn = 0;
+    sendRequest(buffer, padded, TRADE_PACK_COMMAND, nullptr, trade_fn::kHeartbeat);
 }
 
 QEL_TRADE_NAMED(request13028, trade_fn::kMobileCheck);

@@ -75,6 +75,9 @@ public:
     static constexpr int kRequestId = 88888888;
     // Seconds a command may wait for its reply before the user is told.
     static constexpr double kReplyTimeout = 30.0;
+    // Instructions told as of unknown outcome whose late reply is still awaited, at most: the
+    // newest are kept, by the engine and by the screens' notices alike.
+    static constexpr size_t kLateRepliesKept = 16;
     static constexpr double kHeartInterval = 90.0;
     // Seconds between heartbeats; tests shorten it before the session starts.
     double heartInterval { kHeartInterval };
@@ -575,7 +578,15 @@ private:
     // Drops what is not yet written, except orders, cancels and transfers still awaited: another
     // request never replaces one of those. The functions of the dropped packets go to `dropped`.
     void dropUnsent(std::vector<int>* dropped);
+    // Also holds the connection open while a reply is awaited on it.
     void armReplyTimer();
+    // A reply names only its function: whether the queued instruction must not go out yet, for
+    // an earlier one of its function awaits its reply on the connection.
+    bool heldBack(const WTDataBlock& block) const;
+    // doSendRequest again once the current event is over.
+    void postSend();
+    // A heartbeat lost with its connection goes out once more, on the next one.
+    void postHeart();
     // Tells the screens, after the current call, that a request of function failed locally.
     void reportLocalFailure(int function, trade_failures::Kind kind, const char* reason);
     void setFailure(trade_failures::Kind kind, std::string text)
@@ -612,6 +623,13 @@ private:
         bool givenUp { false };
     };
     std::deque<Awaited> m_awaited;
+    // An instruction stays queued behind an earlier one of its function (heldBack).
+    bool m_heldBack { false };
+    // The heartbeat out and not yet answered (0: none), its connection serial once handed over,
+    // and whether it is already the one sent again after a loss.
+    uint64_t m_heartTicket { 0 };
+    uint64_t m_heartHandedOn { 0 };
+    bool m_heartResent { false };
     uint64_t m_nextTicket { 0 };
     // Row count (1277) of the last request that asked for one.
     int m_requestedRows { kMaxRequestedRows };

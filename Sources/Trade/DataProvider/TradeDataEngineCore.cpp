@@ -85,6 +85,9 @@ void TradeDataEngine::dropUnsent(std::vector<int>* dropped)
                            [&](const Awaited& a) { return a.ticket == ticket && a.instruction && !a.givenUp; });
     };
     for (uint64_t ticket : WT_CancleNetData(instructionAwaited)) {
+        // The newer command's reply tells as much of the session as the heartbeat's would.
+        if (ticket == m_heartTicket)
+            m_heartTicket = 0;
         auto handed = std::find_if(m_handed.begin(), m_handed.end(), [&](const Handed& h) { return h.ticket == ticket; });
         if (handed == m_handed.end())
             continue;
@@ -129,8 +132,33 @@ void TradeDataEngine::clearRequestObserver(int)
     base::NotificationCenter::defaultCenter().post(WT_kResponseNotification);
 }
 
+bool TradeDataEngine::heldBack(const WTDataBlock& block) const
+{
+    if (!block.function || !unknownOutcomeText(block.function))
+        return false;
+    return std::any_of(m_awaited.begin(), m_awaited.end(), [&](const Awaited& a) {
+        return a.instruction && a.handedOn && a.function == block.function && a.ticket != block.ticket;
+    });
+}
+
 void TradeDataEngine::doSendRequest()
 {
+    // Nothing on the wire tells a late reply of an instruction given up on from the next one's of
+    // its function: the connection that owes it ends before such an instruction goes out (the
+    // one given up on stays unknown, as told), once nothing else awaits a reply on it.
+    const bool inTheWay = std::any_of(requestQueue.begin(), requestQueue.end(), [this](const WTDataBlock& b) {
+        return heldBack(b) && std::any_of(m_awaited.begin(), m_awaited.end(), [&](const Awaited& a) {
+                   return a.givenUp && a.handedOn && a.function == b.function;
+               });
+    });
+    const bool othersAwaited = std::any_of(m_awaited.begin(), m_awaited.end(),
+                                           [](const Awaited& a) { return a.handedOn && !a.givenUp; });
+    if (inTheWay && !othersAwaited) {
+        QEL_TRACE("WT_ending the connection that owes a reply given up on");
+        std::erase_if(m_awaited, [](const Awaited& a) { return a.givenUp && a.handedOn; });
+        endConnection();
+    }
+    m_heldBack = false;
     if (isCreatNewSockCtx.load() || !WT_getThreadStatus()) {
         WT_EndInstance();
         // Replies owed on the old connection are told after the bytes it delivered are read.
@@ -162,28 +190,58 @@ void TradeDataEngine::doSendRequest()
         }
     }
     bool running = WT_getThreadStatus() != 0;
-    // An order kept while no connection could be made goes first, the request behind it too.
-    while (running && !requestQueue.empty()) {
+    // An order kept while no connection could be made goes first, the request behind it too. An
+    // instruction held back waits for the earlier one's reply or its end; what follows it goes.
+    for (auto it = requestQueue.begin(); running && it != requestQueue.end();) {
+        if (heldBack(*it)) {
+            m_heldBack = true;
+            ++it;
+            continue;
+        }
         if (WT_getAskNum() >= WT_RING_LIMIT) {
             QEL_TRACE("WT_getAskNum() oversize");
             break;
         }
-        WTDataBlock& head = requestQueue.front();
         uint64_t serial = 0;
-        if (!WT_SendNetAsk(head.data.data(), int(head.length()), head.ticket, &serial)) {
+        if (!WT_SendNetAsk(it->data.data(), int(it->length()), it->ticket, &serial)) {
             running = false;
             break;
         }
-        m_handed.push_back({ head.ticket, head.function });
+        m_handed.push_back({ it->ticket, it->function });
         if (m_handed.size() > size_t(WT_RING_SLOTS))
             m_handed.pop_front();
         for (Awaited& a : m_awaited)
-            if (a.ticket == head.ticket)
+            if (a.ticket == it->ticket)
                 a.handedOn = serial;
-        requestQueue.pop_front();
+        if (it->ticket == m_heartTicket)
+            m_heartHandedOn = serial;
+        it = requestQueue.erase(it);
     }
     isCreatNewSockCtx = !running;
+    armReplyTimer();
     startSessionTimers();
+}
+
+void TradeDataEngine::postSend()
+{
+    std::weak_ptr<TradeReceiveBuffer> weak = m_receive;
+    base::RunLoop::main().post([weak] {
+        auto b = weak.lock();
+        if (b && b->engine && !b->engine->requestQueue.empty())
+            b->engine->doSendRequest();
+    });
+}
+
+void TradeDataEngine::postHeart()
+{
+    std::weak_ptr<TradeReceiveBuffer> weak = m_receive;
+    base::RunLoop::main().post([weak] {
+        auto b = weak.lock();
+        if (b && b->engine && hasTradeSession()) {
+            QEL_TRACE("heart again, its connection lost");
+            b->engine->requestheart();
+        }
+    });
 }
 
 void TradeDataEngine::startSessionTimers()
@@ -216,6 +274,7 @@ void TradeDataEngine::doHeart()
         return;
     }
     QEL_TRACE("heart");
+    m_heartResent = false;
     requestheart();
 }
 
@@ -244,6 +303,7 @@ void TradeDataEngine::doSome()
 void TradeDataEngine::endSession(const char* message)
 {
     stopHeart();
+    m_heartTicket = 0;
     clearTradeSession();
     // A failure of the ended session's connection is nothing left to act on; the session-end
     // notice says what the user must do.
@@ -285,12 +345,16 @@ void TradeDataEngine::armReplyTimer()
     m_replyTimer.invalidate();
     double first = 0;
     bool any = false;
+    bool owed = false;
     for (const Awaited& a : m_awaited) {
         if (a.givenUp)
             continue;
         first = any ? std::min(first, a.deadline) : a.deadline;
         any = true;
+        owed = owed || a.handedOn;
     }
+    // A reply within its 30 s is not lost to an idle close: the wait decides, not the quiet.
+    WT_holdOpen(owed);
     if (!any)
         return;
     const double wait = std::max(0.0, first - base::RunLoop::main().now());
@@ -331,6 +395,8 @@ void TradeDataEngine::replyArrived(int function)
         QEL_TRACE("WT_reply %d came after its outcome was told unknown", function);
     m_awaited.erase(it);
     armReplyTimer();
+    if (m_heldBack)
+        postSend();
 }
 
 // No reply in time: the activity indicator goes and the user sees why nothing came.
@@ -372,9 +438,11 @@ void TradeDataEngine::replyTimedOut()
     }
     // Only the latest few given up on wait for a late reply.
     auto givenUp = [](const Awaited& a) { return a.givenUp; };
-    while (size_t(std::count_if(m_awaited.begin(), m_awaited.end(), givenUp)) > size_t(WT_RING_SLOTS))
+    while (size_t(std::count_if(m_awaited.begin(), m_awaited.end(), givenUp)) > kLateRepliesKept)
         m_awaited.erase(std::find_if(m_awaited.begin(), m_awaited.end(), givenUp));
     armReplyTimer();
+    if (m_heldBack)
+        postSend();
     clearRequestObserver(0);
     bool alert = false;
     for (const Awaited& d : due) {
@@ -399,6 +467,18 @@ bool TradeDataEngine::connectionEnded(uint64_t ended)
     // went out on a connection that has ended lost its reply. A query lost either way keeps its
     // wait: its time-out shows the network alert.
     const std::vector<uint64_t> unsent = WT_takeUnsent();
+    if (m_heartTicket) {
+        const bool lost = std::find(unsent.begin(), unsent.end(), m_heartTicket) != unsent.end()
+                          || (m_heartHandedOn && m_heartHandedOn < ended);
+        if (lost) {
+            m_heartTicket = 0;
+            // Once: a broker that cannot be reached is left to the next heartbeat.
+            if (!m_heartResent) {
+                m_heartResent = true;
+                postHeart();
+            }
+        }
+    }
     struct Told {
         int function;
         uint64_t ticket;
@@ -420,6 +500,8 @@ bool TradeDataEngine::connectionEnded(uint64_t ended)
         return true;
     });
     armReplyTimer();
+    if (m_heldBack)
+        postSend();
     if (told.empty())
         return false;
     clearRequestObserver(0);
@@ -460,44 +542,63 @@ void TradeDataEngine::forgetAwaitedReplies()
 {
     m_awaited.clear();
     m_replyTimer.invalidate();
+    WT_holdOpen(false);
 }
+
+namespace {
+
+// What was asked for, and the list that shows whether it was done.
+#define QEL_UNKNOWN(what, list) "  " what "结果未知：未收到服务器的回复，" what "可能已被受理。请到“" list "”查看，确认前请勿重复提交。"
+#define QEL_NOT_SENT(what) "  " what "未发送：未能连接到交易服务器，此笔" what "没有提交。请检查网络后重新提交。"
+#define QEL_INSTRUCTION(function, what, list) { function, QEL_UNKNOWN(what, list), QEL_NOT_SENT(what) }
+
+// The instructions: what has an effect at the broker, so that a lost reply leaves its outcome
+// unknown, with the words the user is told.
+struct InstructionWords {
+    int function;
+    const char* unknown;
+    const char* notSent;
+};
+constexpr InstructionWords kInstructions[] = {
+    QEL_INSTRUCTION(trade_fn::kOrder, "委托", "当日委托"),
+    QEL_INSTRUCTION(trade_fn::kWarrantExercise, "委托", "当日委托"),
+    QEL_INSTRUCTION(trade_fn::kShareTransferOrder, "委托", "当日委托"),
+    QEL_INSTRUCTION(trade_fn::kExchangeFundOrder, "委托", "当日委托"),
+    QEL_INSTRUCTION(trade_fn::kCancelOrder, "撤单", "当日委托"),
+    QEL_INSTRUCTION(trade_fn::kFundOrder, "委托", "委托查询"),
+    QEL_INSTRUCTION(trade_fn::kFundConversion, "委托", "委托查询"),
+    QEL_INSTRUCTION(trade_fn::kFundCancel, "撤单", "委托查询"),
+    QEL_INSTRUCTION(trade_fn::kDividendMode, "分红方式设置", "份额明细"),
+    QEL_INSTRUCTION(trade_fn::kOpenFundAccount, "开户", "基金账户"),
+    QEL_INSTRUCTION(trade_fn::kBankTransfer, "转账", "转账查询"),
+    QEL_INSTRUCTION(trade_fn::kFundsAllocation, "调拨", "当日调拨流水"),
+    QEL_INSTRUCTION(trade_fn::kFundsCollection, "归集", "当日调拨流水"),
+};
+
+#undef QEL_INSTRUCTION
+#undef QEL_NOT_SENT
+#undef QEL_UNKNOWN
+
+const InstructionWords* instructionWords(int function)
+{
+    for (const InstructionWords& words : kInstructions)
+        if (words.function == function)
+            return &words;
+    return nullptr;
+}
+
+} // namespace
 
 const char* TradeDataEngine::unknownOutcomeText(int function)
 {
-    // What was asked for, and the list that shows whether it was done.
-#define QEL_UNKNOWN(what, list) "  " what "结果未知：未收到服务器的回复，" what "可能已被受理。请到“" list "”查看，确认前请勿重复提交。"
-    switch (function) {
-    case trade_fn::kOrder: case trade_fn::kWarrantExercise: case trade_fn::kShareTransferOrder:
-    case trade_fn::kExchangeFundOrder: return QEL_UNKNOWN("委托", "当日委托");
-    case trade_fn::kCancelOrder: return QEL_UNKNOWN("撤单", "当日委托");
-    case trade_fn::kFundOrder: case trade_fn::kFundConversion: return QEL_UNKNOWN("委托", "委托查询");
-    case trade_fn::kFundCancel: return QEL_UNKNOWN("撤单", "委托查询");
-    case trade_fn::kDividendMode: return QEL_UNKNOWN("分红方式设置", "份额明细");
-    case trade_fn::kOpenFundAccount: return QEL_UNKNOWN("开户", "基金账户");
-    case trade_fn::kBankTransfer: return QEL_UNKNOWN("转账", "转账查询");
-    case trade_fn::kFundsAllocation: return QEL_UNKNOWN("调拨", "当日调拨流水");
-    case trade_fn::kFundsCollection: return QEL_UNKNOWN("归集", "当日调拨流水");
-    default: return nullptr;
-    }
-#undef QEL_UNKNOWN
+    const InstructionWords* words = instructionWords(function);
+    return words ? words->unknown : nullptr;
 }
 
 const char* TradeDataEngine::notSentText(int function)
 {
-#define QEL_NOT_SENT(what) "  " what "未发送：未能连接到交易服务器，此笔" what "没有提交。请检查网络后重新提交。"
-    switch (function) {
-    case trade_fn::kOrder: case trade_fn::kWarrantExercise: case trade_fn::kShareTransferOrder:
-    case trade_fn::kExchangeFundOrder: case trade_fn::kFundOrder: case trade_fn::kFundConversion:
-        return QEL_NOT_SENT("委托");
-    case trade_fn::kCancelOrder: case trade_fn::kFundCancel: return QEL_NOT_SENT("撤单");
-    case trade_fn::kDividendMode: return QEL_NOT_SENT("分红方式设置");
-    case trade_fn::kOpenFundAccount: return QEL_NOT_SENT("开户");
-    case trade_fn::kBankTransfer: return QEL_NOT_SENT("转账");
-    case trade_fn::kFundsAllocation: return QEL_NOT_SENT("调拨");
-    case trade_fn::kFundsCollection: return QEL_NOT_SENT("归集");
-    default: return nullptr;
-    }
-#undef QEL_NOT_SENT
+    const InstructionWords* words = instructionWords(function);
+    return words ? words->notSent : nullptr;
 }
 
 void TradeDataEngine::tellNotSent(int function)

@@ -18,6 +18,8 @@ constexpr size_t kHeadBuffer = 512;
 constexpr const char kBadValue[] = "输入内容含有非法字符，请求未发送";
 constexpr const char kTooLong[] = "输入内容过长，请求未发送";
 constexpr const char kGenericFailure[] = "交易请求失败，请稍后重试";
+// The heartbeat's reply comes under its own head.
+constexpr std::string_view kControlHead = "8=CTRL1.0\x01";
 
 // The replies the dispatcher routes to a parser of their own; every other number, requests
 // included, is a failure.
@@ -245,6 +247,8 @@ void TradeDataEngine::ExplanFixString(const char* text, size_t length, void*)
     // The function number stands right after "8=QEL1.0" SOH; a heartbeat reply is one byte
     // longer there and ends here.
     if (reply.compare(9, 6, "21004=") != 0) {
+        if (reply.starts_with(kControlHead))
+            m_heartTicket = 0;
         if (reply.compare(9, 6, "21008=") == 0) {
             std::string_view code = fieldValue(reply.substr(9, reply.find(kSOH, 9) - 9));
             QEL_TRACE("WT_reply without function, error code %.*s", int(code.size()), code.data());

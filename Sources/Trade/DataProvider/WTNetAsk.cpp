@@ -39,6 +39,8 @@ struct WT_Module {
     WT_Timing WT_gTiming;
     base::SocketThread thread;
     std::atomic<uint64_t> connectionSerial { 1 };
+    // The engine awaits a reply on the connection: it is not closed for idleness meanwhile.
+    std::atomic<bool> holdOpen { false };
     // Tags of packets dropped unsent, for the engine.
     std::vector<uint64_t> unsent;
 };
@@ -132,7 +134,7 @@ bool deliver(WT_NetAskData& ctx, const char* data, int length)
     return true;
 }
 
-// One write opportunity: the drop rule, the take from the ring, one send. The send is
+// One write opportunity: the take from the ring, one send. The send is
 // non-blocking and made under the mutex, so that a packet is never both withdrawn and written.
 // False when the connection failed.
 bool sendStep(WT_NetAskData& ctx, int fd)
@@ -140,11 +142,6 @@ bool sendStep(WT_NetAskData& ctx, int fd)
     std::lock_guard lock(M().WT_gMutexNetAsk);
     if (!WT_gbStart.load())
         return true;
-    if (ctx.hasTaken && ctx.takenOffset == 0 && ctx.ringCount > WT_RING_LIMIT) {
-        M().unsent.push_back(ctx.taken.tag);
-        ctx.taken = {};
-        ctx.hasTaken = false;
-    }
     if (!ctx.hasTaken && ctx.ringCount > 0) {
         ctx.taken = std::move(ctx.ring[size_t(ctx.ringHead)]);
         ctx.ring[size_t(ctx.ringHead)] = {};
@@ -175,8 +172,9 @@ bool somethingToSend(const WT_NetAskData& ctx)
     return ctx.hasTaken || ctx.ringCount > 0;
 }
 
-// The back-off after an empty connection ends early for a packet queued meanwhile: the user's
-// request dials at once.
+// The back-off ends early for a packet queued meanwhile: the user's request dials at once. Only
+// the back-off: the plain delay after a refused connect is always kept, so that a server
+// restarting (hanging up, then refusing for a second or two) is not dialled ten times at once.
 bool keepBackingOff()
 {
     if (!WT_gbStart.load())
@@ -216,6 +214,8 @@ void* WT_NetThreadProc(void* arg)
     // came back), and of those the empty connections.
     int failed = 0;
     int empties = 0;
+    // The last failed attempt was a refused connect (not a connection closed unheard).
+    bool refused = false;
     bool received = false;
     Steady::time_point idleDeadline;
 
@@ -230,6 +230,7 @@ void* WT_NetThreadProc(void* arg)
         if (empties++ == 0)
             base::log::system("WT_connection closed before any reply; dialling again after a growing pause");
         ++failed;
+        refused = false;
         connectionEnd(ctx, empties == 1 ? WT_NET_NOTIFY_CONLOST : WT_NET_NOTIFY_NOREPLY);
         return failed < t.connectAttempts;
     };
@@ -238,14 +239,22 @@ void* WT_NetThreadProc(void* arg)
         if (fd < 0) {
             std::vector<uint8_t> surplus;
             while (WT_gbStart.load() && failed < t.connectAttempts) {
-                if (failed > 0)
-                    thread.pause(retryPause(t, empties), empties > 0 ? keepBackingOff : keepGoing);
+                if (failed > 0) {
+                    int pause = retryPause(t, empties);
+                    if (refused) {
+                        thread.pause(t.retryDelayMs, keepGoing);
+                        pause -= t.retryDelayMs;
+                    }
+                    if (pause > 0)
+                        thread.pause(pause, empties > 0 ? keepBackingOff : keepGoing);
+                }
                 if (!WT_gbStart.load())
                     break;
                 fd = WT_ConnectServer(ctx, surplus);
                 if (fd >= 0)
                     break;
                 ++failed;
+                refused = true;
             }
             if (fd < 0)
                 break;
@@ -263,9 +272,11 @@ void* WT_NetThreadProc(void* arg)
         }
 
         const bool wantWrite = somethingToSend(ctx);
+        // Held open, only data, a packet, a stop or the end of the hold wake the thread.
         auto left = std::chrono::ceil<std::chrono::milliseconds>(idleDeadline - Steady::now()).count();
+        const int timeout = M().holdOpen.load() ? -1 : left > 0 ? int(left) : 0;
         short revents = 0;
-        thread.wait(fd, short(POLLIN | (wantWrite ? POLLOUT : 0)), left > 0 ? int(left) : 0, &revents);
+        thread.wait(fd, short(POLLIN | (wantWrite ? POLLOUT : 0)), timeout, &revents);
         if (!WT_gbStart.load())
             break;
 
@@ -294,7 +305,7 @@ void* WT_NetThreadProc(void* arg)
             continue;
         }
 
-        if (Steady::now() >= idleDeadline) {
+        if (!M().holdOpen.load() && Steady::now() >= idleDeadline) {
             WT_closeSocket(fd);
             // A packet that could not go out in a whole idle span goes with the connection, told
             // unsent: nothing is carried over to the next connection.
@@ -662,6 +673,12 @@ std::vector<uint64_t> WT_takeUnsent()
     std::vector<uint64_t> taken;
     taken.swap(M().unsent);
     return taken;
+}
+
+void WT_holdOpen(bool hold)
+{
+    if (M().holdOpen.exchange(hold) != hold)
+        M().thread.wake();
 }
 
 uint64_t WT_getConnectionSerial()

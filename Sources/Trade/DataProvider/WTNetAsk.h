@@ -38,7 +38,7 @@ enum WT_ProxyType {
 
 constexpr int WT_MAX_SERVERS = 24;
 constexpr int WT_RING_SLOTS = 16;
-// The most packets the engine lets wait in the ring; the thread starts no packet while more wait.
+// The most packets the engine lets wait in the ring.
 constexpr int WT_RING_LIMIT = 8;
 constexpr int WT_RECV_BUFFER = 16384;
 
@@ -66,6 +66,9 @@ bool WT_WithdrawNetAsk(uint64_t tag);
 // The tags of the packets dropped unsent since the last call: by the end of their connection, the
 // thread's end or a full ring. Kept before the connection serial is raised for the end.
 std::vector<uint64_t> WT_takeUnsent();
+// While set, the connection is not closed for idleness: the engine awaits a reply on it. An
+// idle close due meanwhile comes once the hold ends. Any thread.
+void WT_holdOpen(bool hold);
 int WT_getAskNum();
 int WT_getThreadStatus();
 // Counts every end of a connection (lost, closed idle, the thread ending or being ended): a reply
@@ -90,7 +93,8 @@ std::string WT_Curl_base64_encode(std::string_view bytes);
 struct WT_Timing {
     int idleSpanMs { 40000 };       // without received data before an idle close
     int retryDelayMs { 200 };       // between failed connection attempts
-    // After a connection that closed before anything came back the pause doubles, up to this.
+    // After a connection that closed before anything came back the pause doubles, up to this. A
+    // packet waiting cuts the doubled part short, never the plain delay after a refused connect.
     int backoffCapMs { 20000 };
     int connectAttempts { 10 };
     int proxyAttempts { 10 };

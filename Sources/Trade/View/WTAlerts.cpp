@@ -31,7 +31,6 @@ struct OpenQuestion {
     unsigned session;
     ui::Weak<ui::AlertView> notice;
 };
-constexpr size_t kOpenQuestions = 16;
 
 std::vector<OpenQuestion>& openQuestions()
 {
@@ -74,7 +73,7 @@ ui::AlertView* showFailure(const std::string& title, const std::string& cancel)
         std::vector<OpenQuestion>& open = openQuestions();
         open.push_back({ engine.unknownTicket, tradeSessionSerial(), ui::Weak<ui::AlertView>(shown) });
         // The engine waits for only a few late replies.
-        if (open.size() > kOpenQuestions)
+        if (open.size() > TradeDataEngine::kLateRepliesKept)
             open.erase(open.begin());
     }
     return shown;
