@@ -13,11 +13,12 @@ std::function<bool()> FontSetUp::defaultSetUp()
     return &gfx::Font::prepareFonts;
 }
 
-FontSetUp::FontSetUp(std::function<bool()> setUp) : m_setUp(std::move(setUp)), m_verdict(m_promise.get_future())
+FontSetUp::FontSetUp(std::function<bool()> setUp)
+    : m_work(std::make_shared<Work>(Work { std::move(setUp), {} })), m_verdict(m_work->verdict.get_future())
 {
     try {
-        m_thread = std::thread([this] {
-            m_promise.set_value(m_setUp());
+        m_thread = std::thread([work = m_work] {
+            work->verdict.set_value(work->setUp());
             // After the verdict: the loop waiting on over() takes it when woken.
             base::RunLoop::main().post([] {});
         });
@@ -33,19 +34,28 @@ FontSetUp::~FontSetUp()
 
 bool FontSetUp::over() const
 {
-    return !m_thread.joinable() || m_verdict.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    return m_givenUp || !m_thread.joinable() || m_verdict.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 bool FontSetUp::ready()
 {
+    if (m_givenUp)
+        return false;
     if (m_thread.joinable())
         return m_verdict.get();
     if (!m_madeHere)
-        m_madeHere = m_setUp();
+        m_madeHere = m_work->setUp();
     return *m_madeHere;
 }
 
-bool launchBesideFonts(Qel_IphoneAppDelegate& app, FontSetUp& fonts)
+void FontSetUp::giveUp()
+{
+    if (m_thread.joinable() && m_verdict.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        m_thread.detach();
+    m_givenUp = true;
+}
+
+bool launchBesideFonts(Qel_IphoneAppDelegate& app, FontSetUp& fonts, double bound)
 {
     // Out before anything else: its answer is on its way while the views are made.
     app.sendFirstRequest();
@@ -53,6 +63,11 @@ bool launchBesideFonts(Qel_IphoneAppDelegate& app, FontSetUp& fonts)
     application.setDelegate(&app);
     application.launch();
     // Answers only: timers and the display pass (the first layout, which needs the fonts) wait.
-    base::RunLoop::main().runPostsUntil([&fonts] { return fonts.over(); });
+    base::RunLoop& loop = base::RunLoop::main();
+    const double deadline = loop.now() + bound;
+    if (!loop.runPostsUntil([&fonts] { return fonts.over(); }, deadline) && loop.now() >= deadline) {
+        fonts.giveUp();
+        return false;
+    }
     return fonts.ready();
 }

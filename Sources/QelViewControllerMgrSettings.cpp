@@ -1,5 +1,6 @@
 // The six settings lists of the registry: built first, preselected from the market engine
-// when they appear, applied at each tap, and stored in user.plist when they are left.
+// when they appear, applied and stored in user.plist at each tap, as every other change is
+// (a choice kept only until the list is left was lost to a kill).
 #include "QelViewControllerMgr.h"
 
 #include "Core/Log.h"
@@ -13,6 +14,8 @@
 #include "Util/Util.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -85,6 +88,21 @@ MultipleListTableViewC::States statesOf(const MultipleListTableViewC& list, std:
     return states;
 }
 
+// A choice on disk at its tap, the other keys of the file kept.
+void saveChoice(const std::vector<std::pair<const char*, Value>>& choice)
+{
+    DataEngine& engine = DataEngine::Instance();
+    const std::string path = SavedFiles::path(SavedFileId::UserInfo);
+    Value info = engine.savedFileContent(path);
+    // A lost or unreadable file is made again from this run's settings, so the choice stays.
+    if (!info.dict())
+        info = userInfoFromEngine(engine);
+    for (const auto& [key, value] : choice)
+        info.set(key, value);
+    if (path.empty() || !engine.writeSaved(path, info))
+        base::log::system("--保存股票池预警设置到plist文件失败--");
+}
+
 } // namespace
 
 void QelViewControllerMgr::SystemConfigBuilder()
@@ -141,53 +159,44 @@ void QelViewControllerMgr::onClicked(UITableViewBaseController& list, const ui::
 {
     DataEngine& engine = DataEngine::Instance();
     const int row = selidx.row;
-    if (&list == msgSuperSPoolAlert) {
+    if (&list == superSPoolAlert) {
+        int* const fields[] = { &engine.nSuperSPool1, &engine.nSuperSPool2, &engine.nSuperSPoolNewer };
+        const char* const keys[] = { "SuperSPool1", "SuperSPool2", "SuperSPoolNewer" };
+        std::vector<std::pair<const char*, Value>> choice;
+        for (int i = 0; i < 3; ++i) {
+            const std::optional<std::string> title = list.getitemTitle(i);
+            *fields[i] = title && superSPoolAlert->stateOf(*title) ? 1 : 0;
+            choice.emplace_back(keys[i], Value(*fields[i]));
+        }
+        saveChoice(choice);
+    } else if (&list == msgSuperSPoolAlert) {
         const std::optional<std::string> title = list.getitemTitle(row);
         const int v = title && msgSuperSPoolAlert->stateOf(*title) ? 1 : 0;
         static constexpr int kKeep[] = { 6, 5, 3 };  // every bit but the row's
         if (row >= 0 && row < 3)
             engine.tmpMsg = (engine.tmpMsg & kKeep[row]) | ((v & 1) << row);
     } else if (&list == stRealInfoSettings) {
-        if (row == 0 || row == 1)
+        if (row == 0 || row == 1) {
             engine.isEnableRealInfo = row == 0;
+            saveChoice({ { "EnableRealInfo", Value(engine.isEnableRealInfo) } });
+        }
     } else if (&list == stHomePageSettings) {
         engine.nHomePageIndex = row;
+        saveChoice({ { "HomePageID", Value(engine.nHomePageIndex) } });
     } else if (&list == stF10PageSettings) {
         engine.nF10InfoIndex = row;
+        saveChoice({ { "F10Settings", Value(engine.nF10InfoIndex) } });
     } else if (&list == stAutoLockScreen) {
         engine.isDisAutoLockScreen = row != 0;
+        saveChoice({ { "DisAutoLockScreen", Value(engine.isDisAutoLockScreen) } });
     }
 }
 
 void QelViewControllerMgr::saveData(UITableViewBaseController& list)
 {
-    DataEngine& engine = DataEngine::Instance();
-    const std::string path = SavedFiles::path(SavedFileId::UserInfo);
-    Value info = engine.savedFileContent(path);
-    // A lost or unreadable file is made again from this run's settings, so the choice stays.
-    if (!info.dict())
-        info = userInfoFromEngine(engine);
-
-    if (&list == superSPoolAlert) {
-        int* const fields[] = { &engine.nSuperSPool1, &engine.nSuperSPool2, &engine.nSuperSPoolNewer };
-        const char* const keys[] = { "SuperSPool1", "SuperSPool2", "SuperSPoolNewer" };
-        for (int i = 0; i < 3; ++i) {
-            const std::optional<std::string> title = list.getitemTitle(i);
-            *fields[i] = title && superSPoolAlert->stateOf(*title) ? 1 : 0;
-            info.set(keys[i], Value(*fields[i]));
-        }
-    } else if (&list == msgSuperSPoolAlert) {
+    // The choices are on disk since their taps; leaving only puts the list's extras away.
+    if (&list == msgSuperSPoolAlert)
         list.setHideBtn(true);
-    } else if (&list == stRealInfoSettings) {
-        info.set("EnableRealInfo", Value(engine.isEnableRealInfo));
-    } else if (&list == stHomePageSettings) {
-        info.set("HomePageID", Value(engine.nHomePageIndex));
-    } else if (&list == stF10PageSettings) {
-        info.set("F10Settings", Value(engine.nF10InfoIndex));
-    } else if (&list == stAutoLockScreen) {
-        info.set("DisAutoLockScreen", Value(engine.isDisAutoLockScreen));
-        ui::Application::Instance().setIdleTimerDisabled(engine.isDisAutoLockScreen);
-    }
-    if (path.empty() || !engine.writeSaved(path, info))
-        base::log::system("--保存股票池预警设置到plist文件失败--");
+    else if (&list == stAutoLockScreen)
+        ui::Application::Instance().setIdleTimerDisabled(DataEngine::Instance().isDisAutoLockScreen);
 }

@@ -69,7 +69,11 @@ int runShell(Host& host, const StartupOptions& options, FontSetUp& fonts)
     // Fonts the system cannot set up (no memory, no thread for the font library) end the start
     // with the reason, before anything is laid out.
     if (!launchBesideFonts(*app, fonts)) {
-        std::fprintf(stderr, "qel: the fonts cannot be set up (no font, or no memory for them); ending\n");
+        if (fonts.givenUp())
+            std::fprintf(stderr, "qel: the fonts were not set up within %g s (no memory or thread for them); ending\n",
+                         kFontSetUpBound);
+        else
+            std::fprintf(stderr, "qel: the fonts cannot be set up (no font, or no memory for them); ending\n");
         return ProgramEnd::endShell(ProgramEnd::kOutOfResources, std::move(app));
     }
     const ui::MemoryWatch memoryWatch(options.memoryLimitMB << 20);
@@ -157,5 +161,10 @@ int main(int argc, char** argv)
         result = runShell(host, options, fonts);
     }
     ProgramEnd::ended();
+    // The font set-up left waiting holds the font library: nothing of the exit may touch it.
+    if (fonts.givenUp()) {
+        std::fflush(nullptr);
+        std::_Exit(result);
+    }
     return result;
 }

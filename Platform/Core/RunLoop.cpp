@@ -209,6 +209,19 @@ void RunLoop::runPostsUntil(const std::function<bool()>& done)
     }
 }
 
+bool RunLoop::runPostsUntil(const std::function<bool()>& done, double deadline)
+{
+    while (!m_stop && !done()) {
+        const double left = deadline - now();
+        if (left <= 0)
+            return false;
+        // A manual clock moves only by posted work, which wakes the wait.
+        if (!drainPosts())
+            waitForWork(m_clock->isManual() ? 3600.0 : left);
+    }
+    return done();
+}
+
 void RunLoop::stop()
 {
     m_stop = true;

@@ -52,6 +52,9 @@ public:
     // Runs posted work only (no timers, no pass observers) until done() holds or stop() is asked
     // for, which it leaves for run() to take; whatever makes done() hold must post after it.
     void runPostsUntil(const std::function<bool()>& done);
+    // The same until deadline on this loop's clock too (a manual clock moved by posted work):
+    // whether done() held.
+    bool runPostsUntil(const std::function<bool()>& done, double deadline);
     void stop();
     // For a host that runs the loop pass by pass: whether stop() was asked for since the last
     // call (the request is taken).

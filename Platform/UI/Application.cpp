@@ -294,10 +294,21 @@ void Application::urlOpenFailed(const std::string& url)
     AlertView::show(std::make_unique<AlertView>(title, message, nullptr, "确定"));
 }
 
+Responder* Application::keyResponder() const
+{
+    Responder* responder = firstResponder();
+    Window* window = Window::keyWindow();
+    View* modal = window ? window->topModal() : nullptr;
+    if (!responder || !modal)
+        return responder;
+    auto* view = dynamic_cast<View*>(responder);
+    return view && (view == modal || view->isDescendantOf(modal)) ? responder : nullptr;
+}
+
 void Application::sendText(const std::string& text)
 {
     DeletionGuard guard;
-    Responder* responder = firstResponder();
+    Responder* responder = keyResponder();
     if (!responder)
         return;
     // Return arrives as a line feed, as the phone's keyboard sends it.
@@ -307,7 +318,7 @@ void Application::sendText(const std::string& text)
 void Application::sendPaste(const std::string& text)
 {
     DeletionGuard guard;
-    Responder* responder = firstResponder();
+    Responder* responder = keyResponder();
     if (auto* field = dynamic_cast<TextField*>(responder))
         field->paste(text);
     else if (responder)
@@ -317,7 +328,7 @@ void Application::sendPaste(const std::string& text)
 void Application::sendKey(Key key)
 {
     DeletionGuard guard;
-    Responder* responder = firstResponder();
+    Responder* responder = keyResponder();
     if (!responder)
         return;
     if (key == Key::Backspace)

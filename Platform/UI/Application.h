@@ -98,7 +98,8 @@ public:
 
     Responder* firstResponder() const { return m_firstResponder.get(); }
     void setFirstResponder(Responder* responder) { m_firstResponder = responder; }
-    // Typed text and keys go to the first responder.
+    // Typed text and keys go to the first responder, unless a modal view (an alert) is up and the
+    // responder is not inside it: the alert takes them, and nothing under it is typed into.
     void sendText(const std::string& text);
     // A paste from the clipboard: a text field takes it as its keyboard lets it, others as typed.
     void sendPaste(const std::string& text);
@@ -111,6 +112,7 @@ private:
     Application() = default;
     template <class F>
     void broadcast(const char* name, F call);
+    Responder* keyResponder() const;
 
     ApplicationDelegate* m_delegate { nullptr };
     bool m_launched { false };

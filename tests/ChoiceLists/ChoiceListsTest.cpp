@@ -157,7 +157,8 @@ TEST_F(ChoiceLists, PreselectedFromTheEngineOnEachAppearance)
     }
 }
 
-TEST_F(ChoiceLists, SingleChoiceTapsApplyAtOnceAndLeavingWritesTheFile)
+// Each choice is on disk at its tap, before the list is left: a kill that follows the tap keeps it.
+TEST_F(ChoiceLists, SingleChoiceTapsApplyAndAreOnDiskAtOnce)
 {
     struct Case {
         int id;
@@ -167,10 +168,12 @@ TEST_F(ChoiceLists, SingleChoiceTapsApplyAtOnceAndLeavingWritesTheFile)
         Value stored;
     };
     const Case cases[] = {
+        { screens::kHomePageSettings, 1, [](DataEngine& e) { return Value(e.nHomePageIndex); }, "HomePageID", Value(1) },
         { screens::kHomePageSettings, 4, [](DataEngine& e) { return Value(e.nHomePageIndex); }, "HomePageID", Value(4) },
         { screens::kRealInfoSettings, 0, [](DataEngine& e) { return Value(e.isEnableRealInfo); }, "EnableRealInfo", Value(true) },
         { screens::kRealInfoSettings, 1, [](DataEngine& e) { return Value(e.isEnableRealInfo); }, "EnableRealInfo", Value(false) },
         { screens::kF10PageSettings, 0, [](DataEngine& e) { return Value(e.nF10InfoIndex); }, "F10Settings", Value(0) },
+        { screens::kAutoLockScreen, 0, [](DataEngine& e) { return Value(e.isDisAutoLockScreen); }, "DisAutoLockScreen", Value(false) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << " row " << c.row);
@@ -178,9 +181,10 @@ TEST_F(ChoiceLists, SingleChoiceTapsApplyAtOnceAndLeavingWritesTheFile)
         tapRow(list, c.row);
         EXPECT_EQ(ticked(list), std::vector<int> { c.row });
         EXPECT_EQ(c.engineValue(engine()), c.stored) << "applied at the tap";
+        EXPECT_EQ(userInfo().get(c.key), c.stored) << "on disk at the tap";
+        EXPECT_EQ(userInfo().getString("Phone"), "13800138000") << "the other keys stay";
         leave();
         EXPECT_EQ(userInfo().get(c.key), c.stored);
-        EXPECT_EQ(userInfo().getString("Phone"), "13800138000") << "the other keys stay";
     }
 }
 
@@ -194,32 +198,31 @@ TEST_F(ChoiceLists, AutoLockReachesTheIdleTimerOnlyWhenTheListIsLeft)
         UITableViewBaseController& list = open(screens::kAutoLockScreen);
         tapRow(list, disable ? 1 : 0);
         EXPECT_EQ(engine().isDisAutoLockScreen, disable);
+        EXPECT_EQ(userInfo().get("DisAutoLockScreen"), Value(disable)) << "the choice is saved at once";
         EXPECT_EQ(application.isIdleTimerDisabled(), !disable) << "not yet";
         leave();
         EXPECT_EQ(application.isIdleTimerDisabled(), disable);
-        EXPECT_EQ(userInfo().get("DisAutoLockScreen"), Value(disable));
     }
 }
 
-TEST_F(ChoiceLists, PoolPopUpsAreTakenWhenTheListIsLeft)
+TEST_F(ChoiceLists, PoolPopUpsAreTakenAndSavedAtEachTap)
 {
     engine().nSuperSPool1 = engine().nSuperSPool2 = engine().nSuperSPoolNewer = 1;
     UITableViewBaseController& list = open(screens::kPoolAlert);
     tapRow(list, 1);
     EXPECT_EQ(ticked(list), (std::vector<int> { 0, 2 }));
-    EXPECT_EQ(engine().nSuperSPool2, 1) << "nothing until the list is left";
-    leave();
+    auto stored = [this] {
+        const Value info = userInfo();
+        return std::vector<int64_t> { info.getInt("SuperSPool1", -1), info.getInt("SuperSPool2", -1), info.getInt("SuperSPoolNewer", -1) };
+    };
     EXPECT_EQ((std::vector<int> { engine().nSuperSPool1, engine().nSuperSPool2, engine().nSuperSPoolNewer }),
               (std::vector<int> { 1, 0, 1 }));
-    const Value info = userInfo();
-    EXPECT_EQ((std::vector<int64_t> { info.getInt("SuperSPool1"), info.getInt("SuperSPool2"), info.getInt("SuperSPoolNewer") }),
-              (std::vector<int64_t> { 1, 0, 1 }));
-
-    // Left again without a tap: stored all the same.
-    fnd::plist::writeFile(userFile(), Value::makeDictionary());
-    open(screens::kPoolAlert);
+    EXPECT_EQ(stored(), (std::vector<int64_t> { 1, 0, 1 })) << "on disk before the list is left";
+    tapRow(list, 2);
+    EXPECT_EQ(stored(), (std::vector<int64_t> { 1, 0, 0 }));
     leave();
-    EXPECT_EQ(userInfo().getInt("SuperSPool2", -1), 0);
+    EXPECT_EQ(stored(), (std::vector<int64_t> { 1, 0, 0 }));
+    EXPECT_EQ(userInfo().getString("Phone"), "13800138000") << "the other keys stay";
 }
 
 // The SMS list works on a copy of the stored bits; only "确定" sends it, and the next visit starts
@@ -287,11 +290,11 @@ TEST_F(ChoiceLists, ALostUserFileIsWrittenAgainWithTheChoice)
         engine().isEnableRealInfo = false;
         UITableViewBaseController& list = open(screens::kRealInfoSettings);
         tapRow(list, 0);
-        leave();
         const Value info = userInfo();
         ASSERT_NE(info.dict(), nullptr);
         EXPECT_EQ(info.get("EnableRealInfo"), Value(true));
         EXPECT_EQ(info.getInt("HomePageID", -1), engine().nHomePageIndex) << "and this run's other settings";
+        leave();
     }
 }
 

@@ -339,6 +339,33 @@ TEST_F(BatchEditorTest, AddingLooksUpAndPutsTheCodeFirst)
     EXPECT_TRUE(host.alerts().empty());
 }
 
+// While "无此股票!" is up, typed keys go nowhere: the code field under it keeps what it showed,
+// and takes keys again once the alert is closed.
+TEST_F(BatchEditorTest, TheNoSuchCodeAlertTakesTheTypedKeys)
+{
+    openEditor(3);
+    tap(editor().addTF);
+    host.typeText("999999");
+    tap(editor().addTF->superview()->subviews().back());
+    engine().observer.fireNoData();
+    settle();
+    ASSERT_EQ(host.alerts().size(), 1u);
+    EXPECT_EQ(host.alerts()[0].message, "无此股票!");
+    const std::string shown = editor().addTF->text();
+    ASSERT_TRUE(editor().addTF->isFirstResponder()) << "the field under the alert is still the one typed into";
+    host.typeText("600");
+    host.pressKey(ui::Key::Backspace);
+    host.pressKey(ui::Key::Return);
+    settle();
+    EXPECT_EQ(editor().addTF->text(), shown) << "nothing typed under the alert";
+    EXPECT_EQ(lookups(), (std::vector<std::string> { "999999" })) << "nor a lookup sent by the return";
+    ASSERT_TRUE(host.pressAlertButton(0));
+    settle();
+    tap(editor().addTF);
+    host.typeText("6");
+    EXPECT_EQ(editor().addTF->text(), shown + "6");
+}
+
 TEST_F(BatchEditorTest, TheKeypadAboveTheEditorAddsOnce)
 {
     openEditor(3);

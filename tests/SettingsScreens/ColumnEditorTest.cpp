@@ -130,6 +130,9 @@ TEST_F(ColumnEditor, MovesKeepTheColumnTogetherAndStopAtTheEnds)
     press(editor, FieldsSettingController::kToDown);
     EXPECT_EQ(editor.names()[1].toString(), "最新");
     EXPECT_EQ(editor.names()[0].toString(), "涨幅");
+    const Value stored = fnd::plist::readFile(file());
+    EXPECT_EQ(stored.get("historyName").at(1).toString(), "最新") << "a move is on disk at once";
+    EXPECT_EQ(stored.get("historyName").at(0).toString(), "涨幅");
 }
 
 TEST_F(ColumnEditor, SelectAllBothWays)
@@ -145,7 +148,8 @@ TEST_F(ColumnEditor, SelectAllBothWays)
     EXPECT_EQ(flagsOf(editor), std::vector<int64_t>(15, 1));
 }
 
-TEST_F(ColumnEditor, LeavingStoresRecomputesTheMaskAndAsksForTheList)
+// Each toggle is on disk at its tap, the mask recomputed with it; leaving asks for the list.
+TEST_F(ColumnEditor, TogglesAreStoredAtTheTapAndLeavingAsksForTheList)
 {
     struct Case {
         const char* name;
@@ -168,12 +172,12 @@ TEST_F(ColumnEditor, LeavingStoresRecomputesTheMaskAndAsksForTheList)
         FieldsSettingController& editor = open(0);
         for (int row : c.hidden)
             tapRow(editor, row, 300);
+        const Value stored = fnd::plist::readFile(file());
+        for (int row : c.hidden)
+            EXPECT_EQ(stored.get("rankDspType").at(size_t(row)).toInt(-1), 0) << "on disk before leaving";
         StubNet::reset();
         leave();
         EXPECT_EQ(DataEngine::Instance().nRankField, c.mask);
-        const Value stored = fnd::plist::readFile(file());
-        for (int row : c.hidden)
-            EXPECT_EQ(stored.get("rankDspType").at(size_t(row)).toInt(-1), 0);
         auto sent = testing_support::sentRequests(StubNet::sent);
         std::erase_if(sent, [](const auto& r) { return r.type != 2955; });  // the home screen's own
         ASSERT_EQ(sent.size(), 1u);
@@ -210,8 +214,8 @@ TEST_F(ColumnEditor, AnUnreadableFileStartsFromTheDefaultsAndIsWrittenAfresh)
     FieldsSettingController& editor = open(0);
     ASSERT_EQ(editor.names().size(), 15u);
     tapRow(editor, 11, 300);
-    leave();
     const Value stored = fnd::plist::readFile(file());
+    leave();
     ASSERT_NE(stored.dict(), nullptr);
     EXPECT_EQ(stored.get("rankDspType").at(11).toInt(-1), 0);
     EXPECT_EQ(stored.get("selName").size(), 15u) << "the other lists keep their defaults";

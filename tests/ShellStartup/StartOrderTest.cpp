@@ -1,6 +1,7 @@
 #include "tests/Support/Patience.h"
 #include "tests/Support/ShellFixture.h"
 
+#include "Core/Clock.h"
 #include "Core/RunLoop.h"
 #include "FontSetUp.h"
 
@@ -79,6 +80,40 @@ TEST_F(StartOrder, FontsThatCannotBeSetUpEndTheStartBeforeAnyLayout)
     EXPECT_FALSE(launchBesideFonts(*app, fonts));
     EXPECT_EQ(passes, 0);
     EXPECT_EQ(sentTypes(), std::vector<int> { 1000 }) << "the first request is out all the same";
+}
+
+// A font set-up that never ends (the font library waiting for memory or a thread it will not
+// get) holds the start for its bound on the loop's clock, no longer: it is given up, and the start
+// ends before any layout.
+TEST_F(StartOrder, FontsThatNeverFinishAreGivenUpAtTheBound)
+{
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    FontSetUp fonts([released] {
+        released.wait();
+        return true;
+    });
+    base::ManualClock& clock = host.clock();
+    const double start = clock.now();
+    bool waitingJustBefore = false;
+    // Time passes while the main loop waits for answers: just before the bound, then at it.
+    base::RunLoop::main().post([&] {
+        clock.set(start + kFontSetUpBound - 0.5);
+        base::RunLoop::main().post([&] {
+            waitingJustBefore = !fonts.over();
+            clock.set(start + kFontSetUpBound);
+            base::RunLoop::main().post([] {});
+        });
+    });
+
+    EXPECT_FALSE(launchBesideFonts(*app, fonts));
+    EXPECT_TRUE(waitingJustBefore) << "not given up before its bound";
+    EXPECT_TRUE(fonts.givenUp());
+    EXPECT_TRUE(fonts.over());
+    EXPECT_FALSE(fonts.ready()) << "never waited for again";
+    EXPECT_EQ(passes, 0);
+    EXPECT_EQ(sentTypes(), std::vector<int> { 1000 });
+    release.set_value();
 }
 
 } // namespace

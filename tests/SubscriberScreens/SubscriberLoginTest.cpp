@@ -282,7 +282,8 @@ TEST_F(SubscriberLogin, CloseButtonComesWithTheKeyboardAndPutsItAway)
 
 // ---- what user.plist keeps
 
-TEST_F(SubscriberLogin, SwitchesDecideWhatTheFileKeepsWhenLeaving)
+// Each switch is on disk at its tap, before the screen is left: a kill that follows keeps it.
+TEST_F(SubscriberLogin, SwitchesDecideWhatTheFileKeepsAtTheirTap)
 {
     struct Case {
         bool save, autoLogin;
@@ -302,12 +303,20 @@ TEST_F(SubscriberLogin, SwitchesDecideWhatTheFileKeepsWhenLeaving)
             host.tap(login.saveUserData);
         if (login.autoLogin->isOn() != c.autoLogin)
             host.tap(login.autoLogin);
+        settle();
+        EXPECT_EQ(engine().bAutoLogin, c.autoLogin);
+        EXPECT_EQ(engine().bSaveUserName, c.save);
+        const Value atTap = userInfo();
+        // As the next start reads it: an absent key is on, as the switches are before any flip.
+        EXPECT_EQ(atTap.getBool("SaveUserName", true), c.save) << "on disk at the tap";
+        EXPECT_EQ(atTap.getBool("AutoLogin", true), c.autoLogin) << "on disk at the tap";
+        EXPECT_EQ(atTap.has("Name"), c.save);
         registry().popView(false);
         settle();
 
         const Value info = userInfo();
-        EXPECT_EQ(info.getBool("SaveUserName", !c.save), c.save);
-        EXPECT_EQ(info.getBool("AutoLogin", !c.autoLogin), c.autoLogin);
+        EXPECT_EQ(info.getBool("SaveUserName", true), c.save);
+        EXPECT_EQ(info.getBool("AutoLogin", true), c.autoLogin);
         EXPECT_EQ(info.has("Name"), c.save);
         EXPECT_EQ(info.has("Pwd"), c.save);
         struct stat st {};

@@ -7,6 +7,9 @@
 #include "Trade/View/PasswordForms.h"
 #include "Trade/View/ProtectorForm.h"
 #include "UI/ActionSheet.h"
+#include "UI/Button.h"
+#include "UI/Keyboard.h"
+#include "UI/KeyboardView.h"
 #include "UI/NavigationController.h"
 #include "UI/PickerView.h"
 #include "tests/Support/Patience.h"
@@ -28,13 +31,23 @@ protected:
     {
         return dynamic_cast<Screen*>(openOverMenu(screen));
     }
-    // The number pad has no return key and covers all but the top of "修改": a finger there.
+    // The keys up cover "修改" but for a strip: their return puts them away, and a finger then
+    // finds the button where it shows, at its middle.
     void tapChange()
     {
         ui::View* change = host.findViewWithText("修改");
         ASSERT_NE(nullptr, change);
         const gfx::Rect shown = change->convertRectTo(change->bounds(), nullptr);
-        host.tap(gfx::Point { shown.midX(), shown.y() + 5 });
+        ASSERT_TRUE(ui::Keyboard::Instance().isVisible());
+        EXPECT_TRUE(ui::Keyboard::Instance().frame().contains({ shown.midX(), shown.midY() })) << "covered while up";
+        ui::KeyboardView* keys = ui::Keyboard::Instance().view();
+        ASSERT_NE(nullptr, keys);
+        ui::Button* done = keys->keyWithTitle(ui::KeyboardView::kReturnTitle);
+        ASSERT_NE(nullptr, done) << "the password keys can be put away";
+        host.tap(done);
+        settle();
+        ASSERT_FALSE(ui::Keyboard::Instance().isVisible());
+        host.tap(gfx::Point { shown.midX(), shown.midY() });
         settle();
     }
     std::vector<std::string> savedChoice()

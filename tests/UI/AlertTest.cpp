@@ -4,6 +4,7 @@
 #include "UI/Button.h"
 #include "UI/Label.h"
 #include "UI/ScrollView.h"
+#include "UI/TextField.h"
 #include "Core/RunLoop.h"
 #include "UI/Window.h"
 
@@ -251,4 +252,39 @@ TEST(Alert, AShortMessageDoesNotScroll)
     ASSERT_NE(scroller, nullptr);
     EXPECT_FALSE(scroller->isScrollEnabled());
     EXPECT_EQ(scroller->bounds().height(), alert->messageLabel()->bounds().height());
+}
+
+// A modal alert takes the keys: nothing is typed, deleted or returned into a field under it, while
+// a field the alert holds itself is typed into; once it has closed the field under it types again.
+TEST(Alert, TakesTheKeysFromTheFieldsUnderIt)
+{
+    HeadlessHost host;
+    auto* under = host.window().addSubview(std::make_unique<TextField>(Rect { 10, 100, 200, 30 }));
+    under->setText("60");
+    host.tap(under);
+    host.step();
+    ASSERT_TRUE(under->isFirstResponder());
+    showAlert("无此股票!", nullptr);
+    host.step();
+    host.typeText("0000");
+    host.pressKey(Key::Backspace);
+    host.pressKey(Key::Return);
+    host.paste("1");
+    EXPECT_EQ(under->text(), "60");
+    EXPECT_TRUE(under->isFirstResponder()) << "not ended by the return the alert took";
+
+    AlertView* asking = showAlert("输入密码", nullptr);
+    auto* inside = asking->addSubview(std::make_unique<TextField>(Rect { 12, 45, 200, 25 }));
+    inside->becomeFirstResponder();
+    host.typeText("12");
+    EXPECT_EQ(inside->text(), "12");
+    EXPECT_EQ(under->text(), "60");
+
+    EXPECT_TRUE(host.pressAlertButton(0));
+    EXPECT_TRUE(host.pressAlertButton(0));
+    ASSERT_TRUE(host.alerts().empty());
+    host.tap(under);
+    host.step();
+    host.typeText("0");
+    EXPECT_EQ(under->text(), "600");
 }

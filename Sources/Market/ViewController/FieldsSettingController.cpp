@@ -137,7 +137,6 @@ void FieldsSettingController::viewWillAppear(bool animated)
 void FieldsSettingController::viewWillDisappear(bool animated)
 {
     ViewBaseController::viewWillDisappear(animated);
-    saveDataToFile();
     DataEngine& engine = DataEngine::Instance();
     switch (settingType) {
     case 0: engine.requestStockList(0, uint16_t(engine.nRankField), 1, 0, 0, 20); break;
@@ -188,6 +187,8 @@ void FieldsSettingController::setDspTypeValue(int position, int value)
         arrayType[size_t(position)] = Value(value);
     }
     setSelectAllBtnStatus();
+    // On disk at the tap, as every other change; leaving only asks for the list again.
+    saveDataToFile();
 }
 
 void FieldsSettingController::SetFieldValue(int from, int to)
@@ -201,6 +202,7 @@ void FieldsSettingController::SetFieldValue(int from, int to)
         column->insert(column->begin() + to, std::move(moved));
     }
     nRowIndex = to;
+    saveDataToFile();
     if (listRowView) {
         const int p = to / kRowsPerGroup;
         const double H = listRowView->frame().height(), R = kRowHeight, h = kBarHeight;

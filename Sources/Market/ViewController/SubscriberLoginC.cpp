@@ -140,6 +140,8 @@ void SubscriberLoginC::loadSelfView()
         auto holder = std::make_unique<ui::View>(gfx::Rect { 0, 0, rowWidth, 35 });
         auto toggle = std::make_unique<ui::Switch>(gfx::Rect { 200, 5, 120, 30 });
         toggle->setOn(row == 1);
+        // Saved at the flip, as every other change: a choice seen taken survives a kill.
+        toggle->addTarget(this, [this](ui::Control&) { saveSwitches(); }, ui::ControlEventValueChanged);
         (row == 0 ? autoLogin : saveUserData) = holder->addSubview(std::move(toggle));
         m_rows.add({ kSwitchSection, row }, ui::ViewPtr(holder.release()));
     }
@@ -186,7 +188,7 @@ void SubscriberLoginC::loadSelfView()
     showNavRightBtn();
 }
 
-// ---- the form on each showing, the switches on each leaving
+// ---- the form on each showing, the switches at each flip
 
 void SubscriberLoginC::viewWillAppear(bool animated)
 {
@@ -196,7 +198,10 @@ void SubscriberLoginC::viewWillAppear(bool animated)
 
 void SubscriberLoginC::viewWillDisappear(bool animated)
 {
-    saveSwitches();
+    if (userNameT && pwT) {
+        userNameT->resignFirstResponder();
+        pwT->resignFirstResponder();
+    }
     ViewBaseController::viewWillDisappear(animated);
 }
 
@@ -243,8 +248,6 @@ void SubscriberLoginC::saveSwitches()
     DataEngine& engine = DataEngine::Instance();
     engine.bSaveUserName = saveUserData->isOn();
     engine.bAutoLogin = autoLogin->isOn();
-    userNameT->resignFirstResponder();
-    pwT->resignFirstResponder();
     const std::string path = SavedFiles::path(SavedFileId::UserInfo);
     fnd::plist::Value info = DataEngine::Instance().savedFileContent(path);
     if (!info.dict())

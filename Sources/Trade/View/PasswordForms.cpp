@@ -58,7 +58,9 @@ void PasswordForm::loadView()
     for (int row = 0; row < 4; ++row) {
         ui::TextField* shown = wt::addFormRow(*findView, row, titles[row], ui::Screen::kWidth - wt::kFormLabelWidth,
                                               &m_filter).field;
-        shown->setKeyboardType(ui::KeyboardType::NumberPad);
+        // The keys with a return, as the other trade forms' password fields have: the number pad
+        // has none, could not be put away and covered "修改".
+        shown->setKeyboardType(ui::KeyboardType::NumbersAndPunctuation);
         shown->setClearsOnBeginEditing(true);
         shown->setSecureTextEntry(row > 0);
         *fields[row] = shown;

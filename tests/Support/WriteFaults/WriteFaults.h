@@ -15,7 +15,8 @@
 // (rename:hold@ZQ8Histroyfile.stk#1: the second save of the history is held). A held call prints
 // "test: write of PATH held at STEP" on stderr. The preloaded library also takes
 // QEL_ABORT_AT_SCREEN=ID: the main loop's next wait after the log line of market screen ID
-// aborts, as a library dying in the layout of that screen does.
+// aborts, as a library dying in the layout of that screen does; and QEL_HOLD_FONTS=1: the font
+// map's creation never returns, as the font library waiting for a thread or memory it will not get.
 namespace write_faults {
 
 // The steps of a save: the temporary made beside NAME, its bytes written, flushed, put in place
