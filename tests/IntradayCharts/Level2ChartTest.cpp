@@ -368,6 +368,27 @@ TEST_F(Level2Chart, TextsFollowTheCursorAndReturnToTheDaysFiguresOnTheLift)
     EXPECT_EQ(paneTexts(), (std::vector<std::string> { "DDX:0.000", "累积:", ddx }));
 }
 
+// The day's figures come after the series in a refresh: their answer redraws the pane's texts,
+// which would otherwise keep the figures of the answer before until the next series came (after
+// the close, none does).
+TEST_F(Level2Chart, CapitalFiguresAnswerRedrawsThePaneTexts)
+{
+    openStock();
+    sendDDX(120);
+    host.step();
+    ASSERT_FALSE(chart->needsDisplay());
+    Bytes p;
+    for (int32_t v : { 100, 1000, 120, 1001 })
+        put32(p, v);
+    put16(p, -13);  // DDX, thousandths
+    for (int32_t v : { -27, 0, 0, 15, 19, 103, 91 })
+        put32(p, v);
+    deliver(2930, p);
+    ASSERT_TRUE(engine().capitalinfoitem);
+    EXPECT_TRUE(chart->needsDisplay());
+    EXPECT_EQ(paneTexts(), (std::vector<std::string> { "DDX:0.000", "累积:", engine().capitalinfoitem->getDDXString() }));
+}
+
 TEST_F(Level2Chart, MinuteAnswerRescalesWithoutRedrawing)
 {
     openStock(10);

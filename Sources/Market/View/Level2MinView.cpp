@@ -111,10 +111,13 @@ void Level2MinView::responseLevel2BuySellVol(void*)
 }
 
 // Answers come in the order asked and the minutes go before the figures in every batch: figures
-// answered with the whole day held were taken after the close.
+// answered with the whole day held were taken after the close. The pane's texts show the day's
+// figures: they come after the series in a batch, and after the close no later answer would
+// redraw them.
 void Level2MinView::responseCapitalInfo(void*)
 {
     m_figuresAtClose = DataEngine::Instance().capitalinfoitem && dayComplete();
+    setNeedsDisplay();
 }
 
 bool Level2MinView::dayComplete() const
