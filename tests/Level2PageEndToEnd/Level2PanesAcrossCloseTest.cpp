@@ -121,11 +121,14 @@ protected:
         run.host.tap({ pane.midX(), pane.midY() });
     }
 
-    // The next pane, its answer waited for when one was asked.
+    // The next pane, waited for until it holds as many minutes as the chart.
     void tapToNext()
     {
         tapPane();
-        ASSERT_TRUE(until([&] { return !chart->isbusy && !engine().isbusy; })) << run.sim.errors();
+        ASSERT_TRUE(until([&] {
+            return !chart->isbusy && !engine().isbusy
+                && chart->heldMinutes(chart->techtype) >= int(engine().stk_minute->mins.size());
+        })) << run.sim.errors();
     }
 
     // The clock one minute on and the refresh a tick of timer 2 runs, by what is on top.
@@ -257,10 +260,11 @@ TEST_F(CapitalFlowPage, PaneShownAgainBeforeTheCloseCatchesUp)
         ASSERT_NO_FATAL_FAILURE(stepMinute(false));
     const int minutes = int(engine().stk_minute->mins.size());
     ASSERT_LT(chart->heldMinutes(Level2MinView::kVolDiff), minutes);
+    // No refresh runs: only the tap can ask for them.
     tapPane();
-    EXPECT_TRUE(chart->isbusy) << "the lacking minutes asked for";
-    ASSERT_TRUE(until([&] { return !chart->isbusy; })) << run.sim.errors();
-    EXPECT_EQ(chart->heldMinutes(Level2MinView::kVolDiff), minutes);
+    EXPECT_EQ(chart->techtype, Level2MinView::kVolDiff);
+    EXPECT_TRUE(until([&] { return !chart->isbusy && chart->heldMinutes(Level2MinView::kVolDiff) == minutes; }))
+        << "the lacking minutes asked for: " << chart->heldMinutes(Level2MinView::kVolDiff) << run.sim.errors();
     EXPECT_FALSE(chart->showsClosedDay());
 }
 
