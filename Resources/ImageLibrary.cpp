@@ -584,23 +584,21 @@ void installSplash()
     });
 }
 
-// The Level-2 page's marks of the best ask and bid, behind the order queues: a dim plate in the
-// side's colour with its name.
+// The Level-2 page's marks of the best ask and bid, behind the order queues: a plate in the
+// side's colour with its name cut into it, dim enough that the queue's figures drawn over it in
+// that colour keep their contrast (red on black has little to spare). Nothing of it is brighter
+// than its top edge.
 void installLevel2()
 {
+    constexpr double kPlateAlpha = 0.15;
     auto plate = [](Context& c, const Rect& r, Color tint, const char* text) {
         c.save();
         c.beginPath();
         c.addRoundedRect(r.insetBy(2, 2), 8);
         c.clipToPath();
-        barGradient(c, r, tint.withAlpha(0.35), tint.withAlpha(0.12));
+        barGradient(c, r, tint.withAlpha(kPlateAlpha), tint.withAlpha(kPlateAlpha / 3));
         c.restore();
-        c.setStrokeColor(tint.withAlpha(0.6));
-        c.setLineWidth(1);
-        c.beginPath();
-        c.addRoundedRect(r.insetBy(2, 2), 8);
-        c.strokePath();
-        caption(c, r, text, tint.withAlpha(0.8), r.height() * 0.45);
+        caption(c, r, text, Color::black().withAlpha(0.6), r.height() * 0.45);
     };
     gfx::Image::registerNamed("SellOne.png", { 112, 56 }, [plate](Context& c, const Rect& r, const gfx::Image&) {
         plate(c, r, Color::rgb(0x34c759), "卖一");

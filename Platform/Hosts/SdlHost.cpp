@@ -1,5 +1,7 @@
 #include "Hosts/SdlHost.h"
 
+#include "Hosts/TurnedWindow.h"
+
 #include "Core/LoadedLibrary.h"
 #include "Core/Log.h"
 #include "Core/Moment.h"
@@ -58,6 +60,11 @@ double degreesFor(int deviceOrientation)
     X(DestroyWindow) \
     X(GetWindowSize) \
     X(SetWindowSize) \
+    X(GetWindowPosition) \
+    X(SetWindowPosition) \
+    X(GetWindowDisplayIndex) \
+    X(GetDisplayUsableBounds) \
+    X(GetWindowBordersSize) \
     X(SetHint) \
     X(GetWindowSurface) \
     X(UpdateWindowSurface) \
@@ -337,10 +344,23 @@ struct SdlHost::Impl {
     {
         int next = landscape() ? InterfaceOrientationPortrait : InterfaceOrientationLandscapeRight;
         Application::Instance().deviceDidRotate(next);
-        if (landscape())
-            sdl().SetWindowSize(sdlWindow, int(kPortraitHeight * kScale), int(kPortraitWidth * kScale));
-        else
-            sdl().SetWindowSize(sdlWindow, int(kPortraitWidth * kScale), int(kPortraitHeight * kScale));
+        const int width = int((landscape() ? kPortraitHeight : kPortraitWidth) * kScale);
+        const int height = int((landscape() ? kPortraitWidth : kPortraitHeight) * kScale);
+        WindowFrame was;
+        sdl().GetWindowPosition(sdlWindow, &was.x, &was.y);
+        sdl().GetWindowSize(sdlWindow, &was.width, &was.height);
+        sdl().SetWindowSize(sdlWindow, width, height);
+        // Resized, a window keeps its top-left corner: turned near the display's edge it would
+        // run off it.
+        SDL_Rect area {};
+        const int display = sdl().GetWindowDisplayIndex(sdlWindow);
+        if (display >= 0 && sdl().GetDisplayUsableBounds(display, &area) == 0) {
+            WindowBorders borders;
+            if (sdl().GetWindowBordersSize(sdlWindow, &borders.top, &borders.left, &borders.bottom, &borders.right) != 0)
+                borders = {};
+            const WindowFrame turned = turnedWindowFrame(was, width, height, { area.x, area.y, area.w, area.h }, borders);
+            sdl().SetWindowPosition(sdlWindow, turned.x, turned.y);
+        }
         forceFrame = true;
     }
 

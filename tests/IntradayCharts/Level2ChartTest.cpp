@@ -8,6 +8,7 @@
 #include "tests/MinuteChart/ChartFixture.h"
 
 #include <cmath>
+#include <functional>
 
 using gfx::DrawOp;
 
@@ -45,6 +46,16 @@ protected:
             put16(p, (i % 7) - 3);
         deliver(2922, p);
     }
+    // The increment of the DDX totals: n of them from minute `from` on.
+    void sendDDXFrom(int from, int n)
+    {
+        Bytes p;
+        put16(p, n);
+        for (int i = from; i < from + n; ++i)
+            put16(p, (i % 7) - 3);
+        deliver(2922, p, 1);
+    }
+    static int32_t readLE32(const uint8_t* at) { return int32_t(at[0] | at[1] << 8 | at[2] << 16 | uint32_t(at[3]) << 24); }
     void sendDiffer(int n)
     {
         Bytes p;
@@ -139,7 +150,8 @@ TEST_F(Level2Chart, TapsInThePaneCycleTheModesAskingOnlyForWhatIsNotHeld)
     tapPane();
     EXPECT_EQ(chart->techtype, 0);
     EXPECT_TRUE(StubNet::sent.empty());
-    sendDDX(100);
+    // Each series as the server answers it: as many minutes as the chart's.
+    sendDDX(120);
     EXPECT_FALSE(chart->isbusy);
 
     struct Step {
@@ -161,13 +173,13 @@ TEST_F(Level2Chart, TapsInThePaneCycleTheModesAskingOnlyForWhatIsNotHeld)
         EXPECT_EQ(StubNet::sent.size(), s.sent.size()) << "never inside a group pack";
         EXPECT_EQ(chart->isbusy, s.busy);
     }
-    sendDiffer(50);
+    sendDiffer(120);
     EXPECT_FALSE(chart->isbusy);
     StubNet::sent.clear();
     tapPane();
     EXPECT_EQ(chart->techtype, 2);
     EXPECT_EQ(sentTypes(), std::vector<int> { 2924 });
-    sendBuySell(50);
+    sendBuySell(120);
 
     // Everything held now: the taps only switch.
     for (int mode : { 0, 1, 2, 0 }) {
@@ -176,6 +188,41 @@ TEST_F(Level2Chart, TapsInThePaneCycleTheModesAskingOnlyForWhatIsNotHeld)
         EXPECT_EQ(chart->techtype, mode);
         EXPECT_TRUE(StubNet::sent.empty());
         EXPECT_FALSE(chart->isbusy);
+    }
+
+    // The chart's minutes went on while the DDX showed: each other series shown again asks on
+    // its own for the minutes since the 120 it holds, and shows the day once they came.
+    sendMinutes(1000, day(125));
+    const struct {
+        int mode, type, kind;
+        std::function<void(int)> answer;
+    } lacking[] { { 1, 2923, 0, [this](int n) { sendDiffer(n); } }, { 2, 2924, 0, [this](int n) { sendBuySell(n); } } };
+    for (const auto& l : lacking) {
+        SCOPED_TRACE(l.mode);
+        StubNet::sent.clear();
+        tapPane();
+        EXPECT_EQ(chart->techtype, l.mode);
+        ASSERT_EQ(sentTypes(), std::vector<int> { l.type });
+        const Bytes& packet = StubNet::sent.back();
+        EXPECT_EQ(packet[0] >> 6, l.kind);
+        EXPECT_EQ(readLE32(packet.data() + packet.size() - 4), 120) << "from the minutes held";
+        EXPECT_TRUE(chart->isbusy);
+        l.answer(6);  // the last minute held again, and five more
+        EXPECT_FALSE(chart->isbusy);
+        EXPECT_EQ(chart->heldMinutes(l.mode), 125);
+    }
+    StubNet::sent.clear();
+    tapPane();
+    EXPECT_EQ(chart->techtype, 0);
+    ASSERT_EQ(sentTypes(), std::vector<int> { 2922 });
+    EXPECT_EQ(StubNet::sent.back()[0] >> 6, 1) << "the DDX's increment says so in its tag";
+    sendDDXFrom(119, 6);
+    EXPECT_EQ(chart->heldMinutes(0), 125);
+    for (int mode : { 1, 2, 0 }) {
+        StubNet::sent.clear();
+        tapPane();
+        EXPECT_EQ(chart->techtype, mode);
+        EXPECT_TRUE(StubNet::sent.empty()) << "every series reaches the chart's minutes";
     }
 
     // A tap above the pane and a tap without a static record leave the mode.
@@ -319,6 +366,27 @@ TEST_F(Level2Chart, TextsFollowTheCursorAndReturnToTheDaysFiguresOnTheLift)
     chart->setNeedsDisplay();
     const std::string ddx = engine().capitalinfoitem->getDDXString();
     EXPECT_EQ(paneTexts(), (std::vector<std::string> { "DDX:0.000", "累积:", ddx }));
+}
+
+// The day's figures come after the series in a refresh: their answer redraws the pane's texts,
+// which would otherwise keep the figures of the answer before until the next series came (after
+// the close, none does).
+TEST_F(Level2Chart, CapitalFiguresAnswerRedrawsThePaneTexts)
+{
+    openStock();
+    sendDDX(120);
+    host.step();
+    ASSERT_FALSE(chart->needsDisplay());
+    Bytes p;
+    for (int32_t v : { 100, 1000, 120, 1001 })
+        put32(p, v);
+    put16(p, -13);  // DDX, thousandths
+    for (int32_t v : { -27, 0, 0, 15, 19, 103, 91 })
+        put32(p, v);
+    deliver(2930, p);
+    ASSERT_TRUE(engine().capitalinfoitem);
+    EXPECT_TRUE(chart->needsDisplay());
+    EXPECT_EQ(paneTexts(), (std::vector<std::string> { "DDX:0.000", "累积:", engine().capitalinfoitem->getDDXString() }));
 }
 
 TEST_F(Level2Chart, MinuteAnswerRescalesWithoutRedrawing)

@@ -281,7 +281,8 @@ TEST_F(Level2Page, PicturesShowThroughTheTransparentQueueView)
     const gfx::Rect onScreen = page.view()->convertRectTo(page.view()->bounds(), nullptr);
     auto lit = [&](double x, double y) {
         const gfx::Color c = shot->pixel(int((onScreen.x() + x) * 2), int((onScreen.y() + y) * 2));
-        return c.r + c.g + c.b > 0.3;
+        // The plates are dim marks: lit, not black.
+        return c.r + c.g + c.b > 0.05;
     };
     // The middle of each picture lies where the queues draw nothing.
     EXPECT_TRUE(lit(60, 37.5 + 28)) << "sell-one picture";
@@ -289,4 +290,80 @@ TEST_F(Level2Page, PicturesShowThroughTheTransparentQueueView)
     const gfx::Color border = *colour("clrBorder");
     const gfx::Color mid = shot->pixel(int((onScreen.x() + 285) * 2), int((onScreen.y() + 1 + 136) * 2));
     EXPECT_NEAR(mid.r, border.r, 0.02) << "the book's middle line";
+}
+
+// Relative luminance of a colour as shown (sRGB), and the contrast of two.
+double luminance(const gfx::Color& c)
+{
+    auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+double contrast(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The best bid and ask plates lie under the queues, where the figures of a long queue go: every
+// figure keeps the contrast of readable text against whatever of the plates lies under it (the
+// widest figures in every cell too), and the plates show.
+TEST_F(Level2Page, EveryFigureStaysReadableOverThePlates)
+{
+    struct Case {
+        const char* name;
+        std::vector<int32_t> volumes;
+        int32_t orders;
+    };
+    std::vector<int32_t> typical;
+    for (int i = 0; i < 30; ++i)
+        typical.push_back(100 * (i % 3 == 0 ? 90 : i % 3 == 1 ? 44 : 123 + i));
+    const Case cases[] = {
+        { "lots of two and three digits", typical, 30 },
+        // Eight-digit lots in every cell, past the 33 shown, and the widest order counts.
+        { "the widest figures", std::vector<int32_t>(40, 2147483600), 99999999 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        L2BuySellViewController page;
+        host.window().setRootViewController(&page);
+        host.step();
+        holdStock();
+        sendFiveLevels();
+        sendOuterLevels();
+        sendQueues({ { 1, 1001, c.orders, c.volumes }, { 0, 1000, c.orders, c.volumes } });
+        ASSERT_TRUE(host.renderPNG(std::string("level2_page_") + (c.orders > 100 ? "widest" : "typical") + ".png", 2));
+
+        const gfx::Recording recording = host.record();
+        const auto figures = opsOf(recording, page.queueView, DrawOp::Kind::Text);
+        ASSERT_GE(figures.size(), size_t(2 * 30));
+        // What lies under the figures: the page without its queues.
+        page.queueView->setHidden(true);
+        host.step();
+        auto under = host.window().snapshot(2);
+
+        int overPlates = 0;
+        for (const DrawOp* figure : figures) {
+            const gfx::Rect ink = figure->inked;
+            bool overPlate = false;
+            for (const ui::ImageView* plate : { page.sellOneView, page.buyOneView })
+                overPlate = overPlate || plate->convertRectTo(plate->bounds(), nullptr).intersects(ink);
+            overPlates += overPlate;
+            double worst = 21;
+            for (int y = int(std::floor(ink.y() * 2)); y < int(std::ceil(ink.maxY() * 2)); ++y)
+                for (int x = int(std::floor(ink.x() * 2)); x < int(std::ceil(ink.maxX() * 2)); ++x) {
+                    const gfx::Color back = under->pixel(x, y);
+                    const double a = figure->color.a;
+                    const gfx::Color shown { figure->color.r * a + back.r * (1 - a), figure->color.g * a + back.g * (1 - a),
+                                             figure->color.b * a + back.b * (1 - a), 1 };
+                    worst = std::min(worst, contrast(luminance(shown), luminance(back)));
+                }
+            EXPECT_GE(worst, 4.5) << figure->text << " at " << ink.x() << "," << ink.y();
+        }
+        EXPECT_GT(overPlates, 8) << "figures lie over the plates";
+        for (const ui::ImageView* plate : { page.sellOneView, page.buyOneView }) {
+            const gfx::Rect r = plate->convertRectTo(plate->bounds(), nullptr);
+            const gfx::Color middle = under->pixel(int(r.midX() * 2), int((r.y() + 8) * 2));
+            EXPECT_GT(middle.r + middle.g + middle.b, 0.05) << "the plate shows";
+        }
+        host.window().setRootViewController(nullptr);
+    }
 }

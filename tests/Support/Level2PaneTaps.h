@@ -21,13 +21,17 @@ inline void tapThroughServedSeries(HeadlessLookup& run, Level2MinView& chart, co
     base::RunLoop& loop = base::RunLoop::main();
     const gfx::Rect pane = chart.convertRectTo(chart.rtL2tech, nullptr);
     auto tapPane = [&] { run.host.tap({ pane.midX(), pane.midY() }); };
+    // Any Level-2 answer ends the wait (a refresh's DDX may come first): waited for until the
+    // series asked for is held.
     tapPane();
     EXPECT_EQ(chart.techtype, 1);
-    ASSERT_TRUE(loop.runUntil([&] { return !chart.isbusy; }, testing_support::kPatienceSeconds)) << run.sim.errors();
+    ASSERT_TRUE(loop.runUntil([&] { return !chart.isbusy && !engine.mindiffer_value.empty(); },
+                              testing_support::kPatienceSeconds)) << run.sim.errors();
     EXPECT_EQ(int(engine.mindiffer_value.size()), engine.minddx_count);
     tapPane();
     EXPECT_EQ(chart.techtype, 2);
-    ASSERT_TRUE(loop.runUntil([&] { return !chart.isbusy; }, testing_support::kPatienceSeconds)) << run.sim.errors();
+    ASSERT_TRUE(loop.runUntil([&] { return !chart.isbusy && !engine.level2minbuysellvollist.empty(); },
+                              testing_support::kPatienceSeconds)) << run.sim.errors();
     EXPECT_EQ(int(engine.level2minbuysellvollist.size()), engine.minddx_count);
     if (onVolumes)
         onVolumes();

@@ -1,6 +1,7 @@
 #include "Core/Clock.h"
 #include "Core/RunLoop.h"
 #include "Hosts/SdlHost.h"
+#include "Hosts/TurnedWindow.h"
 #include "UI/Application.h"
 #include "UI/Label.h"
 #include "UI/Window.h"
@@ -215,6 +216,46 @@ TEST(SdlHost, NoMessageBusIsStartedWhereTheSessionHasNone)
             EXPECT_STREQ(address, c.expected);
         } else {
             EXPECT_EQ(address, nullptr);
+        }
+    }
+}
+
+// Ctrl+R swaps the window's sides: turned about its centre and kept, borders and all, inside the
+// display's usable area; a display too small for it shows its top-left corner.
+TEST(SdlHost, TurnedWindowStaysInsideTheDisplay)
+{
+    struct Case {
+        const char* name;
+        WindowFrame window;
+        int width, height;
+        WindowFrame usable;
+        WindowBorders borders;
+        WindowFrame expected;
+    };
+    const Case cases[] = {
+        // Centred on a display 960 wide: turned, the window is as wide as the display.
+        { "centred, as wide as the display", { 160, 60, 640, 960 }, 960, 640, { 0, 0, 960, 1080 }, {}, { 0, 220, 960, 640 } },
+        { "and back", { 0, 220, 960, 640 }, 640, 960, { 0, 0, 960, 1080 }, {}, { 160, 60, 640, 960 } },
+        { "room about its centre", { 640, 100, 640, 960 }, 960, 640, { 0, 0, 1920, 1080 }, {}, { 480, 260, 960, 640 } },
+        { "against the right edge", { 1280, 100, 640, 960 }, 960, 640, { 0, 0, 1920, 1080 }, {}, { 960, 260, 960, 640 } },
+        { "against the left edge", { 0, 100, 640, 960 }, 960, 640, { 0, 0, 1920, 1080 }, {}, { 0, 260, 960, 640 } },
+        { "turned upright near the bottom", { 900, 700, 960, 640 }, 640, 960, { 0, 0, 1920, 1080 }, {}, { 1060, 120, 640, 960 } },
+        { "panel and second display", { 2400, 100, 640, 960 }, 960, 640, { 1920, 30, 1280, 994 }, {}, { 2240, 260, 960, 640 } },
+        { "with the window manager's frame", { 1280, 400, 640, 960 }, 960, 640, { 0, 0, 1920, 1080 }, { 2, 24, 2, 2 },
+          { 958, 438, 960, 640 } },
+        { "display smaller than the window", { 0, 0, 640, 960 }, 960, 640, { 0, 0, 800, 600 }, {}, { 0, 0, 960, 640 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowFrame turned = turnedWindowFrame(c.window, c.width, c.height, c.usable, c.borders);
+        EXPECT_EQ(turned, c.expected) << turned.x << "," << turned.y << " " << turned.width << "x" << turned.height;
+        const bool fits = c.width + c.borders.left + c.borders.right <= c.usable.width
+            && c.height + c.borders.top + c.borders.bottom <= c.usable.height;
+        if (fits) {
+            EXPECT_GE(turned.x - c.borders.left, c.usable.x);
+            EXPECT_GE(turned.y - c.borders.top, c.usable.y);
+            EXPECT_LE(turned.x + turned.width + c.borders.right, c.usable.x + c.usable.width);
+            EXPECT_LE(turned.y + turned.height + c.borders.bottom, c.usable.y + c.usable.height);
         }
     }
 }

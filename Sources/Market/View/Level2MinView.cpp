@@ -110,9 +110,47 @@ void Level2MinView::responseLevel2BuySellVol(void*)
     setNeedsDisplay();
 }
 
+// Answers come in the order asked and the minutes go before the figures in every batch: figures
+// answered with the whole day held were taken after the close. The pane's texts show the day's
+// figures: they come after the series in a batch, and after the close no later answer would
+// redraw them.
+void Level2MinView::responseCapitalInfo(void*)
+{
+    m_figuresAtClose = DataEngine::Instance().capitalinfoitem && dayComplete();
+    setNeedsDisplay();
+}
+
+bool Level2MinView::dayComplete() const
+{
+    return DataEngine::Instance().securitystaticlist && minuteCount() >= minutesOfDay();
+}
+
+int Level2MinView::heldMinutes(int mode) const
+{
+    const DataEngine& e = DataEngine::Instance();
+    switch (mode) {
+    case kDDX: return std::min(int(e.minddx_ddx.size()), std::max(e.minddx_count, 0));
+    case kVolDiff: return std::min(int(e.mindiffer_value.size()), std::max(e.mindiffer_count, 0));
+    case kBuySellVol: return int(e.level2minbuysellvollist.size());
+    default: return 0;
+    }
+}
+
+bool Level2MinView::lacksMinutes(int mode) const
+{
+    const int held = heldMinutes(mode);
+    return held > 0 && held < minuteCount();
+}
+
+bool Level2MinView::showsClosedDay() const
+{
+    return dayComplete() && heldMinutes(techtype) >= minuteCount() && m_figuresAtClose;
+}
+
 void Level2MinView::clearViewData()
 {
     DataEngine& e = DataEngine::Instance();
+    m_figuresAtClose = false;
     e.minddx_ddx.clear();
     e.minddx_count = 0;
     e.mindiffer_value.clear();
@@ -139,14 +177,16 @@ void Level2MinView::touchesEnded(const ui::Touches& touches, const ui::Event&)
         techtype = (techtype + 1) % 3;
         const char* code = e.securitystaticlist->code.c_str();
         // Sent on its own, outside any group pack: the host's refresh keeps it going afterwards.
-        if (techtype == kDDX && e.minddx_ddx.empty()) {
-            e.requestLevel2MinDDX(code);
-            isbusy = true;
-        } else if (techtype == kVolDiff && e.mindiffer_value.empty()) {
-            e.requestLevel2MinDiffer(code);
-            isbusy = true;
-        } else if (techtype == kBuySellVol && e.level2minbuysellvollist.empty()) {
-            e.requestLevel2BuySellVol(code);
+        // A series held since the pane last showed it asks for the minutes since, the day's close
+        // too: the refresh asks only for the shown one, and none at all once the day is complete.
+        const bool none = heldMinutes(techtype) == 0, lacking = lacksMinutes(techtype);
+        if (none || lacking) {
+            if (techtype == kDDX)
+                none ? e.requestLevel2MinDDX(code) : e.requestMargLevel2MinDDX();
+            else if (techtype == kVolDiff)
+                none ? e.requestLevel2MinDiffer(code) : e.requestMargLevel2MinDiffer();
+            else
+                none ? e.requestLevel2BuySellVol(code) : e.requestMargLevel2BuySellVol();
             isbusy = true;
         }
     }

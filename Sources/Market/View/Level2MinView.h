@@ -6,7 +6,8 @@
 
 // The stock intraday chart with a third pane under the volume bars: the minute DDX (mode 0), the
 // order-count difference (1) or the day's total buy and sell volume (2). A tap in that pane steps
-// to the next mode, asking for its series when none is held; the cursor goes as the finger lifts.
+// to the next mode, asking for its series when none is held and for the minutes it lacks when the
+// one held stops short of the chart's; the cursor goes as the finger lifts.
 class Level2MinView : public MinuteView {
 public:
     enum TechType { kDDX = 0, kVolDiff = 1, kBuySellVol = 2 };
@@ -17,6 +18,7 @@ public:
     void responseLevel2MinDDX(void*) override;
     void responseLevel2MinDiffer(void*) override;
     void responseLevel2BuySellVol(void*) override;
+    void responseCapitalInfo(void*) override;
     // No real-time comment on this chart.
     void responseUpdate(void*) override {}
 
@@ -29,6 +31,16 @@ public:
     std::string getMinDDX() const;
     std::string getMinDDXSum() const;
     std::string getVolDiff() const;
+
+    // Minutes of a mode's series held (0 for none).
+    int heldMinutes(int mode) const;
+    // A series held that stops before the newest minute of the chart: shown as the day's, it
+    // would end early, so it is asked for what it lacks first.
+    bool lacksMinutes(int mode) const;
+    // The day is over and what the pane shows is its close: the shown series reaches the last
+    // minute and the day's figures came after the last minute had. Until then the host keeps
+    // asking, also past the close.
+    bool showsClosedDay() const;
 
     gfx::Rect rtL2tech;
     int techtype { kDDX };
@@ -51,4 +63,8 @@ private:
     void layoutPanes(const gfx::Rect& bounds);
     // x step of the Level-2 series: the pane width over the minutes of the stock's day.
     float seriesStep(const gfx::Rect& r) const;
+    bool dayComplete() const;
+
+    // The day's figures held were answered once the day's minutes were all held.
+    bool m_figuresAtClose { false };
 };

@@ -52,8 +52,11 @@ void MinuteViewController::processRefresh(bool full)
     const char* c = code.c_str();
     const SecurityStatic* record = e.securitystaticlist.get();
 
-    // A complete day: only the panels' own single requests.
-    if (!full && record && e.stk_minute && int(e.stk_minute->mins.size()) >= MinuteView::minutesOfDay()) {
+    // A complete day: only the panels' own single requests. The capital-flow page goes on until
+    // what it shows is the close: its series and figures may have been left behind the minutes
+    // (a pane switched, the page covered, a connection down across the close).
+    const bool dayComplete = record && e.stk_minute && int(e.stk_minute->mins.size()) >= MinuteView::minutesOfDay();
+    if (!full && dayComplete && (!capital || l2C->l2minuteView->showsClosedDay())) {
         if (book && !e.buyselldata)
             e.requestBuySell(c);
         if (ticks)
