@@ -7,7 +7,7 @@
 #include "Market/Tech/CMA.h"
 #include "Market/Tech/KLineIndicators.h"
 #include "tests/MarketEngine/FakeNet.h"
-#include "tests/MarketKline/KeptLog.h"
+#include "tests/Support/KeptLog.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Market/Tech/CMA.h"
 #include "Market/Tech/KLineIndicators.h"
 #include "Socket/Socket.h"
-#include "tests/MarketKline/KeptLog.h"
+#include "tests/Support/KeptLog.h"
 #include "tests/Support/KlineServerThread.h"
 #include "tests/Support/NetThread.h"
 #include "tests/Support/Patience.h"
