@@ -33,6 +33,12 @@ void MarketService::handle(uint16_t datatype, Handler handler)
     m_handlers[datatype] = std::move(handler);
 }
 
+MarketService::Handler MarketService::handlerOf(uint16_t datatype) const
+{
+    const auto at = m_handlers.find(datatype);
+    return at == m_handlers.end() ? Handler {} : at->second;
+}
+
 std::vector<uint8_t> MarketService::frameAnswer(uint8_t tag, uint16_t datatype, std::span<const uint8_t> payload,
                                                 bool compressed)
 {

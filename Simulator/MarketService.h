@@ -40,6 +40,8 @@ public:
 
     const char* name() const override { return m_name; }
     void handle(uint16_t datatype, Handler handler);
+    // The handler of a type (empty when none), for one that stands in front of it.
+    Handler handlerOf(uint16_t datatype) const;
 
     // An answer packet carrying the request's tag byte back; empty (and logged) when the payload
     // is longer than the client can read.

@@ -15,6 +15,12 @@ using expand::kMinuteType;
 using expand::kMinuteValueType;
 constexpr uint16_t kCompressed = 2;
 constexpr size_t kHeaderSize = 7;
+constexpr int32_t kFailed = -1;
+
+uint16_t recordsOrZero(int32_t records)
+{
+    return records > 0 ? static_cast<uint16_t>(records) : 0;
+}
 
 struct PacketHeader {
     uint8_t tag { 0 };
@@ -183,62 +189,60 @@ bool fastBar(BitStream& bs, RecordBits& bits, const KLineBar& ref, bool minuteDa
     return true;
 }
 
-} // namespace
-
-uint16_t ExpandMinData(const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity)
+int32_t expandMinutes2201(const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity)
 {
     fnd::ByteReader r(packet, length);
     PacketHeader h;
     if (!readHeader(r, length, kMinuteType, h) || h.payload <= 34)
-        return 0;
+        return kFailed;
     const uint8_t* head = r.cursor();
     r.skip(20);
     MinuteBody body;
     if (!readMinuteBody(r, h.payload - 20u, body))
-        return 0;
+        return kFailed;
     const uint32_t records = uint32_t { body.n1 } + body.n2;
     if (!fits(records * 16 + 27, capacity, out))
-        return 0;
+        return kFailed;
     writeHeader(out, h.tag, kMinuteType, records * 16 + 20);
     std::memcpy(out + kHeaderSize, head, 20);
-    return expandMinutes(body, false, out + 27, false) ? static_cast<uint16_t>(records) : 0;
+    return expandMinutes(body, false, out + 27, false) ? int32_t(records) : kFailed;
 }
 
-uint16_t NewExpandMinData(const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity)
+int32_t expandMinutes2942(const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity)
 {
     fnd::ByteReader r(packet, length);
     PacketHeader h;
     if (!readHeader(r, length, kMinuteValueType, h) || h.payload <= 21)
-        return 0;
+        return kFailed;
     const uint8_t* head = r.cursor();
     const bool interest = head[0] != 0;
     r.skip(7);
     MinuteBody body;
     if (!readMinuteBody(r, h.payload - 7u, body))
-        return 0;
+        return kFailed;
     const uint32_t records = uint32_t { body.n1 } + body.n2;
     const uint32_t size = interest ? 20 : 16;
     if (!fits(records * size + 14, capacity, out))
-        return 0;
+        return kFailed;
     writeHeader(out, h.tag, kMinuteValueType, records * size + 7);
     std::memcpy(out + kHeaderSize, head, 7);
     out[kHeaderSize] = interest ? 1 : 0; // the parser reads the open interest only for a 1
-    return expandMinutes(body, interest, out + 14, true) ? static_cast<uint16_t>(records) : 0;
+    return expandMinutes(body, interest, out + 14, true) ? int32_t(records) : kFailed;
 }
 
-uint16_t NewExpandKLineData(const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity)
+int32_t expandBars(const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity)
 {
     fnd::ByteReader r(packet, length);
     PacketHeader h;
     if (!readHeader(r, length, kKlineType, h) || h.payload < 7)
-        return 0;
+        return kFailed;
     const bool interest = r.u8() != 0;
     r.skip(2);
     const uint16_t n = r.u16();
     const uint8_t period = r.u8();
     const uint32_t barSize = interest ? 32 : 28;
     if (!r.ok() || !fits(n * barSize + 10, capacity, out))
-        return 0;
+        return kFailed;
 
     int32_t step = 0;
     switch (period) {
@@ -276,7 +280,7 @@ uint16_t NewExpandKLineData(const uint8_t* packet, size_t length, uint8_t* out, 
                 bar.interest = DecodeData(bs, ref.interest, 0);
             if (GetStatus(bs) != kStatusOk) {
                 std::printf("%s", GetStatusDesc(GetStatus(bs)));
-                return 0;
+                return kFailed;
             }
         }
         w = put32(w, bar.date);
@@ -294,4 +298,35 @@ uint16_t NewExpandKLineData(const uint8_t* packet, size_t length, uint8_t* out, 
     out[7] = interest ? 1 : 0; // the parser reads the open interest only for a 1
     std::memcpy(out + 8, &n, 2);
     return n;
+}
+
+} // namespace
+
+uint16_t ExpandMinData(const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity)
+{
+    return recordsOrZero(expandMinutes2201(packet, length, out, capacity));
+}
+
+uint16_t NewExpandMinData(const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity)
+{
+    return recordsOrZero(expandMinutes2942(packet, length, out, capacity));
+}
+
+uint16_t NewExpandKLineData(const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity)
+{
+    return recordsOrZero(expandBars(packet, length, out, capacity));
+}
+
+int32_t ExpandAnswer(const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity)
+{
+    if (!packet || length < kHeaderSize)
+        return kFailed;
+    uint16_t type = 0;
+    std::memcpy(&type, packet + 1, 2);
+    switch (type) {
+    case kMinuteType: return expandMinutes2201(packet, length, out, capacity);
+    case kMinuteValueType: return expandMinutes2942(packet, length, out, capacity);
+    case kKlineType: return expandBars(packet, length, out, capacity);
+    default: return kFailed;
+    }
 }

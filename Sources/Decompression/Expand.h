@@ -19,3 +19,9 @@ constexpr uint16_t kKlineType = 2944;
 uint16_t ExpandMinData(const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity);
 uint16_t NewExpandMinData(const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity);
 uint16_t NewExpandKLineData(const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity);
+
+// Any of the three by the packet's data type, telling an answer of no records from a failure,
+// which the count above cannot: the records written (0 for an answer that carries none, whose
+// plain packet is written too), or -1 when no plain packet could be made (the capacity then
+// tells the size needed when that was the cause).
+int32_t ExpandAnswer(const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity);

@@ -32,6 +32,18 @@ inline void FuzzExpander(uint16_t (*expander)(const uint8_t*, size_t, uint8_t*, 
     const uint16_t records = expander(packet.data(), packet.size(), out.data(), capacity);
     if (records != 0 && capacity != given)
         __builtin_trap();
+    // The same packet through ExpandAnswer, which tells no records from a failure: it agrees with
+    // the count, and what it calls expanded is a whole plain packet within the capacity.
+    std::vector<uint8_t> plain(given);
+    uint16_t room = given;
+    const int32_t told = ExpandAnswer(packet.data(), packet.size(), plain.data(), room);
+    if (told != (records > 0 ? int32_t(records) : told) || (records == 0 && told > 0))
+        __builtin_trap();
+    if (told >= 0) {
+        const size_t length = size_t(plain[5] | plain[6] << 8);
+        if (room != given || length + 7 > given || plain[3] != 0 || (told == 0 && records != 0))
+            __builtin_trap();
+    }
 }
 
 // The expanders print a failure's status to standard output; keep the fuzzer's log readable.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -312,6 +313,73 @@ TEST(NewExpandKLineData, BadDateCodeFails)
     testing::internal::CaptureStdout();
     EXPECT_EQ(Expand(NewExpandKLineData, p).result, 0);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "expand min date error");
+}
+
+// Answers without records, as a server sends a history page before the oldest bar: a plain packet
+// that says so, told apart from a broken stream, which the expanders' count (0 either way)
+// cannot do.
+TEST(ExpandAnswer, NoRecordsIsAnAnswerABrokenStreamAFailure)
+{
+    const std::vector<uint8_t> table { 0x00, 0x00, 0x01, 0x00, 0xA2, 0x03, 0x6A, 0x04 }; // 0930-1130
+    std::vector<uint8_t> minutes { 0x05, 0x99, 0x08, 0x02, 0x00, 35, 0x00 };
+    minutes.insert(minutes.end(), 20, 0x11);
+    minutes.insert(minutes.end(), { 0, 0, 0, 0, 1, 8 });
+    minutes.insert(minutes.end(), table.begin(), table.end());
+    minutes.push_back(0);
+    std::vector<uint8_t> values { 0x07, 0x7E, 0x0B, 0x02, 0x00, 22, 0x00, 0x01, 2, 3, 4, 5, 6, 7, 0, 0, 0, 0, 1, 8 };
+    values.insert(values.end(), table.begin(), table.end());
+    values.push_back(0);
+    std::vector<uint8_t> badDate = Packet(kKLine2944Interest);
+    badDate[13] = (badDate[13] & ~3) | 1;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> packet;
+        int32_t records;
+        int plainPayload; // -1: none written
+    };
+    const Case cases[] = {
+        { "month bars: none", { 0x0B, 0x80, 0x0B, 0x02, 0x00, 10, 0x00, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0 }, 0, 3 },
+        { "5-minute bars with open interest: none, one byte of stream",
+          { 0x0B, 0x80, 0x0B, 0x02, 0x00, 7, 0x00, 1, 0, 0, 0, 0, 2, 0 }, 0, 3 },
+        { "minutes: none", minutes, 0, 20 },
+        { "minute values: none", values, 0, 7 },
+        { "two day bars", Packet(kKLine2944), 2, 2 * 28 + 3 },
+        { "a bar whose date code is bad", badDate, -1, -1 },
+        { "two bars announced, a stream of one byte", { 0x0B, 0x80, 0x0B, 0x02, 0x00, 7, 0x00, 0, 0, 0, 2, 0, 7, 0 },
+          -1, -1 },
+        { "no bars and no stream", { 0x0B, 0x80, 0x0B, 0x02, 0x00, 6, 0x00, 0, 0, 0, 0, 0, 9 }, -1, -1 },
+        { "a type that is never compressed", { 0x0B, 0x9B, 0x08, 0x02, 0x00, 0, 0 }, -1, -1 },
+    };
+    testing::internal::CaptureStdout();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> out(10240, 0xCC);
+        uint16_t capacity = 10240;
+        EXPECT_EQ(ExpandAnswer(c.packet.data(), c.packet.size(), out.data(), capacity), c.records);
+        EXPECT_EQ(capacity, 10240);
+        if (c.plainPayload >= 0) {
+            EXPECT_EQ(out[0], c.packet[0]);
+            EXPECT_EQ(out[1] | out[2] << 8, c.packet[1] | c.packet[2] << 8);
+            EXPECT_EQ(out[3], 0) << "plain";
+            EXPECT_EQ(out[5] | out[6] << 8, c.plainPayload);
+        }
+        // The count of each expander stays 0 for both.
+        const uint16_t type = uint16_t(c.packet[1] | c.packet[2] << 8);
+        Expander expander = type == 2201 ? ExpandMinData : type == 2942 ? NewExpandMinData : NewExpandKLineData;
+        capacity = 10240;
+        EXPECT_EQ(expander(c.packet.data(), c.packet.size(), out.data(), capacity), uint16_t(std::max(c.records, 0)));
+    }
+    testing::internal::GetCapturedStdout();
+    // The bars' count of an empty K-line answer is 0 in its plain packet.
+    std::vector<uint8_t> out(16, 0xCC);
+    uint16_t capacity = 10;
+    const std::vector<uint8_t>& empty = cases[0].packet;
+    EXPECT_EQ(ExpandAnswer(empty.data(), empty.size(), out.data(), capacity), 0);
+    EXPECT_EQ(out[7], 0);
+    EXPECT_EQ(out[8] | out[9] << 8, 0);
+    capacity = 9;
+    EXPECT_EQ(ExpandAnswer(empty.data(), empty.size(), out.data(), capacity), -1);
+    EXPECT_EQ(capacity, 10) << "the size it needs";
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "Market/Tech/CMA.h"
 #include "Graphics/Recording.h"
 #include "Simulator/MarketData.h"
+#include "Socket/Socket.h"
 #include "UI/Application.h"
 #include "UI/Button.h"
 #include "Graphics/Context.h"
@@ -31,10 +32,14 @@
 #include "UI/ScrollView.h"
 #include "tests/Support/SimShellFixture.h"
 #include "tests/Support/ChartGestures.h"
+#include "tests/Support/KeptLog.h"
 #include "tests/Support/Patience.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -482,4 +487,79 @@ TEST_F(KLineLandscapeEndToEnd, HourBarsLeftOpenAcrossTheLunchBreakEqualAFreshLoa
         EXPECT_EQ(held.vol, fresh.vol);
         EXPECT_EQ(held.amount, fresh.amount);
     }
+}
+
+namespace {
+
+std::atomic<int> historyPagesSent { 0 };
+
+// The socket layer's send, counting the history pages (K-line requests with a date) handed to it.
+int countingSend(const uint8_t* data, int length)
+{
+    for (int at = 0; at + 7 <= length;) {
+        const int type = data[at + 1] | data[at + 2] << 8, payload = data[at + 5] | data[at + 6] << 8;
+        const int end = at + 7 + payload;
+        if (end > length)
+            break;
+        if (type == 2944 && payload >= 6 && (data[end - 6] | data[end - 5] | data[end - 4] | data[end - 3]))
+            ++historyPagesSent;
+        at = end;
+    }
+    return defaultNetSocketCalls().SendNetAsk(data, length);
+}
+
+} // namespace
+
+// A stock's month bars sideways: qel-sim holds fewer months than the chart's load, so the first
+// ◀ asks for the page before the oldest and gets none (compressed, as the server sends it). No
+// failure is logged, the ◀ taps that follow ask for nothing, and the chart stays as it was.
+TEST_F(KLineLandscapeEndToEnd, MonthBarsSteppedPastTheOldestAskOnceAndLogNoFailure)
+{
+    DataEngine& engine = DataEngine::Instance();
+    NetSocketCalls calls = defaultNetSocketCalls();
+    calls.SendNetAsk = countingSend;
+    engine.setNetSocketCalls(calls);
+    historyPagesSent = 0;
+    KeptLog log;
+    ASSERT_TRUE(startShell()) << sim.errors();
+    base::RunLoop& loop = base::RunLoop::main();
+    KLineHorizontalViewControlller* landscape = turnStockSideways("SH600103");
+    ASSERT_NE(landscape, nullptr);
+    host.step();
+    ui::Button* months = tagged(*landscape->customtoolbar->scrollViews().front(), periodItem(kCycleMonth));
+    ASSERT_NE(months, nullptr);
+    auto settled = [&] {
+        return loop.runUntil([&] { return engine.requestObserver.empty() && !engine.isbusy && engine.klineAnswersAwaited() == 0; },
+                             testing_support::kPatienceSeconds);
+    };
+    // The unturned window's width ends before the item: pressed directly.
+    months->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    ASSERT_TRUE(loop.runUntil([&] { return engine.kline_type == kCycleMonth && !engine.stk_kline.empty(); },
+                              testing_support::kPatienceSeconds));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(landscape->klineView->getCycleName(), std::string("月K线"));
+    host.step();
+    std::vector<int> held;
+    for (const KLineItem& bar : engine.stk_kline)
+        held.push_back(bar.date);
+    ASSERT_LT(held.size(), size_t(kKLineChartBars)) << "every month the server has";
+    const int firstDrawn = landscape->klineView->firstDrawnIndex();
+    ASSERT_EQ(historyPagesSent, 0);
+
+    // The unturned window's width ends before the arrow: pressed and lifted directly.
+    for (int tap = 0; tap < 8; ++tap) {
+        SCOPED_TRACE(tap);
+        landscape->prevPage->sendActionsForControlEvents(ui::ControlEventTouchDown);
+        landscape->prevPage->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+        ASSERT_TRUE(settled());
+        host.step();
+    }
+    EXPECT_EQ(historyPagesSent, 1) << "the first step asks, the empty page ends it";
+    EXPECT_EQ(log.count("解压失败"), 0);
+    std::vector<int> after;
+    for (const KLineItem& bar : engine.stk_kline)
+        after.push_back(bar.date);
+    EXPECT_EQ(after, held) << "the chart unchanged";
+    EXPECT_EQ(landscape->klineView->firstDrawnIndex(), firstDrawn);
+    EXPECT_EQ(stopShell(), 0);
 }

@@ -7,10 +7,13 @@
 #include "Market/Tech/CMA.h"
 #include "Market/Tech/KLineIndicators.h"
 #include "tests/MarketEngine/FakeNet.h"
+#include "tests/Support/KeptLog.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 namespace {
 
@@ -93,6 +96,13 @@ protected:
         Bytes packet { uint8_t((engine.__ctag & 0x3F) | (tagKind << 6)), 0x80, 0x0B, 0x00, 0x00,
                        uint8_t(payload.size()), uint8_t(payload.size() >> 8) };
         packet.insert(packet.end(), payload.begin(), payload.end());
+        engine.procResponse(packet.data(), int(packet.size()), nullptr);
+    }
+    // The same compressed, as qel-sim sends an answer without bars: no bar in the bit stream.
+    void deliverCompressedEmpty(int tagKind, int period)
+    {
+        const Bytes packet { uint8_t((engine.__ctag & 0x3F) | (tagKind << 6)), 0x80, 0x0B, 0x02, 0x00, 10, 0,
+                             0, 0, 0, 0, 0, uint8_t(period), 0, 0, 0, 0 };
         engine.procResponse(packet.data(), int(packet.size()), nullptr);
     }
     // The number of bars the last request sent asks for, and its date.
@@ -602,4 +612,161 @@ TEST_F(Kline, ASeriesPastItsBoundLoadsAfreshOnceTheConnectionIsBack)
     engine.requestMargKline(1, 2);
     deliver(answerOf({ 20261203, 20261204 }), 0);
     EXPECT_EQ(engine.stk_kline.size(), 4u);
+}
+
+namespace {
+
+// The system log's lines kept while a case runs.
+class KlineLogged : public Kline {
+protected:
+    int logged(const std::string& text) const { return log.count(text); }
+    void clearLog() { log.clear(); }
+    KeptLog log;
+
+    // History pages the engine has handed to the socket layer: K-line requests with a date.
+    static int pagesSent()
+    {
+        int pages = 0;
+        for (const Bytes& b : FakeNet::current().sent)
+            if (b.size() > 7 && (b[1] | b[2] << 8) == 2944 && b[b.size() - 6] | b[b.size() - 5] | b[b.size() - 4] | b[b.size() - 3])
+                ++pages;
+        return pages;
+    }
+};
+
+std::vector<int> months(int from, int count)
+{
+    std::vector<int> out;
+    for (int i = 0; i < count; ++i) {
+        const int m = from % 100 - 1 + i;
+        out.push_back((from / 100 + m / 12) * 100 + m % 12 + 1);
+    }
+    for (int& d : out)
+        d = d * 100 + 28;
+    return out;
+}
+
+} // namespace
+
+// The month chart holds every month the server has; paging back past the oldest brings a page of
+// no bars, compressed as qel-sim sends it: an empty answer, not a broken stream. The history ends
+// there: no page is asked again until a fresh load, while refreshes go on.
+TEST_F(KlineLogged, AnEmptyPageEndsTheHistoryWithoutAFailure)
+{
+    holdStatic("SH600103");
+    const std::vector<int> held = months(202406, 30);
+    engine.requestKline("SH600103", kCycleMonth, 0, 100);
+    deliver(answerOf(held), 1);
+    ASSERT_EQ(dates(), held);
+
+    engine.requestMargKline(0, 100);
+    EXPECT_EQ(pagesSent(), 1);
+    deliverCompressedEmpty(1, kCycleMonth);
+    EXPECT_EQ(dates(), held) << "the chart unchanged";
+    EXPECT_EQ(engine.klineAnswersAwaited(), 0u);
+    EXPECT_EQ(logged("解压失败"), 0);
+    EXPECT_EQ(logged("--K线历史已到最早--"), 1);
+    for (int tap = 0; tap < 5; ++tap)
+        engine.requestMargKline(0, 100);
+    EXPECT_EQ(pagesSent(), 1) << "no page asked after the empty one";
+
+    const size_t sent = FakeNet::current().sent.size();
+    engine.requestMargKline(1, engine.klineRefreshCount());
+    EXPECT_EQ(FakeNet::current().sent.size(), sent + 1) << "the refresh still goes out";
+    deliver(answerOf({ held.back() }, { 3, 4, 3, 9, 7, 8 }), 1);
+    EXPECT_EQ(engine.stk_kline.back().close, 9);
+
+    // A broken stream is still one, and says so.
+    engine.requestMargKline(1, engine.klineRefreshCount());
+    const Bytes broken { uint8_t((engine.__ctag & 0x3F) | (1 << 6)), 0x80, 0x0B, 0x02, 0x00, 7, 0,
+                         0, 0, 0, 1, 0, uint8_t(kCycleMonth), 0x02 };
+    testing::internal::CaptureStdout();
+    engine.procResponse(broken.data(), int(broken.size()), nullptr);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(logged("--忽略K线数据: 解压失败--"), 1);
+    EXPECT_EQ(engine.stk_kline.size(), held.size());
+
+    // A fresh load, or another period, may page back again.
+    engine.requestKline("SH600103", kCycleWeek, 0, 100);
+    deliver(answerOf({ 20261204, 20261211 }), 1);
+    engine.requestMargKline(0, 100);
+    EXPECT_EQ(pagesSent(), 2);
+    deliverCompressedEmpty(1, kCycleWeek);
+    engine.requestMargKline(0, 100);
+    EXPECT_EQ(pagesSent(), 2);
+    engine.clearKlineData();
+    engine.requestKline("SH600103", kCycleWeek, 0, 100);
+    deliver(answerOf({ 20261204, 20261211 }), 1);
+    engine.requestMargKline(0, 100);
+    EXPECT_EQ(pagesSent(), 3);
+    // An answer of no payload to a page says the same.
+    deliver({}, 1);
+    engine.requestMargKline(0, 100);
+    EXPECT_EQ(pagesSent(), 3);
+    EXPECT_EQ(logged("解压失败"), 1);
+}
+
+// The server dropped one request's answer; the requests asked after it are answered in order. No
+// answer is taken for a request whose answer it cannot be: the bars of a history page are no
+// newer than the oldest bar held when it was asked, a refresh's newest bar no older. So the
+// page asked again takes the page, the refresh its own answer, and the chart is what the answers
+// make it, minute bars across the year's turn included.
+TEST_F(KlineLogged, ALostAnswerLeavesNoLaterOneTakenForTheWrongRequest)
+{
+    const int dec31a = packed(14, 55, 31, 12), dec31 = packed(15, 0, 31, 12);
+    const int jan2a = packed(9, 35, 2, 1), jan2b = packed(9, 40, 2, 1), jan2c = packed(9, 45, 2, 1);
+    struct Case {
+        const char* what;
+        int period, tagKind;
+        std::vector<int> loaded, page, refresh, after;
+        // The lost request: a page (then the page asked again, then a refresh) or a refresh (then a
+        // page, then the refresh asked again).
+        bool pageLost;
+    };
+    const std::vector<int> five = fiveMinuteBars(55, 4), older = fiveMinuteBars(45, 2);
+    const std::vector<int> newer = fiveMinuteBars(70, 2);
+    auto join = [](std::vector<int> a, const std::vector<int>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<int> fiveAfter = join(join(older, five), { newer.back() });
+    const Case cases[] = {
+        { "5 minutes, a page lost", kCycleMin5, 2, five, older, newer, fiveAfter, true },
+        { "5 minutes, a refresh lost", kCycleMin5, 2, five, older, newer, fiveAfter, false },
+        { "5 minutes over the year's turn, a page lost", kCycleMin5, 2, { jan2a, jan2b }, { dec31a, dec31 },
+          { jan2b, jan2c }, { dec31a, dec31, jan2a, jan2b, jan2c }, true },
+        { "5 minutes over the year's turn, a refresh lost", kCycleMin5, 2, { jan2a, jan2b }, { dec31a, dec31 },
+          { jan2b, jan2c }, { dec31a, dec31, jan2a, jan2b, jan2c }, false },
+        { "month bars, a page lost", kCycleMonth, 1, months(202501, 24), months(202411, 2),
+          { 20261228, 20270128 }, join(months(202411, 26), { 20270128 }), true },
+        { "month bars, a refresh lost", kCycleMonth, 1, months(202501, 24), months(202411, 2),
+          { 20261228, 20270128 }, join(months(202411, 26), { 20270128 }), false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearLog();
+        holdStatic("SH600103");
+        engine.requestKline("SH600103", int8_t(c.period), 0, 100);
+        deliver(answerOf(c.loaded), c.tagKind);
+        ASSERT_EQ(dates(), c.loaded);
+        // Each request asks for the two bars its answer brings, so the count tells none apart.
+        if (c.pageLost) {
+            engine.requestMargKline(0, 2);  // its answer never comes
+            engine.requestMargKline(0, 2);
+            deliver(answerOf(c.page), c.tagKind);
+            engine.requestMargKline(1, 2);
+            deliver(answerOf(c.refresh, { 3, 4, 3, 9, 7, 8 }), c.tagKind);
+        } else {
+            engine.requestMargKline(1, 2);  // its answer never comes
+            engine.requestMargKline(0, 2);
+            engine.requestMargKline(1, 2);
+            deliver(answerOf(c.page), c.tagKind);
+            deliver(answerOf(c.refresh, { 3, 4, 3, 9, 7, 8 }), c.tagKind);
+        }
+        EXPECT_EQ(dates(), c.after);
+        EXPECT_EQ(engine.stk_kline.back().close, 9) << "the refresh's figures";
+        EXPECT_EQ(engine.klineAnswersAwaited(), 0u);
+        EXPECT_EQ(logged("忽略过期"), 0);
+        expectLinked();
+    }
 }

@@ -4,6 +4,7 @@
 #include "Market/Tech/CMA.h"
 #include "Market/Tech/KLineIndicators.h"
 #include "Socket/Socket.h"
+#include "tests/Support/KeptLog.h"
 #include "tests/Support/KlineServerThread.h"
 #include "tests/Support/NetThread.h"
 #include "tests/Support/Patience.h"
@@ -11,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -181,4 +185,60 @@ TEST_F(KlineEndToEnd, HourBarsOfTodayFollowTheTradingMinutes)
         EXPECT_EQ(bar.low, std::min(low, bar.open));
     }
     EXPECT_EQ(engine.stk_kline[0].open, market.quote(stock).open) << "the day's open, not yesterday's close";
+}
+
+namespace {
+
+std::atomic<int> historyPagesSent { 0 };
+
+// The socket layer's send, counting the history pages (K-line requests with a date) handed to it.
+int countingSend(const uint8_t* data, int length)
+{
+    for (int at = 0; at + 7 <= length;) {
+        const int type = data[at + 1] | data[at + 2] << 8, payload = data[at + 5] | data[at + 6] << 8;
+        const int end = at + 7 + payload;
+        if (end > length)
+            break;
+        if (type == 2944 && payload >= 6 && (data[end - 6] | data[end - 5] | data[end - 4] | data[end - 3]))
+            ++historyPagesSent;
+        at = end;
+    }
+    return defaultNetSocketCalls().SendNetAsk(data, length);
+}
+
+} // namespace
+
+// qel-sim holds fewer months than a month chart's load: the chart holds them all, and the page
+// asked before the oldest comes back as the compressed form of no bars. That is an empty answer,
+// not a broken stream: nothing is logged as a failure, the chart stays as it was, and the steps
+// back that follow ask for no page.
+TEST_F(KlineEndToEnd, MonthChartPagedPastItsOldestBarAsksNoMore)
+{
+    NetSocketCalls calls = defaultNetSocketCalls();
+    calls.SendNetAsk = countingSend;
+    engine.setNetSocketCalls(calls);
+    historyPagesSent = 0;
+    KeptLog log;
+    const std::string code = market.security(stock).code;
+    engine.securitystaticlist = std::make_unique<SecurityStatic>();
+    engine.securitystaticlist->code = code;
+    engine.requestKline(code.c_str(), kCycleMonth, 0, 100);
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return engine.stk_klineHeld && engine.klineAnswersAwaited() == 0; },
+                                               testing_support::kPatienceSeconds));
+    const size_t months = engine.stk_kline.size();
+    ASSERT_GT(months, 12u);
+    ASSERT_LT(months, 100u) << "the server's every month";
+    const int oldest = engine.stk_kline.front().date;
+
+    for (int step = 0; step < 10; ++step) {
+        engine.requestMargKline(0, 60);  // a step back, as the chart asks
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return engine.klineAnswersAwaited() == 0; },
+                                                   testing_support::kPatienceSeconds));
+    }
+    EXPECT_EQ(historyPagesSent, 1) << "no page after the empty one";
+    EXPECT_EQ(log.count("解压失败"), 0);
+    EXPECT_EQ(log.count("--K线历史已到最早--"), 1);
+    EXPECT_EQ(engine.stk_kline.size(), months);
+    EXPECT_EQ(engine.stk_kline.front().date, oldest);
+    engine.setNetSocketCalls(defaultNetSocketCalls());
 }

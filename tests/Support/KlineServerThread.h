@@ -6,6 +6,7 @@
 #include "Simulator/Listener.h"
 #include "Simulator/MarketData.h"
 #include "Simulator/MarketService.h"
+#include "Simulator/MarketTypes.h"
 #include "Simulator/SessionClock.h"
 #include "Simulator/SimLog.h"
 #include "Core/RunLoop.h"
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 
 namespace testing_support {
@@ -43,6 +45,17 @@ public:
             clock->minutesOpen();
         }
         sim::addKlineAnswers(service, market, clock);
+        // History pages (K-line requests with a date) go unanswered while some are to be dropped.
+        service.handle(sim::datatype::kKline, [this, answer = service.handlerOf(sim::datatype::kKline)](
+                                                  sim::Connection& connection, const sim::MarketService::Request& request) {
+            const std::span<const uint8_t>& p = request.payload;
+            const bool page = p.size() >= 6 && (p[p.size() - 6] | p[p.size() - 5] | p[p.size() - 4] | p[p.size() - 3]);
+            if (page && pagesToDrop > 0) {
+                --pagesToDrop;
+                return;
+            }
+            answer(connection, request);
+        });
         if (!listener.listen(0))
             return false;
         server = std::thread([this] {
@@ -132,6 +145,8 @@ public:
             if (sim::Connection* c = listener.connection(id))
                 c->send(kGarbage, sizeof kGarbage);
     }
+    // The next history page asked for is not answered, as by a server that lost it.
+    void dropNextPage() { ++pagesToDrop; }
     // Back to the session minute start() was given.
     void rewindToOpening() { stepped = 0; }
 
@@ -141,6 +156,7 @@ public:
 
 private:
     std::atomic<int> stepped { 0 };
+    std::atomic<int> pagesToDrop { 0 };
     std::shared_ptr<sim::SessionClock> clock;
     sim::EventLoop loop;
     sim::MarketService service;

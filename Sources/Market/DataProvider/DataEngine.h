@@ -303,8 +303,8 @@ private:
     bool isOpenSecurity(const std::string& code) const;  // the stock's or the product's shown
     void dropMissingRecord(const Answer& answer, int currentId);
     bool expandAnswer(const Answer& answer, const uint8_t*& payload, int& length);
-    // The expander of a compressed answer's type: records written, 0 on failure (capacity then
-    // tells the size it needed when that was the cause).
+    // The expander of a compressed answer's type: records written (0 for an answer without any),
+    // -1 on failure (capacity then tells the size it needed when that was the cause).
     static int expandPacket(int datatype, const uint8_t* packet, size_t length, uint8_t* out, uint16_t& capacity);
     void dropCorruptStream();
     // An incremental K-line answer applied as the answer to a history page asked for the bars
@@ -312,6 +312,12 @@ private:
     // bars. True when a refresh answer was left unapplied and a full chart's worth is to be asked.
     bool applyMargKline(const uint8_t* payload, int length, const char* period, KlineAsk ask, int asked);
     void mergeHistory(KLineSeries& answer, int askedDate);
+    // Whether a K-line answer (its tag byte, its bars, the date of its newest; 0: none) can be the
+    // answer of a request out with that detail.
+    bool klineAnswerFits(int tag, int count, int32_t newest, bool whole, const SeriesAsks::Detail& asked) const;
+    // An empty page said no bar is older than this one (0: none said): no page is asked before it.
+    int32_t klineHistoryEnd { 0 };
+    void endKlineHistory(int32_t askedDate);
     bool mergeRefresh(KLineSeries& answer, int asked);
     // The minutes the open security trades, which the minute bars are counted in.
     const TradingSession& klineSession() const;

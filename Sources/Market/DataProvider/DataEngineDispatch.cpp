@@ -31,7 +31,6 @@ constexpr int kCompressedAttribute = 2;
 // A K-line bar on the wire, its open-interest field, and the period class of minute bars.
 constexpr int kKlineBarSize = 28;
 constexpr int kKlinePositionSize = 4;
-constexpr int kKlineMinuteClass = 2;
 constexpr int kExpandCapacity = 10240;
 
 // Their pending entries are cleared by their own rules, not on arrival.
@@ -108,7 +107,8 @@ bool DataEngine::isStale(const Answer& answer, int currentId) const
 }
 
 // An expander that fails leaves an incomplete packet, which is never parsed. One that reports a
-// larger need gets one more try with a buffer of that size.
+// larger need gets one more try with a buffer of that size. An answer of no records is no failure:
+// its plain packet says so.
 bool DataEngine::expandAnswer(const Answer& answer, const uint8_t*& payload, int& length)
 {
     payload = answer.payload;
@@ -122,7 +122,7 @@ bool DataEngine::expandAnswer(const Answer& answer, const uint8_t*& payload, int
         const uint16_t given = capacity;
         const int records = expandPacket(answer.datatype, answer.packet, size_t(kHeaderSize + answer.length),
                                          expandBuffer.data(), capacity);
-        if (records > 0) {
+        if (records >= 0) {
             const int expanded = expandBuffer[5] | (expandBuffer[6] << 8);
             if (expanded + kHeaderSize > given)
                 break;
@@ -451,8 +451,7 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
 
     case kKline: {
         // The answer's tag kind is its period class; the request it answers is the oldest out that
-        // it can be the answer of: the same tag, no more bars than asked for, and for a history page
-        // only bars older than the one it was asked before. Those before it lost their answers.
+        // it can be the answer of (klineAnswerFits). Those before it lost their answers.
         const bool current = a.id == currentId;
         const bool readable = a.length > 0 && current && expandAnswer(a, payload, length);
         int count = -1;
@@ -465,16 +464,11 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         }
         const int tag = (a.kind << 6) | a.id;
         const SeriesAsks::Verdict asked = klineAsks.answeredBy(
-            [&](bool whole, const SeriesAsks::Detail& d) {
-                if (d.tag >= 0 && d.tag != tag)
-                    return false;
-                if (count > 0 && d.most > 0 && count > d.most)
-                    return false;
-                // Minute dates carry no year: only day, week and month pages are told by their dates.
-                return whole || d.kind != int32_t(KlineAsk::History) || d.value == 0 || newest == 0 ||
-                       a.kind == kKlineMinuteClass || newest < d.value;
-            },
+            [&](bool whole, const SeriesAsks::Detail& d) { return klineAnswerFits(tag, count, newest, whole, d); },
             SIZE_MAX);
+        const bool page = asked.form == SeriesAsks::Form::From && KlineAsk(asked.detail.kind) == KlineAsk::History;
+        if (a.length == 0 && current && page)
+            endKlineHistory(asked.detail.value);
         if (a.length == 0 || isStale(a, currentId) || !readable)
             break;
         if (asked.form == SeriesAsks::Form::Obsolete) {
@@ -617,14 +611,14 @@ int DataEngine::expandPacket(int datatype, const uint8_t* packet, size_t length,
 {
 #if QEL_HAS_EXPANDERS
     switch (datatype) {
-    case marketcmd::kMinute: return ExpandMinData(packet, length, out, capacity);
-    case marketcmd::kSecurityMinValue: return NewExpandMinData(packet, length, out, capacity);
-    case marketcmd::kKline: return NewExpandKLineData(packet, length, out, capacity);
-    default: return 0;
+    case marketcmd::kMinute:
+    case marketcmd::kSecurityMinValue:
+    case marketcmd::kKline: return ExpandAnswer(packet, length, out, capacity);
+    default: return -1;
     }
 #else
     (void)packet, (void)length, (void)out, (void)capacity;
     base::log::system("--无解压程序: 类型%d--", datatype);
-    return 0;
+    return -1;
 #endif
 }

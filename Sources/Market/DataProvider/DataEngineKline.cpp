@@ -64,10 +64,26 @@ int64_t dayNumber(int date)
     return era * 146097 + doe - 719468;
 }
 
-bool hasMinuteDates(int period) { return tagKindOfPeriod(period) == 2; }
+constexpr int kMinuteTagKind = 2;
+
+bool hasMinuteDates(int period) { return tagKindOfPeriod(period) == kMinuteTagKind; }
 
 // Month and day of a packed minute time, in their order.
 int monthDay(int date) { return (date >> 11) & 0x1FF; }
+
+// Whether bar date a is not later than b. Minute dates carry no year: of two days the later is
+// the one less than half a year ahead, around the year's turn, as no chart spans half a year of
+// minute bars.
+bool dateNotAfter(bool minuteDates, int32_t a, int32_t b)
+{
+    if (!minuteDates)
+        return a <= b;
+    constexpr int kYearDays = 12 * 32;
+    const int dayA = monthDay(a), dayB = monthDay(b);
+    if (dayA == dayB)
+        return (a & 0x7FF) <= (b & 0x7FF);
+    return ((dayB - dayA) % kYearDays + kYearDays) % kYearDays < kYearDays / 2;
+}
 
 // Which bar of the period a date falls in, in the order of the bars: bars of one key are one
 // bar, whichever minute of it (the newest so far, or its end) labels them. A minute bar of n
@@ -172,6 +188,7 @@ void DataEngine::requestKline(const char* code, int8_t type, int32_t enddate, ui
     margKLineRefreshNum = leastRefreshBars(type);
     stk_kline.clear();
     stk_klineHeld = false;
+    klineHistoryEnd = 0;
     ddxBeginDate = ddxEndDate = ddyBeginDate = ddyEndDate = ddzBeginDate = ddzEndDate = 0;
 
     const int codeSize = writeString(code, nullptr);
@@ -208,6 +225,9 @@ void DataEngine::requestMargKline(int margType, int num)
     }
     if (stk_kline.empty())
         return;
+    // An empty page said nothing is older: asking again would only bring another.
+    if (margType == 0 && klineHistoryEnd != 0 && stk_kline.front().date == klineHistoryEnd)
+        return;
     const int codeSize = writeString(code.c_str(), nullptr);
     const int payloadSize = codeSize + 7;
     if (kHeaderSize + payloadSize > kRequestCapacity) {
@@ -230,7 +250,8 @@ void DataEngine::requestMargKline(int margType, int num)
     builderTag(tagKindOfPeriod(kline_type), kKline);
     const KlineAsk ask = margType == 0 ? KlineAsk::History : KlineAsk::Refresh;
     roomIn(klineAsks).askedFrom(int32_t(stk_kline.size()), requestBlock(),
-                                { int32_t(ask), ask == KlineAsk::History ? date : num, __ctag, int32_t(count) });
+                                { int32_t(ask), ask == KlineAsk::History ? date : num, __ctag, int32_t(count),
+                                  stk_kline.front().date });
     sendRequest(buffer, kHeaderSize + payloadSize);
 }
 
@@ -289,12 +310,44 @@ const TradingSession& DataEngine::klineSession() const
                               : TradingSession::of(0, 0);
 }
 
+// A K-line answer is told by its tag byte (its period class and the security's request id), its
+// bar count (no more than asked for) and its bars' dates: a history page's are no newer than the
+// oldest bar held when it was asked, a refresh's newest no older than that. A lost answer leaves
+// its request out, and the next answer is taken only by a request it can be the answer of.
+bool DataEngine::klineAnswerFits(int tag, int count, int32_t newest, bool whole, const SeriesAsks::Detail& asked) const
+{
+    if (asked.tag >= 0 && asked.tag != tag)
+        return false;
+    if (count > 0 && asked.most > 0 && count > asked.most)
+        return false;
+    if (whole || newest == 0 || asked.oldest == 0)
+        return true;
+    const bool minuteDates = (tag >> 6) == kMinuteTagKind;
+    if (KlineAsk(asked.kind) == KlineAsk::History)
+        return dateNotAfter(minuteDates, newest, asked.oldest);
+    return dateNotAfter(minuteDates, asked.oldest, newest);
+}
+
+// The page asked before that date brought nothing: the series begins there.
+void DataEngine::endKlineHistory(int32_t askedDate)
+{
+    if (stk_kline.empty())
+        return;
+    const int32_t oldest = askedDate != 0 ? askedDate : stk_kline.front().date;
+    if (oldest != stk_kline.front().date || klineHistoryEnd == oldest)
+        return;
+    klineHistoryEnd = oldest;
+    base::log::system("--K线历史已到最早--");
+}
+
 // Older bars go in front, as they came: those not older than the oldest held bar are held
 // already. A page asked for before another date went out while the series changed under it.
 void DataEngine::mergeHistory(KLineSeries& answer, int askedDate)
 {
-    if (answer.empty())
+    if (answer.empty()) {
+        endKlineHistory(askedDate);
         return;
+    }
     const int oldest = stk_kline.front().date;
     if (askedDate != 0 && askedDate != oldest) {
         base::log::system("--忽略过期的K线历史--");
@@ -362,6 +415,7 @@ void DataEngine::clearKlineData()
 {
     stk_kline.clear();
     stk_klineHeld = false;
+    klineHistoryEnd = 0;
     margKLineRefreshNum = leastRefreshBars(kline_type);
     if (m_ktech)
         m_ktech->clear();

@@ -25,6 +25,9 @@ public:
         // entries it asked for (0: any number).
         int32_t tag { -1 };
         int32_t most { 0 };
+        // The oldest entry held when it went out (0: none), which the dates its answer carries
+        // are told against.
+        int32_t oldest { 0 };
     };
     struct Verdict {
         Form form;
