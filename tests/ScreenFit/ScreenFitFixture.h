@@ -275,10 +275,16 @@ protected:
         case screens::kKline: lookUp(stock); registry().switchCurView(screens::kKline, 0); shows = [&] { return e.hasKlineBars(); }; break;
         case screens::kSectorList: {
             keypad("54");
-            // The sector menu's own rows, not any list still filled on the way to it.
+            // The sector menu's own rows: sectors, each naming its member list. Until the sector
+            // list's answer replaces them, the screen's list shows the rows another screen's list
+            // answer left in it (it takes every list answer, shown or not), and a tap on one of
+            // those opens a stock.
             auto* sectors = dynamic_cast<MarketListViewController*>(top());
-            until([&] { return sectors && !sectors->list()->m_rows.empty(); }, 30);
-            if (sectors && !sectors->list()->m_rows.empty())
+            auto sectorRows = [&] {
+                return sectors && !sectors->list()->m_rows.empty() && sectors->list()->m_rows.front().pid > 0;
+            };
+            until(sectorRows, 30);
+            if (sectorRows())
                 tapListRow(*sectors->list(), 0);
             host.finishAnimations();
             shows = [&] { return top() == screen(screens::kSectorList) && listsFilled(); };
