@@ -371,12 +371,12 @@ void* NetThreadProc(void*)
             current.sent = 0;
             current.answerDue = false;
             if (!early.empty()) {
+                heard = true;
+                heardFrom(s);
                 if (!deliver(*context, early.data(), early.size()))
                     break;
                 early.clear();
                 strikes = 0;
-                heard = true;
-                heardFrom(s);
             }
         }
 
@@ -398,14 +398,17 @@ void* NetThreadProc(void*)
             int error = errno;
             QEL_TRACE("recv end len = %d", int(n));
             if (n > 0) {
+                // The server answers: that is settled before anyone hears the bytes, so that
+                // whoever acts on them (or a thread started after an end that cuts the delivery
+                // short) never sees the back-off of a server that answered.
+                if (!heard)
+                    heardFrom(s);
+                heard = true;
                 if (!deliver(*context, recvBuffer.data(), size_t(n)))
                     break;
                 idleDeadline = Steady::now() + idleSpan();
                 current.answerDue = false;
                 strikes = 0;
-                if (!heard)
-                    heardFrom(s);
-                heard = true;
             } else if (n == 0 || !wouldBlock(error)) {
                 if (n < 0)
                     traceError(__func__, __LINE__, error);

@@ -25,13 +25,14 @@ TEST_F(ScreenFit, EveryMarketScreenFitsItsWindow)
     }
     // The AH list, as the Hong Kong menu opens it.
     keypad("74");
+    const auto ahList = listAnswered(34);
     tapMenuRow(screens::kHKMarket, 4);
-    EXPECT_TRUE(until([&] { return listsFilled(); }, 30)) << "the AH list";
+    EXPECT_TRUE(until([&] { return top() == screen(screens::kRank) && ahList(); }, 30)) << "the AH list";
     settle();
     check("M2.AH");
     // Its figures slid under the names as a finger slides them, the first column's figures half
     // under the names' column.
-    if (auto* lists = dynamic_cast<MarketListViewController*>(host.topViewController())) {
+    if (auto* lists = dynamic_cast<MarketListViewController*>(host.topViewController()); lists && lists->list()) {
         ui::ScrollView& columns = *lists->list()->m_RScrollV;
         columns.setContentOffset({ lists->list()->getcolWidth() - 20.0, 0 });
         host.step();

@@ -84,6 +84,12 @@ struct Replies : WTDataEngineOberverInterface {
     bool keys { false };
 };
 
+// The quote lists the program took, by list row id, in the order their answers came.
+struct ListAnswers : DataEngineOberverInterface {
+    void responseList(void*) override { rows.push_back(DataEngine::Instance().list_wRow); }
+    std::vector<int> rows;
+};
+
 // One program holds one case: the engines are the program's and start once.
 class ScreenFit : public testing_support::SimShellTest {
 protected:
@@ -92,9 +98,28 @@ protected:
     {
         if (observing)
             TradeDataEngine::Instance().observer.deatchObserver(&replies);
+        if (observingLists)
+            engine().observer.deatchObserver(&listAnswers);
     }
 
-    void start() { ASSERT_TRUE(startShell()) << sim.errors(); }
+    void start()
+    {
+        ASSERT_TRUE(startShell()) << sim.errors();
+        engine().observer.attachObserver(&listAnswers);
+        observingLists = true;
+    }
+
+    // A quote list asked for from here on has come: the answer of list row `row` and every list
+    // shown has rows. Until it comes, a list shows the rows another list's answer left in it
+    // (a list view takes every list answer, shown or not).
+    std::function<bool()> listAnswered(int row)
+    {
+        const size_t from = listAnswers.rows.size();
+        return [this, row, from] {
+            return std::find(listAnswers.rows.begin() + std::ptrdiff_t(from), listAnswers.rows.end(), row) != listAnswers.rows.end()
+                && listsFilled();
+        };
+    }
 
     // The demo customer logged in on qel-sim's back office, as the trade login screens do.
     void logIn()
@@ -163,7 +188,7 @@ protected:
     {
         testing_support::startDemoSubscriberLogin(engine(), host);
         ASSERT_TRUE(until([&] {
-            while (!host.alerts().empty() && host.pressAlertButton(0))
+            while (!host.alerts().empty() && putAlertAway())
                 host.finishAnimations();
             return testing_support::demoSubscriberLoggedIn(engine());
         }, 30)) << "no subscriber login";
@@ -241,12 +266,12 @@ protected:
             e.requestKeyQuery("600");
             shows = [&] { return top() == screen(screens::kFindStock) && dynamic_cast<QelFindStockController&>(*top()).findTV()->numberOfRowsInSection(0) > 0; };
             break;
-        case screens::kRank: case screens::kRankMenu: keypad("60"); shows = lists; break;
-        case screens::kSectorMenu: keypad("54"); shows = lists; break;
-        case screens::kIndexMenu: keypad("71"); shows = lists; break;
-        case screens::kBondMenu: keypad("77"); shows = lists; break;
-        case screens::kGlobalMenu: keypad("72"); shows = lists; break;
-        case screens::kUnderlyingMenu: keypad("75"); shows = lists; break;
+        case screens::kRank: case screens::kRankMenu: shows = listAnswered(0); keypad("60"); break;
+        case screens::kSectorMenu: shows = listAnswered(105); keypad("54"); break;
+        case screens::kIndexMenu: shows = listAnswered(101); keypad("71"); break;
+        case screens::kBondMenu: shows = listAnswered(13); keypad("77"); break;
+        case screens::kGlobalMenu: shows = listAnswered(102); keypad("72"); break;
+        case screens::kUnderlyingMenu: shows = listAnswered(104); keypad("75"); break;
         case screens::kHistory:
             lookUp(index);
             lookUp(stock);
@@ -268,17 +293,23 @@ protected:
             else
                 shows = lists;
             break;
-        case screens::kLevel2List: logInSubscriber(); keypad("52"); shows = lists; break;
-        case screens::kListEx: keypad("53"); shows = lists; break;
+        case screens::kLevel2List: logInSubscriber(); shows = listAnswered(0); keypad("52"); break;
+        case screens::kListEx: shows = listAnswered(0); keypad("53"); break;
         case screens::kStock: lookUp(stock); shows = [&] { return e.stk_dynamic && e.hasMinuteData(); }; break;
         case screens::kIndex: lookUp(index); shows = [&] { return e.stk_dynamic && e.hasMinuteData(); }; break;
         case screens::kKline: lookUp(stock); registry().switchCurView(screens::kKline, 0); shows = [&] { return e.hasKlineBars(); }; break;
         case screens::kSectorList: {
             keypad("54");
-            // The sector menu's own rows, not any list still filled on the way to it.
+            // The sector menu's own rows: sectors, each naming its member list. Until the sector
+            // list's answer replaces them, the screen's list shows the rows another screen's list
+            // answer left in it (it takes every list answer, shown or not), and a tap on one of
+            // those opens a stock.
             auto* sectors = dynamic_cast<MarketListViewController*>(top());
-            until([&] { return sectors && !sectors->list()->m_rows.empty(); }, 30);
-            if (sectors && !sectors->list()->m_rows.empty())
+            auto sectorRows = [&] {
+                return sectors && !sectors->list()->m_rows.empty() && sectors->list()->m_rows.front().pid > 0;
+            };
+            until(sectorRows, 30);
+            if (sectorRows())
                 tapListRow(*sectors->list(), 0);
             host.finishAnimations();
             shows = [&] { return top() == screen(screens::kSectorList) && listsFilled(); };
@@ -401,10 +432,22 @@ protected:
         textsChecked += drawn.ofKind(gfx::DrawOp::Kind::Text).size();
         // The screen under an alert it opened with, once the alert is put away.
         if (!host.alerts().empty()) {
-            while (!host.alerts().empty() && host.pressAlertButton(0))
+            while (!host.alerts().empty() && putAlertAway())
                 host.finishAnimations();
             check(screen + "-");
         }
+    }
+
+    // The top alert put away by its first button; the stock pools' notice of new stocks, which
+    // comes on its own timer over whatever screen is shown (on a slow run over a turned chart), is
+    // closed: entering it would leave the screen being checked.
+    bool putAlertAway()
+    {
+        const auto shown = host.alerts();
+        const bool poolNotice = std::any_of(shown.begin(), shown.end(), [](const ui::HeadlessHost::ShownAlert& a) {
+            return a.buttons == std::vector<std::string> { "进入", "关闭" };
+        });
+        return (poolNotice && host.pressAlertButton("关闭")) || host.pressAlertButton(0);
     }
 
     // QEL_FIT_ONLY=12,38 checks those screens alone (while mending them).
@@ -445,6 +488,8 @@ protected:
     const sim::MarketData market { 1 };
     Replies replies;
     bool observing { false };
+    ListAnswers listAnswers;
+    bool observingLists { false };
 };
 
 } // namespace screen_fit

@@ -145,22 +145,80 @@ TEST_F(NetThread, SilentServerIsRedialledOnceThenNotifyTwoEndsTheThread)
     EXPECT_TRUE(waitThreadEnd());
     std::lock_guard lock(recorder.mutex);
     EXPECT_EQ(recorder.codes, std::vector<uint32_t> { NET_NOTIFY_CONTIMEOUT });
+    // The server takes its connections in its own time; the thread is gone and dials no more.
+    EXPECT_TRUE(server.waitForAccepts(2, kPatienceSeconds));
     EXPECT_EQ(server.acceptCount(), 2);
 }
 
+// Connections through a stand-in proxy, so that the test says when each one begins: the thread
+// waits in the proxy's handshake (its own long deadline) until the test answers, and the idle
+// span starts from that answer. Idle once (silent redial), then data on the second connection,
+// then idle twice more: the data made the first idle span forgotten. The second connection's span
+// is long until its data has come, so no verdict rests on the test being quick.
 TEST_F(NetThread, DataBetweenIdlePeriodsResetsTheStrikes)
 {
-    setNetPacing(NetPacing { .idleSpanMs = 600 });
-    ScriptedServer server;
-    AddServerInfo("127.0.0.1", server.port());
+    const int handshake = 2 * testing_support::kPatienceMs;
+    const NetPacing brief { .idleSpanMs = 50, .handshakeTimeoutMs = handshake };
+    const NetPacing patient { .idleSpanMs = 2 * testing_support::kPatienceMs, .handshakeTimeoutMs = handshake };
+    setNetPacing(brief);
+    uint16_t port = 0;
+    const int proxy = testing_support::listenLoopback(port, 16);
+    ASSERT_GE(proxy, 0);
+    setenv("http_proxy", ("http://127.0.0.1:" + std::to_string(port)).c_str(), 1);
+    AddServerInfo("127.0.0.1", 4321);
     ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
-    // Idle once (silent redial), then data on the second connection, then idle twice more.
-    ASSERT_TRUE(server.waitForAccepts(2, kPatienceSeconds));
-    server.send(bytesOf({ 9 }));
+    unsetenv("http_proxy");
+    std::vector<int> held;
+    auto accepted = [&](int timeoutMs) {
+        pollfd waiting { proxy, POLLIN, 0 };
+        const int fd = ::poll(&waiting, 1, timeoutMs) > 0 ? ::accept4(proxy, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+        if (fd >= 0)
+            held.push_back(fd);
+        return fd;
+    };
+    auto sendAll = [](int fd, const std::string& bytes) {
+        return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    };
+    const std::string tunnel = "HTTP/1.1 200 OK\r\n\r\n";
+
+    const int first = accepted(testing_support::kPatienceMs);
+    ASSERT_GE(first, 0);
+    ASSERT_TRUE(sendAll(first, tunnel));
+    const int second = accepted(testing_support::kPatienceMs);
+    ASSERT_GE(second, 0) << "redialled after the first idle span";
+    EXPECT_TRUE(recorder.codesSeen().empty()) << "the first idle span is silent";
+    // The thread is in the second handshake: the span it takes when the tunnel stands is long, and
+    // a packet waits for it, so that its arrival tells the tunnel stands and its reply is read.
+    setNetPacing(patient);
+    auto packet = bytesOf({ 0x7B, 0xD0, 0x07, 0, 0, 0, 0 });
+    ASSERT_EQ(SendNetAsk(packet.data(), int(packet.size())), 1);
+    ASSERT_TRUE(sendAll(second, tunnel));
+    std::string seen;
+    const std::string sent(packet.begin(), packet.end());
+    while (!seen.ends_with(sent)) {
+        pollfd readable { second, POLLIN, 0 };
+        ASSERT_GT(::poll(&readable, 1, testing_support::kPatienceMs), 0) << "the packet through the tunnel";
+        char buffer[512];
+        const ssize_t n = ::recv(second, buffer, sizeof buffer, 0);
+        ASSERT_GT(n, 0);
+        seen.append(buffer, size_t(n));
+    }
+    // Its answer brings the span back to brief.
+    setNetPacing(brief);
+    ASSERT_TRUE(sendAll(second, std::string(1, char(9))));
     ASSERT_TRUE(recorder.waitFor([] { return !recorder.bytes.empty(); }));
-    ASSERT_TRUE(recorder.waitFor([] { return !recorder.codes.empty(); }));
-    EXPECT_EQ(server.acceptCount(), 3);
-    EXPECT_EQ(codeCount(NET_NOTIFY_CONTIMEOUT), 1u);
+    const int third = accepted(testing_support::kPatienceMs);
+    ASSERT_GE(third, 0) << "redialled after the second connection's idle span";
+    EXPECT_TRUE(recorder.codesSeen().empty()) << "one idle span since the data is no second strike";
+    ASSERT_TRUE(sendAll(third, tunnel));
+    ASSERT_TRUE(recorder.waitCode(NET_NOTIFY_CONTIMEOUT));
+    EXPECT_TRUE(waitThreadEnd());
+    EXPECT_EQ(recorder.codesSeen(), std::vector<uint32_t> { NET_NOTIFY_CONTIMEOUT });
+    EXPECT_EQ(recorder.bytesSeen(), bytesOf({ 9 }));
+    EXPECT_LT(accepted(0), 0) << "no fourth connection";
+    for (int fd : held)
+        ::close(fd);
+    ::close(proxy);
 }
 
 // A packet still to go when the second idle span ends is no idleness: the thread dials again for
@@ -393,20 +451,41 @@ TEST(NetRedial, WaitsDoubleFromOneSecondUpToSixteen)
         EXPECT_EQ(redialDelayMs(failures, pacing), wait) << failures;
 }
 
+// The most dials the back-off lets a thread make within a span from its first: each waits at
+// least the pause its failures call for (less a millisecond of rounding); a slow machine only
+// dials fewer.
+int mostDialsWithin(std::chrono::steady_clock::duration span, const NetPacing& pacing)
+{
+    const auto spanMs = std::chrono::duration_cast<std::chrono::milliseconds>(span).count();
+    int dials = 1;
+    for (int64_t at = 0, failures = 1;; ++failures, ++dials) {
+        at += redialDelayMs(int(failures), pacing) - 1;
+        if (at > spanMs)
+            return dials;
+    }
+}
+
 // A server that accepts and closes at once, with the waits scaled down tenfold (0.1 s doubling to
 // 1.6 s): over 1.5 s the thread dials a handful of times, where it dialled without pause before;
-// once the server answers, the next packet goes out and its answer comes back.
+// once the server answers, the next packet goes out and its answer comes back, and whoever hears
+// that answer finds the failures forgotten.
 TEST_F(NetThread, ConnectionsClosedUnheardBackOffAndAServerBackIsReached)
 {
-    setNetPacing(NetPacing { .redialFirstMs = 100, .redialMostMs = 1600 });
+    const NetPacing pacing { .redialFirstMs = 100, .redialMostMs = 1600 };
+    setNetPacing(pacing);
     ScriptedServer server;
     server.setCloseOnAccept(true);
     AddServerInfo("127.0.0.1", server.port());
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
     ASSERT_TRUE(server.waitForAccepts(2, kPatienceSeconds));
+    ASSERT_TRUE(testing_support::waitFor([] { return netUnheardConnections() >= 2; }, kPatienceSeconds))
+        << "two connections closed unheard are counted";
+    // A span to watch the dials in; the verdict is measured against the time that passed.
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    EXPECT_LE(server.acceptCount(), 8);
-    EXPECT_GE(netUnheardConnections(), 2);
+    const int accepts = server.acceptCount();
+    const int most = mostDialsWithin(std::chrono::steady_clock::now() - start, pacing);
+    EXPECT_LE(accepts, most) << "dialled without the back-off's pauses";
     EXPECT_EQ(getThreadStatus(), 1) << "the thread goes on dialling";
 
     server.setCloseOnAccept(false);
