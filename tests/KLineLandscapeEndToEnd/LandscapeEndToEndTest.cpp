@@ -32,6 +32,7 @@
 #include "UI/ScrollView.h"
 #include "tests/Support/SimShellFixture.h"
 #include "tests/Support/ChartGestures.h"
+#include "tests/Support/HistoryPagesSent.h"
 #include "tests/Support/KeptLog.h"
 #include "tests/Support/Patience.h"
 
@@ -489,26 +490,8 @@ TEST_F(KLineLandscapeEndToEnd, HourBarsLeftOpenAcrossTheLunchBreakEqualAFreshLoa
     }
 }
 
-namespace {
-
-std::atomic<int> historyPagesSent { 0 };
-
-// The socket layer's send, counting the history pages (K-line requests with a date) handed to it.
-int countingSend(const uint8_t* data, int length)
-{
-    for (int at = 0; at + 7 <= length;) {
-        const int type = data[at + 1] | data[at + 2] << 8, payload = data[at + 5] | data[at + 6] << 8;
-        const int end = at + 7 + payload;
-        if (end > length)
-            break;
-        if (type == 2944 && payload >= 6 && (data[end - 6] | data[end - 5] | data[end - 4] | data[end - 3]))
-            ++historyPagesSent;
-        at = end;
-    }
-    return defaultNetSocketCalls().SendNetAsk(data, length);
-}
-
-} // namespace
+using testing_support::countingHistorySend;
+using testing_support::historyPagesSent;
 
 // A stock's month bars sideways: qel-sim holds fewer months than the chart's load, so the first
 // ◀ asks for the page before the oldest and gets none (compressed, as the server sends it). No
@@ -517,7 +500,7 @@ TEST_F(KLineLandscapeEndToEnd, MonthBarsSteppedPastTheOldestAskOnceAndLogNoFailu
 {
     DataEngine& engine = DataEngine::Instance();
     NetSocketCalls calls = defaultNetSocketCalls();
-    calls.SendNetAsk = countingSend;
+    calls.SendNetAsk = countingHistorySend;
     engine.setNetSocketCalls(calls);
     historyPagesSent = 0;
     KeptLog log;

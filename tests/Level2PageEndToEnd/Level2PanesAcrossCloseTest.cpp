@@ -18,6 +18,7 @@
 #include "UI/Button.h"
 #include "UI/NavigationController.h"
 #include "tests/Support/ButtonTitled.h"
+#include "tests/Support/ClockMinute.h"
 #include "tests/Support/HeadlessLookup.h"
 #include "tests/Support/Patience.h"
 
@@ -37,15 +38,7 @@ using testing_support::kPatienceSeconds;
 constexpr const char* kCode = "SH600103";
 constexpr int kDayMinutes = 241;
 
-// qel-sim's clock minute of a time of day (1 = 09:30, 241 = 15:00, on by the minute past it).
-int clockMinuteAt(int32_t hhmm)
-{
-    for (int k = 1; k <= sim::TradingSession::kClockMinutes; ++k)
-        if (sim::TradingSession::clockTime(k) == hhmm)
-            return k;
-    ADD_FAILURE() << hhmm;
-    return 1;
-}
+using testing_support::clockMinuteAt;
 
 // What one pane shows: the engine's series of its mode and everything the chart drew.
 struct Shown {

@@ -4,6 +4,7 @@
 #include "Market/Tech/CMA.h"
 #include "Market/Tech/KLineIndicators.h"
 #include "Socket/Socket.h"
+#include "tests/Support/HistoryPagesSent.h"
 #include "tests/Support/KeptLog.h"
 #include "tests/Support/KlineServerThread.h"
 #include "tests/Support/NetThread.h"
@@ -187,26 +188,8 @@ TEST_F(KlineEndToEnd, HourBarsOfTodayFollowTheTradingMinutes)
     EXPECT_EQ(engine.stk_kline[0].open, market.quote(stock).open) << "the day's open, not yesterday's close";
 }
 
-namespace {
-
-std::atomic<int> historyPagesSent { 0 };
-
-// The socket layer's send, counting the history pages (K-line requests with a date) handed to it.
-int countingSend(const uint8_t* data, int length)
-{
-    for (int at = 0; at + 7 <= length;) {
-        const int type = data[at + 1] | data[at + 2] << 8, payload = data[at + 5] | data[at + 6] << 8;
-        const int end = at + 7 + payload;
-        if (end > length)
-            break;
-        if (type == 2944 && payload >= 6 && (data[end - 6] | data[end - 5] | data[end - 4] | data[end - 3]))
-            ++historyPagesSent;
-        at = end;
-    }
-    return defaultNetSocketCalls().SendNetAsk(data, length);
-}
-
-} // namespace
+using testing_support::countingHistorySend;
+using testing_support::historyPagesSent;
 
 // qel-sim holds fewer months than a month chart's load: the chart holds them all, and the page
 // asked before the oldest comes back as the compressed form of no bars. That is an empty answer,
@@ -215,7 +198,7 @@ int countingSend(const uint8_t* data, int length)
 TEST_F(KlineEndToEnd, MonthChartPagedPastItsOldestBarAsksNoMore)
 {
     NetSocketCalls calls = defaultNetSocketCalls();
-    calls.SendNetAsk = countingSend;
+    calls.SendNetAsk = countingHistorySend;
     engine.setNetSocketCalls(calls);
     historyPagesSent = 0;
     KeptLog log;

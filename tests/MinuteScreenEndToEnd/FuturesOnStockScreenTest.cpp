@@ -16,6 +16,7 @@
 #include "Simulator/TradingSession.h"
 #include "Socket/Socket.h"
 #include "Util/ColorConstant.h"
+#include "tests/Support/ClockMinute.h"
 #include "tests/Support/DrawnOps.h"
 #include "tests/Support/Patience.h"
 #include "tests/Support/SentRequests.h"
@@ -52,15 +53,7 @@ Sent sentSinceCleared()
     return s;
 }
 
-// qel-sim's clock minute of a time of day (1 = 09:30, 241 = 15:00, on by the minute past it).
-int clockMinuteAt(int32_t hhmm)
-{
-    for (int k = 1; k <= sim::TradingSession::kClockMinutes; ++k)
-        if (sim::TradingSession::clockTime(k) == hhmm)
-            return k;
-    ADD_FAILURE() << hhmm;
-    return 1;
-}
+using testing_support::clockMinuteAt;
 
 struct DayCase {
     const char* code;
