@@ -445,7 +445,7 @@ TEST_F(UserData, PasswordInTheOlderFormStillLoadsAndIsWrittenTheSameWay)
 }
 
 // On a full disk no key can be made to seal the older value: it stays as it was, never a blank
-// in its place, and is sealed at a later start that can make the key.
+// in its place, and the retry seals it once space is freed, with the key made then.
 TEST_F(UserData, AnOlderPasswordThatCannotBeSealedYetIsKeptAsItWas)
 {
     const std::string legacy = SavedPassword::encode("secret88", defaultDesKey());
@@ -455,12 +455,13 @@ TEST_F(UserData, AnOlderPasswordThatCannotBeSealedYetIsKeptAsItWas)
     {
         fnd::WritesFailForTests full(ENOSPC);
         engine->loadUserData();
+        EXPECT_EQ(fnd::plist::readFile(file("user.plist")).getString("Pwd"), legacy);
     }
     EXPECT_STREQ(engine->reg_userpws, "secret88");
-    // Space freed: the settings' retry goes through.
+    // Space freed: the settings' retry goes through, the password sealed.
     base::RunLoop::main().runFor(2);
     EXPECT_FALSE(engine->hasUnsavedUserData());
-    EXPECT_EQ(fnd::plist::readFile(file("user.plist")).getString("Pwd"), legacy);
+    EXPECT_TRUE(AccountCipher::isSealed(fnd::plist::readFile(file("user.plist")).getString("Pwd")));
 
     DataEngine next;
     EXPECT_STREQ(next.reg_userpws, "secret88");
