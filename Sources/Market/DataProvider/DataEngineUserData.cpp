@@ -576,9 +576,16 @@ bool DataEngine::queueSave(const std::string& path, const Value& value, std::fun
         pending->second.round = m_saveRound;
         return false;
     }
+    const bool userInfo = path == SavedFiles::path(SavedFileId::UserInfo);
+    // The writer already has this very content for the file (the end's save of a file unchanged
+    // since its held write): written once is enough.
+    if (auto under = m_writingFiles.find(path); under != m_writingFiles.end() && !make && !rebuild
+        && !under->second.rebuild && under->second.value == value && !(userInfo && value.getString("Pwd") == kPwdToSeal)) {
+        under->second.round = m_saveRound;
+        return true;
+    }
     if (!make)
-        make = path == SavedFiles::path(SavedFileId::UserInfo) ? userInfoMake(path, value)
-                                                              : [value](int&) { return value; };
+        make = userInfo ? userInfoMake(path, value) : [value](int&) { return value; };
     WritingFile& writing = m_writingFiles[path];
     writing.value = value;
     writing.rebuild = std::move(rebuild);

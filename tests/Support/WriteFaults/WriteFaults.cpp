@@ -236,6 +236,12 @@ bool waitHeld(int seconds)
     return f.changed.wait_for(lock, std::chrono::seconds(seconds), [&f] { return f.held > 0; });
 }
 
+int heldNow()
+{
+    std::lock_guard lock(faults().mutex);
+    return faults().held;
+}
+
 void release()
 {
     Faults& f = faults();

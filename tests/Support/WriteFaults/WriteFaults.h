@@ -32,6 +32,8 @@ void hold(Step step, const std::string& name, int times = -1);
 void slow(Step step, const std::string& name, std::chrono::milliseconds each);
 // True once a call is held, within the seconds given.
 bool waitHeld(int seconds);
+// The calls held now.
+int heldNow();
 // Held calls go on; no fault is left.
 void release();
 
