@@ -144,9 +144,21 @@ int sayUnsaved(const EndWatch& w)
             std::fprintf(stderr, "qel: %s not saved: its write did not finish; the file keeps what it held\n",
                          write.path.c_str());
     }
+    const auto underway = [&writing](const std::string& path) {
+        return std::any_of(writing.begin(), writing.end(), [&path](const fnd::WriteUnderway& u) { return u.path == path; });
+    };
+    // A lane's write that has not reached the file yet (its content still being made, a secret
+    // sealed), and saves not begun.
+    std::vector<std::string> begun = SaveWriter::writingPaths();
     bool waitingOnly = false;
+    for (const std::string& path : begun) {
+        if (underway(path))
+            continue;
+        waitingOnly = true;
+        std::fprintf(stderr, "qel: %s not saved: its write did not finish; the file keeps what it held\n", path.c_str());
+    }
     for (const std::string& path : waiting) {
-        if (std::any_of(writing.begin(), writing.end(), [&path](const fnd::WriteUnderway& u) { return u.path == path; }))
+        if (underway(path) || std::find(begun.begin(), begun.end(), path) != begun.end())
             continue;
         waitingOnly = true;
         std::fprintf(stderr, "qel: %s not saved: its write did not begin; the file keeps what it held\n", path.c_str());

@@ -265,19 +265,40 @@ bool SaveWriter::busyWith(const std::string& path) const
         || std::any_of(s.queue.begin(), s.queue.end(), [&path](const State::Job& j) { return j.path == path; });
 }
 
-std::vector<std::string> SaveWriter::waitingPaths()
+namespace {
+
+template <typename Each>
+std::vector<std::string> everyWriters(Each each)
 {
     std::vector<std::string> paths;
     std::lock_guard lock(writersMutex());
-    for (const std::weak_ptr<State>& writer : writers()) {
-        const std::shared_ptr<State> s = writer.lock();
+    for (const std::weak_ptr<SaveWriter::State>& writer : writers()) {
+        const std::shared_ptr<SaveWriter::State> s = writer.lock();
         if (!s)
             continue;
         std::lock_guard stateLock(s->mutex);
-        for (const State::Job& job : s->queue)
-            paths.push_back(job.path);
+        each(*s, paths);
     }
     return paths;
+}
+
+} // namespace
+
+std::vector<std::string> SaveWriter::waitingPaths()
+{
+    return everyWriters([](const State& s, std::vector<std::string>& paths) {
+        for (const State::Job& job : s.queue)
+            paths.push_back(job.path);
+    });
+}
+
+std::vector<std::string> SaveWriter::writingPaths()
+{
+    return everyWriters([](const State& s, std::vector<std::string>& paths) {
+        for (const State::Lane& lane : s.lanes)
+            if (lane.writing)
+                paths.push_back(lane.path);
+    });
 }
 
 void SaveWriter::deliver()

@@ -57,8 +57,10 @@ public:
     // Main thread: outcomes that came in, handed to done.
     void deliver();
 
-    // Any thread: the files of every writer whose newest content waits for a write not yet begun.
+    // Any thread: the files of every writer whose newest content waits for a write not yet begun,
+    // and those a lane is writing.
     static std::vector<std::string> waitingPaths();
+    static std::vector<std::string> writingPaths();
 
     // One write made on the calling thread.
     static Done writeNow(const std::string& path, const Make& make);
