@@ -240,4 +240,22 @@ TEST_F(SaveOnChange, AChangeOfManyFilesWaitsAboutOneSecondInAll)
     }
 }
 
+// The folder's flush after the history's rename never returns: a change of the watch list made
+// meanwhile is written at once all the same, on a lane of its own.
+TEST_F(SaveOnChange, AFileTheDiskHoldsKeepsNoOtherFromBeingSaved)
+{
+    using write_faults::Step;
+    fnd::DurableForTests durable;
+    engine->addHistoryStock("SH600103");
+    const write_faults::Scope faults;
+    write_faults::hold(Step::Fsync, std::filesystem::path(documents.path()).filename().string(), 1);
+    engine->addHistoryStock("SH600217");
+    ASSERT_TRUE(write_faults::waitHeld(0));
+    engine->addSelfSelStock("SH600702");
+    EXPECT_EQ(first(SavedFileId::SelfSel), "SH600702");
+    engine->delSelfSelStock("SH600702");
+    EXPECT_NE(first(SavedFileId::SelfSel), "SH600702");
+    write_faults::release();
+}
+
 } // namespace save_on_change

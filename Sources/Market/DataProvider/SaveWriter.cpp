@@ -28,8 +28,6 @@ struct SaveWriter::State {
     std::condition_variable changed;
     std::deque<Job> queue;
     std::vector<Lane> lanes;
-    // When the last write ended.
-    Clock::time_point lastEnded;
     std::vector<Done> ended;
     unsigned long tickets { 0 };
     bool stopping { false };
@@ -195,7 +193,6 @@ void SaveWriter::work(size_t index)
             State::Lane& lane = s.lanes[index];
             lane.writing = false;
             lane.path.clear();
-            s.lastEnded = Clock::now();
             s.ended.push_back(std::move(done));
         }
         s.changed.notify_all();
@@ -214,18 +211,30 @@ bool SaveWriter::settle(std::chrono::milliseconds brief, Clock::time_point since
         std::unique_lock lock(s.mutex);
         const auto start = Clock::now();
         for (;;) {
-            Clock::time_point oldest = Clock::time_point::max();
-            for (const State::Lane& lane : s.lanes)
-                if (lane.writing)
-                    oldest = std::min(oldest, lane.since);
-            const bool writing = oldest != Clock::time_point::max();
+            const auto now = Clock::now();
+            // A write the disk already holds (under way for brief) is not waited for again, nor
+            // a save queued behind one of the same file; the change that began at `since` waits
+            // brief in all for the rest, whatever it wrote.
+            const auto held = [&](const std::string& path) {
+                return std::any_of(s.lanes.begin(), s.lanes.end(), [&](const State::Lane& l) {
+                    return l.writing && l.path == path && now - l.since >= brief;
+                });
+            };
+            bool writing = false;
+            bool waitable = false;
+            for (const State::Lane& lane : s.lanes) {
+                writing = writing || lane.writing;
+                waitable = waitable || (lane.writing && now - lane.since < brief);
+            }
+            waitable = waitable || std::any_of(s.queue.begin(), s.queue.end(), [&](const State::Job& j) { return !held(j.path); });
             over = s.queue.empty() && !writing;
-            if (over)
+            if (over || !waitable)
                 break;
-            // A write the disk already holds (under way for brief) is not waited for again; and
-            // the change that began at `since` waits brief in all, whatever it wrote.
-            const auto due = std::min((writing ? oldest : std::max(s.lastEnded, start)) + brief, since + brief);
-            if (Clock::now() >= due)
+            Clock::time_point due = since + brief;
+            for (const State::Lane& lane : s.lanes)
+                if (lane.writing && now - lane.since < brief)
+                    due = std::min(due, std::max(lane.since + brief, start));
+            if (now >= due)
                 break;
             s.changed.wait_until(lock, due);
         }
