@@ -459,7 +459,8 @@ TEST_F(EndDeadline, TheEndsWordsMatchTheDiskWhenAFolderFlushHangs)
             const std::vector<std::string> waiting = SaveWriter::waitingPaths();
             if (held == 1)
                 return saved.first(SavedFileId::RiskTip) == "YES" && saved.first(SavedFileId::MineBrokers) == "云岫证券"
-                    && std::count(waiting.begin(), waiting.end(), watchList) == 1;
+                    && waiting == std::vector<std::string> { watchList }
+                    && SaveWriter::writingPaths() == std::vector<std::string> { watchList };
             return write_faults::heldNow() == SaveWriter::kMostLanes
                 && std::count(waiting.begin(), waiting.end(), saved.file(SavedFileId::RiskTip)) == 1;
         };
