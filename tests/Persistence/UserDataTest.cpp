@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace {
@@ -742,6 +743,9 @@ TEST_F(UserData, EmptyDeviceIdIsMadeAndSaved)
 
 // Damaged and closed saved files at start: nothing crashes, nothing the user saved is written
 // over unread, and the log says what happened.
+// The save writer's lanes log too, each on its own thread.
+std::mutex loggedMutex;
+
 std::vector<std::string>& loggedLines()
 {
     static std::vector<std::string> lines;
@@ -750,7 +754,14 @@ std::vector<std::string>& loggedLines()
 
 void keepLoggedLine(const char* line)
 {
+    std::lock_guard lock(loggedMutex);
     loggedLines().emplace_back(line);
+}
+
+void clearLoggedLines()
+{
+    std::lock_guard lock(loggedMutex);
+    loggedLines().clear();
 }
 
 class DamagedUserData : public UserData {
@@ -758,18 +769,19 @@ protected:
     void SetUp() override
     {
         UserData::SetUp();
-        loggedLines().clear();
+        clearLoggedLines();
         base::log::setSystemSink(&keepLoggedLine);
     }
     void TearDown() override
     {
         base::log::setSystemSink(nullptr);
-        loggedLines().clear();
+        clearLoggedLines();
         UserData::TearDown();
     }
 
     bool logged(const std::string& part) const
     {
+        std::lock_guard lock(loggedMutex);
         return std::any_of(loggedLines().begin(), loggedLines().end(),
                            [&part](const std::string& line) { return line.find(part) != std::string::npos; });
     }
@@ -844,7 +856,7 @@ TEST_F(DamagedUserData, DamagedWatchListIsKeptAsideAndWhatCanBeReadStays)
         SCOPED_TRACE(c.name);
         const std::string path = prefixed("selfselfile.stk");
         ASSERT_TRUE(fnd::writeData(path, c.bytes));
-        loggedLines().clear();
+        clearLoggedLines();
 
         startUp();
 
