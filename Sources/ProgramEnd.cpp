@@ -13,6 +13,7 @@
 #include "Trade/DataProvider/WTNetAsk.h"
 #include "UI/Application.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -122,19 +123,50 @@ void endNow(EndWatch& w, int status)
 int sayUnsaved(const EndWatch& w)
 {
     const std::vector<fnd::WriteUnderway> writing = fnd::writesBeingMade();
+    // Files whose newest content waits for a write not yet begun (behind a write of the same
+    // file that the disk holds).
+    std::vector<std::string> waiting = SaveWriter::waitingPaths();
+    std::sort(waiting.begin(), waiting.end());
+    waiting.erase(std::unique(waiting.begin(), waiting.end()), waiting.end());
+    const auto waits = [&waiting](const std::string& path) {
+        return std::binary_search(waiting.begin(), waiting.end(), path);
+    };
     for (const fnd::WriteUnderway& write : writing) {
-        // Said as the disk holds it: the new content may already have replaced the old.
-        if (write.inPlace)
+        // Said as the disk holds it: the new content may already have replaced the old, and a
+        // later change of the file may wait behind it.
+        if (write.inPlace && waits(write.path))
+            std::fprintf(stderr, "qel: %s not saved: its last change waits behind an earlier write of it, whose flush to "
+                                 "the disk did not finish; the file holds that earlier content\n", write.path.c_str());
+        else if (write.inPlace)
             std::fprintf(stderr, "qel: %s holds its new content, but its flush to the disk did not finish; a power cut may "
                                  "still lose it\n", write.path.c_str());
         else
             std::fprintf(stderr, "qel: %s not saved: its write did not finish; the file keeps what it held\n",
                          write.path.c_str());
     }
+    const auto underway = [&writing](const std::string& path) {
+        return std::any_of(writing.begin(), writing.end(), [&path](const fnd::WriteUnderway& u) { return u.path == path; });
+    };
+    // A lane's write that has not reached the file yet (its content still being made, a secret
+    // sealed), and saves not begun.
+    std::vector<std::string> begun = SaveWriter::writingPaths();
+    bool waitingOnly = false;
+    for (const std::string& path : begun) {
+        if (underway(path))
+            continue;
+        waitingOnly = true;
+        std::fprintf(stderr, "qel: %s not saved: its write did not finish; the file keeps what it held\n", path.c_str());
+    }
+    for (const std::string& path : waiting) {
+        if (underway(path) || std::find(begun.begin(), begun.end(), path) != begun.end())
+            continue;
+        waitingOnly = true;
+        std::fprintf(stderr, "qel: %s not saved: its write did not begin; the file keeps what it held\n", path.c_str());
+    }
     // After the end's save its status says it all (kNotSaved when it failed).
-    if (w.saveOver && writing.empty())
+    if (w.saveOver && writing.empty() && !waitingOnly)
         return w.status;
-    if (writing.empty())
+    if (writing.empty() && !waitingOnly)
         std::fprintf(stderr, "qel: ended before the end's save\n");
     return w.status != 0 ? w.status : kNotSaved;
 }

@@ -39,9 +39,9 @@ static_assert(ui::SdlHost::kWindowError == ProgramEnd::kWindowError);
 
 constexpr int kQelMapThreshold = 256 << 10;
 // The threads qel runs at most at once: its own (main, stop signals, the two connections, the
-// page loader, the save writer) and the font and window libraries' (font set-up and sorting, the
+// page loader, the save writer's lanes: up to four) and the font and window libraries' (font set-up and sorting, the
 // display's).
-constexpr int kMostThreads = 13;
+constexpr int kMostThreads = 16;
 
 // The window's libraries could not be loaded or made for want of memory (a segment the loader
 // could not map, an allocation refused), not for want of a display.

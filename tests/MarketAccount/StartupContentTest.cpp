@@ -1,7 +1,11 @@
 #include "AccountFixture.h"
 
 #include "Simulator/ContentAnswers.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/Patience.h"
+#include "tests/Support/WriteFaults/WriteFaults.h"
 
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -109,6 +113,23 @@ TEST_F(StartupContent, NewAdvertIsKeptAndWrittenForTheNextStart)
     engine->loadUserData();
     EXPECT_EQ(engine->imageid, 3);
     EXPECT_FALSE(engine->login_image.isNull());
+}
+
+// The advert's file is written by the save writer: a disk that takes 4 s to write it holds the
+// main thread about the 1 s a change waits at most, and the file is there soon after.
+TEST_F(StartupContent, TheAdvertIsWrittenOffTheMainThread)
+{
+    const Bytes png = sim::content::advertPng(40, 12);
+    const write_faults::Scope faults;
+    write_faults::slow(write_faults::Step::Write, "ad.ad", std::chrono::seconds(4));
+    const auto began = std::chrono::steady_clock::now();
+    deliver(2902, advert(3, png));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(2500));
+    EXPECT_EQ(engine->imageid, 3);
+    EXPECT_TRUE(testing_support::waitFor([this] {
+        const Value saved = fnd::plist::readFile(file("ad.ad"));
+        return saved.size() == 2 && saved.at(0) == Value(3);
+    }, testing_support::kPatienceSeconds));
 }
 
 TEST_F(StartupContent, AdvertFileOfOneItemGivesTheIdWithoutImage)

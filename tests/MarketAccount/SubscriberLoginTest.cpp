@@ -3,6 +3,13 @@
 #include "Encryption/Des/Des.h"
 #include "Market/DataProvider/AccountCipher.h"
 #include "Market/DataProvider/SavedPassword.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/Patience.h"
+#include "tests/Support/WriteFaults/WriteFaults.h"
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
 
 #include <cstring>
 
@@ -139,6 +146,80 @@ TEST_F(SubscriberLoginTest, SuccessKeepsSessionRightsAndStoredCredentials)
     engine->loadUserData();
     EXPECT_STREQ(engine->reg_userpws, "secret");
     EXPECT_EQ(engine->bUserStatus, 0);
+}
+
+// A Level-2 login saved on a full folder where no key was made yet: the password is never
+// written blank nor in clear. Where user.plist itself could be written, it keeps the name and
+// password it held until the retry; once space is freed the retry seals the password with the key
+// made then, and a fresh engine (the program killed right after) logs in with it.
+TEST_F(SubscriberLoginTest, ALoginSavedOnAFullFolderIsSealedByTheRetry)
+{
+    using write_faults::Step;
+    struct Case {
+        const char* name;
+        bool fileFull;  // user.plist cannot be written either
+    };
+    bool first = true;
+    for (const Case c : { Case { "no room for the key", false }, Case { "no room for the key nor the file", true } }) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            TearDown();
+            std::filesystem::remove(file("mobileaccount.key"));
+            SetUp();
+        }
+        first = false;
+        {
+            const write_faults::Scope full;
+            write_faults::fail(Step::Create, "mobileaccount.key", ENOSPC);
+            if (c.fileFull)
+                write_faults::fail(Step::Create, "user.plist", ENOSPC);
+            loginAs("vip", "vip888");
+            deliver(2936, loginAnswer(0, 5, 0, {}));
+            ASSERT_TRUE(engine->hasUnsavedUserData());
+            EXPECT_FALSE(std::filesystem::exists(file("mobileaccount.key")));
+            const Value held = userInfo();
+            EXPECT_EQ(held.get("Name"), Value("old"));
+            EXPECT_EQ(held.get("Pwd"), Value("oldpwd"));
+            EXPECT_EQ(held.get("startUpTitle"), Value(c.fileFull ? "title" : "")) << "the other settings are written where they can be";
+            EXPECT_EQ(engine->savedSubscriberPassword(), "vip888") << "held until it can be sealed";
+        }
+        base::RunLoop::main().runFor(1.5);
+        EXPECT_FALSE(engine->hasUnsavedUserData());
+        ASSERT_TRUE(std::filesystem::exists(file("mobileaccount.key")));
+        const Value info = userInfo();
+        EXPECT_EQ(info.get("Name"), Value("vip"));
+        EXPECT_TRUE(AccountCipher::isSealed(info.getString("Pwd"))) << info.getString("Pwd");
+
+        DataEngine next;
+        next.setNetSocketCalls(CapturedNet::calls());
+        next.bInitStatus = false;
+        EXPECT_STREQ(next.reg_userpws, "vip888");
+        next.requestUserL2Login(42, "13912345678", next.reg_username, next.reg_userpws);
+        Bytes expected;
+        put32(expected, 42);
+        putString(expected, "13912345678");
+        putString(expected, "vip");
+        putString(expected, "vip888");
+        EXPECT_EQ(lastPayload(2936), expected);
+    }
+}
+
+// The key made at a login is made by the save writer, not on the main thread: on a disk that
+// takes 4 s to make it, the answer holds the main thread about the 1 s a change waits at most.
+TEST_F(SubscriberLoginTest, TheKeyOfALoginIsMadeOffTheMainThread)
+{
+    std::filesystem::remove(file("mobileaccount.key"));
+    const write_faults::Scope faults;
+    write_faults::slow(write_faults::Step::Create, "mobileaccount.key", std::chrono::seconds(4));
+    loginAs("vip", "vip888");
+    const auto began = std::chrono::steady_clock::now();
+    deliver(2936, loginAnswer(0, 5, 0, {}));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(2500));
+    EXPECT_TRUE(testing_support::waitFor([this] {
+        base::RunLoop::main().runOnce();
+        return AccountCipher::isSealed(userInfo().getString("Pwd")) && !engine->hasUnsavedUserData();
+    }, testing_support::kPatienceSeconds));
+    EXPECT_EQ(engine->savedSubscriberPassword(), "vip888");
 }
 
 // A password whose ciphertext holds a zero byte is stored and read back whole.

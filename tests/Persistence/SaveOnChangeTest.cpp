@@ -5,12 +5,15 @@
 #include "Foundation/PropertyList.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Util/SavedFiles.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/DocumentsFolder.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/WriteFaults/WriteFaults.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -195,6 +198,64 @@ TEST_F(SaveOnChange, AFileThatNeverSavesHoldsBackNoOther)
     loop.runFor(60);
     EXPECT_EQ(first(SavedFileId::History), "SH600217");
     EXPECT_FALSE(engine->hasUnsavedUserData());
+}
+
+// A slow disk: each file's write takes just under the 1 s a change waits. One change that saves
+// several files (the trade files: five, the user data: seven) holds the main thread about 1 s in
+// all, not 1 s a file; the files it did not wait for are on disk soon after.
+TEST_F(SaveOnChange, AChangeOfManyFilesWaitsAboutOneSecondInAll)
+{
+    using write_faults::Step;
+    const SavedFileId files[] = { SavedFileId::SelfSel, SavedFileId::History, SavedFileId::MobileAccounts,
+                                  SavedFileId::BrokerName, SavedFileId::MineBrokers, SavedFileId::Protector,
+                                  SavedFileId::RiskTip };
+    struct Case {
+        const char* name;
+        std::function<void(DataEngine&)> change;
+    } cases[] = {
+        { "the trade files", [](DataEngine& e) { e.userDataChanged(DataEngine::kTradeFilesPart); } },
+        { "the user data", [](DataEngine& e) { e.saveUserData(); } },
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string broker = "云岫证券" + std::to_string(++round);
+        trade.entrustName = broker;
+        trade.MineQSArray = std::vector<std::string> { broker };
+        const write_faults::Scope faults;
+        for (const SavedFileId file : files)
+            write_faults::slow(Step::Write, std::filesystem::path(SavedFiles::path(file, engine->QSSX)).filename().string(),
+                               DataEngine::kSaveWait - std::chrono::milliseconds(100));
+        const auto began = std::chrono::steady_clock::now();
+        c.change(*engine);
+        const auto held = std::chrono::steady_clock::now() - began;
+        // About 1 s: far from the 4.5 s or 6.3 s of a wait for each file, with room for a loaded
+        // machine.
+        EXPECT_LT(held, std::chrono::milliseconds(2500));
+        EXPECT_TRUE(testing_support::waitFor([&] {
+            base::RunLoop::main().runOnce();
+            return first(SavedFileId::BrokerName) == broker && first(SavedFileId::MineBrokers) == broker
+                && !engine->hasUnsavedUserData();
+        }, testing_support::kPatienceSeconds));
+    }
+}
+
+// The folder's flush after the history's rename never returns: a change of the watch list made
+// meanwhile is written at once all the same, on a lane of its own.
+TEST_F(SaveOnChange, AFileTheDiskHoldsKeepsNoOtherFromBeingSaved)
+{
+    using write_faults::Step;
+    fnd::DurableForTests durable;
+    engine->addHistoryStock("SH600103");
+    const write_faults::Scope faults;
+    write_faults::hold(Step::Fsync, std::filesystem::path(documents.path()).filename().string(), 1);
+    engine->addHistoryStock("SH600217");
+    ASSERT_TRUE(write_faults::waitHeld(0));
+    engine->addSelfSelStock("SH600702");
+    EXPECT_EQ(first(SavedFileId::SelfSel), "SH600702");
+    engine->delSelfSelStock("SH600702");
+    EXPECT_NE(first(SavedFileId::SelfSel), "SH600702");
+    write_faults::release();
 }
 
 } // namespace save_on_change

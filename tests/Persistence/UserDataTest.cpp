@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace {
@@ -445,7 +446,7 @@ TEST_F(UserData, PasswordInTheOlderFormStillLoadsAndIsWrittenTheSameWay)
 }
 
 // On a full disk no key can be made to seal the older value: it stays as it was, never a blank
-// in its place, and is sealed at a later start that can make the key.
+// in its place, and the retry seals it once space is freed, with the key made then.
 TEST_F(UserData, AnOlderPasswordThatCannotBeSealedYetIsKeptAsItWas)
 {
     const std::string legacy = SavedPassword::encode("secret88", defaultDesKey());
@@ -455,12 +456,13 @@ TEST_F(UserData, AnOlderPasswordThatCannotBeSealedYetIsKeptAsItWas)
     {
         fnd::WritesFailForTests full(ENOSPC);
         engine->loadUserData();
+        EXPECT_EQ(fnd::plist::readFile(file("user.plist")).getString("Pwd"), legacy);
     }
     EXPECT_STREQ(engine->reg_userpws, "secret88");
-    // Space freed: the settings' retry goes through.
+    // Space freed: the settings' retry goes through, the password sealed.
     base::RunLoop::main().runFor(2);
     EXPECT_FALSE(engine->hasUnsavedUserData());
-    EXPECT_EQ(fnd::plist::readFile(file("user.plist")).getString("Pwd"), legacy);
+    EXPECT_TRUE(AccountCipher::isSealed(fnd::plist::readFile(file("user.plist")).getString("Pwd")));
 
     DataEngine next;
     EXPECT_STREQ(next.reg_userpws, "secret88");
@@ -741,6 +743,9 @@ TEST_F(UserData, EmptyDeviceIdIsMadeAndSaved)
 
 // Damaged and closed saved files at start: nothing crashes, nothing the user saved is written
 // over unread, and the log says what happened.
+// The save writer's lanes log too, each on its own thread.
+std::mutex loggedMutex;
+
 std::vector<std::string>& loggedLines()
 {
     static std::vector<std::string> lines;
@@ -749,7 +754,14 @@ std::vector<std::string>& loggedLines()
 
 void keepLoggedLine(const char* line)
 {
+    std::lock_guard lock(loggedMutex);
     loggedLines().emplace_back(line);
+}
+
+void clearLoggedLines()
+{
+    std::lock_guard lock(loggedMutex);
+    loggedLines().clear();
 }
 
 class DamagedUserData : public UserData {
@@ -757,18 +769,19 @@ protected:
     void SetUp() override
     {
         UserData::SetUp();
-        loggedLines().clear();
+        clearLoggedLines();
         base::log::setSystemSink(&keepLoggedLine);
     }
     void TearDown() override
     {
         base::log::setSystemSink(nullptr);
-        loggedLines().clear();
+        clearLoggedLines();
         UserData::TearDown();
     }
 
     bool logged(const std::string& part) const
     {
+        std::lock_guard lock(loggedMutex);
         return std::any_of(loggedLines().begin(), loggedLines().end(),
                            [&part](const std::string& line) { return line.find(part) != std::string::npos; });
     }
@@ -843,7 +856,7 @@ TEST_F(DamagedUserData, DamagedWatchListIsKeptAsideAndWhatCanBeReadStays)
         SCOPED_TRACE(c.name);
         const std::string path = prefixed("selfselfile.stk");
         ASSERT_TRUE(fnd::writeData(path, c.bytes));
-        loggedLines().clear();
+        clearLoggedLines();
 
         startUp();
 

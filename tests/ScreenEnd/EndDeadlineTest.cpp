@@ -7,6 +7,7 @@
 #include "Util/SavedFiles.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/DocumentsFolder.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/WriteFaults/WriteFaults.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -412,6 +415,95 @@ TEST_F(EndDeadline, AFlushHeldAfterTheRenameIsSaidAsTheDiskHoldsIt)
     EXPECT_NE(said.find(name + " holds its new content, but its flush to the disk did not finish"), std::string::npos)
         << said;
     EXPECT_EQ(said.find(name + " not saved"), std::string::npos) << said;
+}
+
+// The watch list's folder flush after its rename never returns; the watch list changes again, the
+// history changes, and the trade files change in memory; then the window's close. The end's words
+// name exactly the files whose last content is not on disk, each as the disk holds it (the watch
+// list's last change waiting behind the held write, not "its new content"), and every other file
+// holds its last content: the end's own writes never hang on the main thread, so none is left
+// unwritten and unnamed. Held once (only that flush), or every flush from then on.
+TEST_F(EndDeadline, TheEndsWordsMatchTheDiskWhenAFolderFlushHangs)
+{
+    using write_faults::Step;
+    const SavedFileId files[] = { SavedFileId::SelfSel, SavedFileId::History, SavedFileId::MobileAccounts,
+                                  SavedFileId::BrokerName, SavedFileId::MineBrokers, SavedFileId::Protector,
+                                  SavedFileId::RiskTip };
+    fnd::DurableForTests durable;
+    bool first = true;
+    for (const int held : { 1, -1 }) {
+        SCOPED_TRACE(held == 1 ? "that flush held" : "every flush held");
+        if (!first)
+            restart();
+        first = false;
+        EngineOnDisk saved;
+        DataEngine& engine = saved.engine;
+        engine.addHistoryStock("SH600103");
+        const std::string watchList = saved.file(SavedFileId::SelfSel);
+        const std::string folder = std::filesystem::path(saved.documents.path()).filename().string();
+        const write_faults::Scope faults;
+        write_faults::hold(Step::Fsync, folder, held);
+
+        engine.addSelfSelStock("SH600217");
+        ASSERT_TRUE(write_faults::waitHeld(0));
+        engine.delSelfSelStock("SH600217");
+        engine.addHistoryStock("SH600702");
+        saved.trade.MineQSArray = std::vector<std::string> { "云岫证券" };
+        saved.trade.entrustName = "云岫证券";
+        saved.trade.bRiskTip = "YES";
+
+        std::map<SavedFileId, std::optional<std::string>> atEnd;
+        const auto endWaits = [&] {
+            // The end's saves are all given to the writer (the risk prompt's is its last) and
+            // have got as far as the disk lets them.
+            const std::vector<std::string> waiting = SaveWriter::waitingPaths();
+            if (held == 1)
+                return saved.first(SavedFileId::RiskTip) == "YES" && saved.first(SavedFileId::MineBrokers) == "云岫证券"
+                    && waiting == std::vector<std::string> { watchList }
+                    && SaveWriter::writingPaths() == std::vector<std::string> { watchList };
+            return write_faults::heldNow() == SaveWriter::kMostLanes
+                && std::count(waiting.begin(), waiting.end(), saved.file(SavedFileId::RiskTip)) == 1;
+        };
+        std::thread spans([&] {
+            for (int i = 0; i < 5; ++i)
+                span(0);
+            EXPECT_TRUE(testing_support::waitFor(endWaits, testing_support::kPatienceSeconds));
+            span(0);
+            ended();
+            for (const SavedFileId file : files)
+                atEnd[file] = fnd::readData(saved.file(file));
+            write_faults::release();
+        });
+        testing::internal::CaptureStderr();
+        ProgramEnd::finish(0, &engine);
+        spans.join();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(exitStatus.load(), ProgramEnd::kNotSaved);
+        // The held writes went on once released, and the end waited for them: each file now holds
+        // what it was to hold last.
+        for (const SavedFileId file : files) {
+            const std::string path = saved.file(file);
+            SCOPED_TRACE(path);
+            const bool notSaved = said.find("qel: " + path + " not saved") != std::string::npos;
+            const bool inPlace = said.find("qel: " + path + " holds its new content") != std::string::npos;
+            const bool last = atEnd[file] == fnd::readData(path);
+            if (!last) {
+                EXPECT_TRUE(notSaved) << "a file without its last content is named as not saved\n" << said;
+            }
+            if (inPlace || !notSaved) {
+                EXPECT_TRUE(last) << "a file said to hold its new content, or not named, holds its last\n" << said;
+            }
+        }
+        EXPECT_NE(said.find("qel: " + watchList + " not saved: its last change waits behind an earlier write of it"),
+                  std::string::npos) << said;
+        ASSERT_TRUE(atEnd[SavedFileId::SelfSel]);
+        EXPECT_NE(atEnd[SavedFileId::SelfSel]->find("SH600217"), std::string::npos) << "the earlier content";
+        EXPECT_EQ(saved.first(SavedFileId::SelfSel), "SH000001") << "the removal written once the flush went on";
+        if (held == 1) {
+            const std::string history = saved.file(SavedFileId::History);
+            EXPECT_EQ(said.find(history), std::string::npos) << said;
+        }
+    }
 }
 
 // A second stop signal while the end's save is held ends at once, saying what is not saved.

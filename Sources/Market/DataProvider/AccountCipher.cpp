@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <vector>
@@ -98,6 +99,10 @@ bool AccountCipher::randomBytes(uint8_t* out, size_t length)
 
 std::optional<AccountCipher::Key> AccountCipher::loadKey(const std::string& path, bool create, int* error)
 {
+    // One thread at a time reads or makes the key: two that both found it damaged would each set
+    // aside what the other had just made.
+    static std::recursive_mutex one;
+    std::lock_guard lock(one);
     int ignored = 0;
     int& why = error ? *error : ignored;
     why = EACCES;

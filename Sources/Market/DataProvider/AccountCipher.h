@@ -18,7 +18,7 @@ public:
     using Key = std::array<uint8_t, kKeySize>;
 
     // The key kept in path; with create, a missing or damaged key file is replaced by a new key.
-    // None: why in error, when given (an errno value).
+    // None: why in error, when given (an errno value). One thread at a time.
     static std::optional<Key> loadKey(const std::string& path, bool create, int* error = nullptr);
 
     // Empty for an empty text or when no random bytes can be had; longer texts are cut.

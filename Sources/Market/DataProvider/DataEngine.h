@@ -612,6 +612,18 @@ public:
     // failed; one still under way says a later failure as any failed save does.
     bool writeSaved(const std::string& path, const fnd::plist::Value& value);
     static constexpr std::chrono::milliseconds kSaveWait { 1000 };
+    // One change that saves several files waits kSaveWait for them in all, not each: the saves
+    // made while one lives are waited for once, when the outermost ends.
+    class OneChange {
+    public:
+        explicit OneChange(DataEngine& engine);
+        ~OneChange();
+        OneChange(const OneChange&) = delete;
+        OneChange& operator=(const OneChange&) = delete;
+
+    private:
+        DataEngine& m_engine;
+    };
     // What a file whose save failed should hold, else what is on disk: a read-modify-write of
     // it keeps what the failed save carried.
     fnd::plist::Value savedFileContent(const std::string& path) const;
@@ -735,6 +747,14 @@ private:
     bool m_alertedUnsaved { false };
     base::TimerHandle m_sayUnsaved;
     bool m_savedForEnd { false };
+    int m_changeDepth { 0 };
+    SaveWriter::Clock::time_point m_changeBegan;
+    // "Pwd" of user.plist as held here while the subscriber password waits to be sealed: each
+    // write of the file seals m_pwdToSeal on the writer's thread, its key made then.
+    static inline const std::string kPwdToSeal { std::string("\0seal", 5) };
+    std::string m_pwdToSeal;
+    fnd::plist::Value subscriberPasswordToSave(std::string_view password);
+    SaveWriter::Make userInfoMake(const std::string& path, const fnd::plist::Value& value) const;
     // The watch list alone, as a single add or delete leaves it: kept at once, not only at the end.
     void saveSelfSelList();
     // A saved password that could not be unsealed is written back as it was stored, until the
@@ -917,7 +937,6 @@ public:
     // older DES value is opened once and written back sealed. Empty when there is none or it
     // does not fit the credential buffers.
     std::string savedSubscriberPassword();
-    std::string sealSubscriberPassword(std::string_view password);
 private:
     std::string openSubscriberPassword(fnd::plist::Value& info, bool& upgraded);
 public:

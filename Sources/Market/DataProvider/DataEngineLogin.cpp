@@ -139,7 +139,7 @@ void DataEngine::parseNewMobileLogin(const uint8_t* payload, int length)
     // The name and password stay on disk only while the user asks for it.
     if (keepsCredentials(result) && bSaveUserName) {
         info.set("Name", Value(std::string(reg_username, strnlen(reg_username, sizeof reg_username))));
-        info.set("Pwd", Value(sealSubscriberPassword(std::string_view(reg_userpws, strnlen(reg_userpws, sizeof reg_userpws)))));
+        info.set("Pwd", subscriberPasswordToSave(std::string_view(reg_userpws, strnlen(reg_userpws, sizeof reg_userpws))));
     } else if (keepsCredentials(result)) {
         info.remove("Name");
         info.remove("Pwd");

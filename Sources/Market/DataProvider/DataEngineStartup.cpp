@@ -151,8 +151,12 @@ void DataEngine::parseImageAd(const uint8_t* payload, int length)
     items.emplace_back(int64_t(id));
     items.emplace_back(Value::Bytes(login_image_data));
     const std::string path = SavedFiles::path(SavedFileId::ImageAd);
-    if (!path.empty() && fnd::plist::writeFile(path, Value(std::move(items))))
-        base::log::system("ad save ok");
+    // A copy of the server's, made again when lost: written by the save writer, never here, and
+    // waited for as a change is; not tried again.
+    if (path.empty())
+        return;
+    m_saveWriter.write(path, [advert = Value(std::move(items))](int&) { return advert; });
+    m_saveWriter.settle(kSaveWait);
 }
 
 void DataEngine::parseScrollText(const uint8_t* payload, int length)

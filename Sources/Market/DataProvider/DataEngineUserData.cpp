@@ -313,7 +313,9 @@ std::string DataEngine::openSubscriberPassword(Value& info, bool& upgraded)
     if (stored.empty())
         return {};
     std::string password;
-    if (AccountCipher::isSealed(stored)) {
+    if (stored == kPwdToSeal) {
+        password = m_pwdToSeal;
+    } else if (AccountCipher::isSealed(stored)) {
         std::optional<AccountCipher::Key> key = AccountCipher::loadKey(SavedFiles::path(SavedFileId::AccountKey), false);
         AccountCipher::Opened opened = AccountCipher::open(stored, key ? &*key : nullptr);
         if (opened.kind == AccountCipher::Kind::Sealed)
@@ -321,12 +323,10 @@ std::string DataEngine::openSubscriberPassword(Value& info, bool& upgraded)
     } else {
         // An older install's DES value under the key every install shared: sealed from now on.
         password = SavedPassword::decode(stored, strPwdKey);
-        // Without a key (a full disk) the older value stays until one can be made: never a
-        // blank in its place.
-        std::string sealed = sealSubscriberPassword(password);
-        upgraded = !sealed.empty() || password.empty();
-        if (upgraded)
-            info.set("Pwd", Value(std::move(sealed)));
+        // Sealed by the save on the writer's thread; without a key (a full disk) the file keeps
+        // the older value until a retry can make one: never a blank in its place.
+        info.set("Pwd", subscriberPasswordToSave(password));
+        upgraded = true;
     }
     // What does not fit the credential buffers was never a password this program saved.
     if (password.size() >= sizeof reg_userpws || password.find('\0') != std::string::npos) {
@@ -349,13 +349,41 @@ std::string DataEngine::savedSubscriberPassword()
     return password;
 }
 
-std::string DataEngine::sealSubscriberPassword(std::string_view password)
+Value DataEngine::subscriberPasswordToSave(std::string_view password)
 {
     if (password.empty())
-        return {};
-    std::optional<AccountCipher::Key> key = AccountCipher::loadKey(SavedFiles::path(SavedFileId::AccountKey), true);
-    // Without a key the password is not kept rather than kept in a form anyone can open.
-    return key ? AccountCipher::seal(password, *key) : std::string();
+        return Value("");
+    m_pwdToSeal.assign(password);
+    return Value(kPwdToSeal);
+}
+
+SaveWriter::Make DataEngine::userInfoMake(const std::string& path, const Value& value) const
+{
+    if (!value.dict() || value.getString("Pwd") != kPwdToSeal)
+        return [value](int&) { return value; };
+    // Sealed at each try with the key there is then (made when missing): a password is never
+    // written in clear nor blank. Without a key the file keeps the name and password it held, the
+    // other settings are written, and the save counts as failed, so its retry seals it.
+    return [value, path, password = m_pwdToSeal, keyPath = SavedFiles::path(SavedFileId::AccountKey)](int& error) {
+        Value info = value;
+        std::optional<AccountCipher::Key> key = AccountCipher::loadKey(keyPath, true, &error);
+        std::string sealed = key ? AccountCipher::seal(password, *key) : std::string();
+        if (!sealed.empty()) {
+            error = 0;
+            info.set("Pwd", Value(std::move(sealed)));
+            return info;
+        }
+        if (!error)
+            error = EIO;
+        const Value held = fnd::plist::readFile(path);
+        for (const char* keep : { "Name", "Pwd" }) {
+            if (held.dict() && held.has(keep))
+                info.set(keep, held.get(keep));
+            else
+                info.remove(keep);
+        }
+        return info;
+    };
 }
 
 void DataEngine::loadMobileAccounts()
@@ -520,6 +548,7 @@ void DataEngine::setEntrustName(const std::string& name)
 
 void DataEngine::saveUserDataParts(unsigned parts)
 {
+    const OneChange change(*this);
     if (parts & kWatchListPart)
         saveSelfSelList();
     if (parts & kHistoryPart)
@@ -547,24 +576,39 @@ bool DataEngine::queueSave(const std::string& path, const Value& value, std::fun
         pending->second.round = m_saveRound;
         return false;
     }
+    const bool userInfo = path == SavedFiles::path(SavedFileId::UserInfo);
+    // The writer already has this very content for the file (the end's save of a file unchanged
+    // since its held write): written once is enough.
+    if (auto under = m_writingFiles.find(path); under != m_writingFiles.end() && !make && !rebuild
+        && !under->second.rebuild && under->second.value == value && !(userInfo && value.getString("Pwd") == kPwdToSeal)) {
+        under->second.round = m_saveRound;
+        return true;
+    }
     if (!make)
-        make = [value](int&) { return value; };
+        make = userInfo ? userInfoMake(path, value) : [value](int&) { return value; };
     WritingFile& writing = m_writingFiles[path];
     writing.value = value;
     writing.rebuild = std::move(rebuild);
     writing.round = m_saveRound;
-    // The end writes here what the writer is not busy with: one file the disk holds keeps no
-    // other from being saved.
-    if (m_savedForEnd && !m_saveWriter.busyWith(path)) {
-        SaveWriter::Done done = SaveWriter::writeNow(path, make);
-        done.ticket = writing.ticket = 0;
-        savedWrite(done);
-    } else {
-        writing.ticket = m_saveWriter.write(path, std::move(make));
-        if (!m_savedForEnd)
-            m_saveWriter.settle(kSaveWait);
-    }
+    // The end's saves too are made by the writer's lanes, never here: a write the disk holds
+    // keeps neither the main thread nor another file from being saved.
+    writing.ticket = m_saveWriter.write(path, std::move(make));
+    if (m_changeDepth > 0 || m_savedForEnd)
+        return true;
+    m_saveWriter.settle(kSaveWait);
     return m_writingFiles.count(path) || !m_unsavedFiles.count(path);
+}
+
+DataEngine::OneChange::OneChange(DataEngine& engine) : m_engine(engine)
+{
+    if (m_engine.m_changeDepth++ == 0)
+        m_engine.m_changeBegan = SaveWriter::Clock::now();
+}
+
+DataEngine::OneChange::~OneChange()
+{
+    if (--m_engine.m_changeDepth == 0 && !m_engine.m_savedForEnd)
+        m_engine.m_saveWriter.settle(kSaveWait, m_engine.m_changeBegan);
 }
 
 void DataEngine::savedWrite(const SaveWriter::Done& done)

@@ -18,22 +18,63 @@ struct SaveWriter::State {
         Make make;
         unsigned long ticket { 0 };
     };
+    struct Lane {
+        bool writing { false };
+        std::string path;
+        Clock::time_point since;
+    };
     std::function<void(const Done&)> done;
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::deque<Job> queue;
-    std::string writingPath;
-    bool writing { false };
-    // The write under way began, or the last one ended.
-    std::chrono::steady_clock::time_point writingSince;
+    std::vector<Lane> lanes;
     std::vector<Done> ended;
     unsigned long tickets { 0 };
     bool stopping { false };
+
+    bool writingPath(const std::string& path) const
+    {
+        return std::any_of(lanes.begin(), lanes.end(), [&path](const Lane& l) { return l.writing && l.path == path; });
+    }
+    // The first queued write no lane is writing the file of.
+    std::deque<Job>::iterator nextJob()
+    {
+        return std::find_if(queue.begin(), queue.end(), [this](const Job& j) { return !writingPath(j.path); });
+    }
+    size_t idleLanes() const
+    {
+        return size_t(std::count_if(lanes.begin(), lanes.end(), [](const Lane& l) { return !l.writing; }));
+    }
+    size_t waitingForALane() const
+    {
+        return size_t(std::count_if(queue.begin(), queue.end(), [this](const Job& j) { return !writingPath(j.path); }));
+    }
 };
+
+namespace {
+
+// Every writer's state, for the end's watch to name what waits (any thread).
+std::mutex& writersMutex()
+{
+    static auto* mutex = new std::mutex();
+    return *mutex;
+}
+
+std::vector<std::weak_ptr<SaveWriter::State>>& writers()
+{
+    static auto* list = new std::vector<std::weak_ptr<SaveWriter::State>>();
+    return *list;
+}
+
+} // namespace
 
 SaveWriter::SaveWriter(std::function<void(const Done&)> done) : m_state(std::make_shared<State>())
 {
     m_state->done = std::move(done);
+    std::lock_guard lock(writersMutex());
+    auto& list = writers();
+    list.erase(std::remove_if(list.begin(), list.end(), [](const auto& w) { return w.expired(); }), list.end());
+    list.push_back(m_state);
 }
 
 SaveWriter::~SaveWriter()
@@ -44,8 +85,9 @@ SaveWriter::~SaveWriter()
     }
     m_state->changed.notify_all();
     // Whatever is queued is written first: the engine's last save is among it.
-    if (m_thread.joinable())
-        m_thread.join();
+    for (std::thread& lane : m_lanes)
+        if (lane.joinable())
+            lane.join();
 }
 
 SaveWriter::Done SaveWriter::writeNow(const std::string& path, const Make& make)
@@ -58,24 +100,46 @@ SaveWriter::Done SaveWriter::writeNow(const std::string& path, const Make& make)
         done.error = error ? error : EIO;
         return done;
     }
-    done.written = fnd::plist::writeFile(path, value);
-    done.error = done.written ? 0 : fnd::lastWriteError();
+    const bool wrote = fnd::plist::writeFile(path, value);
+    done.error = wrote ? error : fnd::lastWriteError();
+    done.written = wrote && !error;
     return done;
+}
+
+bool SaveWriter::startLane()
+{
+    State& s = *m_state;
+    size_t index = 0;
+    {
+        std::lock_guard lock(s.mutex);
+        index = s.lanes.size();
+        s.lanes.emplace_back();
+    }
+    std::string why;
+    std::thread lane = base::startThread([this, index] { work(index); }, why);
+    if (lane.joinable()) {
+        m_lanes.push_back(std::move(lane));
+        return true;
+    }
+    {
+        std::lock_guard lock(s.mutex);
+        s.lanes.pop_back();
+    }
+    if (m_lanes.empty()) {
+        // The saves go on where they were made, as before there was a writer.
+        m_noThread = true;
+        std::fprintf(stderr, "qel: saves are made on the main thread: %s\n", why.c_str());
+    }
+    return false;
 }
 
 unsigned long SaveWriter::write(const std::string& path, Make make)
 {
     State& s = *m_state;
-    if (!m_thread.joinable() && !m_noThread) {
-        std::string why;
-        m_thread = base::startThread([this] { work(); }, why);
-        if (!m_thread.joinable()) {
-            // The saves go on where they were made, as before there was a writer.
-            m_noThread = true;
-            std::fprintf(stderr, "qel: saves are made on the main thread: %s\n", why.c_str());
-        }
-    }
+    if (m_lanes.empty() && !m_noThread)
+        startLane();
     unsigned long ticket = 0;
+    bool wantLane = false;
     {
         std::lock_guard lock(s.mutex);
         ticket = ++s.tickets;
@@ -87,6 +151,7 @@ unsigned long SaveWriter::write(const std::string& path, Make make)
             } else {
                 s.queue.push_back({ path, std::move(make), ticket });
             }
+            wantLane = s.waitingForALane() > s.idleLanes() && s.lanes.size() < size_t(kMostLanes);
         }
     }
     if (m_noThread) {
@@ -96,11 +161,13 @@ unsigned long SaveWriter::write(const std::string& path, Make make)
         s.ended.push_back(std::move(done));
         return ticket;
     }
+    if (wantLane)
+        startLane();
     s.changed.notify_all();
     return ticket;
 }
 
-void SaveWriter::work()
+void SaveWriter::work(size_t index)
 {
     State& s = *m_state;
     const std::weak_ptr<State> state = m_state;
@@ -108,22 +175,24 @@ void SaveWriter::work()
         State::Job job;
         {
             std::unique_lock lock(s.mutex);
-            s.changed.wait(lock, [&s] { return s.stopping || !s.queue.empty(); });
-            if (s.queue.empty())
+            s.changed.wait(lock, [&s] { return (s.stopping && s.queue.empty()) || s.nextJob() != s.queue.end(); });
+            auto next = s.nextJob();
+            if (next == s.queue.end())
                 return;
-            job = std::move(s.queue.front());
-            s.queue.pop_front();
-            s.writing = true;
-            s.writingPath = job.path;
-            s.writingSince = std::chrono::steady_clock::now();
+            job = std::move(*next);
+            s.queue.erase(next);
+            State::Lane& lane = s.lanes[index];
+            lane.writing = true;
+            lane.path = job.path;
+            lane.since = Clock::now();
         }
         Done done = writeNow(job.path, job.make);
         done.ticket = job.ticket;
         {
             std::lock_guard lock(s.mutex);
-            s.writing = false;
-            s.writingPath.clear();
-            s.writingSince = std::chrono::steady_clock::now();
+            State::Lane& lane = s.lanes[index];
+            lane.writing = false;
+            lane.path.clear();
             s.ended.push_back(std::move(done));
         }
         s.changed.notify_all();
@@ -134,21 +203,38 @@ void SaveWriter::work()
     }
 }
 
-bool SaveWriter::settle(std::chrono::milliseconds brief)
+bool SaveWriter::settle(std::chrono::milliseconds brief, Clock::time_point since)
 {
     State& s = *m_state;
     bool over = false;
     {
         std::unique_lock lock(s.mutex);
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         for (;;) {
-            over = s.queue.empty() && !s.writing;
-            if (over)
+            const auto now = Clock::now();
+            // A write the disk already holds (under way for brief) is not waited for again, nor
+            // a save queued behind one of the same file; the change that began at `since` waits
+            // brief in all for the rest, whatever it wrote.
+            const auto held = [&](const std::string& path) {
+                return std::any_of(s.lanes.begin(), s.lanes.end(), [&](const State::Lane& l) {
+                    return l.writing && l.path == path && now - l.since >= brief;
+                });
+            };
+            bool writing = false;
+            bool waitable = false;
+            for (const State::Lane& lane : s.lanes) {
+                writing = writing || lane.writing;
+                waitable = waitable || (lane.writing && now - lane.since < brief);
+            }
+            waitable = waitable || std::any_of(s.queue.begin(), s.queue.end(), [&](const State::Job& j) { return !held(j.path); });
+            over = s.queue.empty() && !writing;
+            if (over || !waitable)
                 break;
-            // Each write gets its own brief wait, so a queue of quick ones is waited for whole,
-            // and one the disk already holds is not waited for again.
-            const auto due = (s.writing ? s.writingSince : std::max(s.writingSince, start)) + brief;
-            if (std::chrono::steady_clock::now() >= due)
+            Clock::time_point due = since + brief;
+            for (const State::Lane& lane : s.lanes)
+                if (lane.writing && now - lane.since < brief)
+                    due = std::min(due, std::max(lane.since + brief, start));
+            if (now >= due)
                 break;
             s.changed.wait_until(lock, due);
         }
@@ -162,7 +248,9 @@ void SaveWriter::finishAll()
     State& s = *m_state;
     {
         std::unique_lock lock(s.mutex);
-        s.changed.wait(lock, [&s] { return s.queue.empty() && !s.writing; });
+        s.changed.wait(lock, [&s] {
+            return s.queue.empty() && std::none_of(s.lanes.begin(), s.lanes.end(), [](const State::Lane& l) { return l.writing; });
+        });
     }
     deliver();
 }
@@ -182,8 +270,44 @@ bool SaveWriter::busyWith(const std::string& path) const
 {
     const State& s = *m_state;
     std::lock_guard lock(s.mutex);
-    return (s.writing && s.writingPath == path)
+    return s.writingPath(path)
         || std::any_of(s.queue.begin(), s.queue.end(), [&path](const State::Job& j) { return j.path == path; });
+}
+
+namespace {
+
+template <typename Each>
+std::vector<std::string> everyWriters(Each each)
+{
+    std::vector<std::string> paths;
+    std::lock_guard lock(writersMutex());
+    for (const std::weak_ptr<SaveWriter::State>& writer : writers()) {
+        const std::shared_ptr<SaveWriter::State> s = writer.lock();
+        if (!s)
+            continue;
+        std::lock_guard stateLock(s->mutex);
+        each(*s, paths);
+    }
+    return paths;
+}
+
+} // namespace
+
+std::vector<std::string> SaveWriter::waitingPaths()
+{
+    return everyWriters([](const State& s, std::vector<std::string>& paths) {
+        for (const State::Job& job : s.queue)
+            paths.push_back(job.path);
+    });
+}
+
+std::vector<std::string> SaveWriter::writingPaths()
+{
+    return everyWriters([](const State& s, std::vector<std::string>& paths) {
+        for (const State::Lane& lane : s.lanes)
+            if (lane.writing)
+                paths.push_back(lane.path);
+    });
 }
 
 void SaveWriter::deliver()

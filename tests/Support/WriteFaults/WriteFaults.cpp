@@ -7,6 +7,7 @@
 
 #include "tests/Support/WriteFaults/WriteFaults.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -32,9 +33,13 @@ namespace {
 struct Fault {
     Step step;
     std::string name;
-    int error;  // 0: held
+    int error;  // 0: held (or slowed)
     // Calls that go through before the fault begins.
     int spared { 0 };
+    // Calls held before the fault ends; -1: every one.
+    int times { -1 };
+    // Slowed rather than held: each call takes this long, as on a slow disk.
+    int slowMs { 0 };
 };
 
 struct Faults {
@@ -106,6 +111,16 @@ int meet(Step step, std::string_view path)
             errno = fault.error;
             return -1;
         }
+        if (fault.slowMs > 0) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(fault.slowMs);
+            const unsigned long generation = f.generation;
+            f.changed.wait_until(lock, until, [&f, generation] { return f.generation != generation; });
+            return 0;
+        }
+        if (fault.times == 0)
+            continue;
+        if (fault.times > 0)
+            --fault.times;
         say("test: write of " + std::string(path) + " held at " + stepName(step) + "\n");
         const unsigned long generation = f.generation;
         ++f.held;
@@ -160,8 +175,18 @@ __attribute__((constructor)) void fromEnvironment()
         for (Step s : { Step::Create, Step::Write, Step::Fsync, Step::Rename })
             if (stepText == stepName(s))
                 step = s;
+        Fault fault { step, std::string(nameText), 0, spared };
+        // "hold", "holdN" (the next N calls), "NNNms" (each call slowed), or an errno name.
+        if (what.starts_with("hold")) {
+            if (what.size() > 4)
+                fault.times = std::atoi(std::string(what.substr(4)).c_str());
+        } else if (what.ends_with("ms")) {
+            fault.slowMs = std::max(1, std::atoi(std::string(what.substr(0, what.size() - 2)).c_str()));
+        } else {
+            fault.error = errorNamed(what);
+        }
         std::lock_guard lock(faults().mutex);
-        faults().list.push_back({ step, std::string(nameText), what == "hold" ? 0 : errorNamed(what), spared });
+        faults().list.push_back(std::move(fault));
         any = true;
     }
 }
@@ -186,10 +211,21 @@ void fail(Step step, const std::string& name, int error)
     any = true;
 }
 
-void hold(Step step, const std::string& name)
+void hold(Step step, const std::string& name, int times)
 {
     std::lock_guard lock(faults().mutex);
-    faults().list.push_back({ step, name, 0 });
+    Fault fault { step, name, 0 };
+    fault.times = times;
+    faults().list.push_back(std::move(fault));
+    any = true;
+}
+
+void slow(Step step, const std::string& name, std::chrono::milliseconds each)
+{
+    std::lock_guard lock(faults().mutex);
+    Fault fault { step, name, 0 };
+    fault.slowMs = std::max(1, int(each.count()));
+    faults().list.push_back(std::move(fault));
     any = true;
 }
 
@@ -198,6 +234,12 @@ bool waitHeld(int seconds)
     Faults& f = faults();
     std::unique_lock lock(f.mutex);
     return f.changed.wait_for(lock, std::chrono::seconds(seconds), [&f] { return f.held > 0; });
+}
+
+int heldNow()
+{
+    std::lock_guard lock(faults().mutex);
+    return faults().held;
 }
 
 void release()

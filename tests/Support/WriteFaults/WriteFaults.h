@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 // Faults in the system's file calls, for tests only: what a full disk, a folder closed to us or a
@@ -10,7 +11,8 @@
 //
 // Linked into a test program (TestWriteFaults), the test sets them through this header; preloaded
 // into the qel program (qel-write-faults, LD_PRELOAD), QEL_WRITE_FAULTS sets them at its start:
-// comma-separated STEP:WHAT@NAME, WHAT an errno name (ENOSPC, EACCES, EIO) or "hold", e.g.
+// comma-separated STEP:WHAT@NAME, WHAT an errno name (ENOSPC, EACCES, EIO), "hold", "holdN" (the
+// next N calls only) or "NNNms" (each call slowed by that long), e.g.
 // "write:ENOSPC@user.plist,rename:hold@ZQ8Histroyfile.stk"; NAME#N spares the first N calls
 // (rename:hold@ZQ8Histroyfile.stk#1: the second save of the history is held). A held call prints
 // "test: write of PATH held at STEP" on stderr. The preloaded library also takes
@@ -25,10 +27,14 @@ enum class Step { Create, Write, Fsync, Rename };
 
 // The calls of that step for the file NAME (its own, or its temporaries') fail with error.
 void fail(Step step, const std::string& name, int error);
-// ... never return, until release().
-void hold(Step step, const std::string& name);
+// ... never return, until release(); with times, only the next that many calls are held.
+void hold(Step step, const std::string& name, int times = -1);
+// ... each take `each`, as on a slow disk (release() ends the wait of those under way).
+void slow(Step step, const std::string& name, std::chrono::milliseconds each);
 // True once a call is held, within the seconds given.
 bool waitHeld(int seconds);
+// The calls held now.
+int heldNow();
 // Held calls go on; no fault is left.
 void release();
 
