@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -132,10 +133,22 @@ bool sessionBusExists()
     return runtime && *runtime && ::access((std::string(runtime) + "/bus").c_str(), F_OK) == 0;
 }
 
+// Once the display is lost nothing more goes to it from another thread (the main loop's wake).
+std::atomic<bool> displayGone { false };
+// The thread that set the handlers, the window's: the one to end the program in order.
+std::thread::id windowThread;
+
 // The X library's I/O error handler: its default exits from inside the event loop, past the
 // program's ordered end. The library is the one the video driver loaded, hence looked up.
 int connectionBroken(void*)
 {
+    displayGone.store(true);
+    // Another thread that meets the loss (a save writer waking the main loop) leaves the end to
+    // the window's thread, which meets it at its next look at the display: returning would let
+    // the library exit under that end.
+    if (std::this_thread::get_id() != windowThread)
+        for (;;)
+            ::pause();
     if (displayLost)
         displayLost();
     ::_exit(1);
@@ -168,6 +181,7 @@ int requestRefused(void*, XErrorEventHead* event)
 // The program's handlers of a lost connection and of a refused request, in the loaded X library.
 void setX11Handlers(void* x11)
 {
+    windowThread = std::this_thread::get_id();
     using IoHandler = int (*)(void*);
     if (auto set = reinterpret_cast<IoHandler (*)(IoHandler)>(::dlsym(x11, "XSetIOErrorHandler")))
         set(connectionBroken);
@@ -587,6 +601,9 @@ bool SdlHost::open(const std::string& title)
     d.wakeEvent = sdl().RegisterEvents(1);
     const Uint32 wake = d.wakeEvent;
     base::RunLoop::main().setWakeHook([wake] {
+        // The main thread is ending without its loop; the event would go to a display gone.
+        if (displayGone.load())
+            return;
         SDL_Event e {};
         e.type = wake;
         sdl().PushEvent(&e);

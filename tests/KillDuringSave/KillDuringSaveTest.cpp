@@ -221,12 +221,21 @@ private:
     testing_support::ChildProcess m_process;
 };
 
-// A process stopped by SIGSTOP has come to rest: it does nothing more until continued.
+// A process stopped by SIGSTOP has come to rest: every thread of it, the save writer's too, does
+// nothing more until continued (the first thread stops before the others).
 bool stoppedProcess(pid_t pid)
 {
-    const std::string stat = testing_support::readFile("/proc/" + std::to_string(pid) + "/stat");
-    const size_t name = stat.rfind(')');
-    return name != std::string::npos && name + 2 < stat.size() && (stat[name + 2] == 'T' || stat[name + 2] == 't');
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    bool any = false;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        const std::string stat = testing_support::readFile(task.path().string() + "/stat");
+        const size_t name = stat.rfind(')');
+        if (name == std::string::npos || name + 2 >= stat.size() || (stat[name + 2] != 'T' && stat[name + 2] != 't'))
+            return false;
+        any = true;
+    }
+    return any && !error;
 }
 
 // The saving program killed at random moments, again and again in the same folders (four
