@@ -7,6 +7,9 @@ namespace testing_support {
 
 // A socket listening on 127.0.0.1 at a free port (stored in `port`), or -1.
 int listenLoopback(uint16_t& port, int backlog);
+// A socket listening on 127.0.0.1 at the given port (a server coming back where the client
+// dials), or -1.
+int listenLoopbackAt(uint16_t port, int backlog);
 // A client socket connected to 127.0.0.1:port, or -1.
 int connectLoopback(uint16_t port);
 // A loopback port nobody listens on, held for the rest of the program: bound but not listening,

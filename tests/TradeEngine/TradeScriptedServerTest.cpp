@@ -5,6 +5,7 @@
 #include "Simulator/SimLog.h"
 #include "Simulator/TradeService.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/Loopback.h"
 #include "tests/Support/Patience.h"
 
 #include <arpa/inet.h>
@@ -316,16 +317,8 @@ protected:
     // server going down may; then it refuses again.
     void oneConnectionClosedUnheard()
     {
-        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int fd = testing_support::listenLoopbackAt(m_port, 1);
         ASSERT_GE(fd, 0);
-        int on = 1;
-        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(m_port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(0, ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address));
-        ASSERT_EQ(0, ::listen(fd, 1));
         pollfd wait { fd, POLLIN, 0 };
         ASSERT_EQ(1, ::poll(&wait, 1, testing_support::kPatienceMs));
         ::close(::accept(fd, nullptr, nullptr));

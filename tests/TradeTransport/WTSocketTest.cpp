@@ -438,16 +438,8 @@ TEST_F(WTSocketTest, RefusedConnectsArePacedWhileARequestWaits)
     timing.connectAttempts = 5;
     WT_setTiming(timing);
     const int port = unusedPort();
-    int listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int listening = testing_support::listenLoopbackAt(uint16_t(port), 1);
     ASSERT_GE(listening, 0);
-    int on = 1;
-    ::setsockopt(listening, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(0, ::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address));
-    ASSERT_EQ(0, ::listen(listening, 1));
     start(port);
     pollfd wait { listening, POLLIN, 0 };
     ASSERT_EQ(1, ::poll(&wait, 1, kPatienceMs));
