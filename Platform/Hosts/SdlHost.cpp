@@ -136,7 +136,7 @@ bool sessionBusExists()
 // Once the display is lost nothing more goes to it from another thread (the main loop's wake).
 std::atomic<bool> displayGone { false };
 // The thread that set the handlers, the window's: the one to end the program in order.
-std::thread::id windowThread;
+std::atomic<std::thread::id> windowThread;
 
 // The X library's I/O error handler: its default exits from inside the event loop, past the
 // program's ordered end. The library is the one the video driver loaded, hence looked up.
@@ -146,7 +146,7 @@ int connectionBroken(void*)
     // Another thread that meets the loss (a save writer waking the main loop) leaves the end to
     // the window's thread, which meets it at its next look at the display: returning would let
     // the library exit under that end.
-    if (std::this_thread::get_id() != windowThread)
+    if (std::this_thread::get_id() != windowThread.load())
         for (;;)
             ::pause();
     if (displayLost)
@@ -181,7 +181,7 @@ int requestRefused(void*, XErrorEventHead* event)
 // The program's handlers of a lost connection and of a refused request, in the loaded X library.
 void setX11Handlers(void* x11)
 {
-    windowThread = std::this_thread::get_id();
+    windowThread.store(std::this_thread::get_id());
     using IoHandler = int (*)(void*);
     if (auto set = reinterpret_cast<IoHandler (*)(IoHandler)>(::dlsym(x11, "XSetIOErrorHandler")))
         set(connectionBroken);

@@ -221,22 +221,7 @@ private:
     testing_support::ChildProcess m_process;
 };
 
-// A process stopped by SIGSTOP has come to rest: every thread of it, the save writer's too, does
-// nothing more until continued (the first thread stops before the others).
-bool stoppedProcess(pid_t pid)
-{
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    std::error_code error;
-    bool any = false;
-    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-        const std::string stat = testing_support::readFile(task.path().string() + "/stat");
-        const size_t name = stat.rfind(')');
-        if (name == std::string::npos || name + 2 >= stat.size() || (stat[name + 2] != 'T' && stat[name + 2] != 't'))
-            return false;
-        any = true;
-    }
-    return any && !error;
-}
+using testing_support::stoppedProcess;
 
 // The saving program killed at random moments, again and again in the same folders (four
 // folders side by side): after every kill each saved file reads back as one whole round.

@@ -77,6 +77,7 @@ TEST_F(FolderInUseWithSim, ASecondStartOnTheFolderIsRefusedAndTouchesNothing)
     // The first qel goes on saving as answers come; held still, the folder can change only by
     // the second start. A stopped process keeps its lock.
     ASSERT_TRUE(first->signal(SIGSTOP));
+    ASSERT_TRUE(waitFor([&] { return testing_support::stoppedProcess(first->pid()); }, 60));
     const auto before = folder.contents();
 
     std::string secondOutput;

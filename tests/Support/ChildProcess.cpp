@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -43,6 +44,20 @@ std::string readFile(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+bool stoppedProcess(pid_t pid)
+{
+    std::error_code error;
+    bool any = false;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        const std::string stat = readFile(task.path().string() + "/stat");
+        const size_t name = stat.rfind(')');
+        if (name == std::string::npos || name + 2 >= stat.size() || (stat[name + 2] != 'T' && stat[name + 2] != 't'))
+            return false;
+        any = true;
+    }
+    return any && !error;
 }
 
 bool waitFor(const std::function<bool()>& done, double seconds)

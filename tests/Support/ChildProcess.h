@@ -13,6 +13,9 @@ class TempDir;
 std::string readFile(const std::string& path);
 // Polls until done or the time is up; programs just started under sanitizers need a while.
 bool waitFor(const std::function<bool()>& done, double seconds = 20);
+// A process stopped by SIGSTOP has come to rest: every thread of it (the first stops before the
+// others) does nothing more until continued.
+bool stoppedProcess(pid_t pid);
 
 // A program with its standard output and error in one file. A program still running when the
 // test is done with it is stopped, asked first, then killed.
@@ -27,6 +30,7 @@ public:
     bool started() const { return m_pid > 0; }
     // Sends a signal to the running program.
     bool signal(int number) const;
+    pid_t pid() const { return m_pid; }
     // Asks for a clean stop (SIGTERM, or the given signal) and waits up to `seconds`: the exit
     // code, or -1.
     int stop(double seconds = 30, int signal = SIGTERM);
