@@ -20,13 +20,24 @@ inline const std::string kNews = "http://news.test/wap/html/1/";
 inline const std::string kHome = "http://news.test/wap/html/1/qs/8/index.html";
 inline const std::string kSecret = "dummy-signing!";
 
+// The fake web backend, installed before the shell is built: the home screen loads the broker
+// home page into a web view of its own as it is made, and through the URL loader that load would
+// end whenever the loader's thread got to it, clearing the page entry of whatever a test was
+// loading then.
+struct FakeWebFirst {
+    FakeWebFirst() { ui::WebBackend::setShared(backend); }
+    std::shared_ptr<ui::FakeWebBackend> backend { std::make_shared<ui::FakeWebBackend>() };
+};
+
 // Screen 44 and its variants headless, pages answered by the fake web backend, the market
 // engine's sends kept by the socket stand-in, the broker's web servers at *.test hosts.
-class BrowserTest : public ScreenTest {
+class BrowserTest : protected FakeWebFirst, public ScreenTest {
 protected:
     BrowserTest()
     {
-        ui::WebBackend::setShared(backend);
+        // The home screen's broker home page has come; every page load after it is a test's own.
+        while (backend->finish())
+            host.step();
         BrowserSettings& settings = BrowserSettings::Instance();
         settings.newsHost = "news.test";
         settings.helpHost = "help.test:8080";
@@ -130,6 +141,4 @@ protected:
     }
 
     int topScreen() { return stackIds().empty() ? -2 : stackIds().back(); }
-
-    std::shared_ptr<ui::FakeWebBackend> backend { std::make_shared<ui::FakeWebBackend>() };
 };

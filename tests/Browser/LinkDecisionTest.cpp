@@ -4,6 +4,7 @@
 #include "Market/CustomClasses/TradeScreens.h"
 #include "Market/ViewController/BroPageExController.h"
 #include "Market/ViewController/BroPageHomeController.h"
+#include "Market/ViewController/QelMainScreenController.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/View/HasMobileLogin.h"
 #include "Trade/View/WTViewControllerMgr.h"
@@ -143,6 +144,21 @@ TEST_P(LinkDecisionTest, AnswerRequestsScreenTitleAndPageEntry)
 
 INSTANTIATE_TEST_SUITE_P(Links, LinkDecisionTest, testing::ValuesIn(linkCases()),
                          [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+
+// The page entries above are the test's alone: the home screen's own broker home page was asked
+// of the test's backend and has come before the test began, so no load ends in the middle of one.
+TEST_F(BrowserTest, HomeScreensOwnPageHasComeBeforeATestBegins)
+{
+    auto* home = dynamic_cast<QelMainScreenController*>(screen(screens::kHome));
+    ASSERT_TRUE(home && home->homePage());
+    const ui::WebView* web = home->homePage()->webView();
+    ASSERT_FALSE(backend->loads().empty());
+    EXPECT_EQ(backend->loads().front().request.url, web->request().url);
+    EXPECT_EQ(backend->openCount(), 0u);
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_FALSE(web->isHidden());
+    EXPECT_FALSE(pageEntryPending());
+}
 
 TEST_F(BrowserTest, ChartLinksSetThePageAndAwaitTheStaticData)
 {
