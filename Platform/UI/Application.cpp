@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace ui {
 
@@ -222,7 +223,16 @@ void Application::deviceDidRotate(int orientation)
     const int old = m_orientation;
     // It may push or pop inside, and its owner may let it go.
     Weak<ViewController> asked(top);
+    const bool turning = std::exchange(m_deviceTurning, true);
     top->willRotateToInterfaceOrientation(orientation, duration);
+    m_deviceTurning = turning;
+    turnInterface(orientation);
+    if (ViewController* still = asked.get())
+        still->didRotateFromInterfaceOrientation(old);
+}
+
+void Application::turnInterface(int orientation)
+{
     setStatusBarOrientation(orientation);
     Window* window = Window::keyWindow();
     ViewController* root = window ? window->rootViewController() : nullptr;
@@ -244,8 +254,14 @@ void Application::deviceDidRotate(int orientation)
         view->setCenter(center);
     }
     Keyboard::Instance().interfaceTurned();
-    if (ViewController* still = asked.get())
-        still->didRotateFromInterfaceOrientation(old);
+}
+
+void Application::fitInterfaceTo(const ViewController& incoming)
+{
+    if (m_deviceTurning || incoming.showsInInterfaceOrientation(m_orientation))
+        return;
+    turnInterface(incoming.showsInInterfaceOrientation(m_deviceOrientation) ? m_deviceOrientation
+                                                                              : InterfaceOrientationPortrait);
 }
 
 void Application::endGeneratingDeviceOrientationNotifications()
@@ -347,6 +363,7 @@ void Application::reset()
     m_statusBarHidden = false;
     m_orientation = m_deviceOrientation = InterfaceOrientationPortrait;
     m_orientationNotifications = 0;
+    m_deviceTurning = false;
     m_idleTimerDisabled = m_networkActivity = false;
     m_opener = nullptr;
     m_openedURLs.clear();

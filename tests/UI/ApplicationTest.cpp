@@ -35,6 +35,13 @@ public:
     void willRotateToInterfaceOrientation(int o, double) override { rotations.push_back(o); }
 };
 
+// Laid out for every turn, as a landscape chart is.
+class Sideways : public ViewController {
+public:
+    bool shouldAutorotateToInterfaceOrientation(int) override { return true; }
+    bool showsInInterfaceOrientation(int) const override { return true; }
+};
+
 class Thrifty : public ViewController {
 public:
     int warnings { 0 };
@@ -146,6 +153,50 @@ TEST(Application, RotationAsksTheTopController)
     EXPECT_EQ(Application::Instance().statusBarOrientation(), InterfaceOrientationLandscapeRight);
     EXPECT_EQ(navigation.view()->bounds().size, (Size { 480, 300 }));
     host.window().setRootViewController(nullptr);
+}
+
+// The device turned on a sideways screen, then another screen comes on top by the navigation
+// alone: one laid out for portrait only turns the interface back (the device stays turned), one
+// laid out sideways keeps it.
+TEST(Application, AScreenThatCannotShowTheTurnComesOnAnInterfaceTurnedBack)
+{
+    enum class Road { PushPortrait, PopToPortrait, PushSideways };
+    struct Case {
+        const char* name;
+        Road road;
+        int orientation;
+        Size shown;  // the top screen's view
+    };
+    const Case cases[] = {
+        { "a portrait screen pushed", Road::PushPortrait, InterfaceOrientationPortrait, { 320, 416 } },
+        { "popped back to a portrait screen", Road::PopToPortrait, InterfaceOrientationPortrait, { 320, 416 } },
+        { "a sideways screen pushed", Road::PushSideways, InterfaceOrientationLandscapeRight, { 480, 256 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessHost host;
+        ViewController root, portrait;
+        Sideways chart, other;
+        NavigationController navigation(&root);
+        host.window().setRootViewController(&navigation);
+        navigation.pushViewController(&chart, false);
+        host.rotate(InterfaceOrientationLandscapeRight);
+        ASSERT_EQ(Application::Instance().statusBarOrientation(), InterfaceOrientationLandscapeRight);
+        ASSERT_EQ(navigation.view()->bounds().size, (Size { 480, 300 }));
+
+        ViewController* top = c.road == Road::PushPortrait ? &portrait : c.road == Road::PushSideways ? &other : &root;
+        if (c.road == Road::PopToPortrait)
+            navigation.popViewControllerAnimated(true);
+        else
+            navigation.pushViewController(top, true);
+        host.finishAnimations();
+        ASSERT_EQ(navigation.topViewController(), top);
+        EXPECT_EQ(Application::Instance().statusBarOrientation(), c.orientation);
+        EXPECT_EQ(Application::Instance().deviceOrientation(), InterfaceOrientationLandscapeRight);
+        EXPECT_EQ(top->view()->bounds().size, c.shown);
+        EXPECT_EQ(navigation.view()->transform().isIdentity(), c.orientation == InterfaceOrientationPortrait);
+        host.window().setRootViewController(nullptr);
+    }
 }
 
 TEST(Application, TypedTextGoesToTheFirstResponder)
