@@ -256,12 +256,20 @@ void Application::turnInterface(int orientation)
     Keyboard::Instance().interfaceTurned();
 }
 
-void Application::fitInterfaceTo(const ViewController& incoming)
+void Application::fitInterfaceTo(ViewController& incoming)
 {
-    if (m_deviceTurning || incoming.showsInInterfaceOrientation(m_orientation))
+    if (m_deviceTurning)
         return;
-    turnInterface(incoming.showsInInterfaceOrientation(m_deviceOrientation) ? m_deviceOrientation
-                                                                              : InterfaceOrientationPortrait);
+    const auto sideways = [](int o) { return o == InterfaceOrientationLandscapeRight || o == InterfaceOrientationLandscapeLeft; };
+    int target = m_orientation;
+    if (!incoming.showsInInterfaceOrientation(m_orientation))
+        target = incoming.showsInInterfaceOrientation(m_deviceOrientation) ? m_deviceOrientation : InterfaceOrientationPortrait;
+    else if (sideways(m_deviceOrientation) && !sideways(m_orientation)
+             && incoming.shouldAutorotateToInterfaceOrientation(m_deviceOrientation)
+             && incoming.showsInInterfaceOrientation(m_deviceOrientation))
+        target = m_deviceOrientation;
+    if (target != m_orientation)
+        turnInterface(target);
 }
 
 void Application::endGeneratingDeviceOrientationNotifications()

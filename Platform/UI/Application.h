@@ -80,12 +80,15 @@ public:
     // asks the top controller and rotates the interface when it agrees.
     void deviceDidRotate(int orientation);
     // A controller about to come on top of the window's navigation (pushed, popped to, a new
-    // stack) that cannot show itself in the interface's turn: the interface turns to the
-    // device's orientation when the controller shows in it, else to portrait, before the
-    // controller lays out. The window keeps the device's turn: such a screen is drawn whole and
-    // turned, as every portrait screen is in a turned window. No rotation callbacks; nothing
-    // while the device's own turn is handled, which turns the interface itself.
-    void fitInterfaceTo(const ViewController& incoming);
+    // stack), before it lays out. One that cannot show itself in the interface's turn: the
+    // interface turns to the device's orientation when the controller shows in it, else to
+    // portrait; the window keeps the device's turn, so such a screen is drawn whole and turned,
+    // as every portrait screen is in a turned window. The device turned sideways under an
+    // upright interface (a portrait screen shown so): one that agrees to that turn and shows in
+    // it comes turned with the device, as had the device turned while it was on top. No
+    // rotation callbacks; nothing while the device's own turn is handled, which turns the
+    // interface itself.
+    void fitInterfaceTo(ViewController& incoming);
     int deviceOrientation() const { return m_deviceOrientation; }
     // Device orientation notifications are posted between begin and end (calls nest); the
     // interface turns with the controllers either way.

@@ -155,22 +155,27 @@ TEST(Application, RotationAsksTheTopController)
     host.window().setRootViewController(nullptr);
 }
 
-// The device turned on a sideways screen, then another screen comes on top by the navigation
-// alone: one laid out for portrait only turns the interface back (the device stays turned), one
-// laid out sideways keeps it.
-TEST(Application, AScreenThatCannotShowTheTurnComesOnAnInterfaceTurnedBack)
+// The device turned, then another screen comes on top by the navigation alone: one laid out for
+// portrait only comes on an interface turned back (the device stays turned), one laid out
+// sideways comes turned with the device.
+TEST(Application, TheScreenComingOnTopGetsAnInterfaceTurnedAsItCanShow)
 {
     enum class Road { PushPortrait, PopToPortrait, PushSideways };
     struct Case {
         const char* name;
+        bool turnedOnAChart;  // else the device turned under a portrait screen, drawn turned
         Road road;
         int orientation;
         Size shown;  // the top screen's view
     };
     const Case cases[] = {
-        { "a portrait screen pushed", Road::PushPortrait, InterfaceOrientationPortrait, { 320, 416 } },
-        { "popped back to a portrait screen", Road::PopToPortrait, InterfaceOrientationPortrait, { 320, 416 } },
-        { "a sideways screen pushed", Road::PushSideways, InterfaceOrientationLandscapeRight, { 480, 256 } },
+        { "a portrait screen pushed over a chart", true, Road::PushPortrait, InterfaceOrientationPortrait, { 320, 416 } },
+        { "popped back from a chart to a portrait screen", true, Road::PopToPortrait, InterfaceOrientationPortrait, { 320, 416 } },
+        { "a sideways screen pushed over a chart", true, Road::PushSideways, InterfaceOrientationLandscapeRight, { 480, 256 } },
+        { "a sideways screen pushed over a turned portrait screen", false, Road::PushSideways,
+          InterfaceOrientationLandscapeRight, { 480, 256 } },
+        { "a portrait screen pushed over a turned portrait screen", false, Road::PushPortrait,
+          InterfaceOrientationPortrait, { 320, 416 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,10 +184,11 @@ TEST(Application, AScreenThatCannotShowTheTurnComesOnAnInterfaceTurnedBack)
         Sideways chart, other;
         NavigationController navigation(&root);
         host.window().setRootViewController(&navigation);
-        navigation.pushViewController(&chart, false);
+        if (c.turnedOnAChart)
+            navigation.pushViewController(&chart, false);
         host.rotate(InterfaceOrientationLandscapeRight);
-        ASSERT_EQ(Application::Instance().statusBarOrientation(), InterfaceOrientationLandscapeRight);
-        ASSERT_EQ(navigation.view()->bounds().size, (Size { 480, 300 }));
+        ASSERT_EQ(Application::Instance().statusBarOrientation(),
+                  c.turnedOnAChart ? InterfaceOrientationLandscapeRight : InterfaceOrientationPortrait);
 
         ViewController* top = c.road == Road::PushPortrait ? &portrait : c.road == Road::PushSideways ? &other : &root;
         if (c.road == Road::PopToPortrait)
