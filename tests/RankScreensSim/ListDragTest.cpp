@@ -3,7 +3,7 @@
 #include "Market/CustomClasses/hasDetailLabelCell.h"
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScrollViewToolBar.h"
-#include "Market/DataProvider/MarketCommands.h"
+#include "Market/DataProvider/DataEngineObserver.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/UserPower.h"
 #include "Market/View/OpenFundStockView.h"
@@ -266,13 +266,16 @@ TEST_F(SimListDrags, ASubMarketChosenAfterScrollingShowsItsFirstRows)
     ASSERT_NE(refresh, nullptr);
     const double place = list->m_LScrollV->contentOffset().y;
     const std::string atTop = topRowShown(*list);
-    auto listAsked = [&] {
-        const auto& pending = engine().requestObserver;
-        return std::any_of(pending.begin(), pending.end(), [](const RequestData& r) { return r.reqId == marketcmd::kStockList; });
-    };
+    // Quote-list answers, heard after the list has taken each.
+    struct Answers : DataEngineOberverInterface {
+        int lists = 0;
+        void responseList(void*) override { ++lists; }
+    } answers;
+    engine().observer.attachObserver(&answers);
     host.tap(refresh);
-    ASSERT_TRUE(listAsked());
-    ASSERT_TRUE(until([&] { return !listAsked(); })) << "the refresh's answer";
+    const bool refreshed = until([&] { return answers.lists > 0; });
+    engine().observer.deatchObserver(&answers);
+    ASSERT_TRUE(refreshed) << "the refresh's answer";
     host.finishAnimations();
     EXPECT_EQ(list->m_LScrollV->contentOffset().y, place);
     EXPECT_EQ(topRowShown(*list), atTop);
