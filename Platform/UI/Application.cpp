@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace ui {
 
@@ -222,7 +223,16 @@ void Application::deviceDidRotate(int orientation)
     const int old = m_orientation;
     // It may push or pop inside, and its owner may let it go.
     Weak<ViewController> asked(top);
+    const bool turning = std::exchange(m_deviceTurning, true);
     top->willRotateToInterfaceOrientation(orientation, duration);
+    m_deviceTurning = turning;
+    turnInterface(orientation);
+    if (ViewController* still = asked.get())
+        still->didRotateFromInterfaceOrientation(old);
+}
+
+void Application::turnInterface(int orientation)
+{
     setStatusBarOrientation(orientation);
     Window* window = Window::keyWindow();
     ViewController* root = window ? window->rootViewController() : nullptr;
@@ -244,8 +254,22 @@ void Application::deviceDidRotate(int orientation)
         view->setCenter(center);
     }
     Keyboard::Instance().interfaceTurned();
-    if (ViewController* still = asked.get())
-        still->didRotateFromInterfaceOrientation(old);
+}
+
+void Application::fitInterfaceTo(ViewController& incoming)
+{
+    if (m_deviceTurning)
+        return;
+    const auto sideways = [](int o) { return o == InterfaceOrientationLandscapeRight || o == InterfaceOrientationLandscapeLeft; };
+    int target = m_orientation;
+    if (!incoming.showsInInterfaceOrientation(m_orientation))
+        target = incoming.showsInInterfaceOrientation(m_deviceOrientation) ? m_deviceOrientation : InterfaceOrientationPortrait;
+    else if (sideways(m_deviceOrientation) && !sideways(m_orientation)
+             && incoming.shouldAutorotateToInterfaceOrientation(m_deviceOrientation)
+             && incoming.showsInInterfaceOrientation(m_deviceOrientation))
+        target = m_deviceOrientation;
+    if (target != m_orientation)
+        turnInterface(target);
 }
 
 void Application::endGeneratingDeviceOrientationNotifications()
@@ -347,6 +371,7 @@ void Application::reset()
     m_statusBarHidden = false;
     m_orientation = m_deviceOrientation = InterfaceOrientationPortrait;
     m_orientationNotifications = 0;
+    m_deviceTurning = false;
     m_idleTimerDisabled = m_networkActivity = false;
     m_opener = nullptr;
     m_openedURLs.clear();

@@ -9,6 +9,7 @@
 
 namespace ui {
 
+class ViewController;
 class Window;
 
 enum InterfaceOrientation {
@@ -78,6 +79,16 @@ public:
     // The device turned (host): posts the device notification while they are generated, then
     // asks the top controller and rotates the interface when it agrees.
     void deviceDidRotate(int orientation);
+    // A controller about to come on top of the window's navigation (pushed, popped to, a new
+    // stack), before it lays out. One that cannot show itself in the interface's turn: the
+    // interface turns to the device's orientation when the controller shows in it, else to
+    // portrait; the window keeps the device's turn, so such a screen is drawn whole and turned,
+    // as every portrait screen is in a turned window. The device turned sideways under an
+    // upright interface (a portrait screen shown so): one that agrees to that turn and shows in
+    // it comes turned with the device, as had the device turned while it was on top. No
+    // rotation callbacks; nothing while the device's own turn is handled, which turns the
+    // interface itself.
+    void fitInterfaceTo(ViewController& incoming);
     int deviceOrientation() const { return m_deviceOrientation; }
     // Device orientation notifications are posted between begin and end (calls nest); the
     // interface turns with the controllers either way.
@@ -113,6 +124,8 @@ private:
     template <class F>
     void broadcast(const char* name, F call);
     Responder* keyResponder() const;
+    // The status bar's orientation and the window's root view turned to it.
+    void turnInterface(int orientation);
 
     ApplicationDelegate* m_delegate { nullptr };
     bool m_launched { false };
@@ -123,6 +136,7 @@ private:
     int m_orientation { InterfaceOrientationPortrait };
     int m_deviceOrientation { InterfaceOrientationPortrait };
     int m_orientationNotifications { 0 };
+    bool m_deviceTurning { false };
     bool m_idleTimerDisabled { false };
     bool m_networkActivity { false };
     std::function<bool(const std::string&)> m_opener;

@@ -2,9 +2,11 @@
 
 #include "Core/Log.h"
 #include "UI/Animator.h"
+#include "UI/Application.h"
 #include "UI/NavigationBar.h"
 #include "UI/NavigationItem.h"
 #include "UI/Screen.h"
+#include "UI/Window.h"
 
 #include <algorithm>
 
@@ -202,6 +204,12 @@ void NavigationController::transition(std::vector<ViewController*> stack, bool a
         m_delegate->willShowViewController(*this, *newTop, animated);
     if (oldTop)
         oldTop->viewWillDisappear(animated);
+    // A screen that cannot show itself turned comes on an interface turned back; it lays out
+    // in the frame that gives it.
+    if (newTop && m_transition.to && isWindowRoot()) {
+        Application::Instance().fitInterfaceTo(*newTop);
+        layout();
+    }
     View* incoming = nullptr;
     if (newTop && m_transition.to) {
         incoming = newTop->view();
@@ -264,6 +272,12 @@ void NavigationController::finishTransition()
     if (!m_transition.active)
         return;
     completeTransition(m_transition.id);
+}
+
+bool NavigationController::isWindowRoot() const
+{
+    const Window* window = Window::keyWindow();
+    return window && window->rootViewController() == this;
 }
 
 void NavigationController::updateBar()
@@ -335,6 +349,12 @@ bool NavigationController::shouldAutorotateToInterfaceOrientation(int orientatio
     ViewController* top = topViewController();
     return top ? top->shouldAutorotateToInterfaceOrientation(orientation)
                : ViewController::shouldAutorotateToInterfaceOrientation(orientation);
+}
+
+bool NavigationController::showsInInterfaceOrientation(int orientation) const
+{
+    ViewController* top = topViewController();
+    return top ? top->showsInInterfaceOrientation(orientation) : ViewController::showsInInterfaceOrientation(orientation);
 }
 
 void NavigationController::willRotateToInterfaceOrientation(int orientation, double duration)

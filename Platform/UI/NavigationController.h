@@ -61,6 +61,7 @@ public:
     void viewWillDisappear(bool animated) override;
     void viewDidDisappear(bool animated) override;
     bool shouldAutorotateToInterfaceOrientation(int orientation) override;
+    bool showsInInterfaceOrientation(int orientation) const override;
     void willRotateToInterfaceOrientation(int orientation, double duration) override;
     void didRotateFromInterfaceOrientation(int from) override;
 
@@ -75,6 +76,8 @@ private:
     void updateBar();
     void updateBarTaps();
     void layout();
+    // The window's root: its view is the interface the device turns.
+    bool isWindowRoot() const;
 
     class Container;
     std::vector<ViewController*> m_stack;

@@ -97,4 +97,9 @@ bool ViewController::shouldAutorotateToInterfaceOrientation(int orientation)
     return orientation == InterfaceOrientationPortrait;
 }
 
+bool ViewController::showsInInterfaceOrientation(int orientation) const
+{
+    return orientation == InterfaceOrientationPortrait || orientation == InterfaceOrientationPortraitUpsideDown;
+}
+
 } // namespace ui

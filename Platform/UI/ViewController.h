@@ -39,6 +39,9 @@ public:
     virtual void viewWillDisappear(bool animated) { (void)animated; }
     virtual void viewDidDisappear(bool animated) { (void)animated; }
     virtual bool shouldAutorotateToInterfaceOrientation(int orientation);
+    // Whether the view is laid out for the interface turned so (portrait ones by default). A
+    // controller may agree to a turn it hands to another screen; this one it shows itself.
+    virtual bool showsInInterfaceOrientation(int orientation) const;
     virtual void willRotateToInterfaceOrientation(int orientation, double duration) { (void)orientation, (void)duration; }
     virtual void didRotateFromInterfaceOrientation(int from) { (void)from; }
     virtual void didReceiveMemoryWarning() {}

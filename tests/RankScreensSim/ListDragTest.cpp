@@ -2,6 +2,8 @@
 #include "Hosts/HeadlessHost.h"
 #include "Market/CustomClasses/hasDetailLabelCell.h"
 #include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/ScrollViewToolBar.h"
+#include "Market/DataProvider/DataEngineObserver.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/UserPower.h"
 #include "Market/View/OpenFundStockView.h"
@@ -14,6 +16,7 @@
 #include "Market/ViewController/ProductListViewController.h"
 #include "Simulator/MarketData.h"
 #include "UI/BarButtonItem.h"
+#include "UI/Button.h"
 #include "UI/Label.h"
 #include "UI/Toolbar.h"
 #include "tests/Support/Patience.h"
@@ -21,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -222,4 +227,65 @@ TEST_F(SimListDrags, EveryListScrollsAndPagesFromAnyColumn)
             EXPECT_EQ(topRowShown(*list), list->m_rows.front().m_items[0].m_title);
         }
     }
+}
+
+// 涨跌排行's market scroll bar as a user turns it: a sub-market scrolled to its last rows, then
+// another; the other's first row shows at once. The refresh button, on the same list, keeps the
+// rows the user scrolled to.
+TEST_F(SimListDrags, ASubMarketChosenAfterScrollingShowsItsFirstRows)
+{
+    ASSERT_TRUE(startShell()) << sim.errors();
+    ScrollTableListViewBase* list = fromKeypad("60");
+    auto& screen = onTop<MarketListViewController>();
+    ASSERT_TRUE(until([&] { return !list->m_rows.empty(); }));
+    auto choose = [&](size_t item, int row) {
+        host.tap(screen.scrollBar()->items()[item]);
+        host.finishAnimations();
+        return until([&] { return list->m_row == row && !list->m_rows.empty(); });
+    };
+    // Dragged up until the grid rests at its end, short of a pull past it.
+    auto scrollToTheEnd = [&] {
+        for (int i = 0; i < 20 && list->m_LScrollV->contentOffset().y < bottom(*list) - 1; ++i)
+            drag(*list, true, -std::min(150.0, bottom(*list) - list->m_LScrollV->contentOffset().y));
+    };
+    const std::string shanghaiB = "上证B股";
+    ASSERT_EQ(screen.scrollBar()->items()[3]->title(), shanghaiB);
+
+    ASSERT_TRUE(choose(1, 11)) << "上证A股";
+    ASSERT_GT(list->m_rows.size(), 10u);
+    scrollToTheEnd();
+    ASSERT_GE(list->m_LScrollV->contentOffset().y, bottom(*list) - 1);
+    const std::string last = list->m_rows.back().m_items[0].m_title;
+    EXPECT_NE(topRowShown(*list), list->m_rows.front().m_items[0].m_title);
+
+    // The same list again: the place kept.
+    ui::Button* refresh = nullptr;
+    for (ui::View* v : screen.IndexView->subviews())
+        if (auto* b = dynamic_cast<ui::Button*>(v); b && b->tag() == 0)
+            refresh = b;
+    ASSERT_NE(refresh, nullptr);
+    const double place = list->m_LScrollV->contentOffset().y;
+    const std::string atTop = topRowShown(*list);
+    // Quote-list answers, heard after the list has taken each.
+    struct Answers : DataEngineOberverInterface {
+        int lists = 0;
+        void responseList(void*) override { ++lists; }
+    } answers;
+    engine().observer.attachObserver(&answers);
+    host.tap(refresh);
+    const bool refreshed = until([&] { return answers.lists > 0; });
+    engine().observer.deatchObserver(&answers);
+    ASSERT_TRUE(refreshed) << "the refresh's answer";
+    host.finishAnimations();
+    EXPECT_EQ(list->m_LScrollV->contentOffset().y, place);
+    EXPECT_EQ(topRowShown(*list), atTop);
+
+    ASSERT_TRUE(choose(3, 12)) << shanghaiB;
+    host.finishAnimations();
+    ASSERT_FALSE(list->m_rows.empty());
+    EXPECT_EQ(list->m_LScrollV->contentOffset().y, 0);
+    EXPECT_EQ(topRowShown(*list), list->m_rows.front().m_items[0].m_title) << "its first row shows";
+    const std::string png = testing::TempDir() + "ranking-sub-market-switched.png";
+    ASSERT_TRUE(host.renderPNG(png, 2));
+    std::printf("rendered %s (%zu rows)\n", png.c_str(), list->m_rows.size());
 }

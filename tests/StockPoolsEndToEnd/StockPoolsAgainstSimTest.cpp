@@ -7,14 +7,20 @@
 #include "Market/View/StockPoolConfig.h"
 #include "Market/View/StockPoolPanelView.h"
 #include "Market/ViewController/DecisionMakingTVController.h"
+#include "Market/ViewController/KLineHorizontalViewControlller.h"
 #include "Market/ViewController/KeypadController.h"
+#include "Market/ViewController/MinuteViewController.h"
 #include "Market/ViewController/StockPoolViewController.h"
 #include "Graphics/Image.h"
+#include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/NavigationBar.h"
 #include "UI/NavigationController.h"
+#include "UI/Screen.h"
+#include "UI/ScrollView.h"
 #include "UI/TabBar.h"
 #include "UI/TabBarItem.h"
+#include "UI/Toolbar.h"
 #include "UI/TableView.h"
 #include "UI/TableViewCell.h"
 #include "tests/Support/DrawnOps.h"
@@ -234,3 +240,93 @@ TEST_F(StockPoolsAgainstSim, DecisionMenuAndKeypadOpenThePoolsAndEveryKindOfPage
     EXPECT_EQ(engine().stk_code, code);
 }
 
+
+// The new-entry alert over a stock's K-lines turned sideways (screen 52, the window turned with
+// the phone): "进入" opens the pool screen whole on an interface turned back upright, which the
+// turned window draws turned as it draws every portrait screen; "返回" leads to a whole home
+// screen; turning the phone back needs nothing more.
+TEST_F(StockPoolsAgainstSim, TheNoticesEnterOverATurnedChartShowsThePoolScreenWhole)
+{
+    ASSERT_TRUE(start()) << sim.errors();
+    ui::Application& application = ui::Application::Instance();
+    // Upright on the portrait surface, inside the application frame under the status bar.
+    auto whole = [&](std::initializer_list<std::pair<const char*, ui::View*>> parts) {
+        const gfx::Rect frame = ui::Screen::applicationFrame();
+        ::testing::AssertionResult result = ::testing::AssertionSuccess();
+        if (application.statusBarOrientation() != ui::InterfaceOrientationPortrait || frame != gfx::Rect { 0, 20, 320, 460 })
+            return ::testing::AssertionFailure() << "the interface turned " << application.statusBarOrientation();
+        for (const auto& [name, view] : parts) {
+            if (!view || view->isHidden())
+                return ::testing::AssertionFailure() << name << " not shown";
+            const gfx::Point o = view->convertPointTo({ 0, 0 }, nullptr), x = view->convertPointTo({ 1, 0 }, nullptr);
+            const gfx::Rect r = view->convertRectTo(view->bounds(), nullptr);
+            if (x.y != o.y || x.x <= o.x || r.x() < frame.x() || r.y() < frame.y() || r.maxX() > frame.maxX() + 0.5
+                || r.maxY() > frame.maxY() + 0.5)
+                result = ::testing::AssertionFailure() << name << " at (" << r.x() << ", " << r.y() << ", " << r.width()
+                                                       << " x " << r.height() << ")" << (x.y != o.y ? " turned" : "");
+        }
+        return result;
+    };
+
+    // The pool screen seen once, its risk notice confirmed: the new-entry polling may ask.
+    typeOnKeypad({ 5, 1, 20 });
+    ASSERT_EQ(host.topViewController(), &pools());
+    ASSERT_TRUE(until([&] { return !host.alerts().empty(); })) << "the risk notice";
+    host.pressAlertButton("确定");
+    ASSERT_TRUE(until([&] { return !pools().listView->m_rows.empty(); })) << sim.errors();
+
+    // A member's chart, swiped to its K-line page, the phone turned.
+    pools().onClicked(pools().listView, &pools().listView->m_rows.front());
+    host.finishAnimations();
+    auto* chart = dynamic_cast<MinuteViewController*>(host.topViewController());
+    ASSERT_NE(chart, nullptr);
+    const double y = chart->mScrollView->convertRectTo(chart->mScrollView->bounds(), nullptr).minY() + 15;
+    host.drag({ 300, y }, { 140, y }, 0.3);
+    ASSERT_TRUE(until([&] { return chart->curPage == 1 && !chart->mScrollView->isDecelerating(); }));
+    host.rotate(ui::InterfaceOrientationLandscapeRight);
+    host.finishAnimations();
+    auto* sideways = dynamic_cast<KLineHorizontalViewControlller*>(host.topViewController());
+    ASSERT_NE(sideways, nullptr);
+    ASSERT_TRUE(until([&] { return !engine().stk_kline.empty(); }));
+    ASSERT_EQ(application.statusBarOrientation(), ui::InterfaceOrientationLandscapeRight);
+
+    // The polling's request; the alert comes over the chart.
+    engine().requestSPoolNewer(engine().spNewerStatusId);
+    ASSERT_TRUE(until([&] { return !host.alerts().empty(); })) << sim.errors();
+    EXPECT_EQ(host.alerts()[0].title, "系统提示");
+    EXPECT_NE(host.alerts()[0].message.find("新进入强势突破池"), std::string::npos) << host.alerts()[0].message;
+    host.pressAlertButton("进入");
+    host.finishAnimations();
+    ASSERT_EQ(host.topViewController(), &pools());
+    ASSERT_TRUE(until([&] { return !pools().listView->m_rows.empty(); })) << sim.errors();
+    host.finishAnimations();
+    ui::NavigationController* navigation = host.navigationController();
+    EXPECT_TRUE(whole({ { "the navigation bar", navigation->navigationBar() },
+                        { "the pool screen", pools().view() },
+                        { "the group tabs", pools().mToolbar },
+                        { "the pool list", pools().listView },
+                        { "the pool bar", pools().scrollBar() },
+                        { "the bottom toolbar", pools().toolbar2 } }));
+    EXPECT_EQ(application.deviceOrientation(), ui::InterfaceOrientationLandscapeRight) << "the window stays turned";
+    const std::string png = testing::TempDir() + "stockpool-entered-over-a-turned-chart.png";
+    ASSERT_TRUE(host.renderPNG(png, 2));
+    std::printf("rendered %s\n", png.c_str());
+    // Its rows still reach a finger.
+    host.tap(pools().scrollBar()->items()[1]);
+    host.finishAnimations();
+    EXPECT_TRUE(until([&] { return panelShows(12); })) << "the second pool";
+
+    host.tap(navigation->navigationBar()->backButton());
+    host.finishAnimations();
+    auto& home = dynamic_cast<ViewBaseController&>(*registry().view_array[screens::kHome]);
+    ASSERT_EQ(host.topViewController(), &home);
+    EXPECT_TRUE(whole({ { "the navigation bar", navigation->navigationBar() },
+                        { "the home screen", home.view() },
+                        { "the bottom toolbar", home.toolbar2 } }));
+
+    // The phone turned back upright: the home screen stays as it is.
+    host.rotate(ui::InterfaceOrientationPortrait);
+    host.finishAnimations();
+    EXPECT_EQ(host.topViewController(), &home);
+    EXPECT_TRUE(whole({ { "the home screen", home.view() }, { "the bottom toolbar", home.toolbar2 } }));
+}

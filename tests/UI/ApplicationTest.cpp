@@ -35,6 +35,13 @@ public:
     void willRotateToInterfaceOrientation(int o, double) override { rotations.push_back(o); }
 };
 
+// Laid out for every turn, as a landscape chart is.
+class Sideways : public ViewController {
+public:
+    bool shouldAutorotateToInterfaceOrientation(int) override { return true; }
+    bool showsInInterfaceOrientation(int) const override { return true; }
+};
+
 class Thrifty : public ViewController {
 public:
     int warnings { 0 };
@@ -146,6 +153,56 @@ TEST(Application, RotationAsksTheTopController)
     EXPECT_EQ(Application::Instance().statusBarOrientation(), InterfaceOrientationLandscapeRight);
     EXPECT_EQ(navigation.view()->bounds().size, (Size { 480, 300 }));
     host.window().setRootViewController(nullptr);
+}
+
+// The device turned, then another screen comes on top by the navigation alone: one laid out for
+// portrait only comes on an interface turned back (the device stays turned), one laid out
+// sideways comes turned with the device.
+TEST(Application, TheScreenComingOnTopGetsAnInterfaceTurnedAsItCanShow)
+{
+    enum class Road { PushPortrait, PopToPortrait, PushSideways };
+    struct Case {
+        const char* name;
+        bool turnedOnAChart;  // else the device turned under a portrait screen, drawn turned
+        Road road;
+        int orientation;
+        Size shown;  // the top screen's view
+    };
+    const Case cases[] = {
+        { "a portrait screen pushed over a chart", true, Road::PushPortrait, InterfaceOrientationPortrait, { 320, 416 } },
+        { "popped back from a chart to a portrait screen", true, Road::PopToPortrait, InterfaceOrientationPortrait, { 320, 416 } },
+        { "a sideways screen pushed over a chart", true, Road::PushSideways, InterfaceOrientationLandscapeRight, { 480, 256 } },
+        { "a sideways screen pushed over a turned portrait screen", false, Road::PushSideways,
+          InterfaceOrientationLandscapeRight, { 480, 256 } },
+        { "a portrait screen pushed over a turned portrait screen", false, Road::PushPortrait,
+          InterfaceOrientationPortrait, { 320, 416 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessHost host;
+        ViewController root, portrait;
+        Sideways chart, other;
+        NavigationController navigation(&root);
+        host.window().setRootViewController(&navigation);
+        if (c.turnedOnAChart)
+            navigation.pushViewController(&chart, false);
+        host.rotate(InterfaceOrientationLandscapeRight);
+        ASSERT_EQ(Application::Instance().statusBarOrientation(),
+                  c.turnedOnAChart ? InterfaceOrientationLandscapeRight : InterfaceOrientationPortrait);
+
+        ViewController* top = c.road == Road::PushPortrait ? &portrait : c.road == Road::PushSideways ? &other : &root;
+        if (c.road == Road::PopToPortrait)
+            navigation.popViewControllerAnimated(true);
+        else
+            navigation.pushViewController(top, true);
+        host.finishAnimations();
+        ASSERT_EQ(navigation.topViewController(), top);
+        EXPECT_EQ(Application::Instance().statusBarOrientation(), c.orientation);
+        EXPECT_EQ(Application::Instance().deviceOrientation(), InterfaceOrientationLandscapeRight);
+        EXPECT_EQ(top->view()->bounds().size, c.shown);
+        EXPECT_EQ(navigation.view()->transform().isIdentity(), c.orientation == InterfaceOrientationPortrait);
+        host.window().setRootViewController(nullptr);
+    }
 }
 
 TEST(Application, TypedTextGoesToTheFirstResponder)

@@ -501,10 +501,7 @@ void ScrollTableListViewBase::reloadContents()
     m_RTableV->setFrame({ 0, 0, columnsWidth, tableHeight });
     m_LScrollV->setContentSize({ w, tableHeight });
     m_RScrollV->setContentSize({ columnsWidth, tableHeight });
-    if (m_FlipPageType != 0) {
-        m_FlipPageType = 4;
-        m_LScrollV->setContentOffset({ 0, 0 });
-    }
+    placeGrid(tableHeight, columnsWidth);
 
     ui::ViewPtr separator = m_fistRowSepView->removeFromSuperview();
     separator->setFrame({ 0, 0, w, 2 });
@@ -514,6 +511,33 @@ void ScrollTableListViewBase::reloadContents()
 
     m_colFieldsArray.clear();
     reloadTables();
+}
+
+void ScrollTableListViewBase::placeGrid(double tableHeight, double columnsWidth)
+{
+    std::string shown = shownList();
+    const bool another = m_laidList != shown;
+    m_laidList = std::move(shown);
+    if (another)
+        m_RScrollV->setContentOffset({ 0, 0 });
+    if (m_FlipPageType != 0) {
+        m_FlipPageType = 4;
+        m_LScrollV->setContentOffset({ 0, 0 });
+        return;
+    }
+    if (another) {
+        m_LScrollV->setContentOffset({ 0, 0 });
+        return;
+    }
+    // The same list come back shorter (or narrower): the nearest place it still has. A grid under
+    // the finger, or gliding, is left to settle within the rows itself.
+    const auto moving = [](const ui::ScrollView* s) { return s->isTracking() || s->isDecelerating(); };
+    const double deepest = std::max(0.0, tableHeight - m_LScrollV->frame().height());
+    if (!moving(m_LScrollV) && m_LScrollV->contentOffset().y > deepest)
+        m_LScrollV->setContentOffset({ 0, deepest });
+    const double widest = std::max(0.0, columnsWidth - m_RScrollV->frame().width());
+    if (!moving(m_RScrollV) && m_RScrollV->contentOffset().x > widest)
+        m_RScrollV->setContentOffset({ widest, 0 });
 }
 
 int ScrollTableListViewBase::numberOfRowsInSection(ui::TableView&, int)

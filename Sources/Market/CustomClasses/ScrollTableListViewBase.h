@@ -7,6 +7,7 @@
 #include "UI/Weak.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     virtual void setcolcount();
     virtual void setOneColAlignment() { ONECOLALIGNMENT = 1; }
     virtual std::string getTitleName() const;
+    // What names the rows shown (the list row id): rows of another list start the grid at their
+    // first row and column, a refresh of the same list keeps the user's place.
+    virtual std::string shownList() const { return std::to_string(m_row); }
     virtual void reloadContents();
     // Clears the engine's queue and forgets the tapped row; a list then sends its request. The
     // request state changes only when the answer is applied.
@@ -166,6 +170,8 @@ private:
     void fillNameCell(hasDetailLabelCell& cell, const ITEM_ROW& row);
     void fillFigureCell(ui::TableViewCell& cell, const ITEM_ROW& row);
     void reloadTables();
+    // The grid back at the first row and column for another list, else kept within the rows.
+    void placeGrid(double tableHeight, double columnsWidth);
     void highlightRow(int row);
     // A pull whose page will not come (the request was dropped) lets the grid go again.
     void notePageRequests();
@@ -178,4 +184,5 @@ private:
     size_t m_tableRows { 0 };  // rows and row height of the tables' last reload
     int m_tableRowHeight { 0 };
     std::vector<int> m_pageRequests;  // data types the last pull's page is awaited by
+    std::optional<std::string> m_laidList;  // shownList() of the last reload
 };

@@ -25,6 +25,8 @@ public:
     std::string getTitle() override { return "指数贡献"; }
     void reloadContents() override;
     void clearViewData() override;
+    // The constituents of the index asked for.
+    std::string shownList() const override { return markettype; }
 
     // Under the header, as the pool lists say it, while the last answer held no constituent.
     static constexpr const char* kNoRows = "-无记录-";

@@ -31,6 +31,8 @@ public:
     void pageUp() override;
     void pageDown() override;
     void reset() override;
+    // Its own codes, whichever list an answer names.
+    std::string shownList() const override { return std::to_string(m_kind.row); }
     std::string getTitle() const;
 
     // Asks for the codes around the shown page with the given sort.

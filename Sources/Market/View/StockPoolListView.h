@@ -22,6 +22,7 @@ public:
     // Pages of the pool whose id the view holds, whatever row id the base passes back.
     void requestListData(int row, int typeId, int direct, int pos, int num) override;
     std::string getTitle() override;
+    std::string shownList() const override { return std::to_string(m_poolId); }
     void responseNoData() override;
 
     // The pool shown. Kept out of the base's list row id, which gives lists 102 and 211 layouts

@@ -27,6 +27,8 @@ public:
     void backBtn() override;
     void viewWillAppear(bool animated) override;
     bool shouldAutorotateToInterfaceOrientation(int orientation) override;
+    // The page lays itself out for either turn.
+    bool showsInInterfaceOrientation(int) const override { return true; }
     void willRotateToInterfaceOrientation(int orientation, double duration) override;
 
     void loadIndexView();

@@ -27,6 +27,8 @@ public:
     ~LandscapeKLineScreen() override;
 
     bool shouldAutorotateToInterfaceOrientation(int orientation) override;
+    // Laid out sideways whatever the interface's turn.
+    bool showsInInterfaceOrientation(int) const override { return true; }
     // Landscape stays; portrait returns to the portrait screen.
     void willRotateToInterfaceOrientation(int orientation, double duration) override;
     void viewWillAppear(bool animated) override;

@@ -25,6 +25,8 @@ public:
     // The chart's cursor away and its touches off until the screen shows again.
     void willResignActive(const base::Notification& notification) override;
     bool shouldAutorotateToInterfaceOrientation(int) override { return true; }
+    // Laid out sideways whatever the interface's turn.
+    bool showsInInterfaceOrientation(int) const override { return true; }
     // Landscape stays; portrait returns to the portrait screen.
     void willRotateToInterfaceOrientation(int orientation, double duration) override;
 

@@ -20,6 +20,8 @@ public:
     void removeSelfView() override { curinfoid = 0; }
     std::vector<ui::View*> getShowViews() override;
     bool shouldAutorotateToInterfaceOrientation(int orientation) override { (void)orientation; return false; }
+    // Opened over a landscape chart, it lays itself out sideways.
+    bool showsInInterfaceOrientation(int) const override { return true; }
 
     void preoperation() override;
     void nextoperation() override;
