@@ -450,7 +450,7 @@ public:
     static const char* heldText(int function);
     // The function whose reply was given up on (time-out or lost connection), reported to the
     // screens as that function's failure with unknownOutcomeText in Str21009; 0 once the next
-    // command goes out. Nothing is ever resent by itself.
+    // command goes out. Nothing of which a byte went out is ever sent again.
     int unknownOutcome { 0 };
     // The ticket of the instruction whose outcome was told unknown last (with unknownOutcome),
     // and, while a reply is dispatched, that of the instruction given up on which it answers
