@@ -635,7 +635,9 @@ class TradeInstructionThroughARestart : public InstructionOutcomes,
 // as it would over the span): a broker back within the instruction's 30 s carries it, sent once,
 // and its own result is the last word; one that stays away past them leaves it told "not sent" at
 // its 30 s, and it never reaches the broker. Before, the ten attempts ran out in 2 s and the
-// instruction was told "not sent" then, however soon the broker came back.
+// instruction was told "not sent" then, however soon the broker came back. No network alert
+// stands over it: the one loss is the first failure, and the thread's giving up after the 30 s
+// is what the notice said.
 TEST_P(TradeInstructionThroughARestart, SentOnceWhenTheBrokerIsBackWithinItsThirtySeconds)
 {
     const auto [instruction, refused] = GetParam();
@@ -645,6 +647,9 @@ TEST_P(TradeInstructionThroughARestart, SentOnceWhenTheBrokerIsBackWithinItsThir
     scaled.patientDelayMs = 50;
     WT_setTiming(scaled);
     const int query = trade_fn::kAssets;
+    auto fake = std::make_unique<FakeAlert>();
+    FakeAlert* alert = fake.get();
+    engine.setNetworkAlert(std::move(fake));
     start([instruction](sim::TradeService::Script& s, int function, const std::string&) {
         s.write(s.sealed(function == instruction ? resultOf(instruction) : soh(kAssets)));
     });
@@ -666,7 +671,12 @@ TEST_P(TradeInstructionThroughARestart, SentOnceWhenTheBrokerIsBackWithinItsThir
     if (!backInTime) {
         base::RunLoop::main().runFor(1);
         EXPECT_EQ(1, told(instruction, notSent)) << "not sent, at its 30 s";
+        // Taken back, it no longer keeps the thread dialling.
+        ASSERT_TRUE(base::RunLoop::main().runUntil([] { return WT_getThreadStatus() == 0; },
+                                                   testing_support::kPatienceSeconds));
+        base::RunLoop::main().runFor(0);
     }
+    EXPECT_EQ(0, alert->shown) << alert->messages.back();
     brokerBack();
     if (backInTime) {
         ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return results(instruction) > 0; },

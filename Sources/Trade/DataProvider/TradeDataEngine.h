@@ -638,6 +638,9 @@ private:
     std::deque<Awaited> m_awaited;
     // An instruction stays queued behind an earlier one of its function (heldBack).
     bool m_heldBack { false };
+    // An instruction was just told it could not reach the broker: the end of the dialling for it
+    // is not told again; the next send or received data forgets it.
+    bool m_unreachedTold { false };
     // The heartbeat out and not yet answered (0: none), its connection serial once handed over,
     // and whether it is already the one sent again after a loss.
     uint64_t m_heartTicket { 0 };

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <climits>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -704,6 +705,7 @@ void TradeDataEngine::tellNotSent(int function, bool held)
     if (!text)
         return;
     QEL_TRACE("WT_%d never sent%s", function, held ? ", held behind the previous one" : "");
+    m_unreachedTold = m_unreachedTold || !held;
     unknownOutcome = 0;
     setFailure(held ? trade_failures::Kind::HeldBack : trade_failures::Kind::Unreached, text);
     observer.fireC(function, nullptr);
@@ -822,6 +824,10 @@ void TradeDataEngine::netNotify(int code, uint64_t ended)
     nNetWorkStatus = code;
     if (told)
         return;
+    // The thread gave up dialling once the instruction it dialled for was told not sent, which
+    // said as much.
+    if (code == WT_NET_NOTIFY_DONOTCON && std::exchange(m_unreachedTold, false))
+        return;
     showNetWorkTip();
 }
 
@@ -847,6 +853,7 @@ void TradeDataEngine::WT_parserData()
     if (arrived) {
         requestFailureCount = 0;
         requestMaxFailCount = 1;
+        m_unreachedTold = false;
     }
     if (corrupt) {
         // A length no packet has: the stream is out of step; start over on a new connection.

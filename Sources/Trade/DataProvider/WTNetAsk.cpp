@@ -41,8 +41,8 @@ struct WT_Module {
     std::atomic<uint64_t> connectionSerial { 1 };
     // The engine awaits a reply on the connection: it is not closed for idleness meanwhile.
     std::atomic<bool> holdOpen { false };
-    // When the last hold ended (WT_nowMs), 0 before any: the idle span counts from then too.
-    std::atomic<int64_t> holdEndedMs { 0 };
+    // When the last hold ended (steady clock ticks), 0 before any: the idle span counts from then too.
+    std::atomic<std::chrono::steady_clock::rep> holdEnded { 0 };
     // Tags of packets dropped unsent, for the engine.
     std::vector<uint64_t> unsent;
 };
@@ -249,8 +249,8 @@ void* WT_NetThreadProc(void* arg)
     // A reply given up on may still come: the quiet before a hold does not count, only the span
     // since it ended.
     auto afterHold = [&] {
-        if (const int64_t ended = M().holdEndedMs.load(); ended > 0)
-            idleDeadline = std::max(idleDeadline, Steady::time_point(std::chrono::milliseconds(ended)) + idleSpan);
+        if (const Steady::rep ended = M().holdEnded.load(); ended > 0)
+            idleDeadline = std::max(idleDeadline, Steady::time_point(Steady::duration(ended)) + idleSpan);
     };
 
     // The connection was lost: told, and with nothing received on it, one more failed attempt.
@@ -735,7 +735,7 @@ void WT_holdOpen(bool hold)
     if (M().holdOpen.exchange(hold) == hold)
         return;
     if (!hold)
-        M().holdEndedMs = WT_nowMs();
+        M().holdEnded = std::chrono::steady_clock::now().time_since_epoch().count();
     M().thread.wake();
 }
 
