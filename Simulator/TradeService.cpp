@@ -26,6 +26,7 @@ constexpr uint8_t kCommand = 12;
 constexpr uint8_t kKeyExchange = 13;
 constexpr uint8_t kPlain = 15;
 constexpr uint32_t kFirstSequence = 1000;
+constexpr double kWriteWhenLook = 0.005; // seconds between looks of a scripted write that waits
 constexpr std::string_view kControlHead = "8=CTRL1.0\x01";
 
 void put32(std::vector<uint8_t>& out, uint32_t value)
@@ -517,6 +518,33 @@ void TradeService::Script::writeAfter(double seconds, const std::vector<uint8_t>
         if (auto connection = weak.lock(); connection && connection->isOpen())
             connection->send(bytes.data(), bytes.size());
     });
+}
+
+void TradeService::Script::writeWhen(std::function<bool()> ready, const std::vector<uint8_t>& bytes)
+{
+    if (!m_service.m_loop || ready()) {
+        write(bytes);
+        return;
+    }
+    struct Pending {
+        EventLoop* loop;
+        std::weak_ptr<Connection> connection;
+        std::function<bool()> ready;
+        std::vector<uint8_t> bytes;
+        void look(const std::shared_ptr<Pending>& self)
+        {
+            auto open = connection.lock();
+            if (!open || !open->isOpen())
+                return;
+            if (!ready()) {
+                loop->after(kWriteWhenLook, [self] { self->look(self); });
+                return;
+            }
+            open->send(bytes.data(), bytes.size());
+        }
+    };
+    auto pending = std::make_shared<Pending>(Pending { m_service.m_loop, m_connection.weak(), std::move(ready), bytes });
+    m_service.m_loop->after(kWriteWhenLook, [pending] { pending->look(pending); });
 }
 
 std::vector<std::string> TradeService::received() const

@@ -63,6 +63,9 @@ public:
         void write(const std::vector<uint8_t>& bytes);
         // Written seconds from now (the service needs its event loop for this).
         void writeAfter(double seconds, const std::vector<uint8_t>& bytes);
+        // Written once ready() holds, looked at every few milliseconds on the service's loop; never
+        // once the connection has closed (a test decides when a late reply comes).
+        void writeWhen(std::function<bool()> ready, const std::vector<uint8_t>& bytes);
         // Ends the connection once what was written has gone out, as a broker that went away.
         void close();
 

@@ -30,13 +30,17 @@ struct Recorder : WTDataEngineOberverInterface {
     void responseC(int function, void*) override
     {
         functions.push_back(function);
-        if (engine)
+        if (engine) {
             errors.push_back(engine->Str21009);
+            lateReplies.push_back(engine->lateReply);
+        }
     }
     void responseD(int, void*) override { ++keyReplies; }
     TradeDataEngine* engine { nullptr };
     std::vector<int> functions;
     std::vector<std::string> errors;
+    // The instruction given up on that each reply answered (engine->lateReply), 0 for none.
+    std::vector<uint64_t> lateReplies;
     int keyReplies { 0 };
 };
 

@@ -259,9 +259,10 @@ namespace {
 // How the reply of an order, cancel or transfer is lost after a query went out behind it, or
 // that it comes late, behind the query's, or after the 30 s notice, or after a quiet span that
 // would have closed the connection for idleness; or how the instruction never leaves: no
-// connection is made within its 30 s, or the layer gives up dialling while it waits; or how it is
-// confirmed while the broker restarts (hangs up, closes one connection unheard, refuses for a
-// while) and goes out once it answers. Held: never answered, and the next instruction of the
+// connection is made within its 30 s, the layer dialling slowly or spending its attempts (it
+// dials on at its patient pace while the instruction waits); or how it is confirmed while the
+// broker restarts (hangs up, closes one connection unheard, refuses for a while) and goes out
+// once it answers. Held: never answered, and the next instruction of the
 // same function follows on the same connection; HeldThenOther: one of another function does.
 enum class Loss {
     Held,
@@ -272,7 +273,7 @@ enum class Loss {
     Late,
     LateAfterNotice,
     NeverSent,
-    DroppedUnsent,
+    AttemptsRunOut,
     BrokerRestart
 };
 
@@ -287,13 +288,14 @@ std::string lossName(Loss loss)
     case Loss::Late: return "Late";
     case Loss::LateAfterNotice: return "LateAfterNotice";
     case Loss::NeverSent: return "NeverSent";
-    case Loss::DroppedUnsent: return "DroppedUnsent";
+    case Loss::AttemptsRunOut: return "AttemptsRunOut";
     case Loss::BrokerRestart: return "BrokerRestart";
     }
     return {};
 }
 
-class TradeAwaitedInstruction : public TradeScriptedServer, public testing::WithParamInterface<std::tuple<int, Loss>> {
+// What the screens heard of an instruction, and what reached the broker.
+class InstructionOutcomes : public TradeScriptedServer {
 protected:
     void TearDown() override
     {
@@ -331,7 +333,17 @@ protected:
             n += text.find("\x01" "21004=" + std::to_string(function) + "\x01") != std::string::npos;
         return n;
     }
+    bool confirm(int function)
+    {
+        return engine.requestCBase(soh("8=QEL1.0|21004=" + std::to_string(function) + "|").c_str());
+    }
+    static std::string resultOf(int function)
+    {
+        return soh("8=QEL1.0|21004=" + std::to_string(function + 1) + "|21000=1|21002=0|21003=|");
+    }
 };
+
+class TradeAwaitedInstruction : public InstructionOutcomes, public testing::WithParamInterface<std::tuple<int, Loss>> {};
 
 std::vector<uint8_t> lyingLength(sim::TradeService::Script& s)
 {
@@ -348,8 +360,8 @@ std::vector<uint8_t> lyingLength(sim::TradeService::Script& s)
 // however it is (30 s on the clock, the broker ending the connection, qel ending it on a garbled
 // stream); the result when it comes late, before the notice or after it (then after the notice),
 // also after a quiet longer than the idle span, for the connection is not closed under an
-// awaited reply; "not sent" when the instruction never left, whether its 30 s passed while no
-// connection could be made or the layer gave up dialling with it still waiting; the result when
+// awaited reply; "not sent" when the instruction never left, at its 30 s, however many attempts
+// the layer made to connect meanwhile (running out of them does not end its wait); the result when
 // the broker restarts around it, for refused connects are not dialled again at once. The query in
 // between changes none of it; the instruction goes out at most once; the next instruction is
 // answered by its own reply and leaves nothing awaited: one of the same function behind one
@@ -358,17 +370,14 @@ TEST_P(TradeAwaitedInstruction, ToldOnceWhateverHappensToTheReply)
 {
     const auto [instruction, loss] = GetParam();
     recorder.engine = &engine;
-    const bool unsent = loss == Loss::NeverSent || loss == Loss::DroppedUnsent;
+    const bool unsent = loss == Loss::NeverSent || loss == Loss::AttemptsRunOut;
     const int other = instruction == trade_fn::kOrder ? trade_fn::kCancelOrder : trade_fn::kOrder;
     const int next = loss == Loss::HeldThenOther ? other : instruction;
     auto answers = [&] { return std::count(recorder.functions.begin(), recorder.functions.end(), 11105); };
     auto queries = std::make_shared<std::atomic<int>>(0);
     auto instructions = std::make_shared<std::atomic<int>>(0);
-    auto resultOf = [](int function) {
-        return soh("8=QEL1.0|21004=" + std::to_string(function + 1) + "|21000=1|21002=0|21003=|");
-    };
-    start([instruction, other, loss, unsent, queries, instructions, resultOf](sim::TradeService::Script& s, int function,
-                                                                              const std::string&) {
+    start([instruction, other, loss, unsent, queries, instructions](sim::TradeService::Script& s, int function,
+                                                                    const std::string&) {
         if (function == other) {
             s.write(s.sealed(resultOf(other)));
             return;
@@ -405,11 +414,13 @@ TEST_P(TradeAwaitedInstruction, ToldOnceWhateverHappensToTheReply)
     }
     if (unsent) {
         // The instruction goes to a new connection while the broker refuses every one: the layer
-        // dials without end, pausing longer than the test lasts, or gives up after two attempts.
+        // dials without end, pausing longer than the test lasts, or spends its two attempts and
+        // dials on at its patient pace.
         brokerGone();
         WT_Timing timing;
         timing.connectAttempts = loss == Loss::NeverSent ? 1000 : 2;
         timing.retryDelayMs = loss == Loss::NeverSent ? 60 * testing_support::kPatienceMs : 10;
+        timing.patientDelayMs = 10;
         WT_setTiming(timing);
         engine.isCreatNewSockCtx = true;
     }
@@ -438,12 +449,19 @@ TEST_P(TradeAwaitedInstruction, ToldOnceWhateverHappensToTheReply)
     } else {
         ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=" + std::to_string(instruction) + "|").c_str()));
     }
+    if (loss == Loss::AttemptsRunOut) {
+        // Three refusals more than its attempts allow, and the thread still dials.
+        const long paused = WT_threadWaits().timedOut;
+        base::RunLoop::main().runUntil(
+            [&] { return WT_threadWaits().timedOut >= paused + 4 || told(instruction, notSent) > 0; },
+            testing_support::kPatienceSeconds);
+        EXPECT_EQ(0, told(instruction, notSent)) << "told before its 30 s, the layer's attempts spent";
+        EXPECT_EQ(1, WT_getThreadStatus());
+    }
     if (unsent) {
-        if (loss == Loss::NeverSent) {
-            base::RunLoop::main().runFor(29);
-            EXPECT_EQ(0, told(instruction, notSent));
-            base::RunLoop::main().runFor(1.5);
-        }
+        base::RunLoop::main().runFor(29);
+        EXPECT_EQ(0, told(instruction, notSent));
+        base::RunLoop::main().runFor(1.5);
         ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return told(instruction, notSent) > 0; },
                                                    testing_support::kPatienceSeconds));
         EXPECT_TRUE(engine.awaitedReplies().empty()) << "nothing awaits an instruction never sent";
@@ -521,7 +539,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(testing::Values(trade_fn::kOrder, trade_fn::kCancelOrder, trade_fn::kBankTransfer,
                                      trade_fn::kFundOrder, trade_fn::kFundsAllocation),
                      testing::Values(Loss::Held, Loss::HeldThenOther, Loss::Cut, Loss::Garbled, Loss::IdleCloseDue,
-                                     Loss::Late, Loss::LateAfterNotice, Loss::NeverSent, Loss::DroppedUnsent,
+                                     Loss::Late, Loss::LateAfterNotice, Loss::NeverSent, Loss::AttemptsRunOut,
                                      Loss::BrokerRestart)),
     [](const testing::TestParamInfo<std::tuple<int, Loss>>& info) {
         return std::to_string(std::get<0>(info.param)) + lossName(std::get<1>(info.param));
@@ -588,3 +606,287 @@ TEST_F(TradeScriptedServer, AHeartbeatLostWithItsConnectionGoesOutOnTheNext)
     EXPECT_EQ(1, service.heartbeats());
     EXPECT_EQ(std::vector<int> { 11105 }, recorder.functions);
 }
+
+namespace {
+
+// The pauses the socket thread takes over `seconds` of refused connects at the real pace: the
+// plain delay after each of its attempts, then its patient pace.
+int pausesOver(double seconds)
+{
+    const WT_Timing real;
+    int pauses = 0;
+    double at = 0;
+    for (int attempt = 1;; ++attempt) {
+        at += (attempt < real.connectAttempts ? real.retryDelayMs : real.patientDelayMs) / 1000.0;
+        if (at > seconds)
+            return pauses;
+        ++pauses;
+    }
+}
+
+class TradeInstructionThroughARestart : public InstructionOutcomes,
+                                        public testing::WithParamInterface<std::tuple<int, double>> {};
+
+} // namespace
+
+// The broker stops and refuses connections for a while; an instruction is confirmed as it goes.
+// The socket thread spends its ten attempts and dials on at its patient pace while the
+// instruction waits (here twenty times faster than the real pace, and the broker refuses as often
+// as it would over the span): a broker back within the instruction's 30 s carries it, sent once,
+// and its own result is the last word; one that stays away past them leaves it told "not sent" at
+// its 30 s, and it never reaches the broker. Before, the ten attempts ran out in 2 s and the
+// instruction was told "not sent" then, however soon the broker came back. No network alert
+// stands over it: the one loss is the first failure, and the thread's giving up after the 30 s
+// is what the notice said.
+TEST_P(TradeInstructionThroughARestart, SentOnceWhenTheBrokerIsBackWithinItsThirtySeconds)
+{
+    const auto [instruction, refused] = GetParam();
+    recorder.engine = &engine;
+    WT_Timing scaled;
+    scaled.retryDelayMs = 10;
+    scaled.patientDelayMs = 50;
+    WT_setTiming(scaled);
+    const int query = trade_fn::kAssets;
+    auto fake = std::make_unique<FakeAlert>();
+    FakeAlert* alert = fake.get();
+    engine.setNetworkAlert(std::move(fake));
+    start([instruction](sim::TradeService::Script& s, int function, const std::string&) {
+        s.write(s.sealed(function == instruction ? resultOf(instruction) : soh(kAssets)));
+    });
+    const char* notSent = TradeDataEngine::notSentText(instruction);
+    const bool backInTime = refused < TradeDataEngine::kReplyTimeout;
+
+    const uint64_t serial = WT_getConnectionSerial();
+    const long paused = WT_threadWaits().timedOut;
+    brokerGone();
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return WT_getConnectionSerial() > serial; },
+                                               testing_support::kPatienceSeconds));
+    ASSERT_TRUE(confirm(instruction));
+    const int refusals = pausesOver(std::min(refused, TradeDataEngine::kReplyTimeout));
+    base::RunLoop::main().runUntil(
+        [&] { return WT_threadWaits().timedOut >= paused + refusals || told(instruction, notSent) > 0; },
+        testing_support::kPatienceSeconds);
+    base::RunLoop::main().runFor(std::min(refused, 29.5));
+    EXPECT_EQ(0, told(instruction, notSent)) << "told before its 30 s";
+    if (!backInTime) {
+        base::RunLoop::main().runFor(1);
+        EXPECT_EQ(1, told(instruction, notSent)) << "not sent, at its 30 s";
+        // Taken back, it no longer keeps the thread dialling.
+        ASSERT_TRUE(base::RunLoop::main().runUntil([] { return WT_getThreadStatus() == 0; },
+                                                   testing_support::kPatienceSeconds));
+        base::RunLoop::main().runFor(0);
+    }
+    EXPECT_EQ(0, alert->shown) << alert->messages.back();
+    brokerBack();
+    if (backInTime) {
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return results(instruction) > 0; },
+                                                   testing_support::kPatienceSeconds));
+    }
+
+    // Later, a query: its answer, and nothing more of the instruction.
+    base::RunLoop::main().runFor(60);
+    ASSERT_TRUE(confirm(query));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return results(query) > 0; }, testing_support::kPatienceSeconds));
+    base::RunLoop::main().runFor(60);
+    EXPECT_EQ(backInTime ? 1 : 0, onTheWire(instruction));
+    EXPECT_EQ(backInTime ? 1 : 0, results(instruction));
+    EXPECT_EQ(backInTime ? 0 : 1, told(instruction, notSent));
+    EXPECT_EQ(0, told(instruction));
+    EXPECT_EQ(told(instruction, notSent), std::count(recorder.functions.begin(), recorder.functions.end(), instruction));
+    EXPECT_TRUE(engine.awaitedReplies().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RefusedFor, TradeInstructionThroughARestart,
+    testing::Combine(testing::Values(trade_fn::kOrder, trade_fn::kCancelOrder, trade_fn::kBankTransfer,
+                                     trade_fn::kFundOrder, trade_fn::kFundsAllocation),
+                     testing::Values(1.5, 5.0, 12.0, 35.0)),
+    [](const testing::TestParamInfo<std::tuple<int, double>>& info) {
+        return std::to_string(std::get<0>(info.param)) + "After" + std::to_string(int(std::get<1>(info.param) * 10))
+               + "ds";
+    });
+
+namespace {
+
+class TradeInstructionOfferedAgain : public InstructionOutcomes, public testing::WithParamInterface<int> {};
+
+} // namespace
+
+// An instruction waits for a connection while the broker refuses; meanwhile the connection is
+// replaced (a new server list arrived, and the next request starts a new one), which drops what
+// waited unsent. The instruction is offered again on the new connection within its 30 s: once the
+// broker is back it goes out there, once, and its result is its last word. Before, the drop told
+// it "not sent" at once.
+TEST_P(TradeInstructionOfferedAgain, ADropBeforeItsFirstByteOffersItAgain)
+{
+    const int instruction = GetParam();
+    const int query = trade_fn::kAssets;
+    recorder.engine = &engine;
+    start([instruction](sim::TradeService::Script& s, int function, const std::string&) {
+        s.write(s.sealed(function == instruction ? resultOf(instruction) : soh(kAssets)));
+    });
+    const uint64_t serial = WT_getConnectionSerial();
+    brokerGone();
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return WT_getConnectionSerial() > serial; },
+                                               testing_support::kPatienceSeconds));
+    ASSERT_TRUE(confirm(instruction));
+    base::RunLoop::main().runFor(5);
+    engine.isCreatNewSockCtx = true;
+    ASSERT_TRUE(confirm(query));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return WT_getAskNum() == 2 || !recorder.functions.empty(); },
+                                               testing_support::kPatienceSeconds));
+    EXPECT_TRUE(recorder.functions.empty()) << "told before its 30 s";
+    brokerBack();
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return results(instruction) > 0 && results(query) > 0; },
+                                               testing_support::kPatienceSeconds));
+    base::RunLoop::main().runFor(60);
+    EXPECT_EQ(1, onTheWire(instruction));
+    EXPECT_EQ(1, results(instruction));
+    EXPECT_EQ(0, std::count(recorder.functions.begin(), recorder.functions.end(), instruction));
+    EXPECT_TRUE(engine.awaitedReplies().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(OrdersCancelsTransfers, TradeInstructionOfferedAgain,
+                         testing::Values(trade_fn::kOrder, trade_fn::kCancelOrder, trade_fn::kBankTransfer,
+                                         trade_fn::kFundOrder, trade_fn::kFundsAllocation),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+
+namespace {
+
+// What else awaits a reply on the connection when the earlier instruction is given up on.
+enum class Behind { NothingElse, AnotherInstruction };
+
+class TradeInstructionHeldBehindAnother : public InstructionOutcomes,
+                                          public testing::WithParamInterface<std::tuple<int, Behind>> {};
+
+} // namespace
+
+// An instruction confirmed while an earlier one of its function awaits a reply that never comes
+// is held. When the earlier is given up on, at its 30 s, the held one goes out on a fresh
+// connection and has its own 30 s on the wire from there: unanswered too, it is told of unknown
+// outcome at 60 s, not 5 s after going out. When another instruction's reply still holds that
+// connection, the held one's own 30 s end held: it is told it was not sent because the previous
+// one was unanswered (not that no connection could be made), and never goes out. The broker here
+// answers no instruction.
+TEST_P(TradeInstructionHeldBehindAnother, ItsLastWordIsTrue)
+{
+    const auto [instruction, behind] = GetParam();
+    recorder.engine = &engine;
+    const int other = instruction == trade_fn::kOrder ? trade_fn::kCancelOrder : trade_fn::kOrder;
+    start([](sim::TradeService::Script&, int, const std::string&) {});
+    const char* unknown = TradeDataEngine::unknownOutcomeText(instruction);
+    const char* held = TradeDataEngine::heldText(instruction);
+    ASSERT_NE(nullptr, held);
+    ASSERT_TRUE(confirm(instruction));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return onTheWire(instruction) == 1; },
+                                               testing_support::kPatienceSeconds));
+    if (behind == Behind::NothingElse) {
+        const int connections = service.connections();
+        base::RunLoop::main().runFor(25);
+        ASSERT_TRUE(confirm(instruction));
+        base::RunLoop::main().runFor(5.5);
+        EXPECT_EQ(1, told(instruction)) << "the first, at its 30 s";
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return onTheWire(instruction) == 2; },
+                                                   testing_support::kPatienceSeconds));
+        EXPECT_EQ(connections + 1, service.connections()) << "on a fresh connection";
+        base::RunLoop::main().runFor(29);
+        EXPECT_EQ(1, told(instruction)) << "the second's 30 s run from its going out";
+        base::RunLoop::main().runFor(1);
+        EXPECT_EQ(2, told(instruction));
+        EXPECT_EQ(0, told(instruction, held));
+    } else {
+        base::RunLoop::main().runFor(1);
+        ASSERT_TRUE(confirm(instruction));
+        base::RunLoop::main().runFor(9);
+        ASSERT_TRUE(confirm(other));
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return onTheWire(other) == 1; },
+                                                   testing_support::kPatienceSeconds));
+        base::RunLoop::main().runFor(20.5);
+        EXPECT_EQ(1, told(instruction)) << "the first, at its 30 s";
+        EXPECT_EQ(0, told(instruction, held));
+        base::RunLoop::main().runFor(1);
+        EXPECT_EQ(1, told(instruction, held)) << "the second, held at its own 30 s";
+        EXPECT_EQ(0, told(instruction, TradeDataEngine::notSentText(instruction)));
+        EXPECT_EQ(trade_failures::Kind::HeldBack, engine.failureKind);
+        base::RunLoop::main().runFor(9);
+        EXPECT_EQ(1, told(other)) << "the other instruction, at its 30 s";
+    }
+    base::RunLoop::main().runFor(60);
+    ASSERT_FALSE(recorder.errors.empty());
+    const bool wentOut = behind == Behind::NothingElse;
+    EXPECT_EQ(wentOut ? 2 : 1, onTheWire(instruction));
+    EXPECT_EQ(wentOut ? unknown : held, recorder.errors[wentOut ? recorder.errors.size() - 1 : 1]);
+    EXPECT_EQ(2, std::count(recorder.functions.begin(), recorder.functions.end(), instruction)) << "each told once";
+    EXPECT_EQ(0, results(instruction));
+    EXPECT_TRUE(engine.awaitedReplies().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OrdersCancelsTransfers, TradeInstructionHeldBehindAnother,
+    testing::Combine(testing::Values(trade_fn::kOrder, trade_fn::kCancelOrder, trade_fn::kBankTransfer,
+                                     trade_fn::kFundOrder, trade_fn::kFundsAllocation),
+                     testing::Values(Behind::NothingElse, Behind::AnotherInstruction)),
+    [](const testing::TestParamInfo<std::tuple<int, Behind>>& info) {
+        return std::to_string(std::get<0>(info.param))
+               + (std::get<1>(info.param) == Behind::NothingElse ? "NothingElse" : "AnotherInstruction");
+    });
+
+namespace {
+
+class TradeInstructionAnsweredLate : public InstructionOutcomes, public testing::WithParamInterface<int> {};
+
+} // namespace
+
+// No trade data for most of an idle span before an instruction, and no reply in its 30 s: the
+// idle close fell due while the reply was awaited. The notice comes at 30 s; the broker answers a
+// little later, and the connection, open an idle span from the give-up, carries the result, which
+// answers the instruction given up on (its screen shows it in place of the notice). Before, the
+// connection closed the moment the instruction was given up on, and the result was lost. The
+// idle span is 2 s here, the 30 s on the manual clock; the answer comes a tenth of a span late.
+TEST_P(TradeInstructionAnsweredLate, AfterAQuietSpanTheResultStillReplacesTheNotice)
+{
+    using Steady = std::chrono::steady_clock;
+    const int instruction = GetParam();
+    recorder.engine = &engine;
+    const auto span = std::chrono::milliseconds(2000);
+    WT_Timing timing;
+    timing.idleSpanMs = int(span.count());
+    WT_setTiming(timing);
+    auto late = std::make_shared<std::atomic<bool>>(false);
+    start([instruction, late](sim::TradeService::Script& s, int function, const std::string&) {
+        if (function == instruction)
+            s.writeWhen([late] { return late->load(); }, s.sealed(resultOf(instruction)));
+    });
+    // The key exchange's reply was the last data.
+    const auto quietFrom = Steady::now();
+    const int connections = service.connections();
+    ASSERT_TRUE(confirm(instruction));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return onTheWire(instruction) == 1; },
+                                               testing_support::kPatienceSeconds));
+    // The idle close is due while the reply is awaited.
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return Steady::now() > quietFrom + span; },
+                                               testing_support::kPatienceSeconds));
+    base::RunLoop::main().runFor(29.5);
+    EXPECT_EQ(0, told(instruction));
+    base::RunLoop::main().runFor(1);
+    ASSERT_EQ(1, told(instruction)) << "the notice at 30 s";
+    const uint64_t noticed = engine.unknownTicket;
+    const auto gaveUp = Steady::now();
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return Steady::now() > gaveUp + span / 10; },
+                                               testing_support::kPatienceSeconds));
+    base::RunLoop::main().runFor(2);
+    late->store(true);
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return results(instruction) > 0; },
+                                               testing_support::kPatienceSeconds))
+        << "the result lost with a connection closed at the give-up";
+    EXPECT_EQ((std::vector<int> { instruction, instruction + 1 }), recorder.functions);
+    EXPECT_NE(0u, noticed);
+    EXPECT_EQ(noticed, recorder.lateReplies.back()) << "it answers the instruction given up on";
+    EXPECT_EQ(connections, service.connections()) << "over the connection that carried it";
+    EXPECT_TRUE(engine.awaitedReplies().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(OrdersCancelsTransfers, TradeInstructionAnsweredLate,
+                         testing::Values(trade_fn::kOrder, trade_fn::kCancelOrder, trade_fn::kBankTransfer,
+                                         trade_fn::kFundOrder, trade_fn::kFundsAllocation),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param); });

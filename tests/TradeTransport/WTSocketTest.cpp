@@ -172,7 +172,8 @@ TEST_F(WTIdleTest, SecondIdlePeriodEndsTheThread)
 }
 
 // A reply awaited holds the connection open past any number of idle spans, and the thread
-// sleeps meanwhile rather than wake at each span; the idle close comes once the hold ends.
+// sleeps meanwhile rather than wake at each span; the idle close comes a whole span after the
+// hold ends (a reply given up on may still come then), not at once for the quiet before it.
 TEST_F(WTIdleTest, AConnectionHeldForAReplyIsNotClosedIdle)
 {
     Listener server;
@@ -184,8 +185,10 @@ TEST_F(WTIdleTest, AConnectionHeldForAReplyIsNotClosedIdle)
     EXPECT_FALSE(waitClosed(fd, 500)) << "ten idle spans";
     EXPECT_EQ(before.timedOut, WT_threadWaits().timedOut) << "no wait ended on the idle deadline";
     EXPECT_TRUE(events.codes().empty());
+    const auto released = std::chrono::steady_clock::now();
     WT_holdOpen(false);
     EXPECT_TRUE(waitClosed(fd, kPatienceMs));
+    EXPECT_GE(std::chrono::steady_clock::now() - released, std::chrono::milliseconds(WT_getTiming().idleSpanMs));
     ASSERT_TRUE(events.waitCode(WT_NET_NOTIFY_IDLECLOSE));
     closeFd(fd);
 }
@@ -453,6 +456,71 @@ TEST_F(WTSocketTest, RefusedConnectsArePacedWhileARequestWaits)
     EXPECT_GE(std::chrono::steady_clock::now() - queued, std::chrono::milliseconds(300))
         << "three refused connects, each followed by its delay";
     EXPECT_EQ(std::vector<uint64_t> { 9 }, WT_takeUnsent());
+}
+
+// A packet whose sender waits for a connection (an instruction within its 30 s) keeps the thread
+// dialling once its attempts are spent, at its patient pace, never at once. The server hangs up
+// the first connection and then refuses; the packet is queued in the back-off after the hang-up,
+// so all three attempts are counted after it.
+class WTPatientTest : public WTSocketTest {
+protected:
+    void SetUp() override
+    {
+        WTSocketTest::SetUp();
+        WT_Timing timing = fastTiming();
+        timing.retryDelayMs = 10;
+        timing.backoffCapMs = 100 * kPatienceMs;
+        timing.connectAttempts = 3;
+        timing.patientDelayMs = 100;
+        WT_setTiming(timing);
+        port = uint16_t(unusedPort());
+        int listening = testing_support::listenLoopbackAt(port, 1);
+        ASSERT_GE(listening, 0);
+        start(port);
+        pollfd wait { listening, POLLIN, 0 };
+        ASSERT_EQ(1, ::poll(&wait, 1, kPatienceMs));
+        int fd = ::accept(listening, nullptr, nullptr);
+        closeFd(listening);
+        closeFd(fd);
+        ASSERT_TRUE(events.waitCode(WT_NET_NOTIFY_CONLOST));
+        const long paused = WT_threadWaits().timedOut;
+        const auto queued = std::chrono::steady_clock::now();
+        ASSERT_EQ(1, WT_SendNetAsk("order", 5, 9, nullptr, true));
+        // One plain delay, then five patient pauses.
+        ASSERT_TRUE(waitFor([&] { return WT_threadWaits().timedOut >= paused + 6 || gaveUp(); }));
+        EXPECT_FALSE(gaveUp()) << "the attempts spent ended the thread with the packet waiting";
+        EXPECT_GE(std::chrono::steady_clock::now() - queued, std::chrono::milliseconds(500)) << "the patient pace";
+        EXPECT_EQ(1, WT_getThreadStatus());
+    }
+    bool gaveUp()
+    {
+        const std::vector<int> codes = events.codes();
+        return std::count(codes.begin(), codes.end(), int(WT_NET_NOTIFY_DONOTCON)) > 0;
+    }
+
+    uint16_t port { 0 };
+};
+
+TEST_F(WTPatientTest, ThePacketGoesOutWhenTheServerAnswersAgain)
+{
+    int listening = testing_support::listenLoopbackAt(port, 1);
+    ASSERT_GE(listening, 0);
+    pollfd wait { listening, POLLIN, 0 };
+    ASSERT_EQ(1, ::poll(&wait, 1, kPatienceMs));
+    int fd = ::accept(listening, nullptr, nullptr);
+    EXPECT_EQ("order", readExact(fd, 5));
+    EXPECT_FALSE(gaveUp());
+    closeFd(fd);
+    closeFd(listening);
+}
+
+// Taken back, the packet no longer holds the thread: it ends after its pause, nothing told unsent.
+TEST_F(WTPatientTest, TakenBackTheThreadEnds)
+{
+    EXPECT_TRUE(WT_WithdrawNetAsk(9));
+    ASSERT_TRUE(events.waitCode(WT_NET_NOTIFY_DONOTCON));
+    EXPECT_TRUE(WT_takeUnsent().empty());
+    EXPECT_TRUE(waitFor([] { return WT_getThreadStatus() == 0; }));
 }
 
 // The idle span, the thread's only time-out here, is longer than the test waits: each packet

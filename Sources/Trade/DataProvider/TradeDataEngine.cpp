@@ -178,6 +178,7 @@ void TradeDataEngine::fillCommPackHeader(uint8_t* packet, uint8_t type, uint32_t
 uint64_t TradeDataEngine::sendRequest(const uint8_t* body, uint32_t length, uint8_t type, void*, int function)
 {
     base::NotificationCenter::defaultCenter().post(WT_kRequestNotification);
+    m_unreachedTold = false;
     WTDataBlock block;
     block.function = function;
     block.ticket = ++m_nextTicket;

@@ -73,7 +73,9 @@ public:
     TradeDataEngine& operator=(const TradeDataEngine&) = delete;
 
     static constexpr int kRequestId = 88888888;
-    // Seconds a command may wait for its reply before the user is told.
+    // Seconds a command may wait for its reply before the user is told, counted from its hand-over
+    // to the connection (an instruction held behind an earlier one of its function has them
+    // once it goes; held, it waits as long at most).
     static constexpr double kReplyTimeout = 30.0;
     // Instructions told as of unknown outcome whose late reply is still awaited, at most: the
     // newest are kept, by the engine and by the screens' notices alike.
@@ -441,11 +443,14 @@ public:
     // effect (its reply can simply be asked for again).
     static const char* unknownOutcomeText(int function);
     // The same instruction given up on before any byte of it went out (no connection could be
-    // made): nothing was done, and the user may send it again.
+    // made in its 30 s): nothing was done, and the user may send it again.
     static const char* notSentText(int function);
+    // The same, held back all its 30 s because the previous instruction of its function was still
+    // unanswered.
+    static const char* heldText(int function);
     // The function whose reply was given up on (time-out or lost connection), reported to the
     // screens as that function's failure with unknownOutcomeText in Str21009; 0 once the next
-    // command goes out. Nothing is ever resent by itself.
+    // command goes out. Nothing of which a byte went out is ever sent again.
     int unknownOutcome { 0 };
     // The ticket of the instruction whose outcome was told unknown last (with unknownOutcome),
     // and, while a reply is dispatched, that of the instruction given up on which it answers
@@ -566,10 +571,12 @@ private:
     // The awaited reply will not come: for an order, cancel or transfer the screens hear that
     // its outcome is unknown; false for any other function.
     bool giveUpOnReply(int function, uint64_t ticket);
-    // The instruction never left: the screens hear its failure with notSentText.
-    void tellNotSent(int function);
+    // The instruction never left: the screens hear its failure with notSentText, or heldText
+    // when it was held behind an earlier one of its function.
+    void tellNotSent(int function, bool held = false);
     // Every request handed over on a connection that ended before serial `ended` has lost its
-    // reply: an order's, cancel's or transfer's outcome is told as unknown now. True when one was.
+    // reply: an order's, cancel's or transfer's outcome is told as unknown now. One the end
+    // dropped before its first byte is offered again within its 30 s. True when one was told.
     bool connectionEnded(uint64_t ended);
     // The engine ends the connection itself (a garbled or stuck stream); what it owed is told
     // once the bytes already received have been read.
@@ -583,6 +590,9 @@ private:
     // A reply names only its function: whether the queued instruction must not go out yet, for
     // an earlier one of its function awaits its reply on the connection.
     bool heldBack(const WTDataBlock& block) const;
+    // The 30 s of the earlier instruction of its function that the queued one waits for while its
+    // reply may still come in time, 0 when none does.
+    double heldUntil(const WTDataBlock& block) const;
     // doSendRequest again once the current event is over.
     void postSend();
     // A heartbeat lost with its connection goes out once more, on the next one.
@@ -621,10 +631,16 @@ private:
         uint64_t handedOn { 0 }; // the layer's connection serial at hand-over; 0 while queued
         bool instruction { false };
         bool givenUp { false };
+        bool offered { false }; // handed over once: its 30 s run from then
+        // An instruction's packet, offered again when an end drops it before its first byte.
+        std::vector<uint8_t> packet;
     };
     std::deque<Awaited> m_awaited;
     // An instruction stays queued behind an earlier one of its function (heldBack).
     bool m_heldBack { false };
+    // An instruction was just told it could not reach the broker: the end of the dialling for it
+    // is not told again; the next send or received data forgets it.
+    bool m_unreachedTold { false };
     // The heartbeat out and not yet answered (0: none), its connection serial once handed over,
     // and whether it is already the one sent again after a loss.
     uint64_t m_heartTicket { 0 };

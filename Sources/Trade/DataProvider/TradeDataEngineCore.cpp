@@ -14,6 +14,7 @@
 #include <chrono>
 #include <climits>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -141,6 +142,17 @@ bool TradeDataEngine::heldBack(const WTDataBlock& block) const
     });
 }
 
+double TradeDataEngine::heldUntil(const WTDataBlock& block) const
+{
+    double until = 0;
+    if (!heldBack(block))
+        return until;
+    for (const Awaited& a : m_awaited)
+        if (a.instruction && a.handedOn && !a.givenUp && a.function == block.function && a.ticket != block.ticket)
+            until = std::max(until, a.deadline);
+    return until;
+}
+
 void TradeDataEngine::doSendRequest()
 {
     // Nothing on the wire tells a late reply of an instruction given up on from the next one's of
@@ -202,17 +214,26 @@ void TradeDataEngine::doSendRequest()
             QEL_TRACE("WT_getAskNum() oversize");
             break;
         }
+        auto awaited = std::find_if(m_awaited.begin(), m_awaited.end(), [&](const Awaited& a) { return a.ticket == it->ticket; });
+        // The layer dials on for an instruction until its 30 s end and it is taken back.
+        const bool patient = awaited != m_awaited.end() && awaited->instruction;
         uint64_t serial = 0;
-        if (!WT_SendNetAsk(it->data.data(), int(it->length()), it->ticket, &serial)) {
+        if (!WT_SendNetAsk(it->data.data(), int(it->length()), it->ticket, &serial, patient)) {
             running = false;
             break;
         }
         m_handed.push_back({ it->ticket, it->function });
         if (m_handed.size() > size_t(WT_RING_SLOTS))
             m_handed.pop_front();
-        for (Awaited& a : m_awaited)
-            if (a.ticket == it->ticket)
-                a.handedOn = serial;
+        if (awaited != m_awaited.end()) {
+            awaited->handedOn = serial;
+            if (!awaited->offered) {
+                awaited->offered = true;
+                awaited->deadline = base::RunLoop::main().now() + kReplyTimeout;
+            }
+            if (patient && awaited->packet.empty())
+                awaited->packet = it->data;
+        }
         if (it->ticket == m_heartTicket)
             m_heartHandedOn = serial;
         it = requestQueue.erase(it);
@@ -336,7 +357,12 @@ void TradeDataEngine::awaitReply(int function, uint64_t ticket)
     // A newer query's wait replaces the older one's; its answer, if it comes, is dispatched.
     if (!instruction)
         std::erase_if(m_awaited, [](const Awaited& a) { return !a.instruction; });
-    m_awaited.push_back({ function, ticket, base::RunLoop::main().now() + kReplyTimeout, 0, instruction, false });
+    Awaited awaited;
+    awaited.function = function;
+    awaited.ticket = ticket;
+    awaited.deadline = base::RunLoop::main().now() + kReplyTimeout;
+    awaited.instruction = instruction;
+    m_awaited.push_back(std::move(awaited));
     armReplyTimer();
 }
 
@@ -403,10 +429,16 @@ void TradeDataEngine::replyArrived(int function)
 void TradeDataEngine::replyTimedOut()
 {
     const double now = base::RunLoop::main().now();
-    std::vector<Awaited> due;
+    struct Due {
+        int function;
+        uint64_t ticket;
+        bool instruction;
+        uint64_t handedOn;
+    };
+    std::vector<Due> due;
     for (const Awaited& a : m_awaited)
         if (!a.givenUp && a.deadline <= now)
-            due.push_back(a);
+            due.push_back({ a.function, a.ticket, a.instruction, a.handedOn });
     if (due.empty()) {
         armReplyTimer();
         return;
@@ -420,38 +452,80 @@ void TradeDataEngine::replyTimedOut()
         stuck = wholePackets(m_receive->bytes, corrupt) < m_receive->bytes.size();
     }
     // An order that went out and was given up on stays, marked, while its connection lasts: its
-    // reply may still come and must answer it, not a later order. One that never left (still
-    // queued, or waiting in the ring for a connection) is taken back: it never goes out, nothing
-    // awaits its reply, and the user hears it was not sent.
-    std::vector<uint64_t> notSent;
-    for (const Awaited& d : due) {
-        auto same = [&](const Awaited& a) { return a.ticket == d.ticket; };
-        if (d.instruction && d.handedOn && !WT_WithdrawNetAsk(d.ticket)) {
-            std::find_if(m_awaited.begin(), m_awaited.end(), same)->givenUp = true;
+    // reply may still come and must answer it, not a later order. One that never left (waiting in
+    // the ring for a connection) is taken back: it never goes out, nothing awaits its reply, and
+    // the user hears it was not sent.
+    enum class Told { Nothing, Unknown, NotSent, Held };
+    std::vector<Told> told(due.size(), Told::Nothing);
+    auto awaitedOf = [this](uint64_t ticket) {
+        return std::find_if(m_awaited.begin(), m_awaited.end(), [&](const Awaited& a) { return a.ticket == ticket; });
+    };
+    auto blockOf = [this](uint64_t ticket) {
+        return std::find_if(requestQueue.begin(), requestQueue.end(), [&](const WTDataBlock& b) { return b.ticket == ticket; });
+    };
+    bool queuedInstruction = false;
+    for (size_t i = 0; i < due.size(); ++i) {
+        const Due& d = due[i];
+        if (d.instruction && !d.handedOn) {
+            queuedInstruction = true;
             continue;
         }
-        std::erase_if(m_awaited, same);
-        if (d.instruction) {
-            std::erase_if(requestQueue, [&](const WTDataBlock& b) { return b.ticket == d.ticket; });
-            notSent.push_back(d.ticket);
+        if (d.instruction && !WT_WithdrawNetAsk(d.ticket)) {
+            awaitedOf(d.ticket)->givenUp = true;
+            told[i] = Told::Unknown;
+            continue;
         }
+        m_awaited.erase(awaitedOf(d.ticket));
+        told[i] = d.instruction ? Told::NotSent : Told::Unknown;
     }
     // Only the latest few given up on wait for a late reply.
     auto givenUp = [](const Awaited& a) { return a.givenUp; };
     while (size_t(std::count_if(m_awaited.begin(), m_awaited.end(), givenUp)) > kLateRepliesKept)
         m_awaited.erase(std::find_if(m_awaited.begin(), m_awaited.end(), givenUp));
+    // An instruction still queued at its 30 s: one held behind an earlier of its function given up
+    // on just now goes now, its own 30 s on the wire from here; one behind an earlier whose reply
+    // may still come in time waits for it; one held still, or never handed over, was not sent.
+    if (queuedInstruction && m_heldBack)
+        doSendRequest();
+    for (size_t i = 0; i < due.size(); ++i) {
+        const Due& d = due[i];
+        if (!d.instruction || d.handedOn)
+            continue;
+        auto a = awaitedOf(d.ticket);
+        if (a == m_awaited.end() || a->handedOn)
+            continue;
+        auto block = blockOf(d.ticket);
+        if (block != requestQueue.end()) {
+            if (const double until = heldUntil(*block); until > now) {
+                a->deadline = until;
+                continue;
+            }
+            told[i] = heldBack(*block) ? Told::Held : Told::NotSent;
+            requestQueue.erase(block);
+        } else {
+            told[i] = Told::NotSent;
+        }
+        m_awaited.erase(a);
+    }
     armReplyTimer();
     if (m_heldBack)
         postSend();
+    if (std::all_of(told.begin(), told.end(), [](Told t) { return t == Told::Nothing; })) {
+        if (stuck)
+            endConnection();
+        return;
+    }
     clearRequestObserver(0);
     bool alert = false;
-    for (const Awaited& d : due) {
+    for (size_t i = 0; i < due.size(); ++i) {
+        const Due& d = due[i];
+        if (told[i] == Told::Nothing)
+            continue;
         QEL_TRACE("WT_no reply to %d within %.0f s", d.function, kReplyTimeout);
-        if (std::find(notSent.begin(), notSent.end(), d.ticket) != notSent.end()) {
-            tellNotSent(d.function);
-        } else if (!giveUpOnReply(d.function, d.ticket)) {
+        if (told[i] == Told::NotSent || told[i] == Told::Held)
+            tellNotSent(d.function, told[i] == Told::Held);
+        else if (!giveUpOnReply(d.function, d.ticket))
             alert = true;
-        }
     }
     if (stuck) {
         QEL_TRACE("WT_unfinished packet, reconnecting");
@@ -485,6 +559,18 @@ bool TradeDataEngine::connectionEnded(uint64_t ended)
         bool sent;
     };
     std::vector<Told> told;
+    // An instruction dropped before its first byte went out is offered again while its 30 s run:
+    // it goes out once, on the connection it is handed to next.
+    const double now = base::RunLoop::main().now();
+    std::vector<WTDataBlock> again;
+    for (Awaited& a : m_awaited) {
+        if (!a.instruction || !a.handedOn || a.givenUp || a.deadline <= now || a.packet.empty()
+            || std::find(unsent.begin(), unsent.end(), a.ticket) == unsent.end())
+            continue;
+        QEL_TRACE("WT_%d offered again, none of it sent", a.function);
+        a.handedOn = 0;
+        again.push_back({ a.packet, a.function, a.ticket });
+    }
     std::erase_if(m_awaited, [&](const Awaited& a) {
         if (!a.instruction || !a.handedOn)
             return false;
@@ -499,8 +585,11 @@ bool TradeDataEngine::connectionEnded(uint64_t ended)
             told.push_back({ a.function, a.ticket, true });
         return true;
     });
+    // Ahead of what was queued after them, oldest first.
+    std::sort(again.begin(), again.end(), [](const WTDataBlock& x, const WTDataBlock& y) { return x.ticket < y.ticket; });
+    requestQueue.insert(requestQueue.begin(), std::make_move_iterator(again.begin()), std::make_move_iterator(again.end()));
     armReplyTimer();
-    if (m_heldBack)
+    if (m_heldBack || !again.empty())
         postSend();
     if (told.empty())
         return false;
@@ -550,7 +639,8 @@ namespace {
 // What was asked for, and the list that shows whether it was done.
 #define QEL_UNKNOWN(what, list) "  " what "结果未知：未收到服务器的回复，" what "可能已被受理。请到“" list "”查看，确认前请勿重复提交。"
 #define QEL_NOT_SENT(what) "  " what "未发送：未能连接到交易服务器，此笔" what "没有提交。请检查网络后重新提交。"
-#define QEL_INSTRUCTION(function, what, list) { function, QEL_UNKNOWN(what, list), QEL_NOT_SENT(what) }
+#define QEL_HELD(what, list) "  " what "未发送：上一笔" what "尚未收到回复，此笔" what "没有提交。请到“" list "”确认上一笔" what "的结果后重新提交。"
+#define QEL_INSTRUCTION(function, what, list) { function, QEL_UNKNOWN(what, list), QEL_NOT_SENT(what), QEL_HELD(what, list) }
 
 // The instructions: what has an effect at the broker, so that a lost reply leaves its outcome
 // unknown, with the words the user is told.
@@ -558,6 +648,7 @@ struct InstructionWords {
     int function;
     const char* unknown;
     const char* notSent;
+    const char* held;
 };
 constexpr InstructionWords kInstructions[] = {
     QEL_INSTRUCTION(trade_fn::kOrder, "委托", "当日委托"),
@@ -576,6 +667,7 @@ constexpr InstructionWords kInstructions[] = {
 };
 
 #undef QEL_INSTRUCTION
+#undef QEL_HELD
 #undef QEL_NOT_SENT
 #undef QEL_UNKNOWN
 
@@ -601,14 +693,21 @@ const char* TradeDataEngine::notSentText(int function)
     return words ? words->notSent : nullptr;
 }
 
-void TradeDataEngine::tellNotSent(int function)
+const char* TradeDataEngine::heldText(int function)
 {
-    const char* text = notSentText(function);
+    const InstructionWords* words = instructionWords(function);
+    return words ? words->held : nullptr;
+}
+
+void TradeDataEngine::tellNotSent(int function, bool held)
+{
+    const char* text = held ? heldText(function) : notSentText(function);
     if (!text)
         return;
-    QEL_TRACE("WT_%d never sent", function);
+    QEL_TRACE("WT_%d never sent%s", function, held ? ", held behind the previous one" : "");
+    m_unreachedTold = m_unreachedTold || !held;
     unknownOutcome = 0;
-    setFailure(trade_failures::Kind::Unreached, text);
+    setFailure(held ? trade_failures::Kind::HeldBack : trade_failures::Kind::Unreached, text);
     observer.fireC(function, nullptr);
 }
 
@@ -725,6 +824,10 @@ void TradeDataEngine::netNotify(int code, uint64_t ended)
     nNetWorkStatus = code;
     if (told)
         return;
+    // The thread gave up dialling once the instruction it dialled for was told not sent, which
+    // said as much.
+    if (code == WT_NET_NOTIFY_DONOTCON && std::exchange(m_unreachedTold, false))
+        return;
     showNetWorkTip();
 }
 
@@ -750,6 +853,7 @@ void TradeDataEngine::WT_parserData()
     if (arrived) {
         requestFailureCount = 0;
         requestMaxFailCount = 1;
+        m_unreachedTold = false;
     }
     if (corrupt) {
         // A length no packet has: the stream is out of step; start over on a new connection.

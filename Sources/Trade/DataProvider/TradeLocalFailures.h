@@ -21,6 +21,7 @@ enum class Kind : uint8_t {
     Invalid,        // the request's text was spoiled (a bad value, too long) and not sent
     OutcomeUnknown, // no reply came to an order, cancel or transfer that may have been done
     Unreached,      // an order, cancel or transfer never left: no connection could carry it
+    HeldBack,       // never left: the previous one of its function was still unanswered
 };
 
 } // namespace trade_failures

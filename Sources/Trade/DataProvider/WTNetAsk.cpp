@@ -41,6 +41,8 @@ struct WT_Module {
     std::atomic<uint64_t> connectionSerial { 1 };
     // The engine awaits a reply on the connection: it is not closed for idleness meanwhile.
     std::atomic<bool> holdOpen { false };
+    // When the last hold ended (steady clock ticks), 0 before any: the idle span counts from then too.
+    std::atomic<std::chrono::steady_clock::rep> holdEnded { 0 };
     // Tags of packets dropped unsent, for the engine.
     std::vector<uint64_t> unsent;
 };
@@ -89,38 +91,59 @@ int WT_ConnectServer(WT_NetAskData& ctx, std::vector<uint8_t>& surplus)
 }
 
 // Under the mutex: what has not begun to go out never will; its tag is kept for the engine. A
-// packet partly written is lost with the connection, its outcome unknown.
-void dropUnsentLocked(WT_NetAskData& ctx)
+// packet partly written is lost with the connection, its outcome unknown. True when a patient
+// packet was dropped unsent: its sender will offer it again.
+bool dropUnsentLocked(WT_NetAskData& ctx)
 {
     std::vector<uint64_t>& unsent = M().unsent;
+    bool patient = false;
     for (int i = 0; i < ctx.ringCount; ++i) {
         WT_Packet& slot = ctx.ring[size_t((ctx.ringHead + i) % WT_RING_SLOTS)];
         unsent.push_back(slot.tag);
+        patient = patient || slot.patient;
         slot = {};
     }
     ctx.ringCount = 0;
     ctx.ringHead = 0;
-    if (ctx.hasTaken && ctx.takenOffset == 0)
+    if (ctx.hasTaken && ctx.takenOffset == 0) {
         unsent.push_back(ctx.taken.tag);
+        patient = patient || ctx.taken.patient;
+    }
     ctx.taken = {};
     ctx.takenOffset = 0;
     ctx.hasTaken = false;
     // Nobody may be taking them (a layer used without the engine): the newest are enough.
     if (unsent.size() > kUnsentKept)
         unsent.erase(unsent.begin(), unsent.end() - long(kUnsentKept));
+    return patient;
 }
 
 // A connection has ended: its waiting packets are dropped and the end counted together, so a
-// packet is either dropped with this connection or handed over after the count was raised.
-void connectionEnd(WT_NetAskData& ctx, int code)
+// packet is either dropped with this connection or handed over after the count was raised. True
+// when a patient packet was dropped.
+bool connectionEnd(WT_NetAskData& ctx, int code)
 {
+    bool patient = false;
     {
         std::lock_guard lock(M().WT_gMutexNetAsk);
-        dropUnsentLocked(ctx);
+        patient = dropUnsentLocked(ctx);
         ++M().connectionSerial;
     }
     if (ctx.callback)
         ctx.callback(nullptr, code);
+    return patient;
+}
+
+// A packet whose sender waits for a connection is in the ring or under way.
+bool patientWaiting(const WT_NetAskData& ctx)
+{
+    std::lock_guard lock(M().WT_gMutexNetAsk);
+    if (ctx.hasTaken && ctx.taken.patient)
+        return true;
+    for (int i = 0; i < ctx.ringCount; ++i)
+        if (ctx.ring[size_t((ctx.ringHead + i) % WT_RING_SLOTS)].patient)
+            return true;
+    return false;
 }
 
 // Received bytes reach the engine only while the layer runs: once an end has begun nothing
@@ -217,29 +240,55 @@ void* WT_NetThreadProc(void* arg)
     // The last failed attempt was a refused connect (not a connection closed unheard).
     bool refused = false;
     bool received = false;
+    // The last end dropped a patient packet, which its sender offers again; and whether this run
+    // of failures has gone past its attempts for one (logged once).
+    bool patientDropped = false;
+    bool dialingOn = false;
     Steady::time_point idleDeadline;
+
+    // A reply given up on may still come: the quiet before a hold does not count, only the span
+    // since it ended.
+    auto afterHold = [&] {
+        if (const Steady::rep ended = M().holdEnded.load(); ended > 0)
+            idleDeadline = std::max(idleDeadline, Steady::time_point(Steady::duration(ended)) + idleSpan);
+    };
 
     // The connection was lost: told, and with nothing received on it, one more failed attempt.
     // False when that run of failures ends the thread.
     auto lost = [&] {
         WT_closeSocket(fd);
         if (received) {
-            connectionEnd(ctx, WT_NET_NOTIFY_CONLOST);
+            patientDropped = connectionEnd(ctx, WT_NET_NOTIFY_CONLOST);
             return true;
         }
         if (empties++ == 0)
             base::log::system("WT_connection closed before any reply; dialling again after a growing pause");
         ++failed;
         refused = false;
-        connectionEnd(ctx, empties == 1 ? WT_NET_NOTIFY_CONLOST : WT_NET_NOTIFY_NOREPLY);
-        return failed < t.connectAttempts;
+        patientDropped = connectionEnd(ctx, empties == 1 ? WT_NET_NOTIFY_CONLOST : WT_NET_NOTIFY_NOREPLY);
+        return failed < t.connectAttempts || patientDropped || patientWaiting(ctx);
     };
 
     while (WT_gbStart.load()) {
         if (fd < 0) {
             std::vector<uint8_t> surplus;
-            while (WT_gbStart.load() && failed < t.connectAttempts) {
-                if (failed > 0) {
+            while (WT_gbStart.load()) {
+                if (failed >= t.connectAttempts) {
+                    // Out of attempts, the thread dials on at the patient pace while its sender
+                    // waits for a connection; one it has just lost a packet to gets a pause to
+                    // offer it again.
+                    if (!patientDropped && !patientWaiting(ctx))
+                        break;
+                    if (!dialingOn)
+                        base::log::system("WT_connect failed %d times; dialling every %d ms while an instruction waits",
+                                          failed, t.patientDelayMs);
+                    dialingOn = true;
+                    patientDropped = false;
+                    thread.pause(t.patientDelayMs, keepGoing);
+                    // Taken back meanwhile: one last attempt for whatever else waits.
+                    if (!somethingToSend(ctx))
+                        break;
+                } else if (failed > 0) {
                     int pause = retryPause(t, empties);
                     if (refused) {
                         thread.pause(t.retryDelayMs, keepGoing);
@@ -261,6 +310,9 @@ void* WT_NetThreadProc(void* arg)
             WT_SetNoBlockMode(fd);
             idleDeadline = Steady::now() + idleSpan;
             received = false;
+            if (dialingOn)
+                base::log::system("WT_connect ok after %d failed attempts", failed);
+            dialingOn = false;
             QEL_TRACE("WT_connect ok i:%d", failed);
             if (!surplus.empty()) {
                 if (!deliver(ctx, reinterpret_cast<const char*>(surplus.data()), int(surplus.size())))
@@ -272,6 +324,7 @@ void* WT_NetThreadProc(void* arg)
         }
 
         const bool wantWrite = somethingToSend(ctx);
+        afterHold();
         // Held open, only data, a packet, a stop or the end of the hold wake the thread.
         auto left = std::chrono::ceil<std::chrono::milliseconds>(idleDeadline - Steady::now()).count();
         const int timeout = M().holdOpen.load() ? -1 : left > 0 ? int(left) : 0;
@@ -305,6 +358,7 @@ void* WT_NetThreadProc(void* arg)
             continue;
         }
 
+        afterHold();
         if (!M().holdOpen.load() && Steady::now() >= idleDeadline) {
             WT_closeSocket(fd);
             // A packet that could not go out in a whole idle span goes with the connection, told
@@ -582,7 +636,7 @@ bool WT_WaitEndInstance(int timeoutMs)
     return M().thread.join(timeoutMs);
 }
 
-int WT_SendNetAsk(const void* data, int size, uint64_t tag, uint64_t* serial)
+int WT_SendNetAsk(const void* data, int size, uint64_t tag, uint64_t* serial, bool patient)
 {
     if (!data || size <= 0)
         return 0;
@@ -602,6 +656,7 @@ int WT_SendNetAsk(const void* data, int size, uint64_t tag, uint64_t* serial)
     WT_Packet& slot = ctx->ring[size_t((ctx->ringHead + ctx->ringCount) % WT_RING_SLOTS)];
     slot.bytes.assign(p, p + size);
     slot.tag = tag;
+    slot.patient = patient;
     ++ctx->ringCount;
     if (serial)
         *serial = M().connectionSerial.load();
@@ -677,8 +732,11 @@ std::vector<uint64_t> WT_takeUnsent()
 
 void WT_holdOpen(bool hold)
 {
-    if (M().holdOpen.exchange(hold) != hold)
-        M().thread.wake();
+    if (M().holdOpen.exchange(hold) == hold)
+        return;
+    if (!hold)
+        M().holdEnded = std::chrono::steady_clock::now().time_since_epoch().count();
+    M().thread.wake();
 }
 
 uint64_t WT_getConnectionSerial()

@@ -55,8 +55,11 @@ bool WT_WaitEndInstance(int timeoutMs);
 // A packet goes out on at most one connection: one still waiting, or taken with no byte written,
 // when its connection ends is dropped, and its tag is kept for WT_takeUnsent. 0 when no thread
 // runs or one is ending. serial: the connection serial the packet was queued under (an end
-// counted after it either drops the packet unsent or finds it gone out).
-int WT_SendNetAsk(const void* data, int size, uint64_t tag = 0, uint64_t* serial = nullptr);
+// counted after it either drops the packet unsent or finds it gone out). patient: its sender
+// waits for a connection until it takes the packet back: while such a packet waits, or the last
+// end dropped one (its sender offers it again), running out of attempts does not end the thread,
+// which dials on at its patient pace.
+int WT_SendNetAsk(const void* data, int size, uint64_t tag = 0, uint64_t* serial = nullptr, bool patient = false);
 // Drops the waiting packets whose tag keep() refuses (all without keep); their tags. A packet the
 // thread has taken is left alone.
 std::vector<uint64_t> WT_CancleNetData(const std::function<bool(uint64_t)>& keep = {});
@@ -66,8 +69,9 @@ bool WT_WithdrawNetAsk(uint64_t tag);
 // The tags of the packets dropped unsent since the last call: by the end of their connection, the
 // thread's end or a full ring. Kept before the connection serial is raised for the end.
 std::vector<uint64_t> WT_takeUnsent();
-// While set, the connection is not closed for idleness: the engine awaits a reply on it. An
-// idle close due meanwhile comes once the hold ends. Any thread.
+// While set, the connection is not closed for idleness: the engine awaits a reply on it. Once
+// the hold ends the connection stays a whole idle span more (a reply given up on may still come
+// then), or longer when data came later. Any thread.
 void WT_holdOpen(bool hold);
 int WT_getAskNum();
 int WT_getThreadStatus();
@@ -97,6 +101,8 @@ struct WT_Timing {
     // packet waiting cuts the doubled part short, never the plain delay after a refused connect.
     int backoffCapMs { 20000 };
     int connectAttempts { 10 };
+    // Between attempts once connectAttempts have failed, while a patient packet waits.
+    int patientDelayMs { 1000 };
     int proxyAttempts { 10 };
     int connectTimeoutMs { 10000 }; // one TCP connect
     int handshakeTimeoutMs { 10000 };

@@ -29,6 +29,7 @@ struct WT_ProxyInfo {
 struct WT_Packet {
     std::vector<uint8_t> bytes;
     uint64_t tag { 0 };
+    bool patient { false };
 };
 
 struct WT_NetAskData {
