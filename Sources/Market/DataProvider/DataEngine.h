@@ -937,8 +937,18 @@ public:
     // older DES value is opened once and written back sealed. Empty when there is none or it
     // does not fit the credential buffers.
     std::string savedSubscriberPassword();
+    // The subscriber login's two switches, on disk at each flip. "记住用户名与密码" off takes the
+    // saved name and password off the disk at once and holds them here as they were stored (the
+    // password still sealed); on again in this run writes them back, so only a switch left off
+    // forgets them. False when the file could not be written; an unreadable one is left alone.
+    bool saveLoginSwitches(bool saveUserName, bool autoLogin);
+    // The held name and password are gone too (a logout).
+    void forgetHeldLogin() { m_heldLogin = {}; }
 private:
     std::string openSubscriberPassword(fnd::plist::Value& info, bool& upgraded);
+    // "Name" and "Pwd" of user.plist while the switch is off, as the file would keep them were it
+    // on (a login meanwhile replaces them); none while it is on.
+    fnd::plist::Value m_heldLogin;
 public:
     std::unique_ptr<UserPower> userpower;
     int32_t power_datavalue[64] {};
