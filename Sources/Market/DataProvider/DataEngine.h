@@ -753,6 +753,10 @@ private:
     // write of the file seals m_pwdToSeal on the writer's thread, its key made then.
     static inline const std::string kPwdToSeal { std::string("\0seal", 5) };
     std::string m_pwdToSeal;
+    // "Name" and "Pwd" of user.plist while 记住用户名与密码 is off, as the file would keep them were
+    // it on (a login meanwhile replaces them); none while it is on. A held "Pwd" that is the marker
+    // stands for m_pwdToSeal.
+    fnd::plist::Value m_heldLogin;
     fnd::plist::Value subscriberPasswordToSave(std::string_view password);
     SaveWriter::Make userInfoMake(const std::string& path, const fnd::plist::Value& value) const;
     // The watch list alone, as a single add or delete leaves it: kept at once, not only at the end.
@@ -946,9 +950,6 @@ public:
     void forgetHeldLogin() { m_heldLogin = {}; }
 private:
     std::string openSubscriberPassword(fnd::plist::Value& info, bool& upgraded);
-    // "Name" and "Pwd" of user.plist while the switch is off, as the file would keep them were it
-    // on (a login meanwhile replaces them); none while it is on.
-    fnd::plist::Value m_heldLogin;
 public:
     std::unique_ptr<UserPower> userpower;
     int32_t power_datavalue[64] {};
