@@ -258,6 +258,20 @@ TEST_F(SubscriberLoginTest, ResultTenHasNoSessionButKeepsCredentials)
     EXPECT_EQ(info.get("ChargeTag"), Value(false));
 }
 
+// The silent login of a start that loaded no name (自动登录 off) carries none: the name and
+// password the user keeps remembered are not blanked by its answer.
+TEST_F(SubscriberLoginTest, ALoginWithoutANameKeepsTheSavedOne)
+{
+    loginAs("", "");
+    deliver(2936, loginAnswer(10, 0, 0, {}, {}, false));
+    ASSERT_TRUE(engine->userpower);
+    EXPECT_EQ(engine->userpower->islogin, 1);
+    const Value info = userInfo();
+    EXPECT_EQ(info.get("Name"), Value("old"));
+    EXPECT_EQ(info.get("Pwd"), Value("oldpwd"));
+    EXPECT_EQ(info.get("ChargeTag"), Value(false));
+}
+
 TEST_F(SubscriberLoginTest, ResultSixKeepsTheSessionButWritesNoCredentials)
 {
     loginAs("vip", "wrong");

@@ -12,8 +12,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -135,21 +133,6 @@ std::string describe(const Opening& opening)
     return text;
 }
 
-// Runs in a child: `work` there, its output to `output`, then the child's exit with what work gave.
-pid_t inChild(const std::string& output, const std::function<int()>& work)
-{
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid != 0)
-        return pid;
-    const int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(fd, 1);
-    ::dup2(fd, 2);
-    const int code = work();
-    std::fflush(nullptr);
-    ::_exit(code);
-}
-
 // In a child: the program started, the opening, then the end; 0 when all went as they should.
 int startOpenAndEnd(const Opening& opening, const std::string& home, const std::string& documents)
 {
@@ -177,7 +160,7 @@ void expectCleanEnds(const std::vector<Opening>& openings)
     for (size_t first = 0; first < openings.size(); first += kAtOnce) {
         std::vector<std::pair<pid_t, size_t>> children;
         for (size_t i = first; i < std::min(openings.size(), first + kAtOnce); ++i)
-            children.emplace_back(inChild(file("output", i), [&, i] {
+            children.emplace_back(testing_support::inChild(file("output", i), [&, i] {
                 return startOpenAndEnd(openings[i], file("home", i), file("documents", i));
             }), i);
         for (auto [pid, i] : children) {

@@ -35,6 +35,7 @@ protected:
         std::memset(e.reg_userpws, 0, sizeof e.reg_userpws);
         std::memset(e.reg_mobilephone, 0, sizeof e.reg_mobilephone);
         e.userpower.reset();
+        e.forgetHeldLogin();
         e.cur_sessionid = 0;
         e.bSaveUserName = true;
         e.bAutoLogin = true;

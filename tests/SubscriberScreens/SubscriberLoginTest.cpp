@@ -8,6 +8,9 @@
 #include "Market/DataProvider/UserPower.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/SubscriberLoginC.h"
+#include "Market/CustomClasses/SystemSetTableViewC.h"
+#include "Market/ViewController/SystemSettingsController.h"
+#include "tests/Support/ChildProcess.h"
 #include "UI/ActivityIndicatorView.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
@@ -16,10 +19,17 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
 using fnd::plist::Value;
+
+void clearCredentialsOf(DataEngine& engine)
+{
+    std::memset(engine.reg_username, 0, sizeof engine.reg_username);
+    std::memset(engine.reg_userpws, 0, sizeof engine.reg_userpws);
+}
 
 class SubscriberLogin : public SubscriberTest {
 protected:
@@ -333,6 +343,84 @@ TEST_F(SubscriberLogin, SwitchesDecideWhatTheFileKeepsAtTheirTap)
         }
         registry().popToRootView();
         settle();
+    }
+}
+
+// "记住用户名与密码" off takes the saved login off the disk at its tap; on again puts back what the
+// file would hold had the switch stayed on, the password sealed: only a switch left off forgets it.
+TEST_F(SubscriberLogin, RememberTurnedOffAndOnAgainKeepsTheSavedLogin)
+{
+    struct Case {
+        const char* meanwhile;
+        std::function<void()> act;  // with the switch off
+        const char* name;           // saved once it is on again
+        const char* password;
+    };
+    const auto relogin = [&] {
+        registry().popToRootView();
+        settle();
+        registry().switchCurView(screens::kSettings, 1);
+        settle();
+        auto& settings = dynamic_cast<SystemSettingsController&>(*screen(screens::kSettings));
+        ui::TableView& table = *settings.accountManagement()->uitable();
+        table.scrollToRowAtIndexPath({ 0, 2 }, ui::TableViewScrollPosition::None, false);
+        settle();
+        host.tap(table.cellForRowAtIndexPath({ 0, 2 }));
+        host.pressAlertButton("确定");
+        settle();
+    };
+    const Case cases[] = {
+        { "nothing", [] {}, "vip", "vip888" },
+        { "the screen left and opened again", [&] { registry().popView(false); settle(); }, "vip", "vip888" },
+        { "自动登录 off and on", [&] { host.tap(screen33().autoLogin); host.tap(screen33().autoLogin); }, "vip", "vip888" },
+        { "a login", [&] { logIn("other", "other1"); deliver(2936, loginAnswer(0)); }, "other", "other1" },
+        { "a refused login", [&] { logIn("vip", "wrong"); deliver(2936, loginAnswer(2)); host.pressAlertButton("确定"); }, "vip", "vip888" },
+        { "a nameless login", [&] { clearCredentialsOf(engine()); engine().requestUserL2Login(0, "", "", ""); deliver(2936, loginAnswer(10)); }, "vip", "vip888" },
+        { "the account cleared (重新登录)", relogin, "", "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        openFromSettings();
+        logIn("vip", "vip888");
+        deliver(2936, loginAnswer(0));
+        const std::string sealed = userInfo().getString("Pwd");
+        ASSERT_TRUE(AccountCipher::isSealed(sealed));
+        open(screens::kSubscriberLogin);
+        host.tap(screen33().saveUserData);
+        ASSERT_FALSE(screen33().saveUserData->isOn());
+        Value info = userInfo();
+        EXPECT_FALSE(info.getBool("SaveUserName", true));
+        EXPECT_FALSE(info.has("Name"));
+        EXPECT_FALSE(info.has("Pwd"));
+
+        c.act();
+        if (topId() != screens::kSubscriberLogin)
+            open(screens::kSubscriberLogin);
+        EXPECT_EQ(userInfo().getString("Pwd"), "") << "nothing is written back while the switch is off";
+        host.tap(screen33().saveUserData);
+        ASSERT_TRUE(screen33().saveUserData->isOn());
+        info = userInfo();
+        EXPECT_TRUE(info.getBool("SaveUserName", false));
+        EXPECT_EQ(info.getString("Name"), c.name);
+        EXPECT_EQ(engine().savedSubscriberPassword(), c.password);
+        if (*c.password) {
+            EXPECT_TRUE(AccountCipher::isSealed(info.getString("Pwd")));
+            if (std::string(c.password) == "vip888") {
+                EXPECT_EQ(info.getString("Pwd"), sealed) << "put back as it was sealed";
+            }
+        }
+        const std::string bytes = testing_support::readFile(userFile());
+        EXPECT_EQ(bytes.find("vip888"), std::string::npos);
+        EXPECT_EQ(bytes.find("other1"), std::string::npos);
+        // Shown again as remembered.
+        registry().popToRootView();
+        settle();
+        open(screens::kSubscriberLogin);
+        EXPECT_EQ(screen33().userNameT->text(), c.name);
+        EXPECT_EQ(screen33().pwT->text(), c.password);
+        registry().popToRootView();
+        settle();
+        clearCredentialsOf(engine());
     }
 }
 

@@ -17,6 +17,11 @@ bool waitFor(const std::function<bool()>& done, double seconds = 20);
 // others) does nothing more until continued.
 bool stoppedProcess(pid_t pid);
 
+// `work` run in a forked child of this process, its output and error to `output`, then the child's
+// exit with what work gave: the child's id (below 1 when the fork failed). Fork only while this
+// process runs no thread of its own: the child has none of them.
+pid_t inChild(const std::string& output, const std::function<int()>& work);
+
 // A program with its standard output and error in one file. A program still running when the
 // test is done with it is stopped, asked first, then killed.
 class ChildProcess {

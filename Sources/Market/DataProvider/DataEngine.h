@@ -753,6 +753,10 @@ private:
     // write of the file seals m_pwdToSeal on the writer's thread, its key made then.
     static inline const std::string kPwdToSeal { std::string("\0seal", 5) };
     std::string m_pwdToSeal;
+    // "Name" and "Pwd" of user.plist while 记住用户名与密码 is off, as the file would keep them were
+    // it on (a login meanwhile replaces them); none while it is on. A held "Pwd" that is the marker
+    // stands for m_pwdToSeal.
+    fnd::plist::Value m_heldLogin;
     fnd::plist::Value subscriberPasswordToSave(std::string_view password);
     SaveWriter::Make userInfoMake(const std::string& path, const fnd::plist::Value& value) const;
     // The watch list alone, as a single add or delete leaves it: kept at once, not only at the end.
@@ -937,6 +941,13 @@ public:
     // older DES value is opened once and written back sealed. Empty when there is none or it
     // does not fit the credential buffers.
     std::string savedSubscriberPassword();
+    // The subscriber login's two switches, on disk at each flip. "记住用户名与密码" off takes the
+    // saved name and password off the disk at once and holds them here as they were stored (the
+    // password still sealed); on again in this run writes them back, so only a switch left off
+    // forgets them. False when the file could not be written; an unreadable one is left alone.
+    bool saveLoginSwitches(bool saveUserName, bool autoLogin);
+    // The held name and password are gone too (a logout).
+    void forgetHeldLogin() { m_heldLogin = {}; }
 private:
     std::string openSubscriberPassword(fnd::plist::Value& info, bool& upgraded);
 public:

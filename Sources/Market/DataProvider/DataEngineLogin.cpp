@@ -136,13 +136,21 @@ void DataEngine::parseNewMobileLogin(const uint8_t* payload, int length)
     Value info = savedFileContent(path);
     if (!info.dict())
         info = Value::makeDictionary();
-    // The name and password stay on disk only while the user asks for it.
-    if (keepsCredentials(result) && bSaveUserName) {
-        info.set("Name", Value(std::string(reg_username, strnlen(reg_username, sizeof reg_username))));
-        info.set("Pwd", subscriberPasswordToSave(std::string_view(reg_userpws, strnlen(reg_userpws, sizeof reg_userpws))));
-    } else if (keepsCredentials(result)) {
-        info.remove("Name");
-        info.remove("Pwd");
+    // The name and password stay on disk only while the user asks for it; with the switch off
+    // they are held for the switch turned on again. A login that carried none (the silent one of
+    // a start that did not load them) leaves the remembered ones as they are.
+    if (keepsCredentials(result) && reg_username[0] && reg_userpws[0]) {
+        Value saved = Value::makeDictionary();
+        saved.set("Name", Value(std::string(reg_username, strnlen(reg_username, sizeof reg_username))));
+        saved.set("Pwd", subscriberPasswordToSave(std::string_view(reg_userpws, strnlen(reg_userpws, sizeof reg_userpws))));
+        if (bSaveUserName) {
+            info.set("Name", saved.get("Name"));
+            info.set("Pwd", saved.get("Pwd"));
+        } else {
+            info.remove("Name");
+            info.remove("Pwd");
+            m_heldLogin = std::move(saved);
+        }
     }
     info.set("ChargeTag", Value(bUserStatus == 0));
     info.set("startUpTitle", Value(""));

@@ -349,6 +349,37 @@ std::string DataEngine::savedSubscriberPassword()
     return password;
 }
 
+bool DataEngine::saveLoginSwitches(bool saveUserName, bool autoLogin)
+{
+    bSaveUserName = saveUserName;
+    bAutoLogin = autoLogin;
+    const std::string path = SavedFiles::path(SavedFileId::UserInfo);
+    Value info = savedFileContent(path);
+    if (!info.dict())
+        return true;
+    info.set("SaveUserName", Value(saveUserName));
+    info.set("AutoLogin", Value(autoLogin));
+    if (!saveUserName) {
+        // Held as stored: a password waiting to be sealed stays the marker of m_pwdToSeal.
+        if (info.has("Name") || info.has("Pwd")) {
+            m_heldLogin = Value::makeDictionary();
+            for (const char* key : { "Name", "Pwd" })
+                if (info.has(key))
+                    m_heldLogin.set(key, info.get(key));
+        }
+        info.remove("Name");
+        info.remove("Pwd");
+    } else if (m_heldLogin.dict()) {
+        // A password the file holds already is newer than the one held.
+        if (info.getString("Pwd").empty())
+            for (const char* key : { "Name", "Pwd" })
+                if (m_heldLogin.has(key))
+                    info.set(key, m_heldLogin.get(key));
+        m_heldLogin = {};
+    }
+    return writeSaved(path, info);
+}
+
 Value DataEngine::subscriberPasswordToSave(std::string_view password)
 {
     if (password.empty())

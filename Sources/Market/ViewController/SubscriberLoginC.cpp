@@ -245,21 +245,7 @@ void SubscriberLoginC::saveSwitches()
 {
     if (!saveUserData || !autoLogin)
         return;
-    DataEngine& engine = DataEngine::Instance();
-    engine.bSaveUserName = saveUserData->isOn();
-    engine.bAutoLogin = autoLogin->isOn();
-    const std::string path = SavedFiles::path(SavedFileId::UserInfo);
-    fnd::plist::Value info = DataEngine::Instance().savedFileContent(path);
-    if (!info.dict())
-        return;
-    info.set("SaveUserName", fnd::plist::Value(engine.bSaveUserName));
-    info.set("AutoLogin", fnd::plist::Value(engine.bAutoLogin));
-    // Not to be remembered: the saved name and password go from the disk too.
-    if (!engine.bSaveUserName) {
-        info.remove("Name");
-        info.remove("Pwd");
-    }
-    if (!DataEngine::Instance().writeSaved(path, info))
+    if (!DataEngine::Instance().saveLoginSwitches(saveUserData->isOn(), autoLogin->isOn()))
         base::log::system("--保存登录页面属性到plist文件失败--");
 }
 

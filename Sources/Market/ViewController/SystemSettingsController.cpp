@@ -355,6 +355,7 @@ void SystemSettingsController::clickedButtonAtIndex(ui::AlertView& alert, int in
         engine.vaild_userid = 0;
         std::memset(engine.reg_username, 0, sizeof engine.reg_username);
         std::memset(engine.reg_userpws, 0, sizeof engine.reg_userpws);
+        engine.forgetHeldLogin();
         const std::string path = SavedFiles::path(SavedFileId::UserInfo);
         fnd::plist::Value info = DataEngine::Instance().savedFileContent(path);
         bool saved = false;
