@@ -54,10 +54,11 @@ public:
     static constexpr int64_t kNoFit = -1;
     static constexpr int64_t kUnmeasured = INT64_MAX;
     // The answer in hand goes to the oldest request it can be the answer of (`reach(whole,
-    // detail)`), or to a later one it lies measurably nearer to: the answer of a lost request
-    // never comes, and what the answer carries tells whose it is. The requests before the one it
-    // goes to were overtaken by it, their answers lost, and are forgotten. An answer that fits
-    // none of those out is dropped and takes no request's place.
+    // detail)`), or to a later one of another kind it lies measurably nearer to: the answer of a
+    // lost request never comes, and what the answer carries tells which kind it answers, while
+    // requests of one kind are answered in their order. The requests before the one it goes to
+    // were overtaken by it, their answers lost, and are forgotten. An answer that fits none of
+    // those out is dropped and takes no request's place.
     template <class Reach>
     Verdict answeredBy(const Reach& reach, size_t held);
     // What the next answer would be taken for, where the wire does not say (Hint::None).
@@ -136,10 +137,10 @@ SeriesAsks::Verdict SeriesAsks::answeredBy(const Reach& reach, size_t held)
     int64_t nearest = kNoFit;
     for (auto it = m_out.begin(); it != m_out.end() && nearest != kUnmeasured; ++it) {
         const int64_t r = reach(it->whole, it->detail);
-        if (r >= 0 && (match == m_out.end() || r < nearest)) {
-            match = it;
-            nearest = r;
-        }
+        if (r < 0 || (match != m_out.end() && (it->detail.kind == match->detail.kind || r >= nearest)))
+            continue;
+        match = it;
+        nearest = r;
     }
     if (match == m_out.end())
         return { Form::Obsolete, 0 };
