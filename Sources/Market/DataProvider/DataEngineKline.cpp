@@ -88,17 +88,6 @@ int64_t minutesAfter(int32_t from, int32_t to)
     return ((minuteOfYear(to) - minuteOfYear(from)) % kYearMinutes + kYearMinutes) % kYearMinutes;
 }
 
-// Whether minute bars in time order reach back a year or more from their newest: a yearless date
-// no longer has one place against them.
-bool spansAYear(const KLineSeries& bars)
-{
-    int turns = 0;
-    for (size_t i = 1; i < bars.size() && turns < 2; ++i)
-        turns += monthDay(bars[i - 1].date) > monthDay(bars[i].date);
-    return turns > 1 ||
-           (turns == 1 && minuteOfYear(bars.front().date) <= minuteOfYear(bars.back().date));
-}
-
 // Which bar of the period a date falls in, in the order of the bars: bars of one key are one
 // bar, whichever minute of it (the newest so far, or its end) labels them. A minute bar of n
 // minutes is its day and its bucket of the session's trading minutes, the opening minute joining
@@ -265,10 +254,9 @@ void DataEngine::requestMargKline(int margType, int num)
     const KlineAsk ask = margType == 0 ? KlineAsk::History : KlineAsk::Refresh;
     // Its answer is told by the held bars it adjoins: a page's end at the oldest, a refresh's
     // reach from the newest on.
-    const bool placeable = !hasMinuteDates(kline_type) || !spansAYear(stk_kline);
     roomIn(klineAsks).askedFrom(int32_t(stk_kline.size()), requestBlock(),
                                 { int32_t(ask), ask == KlineAsk::History ? date : num, __ctag, int32_t(count),
-                                  placeable ? stk_kline.front().date : 0, placeable ? stk_kline.back().date : 0 });
+                                  stk_kline.front().date, stk_kline.back().date });
     sendRequest(buffer, kHeaderSize + payloadSize);
 }
 
@@ -333,7 +321,8 @@ const TradingSession& DataEngine::klineSession() const
 // refresh's is no older than the newest bar held then, and lies the nearer the less it goes on.
 // Minute dates carry no year: theirs is the first place on the year's round going back from
 // the oldest bar, or on from the newest, and none inside the bars held. A lost answer leaves its
-// request out, and the next answer is taken only by a request it can be the answer of.
+// request out, and the next answer is taken only by a request it can be the answer of: the
+// oldest, or one of the other kind it lies nearer to.
 int64_t DataEngine::klineAnswerReach(int tag, int count, int32_t newest, bool whole,
                                      const SeriesAsks::Detail& asked) const
 {

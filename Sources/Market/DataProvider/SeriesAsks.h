@@ -25,8 +25,8 @@ public:
         // entries it asked for (0: any number).
         int32_t tag { -1 };
         int32_t most { 0 };
-        // The oldest and newest entries held when it went out (0: none, or none an answer's
-        // dates can be placed against), which the dates its answer carries are told against.
+        // The oldest and newest entries held when it went out (0: none), which the dates its
+        // answer carries are told against.
         int32_t oldest { 0 };
         int32_t newest { 0 };
     };
