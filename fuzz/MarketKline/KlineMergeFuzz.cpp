@@ -3,12 +3,12 @@
 // again and the matching of answers to requests meet every state. An answer is either arbitrary
 // bytes (the parser's road; nothing is promised of what it leaves) or bars the target composes
 // as a truthful server would: strictly rising, one per bar of the period, a refresh reaching the
-// newest held bar, a history page ending at the bar it was asked before. A truthful answer goes to
-// the request it answers, the oldest out, however far back the bars held reach (minute bars over
-// more than nine months and a year's end); after it the held series keeps the merge's promises:
-// bars in strictly rising order, none doubled, each one an answer carried.
-// QEL_KLINE_PLANT=doubled doubles the newest bar after every answer taken, as a faulty merge
-// would; the target must then stop on a doubled bar.
+// newest held bar, a history page ending at the bar it was asked before, the server's newest bars
+// never older than those it sent before. A truthful answer goes to the request it answers, the
+// oldest out, however far back the bars held reach (minute bars over more than nine months and a
+// year's end); after it the held series keeps the merge's promises: bars in strictly rising
+// order, none doubled, each one an answer carried. QEL_KLINE_PLANT=doubled doubles the newest bar
+// after every answer taken, as a faulty merge would; the target must then stop on a doubled bar.
 
 #include "Market/DataProvider/DataEngine.h"
 #include "Util/TradingSession.h"
@@ -210,9 +210,10 @@ uint8_t oldestTag(const DataEngine& e, uint8_t kind)
 }
 
 // A truthful answer to the oldest request out, from a count byte, a place byte and a byte per
-// bar: its bars end at a place that answer may end at and go back by steps.
+// bar: its bars end at a place that answer may end at and go back by steps. `now` is the newest
+// bar the server has sent of the period (-1: none): its newest bars are never older.
 std::vector<uint8_t> composeAnswer(DataEngine& e, const Timeline& timeline, Input& in, bool position,
-                                   Checker& checker)
+                                   Checker& checker, int& now)
 {
     const int last = int(timeline.dates.size()) - 1;
     const uint8_t place0 = in.next();
@@ -228,7 +229,8 @@ std::vector<uint8_t> composeAnswer(DataEngine& e, const Timeline& timeline, Inpu
         refresh = e.margKLineType != 0;
         history = !refresh;
     }
-    // A page ends at the bar it was asked before (or one or two older), whatever came since.
+    // A page ends at the bar it was asked before (or one or two older), whatever came since; a
+    // refresh at the server's newest bar (or a few newer), a full load anywhere not before it.
     int asked = -1;
     if (history && next.form == SeriesAsks::Form::From) {
         const auto at = timeline.index.find(next.detail.value);
@@ -236,11 +238,11 @@ std::vector<uint8_t> composeAnswer(DataEngine& e, const Timeline& timeline, Inpu
     }
     int end;
     if (refresh)
-        end = std::min(last, heldIndex(e, timeline, true, 0) + place % 8);
+        end = std::min(last, std::max(now, heldIndex(e, timeline, true, 0)) + place % 8);
     else if (history)
         end = std::max(0, (asked >= 0 ? asked : heldIndex(e, timeline, false, 0)) - place % 3);
     else
-        end = std::clamp(last / 2 + (int(int8_t(place)) * 4), 0, last);
+        end = std::max(now, std::clamp(last / 2 + (int(int8_t(place)) * 4), 0, last));
 
     std::vector<int> indexes;
     std::vector<uint8_t> bytes;
@@ -249,6 +251,8 @@ std::vector<uint8_t> composeAnswer(DataEngine& e, const Timeline& timeline, Inpu
         bytes.push_back(in.next());
         i -= 1 + (bytes.back() & 3);
     }
+    if (!indexes.empty())
+        now = std::max(now, indexes.front());
     std::reverse(indexes.begin(), indexes.end());
     std::reverse(bytes.begin(), bytes.end());
 
@@ -319,6 +323,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (e.klineAnswersAwaited() > 0)
         fuzz_support::answerTagged(e, 2944, oldestTag(e, 0), nullptr, 0);
     Checker checker;
+    std::array<int, 16> now;
+    now.fill(-1);
     e.requestKline(m.code, int8_t(1 + (data[0] >> 2) % 9), 0, kKLineChartBars);
     // Each step: a control byte; an answer of bytes takes as many as its length byte names.
     Input in { data, size, 1 };
@@ -344,7 +350,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 // are not on its timeline.
                 const SeriesAsks::Form front = e.nextKlineAnswer().form;
                 const std::vector<uint8_t> payload =
-                    composeAnswer(e, timelineOf(e.kline_type, m), in, (control & 8) != 0, checker);
+                    composeAnswer(e, timelineOf(e.kline_type, m), in, (control & 8) != 0, checker,
+                                  now[size_t(e.kline_type) & 15]);
                 const size_t before = e.klineAnswersAwaited();
                 const int sent = klineRequestsSent;
                 fuzz_support::answerTagged(e, 2944, tag, payload.data(), payload.size());
