@@ -451,8 +451,8 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
 
     case kKline: {
         // The answer's tag kind is its period class; the request it answers is the oldest out that
-        // it can be the answer of, or one it lies nearer to (klineAnswerReach). Those before it
-        // lost their answers.
+        // it can be the answer of, or a later one of the other kind (a page, a refresh) it lies
+        // nearer to (klineAnswerReach). Those before it lost their answers.
         const bool current = a.id == currentId;
         const bool readable = a.length > 0 && current && expandAnswer(a, payload, length);
         int count = -1;
