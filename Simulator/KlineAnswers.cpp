@@ -22,8 +22,6 @@ constexpr size_t kBarBytes = 28;
 constexpr size_t kPositionBytes = 4;
 // The client expands a compressed answer into a buffer of this size.
 constexpr size_t kClientExpandBytes = 10240;
-// Minute bars kept before today's: a full chart's worth and a page back.
-constexpr size_t kMinuteHistoryBars = 200;
 
 // One bar as the client reads it: date (YYYYMMDD or packed minute time), prices, volume in lots
 // (contracts for futures), amount in units of 10 000 yuan.
@@ -142,25 +140,54 @@ std::vector<MinuteBar> pastMinutes(const DayBar& d, const std::vector<MinuteBar>
     return out;
 }
 
-// Bars of n minutes: enough finished days before today's to give at least `wanted` bars (as a
-// server keeps minute bars across days), within today's year, so that the packed dates keep
-// their order.
-std::vector<WireBar> minuteSeries(const MarketData& market, size_t index, int n, int open, size_t wanted)
+// Minute bars as a broker keeps them: those of the finished days of the year before today (a
+// history page's date carries no year, so none older could be asked for), then today's so far.
+// A date asks for the bars before its last time up to today: an earlier day of the year than
+// today's is this year's, a later one last year's. Only the days the answer reaches are made.
+std::vector<WireBar> minuteBarsWanted(const MarketData& market, size_t index, int n, int open, int32_t date,
+                                      size_t wanted)
 {
     const Security& s = market.security(index);
     const auto& all = market.minutes(index);
     std::vector<WireBar> out;
-    if (all.empty())
+    if (all.empty() || wanted == 0)
         return out;
-    const size_t perDay = std::max<size_t>(1, all.size() / size_t(n));
     const auto& days = market.days(index);
-    size_t back = std::min(days.size(), (wanted + perDay - 1) / perDay);
-    while (back > 0 && days[days.size() - back].date / 10000 != market.tradingDay() / 10000)
-        --back;
-    for (size_t i = days.size() - back; i < days.size(); ++i)
-        minuteBars(s, pastMinutes(days[i], all), days[i].date, n, days[i].open, out);
-    const std::vector<MinuteBar> today(all.begin(), all.begin() + std::min<ptrdiff_t>(open, ptrdiff_t(all.size())));
-    minuteBars(s, today, market.tradingDay(), n, market.today(index).open, out);
+    const int32_t today = market.tradingDay();
+    const auto first = std::upper_bound(days.begin(), days.end(), today - 10000,
+                                        [](int32_t d, const DayBar& b) { return d < b.date; });
+    // The bars end before this day and time of day (yyyymmdd, hhmm); today's whole day without one.
+    int32_t endDay = today, endTime = 10000;
+    if (date != 0) {
+        const int32_t monthDay = ((date >> 16) & 0xF) * 100 + ((date >> 11) & 0x1F);
+        endDay = (today / 10000 - (monthDay > today % 10000 ? 1 : 0)) * 10000 + monthDay;
+        endTime = ((date >> 6) & 0x1F) * 100 + (date & 0x3F);
+    }
+    const size_t perDay = std::max<size_t>(1, all.size() / size_t(n));
+    // The finished days up to the end day, as many as give the bars wanted and one more.
+    const auto last = std::upper_bound(first, days.end(), endDay, [](int32_t d, const DayBar& b) { return d < b.date; });
+    const auto from = last - std::min<ptrdiff_t>(last - first, ptrdiff_t(wanted / perDay + 2));
+    auto before = [endDay, endTime](int32_t day, int32_t packed) {
+        return day < endDay || (day == endDay && ((packed >> 6) & 0x1F) * 100 + (packed & 0x3F) < endTime);
+    };
+    std::vector<WireBar> dayBars;
+    for (auto d = from; d != last; ++d) {
+        dayBars.clear();
+        minuteBars(s, pastMinutes(*d, all), d->date, n, d->open, dayBars);
+        for (const WireBar& b : dayBars)
+            if (before(d->date, b.date))
+                out.push_back(b);
+    }
+    if (endDay >= today) {
+        dayBars.clear();
+        const std::vector<MinuteBar> sofar(all.begin(), all.begin() + std::min<ptrdiff_t>(open, ptrdiff_t(all.size())));
+        minuteBars(s, sofar, today, n, market.today(index).open, dayBars);
+        for (const WireBar& b : dayBars)
+            if (before(today, b.date))
+                out.push_back(b);
+    }
+    if (out.size() > wanted)
+        out.erase(out.begin(), out.end() - ptrdiff_t(wanted));
     return out;
 }
 
@@ -199,12 +226,19 @@ std::vector<WireBar> series(const MarketData& market, size_t index, int period, 
         for (const DayBar& d : grouped(days, period == 9))
             out.push_back(wire(s, d.date, d));
         return out;
-    default: {
-        static const int minutesPerBar[] = { 0, 1, 5, 15, 30, 60, 240 };
-        int n = period >= 1 && period <= 6 ? minutesPerBar[period] : 1;
-        return minuteSeries(market, index, n, open, kMinuteHistoryBars);
+    default: return {};
     }
-    }
+}
+
+bool isMinutePeriod(int period)
+{
+    return period != 7 && period != 8 && period != 9;
+}
+
+int minutesPerBar(int period)
+{
+    static const int minutes[] = { 0, 1, 5, 15, 30, 60, 240 };
+    return period >= 1 && period <= 6 ? minutes[period] : 1;
 }
 
 void answerKline(const MarketData& market, int clock, Connection& connection, const MarketService::Request& request)
@@ -221,14 +255,19 @@ void answerKline(const MarketData& market, int clock, Connection& connection, co
         return;
     }
     const Security& security = market.security(size_t(index));
-    std::vector<WireBar> bars = series(market, size_t(index), period, sessionOf(security).minutesOpen(clock));
-    // A date asks for the bars before it (older history); 0 for the newest.
-    auto end = date == 0 ? bars.end()
-                         : std::lower_bound(bars.begin(), bars.end(), date,
-                                            [](const WireBar& b, int32_t d) { return b.date < d; });
     const bool withPosition = security.kind == SecurityKind::Future;
     const size_t barBytes = kBarBytes + (withPosition ? kPositionBytes : 0);
     const size_t fits = (MarketService::kMaxAnswerPayload - 3) / barBytes;
+    const int open = sessionOf(security).minutesOpen(clock);
+    std::vector<WireBar> bars = isMinutePeriod(period)
+                                    ? minuteBarsWanted(market, size_t(index), minutesPerBar(period), open, date,
+                                                       std::min(size_t(wanted), fits))
+                                    : series(market, size_t(index), period, open);
+    // A date asks for the bars before it (older history); 0 for the newest.
+    auto end = date == 0 || isMinutePeriod(period)
+                   ? bars.end()
+                   : std::lower_bound(bars.begin(), bars.end(), date,
+                                      [](const WireBar& b, int32_t d) { return b.date < d; });
     size_t count = std::min({ size_t(wanted), size_t(end - bars.begin()), fits });
     const auto first = end - ptrdiff_t(count);
     // Compressed when the client asks for it and the bars fit its expansion buffer.

@@ -3,10 +3,12 @@
 // again and the matching of answers to requests meet every state. An answer is either arbitrary
 // bytes (the parser's road; nothing is promised of what it leaves) or bars the target composes
 // as a truthful server would: strictly rising, one per bar of the period, a refresh reaching the
-// newest held bar, a history page ending at the oldest. After a truthful answer the held series
-// keeps the merge's promises: bars in strictly rising order, none doubled, each one an answer
-// carried. QEL_KLINE_PLANT=doubled doubles the newest bar after every answer taken, as a faulty
-// merge would; the target must then stop on a doubled bar.
+// newest held bar, a history page ending at the bar it was asked before, the server's newest bars
+// never older than those it sent before. A truthful answer goes to the request it answers, the
+// oldest out, however far back the bars held reach (minute bars over more than nine months and a
+// year's end); after it the held series keeps the merge's promises: bars in strictly rising
+// order, none doubled, each one an answer carried. QEL_KLINE_PLANT=doubled doubles the newest bar
+// after every answer taken, as a faulty merge would; the target must then stop on a doubled bar.
 
 #include "Market/DataProvider/DataEngine.h"
 #include "Util/TradingSession.h"
@@ -49,7 +51,10 @@ int dateOfDay(int64_t z)
 }
 
 constexpr int64_t kFirstDay = 19723;      // 2024-01-01, a Monday
-constexpr int64_t kFirstMinuteDay = 20727; // 2026-10-01: the minute bars cross a year's end
+// The minute bars cross a year's end and span more than nine months, less than a year: a
+// history page's date, which carries no year, still names one day.
+constexpr int64_t kFirstMinuteDay = 20513; // 2026-03-01
+constexpr int kMinuteDays = 330;
 
 // Every bar a period can have, oldest first, one date per bar: consecutive days, Mondays, firsts
 // of months; for minute bars each day's last minute of every bar of the session.
@@ -86,7 +91,7 @@ Timeline makeTimeline(int period, const TradingSession& session)
                 closing.push_back(m);
             lastBucket = bucket;
         }
-        for (int day = 0; day < 180; ++day) {
+        for (int day = 0; day < kMinuteDays; ++day) {
             const int date = dateOfDay(kFirstMinuteDay + day);
             const int month = date / 100 % 100, dayOfMonth = date % 100;
             for (int m : closing)
@@ -148,6 +153,7 @@ public:
         m_carried.clear();
     }
     void untruthful() { m_truthful = false; }
+    bool truthful() const { return m_truthful; }
     void carried(const BarValues& bar) { m_carried.insert(bar); }
 
     void check(const DataEngine& e, const Timeline& timeline) const
@@ -182,6 +188,19 @@ int heldIndex(const DataEngine& e, const Timeline& timeline, bool newest, int ot
     return at == timeline.index.end() ? otherwise : at->second;
 }
 
+// K-line requests the engine has handed to the socket layer.
+int klineRequestsSent = 0;
+
+int countingSend(const uint8_t* data, int length)
+{
+    for (int at = 0; at + 7 <= length;) {
+        const int type = data[at + 1] | data[at + 2] << 8, payload = data[at + 5] | data[at + 6] << 8;
+        klineRequestsSent += type == 2944;
+        at += 7 + payload;
+    }
+    return 1;
+}
+
 // The tag byte the oldest request out went with, as a server answering in order echoes it; the
 // engine's last tag of the period's kind when none is out.
 uint8_t oldestTag(const DataEngine& e, uint8_t kind)
@@ -191,9 +210,10 @@ uint8_t oldestTag(const DataEngine& e, uint8_t kind)
 }
 
 // A truthful answer to the oldest request out, from a count byte, a place byte and a byte per
-// bar: its bars end at a place that answer may end at and go back by steps.
+// bar: its bars end at a place that answer may end at and go back by steps. `now` is the newest
+// bar the server has sent of the period (-1: none): its newest bars are never older.
 std::vector<uint8_t> composeAnswer(DataEngine& e, const Timeline& timeline, Input& in, bool position,
-                                   Checker& checker)
+                                   Checker& checker, int& now)
 {
     const int last = int(timeline.dates.size()) - 1;
     const uint8_t place0 = in.next();
@@ -209,13 +229,20 @@ std::vector<uint8_t> composeAnswer(DataEngine& e, const Timeline& timeline, Inpu
         refresh = e.margKLineType != 0;
         history = !refresh;
     }
+    // A page ends at the bar it was asked before (or one or two older), whatever came since; a
+    // refresh at the server's newest bar (or a few newer), a full load anywhere not before it.
+    int asked = -1;
+    if (history && next.form == SeriesAsks::Form::From) {
+        const auto at = timeline.index.find(next.detail.value);
+        asked = at == timeline.index.end() ? -1 : at->second;
+    }
     int end;
     if (refresh)
-        end = std::min(last, heldIndex(e, timeline, true, 0) + place % 8);
+        end = std::min(last, std::max(now, heldIndex(e, timeline, true, 0)) + place % 8);
     else if (history)
-        end = std::max(0, heldIndex(e, timeline, false, 0) - place % 3);
+        end = std::max(0, (asked >= 0 ? asked : heldIndex(e, timeline, false, 0)) - place % 3);
     else
-        end = std::clamp(last / 2 + (int(int8_t(place)) * 4), 0, last);
+        end = std::max(now, std::clamp(last / 2 + (int(int8_t(place)) * 4), 0, last));
 
     std::vector<int> indexes;
     std::vector<uint8_t> bytes;
@@ -224,6 +251,8 @@ std::vector<uint8_t> composeAnswer(DataEngine& e, const Timeline& timeline, Inpu
         bytes.push_back(in.next());
         i -= 1 + (bytes.back() & 3);
     }
+    if (!indexes.empty())
+        now = std::max(now, indexes.front());
     std::reverse(indexes.begin(), indexes.end());
     std::reverse(bytes.begin(), bytes.end());
 
@@ -257,6 +286,9 @@ std::vector<uint8_t> composeAnswer(DataEngine& e, const Timeline& timeline, Inpu
     return payload;
 }
 
+// The most K-line requests out before the engine loses track of them.
+constexpr size_t kKlineAsksBound = 64;
+
 uint8_t tagKindOf(int period)
 {
     const KLinePeriod* known = findKLinePeriod(period);
@@ -274,6 +306,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return plant && std::strcmp(plant, "doubled") == 0;
     }();
     DataEngine& e = fuzz_support::ownEngine();
+    static const bool counting = [&e] {
+        NetSocketCalls calls = StubNet::quiet();
+        calls.SendNetAsk = countingSend;
+        e.setNetSocketCalls(calls);
+        return true;
+    }();
+    (void)counting;
     DataEngine::techAfterAnswer = planted ? doubleNewest : nullptr;
     const Market& m = kMarkets[data[0] % 4];
     e.securitystaticlist = std::make_unique<SecurityStatic>();
@@ -284,6 +323,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (e.klineAnswersAwaited() > 0)
         fuzz_support::answerTagged(e, 2944, oldestTag(e, 0), nullptr, 0);
     Checker checker;
+    std::array<int, 16> now;
+    now.fill(-1);
     e.requestKline(m.code, int8_t(1 + (data[0] >> 2) % 9), 0, kKLineChartBars);
     // Each step: a control byte; an answer of bytes takes as many as its length byte names.
     Input in { data, size, 1 };
@@ -305,9 +346,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 checker.untruthful();
             } else {
                 const uint8_t tag = oldestTag(e, tagKindOf(e.kline_type));
+                // Only a request of the period held is answered truthfully: an older period's bars
+                // are not on its timeline.
+                const SeriesAsks::Form front = e.nextKlineAnswer().form;
                 const std::vector<uint8_t> payload =
-                    composeAnswer(e, timelineOf(e.kline_type, m), in, (control & 8) != 0, checker);
+                    composeAnswer(e, timelineOf(e.kline_type, m), in, (control & 8) != 0, checker,
+                                  now[size_t(e.kline_type) & 15]);
+                const size_t before = e.klineAnswersAwaited();
+                const int sent = klineRequestsSent;
                 fuzz_support::answerTagged(e, 2944, tag, payload.data(), payload.size());
+                // The oldest request out took it: one request fewer, but for one asked again.
+                // Short of the bound, where a request asked again cuts the connection.
+                const size_t after = e.klineAnswersAwaited() - size_t(klineRequestsSent - sent);
+                if (checker.truthful() && front != SeriesAsks::Form::Obsolete && before > 0 &&
+                    before + 2 < kKlineAsksBound && after + 1 != before) {
+                    std::fprintf(stderr, "kline merge: a truthful answer not taken by its request (%zu out, %zu after)\n",
+                                 before, after);
+                    __builtin_trap();
+                }
             }
         }
         checker.check(e, timelineOf(e.kline_type, m));

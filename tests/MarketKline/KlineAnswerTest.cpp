@@ -6,6 +6,7 @@
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/Tech/CMA.h"
 #include "Market/Tech/KLineIndicators.h"
+#include "Simulator/MarketData.h"
 #include "tests/MarketEngine/FakeNet.h"
 #include "tests/Support/KeptLog.h"
 
@@ -767,6 +768,139 @@ TEST_F(KlineLogged, ALostAnswerLeavesNoLaterOneTakenForTheWrongRequest)
         EXPECT_EQ(engine.stk_kline.back().close, 9) << "the refresh's figures";
         EXPECT_EQ(engine.klineAnswersAwaited(), 0u);
         EXPECT_EQ(logged("忽略过期"), 0);
+        expectLinked();
+    }
+}
+
+namespace {
+
+// Minute bars of every weekday from `from` to `to` (yyyymmdd), each day's labelled by its bars'
+// last minutes: a broker's history of that period.
+std::vector<int> weekdayBars(int from, int to, const std::vector<int>& labels)
+{
+    std::vector<int> out;
+    for (int64_t n = sim::MarketData::dayNumber(from); n <= sim::MarketData::dayNumber(to); ++n) {
+        const int32_t date = sim::MarketData::dateOf(n);
+        if (!sim::MarketData::isWeekday(date))
+            continue;
+        for (int hhmm : labels)
+            out.push_back(packed(hhmm / 100, hhmm % 100, date % 100, date / 100 % 100));
+    }
+    return out;
+}
+
+const std::vector<int> kHourLabels = { 1030, 1130, 1400, 1500 };
+
+std::vector<int> fiveMinuteLabels()
+{
+    std::vector<int> out;
+    for (int t = 5; t <= 240; t += 5) {
+        const int clock = t <= 120 ? 9 * 60 + 30 + t : 13 * 60 + t - 120;
+        out.push_back(clock / 60 * 100 + clock % 60);
+    }
+    return out;
+}
+
+std::vector<int> slice(const std::vector<int>& all, size_t from, size_t to)
+{
+    return { all.begin() + ptrdiff_t(from), all.begin() + ptrdiff_t(to) };
+}
+
+} // namespace
+
+// A minute chart paged back until it spans more than half a year, or nine months, of a broker's
+// history keeps taking its refreshes, the year's turn within it or not: a refresh is told by the
+// newest bars held when it was asked, a page by the oldest. Every page stays, nothing is loaded
+// again, and a request whose answer the server lost takes no other's: the answer lies near the
+// end its own request reaches from.
+TEST_F(KlineLogged, AChartPagedBackMonthsKeepsTakingItsRefreshes)
+{
+    enum class Lost { None, Page, Refresh };
+    struct Case {
+        const char* what;
+        int period;
+        std::vector<int> history;  // the server's bars up to the load, oldest first
+        std::vector<int> newer;    // the bars that come after, one a refresh
+        int page;                  // bars a page asks for
+        Lost lost;
+    };
+    const std::vector<int> five = fiveMinuteLabels();
+    const Case cases[] = {
+        { "60 minutes over seven months", kCycleMin60, weekdayBars(20260511, 20261210, kHourLabels),
+          weekdayBars(20261211, 20261211, kHourLabels), 100, Lost::None },
+        { "60 minutes over ten months", kCycleMin60, weekdayBars(20260212, 20261210, kHourLabels),
+          weekdayBars(20261211, 20261214, kHourLabels), 100, Lost::None },
+        { "5 minutes over seven months and the year's turn", kCycleMin5, weekdayBars(20260601, 20270107, five),
+          slice(weekdayBars(20270108, 20270108, five), 0, 6), 1000, Lost::None },
+        { "5 minutes over ten months and the year's turn", kCycleMin5, weekdayBars(20260302, 20270107, five),
+          slice(weekdayBars(20270108, 20270108, five), 0, 6), 1000, Lost::None },
+        { "60 minutes over thirteen months", kCycleMin60, weekdayBars(20251110, 20261210, kHourLabels),
+          weekdayBars(20261211, 20261214, kHourLabels), 100, Lost::None },
+        { "60 minutes over thirteen months, a page lost", kCycleMin60, weekdayBars(20251110, 20261210, kHourLabels),
+          weekdayBars(20261211, 20261214, kHourLabels), 100, Lost::Page },
+        { "60 minutes over ten months, a page lost", kCycleMin60, weekdayBars(20260212, 20261210, kHourLabels),
+          weekdayBars(20261211, 20261214, kHourLabels), 100, Lost::Page },
+        { "60 minutes over ten months, a refresh lost", kCycleMin60, weekdayBars(20260212, 20261210, kHourLabels),
+          weekdayBars(20261211, 20261214, kHourLabels), 100, Lost::Refresh },
+        { "5 minutes over ten months and the year's turn, a page lost", kCycleMin5,
+          weekdayBars(20260302, 20270107, five), slice(weekdayBars(20270108, 20270108, five), 0, 6), 1000, Lost::Page },
+        { "5 minutes over ten months and the year's turn, a refresh lost", kCycleMin5,
+          weekdayBars(20260302, 20270107, five), slice(weekdayBars(20270108, 20270108, five), 0, 6), 1000,
+          Lost::Refresh },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearLog();
+        holdStatic("SH600103");
+        const size_t total = c.history.size(), page = size_t(c.page);
+        // A page of the history before the `held` newest bars of it.
+        auto pageBefore = [&](size_t held, size_t bars) {
+            return slice(c.history, total - held - std::min(bars, total - held), total - held);
+        };
+        engine.requestKline("SH600103", int8_t(c.period), 0, 100);
+        deliver(answerOf(slice(c.history, total - 100, total)));
+        // Paged back to a few bars short of the server's oldest.
+        while (total - engine.stk_kline.size() > page + 2) {
+            engine.requestMargKline(0, c.page);
+            deliver(answerOf(pageBefore(engine.stk_kline.size(), page)));
+        }
+        ASSERT_EQ(dates(), slice(c.history, total - engine.stk_kline.size(), total));
+
+        // Refreshes, each bringing the newest bar and a new one; the first with a loss around it.
+        size_t fromHistory = engine.stk_kline.size();
+        int newest = c.history.back();
+        for (size_t i = 0; i < c.newer.size(); ++i) {
+            const std::vector<int> refresh = { newest, c.newer[i] };
+            if (i == 0 && c.lost == Lost::Page) {
+                engine.requestMargKline(0, c.page);  // its answer never comes
+                engine.requestMargKline(1, 2);
+            } else if (i == 0 && c.lost == Lost::Refresh) {
+                engine.requestMargKline(1, 2);  // its answer never comes
+                engine.requestMargKline(0, 2);
+                engine.requestMargKline(1, 2);
+                deliver(answerOf(pageBefore(fromHistory, 2)));
+                fromHistory += 2;
+            } else {
+                engine.requestMargKline(1, 2);
+            }
+            deliver(answerOf(refresh, { 3, 4, 3, 9, 7, 8 }));
+            newest = c.newer[i];
+            ASSERT_EQ(engine.stk_kline.back().date, newest) << "refresh " << i;
+            EXPECT_EQ(engine.stk_kline.back().close, 9);
+            ASSERT_EQ(engine.stk_kline.size(), fromHistory + i + 1) << "refresh " << i;
+        }
+        // And on back to the server's oldest bar.
+        while (fromHistory < total) {
+            engine.requestMargKline(0, c.page);
+            deliver(answerOf(pageBefore(fromHistory, page)));
+            fromHistory = std::min(total, fromHistory + page);
+        }
+        std::vector<int> all = c.history;
+        all.insert(all.end(), c.newer.begin(), c.newer.end());
+        EXPECT_EQ(dates(), all);
+        EXPECT_EQ(engine.klineAnswersAwaited(), 0u);
+        EXPECT_EQ(logged("忽略过期"), 0);
+        EXPECT_EQ(logged("重新全量"), 0);
         expectLinked();
     }
 }

@@ -3,7 +3,10 @@
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/Tech/CMA.h"
 #include "Market/Tech/KLineIndicators.h"
+#include "Simulator/MarketData.h"
 #include "Socket/Socket.h"
+#include "Util/Util.h"
+#include "tests/Support/ClockMinute.h"
 #include "tests/Support/HistoryPagesSent.h"
 #include "tests/Support/KeptLog.h"
 #include "tests/Support/KlineServerThread.h"
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -224,4 +228,130 @@ TEST_F(KlineEndToEnd, MonthChartPagedPastItsOldestBarAsksNoMore)
     EXPECT_EQ(engine.stk_kline.size(), months);
     EXPECT_EQ(engine.stk_kline.front().date, oldest);
     engine.setNetSocketCalls(defaultNetSocketCalls());
+}
+
+namespace {
+
+// Calendar days from the oldest to the newest of minute bars held in time order, their newest of
+// the year given: a year is gone wherever the month and day go up going back.
+int64_t minuteSpanDays(const KLineSeries& bars, int newestYear)
+{
+    if (bars.empty())
+        return 0;
+    auto monthDay = [](int32_t packed) { return ((packed >> 16) & 0xF) * 100 + ((packed >> 11) & 0x1F); };
+    int year = newestYear;
+    for (size_t i = bars.size() - 1; i-- > 0;)
+        if (monthDay(bars[i].date) > monthDay(bars[i + 1].date))
+            --year;
+    return sim::MarketData::dayNumber(newestYear * 10000 + monthDay(bars.back().date)) -
+           sim::MarketData::dayNumber(year * 10000 + monthDay(bars.front().date));
+}
+
+// The bars held, bar for bar, as another engine holds them.
+::testing::AssertionResult sameBars(const KLineSeries& held, const KLineSeries& other)
+{
+    if (held.size() != other.size())
+        return ::testing::AssertionFailure() << held.size() << " bars held, " << other.size() << " in the other";
+    for (size_t i = 0; i < held.size(); ++i) {
+        const KLineItem &a = held[i], &b = other[i];
+        if (a.date != b.date || a.open != b.open || a.high != b.high || a.low != b.low || a.close != b.close ||
+            a.vol != b.vol || a.amount != b.amount)
+            return ::testing::AssertionFailure() << "bar " << i << " of " << held.size() << ": date " << a.date
+                                                 << " close " << a.close << ", the other's date " << b.date
+                                                 << " close " << b.close;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// A broker keeping a year of minute bars: a 60-minute chart and a 5-minute chart across the
+// year's turn, each paged back until it spans more than half a year, or nine months, then left
+// open while the day goes on and refreshed as the K-line screens do. The chart takes every
+// refresh: it holds the server's bars to the newest, each page it was given stays, and it is
+// never loaded again. A second engine that loads and pages as far afterwards holds the same
+// chart.
+TEST(KlineMonthsBack, AChartPagedBackPastHalfAYearOrNineMonthsKeepsRefreshing)
+{
+    KLineIndicators::install();
+    struct Case {
+        const char* what;
+        int period;
+        int32_t tradingDay;
+        int64_t spanDays;  // paged back until the chart spans more
+        int page;          // bars a page asks for
+        int32_t opened;    // the time of day the chart is loaded at
+        int step;          // minutes between refreshes
+    };
+    const Case cases[] = {
+        { "60 minutes past half a year", kCycleMin60, 20261211, 183, 100, 1130, 30 },
+        { "60 minutes past nine months", kCycleMin60, 20261211, 275, 100, 1130, 30 },
+        { "5 minutes past half a year, the year's turn among them", kCycleMin5, 20270108, 183, 1000, 1000, 5 },
+        { "5 minutes past nine months, the year's turn among them", kCycleMin5, 20270108, 275, 1000, 1000, 5 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::KlineServerThread server(c.tradingDay);
+        ASSERT_TRUE(server.startForClient(testing_support::clockMinuteAt(c.opened)));
+        KeptLog log;
+        const std::string code = server.market.security(server.stock).code;
+        DataEngine open, fresh;
+        for (DataEngine* e : { &open, &fresh }) {
+            e->bInitStatus = false;
+            e->securitystaticlist = std::make_unique<SecurityStatic>();
+            e->securitystaticlist->code = code;
+            e->securitystaticlist->market = Util::converMarket(code.substr(0, 2).c_str());
+            e->securitystaticlist->type = 3;
+        }
+        auto answered = [](DataEngine& e, const std::function<void()>& send) {
+            DataEngine::setReceivingEngine(&e);
+            send();
+            return base::RunLoop::main().runUntil(
+                [&] { return e.requestObserver.empty() && e.klineAnswersAwaited() == 0; },
+                testing_support::kPatienceSeconds);
+        };
+        auto load = [&](DataEngine& e) {
+            return answered(e, [&] { e.requestKline(code.c_str(), int8_t(c.period), 0, kKLineChartBars); });
+        };
+        auto page = [&](DataEngine& e) { return answered(e, [&] { e.requestMargKline(0, c.page); }); };
+
+        ASSERT_TRUE(load(open));
+        int pages = 0;
+        while (minuteSpanDays(open.stk_kline, c.tradingDay / 10000) <= c.spanDays) {
+            const size_t held = open.stk_kline.size();
+            ASSERT_TRUE(page(open));
+            ASSERT_GT(open.stk_kline.size(), held) << "the server's history ends after " << pages << " pages";
+            ++pages;
+        }
+        const KLineSeries paged = open.stk_kline;
+
+        for (int refresh = 0; refresh < 4; ++refresh) {
+            server.stepMinute(c.step);
+            ASSERT_TRUE(answered(open, [&] {
+                open.beginGroupPack();
+                open.requestMargKline(1, open.klineRefreshCount());
+                open.endGroupPack();
+            })) << "refresh " << refresh;
+            ASSERT_TRUE(load(fresh));
+            ASSERT_GE(open.stk_kline.size(), fresh.stk_kline.size());
+            EXPECT_TRUE(sameBars(KLineSeries(open.stk_kline.end() - ptrdiff_t(fresh.stk_kline.size()), open.stk_kline.end()),
+                                 fresh.stk_kline))
+                << "refresh " << refresh << ": the server's newest bars";
+        }
+        EXPECT_GT(open.stk_kline.back().date, paged.back().date) << "newer bars came";
+        EXPECT_TRUE(sameBars(KLineSeries(open.stk_kline.begin(), open.stk_kline.begin() + ptrdiff_t(paged.size() - 1)),
+                             KLineSeries(paged.begin(), paged.end() - 1)))
+            << "every paged bar kept";
+
+        ASSERT_TRUE(load(fresh));
+        while (fresh.stk_kline.size() < open.stk_kline.size())
+            ASSERT_TRUE(page(fresh));
+        EXPECT_TRUE(sameBars(open.stk_kline, KLineSeries(fresh.stk_kline.end() - ptrdiff_t(open.stk_kline.size()),
+                                                         fresh.stk_kline.end())))
+            << "a fresh load paged as far";
+        EXPECT_EQ(log.count("忽略过期"), 0);
+        EXPECT_EQ(log.count("重新全量"), 0);
+        EXPECT_EQ(log.count("重新连接"), 0);
+        server.stopForClient();
+    }
 }

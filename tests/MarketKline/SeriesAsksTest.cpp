@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 using Form = SeriesAsks::Form;
@@ -76,6 +78,45 @@ TEST(SeriesAsks, RequestsOfALostConnectionAreForgottenThoseQueuedStay)
     EXPECT_EQ(v.form, Form::From);
     EXPECT_EQ(v.detail.value, 2);
     EXPECT_EQ(asks.outstanding(), 0u);
+}
+
+// Four requests out, told apart by their detail's value, of two kinds in turn (1 and 3 one, 2 and
+// 4 the other); the answer's reach of each (none, not measured, or how far) says which it can be
+// the answer of. It goes to the oldest of those, or to a later one of another kind it lies
+// strictly nearer to; the requests before that one are forgotten.
+TEST(SeriesAsks, AnAnswerGoesToTheOldestItFitsOrALaterOneOfAnotherKindItLiesNearerTo)
+{
+    constexpr int64_t no = SeriesAsks::kNoFit, any = SeriesAsks::kUnmeasured;
+    struct Case {
+        const char* what;
+        std::array<int64_t, 4> reach;
+        int taker;  // the value of the request that takes it; 0 none
+        size_t left;
+    };
+    const Case cases[] = {
+        { "the oldest fits, none nearer", { 3, 3, 4, any }, 1, 3 },
+        { "a later one of another kind lies nearer", { 300, no, no, 1 }, 4, 0 },
+        { "a later one of the same kind waits its turn", { 300, no, 1, no }, 1, 3 },
+        { "equally near: the oldest", { no, 5, 5, 5 }, 2, 2 },
+        { "not measured: taken in its turn", { any, 0, 0, 0 }, 1, 3 },
+        { "a measured one passes over one not measured", { no, 40, any, 50 }, 2, 2 },
+        { "none fits: dropped, every request stays", { no, no, no, no }, 0, 4 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SeriesAsks asks(true, 8);
+        for (int32_t value = 1; value <= 4; ++value)
+            asks.askedFrom(10, uint64_t(value), { value % 2, value });
+        const SeriesAsks::Verdict v = asks.answeredBy(
+            [&](bool, const SeriesAsks::Detail& d) { return c.reach[size_t(d.value - 1)]; }, 10);
+        if (c.taker == 0) {
+            EXPECT_EQ(v.form, Form::Obsolete);
+        } else {
+            EXPECT_EQ(v.form, Form::From);
+            EXPECT_EQ(v.detail.value, c.taker);
+        }
+        EXPECT_EQ(asks.outstanding(), c.left);
+    }
 }
 
 } // namespace

@@ -30,6 +30,9 @@ namespace testing_support {
 // on the main loop reaches it at 127.0.0.1:port().
 class KlineServerThread {
 public:
+    KlineServerThread() = default;
+    // Today on that day (yyyymmdd) instead of the simulator's.
+    explicit KlineServerThread(int32_t tradingDay) : market(1, tradingDay) {}
     ~KlineServerThread() { stop(); }
 
     // False when it could not listen. With a session minute, today stands at that minute (else the

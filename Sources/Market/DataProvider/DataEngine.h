@@ -313,8 +313,9 @@ private:
     bool applyMargKline(const uint8_t* payload, int length, const char* period, KlineAsk ask, int asked);
     void mergeHistory(KLineSeries& answer, int askedDate);
     // Whether a K-line answer (its tag byte, its bars, the date of its newest; 0: none) can be the
-    // answer of a request out with that detail.
-    bool klineAnswerFits(int tag, int count, int32_t newest, bool whole, const SeriesAsks::Detail& asked) const;
+    // answer of a request out with that detail, and how near it lies to what that one asked for
+    // (SeriesAsks::answeredBy).
+    int64_t klineAnswerReach(int tag, int count, int32_t newest, bool whole, const SeriesAsks::Detail& asked) const;
     // An empty page said no bar is older than this one (0: none said): no page is asked before it.
     int32_t klineHistoryEnd { 0 };
     void endKlineHistory(int32_t askedDate);

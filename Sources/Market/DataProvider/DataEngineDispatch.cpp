@@ -451,7 +451,8 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
 
     case kKline: {
         // The answer's tag kind is its period class; the request it answers is the oldest out that
-        // it can be the answer of (klineAnswerFits). Those before it lost their answers.
+        // it can be the answer of, or a later one of the other kind (a page, a refresh) it lies
+        // nearer to (klineAnswerReach). Those before it lost their answers.
         const bool current = a.id == currentId;
         const bool readable = a.length > 0 && current && expandAnswer(a, payload, length);
         int count = -1;
@@ -464,7 +465,7 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         }
         const int tag = (a.kind << 6) | a.id;
         const SeriesAsks::Verdict asked = klineAsks.answeredBy(
-            [&](bool whole, const SeriesAsks::Detail& d) { return klineAnswerFits(tag, count, newest, whole, d); },
+            [&](bool whole, const SeriesAsks::Detail& d) { return klineAnswerReach(tag, count, newest, whole, d); },
             SIZE_MAX);
         const bool page = asked.form == SeriesAsks::Form::From && KlineAsk(asked.detail.kind) == KlineAsk::History;
         if (a.length == 0 && current && page)

@@ -71,18 +71,21 @@ bool hasMinuteDates(int period) { return tagKindOfPeriod(period) == kMinuteTagKi
 // Month and day of a packed minute time, in their order.
 int monthDay(int date) { return (date >> 11) & 0x1FF; }
 
-// Whether bar date a is not later than b. Minute dates carry no year: of two days the later is
-// the one less than half a year ahead, around the year's turn, as no chart spans half a year of
-// minute bars.
-bool dateNotAfter(bool minuteDates, int32_t a, int32_t b)
+// Minute dates carry no year: they are places on the year's round of minutes, a leap year's so
+// that 02-29 has one.
+constexpr int64_t kYearMinutes = int64_t(366) * 24 * 60;
+
+int64_t minuteOfYear(int32_t date)
 {
-    if (!minuteDates)
-        return a <= b;
-    constexpr int kYearDays = 12 * 32;
-    const int dayA = monthDay(a), dayB = monthDay(b);
-    if (dayA == dayB)
-        return (a & 0x7FF) <= (b & 0x7FF);
-    return ((dayB - dayA) % kYearDays + kYearDays) % kYearDays < kYearDays / 2;
+    static constexpr int kDaysBefore[12] = { 0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335 };
+    const int month = std::clamp((date >> 16) & 0xF, 1, 12), day = std::clamp((date >> 11) & 0x1F, 1, 31);
+    return (int64_t(kDaysBefore[month - 1] + day - 1) * 24 + ((date >> 6) & 0x1F)) * 60 + (date & 0x3F);
+}
+
+// How far the minute date `to` lies after `from`, going on round the year.
+int64_t minutesAfter(int32_t from, int32_t to)
+{
+    return ((minuteOfYear(to) - minuteOfYear(from)) % kYearMinutes + kYearMinutes) % kYearMinutes;
 }
 
 // Which bar of the period a date falls in, in the order of the bars: bars of one key are one
@@ -249,9 +252,11 @@ void DataEngine::requestMargKline(int margType, int num)
     std::memcpy(p, &count, 2);
     builderTag(tagKindOfPeriod(kline_type), kKline);
     const KlineAsk ask = margType == 0 ? KlineAsk::History : KlineAsk::Refresh;
+    // Its answer is told by the held bars it adjoins: a page's end at the oldest, a refresh's
+    // reach from the newest on.
     roomIn(klineAsks).askedFrom(int32_t(stk_kline.size()), requestBlock(),
                                 { int32_t(ask), ask == KlineAsk::History ? date : num, __ctag, int32_t(count),
-                                  stk_kline.front().date });
+                                  stk_kline.front().date, stk_kline.back().date });
     sendRequest(buffer, kHeaderSize + payloadSize);
 }
 
@@ -311,21 +316,34 @@ const TradingSession& DataEngine::klineSession() const
 }
 
 // A K-line answer is told by its tag byte (its period class and the security's request id), its
-// bar count (no more than asked for) and its bars' dates: a history page's are no newer than the
-// oldest bar held when it was asked, a refresh's newest no older than that. A lost answer leaves
-// its request out, and the next answer is taken only by a request it can be the answer of.
-bool DataEngine::klineAnswerFits(int tag, int count, int32_t newest, bool whole, const SeriesAsks::Detail& asked) const
+// bar count (no more than asked for) and the date of its newest bar: a history page's is no newer
+// than the oldest bar held when it was asked, and lies the nearer the less it goes back; a
+// refresh's is no older than the newest bar held then, and lies the nearer the less it goes on.
+// Minute dates carry no year: theirs is the first place on the year's round going back from
+// the oldest bar, or on from the newest, and none inside the bars held. A lost answer leaves its
+// request out, and the next answer is taken only by a request it can be the answer of: the
+// oldest, or one of the other kind it lies nearer to.
+int64_t DataEngine::klineAnswerReach(int tag, int count, int32_t newest, bool whole,
+                                     const SeriesAsks::Detail& asked) const
 {
     if (asked.tag >= 0 && asked.tag != tag)
-        return false;
+        return SeriesAsks::kNoFit;
     if (count > 0 && asked.most > 0 && count > asked.most)
-        return false;
-    if (whole || newest == 0 || asked.oldest == 0)
-        return true;
-    const bool minuteDates = (tag >> 6) == kMinuteTagKind;
-    if (KlineAsk(asked.kind) == KlineAsk::History)
-        return dateNotAfter(minuteDates, newest, asked.oldest);
-    return dateNotAfter(minuteDates, asked.oldest, newest);
+        return SeriesAsks::kNoFit;
+    if (whole || newest == 0 || asked.oldest == 0 || asked.newest == 0)
+        return SeriesAsks::kUnmeasured;
+    const bool page = KlineAsk(asked.kind) == KlineAsk::History;
+    if ((tag >> 6) != kMinuteTagKind) {
+        if (page)
+            return newest <= asked.oldest ? std::max<int64_t>(0, dayNumber(asked.oldest) - dayNumber(newest))
+                                          : SeriesAsks::kNoFit;
+        return newest >= asked.newest ? std::max<int64_t>(0, dayNumber(newest) - dayNumber(asked.newest))
+                                      : SeriesAsks::kNoFit;
+    }
+    const int64_t held = minutesAfter(asked.oldest, asked.newest), at = minutesAfter(asked.oldest, newest);
+    if (page)
+        return at == 0 ? 0 : at > held ? kYearMinutes - at : SeriesAsks::kNoFit;
+    return at >= held ? at - held : SeriesAsks::kNoFit;
 }
 
 // The page asked before that date brought nothing: the series begins there.

@@ -25,9 +25,10 @@ public:
         // entries it asked for (0: any number).
         int32_t tag { -1 };
         int32_t most { 0 };
-        // The oldest entry held when it went out (0: none), which the dates its answer carries
-        // are told against.
+        // The oldest and newest entries held when it went out (0: none), which the dates its
+        // answer carries are told against.
         int32_t oldest { 0 };
+        int32_t newest { 0 };
     };
     struct Verdict {
         Form form;
@@ -48,11 +49,18 @@ public:
     void askedFrom(int32_t position, uint64_t block, Detail detail) { ask(false, position, block, detail); }
     // The answer in hand, `held` entries held now.
     Verdict answered(Hint hint, size_t held);
-    // The answer in hand goes to the oldest request it can be the answer of (`fits(whole, detail)`);
-    // the requests before that one were overtaken by it, their answers lost, and are forgotten.
-    // An answer that fits none of those out is dropped and takes no request's place.
-    template <class Fits>
-    Verdict answeredBy(const Fits& fits, size_t held);
+    // How near an answer lies to what a request asked for: it cannot be that request's answer,
+    // it can be but nothing measures how near, or a distance (0: just where it was asked).
+    static constexpr int64_t kNoFit = -1;
+    static constexpr int64_t kUnmeasured = INT64_MAX;
+    // The answer in hand goes to the oldest request it can be the answer of (`reach(whole,
+    // detail)`), or to a later one of another kind it lies measurably nearer to: the answer of a
+    // lost request never comes, and what the answer carries tells which kind it answers, while
+    // requests of one kind are answered in their order. The requests before the one it goes to
+    // were overtaken by it, their answers lost, and are forgotten. An answer that fits none of
+    // those out is dropped and takes no request's place.
+    template <class Reach>
+    Verdict answeredBy(const Reach& reach, size_t held);
     // What the next answer would be taken for, where the wire does not say (Hint::None).
     Verdict next(size_t held) const;
 
@@ -118,16 +126,22 @@ private:
     bool m_keptOnClear { false };
 };
 
-template <class Fits>
-SeriesAsks::Verdict SeriesAsks::answeredBy(const Fits& fits, size_t held)
+template <class Reach>
+SeriesAsks::Verdict SeriesAsks::answeredBy(const Reach& reach, size_t held)
 {
     if (m_lost)
         return { Form::Obsolete, 0 };
     if (m_out.empty())
         return { Form::Unasked, 0 };
-    auto match = m_out.begin();
-    while (match != m_out.end() && !fits(match->whole, match->detail))
-        ++match;
+    auto match = m_out.end();
+    int64_t nearest = kNoFit;
+    for (auto it = m_out.begin(); it != m_out.end() && nearest != kUnmeasured; ++it) {
+        const int64_t r = reach(it->whole, it->detail);
+        if (r < 0 || (match != m_out.end() && (it->detail.kind == match->detail.kind || r >= nearest)))
+            continue;
+        match = it;
+        nearest = r;
+    }
     if (match == m_out.end())
         return { Form::Obsolete, 0 };
     const Ask ask = *match;
