@@ -12,6 +12,7 @@
 #include "Graphics/Image.h"
 #include "Hosts/HeadlessHost.h"
 #include "Hosts/SdlHost.h"
+#include "Market/DataProvider/SaveWriter.h"
 #include "QelViewControllerMgr.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "Resources/ImageLibrary.h"
@@ -38,10 +39,11 @@ namespace {
 static_assert(ui::SdlHost::kWindowError == ProgramEnd::kWindowError);
 
 constexpr int kQelMapThreshold = 256 << 10;
-// The threads qel runs at most at once: its own (main, stop signals, the two connections, the
-// page loader, the save writer's lanes: up to four) and the font and window libraries' (font set-up and sorting, the
-// display's).
-constexpr int kMostThreads = 16;
+// The threads qel runs at most at once: the save writer's lanes, and beside them its own (main,
+// stop signals, the two connections, the page loader, the font set-up) and the font and window
+// libraries' (font matching and sorting, the display's).
+constexpr int kThreadsBesideSaves = 12;
+constexpr int kMostThreads = kThreadsBesideSaves + SaveWriter::kMostLanes;
 
 // The window's libraries could not be loaded or made for want of memory (a segment the loader
 // could not map, an allocation refused), not for want of a display.

@@ -47,7 +47,7 @@ inline constexpr SavedFile kSavedFiles[] = {
       "set aside, defaults made again" },
     { SavedFileId::FieldSettings, "FieldSettings.plist", false,
       "the columns of the ranking, watch and history lists: titles, shown flags, sort ids",
-      "made with the default columns at a start that cannot read it; by the column editor when it closes",
+      "made with the default columns at a start that cannot read it; by the column editor at each change, at once",
       "set aside, default columns made again" },
     { SavedFileId::SystemSettings, "setting.plist", false,
       "the detached system settings: refresh interval, network access mode, server room",

@@ -381,7 +381,7 @@ TEST_F(EndDeadline, TheWindowsCloseWhileAChangesSaveIsHeldEndsSixtySecondsFromTh
         EXPECT_NE(said.find(name + " not saved: its write did not finish"), std::string::npos) << said;
         EXPECT_EQ(atEnd, before) << "the file keeps what it held";
         EXPECT_EQ(saved.first(SavedFileId::SelfSel), "SH600217") << "the other files are saved";
-        EXPECT_TRUE(brokersSaved.load()) << "the saves queued behind it are made by the end";
+        EXPECT_TRUE(brokersSaved.load()) << "the other files queued meanwhile are saved beside the held write";
     }
 }
 

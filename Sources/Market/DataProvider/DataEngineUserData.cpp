@@ -515,7 +515,8 @@ std::vector<DataEngine::UnsavedFile> DataEngine::saveUserDataForEnd()
     const unsigned long round = ++m_saveRound;
     // From here on a failure is the end's to report; nothing is tried later.
     m_savedForEnd = true;
-    // Saves queued behind a write the disk holds are made here, not left behind it.
+    // The saves not yet begun are taken back and queued again below as the end's own, built
+    // from what is held now; one behind a write the disk holds still waits for that write.
     const std::vector<std::pair<std::string, unsigned long>> queued = m_saveWriter.takeQueued();
     saveUserDataParts(kWatchListPart | kHistoryPart | kTradeFilesPart);
     for (const auto& [path, ticket] : queued) {

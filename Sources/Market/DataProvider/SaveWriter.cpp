@@ -266,14 +266,6 @@ std::vector<std::pair<std::string, unsigned long>> SaveWriter::takeQueued()
     return taken;
 }
 
-bool SaveWriter::busyWith(const std::string& path) const
-{
-    const State& s = *m_state;
-    std::lock_guard lock(s.mutex);
-    return s.writingPath(path)
-        || std::any_of(s.queue.begin(), s.queue.end(), [&path](const State::Job& j) { return j.path == path; });
-}
-
 namespace {
 
 template <typename Each>

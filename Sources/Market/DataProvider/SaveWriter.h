@@ -49,11 +49,9 @@ public:
     // Main thread: waits for every write however long it takes (the end, which its watch
     // bounds), then hands over what ended.
     void finishAll();
-    // The queued writes not yet begun, taken back (the end makes them itself, so that a write
-    // the disk holds keeps none of them back): their paths and tickets.
+    // The queued writes not yet begun, taken back: their paths and tickets. The end queues each
+    // again, built from what it holds then, as a save of its own.
     std::vector<std::pair<std::string, unsigned long>> takeQueued();
-    // A write of path is under way or queued.
-    bool busyWith(const std::string& path) const;
     // Main thread: outcomes that came in, handed to done.
     void deliver();
 

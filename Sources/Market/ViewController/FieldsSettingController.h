@@ -15,8 +15,8 @@ class Button;
 // Screen 43, "字段设置": the columns of the ranking (kind 0), watch (1) or recently browsed list
 // (other), one row each with a check image. A tap right of three quarters of the width shows or
 // hides the column, any other tap selects it; the toolbar moves the selected column or shows or
-// hides all. Every disappearance stores the columns in FieldSettings.plist, recomputes the list's
-// field mask and asks for the list again.
+// hides all. Each change is stored in FieldSettings.plist at its tap, the list's field mask with
+// it; leaving asks for the list again.
 class FieldsSettingController : public ViewBaseController,
                                 public ScreenSetters,
                                 public ui::TableViewDataSource,
