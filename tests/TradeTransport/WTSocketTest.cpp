@@ -30,6 +30,21 @@ protected:
         ASSERT_EQ(1, WT_InitialInstance(nullptr, 0, events.callback(), 0));
     }
 
+    // Starts the thread on a server that takes its first connection, hangs up and then refuses
+    // (nothing listens on the port any more); returns once the thread has seen the hang-up.
+    void startOnAServerGoingDown(uint16_t port)
+    {
+        int listening = testing_support::listenLoopbackAt(port, 1);
+        ASSERT_GE(listening, 0);
+        start(port);
+        pollfd wait { listening, POLLIN, 0 };
+        ASSERT_EQ(1, ::poll(&wait, 1, kPatienceMs));
+        int fd = ::accept(listening, nullptr, nullptr);
+        closeFd(listening);
+        closeFd(fd);
+        ASSERT_TRUE(events.waitCode(WT_NET_NOTIFY_CONLOST));
+    }
+
     Events events;
 };
 
@@ -440,16 +455,7 @@ TEST_F(WTSocketTest, RefusedConnectsArePacedWhileARequestWaits)
     timing.backoffCapMs = 100 * kPatienceMs;
     timing.connectAttempts = 5;
     WT_setTiming(timing);
-    const int port = unusedPort();
-    int listening = testing_support::listenLoopbackAt(uint16_t(port), 1);
-    ASSERT_GE(listening, 0);
-    start(port);
-    pollfd wait { listening, POLLIN, 0 };
-    ASSERT_EQ(1, ::poll(&wait, 1, kPatienceMs));
-    int fd = ::accept(listening, nullptr, nullptr);
-    closeFd(listening);
-    closeFd(fd);
-    ASSERT_TRUE(events.waitCode(WT_NET_NOTIFY_CONLOST));
+    ASSERT_NO_FATAL_FAILURE(startOnAServerGoingDown(uint16_t(unusedPort())));
     const auto queued = std::chrono::steady_clock::now();
     ASSERT_EQ(1, WT_SendNetAsk("order", 5, 9));
     ASSERT_TRUE(events.waitCode(WT_NET_NOTIFY_DONOTCON));
@@ -474,15 +480,7 @@ protected:
         timing.patientDelayMs = 100;
         WT_setTiming(timing);
         port = uint16_t(unusedPort());
-        int listening = testing_support::listenLoopbackAt(port, 1);
-        ASSERT_GE(listening, 0);
-        start(port);
-        pollfd wait { listening, POLLIN, 0 };
-        ASSERT_EQ(1, ::poll(&wait, 1, kPatienceMs));
-        int fd = ::accept(listening, nullptr, nullptr);
-        closeFd(listening);
-        closeFd(fd);
-        ASSERT_TRUE(events.waitCode(WT_NET_NOTIFY_CONLOST));
+        ASSERT_NO_FATAL_FAILURE(startOnAServerGoingDown(port));
         const long paused = WT_threadWaits().timedOut;
         const auto queued = std::chrono::steady_clock::now();
         ASSERT_EQ(1, WT_SendNetAsk("order", 5, 9, nullptr, true));
