@@ -1,12 +1,14 @@
 #include "FontSetUp.h"
 
 #include "Core/RunLoop.h"
+#include "Core/ThreadFailure.h"
+#include "Core/ThreadStart.h"
 #include "Graphics/Font.h"
 #include "Qel_IphoneAppDelegate.h"
 #include "UI/Application.h"
 
 #include <chrono>
-#include <system_error>
+#include <string>
 
 std::function<bool()> FontSetUp::defaultSetUp()
 {
@@ -16,14 +18,18 @@ std::function<bool()> FontSetUp::defaultSetUp()
 FontSetUp::FontSetUp(std::function<bool()> setUp)
     : m_work(std::make_shared<Work>(Work { std::move(setUp), {} })), m_verdict(m_work->verdict.get_future())
 {
-    try {
-        m_thread = std::thread([work = m_work] {
-            work->verdict.set_value(work->setUp());
+    std::string why;
+    m_thread = base::startThread(
+        [work = m_work] {
+            // Memory the set-up could not have is handed over (the start ends with it): its
+            // verdict is still given, so that nobody waits for it.
+            bool ready = false;
+            base::guardWork([&] { ready = work->setUp(); });
+            work->verdict.set_value(ready);
             // After the verdict: the loop waiting on over() takes it when woken.
             base::RunLoop::main().post([] {});
-        });
-    } catch (const std::system_error&) {
-    }
+        },
+        "qel-fonts", why);
 }
 
 FontSetUp::~FontSetUp()

@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
+#include "Core/ThreadFailure.h"
 #include "Core/ThreadStart.h"
 #include "Foundation/Files.h"
 #include "Foundation/UrlLoader.h"
@@ -23,9 +24,7 @@
 #include <ctime>
 #include <functional>
 #include <mutex>
-#include <new>
 #include <string>
-#include <system_error>
 #include <vector>
 #include <pthread.h>
 #include <unistd.h>
@@ -86,6 +85,8 @@ EndWatch& watch()
 pthread_t signalThread;
 bool catching { false };
 bool finished { false };
+// A failure handed over has been said: the program ends with it, said once.
+bool failureSaid { false };
 
 sigset_t stopSignals()
 {
@@ -120,7 +121,7 @@ void endNow(EndWatch& w, int status)
 
 // What is not on disk when the end is cut short: the files being written, else the end's save
 // not yet made. The status to end with.
-int sayUnsaved(const EndWatch& w)
+int sayUnsavedFiles(const EndWatch& w)
 {
     const std::vector<fnd::WriteUnderway> writing = fnd::writesBeingMade();
     // Files whose newest content waits for a write not yet begun (behind a write of the same
@@ -169,6 +170,14 @@ int sayUnsaved(const EndWatch& w)
     if (writing.empty() && !waitingOnly)
         std::fprintf(stderr, "qel: ended before the end's save\n");
     return w.status != 0 ? w.status : kNotSaved;
+}
+
+// The same, and the end is cut short even when there is no memory left to name the files.
+int sayUnsaved(const EndWatch& w)
+{
+    int status = w.status != 0 ? w.status : kNotSaved;
+    base::guardWork([&] { status = sayUnsavedFiles(w); });
+    return status;
 }
 
 // Waits until the span's due time, the end's end or a span passed by hand; a second stop signal
@@ -231,6 +240,7 @@ void watchDeadline()
 // during the end ends the process at once (the watch looks for it).
 void* takeSignals(void*)
 {
+    pthread_setname_np(pthread_self(), "qel-signals");
     const sigset_t set = stopSignals();
     EndWatch& w = watch();
     for (;;) {
@@ -242,7 +252,8 @@ void* takeSignals(void*)
             return nullptr;
         if (w.phase == Phase::Running) {
             w.phase = Phase::Ending;
-            base::RunLoop::main().post([] { base::RunLoop::main().stop(); });
+            // Without memory for the post, the failure handed over stops the loop itself.
+            base::guardWork([] { base::RunLoop::main().post([] { base::RunLoop::main().stop(); }); });
         }
         break;
     }
@@ -309,6 +320,8 @@ bool catchStopSignals()
         return true;
     const sigset_t set = stopSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    // Made here: the thread asks for no memory before a signal comes.
+    watch();
     catching = base::threadStartsAllowed() && pthread_create(&signalThread, nullptr, takeSignals, nullptr) == 0;
     if (!catching)
         pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
@@ -365,19 +378,27 @@ void resetForTests()
     w.spansPassed = w.spansWatched = 0;
     w.exitForTests = nullptr;
     finished = false;
+    failureSaid = false;
+}
+
+bool sayHandedFailure()
+{
+    char words[200];
+    if (!base::takeHandedFailure(words, sizeof words))
+        return false;
+    if (!failureSaid)
+        std::fprintf(stderr, "qel: %s; ending\n", words);
+    std::fflush(stderr);
+    failureSaid = true;
+    return true;
 }
 
 int runGuarded(const std::function<int()>& run)
 {
-    try {
-        return run();
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "qel: out of memory; ending\n");
-    } catch (const std::system_error& error) {
-        std::fprintf(stderr, "qel: %s; ending\n", error.what());
-    }
-    std::fflush(stderr);
-    return kOutOfResources;
+    int status = 0;
+    // The main thread's own failure is handed over as another thread's is; either ends the loop.
+    const bool ran = base::guardWork([&] { status = run(); });
+    return sayHandedFailure() || !ran ? kOutOfResources : status;
 }
 
 int finish(int status, DataEngine* market)
@@ -408,6 +429,9 @@ int finish(int status, DataEngine* market)
     if (market)
         market->dealloc();
     endStep();
+    // A thread that ran out during the end (a save's lane, a connection's) ends it the same way.
+    if (sayHandedFailure() && (status == 0 || status == kNotSaved))
+        status = kOutOfResources;
     base::log::system("qel: stopped");
     if (marketEnded && tradeEnded)
         return status;

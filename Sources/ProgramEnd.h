@@ -58,9 +58,13 @@ constexpr int kOutOfResources = 5;
 // write that never finished): each is named on stderr with the reason.
 constexpr int kNotSaved = 6;
 
-// Runs the program's loop; what it needed and the system could not give (memory, a thread) ends
-// the loop with a message and kOutOfResources, so that the ordered end still runs, never abort.
+// Runs the program's loop; what it or any of the program's threads needed and the system could
+// not give (memory, a thread) ends the loop with a message and kOutOfResources, so that the
+// ordered end still runs, never abort.
 int runGuarded(const std::function<int()>& run);
+// Main thread: says a failure some thread handed over (base::handOverFailure), the first one
+// only; whether there was one. The status is then kOutOfResources.
+bool sayHandedFailure();
 
 // One step of the end is done: the watch counts it as the end going on.
 void endStep();

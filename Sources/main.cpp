@@ -74,7 +74,7 @@ int runShell(Host& host, const StartupOptions& options, FontSetUp& fonts)
         if (fonts.givenUp())
             std::fprintf(stderr, "qel: the fonts were not set up within %g s (no memory or thread for them); ending\n",
                          kFontSetUpBound);
-        else
+        else if (!ProgramEnd::sayHandedFailure())  // the set-up's own thread ran out of memory
             std::fprintf(stderr, "qel: the fonts cannot be set up (no font, or no memory for them); ending\n");
         return ProgramEnd::endShell(ProgramEnd::kOutOfResources, std::move(app));
     }

@@ -225,7 +225,12 @@ bool RunLoop::runPostsUntil(const std::function<bool()>& done, double deadline)
 void RunLoop::stop()
 {
     m_stop = true;
+    // The hook is called in place, not copied: a thread that stops the loop for want of memory
+    // has none for a copy.
+    std::lock_guard lock(m_mutex);
     m_wake.notify_all();
+    if (m_wakeHook)
+        m_wakeHook();
 }
 
 void RunLoop::waitForWork(double seconds)

@@ -55,6 +55,7 @@ public:
     // The same until deadline on this loop's clock too (a manual clock moved by posted work):
     // whether done() held.
     bool runPostsUntil(const std::function<bool()>& done, double deadline);
+    // Any thread. Wakes a waiting loop, a host's too.
     void stop();
     // For a host that runs the loop pass by pass: whether stop() was asked for since the last
     // call (the request is taken).

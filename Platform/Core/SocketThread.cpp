@@ -1,5 +1,6 @@
 #include "Core/SocketThread.h"
 
+#include "Core/ThreadFailure.h"
 #include "Core/ThreadStart.h"
 
 #include <cerrno>
@@ -40,13 +41,23 @@ bool SocketThread::start(void* (*body)(void*), void* arg, size_t stackSize, cons
     pthread_attr_t attr;
     if (!threadStartsAllowed() || pthread_attr_init(&attr) != 0)
         return false;
+    m_body = body;
+    m_arg = arg;
+    m_name = name;
     bool ok = pthread_attr_setstacksize(&attr, stackSize) == 0
-        && pthread_create(&m_thread, &attr, body, arg) == 0;
+        && pthread_create(&m_thread, &attr, &SocketThread::run, this) == 0;
     pthread_attr_destroy(&attr);
-    if (ok)
-        pthread_setname_np(m_thread, name);
     m_joinable = ok;
     return ok;
+}
+
+void* SocketThread::run(void* self)
+{
+    auto& thread = *static_cast<SocketThread*>(self);
+    // Named before its first step, so that whatever it does is seen as its.
+    pthread_setname_np(pthread_self(), thread.m_name);
+    guardWork([&thread] { thread.m_body(thread.m_arg); });
+    return nullptr;
 }
 
 void SocketThread::wake()

@@ -28,7 +28,9 @@ public:
     SocketThread& operator=(const SocketThread&) = delete;
 
     // Joins the previous thread (it has ended or is ending), then runs body(arg) on a new thread
-    // with the given stack and name (at most 15 characters). False when it could not be made.
+    // with the given stack and name (a literal of at most 15 characters). False when it could not
+    // be made. Memory or a thread the body could not have is handed over to the main thread
+    // (ThreadFailure.h), which ends the program with it.
     bool start(void* (*body)(void*), void* arg, size_t stackSize, const char* name);
     // Any thread.
     void wake();
@@ -52,9 +54,14 @@ public:
     Waits waits() const;
 
 private:
+    static void* run(void* self);
     void drain();
 
     int m_wakeFd { -1 };
+    // What the running thread runs; set before it starts.
+    void* (*m_body)(void*) { nullptr };
+    void* m_arg { nullptr };
+    const char* m_name { "" };
     pthread_t m_thread {};
     bool m_joinable { false };
     std::atomic<long> m_ready { 0 };

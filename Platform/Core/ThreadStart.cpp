@@ -1,5 +1,7 @@
 #include "Core/ThreadStart.h"
 
+#include "Core/ThreadFailure.h"
+
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -17,14 +19,17 @@ std::atomic<int> refusing { 0 };
 
 } // namespace
 
-std::thread startThread(std::function<void()> body, std::string& why)
+std::thread startThread(std::function<void()> body, const char* name, std::string& why)
 {
     if (!threadStartsAllowed()) {
         why = std::strerror(EAGAIN);
         return {};
     }
     try {
-        return std::thread(std::move(body));
+        return std::thread([name, body = std::move(body)] {
+            pthread_setname_np(pthread_self(), name);
+            guardWork(body);
+        });
     } catch (const std::system_error& error) {
         why = error.what();
     } catch (const std::bad_alloc&) {

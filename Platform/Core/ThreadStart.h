@@ -6,10 +6,12 @@
 
 namespace base {
 
-// Starting a thread of the program's own. The system may have none to give (no memory for its
-// stack, too many threads): that is a failure to report, never an exception that ends the
-// program. Empty and the reason in `why` when it failed.
-std::thread startThread(std::function<void()> body, std::string& why);
+// Starting a thread of the program's own, named `name` (a literal of at most 15 characters) from
+// its first step. The system may have none to give (no memory for its stack, too many threads):
+// that is a failure to report, never an exception that ends the program. Empty and the reason in
+// `why` when it failed. Memory or a thread the body could not have is handed over to the main
+// thread (ThreadFailure.h), which ends the program with it.
+std::thread startThread(std::function<void()> body, const char* name, std::string& why);
 
 // For the threads made with pthread_create: false while the test seam below refuses them.
 bool threadStartsAllowed();

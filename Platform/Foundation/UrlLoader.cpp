@@ -3,6 +3,7 @@
 #include "Core/LoadedLibrary.h"
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
+#include "Core/ThreadFailure.h"
 #include "Core/ThreadStart.h"
 
 #include <algorithm>
@@ -147,8 +148,8 @@ size_t onBody(char* data, size_t size, size_t count, void* user)
         transfer->tooLarge = true;
         return 0;
     }
-    transfer->response.body.append(data, n);
-    return n;
+    // Nothing may be thrown through the library: a failure ends the transfer, once handed over.
+    return base::guardWork([&] { transfer->response.body.append(data, n); }) ? n : 0;
 }
 
 size_t onHeader(char* data, size_t size, size_t count, void* user)
@@ -164,7 +165,11 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
         std::string_view value = line.substr(colon + 1);
         while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
             value.remove_prefix(1);
-        transfer->response.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+        const bool kept = base::guardWork([&] {
+            transfer->response.headers.emplace_back(std::string(line.substr(0, colon)), std::string(value));
+        });
+        if (!kept)
+            return 0;
     }
     return n;
 }
@@ -258,7 +263,7 @@ struct UrlLoader::Worker {
         if (!held)
             curlReady();
         std::string why;
-        thread = base::startThread([this] { work(); }, why);
+        thread = base::startThread([this] { work(); }, "qel-pages", why);
         if (!thread.joinable()) {
             base::log::system("qel: no thread for loading pages (%s): requests fail", why.c_str());
             std::lock_guard lock(mutex);

@@ -3,11 +3,13 @@
 
 #include "Core/Clock.h"
 #include "Core/RunLoop.h"
+#include "Core/ThreadFailure.h"
 #include "FontSetUp.h"
 
 #include <chrono>
 #include <functional>
 #include <future>
+#include <new>
 
 namespace {
 
@@ -80,6 +82,19 @@ TEST_F(StartOrder, FontsThatCannotBeSetUpEndTheStartBeforeAnyLayout)
     EXPECT_FALSE(launchBesideFonts(*app, fonts));
     EXPECT_EQ(passes, 0);
     EXPECT_EQ(sentTypes(), std::vector<int> { 1000 }) << "the first request is out all the same";
+}
+
+// A set-up that runs out of memory on its thread hands that over, as every thread of the program
+// does: the start ends with it (said as such, status 5), before any layout, never with an abort.
+TEST_F(StartOrder, FontsWithoutMemoryEndTheStartWithTheFailureHandedOver)
+{
+    FontSetUp fonts([]() -> bool { throw std::bad_alloc(); });
+    EXPECT_FALSE(launchBesideFonts(*app, fonts));
+    EXPECT_EQ(passes, 0);
+    char words[160] = "";
+    EXPECT_TRUE(base::takeHandedFailure(words, sizeof words));
+    EXPECT_STREQ(words, "out of memory on thread qel-fonts");
+    base::RunLoop::main().takeStopRequest();
 }
 
 // A font set-up that never ends (the font library waiting for memory or a thread it will not

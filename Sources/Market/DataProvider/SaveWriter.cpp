@@ -1,6 +1,7 @@
 #include "Market/DataProvider/SaveWriter.h"
 
 #include "Core/RunLoop.h"
+#include "Core/ThreadFailure.h"
 #include "Core/ThreadStart.h"
 #include "Foundation/Files.h"
 
@@ -9,6 +10,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -71,6 +73,8 @@ std::vector<std::weak_ptr<SaveWriter::State>>& writers()
 SaveWriter::SaveWriter(std::function<void(const Done&)> done) : m_state(std::make_shared<State>())
 {
     m_state->done = std::move(done);
+    // Lanes added later leave the running ones where they are.
+    m_state->lanes.reserve(kMostLanes);
     std::lock_guard lock(writersMutex());
     auto& list = writers();
     list.erase(std::remove_if(list.begin(), list.end(), [](const auto& w) { return w.expired(); }), list.end());
@@ -116,7 +120,7 @@ bool SaveWriter::startLane()
         s.lanes.emplace_back();
     }
     std::string why;
-    std::thread lane = base::startThread([this, index] { work(index); }, why);
+    std::thread lane = base::startThread([this, index] { work(index); }, "qel-save", why);
     if (lane.joinable()) {
         m_lanes.push_back(std::move(lane));
         return true;
@@ -152,6 +156,8 @@ unsigned long SaveWriter::write(const std::string& path, Make make)
                 s.queue.push_back({ path, std::move(make), ticket });
             }
             wantLane = s.waitingForALane() > s.idleLanes() && s.lanes.size() < size_t(kMostLanes);
+            // Room for every outcome to come: a lane records its own without asking for memory.
+            s.ended.reserve(s.ended.size() + s.queue.size() + kMostLanes);
         }
     }
     if (m_noThread) {
@@ -171,34 +177,49 @@ void SaveWriter::work(size_t index)
 {
     State& s = *m_state;
     const std::weak_ptr<State> state = m_state;
+    State::Lane* lane = nullptr;
+    {
+        std::lock_guard lock(s.mutex);
+        lane = &s.lanes[index];
+    }
+    // A write is taken, and its outcome recorded, without asking for memory: one the system
+    // cannot give fails that write alone (handed over, the program ends with it), and the lane
+    // goes on with the end's saves.
     for (;;) {
-        State::Job job;
+        Make make;
+        unsigned long ticket = 0;
         {
             std::unique_lock lock(s.mutex);
             s.changed.wait(lock, [&s] { return (s.stopping && s.queue.empty()) || s.nextJob() != s.queue.end(); });
             auto next = s.nextJob();
             if (next == s.queue.end())
                 return;
-            job = std::move(*next);
+            lane->path = std::move(next->path);
+            make = std::move(next->make);
+            ticket = next->ticket;
             s.queue.erase(next);
-            State::Lane& lane = s.lanes[index];
-            lane.writing = true;
-            lane.path = job.path;
-            lane.since = Clock::now();
+            lane->writing = true;
+            lane->since = Clock::now();
         }
-        Done done = writeNow(job.path, job.make);
-        done.ticket = job.ticket;
+        Done done;
+        if (!base::guardWork([&] { done = writeNow(lane->path, make); })) {
+            done.written = false;
+            done.error = ENOMEM;
+        }
+        done.ticket = ticket;
         {
             std::lock_guard lock(s.mutex);
-            State::Lane& lane = s.lanes[index];
-            lane.writing = false;
-            lane.path.clear();
+            lane->writing = false;
+            done.path = std::move(lane->path);
+            lane->path.clear();
             s.ended.push_back(std::move(done));
         }
         s.changed.notify_all();
-        base::RunLoop::main().post([state] {
-            if (auto held = state.lock())
-                SaveWriter::deliverFrom(*held);
+        base::guardWork([&state] {
+            base::RunLoop::main().post([state] {
+                if (auto held = state.lock())
+                    SaveWriter::deliverFrom(*held);
+            });
         });
     }
 }
@@ -312,7 +333,9 @@ void SaveWriter::deliverFrom(State& s)
     std::vector<Done> ended;
     {
         std::lock_guard lock(s.mutex);
-        ended.swap(s.ended);
+        // Their room stays with the lanes.
+        ended.assign(std::make_move_iterator(s.ended.begin()), std::make_move_iterator(s.ended.end()));
+        s.ended.clear();
     }
     for (const Done& done : ended)
         if (s.done)
