@@ -16,6 +16,7 @@
 #include "UI/Animator.h"
 #include "UI/Application.h"
 #include "UI/NavigationController.h"
+#include "UI/ScrollView.h"
 #include "UI/ViewController.h"
 #include "UI/Window.h"
 
@@ -484,6 +485,22 @@ void Journey::swipe(gfx::Point from, gfx::Point to, int steps)
     }
     lift(to);
     pump(0.05);
+    // A person takes up the page where the swipe lands: the next step comes once it is at rest.
+    EXPECT_TRUE(until([&] { return atRest(); })) << "the swiped page comes to rest";
+}
+
+bool Journey::atRest()
+{
+    std::vector<ui::View*> views { &host->window() };
+    while (!views.empty()) {
+        ui::View* view = views.back();
+        views.pop_back();
+        if (auto* scroll = dynamic_cast<ui::ScrollView*>(view); scroll && (scroll->isDragging() || scroll->isDecelerating()))
+            return false;
+        for (ui::View* subview : view->subviews())
+            views.push_back(subview);
+    }
+    return true;
 }
 
 void Journey::pull(gfx::Point at, double distance)

@@ -71,7 +71,8 @@ public:
     void move(gfx::Point point);
     void lift(gfx::Point point);
     void drag(gfx::Point from, gfx::Point to, double seconds = 0.3, int steps = 10);
-    // A quick swipe: the finger is moving by the time the program first sees it.
+    // A quick swipe: the finger is moving by the time the program first sees it. Returns once the
+    // page it flung has come to rest.
     void swipe(gfx::Point from, gfx::Point to, int steps = 8);
     // A vertical pull on a list, from its middle by distance points (down is positive).
     void pull(gfx::Point at, double distance);
@@ -92,6 +93,8 @@ public:
     bool shows(const std::string& text, bool partial = false) { return find(text, partial).has_value(); }
     // The texts on the row of a shown text, left to right.
     std::vector<std::string> rowOf(const std::string& text, bool partial = false);
+    // No scroll view in the window follows a finger or still glides.
+    bool atRest();
     // The market screen id on top, or -1; the trade screen id on top, or -1.
     int screen();
     int tradeScreen();

@@ -76,6 +76,18 @@ std::set<std::string> textsOf(const std::vector<Seen>& seen)
     return out;
 }
 
+// The texts on a portrait chart page above its foot, where the index bar turns to its next index
+// on its own.
+std::set<std::string> textsOverTheChart(const std::vector<Seen>& seen)
+{
+    constexpr double kIndexBarTop = 400;
+    std::set<std::string> out;
+    for (const Seen& s : seen)
+        if (s.rect.maxY() <= kIndexBarTop)
+            out.insert(s.text);
+    return out;
+}
+
 } // namespace
 
 // Quotes as a person browses them: the rank list sorted and paged, a stock's intraday chart
@@ -114,7 +126,7 @@ JOURNEY(RankToCharts)
         move({ double(x), 200 });
         wait(0.03);
     }
-    std::set<std::string> held = textsOf(seen());
+    std::set<std::string> held = textsOverTheChart(seen());
     lift({ 60, 200 });
     if (fixed("intraday cursor lets go", 86)) {
         wait(0.3);

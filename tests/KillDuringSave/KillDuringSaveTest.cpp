@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -50,11 +51,16 @@ struct Folder {
         return at == std::string::npos ? -1 : std::atoll(text.c_str() + at + 1);
     }
 
-    void check()
+    // `savedBefore`: the last round whose every write was over before the kill. Each file is
+    // whole and holds that round or a later one, and no file goes back to a round older than one
+    // read from it before. Nothing orders one file's write after another's (each goes to a lane of
+    // its own, and a change waits for them a while only), so the files of one kill may stand at
+    // different rounds.
+    void check(int64_t savedBefore)
     {
         int64_t saved = -1;
         leftovers = 0;
-        std::vector<std::pair<std::string, int64_t>> marks;
+        bool watchListFound = false, accountsFound = false;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
             const std::string name = entry.path().filename().string();
             const std::string path = entry.path().string();
@@ -85,6 +91,8 @@ struct Folder {
                     saved = value.getInt("saveRound", 0);
                 continue;
             }
+            watchListFound = watchListFound || watchList;
+            accountsFound = accountsFound || accounts;
             // Every item of one file carries one round: never half of one and half of another.
             const size_t items = watchList ? 300 : 9;
             if (!value.array() || value.size() != items) {
@@ -99,21 +107,25 @@ struct Folder {
                     fault(name, "items of rounds " + std::to_string(mark) + " and " + std::to_string(m));
                 mark = m;
             }
-            marks.emplace_back(name, mark);
-        }
-        if (saved < 0 && !marks.empty())
-            fault("user.plist", "missing beside saved lists");
-        if (saved >= 0 && saved < round)
-            fault("user.plist", "round " + std::to_string(saved) + " after " + std::to_string(round));
-        // The settings are saved first in a round, the lists after them; a list never goes back
-        // to a round older than one read before.
-        for (const auto& [name, mark] : marks) {
-            if (mark > saved)
-                fault(name, "round " + std::to_string(mark) + " beside settings of round " + std::to_string(saved));
+            if (mark < savedBefore)
+                fault(name, "round " + std::to_string(mark) + ", though round " + std::to_string(savedBefore)
+                                + " was saved before the kill");
             if (mark < lastMarks[name])
                 fault(name, "round " + std::to_string(mark) + " after " + std::to_string(lastMarks[name]));
             lastMarks[name] = std::max(lastMarks[name], mark);
         }
+        const std::string missing = "missing, though round " + std::to_string(savedBefore) + " was saved before the kill";
+        if (saved < 0)
+            fault("user.plist", missing);
+        if (!watchListFound)
+            fault("the watch list", missing);
+        if (!accountsFound)
+            fault("the saved accounts", missing);
+        if (saved >= 0 && saved < savedBefore)
+            fault("user.plist", "round " + std::to_string(saved) + ", though round " + std::to_string(savedBefore)
+                                    + " was saved before the kill");
+        if (saved >= 0 && saved < round)
+            fault("user.plist", "round " + std::to_string(saved) + " after " + std::to_string(round));
         round = std::max(round, saved);
     }
 };
@@ -127,11 +139,13 @@ public:
         bool saved { false }; // it saved a round of its own
     };
 
-    // With a kind, the runs make changes of that kind (qel-save-loop --change KIND).
-    Saver(const testing_support::TempDir& dir, const testing_support::TempDir& logs, const std::string& kind = {})
+    // With a kind, the runs make changes of that kind (qel-save-loop --change KIND); with
+    // environment, the runs have it too.
+    Saver(const testing_support::TempDir& dir, const testing_support::TempDir& logs, const std::string& kind = {},
+          std::vector<std::string> environment = {})
         : m_process(kind.empty() ? std::vector<std::string> { QEL_SAVE_LOOP_PATH }
                                  : std::vector<std::string> { QEL_SAVE_LOOP_PATH, "--change", kind },
-                    logs.file("saver.output"), { "QEL_HOME=" + dir.path() })
+                    logs.file("saver.output"), withHome(dir, std::move(environment)))
     {
     }
 
@@ -184,6 +198,12 @@ public:
     int64_t lastRound() const { return lines().lastRound; }
 
 private:
+    static std::vector<std::string> withHome(const testing_support::TempDir& dir, std::vector<std::string> environment)
+    {
+        environment.push_back("QEL_HOME=" + dir.path());
+        return environment;
+    }
+
     struct Lines {
         bool ready { false };
         std::vector<pid_t> runs;
@@ -268,7 +288,7 @@ TEST(KillDuringSave, EveryFileReadsBackWholeAfterEachKill)
                 }
                 ++kills;
                 folder.faults.clear();
-                folder.check();
+                folder.check(saver.lastRound());
                 if (folder.faults.empty())
                     ++survived;
                 for (const std::string& why : folder.faults)
@@ -406,6 +426,55 @@ TEST(KillDuringSave, NextStartLeavesNoTemporaryFiles)
         std::printf("temporary files before the next start: %d, after: %d\n", before, after);
     }
     fnd::Paths::setDocumentsFolder("");
+}
+
+// The saver with a file's saves slowed where the system would slow them (the preloaded faults), and
+// a sanitizer runtime that lets a preloaded library go first.
+std::vector<std::string> slowed(const std::string& faults)
+{
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return { std::string("LD_PRELOAD=") + QEL_WRITE_FAULTS_PATH, "QEL_WRITE_FAULTS=" + faults,
+             std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : std::string()) + "verify_asan_link_order=0" };
+}
+
+// The round the settings hold and the round the watch list holds, -1 for a file not there.
+std::pair<int64_t, int64_t> settingsAndList(const testing_support::TempDir& dir)
+{
+    const Value settings = fnd::plist::readFile(dir.file("user.plist"));
+    const Value list = fnd::plist::readFile(dir.file(SavedFiles::name(SavedFileId::SelfSel, "ZQ8")));
+    return { settings.dict() ? settings.getInt("saveRound", 0) : -1,
+             list.array() && list.size() > 0 ? Folder::markOf(list.at(0).toString()) : -1 };
+}
+
+// The settings' write slowed past the wait of a change (a slow disk): the lists of the same round,
+// saved after it, are not held back by it and land first. Killed then, each file is whole, the
+// lists a round ahead of the settings; nothing is older than the round saved before the kill.
+TEST(KillDuringSave, AFileTheDiskHoldsKeepsNoOtherBackAndAKillLeavesEachWhole)
+{
+    constexpr int kKills = 3;
+    testing_support::TempDir dir, logs;
+    Folder folder { dir, 0, 0, {}, {} };
+    Saver saver(dir, logs, {}, slowed("rename:1500ms@user.plist"));
+    ASSERT_TRUE(saver.ready());
+    int ahead = 0;
+    for (int k = 0; k < kKills; ++k) {
+        const Saver::Run run = saver.next();
+        ASSERT_TRUE(run.saved) << "kill " << k;
+        // The watch list of the round under way in place while its settings are still on the way.
+        const bool listFirst = testing_support::waitFor(
+            [&] {
+                const auto [settings, list] = settingsAndList(dir);
+                return settings >= 0 && list > settings;
+            },
+            60);
+        ASSERT_TRUE(Saver::killed(saver.kill(run.pid))) << "kill " << k;
+        ahead += listFirst;
+        folder.faults.clear();
+        folder.check(saver.lastRound());
+        for (const std::string& why : folder.faults)
+            ADD_FAILURE() << "kill " << k << ": " << why;
+    }
+    EXPECT_EQ(ahead, kKills) << "the lists landed before the settings at each kill";
 }
 
 } // namespace

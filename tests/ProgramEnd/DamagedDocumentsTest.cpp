@@ -3,6 +3,7 @@
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/Contains.h"
 #include "tests/Support/Loopback.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ TEST(DamagedDocuments, DeeplyNestedWatchListNeitherCrashesNorIsLost)
     // Up and dialling the dispatch server: the start, with the deep list read under the
     // sanitizers, is behind it. The end may take as long as its own watch allows.
     ASSERT_TRUE(waitFor([&qel] { return contains(qel.output(), "Thread begin"); }, 60)) << qel.output();
-    EXPECT_EQ(qel.stop(60), 0) << qel.output();
+    EXPECT_EQ(qel.stop(testing_support::kExitSeconds), 0) << qel.output();
 
     const std::string output = qel.output();
     EXPECT_FALSE(contains(output, "Sanitizer")) << output;

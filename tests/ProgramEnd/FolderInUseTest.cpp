@@ -3,6 +3,7 @@
 #include "tests/ProgramEnd/HeadlessQel.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/Contains.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST_F(FolderInUseWithSim, ASecondStartOnTheFolderIsRefusedAndTouchesNothing)
         EXPECT_TRUE(after.contains(name)) << "the refused start removed " << name;
 
     ASSERT_TRUE(first->signal(SIGCONT));
-    EXPECT_EQ(first->stop(60, SIGTERM), 0) << readFile(firstOutput);
+    EXPECT_EQ(first->stop(testing_support::kExitSeconds, SIGTERM), 0) << readFile(firstOutput);
     EXPECT_FALSE(contains(readFile(firstOutput), "Sanitizer")) << readFile(firstOutput);
 }
 
@@ -111,7 +112,7 @@ TEST_F(FolderInUseWithSim, TheLockOfAKilledQelIsTakenByTheNextStart)
     std::unique_ptr<ChildProcess> next = folder.start(nextOutput);
     ASSERT_TRUE(folder.firstScreenShown(nextOutput)) << readFile(nextOutput);
     EXPECT_FALSE(contains(readFile(nextOutput), "is in use")) << readFile(nextOutput);
-    EXPECT_EQ(next->stop(60, SIGTERM), 0) << readFile(nextOutput);
+    EXPECT_EQ(next->stop(testing_support::kExitSeconds, SIGTERM), 0) << readFile(nextOutput);
 }
 
 // The lock file is ours: a link in its place is set aside like any saved file's; anything else

@@ -3,6 +3,7 @@
 #include "tests/ProgramEnd/HeadlessQel.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/Contains.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST_P(MovedFolder, TheFirstQelNeverWritesIntoTheSecondsFolder)
     ASSERT_TRUE(second.process->signal(SIGSTOP));
     const auto seconds = contents(documents);
 
-    const int status = first.process->stop(60, SIGTERM);
+    const int status = first.process->stop(testing_support::kExitSeconds, SIGTERM);
     const std::string said = first.said();
     EXPECT_EQ(contents(documents), seconds) << said;
     EXPECT_FALSE(contains(said, "Sanitizer")) << said;
@@ -110,7 +111,7 @@ TEST_P(MovedFolder, TheFirstQelNeverWritesIntoTheSecondsFolder)
     }
 
     ASSERT_TRUE(second.process->signal(SIGCONT));
-    EXPECT_EQ(second.process->stop(60, SIGTERM), 0) << second.said();
+    EXPECT_EQ(second.process->stop(testing_support::kExitSeconds, SIGTERM), 0) << second.said();
     EXPECT_EQ(firstHistoryCode(documents), "SH600217");
     EXPECT_FALSE(contains(second.said(), "was moved")) << second.said();
     EXPECT_EQ(sim.process.stop(), 0);

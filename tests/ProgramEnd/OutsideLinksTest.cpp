@@ -3,6 +3,7 @@
 #include "tests/ProgramEnd/HeadlessQel.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/Contains.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +110,7 @@ TEST(OutsideLinks, SavedFilesLinkedOutsideTheFolderAreNeitherFollowedNorChanged)
         // The first start's screen: no saved mobile number was taken from outside. The runs start
         // together, each a sanitized start sharing the machine with the others.
         ASSERT_TRUE(waitFor([&] { return contains(readFile(output), "qel: trade screen 44 "); }, 120)) << readFile(output);
-        EXPECT_EQ(run->qel->stop(60, SIGTERM), 0) << readFile(output);
+        EXPECT_EQ(run->qel->stop(testing_support::kExitSeconds, SIGTERM), 0) << readFile(output);
         EXPECT_FALSE(contains(readFile(output), "Sanitizer")) << readFile(output);
         for (const Outside& file : run->outside)
             EXPECT_TRUE(asItWas(file));

@@ -3,6 +3,7 @@
 #include "tests/Support/Contains.h"
 #include "tests/Support/Loopback.h"
 #include "tests/Support/MarketWire.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -237,8 +238,8 @@ struct QelRun {
 // The program judges its own end: one that makes no progress for a span is stuck, and ends with
 // that said (status 1 before the save); a slow one that goes on is waited for, up to its last
 // span at 30 s. The test reads that verdict, never the machine's speed: its bound only catches
-// a watch that failed to end the program at all.
-constexpr double kEndSeconds = 60;
+// a watch that failed to end the program at all, past the exit that follows the end.
+constexpr double kEndSeconds = testing_support::kExitSeconds;
 
 void expectCleanEnd(QelRun& run, int signal)
 {
@@ -257,8 +258,8 @@ void expectCleanEnd(QelRun& run, int signal)
 }
 
 // A program just started under the sanitizers reaches its moment well within this on a loaded
-// machine.
-constexpr double kMomentSeconds = 60;
+// machine (30 s seen with sixty of them starting at once).
+constexpr double kMomentSeconds = 120;
 
 // The stop comes at these offsets after the moment is reached.
 const int kDelaysMs[] = { 0, 20, 60, 150, 300, 500 };

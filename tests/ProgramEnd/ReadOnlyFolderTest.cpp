@@ -2,6 +2,7 @@
 #include "tests/ProgramEnd/HeadlessQel.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/Contains.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -92,7 +93,7 @@ TEST_P(ReadOnlyFolder, StaysReadOnlyAndItsSavesAreSaidUnsaved)
     ASSERT_TRUE(qel.started());
     ASSERT_TRUE(testing_support::waitFor([&] { return contains(readFile(output), "qel: screen 12 "); }, 120))
         << readFile(output);
-    EXPECT_EQ(qel.stop(60, SIGTERM), ProgramEnd::kNotSaved) << readFile(output);
+    EXPECT_EQ(qel.stop(testing_support::kExitSeconds, SIGTERM), ProgramEnd::kNotSaved) << readFile(output);
     const std::string said = readFile(output);
     EXPECT_TRUE(contains(said, "the user data cannot be saved (" + documents)) << said;
     EXPECT_TRUE(contains(said, documents + "/ZQ8Histroyfile.stk not saved: Permission denied")) << said;

@@ -4,6 +4,7 @@
 #include "tests/ProgramEnd/HeadlessQel.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/Contains.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ TEST(SavedFileKinds, NoSavedFileIsFollowedOrWrittenOverWhenItIsAFifoOrALink)
         ASSERT_TRUE(waitFor([&] { return contains(readFile(output), "qel: trade screen 44 "); }, 120)) << readFile(output);
         // A FIFO in a saved file's place is never saved over, so the end cannot save that file:
         // it says so and ends with kNotSaved, never 0.
-        EXPECT_EQ(run->qel->stop(60, SIGTERM), run->kind == Kind::Fifo ? ProgramEnd::kNotSaved : 0) << readFile(output);
+        EXPECT_EQ(run->qel->stop(testing_support::kExitSeconds, SIGTERM), run->kind == Kind::Fifo ? ProgramEnd::kNotSaved : 0) << readFile(output);
         if (run->kind == Kind::Fifo) {
             EXPECT_TRUE(contains(readFile(output), std::string(kBrokerPrefix) + "selfselfile.stk not saved: "))
                 << readFile(output);

@@ -3,6 +3,7 @@
 #include "tests/ProgramEnd/HeadlessQel.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/Contains.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ TEST(StopSignalsSave, EveryStopSignalDuringATradeSessionSavesAndEndsCleanly)
         }, 120)) << run.output();
         // What is on disk now came from the first screen's save; the end must write it again.
         std::filesystem::remove(run.documents() + "/" + kHistory);
-        EXPECT_EQ(run.qel->stop(60, kSignals[i].signal), 0) << run.output();
+        EXPECT_EQ(run.qel->stop(testing_support::kExitSeconds, kSignals[i].signal), 0) << run.output();
         const std::string output = run.output();
         EXPECT_TRUE(contains(output, "qel: stopped")) << output;
         EXPECT_FALSE(contains(output, "Sanitizer")) << output;

@@ -4,6 +4,7 @@
 #include "tests/ProgramEnd/HeadlessQel.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/Contains.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST(UnsavedEnd, AnEndWhoseSaveFailsSaysWhichFileAndWhyAndEndsWithItsStatus)
         // The save on change failed and was said, once.
         ASSERT_TRUE(testing_support::waitFor([&run] { return contains(run.output(), "cannot be saved"); }, 60))
             << run.output();
-        EXPECT_EQ(run.qel->stop(60, SIGTERM), ProgramEnd::kNotSaved) << run.output();
+        EXPECT_EQ(run.qel->stop(testing_support::kExitSeconds, SIGTERM), ProgramEnd::kNotSaved) << run.output();
         const std::string output = run.output();
         EXPECT_TRUE(contains(output, kHistory + " not saved: " + c.reason)) << output;
         EXPECT_EQ(countOf(output, "the user data cannot be saved"), 1u) << output;
@@ -119,7 +120,7 @@ TEST(UnsavedEnd, ASecondStopSignalEndsAHeldEndAtOnce)
         << run.output();
     ASSERT_TRUE(run.qel->signal(SIGTERM));
     // However long the first signal's end waits, the second one ends it (well within a span).
-    EXPECT_EQ(run.qel->stop(60, SIGINT), ProgramEnd::kNotSaved) << run.output();
+    EXPECT_EQ(run.qel->stop(testing_support::kExitSeconds, SIGINT), ProgramEnd::kNotSaved) << run.output();
     const std::string output = run.output();
     EXPECT_TRUE(contains(output, "a second stop signal")) << output;
     EXPECT_TRUE(contains(output, kHistory + " not saved: its write did not finish")) << output;
@@ -139,7 +140,7 @@ TEST(UnsavedEnd, AChangeIsOnDiskBeforeTheLayoutThatShowsIt)
         QelRun run;
         ASSERT_TRUE(run.start(sim.dispatch(), code, withFaults("QEL_ABORT_AT_SCREEN=12"))) << run.output();
         // Signal 0: only waits for the abort.
-        run.qel->stop(60, 0);
+        run.qel->stop(testing_support::kExitSeconds, 0);
         EXPECT_FALSE(run.qel->signal(0)) << "the layout aborted";
         EXPECT_EQ(run.firstHistoryCode(), code) << run.output();
     }

@@ -2,6 +2,7 @@
 #include "tests/Support/Contains.h"
 #include "tests/Support/Loopback.h"
 #include "tests/Support/MarketWire.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 #include "tests/ShellWindow/QelWindow.h"
 
@@ -190,14 +191,14 @@ struct WindowedQel {
             }
             XFlush(x);
             XCloseDisplay(x);
-            return qel->stop(60, 0);
+            return qel->stop(testing_support::kExitSeconds, 0);
         }
         case Way::DisplayLost:
             xvfb->stop();
-            return qel->stop(60, 0);
-        case Way::Hangup: return qel->stop(60, SIGHUP);
-        case Way::Interrupt: return qel->stop(60, SIGINT);
-        case Way::Terminate: return qel->stop(60, SIGTERM);
+            return qel->stop(testing_support::kExitSeconds, 0);
+        case Way::Hangup: return qel->stop(testing_support::kExitSeconds, SIGHUP);
+        case Way::Interrupt: return qel->stop(testing_support::kExitSeconds, SIGINT);
+        case Way::Terminate: return qel->stop(testing_support::kExitSeconds, SIGTERM);
         }
         return -2;
     }

@@ -46,6 +46,10 @@ protected:
             ADD_FAILURE() << "no subscriber login";
             return false;
         }
+        // The new-entry notices off, as the function settings turn them off: they are polled each
+        // minute on the real clock, and an alert of theirs would take the taps of a slow run. The
+        // case about a notice asks for it itself.
+        engine().nSuperSPool1 = engine().nSuperSPool2 = engine().nSuperSPoolNewer = 0;
         EXPECT_TRUE(engine().userpower->isPowerValid(11));
         return true;
     }

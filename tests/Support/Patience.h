@@ -7,4 +7,9 @@ namespace testing_support {
 inline constexpr double kPatienceSeconds = 30;
 inline constexpr int kPatienceMs = 30000;
 
+// How long a test waits for a qel it stopped to exit: its end, which its own watch bounds at a
+// minute, then in a sanitized build the leak check after main returns, which symbolizes what the
+// font library keeps: a second on an idle machine, close to a minute on a busy one.
+inline constexpr double kExitSeconds = 240;
+
 } // namespace testing_support

@@ -7,6 +7,11 @@
 // main loop turn once after each, as after the user's tap; it never saves by itself. "saved N"
 // follows the turn: whatever the engine keeps only in memory after that is lost to a kill.
 //
+// "saved N" is said once every write the round began is over: a change waits for its writes a
+// while only (a slow disk or a busy machine holds one longer, and it goes on meanwhile), and
+// nothing orders one file's write after another's, so before that line a kill may find any file
+// of the round still at the round before it; after it, none.
+//
 // Each run of the loop is a child forked from this process when it gets SIGUSR1; this process
 // has done nothing but start, so a child begins where a fresh start of the program would, and a
 // kill costs no program start. Lines: "run PID" as a run begins, "saved N" after each of its
@@ -16,15 +21,18 @@
 #include "Foundation/PropertyList.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/MobileAccountList.h"
+#include "Market/DataProvider/SaveWriter.h"
 #include "Util/Util.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +41,13 @@ void line(const char* format, long long value)
 {
     std::printf(format, value);
     std::fflush(stdout);
+}
+
+// Every write queued so far has reached its file (or failed): none queued, none under way.
+void writesOver()
+{
+    while (!SaveWriter::writingPaths().empty() || !SaveWriter::waitingPaths().empty())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 [[noreturn]] void saveLoop()
@@ -54,6 +69,7 @@ void line(const char* format, long long value)
         engine.tradeUserData->MobileAccountArray.assign(3, account);
         engine.setUserInfoValue("saveRound", fnd::plist::Value(int64_t(round)));
         engine.saveUserData();
+        writesOver();
         // The test kills only after a whole round is known to be saved, then at a random moment
         // of the saves that follow.
         line("saved %lld\n", round);
@@ -98,6 +114,7 @@ constexpr int64_t kRoundsPerRun = 2000;
         if (round < (runIndex + 1) * kRoundsPerRun) {
             change(engine, kind, round);
             base::RunLoop::main().runFor(0.002);
+            writesOver();
             line("saved %lld\n", round);
         } else {
             base::RunLoop::main().runFor(0.01);
