@@ -52,7 +52,7 @@ TEST(ThreadOutOfMemory, EachThreadsFailureEndsTheProgramInOrderWithStatusFive)
                                                  environment);
         ASSERT_TRUE(qel->started());
         // Not asked to stop: the failure alone ends it.
-        EXPECT_EQ(qel->stop(testing_support::kPatienceSeconds, 0), ProgramEnd::kOutOfResources)
+        EXPECT_EQ(qel->stop(testing_support::kExitSeconds, 0), ProgramEnd::kOutOfResources)
             << readFile(outputFile);
         const std::string output = readFile(outputFile);
         EXPECT_TRUE(contains(output, std::string("qel: out of memory on thread ") + c.thread + "; ending")) << output;
