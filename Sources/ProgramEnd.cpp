@@ -87,6 +87,8 @@ bool catching { false };
 bool finished { false };
 // A failure handed over has been said: the program ends with it, said once.
 bool failureSaid { false };
+// Tests: run in place of the leak check at the display-lost exit.
+void (*exitCheckForTests)() = nullptr;
 
 sigset_t stopSignals()
 {
@@ -367,6 +369,11 @@ void passDeadlineForTests()
     w.changed.wait(lock, [&] { return w.spansWatched >= span || w.phase != Phase::Ending; });
 }
 
+void setExitCheckForTests(void (*check)())
+{
+    exitCheckForTests = check;
+}
+
 void resetForTests()
 {
     EndWatch& w = watch();
@@ -479,9 +486,14 @@ void displayLost()
         std::fprintf(stderr, "qel: the display went away; ending\n");
         finish(kDisplayLost, &DataEngine::Instance());
     }
+    // The end is over: its watch stops, so that what the exit does next (a sanitized build's leak
+    // check, long on a busy machine) is neither taken for a stuck end nor cut short by it.
+    ended();
     std::fflush(nullptr);
     // _exit passes the leak check a sanitized build makes at exit; it is made here instead.
-    if (__lsan_do_leak_check)
+    if (exitCheckForTests)
+        exitCheckForTests();
+    else if (__lsan_do_leak_check)
         __lsan_do_leak_check();
     ::_exit(kDisplayLost);
 }

@@ -75,5 +75,7 @@ void endStep();
 void setDeadlineExitForTests(std::function<void(int)> exit);
 void passDeadlineForTests();
 void resetForTests();
+// Tests: runs where the display-lost exit makes its leak check, once the end is over.
+void setExitCheckForTests(void (*check)());
 
 } // namespace ProgramEnd

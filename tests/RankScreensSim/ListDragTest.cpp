@@ -19,6 +19,7 @@
 #include "UI/Button.h"
 #include "UI/Label.h"
 #include "UI/Toolbar.h"
+#include "tests/Support/KeptLog.h"
 #include "tests/Support/Patience.h"
 #include "tests/Support/SimShellFixture.h"
 
@@ -88,14 +89,24 @@ protected:
         return std::max(0.0, list.m_LScrollV->contentSize().height - list.m_LScrollV->frame().height());
     }
 
-    // The screen on top as the kind asked; a failure names the screen that is there instead.
+    // The screen on top as the kind asked; a failure names the screen that is there instead, the
+    // stack under it, the alerts over it and the screens the program showed last.
     template <class Screen>
     Screen& onTop()
     {
         ui::ViewController* top = host.topViewController();
         if (auto* screen = dynamic_cast<Screen*>(top))
             return *screen;
-        throw std::runtime_error(std::string("another screen on top: ") + (top ? typeid(*top).name() : "none"));
+        std::string said = std::string("another screen on top: ") + (top ? typeid(*top).name() : "none") + "; the stack:";
+        for (ui::ViewController* below : host.navigationStack())
+            said += std::string(" ") + typeid(*below).name();
+        for (const auto& alert : host.alerts())
+            said += "; an alert: " + alert.title + " / " + alert.message;
+        const std::vector<std::string> shown = log.linesWith("qel: screen");
+        said += "; the screens shown last:";
+        for (size_t i = shown.size() > 12 ? shown.size() - 12 : 0; i < shown.size(); ++i)
+            said += "\n  " + shown[i];
+        throw std::runtime_error(said);
     }
 
     ScrollTableListViewBase* fromKeypad(const char* code)
@@ -178,6 +189,9 @@ protected:
              }, false },
         };
     }
+
+    // The program's log, for a failure to say which screens came.
+    KeptLog log;
 };
 
 TEST_F(SimListDrags, EveryListScrollsAndPagesFromAnyColumn)

@@ -2,12 +2,14 @@
 
 #include "Core/RunLoop.h"
 #include "Foundation/Files.h"
+#include "Foundation/Paths.h"
 #include "Foundation/PropertyList.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Util/SavedFiles.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/DocumentsFolder.h"
 #include "tests/Support/Patience.h"
+#include "tests/Support/TempDir.h"
 #include "tests/Support/WriteFaults/WriteFaults.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +27,7 @@
 #include <thread>
 #include <csignal>
 #include <pthread.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // The end's watch: an end that makes no progress for a span (none of its steps, no write
@@ -536,6 +539,34 @@ TEST_F(EndDeadline, AnEndInTimeIsLeftAlone)
     ProgramEnd::ended();
     ProgramEnd::passDeadlineForTests();
     EXPECT_EQ(exitStatus.load(), kNone);
+}
+
+// The display lost, the end saves and the process ends at once; what its exit does after the end
+// (a sanitized build's leak check, tens of seconds on a busy machine) is not the end's: however
+// many spans pass meanwhile, the watch neither calls it stuck nor cuts it short. In a child of its
+// own, as the exit ends the process.
+TEST(DisplayLostEnd, WhatTheExitDoesAfterTheEndIsNotWatched)
+{
+    testing_support::TempDir folder;
+    const std::string output = folder.file("output");
+    const pid_t pid = testing_support::inChild(output, [&folder] {
+        fnd::Paths::setDocumentsFolder(folder.path());
+        ProgramEnd::resetForTests();
+        if (!ProgramEnd::catchStopSignals())
+            return 1;
+        ProgramEnd::setExitCheckForTests([] {
+            for (int span = 0; span < 3; ++span)
+                ProgramEnd::passDeadlineForTests();
+        });
+        ProgramEnd::displayLost();
+    });
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const std::string said = testing_support::readFile(output);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == ProgramEnd::kDisplayLost) << said;
+    EXPECT_NE(said.find("the display went away"), std::string::npos) << said;
+    EXPECT_EQ(said.find("is stuck"), std::string::npos) << said;
 }
 
 } // namespace end_deadline

@@ -205,7 +205,8 @@ TEST(RealWindow, QelOpensOnTheHomeScreenInAnXWindowAndClosesInOrder)
     XCloseDisplay(x);
     EXPECT_TRUE(waitFor([&] { return contains(readFile(qelOutput), "qel: stopped"); }, kStartPatience))
         << readFile(qelOutput);
-    EXPECT_EQ(qel.stop(), 0) << readFile(qelOutput);
+    // The close ended it: its exit is waited for, never hurried by a stop signal of ours.
+    EXPECT_EQ(qel.stop(testing_support::kExitSeconds, 0), 0) << readFile(qelOutput);
     EXPECT_FALSE(contains(readFile(qelOutput), "Sanitizer"));
     EXPECT_EQ(sim.stop(), 0);
 }
@@ -257,7 +258,7 @@ TEST(RealWindow, QelWithoutAUsableDisplaySaysWhyAndFails)
         EXPECT_TRUE(waitFor([&] { return contains(readFile(output), "qel: cannot open the window: "); }, kStartPatience))
             << readFile(output);
         EXPECT_TRUE(contains(readFile(output), c.reason)) << readFile(output);
-        const int code = qel.stop();
+        const int code = qel.stop(testing_support::kExitSeconds, 0);
         EXPECT_NE(code, 0) << readFile(output);
         EXPECT_NE(code, -1) << "qel ran on without a window";
     }
@@ -304,6 +305,7 @@ TEST(RealWindow, ASecondQelOnTheFolderShowsWhyInItsWindowAndEnds)
     EXPECT_EQ(second.stop(kStartPatience, 0), 1) << readFile(secondOutput);
     askToClose(x, first);
     XCloseDisplay(x);
-    EXPECT_EQ(run.qel->stop(), 0) << run.output();
+    // Ended by the close alone: a stop signal of ours would come as a second one during its end.
+    EXPECT_EQ(run.qel->stop(testing_support::kExitSeconds, 0), 0) << run.output();
     EXPECT_EQ(run.sim->stop(), 0);
 }

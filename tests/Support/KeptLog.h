@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,6 +27,15 @@ public:
         std::lock_guard lock(guard());
         return int(std::count_if(lines().begin(), lines().end(),
                                  [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+    }
+    // The lines that contain the text, oldest first.
+    std::vector<std::string> linesWith(const std::string& text) const
+    {
+        std::lock_guard lock(guard());
+        std::vector<std::string> out;
+        std::copy_if(lines().begin(), lines().end(), std::back_inserter(out),
+                     [&](const std::string& line) { return line.find(text) != std::string::npos; });
+        return out;
     }
     void clear()
     {
