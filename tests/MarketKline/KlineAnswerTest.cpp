@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -809,7 +810,8 @@ std::vector<int> slice(const std::vector<int>& all, size_t from, size_t to)
 } // namespace
 
 // A minute chart paged back until it spans more than half a year, or nine months, of a broker's
-// history keeps taking its refreshes, the year's turn within it or not: a refresh is told by the
+// history keeps taking its refreshes, the year's turn within it or not (a broker keeping more than
+// a year: BrokerKeepingAYearOrMore): a refresh is told by the
 // newest bars held when it was asked, a page by the oldest. Every page stays, nothing is loaded
 // again, and a request whose answer the server lost takes no other's: the answer lies near the
 // end its own request reaches from.
@@ -834,10 +836,6 @@ TEST_F(KlineLogged, AChartPagedBackMonthsKeepsTakingItsRefreshes)
           slice(weekdayBars(20270108, 20270108, five), 0, 6), 1000, Lost::None },
         { "5 minutes over ten months and the year's turn", kCycleMin5, weekdayBars(20260302, 20270107, five),
           slice(weekdayBars(20270108, 20270108, five), 0, 6), 1000, Lost::None },
-        { "60 minutes over thirteen months", kCycleMin60, weekdayBars(20251110, 20261210, kHourLabels),
-          weekdayBars(20261211, 20261214, kHourLabels), 100, Lost::None },
-        { "60 minutes over thirteen months, a page lost", kCycleMin60, weekdayBars(20251110, 20261210, kHourLabels),
-          weekdayBars(20261211, 20261214, kHourLabels), 100, Lost::Page },
         { "60 minutes over ten months, a page lost", kCycleMin60, weekdayBars(20260212, 20261210, kHourLabels),
           weekdayBars(20261211, 20261214, kHourLabels), 100, Lost::Page },
         { "60 minutes over ten months, a refresh lost", kCycleMin60, weekdayBars(20260212, 20261210, kHourLabels),
@@ -902,5 +900,202 @@ TEST_F(KlineLogged, AChartPagedBackMonthsKeepsTakingItsRefreshes)
         EXPECT_EQ(logged("忽略过期"), 0);
         EXPECT_EQ(logged("重新全量"), 0);
         expectLinked();
+    }
+}
+
+namespace {
+
+// A broker's minute bars as qel-sim keeps them: those of the weekdays after its trading day a year
+// before (or after an earlier day: a broker keeping more), then the trading day's so far. A page's
+// date carries no year: it names this year's day unless its month and day lie after the trading
+// day's. Each bar's figures are its own.
+class MinuteBroker {
+public:
+    explicit MinuteBroker(std::vector<int> labels) : m_labels(std::move(labels)) {}
+
+    struct Bar {
+        int day, date, close;
+        bool operator==(const Bar&) const = default;
+    };
+    // The trading day, its bars so far and the day the broker's history begins after.
+    void stand(int tradingDay, size_t barsToday, int keptAfter = 0)
+    {
+        m_today = tradingDay;
+        m_bars.clear();
+        const int after = keptAfter != 0 ? keptAfter : tradingDay - 10000;
+        for (int64_t n = sim::MarketData::dayNumber(after) + 1; n <= sim::MarketData::dayNumber(tradingDay); ++n) {
+            const int32_t day = sim::MarketData::dateOf(n);
+            if (!sim::MarketData::isWeekday(day))
+                continue;
+            const size_t bars = day == tradingDay ? barsToday : m_labels.size();
+            for (size_t i = 0; i < bars; ++i) {
+                const int hhmm = m_labels[i];
+                m_bars.push_back({ day, packed(hhmm / 100, hhmm % 100, day % 100, day / 100 % 100),
+                                   1000 + int((n * 31 + hhmm) % 997) });
+            }
+        }
+    }
+    // The bars of the days after that one.
+    std::vector<Bar> barsAfter(int day) const
+    {
+        std::vector<Bar> out;
+        for (const Bar& b : m_bars)
+            if (b.day > day)
+                out.push_back(b);
+        return out;
+    }
+    const std::vector<Bar>& bars() const { return m_bars; }
+    int today() const { return m_today; }
+
+    // The answer to a K-line request: the newest bars, or those before a page's date.
+    Bytes answer(const Bytes& packet) const
+    {
+        const size_t codeSize = size_t(packet[7] | packet[8] << 8);
+        int32_t date;
+        std::memcpy(&date, packet.data() + 9 + codeSize + 1, 4);
+        const size_t count = size_t(packet[9 + codeSize + 5] | packet[9 + codeSize + 6] << 8);
+        auto end = m_bars.end();
+        if (date != 0) {
+            const int monthDay = ((date >> 16) & 0xF) * 100 + ((date >> 11) & 0x1F);
+            const int day = (m_today / 10000 - (monthDay > m_today % 10000 ? 1 : 0)) * 10000 + monthDay;
+            const int time = ((date >> 6) & 0x1F) * 100 + (date & 0x3F);
+            end = std::find_if(m_bars.begin(), m_bars.end(), [&](const Bar& b) {
+                return b.day > day || (b.day == day && ((b.date >> 6) & 0x1F) * 100 + (b.date & 0x3F) >= time);
+            });
+        }
+        const auto begin = end - std::min<ptrdiff_t>(end - m_bars.begin(), ptrdiff_t(count));
+        fnd::ByteWriter w;
+        w.i8(0);
+        w.i16(int16_t(end - begin));
+        for (auto b = begin; b != end; ++b)
+            for (int v : { b->date, b->close - 3, b->close + 5, b->close - 7, b->close, 100, 200 })
+                w.i32(v);
+        return w.take();
+    }
+
+private:
+    std::vector<int> m_labels;
+    std::vector<Bar> m_bars;
+    int m_today { 0 };
+};
+
+const std::vector<int> kHalfHourLabels = { 1000, 1030, 1100, 1130, 1330, 1400, 1430, 1500 };
+
+} // namespace
+
+// The broker answers each K-line request as it goes out, in order; it may lose one page.
+class KlineAgainstABroker : public KlineLogged {
+protected:
+    void serve(const MinuteBroker& broker)
+    {
+        auto& sent = FakeNet::current().sent;
+        for (; served < sent.size(); ++served) {
+            const Bytes packet = sent[served];
+            if (packet.size() < 16 || (packet[1] | packet[2] << 8) != 2944)
+                continue;
+            const bool page = packet[packet.size() - 6] | packet[packet.size() - 5] | packet[packet.size() - 4] |
+                              packet[packet.size() - 3];
+            if (page && pagesToLose > 0 && --pagesToLose == 0)
+                continue;
+            deliver(broker.answer(packet));
+        }
+    }
+    // Pages back as the chart does until it asks no more; the pages sent.
+    int pageBack(const MinuteBroker& broker)
+    {
+        const int before = pagesSent();
+        for (int pages = 0; pages < 300; ++pages) {
+            const size_t sent = FakeNet::current().sent.size();
+            engine.requestMargKline(0, kKLineChartBars);
+            if (FakeNet::current().sent.size() == sent)
+                break;
+            serve(broker);
+        }
+        return pagesSent() - before;
+    }
+    void refresh(const MinuteBroker& broker)
+    {
+        engine.requestMargKline(1, engine.klineRefreshCount());
+        serve(broker);
+    }
+    std::vector<MinuteBroker::Bar> held() const
+    {
+        std::vector<MinuteBroker::Bar> out;
+        for (const KLineItem& bar : engine.stk_kline)
+            out.push_back({ 0, bar.date, bar.close });
+        return out;
+    }
+    static std::vector<MinuteBroker::Bar> yearless(std::vector<MinuteBroker::Bar> bars)
+    {
+        for (MinuteBroker::Bar& b : bars)
+            b.day = 0;
+        return bars;
+    }
+    size_t served { 0 };
+    int pagesToLose { 0 };
+};
+
+// Minute dates carry no year, so a minute chart holds less than a year: paged back as far as the
+// broker goes, it ends at the first bar after its newest bar's day a year before, whatever more
+// the broker keeps (a page reaching past it, even one whose newest bar lies exactly a year before
+// the newest held, ends the history), and never holds a bar twice. Left open into the next
+// trading day, the next Monday, it takes every refresh, lets go of the bars fallen a year behind
+// and holds the broker's bars as a fresh load paged as far would.
+TEST_F(KlineAgainstABroker, BrokerKeepingAYearOrMore)
+{
+    struct Case {
+        const char* what;
+        int period;
+        const std::vector<int>* labels;
+        int keptAfter;  // 0: a year
+        int losePage;   // the page whose answer the broker loses (0: none)
+    };
+    const Case cases[] = {
+        { "60 minutes, a year kept", kCycleMin60, &kHourLabels, 0, 0 },
+        { "30 minutes, a year kept", kCycleMin30, &kHalfHourLabels, 0, 0 },
+        { "60 minutes, thirteen months kept", kCycleMin60, &kHourLabels, 20251110, 0 },
+        { "30 minutes, thirteen months kept", kCycleMin30, &kHalfHourLabels, 20251110, 0 },
+        { "60 minutes, thirteen months kept, a page lost", kCycleMin60, &kHourLabels, 20251110, 4 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearLog();
+        holdStatic("SH600103");
+        MinuteBroker broker(*c.labels);
+        const size_t perDay = c.labels->size();
+        // Friday 2026-12-11 after its close.
+        broker.stand(20261211, perDay, c.keptAfter);
+        engine.requestKline("SH600103", int8_t(c.period), 0, kKLineChartBars);
+        serve(broker);
+        pagesToLose = c.losePage;
+        const int pages = pageBack(broker);
+        const std::vector<MinuteBroker::Bar> year = yearless(broker.barsAfter(20251211));
+        EXPECT_EQ(held(), year) << "the broker's bars of the year, each once";
+        // After a lost page each page's answer goes to the one before it, asked from an older bar
+        // and put aside, so every other page is asked again.
+        const int pagesNeeded = int(year.size() / kKLineChartBars) + 3;
+        EXPECT_LE(pages, c.losePage != 0 ? 2 * pagesNeeded : pagesNeeded) << "paging ends";
+        EXPECT_EQ(logged("--K线历史已到最早--"), 1);
+        expectLinked();
+
+        // A night later, Monday 12-14 with two bars so far, then its close.
+        for (size_t today : { size_t(2), perDay }) {
+            broker.stand(20261214, today, c.keptAfter);
+            refresh(broker);
+            EXPECT_EQ(held(), yearless(broker.barsAfter(20251214))) << today << " bars on Monday";
+            EXPECT_EQ(pageBack(broker), 0) << "the history still ends there";
+        }
+        expectLinked();
+        EXPECT_EQ(logged("重新全量"), 0);
+        if (c.losePage == 0) {
+            EXPECT_EQ(logged("忽略过期"), 0);
+        }
+        engine.clearKlineData();
+        engine.requestKline("SH600103", int8_t(c.period), 0, kKLineChartBars);
+        serve(broker);
+        pageBack(broker);
+        EXPECT_EQ(held(), yearless(broker.barsAfter(20251214))) << "a fresh load paged as far";
+        while (engine.klineAnswersAwaited() > 0)
+            deliver({});
     }
 }

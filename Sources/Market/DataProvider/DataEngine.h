@@ -316,10 +316,12 @@ private:
     // answer of a request out with that detail, and how near it lies to what that one asked for
     // (SeriesAsks::answeredBy).
     int64_t klineAnswerReach(int tag, int count, int32_t newest, bool whole, const SeriesAsks::Detail& asked) const;
-    // An empty page said no bar is older than this one (0: none said): no page is asked before it.
+    // An empty page, or a minute chart reaching a year back, said no bar is older than this one
+    // (0: none said): no page is asked before it.
     int32_t klineHistoryEnd { 0 };
     void endKlineHistory(int32_t askedDate);
     bool mergeRefresh(KLineSeries& answer, int asked);
+    void keepKlineWithinReach(const std::vector<int64_t>& keys);
     // The minutes the open security trades, which the minute bars are counted in.
     const TradingSession& klineSession() const;
     // Main thread: since when the buffer has held a packet that is not whole (negative: none).

@@ -128,6 +128,16 @@ int seriesKeys(int period, const KLineSeries& bars, int newestYear, const Tradin
     return year;
 }
 
+// Minute dates carry no year: they name one moment only while the bars held span less than a
+// year. So a minute chart holds the bars of the days after its newest bar's day a year before, as
+// a broker keeping a year of them has them; its history ends there. The first key such a bar may
+// have, its newest bar's key given.
+int64_t minuteReachKey(int64_t newestKey)
+{
+    const int64_t newestDay = newestKey >= 0 ? newestKey / 65536 : -((-newestKey + 65535) / 65536);
+    return (newestDay - 512 + 1) * 65536;
+}
+
 // The values other answers wrote onto a day's bar (daily DDX, DDY, DDZ, the main-capital line,
 // the buy/sell mark) stay with that day when a newer form of the bar takes its place.
 void keepDayValues(const KLineItem& held, KLineItem& fresh)
@@ -319,10 +329,11 @@ const TradingSession& DataEngine::klineSession() const
 // bar count (no more than asked for) and the date of its newest bar: a history page's is no newer
 // than the oldest bar held when it was asked, and lies the nearer the less it goes back; a
 // refresh's is no older than the newest bar held then, and lies the nearer the less it goes on.
-// Minute dates carry no year: theirs is the first place on the year's round going back from
-// the oldest bar, or on from the newest, and none inside the bars held. A lost answer leaves its
-// request out, and the next answer is taken only by a request it can be the answer of: the
-// oldest, or one of the other kind it lies nearer to.
+// Minute dates carry no year, so they are places on the year's round: a page's is measured going
+// back from the oldest bar held, a refresh's going on from the newest, round the year. A page
+// that reaches past the chart's year (minuteReachKey) may land anywhere but on the place of the
+// newest bar held, which is a refresh's or a full load's as well: there it is a page only when no
+// other request fits.
 int64_t DataEngine::klineAnswerReach(int tag, int count, int32_t newest, bool whole,
                                      const SeriesAsks::Detail& asked) const
 {
@@ -340,10 +351,12 @@ int64_t DataEngine::klineAnswerReach(int tag, int count, int32_t newest, bool wh
         return newest >= asked.newest ? std::max<int64_t>(0, dayNumber(newest) - dayNumber(asked.newest))
                                       : SeriesAsks::kNoFit;
     }
-    const int64_t held = minutesAfter(asked.oldest, asked.newest), at = minutesAfter(asked.oldest, newest);
-    if (page)
-        return at == 0 ? 0 : at > held ? kYearMinutes - at : SeriesAsks::kNoFit;
-    return at >= held ? at - held : SeriesAsks::kNoFit;
+    if (!page)
+        return minutesAfter(asked.newest, newest);
+    if (newest == asked.oldest)
+        return 0;
+    return minuteOfYear(newest) == minuteOfYear(asked.newest) ? SeriesAsks::kLastResort
+                                                             : minutesAfter(newest, asked.oldest);
 }
 
 // The page asked before that date brought nothing: the series begins there.
@@ -359,7 +372,9 @@ void DataEngine::endKlineHistory(int32_t askedDate)
 }
 
 // Older bars go in front, as they came: those not older than the oldest held bar are held
-// already. A page asked for before another date went out while the series changed under it.
+// already, and minute bars a year behind the newest held are past the chart's reach: a page that
+// brings them ends its history. A page asked for before another date went out while the series
+// changed under it.
 void DataEngine::mergeHistory(KLineSeries& answer, int askedDate)
 {
     if (answer.empty()) {
@@ -378,8 +393,27 @@ void DataEngine::mergeHistory(KLineSeries& answer, int askedDate)
     seriesKeys(period, answer, monthDay(answer.back().date) > monthDay(oldest) ? oldestYear - 1 : oldestYear, session,
                page);
     const int64_t first = held.front();
-    const auto end = answer.begin() + (std::find_if(page.begin(), page.end(), [first](int64_t k) { return k >= first; }) - page.begin());
-    stk_kline.insert(stk_kline.begin(), std::make_move_iterator(answer.begin()), std::make_move_iterator(end));
+    const auto end = std::lower_bound(page.begin(), page.end(), first);
+    auto begin = page.begin();
+    if (hasMinuteDates(period))
+        begin = std::min(end, std::lower_bound(page.begin(), end, minuteReachKey(held.back())));
+    stk_kline.insert(stk_kline.begin(), std::make_move_iterator(answer.begin() + (begin - page.begin())),
+                     std::make_move_iterator(answer.begin() + (end - page.begin())));
+    if (begin != page.begin())
+        endKlineHistory(0);
+}
+
+// Minute bars fallen a year behind the newest as it moved on are let go, as a broker keeping a
+// year lets them go: the history ends at the oldest bar left. `keys` are the bars'.
+void DataEngine::keepKlineWithinReach(const std::vector<int64_t>& keys)
+{
+    if (!hasMinuteDates(kline_type) || keys.size() != stk_kline.size() || keys.empty())
+        return;
+    const auto out = std::lower_bound(keys.begin(), keys.end(), minuteReachKey(keys.back())) - keys.begin();
+    if (out == 0)
+        return;
+    stk_kline.erase(stk_kline.begin(), stk_kline.begin() + out);
+    endKlineHistory(0);
 }
 
 // Each of the newest bars takes the place of the held bar of its key, or comes after the newest
@@ -426,6 +460,7 @@ bool DataEngine::mergeRefresh(KLineSeries& answer, int asked)
         }
     }
     margKLineRefreshNum = std::clamp(2 * sinceNewest, least, kKLineChartBars);
+    keepKlineWithinReach(held);
     return false;
 }
 

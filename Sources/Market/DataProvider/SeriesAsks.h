@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 
 // The requests of one incrementally kept series that are out, oldest first, each with what it
 // asked for (the whole series, or the entries from the number held when it went out) and the
@@ -50,15 +53,19 @@ public:
     // The answer in hand, `held` entries held now.
     Verdict answered(Hint hint, size_t held);
     // How near an answer lies to what a request asked for: it cannot be that request's answer,
-    // it can be but nothing measures how near, or a distance (0: just where it was asked).
+    // it can be but nothing measures how near, or a distance (0: just where it was asked). The
+    // last resort: it can be, but so can an answer of another kind, so it is that request's only
+    // when no request out fits otherwise.
     static constexpr int64_t kNoFit = -1;
+    static constexpr int64_t kLastResort = -2;
     static constexpr int64_t kUnmeasured = INT64_MAX;
-    // The answer in hand goes to the oldest request it can be the answer of (`reach(whole,
-    // detail)`), or to a later one of another kind it lies measurably nearer to: the answer of a
-    // lost request never comes, and what the answer carries tells which kind it answers, while
-    // requests of one kind are answered in their order. The requests before the one it goes to
-    // were overtaken by it, their answers lost, and are forgotten. An answer that fits none of
-    // those out is dropped and takes no request's place.
+    // The answer in hand goes to the oldest request of its kind it can be the answer of
+    // (`reach(whole, detail)`): requests of one kind are answered in their order. Of those oldest
+    // of each kind (a full request is a kind of its own) the oldest takes it, unless a later one
+    // lies strictly nearer: the answer of a lost request never comes, and what the answer carries
+    // tells which kind it answers. The requests before the one it goes to were overtaken by it,
+    // their answers lost, and are forgotten. An answer that fits none of those out, not even as a
+    // last resort, is dropped and takes no request's place.
     template <class Reach>
     Verdict answeredBy(const Reach& reach, size_t held);
     // What the next answer would be taken for, where the wire does not say (Hint::None).
@@ -133,15 +140,29 @@ SeriesAsks::Verdict SeriesAsks::answeredBy(const Reach& reach, size_t held)
         return { Form::Obsolete, 0 };
     if (m_out.empty())
         return { Form::Unasked, 0 };
-    auto match = m_out.end();
+    auto match = m_out.end(), lastResort = m_out.end();
     int64_t nearest = kNoFit;
+    // The kinds whose oldest fitting request has been met; a request of one of them waits its turn.
+    int32_t met[8];
+    size_t kinds = 0;
     for (auto it = m_out.begin(); it != m_out.end() && nearest != kUnmeasured; ++it) {
         const int64_t r = reach(it->whole, it->detail);
-        if (r < 0 || (match != m_out.end() && (it->detail.kind == match->detail.kind || r >= nearest)))
+        if (r == kLastResort && lastResort == m_out.end())
+            lastResort = it;
+        if (r < 0)
             continue;
-        match = it;
-        nearest = r;
+        const int32_t kind = it->whole ? INT32_MIN : it->detail.kind;
+        if (std::find(met, met + kinds, kind) != met + kinds)
+            continue;
+        if (kinds < std::size(met))
+            met[kinds++] = kind;
+        if (match == m_out.end() || r < nearest) {
+            match = it;
+            nearest = r;
+        }
     }
+    if (match == m_out.end())
+        match = lastResort;
     if (match == m_out.end())
         return { Form::Obsolete, 0 };
     const Ask ask = *match;
