@@ -4,10 +4,12 @@
 // bytes (the parser's road; nothing is promised of what it leaves) or bars the target composes
 // as a truthful server would: strictly rising, one per bar of the period, a refresh reaching the
 // newest held bar, a history page ending at the bar it was asked before, the server's newest bars
-// never older than those it sent before. A truthful answer goes to the request it answers, the
-// oldest out, however far back the bars held reach (minute bars over more than nine months and a
-// year's end); after it the held series keeps the merge's promises: bars in strictly rising
-// order, none doubled, each one an answer carried. QEL_KLINE_PLANT=doubled doubles the newest bar
+// never older than those it sent before. Minute bars run over more than a year and two year's
+// ends, so a minute date names a day of each year: the server reads a page's date as the last
+// such day up to the newest bar held when it was asked. A truthful answer goes to the request it
+// answers, the oldest out, however far back the bars held reach; after it the held series keeps
+// the merge's promises: bars in strictly rising order, none doubled, each one an answer carried,
+// minute bars of the days after the newest bar's day eleven months before. QEL_KLINE_PLANT=doubled doubles the newest bar
 // after every answer taken, as a faulty merge would; the target must then stop on a doubled bar.
 
 #include "Market/DataProvider/DataEngine.h"
@@ -51,16 +53,29 @@ int dateOfDay(int64_t z)
 }
 
 constexpr int64_t kFirstDay = 19723;      // 2024-01-01, a Monday
-// The minute bars cross a year's end and span more than nine months, less than a year: a
-// history page's date, which carries no year, still names one day.
-constexpr int64_t kFirstMinuteDay = 20513; // 2026-03-01
-constexpr int kMinuteDays = 330;
+// The minute bars run from 2026-03-01 over fourteen months.
+constexpr int64_t kFirstMinuteDay = 20513;
+constexpr int kMinuteDays = 425;
 
 // Every bar a period can have, oldest first, one date per bar: consecutive days, Mondays, firsts
-// of months; for minute bars each day's last minute of every bar of the session.
+// of months; for minute bars each day's last minute of every bar of the session, whose date names
+// a bar of each year.
 struct Timeline {
     std::vector<int32_t> dates;
-    std::unordered_map<int32_t, int> index;
+    std::vector<int32_t> days;  // yyyymmdd of each bar
+    bool minutes { false };
+    std::unordered_map<int32_t, std::vector<int>> index;
+
+    // The newest bar of that date not after `notAfter` (-1: none).
+    int find(int32_t date, int notAfter) const
+    {
+        const auto at = index.find(date);
+        if (at == index.end())
+            return -1;
+        const auto& places = at->second;
+        const auto past = std::upper_bound(places.begin(), places.end(), notAfter);
+        return past == places.begin() ? -1 : *(past - 1);
+    }
 };
 
 Timeline makeTimeline(int period, const TradingSession& session)
@@ -70,10 +85,13 @@ Timeline makeTimeline(int period, const TradingSession& session)
         const int step = period == kCycleWeek ? 7 : 1;
         for (int i = 0; i < 1200; ++i)
             t.dates.push_back(dateOfDay(kFirstDay + int64_t(i) * step));
+        t.days = t.dates;
     } else if (period == kCycleMonth) {
         for (int i = 0; i < 400; ++i)
             t.dates.push_back((1995 + i / 12) * 10000 + (i % 12 + 1) * 100 + 1);
+        t.days = t.dates;
     } else {
+        t.minutes = true;
         const KLinePeriod* known = findKLinePeriod(period);
         const int minutes = known ? known->minutes : 0;
         // The clock minutes that close a bar: the session's trading minutes, grouped by the period.
@@ -94,12 +112,14 @@ Timeline makeTimeline(int period, const TradingSession& session)
         for (int day = 0; day < kMinuteDays; ++day) {
             const int date = dateOfDay(kFirstMinuteDay + day);
             const int month = date / 100 % 100, dayOfMonth = date % 100;
-            for (int m : closing)
+            for (int m : closing) {
                 t.dates.push_back((month << 16) | (dayOfMonth << 11) | ((m / 60) << 6) | (m % 60));
+                t.days.push_back(date);
+            }
         }
     }
     for (size_t i = 0; i < t.dates.size(); ++i)
-        t.index.emplace(t.dates[i], int(i));
+        t.index[t.dates[i]].push_back(int(i));
     return t;
 }
 
@@ -156,22 +176,26 @@ public:
     bool truthful() const { return m_truthful; }
     void carried(const BarValues& bar) { m_carried.insert(bar); }
 
-    void check(const DataEngine& e, const Timeline& timeline) const
+    // Each bar is placed going back from the newest, the newest no newer than the server's `now`.
+    void check(const DataEngine& e, const Timeline& timeline, int now) const
     {
-        if (!m_truthful)
+        if (!m_truthful || e.stk_kline.empty())
             return;
-        int previous = -1;
-        for (size_t i = 0; i < e.stk_kline.size(); ++i) {
+        int later = now;
+        for (size_t i = e.stk_kline.size(); i-- > 0;) {
             const KLineItem& bar = e.stk_kline[i];
-            const auto at = timeline.index.find(bar.date);
-            if (at == timeline.index.end() || !m_carried.count(valuesOf(bar)))
-                broken("a bar no answer carried", i, bar);
-            if (at->second == previous)
+            if (i + 1 < e.stk_kline.size() && bar.date == e.stk_kline[i + 1].date)
                 broken("doubled bar", i, bar);
-            if (at->second < previous)
-                broken("bars out of order", i, bar);
-            previous = at->second;
+            const int at = timeline.find(bar.date, i + 1 < e.stk_kline.size() ? later - 1 : later);
+            if (at < 0 || !m_carried.count(valuesOf(bar)))
+                broken("a bar no answer carried", i, bar);
+            later = at;
         }
+        const int newest = timeline.find(e.stk_kline.back().date, now);
+        const int day = timeline.days[size_t(newest)];
+        const int reach = day / 100 % 100 == 12 ? day - 1100 : day - 10000 + 100;
+        if (timeline.minutes && timeline.days[size_t(later)] <= reach)
+            broken("a minute bar eleven months behind the newest", 0, e.stk_kline.front());
     }
 
 private:
@@ -179,13 +203,17 @@ private:
     std::set<BarValues> m_carried;
 };
 
-// The index of the held bar, or `otherwise` when nothing is held.
-int heldIndex(const DataEngine& e, const Timeline& timeline, bool newest, int otherwise)
+// The index of the newest or oldest held bar, the newest not after the server's `now`, or
+// `otherwise` when nothing is held.
+int heldIndex(const DataEngine& e, const Timeline& timeline, bool newest, int now, int otherwise)
 {
     if (e.stk_kline.empty())
         return otherwise;
-    const auto at = timeline.index.find(newest ? e.stk_kline.back().date : e.stk_kline.front().date);
-    return at == timeline.index.end() ? otherwise : at->second;
+    const int last = timeline.find(e.stk_kline.back().date, now < 0 ? int(timeline.dates.size()) - 1 : now);
+    if (newest || last < 0)
+        return last < 0 ? otherwise : last;
+    const int first = timeline.find(e.stk_kline.front().date, last);
+    return first < 0 ? otherwise : first;
 }
 
 // K-line requests the engine has handed to the socket layer.
@@ -233,14 +261,14 @@ std::vector<uint8_t> composeAnswer(DataEngine& e, const Timeline& timeline, Inpu
     // refresh at the server's newest bar (or a few newer), a full load anywhere not before it.
     int asked = -1;
     if (history && next.form == SeriesAsks::Form::From) {
-        const auto at = timeline.index.find(next.detail.value);
-        asked = at == timeline.index.end() ? -1 : at->second;
+        const int newestThen = timeline.find(next.detail.newest, now < 0 ? last : now);
+        asked = timeline.find(next.detail.value, newestThen < 0 ? last : newestThen);
     }
     int end;
     if (refresh)
-        end = std::min(last, std::max(now, heldIndex(e, timeline, true, 0)) + place % 8);
+        end = std::min(last, std::max(now, heldIndex(e, timeline, true, now, 0)) + place % 8);
     else if (history)
-        end = std::max(0, (asked >= 0 ? asked : heldIndex(e, timeline, false, 0)) - place % 3);
+        end = std::max(0, (asked >= 0 ? asked : heldIndex(e, timeline, false, now, 0)) - place % 3);
     else
         end = std::max(now, std::clamp(last / 2 + (int(int8_t(place)) * 4), 0, last));
 
@@ -366,7 +394,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 }
             }
         }
-        checker.check(e, timelineOf(e.kline_type, m));
+        checker.check(e, timelineOf(e.kline_type, m), now[size_t(e.kline_type) & 15]);
     }
     return 0;
 }

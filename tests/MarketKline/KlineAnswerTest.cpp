@@ -906,9 +906,9 @@ TEST_F(KlineLogged, AChartPagedBackMonthsKeepsTakingItsRefreshes)
 namespace {
 
 // A broker's minute bars as qel-sim keeps them: those of the weekdays after its trading day a year
-// before (or after an earlier day: a broker keeping more), then the trading day's so far. A page's
-// date carries no year: it names this year's day unless its month and day lie after the trading
-// day's. Each bar's figures are its own.
+// before (or after an earlier day: a broker keeping more; but those of a span it lacks), then the
+// trading day's so far. A page's date carries no year: it names this year's day unless its month
+// and day lie after the trading day's. Each bar's figures are its own.
 class MinuteBroker {
 public:
     explicit MinuteBroker(std::vector<int> labels) : m_labels(std::move(labels)) {}
@@ -917,15 +917,16 @@ public:
         int day, date, close;
         bool operator==(const Bar&) const = default;
     };
-    // The trading day, its bars so far and the day the broker's history begins after.
-    void stand(int tradingDay, size_t barsToday, int keptAfter = 0)
+    // The trading day, its bars so far, the day the broker's history begins after and the days it
+    // lacks (yyyymmdd, both included).
+    void stand(int tradingDay, size_t barsToday, int keptAfter = 0, std::pair<int, int> lacked = {})
     {
         m_today = tradingDay;
         m_bars.clear();
         const int after = keptAfter != 0 ? keptAfter : tradingDay - 10000;
         for (int64_t n = sim::MarketData::dayNumber(after) + 1; n <= sim::MarketData::dayNumber(tradingDay); ++n) {
             const int32_t day = sim::MarketData::dateOf(n);
-            if (!sim::MarketData::isWeekday(day))
+            if (!sim::MarketData::isWeekday(day) || (day >= lacked.first && day <= lacked.second))
                 continue;
             const size_t bars = day == tradingDay ? barsToday : m_labels.size();
             for (size_t i = 0; i < bars; ++i) {
@@ -981,6 +982,13 @@ private:
 
 const std::vector<int> kHalfHourLabels = { 1000, 1030, 1100, 1130, 1330, 1400, 1430, 1500 };
 
+// The same day of the month eleven months before (yyyymmdd).
+int elevenMonthsBefore(int day)
+{
+    const int month = day / 100 % 100;
+    return month == 12 ? day - 1100 : day - 10000 + 100;
+}
+
 } // namespace
 
 // The broker answers each K-line request as it goes out, in order; it may lose one page.
@@ -1035,11 +1043,11 @@ protected:
     int pagesToLose { 0 };
 };
 
-// Minute dates carry no year, so a minute chart holds less than a year: paged back as far as the
-// broker goes, it ends at the first bar after its newest bar's day a year before, whatever more
-// the broker keeps (a page reaching past it, even one whose newest bar lies exactly a year before
-// the newest held, ends the history), and never holds a bar twice. Left open into the next
-// trading day, the next Monday, it takes every refresh, lets go of the bars fallen a year behind
+// Minute dates carry no year, so a minute chart holds less than a year: paged back as far as it
+// goes, it ends at the first bar after its newest bar's day eleven months before, whatever more
+// the broker keeps (a page reaching past it ends the history, one whose newest bar lies exactly a
+// year before the newest held too), and never holds a bar twice. Left open into the next trading
+// day, the next Monday, it takes every refresh, lets go of the bars fallen eleven months behind
 // and holds the broker's bars as a fresh load paged as far would.
 TEST_F(KlineAgainstABroker, BrokerKeepingAYearOrMore)
 {
@@ -1049,13 +1057,16 @@ TEST_F(KlineAgainstABroker, BrokerKeepingAYearOrMore)
         const std::vector<int>* labels;
         int keptAfter;  // 0: a year
         int losePage;   // the page whose answer the broker loses (0: none)
+        std::pair<int, int> lacked;
     };
     const Case cases[] = {
-        { "60 minutes, a year kept", kCycleMin60, &kHourLabels, 0, 0 },
-        { "30 minutes, a year kept", kCycleMin30, &kHalfHourLabels, 0, 0 },
-        { "60 minutes, thirteen months kept", kCycleMin60, &kHourLabels, 20251110, 0 },
-        { "30 minutes, thirteen months kept", kCycleMin30, &kHalfHourLabels, 20251110, 0 },
-        { "60 minutes, thirteen months kept, a page lost", kCycleMin60, &kHourLabels, 20251110, 4 },
+        { "60 minutes, a year kept", kCycleMin60, &kHourLabels, 0, 0, {} },
+        { "30 minutes, a year kept", kCycleMin30, &kHalfHourLabels, 0, 0, {} },
+        { "60 minutes, thirteen months kept", kCycleMin60, &kHourLabels, 20251110, 0, {} },
+        { "30 minutes, thirteen months kept", kCycleMin30, &kHalfHourLabels, 20251110, 0, {} },
+        { "60 minutes, thirteen months kept, a page lost", kCycleMin60, &kHourLabels, 20251110, 4, {} },
+        { "60 minutes, the page before the reach a year back", kCycleMin60, &kHourLabels, 20251110, 0,
+          { 20251212, 20260111 } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1064,13 +1075,13 @@ TEST_F(KlineAgainstABroker, BrokerKeepingAYearOrMore)
         MinuteBroker broker(*c.labels);
         const size_t perDay = c.labels->size();
         // Friday 2026-12-11 after its close.
-        broker.stand(20261211, perDay, c.keptAfter);
+        broker.stand(20261211, perDay, c.keptAfter, c.lacked);
         engine.requestKline("SH600103", int8_t(c.period), 0, kKLineChartBars);
         serve(broker);
         pagesToLose = c.losePage;
         const int pages = pageBack(broker);
-        const std::vector<MinuteBroker::Bar> year = yearless(broker.barsAfter(20251211));
-        EXPECT_EQ(held(), year) << "the broker's bars of the year, each once";
+        const std::vector<MinuteBroker::Bar> year = yearless(broker.barsAfter(elevenMonthsBefore(20261211)));
+        EXPECT_EQ(held(), year) << "the broker's bars of eleven months, each once";
         // After a lost page each page's answer goes to the one before it, asked from an older bar
         // and put aside, so every other page is asked again.
         const int pagesNeeded = int(year.size() / kKLineChartBars) + 3;
@@ -1080,9 +1091,9 @@ TEST_F(KlineAgainstABroker, BrokerKeepingAYearOrMore)
 
         // A night later, Monday 12-14 with two bars so far, then its close.
         for (size_t today : { size_t(2), perDay }) {
-            broker.stand(20261214, today, c.keptAfter);
+            broker.stand(20261214, today, c.keptAfter, c.lacked);
             refresh(broker);
-            EXPECT_EQ(held(), yearless(broker.barsAfter(20251214))) << today << " bars on Monday";
+            EXPECT_EQ(held(), yearless(broker.barsAfter(elevenMonthsBefore(20261214)))) << today << " bars on Monday";
             EXPECT_EQ(pageBack(broker), 0) << "the history still ends there";
         }
         expectLinked();
@@ -1094,7 +1105,7 @@ TEST_F(KlineAgainstABroker, BrokerKeepingAYearOrMore)
         engine.requestKline("SH600103", int8_t(c.period), 0, kKLineChartBars);
         serve(broker);
         pageBack(broker);
-        EXPECT_EQ(held(), yearless(broker.barsAfter(20251214))) << "a fresh load paged as far";
+        EXPECT_EQ(held(), yearless(broker.barsAfter(elevenMonthsBefore(20261214)))) << "a fresh load paged as far";
         while (engine.klineAnswersAwaited() > 0)
             deliver({});
     }

@@ -278,7 +278,7 @@ TEST(KlineMonthsBack, AChartPagedBackPastHalfAYearOrNineMonthsKeepsRefreshing)
         const char* what;
         int period;
         int32_t tradingDay;
-        int64_t spanDays;  // paged back until the chart spans more
+        int64_t spanDays;  // paged back until the chart spans more; 0: until it asks no more
         int page;          // bars a page asks for
         int32_t opened;    // the time of day the chart is loaded at
         int step;          // minutes between refreshes
@@ -288,6 +288,7 @@ TEST(KlineMonthsBack, AChartPagedBackPastHalfAYearOrNineMonthsKeepsRefreshing)
         { "60 minutes past nine months", kCycleMin60, 20261211, 275, 100, 1130, 30 },
         { "5 minutes past half a year, the year's turn among them", kCycleMin5, 20270108, 183, 1000, 1000, 5 },
         { "5 minutes past nine months, the year's turn among them", kCycleMin5, 20270108, 275, 1000, 1000, 5 },
+        { "60 minutes as far as it goes", kCycleMin60, 20261211, 0, 100, 1130, 30 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -317,11 +318,20 @@ TEST(KlineMonthsBack, AChartPagedBackPastHalfAYearOrNineMonthsKeepsRefreshing)
 
         ASSERT_TRUE(load(open));
         int pages = 0;
-        while (minuteSpanDays(open.stk_kline, c.tradingDay / 10000) <= c.spanDays) {
+        while (c.spanDays == 0 || minuteSpanDays(open.stk_kline, c.tradingDay / 10000) <= c.spanDays) {
             const size_t held = open.stk_kline.size();
             ASSERT_TRUE(page(open));
+            if (c.spanDays == 0 && open.stk_kline.size() == held)
+                break;
             ASSERT_GT(open.stk_kline.size(), held) << "the server's history ends after " << pages << " pages";
             ++pages;
+        }
+        if (c.spanDays == 0) {
+            // The server keeps a year; the chart the days after its newest day eleven months before.
+            const int64_t span = minuteSpanDays(open.stk_kline, c.tradingDay / 10000);
+            EXPECT_GT(span, 300);
+            EXPECT_LE(span, 336);
+            EXPECT_EQ(log.count("--K线历史已到最早--"), 1);
         }
         const KLineSeries paged = open.stk_kline;
 

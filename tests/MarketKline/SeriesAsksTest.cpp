@@ -81,13 +81,12 @@ TEST(SeriesAsks, RequestsOfALostConnectionAreForgottenThoseQueuedStay)
 }
 
 // Four requests out, told apart by their detail's value, of two kinds in turn (1 and 3 one, 2 and
-// 4 the other); the answer's reach of each (none, not measured, how far, or a last resort) says
-// which it can be the answer of. It goes to the oldest of those, or to the oldest of another kind
-// when that one lies strictly nearer; the requests before the taker are forgotten. A last resort
-// takes it only when no other fits.
+// 4 the other); the answer's reach of each (none, not measured, or how far) says which it can be
+// the answer of. It goes to the oldest of those, or to the oldest of another kind when that one
+// lies strictly nearer; the requests before the taker are forgotten.
 TEST(SeriesAsks, AnAnswerGoesToTheOldestItFitsOrALaterOneOfAnotherKindItLiesNearerTo)
 {
-    constexpr int64_t no = SeriesAsks::kNoFit, any = SeriesAsks::kUnmeasured, last = SeriesAsks::kLastResort;
+    constexpr int64_t no = SeriesAsks::kNoFit, any = SeriesAsks::kUnmeasured;
     struct Case {
         const char* what;
         std::array<int64_t, 4> reach;
@@ -104,8 +103,6 @@ TEST(SeriesAsks, AnAnswerGoesToTheOldestItFitsOrALaterOneOfAnotherKindItLiesNear
         { "none fits: dropped, every request stays", { no, no, no, no }, 0, 4 },
         { "a later one of the oldest's kind waits its turn, however near", { 300, 5, 1, no }, 2, 2 },
         { "a later one of the nearer one's kind waits its turn", { 300, 50, no, 1 }, 2, 2 },
-        { "a last resort when none fits", { no, last, last, no }, 2, 2 },
-        { "no last resort when another fits", { last, no, 7, no }, 3, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -316,7 +316,7 @@ private:
     // answer of a request out with that detail, and how near it lies to what that one asked for
     // (SeriesAsks::answeredBy).
     int64_t klineAnswerReach(int tag, int count, int32_t newest, bool whole, const SeriesAsks::Detail& asked) const;
-    // An empty page, or a minute chart reaching a year back, said no bar is older than this one
+    // An empty page, or a minute chart at its eleven months, said no bar is older than this one
     // (0: none said): no page is asked before it.
     int32_t klineHistoryEnd { 0 };
     void endKlineHistory(int32_t askedDate);

@@ -450,9 +450,9 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         break;
 
     case kKline: {
-        // The answer's tag kind is its period class; the request it answers is the oldest out that
-        // it can be the answer of, or a later one of the other kind (a page, a refresh) it lies
-        // nearer to (klineAnswerReach). Those before it lost their answers.
+        // The answer's tag kind is its period class; the request it answers is the oldest of its
+        // kind (a full load, a page, a refresh) that it can be the answer of, the oldest such
+        // unless another lies strictly nearer (klineAnswerReach). Those before it lost their answers.
         const bool current = a.id == currentId;
         const bool readable = a.length > 0 && current && expandAnswer(a, payload, length);
         int count = -1;

@@ -129,13 +129,20 @@ int seriesKeys(int period, const KLineSeries& bars, int newestYear, const Tradin
 }
 
 // Minute dates carry no year: they name one moment only while the bars held span less than a
-// year. So a minute chart holds the bars of the days after its newest bar's day a year before, as
-// a broker keeping a year of them has them; its history ends there. The first key such a bar may
-// have, its newest bar's key given.
+// year, and an answer's newest bar is told from the others' only when the bars held leave a good
+// part of the year's round free (klineAnswerReach). So a minute chart holds the bars of the days
+// after its newest bar's day eleven months before; its history ends there. The first key such a
+// bar may have, its newest bar's key given (keys as barKey makes them).
+constexpr int kMinuteChartMonths = 11;
+
 int64_t minuteReachKey(int64_t newestKey)
 {
     const int64_t newestDay = newestKey >= 0 ? newestKey / 65536 : -((-newestKey + 65535) / 65536);
-    return (newestDay - 512 + 1) * 65536;
+    const int64_t year = newestDay >= 0 ? newestDay / 512 : -((-newestDay + 511) / 512);
+    const int month = int(newestDay - year * 512) / 32, day = int(newestDay - year * 512) % 32;
+    const int back = month - kMinuteChartMonths;
+    const int64_t limitDay = (back >= 1 ? year * 512 + back * 32 : (year - 1) * 512 + (back + 12) * 32) + day;
+    return (limitDay + 1) * 65536;
 }
 
 // The values other answers wrote onto a day's bar (daily DDX, DDY, DDZ, the main-capital line,
@@ -329,11 +336,11 @@ const TradingSession& DataEngine::klineSession() const
 // bar count (no more than asked for) and the date of its newest bar: a history page's is no newer
 // than the oldest bar held when it was asked, and lies the nearer the less it goes back; a
 // refresh's is no older than the newest bar held then, and lies the nearer the less it goes on.
-// Minute dates carry no year, so they are places on the year's round: a page's is measured going
-// back from the oldest bar held, a refresh's going on from the newest, round the year. A page
-// that reaches past the chart's year (minuteReachKey) may land anywhere but on the place of the
-// newest bar held, which is a refresh's or a full load's as well: there it is a page only when no
-// other request fits.
+// Minute dates carry no year: they are places on the year's round, a page's measured going back
+// from the oldest bar held, a refresh's going on from the newest. As a minute chart spans eleven
+// months at most (minuteReachKey), a month of the round lies between its newest bar and its
+// oldest, and an answer lies nearer to its own request than to one of the other kind unless it
+// comes a fortnight or more after what it adjoins.
 int64_t DataEngine::klineAnswerReach(int tag, int count, int32_t newest, bool whole,
                                      const SeriesAsks::Detail& asked) const
 {
@@ -351,12 +358,7 @@ int64_t DataEngine::klineAnswerReach(int tag, int count, int32_t newest, bool wh
         return newest >= asked.newest ? std::max<int64_t>(0, dayNumber(newest) - dayNumber(asked.newest))
                                       : SeriesAsks::kNoFit;
     }
-    if (!page)
-        return minutesAfter(asked.newest, newest);
-    if (newest == asked.oldest)
-        return 0;
-    return minuteOfYear(newest) == minuteOfYear(asked.newest) ? SeriesAsks::kLastResort
-                                                             : minutesAfter(newest, asked.oldest);
+    return page ? minutesAfter(newest, asked.oldest) : minutesAfter(asked.newest, newest);
 }
 
 // The page asked before that date brought nothing: the series begins there.
@@ -372,8 +374,8 @@ void DataEngine::endKlineHistory(int32_t askedDate)
 }
 
 // Older bars go in front, as they came: those not older than the oldest held bar are held
-// already, and minute bars a year behind the newest held are past the chart's reach: a page that
-// brings them ends its history. A page asked for before another date went out while the series
+// already, and minute bars eleven months behind the newest held are past the chart's reach: a
+// page that brings them ends its history. A page asked for before another date went out while the series
 // changed under it.
 void DataEngine::mergeHistory(KLineSeries& answer, int askedDate)
 {
@@ -403,8 +405,8 @@ void DataEngine::mergeHistory(KLineSeries& answer, int askedDate)
         endKlineHistory(0);
 }
 
-// Minute bars fallen a year behind the newest as it moved on are let go, as a broker keeping a
-// year lets them go: the history ends at the oldest bar left. `keys` are the bars'.
+// Minute bars fallen eleven months behind the newest as it moved on are let go: the history ends
+// at the oldest bar left. `keys` are the bars'.
 void DataEngine::keepKlineWithinReach(const std::vector<int64_t>& keys)
 {
     if (!hasMinuteDates(kline_type) || keys.size() != stk_kline.size() || keys.empty())

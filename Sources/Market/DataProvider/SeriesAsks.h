@@ -53,19 +53,16 @@ public:
     // The answer in hand, `held` entries held now.
     Verdict answered(Hint hint, size_t held);
     // How near an answer lies to what a request asked for: it cannot be that request's answer,
-    // it can be but nothing measures how near, or a distance (0: just where it was asked). The
-    // last resort: it can be, but so can an answer of another kind, so it is that request's only
-    // when no request out fits otherwise.
+    // it can be but nothing measures how near, or a distance (0: just where it was asked).
     static constexpr int64_t kNoFit = -1;
-    static constexpr int64_t kLastResort = -2;
     static constexpr int64_t kUnmeasured = INT64_MAX;
     // The answer in hand goes to the oldest request of its kind it can be the answer of
     // (`reach(whole, detail)`): requests of one kind are answered in their order. Of those oldest
     // of each kind (a full request is a kind of its own) the oldest takes it, unless a later one
     // lies strictly nearer: the answer of a lost request never comes, and what the answer carries
     // tells which kind it answers. The requests before the one it goes to were overtaken by it,
-    // their answers lost, and are forgotten. An answer that fits none of those out, not even as a
-    // last resort, is dropped and takes no request's place.
+    // their answers lost, and are forgotten. An answer that fits none of those out is dropped and
+    // takes no request's place.
     template <class Reach>
     Verdict answeredBy(const Reach& reach, size_t held);
     // What the next answer would be taken for, where the wire does not say (Hint::None).
@@ -140,15 +137,13 @@ SeriesAsks::Verdict SeriesAsks::answeredBy(const Reach& reach, size_t held)
         return { Form::Obsolete, 0 };
     if (m_out.empty())
         return { Form::Unasked, 0 };
-    auto match = m_out.end(), lastResort = m_out.end();
+    auto match = m_out.end();
     int64_t nearest = kNoFit;
     // The kinds whose oldest fitting request has been met; a request of one of them waits its turn.
     int32_t met[8];
     size_t kinds = 0;
     for (auto it = m_out.begin(); it != m_out.end() && nearest != kUnmeasured; ++it) {
         const int64_t r = reach(it->whole, it->detail);
-        if (r == kLastResort && lastResort == m_out.end())
-            lastResort = it;
         if (r < 0)
             continue;
         const int32_t kind = it->whole ? INT32_MIN : it->detail.kind;
@@ -161,8 +156,6 @@ SeriesAsks::Verdict SeriesAsks::answeredBy(const Reach& reach, size_t held)
             nearest = r;
         }
     }
-    if (match == m_out.end())
-        match = lastResort;
     if (match == m_out.end())
         return { Form::Obsolete, 0 };
     const Ask ask = *match;
