@@ -294,7 +294,7 @@ void saveBegins()
 int saveOver(int status, const std::vector<DataEngine::UnsavedFile>& unsaved)
 {
     for (const DataEngine::UnsavedFile& file : unsaved)
-        std::fprintf(stderr, "qel: %s not saved: %s\n", file.path.c_str(), std::strerror(file.error ? file.error : EIO));
+        std::fprintf(stderr, "qel: %s not saved: %s\n", file.path.c_str(), fnd::writeErrorText(file.error).c_str());
     std::fflush(stderr);
     if (!unsaved.empty() && status == 0)
         status = kNotSaved;

@@ -344,19 +344,22 @@ std::string writeTemporary(const std::string& path, const FolderEntry& entry, st
     return temp;
 }
 
-// What may not be replaced: a file closed to us (replacing it would lose what it holds unread),
-// or anything that is no regular file. A link is set aside first; false when that fails.
-bool mayReplace(const std::string& path)
+// What may not be replaced, and why (0: it may be): a file closed to us (replacing it would lose
+// what it holds unread), or anything that is no regular file. A link is set aside first; EACCES
+// when that fails.
+int refusalToReplace(const std::string& path)
 {
     DataRead there = readDataChecked(path, 0);
     if (there.isLink()) {
         std::string aside = keepAside(path);
         if (aside.empty())
-            return false;
+            return EACCES;
         base::log::system("%s was a link: kept as %s, not followed", path.c_str(), aside.c_str());
-        return true;
+        return 0;
     }
-    return there.status != ReadStatus::Denied;
+    if (there.status != ReadStatus::Denied)
+        return 0;
+    return there.mode && !S_ISREG(there.mode) ? notPlainFileError(there.mode) : EACCES;
 }
 
 // ".qel-tmp-" NAME "-" and mkostemp's six letters or digits, as writeTemporary names them.
@@ -507,9 +510,9 @@ std::optional<std::string> readData(const std::string& path, size_t maxBytes)
 bool writeData(const std::string& path, std::string_view bytes, Keep keep)
 {
     const Underway write(path);
-    if (!mayReplace(path)) {
-        base::log::system("write %s refused: what is there cannot be read", path.c_str());
-        return Underway::failed(EACCES);
+    if (const int refusal = refusalToReplace(path)) {
+        base::log::system("write %s refused: %s", path.c_str(), writeErrorText(refusal).c_str());
+        return Underway::failed(refusal);
     }
     const FolderEntry entry = folderEntry(path);
     if (entry.folder)
@@ -633,6 +636,28 @@ std::vector<WriteUnderway> writesBeingMade()
 int lastWriteError()
 {
     return lastError;
+}
+
+int notPlainFileError(unsigned mode)
+{
+    return kNotPlainFileErrors + int((mode & S_IFMT) >> 12);
+}
+
+unsigned notPlainFileMode(int error)
+{
+    if (error < kNotPlainFileErrors || error > kNotPlainFileErrors + int(S_IFMT >> 12))
+        return 0;
+    return unsigned(error - kNotPlainFileErrors) << 12;
+}
+
+std::string writeErrorText(int error)
+{
+    const unsigned mode = notPlainFileMode(error);
+    if (!mode)
+        return std::strerror(error ? error : EIO);
+    const char* kind = S_ISDIR(mode) ? "a folder" : S_ISFIFO(mode) ? "a FIFO" : S_ISSOCK(mode) ? "a socket"
+        : S_ISCHR(mode) || S_ISBLK(mode) ? "a device" : "something";
+    return std::string(kind) + " is in its place, not a plain file; it is left as it is";
 }
 
 WritesFailForTests::WritesFailForTests(int error)

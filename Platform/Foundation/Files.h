@@ -106,8 +106,18 @@ struct WriteUnderway {
     unsigned long id { 0 };
 };
 std::vector<WriteUnderway> writesBeingMade();
-// Why this thread's last writeData or createData failed (an errno value; 0 after one that did not fail).
+// Why this thread's last writeData or createData failed (an errno value, or a not-plain-file
+// error below; 0 after one that did not fail).
 int lastWriteError();
+// A write refused because what is in the file's place is no plain file (a folder, a FIFO, a
+// socket, a device: never replaced) fails with an error of its own for that kind, beyond errno's
+// values: no errno says it truly ("Permission denied" would send the user to the permissions).
+constexpr int kNotPlainFileErrors = 1 << 16;
+int notPlainFileError(unsigned mode);
+// The type bits (S_IFDIR, S_IFIFO …) of such an error; 0 for any other error.
+unsigned notPlainFileMode(int error);
+// Why a write failed, in words: strerror, or for what is no plain file, what it is.
+std::string writeErrorText(int error);
 
 // Tests: while one lives, every write fails with error (ENOSPC: a full disk; EACCES: a folder
 // closed to us) and leaves the old file as it was.

@@ -17,7 +17,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <functional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -471,6 +477,77 @@ TEST_F(BatchEditorTest, EveryDeleteMoveAndAddIsOnDiskAsItsTapEnds)
     }
     host.step(60);
     EXPECT_EQ(onDisk(), list()) << "saved once the disk has room";
+}
+
+// Something that is no plain file in a saved file's place is never saved over; the alert says
+// what is there and to move it, not to look at space or permissions, and once it is gone the
+// file is saved at its next try.
+TEST_F(BatchEditorTest, WhatIsNoPlainFileInASavedFilesPlaceIsNamedInTheAlert)
+{
+    const auto socketAt = [](const std::string& path) {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(path.size(), sizeof address.sun_path) << path;
+        std::memcpy(address.sun_path, path.c_str(), path.size());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+        ::close(fd);
+    };
+    const std::function<void(const std::string&)> makers[] = {
+        [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+        [](const std::string& path) { ASSERT_TRUE(std::filesystem::create_directory(path)); },
+        socketAt,
+    };
+    const std::string watchFile = Util::getFilePath(engine().QSSX + "selfselfile.stk");
+    const std::string settingsFile = Util::getFilePath("user.plist");
+    struct Case {
+        const char* what;
+        const std::string& path;
+        int maker;
+        const char* kind;     // as the alert names it
+        const char* english;  // as stderr does
+    } cases[] = {
+        { "FIFO at the watch list", watchFile, 0, "命名管道", "a FIFO" },
+        { "folder at the watch list", watchFile, 1, "文件夹", "a folder" },
+        { "socket at the watch list", watchFile, 2, "套接字", "a socket" },
+        { "FIFO at the settings", settingsFile, 0, "命名管道", "a FIFO" },
+        { "folder at the settings", settingsFile, 1, "文件夹", "a folder" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openEditor(10);
+        ASSERT_TRUE(host.alerts().empty());
+        std::filesystem::remove(c.path);
+        makers[c.maker](c.path);
+        testing::internal::CaptureStderr();
+        // A row deleted, or the home page chosen as its settings screen saves it.
+        if (&c.path == &watchFile)
+            deleteRow(0);
+        else
+            engine().setUserInfoValue("HomePageID", fnd::plist::Value(3));
+        host.step(0.1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.path + ": " + c.english + " is in its place, not a plain file; it is left as it is"),
+                  std::string::npos) << said;
+        EXPECT_EQ(said.find("Permission denied"), std::string::npos) << said;
+        ASSERT_EQ(host.alerts().size(), 1u);
+        EXPECT_EQ(host.alerts()[0].title, "提示");
+        const std::string name = std::filesystem::path(c.path).filename().string();
+        EXPECT_EQ(host.alerts()[0].message,
+                  "数据无法保存：“" + name + "”的位置上是" + c.kind + "，不是普通文件，程序不会覆盖它。请将其移走。系统将稍后自动重试。");
+        ASSERT_TRUE(host.pressAlertButton(0));
+        struct stat info {};
+        ASSERT_EQ(::lstat(c.path.c_str(), &info), 0);
+        EXPECT_FALSE(S_ISREG(info.st_mode)) << "left as it is";
+
+        std::filesystem::remove_all(c.path);
+        host.step(60);
+        EXPECT_FALSE(engine().hasUnsavedUserData()) << "saved once it is moved away";
+        EXPECT_TRUE(fnd::plist::readFile(c.path).type() != fnd::plist::Value::Type::None);
+        EXPECT_TRUE(host.alerts().empty());
+        registry().popToRootView();
+        settle();
+    }
 }
 
 TEST_F(BatchEditorTest, TheKeyboardsCloseButtonSitsOnItsCornerAndClosesIt)

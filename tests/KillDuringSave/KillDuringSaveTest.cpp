@@ -1,3 +1,11 @@
+// Kills at random moments of the saves: every saved file reads back whole, none older than the
+// round whose writes were all over before the kill, and a start after the kill removes what a
+// cut save left. A kill lands only once a round's writes are over ("saved N"), so this program
+// does not check that a change is on disk when its turn of the main loop ends: that is
+// SaveOnChange.EveryKindOfChangeIsOnDiskAsItIsMade (tests/Persistence/SaveOnChangeTest.cpp), with
+// a layout dying right after the change in UnsavedEnd.AChangeIsOnDiskBeforeTheLayoutThatShowsIt
+// (tests/ProgramEnd/UnsavedEndTest.cpp).
+
 #include "Foundation/Files.h"
 #include "Foundation/Paths.h"
 #include "Foundation/PropertyList.h"
@@ -337,8 +345,8 @@ const ChangeKind kChangeKinds[] = {
 };
 
 // Each kind of change the user makes, then a kill at a random moment (a fixed seed) of the changes
-// that follow: the next start finds at least the last change whose event was over, and every
-// kind's kills are survived.
+// that follow: the next start finds at least the last change whose writes were all over, and
+// every kind's kills are survived.
 TEST(KillDuringSave, EveryKindOfChangeIsThereAtTheNextStart)
 {
     constexpr int kKillsEach = 5;

@@ -10,10 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 // Every saved file of the table put in the folder as something that is no regular file: qel
@@ -114,6 +118,83 @@ TEST(SavedFileKinds, NoSavedFileIsFollowedOrWrittenOverWhenItIsAFifoOrALink)
                 EXPECT_EQ(fnd::readData(run->folder.file("elsewhere/") + name), "outside") << name;
             }
         }
+    }
+    EXPECT_EQ(sim.process.stop(), 0);
+}
+
+// One saved file's place held by something that is no plain file, qel started on it and stopped:
+// the end names the file with what is there (never "Permission denied", which would send the user
+// to permissions that are fine), the run said it the same way, and it is left as it was.
+TEST(SavedFileKinds, WhatIsInASavedFilesPlaceIsTheReasonItIsNotSaved)
+{
+    program_end::QuietSim sim;
+    ASSERT_TRUE(sim.process.started());
+    const int dispatch = sim.dispatch();
+    ASSERT_GT(dispatch, 0) << sim.process.errors();
+
+    enum class Thing { Fifo, Folder, Socket };
+    struct Case {
+        SavedFileId file;
+        Thing thing;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { SavedFileId::UserInfo, Thing::Fifo, "a FIFO is in its place, not a plain file; it is left as it is" },
+        { SavedFileId::UserInfo, Thing::Folder, "a folder is in its place, not a plain file; it is left as it is" },
+        { SavedFileId::UserInfo, Thing::Socket, "a socket is in its place, not a plain file; it is left as it is" },
+        { SavedFileId::SelfSel, Thing::Fifo, "a FIFO is in its place, not a plain file; it is left as it is" },
+        { SavedFileId::SelfSel, Thing::Folder, "a folder is in its place, not a plain file; it is left as it is" },
+    };
+    struct Run {
+        explicit Run(const Case& c) : c(c) {}
+        const Case& c;
+        TempDir folder;
+        std::string documents { folder.file("documents") };
+        std::string path;
+        std::unique_ptr<ChildProcess> qel;
+    };
+    std::vector<std::unique_ptr<Run>> runs;
+    for (const Case& c : cases) {
+        auto run = std::make_unique<Run>(c);
+        std::filesystem::create_directory(run->documents);
+        ::chmod(run->documents.c_str(), 0700);
+        run->path = run->documents + "/" + SavedFiles::name(c.file, kBrokerPrefix);
+        if (c.thing == Thing::Fifo) {
+            ASSERT_EQ(::mkfifo(run->path.c_str(), 0600), 0);
+        } else if (c.thing == Thing::Folder) {
+            ASSERT_TRUE(std::filesystem::create_directory(run->path));
+        } else {
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            ASSERT_LT(run->path.size(), sizeof address.sun_path) << run->path;
+            std::memcpy(address.sun_path, run->path.c_str(), run->path.size());
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
+            ::close(fd);
+        }
+        run->qel = program_end::startHeadlessQel(run->documents, dispatch, run->folder.file("qel.output"),
+                                                 { "--lookup", "SH600103" });
+        ASSERT_TRUE(run->qel->started());
+        runs.push_back(std::move(run));
+    }
+    for (auto& run : runs) {
+        SCOPED_TRACE(run->path);
+        const std::string output = run->folder.file("qel.output");
+        // The runs start together, each a sanitized start sharing the machine with the others.
+        ASSERT_TRUE(waitFor([&] { return contains(readFile(output), "qel: trade screen 44 "); }, 120)) << readFile(output);
+        EXPECT_EQ(run->qel->stop(testing_support::kExitSeconds, SIGTERM), ProgramEnd::kNotSaved) << readFile(output);
+        const std::string said = readFile(output);
+        EXPECT_TRUE(contains(said, "qel: " + run->path + " not saved: " + run->c.reason)) << said;
+        EXPECT_TRUE(contains(said, "qel: the user data cannot be saved (" + run->path + ": " + run->c.reason + ")")) << said;
+        EXPECT_FALSE(contains(said, "Permission denied")) << said;
+        EXPECT_FALSE(contains(said, "Sanitizer")) << said;
+        struct stat info {};
+        ASSERT_EQ(::lstat(run->path.c_str(), &info), 0);
+        const bool same = run->c.thing == Thing::Fifo ? S_ISFIFO(info.st_mode)
+            : run->c.thing == Thing::Folder           ? S_ISDIR(info.st_mode)
+                                                      : S_ISSOCK(info.st_mode);
+        EXPECT_TRUE(same) << "left as it was";
+        EXPECT_TRUE(setAside(run->documents, SavedFiles::name(run->c.file, kBrokerPrefix)).empty());
     }
     EXPECT_EQ(sim.process.stop(), 0);
 }

@@ -1,6 +1,7 @@
 #include "tests/SubscriberScreens/SubscriberFixture.h"
 
 #include "Foundation/ByteReader.h"
+#include "Foundation/Files.h"
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/AccountCipher.h"
@@ -18,6 +19,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 
@@ -54,6 +57,21 @@ protected:
         if (!login.closeButton()->isHidden())
             host.tap(login.closeButton());
         host.tap(login.loginBtn);
+        settle();
+    }
+    // 重新登录 on the settings screen, confirmed.
+    void reloginFromSettings()
+    {
+        registry().popToRootView();
+        settle();
+        registry().switchCurView(screens::kSettings, 1);
+        settle();
+        auto& settings = dynamic_cast<SystemSettingsController&>(*screen(screens::kSettings));
+        ui::TableView& table = *settings.accountManagement()->uitable();
+        table.scrollToRowAtIndexPath({ 0, 2 }, ui::TableViewScrollPosition::None, false);
+        settle();
+        host.tap(table.cellForRowAtIndexPath({ 0, 2 }));
+        host.pressAlertButton("确定");
         settle();
     }
     // The user name and password of each login request sent, in order.
@@ -356,19 +374,7 @@ TEST_F(SubscriberLogin, RememberTurnedOffAndOnAgainKeepsTheSavedLogin)
         const char* name;           // saved once it is on again
         const char* password;
     };
-    const auto relogin = [&] {
-        registry().popToRootView();
-        settle();
-        registry().switchCurView(screens::kSettings, 1);
-        settle();
-        auto& settings = dynamic_cast<SystemSettingsController&>(*screen(screens::kSettings));
-        ui::TableView& table = *settings.accountManagement()->uitable();
-        table.scrollToRowAtIndexPath({ 0, 2 }, ui::TableViewScrollPosition::None, false);
-        settle();
-        host.tap(table.cellForRowAtIndexPath({ 0, 2 }));
-        host.pressAlertButton("确定");
-        settle();
-    };
+    const auto relogin = [&] { reloginFromSettings(); };
     const Case cases[] = {
         { "nothing", [] {}, "vip", "vip888" },
         { "the screen left and opened again", [&] { registry().popView(false); settle(); }, "vip", "vip888" },
@@ -422,6 +428,74 @@ TEST_F(SubscriberLogin, RememberTurnedOffAndOnAgainKeepsTheSavedLogin)
         settle();
         clearCredentialsOf(engine());
     }
+}
+
+// The engine keeps the typed password in its stored credentials (the silent login needs them),
+// and nowhere else past its sealing: not once the file holds it sealed, not after 重新登录 while
+// it still waited for a disk with room, and never for a login made while 记住用户名与密码 is off,
+// which writes nothing. The password is short, so any text copy of it lies in the engine's own
+// bytes; those are searched, the stored credentials left out.
+TEST_F(SubscriberLogin, NoClearPasswordStaysInTheEngineOnceSealedOrForgotten)
+{
+    static const std::string kPassword = "vip888";
+    const auto copiesInEngine = [] {
+        const DataEngine& e = engine();
+        const auto* begin = reinterpret_cast<const char*>(&e);
+        const auto* end = begin + sizeof(DataEngine);
+        int found = 0;
+        for (const char* at = begin; (at = std::search(at, end, kPassword.begin(), kPassword.end())) != end; ++at) {
+            const bool stored = (at >= e.reg_userpws && at < e.reg_userpws + sizeof e.reg_userpws)
+                || (at >= e.reg_username && at < e.reg_username + sizeof e.reg_username);
+            found += !stored;
+        }
+        return found;
+    };
+    const auto sealedOnDisk = [this] { return AccountCipher::isSealed(userInfo().getString("Pwd")); };
+
+    // Sealed and written.
+    openFromSettings();
+    logIn("vip", kPassword);
+    deliver(2936, loginAnswer(0));
+    ASSERT_TRUE(sealedOnDisk());
+    EXPECT_EQ(copiesInEngine(), 0) << "once sealed";
+    reloginFromSettings();
+    EXPECT_EQ(copiesInEngine(), 0);
+
+    // Waiting to be sealed while the disk is full, then 重新登录: wiped there.
+    {
+        fnd::WritesFailForTests full(ENOSPC);
+        testing::internal::CaptureStderr();
+        open(screens::kSubscriberLogin);
+        logIn("vip", kPassword);
+        deliver(2936, loginAnswer(0));
+        EXPECT_TRUE(engine().hasUnsavedUserData());
+        EXPECT_GT(copiesInEngine(), 0) << "needed until a write seals it";
+        for (ui::AlertView* alert : ui::AlertView::shownAlerts())
+            alert->dismissWithClickedButtonIndex(0, false);
+        reloginFromSettings();
+        EXPECT_EQ(copiesInEngine(), 0) << "after 重新登录";
+        testing::internal::GetCapturedStderr();
+    }
+    host.step(60);
+    host.pressAlertButton("确定");
+    EXPECT_EQ(userInfo().getString("Pwd"), "");
+    EXPECT_EQ(copiesInEngine(), 0);
+
+    // A login with 记住用户名与密码 off writes no password, so none is copied for it; on again,
+    // the login's password is written sealed from the stored credentials.
+    open(screens::kSubscriberLogin);
+    host.tap(screen33().saveUserData);
+    ASSERT_FALSE(screen33().saveUserData->isOn());
+    logIn("vip", kPassword);
+    deliver(2936, loginAnswer(0));
+    EXPECT_FALSE(userInfo().has("Pwd"));
+    EXPECT_EQ(copiesInEngine(), 0) << "with the switch off";
+    open(screens::kSubscriberLogin);
+    host.tap(screen33().saveUserData);
+    ASSERT_TRUE(screen33().saveUserData->isOn());
+    EXPECT_TRUE(sealedOnDisk());
+    EXPECT_EQ(engine().savedSubscriberPassword(), kPassword);
+    EXPECT_EQ(copiesInEngine(), 0) << "once the switch on wrote it sealed";
 }
 
 TEST_F(SubscriberLogin, SavedPasswordIsSealedAndAnOlderDesValueIsRewrittenOnce)

@@ -194,6 +194,11 @@ AccountCipher::Opened AccountCipher::open(std::string_view stored, const Key* ke
             plain[at - kBlock + i] ^= bytes[at - kBlock + i];
     }
     ctx = {};
+    // The clear text leaves nothing behind in the room it was opened in.
+    struct Wiped {
+        std::vector<uint8_t>& bytes;
+        ~Wiped() { explicit_bzero(bytes.data(), bytes.size()); }
+    } wiped { plain };
     uint8_t pad = plain.back();
     if (pad == 0 || pad > kBlock)
         return tampered;

@@ -3,6 +3,7 @@
 #include "Core/Timer.h"
 #include "Foundation/Text.h"
 #include "Foundation/PropertyList.h"
+#include "Foundation/Secret.h"
 #include "Graphics/Image.h"
 #include "Market/DataProvider/DataBlock.h"
 #include "Market/DataProvider/DataEngineObserver.h"
@@ -633,6 +634,9 @@ public:
     // Said once while saves keep failing: the alert's title and text.
     static constexpr const char* kUnsavedAlertTitle = "提示";
     static constexpr const char* kUnsavedAlertMessage = "数据无法保存，请检查存储空间或文件夹权限。系统将稍后自动重试。";
+    // The alert's text for the files not saved now: kUnsavedAlertMessage, or, when something that
+    // is no plain file is in a file's place, each such file named with what is there.
+    std::string unsavedAlertMessage() const;
     // A failed save is tried again after this many seconds, doubled at each failure of that file
     // up to the last.
     static constexpr double kFirstSaveRetry = 1;
@@ -722,6 +726,7 @@ private:
     bool queueSave(const std::string& path, const fnd::plist::Value& value, std::function<void()> rebuild = {},
                    SaveWriter::Make make = {});
     void savedWrite(const SaveWriter::Done& done);
+    void writeEnded(const SaveWriter::Done& done);
     struct PendingFile {
         fnd::plist::Value value;
         std::function<void()> rebuild;
@@ -753,14 +758,21 @@ private:
     int m_changeDepth { 0 };
     SaveWriter::Clock::time_point m_changeBegan;
     // "Pwd" of user.plist as held here while the subscriber password waits to be sealed: each
-    // write of the file seals m_pwdToSeal on the writer's thread, its key made then.
+    // write of the file seals m_pwdToSeal on the writer's thread, its key made then. Wiped once
+    // no content held here names it any more (releasePwdToSeal).
     static inline const std::string kPwdToSeal { std::string("\0seal", 5) };
-    std::string m_pwdToSeal;
+    fnd::SecretText m_pwdToSeal;
+    // A held "Pwd" of a login made while 记住用户名与密码 was off: the engine's stored password,
+    // copied nowhere until the switch is on again and it is written.
+    static inline const std::string kPwdOfLogin { std::string("\0login", 6) };
     // "Name" and "Pwd" of user.plist while 记住用户名与密码 is off, as the file would keep them were
     // it on (a login meanwhile replaces them); none while it is on. A held "Pwd" that is the marker
-    // stands for m_pwdToSeal.
+    // kPwdToSeal stands for m_pwdToSeal; kPwdOfLogin for reg_userpws while m_loginCredentials
+    // is still the count of the credentials that login carried.
     fnd::plist::Value m_heldLogin;
+    unsigned long m_loginCredentials { 0 };
     fnd::plist::Value subscriberPasswordToSave(std::string_view password);
+    void releasePwdToSeal();
     SaveWriter::Make userInfoMake(const std::string& path, const fnd::plist::Value& value) const;
     // The watch list alone, as a single add or delete leaves it: kept at once, not only at the end.
     void saveSelfSelList();
@@ -949,10 +961,14 @@ public:
     // password still sealed); on again in this run writes them back, so only a switch left off
     // forgets them. False when the file could not be written; an unreadable one is left alone.
     bool saveLoginSwitches(bool saveUserName, bool autoLogin);
-    // The held name and password are gone too (a logout).
-    void forgetHeldLogin() { m_heldLogin = {}; }
+    // The held name and password are gone too, and the password waiting to be sealed is wiped
+    // (重新登录, which then writes "Pwd" empty).
+    void forgetHeldLogin();
+    // Counts each change of reg_username and reg_userpws that requestUserL2Login makes.
+    unsigned long credentialsChanges() const { return m_credentialsChanges; }
 private:
     std::string openSubscriberPassword(fnd::plist::Value& info, bool& upgraded);
+    unsigned long m_credentialsChanges { 0 };
 public:
     std::unique_ptr<UserPower> userpower;
     int32_t power_datavalue[64] {};

@@ -63,6 +63,7 @@ void DataEngine::requestUserL2Login(int32_t userid, const char* mobile, const ch
     if (!name.empty() && !password.empty() && (name != reg_username || password != reg_userpws)) {
         copyField(reg_username, name);
         copyField(reg_userpws, password);
+        ++m_credentialsChanges;
     }
     r.send(*this, kNewMobileLogin, 0);
 }
@@ -137,23 +138,26 @@ void DataEngine::parseNewMobileLogin(const uint8_t* payload, int length)
     if (!info.dict())
         info = Value::makeDictionary();
     // The name and password stay on disk only while the user asks for it; with the switch off
-    // they are held for the switch turned on again. A login that carried none (the silent one of
-    // a start that did not load them) leaves the remembered ones as they are.
+    // they are held for the switch turned on again, the password as the engine's stored one and
+    // copied nowhere until then. A login that carried none (the silent one of a start that did
+    // not load them) leaves the remembered ones as they are.
     if (keepsCredentials(result) && reg_username[0] && reg_userpws[0]) {
-        Value saved = Value::makeDictionary();
-        saved.set("Name", Value(std::string(reg_username, strnlen(reg_username, sizeof reg_username))));
-        saved.set("Pwd", subscriberPasswordToSave(std::string_view(reg_userpws, strnlen(reg_userpws, sizeof reg_userpws))));
+        const Value name(std::string(reg_username, strnlen(reg_username, sizeof reg_username)));
         if (bSaveUserName) {
-            info.set("Name", saved.get("Name"));
-            info.set("Pwd", saved.get("Pwd"));
+            info.set("Name", name);
+            info.set("Pwd", subscriberPasswordToSave(std::string_view(reg_userpws, strnlen(reg_userpws, sizeof reg_userpws))));
         } else {
             info.remove("Name");
             info.remove("Pwd");
-            m_heldLogin = std::move(saved);
+            m_heldLogin = Value::makeDictionary();
+            m_heldLogin.set("Name", name);
+            m_heldLogin.set("Pwd", Value(kPwdOfLogin));
+            m_loginCredentials = m_credentialsChanges;
         }
     }
     info.set("ChargeTag", Value(bUserStatus == 0));
     info.set("startUpTitle", Value(""));
     if (path.empty() || !writeSaved(path, info))
         base::log::system("--保存用户信息到plist文件失败\n--");
+    releasePwdToSeal();
 }

@@ -6,6 +6,7 @@
 #include "Foundation/DeviceId.h"
 #include "Foundation/Files.h"
 #include "Foundation/Paths.h"
+#include "Foundation/Secret.h"
 #include "Market/DataProvider/AccountCipher.h"
 #include "Market/DataProvider/EngineLimits.h"
 #include "Market/DataProvider/ListColumns.h"
@@ -21,7 +22,9 @@
 #include <cstdio>
 #include <cstring>
 #include <cmath>
+#include <filesystem>
 #include <random>
+#include <sys/stat.h>
 
 using fnd::plist::Value;
 
@@ -261,7 +264,7 @@ void DataEngine::loadUserData()
             base::log::system("--保存用户信息到plist文件失败\n--");
         copyText(reg_username, sizeof reg_username, remembered ? info.getString("Name") : std::string());
         copyText(reg_userpws, sizeof reg_userpws, remembered ? password.c_str() : "");
-        std::fill(password.begin(), password.end(), '\0');
+        fnd::wipe(password);
         bAnnouncement = info.getString("DeviceID").empty();
         vaild_userid = toIntField(info.get("userid"), vaild_userid);
 
@@ -314,7 +317,7 @@ std::string DataEngine::openSubscriberPassword(Value& info, bool& upgraded)
         return {};
     std::string password;
     if (stored == kPwdToSeal) {
-        password = m_pwdToSeal;
+        password = m_pwdToSeal.text();
     } else if (AccountCipher::isSealed(stored)) {
         std::optional<AccountCipher::Key> key = AccountCipher::loadKey(SavedFiles::path(SavedFileId::AccountKey), false);
         AccountCipher::Opened opened = AccountCipher::open(stored, key ? &*key : nullptr);
@@ -330,7 +333,7 @@ std::string DataEngine::openSubscriberPassword(Value& info, bool& upgraded)
     }
     // What does not fit the credential buffers was never a password this program saved.
     if (password.size() >= sizeof reg_userpws || password.find('\0') != std::string::npos) {
-        std::fill(password.begin(), password.end(), '\0');
+        fnd::wipe(password);
         return {};
     }
     return password;
@@ -371,13 +374,24 @@ bool DataEngine::saveLoginSwitches(bool saveUserName, bool autoLogin)
         info.remove("Pwd");
     } else if (m_heldLogin.dict()) {
         // A password the file holds already is newer than the one held.
-        if (info.getString("Pwd").empty())
+        if (info.getString("Pwd").empty() && m_heldLogin.getString("Pwd") == kPwdOfLogin) {
+            // The login's password is the engine's stored one, unless that has changed since.
+            const std::string_view stored(reg_userpws, strnlen(reg_userpws, sizeof reg_userpws));
+            if (m_loginCredentials == m_credentialsChanges && !stored.empty()
+                && m_heldLogin.getString("Name") == std::string_view(reg_username, strnlen(reg_username, sizeof reg_username)))
+                m_heldLogin.set("Pwd", subscriberPasswordToSave(stored));
+            else
+                m_heldLogin = {};
+        }
+        if (info.getString("Pwd").empty() && m_heldLogin.dict())
             for (const char* key : { "Name", "Pwd" })
                 if (m_heldLogin.has(key))
                     info.set(key, m_heldLogin.get(key));
         m_heldLogin = {};
     }
-    return writeSaved(path, info);
+    const bool written = writeSaved(path, info);
+    releasePwdToSeal();
+    return written;
 }
 
 Value DataEngine::subscriberPasswordToSave(std::string_view password)
@@ -388,6 +402,27 @@ Value DataEngine::subscriberPasswordToSave(std::string_view password)
     return Value(kPwdToSeal);
 }
 
+void DataEngine::releasePwdToSeal()
+{
+    if (m_pwdToSeal.empty())
+        return;
+    const std::string path = SavedFiles::path(SavedFileId::UserInfo);
+    const auto names = [](const Value& value) { return value.dict() && value.getString("Pwd") == kPwdToSeal; };
+    const auto writing = m_writingFiles.find(path);
+    const auto pending = m_unsavedFiles.find(path);
+    if ((writing != m_writingFiles.end() && names(writing->second.value))
+        || (pending != m_unsavedFiles.end() && names(pending->second.value)) || names(m_heldLogin))
+        return;
+    // Sealed and on disk, or replaced: the writes under way hold copies of their own.
+    m_pwdToSeal.clear();
+}
+
+void DataEngine::forgetHeldLogin()
+{
+    m_heldLogin = {};
+    m_pwdToSeal.clear();
+}
+
 SaveWriter::Make DataEngine::userInfoMake(const std::string& path, const Value& value) const
 {
     if (!value.dict() || value.getString("Pwd") != kPwdToSeal)
@@ -395,16 +430,20 @@ SaveWriter::Make DataEngine::userInfoMake(const std::string& path, const Value& 
     // Sealed at each try with the key there is then (made when missing): a password is never
     // written in clear nor blank. Without a key the file keeps the name and password it held, the
     // other settings are written, and the save counts as failed, so its retry seals it.
-    return [value, path, password = m_pwdToSeal, keyPath = SavedFiles::path(SavedFileId::AccountKey)](int& error) {
+    return [value, path, password = m_pwdToSeal, keyPath = SavedFiles::path(SavedFileId::AccountKey)](int& error) mutable {
         Value info = value;
-        std::optional<AccountCipher::Key> key = AccountCipher::loadKey(keyPath, true, &error);
-        std::string sealed = key ? AccountCipher::seal(password, *key) : std::string();
+        std::optional<AccountCipher::Key> key;
+        // Wiped once forgotten (重新登录): nothing left to seal, and the file keeps what it held.
+        if (!password.empty())
+            key = AccountCipher::loadKey(keyPath, true, &error);
+        std::string sealed = key ? AccountCipher::seal(password.text(), *key) : std::string();
         if (!sealed.empty()) {
+            password.clear();
             error = 0;
             info.set("Pwd", Value(std::move(sealed)));
             return info;
         }
-        if (!error)
+        if (!error && !password.empty())
             error = EIO;
         const Value held = fnd::plist::readFile(path);
         for (const char* keep : { "Name", "Pwd" }) {
@@ -455,14 +494,15 @@ void DataEngine::saveMobileAccounts()
         return;
     struct Saved {
         std::string mobile;
-        std::string password;
+        // Each copy wiped as it goes: the job's, once the file is written.
+        fnd::SecretText password;
         std::string qsname;
         // One that could not be unsealed stays sealed as it was.
         std::optional<std::string> shut;
     };
     std::vector<Saved> accounts;
     for (const MobileAccountList& account : tradeUserData->MobileAccountArray) {
-        Saved saved { account.mobile, account.password, account.qsname, std::nullopt };
+        Saved saved { account.mobile, fnd::SecretText(account.password), account.qsname, std::nullopt };
         for (const SealedShut& s : m_sealedShut)
             if (s.mobile == account.mobile && s.qsname == account.qsname)
                 saved.shut = s.stored;
@@ -482,7 +522,7 @@ void DataEngine::saveMobileAccounts()
         for (const Saved& account : accounts) {
             items.emplace_back(account.mobile);
             if (!account.password.empty()) {
-                std::string sealed = AccountCipher::seal(account.password, *key);
+                std::string sealed = AccountCipher::seal(account.password.text(), *key);
                 if (sealed.empty()) {
                     error = EIO;
                     return {};
@@ -606,6 +646,7 @@ bool DataEngine::queueSave(const std::string& path, const Value& value, std::fun
         pending->second.value = value;
         pending->second.rebuild = std::move(rebuild);
         pending->second.round = m_saveRound;
+        releasePwdToSeal();
         return false;
     }
     const bool userInfo = path == SavedFiles::path(SavedFileId::UserInfo);
@@ -643,7 +684,7 @@ DataEngine::OneChange::~OneChange()
         m_engine.m_saveWriter.settle(kSaveWait, m_engine.m_changeBegan);
 }
 
-void DataEngine::savedWrite(const SaveWriter::Done& done)
+void DataEngine::writeEnded(const SaveWriter::Done& done)
 {
     auto writing = m_writingFiles.find(done.path);
     // A newer write of the file follows: its outcome is the one that counts.
@@ -671,6 +712,12 @@ void DataEngine::savedWrite(const SaveWriter::Done& done)
     saveFailed(done.path, file);
 }
 
+void DataEngine::savedWrite(const SaveWriter::Done& done)
+{
+    writeEnded(done);
+    releasePwdToSeal();
+}
+
 Value DataEngine::savedFileContent(const std::string& path) const
 {
     if (auto writing = m_writingFiles.find(path); writing != m_writingFiles.end())
@@ -692,7 +739,7 @@ void DataEngine::saveFailed(const std::string& path, PendingFile& file)
     if (!m_saidUnsaved) {
         m_saidUnsaved = true;
         std::fprintf(stderr, "qel: the user data cannot be saved (%s: %s); it is tried again every so often\n",
-                     path.c_str(), std::strerror(error ? error : EIO));
+                     path.c_str(), fnd::writeErrorText(error).c_str());
         std::fflush(stderr);
     }
     // The alert once the work that failed is over: a screen that says the failure itself has
@@ -703,8 +750,34 @@ void DataEngine::saveFailed(const std::string& path, PendingFile& file)
             if (m_unsavedFiles.empty() || !ui::Window::keyWindow() || !ui::AlertView::shownAlerts().empty())
                 return;
             m_alertedUnsaved = true;
-            ui::AlertView::show(std::make_unique<ui::AlertView>(kUnsavedAlertTitle, kUnsavedAlertMessage, nullptr, "确定"));
+            ui::AlertView::show(std::make_unique<ui::AlertView>(kUnsavedAlertTitle, unsavedAlertMessage(), nullptr, "确定"));
         });
+}
+
+std::string DataEngine::unsavedAlertMessage() const
+{
+    // What is no plain file stays in a saved file's place until the user moves it: space or
+    // permissions would be the wrong place to look.
+    std::string inPlace;
+    bool other = false;
+    for (const auto& [path, pending] : m_unsavedFiles) {
+        const unsigned mode = fnd::notPlainFileMode(pending.error);
+        if (!mode) {
+            other = true;
+            continue;
+        }
+        const char* kind = S_ISDIR(mode) ? "文件夹" : S_ISFIFO(mode) ? "命名管道" : S_ISSOCK(mode) ? "套接字"
+            : S_ISCHR(mode) || S_ISBLK(mode) ? "设备文件" : "特殊文件";
+        if (!inPlace.empty())
+            inPlace += "；";
+        inPlace += "“" + std::filesystem::path(path).filename().string() + "”的位置上是" + kind + "，不是普通文件";
+    }
+    if (inPlace.empty())
+        return kUnsavedAlertMessage;
+    std::string message = "数据无法保存：" + inPlace + "，程序不会覆盖它。请将其移走";
+    if (other)
+        message += "，并检查存储空间或文件夹权限";
+    return message + "。系统将稍后自动重试。";
 }
 
 void DataEngine::retrySave(const std::string& path)

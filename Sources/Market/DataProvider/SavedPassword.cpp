@@ -71,7 +71,7 @@ std::string SavedPassword::encode(std::string_view password, std::string_view ke
     // Every byte of the whole blocks is kept, zero bytes included.
     size_t blocks = (length + 7) / 8 * 8;
     std::string text = bytesToText(std::string_view(buffer, blocks));
-    std::memset(buffer, 0, sizeof buffer);
+    explicit_bzero(buffer, sizeof buffer);
     return text;
 }
 
@@ -86,6 +86,6 @@ std::string SavedPassword::decode(std::string_view stored, std::string_view key)
     if (Ddes(buffer, sizeof buffer, key, static_cast<int>(bytes.size())) != 0)
         return {};
     std::string password(buffer, strnlen(buffer, sizeof buffer));
-    std::memset(buffer, 0, sizeof buffer);
+    explicit_bzero(buffer, sizeof buffer);
     return password;
 }

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
 #include "Foundation/PropertyList.h"
+#include "Foundation/Secret.h"
 #include "Foundation/Text.h"
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScreenNavigator.h"
@@ -230,7 +231,7 @@ void SubscriberLoginC::fillForm()
                 pwT->setText(password);
                 showPlaceholder(*pwT, false);
             }
-            std::fill(password.begin(), password.end(), '\0');
+            fnd::wipe(password);
         } else {
             empty();
         }

@@ -1,5 +1,7 @@
 #include "Trade/DataProvider/TradeText.h"
 
+#include "Foundation/Secret.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -29,9 +31,7 @@ bool startsWith(std::string_view text, std::string_view prefix)
 
 void wipeSecret(std::string& secret)
 {
-    if (!secret.empty())
-        explicit_bzero(secret.data(), secret.size());
-    secret.clear();
+    fnd::wipe(secret);
 }
 
 TradeTextBuilder::TradeTextBuilder(size_t capacity)

@@ -86,8 +86,12 @@ void MobileVerifed::verifyTradePhoneNum()
 void MobileVerifed::responseComPws(void*)
 {
     DataEngine& market = DataEngine::Instance();
-    if (market.commpwstype != 0 || count > 0)
+    // An answer this screen does not take (a repeat) keeps no password in the engine either.
+    if (market.commpwstype != 0 || count > 0) {
+        if (market.tradeLoginResult == 1)
+            forgetAnswerText(market);
         return;
+    }
     ++count;
     base::log::system("--通讯密码应答: %d %s--", market.tradeLoginResult, wt::maskedMobile(gcmobile).c_str());
     MobileAccountList* account = wt::selectedMobileAccountToWrite();
@@ -95,8 +99,12 @@ void MobileVerifed::responseComPws(void*)
         wt::showAlert(wt::kInfoTitle, kFailed + market.tLoginStr, nullptr, "确定");
         return;
     }
-    if (market.tradeLoginResult != 1 || !account)
+    if (market.tradeLoginResult != 1)
         return;
+    if (!account) {
+        forgetAnswerText(market);
+        return;
+    }
     std::string mobile, password;
     const bool fits = wt::fieldText(gcmobile, kVerifyMobileField, true, mobile)
         && wt::fieldText(market.tLoginStr, kVerifyPasswordField, true, password) && !password.empty();

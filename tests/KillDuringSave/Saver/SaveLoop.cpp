@@ -4,8 +4,7 @@
 //
 // qel-save-loop --change KIND: makes one change of that kind after another as the screens make
 // it (watchlist, history, settings, columns, accounts), each marked with its round, and lets the
-// main loop turn once after each, as after the user's tap; it never saves by itself. "saved N"
-// follows the turn: whatever the engine keeps only in memory after that is lost to a kill.
+// main loop turn once after each, as after the user's tap; it never saves by itself.
 //
 // "saved N" is said once every write the round began is over: a change waits for its writes a
 // while only (a slow disk or a busy machine holds one longer, and it goes on meanwhile), and
