@@ -513,6 +513,13 @@ void ScrollTableListViewBase::reloadContents()
     reloadTables();
 }
 
+void ScrollTableListViewBase::startAfresh()
+{
+    m_laidList.reset();
+    m_LScrollV->setContentOffset({ 0, 0 });
+    m_RScrollV->setContentOffset({ 0, 0 });
+}
+
 void ScrollTableListViewBase::placeGrid(double tableHeight, double columnsWidth)
 {
     std::string shown = shownList();
