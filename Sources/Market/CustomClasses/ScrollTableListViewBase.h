@@ -94,6 +94,8 @@ public:
     int getonecolWidth() const;
     int getcolWidth() const;
     int getColumnsWidth() const;
+    // The room kept at the right of the figure columns, after the last one as before the edge.
+    double getTrailingMargin() const;
     double getTableHeight() const;
 
     // The real-time comment, asked on every tick of timer 6 while the owner is on display.
