@@ -231,3 +231,39 @@ TEST_F(FundPagesTest, NewsListRowsMarkButOpenNothing)
     host.step();
     EXPECT_NE(host.record().findText("暂无数据!"), nullptr);
 }
+
+// A fund's holdings scrolled down (and sideways, when they slide), then answered again: the next
+// fund's start at their first row and column, the same fund's keep the place.
+TEST_F(FundPagesTest, AnotherFundsTableStartsAtItsFirstRowTheSameFundsKeepsThePlace)
+{
+    struct Case {
+        const char* name;
+        bool step;
+        bool first;
+    };
+    const Case cases[] = {
+        { "the same fund's holdings again", false, false },
+        { "the next fund's holdings", true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openFund(0, 5);
+        feedHoldings(20);
+        OpenFundTableView& table = holdings();
+        const double fifth = 4 * table.getRowHeight();
+        const double widest = std::max(0.0, table.m_RScrollV->contentSize().width + table.getTrailingMargin()
+                                                - table.m_RScrollV->frame().width());
+        table.m_LScrollV->setContentOffset({ 0, fifth });
+        table.m_RScrollV->setContentOffset({ widest, 0 });
+        host.step();
+
+        if (c.step) {
+            tap(fundScreen().nextButton);
+            ASSERT_EQ(engine().openfund_code, fundCode(1));
+        }
+        feedHoldings(20);
+        EXPECT_EQ(table.m_LScrollV->contentOffset().y, c.first ? 0 : fifth);
+        EXPECT_EQ(table.m_RScrollV->contentOffset().x, c.first ? 0 : widest);
+        backToRoot();
+    }
+}
