@@ -72,6 +72,8 @@ TEST_F(LastColumnTest, TheLastColumnSlidToShowsWholeItsTitleAndFigures)
         ASSERT_EQ(lastEnds.size(), 1 + list->m_rows.size()) << "the title and a figure a row";
         for (double end : lastEnds)
             EXPECT_EQ(end, edge) << "the last column ends where the columns in sight ended";
+        EXPECT_EQ(list->m_RTableV->convertRectTo(list->m_RTableV->bounds(), nullptr).maxX(), kFrame.x() + c.width)
+            << "the rows' separators run on to the edge";
 
         // What is drawn of it: every text of the last column inside what can show of it.
         const gfx::Recording recording = host.record();

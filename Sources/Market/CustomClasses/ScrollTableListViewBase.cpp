@@ -507,7 +507,8 @@ void ScrollTableListViewBase::reloadContents()
     m_LScrollV->setFrame({ 0, double(kTitleRowHeight), w, h - kTitleRowHeight });
     m_RScrollV->setFrame({ first, 0, w - first, tableHeight });
     m_LTableV->setFrame({ 0, 0, first, tableHeight });
-    m_RTableV->setFrame({ 0, 0, columnsWidth, tableHeight });
+    // The rows' separators run on under the margin after the last column.
+    m_RTableV->setFrame({ 0, 0, columnsWidth + getTrailingMargin(), tableHeight });
     m_LScrollV->setContentSize({ w, tableHeight });
     m_RScrollV->setContentSize({ columnsWidth, tableHeight });
     m_RScrollV->setContentInset({ 0, 0, 0, getTrailingMargin() });
