@@ -1,10 +1,9 @@
 #include "OpenFundFixture.h"
 
-#include "Market/CustomClasses/hasDetailLabelCell.h"
-#include "UI/Label.h"
 #include "UI/NavigationBar.h"
 #include "UI/NavigationController.h"
 #include "UI/ScrollView.h"
+#include "tests/Support/TopRowShown.h"
 
 namespace {
 
@@ -37,16 +36,6 @@ protected:
     {
         tap(fundScreen(money).switchButton());
         feed(!money);
-    }
-    // The name drawn in the row at the top of the grid.
-    static std::string topName(ScrollTableListViewBase& list)
-    {
-        const gfx::Point top { 20, list.m_LScrollV->contentOffset().y + 1 };
-        const auto path = list.m_LTableV->indexPathForRowAtPoint(list.m_LScrollV->convertPointTo(top, list.m_LTableV));
-        if (!path)
-            return {};
-        auto* cell = dynamic_cast<hasDetailLabelCell*>(list.m_LTableV->cellForRowAtIndexPath(*path));
-        return cell ? cell->subjectLabel()->text() : std::string();
     }
     static double widest(ScrollTableListViewBase& list)
     {
@@ -83,7 +72,7 @@ TEST_F(FundListSwitch, AListAskedForAnewStartsAtItsFirstRowAndColumn)
         list.m_RScrollV->setContentOffset({ widest(list), 0 });
         host.step();
         const std::string fifthName = list.m_rows[4].m_items[0].m_title;
-        ASSERT_EQ(topName(list), fifthName);
+        ASSERT_EQ(testing_support::topRowShown(list), fifthName);
         ASSERT_GT(list.m_TitleViewR->contentOffset().x, 0);
 
         switch (c.back) {
@@ -107,12 +96,12 @@ TEST_F(FundListSwitch, AListAskedForAnewStartsAtItsFirstRowAndColumn)
         ASSERT_EQ(list.m_rows.size(), 20u);
         if (c.first) {
             EXPECT_EQ(list.m_LScrollV->contentOffset().y, 0);
-            EXPECT_EQ(topName(list), list.m_rows[0].m_items[0].m_title);
+            EXPECT_EQ(testing_support::topRowShown(list), list.m_rows[0].m_items[0].m_title);
             EXPECT_EQ(list.m_RScrollV->contentOffset().x, 0);
             EXPECT_EQ(list.m_TitleViewR->contentOffset().x, 0) << "the header with its columns";
         } else {
             EXPECT_EQ(list.m_LScrollV->contentOffset().y, fifth);
-            EXPECT_EQ(topName(list), fifthName);
+            EXPECT_EQ(testing_support::topRowShown(list), fifthName);
             EXPECT_EQ(list.m_RScrollV->contentOffset().x, widest(list));
             EXPECT_EQ(list.m_TitleViewR->contentOffset().x, widest(list));
         }

@@ -22,6 +22,7 @@
 #include "tests/Support/KeptLog.h"
 #include "tests/Support/Patience.h"
 #include "tests/Support/SimShellFixture.h"
+#include "tests/Support/TopRowShown.h"
 
 #include <gtest/gtest.h>
 
@@ -50,15 +51,7 @@ protected:
     };
 
     // The row whose name shows at the top of the grid.
-    static std::string topRowShown(ScrollTableListViewBase& list)
-    {
-        const gfx::Point top { 20, list.m_LScrollV->contentOffset().y + 1 };
-        const auto path = list.m_LTableV->indexPathForRowAtPoint(list.m_LScrollV->convertPointTo(top, list.m_LTableV));
-        if (!path)
-            return {};
-        auto* cell = dynamic_cast<hasDetailLabelCell*>(list.m_LTableV->cellForRowAtIndexPath(*path));
-        return cell ? cell->subjectLabel()->text() : std::string();
-    }
+    static std::string topRowShown(ScrollTableListViewBase& list) { return testing_support::topRowShown(list); }
     // A window point of the grid: on the name column or on the sliding columns, at grid height y.
     static gfx::Point at(ScrollTableListViewBase& list, bool fixed, double y)
     {
