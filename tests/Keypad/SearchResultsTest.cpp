@@ -6,6 +6,8 @@
 #include "Market/ViewController/QelFindStockController.h"
 #include "Market/ViewController/QelSecurityQueryController.h"
 #include "UI/Label.h"
+#include "UI/NavigationBar.h"
+#include "UI/NavigationController.h"
 #include "Util/Util.h"
 
 class SearchResultsTest : public KeypadTest {
@@ -149,4 +151,45 @@ TEST_F(SearchResultsTest, BackFromTheQueryListClosesTwoScreens)
     settle();
     tap(host.findViewWithText("返回"));
     EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kRank })) << "back where the keypad was opened";
+}
+
+// The results scrolled down, then answered by another search, or shown again from the screen
+// above them: another search's rows start at the first one, the same rows keep the place.
+TEST_F(SearchResultsTest, AnotherSearchsRowsStartAtTheFirstTheSameKeepThePlace)
+{
+    struct Case {
+        const char* name;
+        bool search;
+        bool first;
+    };
+    const Case cases[] = {
+        { "another search's answer", true, true },
+        { "the rows shown again", false, false },
+    };
+    std::vector<FoundRow> found, other;
+    for (int i = 0; i < 30; ++i) {
+        found.push_back({ "SH60" + std::to_string(1000 + i), "股票" + std::to_string(i + 1), 1 });
+        other.push_back({ "SZ00" + std::to_string(1000 + i), "公司" + std::to_string(i + 1), 1 });
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openKeypad();
+        deliverAnswer(host, 2000, keyQueryAnswer(found));
+        settle();
+        ASSERT_EQ(topId(), kFound);
+        ui::TableView& table = tableOf(kFound);
+        table.setContentOffset({ 0, 300 });
+        host.step();
+        if (c.search) {
+            deliverAnswer(host, 2000, keyQueryAnswer(other));
+        } else {
+            open(screens::kRank, 0);
+            tap(registry().NavController()->navigationBar()->backButton());
+        }
+        settle();
+        ASSERT_EQ(topId(), kFound);
+        EXPECT_EQ(table.contentOffset().y, c.first ? 0 : 300);
+        registry().popToRootView();
+        settle();
+    }
 }

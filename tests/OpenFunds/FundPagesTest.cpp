@@ -6,6 +6,8 @@
 #include "Market/View/OpenFundHolderStockView.h"
 #include "Market/View/OpenFundSharesView.h"
 #include "Market/View/OpenFundStructView.h"
+#include "UI/NavigationBar.h"
+#include "UI/NavigationController.h"
 #include "UI/Screen.h"
 
 #include <functional>
@@ -230,4 +232,90 @@ TEST_F(FundPagesTest, NewsListRowsMarkButOpenNothing)
     feedNoData();
     host.step();
     EXPECT_NE(host.record().findText("暂无数据!"), nullptr);
+}
+
+// A fund's holdings scrolled down (and sideways, when they slide), then answered again: the next
+// fund's start at their first row and column, the same fund's keep the place.
+TEST_F(FundPagesTest, AnotherFundsTableStartsAtItsFirstRowTheSameFundsKeepsThePlace)
+{
+    struct Case {
+        const char* name;
+        bool step;
+        bool first;
+    };
+    const Case cases[] = {
+        { "the same fund's holdings again", false, false },
+        { "the next fund's holdings", true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openFund(0, 5);
+        feedHoldings(20);
+        OpenFundTableView& table = holdings();
+        const double fifth = 4 * table.getRowHeight();
+        const double widest = std::max(0.0, table.m_RScrollV->contentSize().width + table.getTrailingMargin()
+                                                - table.m_RScrollV->frame().width());
+        table.m_LScrollV->setContentOffset({ 0, fifth });
+        table.m_RScrollV->setContentOffset({ widest, 0 });
+        host.step();
+
+        if (c.step) {
+            tap(fundScreen().nextButton);
+            ASSERT_EQ(engine().openfund_code, fundCode(1));
+        }
+        feedHoldings(20);
+        EXPECT_EQ(table.m_LScrollV->contentOffset().y, c.first ? 0 : fifth);
+        EXPECT_EQ(table.m_RScrollV->contentOffset().x, c.first ? 0 : widest);
+        backToRoot();
+    }
+}
+
+// The news list and the overview scrolled down, left, and opened for another fund: its news and
+// text start at the top.
+TEST_F(FundPagesTest, AnotherFundsNewsAndOverviewStartAtTheTop)
+{
+    std::vector<std::string> titles;
+    for (int i = 0; i < 40; ++i)
+        titles.push_back("新闻" + std::to_string(i + 1));
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "本基金的投资目标与投资范围。";
+    struct Case {
+        const char* name;
+        bool money;  // from the money-fund list, else from the fund screen
+        std::function<ui::ScrollView*(int)> open;  // fund n's page, answered
+    };
+    const Case cases[] = {
+        { "the news list of the next fund", false, [&](int fund) -> ui::ScrollView* {
+             if (fund > 0)
+                 tap(fundScreen().nextButton);
+             fundScreen().InfoBarClick(fundScreen().minInfoBar->BTN1, 2, 0);
+             settle();
+             feedNews(titles);
+             return dynamic_cast<OpenFundNewsListViewController&>(*registry().view_array[screens::kFundNewsList]).container();
+         } },
+        { "the overview of another money fund", true, [&](int fund) -> ui::ScrollView* {
+             tapListRow(moneyList(), fund);
+             feedDetail(text);
+             return dynamic_cast<OpenFundDetailViewController&>(*registry().view_array[screens::kFundDetail]).container();
+         } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.money)
+            showMoneyFunds(30);
+        else
+            openFund(0, 5);
+        ui::ScrollView* page = c.open(0);
+        ASSERT_NE(page, nullptr);
+        host.step();
+        ASSERT_GT(page->contentSize().height, page->frame().height() + 300);
+        page->setContentOffset({ 0, 300 });
+        host.step();
+        tap(registry().NavController()->navigationBar()->backButton());
+        ASSERT_EQ(c.open(1), page);
+        host.step();
+        EXPECT_EQ(page->contentOffset().y, 0);
+        backToRoot();
+    }
 }

@@ -284,12 +284,13 @@ TEST_F(PullTest, TouchesOutsideTheRowsReportOnlyWhatEndsOnARow)
 
 TEST_F(PullTest, HeaderAndFigureColumnsMoveSidewaysTogether)
 {
-    // Four columns of 79 in 240 points: 76 points to scroll.
+    // Four columns of 79 in 240 points, and the 3 points the columns in sight leave at the right
+    // edge kept after the last: 79 points to scroll.
     host.drag({ 250, 200 }, { 150, 200 });
     host.step(2);
     const double x = list->m_RScrollV->contentOffset().x;
     EXPECT_GT(x, 0);
-    EXPECT_LE(x, 4 * 79 - 240);
+    EXPECT_LE(x, 4 * 79 + 3 - 240);
     EXPECT_EQ(list->m_TitleViewR->contentOffset().x, x);
     EXPECT_EQ(list->m_LScrollV->contentOffset().y, 0);  // the grid did not move up or down
 

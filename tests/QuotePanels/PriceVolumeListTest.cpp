@@ -119,3 +119,34 @@ TEST_F(PriceVolumeList, PullsDoNotPageAndEmptyAnswersChangeNothing)
     deliver(2941, empty);
     EXPECT_EQ(list->m_rows.size(), 1u);
 }
+
+// The trades scrolled down, then answered again: another contract's start at the first row, the
+// same contract's keep the place.
+TEST_F(PriceVolumeList, AnotherContractsTradesStartAtTheFirstRow)
+{
+    struct Case {
+        const char* name;
+        const char* contract;
+        bool first;
+    };
+    const Case cases[] = {
+        { "the same contract's newer trades", "IF2612", false },
+        { "another contract's trades", "IF2703", true },
+    };
+    std::vector<Tick> ticks;
+    for (int i = 0; i < 21; ++i)
+        ticks.push_back({ 100000 + i, 39000 + uint32_t(i), 3, 1100 + i });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine().productCode = "IF2612";
+        sendTicks(ticks);
+        ASSERT_EQ(list->m_rows.size(), 20u);
+        const double fifth = 4 * list->getRowHeight();
+        list->m_LScrollV->setContentOffset({ 0, fifth });
+        host.step();
+
+        engine().productCode = c.contract;
+        sendTicks(ticks);
+        EXPECT_EQ(list->m_LScrollV->contentOffset().y, c.first ? 0 : fifth);
+    }
+}

@@ -22,6 +22,7 @@
 #include "tests/Support/KeptLog.h"
 #include "tests/Support/Patience.h"
 #include "tests/Support/SimShellFixture.h"
+#include "tests/Support/TopRowShown.h"
 
 #include <gtest/gtest.h>
 
@@ -50,15 +51,7 @@ protected:
     };
 
     // The row whose name shows at the top of the grid.
-    static std::string topRowShown(ScrollTableListViewBase& list)
-    {
-        const gfx::Point top { 20, list.m_LScrollV->contentOffset().y + 1 };
-        const auto path = list.m_LTableV->indexPathForRowAtPoint(list.m_LScrollV->convertPointTo(top, list.m_LTableV));
-        if (!path)
-            return {};
-        auto* cell = dynamic_cast<hasDetailLabelCell*>(list.m_LTableV->cellForRowAtIndexPath(*path));
-        return cell ? cell->subjectLabel()->text() : std::string();
-    }
+    static std::string topRowShown(ScrollTableListViewBase& list) { return testing_support::topRowShown(list); }
     // A window point of the grid: on the name column or on the sliding columns, at grid height y.
     static gfx::Point at(ScrollTableListViewBase& list, bool fixed, double y)
     {
@@ -302,4 +295,57 @@ TEST_F(SimListDrags, ASubMarketChosenAfterScrollingShowsItsFirstRows)
     const std::string png = testing::TempDir() + "ranking-sub-market-switched.png";
     ASSERT_TRUE(host.renderPNG(png, 2));
     std::printf("rendered %s (%zu rows)\n", png.c_str(), list->m_rows.size());
+}
+
+// The fund lists as a user switches them with the strip's buttons against qel-sim: a list dragged
+// down and slid to its last columns, then the other list, then this one again: its first page
+// shows from its first row and column.
+TEST_F(SimListDrags, AFundListSwitchedBackToShowsItsFirstRowAndColumn)
+{
+    ASSERT_TRUE(startShell()) << sim.errors();
+    struct Case {
+        const char* name;
+        bool money;  // the list dragged
+    };
+    const Case cases[] = {
+        { "money funds, pushed again over the open funds", true },
+        { "open funds, popped back to from the money funds", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fromMenu(screens::kOpenFund, 0);
+        ScrollTableListViewBase* opened = onTop<OpenFundListController>().fundList();
+        ASSERT_TRUE(until([&] { return !opened->m_rows.empty(); }));
+        // The strip's button to the other list, and that list's first page taken in.
+        auto switchList = [&] {
+            OpenFundListController& from = onTop<OpenFundListController>();
+            host.tap(from.switchButton());
+            host.finishAnimations();
+            OpenFundListController& to = onTop<OpenFundListController>();
+            return &to != &from && until([&] { return to.fundList()->m_rows.size() > 10 && to.fundList()->m_pos == 0; });
+        };
+        if (c.money) {
+            ASSERT_TRUE(switchList());
+        }
+        ScrollTableListViewBase* list = onTop<OpenFundListController>().fundList();
+        letGo(*list);
+        drag(*list, true, -4 * list->getRowHeight());
+        for (int i = 0; i < 4; ++i) {
+            const gfx::Point from = at(*list, false, 100);
+            host.drag(from, { from.x - 150, from.y });
+            host.step(2);
+        }
+        ASSERT_GT(list->m_LScrollV->contentOffset().y, list->getRowHeight());
+        ASSERT_GT(list->m_RScrollV->contentOffset().x, 0);
+        ASSERT_NE(topRowShown(*list), list->m_rows.front().m_items[0].m_title);
+
+        ASSERT_TRUE(switchList());
+        ASSERT_TRUE(switchList());
+        ASSERT_EQ(onTop<OpenFundListController>().fundList(), list);
+        host.finishAnimations();
+        EXPECT_EQ(list->m_LScrollV->contentOffset().y, 0);
+        EXPECT_EQ(topRowShown(*list), list->m_rows.front().m_items[0].m_title) << "its first row shows";
+        EXPECT_EQ(list->m_RScrollV->contentOffset().x, 0);
+        EXPECT_EQ(list->m_TitleViewR->contentOffset().x, 0) << "its first columns show";
+    }
 }

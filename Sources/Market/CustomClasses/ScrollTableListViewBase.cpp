@@ -172,6 +172,14 @@ int ScrollTableListViewBase::getColumnsWidth() const
     return m_Fields.empty() ? 0 : int(m_Fields.size() - 1) * getcolWidth();
 }
 
+// The whole columns that fit leave this much at the right edge; the figure columns slide that
+// far past the last one too, so that the last column, slid to, ends clear of the edge as the
+// first ones do (flush with it, its right-aligned title and figures lost their last strokes).
+double ScrollTableListViewBase::getTrailingMargin() const
+{
+    return std::max(0.0, rtList.width() - getonecolWidth() - double(LISTVIEW_COLCOUNT) * getcolWidth());
+}
+
 // A page that does not fill the view still gets a grid more than a row taller than the view,
 // so that it can always be pulled.
 double ScrollTableListViewBase::getTableHeight() const
@@ -404,6 +412,7 @@ void ScrollTableListViewBase::reloadTitle()
     m_Name->setFrame({ kNameInset, 0, first - kNameInset, double(kTitleRowHeight) });
     m_TitleViewR->setFrame({ first, 0, rtList.width() - first, double(kTitleRowHeight) });
     m_TitleViewR->setContentSize({ columnsWidth, double(kTitleRowHeight) });
+    m_TitleViewR->setContentInset({ 0, 0, 0, getTrailingMargin() });
     // Most answers bring the header the buttons already show (a page turn, a refresh).
     const auto sameField = [](const FIELD& a, const FIELD& b) {
         return a.m_title == b.m_title && a.m_cr == b.m_cr && a.m_direct == b.m_direct && a.index == b.index;
@@ -498,9 +507,11 @@ void ScrollTableListViewBase::reloadContents()
     m_LScrollV->setFrame({ 0, double(kTitleRowHeight), w, h - kTitleRowHeight });
     m_RScrollV->setFrame({ first, 0, w - first, tableHeight });
     m_LTableV->setFrame({ 0, 0, first, tableHeight });
-    m_RTableV->setFrame({ 0, 0, columnsWidth, tableHeight });
+    // The rows' separators run on under the margin after the last column.
+    m_RTableV->setFrame({ 0, 0, columnsWidth + getTrailingMargin(), tableHeight });
     m_LScrollV->setContentSize({ w, tableHeight });
     m_RScrollV->setContentSize({ columnsWidth, tableHeight });
+    m_RScrollV->setContentInset({ 0, 0, 0, getTrailingMargin() });
     placeGrid(tableHeight, columnsWidth);
 
     ui::ViewPtr separator = m_fistRowSepView->removeFromSuperview();
@@ -511,6 +522,13 @@ void ScrollTableListViewBase::reloadContents()
 
     m_colFieldsArray.clear();
     reloadTables();
+}
+
+void ScrollTableListViewBase::startAfresh()
+{
+    m_laidList.reset();
+    m_LScrollV->setContentOffset({ 0, 0 });
+    m_RScrollV->setContentOffset({ 0, 0 });
 }
 
 void ScrollTableListViewBase::placeGrid(double tableHeight, double columnsWidth)
@@ -535,7 +553,7 @@ void ScrollTableListViewBase::placeGrid(double tableHeight, double columnsWidth)
     const double deepest = std::max(0.0, tableHeight - m_LScrollV->frame().height());
     if (!moving(m_LScrollV) && m_LScrollV->contentOffset().y > deepest)
         m_LScrollV->setContentOffset({ 0, deepest });
-    const double widest = std::max(0.0, columnsWidth - m_RScrollV->frame().width());
+    const double widest = std::max(0.0, columnsWidth + getTrailingMargin() - m_RScrollV->frame().width());
     if (!moving(m_RScrollV) && m_RScrollV->contentOffset().x > widest)
         m_RScrollV->setContentOffset({ widest, 0 });
 }

@@ -60,6 +60,9 @@ public:
     // What names the rows shown (the list row id): rows of another list start the grid at their
     // first row and column, a refresh of the same list keeps the user's place.
     virtual std::string shownList() const { return std::to_string(m_row); }
+    // The list asked for anew from its first page while it may still show an earlier stay's rows:
+    // it shows from its first row and column at once, and so does the answer, as another list's.
+    void startAfresh();
     virtual void reloadContents();
     // Clears the engine's queue and forgets the tapped row; a list then sends its request. The
     // request state changes only when the answer is applied.
@@ -91,6 +94,8 @@ public:
     int getonecolWidth() const;
     int getcolWidth() const;
     int getColumnsWidth() const;
+    // The room kept at the right of the figure columns, after the last one as before the edge.
+    double getTrailingMargin() const;
     double getTableHeight() const;
 
     // The real-time comment, asked on every tick of timer 6 while the owner is on display.

@@ -1,5 +1,6 @@
 #include "Market/View/OpenFundTableView.h"
 
+#include "Market/DataProvider/DataEngine.h"
 #include "Util/ColorConstant.h"
 
 #include <algorithm>
@@ -93,6 +94,11 @@ void OpenFundTableView::reset()
 {
     ScrollTableListViewBase::reset();
     offsetpos = 0;
+}
+
+std::string OpenFundTableView::shownList() const
+{
+    return DataEngine::Instance().openfund_code;
 }
 
 void OpenFundTableView::responseNoData()

@@ -3,6 +3,7 @@
 #include "Market/CustomClasses/ScrollTableListViewBase.h"
 
 #include <initializer_list>
+#include <string>
 
 // The base of a fund's table pages (holdings, share changes, holder structure): the whole table
 // comes in one answer and is paged locally from offsetpos, without a request. No column sorts.
@@ -14,6 +15,8 @@ public:
     void pageDown() override;
     void reset() override;
     void responseNoData() override;
+    // Another fund's table starts at its first row and column; the same fund's keeps the place.
+    std::string shownList() const override;
 
     int offsetpos { 0 };  // the index of the first row shown
 

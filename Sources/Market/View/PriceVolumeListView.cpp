@@ -112,6 +112,11 @@ void PriceVolumeListView::FillRows()
     }
 }
 
+std::string PriceVolumeListView::shownList() const
+{
+    return DataEngine::Instance().productCode;
+}
+
 void PriceVolumeListView::responseSecurityMin(void*)
 {
     const DataEngine& engine = DataEngine::Instance();

@@ -20,6 +20,8 @@ public:
     void FillRows() override;
     void pageUp() override {}
     void pageDown() override {}
+    // Another contract's trades start at the first row and column; the same contract's keep the place.
+    std::string shownList() const override;
 
     // Whether the trade opened or closed long or short positions, from its raw price (direction
     // bit on top), volume and the open interest after and before it.

@@ -74,3 +74,9 @@ void OpenFundNewsListViewController::loadSelfView()
     titleC->setTitleText("新闻列表");
     showNavRightBtn();
 }
+
+void OpenFundNewsListViewController::removeSelfView()
+{
+    if (scrollview)
+        scrollview->setContentOffset({ 0, 0 });
+}

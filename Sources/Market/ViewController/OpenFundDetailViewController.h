@@ -23,6 +23,8 @@ public:
     void showSelfView() override;
     // Back to the top of the text.
     void reset();
+    // Off the stack: the next fund's text starts at its top.
+    void removeSelfView() override { reset(); }
 
     OpenFundDetailView* detailView() const { return detailview; }
     ScrollView* container() const { return scrollview; }
@@ -67,6 +69,8 @@ public:
     OpenFundNewsListViewController() { setTitle("新闻列表"); }
 
     void loadSelfView() override;
+    // Off the stack: the next fund's news start at their first title.
+    void removeSelfView() override;
     OpenFundNewsListView* listView() const { return newlistview; }
     ScrollView* container() const { return scrollview; }
 

@@ -62,9 +62,19 @@ const OpenFundListController::Kind OpenFundListController::kMoneyKind {
     "fundStock_H20.png", kToStockButton, &kStockKind, true
 };
 
+void OpenFundListController::askOpening(const Kind& kind)
+{
+    // The list may keep an earlier stay's rows and place (the money funds outlive their stay,
+    // the open funds stay under the money funds): the first page shows from its top.
+    auto* screen = dynamic_cast<OpenFundListController*>(ScreenNavigator::current().screenAt(kind.screen));
+    if (screen && screen->m_list)
+        screen->m_list->startAfresh();
+    (DataEngine::Instance().*kind.request)(kind.openingSort, 0, 0, kPageRows);
+}
+
 void OpenFundListController::openList(const Kind& kind)
 {
-    (DataEngine::Instance().*kind.request)(kind.openingSort, 0, 0, kPageRows);
+    askOpening(kind);
     ScreenNavigator::current().switchCurView(kind.screen);
 }
 
@@ -118,12 +128,11 @@ void OpenFundListController::btnAction(int tag)
         if (holdsList())
             (engine.*m_kind.request)(m_list->m_typeid, m_list->m_direct, m_list->m_pos, m_list->m_num);
         else
-            (engine.*m_kind.request)(m_kind.openingSort, 0, 0, kPageRows);
+            askOpening(m_kind);
         saveCurDistance();
     } else if (tag == m_kind.switchTag) {
-        const Kind& other = *m_kind.other;
-        (engine.*other.request)(other.openingSort, 0, 0, kPageRows);
-        popFundBackOrOpen(other.screen);
+        askOpening(*m_kind.other);
+        popFundBackOrOpen(m_kind.other->screen);
     }
 }
 

@@ -32,6 +32,8 @@ public:
     };
     static const Kind kStockKind, kMoneyKind;
 
+    // The list's opening request, the list shown from its first row and column.
+    static void askOpening(const Kind& kind);
     // The list's opening request, then the list's screen.
     static void openList(const Kind& kind);
 

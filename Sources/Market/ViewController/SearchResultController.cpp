@@ -71,6 +71,9 @@ void SearchResultController::showAnswer(int screenId)
 {
     ScreenNavigator::current().switchCurView(screenId);
     loadTableView();
+    // Another search's rows start at the first one; the list shown again keeps the place.
+    if (m_table)
+        m_table->setContentOffset({ 0, 0 });
 }
 
 int SearchResultController::numberOfRowsInSection(ui::TableView&, int)
