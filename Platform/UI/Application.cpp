@@ -161,10 +161,15 @@ void Application::setStatusBarStyle(StatusBarStyle style, bool)
 
 void Application::setStatusBarHidden(bool hidden, bool)
 {
+    const bool changed = m_statusBarHidden != hidden;
     m_statusBarHidden = hidden;
     if (Window* window = Window::keyWindow())
         window->setNeedsDisplay();
     statusBarChanged();
+    // The interface gives the bar's room to the screens or takes it back, whatever its turn: a
+    // screen shown after one that hid the bar would otherwise lie under it.
+    if (changed)
+        placeInterface();
 }
 
 void Application::setNetworkActivityIndicatorVisible(bool visible)
@@ -234,26 +239,34 @@ void Application::deviceDidRotate(int orientation)
 void Application::turnInterface(int orientation)
 {
     setStatusBarOrientation(orientation);
+    placeInterface();
+    Keyboard::Instance().interfaceTurned();
+}
+
+void Application::placeInterface()
+{
     Window* window = Window::keyWindow();
     ViewController* root = window ? window->rootViewController() : nullptr;
-    if (root && root->isViewLoaded()) {
-        // The window stays a portrait surface; the root view turns inside it.
-        View* view = root->view();
-        Rect app = Screen::applicationFrame();
-        Rect wb = window->bounds();
-        double bar = m_statusBarHidden ? 0 : Screen::kStatusBarHeight;
-        Point center { wb.midX(), wb.midY() + bar / 2 };
-        if (orientation == InterfaceOrientationLandscapeRight)
-            center = { wb.midX() - bar / 2, wb.midY() };
-        else if (orientation == InterfaceOrientationLandscapeLeft)
-            center = { wb.midX() + bar / 2, wb.midY() };
-        else if (orientation == InterfaceOrientationPortraitUpsideDown)
-            center = { wb.midX(), wb.midY() - bar / 2 };
-        view->setTransform(Transform::rotation(angleFor(orientation)));
-        view->setBounds({ 0, 0, app.width(), app.height() });
-        view->setCenter(center);
-    }
-    Keyboard::Instance().interfaceTurned();
+    if (!root || !root->isViewLoaded())
+        return;
+    // The window stays a portrait surface; the root view turns inside it and leaves the status
+    // bar its edge while it shows.
+    View* view = root->view();
+    const Rect app = Screen::applicationFrame();
+    const Rect wb = window->bounds();
+    const double bar = m_statusBarHidden ? 0 : Screen::kStatusBarHeight;
+    Point center { wb.midX(), wb.midY() + bar / 2 };
+    if (m_orientation == InterfaceOrientationLandscapeRight)
+        center = { wb.midX() - bar / 2, wb.midY() };
+    else if (m_orientation == InterfaceOrientationLandscapeLeft)
+        center = { wb.midX() + bar / 2, wb.midY() };
+    else if (m_orientation == InterfaceOrientationPortraitUpsideDown)
+        center = { wb.midX(), wb.midY() - bar / 2 };
+    view->setTransform(Transform::rotation(angleFor(m_orientation)));
+    view->setBounds({ 0, 0, app.width(), app.height() });
+    view->setCenter(center);
+    // Laid out at once: a screen coming on top takes its frame from it before the next pass.
+    view->layoutIfNeeded();
 }
 
 void Application::fitInterfaceTo(ViewController& incoming)

@@ -126,6 +126,8 @@ private:
     Responder* keyResponder() const;
     // The status bar's orientation and the window's root view turned to it.
     void turnInterface(int orientation);
+    // The window's root view turned as the status bar reads and sized to the application frame.
+    void placeInterface();
 
     ApplicationDelegate* m_delegate { nullptr };
     bool m_launched { false };
