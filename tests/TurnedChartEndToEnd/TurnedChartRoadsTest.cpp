@@ -194,7 +194,8 @@ TEST_F(TurnedChartRoads, TheInformationMineOpensAWholeBrowserAndLeadsBack)
     EXPECT_TRUE(shownWhole(kTurned, true, { { "the navigation bar", bar },
                                             { "返回", bar->leftButton() },
                                             { "the title", browser.titleC->titleLabel() },
-                                            { "the page", browser.mainBroV } }));
+                                            { "the page", browser.mainBroV },
+                                            { "its web view", browser.webView() } }));
     EXPECT_EQ(ui::Application::Instance().deviceOrientation(), kTurned);
     savePNG("turned-chart-browser.png");
 
