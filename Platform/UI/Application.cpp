@@ -161,10 +161,15 @@ void Application::setStatusBarStyle(StatusBarStyle style, bool)
 
 void Application::setStatusBarHidden(bool hidden, bool)
 {
+    const bool changed = m_statusBarHidden != hidden;
     m_statusBarHidden = hidden;
     if (Window* window = Window::keyWindow())
         window->setNeedsDisplay();
     statusBarChanged();
+    // The interface gives the bar's room to the screens or takes it back, whatever its turn: a
+    // screen shown after one that hid the bar would otherwise lie under it.
+    if (changed)
+        placeInterface(m_interfaceTurn);
 }
 
 void Application::setNetworkActivityIndicatorVisible(bool visible)
@@ -234,26 +239,36 @@ void Application::deviceDidRotate(int orientation)
 void Application::turnInterface(int orientation)
 {
     setStatusBarOrientation(orientation);
+    m_interfaceTurn = m_orientation;
+    placeInterface(m_interfaceTurn);
+    Keyboard::Instance().interfaceTurned();
+}
+
+void Application::placeInterface(int orientation)
+{
     Window* window = Window::keyWindow();
     ViewController* root = window ? window->rootViewController() : nullptr;
-    if (root && root->isViewLoaded()) {
-        // The window stays a portrait surface; the root view turns inside it.
-        View* view = root->view();
-        Rect app = Screen::applicationFrame();
-        Rect wb = window->bounds();
-        double bar = m_statusBarHidden ? 0 : Screen::kStatusBarHeight;
-        Point center { wb.midX(), wb.midY() + bar / 2 };
-        if (orientation == InterfaceOrientationLandscapeRight)
-            center = { wb.midX() - bar / 2, wb.midY() };
-        else if (orientation == InterfaceOrientationLandscapeLeft)
-            center = { wb.midX() + bar / 2, wb.midY() };
-        else if (orientation == InterfaceOrientationPortraitUpsideDown)
-            center = { wb.midX(), wb.midY() - bar / 2 };
-        view->setTransform(Transform::rotation(angleFor(orientation)));
-        view->setBounds({ 0, 0, app.width(), app.height() });
-        view->setCenter(center);
-    }
-    Keyboard::Instance().interfaceTurned();
+    if (!root || !root->isViewLoaded())
+        return;
+    // The window stays a portrait surface; the root view turns inside it and leaves the status
+    // bar its edge while it shows.
+    View* view = root->view();
+    const Rect wb = window->bounds();
+    const double bar = m_statusBarHidden ? 0 : Screen::kStatusBarHeight;
+    const bool sideways = orientation == InterfaceOrientationLandscapeRight || orientation == InterfaceOrientationLandscapeLeft;
+    const Size size { sideways ? wb.height() : wb.width(), (sideways ? wb.width() : wb.height()) - bar };
+    Point center { wb.midX(), wb.midY() + bar / 2 };
+    if (orientation == InterfaceOrientationLandscapeRight)
+        center = { wb.midX() - bar / 2, wb.midY() };
+    else if (orientation == InterfaceOrientationLandscapeLeft)
+        center = { wb.midX() + bar / 2, wb.midY() };
+    else if (orientation == InterfaceOrientationPortraitUpsideDown)
+        center = { wb.midX(), wb.midY() - bar / 2 };
+    view->setTransform(Transform::rotation(angleFor(orientation)));
+    view->setBounds({ { 0, 0 }, size });
+    view->setCenter(center);
+    // Laid out at once: a screen coming on top takes its frame from it before the next pass.
+    view->layoutIfNeeded();
 }
 
 void Application::fitInterfaceTo(ViewController& incoming)
@@ -369,7 +384,7 @@ void Application::reset()
     m_launched = m_active = m_terminated = false;
     m_statusBarStyle = StatusBarStyle::Default;
     m_statusBarHidden = false;
-    m_orientation = m_deviceOrientation = InterfaceOrientationPortrait;
+    m_orientation = m_deviceOrientation = m_interfaceTurn = InterfaceOrientationPortrait;
     m_orientationNotifications = 0;
     m_deviceTurning = false;
     m_idleTimerDisabled = m_networkActivity = false;

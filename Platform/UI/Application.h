@@ -126,6 +126,8 @@ private:
     Responder* keyResponder() const;
     // The status bar's orientation and the window's root view turned to it.
     void turnInterface(int orientation);
+    // The window's root view turned so and sized to the application frame.
+    void placeInterface(int orientation);
 
     ApplicationDelegate* m_delegate { nullptr };
     bool m_launched { false };
@@ -135,6 +137,7 @@ private:
     bool m_statusBarHidden { false };
     int m_orientation { InterfaceOrientationPortrait };
     int m_deviceOrientation { InterfaceOrientationPortrait };
+    int m_interfaceTurn { InterfaceOrientationPortrait };  // the root view's, as last turned
     int m_orientationNotifications { 0 };
     bool m_deviceTurning { false };
     bool m_idleTimerDisabled { false };

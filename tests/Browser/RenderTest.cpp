@@ -32,7 +32,9 @@ TEST_F(BrowserTest, PortraitBandsThenLandscapeGivesThePageTheWholeWidth)
     host.rotate(ui::InterfaceOrientationLandscapeRight);
     settle();
     ASSERT_TRUE(host.renderPNG("browser_landscape.png", 2));
-    expectFrame(page.webView(), { 0, 0, 480, 264 }, "landscape page");
+    // The page reaches the screen's edge under the 44-point bar, no further (the short side less
+    // 56 would hide its last 8 points).
+    expectFrame(page.webView(), { 0, 0, 480, 256 }, "landscape page");
     EXPECT_TRUE(page.IndexView->isHidden());
     EXPECT_TRUE(page.indexbar->isHidden());
     if (page.toolbar2) {

@@ -24,6 +24,7 @@
 #include "UI/TableView.h"
 #include "UI/TableViewCell.h"
 #include "tests/Support/DrawnOps.h"
+#include "tests/Support/ShownWhole.h"
 #include "tests/Support/SimShellFixture.h"
 
 #include <gtest/gtest.h>
@@ -254,22 +255,8 @@ TEST_F(StockPoolsAgainstSim, TheNoticesEnterOverATurnedChartShowsThePoolScreenWh
     ASSERT_TRUE(start()) << sim.errors();
     ui::Application& application = ui::Application::Instance();
     // Upright on the portrait surface, inside the application frame under the status bar.
-    auto whole = [&](std::initializer_list<std::pair<const char*, ui::View*>> parts) {
-        const gfx::Rect frame = ui::Screen::applicationFrame();
-        ::testing::AssertionResult result = ::testing::AssertionSuccess();
-        if (application.statusBarOrientation() != ui::InterfaceOrientationPortrait || frame != gfx::Rect { 0, 20, 320, 460 })
-            return ::testing::AssertionFailure() << "the interface turned " << application.statusBarOrientation();
-        for (const auto& [name, view] : parts) {
-            if (!view || view->isHidden())
-                return ::testing::AssertionFailure() << name << " not shown";
-            const gfx::Point o = view->convertPointTo({ 0, 0 }, nullptr), x = view->convertPointTo({ 1, 0 }, nullptr);
-            const gfx::Rect r = view->convertRectTo(view->bounds(), nullptr);
-            if (x.y != o.y || x.x <= o.x || r.x() < frame.x() || r.y() < frame.y() || r.maxX() > frame.maxX() + 0.5
-                || r.maxY() > frame.maxY() + 0.5)
-                result = ::testing::AssertionFailure() << name << " at (" << r.x() << ", " << r.y() << ", " << r.width()
-                                                       << " x " << r.height() << ")" << (x.y != o.y ? " turned" : "");
-        }
-        return result;
+    auto whole = [](std::initializer_list<std::pair<const char*, const ui::View*>> parts) {
+        return testing_support::shownWhole(ui::InterfaceOrientationPortrait, true, parts);
     };
 
     // The pool screen seen once, its risk notice confirmed: the new-entry polling may ask.

@@ -6,6 +6,7 @@
 #include "UI/NavigationController.h"
 #include "UI/Screen.h"
 #include "UI/Window.h"
+#include "tests/Support/ShownWhole.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,27 @@ class Sideways : public ViewController {
 public:
     bool shouldAutorotateToInterfaceOrientation(int) override { return true; }
     bool showsInInterfaceOrientation(int) const override { return true; }
+};
+
+// A sideways chart that hides both bars while it shows, as the landscape charts do.
+class BarlessChart : public Sideways {
+public:
+    void viewWillAppear(bool) override
+    {
+        navigationController()->setNavigationBarHidden(true);
+        Application::Instance().setStatusBarHidden(true);
+    }
+    void viewWillDisappear(bool) override { Application::Instance().setStatusBarHidden(false); }
+};
+
+// A screen with its navigation bar and the status bar, in either turn.
+class Barred : public Sideways {
+public:
+    void viewWillAppear(bool) override
+    {
+        navigationController()->setNavigationBarHidden(false);
+        Application::Instance().setStatusBarHidden(false);
+    }
 };
 
 class Thrifty : public ViewController {
@@ -201,6 +223,40 @@ TEST(Application, TheScreenComingOnTopGetsAnInterfaceTurnedAsItCanShow)
         EXPECT_EQ(Application::Instance().deviceOrientation(), InterfaceOrientationLandscapeRight);
         EXPECT_EQ(top->view()->bounds().size, c.shown);
         EXPECT_EQ(navigation.view()->transform().isIdentity(), c.orientation == InterfaceOrientationPortrait);
+        host.window().setRootViewController(nullptr);
+    }
+}
+
+// A chart that hides the status bar fills the interface; a screen coming over it that shows the
+// bar again has its navigation bar under the bar, not beneath it, whatever the turn; back on
+// the chart the interface fills the screen again.
+TEST(Application, TheInterfaceLeavesTheStatusBarItsEdgeWhileItShows)
+{
+    const int turns[] { InterfaceOrientationLandscapeRight, InterfaceOrientationLandscapeLeft, InterfaceOrientationPortrait };
+    for (const int turn : turns) {
+        SCOPED_TRACE(turn);
+        HeadlessHost host;
+        ViewController root;
+        BarlessChart chart;
+        Barred page;
+        NavigationController navigation(&root);
+        host.window().setRootViewController(&navigation);
+        navigation.pushViewController(&chart, false);
+        if (turn != InterfaceOrientationPortrait)
+            host.rotate(turn);
+        ASSERT_EQ(Application::Instance().statusBarOrientation(), turn);
+        const Size screen = Screen::bounds().size;
+        EXPECT_EQ(testing_support::interfaceRect(*chart.view()), (Rect { { 0, 0 }, screen }));
+
+        navigation.pushViewController(&page, true);
+        host.finishAnimations();
+        ASSERT_EQ(Application::Instance().statusBarOrientation(), turn);
+        EXPECT_EQ(testing_support::interfaceRect(*navigation.navigationBar()), (Rect { 0, 20, screen.width, 44 }));
+        EXPECT_EQ(testing_support::interfaceRect(*page.view()), (Rect { 0, 64, screen.width, screen.height - 64 }));
+
+        navigation.popViewControllerAnimated(true);
+        host.finishAnimations();
+        EXPECT_EQ(testing_support::interfaceRect(*chart.view()), (Rect { { 0, 0 }, screen }));
         host.window().setRootViewController(nullptr);
     }
 }

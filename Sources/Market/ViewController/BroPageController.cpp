@@ -173,8 +173,12 @@ void BroPageController::resizeViews(int orientation)
         if (band)
             band->setHidden(landscape);
     if (landscape) {
-        mainBroV->setFrame({ 0, 0, longSide, shortSide - 56 });
-        subWebView->setFrame({ 0, 0, longSide, shortSide - 56 });
+        // The page ends at the screen's edge under the two bars: the short side less 56 would
+        // reach 8 points past it under the 44-point navigation bar, where the page's foot could
+        // never be read.
+        const double height = shortSide - ui::Screen::kStatusBarHeight - ui::Screen::kNavigationBarHeight;
+        mainBroV->setFrame({ 0, 0, longSide, height });
+        subWebView->setFrame({ 0, 0, longSide, height });
         return;
     }
     mainBroV->setFrame({ 0, 0, shortSide, longSide - 64 });

@@ -19,9 +19,8 @@ public:
     void showSelfView() override;
     void removeSelfView() override { curinfoid = 0; }
     std::vector<ui::View*> getShowViews() override;
+    // It never turns: opened over a turned chart it comes on an interface turned upright.
     bool shouldAutorotateToInterfaceOrientation(int orientation) override { (void)orientation; return false; }
-    // Opened over a landscape chart, it lays itself out sideways.
-    bool showsInInterfaceOrientation(int) const override { return true; }
 
     void preoperation() override;
     void nextoperation() override;
