@@ -17,10 +17,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <csignal>
+#include <cxxabi.h>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <ctime>
 #include <functional>
 #include <mutex>
@@ -86,7 +89,9 @@ pthread_t signalThread;
 bool catching { false };
 bool finished { false };
 // A failure handed over has been said: the program ends with it, said once.
-bool failureSaid { false };
+std::atomic<bool> failureSaid { false };
+// The main thread's own work ran out of memory: what it was doing was left half done.
+bool mainCutShort { false };
 // Tests: run in place of the leak check at the display-lost exit.
 void (*exitCheckForTests)() = nullptr;
 
@@ -386,6 +391,7 @@ void resetForTests()
     w.exitForTests = nullptr;
     finished = false;
     failureSaid = false;
+    mainCutShort = false;
 }
 
 bool sayHandedFailure()
@@ -393,11 +399,29 @@ bool sayHandedFailure()
     char words[200];
     if (!base::takeHandedFailure(words, sizeof words))
         return false;
-    if (!failureSaid)
+    if (!failureSaid.exchange(true))
         std::fprintf(stderr, "qel: %s; ending\n", words);
     std::fflush(stderr);
-    failureSaid = true;
     return true;
+}
+
+void endAtOnceOnUncaughtFailure()
+{
+    static std::terminate_handler previous = nullptr;
+    previous = std::set_terminate([] {
+        char words[200];
+        if (abi::__cxa_current_exception_type() && base::describeFailure(words, sizeof words)) {
+            if (!failureSaid.exchange(true)) {
+                char line[240];
+                const int n = std::snprintf(line, sizeof line, "qel: %s; ending\n", words);
+                [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, line, size_t(std::clamp(n, 0, int(sizeof line) - 1)));
+            }
+            std::fflush(nullptr);
+            ::_exit(kOutOfResources);
+        }
+        // Another exception is a fault of the program: said and aborted as ever.
+        previous ? previous() : std::abort();
+    });
 }
 
 int runGuarded(const std::function<int()>& run)
@@ -405,6 +429,7 @@ int runGuarded(const std::function<int()>& run)
     int status = 0;
     // The main thread's own failure is handed over as another thread's is; either ends the loop.
     const bool ran = base::guardWork([&] { status = run(); });
+    mainCutShort = mainCutShort || !ran;
     return sayHandedFailure() || !ran ? kOutOfResources : status;
 }
 
@@ -456,6 +481,13 @@ int endShell(int status, std::unique_ptr<Qel_IphoneAppDelegate> app)
         ui::Application::Instance().terminate();
     endStep();
     status = finish(status, &DataEngine::Instance());
+    // Screens and registries left half made or half changed are not taken down: the process ends
+    // here, its user data saved and its threads stopped.
+    if (mainCutShort) {
+        ended();
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
     releaseShell(std::move(app));
     return status;
 }
