@@ -1,7 +1,7 @@
 // Preloaded only: QEL_ABORT_AT_SCREEN=ID aborts the main loop's next wait after the log line of
 // market screen ID ("qel: screen ID ..."), so the layout pass that shows it has run, as a library
-// that dies in that layout leaves the program. Every line printed is also shown to
-// FailAllocations.cpp.
+// that dies in that layout leaves the program. Every line printed is also shown to the faults
+// that wait for one (PrintedLines.h).
 #undef _FORTIFY_SOURCE
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE
@@ -37,6 +37,7 @@ void look(const char* format, va_list args)
     char text[512];
     std::vsnprintf(text, sizeof text, format, args);
     failAllocationsSaw(text);
+    holdFontsSaw(text);
     if (screenLine().empty() || armed.load())
         return;
     if (std::strstr(text, screenLine().c_str())) {
