@@ -17,14 +17,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <condition_variable>
 #include <csignal>
-#include <cxxabi.h>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <ctime>
+#include <cxxabi.h>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -407,14 +407,15 @@ bool sayHandedFailure()
 
 void endAtOnceOnUncaughtFailure()
 {
-    static std::terminate_handler previous = nullptr;
-    previous = std::set_terminate([] {
+    // Once: a second call would find this handler as the one before it.
+    static const std::terminate_handler previous = std::set_terminate([] {
         char words[200];
         if (abi::__cxa_current_exception_type() && base::describeFailure(words, sizeof words)) {
             if (!failureSaid.exchange(true)) {
                 char line[240];
-                const int n = std::snprintf(line, sizeof line, "qel: %s; ending\n", words);
-                [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, line, size_t(std::clamp(n, 0, int(sizeof line) - 1)));
+                const int n = std::clamp(std::snprintf(line, sizeof line, "qel: %s; ending\n", words), 0,
+                                         int(sizeof line) - 1);
+                [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, line, size_t(n));
             }
             std::fflush(nullptr);
             ::_exit(kOutOfResources);

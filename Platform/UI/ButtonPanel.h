@@ -130,8 +130,8 @@ private:
     // Never destroyed: a delegate with static storage (an engine's alert) may go after it at exit.
     static std::vector<ButtonPanel*>& live()
     {
-        // Never destroyed, and made without allocating: a delegate's destructor may be the first
-        // to ask, where a want of memory could not be taken.
+        // Made without allocating: a delegate's destructor may be the first to ask, where a want
+        // of memory could not be taken.
         alignas(std::vector<ButtonPanel*>) static unsigned char storage[sizeof(std::vector<ButtonPanel*>)];
         static auto* panels = ::new (storage) std::vector<ButtonPanel*>();
         return *panels;
