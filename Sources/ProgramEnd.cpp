@@ -20,8 +20,11 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <cxxabi.h>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -86,7 +89,9 @@ pthread_t signalThread;
 bool catching { false };
 bool finished { false };
 // A failure handed over has been said: the program ends with it, said once.
-bool failureSaid { false };
+std::atomic<bool> failureSaid { false };
+// The main thread's own work ran out of memory: what it was doing was left half done.
+bool mainCutShort { false };
 // Tests: run in place of the leak check at the display-lost exit.
 void (*exitCheckForTests)() = nullptr;
 
@@ -386,6 +391,7 @@ void resetForTests()
     w.exitForTests = nullptr;
     finished = false;
     failureSaid = false;
+    mainCutShort = false;
 }
 
 bool sayHandedFailure()
@@ -393,11 +399,30 @@ bool sayHandedFailure()
     char words[200];
     if (!base::takeHandedFailure(words, sizeof words))
         return false;
-    if (!failureSaid)
+    if (!failureSaid.exchange(true))
         std::fprintf(stderr, "qel: %s; ending\n", words);
     std::fflush(stderr);
-    failureSaid = true;
     return true;
+}
+
+void endAtOnceOnUncaughtFailure()
+{
+    // Once: a second call would find this handler as the one before it.
+    static const std::terminate_handler previous = std::set_terminate([] {
+        char words[200];
+        if (abi::__cxa_current_exception_type() && base::describeFailure(words, sizeof words)) {
+            if (!failureSaid.exchange(true)) {
+                char line[240];
+                const int n = std::clamp(std::snprintf(line, sizeof line, "qel: %s; ending\n", words), 0,
+                                         int(sizeof line) - 1);
+                [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, line, size_t(n));
+            }
+            std::fflush(nullptr);
+            ::_exit(kOutOfResources);
+        }
+        // Another exception is a fault of the program: said and aborted as ever.
+        previous ? previous() : std::abort();
+    });
 }
 
 int runGuarded(const std::function<int()>& run)
@@ -405,6 +430,7 @@ int runGuarded(const std::function<int()>& run)
     int status = 0;
     // The main thread's own failure is handed over as another thread's is; either ends the loop.
     const bool ran = base::guardWork([&] { status = run(); });
+    mainCutShort = mainCutShort || !ran;
     return sayHandedFailure() || !ran ? kOutOfResources : status;
 }
 
@@ -456,6 +482,13 @@ int endShell(int status, std::unique_ptr<Qel_IphoneAppDelegate> app)
         ui::Application::Instance().terminate();
     endStep();
     status = finish(status, &DataEngine::Instance());
+    // Screens and registries left half made or half changed are not taken down: the process ends
+    // here, its user data saved and its threads stopped.
+    if (mainCutShort) {
+        ended();
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
     releaseShell(std::move(app));
     return status;
 }

@@ -35,7 +35,8 @@ void ended();
 int finish(int status, DataEngine* market);
 
 // The shell's end once its loop is over, whatever ended it: the termination step when it has not
-// run, finish, then releaseShell.
+// run, finish, then releaseShell; after the main thread's own work ran out of memory (runGuarded),
+// the process ends once finish is over, nothing of the shell taken down.
 int endShell(int status, std::unique_ptr<Qel_IphoneAppDelegate> app);
 
 // The shell taken down in that order, the delegate with its navigation stack, the screen
@@ -58,10 +59,15 @@ constexpr int kOutOfResources = 5;
 // write that never finished): each is named on stderr with the reason.
 constexpr int kNotSaved = 6;
 
-// Runs the program's loop; what it or any of the program's threads needed and the system could
-// not give (memory, a thread) ends the loop with a message and kOutOfResources, so that the
-// ordered end still runs, never abort.
+// Runs the program's loop (or the start's work before it); what it or any of the program's
+// threads needed and the system could not give (memory, a thread) ends the loop with a message
+// and kOutOfResources, so that the ordered end still runs, never abort.
 int runGuarded(const std::function<int()>& run);
+// Memory or a thread lacking where nothing of the program's can take it (in a destructor, under
+// a library's call, in the first steps of main or in the end itself) is said as any other and
+// ends the process at once with kOutOfResources: nothing would be left in order to end it in
+// order. The files keep their last saves. Installed before anything else of the program runs.
+void endAtOnceOnUncaughtFailure();
 // Main thread: says a failure some thread handed over (base::handOverFailure), the first one
 // only; whether there was one. The status is then kOutOfResources.
 bool sayHandedFailure();

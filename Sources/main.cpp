@@ -45,6 +45,12 @@ constexpr int kQelMapThreshold = 256 << 10;
 constexpr int kThreadsBesideSaves = 12;
 constexpr int kMostThreads = kThreadsBesideSaves + SaveWriter::kMostLanes;
 
+// Before the statics of the program are made, which may already find no memory.
+[[gnu::constructor(101)]] void endOnUncaughtFailure()
+{
+    ProgramEnd::endAtOnceOnUncaughtFailure();
+}
+
 // The window's libraries could not be loaded or made for want of memory (a segment the loader
 // could not map, an allocation refused), not for want of a display.
 bool lackOfMemory(std::string_view why)
@@ -69,13 +75,20 @@ int runShell(Host& host, const StartupOptions& options, FontSetUp& fonts)
     };
     app->endProgram = [&host] { host.stop(); };
     // Fonts the system cannot set up (no memory, no thread for the font library) end the start
-    // with the reason, before anything is laid out.
-    if (!launchBesideFonts(*app, fonts)) {
-        if (fonts.givenUp())
+    // with the reason, before anything is laid out. The answers taken meanwhile run as in the
+    // loop: memory they or a thread cannot have ends the start the same way.
+    const int launch = ProgramEnd::runGuarded([&] { return launchBesideFonts(*app, fonts) ? 0 : 1; });
+    if (launch != 0) {
+        if (launch == ProgramEnd::kOutOfResources) {
+            // Said; the set-up still under way is not waited for, as nothing is laid out any more.
+            if (!fonts.over())
+                fonts.giveUp();
+        } else if (fonts.givenUp()) {
             std::fprintf(stderr, "qel: the fonts were not set up within %g s (no memory or thread for them); ending\n",
                          kFontSetUpBound);
-        else if (!ProgramEnd::sayHandedFailure())  // the set-up's own thread ran out of memory
+        } else {
             std::fprintf(stderr, "qel: the fonts cannot be set up (no font, or no memory for them); ending\n");
+        }
         return ProgramEnd::endShell(ProgramEnd::kOutOfResources, std::move(app));
     }
     const ui::MemoryWatch memoryWatch(options.memoryLimitMB << 20);

@@ -31,36 +31,51 @@ bool lackOfResources(const std::system_error& error)
 }
 
 // Copied into place without allocating: the failure may be that nothing more can be had.
-void keep(const char* what)
+void keep(const char* words)
 {
     int none = kNone;
     if (!state.compare_exchange_strong(none, kWriting))
         return;
-    if (onMainThread()) {
-        std::snprintf(handed, sizeof handed, "%s", what);
-    } else {
-        char name[16] = "";
-        pthread_getname_np(pthread_self(), name, sizeof name);
-        std::snprintf(handed, sizeof handed, "%s on thread %s", what, name[0] ? name : "(unnamed)");
-    }
+    std::snprintf(handed, sizeof handed, "%s", words);
     state.store(kHeld);
+}
+
+// What failed, and where: the main thread is the program itself.
+void describe(char* words, size_t size, const char* what)
+{
+    if (onMainThread()) {
+        std::snprintf(words, size, "%s", what);
+        return;
+    }
+    char name[16] = "";
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    std::snprintf(words, size, "%s on thread %s", what, name[0] ? name : "(unnamed)");
 }
 
 } // namespace
 
-bool handOverFailure() noexcept
+bool describeFailure(char* words, size_t size) noexcept
 {
     try {
         throw;
     } catch (const std::bad_alloc&) {
-        keep("out of memory");
+        describe(words, size, "out of memory");
     } catch (const std::system_error& error) {
         if (!lackOfResources(error))
             return false;
-        keep(error.what());
+        describe(words, size, error.what());
     } catch (...) {
         return false;
     }
+    return true;
+}
+
+bool handOverFailure() noexcept
+{
+    char words[sizeof handed];
+    if (!describeFailure(words, sizeof words))
+        return false;
+    keep(words);
     // Only the main thread ends the program: another wakes it to do so.
     if (!onMainThread())
         RunLoop::main().stop();

@@ -14,6 +14,10 @@ namespace base {
 // when it is another.
 bool handOverFailure() noexcept;
 
+// In a catch block, or in a terminate handler with an exception under way: the words of such a
+// failure ("out of memory on thread qel-pages"), copied without allocating; false for another.
+bool describeFailure(char* words, size_t size) noexcept;
+
 // Runs work; such a failure out of it is handed over and false returned.
 template <class Work>
 bool guardWork(Work&& work)

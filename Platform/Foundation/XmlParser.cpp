@@ -3,6 +3,7 @@
 #include "Foundation/Text.h"
 
 #include <cstring>
+#include <exception>
 #include <expat.h>
 
 namespace fnd {
@@ -14,43 +15,48 @@ struct Session {
     XmlParserDelegate* delegate;
     bool& aborted;
     std::string refusal;
+    // What a delegate threw (no memory for its text): nothing is thrown through the parser, it
+    // stops and the exception goes on once the parser is freed.
+    std::exception_ptr thrown {};
 
     bool stopIfAborted()
     {
-        if (aborted)
+        if (aborted || thrown)
             XML_StopParser(parser, XML_FALSE);
-        return aborted;
+        return aborted || thrown;
+    }
+
+    template <class Event>
+    void deliver(Event&& event)
+    {
+        if (stopIfAborted() || !delegate)
+            return;
+        try {
+            event(*delegate);
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        stopIfAborted();
     }
 };
 
 void onStart(void* user, const XML_Char* name, const XML_Char** attributes)
 {
-    auto* s = static_cast<Session*>(user);
-    if (s->stopIfAborted())
-        return;
-    if (s->delegate)
-        s->delegate->didStartElement(name, XmlAttributes(attributes));
-    s->stopIfAborted();
+    static_cast<Session*>(user)->deliver(
+        [&](XmlParserDelegate& d) { d.didStartElement(name, XmlAttributes(attributes)); });
 }
 
 void onEnd(void* user, const XML_Char* name)
 {
-    auto* s = static_cast<Session*>(user);
-    if (s->stopIfAborted())
-        return;
-    if (s->delegate)
-        s->delegate->didEndElement(name);
-    s->stopIfAborted();
+    static_cast<Session*>(user)->deliver([&](XmlParserDelegate& d) { d.didEndElement(name); });
 }
 
 void onText(void* user, const XML_Char* text, int length)
 {
-    auto* s = static_cast<Session*>(user);
-    if (s->stopIfAborted())
-        return;
-    if (s->delegate && length > 0)
-        s->delegate->foundCharacters(std::string_view(text, size_t(length)));
-    s->stopIfAborted();
+    static_cast<Session*>(user)->deliver([&](XmlParserDelegate& d) {
+        if (length > 0)
+            d.foundCharacters(std::string_view(text, size_t(length)));
+    });
 }
 
 void onEntityDeclaration(void* user, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
@@ -116,7 +122,7 @@ bool XmlParser::parse()
         m_error = "out of memory";
         return false;
     }
-    Session session { parser, m_delegate, m_aborted, {} };
+    Session session { parser, m_delegate, m_aborted, {}, {} };
     XML_SetUserData(parser, &session);
     XML_SetElementHandler(parser, onStart, onEnd);
     XML_SetCharacterDataHandler(parser, onText);
@@ -124,6 +130,10 @@ bool XmlParser::parse()
     XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_NEVER);
 
     bool ok = XML_Parse(parser, data.data(), int(data.size()), XML_TRUE) == XML_STATUS_OK;
+    if (session.thrown) {
+        XML_ParserFree(parser);
+        std::rethrow_exception(session.thrown);
+    }
     if (!session.refusal.empty())
         m_error = session.refusal;
     else if (m_aborted)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -129,7 +130,10 @@ private:
     // Never destroyed: a delegate with static storage (an engine's alert) may go after it at exit.
     static std::vector<ButtonPanel*>& live()
     {
-        static auto* panels = new std::vector<ButtonPanel*>();
+        // Made without allocating: a delegate's destructor may be the first to ask, where a want
+        // of memory could not be taken.
+        alignas(std::vector<ButtonPanel*>) static unsigned char storage[sizeof(std::vector<ButtonPanel*>)];
+        static auto* panels = ::new (storage) std::vector<ButtonPanel*>();
         return *panels;
     }
 };

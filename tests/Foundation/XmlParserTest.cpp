@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <string>
+
 namespace {
 
 // Writes the events as one line of text: "<tlt t=1>" "[text]" "</tlt>" "!error".
@@ -101,4 +104,54 @@ TEST(XmlParser, AbortStopsTheEvents)
     bool ok = true;
     EXPECT_EQ(run("<wml><tlt>a</tlt><stop/><tlt>b</tlt></wml>", &ok, "stop"), "<wml><tlt>[a]</tlt><stop>");
     EXPECT_FALSE(ok);
+}
+
+// Memory a delegate cannot have (thrown in any of its events) is not thrown through the parser:
+// the events stop there, the parser is freed (the leak check would see it), and parse() throws it
+// on; no error is reported, as nothing was wrong with the document.
+TEST(XmlParser, ADelegatesWantOfMemoryStopsTheEventsAndComesOutOfParse)
+{
+    class Failing : public Recorder {
+    public:
+        explicit Failing(std::string event) : m_event(std::move(event)) {}
+        void didStartElement(std::string_view name, const fnd::XmlAttributes& attributes) override
+        {
+            failAt("<" + std::string(name));
+            Recorder::didStartElement(name, attributes);
+        }
+        void didEndElement(std::string_view name) override
+        {
+            failAt("</" + std::string(name));
+            Recorder::didEndElement(name);
+        }
+        void foundCharacters(std::string_view text) override
+        {
+            failAt("[" + std::string(text));
+            Recorder::foundCharacters(text);
+        }
+
+    private:
+        void failAt(const std::string& event) const
+        {
+            if (event == m_event)
+                throw std::bad_alloc();
+        }
+        std::string m_event;
+    };
+    const struct {
+        const char* event;
+        const char* before;
+    } cases[] = {
+        { "<tlt", "<wml>" },
+        { "[b", "<wml><tlt>[a]</tlt><tlt>" },
+        { "</wml", "<wml><tlt>[a]</tlt><tlt>[b]</tlt>" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        fnd::XmlParser parser("<wml><tlt>a</tlt><tlt>b</tlt></wml>");
+        Failing delegate(c.event);
+        parser.setDelegate(&delegate);
+        EXPECT_THROW(parser.parse(), std::bad_alloc);
+        EXPECT_EQ(delegate.log, c.before);
+    }
 }

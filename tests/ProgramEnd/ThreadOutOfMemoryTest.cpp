@@ -11,17 +11,18 @@
 #include <string>
 #include <vector>
 
-// qel whose thread of one name gets no memory (the test-only library preloaded makes every
-// allocation there fail, as a memory limit makes the next one fail on whichever thread asks): the
-// program ends as when its main loop runs out, in order, with the message and status 5, never
-// with "terminate called" and an abort.
+// qel whose thread of one name gets no memory (the test-only library preloaded makes its
+// allocations fail, as a memory limit makes the next one fail on whichever thread asks): the
+// program ends with the message and status 5, in order where the failure can be taken (its end
+// made), at once where nothing is left to end it in order, never with "terminate called" and an
+// abort.
 
 namespace {
 
 using testing_support::readFile;
 using testing_support::TempDir;
 
-TEST(ThreadOutOfMemory, EachThreadsFailureEndsTheProgramInOrderWithStatusFive)
+TEST(ThreadOutOfMemory, EachThreadsFailureEndsTheProgramWithStatusFive)
 {
     program_end::QuietSim sim;
     ASSERT_TRUE(sim.process.started());
@@ -29,23 +30,38 @@ TEST(ThreadOutOfMemory, EachThreadsFailureEndsTheProgramInOrderWithStatusFive)
     const std::string sanitizer = std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : std::string())
         + "verify_asan_link_order=0";
     const std::vector<std::string> trade { "QEL_DEMO_TRADE=云岫证券,13800138000,123456,0101,10086001,111111" };
+    // The main thread is named after the program.
+    const std::string main = "qel";
+    // The first market answer, and the first screen shown (its log lines).
+    const std::string firstAnswer = "QEL_FAIL_ALLOCATIONS_AFTER=--解析指数--";
+    const std::string firstScreen = "QEL_FAIL_ALLOCATIONS_AFTER=qel: screen ";
+    const std::string once = "QEL_FAIL_ALLOCATIONS_COUNT=1";
+    const std::vector<std::string> lookup { "--lookup", "SH600103" };
     struct Case {
-        const char* thread;
+        std::string thread;
         const char* reaches;  // what of the run makes the thread allocate
         std::vector<std::string> environment, options;
+        bool inOrder;  // the ordered end is made
         const char* also;  // more the output says, or null
     } cases[] = {
-        { "qel-market", "the dispatch request", {}, {}, nullptr },
-        { "qel-pages", "the network probe", {}, {}, nullptr },
+        { "qel-market", "the dispatch request", {}, {}, true, nullptr },
+        { "qel-pages", "the network probe", {}, {}, true, nullptr },
         // The end's saves are still made by the lanes, each failing for want of memory.
-        { "qel-save", "the first files of a new folder", {}, {}, "not saved: Cannot allocate memory" },
-        { "qel-trade", "the demo account's trade entry", trade, { "--trade" }, nullptr },
+        { "qel-save", "the first files of a new folder", {}, {}, true, "not saved: Cannot allocate memory" },
+        { "qel-trade", "the demo account's trade entry", trade, { "--trade" }, true, nullptr },
+        // Taken while the fonts are still set up (held until then), before the first screen.
+        { main, "the first market answer, before the first screen", { firstAnswer, once, "QEL_HOLD_FONTS=--解析指数--" },
+          lookup, true, nullptr },
+        { main, "the first screen's next step", { firstScreen, once }, lookup, true, nullptr },
+        // Nothing can take it there, nor will the end get any memory: said, and ended at once.
+        { main, "its first steps", { "QEL_FAIL_ALLOCATIONS_AFTER=qel: starting" }, {}, false, nullptr },
+        { main, "every step from the first screen on, the end's included", { firstScreen }, lookup, false, nullptr },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.thread) + ", " + c.reaches);
+        SCOPED_TRACE(c.thread + ", " + c.reaches);
         TempDir folder;
         std::vector<std::string> environment { std::string("LD_PRELOAD=") + QEL_WRITE_FAULTS_PATH,
-                                               std::string("QEL_FAIL_ALLOCATIONS=") + c.thread, sanitizer };
+                                               "QEL_FAIL_ALLOCATIONS=" + c.thread, sanitizer };
         environment.insert(environment.end(), c.environment.begin(), c.environment.end());
         const std::string outputFile = folder.file("qel.output");
         auto qel = program_end::startHeadlessQel(folder.file("documents"), sim.dispatch(), outputFile, c.options,
@@ -55,8 +71,10 @@ TEST(ThreadOutOfMemory, EachThreadsFailureEndsTheProgramInOrderWithStatusFive)
         EXPECT_EQ(qel->stop(testing_support::kExitSeconds, 0), ProgramEnd::kOutOfResources)
             << readFile(outputFile);
         const std::string output = readFile(outputFile);
-        EXPECT_TRUE(contains(output, std::string("qel: out of memory on thread ") + c.thread + "; ending")) << output;
-        EXPECT_TRUE(contains(output, "qel: stopped")) << "the ordered end ran\n" << output;
+        const std::string said = c.thread == main ? "qel: out of memory; ending"
+                                                  : "qel: out of memory on thread " + c.thread + "; ending";
+        EXPECT_TRUE(contains(output, said)) << output;
+        EXPECT_EQ(contains(output, "qel: stopped"), c.inOrder) << "the ordered end ran\n" << output;
         if (c.also) {
             EXPECT_TRUE(contains(output, c.also)) << output;
         }

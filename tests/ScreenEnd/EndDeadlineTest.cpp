@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <csignal>
@@ -593,3 +594,70 @@ TEST(RunGuarded, WhatTheSystemCannotGiveEndsTheLoopWithItsStatus)
 }
 
 } // namespace end_guard
+
+namespace end_at_once {
+
+[[noreturn]] void noMemory()
+{
+    throw std::bad_alloc();
+}
+
+[[noreturn]] void noThread()
+{
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+}
+
+[[noreturn]] void fault()
+{
+    throw std::logic_error("a fault");
+}
+
+// Memory or a thread the system cannot give, thrown where nothing of the program's can take it
+// (off the top of a thread, out of a step that may not throw), is said and ends the process at
+// once with the out-of-resources status. Another exception is a fault and still aborts. In
+// children of their own, as each ends the process.
+TEST(UncaughtFailure, WhatTheSystemCannotGiveEndsTheProcessAtOnce)
+{
+    struct Case {
+        const char* name;
+        void (*fail)();
+        bool onThread;
+        const char* said;
+        bool aborts;
+    } cases[] = {
+        { "no memory off a thread's top", noMemory, true, "qel: out of memory on thread qel-probe; ending", false },
+        { "no thread in a step of the main thread that may not throw", noThread, false,
+          "qel: Resource temporarily unavailable; ending", false },
+        { "a fault", fault, false, "terminate called after throwing an instance of 'std::logic_error'", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir folder;
+        const std::string output = folder.file("output");
+        const pid_t pid = testing_support::inChild(output, [&c] {
+            ProgramEnd::resetForTests();
+            ProgramEnd::endAtOnceOnUncaughtFailure();
+            if (c.onThread) {
+                std::thread([&c] {
+                    pthread_setname_np(pthread_self(), "qel-probe");
+                    c.fail();
+                }).join();
+            } else {
+                [&c]() noexcept { c.fail(); }();
+            }
+            return 0;
+        });
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        const std::string said = testing_support::readFile(output);
+        if (c.aborts) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << said;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == ProgramEnd::kOutOfResources) << said;
+        }
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+}
+
+} // namespace end_at_once

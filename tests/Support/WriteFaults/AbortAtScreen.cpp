@@ -1,6 +1,7 @@
 // Preloaded only: QEL_ABORT_AT_SCREEN=ID aborts the main loop's next wait after the log line of
 // market screen ID ("qel: screen ID ..."), so the layout pass that shows it has run, as a library
-// that dies in that layout leaves the program.
+// that dies in that layout leaves the program. Every line printed is also shown to the faults
+// that wait for one (PrintedLines.h).
 #undef _FORTIFY_SOURCE
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <pthread.h>
+#include "PrintedLines.h"
 #include <string>
 #include <time.h>
 
@@ -32,10 +34,12 @@ const std::string& screenLine()
 
 void look(const char* format, va_list args)
 {
-    if (screenLine().empty() || armed.load())
-        return;
     char text[512];
     std::vsnprintf(text, sizeof text, format, args);
+    failAllocationsSaw(text);
+    holdFontsSaw(text);
+    if (screenLine().empty() || armed.load())
+        return;
     if (std::strstr(text, screenLine().c_str())) {
         armedThread = pthread_self();
         armed = true;
