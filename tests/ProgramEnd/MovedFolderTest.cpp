@@ -78,10 +78,16 @@ TEST_P(MovedFolder, TheFirstQelNeverWritesIntoTheSecondsFolder)
     ASSERT_TRUE(first.start(documents, sim.dispatch(), "SH600702", dir.file("first.output"))) << first.said();
     ASSERT_EQ(firstHistoryCode(documents), "SH600702");
 
-    if (GetParam() == Done::Moved)
+    if (GetParam() == Done::Moved) {
         fs::rename(documents, old);
-    else
-        fs::remove_all(documents);
+    } else {
+        // Emptied and removed as rm -r does it, again when the running qel has just begun a save
+        // in it (its temporary appeared after the emptying).
+        std::error_code error;
+        for (int tries = 0; tries < 100 && (fs::remove_all(documents, error), error); ++tries)
+            ;
+        ASSERT_FALSE(error) << error.message();
+    }
     fs::create_directory(documents);
 
     Qel second;
