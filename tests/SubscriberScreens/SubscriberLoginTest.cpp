@@ -380,6 +380,17 @@ TEST_F(SubscriberLogin, RememberTurnedOffAndOnAgainKeepsTheSavedLogin)
         { "the screen left and opened again", [&] { registry().popView(false); settle(); }, "vip", "vip888" },
         { "自动登录 off and on", [&] { host.tap(screen33().autoLogin); host.tap(screen33().autoLogin); }, "vip", "vip888" },
         { "a login", [&] { logIn("other", "other1"); deliver(2936, loginAnswer(0)); }, "other", "other1" },
+        { "a login, then one refused",
+          [&] {
+              logIn("other", "other1");
+              deliver(2936, loginAnswer(0));
+              if (topId() != screens::kSubscriberLogin)
+                  open(screens::kSubscriberLogin);
+              logIn("other", "wrong");
+              deliver(2936, loginAnswer(2));
+              host.pressAlertButton("确定");
+          },
+          "other", "other1" },
         { "a refused login", [&] { logIn("vip", "wrong"); deliver(2936, loginAnswer(2)); host.pressAlertButton("确定"); }, "vip", "vip888" },
         { "a nameless login", [&] { clearCredentialsOf(engine()); engine().requestUserL2Login(0, "", "", ""); deliver(2936, loginAnswer(10)); }, "vip", "vip888" },
         { "the account cleared (重新登录)", relogin, "", "" },

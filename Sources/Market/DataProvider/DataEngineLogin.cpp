@@ -61,6 +61,10 @@ void DataEngine::requestUserL2Login(int32_t userid, const char* mobile, const ch
     r.str(name);
     r.str(password);
     if (!name.empty() && !password.empty() && (name != reg_username || password != reg_userpws)) {
+        // A login made while 记住用户名与密码 is off holds its password as these credentials; another
+        // tried now takes their place, so that one waits to be sealed should the switch come on.
+        if (m_heldLogin.getString("Pwd") == kPwdOfLogin && m_loginCredentials == m_credentialsChanges)
+            m_heldLogin.set("Pwd", subscriberPasswordToSave(std::string_view(reg_userpws, strnlen(reg_userpws, sizeof reg_userpws))));
         copyField(reg_username, name);
         copyField(reg_userpws, password);
         ++m_credentialsChanges;
