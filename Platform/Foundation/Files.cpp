@@ -650,14 +650,20 @@ unsigned notPlainFileMode(int error)
     return unsigned(error - kNotPlainFileErrors) << 12;
 }
 
+NotPlainKind notPlainKind(unsigned mode)
+{
+    return S_ISDIR(mode) ? NotPlainKind::Folder : S_ISFIFO(mode) ? NotPlainKind::Fifo
+        : S_ISSOCK(mode) ? NotPlainKind::Socket : S_ISCHR(mode) || S_ISBLK(mode) ? NotPlainKind::Device
+        : NotPlainKind::Other;
+}
+
 std::string writeErrorText(int error)
 {
     const unsigned mode = notPlainFileMode(error);
     if (!mode)
         return std::strerror(error ? error : EIO);
-    const char* kind = S_ISDIR(mode) ? "a folder" : S_ISFIFO(mode) ? "a FIFO" : S_ISSOCK(mode) ? "a socket"
-        : S_ISCHR(mode) || S_ISBLK(mode) ? "a device" : "something";
-    return std::string(kind) + " is in its place, not a plain file; it is left as it is";
+    static constexpr const char* kKinds[] = { "a folder", "a FIFO", "a socket", "a device", "something" };
+    return std::string(kKinds[size_t(notPlainKind(mode))]) + " is in its place, not a plain file; it is left as it is";
 }
 
 WritesFailForTests::WritesFailForTests(int error)

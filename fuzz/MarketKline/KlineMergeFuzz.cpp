@@ -62,8 +62,9 @@ constexpr int kMinuteDays = 425;
 // a bar of each year.
 struct Timeline {
     std::vector<int32_t> dates;
-    std::vector<int32_t> days;  // yyyymmdd of each bar
+    // Minute bars: the yyyymmdd of each.
     bool minutes { false };
+    std::vector<int32_t> days;
     std::unordered_map<int32_t, std::vector<int>> index;
 
     // The newest bar of that date not after `notAfter` (-1: none).
@@ -85,11 +86,9 @@ Timeline makeTimeline(int period, const TradingSession& session)
         const int step = period == kCycleWeek ? 7 : 1;
         for (int i = 0; i < 1200; ++i)
             t.dates.push_back(dateOfDay(kFirstDay + int64_t(i) * step));
-        t.days = t.dates;
     } else if (period == kCycleMonth) {
         for (int i = 0; i < 400; ++i)
             t.dates.push_back((1995 + i / 12) * 10000 + (i % 12 + 1) * 100 + 1);
-        t.days = t.dates;
     } else {
         t.minutes = true;
         const KLinePeriod* known = findKLinePeriod(period);
@@ -191,10 +190,11 @@ public:
                 broken("a bar no answer carried", i, bar);
             later = at;
         }
-        const int newest = timeline.find(e.stk_kline.back().date, now);
-        const int day = timeline.days[size_t(newest)];
+        if (!timeline.minutes)
+            return;
+        const int day = timeline.days[size_t(timeline.find(e.stk_kline.back().date, now))];
         const int reach = day / 100 % 100 == 12 ? day - 1100 : day - 10000 + 100;
-        if (timeline.minutes && timeline.days[size_t(later)] <= reach)
+        if (timeline.days[size_t(later)] <= reach)
             broken("a minute bar eleven months behind the newest", 0, e.stk_kline.front());
     }
 

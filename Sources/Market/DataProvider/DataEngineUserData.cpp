@@ -24,7 +24,6 @@
 #include <cmath>
 #include <filesystem>
 #include <random>
-#include <sys/stat.h>
 
 using fnd::plist::Value;
 
@@ -766,8 +765,8 @@ std::string DataEngine::unsavedAlertMessage() const
             other = true;
             continue;
         }
-        const char* kind = S_ISDIR(mode) ? "文件夹" : S_ISFIFO(mode) ? "命名管道" : S_ISSOCK(mode) ? "套接字"
-            : S_ISCHR(mode) || S_ISBLK(mode) ? "设备文件" : "特殊文件";
+        static constexpr const char* kKinds[] = { "文件夹", "命名管道", "套接字", "设备文件", "特殊文件" };
+        const char* kind = kKinds[size_t(fnd::notPlainKind(mode))];
         if (!inPlace.empty())
             inPlace += "；";
         inPlace += "“" + std::filesystem::path(path).filename().string() + "”的位置上是" + kind + "，不是普通文件";
