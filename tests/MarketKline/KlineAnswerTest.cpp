@@ -1047,8 +1047,8 @@ protected:
 // goes, it ends at the first bar after its newest bar's day eleven months before, whatever more
 // the broker keeps (a page reaching past it ends the history, one whose newest bar lies exactly a
 // year before the newest held too), and never holds a bar twice. Left open into the next trading
-// day, the next Monday, it takes every refresh, lets go of the bars fallen eleven months behind
-// and holds the broker's bars as a fresh load paged as far would.
+// day (after a weekend, across the year's turn) it takes every refresh, lets go of the bars fallen
+// eleven months behind and holds the broker's bars as a fresh load paged as far would.
 TEST_F(KlineAgainstABroker, BrokerKeepingAYearOrMore)
 {
     struct Case {
@@ -1058,6 +1058,8 @@ TEST_F(KlineAgainstABroker, BrokerKeepingAYearOrMore)
         int keptAfter;  // 0: a year
         int losePage;   // the page whose answer the broker loses (0: none)
         std::pair<int, int> lacked;
+        // The trading day paged on, after its close, and the next one (yyyymmdd).
+        int day { 20261211 }, next { 20261214 };
     };
     const Case cases[] = {
         { "60 minutes, a year kept", kCycleMin60, &kHourLabels, 0, 0, {} },
@@ -1067,6 +1069,9 @@ TEST_F(KlineAgainstABroker, BrokerKeepingAYearOrMore)
         { "60 minutes, thirteen months kept, a page lost", kCycleMin60, &kHourLabels, 20251110, 4, {} },
         { "60 minutes, the page before the reach a year back", kCycleMin60, &kHourLabels, 20251110, 0,
           { 20251212, 20260111 } },
+        { "60 minutes, a year kept, into the next year", kCycleMin60, &kHourLabels, 0, 0, {}, 20261231, 20270104 },
+        { "30 minutes, thirteen months kept, in January", kCycleMin30, &kHalfHourLabels, 20251201, 0, {}, 20270108,
+          20270111 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1074,13 +1079,12 @@ TEST_F(KlineAgainstABroker, BrokerKeepingAYearOrMore)
         holdStatic("SH600103");
         MinuteBroker broker(*c.labels);
         const size_t perDay = c.labels->size();
-        // Friday 2026-12-11 after its close.
-        broker.stand(20261211, perDay, c.keptAfter, c.lacked);
+        broker.stand(c.day, perDay, c.keptAfter, c.lacked);
         engine.requestKline("SH600103", int8_t(c.period), 0, kKLineChartBars);
         serve(broker);
         pagesToLose = c.losePage;
         const int pages = pageBack(broker);
-        const std::vector<MinuteBroker::Bar> year = yearless(broker.barsAfter(elevenMonthsBefore(20261211)));
+        const std::vector<MinuteBroker::Bar> year = yearless(broker.barsAfter(elevenMonthsBefore(c.day)));
         EXPECT_EQ(held(), year) << "the broker's bars of eleven months, each once";
         // After a lost page each page's answer goes to the one before it, asked from an older bar
         // and put aside, so every other page is asked again.
@@ -1089,11 +1093,11 @@ TEST_F(KlineAgainstABroker, BrokerKeepingAYearOrMore)
         EXPECT_EQ(logged("--K线历史已到最早--"), 1);
         expectLinked();
 
-        // A night later, Monday 12-14 with two bars so far, then its close.
+        // The next trading day, after a night or a weekend, with two bars so far, then its close.
         for (size_t today : { size_t(2), perDay }) {
-            broker.stand(20261214, today, c.keptAfter, c.lacked);
+            broker.stand(c.next, today, c.keptAfter, c.lacked);
             refresh(broker);
-            EXPECT_EQ(held(), yearless(broker.barsAfter(elevenMonthsBefore(20261214)))) << today << " bars on Monday";
+            EXPECT_EQ(held(), yearless(broker.barsAfter(elevenMonthsBefore(c.next)))) << today << " bars the next day";
             EXPECT_EQ(pageBack(broker), 0) << "the history still ends there";
         }
         expectLinked();
@@ -1105,7 +1109,7 @@ TEST_F(KlineAgainstABroker, BrokerKeepingAYearOrMore)
         engine.requestKline("SH600103", int8_t(c.period), 0, kKLineChartBars);
         serve(broker);
         pageBack(broker);
-        EXPECT_EQ(held(), yearless(broker.barsAfter(elevenMonthsBefore(20261214)))) << "a fresh load paged as far";
+        EXPECT_EQ(held(), yearless(broker.barsAfter(elevenMonthsBefore(c.next)))) << "a fresh load paged as far";
         while (engine.klineAnswersAwaited() > 0)
             deliver({});
     }
