@@ -1,15 +1,16 @@
 // K-line answers through the dispatcher against the requests out: full loads, history pages and
 // refreshes asked in any order, in any market's session and period, so the merges, the asking
-// again and the matching of answers to requests meet every state. An answer is either arbitrary
-// bytes (the parser's road; nothing is promised of what it leaves) or bars the target composes
-// as a truthful server would: strictly rising, one per bar of the period, a refresh reaching the
-// newest held bar, a history page ending at the bar it was asked before, the server's newest bars
-// never older than those it sent before. Minute bars run over more than a year and two year's
-// ends, so a minute date names a day of each year: the server reads a page's date as the last
-// such day up to the newest bar held when it was asked. A truthful answer goes to the request it
-// answers, the oldest out, however far back the bars held reach; after it the held series keeps
-// the merge's promises: bars in strictly rising order, none doubled, each one an answer carried,
-// minute bars of the days after the newest bar's day eleven months before. QEL_KLINE_PLANT=doubled doubles the newest bar
+// again, a page and a refresh waiting for each other and the matching of answers to requests
+// meet every state. An answer is either arbitrary bytes (the parser's road; nothing is promised
+// of what it leaves) or bars the target composes as a truthful server would: strictly rising, one
+// per bar of the period, a refresh reaching the newest held bar, a history page ending at the bar
+// it was asked before, the server's newest bars never older than those it sent before. Minute
+// bars run over more than a year and two year's ends, with suspensions of weeks, so a minute date
+// names a day of each year: the server reads a page's date as the last such day up to the newest
+// bar held when it was asked. A truthful answer goes to the request it answers, the oldest out,
+// however far back the bars held reach; after it the held series keeps the merge's promises: bars
+// in strictly rising order, none doubled, each one an answer carried, minute bars of the days
+// after the newest bar's day eleven months before. QEL_KLINE_PLANT=doubled doubles the newest bar
 // after every answer taken, as a faulty merge would; the target must then stop on a doubled bar.
 
 #include "Market/DataProvider/DataEngine.h"
@@ -56,6 +57,15 @@ constexpr int64_t kFirstDay = 19723;      // 2024-01-01, a Monday
 // The minute bars run from 2026-03-01 over fourteen months.
 constexpr int64_t kFirstMinuteDay = 20513;
 constexpr int kMinuteDays = 425;
+// Suspensions of three to eight weeks, days from the first (from, days): a page's bars can lie a
+// year before a refresh's, a resumed day's where a page's would.
+constexpr std::pair<int, int> kMinuteGaps[] = { { 40, 21 }, { 150, 56 }, { 330, 35 } };
+
+bool suspended(int day)
+{
+    return std::any_of(std::begin(kMinuteGaps), std::end(kMinuteGaps),
+                       [day](const std::pair<int, int>& gap) { return day >= gap.first && day < gap.first + gap.second; });
+}
 
 // Every bar a period can have, oldest first, one date per bar: consecutive days, Mondays, firsts
 // of months; for minute bars each day's last minute of every bar of the session, whose date names
@@ -109,6 +119,8 @@ Timeline makeTimeline(int period, const TradingSession& session)
             lastBucket = bucket;
         }
         for (int day = 0; day < kMinuteDays; ++day) {
+            if (suspended(day))
+                continue;
             const int date = dateOfDay(kFirstMinuteDay + day);
             const int month = date / 100 % 100, dayOfMonth = date % 100;
             for (int m : closing) {
@@ -193,8 +205,7 @@ public:
         if (!timeline.minutes)
             return;
         const int day = timeline.days[size_t(timeline.find(e.stk_kline.back().date, now))];
-        const int reach = day / 100 % 100 == 12 ? day - 1100 : day - 10000 + 100;
-        if (timeline.days[size_t(later)] <= reach)
+        if (timeline.days[size_t(later)] <= minuteReachDay(day))
             broken("a minute bar eleven months behind the newest", 0, e.stk_kline.front());
     }
 

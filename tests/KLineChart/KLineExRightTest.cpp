@@ -166,6 +166,7 @@ TEST_F(KLineExRight, HiddenNewestBarsWaitUntilTheyComeIntoView)
 {
     engine().stockERType = 0;
     engine().stockERList = { { D2, 5000, 0 } };
+    chart->m_ksize = 100;  // two slots: the window can leave the newest of three bars out
     chart->m_offset = 1;
     sendBars(flatBars({ { 20260105, 2000 }, { 20260106, 2000 }, { 20260107, 2000 } }));
     EXPECT_EQ(engine().stk_kline[1].erclose, 1000);

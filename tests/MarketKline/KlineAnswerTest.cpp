@@ -3,6 +3,7 @@
 #include "Foundation/ByteWriter.h"
 #include "Market/DataProvider/BSItem.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/EngineLimits.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/Tech/CMA.h"
 #include "Market/Tech/KLineIndicators.h"
@@ -164,6 +165,7 @@ TEST_F(Kline, IncrementalRequestsAskForHistoryOrTheNewestBars)
     full(answer({ { 20261201, 1, 2, 1, 2, 5, 6 }, { 20261202, 1, 2, 1, 2, 5, 6 } }));
     engine.requestMargKline(0, 50);
     engine.clearRequestQueue();
+    deliver(answer({ { 20261130, 1, 2, 1, 2, 5, 6 } }), 0);  // the page's answer: a refresh may go
     engine.requestFuturesMargKLine(1, 1);
     ASSERT_EQ(FakeNet::current().sent.size(), 2u);
     const Bytes history {
@@ -625,6 +627,20 @@ protected:
     void clearLog() { log.clear(); }
     KeptLog log;
 
+    // A request of the other kind than one out waits; asked again once a request's lifetime has
+    // passed (the screens' refresh ticks, the user's next step), it goes out on a new connection.
+    void askAfterALifetime(int margType, int num)
+    {
+        const size_t sent = FakeNet::current().sent.size();
+        const int cuts = FakeNet::current().endCalls;
+        engine.requestMargKline(margType, num);
+        EXPECT_EQ(FakeNet::current().sent.size(), sent) << "it waits";
+        base::RunLoop::main().runFor(engine_limits::kRequestLifetime);
+        engine.requestMargKline(margType, num);
+        EXPECT_EQ(FakeNet::current().sent.size(), sent + 1) << "it goes out";
+        EXPECT_GT(FakeNet::current().endCalls, cuts) << "on a new connection";
+    }
+
     // History pages the engine has handed to the socket layer: K-line requests with a date.
     static int pagesSent()
     {
@@ -752,25 +768,117 @@ TEST_F(KlineLogged, ALostAnswerLeavesNoLaterOneTakenForTheWrongRequest)
         deliver(answerOf(c.loaded), c.tagKind);
         ASSERT_EQ(dates(), c.loaded);
         // Each request asks for the two bars its answer brings, so the count tells none apart.
+        // The request of the other kind waits behind the one of the lost answer, whose second asking
+        // took the answer that came; when a request's lifetime has passed, the connection goes
+        // with the lost answer and the waiting request goes out on the next one.
         if (c.pageLost) {
             engine.requestMargKline(0, 2);  // its answer never comes
             engine.requestMargKline(0, 2);
             deliver(answerOf(c.page), c.tagKind);
-            engine.requestMargKline(1, 2);
+            askAfterALifetime(1, 2);
             deliver(answerOf(c.refresh, { 3, 4, 3, 9, 7, 8 }), c.tagKind);
         } else {
             engine.requestMargKline(1, 2);  // its answer never comes
             engine.requestMargKline(0, 2);
             engine.requestMargKline(1, 2);
-            deliver(answerOf(c.page), c.tagKind);
             deliver(answerOf(c.refresh, { 3, 4, 3, 9, 7, 8 }), c.tagKind);
+            askAfterALifetime(0, 2);
+            deliver(answerOf(c.page), c.tagKind);
         }
         EXPECT_EQ(dates(), c.after);
         EXPECT_EQ(engine.stk_kline.back().close, 9) << "the refresh's figures";
         EXPECT_EQ(engine.klineAnswersAwaited(), 0u);
         EXPECT_EQ(logged("忽略过期"), 0);
+        EXPECT_EQ(logged("秒未到, 重新连接"), 1);
         expectLinked();
     }
+}
+
+// A page and a refresh are never out together: a yearless minute date cannot tell a page's bars
+// from a refresh's across a gap of weeks. The one asked second waits, and goes out once the
+// first one's answer has come, asking for what is due then: a page for the bars before the oldest
+// bar held then, a refresh for as many bars as the answers have made due. An answer lost on a
+// kept connection holds it until a request's lifetime has passed; then the connection goes and
+// the waiting one goes out on the next.
+TEST_F(KlineLogged, APageAndARefreshAreNeverOutTogether)
+{
+    struct Case {
+        const char* what;
+        int first;  // margType of the request asked first
+        bool answered;
+    };
+    const Case cases[] = {
+        { "a page, then a refresh", 0, true },
+        { "a refresh, then a page", 1, true },
+        { "a page lost, then a refresh", 0, false },
+        { "a refresh lost, then a page", 1, false },
+    };
+    const std::vector<int> loaded = { 20261201, 20261202, 20261203, 20261204 };
+    const std::vector<int> page = { 20261127, 20261130 }, refresh = { 20261204, 20261207 };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearLog();
+        holdStatic("SH600103");
+        engine.requestKline("SH600103", kCycleDay, 0, 100);
+        deliver(answerOf(loaded), 0);
+        FakeNet::current().sent.clear();
+        const int second = 1 - c.first;
+        auto ask = [&](int margType) { engine.requestMargKline(margType, margType == 0 ? 30 : 2); };
+        ask(c.first);
+        ask(second);
+        ASSERT_EQ(FakeNet::current().sent.size(), 1u) << "the second waits";
+        if (c.answered) {
+            deliver(answerOf(c.first == 0 ? page : refresh), 0);
+            ASSERT_EQ(FakeNet::current().sent.size(), 2u) << "and goes out with the first one's answer";
+        } else {
+            base::RunLoop::main().runFor(engine_limits::kRequestLifetime - 1);
+            ask(second);
+            ASSERT_EQ(FakeNet::current().sent.size(), 1u) << "within a request's lifetime";
+            base::RunLoop::main().runFor(1);
+            ask(second);
+            ASSERT_EQ(FakeNet::current().sent.size(), 2u) << "past it";
+            EXPECT_EQ(logged("--K线应答17秒未到, 重新连接--"), 1);
+        }
+        EXPECT_EQ(engine.klineAnswersAwaited(), 1u);
+        if (second == 0) {
+            EXPECT_EQ(askedDate(), engine.stk_kline.front().date);
+            EXPECT_EQ(askedCount(), 30);
+        } else {
+            EXPECT_EQ(askedDate(), 0);
+            EXPECT_EQ(askedCount(), engine.klineRefreshCount());
+        }
+        deliver(answerOf(second == 0 ? page : refresh), 0);
+        std::vector<int> all = loaded;
+        if (c.answered || second == 0)
+            all.insert(all.begin(), page.begin(), page.end());
+        if (c.answered || second == 1)
+            all.push_back(refresh.back());
+        EXPECT_EQ(dates(), all);
+        EXPECT_EQ(engine.klineAnswersAwaited(), 0u);
+        EXPECT_EQ(FakeNet::current().sent.size(), 2u) << "nothing more";
+    }
+}
+
+// A broker's gap of a year puts a full load across more than eleven months: the bars past the
+// reach go, and the history ends there, as paging would have ended it.
+TEST_F(KlineLogged, AFullLoadAcrossAGapOfAYearKeepsTheReach)
+{
+    std::vector<int> recent;
+    for (int day = 1; day <= 25; ++day)
+        for (int hour : { 10, 11, 14, 15 })
+            recent.push_back(packed(hour, hour <= 11 ? 30 : 0, day, 12));
+    recent.resize(99);
+    std::vector<int> answer = { packed(15, 0, 5, 12) };  // a year before the rest
+    answer.insert(answer.end(), recent.begin(), recent.end());
+    holdStatic("SH600103");
+    engine.requestKline("SH600103", kCycleMin60, 0, 100);
+    deliver(answerOf(answer));
+    EXPECT_EQ(dates(), recent);
+    EXPECT_EQ(logged("--K线历史已到最早--"), 1);
+    const size_t sent = FakeNet::current().sent.size();
+    engine.requestMargKline(0, 100);
+    EXPECT_EQ(FakeNet::current().sent.size(), sent) << "no page";
+    expectLinked();
 }
 
 namespace {
@@ -869,15 +977,14 @@ TEST_F(KlineLogged, AChartPagedBackMonthsKeepsTakingItsRefreshes)
         int newest = c.history.back();
         for (size_t i = 0; i < c.newer.size(); ++i) {
             const std::vector<int> refresh = { newest, c.newer[i] };
+            // A request of the other kind waits behind the lost one's (askAfterALifetime).
             if (i == 0 && c.lost == Lost::Page) {
                 engine.requestMargKline(0, c.page);  // its answer never comes
-                engine.requestMargKline(1, 2);
+                askAfterALifetime(1, 2);
             } else if (i == 0 && c.lost == Lost::Refresh) {
                 engine.requestMargKline(1, 2);  // its answer never comes
                 engine.requestMargKline(0, 2);
                 engine.requestMargKline(1, 2);
-                deliver(answerOf(pageBefore(fromHistory, 2)));
-                fromHistory += 2;
             } else {
                 engine.requestMargKline(1, 2);
             }
@@ -886,6 +993,12 @@ TEST_F(KlineLogged, AChartPagedBackMonthsKeepsTakingItsRefreshes)
             ASSERT_EQ(engine.stk_kline.back().date, newest) << "refresh " << i;
             EXPECT_EQ(engine.stk_kline.back().close, 9);
             ASSERT_EQ(engine.stk_kline.size(), fromHistory + i + 1) << "refresh " << i;
+            if (i == 0 && c.lost == Lost::Refresh) {
+                askAfterALifetime(0, 2);
+                deliver(answerOf(pageBefore(fromHistory, 2)));
+                fromHistory += 2;
+                ASSERT_EQ(engine.stk_kline.size(), fromHistory + i + 1) << "the page";
+            }
         }
         // And on back to the server's oldest bar.
         while (fromHistory < total) {
@@ -982,12 +1095,6 @@ private:
 
 const std::vector<int> kHalfHourLabels = { 1000, 1030, 1100, 1130, 1330, 1400, 1430, 1500 };
 
-// The same day of the month eleven months before (yyyymmdd).
-int elevenMonthsBefore(int day)
-{
-    const int month = day / 100 % 100;
-    return month == 12 ? day - 1100 : day - 10000 + 100;
-}
 
 } // namespace
 
@@ -1021,9 +1128,16 @@ protected:
         }
         return pagesSent() - before;
     }
+    // The screens' refresh, asked again on their ticks until it has gone out: it waits while a
+    // page is out, one whose answer was lost until a request's lifetime has passed.
     void refresh(const MinuteBroker& broker)
     {
+        const size_t sent = FakeNet::current().sent.size();
         engine.requestMargKline(1, engine.klineRefreshCount());
+        for (int tick = 0; tick < 5 && FakeNet::current().sent.size() == sent; ++tick) {
+            base::RunLoop::main().runFor(5);
+            engine.requestMargKline(1, engine.klineRefreshCount());
+        }
         serve(broker);
     }
     std::vector<MinuteBroker::Bar> held() const
@@ -1084,7 +1198,7 @@ TEST_F(KlineAgainstABroker, BrokerKeepingAYearOrMore)
         serve(broker);
         pagesToLose = c.losePage;
         const int pages = pageBack(broker);
-        const std::vector<MinuteBroker::Bar> year = yearless(broker.barsAfter(elevenMonthsBefore(c.day)));
+        const std::vector<MinuteBroker::Bar> year = yearless(broker.barsAfter(minuteReachDay(c.day)));
         EXPECT_EQ(held(), year) << "the broker's bars of eleven months, each once";
         // After a lost page each page's answer goes to the one before it, asked from an older bar
         // and put aside, so every other page is asked again.
@@ -1097,7 +1211,7 @@ TEST_F(KlineAgainstABroker, BrokerKeepingAYearOrMore)
         for (size_t today : { size_t(2), perDay }) {
             broker.stand(c.next, today, c.keptAfter, c.lacked);
             refresh(broker);
-            EXPECT_EQ(held(), yearless(broker.barsAfter(elevenMonthsBefore(c.next)))) << today << " bars the next day";
+            EXPECT_EQ(held(), yearless(broker.barsAfter(minuteReachDay(c.next)))) << today << " bars the next day";
             EXPECT_EQ(pageBack(broker), 0) << "the history still ends there";
         }
         expectLinked();
@@ -1109,7 +1223,103 @@ TEST_F(KlineAgainstABroker, BrokerKeepingAYearOrMore)
         engine.requestKline("SH600103", int8_t(c.period), 0, kKLineChartBars);
         serve(broker);
         pageBack(broker);
-        EXPECT_EQ(held(), yearless(broker.barsAfter(elevenMonthsBefore(c.next)))) << "a fresh load paged as far";
+        EXPECT_EQ(held(), yearless(broker.barsAfter(minuteReachDay(c.next)))) << "a fresh load paged as far";
+        while (engine.klineAnswersAwaited() > 0)
+            deliver({});
+    }
+}
+
+namespace {
+
+// The yyyymmdd day that many days after another.
+int daysAfter(int day, int days)
+{
+    return sim::MarketData::dateOf(sim::MarketData::dayNumber(day) + days);
+}
+
+} // namespace
+
+// A broker's suspension of three to eight weeks, at the oldest end of a 60-minute chart paged
+// near its full reach or at its newest end, and the day turning while a page and a refresh are
+// asked together, in either order. A yearless date cannot tell the two apart then (a page's bars
+// of the year before lie where a refresh's would, a resumed day's where a page's would), so the
+// second waits for the first one's answer: each answer goes to its own request, and the chart
+// holds what a fresh load paged as far holds.
+TEST_F(KlineAgainstABroker, ASuspensionOfWeeksAtEitherEnd)
+{
+    enum class End { Oldest, Newest };
+    struct Case {
+        const char* what;
+        int weeks;
+        End end;
+        bool pageFirst;
+    };
+    const Case cases[] = {
+        { "3 weeks at the oldest end, the page first", 3, End::Oldest, true },
+        { "3 weeks at the oldest end, the refresh first", 3, End::Oldest, false },
+        { "8 weeks at the oldest end, the page first", 8, End::Oldest, true },
+        { "8 weeks at the oldest end, the refresh first", 8, End::Oldest, false },
+        { "3 weeks at the newest end, the page first", 3, End::Newest, true },
+        { "3 weeks at the newest end, the refresh first", 3, End::Newest, false },
+        { "8 weeks at the newest end, the page first", 8, End::Newest, true },
+        { "8 weeks at the newest end, the refresh first", 8, End::Newest, false },
+    };
+    const int day = 20261211, keptAfter = 20251110;  // a Friday; thirteen months kept
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearLog();
+        holdStatic("SH600103");
+        // The next trading day: the Monday after, or the Monday the suspension ends on.
+        const int next = c.end == End::Newest ? daysAfter(20261214, 7 * c.weeks) : 20261214;
+        const std::pair<int, int> lacked =
+            c.end == End::Newest ? std::pair { 20261214, daysAfter(next, -1) }
+                                 : std::pair { daysAfter(minuteReachDay(next), 1), daysAfter(minuteReachDay(next), 7 * c.weeks) };
+        MinuteBroker broker(kHourLabels);
+        broker.stand(day, kHourLabels.size(), keptAfter, lacked);
+        engine.requestKline("SH600103", kCycleMin60, 0, kKLineChartBars);
+        serve(broker);
+        // Paged back to the first bar after the suspension, or to a bar some days short of the
+        // reach: the next page's newest bar lies across the gap, or its oldest past the reach.
+        const std::vector<MinuteBroker::Bar>& bars = broker.bars();
+        const int limit = c.end == End::Oldest ? lacked.first : daysAfter(minuteReachDay(day), 4);
+        const size_t target = size_t(
+            std::find_if(bars.begin(), bars.end(), [&](const MinuteBroker::Bar& b) { return b.day >= limit; }) - bars.begin());
+        while (bars.size() - engine.stk_kline.size() > target) {
+            engine.requestMargKline(0, int(std::min<size_t>(kKLineChartBars, bars.size() - engine.stk_kline.size() - target)));
+            serve(broker);
+        }
+        ASSERT_EQ(held(), yearless(std::vector(bars.begin() + ptrdiff_t(target), bars.end())));
+        ASSERT_EQ(logged("--K线历史已到最早--"), 0);
+
+        // The day turns with two bars, a page and a refresh asked together.
+        broker.stand(next, 2, keptAfter, lacked);
+        const size_t sent = FakeNet::current().sent.size();
+        for (int margType : c.pageFirst ? std::array { 0, 1 } : std::array { 1, 0 })
+            engine.requestMargKline(margType, margType == 0 ? kKLineChartBars : engine.klineRefreshCount());
+        EXPECT_EQ(FakeNet::current().sent.size(), sent + 1) << "the second waits";
+        serve(broker);
+        // Nothing shown meanwhile is another day's: the newest bar is the resumed day's, the bars
+        // are the broker's, in order, each once, and the months paged stay, but for the days the
+        // reach has let go.
+        const std::vector<MinuteBroker::Bar> all = yearless(bars), shown = held();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), all.back()) << "the newest bar";
+        const auto from = std::search(all.begin(), all.end(), shown.begin(), shown.end());
+        const size_t kept = all.size() - broker.barsAfter(minuteReachDay(next)).size();
+        EXPECT_LE(size_t(from - all.begin()), std::max(target, kept)) << "the broker's bars, the months paged";
+        refresh(broker);
+        pageBack(broker);
+        const std::vector<MinuteBroker::Bar> reach = yearless(broker.barsAfter(minuteReachDay(next)));
+        EXPECT_EQ(held(), reach) << "the broker's bars within the reach, each once";
+        EXPECT_GE(logged("--K线历史已到最早--"), 1);
+        EXPECT_EQ(logged("忽略过期"), 0);
+        EXPECT_EQ(logged("重新全量"), 0);
+        expectLinked();
+        engine.clearKlineData();
+        engine.requestKline("SH600103", kCycleMin60, 0, kKLineChartBars);
+        serve(broker);
+        pageBack(broker);
+        EXPECT_EQ(held(), reach) << "a fresh load paged as far";
         while (engine.klineAnswersAwaited() > 0)
             deliver({});
     }

@@ -287,6 +287,7 @@ private:
 
     void handleNotify(uint32_t code);
     void dispatchAnswer(const Answer& answer, int currentId);
+    void dispatchKline(const Answer& answer, int currentId);
     void dispatchPlain(const Answer& answer, ParseOp parse, FireOp fire, OnEmpty onEmpty = OnEmpty::Skip);
     // A Level-2 minute series: parsed as the answer to the request it answers (the held state
     // decides only when this engine never asked), told even when empty or dropped.
@@ -322,7 +323,15 @@ private:
     int32_t klineHistoryEnd { 0 };
     void endKlineHistory(int32_t askedDate);
     bool mergeRefresh(KLineSeries& answer, int asked);
+    void keepKlineWithinReach();
     void keepKlineWithinReach(const std::vector<int64_t>& keys);
+    // A page and a refresh are never out together (klineKindFree); the later of the two waits
+    // here (margType, and the bars a page asks for; -1: none waits) and goes out when the other
+    // kind's answers have come, the bars it adjoins and a refresh's count taken then.
+    int klineWaitingType { -1 };
+    int klineWaitingNum { 0 };
+    bool klineKindFree(KlineAsk ask);
+    void sendWaitingKline();
     // The minutes the open security trades, which the minute bars are counted in.
     const TradingSession& klineSession() const;
     // Main thread: since when the buffer has held a packet that is not whole (negative: none).
@@ -497,6 +506,10 @@ public:
     void requestFuturesMargKLine(int margType, int num);
     // The bars the screens' refresh asks for (requestMargKline's num).
     int klineRefreshCount() const { return margKLineRefreshNum; }
+    // The index of the held bar of that date's bar, or of the first held bar after it (the number
+    // of bars when none is after it): where a chart finds again a bar it showed once an answer
+    // has changed the series. A minute date lies in the year that puts it at or before the newest bar.
+    int klineIndexFrom(int32_t date) const;
     // K-line requests whose answers have not come.
     size_t klineAnswersAwaited() const { return klineAsks.outstanding(); }
     // What the next K-line answer will be taken for, as the dispatcher will ask the requests out.

@@ -166,6 +166,50 @@ void DataEngine::dispatchSeries(const Answer& a, SeriesAsks& asks, SeriesAsks::H
     (observer.*ops.fire)(nullptr);
 }
 
+// The answer's tag kind is its period class; the request it answers is the oldest of its kind (a
+// full load, a page, a refresh) that it can be the answer of, the oldest such unless another lies
+// strictly nearer (klineAnswerReach). Those before it lost their answers.
+void DataEngine::dispatchKline(const Answer& a, int currentId)
+{
+    const uint8_t* payload = a.payload;
+    int length = a.length;
+    const bool current = a.id == currentId;
+    const bool readable = a.length > 0 && current && expandAnswer(a, payload, length);
+    int count = -1;
+    int32_t newest = 0;
+    if (readable && length >= 3) {
+        count = static_cast<int16_t>(payload[1] | (payload[2] << 8));
+        const int barSize = kKlineBarSize + (payload[0] == 1 ? kKlinePositionSize : 0);
+        if (count > 0 && 3 + count * barSize <= length)
+            std::memcpy(&newest, payload + 3 + (count - 1) * barSize, 4);
+    }
+    const int tag = (a.kind << 6) | a.id;
+    const SeriesAsks::Verdict asked = klineAsks.answeredBy(
+        [&](bool whole, const SeriesAsks::Detail& d) { return klineAnswerReach(tag, count, newest, whole, d); },
+        SIZE_MAX);
+    const bool page = asked.form == SeriesAsks::Form::From && KlineAsk(asked.detail.kind) == KlineAsk::History;
+    if (a.length == 0 && current && page)
+        endKlineHistory(asked.detail.value);
+    if (a.length == 0 || isStale(a, currentId) || !readable)
+        return;
+    if (asked.form == SeriesAsks::Form::Obsolete) {
+        base::log::system("--忽略过期的增量K线--");
+        return;
+    }
+    static const char* const periods[4] = { "0", "1", "2", "" };
+    const char* period = periods[a.kind & 3];
+    if (asked.form == SeriesAsks::Form::Whole || (asked.form == SeriesAsks::Form::Unasked && !hasKlineBars())) {
+        parseKline(payload, length, period);
+    } else if (asked.form == SeriesAsks::Form::Unasked) {
+        parseMargKline(payload, length, period);
+    } else if (applyMargKline(payload, length, period, KlineAsk(asked.detail.kind), asked.detail.value) &&
+               !klineAsks.isOut({ int32_t(KlineAsk::Refresh), klineRefreshCount() })) {
+        base::log::system("--增量K线未接上, 重新请求%d根--", klineRefreshCount());
+        requestMargKline(1, klineRefreshCount());
+    }
+    observer.fireKline();
+}
+
 void DataEngine::dispatchAnswer(const Answer& a, int currentId)
 {
     using namespace marketcmd;
@@ -449,47 +493,11 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         observer.fireSecurityQuery(a.userdata);
         break;
 
-    case kKline: {
-        // The answer's tag kind is its period class; the request it answers is the oldest of its
-        // kind (a full load, a page, a refresh) that it can be the answer of, the oldest such
-        // unless another lies strictly nearer (klineAnswerReach). Those before it lost their answers.
-        const bool current = a.id == currentId;
-        const bool readable = a.length > 0 && current && expandAnswer(a, payload, length);
-        int count = -1;
-        int32_t newest = 0;
-        if (readable && length >= 3) {
-            count = static_cast<int16_t>(payload[1] | (payload[2] << 8));
-            const int barSize = kKlineBarSize + (payload[0] == 1 ? kKlinePositionSize : 0);
-            if (count > 0 && 3 + count * barSize <= length)
-                std::memcpy(&newest, payload + 3 + (count - 1) * barSize, 4);
-        }
-        const int tag = (a.kind << 6) | a.id;
-        const SeriesAsks::Verdict asked = klineAsks.answeredBy(
-            [&](bool whole, const SeriesAsks::Detail& d) { return klineAnswerReach(tag, count, newest, whole, d); },
-            SIZE_MAX);
-        const bool page = asked.form == SeriesAsks::Form::From && KlineAsk(asked.detail.kind) == KlineAsk::History;
-        if (a.length == 0 && current && page)
-            endKlineHistory(asked.detail.value);
-        if (a.length == 0 || isStale(a, currentId) || !readable)
-            break;
-        if (asked.form == SeriesAsks::Form::Obsolete) {
-            base::log::system("--忽略过期的增量K线--");
-            break;
-        }
-        static const char* const periods[4] = { "0", "1", "2", "" };
-        const char* period = periods[a.kind & 3];
-        if (asked.form == SeriesAsks::Form::Whole || (asked.form == SeriesAsks::Form::Unasked && !hasKlineBars())) {
-            parseKline(payload, length, period);
-        } else if (asked.form == SeriesAsks::Form::Unasked) {
-            parseMargKline(payload, length, period);
-        } else if (applyMargKline(payload, length, period, KlineAsk(asked.detail.kind), asked.detail.value) &&
-                   !klineAsks.isOut({ int32_t(KlineAsk::Refresh), klineRefreshCount() })) {
-            base::log::system("--增量K线未接上, 重新请求%d根--", klineRefreshCount());
-            requestMargKline(1, klineRefreshCount());
-        }
-        observer.fireKline();
+    case kKline:
+        dispatchKline(a, currentId);
+        // Whatever the answer was, the kind waiting for it may go now.
+        sendWaitingKline();
         break;
-    }
 
     case kScrollWml: dispatchPlain(a, &DataEngine::parseScrollWml, &O::fireScrollWML, OnEmpty::NoData); break;
     case kPopBulletin: dispatchPlain(a, &DataEngine::parsePopBulletin, &O::fireBulletin); break;

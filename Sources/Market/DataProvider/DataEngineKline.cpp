@@ -1,7 +1,9 @@
 #include "Market/DataProvider/DataEngine.h"
 
 #include "Core/Log.h"
+#include "Core/RunLoop.h"
 #include "Foundation/ByteReader.h"
+#include "Market/DataProvider/EngineLimits.h"
 #include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Util/TradingSession.h"
@@ -88,6 +90,18 @@ int64_t minutesAfter(int32_t from, int32_t to)
     return ((minuteOfYear(to) - minuteOfYear(from)) % kYearMinutes + kYearMinutes) % kYearMinutes;
 }
 
+// A minute bar's key: its day, as year × 512 + month × 32 + day of the month, in its high bits,
+// its place in the day in the low ones.
+constexpr int64_t kDaysOfYearKey = 512;
+constexpr int64_t kPlacesOfDayKey = 65536;
+
+int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+int64_t minuteKey(int64_t year, int month, int day, int within)
+{
+    return (year * kDaysOfYearKey + month * 32 + day) * kPlacesOfDayKey + within;
+}
+
 // Which bar of the period a date falls in, in the order of the bars: bars of one key are one
 // bar, whichever minute of it (the newest so far, or its end) labels them. A minute bar of n
 // minutes is its day and its bucket of the session's trading minutes, the opening minute joining
@@ -101,7 +115,6 @@ int64_t barKey(int period, int date, int year, const TradingSession& session)
         return date / 100;
     if (!hasMinuteDates(period))
         return date;
-    const int64_t day = int64_t(year) * 512 + monthDay(date);
     const int minuteOfDay = ((date >> 6) & 0x1F) * 60 + (date & 0x3F);
     const int minutes = minutesOfPeriod(period);
     int within = minuteOfDay;
@@ -109,7 +122,7 @@ int64_t barKey(int period, int date, int year, const TradingSession& session)
         const int t = session.tradingMinute(minuteOfDay);
         within = t <= 0 ? 0 : (t - 1) / minutes;
     }
-    return day * 65536 + within;
+    return minuteKey(year, (date >> 16) & 0xF, (date >> 11) & 0x1F, within);
 }
 
 // The keys of a series' bars, which are in time order: the newest minute bar is of year
@@ -128,21 +141,15 @@ int seriesKeys(int period, const KLineSeries& bars, int newestYear, const Tradin
     return year;
 }
 
-// Minute dates carry no year: they name one moment only while the bars held span less than a
-// year, and an answer's newest bar is told from the others' only when the bars held leave a good
-// part of the year's round free (klineAnswerReach). So a minute chart holds the bars of the days
-// after its newest bar's day eleven months before; its history ends there. The first key such a
-// bar may have, its newest bar's key given (keys as barKey makes them).
-constexpr int kMinuteChartMonths = 11;
-
+// The first key a minute bar within the chart's reach may have (minuteReachMonth), its newest
+// bar's key given.
 int64_t minuteReachKey(int64_t newestKey)
 {
-    const int64_t newestDay = newestKey >= 0 ? newestKey / 65536 : -((-newestKey + 65535) / 65536);
-    const int64_t year = newestDay >= 0 ? newestDay / 512 : -((-newestDay + 511) / 512);
-    const int month = int(newestDay - year * 512) / 32, day = int(newestDay - year * 512) % 32;
-    const int back = month - kMinuteChartMonths;
-    const int64_t limitDay = (back >= 1 ? year * 512 + back * 32 : (year - 1) * 512 + (back + 12) * 32) + day;
-    return (limitDay + 1) * 65536;
+    const int64_t newestDay = floorDiv(newestKey, kPlacesOfDayKey);
+    const int64_t year = floorDiv(newestDay, kDaysOfYearKey);
+    const int ofYear = int(newestDay - year * kDaysOfYearKey);
+    const YearMonth reach = minuteReachMonth({ int(year), ofYear / 32 });
+    return minuteKey(reach.year, reach.month, ofYear % 32 + 1, 0);
 }
 
 // The values other answers wrote onto a day's bar (daily DDX, DDY, DDZ, the main-capital line,
@@ -206,6 +213,7 @@ void DataEngine::requestKline(const char* code, int8_t type, int32_t enddate, ui
 {
     kline_type = type;
     margKLineRefreshNum = leastRefreshBars(type);
+    klineWaitingType = -1;
     stk_kline.clear();
     stk_klineHeld = false;
     klineHistoryEnd = 0;
@@ -248,6 +256,14 @@ void DataEngine::requestMargKline(int margType, int num)
     // An empty page said nothing is older: asking again would only bring another.
     if (margType == 0 && klineHistoryEnd != 0 && stk_kline.front().date == klineHistoryEnd)
         return;
+    const KlineAsk ask = margType == 0 ? KlineAsk::History : KlineAsk::Refresh;
+    if (!klineKindFree(ask)) {
+        klineWaitingType = margType;
+        klineWaitingNum = num;
+        return;
+    }
+    if (klineWaitingType >= 0 && (klineWaitingType == 0) == (margType == 0))
+        klineWaitingType = -1;
     const int codeSize = writeString(code.c_str(), nullptr);
     const int payloadSize = codeSize + 7;
     if (kHeaderSize + payloadSize > kRequestCapacity) {
@@ -268,13 +284,44 @@ void DataEngine::requestMargKline(int margType, int num)
     p += 4;
     std::memcpy(p, &count, 2);
     builderTag(tagKindOfPeriod(kline_type), kKline);
-    const KlineAsk ask = margType == 0 ? KlineAsk::History : KlineAsk::Refresh;
     // Its answer is told by the held bars it adjoins: a page's end at the oldest, a refresh's
     // reach from the newest on.
     roomIn(klineAsks).askedFrom(int32_t(stk_kline.size()), requestBlock(),
                                 { int32_t(ask), ask == KlineAsk::History ? date : num, __ctag, int32_t(count),
-                                  stk_kline.front().date, stk_kline.back().date });
+                                  stk_kline.front().date, stk_kline.back().date, base::RunLoop::main().now() });
     sendRequest(buffer, kHeaderSize + payloadSize);
+}
+
+// Minute dates carry no year, and a page's bars can lie a year before a refresh's (a broker's
+// gap of weeks before the oldest bar held, a sleep of weeks after the newest): no distance tells
+// them apart near the reach. One connection answers in order, so a page and a refresh are never
+// out together, and each answer can only be its own kind's. The later waits for the other's
+// answer; one awaited past a request's lifetime was lost, and its connection goes with it, so
+// that nothing more comes from it.
+bool DataEngine::klineKindFree(KlineAsk ask)
+{
+    const KlineAsk other = ask == KlineAsk::History ? KlineAsk::Refresh : KlineAsk::History;
+    const double since = klineAsks.oldestOut(int32_t(other));
+    if (since < 0)
+        return true;
+    const double waited = base::RunLoop::main().now() - since;
+    if (waited < engine_limits::kRequestLifetime)
+        return false;
+    base::log::system("--K线应答%.0f秒未到, 重新连接--", waited);
+    cutConnection();
+    return klineAsks.oldestOut(int32_t(other)) < 0;
+}
+
+void DataEngine::sendWaitingKline()
+{
+    if (klineWaitingType < 0)
+        return;
+    const int margType = klineWaitingType;
+    const KlineAsk other = margType == 0 ? KlineAsk::Refresh : KlineAsk::History;
+    if (klineAsks.oldestOut(int32_t(other)) >= 0)
+        return;
+    klineWaitingType = -1;
+    requestMargKline(margType, margType == 0 ? klineWaitingNum : klineRefreshCount());
 }
 
 void DataEngine::requestFuturesMargKLine(int margType, int num)
@@ -294,6 +341,7 @@ void DataEngine::parseKline(const uint8_t* payload, int length, const char* peri
     base::log::system("--解析全量K线--");
     stk_kline = std::move(bars);
     stk_klineHeld = true;
+    keepKlineWithinReach();
     relink(stk_kline);
     if (techAfterAnswer)
         techAfterAnswer(*this);
@@ -405,8 +453,45 @@ void DataEngine::mergeHistory(KLineSeries& answer, int askedDate)
         endKlineHistory(0);
 }
 
-// Minute bars fallen eleven months behind the newest as it moved on are let go: the history ends
-// at the oldest bar left. `keys` are the bars'.
+int DataEngine::klineIndexFrom(int32_t date) const
+{
+    const KLineSeries& bars = stk_kline;
+    if (bars.empty())
+        return 0;
+    const int period = kline_type;
+    const TradingSession& session = klineSession();
+    if (!hasMinuteDates(period)) {
+        const int64_t key = barKey(period, date, 0, session);
+        return int(std::partition_point(bars.begin(), bars.end(),
+                                        [&](const KLineItem& bar) { return barKey(period, bar.date, 0, session) < key; }) -
+                   bars.begin());
+    }
+    // Going back from the newest bar, a year is gone wherever the month and day go up.
+    const int64_t newest = barKey(period, bars.back().date, 0, session);
+    const int64_t key = barKey(period, date, barKey(period, date, 0, session) <= newest ? 0 : -1, session);
+    int year = 0;
+    size_t at = bars.size();
+    for (; at > 0; --at) {
+        if (at < bars.size() && monthDay(bars[at - 1].date) > monthDay(bars[at].date))
+            --year;
+        if (barKey(period, bars[at - 1].date, year, session) < key)
+            break;
+    }
+    return int(at);
+}
+
+// Minute bars fallen eleven months behind the newest as it moved on, or brought so far back by an
+// answer that stands for the whole series (a broker's gap of months), are let go: the history
+// ends at the oldest bar left. `keys` are the bars'.
+void DataEngine::keepKlineWithinReach()
+{
+    if (!hasMinuteDates(kline_type))
+        return;
+    std::vector<int64_t> keys;
+    seriesKeys(kline_type, stk_kline, 0, klineSession(), keys);
+    keepKlineWithinReach(keys);
+}
+
 void DataEngine::keepKlineWithinReach(const std::vector<int64_t>& keys)
 {
     if (!hasMinuteDates(kline_type) || keys.size() != stk_kline.size() || keys.empty())
@@ -445,6 +530,7 @@ bool DataEngine::mergeRefresh(KLineSeries& answer, int asked)
         }
         stk_kline = std::move(answer);
         margKLineRefreshNum = least;
+        keepKlineWithinReach();
         return false;
     }
     int sinceNewest = 0;
@@ -471,6 +557,7 @@ void DataEngine::clearKlineData()
     stk_kline.clear();
     stk_klineHeld = false;
     klineHistoryEnd = 0;
+    klineWaitingType = -1;
     margKLineRefreshNum = leastRefreshBars(kline_type);
     if (m_ktech)
         m_ktech->clear();

@@ -44,6 +44,28 @@ inline constexpr KLinePeriod kKLinePeriods[] = {
     { kCycleMonth, "月K线", 7, 1, 0, false },
 };
 
+// Minute dates carry no year: they name one moment only while the bars held span less than a
+// year, and an answer is told by them only while a good part of the year's round lies free. So a
+// minute chart holds the bars of the days after its newest bar's day this many months before.
+inline constexpr int kMinuteChartMonths = 11;
+
+struct YearMonth {
+    int year, month;  // month 1 to 12
+};
+// The month the minute charts' reach ends in, for a newest bar of that month.
+constexpr YearMonth minuteReachMonth(YearMonth newest)
+{
+    const int back = newest.month - kMinuteChartMonths;
+    return back >= 1 ? YearMonth { newest.year, back } : YearMonth { newest.year - 1, back + 12 };
+}
+// The day the reach ends at for a newest bar of that day (both yyyymmdd): the same day of the
+// month, kMinuteChartMonths before. The bars of the days after it are held.
+constexpr int minuteReachDay(int day)
+{
+    const YearMonth reach = minuteReachMonth({ day / 10000, day / 100 % 100 });
+    return reach.year * 10000 + reach.month * 100 + day % 100;
+}
+
 // The period of a code, or none.
 constexpr const KLinePeriod* findKLinePeriod(int code)
 {

@@ -32,6 +32,8 @@ public:
         // answer carries are told against.
         int32_t oldest { 0 };
         int32_t newest { 0 };
+        // When it went out, on the run loop's clock.
+        double since { 0 };
     };
     struct Verdict {
         Form form;
@@ -105,6 +107,9 @@ public:
     bool lost() const { return m_lost; }
     // Whether a request asking for that is out and still stands.
     bool isOut(Detail detail) const;
+    // When the oldest increment of that kind still out went out (its detail's `since`), or a
+    // negative value when none is out, standing or not: its answer is still to come.
+    double oldestOut(int32_t kind) const;
 
 private:
     struct Ask;

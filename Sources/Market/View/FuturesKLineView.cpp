@@ -108,6 +108,7 @@ void FuturesKLineView::drawNextKLine()
     const int last = calcLastKline();
     if (last == -1) {
         isShowCursor(false);
+        markWindow();
         setNeedsDisplay();
         return;
     }
@@ -133,6 +134,7 @@ void FuturesKLineView::zoomOutKLine()
         isShowCursor(false);
     }
     isShowCursor(false);
+    markWindow();
     setNeedsDisplay();
 }
 
@@ -166,6 +168,7 @@ void FuturesKLineView::modifyFloatPanelValue(int)
 void FuturesKLineView::responseKline(void*)
 {
     const DataEngine& e = DataEngine::Instance();
+    followSeries();
     if (e.securitystaticlist && isshowfloatinfo && m_selpos != -1)
         modifyFloatPanelValue(0);
     setNeedsDisplay();

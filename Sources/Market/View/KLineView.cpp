@@ -156,6 +156,7 @@ void KLineView::reset()
     m_ksize = kStartPitch;
     m_offset = 0;
     m_selpos = -1;
+    m_mark = {};
     maxpricevalue = minpricevalue = 0;
     m_seltech = kTechVOL;
     m_selcycle = kCycleDay;

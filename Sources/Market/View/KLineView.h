@@ -114,6 +114,11 @@ public:
     // The buy/sell explanation of the newest or cursor bar, or the last one met.
     void drawBSText(gfx::Context* context);
 
+    // Keeps the window on the bars it showed whatever an answer did to the series under it (bars
+    // added at either end, the oldest let go, the whole replaced): scrolled back, its newest drawn
+    // bar is found again by its date, or the first bar after it, and the window kept within the
+    // bars held; the cursor stays on its bar, or goes when the bar leaves the window.
+    void followSeries();
     void responseKline(void*) override;
     void responseStockEXRight(void*) override;
     void responseBSPoint(void*) override;
@@ -222,6 +227,10 @@ protected:
     int m_techLabelWidth { 7 };
     bool m_unitLabelAbovePane { false };
 
+    // Remembers by their dates the bars the window and the cursor are on, for followSeries; every
+    // step, zoom and cursor move ends with it.
+    void markWindow();
+
     // The panel shown again, or built in floatPanelFrame with these rows the first time.
     void showOrBuildFloatPanel(std::span<const char* const> rowTitles);
 
@@ -259,4 +268,14 @@ private:
     PaneLines m_paneLines;
     // The candles' and volume bars' shapes, gathered by colour.
     SolidRun m_solids;
+    // What markWindow saw: the newest drawn bar's date while scrolled back and the cursor bar's
+    // (0: at the newest end, no cursor), with the offset and position they stood for. A window moved
+    // since without a mark is only kept within the bars.
+    struct WindowMark {
+        int32_t newestDrawn { 0 };
+        int32_t cursorBar { 0 };
+        int offset { 0 };
+        int selpos { -1 };
+    };
+    WindowMark m_mark;
 };

@@ -234,6 +234,7 @@ void KLineView::responseKline(void*)
     const int count = int(e.stk_kline.size());
     if (count == 0)
         return;
+    followSeries();
     if (isExRightInForce()) {
         // The hidden newest bars are adjusted when they come into view.
         adjustERRun(e.stk_kline, 0, count - m_offset);

@@ -80,7 +80,38 @@ void KLineView::placeCursor(int position)
     } else {
         isShowCursor(false);
     }
+    markWindow();
     setNeedsDisplay();
+}
+
+void KLineView::markWindow()
+{
+    const KLineSeries& bars = DataEngine::Instance().stk_kline;
+    const int count = int(bars.size());
+    const int newest = count - 1 - m_offset, cursor = firstDrawnIndex() + m_selpos;
+    m_mark.offset = m_offset;
+    m_mark.selpos = m_selpos;
+    m_mark.newestDrawn = m_offset > 0 && newest >= 0 && newest < count ? bars[size_t(newest)].date : 0;
+    m_mark.cursorBar = m_selpos >= 0 && cursor >= 0 && cursor < count ? bars[size_t(cursor)].date : 0;
+}
+
+void KLineView::followSeries()
+{
+    const DataEngine& e = DataEngine::Instance();
+    const int count = int(e.stk_kline.size());
+    // A series asked for anew holds nothing until its answer: the marks wait for it.
+    if (count == 0)
+        return;
+    if (m_offset > 0 && m_offset == m_mark.offset && m_mark.newestDrawn != 0)
+        m_offset = count - 1 - e.klineIndexFrom(m_mark.newestDrawn);
+    m_offset = std::clamp(m_offset, 0, std::max(count - getNumDraw(), 0));
+    if (m_selpos >= 0 && m_selpos == m_mark.selpos && m_mark.cursorBar != 0)
+        m_selpos = e.klineIndexFrom(m_mark.cursorBar) - firstDrawnIndex();
+    if (m_selpos >= getNumCanDraw() || m_selpos < -1) {
+        m_selpos = -1;
+        isShowCursor(false);
+    }
+    markWindow();
 }
 
 void KLineView::requestOlderSeries(int count, bool withCapitalLine)
@@ -150,6 +181,7 @@ void KLineView::zoomInKLine()
 {
     m_ksize = std::min(m_ksize + 1, kMaxPitch);
     isShowCursor(false);
+    markWindow();
     setNeedsDisplay();
 }
 
@@ -176,6 +208,7 @@ void KLineView::zoomOutKLine()
         isShowCursor(false);
     }
     isShowCursor(false);
+    markWindow();
     setNeedsDisplay();
 }
 
@@ -222,6 +255,7 @@ void KLineView::touchesMoved(const ui::Touches& touches, const ui::Event&)
         } else {
             isShowCursor(false);
         }
+        markWindow();
         setNeedsDisplay();
     }
 }
@@ -255,6 +289,7 @@ void KLineView::hideCursor(void*)
         return;
     m_selpos = -1;
     isShowCursor(false);
+    markWindow();
     setNeedsDisplay();
     enableHideCursor = false;
 }

@@ -1,0 +1,169 @@
+#include "Market/CustomClasses/FloatPanel.h"
+#include "Market/DataProvider/SecurityStatic.h"
+#include "Simulator/MarketData.h"
+#include "KLineFixture.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+int packed(int hour, int minute, int day, int month)
+{
+    return (month << 16) | (day << 11) | (hour << 6) | minute;
+}
+
+// 60-minute bars of the weekdays from one day to another (yyyymmdd), four a day.
+std::vector<Bar> hourBars(int from, int to)
+{
+    std::vector<Bar> out;
+    for (int64_t n = sim::MarketData::dayNumber(from); n <= sim::MarketData::dayNumber(to); ++n) {
+        const int day = sim::MarketData::dateOf(n);
+        if (!sim::MarketData::isWeekday(day))
+            continue;
+        for (const auto& [hour, minute] : { std::pair { 10, 30 }, { 11, 30 }, { 14, 0 }, { 15, 0 } }) {
+            const int open = 1000 + int(out.size() % 50) * 10;
+            out.push_back({ packed(hour, minute, day % 100, day / 100 % 100), open, open + 13, open - 5, open + 8 });
+        }
+    }
+    return out;
+}
+
+// n day bars from the first of a month on, one a day.
+std::vector<Bar> dayBars(int from, int n)
+{
+    std::vector<Bar> out;
+    const int64_t first = sim::MarketData::dayNumber(from);
+    for (int i = 0; i < n; ++i) {
+        const int open = 1000 + (i % 50) * 10;
+        out.push_back({ sim::MarketData::dateOf(first + i), open, open + 13, open - 5, open + 8 });
+    }
+    return out;
+}
+
+std::vector<Bar> slice(const std::vector<Bar>& bars, size_t from, size_t to)
+{
+    return { bars.begin() + ptrdiff_t(from), bars.begin() + ptrdiff_t(std::min(to, bars.size())) };
+}
+
+// The chart of an open stock whose series changes under a window looking back: every road by
+// which an answer shrinks, replaces, trims or extends the series goes through the engine as it
+// does in the program (the requests out, the answers to them).
+class KLineSeriesChange : public KLineTest {
+protected:
+    void SetUp() override
+    {
+        KLineTest::SetUp();
+        openSecurity(1, 1);
+        engine().securitystaticlist->code = kCode;
+        chart = makeKLine();
+    }
+    Bytes payload(const std::vector<Bar>& bars)
+    {
+        Bytes p;
+        put8(p, 0);
+        put16(p, int(bars.size()));
+        for (const Bar& b : bars)
+            for (int v : { b.date, b.open, b.high, b.low, b.close, 1000, 100 })
+                put32(p, v);
+        return p;
+    }
+    // A full load of the period, answered.
+    void load(int period, const std::vector<Bar>& bars)
+    {
+        engine().requestKline(kCode, int8_t(period), 0, uint16_t(bars.size()));
+        deliver(2944, payload(bars), period == kCycleDay ? 0 : 2);
+    }
+    // A page (0) or a refresh (1) asking for `count` bars, answered with those bars.
+    void increment(int margType, int count, const std::vector<Bar>& bars)
+    {
+        engine().requestMargKline(margType, count);
+        deliver(2944, payload(bars), engine().kline_type == kCycleDay ? 0 : 2);
+    }
+    // The date of a bar, -1 past the bars held.
+    static int dateAt(int index)
+    {
+        const KLineSeries& bars = engine().stk_kline;
+        return index >= 0 && index < int(bars.size()) ? bars[size_t(index)].date : -1;
+    }
+    int newestDrawn() const { return dateAt(chart->firstDrawnIndex() + chart->getNumCanDraw() - 1); }
+    // 0 without a cursor.
+    int cursorBar() const
+    {
+        if (chart->m_selpos < 0 || !chart->m_floatpanel || chart->m_floatpanel->isHidden())
+            return 0;
+        return dateAt(chart->firstDrawnIndex() + chart->m_selpos);
+    }
+    KLineView* chart { nullptr };
+};
+
+} // namespace
+
+// A chart always draws the bars it holds: whatever shrinks, replaces, trims or extends the series
+// under a window scrolled back, the window stays within the bars held, on the bars it showed or
+// the nearest to them, and the cursor names the bar under it.
+TEST_F(KLineSeriesChange, TheWindowStaysOnItsBarsOrTheNearestWhateverTheSeriesDoes)
+{
+    const std::vector<Bar> days = dayBars(20260101, 420);
+    const std::vector<Bar> hours = hourBars(20260112, 20261214);
+    const size_t friday = hours.size() - 4;  // the bars up to 2026-12-11
+    struct Road {
+        const char* what;
+        int period;
+        std::vector<Bar> held;
+        int offset, cursor;  // the window's offset and the cursor's position before
+        std::function<void()> change;
+        // After: the newest drawn bar's date, the cursor bar's date: the bar it was on, or the
+        // nearest after it when that one is gone.
+        int newestDrawn, cursorBar;
+    };
+    const Road roads[] = {
+        { "a refresh after a break of more bars than it asks for: the newest bars in place of the series",
+          kCycleDay, slice(days, 0, 300), 150, 10,
+          [&] { increment(1, kKLineChartBars, slice(days, 320, 420)); },
+          days[320 + 81].date, days[320].date },
+        { "a full load again (the period chosen anew, the activation's refresh) with fewer bars", kCycleDay,
+          slice(days, 0, 300), 200, 5, [&] { load(kCycleDay, slice(days, 200, 300)); },
+          days[200 + 81].date, days[200].date },
+        { "a full load of fewer bars than the window has slots", kCycleDay, slice(days, 0, 300), 100, 5,
+          [&] { load(kCycleDay, slice(days, 260, 300)); }, days[299].date, days[260].date },
+        { "the reach letting the oldest days go, the window at the oldest bars", kCycleMin60,
+          slice(hours, 0, friday), int(friday) - 82, 0,
+          [&] { increment(1, 2, slice(hours, friday - 1, friday + 1)); },
+          hours[12 + 81].date, hours[12].date },
+        { "the reach letting go of some bars the window showed", kCycleMin60, slice(hours, 0, friday),
+          int(friday) - 82 - 5, 80,
+          [&] { increment(1, 2, slice(hours, friday - 1, friday + 1)); },
+          hours[12 + 81].date, hours[85].date },
+        { "a refresh adding bars while the window looks back", kCycleDay, slice(days, 0, 300), 50, 40,
+          [&] { increment(1, 3, slice(days, 299, 302)); }, days[249].date, days[208].date },
+        { "a page adding older bars", kCycleDay, slice(days, 100, 300), 60, 3,
+          [&] { increment(0, 100, slice(days, 0, 100)); }, days[239].date, days[161].date },
+        { "a refresh at the newest end: the window follows, the cursor stays on its bar", kCycleDay,
+          slice(days, 0, 300), 0, 81, [&] { increment(1, 3, slice(days, 299, 302)); },
+          days[301].date, days[299].date },
+    };
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.what);
+        clearKline();
+        chart->reset();
+        load(r.period, r.held);
+        ASSERT_EQ(int(engine().stk_kline.size()), int(r.held.size()));
+        chart->m_offset = r.offset;
+        chart->placeCursor(r.cursor);
+        r.change();
+        const int count = int(engine().stk_kline.size());
+        EXPECT_EQ(chart->getNumCanDraw(), std::min(count, chart->getNumDraw())) << "a whole window";
+        EXPECT_LE(chart->m_offset, std::max(count - chart->getNumDraw(), 0));
+        EXPECT_EQ(newestDrawn(), r.newestDrawn);
+        EXPECT_EQ(cursorBar(), r.cursorBar);
+        // Drawn: candles and, the cursor gone, the dates of the window's ends under them.
+        chart->placeCursor(-1);
+        gfx::Recording recording = host.record();
+        EXPECT_GT(ops(recording, chart, gfx::DrawOp::Kind::StrokeRect).size(), 10u) << "candles";
+        ASSERT_NE(newestDrawn(), -1);
+        KLineItem newest = engine().stk_kline[size_t(chart->firstDrawnIndex() + chart->getNumCanDraw() - 1)];
+        const std::vector<std::string> texts = textsOf(recording, chart);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), newest.getDateString()), texts.end()) << "the newest drawn date";
+    }
+}
