@@ -765,11 +765,10 @@ std::string DataEngine::unsavedAlertMessage() const
             other = true;
             continue;
         }
-        static constexpr const char* kKinds[] = { "文件夹", "命名管道", "套接字", "设备文件", "特殊文件" };
-        const char* kind = kKinds[size_t(fnd::notPlainKind(mode))];
         if (!inPlace.empty())
             inPlace += "；";
-        inPlace += "“" + std::filesystem::path(path).filename().string() + "”的位置上是" + kind + "，不是普通文件";
+        inPlace += "“" + std::filesystem::path(path).filename().string() + "”的位置上是" + fnd::notPlainName(mode).chinese
+            + "，不是普通文件";
     }
     if (inPlace.empty())
         return kUnsavedAlertMessage;
