@@ -12,8 +12,8 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
-#include <iterator>
 #include <fcntl.h>
+#include <iterator>
 #include <mutex>
 #include <sys/random.h>
 #include <sys/stat.h>
