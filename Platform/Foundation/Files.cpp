@@ -13,6 +13,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
 #include <mutex>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -650,11 +651,18 @@ unsigned notPlainFileMode(int error)
     return unsigned(error - kNotPlainFileErrors) << 12;
 }
 
-NotPlainKind notPlainKind(unsigned mode)
+const NotPlainName& notPlainName(unsigned mode)
 {
-    return S_ISDIR(mode) ? NotPlainKind::Folder : S_ISFIFO(mode) ? NotPlainKind::Fifo
-        : S_ISSOCK(mode) ? NotPlainKind::Socket : S_ISCHR(mode) || S_ISBLK(mode) ? NotPlainKind::Device
-        : NotPlainKind::Other;
+    enum Kind : size_t { Folder, Fifo, Socket, Device, Other, KindCount };
+    // One row a kind, in the order of Kind.
+    static constexpr NotPlainName kNames[] = {
+        { "a folder", "文件夹" }, { "a FIFO", "命名管道" }, { "a socket", "套接字" }, { "a device", "设备文件" },
+        { "something", "特殊文件" },
+    };
+    static_assert(std::size(kNames) == KindCount, "a name for every kind");
+    const Kind kind = S_ISDIR(mode) ? Folder : S_ISFIFO(mode) ? Fifo : S_ISSOCK(mode) ? Socket
+        : S_ISCHR(mode) || S_ISBLK(mode) ? Device : Other;
+    return kNames[kind];
 }
 
 std::string writeErrorText(int error)
@@ -662,8 +670,7 @@ std::string writeErrorText(int error)
     const unsigned mode = notPlainFileMode(error);
     if (!mode)
         return std::strerror(error ? error : EIO);
-    static constexpr const char* kKinds[] = { "a folder", "a FIFO", "a socket", "a device", "something" };
-    return std::string(kKinds[size_t(notPlainKind(mode))]) + " is in its place, not a plain file; it is left as it is";
+    return std::string(notPlainName(mode).english) + " is in its place, not a plain file; it is left as it is";
 }
 
 WritesFailForTests::WritesFailForTests(int error)

@@ -116,9 +116,12 @@ constexpr int kNotPlainFileErrors = 1 << 16;
 int notPlainFileError(unsigned mode);
 // The type bits (S_IFDIR, S_IFIFO …) of such an error; 0 for any other error.
 unsigned notPlainFileMode(int error);
-// What such a thing is, to be named in the words of whoever says it.
-enum class NotPlainKind { Folder, Fifo, Socket, Device, Other };
-NotPlainKind notPlainKind(unsigned mode);
+// What such a thing is, as the stderr lines (writeErrorText) and the alert that says it name it.
+struct NotPlainName {
+    const char* english;
+    const char* chinese;
+};
+const NotPlainName& notPlainName(unsigned mode);
 // Why a write failed, in words: strerror, or for what is no plain file, what it is.
 std::string writeErrorText(int error);
 

@@ -102,7 +102,7 @@ FolderLock::FolderLock(const std::string& path)
         }
         base::log::system("%s was a link: kept as %s, not followed", path.c_str(), aside.c_str());
     } else if (there && !S_ISREG(seen.st_mode)) {
-        m_problem = path + ": " + (S_ISDIR(seen.st_mode) ? std::strerror(EISDIR) : "not a plain file");
+        m_problem = path + ": " + writeErrorText(notPlainFileError(seen.st_mode));
         return;
     }
     // Whatever is put there since the look is neither followed nor waited on, and not used.
@@ -120,8 +120,9 @@ FolderLock::FolderLock(const std::string& path)
         return;
     }
     struct stat info {};
-    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        m_problem = path + ": not a plain file";
+    const int looked = ::fstat(m_fd, &info) == 0 ? 0 : errno;
+    if (looked || !S_ISREG(info.st_mode)) {
+        m_problem = path + ": " + writeErrorText(looked ? looked : notPlainFileError(info.st_mode));
         ::close(m_fd);
         m_fd = -1;
         return;

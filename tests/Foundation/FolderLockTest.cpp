@@ -1,5 +1,6 @@
 #include "Foundation/FolderLock.h"
 #include "Foundation/Files.h"
+#include "tests/Support/SocketFile.h"
 #include "tests/Support/TempDir.h"
 
 #include <cstring>
@@ -8,9 +9,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/inotify.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 using fnd::FolderLock;
@@ -95,19 +94,6 @@ private:
     bool m_watching { false };
 };
 
-bool bindSocket(const std::string& path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    if (fd < 0 || path.size() >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, path.c_str(), path.size());
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return bound;
-}
-
 } // namespace
 
 // A FIFO (which could hold a start forever), a socket or a folder in the lock file's place is
@@ -122,11 +108,13 @@ TEST(FolderLock, WhatIsNoFileIsRefusedWithoutBeingOpened)
     const std::string folder = dir.file("folder.lock");
     std::filesystem::create_directory(folder);
     const std::string socket = dir.file("socket.lock");
-    ASSERT_TRUE(bindSocket(socket));
+    ASSERT_TRUE(testing_support::bindSocketFile(socket));
     const struct {
         std::string path;
         std::string said;
-    } cases[] = { { fifo, ": not a plain file" }, { folder, ": Is a directory" }, { socket, ": not a plain file" } };
+    } cases[] = { { fifo, ": a FIFO is in its place, not a plain file; it is left as it is" },
+                  { folder, ": a folder is in its place, not a plain file; it is left as it is" },
+                  { socket, ": a socket is in its place, not a plain file; it is left as it is" } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         OpensOf opens(c.path);

@@ -13,6 +13,7 @@
 #include "Foundation/Files.h"
 #include "Foundation/PropertyList.h"
 #include "Util/Util.h"
+#include "tests/Support/SocketFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,9 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -484,19 +483,10 @@ TEST_F(BatchEditorTest, EveryDeleteMoveAndAddIsOnDiskAsItsTapEnds)
 // file is saved at its next try.
 TEST_F(BatchEditorTest, WhatIsNoPlainFileInASavedFilesPlaceIsNamedInTheAlert)
 {
-    const auto socketAt = [](const std::string& path) {
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        ASSERT_LT(path.size(), sizeof address.sun_path) << path;
-        std::memcpy(address.sun_path, path.c_str(), path.size());
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
-        ::close(fd);
-    };
     const std::function<void(const std::string&)> makers[] = {
         [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
         [](const std::string& path) { ASSERT_TRUE(std::filesystem::create_directory(path)); },
-        socketAt,
+        [](const std::string& path) { ASSERT_TRUE(testing_support::bindSocketFile(path)) << path << ": " << std::strerror(errno); },
     };
     const std::string watchFile = Util::getFilePath(engine().QSSX + "selfselfile.stk");
     const std::string settingsFile = Util::getFilePath("user.plist");

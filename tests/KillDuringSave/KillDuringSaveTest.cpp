@@ -4,7 +4,8 @@
 // does not check that a change is on disk when its turn of the main loop ends: that is
 // SaveOnChange.EveryKindOfChangeIsOnDiskAsItIsMade (tests/Persistence/SaveOnChangeTest.cpp), with
 // a layout dying right after the change in UnsavedEnd.AChangeIsOnDiskBeforeTheLayoutThatShowsIt
-// (tests/ProgramEnd/UnsavedEndTest.cpp).
+// (tests/ProgramEnd/UnsavedEndTest.cpp). A change made once a failing file can be saved again is
+// killed right after it is over, and found at the next start.
 
 #include "Foundation/Files.h"
 #include "Foundation/Paths.h"
@@ -12,23 +13,29 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Util/SavedFiles.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/Contains.h"
+#include "tests/Support/SocketFile.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -202,6 +209,8 @@ public:
 
     // The rounds saved by all runs so far.
     size_t rounds() const { return lines().rounds; }
+    // What the runs said so far, on stdout and stderr.
+    std::string output() const { return m_process.output(); }
     // The last round a run said was done.
     int64_t lastRound() const { return lines().lastRound; }
 
@@ -436,9 +445,9 @@ TEST(KillDuringSave, NextStartLeavesNoTemporaryFiles)
     fnd::Paths::setDocumentsFolder("");
 }
 
-// The saver with a file's saves slowed where the system would slow them (the preloaded faults), and
-// a sanitizer runtime that lets a preloaded library go first.
-std::vector<std::string> slowed(const std::string& faults)
+// The saver with a file's saves slowed or failed where the system would slow or fail them (the
+// preloaded faults), and a sanitizer runtime that lets a preloaded library go first.
+std::vector<std::string> withWriteFaults(const std::string& faults)
 {
     const char* asan = std::getenv("ASAN_OPTIONS");
     return { std::string("LD_PRELOAD=") + QEL_WRITE_FAULTS_PATH, "QEL_WRITE_FAULTS=" + faults,
@@ -462,7 +471,7 @@ TEST(KillDuringSave, AFileTheDiskHoldsKeepsNoOtherBackAndAKillLeavesEachWhole)
     constexpr int kKills = 3;
     testing_support::TempDir dir, logs;
     Folder folder { dir, 0, 0, {}, {} };
-    Saver saver(dir, logs, {}, slowed("rename:1500ms@user.plist"));
+    Saver saver(dir, logs, {}, withWriteFaults("rename:1500ms@user.plist"));
     ASSERT_TRUE(saver.ready());
     int ahead = 0;
     for (int k = 0; k < kKills; ++k) {
@@ -483,6 +492,75 @@ TEST(KillDuringSave, AFileTheDiskHoldsKeepsNoOtherBackAndAKillLeavesEachWhole)
             ADD_FAILURE() << "kill " << k << ": " << why;
     }
     EXPECT_EQ(ahead, kKills) << "the lists landed before the settings at each kill";
+}
+
+// A change made after a save failed (the disk full, then given room; something that is no plain
+// file in the file's place, then moved away) is on disk when the change is over: killed right
+// after it, the next start finds it. The saves failed for a while first, said on stderr.
+TEST(KillDuringSave, AChangeAfterAFailedSaveIsThereAtTheNextStart)
+{
+    const std::string watchList = SavedFiles::name(SavedFileId::SelfSel, "ZQ8");
+    const auto moveAway = [](const std::string& path, const std::string&) {
+        std::filesystem::rename(path, path + ".moved");
+    };
+    const auto none = [](const std::string&) { return std::vector<std::string> {}; };
+    struct Case {
+        const char* name;
+        const char* kind;  // of kChangeKinds
+        std::string file;
+        // What keeps the file from being saved, put at its path before the run and taken away
+        // during it; full: a file whose removal gives the disk room again.
+        std::function<bool(const std::string& path, const std::string& full)> block;
+        std::function<void(const std::string& path, const std::string& full)> unblock;
+        // The runs' environment.
+        std::function<std::vector<std::string>(const std::string& full)> environment;
+    } cases[] = {
+        { "a full disk, then room", "watchlist", watchList,
+          [](const std::string&, const std::string& full) { return fnd::writeData(full, "full"); },
+          [](const std::string&, const std::string& full) { std::filesystem::remove(full); },
+          [&watchList](const std::string& full) {
+              std::vector<std::string> environment = withWriteFaults("write:ENOSPC@" + watchList);
+              environment.push_back("QEL_WRITE_FAULTS_WHILE=" + full);
+              return environment;
+          } },
+        { "a FIFO in the watch list's place, moved away", "watchlist", watchList,
+          [](const std::string& path, const std::string&) { return ::mkfifo(path.c_str(), 0600) == 0; }, moveAway,
+          none },
+        { "a socket in user.plist's place, moved away", "settings", "user.plist",
+          [](const std::string& path, const std::string&) { return testing_support::bindSocketFile(path); }, moveAway,
+          none },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ChangeKind& kind = *std::find_if(std::begin(kChangeKinds), std::end(kChangeKinds),
+                                               [&c](const ChangeKind& k) { return std::string_view(k.name) == c.kind; });
+        testing_support::TempDir dir, logs;
+        const std::string path = dir.file(c.file);
+        const std::string full = logs.file("disk.full");
+        ASSERT_TRUE(c.block(path, full)) << std::strerror(errno);
+        Saver saver(dir, logs, c.kind, c.environment(full));
+        ASSERT_TRUE(saver.ready());
+        const Saver::Run run = saver.next();
+        ASSERT_TRUE(run.saved);
+        ASSERT_TRUE(testing_support::waitFor([&] { return contains(saver.output(), "cannot be saved"); }, 60))
+            << saver.output();
+        c.unblock(path, full);
+        // Two rounds on: the change of that round was made after the file could be saved again.
+        const int64_t unblocked = saver.lastRound();
+        ASSERT_TRUE(testing_support::waitFor([&] { return saver.lastRound() >= unblocked + 2; }, 60));
+        ASSERT_TRUE(Saver::killed(saver.kill(run.pid)));
+        const int64_t done = saver.lastRound();
+
+        fnd::Paths::setDocumentsFolder(dir.path());
+        {
+            TradeUserData trade;
+            DataEngine restarted;
+            restarted.tradeUserData = &trade;
+            restarted.loadUserData();
+            EXPECT_GE(kind.found(restarted), done) << "the change of round " << done << " was over before the kill";
+        }
+        fnd::Paths::setDocumentsFolder("");
+    }
 }
 
 } // namespace

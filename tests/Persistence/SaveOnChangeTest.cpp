@@ -4,20 +4,25 @@
 #include "Foundation/Files.h"
 #include "Foundation/PropertyList.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/SaveWriter.h"
 #include "Util/SavedFiles.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/DocumentsFolder.h"
 #include "tests/Support/Patience.h"
+#include "tests/Support/SocketFile.h"
 #include "tests/Support/WriteFaults/WriteFaults.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 
 // Every change the user makes is on disk before anything else runs (the layout that shows it), and
 // a save that fails is tried again, with a back-off on the loop's clock, said once, and kept in
@@ -150,6 +155,142 @@ TEST_F(SaveOnChange, ChangesToAFileThatKeepsFailingBuildOnEachOther)
     EXPECT_EQ(info.getInt("HomePageID"), 2);
     EXPECT_EQ(info.getInt("F10Settings"), 4);
     EXPECT_FALSE(engine->hasUnsavedUserData());
+}
+
+// What keeps a file from being saved, put there and taken away again as the user would: the disk
+// full, then given room; something that is no plain file in the file's place, then moved away.
+// Each time, a change made 20 s into the failures (the tries 16 s apart by then, the next at
+// 31 s) and a second one after it are on disk as the calls return, before the loop turns again:
+// a kill then loses neither. The schedule ends with the failure.
+TEST_F(SaveOnChange, AChangeAfterAFailedSaveIsOnDiskAtOnce)
+{
+    base::RunLoop& loop = base::RunLoop::main();
+    std::optional<fnd::WritesFailForTests> full;
+    // Change n of a case adds code SH60nnnn; 删自选 of the one before, then 加自选: two saves.
+    const auto code = [](int n) { return "SH60" + std::to_string(1000 + n); };
+    const auto watchList = [code](DataEngine& e, int n) {
+        if (n % 10 > 1)
+            e.delSelfSelStock(code(n - 1).c_str());
+        e.addSelfSelStock(code(n).c_str());
+    };
+    const auto watchListHolds = [this] {
+        const std::string first = saved(SavedFileId::SelfSel).at(0).toString();
+        return first.starts_with("SH60") ? std::atoi(first.c_str() + 4) - 1000 : -1;
+    };
+    const auto settings = [](DataEngine& e, int n) { e.setUserInfoValue("HomePageID", Value(n)); };
+    const auto settingsHold = [] {
+        return int(fnd::plist::readFile(SavedFiles::path(SavedFileId::UserInfo)).getInt("HomePageID", -1));
+    };
+    const auto moveAway = [](const std::string& path) { std::filesystem::rename(path, path + ".moved"); };
+    struct Case {
+        const char* name;
+        SavedFileId file;
+        std::function<void(const std::string&)> block, unblock;
+        int error;
+        std::function<void(DataEngine&, int)> change;
+        std::function<int()> onDisk;
+    } cases[] = {
+        { "a full disk, then room", SavedFileId::SelfSel, [&full](const std::string&) { full.emplace(ENOSPC); },
+          [&full](const std::string&) { full.reset(); }, ENOSPC, watchList, watchListHolds },
+        { "a FIFO in the watch list's place, moved away", SavedFileId::SelfSel,
+          [](const std::string& path) {
+              std::filesystem::remove(path);
+              ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+          },
+          moveAway, fnd::notPlainFileError(S_IFIFO), watchList, watchListHolds },
+        { "a socket in user.plist's place, moved away", SavedFileId::UserInfo,
+          [](const std::string& path) {
+              std::filesystem::remove(path);
+              ASSERT_TRUE(testing_support::bindSocketFile(path)) << path;
+          },
+          moveAway, fnd::notPlainFileError(S_IFSOCK), settings, settingsHold },
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = 10 * ++round;
+        const std::string path = SavedFiles::path(c.file, engine->QSSX);
+        const size_t timers = loop.timerCount();
+        testing::internal::CaptureStderr();
+        c.block(path);
+        c.change(*engine, n + 1);
+        ASSERT_EQ(engine->unsavedFiles().size(), 1u);
+        EXPECT_EQ(engine->unsavedFiles()[0].path, path);
+        EXPECT_EQ(engine->unsavedFiles()[0].error, c.error);
+        loop.runFor(20);
+        c.unblock(path);
+        c.change(*engine, n + 2);
+        EXPECT_EQ(c.onDisk(), n + 2) << "on disk as the change returns";
+        c.change(*engine, n + 3);
+        EXPECT_EQ(c.onDisk(), n + 3);
+        EXPECT_FALSE(engine->hasUnsavedUserData());
+        EXPECT_EQ(loop.timerCount(), timers) << "no try left for later";
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("cannot be saved"), said.rfind("cannot be saved")) << said;
+    }
+}
+
+// A change while the disk stays full is tried once, and the file's own schedule goes on as it
+// was: neither put off nor begun again at 1 s, and no try more than the changes and the schedule
+// make. The retries then carry the newest change.
+TEST_F(SaveOnChange, AChangeWhileTheSaveKeepsFailingIsTriedOnceAndTheScheduleGoesOn)
+{
+    base::RunLoop& loop = base::RunLoop::main();
+    std::optional<fnd::WritesFailForTests> full(ENOSPC);
+    testing::internal::CaptureStderr();
+    // Fails at 0 s; tried at 1, 3, 7, 15, 31, 63 …
+    engine->addHistoryStock("SH600103");
+    loop.runFor(20);
+    const unsigned long before = fnd::writesFinished();
+    struct Step {
+        const char* code;  // a change first, if any
+        double run;        // then the loop runs this long
+        unsigned long writes;
+    } steps[] = {
+        { "SH600217", 10.9, 1 },  // 20 → 30.9 s: the change's own try only
+        { nullptr, 0.2, 2 },      // 31 s: the schedule's
+        { "SH600702", 31.7, 3 },  // 31.1 → 62.8 s: the change's
+        { nullptr, 0.4, 4 },      // 63 s: the schedule's, 32 s after the last
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.code ? step.code : "the schedule");
+        if (step.code)
+            engine->addHistoryStock(step.code);
+        loop.runFor(step.run);
+        EXPECT_EQ(fnd::writesFinished() - before, step.writes);
+    }
+    testing::internal::GetCapturedStderr();
+    full.reset();
+    loop.runFor(64);
+    EXPECT_EQ(first(SavedFileId::History), "SH600702");
+    EXPECT_EQ(saved(SavedFileId::History).at(1).toString(), "SH600217");
+    EXPECT_FALSE(engine->hasUnsavedUserData());
+}
+
+// The try a change makes is held by the disk past the change's wait, and the file's scheduled
+// retry comes meanwhile: it writes that change too, never the content before it.
+TEST_F(SaveOnChange, ARetryWhileAChangesTryIsHeldWritesTheChange)
+{
+    using write_faults::Step;
+    base::RunLoop& loop = base::RunLoop::main();
+    const std::string historyName = std::filesystem::path(SavedFiles::path(SavedFileId::History, engine->QSSX)).filename().string();
+    testing::internal::CaptureStderr();
+    {
+        fnd::WritesFailForTests full(ENOSPC);
+        engine->addHistoryStock("SH600103");
+    }
+    const write_faults::Scope faults;
+    write_faults::hold(Step::Write, historyName, 1);
+    engine->addHistoryStock("SH600217");
+    ASSERT_TRUE(write_faults::waitHeld(int(testing_support::kPatienceSeconds)));
+    loop.runFor(1.5);
+    write_faults::release();
+    EXPECT_TRUE(testing_support::waitFor([&] {
+        loop.runOnce();
+        return !engine->hasUnsavedUserData() && SaveWriter::writingPaths().empty() && SaveWriter::waitingPaths().empty();
+    }, testing_support::kPatienceSeconds));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first(SavedFileId::History), "SH600217");
 }
 
 // Two files fail: the history for good (its rename into place is always refused), user.plist

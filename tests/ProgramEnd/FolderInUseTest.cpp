@@ -122,7 +122,8 @@ TEST(FolderInUse, ALockFileThatIsNoFileEndsTheStart)
     struct Case {
         const char* kind;
         const char* said;
-    } cases[] = { { "folder", "Is a directory" }, { "FIFO", "not a plain file" } };
+    } cases[] = { { "folder", "a folder is in its place, not a plain file; it is left as it is" },
+                  { "FIFO", "a FIFO is in its place, not a plain file; it is left as it is" } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         Folder folder;

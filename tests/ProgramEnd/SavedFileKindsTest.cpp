@@ -5,6 +5,7 @@
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/Contains.h"
 #include "tests/Support/Patience.h"
+#include "tests/Support/SocketFile.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <vector>
 
@@ -164,13 +163,7 @@ TEST(SavedFileKinds, WhatIsInASavedFilesPlaceIsTheReasonItIsNotSaved)
         } else if (c.thing == Thing::Folder) {
             ASSERT_TRUE(std::filesystem::create_directory(run->path));
         } else {
-            sockaddr_un address {};
-            address.sun_family = AF_UNIX;
-            ASSERT_LT(run->path.size(), sizeof address.sun_path) << run->path;
-            std::memcpy(address.sun_path, run->path.c_str(), run->path.size());
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
-            ::close(fd);
+            ASSERT_TRUE(testing_support::bindSocketFile(run->path)) << run->path << ": " << std::strerror(errno);
         }
         run->qel = program_end::startHeadlessQel(run->documents, dispatch, run->folder.file("qel.output"),
                                                  { "--lookup", "SH600103" });

@@ -622,11 +622,11 @@ public:
     bool hasUnsavedUserData() const { return !m_unsavedFiles.empty(); }
     std::vector<UnsavedFile> unsavedFiles() const;
     // Every save of the user data goes through here: a file that could not be written is kept,
-    // with what it should hold, and tried again on its own back-off (retrySave) until it is on
-    // disk; a file that keeps failing holds back no other. The write is made by the save writer
-    // and waited for up to kSaveWait: one the disk holds longer goes on while the main loop does,
-    // and a later save of the file follows it with the newer content. False when the write
-    // failed; one still under way says a later failure as any failed save does.
+    // with what it should hold, and tried again on its own back-off (retrySave) and at each change
+    // of it until it is on disk; a file that keeps failing holds back no other. The write is made
+    // by the save writer and waited for up to kSaveWait: one the disk holds longer goes on while
+    // the main loop does, and a later save of the file follows it with the newer content. False
+    // when the write failed; one still under way says a later failure as any failed save does.
     bool writeSaved(const std::string& path, const fnd::plist::Value& value);
     static constexpr std::chrono::milliseconds kSaveWait { 1000 };
     // One change that saves several files waits kSaveWait for them in all, not each: the saves

@@ -638,15 +638,13 @@ bool DataEngine::queueSave(const std::string& path, const Value& value, std::fun
 {
     if (path.empty())
         return false;
-    auto pending = m_unsavedFiles.find(path);
-    // A file that keeps failing waits for its own next try with the newest content, rather than
-    // failing again at every change.
-    if (pending != m_unsavedFiles.end() && pending->second.retry) {
+    // A change to a file whose save keeps failing is tried now all the same (the disk may have
+    // room again, or what held the file's place be gone): its retry, should it come while this
+    // write is under way, writes this content too.
+    if (auto pending = m_unsavedFiles.find(path); pending != m_unsavedFiles.end() && pending->second.retry) {
         pending->second.value = value;
-        pending->second.rebuild = std::move(rebuild);
+        pending->second.rebuild = rebuild;
         pending->second.round = m_saveRound;
-        releasePwdToSeal();
-        return false;
     }
     const bool userInfo = path == SavedFiles::path(SavedFileId::UserInfo);
     // The writer already has this very content for the file (the end's save of a file unchanged
@@ -730,9 +728,14 @@ void DataEngine::saveFailed(const std::string& path, PendingFile& file)
 {
     if (m_savedForEnd)
         return;
-    // Each file on its own back-off: one that can never be written delays no other.
-    file.retry = base::RunLoop::main().scheduleTimer(file.retryDelay, false, [this, path](base::Timer&) { retrySave(path); });
-    file.retryDelay = std::min(file.retryDelay * 2, kLastSaveRetry);
+    // Each file on its own back-off: one that can never be written delays no other. A change's
+    // own try that failed leaves the next try where it was: a full disk is tried once a change
+    // and on the schedule, never more.
+    if (!file.retry) {
+        file.retry = base::RunLoop::main().scheduleTimer(file.retryDelay, false,
+                                                         [this, path](base::Timer&) { retrySave(path); });
+        file.retryDelay = std::min(file.retryDelay * 2, kLastSaveRetry);
+    }
     const int error = file.error;
     // Said once while the saves keep failing: again only after they have gone through.
     if (!m_saidUnsaved) {
@@ -765,11 +768,10 @@ std::string DataEngine::unsavedAlertMessage() const
             other = true;
             continue;
         }
-        static constexpr const char* kKinds[] = { "文件夹", "命名管道", "套接字", "设备文件", "特殊文件" };
-        const char* kind = kKinds[size_t(fnd::notPlainKind(mode))];
         if (!inPlace.empty())
             inPlace += "；";
-        inPlace += "“" + std::filesystem::path(path).filename().string() + "”的位置上是" + kind + "，不是普通文件";
+        inPlace += "“" + std::filesystem::path(path).filename().string() + "”的位置上是" + fnd::notPlainName(mode).chinese
+            + "，不是普通文件";
     }
     if (inPlace.empty())
         return kUnsavedAlertMessage;

@@ -57,6 +57,8 @@ Faults& faults()
 }
 
 std::atomic<bool> any { false };
+// QEL_WRITE_FAULTS_WHILE: the faults end for good once this file is gone.
+const char* faultsWhile = nullptr;
 
 template <typename F>
 F next(const char* name)
@@ -98,6 +100,10 @@ int meet(Step step, std::string_view path)
 {
     if (!any.load() || path.empty())
         return 0;
+    if (faultsWhile && ::access(faultsWhile, F_OK) != 0) {
+        any = false;
+        return 0;
+    }
     Faults& f = faults();
     std::unique_lock lock(f.mutex);
     for (Fault& fault : f.list) {
@@ -154,6 +160,7 @@ __attribute__((constructor)) void fromEnvironment()
     const char* value = std::getenv("QEL_WRITE_FAULTS");
     if (!value)
         return;
+    faultsWhile = std::getenv("QEL_WRITE_FAULTS_WHILE");
     std::string_view rest(value);
     while (!rest.empty()) {
         const size_t comma = rest.find(',');

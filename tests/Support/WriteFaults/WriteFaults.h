@@ -14,7 +14,9 @@
 // comma-separated STEP:WHAT@NAME, WHAT an errno name (ENOSPC, EACCES, EIO), "hold", "holdN" (the
 // next N calls only) or "NNNms" (each call slowed by that long), e.g.
 // "write:ENOSPC@user.plist,rename:hold@ZQ8Histroyfile.stk"; NAME#N spares the first N calls
-// (rename:hold@ZQ8Histroyfile.stk#1: the second save of the history is held). A held call prints
+// (rename:hold@ZQ8Histroyfile.stk#1: the second save of the history is held); with
+// QEL_WRITE_FAULTS_WHILE=FILE they end for good once FILE is gone (a full disk given room again
+// while the program runs). A held call prints
 // "test: write of PATH held at STEP" on stderr. The preloaded library also takes
 // QEL_ABORT_AT_SCREEN=ID: the main loop's next wait after the log line of market screen ID
 // aborts, as a library dying in the layout of that screen does; and QEL_HOLD_FONTS=1: the font
