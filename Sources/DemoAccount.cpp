@@ -21,7 +21,7 @@ bool storeDemoAccount(const std::string& text)
     MobileAccountList account;
     account.qsname = fields[0].empty() ? engine.QSName : fields[0];
     account.mobile = fields[1];
-    account.password = fields[2];
+    account.setPassword(fields[2]);
     trade.MobileAccountArray.push_back(account);
     // Saved with the user data when the first screen opens (or at the end): made again from the
     // setting at every start, it is not worth flushing every user file for before start-up.
