@@ -6,11 +6,13 @@
 // Only the copies the README names may be found.
 #include "Core/RunLoop.h"
 #include "Foundation/Paths.h"
+#include "Foundation/PropertyList.h"
 #include "Foundation/Secret.h"
 #include "Hosts/HeadlessHost.h"
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/SystemSetTableViewC.h"
 #include "Market/CustomClasses/ScreenNavigator.h"
+#include "Market/DataProvider/AccountCipher.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/ViewController/SubscriberLoginC.h"
 #include "Market/ViewController/SystemSettingsController.h"
@@ -25,6 +27,7 @@
 #include "UI/TableView.h"
 #include "UI/Switch.h"
 #include "UI/TextField.h"
+#include "Util/SavedFiles.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
@@ -180,15 +183,13 @@ public:
         return {};
     }
 
-    std::string subscriberLogin()
+    // vip and the password typed on the login screen, "登录", with 记住用户名与密码 as `remember`
+    // leaves it.
+    std::string subscriberLogin(bool remember)
     {
-        auto& screen = dynamic_cast<SubscriberLoginC&>(*registry().view_array[screens::kSubscriberLogin]);
-        if (top() != &screen) {
-            registry().switchCurView(screens::kSubscriberLogin);
-            host.finishAnimations();
-        }
-        if (!screen.saveUserData->isOn())
-            return "记住用户名与密码 is off";
+        SubscriberLoginC& screen = loginScreen();
+        if (screen.saveUserData->isOn() != remember)
+            host.tap(screen.saveUserData);
         type(screen.userNameT, "vip");
         std::string password = subscriberPassword();
         type(screen.pwT, password);
@@ -200,6 +201,38 @@ public:
             return "the login did not return to the home screen";
         if (DataEngine::Instance().reg_userpws[0] == 0)
             return "the login kept no credentials";
+        return settled();
+    }
+    std::string rememberedLogin() { return subscriberLogin(true); }
+    std::string loginNotRemembered() { return subscriberLogin(false); }
+
+    // 记住用户名与密码 turned on again and the login screen left: the password is sealed to disk.
+    std::string rememberAgain()
+    {
+        SubscriberLoginC& screen = loginScreen();
+        if (screen.saveUserData->isOn())
+            return "记住用户名与密码 is on already";
+        host.tap(screen.saveUserData);
+        host.tap(screen.backBtn);
+        if (!until([&] { return top() != &screen; }))
+            return "取消 did not leave the login screen";
+        if (std::string fault = settled(); !fault.empty())
+            return fault;
+        const fnd::plist::Value info = fnd::plist::readFile(SavedFiles::path(SavedFileId::UserInfo));
+        if (!AccountCipher::isSealed(info.getString("Pwd")))
+            return "the password was not sealed to disk";
+        return {};
+    }
+
+    // The window away and back: the stored subscriber logs in by itself.
+    std::string becomeActive()
+    {
+        DataEngine& engine = DataEngine::Instance();
+        engine.userpower.reset();
+        host.resignActive();
+        host.becomeActive();
+        if (!until([&] { return engine.userpower != nullptr; }))
+            return "no login answer after becoming active";
         return settled();
     }
 
@@ -261,6 +294,16 @@ public:
     }
 
 private:
+    // The login screen on top, opened as the settings' account rows open it.
+    SubscriberLoginC& loginScreen()
+    {
+        auto& screen = dynamic_cast<SubscriberLoginC&>(*registry().view_array[screens::kSubscriberLogin]);
+        if (top() != &screen) {
+            registry().switchCurView(screens::kSubscriberLogin);
+            host.finishAnimations();
+        }
+        return screen;
+    }
     // The saves made and what was sent gone out.
     std::string settled()
     {
@@ -305,17 +348,21 @@ struct Checkpoint {
 } // namespace
 
 // The engine keeps the subscriber's name and password for the silent login (one copy) until
-// 重新登录 forgets them; the trade session's head carries the trade password while the session
-// lasts (one copy); the saved mobile account holds its communication password for the next trade
-// entry (one copy). Nothing else: not the forms' texts, the requests and packets, the socket
-// layers' buffers, nor freed room.
+// 重新登录 forgets them, also while 记住用户名与密码 is off and when it is turned on again (the copy
+// sealed for the disk is wiped once sealed); the trade session's head carries the trade password
+// while the session lasts (one copy); the saved mobile account holds its communication password
+// for the next trade entry (one copy). Nothing else: not the forms' texts, the requests and
+// packets, the socket layers' buffers, nor freed room.
 TEST(PasswordMemory, OnlyTheCopiesTheReadmeNamesStay)
 {
     const Checkpoint checkpoints[] = {
-        { "the subscriber login", &Player::subscriberLogin, 1, 0, 1 },
+        { "the subscriber login", &Player::rememberedLogin, 1, 0, 1 },
+        { "the silent login on becoming active", &Player::becomeActive, 1, 0, 1 },
         { "重新登录", &Player::relogin, 0, 0, 1 },
-        { "the trade login", &Player::tradeLogin, 0, 1, 1 },
-        { "leaving trading", &Player::leaveTrading, 0, 0, 1 },
+        { "a login with 记住用户名与密码 off", &Player::loginNotRemembered, 1, 0, 1 },
+        { "记住用户名与密码 on again", &Player::rememberAgain, 1, 0, 1 },
+        { "the trade login", &Player::tradeLogin, 1, 1, 1 },
+        { "leaving trading", &Player::leaveTrading, 1, 0, 1 },
     };
     testing_support::TempDir simFolder, documents, outputs;
     testing_support::SimProcess sim(QEL_SIM_PATH, simFolder, { "--login-notice", "" });
