@@ -5,6 +5,7 @@
 // through /proc for each password, as it goes on the wire (ASCII: the same in UTF-8 and GB18030).
 // Only the copies the README names may be found.
 #include "Core/RunLoop.h"
+#include "DemoAccount.h"
 #include "Foundation/Paths.h"
 #include "Foundation/PropertyList.h"
 #include "Foundation/Secret.h"
@@ -422,4 +423,38 @@ TEST(PasswordMemory, OnlyTheCopiesTheReadmeNamesStay)
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_EQ(sim.stop(), 0) << sim.errors();
+}
+
+// The demo's setting carries the communication and trade passwords: the first is the saved
+// account's from then on, and the environment's text keeps neither.
+TEST(PasswordMemory, TheDemoSettingKeepsNoPasswordInTheEnvironment)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool stored;
+        const char* kept;  // what the text still says
+    } cases[] = {
+        { "the whole customer", "云岫证券,13800138000," + communicationPassword() + ",0101,10086001," + tradePassword(), true,
+          "云岫证券,13800138000," },
+        { "no trade part", "云岫证券,13800138000," + communicationPassword(), true, "云岫证券,13800138000," },
+        { "no password", "云岫证券,13800138000,", false, "云岫证券,13800138000," },
+        { "no mobile number", "云岫证券,," + communicationPassword(), false, "云岫证券,," },
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<MobileAccountList>& saved = TradeDataEngine::Instance().MobileAccountArray;
+        saved.clear();
+        const size_t length = c.text.size();
+        EXPECT_EQ(storeDemoAccount(c.text.data()), c.stored);
+        EXPECT_STREQ(c.text.c_str(), c.kept);
+        EXPECT_TRUE(std::all_of(c.text.begin() + long(std::strlen(c.kept)), c.text.begin() + long(length), [](char b) { return b == 0; }));
+        ASSERT_EQ(saved.size(), c.stored ? 1u : 0u);
+        if (c.stored) {
+            EXPECT_EQ(saved[0].mobile, "13800138000");
+            EXPECT_EQ(saved[0].password, communicationPassword());
+            EXPECT_EQ(saved[0].qsname, "云岫证券");
+        }
+    }
+    TradeDataEngine::Instance().MobileAccountArray.clear();
 }
