@@ -27,7 +27,7 @@ bool storeDemoAccount(char* text)
     const std::string_view all(text);
     const size_t first = all.find(',');
     const size_t second = first == std::string_view::npos ? first : all.find(',', first + 1);
-    // As many fields as a communication password's: a text that ends before it names no account.
+    // A text that ends before the communication password names no account.
     if (second == std::string_view::npos || second + 1 == all.size())
         return false;
     const size_t third = all.find(',', second + 1);
