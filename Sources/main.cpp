@@ -156,7 +156,7 @@ int main(int argc, char** argv)
     FontSetUp fonts;
     gfx::Image::setProvider(res::installImages);
 
-    if (const char* demo = std::getenv("QEL_DEMO_TRADE"))
+    if (char* demo = std::getenv("QEL_DEMO_TRADE"))
         storeDemoAccount(demo);
 
     base::log::system("qel: starting%s", options.headless ? " headless" : "");

@@ -8,11 +8,13 @@
 
 namespace fnd {
 
-// Builds outgoing bytes in a growing vector. Numbers are little-endian unless named "be".
-class ByteWriter {
+// Builds outgoing bytes in a growing vector (of Bytes: a wiping one where a password may pass).
+// Numbers are little-endian unless named "be".
+template <typename Bytes>
+class BasicByteWriter {
 public:
-    ByteWriter() = default;
-    explicit ByteWriter(size_t reserve) { m_bytes.reserve(reserve); }
+    BasicByteWriter() = default;
+    explicit BasicByteWriter(size_t reserve) { m_bytes.reserve(reserve); }
 
     void u8(uint8_t v) { m_bytes.push_back(v); }
     void i8(int8_t v) { u8(static_cast<uint8_t>(v)); }
@@ -48,8 +50,8 @@ public:
 
     size_t size() const { return m_bytes.size(); }
     const uint8_t* data() const { return m_bytes.data(); }
-    const std::vector<uint8_t>& buffer() const { return m_bytes; }
-    std::vector<uint8_t> take() { return std::move(m_bytes); }
+    const Bytes& buffer() const { return m_bytes; }
+    Bytes take() { return std::move(m_bytes); }
     void clear() { m_bytes.clear(); }
 
 private:
@@ -66,7 +68,9 @@ private:
             std::memcpy(m_bytes.data() + at, v, n);
     }
 
-    std::vector<uint8_t> m_bytes;
+    Bytes m_bytes;
 };
+
+using ByteWriter = BasicByteWriter<std::vector<uint8_t>>;
 
 } // namespace fnd

@@ -1,6 +1,7 @@
 #include "UI/TextField.h"
 
 #include "Core/NotificationCenter.h"
+#include "Foundation/Secret.h"
 #include "Graphics/Context.h"
 #include "UI/Application.h"
 
@@ -67,11 +68,12 @@ TextField::~TextField()
         if (m_systemKeyboard)
             Keyboard::Instance().hide();
     }
+    fnd::wipe(m_text);
 }
 
 void TextField::setText(const std::string& text)
 {
-    m_text = text;
+    fnd::replaceWiping(m_text, 0, m_text.size(), text);
     setNeedsDisplay();
 }
 
@@ -176,7 +178,7 @@ void TextField::didBecomeFirstResponder()
     Weak<View> self(this);
     m_editing = true;
     if (m_clearsOnBegin)
-        m_text.clear();
+        fnd::wipe(m_text);
     setNeedsDisplay();
     if (m_systemKeyboard)
         Keyboard::Instance().show(m_keyboardType);
@@ -208,7 +210,7 @@ bool TextField::edit(TextRange range, const std::string& replacement)
         return false;
     const size_t from = byteOffset(m_text, range.location);
     const size_t to = byteOffset(m_text, range.location + range.length);
-    m_text.replace(from, to - from, replacement);
+    fnd::replaceWiping(m_text, from, to - from, replacement);
     setNeedsDisplay();
     // Observers may end editing or drop the screen from here.
     base::NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);
@@ -226,19 +228,19 @@ void TextField::insertText(std::string_view text)
             m_delegate->textFieldShouldReturn(*this);
         return;
     }
+    // What is typed may be a password: the copies made here are wiped as they go.
     std::string clean;
+    clean.reserve(text.size());
     for (char c : text)
         if (c != '\n' && c != '\r')
             clean += c;
-    if (clean.empty())
-        return;
     // The pads have no other keys; a physical keyboard cannot type past them.
     const char* keys = padKeys(m_keyboardType);
-    if (keys && !onlyCharacters(clean, keys))
-        return;
-    clean = fitting(clean);
-    if (!clean.empty())
-        edit({ characterCount(m_text), 0 }, clean);
+    std::string kept = clean.empty() || (keys && !onlyCharacters(clean, keys)) ? std::string() : fitting(clean);
+    fnd::wipe(clean);
+    if (!kept.empty())
+        edit({ characterCount(m_text), 0 }, kept);
+    fnd::wipe(kept);
 }
 
 void TextField::paste(const std::string& text)
@@ -249,9 +251,10 @@ void TextField::paste(const std::string& text)
     const char* keys = padKeys(m_keyboardType);
     if (keys && !onlyCharacters(text, keys))
         return;
-    const std::string kept = fitting(text);
+    std::string kept = fitting(text);
     if (!kept.empty())
         edit({ characterCount(m_text), 0 }, kept);
+    fnd::wipe(kept);
 }
 
 std::string TextField::fitting(const std::string& text) const
@@ -277,7 +280,7 @@ void TextField::userTappedClearButton()
         return;
     if (m_text.empty())
         return;
-    m_text.clear();
+    fnd::wipe(m_text);
     setNeedsDisplay();
     Weak<View> self(this);
     base::NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this);

@@ -5,7 +5,7 @@ bool SendRing::push(const uint8_t* data, int size)
     if (!data || size <= 0)
         return false;
     if (m_count == kSlots) {
-        std::vector<uint8_t>().swap(m_slots[m_head]);
+        fnd::SecretBytes().swap(m_slots[m_head]);
         m_head = (m_head + 1) % kSlots;
         --m_count;
     }
@@ -14,12 +14,12 @@ bool SendRing::push(const uint8_t* data, int size)
     return true;
 }
 
-bool SendRing::take(std::vector<uint8_t>& out)
+bool SendRing::take(fnd::SecretBytes& out)
 {
     if (m_count == 0)
         return false;
     out.swap(m_slots[m_head]);
-    m_slots[m_head].clear();  // keeps the capacity of the swapped-in buffer for the next packet
+    fnd::wipe(m_slots[m_head]);  // keeps the room of the swapped-in buffer for the next packet
     m_head = (m_head + 1) % kSlots;
     --m_count;
     return true;
@@ -28,7 +28,7 @@ bool SendRing::take(std::vector<uint8_t>& out)
 void SendRing::clear()
 {
     for (auto& slot : m_slots)
-        std::vector<uint8_t>().swap(slot);
+        fnd::SecretBytes().swap(slot);
     m_head = 0;
     m_count = 0;
 }

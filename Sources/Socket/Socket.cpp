@@ -272,7 +272,7 @@ bool deliver(const NetAskData& context, const uint8_t* data, size_t length)
 
 // The packet the thread is sending, taken from the ring, with how much of it went out.
 struct CurrentPacket {
-    std::vector<uint8_t> bytes;
+    fnd::SecretBytes bytes;  // wiped once sent: a login's password passes here
     size_t sent { 0 };
     bool taken { false };
     // A packet went out on this connection and nothing has been received since.
@@ -304,7 +304,7 @@ bool sendStep(NetState& s, NetAskData& context, int fd, CurrentPacket& current)
             current.answerDue = true;
             current.taken = false;
             current.sent = 0;
-            current.bytes.clear();
+            fnd::wipe(current.bytes);
         }
         return true;
     }

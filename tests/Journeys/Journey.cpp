@@ -291,7 +291,8 @@ void Journey::start(bool savedAccount)
 {
     TradeDataEngine::Instance().MobileAccountArray.clear();
     if (savedAccount) {
-        ASSERT_TRUE(storeDemoAccount("云岫证券,13800138000,123456"));
+        std::string demo = "云岫证券,13800138000,123456";
+        ASSERT_TRUE(storeDemoAccount(demo.data()));
     }
     step(savedAccount ? "start with the saved account" : "first start");
     app = std::make_unique<Qel_IphoneAppDelegate>(host->window());

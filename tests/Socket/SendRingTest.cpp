@@ -4,9 +4,9 @@
 
 namespace {
 
-std::vector<uint8_t> packet(uint8_t id, int size = 3)
+fnd::SecretBytes packet(uint8_t id, int size = 3)
 {
-    return std::vector<uint8_t>(size, id);
+    return fnd::SecretBytes(size, id);
 }
 
 struct RingCase {
@@ -37,7 +37,7 @@ TEST(SendRing, FillDropAndTakeFollowTheSlots)
             auto p = packet(uint8_t(i));
             ASSERT_TRUE(ring.push(p.data(), int(p.size())));
         }
-        std::vector<uint8_t> out;
+        fnd::SecretBytes out;
         for (int i = 0; i < c.takes; ++i)
             ASSERT_TRUE(ring.take(out));
         EXPECT_EQ(ring.count(), c.count);
@@ -54,7 +54,7 @@ TEST(SendRing, FillDropAndTakeFollowTheSlots)
 TEST(SendRing, TakeHandsOutOldestFirstAndEmptyRingGivesNothing)
 {
     SendRing ring;
-    std::vector<uint8_t> out;
+    fnd::SecretBytes out;
     EXPECT_FALSE(ring.take(out));
     auto a = packet(7, 5), b = packet(8, 2);
     ring.push(a.data(), 5);
@@ -79,7 +79,7 @@ TEST(SendRing, RefusesEmptyPackets)
 TEST(SendRing, ClearWithFiveWaitingLeavesCountAndHeadZero)
 {
     SendRing ring;
-    std::vector<uint8_t> out;
+    fnd::SecretBytes out;
     for (int i = 0; i < 7; ++i) {
         auto p = packet(uint8_t(i));
         ring.push(p.data(), 3);

@@ -41,7 +41,7 @@ Mac hmacMd5(const uint8_t* macKey, size_t keyLength, const uint8_t* data, size_t
     md5_update(ctx, opad, 64);
     md5_update(ctx, inner, 16);
     md5_finish(ctx, mac.data());
-    ctx = {};
+    explicit_bzero(&ctx, sizeof ctx);
     return mac;
 }
 
@@ -162,7 +162,7 @@ std::string AccountCipher::seal(std::string_view plain, const Key& key)
             out[at + i] ^= out[at - kBlock + i];
         rijndael_encrypt(ctx, out.data() + at, out.data() + at);
     }
-    ctx = {};
+    explicit_bzero(&ctx, sizeof ctx);
     Mac mac = hmacMd5(key.data() + 16, 16, out.data(), kBlock + padded);
     std::memcpy(out.data() + kBlock + padded, mac.data(), kMac);
     return std::string(kMark) + toHex(out);
@@ -171,7 +171,7 @@ std::string AccountCipher::seal(std::string_view plain, const Key& key)
 AccountCipher::Opened AccountCipher::open(std::string_view stored, const Key* key)
 {
     if (!isSealed(stored))
-        return { Kind::Clear, std::string(stored) };
+        return { Kind::Clear, stored };
     Opened tampered { Kind::Tampered, {} };
     std::string_view hex = stored.substr(kMark.size());
     constexpr size_t kLongest = kBlock + (kMaxPlain / kBlock + 1) * kBlock + kMac;
@@ -193,7 +193,7 @@ AccountCipher::Opened AccountCipher::open(std::string_view stored, const Key* ke
         for (size_t i = 0; i < kBlock; ++i)
             plain[at - kBlock + i] ^= bytes[at - kBlock + i];
     }
-    ctx = {};
+    explicit_bzero(&ctx, sizeof ctx);
     // The clear text leaves nothing behind in the room it was opened in.
     struct Wiped {
         std::vector<uint8_t>& bytes;
@@ -205,5 +205,5 @@ AccountCipher::Opened AccountCipher::open(std::string_view stored, const Key* ke
     for (size_t i = plain.size() - pad; i < plain.size(); ++i)
         if (plain[i] != pad)
             return tampered;
-    return { Kind::Sealed, std::string(plain.begin(), plain.end() - pad) };
+    return { Kind::Sealed, std::string_view(reinterpret_cast<const char*>(plain.data()), plain.size() - pad) };
 }

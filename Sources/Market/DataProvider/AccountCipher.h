@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Foundation/Secret.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -25,9 +27,14 @@ public:
     static std::string seal(std::string_view plain, const Key& key);
 
     enum class Kind { Clear, Sealed, Tampered };
+    // The opened text is wiped with it: take a copy that is wiped in its turn.
     struct Opened {
         Kind kind { Kind::Clear };
         std::string text;
+        Opened(Kind k, std::string_view t) : kind(k), text(t) {}
+        Opened(const Opened&) = default;
+        Opened& operator=(const Opened&) = delete;
+        ~Opened() { fnd::wipe(text); }
     };
     // A value without the "enc1:" mark is an older clear value and comes back as it is.
     static Opened open(std::string_view stored, const Key* key);

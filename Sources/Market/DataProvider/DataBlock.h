@@ -1,11 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
+#include "Foundation/Secret.h"
 
-// One entry of the request queue: the bytes of a packet (or of a whole group pack).
+#include <cstdint>
+
+// One entry of the request queue: the bytes of a packet (or of a whole group pack), wiped as
+// they go (a login's password among them).
 struct DataBlock {
-    std::vector<uint8_t> data;
+    fnd::SecretBytes data;
     uint64_t seq { 0 };  // its place in the order of queuing, from 1
 
     int length() const { return static_cast<int>(data.size()); }

@@ -149,7 +149,7 @@ void DataEngine::builderSpecTag()
     __ctag = static_cast<uint8_t>(t);
 }
 
-void DataEngine::appendSessionPrefix(std::vector<uint8_t>& out) const
+void DataEngine::appendSessionPrefix(fnd::SecretBytes& out) const
 {
     uint8_t prefix[kSessionPrefixSize];
     setHeader(prefix, kSession, 8);
@@ -212,7 +212,7 @@ void DataEngine::beginGroupPack()
     isgrouppack = true;
     firstgrouppack = true;
     cancelgrouppack = false;
-    groupdata.data.clear();
+    fnd::wipe(groupdata.data);
 }
 
 void DataEngine::endGroupPack()
@@ -221,7 +221,7 @@ void DataEngine::endGroupPack()
         return;
     if (!groupdata.data.empty()) {
         if (cur_sessionid) {
-            std::vector<uint8_t> joined;
+            fnd::SecretBytes joined;
             joined.reserve(groupdata.data.size() + kSessionPrefixSize);
             appendSessionPrefix(joined);
             joined.insert(joined.end(), groupdata.data.begin(), groupdata.data.end());

@@ -1065,7 +1065,7 @@ public:
     std::function<void()> repeatStartupStep;
 
 private:
-    void appendSessionPrefix(std::vector<uint8_t>& out) const;
+    void appendSessionPrefix(fnd::SecretBytes& out) const;
 
     // Which request an incremental answer answers: each series' requests out, by the packet they
     // left in (numbered as queued). One connection answers its requests in order; whatever ends

@@ -321,7 +321,7 @@ std::string DataEngine::openSubscriberPassword(Value& info, bool& upgraded)
         std::optional<AccountCipher::Key> key = AccountCipher::loadKey(SavedFiles::path(SavedFileId::AccountKey), false);
         AccountCipher::Opened opened = AccountCipher::open(stored, key ? &*key : nullptr);
         if (opened.kind == AccountCipher::Kind::Sealed)
-            password = std::move(opened.text);
+            password = opened.text;
     } else {
         // An older install's DES value under the key every install shared: sealed from now on.
         password = SavedPassword::decode(stored, strPwdKey);
@@ -472,7 +472,7 @@ void DataEngine::loadMobileAccounts()
         AccountCipher::Opened opened = AccountCipher::open(stored, key ? &*key : nullptr);
         if (opened.kind == AccountCipher::Kind::Clear && !opened.text.empty())
             clearFound = true;
-        account.setPassword(std::move(opened.text));
+        account.setPassword(opened.text);
         account.setQsname((*items)[i + 2].toString());
         if (opened.kind == AccountCipher::Kind::Tampered)
             m_sealedShut.push_back({ account.mobile, account.qsname, stored });

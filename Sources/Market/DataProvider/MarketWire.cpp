@@ -31,7 +31,7 @@ bool Request::send(DataEngine& engine, int datatype, int tagkind)
         base::log::system("--忽略请求: 类型%d 长度%zu--", datatype, length);
         return false;
     }
-    std::vector<uint8_t> packet = m_w.take();
+    fnd::SecretBytes packet = m_w.take();
     DataEngine::setHeader(packet.data(), datatype, int(length));
     packet[3] = m_attribute;
     if (tagkind >= 0)

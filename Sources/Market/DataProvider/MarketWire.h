@@ -2,6 +2,7 @@
 
 #include "Foundation/ByteReader.h"
 #include "Foundation/ByteWriter.h"
+#include "Foundation/Secret.h"
 #include "Foundation/Text.h"
 
 #include <cstddef>
@@ -23,7 +24,8 @@ constexpr size_t kSmallPayload = 256;
 constexpr uint8_t kAcceptCompressed = 2;
 
 // A request payload built behind the 7-byte header in a buffer sized from what it carries, and
-// refused whole (nothing sent) when it outgrows the wire's buffer for its type.
+// refused whole (nothing sent) when it outgrows the wire's buffer for its type. The logins and
+// the watch-list exchange carry passwords: the buffer is wiped as it grows and goes.
 class Request {
 public:
     explicit Request(size_t maxPayload = kMaxPayload);
@@ -53,7 +55,7 @@ public:
     }
 
 private:
-    fnd::ByteWriter m_w { 64 };
+    fnd::BasicByteWriter<fnd::SecretBytes> m_w { 64 };
     size_t m_max;
     uint8_t m_attribute { 0 };
     bool m_ok { true };

@@ -202,6 +202,10 @@ void SubscriberLoginC::viewWillDisappear(bool animated)
     if (userNameT && pwT) {
         userNameT->resignFirstResponder();
         pwT->resignFirstResponder();
+        // The password typed or filled in is wiped once the screen is left: a login sent has
+        // the engine's copy, and the next appearance fills the form again.
+        pwT->setText("");
+        showPlaceholder(*pwT, true);
     }
     ViewBaseController::viewWillDisappear(animated);
 }

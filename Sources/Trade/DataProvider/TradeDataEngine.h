@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/Timer.h"
+#include "Foundation/Secret.h"
 #include "Market/DataProvider/MobileAccountList.h"
 #include "Market/DataProvider/NetworkAlert.h"
 #include "Market/DataProvider/ServerInfo.h"
@@ -23,9 +24,9 @@
 class TradeTextBuilder;
 
 // A framed packet waiting to be handed to the socket layer, with the function it carries
-// (0 for a key exchange).
+// (0 for a key exchange); wiped as it goes, as the socket layer's copy is.
 struct WTDataBlock {
-    std::vector<uint8_t> data;
+    fnd::SecretBytes data;
     int function { 0 };
     uint64_t ticket { 0 }; // names the packet to the reply awaited for it
     size_t length() const { return data.size(); }
@@ -633,7 +634,7 @@ private:
         bool givenUp { false };
         bool offered { false }; // handed over once: its 30 s run from then
         // An instruction's packet, offered again when an end drops it before its first byte.
-        std::vector<uint8_t> packet;
+        fnd::SecretBytes packet;
     };
     std::deque<Awaited> m_awaited;
     // An instruction stays queued behind an earlier one of its function (heldBack).

@@ -175,7 +175,7 @@ bool sendStep(WT_NetAskData& ctx, int fd)
     }
     if (!ctx.hasTaken)
         return true;
-    const std::vector<uint8_t>& bytes = ctx.taken.bytes;
+    const fnd::SecretBytes& bytes = ctx.taken.bytes;
     ssize_t n = ::send(fd, bytes.data() + ctx.takenOffset, bytes.size() - ctx.takenOffset, MSG_NOSIGNAL);
     if (n >= 0) {
         ctx.takenOffset += size_t(n);

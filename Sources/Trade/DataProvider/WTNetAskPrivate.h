@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Foundation/Secret.h"
 #include "Trade/DataProvider/WTNetAsk.h"
 
 #include <array>
@@ -25,9 +26,10 @@ struct WT_ProxyInfo {
     ~WT_ProxyInfo() { wipe(); }
 };
 
-// A packet in the ring or taken by the thread, with the engine's tag.
+// A packet in the ring or taken by the thread, with the engine's tag. Its bytes are wiped as
+// they go: a command carries the trade password, under the session's key.
 struct WT_Packet {
-    std::vector<uint8_t> bytes;
+    fnd::SecretBytes bytes;
     uint64_t tag { 0 };
     bool patient { false };
 };

@@ -1,6 +1,7 @@
 #include "Trade/View/CCVerifed.h"
 
 #include "Core/Log.h"
+#include "Foundation/Secret.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/View/HasMobileLogin.h"
@@ -17,10 +18,12 @@ bool storeRegisteredNumber(const std::string& mobile, const std::string& passwor
 {
     MobileAccountList* account = wt::selectedMobileAccountToWrite();
     std::string unused;
-    if (!account || !wt::fieldText(mobile, kCCField, false, unused) || !wt::fieldText(password, passwordWidth, false, unused))
+    const bool fits = account && wt::fieldText(mobile, kCCField, false, unused) && wt::fieldText(password, passwordWidth, false, unused);
+    fnd::wipe(unused);
+    if (!fits)
         return false;
     account->mobile = mobile;
-    account->password = password;
+    account->setPassword(password);
     DataEngine::Instance().setEntrustName(account->qsname);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "Trade/View/MobileLogin.h"
 
 #include "Core/NotificationCenter.h"
+#include "Foundation/Secret.h"
 #include "Foundation/Text.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
@@ -96,6 +97,8 @@ void MobileLogin::viewDidDisappear(bool animated)
 {
     WTTableViewBaseController::viewDidDisappear(animated);
     isMobileLogin = false;
+    // The communication password typed is the saved account's now, or was given up.
+    tx1->setText({});
 }
 
 void MobileLogin::btnAction(ui::Button*)
@@ -122,7 +125,7 @@ void MobileLogin::iconAction(ui::Button* sender)
     if (!sender || sender->tag() != 0)
         return;
     const std::string number = tx0->text();
-    const std::string password = tx1->text();
+    const fnd::SecretText password(tx1->text());
     if (number.empty() || password.empty()) {
         wt::showInfo(kBothNeeded);
         return;
@@ -138,12 +141,14 @@ void MobileLogin::iconAction(ui::Button* sender)
         wt::showInfo(HasMobileLogin::kNoAccount);
         return;
     }
-    if (!wt::fieldText(password, kAccountField, true, unused)) {
+    const bool fits = wt::fieldText(password.text(), kAccountField, true, unused);
+    fnd::wipe(unused);
+    if (!fits) {
         wt::showInfo(wt::kTooLong);
         return;
     }
     baseAlert = wt::showInfo(HasMobileLogin::kWaiting, this);
-    account->password = password;
+    account->setPassword(password.text());
     engine.requestD(broker.c_str(), 0, mobile.c_str(), 0);
 }
 
@@ -160,7 +165,7 @@ void MobileLogin::responseD(int, void*)
     MobileAccountList* account = wt::selectedMobileAccountToWrite();
     if (engine.Judgekey == 0) {
         if (account)
-            account->password.clear();
+            account->setPassword({});
         wt::closeWaiting(baseAlert);
         wt::showInfo(kWrongPassword);
         return;
@@ -168,10 +173,12 @@ void MobileLogin::responseD(int, void*)
     if (engine.Judgekey != 1 || !account)
         return;
     std::string mobile, password;
-    if (!wt::fieldText(tx0->text(), kAccountField, true, mobile) || !wt::fieldText(tx1->text(), kAccountField, true, password))
+    if (!wt::fieldText(tx0->text(), kAccountField, true, mobile) || !wt::fieldText(tx1->text(), kAccountField, true, password)) {
+        fnd::wipe(password);
         return;
+    }
     account->mobile = tx0->text();
-    account->password = tx1->text();
+    account->setPassword(tx1->text());
     DataEngine::Instance().saveUserData();
     engine.request13008("10", mobile.c_str(), password.c_str(), "-1", 0);
     explicit_bzero(password.data(), password.size());

@@ -115,7 +115,7 @@ void MobileVerifed::responseComPws(void*)
         count2 = 0;
         market.requestCrmSelfStock(mobile.c_str(), password.c_str(), 2, wt::watchListCodes(market.selfselstocklist), 0);
         account->mobile = gcmobile;
-        account->password = market.tLoginStr;
+        account->setPassword(market.tLoginStr);
     }
     explicit_bzero(password.data(), password.size());
     forgetAnswerText(market);

@@ -95,6 +95,13 @@ void TradeLoginBase::viewWillAppear(bool animated)
     layoutCommRow();
 }
 
+void TradeLoginBase::viewDidDisappear(bool animated)
+{
+    WTViewBaseController::viewDidDisappear(animated);
+    tx2->setText({});
+    tx3->setText({});
+}
+
 void TradeLoginBase::layoutCommRow()
 {
     bcomm = brokerAsksCommPassword();

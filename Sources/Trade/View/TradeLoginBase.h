@@ -59,6 +59,8 @@ protected:
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
+    // The passwords typed are wiped once the screen is left: a login sent has its own copies.
+    void viewDidDisappear(bool animated) override;
 
     // The account of the next login; none (after an alert) when there is none to send.
     virtual std::optional<Account> chosenAccount() = 0;
