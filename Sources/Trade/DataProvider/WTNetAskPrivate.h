@@ -30,6 +30,7 @@ struct WT_Packet {
     std::vector<uint8_t> bytes;
     uint64_t tag { 0 };
     bool patient { false };
+    std::shared_ptr<WT_SendStamp> stamp;
 };
 
 struct WT_NetAskData {
