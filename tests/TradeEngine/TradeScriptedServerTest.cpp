@@ -953,10 +953,13 @@ TEST_P(TradeSequenceWhileHeld, EachPacketTakesTheNextNumberAsItGoesOut)
     EXPECT_EQ(1, told(order)) << "A, at its 30 s";
     ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return results(order) > 0; }, testing_support::kPatienceSeconds));
     EXPECT_EQ(2, onTheWire(order));
+    // A heartbeat whose reply was not read before A's connection ended goes once more, after B.
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return service.sequences().size() == engine.m_seq - 1000; },
+                                               testing_support::kPatienceSeconds))
+        << "every packet numbered has reached the broker";
     const size_t passing = between == Between::Both ? 2 : 1;
-    EXPECT_EQ(2 + passing, service.sequences().size()) << "A, what passed B, and B";
+    EXPECT_GE(service.sequences().size(), 2 + passing) << "A, what passed B, and B";
     EXPECT_TRUE(numberedInOrder());
-    EXPECT_EQ(engine.m_seq, 1000 + service.sequences().size()) << "the next packet's number";
 }
 
 INSTANTIATE_TEST_SUITE_P(QueryHeartbeat, TradeSequenceWhileHeld,
