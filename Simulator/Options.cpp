@@ -68,7 +68,7 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.tradePort = int(number);
         else if (ok && parseNumber(value, 7 * 24 * 3600, number) && number > 0 && arg == "--trade-session-expiry")
             options.tradeSessionExpiry = double(number);
-        else if (ok && parseNumber(value, 99999, number) && number >= 10 && arg == "--trade-lose-reply")
+        else if (ok && parseNumber(value, 13999, number) && number >= 11000 && arg == "--trade-lose-reply")
             options.loseReplyTo = int(number);
         else if (ok && parseNumber(value, 65535, number) && arg == "--web-port")
             options.webPort = int(number);
