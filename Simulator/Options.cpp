@@ -68,6 +68,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.tradePort = int(number);
         else if (ok && parseNumber(value, 7 * 24 * 3600, number) && number > 0 && arg == "--trade-session-expiry")
             options.tradeSessionExpiry = double(number);
+        else if (ok && parseNumber(value, 13999, number) && number >= 11000 && arg == "--trade-lose-reply")
+            options.loseReplyTo = int(number);
         else if (ok && parseNumber(value, 65535, number) && arg == "--web-port")
             options.webPort = int(number);
         else if (arg == "--login-notice" && ok)
@@ -97,6 +99,7 @@ bool parseOptions(int argc, char** argv, Options& options)
                                  " [--web-port N] [--port-file FILE] [--seed N] [--login-notice TEXT] [--version TEXT]"
                                  " [--download URL] [--upgrade 0|1] [--force-upgrade 0|1] [--level2-session ID]"
                                  " [--faults SEED[:RATE]] [--report FILE] [--trade-session-expiry SECONDS]"
+                                 " [--trade-lose-reply FUNCTION]"
                                  " [--static-quotes 0|1] [--trading-day YYYY-MM-DD] [--session-minute 1-301]"
                                  " [--seconds-per-minute N]\n");
             return false;

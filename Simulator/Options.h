@@ -25,6 +25,7 @@ struct Options {
     std::string reportFile; // written at the end: faults, connections, the back office's books
     bool downloadGiven { false };  // else the download page of the sim's own web port
     double tradeSessionExpiry { sim::TradeService::kDefaultSessionExpiry }; // seconds unused
+    int loseReplyTo { 0 }; // a trade function (11000 to 13999) whose first reply is lost; 0 none
     // The one clock: the trading day (0: today's in Beijing, or the last weekday before it), the
     // session minute it starts at, and the seconds a minute lasts (0: frozen).
     int32_t tradingDay { 0 };

@@ -375,6 +375,7 @@ void TradeService::command(Connection& connection, Bond& bond, uint32_t cookie, 
     {
         std::lock_guard lock(m_receivedMutex);
         m_received.push_back(text);
+        m_sequences.push_back(sequence);
     }
     if (!request.readable()) {
         ++m_commandsRefused;
@@ -394,8 +395,29 @@ void TradeService::command(Connection& connection, Bond& bond, uint32_t cookie, 
         return;
     }
     std::string answer = m_replyHook ? m_replyHook(request, text) : echoReply(function, text);
+    if (!answer.empty() && loseReply(function))
+        return;
     if (!answer.empty())
         reply(connection, session, answer);
+}
+
+// Carried out, but its reply never goes out: the connection stays open, as a broker's that lost
+// it keeps it.
+bool TradeService::loseReply(int function)
+{
+    std::lock_guard lock(m_receivedMutex);
+    auto lost = m_repliesToLose.find(function);
+    if (lost == m_repliesToLose.end() || lost->second <= 0)
+        return false;
+    --lost->second;
+    simLog("qel-sim: trade: the reply to %d is lost, as asked; the connection stays open", function);
+    return true;
+}
+
+void TradeService::loseReplies(int function, int count)
+{
+    std::lock_guard lock(m_receivedMutex);
+    m_repliesToLose[function] = count;
 }
 
 // The functions a client may send before it has a session key: the mobile-number checks and the
@@ -551,6 +573,12 @@ std::vector<std::string> TradeService::received() const
 {
     std::lock_guard lock(m_receivedMutex);
     return m_received;
+}
+
+std::vector<uint32_t> TradeService::sequences() const
+{
+    std::lock_guard lock(m_receivedMutex);
+    return m_sequences;
 }
 
 std::string TradeService::plainRefusal(int function)

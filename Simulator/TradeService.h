@@ -106,6 +106,12 @@ public:
 
     // The command texts received, oldest first (tests, from any thread).
     std::vector<std::string> received() const;
+    // The sequence numbers of the command packets received (heartbeats too), in the order they
+    // came; the service logs "sequence N, expected M" for one that is not the last one's plus one.
+    std::vector<uint32_t> sequences() const;
+    // The next `count` replies to commands of `function` are lost: the command is carried out (an
+    // order placed), its reply never sent, the connection left open.
+    void loseReplies(int function, int count);
 
     const char* name() const override { return "trade"; }
     void onConnect(Connection& connection) override;
@@ -133,6 +139,7 @@ private:
     void plain(Connection& connection, Session* session, const uint8_t* body, size_t size);
     void reply(Connection& connection, Session& session, const std::string& text);
     std::vector<uint8_t> sealReply(Session& session, const std::string& text);
+    bool loseReply(int function);
 
     std::vector<Account> m_accounts;
     ReplyHook m_replyHook;
@@ -140,6 +147,8 @@ private:
     Random m_random;
     mutable std::mutex m_receivedMutex;
     std::vector<std::string> m_received;
+    std::vector<uint32_t> m_sequences;
+    std::map<int, int> m_repliesToLose; // under m_receivedMutex
     ScriptHook m_script;
     EventLoop* m_loop { nullptr };
     std::atomic<int> m_heartbeats { 0 };

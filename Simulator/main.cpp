@@ -135,6 +135,8 @@ int main(int argc, char** argv)
                         [&subscribers](uint64_t s) { return subscribers.rights(s); });
     sim::TradeService tradeService(options.seed);
     tradeService.setSessionExpiry(options.tradeSessionExpiry);
+    if (options.loseReplyTo)
+        tradeService.loseReplies(options.loseReplyTo, 1);
     sim::TradeBackOffice backOffice(market, options.seed, [sessionClock] { return sessionClock->minutesOpen(); },
                                     [sessionClock] { return sessionClock->timeOfDay(); });
     backOffice.install(tradeService);

@@ -58,6 +58,9 @@ bool describeFailure(char* words, size_t size) noexcept
 {
     try {
         throw;
+    } catch (const std::bad_array_new_length&) {
+        // A size read wrong: a fault of the program, not a want of memory.
+        return false;
     } catch (const std::bad_alloc&) {
         describe(words, size, "out of memory");
     } catch (const std::system_error& error) {

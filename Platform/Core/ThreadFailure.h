@@ -8,7 +8,8 @@ namespace base {
 // threads, ends the program one way: the failure is handed over (the first kept, its words
 // copied without allocating) and the main thread, which alone ends the program, says it and runs
 // its ordered end. A thread other than the main one also stops the main loop, so that the main
-// thread comes to that end at once. Any other exception is a fault of the program and passes on.
+// thread comes to that end at once. Any other exception is a fault of the program and passes on,
+// a size read wrong (std::bad_array_new_length) among them.
 
 // In a catch block only: hands the exception being handled over when it is such a failure; false
 // when it is another.

@@ -15,8 +15,8 @@ struct Session {
     XmlParserDelegate* delegate;
     bool& aborted;
     std::string refusal;
-    // What a delegate threw (no memory for its text): nothing is thrown through the parser, it
-    // stops and the exception goes on once the parser is freed.
+    // What a callback threw (no memory for a text, the delegate's or the refusal's): nothing is
+    // thrown through the parser, it stops and the exception goes on once the parser is freed.
     std::exception_ptr thrown {};
 
     bool stopIfAborted()
@@ -26,17 +26,24 @@ struct Session {
         return aborted || thrown;
     }
 
+    // Every callback's work runs under this guard.
+    template <class Work>
+    void guard(Work&& work)
+    {
+        try {
+            work();
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        stopIfAborted();
+    }
+
     template <class Event>
     void deliver(Event&& event)
     {
         if (stopIfAborted() || !delegate)
             return;
-        try {
-            event(*delegate);
-        } catch (...) {
-            thrown = std::current_exception();
-        }
-        stopIfAborted();
+        guard([&] { event(*delegate); });
     }
 };
 
@@ -63,8 +70,9 @@ void onEntityDeclaration(void* user, const XML_Char*, int, const XML_Char*, int,
                          const XML_Char*, const XML_Char*, const XML_Char*)
 {
     auto* s = static_cast<Session*>(user);
-    s->refusal = "entity declarations are not accepted";
-    XML_StopParser(s->parser, XML_FALSE);
+    s->guard([s] { s->refusal = "entity declarations are not accepted"; });
+    if (!s->thrown)
+        XML_StopParser(s->parser, XML_FALSE);
 }
 
 // The encoding named in the XML declaration, lower-cased; empty when none is named.

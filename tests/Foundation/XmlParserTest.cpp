@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <new>
 #include <string>
 
@@ -154,4 +155,47 @@ TEST(XmlParser, ADelegatesWantOfMemoryStopsTheEventsAndComesOutOfParse)
         EXPECT_THROW(parser.parse(), std::bad_alloc);
         EXPECT_EQ(delegate.log, c.before);
     }
+}
+
+namespace {
+
+// While set, operator new fails on this thread, as a memory limit makes the next allocation fail.
+thread_local bool newFails = false;
+
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    using Plain = void* (*)(std::size_t);
+    static const Plain real = reinterpret_cast<Plain>(::dlsym(RTLD_NEXT, "_Znwm"));
+    if (newFails)
+        throw std::bad_alloc();
+    return real(size);
+}
+
+// No memory for the refusal of a document that declares entities: made under the callbacks'
+// guard, the want of memory is not thrown through the parser; it stops, is freed, and parse()
+// throws the want on. With memory the same document is refused as ever.
+TEST(XmlParser, WantOfMemoryForTheRefusalComesOutOfParse)
+{
+    const char* document = "<!DOCTYPE wml [<!ENTITY a \"aaaaaaaaaa\">]><wml>&a;</wml>";
+    fnd::XmlParser parser(document);
+    Recorder recorder;
+    parser.setDelegate(&recorder);
+    bool threw = false;
+    newFails = true;
+    try {
+        parser.parse();
+    } catch (const std::bad_alloc&) {
+        threw = true;
+    }
+    newFails = false;
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(recorder.log, "") << "no event, and no error: nothing was wrong with the document";
+
+    bool ok = true;
+    EXPECT_EQ(run(document, &ok), "!error");
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(parser.parse(), false);
+    EXPECT_EQ(parser.error(), "entity declarations are not accepted");
 }

@@ -16,6 +16,7 @@
 #include "Util/ColorConstant.h"
 #include "tests/Support/MarketWire.h"
 #include "tests/Support/SentRequests.h"
+#include "tests/Support/ShownWhole.h"
 #include "tests/Support/StubNet.h"
 
 #include <cstdio>
@@ -199,29 +200,31 @@ TEST_F(RelatedInfoTest, ShowsTheWrappedTextOrTheNoDataNote)
     EXPECT_NE(host.record().findText("暂时无数据!"), nullptr);
 }
 
-TEST_F(RelatedInfoTest, LaysItselfOutForTheOrientationAndNeverTurns)
+// It never turns: it lies upright under the status bar and the navigation bar, shown again when
+// the screen before hid it, and stays so when the phone is turned sideways under it.
+TEST_F(RelatedInfoTest, LiesUprightUnderTheBarsAndNeverTurns)
 {
+    ui::Application& application = ui::Application::Instance();
+    application.setStatusBarHidden(true);
     StockRelInfoViewController* s = open();
     ASSERT_NE(s, nullptr);
     EXPECT_FALSE(s->shouldAutorotateToInterfaceOrientation(3));
-    struct Case {
-        int orientation;
-        Rect container;
-        bool statusBarHidden;
+    // The page on the screen, and the text over all of it until an answer sizes it.
+    auto upright = [&] {
+        bool reads = false;
+        EXPECT_EQ(testing_support::interfaceRect(*s->scrollview, &reads), (Rect { 0, 64, 320, 416 }));
+        EXPECT_TRUE(reads);
+        EXPECT_EQ(s->detailview->frame(), (Rect { 0, 0, 320, 416 }));
+        EXPECT_EQ(application.statusBarOrientation(), ui::InterfaceOrientationPortrait);
+        EXPECT_FALSE(application.isStatusBarHidden());
     };
-    const Case cases[] {
-        { 3, { 0, 35, 480, 285 }, true },
-        { 1, { 0, 64, 320, 416 }, false },
-        { 4, { 0, 35, 480, 285 }, true },
-        { 2, { 0, 64, 320, 416 }, false },
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.orientation);
-        s->resizeViews(c.orientation);
-        EXPECT_EQ(s->scrollview->frame(), c.container);
-        EXPECT_EQ(s->detailview->frame(), (Rect { 0, 0, c.container.width(), c.container.height() }));
-        EXPECT_EQ(ui::Application::Instance().isStatusBarHidden(), c.statusBarHidden);
+    upright();
+    for (int turned : { 3, 4, 2 }) {
+        SCOPED_TRACE(turned);
+        application.deviceDidRotate(turned);
+        settle();
+        EXPECT_EQ(navigation().topViewController(), s);
+        upright();
     }
-    s->resizeViews(5);
-    EXPECT_EQ(s->scrollview->frame(), (Rect { 0, 64, 320, 416 }));
+    application.deviceDidRotate(ui::InterfaceOrientationPortrait);
 }

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <system_error>
@@ -612,6 +613,43 @@ namespace end_at_once {
     throw std::logic_error("a fault");
 }
 
+// An array whose size was read wrong: the allocation is refused for its size, not for want of
+// memory.
+void sizeReadWrong()
+{
+    volatile long size = -1;
+    std::unique_ptr<int[]> array(new int[size]);
+}
+
+// The want of memory handled, and thrown on out of its handler: still a want of memory.
+void noMemoryThrownOn()
+{
+    try {
+        noMemory();
+    } catch (const std::bad_alloc&) {
+        throw;
+    }
+}
+
+// While a want of memory is handled, a fault: another exception, or a thread left joinable.
+void faultWhileNoMemoryHandled()
+{
+    try {
+        noMemory();
+    } catch (const std::bad_alloc&) {
+        fault();
+    }
+}
+
+void threadLeftJoinableWhileNoMemoryHandled()
+{
+    try {
+        noMemory();
+    } catch (const std::bad_alloc&) {
+        std::thread forgotten([] {});
+    }
+}
+
 // Memory or a thread the system cannot give, thrown where nothing of the program's can take it
 // (off the top of a thread, out of a step that may not throw), is said and ends the process at
 // once with the out-of-resources status. Another exception is a fault and still aborts. In
@@ -629,6 +667,16 @@ TEST(UncaughtFailure, WhatTheSystemCannotGiveEndsTheProcessAtOnce)
         { "no thread in a step of the main thread that may not throw", noThread, false,
           "qel: Resource temporarily unavailable; ending", false },
         { "a fault", fault, false, "terminate called after throwing an instance of 'std::logic_error'", true },
+        { "no memory handled and thrown on out of a step that may not throw", noMemoryThrownOn, false,
+          "qel: out of memory; ending", false },
+        { "an array's size read wrong off a thread's top", sizeReadWrong, true,
+          "terminate called after throwing an instance of 'std::bad_array_new_length'", true },
+        { "an array's size read wrong in a step that may not throw", sizeReadWrong, false,
+          "terminate called after throwing an instance of 'std::bad_array_new_length'", true },
+        { "a fault while no memory is handled", faultWhileNoMemoryHandled, false,
+          "terminate called after throwing an instance of 'std::logic_error'", true },
+        { "a thread left joinable while no memory is handled", threadLeftJoinableWhileNoMemoryHandled, true,
+          "terminate called", true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -657,6 +705,9 @@ TEST(UncaughtFailure, WhatTheSystemCannotGiveEndsTheProcessAtOnce)
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == ProgramEnd::kOutOfResources) << said;
         }
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        if (c.aborts) {
+            EXPECT_EQ(said.find("; ending"), std::string::npos) << "not said as a want of memory\n" << said;
+        }
     }
 }
 

@@ -227,6 +227,21 @@ TEST_F(Wire, SessionOutlivesItsConnection)
     EXPECT_EQ(1u, service.sessions());
 }
 
+// A reply asked to be lost is not sent: the command is read and carried out, the connection stays
+// open and the next command of the function is answered. The numbers of the commands are kept as
+// they came, a skipped one too.
+TEST_F(Wire, ALostReplyIsNotSentAndTheNumbersAreKeptAsTheyCame)
+{
+    ASSERT_TRUE(exchangeKeys("13800138000", "123456"));
+    service.loseReplies(11146, 1);
+    EXPECT_EQ("", command(kHoldings));
+    EXPECT_EQ(0, lastType) << "nothing came back";
+    ++sequence;
+    EXPECT_EQ(0u, command(kHoldings).find("8=QEL1.0|21004=")) << "the next one answered, on that connection";
+    EXPECT_EQ(2u, service.received().size());
+    EXPECT_EQ((std::vector<uint32_t> { 1000, 1002 }), service.sequences());
+}
+
 TEST_F(Wire, CommandUnderACookieWithoutSessionIsToldTheSessionEnded)
 {
     ASSERT_TRUE(exchangeKeys("13800138000", "123456"));

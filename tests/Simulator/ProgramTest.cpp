@@ -191,6 +191,8 @@ const std::vector<std::vector<std::string>> kBadArguments {
     { "--session-minute", "302" },
     { "--seconds-per-minute", "-1" },
     { "--seconds-per-minute", "3601" },
+    { "--trade-lose-reply", "10999" },
+    { "--trade-lose-reply", "14000" },
     { "--verbose" },
 };
 
@@ -246,6 +248,8 @@ TEST(SimulatorProgramOptions, ValuesAtTheEdgesAreTaken)
     EXPECT_EQ(line.options.tradingDay, 20280229);
     EXPECT_EQ(line.options.sessionMinute, 301) << "16:00, the last market's close";
     EXPECT_EQ(parseLine({ "--session-minute", "1", "--seconds-per-minute", "3600" }).options.secondsPerMinute, 3600);
+    EXPECT_EQ(parseLine({ "--trade-lose-reply", "11000" }).options.loseReplyTo, 11000);
+    EXPECT_EQ(parseLine({ "--trade-lose-reply", "13999" }).options.loseReplyTo, 13999);
 }
 
 // The program itself, on a bad value and on an option it does not know.

@@ -29,13 +29,15 @@ TEST_F(TradeSessionKeeping, HeartbeatEveryNinetySecondsWhileATokenExists)
     EXPECT_EQ(1, heartbeatsQueued(queuedTexts()));
     advance(180);
     EXPECT_EQ(3, heartbeatsQueued(queuedTexts()));
-    // Heartbeats take sequence numbers like any command.
+    // Heartbeats take sequence numbers like any command, as they go out.
+    EXPECT_EQ(100u, engine.m_seq);
+    engine.takeQueueAsSent();
     EXPECT_EQ(104u, engine.m_seq);
 
     // A logout empties the token: no further heartbeat.
     clearTradeSession();
     advance(90);
-    EXPECT_EQ(3, heartbeatsQueued(queuedTexts()));
+    EXPECT_EQ(0, heartbeatsQueued(queuedTexts()));
     EXPECT_FALSE(engine.isHeartRunning());
 }
 

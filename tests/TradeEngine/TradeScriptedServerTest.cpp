@@ -341,6 +341,17 @@ protected:
     {
         return soh("8=QEL1.0|21004=" + std::to_string(function + 1) + "|21000=1|21002=0|21003=|");
     }
+    // The command packets (heartbeats too) reached the broker numbered as the key exchange began
+    // them, each the last one's plus one, in the order they came.
+    testing::AssertionResult numberedInOrder() const
+    {
+        const std::vector<uint32_t> numbers = service.sequences();
+        for (size_t i = 0; i < numbers.size(); ++i)
+            if (numbers[i] != 1000 + i)
+                return testing::AssertionFailure() << "packet " << i << " of " << numbers.size() << " carries "
+                                                   << numbers[i] << ", the broker expects " << 1000 + i;
+        return testing::AssertionSuccess() << numbers.size() << " packets";
+    }
 };
 
 class TradeAwaitedInstruction : public InstructionOutcomes, public testing::WithParamInterface<std::tuple<int, Loss>> {};
@@ -744,6 +755,7 @@ TEST_P(TradeInstructionOfferedAgain, ADropBeforeItsFirstByteOffersItAgain)
     EXPECT_EQ(1, results(instruction));
     EXPECT_EQ(0, std::count(recorder.functions.begin(), recorder.functions.end(), instruction));
     EXPECT_TRUE(engine.awaitedReplies().empty());
+    EXPECT_TRUE(numberedInOrder()) << "the instruction offered again numbered as it went";
 }
 
 INSTANTIATE_TEST_SUITE_P(OrdersCancelsTransfers, TradeInstructionOfferedAgain,
@@ -819,6 +831,7 @@ TEST_P(TradeInstructionHeldBehindAnother, ItsLastWordIsTrue)
     EXPECT_EQ(2, std::count(recorder.functions.begin(), recorder.functions.end(), instruction)) << "each told once";
     EXPECT_EQ(0, results(instruction));
     EXPECT_TRUE(engine.awaitedReplies().empty());
+    EXPECT_TRUE(numberedInOrder());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -890,3 +903,68 @@ INSTANTIATE_TEST_SUITE_P(OrdersCancelsTransfers, TradeInstructionAnsweredLate,
                          testing::Values(trade_fn::kOrder, trade_fn::kCancelOrder, trade_fn::kBankTransfer,
                                          trade_fn::kFundOrder, trade_fn::kFundsAllocation),
                          [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param); });
+
+namespace {
+
+// What goes out while an instruction is held behind an earlier one of its function.
+enum class Between { Query, Heartbeat, Both };
+
+class TradeSequenceWhileHeld : public InstructionOutcomes, public testing::WithParamInterface<Between> {};
+
+} // namespace
+
+// Order A's reply never comes (the connection stays open); order B, confirmed 10 s later, is held
+// behind it; 当日委托 is asked for and a heartbeat goes meanwhile; at A's 30 s A is told of unknown
+// outcome and B goes out. Every command packet carries the next number as it goes out, whatever
+// waited: B the one after the query's and the heartbeat's. Before, B kept the number it was given
+// at its confirmation, and the broker saw 1002 where it expected 1001, then 1001.
+TEST_P(TradeSequenceWhileHeld, EachPacketTakesTheNextNumberAsItGoesOut)
+{
+    const Between between = GetParam();
+    const int order = trade_fn::kOrder;
+    recorder.engine = &engine;
+    fillSession();
+    auto orders = std::make_shared<std::atomic<int>>(0);
+    start([order, orders](sim::TradeService::Script& s, int function, const std::string&) {
+        if (function == order && ++*orders == 1)
+            return;
+        s.write(s.sealed(resultOf(function)));
+    });
+    ASSERT_TRUE(confirm(order));
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return onTheWire(order) == 1; },
+                                               testing_support::kPatienceSeconds));
+    base::RunLoop::main().runFor(10);
+    ASSERT_TRUE(confirm(order));
+    base::RunLoop::main().runFor(5);
+    EXPECT_EQ(1, onTheWire(order)) << "B is held behind A";
+    if (between != Between::Heartbeat) {
+        ASSERT_TRUE(confirm(trade_fn::kTodayOrders));
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return results(trade_fn::kTodayOrders) > 0; },
+                                                   testing_support::kPatienceSeconds));
+    }
+    base::RunLoop::main().runFor(5);
+    if (between != Between::Query) {
+        engine.doHeart();
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return service.heartbeats() == 1; },
+                                                   testing_support::kPatienceSeconds));
+    }
+    EXPECT_EQ(1, onTheWire(order)) << "B is still held";
+    base::RunLoop::main().runFor(10.5);
+    EXPECT_EQ(1, told(order)) << "A, at its 30 s";
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return results(order) > 0; }, testing_support::kPatienceSeconds));
+    EXPECT_EQ(2, onTheWire(order));
+    // A heartbeat whose reply was not read before A's connection ended goes once more, after B.
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return service.sequences().size() == engine.m_seq - 1000; },
+                                               testing_support::kPatienceSeconds))
+        << "every packet numbered has reached the broker";
+    const size_t passing = between == Between::Both ? 2 : 1;
+    EXPECT_GE(service.sequences().size(), 2 + passing) << "A, what passed B, and B";
+    EXPECT_TRUE(numberedInOrder());
+}
+
+INSTANTIATE_TEST_SUITE_P(QueryHeartbeat, TradeSequenceWhileHeld,
+                         testing::Values(Between::Query, Between::Heartbeat, Between::Both),
+                         [](const testing::TestParamInfo<Between>& info) {
+                             return info.param == Between::Query ? "Query"
+                                  : info.param == Between::Heartbeat ? "Heartbeat" : "QueryAndHeartbeat";
+                         });

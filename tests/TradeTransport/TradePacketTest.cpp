@@ -280,34 +280,99 @@ TEST_F(TradePacketTest, CommandPacketIsByteExact)
     engine.requestQueue.clear();
     engine.requestCBase("8=QEL1.0\x01" "21004=11116\x01");
     EXPECT_EQ(kCommand11116, queued());
+    EXPECT_EQ(100u, engine.m_seq) << "taken as it goes out";
+    // Numbered as it goes out, with nothing before it: the same bytes, and the number is taken.
+    WTDataBlock& block = engine.requestQueue.back();
+    ASSERT_NE(nullptr, block.stamp);
+    block.stamp->prepare(block.data);
+    block.stamp->wentOut();
+    EXPECT_EQ(kCommand11116, queued());
     EXPECT_EQ(101u, engine.m_seq);
 }
 
-TEST_F(TradePacketTest, SequenceRisesWithEveryCommandAndHeartbeat)
+// The sequence number and the text of a queued command packet, opened with the session key.
+std::pair<uint32_t, std::string> openedCommand(const TradeDataEngine& engine, const std::vector<uint8_t>& packet)
+{
+    std::vector<uint8_t> scratch;
+    std::string text;
+    if (packet.size() < 22 || commPackCrc(packet.data(), packet.size() - 22) != *reinterpret_cast<const uint32_t*>(packet.data())
+        || !openCommand(packet.data() + 22, packet.size() - 22, engine.privatepws, scratch, text))
+        return { 0, "unreadable" };
+    uint32_t sequence;
+    std::memcpy(&sequence, scratch.data() + 16, 4);
+    return { sequence, text };
+}
+
+// Commands and heartbeats take their numbers as they go out, in the order they go, not as they
+// are built; a try at the first byte that wrote nothing takes none, nor does a packet dropped
+// unsent.
+TEST_F(TradePacketTest, SequenceIsTakenAsEachCommandAndHeartbeatGoesOut)
 {
     agree();
-    engine.requestCBase("8=QEL1.0\x01" "21004=11100\x01");
-    EXPECT_EQ(101u, engine.m_seq);
-    engine.requestheart();
-    EXPECT_EQ(102u, engine.m_seq);
-    // The heartbeat does not clear the queue; a command does.
-    EXPECT_EQ(2u, engine.requestQueue.size());
+    const std::string command = "8=QEL1.0\x01" "21004=11100\x01";
+    const std::string heart = "8=CTRL1.0\x01" "21004=10\x01";
+    engine.requestCBase(command.c_str());
     engine.protecttime = 30;
     engine.requestheart();
-    EXPECT_EQ(30, engine.protecttime);
+    EXPECT_EQ(30, engine.protecttime) << "a heartbeat is no command";
+    // The heartbeat does not clear the queue.
+    ASSERT_EQ(2u, engine.requestQueue.size());
+    EXPECT_EQ(100u, engine.m_seq);
+    WTDataBlock first = engine.requestQueue[0];
+    WTDataBlock second = engine.requestQueue[1];
+    const std::vector<uint8_t> built = first.data;
+
+    // The heartbeat goes first; its first try writes nothing.
+    second.stamp->prepare(second.data);
+    second.stamp->prepare(second.data);
+    second.stamp->wentOut();
+    first.stamp->prepare(first.data);
+    first.stamp->wentOut();
+    EXPECT_EQ(std::make_pair(100u, heart), openedCommand(engine, second.data));
+    EXPECT_EQ(std::make_pair(101u, command), openedCommand(engine, first.data));
+    EXPECT_EQ(102u, engine.m_seq);
+    EXPECT_EQ(std::vector<uint8_t>(built.begin() + 4, built.begin() + 22),
+              std::vector<uint8_t>(first.data.begin() + 4, first.data.begin() + 22))
+        << "the header but for its CRC is as built";
+
+    // A command clears the queue; one prepared but dropped unsent leaves its number to the next.
     engine.requestCBase("8=QEL1.0\x01" "21004=11102\x01");
     EXPECT_EQ(1u, engine.requestQueue.size());
     EXPECT_EQ(0, engine.protecttime);
-    EXPECT_EQ(104u, engine.m_seq);
+    WTDataBlock dropped = engine.requestQueue.back();
+    dropped.stamp->prepare(dropped.data);
+    engine.requestCBase("8=QEL1.0\x01" "21004=11104\x01");
+    WTDataBlock& next = engine.requestQueue.back();
+    next.stamp->prepare(next.data);
+    next.stamp->wentOut();
+    EXPECT_EQ(std::make_pair(102u, std::string("8=QEL1.0\x01" "21004=11104\x01")), openedCommand(engine, next.data));
+    EXPECT_EQ(103u, engine.m_seq);
+}
 
-    std::vector<uint8_t> scratch;
-    std::string text;
-    const auto& packet = engine.requestQueue.back().data;
-    ASSERT_TRUE(openCommand(packet.data() + 22, packet.size() - 22, engine.privatepws, scratch, text));
-    EXPECT_EQ("8=QEL1.0\x01" "21004=11102\x01", text);
-    uint32_t sequence;
-    std::memcpy(&sequence, scratch.data() + 16, 4);
-    EXPECT_EQ(103u, sequence);
+// A sealed command takes another number and stays whole; under another key it is left untouched.
+TEST(TradeRenumber, RenumbersUnderItsKeyOnly)
+{
+    const std::string key = kSessionKey;
+    const std::string text = "8=QEL1.0\x01" "21004=11116\x01";
+    for (uint32_t number : { 100u, 101u, 0xFFFFFFFFu }) {
+        std::vector<uint8_t> packet(kCommand11116.begin(), kCommand11116.end());
+        ASSERT_TRUE(renumberCommand(packet.data(), packet.size(), number, U(key))) << number;
+        const std::string body(packet.begin() + 22, packet.end());
+        EXPECT_EQ(sealRaw(key, number, 0, uint32_t(text.size()), uint32_t(text.size()), text), body) << number;
+        uint32_t crc;
+        std::memcpy(&crc, packet.data(), 4);
+        EXPECT_EQ(commPackCrc(packet.data(), packet.size() - 22), crc) << number;
+        EXPECT_EQ(kCommand11116.substr(4, 18), std::string(packet.begin() + 4, packet.begin() + 22)) << number;
+    }
+    EXPECT_EQ(kCommand11116, [&] {
+        std::vector<uint8_t> packet(kCommand11116.begin(), kCommand11116.end());
+        EXPECT_FALSE(renumberCommand(packet.data(), packet.size(), 7, U(std::string(16, 'k'))));
+        return std::string(packet.begin(), packet.end());
+    }());
+    for (size_t size : { size_t(0), size_t(22), size_t(22 + 16), kCommand11116.size() - 1 }) {
+        std::vector<uint8_t> packet(kCommand11116.begin(), kCommand11116.begin() + long(size));
+        EXPECT_FALSE(renumberCommand(packet.data(), packet.size(), 7, U(key))) << size;
+    }
 }
 
 TEST_F(TradePacketTest, BodiesArePaddedToWholeBlocks)

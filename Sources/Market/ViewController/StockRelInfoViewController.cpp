@@ -5,7 +5,6 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/View/StockRelInfoView.h"
-#include "UI/Application.h"
 #include "UI/BarButtonItem.h"
 #include "UI/NavigationItem.h"
 #include "UI/Screen.h"
@@ -16,11 +15,8 @@ namespace {
 
 constexpr double kPairWidth = 120;
 constexpr double kPairHeight = 30;
-constexpr double kLandscapeTop = 35;
-constexpr double kPortraitTop = 64;
-
-bool isLandscapeTurn(int orientation) { return orientation == 3 || orientation == 4; }
-bool isPortraitTurn(int orientation) { return orientation == 1 || orientation == 2; }
+// Below the status bar and the navigation bar.
+constexpr double kPageTop = 64;
 
 } // namespace
 
@@ -42,16 +38,7 @@ void StockRelInfoViewController::loadView()
 void StockRelInfoViewController::viewWillAppear(bool animated)
 {
     ViewBaseController::viewWillAppear(animated);
-    resizeViews(ui::Application::Instance().statusBarOrientation());
-}
-
-void StockRelInfoViewController::showSelfView()
-{
-    const int orientation = ui::Application::Instance().statusBarOrientation();
-    if (isLandscapeTurn(orientation))
-        ui::Application::Instance().setStatusBarHidden(true);
-    else if (isPortraitTurn(orientation))
-        ui::Application::Instance().setStatusBarHidden(false);
+    layOutPage();
 }
 
 std::vector<ui::View*> StockRelInfoViewController::getShowViews()
@@ -59,18 +46,16 @@ std::vector<ui::View*> StockRelInfoViewController::getShowViews()
     return { detailview };
 }
 
-void StockRelInfoViewController::resizeViews(int orientation)
+// It never turns, so it comes on an upright interface: the page as wide as the screen's shorter
+// side, down to the bottom.
+void StockRelInfoViewController::layOutPage()
 {
-    if (!scrollview || !(isLandscapeTurn(orientation) || isPortraitTurn(orientation)))
+    if (!scrollview)
         return;
     const gfx::Rect screen = ui::Screen::bounds();
-    const double L = std::max(screen.width(), screen.height()), S = std::min(screen.width(), screen.height());
-    const bool landscape = isLandscapeTurn(orientation);
-    ui::Application::Instance().setStatusBarHidden(landscape);
-    scrollview->setTransform(gfx::Transform::identity());
-    const double top = landscape ? kLandscapeTop : kPortraitTop;
-    const double width = landscape ? L : S, height = (landscape ? S : L) - top;
-    scrollview->setFrame({ 0, top, width, height });
+    const double width = std::min(screen.width(), screen.height());
+    const double height = std::max(screen.width(), screen.height()) - kPageTop;
+    scrollview->setFrame({ 0, kPageTop, width, height });
     detailview->setFrame({ 0, 0, width, height });
 }
 

@@ -16,7 +16,6 @@ public:
     StockRelInfoViewController() = default;
 
     void viewWillAppear(bool animated) override;
-    void showSelfView() override;
     void removeSelfView() override { curinfoid = 0; }
     std::vector<ui::View*> getShowViews() override;
     // It never turns: opened over a turned chart it comes on an interface turned upright.
@@ -25,8 +24,6 @@ public:
     void preoperation() override;
     void nextoperation() override;
     void responseStockRelInfo(void* mark) override;
-    // Lays the page out for a status-bar orientation; other values change nothing.
-    void resizeViews(int orientation);
 
     StockRelInfoView* detailview { nullptr };
     ScrollView* scrollview { nullptr };
@@ -40,5 +37,6 @@ protected:
     void loadView() override;
 
 private:
+    void layOutPage();
     void step(int item);
 };

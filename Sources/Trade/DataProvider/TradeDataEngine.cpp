@@ -5,6 +5,7 @@
 #include "Encryption/crypto/Aes.h"
 #include "Foundation/ByteReader.h"
 #include "Foundation/Text.h"
+#include "Trade/DataProvider/TradeCommandStamp.h"
 #include "Trade/DataProvider/TradePacket.h"
 #include "Trade/DataProvider/TradeReceiveBuffer.h"
 #include "Trade/DataProvider/TradeSession.h"
@@ -187,6 +188,8 @@ uint64_t TradeDataEngine::sendRequest(const uint8_t* body, uint32_t length, uint
     if (length)
         std::memcpy(block.data.data() + kCommPackHeaderSize, body, length);
     fillCommPackHeader(block.data.data(), type, length);
+    if (type == TRADE_PACK_COMMAND)
+        block.stamp = std::make_shared<TradeCommandStamp>(m_sequence, privatepws);
     requestQueue.push_back(std::move(block));
     addRequestObserver({ kRequestId, base::RunLoop::main().now() });
     doSendRequest();
@@ -225,10 +228,11 @@ void TradeDataEngine::requestD(const char* qsname, int version, const char* mobi
     sendRequest(body, sizeof body, TRADE_PACK_KEY, nullptr);
 }
 
+// The number written here is the one the packet goes out with unless another passes it: its
+// stamp numbers it as it goes (TradeCommandStamp).
 uint32_t TradeDataEngine::fillCHeader(uint8_t* buffer, uint8_t compressed, uint32_t textLength, size_t capacity)
 {
-    uint32_t sequence = m_seq++;
-    return sealCommand(buffer, capacity, sequence, compressed, textLength, privatepws);
+    return sealCommand(buffer, capacity, m_seq.load(), compressed, textLength, privatepws);
 }
 
 bool TradeDataEngine::requestCBase(const char* text)

@@ -29,6 +29,8 @@ struct WTDataBlock {
     fnd::SecretBytes data;
     int function { 0 };
     uint64_t ticket { 0 }; // names the packet to the reply awaited for it
+    // A command's: gives it its sequence number as it goes out (data carries a provisional one).
+    std::shared_ptr<WT_SendStamp> stamp;
     size_t length() const { return data.size(); }
 };
 
@@ -461,7 +463,7 @@ public:
     // Replies awaited now, oldest first (tests).
     std::vector<int> awaitedReplies() const;
     // Tests without a socket thread: the queued packets are taken as a socket thread takes and
-    // writes them, on the connection in use.
+    // writes them, on the connection in use (commands take their sequence numbers, in order).
     void takeQueueAsSent();
     // Forgets every awaited reply without telling anyone: the session is gone and nothing it
     // sent can be carried out (and tests between cases).
@@ -479,7 +481,15 @@ public:
     uint8_t m_compressed { 0 };
     uint32_t m_cookie { 0 };
     uint32_t m_synID { 0 };
-    uint32_t m_seq { 0 };
+
+private:
+    // The counter behind m_seq, shared with the command packets' stamps; made before m_seq binds.
+    std::shared_ptr<std::atomic<uint32_t>> m_sequence { std::make_shared<std::atomic<uint32_t>>(0) };
+
+public:
+    // The sequence number of the next command packet to go out: set by the key exchange, taken
+    // by each command packet (heartbeats too) as its first byte goes out, on the socket thread.
+    std::atomic<uint32_t>& m_seq { *m_sequence };
     uint8_t m_rs[16] {};
     char pws[100] {};
     uint8_t privatepws[16] {};
@@ -635,6 +645,7 @@ private:
         bool offered { false }; // handed over once: its 30 s run from then
         // An instruction's packet, offered again when an end drops it before its first byte.
         fnd::SecretBytes packet;
+        std::shared_ptr<WT_SendStamp> stamp;
     };
     std::deque<Awaited> m_awaited;
     // An instruction stays queued behind an earlier one of its function (heldBack).

@@ -218,7 +218,7 @@ void TradeDataEngine::doSendRequest()
         // The layer dials on for an instruction until its 30 s end and it is taken back.
         const bool patient = awaited != m_awaited.end() && awaited->instruction;
         uint64_t serial = 0;
-        if (!WT_SendNetAsk(it->data.data(), int(it->length()), it->ticket, &serial, patient)) {
+        if (!WT_SendNetAsk(it->data.data(), int(it->length()), it->ticket, &serial, patient, it->stamp)) {
             running = false;
             break;
         }
@@ -231,8 +231,10 @@ void TradeDataEngine::doSendRequest()
                 awaited->offered = true;
                 awaited->deadline = base::RunLoop::main().now() + kReplyTimeout;
             }
-            if (patient && awaited->packet.empty())
+            if (patient && awaited->packet.empty()) {
                 awaited->packet = it->data;
+                awaited->stamp = it->stamp;
+            }
         }
         if (it->ticket == m_heartTicket)
             m_heartHandedOn = serial;
@@ -398,10 +400,15 @@ std::vector<int> TradeDataEngine::awaitedReplies() const
 
 void TradeDataEngine::takeQueueAsSent()
 {
-    for (const WTDataBlock& block : requestQueue)
+    for (WTDataBlock& block : requestQueue) {
+        if (block.stamp) {
+            block.stamp->prepare(block.data);
+            block.stamp->wentOut();
+        }
         for (Awaited& a : m_awaited)
             if (a.ticket == block.ticket)
                 a.handedOn = WT_getConnectionSerial();
+    }
     requestQueue.clear();
 }
 
@@ -569,7 +576,7 @@ bool TradeDataEngine::connectionEnded(uint64_t ended)
             continue;
         QEL_TRACE("WT_%d offered again, none of it sent", a.function);
         a.handedOn = 0;
-        again.push_back({ a.packet, a.function, a.ticket });
+        again.push_back({ a.packet, a.function, a.ticket, a.stamp });
     }
     std::erase_if(m_awaited, [&](const Awaited& a) {
         if (!a.instruction || !a.handedOn)

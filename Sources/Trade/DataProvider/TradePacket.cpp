@@ -67,6 +67,34 @@ uint32_t sealCommand(uint8_t* buffer, size_t capacity, uint32_t sequence, uint8_
     return uint32_t(padded);
 }
 
+bool renumberCommand(uint8_t* packet, size_t size, uint32_t sequence, const uint8_t key[16])
+{
+    if (size < kCommPackHeaderSize + kCHeaderSize)
+        return false;
+    uint8_t* body = packet + kCommPackHeaderSize;
+    const size_t length = size - kCommPackHeaderSize;
+    if (length % 16 != 0 || length > kCommandBufferSize)
+        return false;
+    // Wiped after: the text may carry the trade password.
+    uint8_t open[kCommandBufferSize];
+    bool renumbered = false;
+    uint8_t digest[16];
+    if (dec_aes(body, uint32_t(length), key, 16, open, sizeof open) == length) {
+        md5(open + 16, int(length - 16), digest);
+        if (std::memcmp(digest, open, 16) == 0) {
+            put32(open + 16, sequence);
+            md5(open + 16, int(length - 16), open);
+            renumbered = enc_aes(open, uint32_t(length), key, 16, open, sizeof open) == length;
+        }
+    }
+    if (renumbered) {
+        std::memcpy(body, open, length);
+        put32(packet, commPackCrc(packet, length));
+    }
+    explicit_bzero(open, sizeof open);
+    return renumbered;
+}
+
 bool zlibExpand(const uint8_t* input, size_t size, size_t expected, std::vector<uint8_t>& output)
 {
     if (expected > kMaxTradeBody)

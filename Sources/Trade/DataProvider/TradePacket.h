@@ -48,6 +48,11 @@ uint32_t commPackCrc(const uint8_t* packet, size_t bodyLength);
 uint32_t sealCommand(uint8_t* buffer, size_t capacity, uint32_t sequence, uint8_t compressed,
                      uint32_t textLength, const uint8_t key[16]);
 
+// Gives a framed command packet (header and sealed body) another sequence number: the body is
+// opened under key, renumbered, digested and sealed again, and the header's CRC made anew; every
+// other byte stays as it was. False, the packet untouched, when the body does not open under key.
+bool renumberCommand(uint8_t* packet, size_t size, uint32_t sequence, const uint8_t key[16]);
+
 // Decrypts a command body into scratch, checks the digest and the inner lengths, and expands a
 // compressed text. False for any fault; text is then empty.
 bool openCommand(const uint8_t* body, size_t length, const uint8_t key[16], std::vector<uint8_t>& scratch,

@@ -175,8 +175,13 @@ bool sendStep(WT_NetAskData& ctx, int fd)
     }
     if (!ctx.hasTaken)
         return true;
-    const fnd::SecretBytes& bytes = ctx.taken.bytes;
+    fnd::SecretBytes& bytes = ctx.taken.bytes;
+    const bool first = ctx.takenOffset == 0;
+    if (first && ctx.taken.stamp)
+        ctx.taken.stamp->prepare(bytes);
     ssize_t n = ::send(fd, bytes.data() + ctx.takenOffset, bytes.size() - ctx.takenOffset, MSG_NOSIGNAL);
+    if (n > 0 && first && ctx.taken.stamp)
+        ctx.taken.stamp->wentOut();
     if (n >= 0) {
         ctx.takenOffset += size_t(n);
         if (ctx.takenOffset >= bytes.size()) {
@@ -636,7 +641,8 @@ bool WT_WaitEndInstance(int timeoutMs)
     return M().thread.join(timeoutMs);
 }
 
-int WT_SendNetAsk(const void* data, int size, uint64_t tag, uint64_t* serial, bool patient)
+int WT_SendNetAsk(const void* data, int size, uint64_t tag, uint64_t* serial, bool patient,
+                  std::shared_ptr<WT_SendStamp> stamp)
 {
     if (!data || size <= 0)
         return 0;
@@ -657,6 +663,7 @@ int WT_SendNetAsk(const void* data, int size, uint64_t tag, uint64_t* serial, bo
     slot.bytes.assign(p, p + size);
     slot.tag = tag;
     slot.patient = patient;
+    slot.stamp = std::move(stamp);
     ++ctx->ringCount;
     if (serial)
         *serial = M().connectionSerial.load();

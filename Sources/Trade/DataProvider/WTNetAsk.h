@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Core/SocketThread.h"
+#include "Foundation/Secret.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,18 @@ enum {
     // Closed again before anything came back: a failed attempt, told as code 4 once a run of
     // them; the thread backs off before it dials again.
     WT_NET_NOTIFY_NOREPLY = 6,
+};
+
+// Gives a packet what depends on the order in which packets go out (a command's sequence number)
+// at the moment it goes: not when it is queued, since a packet queued later may pass it and one
+// dropped unsent never goes. Both calls come on the socket thread under the layer's mutex:
+// prepare before each try at the packet's first byte (it may rewrite the bytes, keeping their
+// size), wentOut once that first byte has gone.
+class WT_SendStamp {
+public:
+    virtual ~WT_SendStamp() = default;
+    virtual void prepare(fnd::SecretBytes& packet) = 0;
+    virtual void wentOut() = 0;
 };
 
 enum WT_ProxyType {
@@ -58,8 +72,10 @@ bool WT_WaitEndInstance(int timeoutMs);
 // counted after it either drops the packet unsent or finds it gone out). patient: its sender
 // waits for a connection until it takes the packet back: while such a packet waits, or the last
 // end dropped one (its sender offers it again), running out of attempts does not end the thread,
-// which dials on at its patient pace.
-int WT_SendNetAsk(const void* data, int size, uint64_t tag = 0, uint64_t* serial = nullptr, bool patient = false);
+// which dials on at its patient pace. stamp, when given, sets the bytes that depend on the order
+// of going out as the packet goes (WT_SendStamp).
+int WT_SendNetAsk(const void* data, int size, uint64_t tag = 0, uint64_t* serial = nullptr, bool patient = false,
+                  std::shared_ptr<WT_SendStamp> stamp = nullptr);
 // Drops the waiting packets whose tag keep() refuses (all without keep); their tags. A packet the
 // thread has taken is left alone.
 std::vector<uint64_t> WT_CancleNetData(const std::function<bool(uint64_t)>& keep = {});

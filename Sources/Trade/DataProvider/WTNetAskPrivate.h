@@ -32,6 +32,7 @@ struct WT_Packet {
     fnd::SecretBytes bytes;
     uint64_t tag { 0 };
     bool patient { false };
+    std::shared_ptr<WT_SendStamp> stamp;
 };
 
 struct WT_NetAskData {
