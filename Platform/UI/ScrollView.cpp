@@ -90,7 +90,7 @@ bool ScrollView::wouldDrag(double dx, double dy) const
 
 bool ScrollView::scrollWheel(Point, double steps)
 {
-    if (!canScrollY() || m_touch || steps == 0)
+    if (!canScrollY() || isTracking() || steps == 0)
         return false;
     const double step = m_paging ? bounds().height() * (steps > 0 ? 1 : -1) : steps * 40;
     const Point target = clamped({ contentOffset().x, contentOffset().y + step });
@@ -159,13 +159,13 @@ void ScrollView::interceptTouch(Touch& touch, TouchPhase phase, const Event&)
 {
     Weak<View> self(this);
     // A second finger makes it the content's gesture (a pinch): the first goes to it too.
-    if (phase == TouchPhase::Began && m_held && m_held != &touch) {
+    if (phase == TouchPhase::Began && m_held.get() && m_held.get() != &touch) {
         releaseHeldTouch();
         if (!self)
             return;
     }
-    const bool held = m_held == &touch;
-    if (phase == TouchPhase::Moved && !m_dragging && m_touch == &touch && !m_declined) {
+    const bool held = m_held.get() == &touch;
+    if (phase == TouchPhase::Moved && !m_dragging && m_touch.get() == &touch && !m_declined) {
         const Point p = locationOf(touch);
         const double dx = p.x - m_start.x, dy = p.y - m_start.y;
         if (std::abs(dx) < kDragThreshold && std::abs(dy) < kDragThreshold)
@@ -174,14 +174,19 @@ void ScrollView::interceptTouch(Touch& touch, TouchPhase phase, const Event&)
         // A scroller nearer the finger that moves this way keeps the touch.
         for (View* v = touch.view(); v && v != this; v = v->superview()) {
             auto* inner = dynamic_cast<ScrollView*>(v);
-            if (inner && (inner->m_dragging || (inner->m_touch == &touch && !inner->m_declined && inner->wouldDrag(dx, dy))))
+            if (inner && (inner->m_dragging || (inner->m_touch.get() == &touch && !inner->m_declined && inner->wouldDrag(dx, dy))))
                 keep = false;
         }
         // A touch the content has not seen needs no cancelling.
         if (keep && wouldDrag(dx, dy)
             && (held || (m_canCancelContentTouches && touchesShouldCancelInContentView(touch.view())))) {
-            m_held = nullptr;
+            m_held = {};
             m_holdTimer.invalidate();
+            // The scrollers inside that declined it: past here the touch's phases come to this
+            // one alone, its lift too.
+            for (View* v = touch.view(); v && v != this; v = v->superview())
+                if (auto* inner = dynamic_cast<ScrollView*>(v))
+                    inner->letGo(touch);
             if (Window* w = window())
                 w->claimTouch(touch, this);
             // The touch now comes to touchesMoved, which starts the drag.
@@ -197,7 +202,7 @@ void ScrollView::interceptTouch(Touch& touch, TouchPhase phase, const Event&)
     if (!self)
         return;
     track(touch, phase);
-    if (phase == TouchPhase::Began && m_touch == &touch)
+    if (phase == TouchPhase::Began && m_touch.get() == &touch)
         holdContentTouch(touch);
 }
 
@@ -213,14 +218,23 @@ void ScrollView::holdContentTouch(Touch& touch)
 
 void ScrollView::releaseHeldTouch(bool drop)
 {
-    Touch* touch = m_held;
-    m_held = nullptr;
+    Touch* touch = m_held.get();
+    m_held = {};
     m_holdTimer.invalidate();
     // Dropped, it stays held: the window tells its view nothing of a touch it never saw.
     if (!touch || drop)
         return;
     if (Window* w = window(); w && w->hasTouch(touch))
         w->releaseTouch(*touch);
+}
+
+void ScrollView::letGo(Touch& touch)
+{
+    if (m_held.get() == &touch) {
+        m_held = {};
+        m_holdTimer.invalidate();
+    }
+    track(touch, TouchPhase::Cancelled);
 }
 
 void ScrollView::touchesBegan(const Touches& touches, const Event&)
@@ -249,7 +263,7 @@ void ScrollView::touchesCancelled(const Touches& touches, const Event&)
     // The cancel of the content it takes a touch from may come up the responder chain: the
     // touch is still this scroller's.
     for (Touch* touch : touches)
-        if (touch == m_touch && touch->claimant() != this)
+        if (m_touch.get() == touch && touch->claimant() != this)
             track(*touch, TouchPhase::Cancelled);
 }
 
@@ -257,7 +271,7 @@ void ScrollView::track(Touch& touch, TouchPhase phase)
 {
     switch (phase) {
     case TouchPhase::Began:
-        if (m_touch || !m_scrollEnabled)
+        if (isTracking() || !m_scrollEnabled)
             return;
         // A finger on a moving list catches it.
         if (m_decelerating) {
@@ -274,7 +288,7 @@ void ScrollView::track(Touch& touch, TouchPhase phase)
         return;
     case TouchPhase::Moved:
     case TouchPhase::Stationary: {
-        if (&touch != m_touch)
+        if (m_touch.get() != &touch)
             return;
         const Point p = locationOf(touch);
         if (!m_dragging) {
@@ -300,9 +314,9 @@ void ScrollView::track(Touch& touch, TouchPhase phase)
     }
     case TouchPhase::Ended:
     case TouchPhase::Cancelled:
-        if (&touch != m_touch)
+        if (m_touch.get() != &touch)
             return;
-        m_touch = nullptr;
+        m_touch = {};
         if (m_dragging)
             endDrag(phase == TouchPhase::Cancelled);
         return;

@@ -25,8 +25,8 @@ public:
 enum class ScrollIndicatorStyle { Default, Black, White };
 
 // A window onto a larger content: the content offset is the bounds' origin. Drags past a small
-// threshold scroll (taking the touch from the content), rubber-band past the edges, and a
-// swipe decelerates on the run loop's clock.
+// threshold scroll (taking the touch from the content, and from the scrollers inside that
+// declined it), rubber-band past the edges, and a swipe decelerates on the run loop's clock.
 class ScrollView : public View {
 public:
     static constexpr double kDragThreshold = 10;
@@ -77,7 +77,7 @@ public:
     bool canCancelContentTouches() const { return m_canCancelContentTouches; }
     void setCanCancelContentTouches(bool can) { m_canCancelContentTouches = can; }
 
-    bool isTracking() const { return m_touch != nullptr; }
+    bool isTracking() const { return m_touch.get() != nullptr; }
     bool isDragging() const { return m_dragging; }
     bool isDecelerating() const { return m_decelerating; }
 
@@ -105,6 +105,8 @@ protected:
 
 private:
     void track(Touch& touch, TouchPhase phase);
+    // Another scroller took the touch: this one hears no more of it and stops following it.
+    void letGo(Touch& touch);
     // Keeps a touch that began on the content from it for a moment, when this scroller may move.
     void holdContentTouch(Touch& touch);
     // The held touch goes to its view now; drop: it ends without ever reaching it.
@@ -141,8 +143,10 @@ private:
     bool m_delaysContentTouches { false };
     bool m_canCancelContentTouches { true };
 
-    Touch* m_touch { nullptr };
-    Touch* m_held { nullptr };
+    // Weak: a finger that lifts unseen (taken over further out, or its view gone) leaves no
+    // tracking behind to refuse the next one.
+    Weak<Touch> m_touch;
+    Weak<Touch> m_held;
     base::TimerHandle m_holdTimer;
     int m_finger { -1 };
     Point m_start;

@@ -3,6 +3,7 @@
 #include "Graphics/Geometry.h"
 #include "UI/Weak.h"
 
+#include <memory>
 #include <vector>
 
 namespace ui {
@@ -28,6 +29,9 @@ public:
     // A scroller that keeps the touch from its view for a moment (it may yet scroll): the view
     // has not seen the touch begin.
     View* holder() const { return m_holder.get(); }
+    // For Weak<Touch>: a scroller's hold on a finger reads empty once the finger is gone, whether
+    // or not the scroller heard it lift.
+    std::weak_ptr<void> lifeToken() const { return m_life; }
 
 private:
     friend class Window;
@@ -41,6 +45,7 @@ private:
     Window* m_window { nullptr };
     const View* m_claimant { nullptr };
     Weak<View> m_holder;
+    std::shared_ptr<char> m_life { std::make_shared<char>() };
 };
 
 using Touches = std::vector<Touch*>;

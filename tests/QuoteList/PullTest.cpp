@@ -304,6 +304,53 @@ TEST_F(PullTest, HeaderAndFigureColumnsMoveSidewaysTogether)
     EXPECT_EQ(list->m_TitleViewR->contentOffset().x, 0);
 }
 
+// Pulled from the figure columns, as a finger on the right of the grid does, page after page: the
+// rows of each page still slide sideways, the header with them.
+TEST_F(PullTest, TheRowsSlideSidewaysAfterEveryPageTurn)
+{
+    struct Turn {
+        const char* name;
+        double from, dy;  // a pull, or a plain scroll
+        int pos, count;   // the page that comes
+    };
+    const Turn turns[] = {
+        { "scrolled up and down", 200, -60, 20, 0 },
+        { "pulled past the top to the first page", 0, 120, 0, 20 },
+        { "pulled past the top again, to the last page", 0, 120, 80, 15 },
+        { "pulled past the bottom of the last, to the first", kBottom, -120, 0, 20 },
+        { "pulled past the bottom to the next page", kBottom, -120, 20, 20 },
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(t.name);
+        // The first drag after a page only lets the grid go.
+        if (list->m_FlipPageType == 4) {
+            host.drag({ 200, 200 }, { 200, 215 });
+            host.step(1);
+        }
+        pull(t.dy, t.from);
+        host.step(1);
+        if (t.count > 0) {
+            ASSERT_NE(list->m_FlipPageType, 0);
+            answer(0, 95, t.pos, t.count);
+        }
+        host.step(1);
+        ASSERT_EQ(list->m_pos, t.pos);
+        ASSERT_EQ(list->m_rows.size(), size_t(t.count > 0 ? t.count : 20));
+
+        const double y = offset();
+        host.drag({ 250, 120 }, { 150, 120 });
+        host.step(2);
+        EXPECT_GT(list->m_RScrollV->contentOffset().x, 0);
+        EXPECT_EQ(list->m_TitleViewR->contentOffset().x, list->m_RScrollV->contentOffset().x);
+        EXPECT_EQ(offset(), y) << "the grid stays where it was";
+        host.drag({ 150, 120 }, { 300, 120 });
+        host.step(2);
+        EXPECT_EQ(list->m_RScrollV->contentOffset().x, 0);
+        EXPECT_FALSE(list->m_RScrollV->isTracking());
+    }
+    EXPECT_TRUE(taps.codes.empty());
+}
+
 } // namespace
 
 TEST_F(PullTest, TheNameColumnAndTheFiguresMoveTheGridAlike)

@@ -77,6 +77,28 @@ protected:
         if (list.m_FlipPageType == 4)
             drag(list, false, 15);
     }
+    // The figure columns are wider than the room they slide in.
+    static bool slides(ScrollTableListViewBase& list)
+    {
+        return list.getColumnsWidth() + list.getTrailingMargin() > list.m_RScrollV->frame().width() + 1;
+    }
+    // A finger drawn 150 points from right to left across the rows' figures, resting before it
+    // lifts: how far the figure columns slid (the header slid as far, or -1). They go back after.
+    double slideRows(ScrollTableListViewBase& list)
+    {
+        const double y = list.m_LScrollV->frame().height() / 2;
+        const gfx::Point from = list.convertPointTo({ list.frame().width() - 20, ScrollTableListViewBase::kTitleRowHeight + y }, nullptr);
+        host.touchDown(from);
+        for (int i = 1; i <= 6; ++i)
+            host.touchMove({ from.x - 25.0 * i, from.y });
+        host.step(0.2);
+        host.touchUp({ from.x - 150, from.y });
+        host.step();
+        const double x = list.m_RScrollV->contentOffset().x;
+        const bool together = list.m_TitleViewR->contentOffset().x == x;
+        list.m_RScrollV->setContentOffset({ 0, 0 });
+        return together ? x : -1;
+    }
     static double bottom(ScrollTableListViewBase& list)
     {
         return std::max(0.0, list.m_LScrollV->contentSize().height - list.m_LScrollV->frame().height());
@@ -183,6 +205,41 @@ protected:
         };
     }
 
+    // The refresh button of a quote-list screen's index strip.
+    static ui::Button* refreshButton(MarketListViewController& screen)
+    {
+        for (ui::View* v : screen.IndexView->subviews())
+            if (auto* b = dynamic_cast<ui::Button*>(v); b && b->tag() == 0)
+                return b;
+        return nullptr;
+    }
+    // A tap, and the quote-list answer it brings taken in by the list.
+    bool tapForList(ui::View* view)
+    {
+        struct Answers : DataEngineOberverInterface {
+            int lists = 0;
+            void responseList(void*) override { ++lists; }
+        } answers;
+        engine().observer.attachObserver(&answers);
+        host.tap(view);
+        const bool answered = until([&] { return answers.lists > 0; });
+        engine().observer.deatchObserver(&answers);
+        host.finishAnimations();
+        return answered;
+    }
+    // A pull of 120 points past the bottom (or the top) of the grid from the figure columns, and
+    // the page it brings.
+    bool pullPage(ScrollTableListViewBase& list, bool next)
+    {
+        letGo(list);
+        const int pos = list.m_pos;
+        list.m_LScrollV->setContentOffset({ 0, next ? bottom(list) : 0 });
+        drag(list, false, next ? -120 : 120);
+        const bool came = until([&] { return list.m_pos != pos && !list.m_rows.empty(); });
+        host.finishAnimations();
+        return came;
+    }
+
     // The program's log, for a failure to say which screens came.
     KeptLog log;
 };
@@ -221,6 +278,10 @@ TEST_F(SimListDrags, EveryListScrollsAndPagesFromAnyColumn)
             if (bottom(*list) >= 60) {
                 EXPECT_NE(during, before) << "the rows shown move";
             }
+            // Sideways after a drag the grid took from the figures: they and the header slide.
+            if (!d.fixed && slides(*list)) {
+                EXPECT_GT(slideRows(*list), 0) << "the figures slide after the scroll";
+            }
             if (!screen.pages)
                 continue;
             // Paging: a pull of 120 points past the edge brings the page after (or before).
@@ -232,6 +293,9 @@ TEST_F(SimListDrags, EveryListScrollsAndPagesFromAnyColumn)
             host.finishAnimations();
             EXPECT_NE(topRowShown(*list), first);
             EXPECT_EQ(topRowShown(*list), list->m_rows.front().m_items[0].m_title);
+            if (slides(*list)) {
+                EXPECT_GT(slideRows(*list), 0) << "the figures slide on the new page";
+            }
         }
     }
 }
@@ -266,24 +330,11 @@ TEST_F(SimListDrags, ASubMarketChosenAfterScrollingShowsItsFirstRows)
     EXPECT_NE(topRowShown(*list), list->m_rows.front().m_items[0].m_title);
 
     // The same list again: the place kept.
-    ui::Button* refresh = nullptr;
-    for (ui::View* v : screen.IndexView->subviews())
-        if (auto* b = dynamic_cast<ui::Button*>(v); b && b->tag() == 0)
-            refresh = b;
+    ui::Button* refresh = refreshButton(screen);
     ASSERT_NE(refresh, nullptr);
     const double place = list->m_LScrollV->contentOffset().y;
     const std::string atTop = topRowShown(*list);
-    // Quote-list answers, heard after the list has taken each.
-    struct Answers : DataEngineOberverInterface {
-        int lists = 0;
-        void responseList(void*) override { ++lists; }
-    } answers;
-    engine().observer.attachObserver(&answers);
-    host.tap(refresh);
-    const bool refreshed = until([&] { return answers.lists > 0; });
-    engine().observer.deatchObserver(&answers);
-    ASSERT_TRUE(refreshed) << "the refresh's answer";
-    host.finishAnimations();
+    ASSERT_TRUE(tapForList(refresh)) << "the refresh's answer";
     EXPECT_EQ(list->m_LScrollV->contentOffset().y, place);
     EXPECT_EQ(topRowShown(*list), atTop);
 
@@ -295,6 +346,65 @@ TEST_F(SimListDrags, ASubMarketChosenAfterScrollingShowsItsFirstRows)
     const std::string png = testing::TempDir() + "ranking-sub-market-switched.png";
     ASSERT_TRUE(host.renderPNG(png, 2));
     std::printf("rendered %s (%zu rows)\n", png.c_str(), list->m_rows.size());
+}
+
+// 涨跌排行 as a user turns it: its rows' figures slide sideways from right to left, the header
+// with them, at first and after each turn: pulled to the next page and on to the last, re-sorted
+// from the header, refreshed, switched to a sub-market; so do 开放基金's after a page pull.
+TEST_F(SimListDrags, TheRowsSlideSidewaysAfterEveryTurnOfTheList)
+{
+    ASSERT_TRUE(startShell()) << sim.errors();
+    ScrollTableListViewBase* list = fromKeypad("60");
+    auto& screen = onTop<MarketListViewController>();
+    ASSERT_TRUE(until([&] { return !list->m_rows.empty(); }));
+    host.finishAnimations();
+    ASSERT_TRUE(slides(*list));
+    EXPECT_GT(slideRows(*list), 0) << "at first";
+
+    ASSERT_TRUE(pullPage(*list, true)) << "the next page";
+    EXPECT_EQ(list->m_pos, list->pageSize());
+    EXPECT_GT(slideRows(*list), 0) << "on the next page";
+    EXPECT_GT(slideRows(*list), 0) << "and again";
+
+    // Back to the first page, and past its top to the last.
+    ASSERT_TRUE(pullPage(*list, false));
+    ASSERT_EQ(list->m_pos, 0);
+    ASSERT_TRUE(pullPage(*list, false)) << "the last page";
+    const int n = list->pageSize();
+    EXPECT_EQ(list->m_pos, list->m_stockcount % n == 0 ? list->m_stockcount - n : list->m_stockcount - list->m_stockcount % n);
+    EXPECT_GT(slideRows(*list), 0) << "on the last page";
+
+    // A header tap on a column not sorted by: sorted by it.
+    ui::Button* column = nullptr;
+    for (ui::Button* b : list->m_btnArray)
+        if (const FIELD& f = list->m_Fields[size_t(b->tag())]; !column && f.m_direct == -1 && f.index != -1)
+            column = b;
+    ASSERT_NE(column, nullptr);
+    const int sortedBy = list->m_Fields[size_t(column->tag())].index;
+    ASSERT_TRUE(tapForList(column)) << "the sorted list";
+    EXPECT_EQ(list->m_typeid, sortedBy);
+    EXPECT_GT(slideRows(*list), 0) << "after the sort";
+
+    ASSERT_TRUE(pullPage(*list, true));
+    ASSERT_TRUE(tapForList(refreshButton(screen))) << "the refresh's answer";
+    EXPECT_GT(slideRows(*list), 0) << "after the refresh";
+
+    // To 上证A股 (one page in qel-sim) and back to 沪深A股, its next page.
+    for (const auto& [item, row] : { std::pair { 1, 11 }, std::pair { 0, 0 } }) {
+        host.tap(screen.scrollBar()->items()[size_t(item)]);
+        host.finishAnimations();
+        ASSERT_TRUE(until([&, row = row] { return list->m_row == row && !list->m_rows.empty(); })) << row;
+        EXPECT_GT(slideRows(*list), 0) << "on sub-market " << row;
+    }
+    ASSERT_TRUE(pullPage(*list, true));
+    EXPECT_GT(slideRows(*list), 0) << "on the next page after the switches";
+
+    fromMenu(screens::kOpenFund, 0);
+    ScrollTableListViewBase* funds = onTop<OpenFundListController>().fundList();
+    ASSERT_TRUE(until([&] { return !funds->m_rows.empty(); }));
+    ASSERT_TRUE(slides(*funds));
+    ASSERT_TRUE(pullPage(*funds, true)) << "开放基金's next page";
+    EXPECT_GT(slideRows(*funds), 0) << "开放基金";
 }
 
 // The fund lists as a user switches them with the strip's buttons against qel-sim: a list dragged

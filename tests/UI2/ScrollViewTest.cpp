@@ -230,6 +230,73 @@ TEST(ScrollView, NestedHorizontalScrollerWithDirectionalLock)
     EXPECT_EQ(inner->contentOffset().x, x);
 }
 
+// The quote lists' grid: a sideways scroller as tall as its content inside a vertical one. An
+// up-and-down drag begun on the inner's content is the outer's; the inner, which declined it,
+// lets the finger go there and then, so that the next sideways drag slides it. A finger whose
+// view goes as it lands, its moves and lift heard by no scroller, leaves none waiting for it.
+TEST(ScrollView, AnInnerScrollerThatDeclinedADragSlidesOnTheNextOne)
+{
+    struct Case {
+        const char* name;
+        bool delays;    // the lists that ask for delayed, exclusive content touches
+        bool viewGoes;  // the row under the finger is taken away as it lands
+    };
+    const Case cases[] = {
+        { "content at once", false, false },
+        { "delayed content touches", true, false },
+        { "the row under the finger gone", false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessHost host;
+        auto* outer = host.window().addSubview(std::make_unique<ScrollView>(Rect { 0, 20, 320, 400 }));
+        outer->setContentSize({ 320, 800 });
+        outer->setDirectionalLockEnabled(true);
+        auto* inner = outer->addSubview(std::make_unique<ScrollView>(Rect { 80, 0, 240, 800 }));
+        inner->setContentSize({ 480, 800 });
+        inner->setDirectionalLockEnabled(true);
+        inner->setBounces(false);
+        for (ScrollView* s : { outer, inner }) {
+            s->setDelaysContentTouches(c.delays);
+            s->setExclusiveTouch(c.delays);
+        }
+        auto* pad = inner->addSubview(std::make_unique<Pad>(Rect { 0, 0, 480, 800 }));
+
+        for (int turn = 0; turn < 3; ++turn) {
+            SCOPED_TRACE(turn);
+            // Up and down on the inner's content: the outer scrolls.
+            outer->setContentOffset({ 0, 100 });
+            host.touchDown({ 200, 300 });
+            ViewPtr gone;
+            if (c.viewGoes)
+                gone = pad->removeFromSuperview();
+            for (int i = 1; i <= 6; ++i) {
+                host.step(0.03);
+                host.touchMove({ 200, 300 - 12.0 * i });
+            }
+            EXPECT_EQ(outer->contentOffset().y, c.viewGoes ? 100 : 172);
+            if (!c.viewGoes) {
+                EXPECT_FALSE(inner->isTracking()) << "the outer has the finger";
+            }
+            host.step(0.2);
+            host.touchUp({ 200, 228 });
+            host.step(2);
+            if (gone)
+                inner->addSubview(std::move(gone));
+            const double y = outer->contentOffset().y;
+
+            // Sideways on the same content: the inner slides, the outer stays.
+            inner->setContentOffset({ 0, 0 });
+            host.drag({ 300, 300 }, { 150, 300 }, 0.4, 8);
+            host.step(2);
+            EXPECT_GT(inner->contentOffset().x, 100);
+            EXPECT_EQ(outer->contentOffset().y, y);
+            EXPECT_FALSE(inner->isTracking());
+            EXPECT_FALSE(outer->isTracking());
+        }
+    }
+}
+
 // A short inner scroller that always bounces moves only while it bounces: without the bounce a
 // drag on it belongs to the scroller around it.
 TEST(ScrollView, AlwaysBounceWithoutBounceLeavesTheDragToTheOuterScroller)
