@@ -55,13 +55,24 @@ protected:
         engine().stk_klineHeld = false;
         // Nothing the chart asked for before is out: the answer is no history page or refresh.
         engine().setNetSocketCalls(StubNet::calls());
+        deliver(2944, barsPayload(bars), kind);
+    }
+    // A K-line answer's payload of those bars, each of volume 1000 and amount 100.
+    static Bytes barsPayload(const std::vector<Bar>& bars)
+    {
         Bytes p;
         put8(p, 0);
         put16(p, int(bars.size()));
         for (const Bar& b : bars)
             for (int v : { b.date, b.open, b.high, b.low, b.close, 1000, 100 })
                 put32(p, v);
-        deliver(2944, p, kind);
+        return p;
+    }
+    // The stock of kCode open with static data, so that the incremental requests can go out.
+    static void openStock()
+    {
+        openSecurity(1, 1);
+        engine().securitystaticlist->code = kCode;
     }
 
     // n rising bars from day 1 on: open 1000 + 10 i, close 1000 + 10 i + 8, wicks of 5 beyond.

@@ -12,8 +12,7 @@ protected:
     void SetUp() override
     {
         KLineTest::SetUp();
-        openSecurity(1, 1);
-        engine().securitystaticlist->code = kCode;
+        openStock();
         chart = makeKLine();
     }
     // n day bars dated 1 to n.

@@ -54,31 +54,20 @@ protected:
     void SetUp() override
     {
         KLineTest::SetUp();
-        openSecurity(1, 1);
-        engine().securitystaticlist->code = kCode;
+        openStock();
         chart = makeKLine();
-    }
-    Bytes payload(const std::vector<Bar>& bars)
-    {
-        Bytes p;
-        put8(p, 0);
-        put16(p, int(bars.size()));
-        for (const Bar& b : bars)
-            for (int v : { b.date, b.open, b.high, b.low, b.close, 1000, 100 })
-                put32(p, v);
-        return p;
     }
     // A full load of the period, answered.
     void load(int period, const std::vector<Bar>& bars)
     {
         engine().requestKline(kCode, int8_t(period), 0, uint16_t(bars.size()));
-        deliver(2944, payload(bars), period == kCycleDay ? 0 : 2);
+        deliver(2944, barsPayload(bars), period == kCycleDay ? 0 : 2);
     }
     // A page (0) or a refresh (1) asking for `count` bars, answered with those bars.
     void increment(int margType, int count, const std::vector<Bar>& bars)
     {
         engine().requestMargKline(margType, count);
-        deliver(2944, payload(bars), engine().kline_type == kCycleDay ? 0 : 2);
+        deliver(2944, barsPayload(bars), engine().kline_type == kCycleDay ? 0 : 2);
     }
     // The date of a bar, -1 past the bars held.
     static int dateAt(int index)
