@@ -12,7 +12,10 @@ protected:
     // The packet waiting last in the engine's queue, as it goes on the wire.
     std::vector<uint8_t> lastPacket() const
     {
-        return engine().requestQueue.empty() ? std::vector<uint8_t> {} : engine().requestQueue.back().data;
+        if (engine().requestQueue.empty())
+            return {};
+        const auto& last = engine().requestQueue.back().data;
+        return { last.begin(), last.end() };
     }
     static std::string companies(std::initializer_list<const char*> codes)
     {

@@ -291,7 +291,7 @@ TEST_F(TradePacketTest, CommandPacketIsByteExact)
 }
 
 // The sequence number and the text of a queued command packet, opened with the session key.
-std::pair<uint32_t, std::string> openedCommand(const TradeDataEngine& engine, const std::vector<uint8_t>& packet)
+std::pair<uint32_t, std::string> openedCommand(const TradeDataEngine& engine, const fnd::SecretBytes& packet)
 {
     std::vector<uint8_t> scratch;
     std::string text;
@@ -320,7 +320,7 @@ TEST_F(TradePacketTest, SequenceIsTakenAsEachCommandAndHeartbeatGoesOut)
     EXPECT_EQ(100u, engine.m_seq);
     WTDataBlock first = engine.requestQueue[0];
     WTDataBlock second = engine.requestQueue[1];
-    const std::vector<uint8_t> built = first.data;
+    const std::vector<uint8_t> built(first.data.begin(), first.data.end());
 
     // The heartbeat goes first; its first try writes nothing.
     second.stamp->prepare(second.data);
