@@ -1,6 +1,6 @@
 #include "Market/CustomClasses/FloatPanel.h"
 #include "Market/DataProvider/SecurityStatic.h"
-#include "Simulator/MarketData.h"
+#include "Foundation/Dates.h"
 #include "KLineFixture.h"
 
 #include <algorithm>
@@ -13,13 +13,24 @@ int packed(int hour, int minute, int day, int month)
     return (month << 16) | (day << 11) | (hour << 6) | minute;
 }
 
+// The yyyymmdd day n days after another, and whether a day is a weekday.
+int daysAfter(int day, int n)
+{
+    return fnd::Dates::ymd(*fnd::Dates::parseYmd(std::to_string(day)) + n * 86400.0);
+}
+
+bool isWeekday(int day)
+{
+    const int weekday = fnd::Dates::components(*fnd::Dates::parseYmd(std::to_string(day))).weekday;
+    return weekday != 1 && weekday != 7;
+}
+
 // 60-minute bars of the weekdays from one day to another (yyyymmdd), four a day.
 std::vector<Bar> hourBars(int from, int to)
 {
     std::vector<Bar> out;
-    for (int64_t n = sim::MarketData::dayNumber(from); n <= sim::MarketData::dayNumber(to); ++n) {
-        const int day = sim::MarketData::dateOf(n);
-        if (!sim::MarketData::isWeekday(day))
+    for (int day = from; day <= to; day = daysAfter(day, 1)) {
+        if (!isWeekday(day))
             continue;
         for (const auto& [hour, minute] : { std::pair { 10, 30 }, { 11, 30 }, { 14, 0 }, { 15, 0 } }) {
             const int open = 1000 + int(out.size() % 50) * 10;
@@ -29,14 +40,13 @@ std::vector<Bar> hourBars(int from, int to)
     return out;
 }
 
-// n day bars from the first of a month on, one a day.
+// n day bars from a day on, one a day.
 std::vector<Bar> dayBars(int from, int n)
 {
     std::vector<Bar> out;
-    const int64_t first = sim::MarketData::dayNumber(from);
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0, day = from; i < n; ++i, day = daysAfter(day, 1)) {
         const int open = 1000 + (i % 50) * 10;
-        out.push_back({ sim::MarketData::dateOf(first + i), open, open + 13, open - 5, open + 8 });
+        out.push_back({ day, open, open + 13, open - 5, open + 8 });
     }
     return out;
 }
