@@ -30,6 +30,7 @@
 #include "UI/TextField.h"
 #include "Util/SavedFiles.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/DrivenProgram.h"
 #include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 
@@ -154,13 +155,10 @@ std::string described(const std::vector<Found>& found)
 
 constexpr const char* kStopped = "stopped at ";
 
-class Player {
+class Player : testing_support::DrivenProgram {
 public:
-    Player(const std::string& documents, int dispatch)
+    Player(const std::string& documents, int dispatch) : DrivenProgram(documents, dispatch)
     {
-        fnd::Paths::setDocumentsFolder(documents);
-        setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(dispatch)).c_str(), 1);
-        host.setInstantAnimations(true);
         // qel-sim's first demo customer's mobile account, saved: the start ends on the home
         // screen and the trade entry goes to its account list.
         MobileAccountList account;
@@ -174,15 +172,7 @@ public:
     }
 
     // What went wrong, or empty.
-    std::string start()
-    {
-        app = std::make_unique<Qel_IphoneAppDelegate>(host.window());
-        host.launch(app.get());
-        if (!until([&] { return !app->welcomeV && top() == registry().view_array[screens::kHome]; }, 2 * testing_support::kPatienceSeconds))
-            return "the start did not reach the home screen";
-        until([&] { closeAlerts(); return host.alerts().empty(); });
-        return {};
-    }
+    std::string start() { return launch(); }
 
     // vip and the password typed on the login screen, "登录", with 记住用户名与密码 as `remember`
     // leaves it.
@@ -295,16 +285,6 @@ public:
     }
 
 private:
-    // The login screen on top, opened as the settings' account rows open it.
-    SubscriberLoginC& loginScreen()
-    {
-        auto& screen = dynamic_cast<SubscriberLoginC&>(*registry().view_array[screens::kSubscriberLogin]);
-        if (top() != &screen) {
-            registry().switchCurView(screens::kSubscriberLogin);
-            host.finishAnimations();
-        }
-        return screen;
-    }
     // The saves made and what was sent gone out.
     std::string settled()
     {
@@ -313,26 +293,6 @@ private:
         base::RunLoop::main().runFor(0.5);
         return {};
     }
-    void type(ui::TextField* field, const std::string& text)
-    {
-        field->setText("");
-        host.tap(field);
-        host.typeText(text);
-    }
-    bool until(const std::function<bool()>& done, double seconds = testing_support::kPatienceSeconds)
-    {
-        return base::RunLoop::main().runUntil([&] { host.finishAnimations(); return done(); }, seconds);
-    }
-    void closeAlerts()
-    {
-        for (ui::AlertView* alert : ui::AlertView::shownAlerts())
-            alert->dismissWithClickedButtonIndex(-1, false);
-    }
-    static QelViewControllerMgr& registry() { return QelViewControllerMgr::Instance(); }
-    ui::ViewController* top() { return host.topViewController(); }
-
-    ui::HeadlessHost host { ui::HeadlessHost::Time::Real };
-    std::unique_ptr<Qel_IphoneAppDelegate> app;
 };
 
 using Step = std::string (Player::*)();

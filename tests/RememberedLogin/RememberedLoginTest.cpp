@@ -21,6 +21,7 @@
 #include "UI/TextField.h"
 #include "Util/SavedFiles.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/DrivenProgram.h"
 #include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 
@@ -52,14 +53,11 @@ enum class Step {
 constexpr const char* kWaiting = "waiting for the kill\n";
 
 // One start of the program, in the child.
-class Start {
+class Start : testing_support::DrivenProgram {
 public:
-    Start(const std::string& documents, int dispatch)
+    Start(const std::string& documents, int dispatch) : DrivenProgram(documents, dispatch)
     {
-        fnd::Paths::setDocumentsFolder(documents);
-        setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(dispatch)).c_str(), 1);
         base::log::setSystemEnabled(false);
-        host.setInstantAnimations(true);
         // A saved mobile number: the start ends on the home screen.
         MobileAccountList account;
         account.mobile = "13800138000";
@@ -69,11 +67,8 @@ public:
     // Empty when every step went as a user would see it; what each showed is printed.
     std::string play(const std::vector<Step>& steps)
     {
-        app = std::make_unique<Qel_IphoneAppDelegate>(host.window());
-        host.launch(app.get());
-        if (!until([&] { return !app->welcomeV && top() == registry().view_array[screens::kHome]; }, 2 * testing_support::kPatienceSeconds))
-            return "the start did not reach the home screen";
-        until([&] { closeAlerts(); return host.alerts().empty(); });
+        if (std::string fault = launch(); !fault.empty())
+            return fault;
         say("loaded name: " + std::string(engine().reg_username));
         for (Step step : steps)
             if (std::string fault = take(step); !fault.empty())
@@ -91,7 +86,7 @@ private:
     {
         switch (step) {
         case Step::LogIn: {
-            SubscriberLoginC& screen = login();
+            SubscriberLoginC& screen = loginScreen();
             type(screen.userNameT, "vip");
             type(screen.pwT, "vip888");
             until([&] { return !screen.closeButton()->isHidden(); });
@@ -103,15 +98,15 @@ private:
             return {};
         }
         case Step::FlipRemember:
-            host.tap(login().saveUserData);
-            say(std::string("记住用户名与密码 ") + (login().saveUserData->isOn() ? "on" : "off"));
+            host.tap(loginScreen().saveUserData);
+            say(std::string("记住用户名与密码 ") + (loginScreen().saveUserData->isOn() ? "on" : "off"));
             return {};
         case Step::FlipAutoLogin:
-            host.tap(login().autoLogin);
-            say(std::string("自动登录 ") + (login().autoLogin->isOn() ? "on" : "off"));
+            host.tap(loginScreen().autoLogin);
+            say(std::string("自动登录 ") + (loginScreen().autoLogin->isOn() ? "on" : "off"));
             return {};
         case Step::Leave: {
-            SubscriberLoginC& screen = login();
+            SubscriberLoginC& screen = loginScreen();
             host.tap(screen.backBtn);
             if (!until([&] { return top() != &screen; }))
                 return "取消 did not leave the login screen";
@@ -128,7 +123,7 @@ private:
             return {};
         }
         case Step::ShowForm: {
-            SubscriberLoginC& screen = login();
+            SubscriberLoginC& screen = loginScreen();
             say("form: name \"" + screen.userNameT->text() + "\", password " + (screen.pwT->text().empty() ? "empty" : "filled"));
             return {};
         }
@@ -136,42 +131,11 @@ private:
         return "no such step";
     }
 
-    // The login screen on top, opened as the settings' account rows open it.
-    SubscriberLoginC& login()
-    {
-        auto& screen = dynamic_cast<SubscriberLoginC&>(*registry().view_array[screens::kSubscriberLogin]);
-        if (top() != &screen) {
-            registry().switchCurView(screens::kSubscriberLogin);
-            host.finishAnimations();
-        }
-        return screen;
-    }
-    void type(ui::TextField* field, const std::string& text)
-    {
-        field->setText("");
-        host.tap(field);
-        host.typeText(text);
-    }
-    bool until(const std::function<bool()>& done, double seconds = testing_support::kPatienceSeconds)
-    {
-        return base::RunLoop::main().runUntil([&] { host.finishAnimations(); return done(); }, seconds);
-    }
-    void closeAlerts()
-    {
-        for (ui::AlertView* alert : ui::AlertView::shownAlerts())
-            alert->dismissWithClickedButtonIndex(-1, false);
-    }
     static void say(const std::string& line)
     {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }
-    static QelViewControllerMgr& registry() { return QelViewControllerMgr::Instance(); }
-    static DataEngine& engine() { return DataEngine::Instance(); }
-    ui::ViewController* top() { return host.topViewController(); }
-
-    ui::HeadlessHost host { ui::HeadlessHost::Time::Real };
-    std::unique_ptr<Qel_IphoneAppDelegate> app;
 };
 
 // A start in a child, played, then killed with SIGKILL: what it printed, or why it fell short.
