@@ -2,7 +2,7 @@
 
 # In a batch every .cpp is an included file, so GCC takes a type of a file's anonymous namespace
 # (a test fixture, the base of its TEST_F classes) for one shared from a header.
-add_compile_options($<$<BOOL:$<TARGET_PROPERTY:UNITY_BUILD>>:-Wno-subobject-linkage>)
+add_compile_options($<$<AND:$<CXX_COMPILER_ID:GNU>,$<BOOL:$<TARGET_PROPERTY:UNITY_BUILD>>>:-Wno-subobject-linkage>)
 
 # GCC 12 at -O2 and above takes libstdc++'s own string and vector inserts for copies out of bounds
 # or overlapping (its known false positives, under four names: one silenced shows the next); the
