@@ -19,7 +19,9 @@
 #include "Market/ViewController/SystemSettingsController.h"
 #include "QelViewControllerMgr.h"
 #include "Qel_IphoneAppDelegate.h"
+#include "Socket/Socket.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
+#include "Trade/DataProvider/WTNetAsk.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/View/TradeLoginBase.h"
 #include "Trade/View/TradeMenu.h"
@@ -285,12 +287,19 @@ public:
     }
 
 private:
-    // The saves made and what was sent gone out.
+    // The saves made and what was sent gone out: every market request queued, handed and
+    // answered (a packet is wiped as its last byte goes, before its answer can come), and no trade
+    // packet waiting.
     std::string settled()
     {
         if (!until([&] { return !DataEngine::Instance().hasUnsavedUserData(); }))
             return "the user data was not saved";
-        base::RunLoop::main().runFor(0.5);
+        const DataEngine& market = DataEngine::Instance();
+        if (!until([&] {
+                return market.requestQueue.empty() && market.requestObserver.empty() && getAskNum() == 0
+                       && TradeDataEngine::Instance().requestQueue.empty() && WT_getAskNum() == 0;
+            }))
+            return "what was asked did not go out";
         return {};
     }
 };

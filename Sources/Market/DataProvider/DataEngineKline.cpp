@@ -385,10 +385,9 @@ const TradingSession& DataEngine::klineSession() const
 // than the oldest bar held when it was asked, and lies the nearer the less it goes back; a
 // refresh's is no older than the newest bar held then, and lies the nearer the less it goes on.
 // Minute dates carry no year: they are places on the year's round, a page's measured going back
-// from the oldest bar held, a refresh's going on from the newest. As a minute chart spans eleven
-// months at most (minuteReachKey), a month of the round lies between its newest bar and its
-// oldest, and an answer lies nearer to its own request than to one of the other kind unless it
-// comes a fortnight or more after what it adjoins.
+// from the oldest bar held, a refresh's going on from the newest. The distance orders requests of
+// one kind; a page and a refresh are never out together (klineKindFree), since across a gap of
+// weeks an answer can lie nearer to the other kind's request than to its own.
 int64_t DataEngine::klineAnswerReach(int tag, int count, int32_t newest, bool whole,
                                      const SeriesAsks::Detail& asked) const
 {

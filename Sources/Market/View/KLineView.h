@@ -276,6 +276,13 @@ private:
         int32_t cursorBar { 0 };
         int offset { 0 };
         int selpos { -1 };
+        // The bars held then, and where those two bars stood in them.
+        int count { 0 };
+        int newestIndex { -1 };
+        int cursorIndex { -1 };
     };
     WindowMark m_mark;
+    // Where the bar of that date stands now, that stood at `index` of the mark's bars: looked for
+    // at its place, then where bars added or let go in front moved it, then by its date.
+    int barNow(int32_t date, int index) const;
 };

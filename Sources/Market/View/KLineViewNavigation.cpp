@@ -91,22 +91,34 @@ void KLineView::markWindow()
     const int newest = count - 1 - m_offset, cursor = firstDrawnIndex() + m_selpos;
     m_mark.offset = m_offset;
     m_mark.selpos = m_selpos;
+    m_mark.count = count;
+    m_mark.newestIndex = newest;
+    m_mark.cursorIndex = cursor;
     m_mark.newestDrawn = m_offset > 0 && newest >= 0 && newest < count ? bars[size_t(newest)].date : 0;
     m_mark.cursorBar = m_selpos >= 0 && cursor >= 0 && cursor < count ? bars[size_t(cursor)].date : 0;
 }
 
-void KLineView::followSeries()
+int KLineView::barNow(int32_t date, int index) const
 {
     const DataEngine& e = DataEngine::Instance();
     const int count = int(e.stk_kline.size());
+    for (const int at : { index, index + count - m_mark.count })
+        if (at >= 0 && at < count && e.stk_kline[size_t(at)].date == date)
+            return at;
+    return e.klineIndexFrom(date);
+}
+
+void KLineView::followSeries()
+{
+    const int count = int(DataEngine::Instance().stk_kline.size());
     // A series asked for anew holds nothing until its answer: the marks wait for it.
     if (count == 0)
         return;
     if (m_offset > 0 && m_offset == m_mark.offset && m_mark.newestDrawn != 0)
-        m_offset = count - 1 - e.klineIndexFrom(m_mark.newestDrawn);
+        m_offset = count - 1 - barNow(m_mark.newestDrawn, m_mark.newestIndex);
     m_offset = std::clamp(m_offset, 0, std::max(count - getNumDraw(), 0));
     if (m_selpos >= 0 && m_selpos == m_mark.selpos && m_mark.cursorBar != 0)
-        m_selpos = e.klineIndexFrom(m_mark.cursorBar) - firstDrawnIndex();
+        m_selpos = barNow(m_mark.cursorBar, m_mark.cursorIndex) - firstDrawnIndex();
     if (m_selpos >= getNumCanDraw() || m_selpos < -1) {
         m_selpos = -1;
         isShowCursor(false);
