@@ -96,9 +96,13 @@ TEST(TradeSequenceAgainstSim, AnOrderHeldBehindALostReplyGoesOutWithTheNextNumbe
         ASSERT_TRUE(waitFor([&] { return lines(sim.errors(), "command 10,") == 1; })) << sim.errors();
         EXPECT_EQ(1, lines(sim.errors(), "command 11116,")) << "B is held behind A";
         base::RunLoop::main().runFor(10.5);
-        EXPECT_EQ(1, heard.count(11116)) << "A, told of unknown outcome at its 30 s";
-        // B's reply: its contract, or the broker's refusal under its own number.
-        ASSERT_TRUE(waitFor([&] { return heard.count(11117) + heard.count(11116) == 2; })) << sim.errors();
+        // A, told of unknown outcome at its 30 s, is heard first; B's reply (its contract, or the
+        // broker's refusal under its own number) may already have come behind it.
+        auto ordersHeard = [&] { return heard.count(11117) + heard.count(11116); };
+        ASSERT_GE(ordersHeard(), 1);
+        EXPECT_EQ(11116, *std::find_if(heard.functions.begin(), heard.functions.end(),
+                                       [](int f) { return f == 11116 || f == 11117; }));
+        ASSERT_TRUE(waitFor([&] { return ordersHeard() == 2; })) << sim.errors();
         EXPECT_EQ(2, lines(sim.errors(), "command 11116,"));
         engine.observer.deatchObserver(&heard);
         WT_EndInstance();
