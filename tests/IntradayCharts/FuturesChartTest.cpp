@@ -238,6 +238,62 @@ TEST_F(FuturesChart, OtherTypesGetNoPanelButTheCursorFollows)
     EXPECT_EQ(cursorLines, 2) << "the cursor stays until the next touch";
 }
 
+TEST_F(FuturesChart, AMinuteAnswerUnderAHeldFingerShowsWhatTheChartHoldsThen)
+{
+    // The market's answer of a contract's minutes (product records with open interest) from 09:00.
+    auto sendDay = [this](int n, int32_t base) {
+        Bytes p;
+        put8(p, 1);
+        put16(p, 0);
+        put16(p, 0);
+        put16(p, n);
+        for (int i = 0; i < n; ++i) {
+            const int t = 9 * 60 + i;
+            for (int32_t v : { t / 60 * 100 + t % 60, base + i, 10 * (i + 1), base, 1000 })
+                put32(p, v);
+        }
+        deliver(2942, p);
+    };
+    // The finger stays on a minute of a 100-minute day while the next answer brings a new
+    // day's (a night session's) first five minutes at other prices.
+    struct Case {
+        const char* name;
+        int type, minute;
+        bool panel, line;
+    } cases[] = {
+        { "a minute the new day has: its figures", 7, 3, true, true },
+        { "a minute past the new day's last: no cursor", 7, 80, false, false },
+        { "no panel, a minute past the new day's last: no line", 2, 80, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* chart = makeChart<FuturesMinuteView>(kPortrait);
+        openContract(1, c.type);
+        holdDynamic(35100, 34900);
+        sendDay(100, 35000);
+        const gfx::Point finger { 1 + (c.minute + 0.5) * 221 / 241, kPortrait.y() + 60 };
+        host.touchDown(finger);
+        host.step();
+        ASSERT_EQ(chart->selindex, c.minute);
+        sendDay(5, 36000);
+        host.step();
+        const FloatPanel* panel = chart->m_floatpanel;
+        EXPECT_EQ(panel && !panel->isHidden(), c.panel);
+        if (c.panel) {
+            EXPECT_EQ(panel->itemAt(0)->value, "9:03");
+            EXPECT_EQ(panel->itemAt(1)->value, "36003");
+        }
+        recording = host.record();
+        int cursorLines = 0;
+        for (const DrawOp* op : opsOf(recording, chart, DrawOp::Kind::StrokePath))
+            cursorLines += op->color == *colour("clrCursor");
+        EXPECT_EQ(cursorLines, c.line ? 2 : 0);
+        host.touchUp(finger);
+        host.step(3.5);
+        chart->removeFromSuperview();
+    }
+}
+
 TEST_F(FuturesChart, HideTimerOfAReleasedChartNeverFires)
 {
     auto* chart = makeChart<FuturesMinuteView>(kPortrait);

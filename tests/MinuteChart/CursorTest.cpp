@@ -128,6 +128,42 @@ TEST_F(CursorTest, FingerShowsTheMinutesFiguresAndLiftHidesThemThreeSecondsLater
     EXPECT_EQ(chart->selindex, 70) << "the index is kept while hidden";
 }
 
+TEST_F(CursorTest, AMinuteAnswerUnderAHeldFingerShowsWhatTheChartHoldsThen)
+{
+    // The finger stays on a minute of a 200-minute day while the next refresh brings a new
+    // day's first five minutes around another close.
+    struct Case {
+        const char* name;
+        int minute;
+        bool shown;
+        const char* time;
+        const char* price;
+    } cases[] = {
+        { "a minute the new day has: its figures", 3, true, "09:33", "20.03" },
+        { "a minute past the new day's last: no cursor", 180, false, nullptr, nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MinuteView* chart = chartOfDay(1, 200);
+        const gfx::Point finger = inWindow({ 1 + (c.minute + 0.5) * 201.0 / 241, 100 });
+        host.touchDown(finger);
+        host.step();
+        ASSERT_EQ(chart->selindex, c.minute);
+        ASSERT_TRUE(panelShown(chart));
+        sendMinutes(2000, day(5, 2000));
+        host.step();
+        EXPECT_EQ(panelShown(chart), c.shown);
+        EXPECT_EQ(cursorLines(chart).size(), c.shown ? 2u : 0u);
+        if (c.shown) {
+            EXPECT_EQ(chart->m_floatpanel->itemAt(0)->value, c.time);
+            EXPECT_EQ(chart->m_floatpanel->itemAt(1)->value, c.price);
+        }
+        host.touchUp(finger);
+        host.step(3.5);
+        (void)chart->removeFromSuperview();
+    }
+}
+
 TEST_F(CursorTest, AnEarlierLiftsTimerHidesTheCursorSoonAfterALaterLift)
 {
     MinuteView* chart = chartOfDay(1, 200);

@@ -75,6 +75,7 @@ void FuturesMinuteView::reCalcData()
     calcMinXS(*e.securityminvallist);
     getMaxMinVolValue(e.securityminvallist.get(), volmaxvalue, volminvalue);
     getMaxMinPriceValue(e.securitydynamiclist.get(), pricemaxvalue, priceminvalue);
+    followSeries();
     setNeedsDisplay();
     setUserInteractionEnabled(true);
 }
@@ -297,7 +298,8 @@ void FuturesMinuteView::drawCursor(gfx::Context* context, const gfx::Rect& r)
 {
     if (m_floatpanel && m_floatpanel->isHidden())
         return;
-    if (selindex == -1 || selindex == minuteCount())
+    // Past the last minute held (a series shorter than when touched) there is no minute to mark.
+    if (selindex < 0 || selindex >= minuteCount())
         return;
     const double x = r.x() + selindex * r.width() / minutesOfDay();
     const gfx::Color* clr = colour("clrCursor");

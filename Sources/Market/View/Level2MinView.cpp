@@ -90,6 +90,7 @@ void Level2MinView::responseMinute(int32_t)
     if (e.stk_dynamic)
         getMaxMinPriceValueEx(*e.stk_dynamic, prciemaxvalue, priceminvalue);
     getMaxMinVolValue(*e.stk_minute, volmaxvalue, volminvalue);
+    followSeries();
 }
 
 void Level2MinView::responseLevel2MinDDX(void*)

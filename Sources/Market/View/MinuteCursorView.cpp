@@ -32,6 +32,17 @@ void MinuteCursorView::isShowCursor(bool shown)
         m_floatpanel->setHidden(true);
 }
 
+void MinuteCursorView::followSeries()
+{
+    if (!m_floatpanel || m_floatpanel->isHidden() || selindex < 0)
+        return;
+    const int held = heldMinutes();
+    if (held >= 0 && selindex >= held)
+        isShowCursor(false);
+    else
+        showFloatPannel(selindex);
+}
+
 void MinuteCursorView::touchCursor(gfx::Point point)
 {
     selindex = caclCurSel(point);

@@ -21,6 +21,9 @@ public:
     void autoHideCursor();
     // Hides the cursor only when armed by a lift and shown.
     void hideCursor(void* timer = nullptr);
+    // A minute answer under a shown cursor: the panel reads the minute held there now (a new
+    // day's, say), and the cursor goes when the series no longer reaches it.
+    void followSeries();
 
     gfx::Rect rtMin, rtVol;
     gfx::Point startTouchPosition, moveprevTouchPosition, moveendTouchPosition;

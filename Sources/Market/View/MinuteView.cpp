@@ -89,6 +89,7 @@ void MinuteView::reCalcData()
         prciemaxvalue = int(close + close * 0.1);
         priceminvalue = int(close - close * 0.1);
     }
+    followSeries();
     setNeedsDisplay();
 }
 
@@ -341,7 +342,8 @@ void MinuteView::drawCursor(gfx::Context* context, const gfx::Rect& r)
 {
     if (m_floatpanel && m_floatpanel->isHidden())
         return;
-    if (selindex == -1 || selindex == minuteCount())
+    // Past the last minute held (a series shorter than when touched) there is no minute to mark.
+    if (selindex < 0 || selindex >= minuteCount())
         return;
     const double x = r.x() + 1 + selindex * (r.width() - 2) / minutesOfDay();
     const gfx::Color* clr = colour("clrCursor");
