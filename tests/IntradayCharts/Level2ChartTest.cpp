@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/FloatPanel.h"
 #include "Market/DataProvider/CapitalInfoItem.h"
 #include "Market/View/L2BaseInfoView.h"
 #include "Market/View/Level2MinView.h"
@@ -401,6 +402,22 @@ TEST_F(Level2Chart, MinuteAnswerRescalesWithoutRedrawing)
     EXPECT_GT(chart->volmaxvalue, 0);
     sendDDX(20);
     EXPECT_TRUE(chart->needsDisplay());
+}
+
+// A new day's first minutes under a held finger: the panel reads today's minute, or goes when
+// today has none there yet.
+TEST_F(Level2Chart, AMinuteAnswerUnderAHeldFingerShowsWhatTheChartHoldsThen)
+{
+    openStock();
+    host.touchDown(atMinute(100));
+    ASSERT_TRUE(chart->m_floatpanel && !chart->m_floatpanel->isHidden());
+    sendMinutes(2000, day(5, 2000));
+    EXPECT_TRUE(chart->m_floatpanel->isHidden()) << "no minute 100 in the new day";
+    host.touchMove(atMinute(3));
+    sendMinutes(2000, day(6, 2100));
+    ASSERT_FALSE(chart->m_floatpanel->isHidden());
+    EXPECT_EQ(chart->m_floatpanel->itemAt(1)->value, "21.03");
+    host.touchUp(atMinute(3));
 }
 
 TEST_F(Level2Chart, PageHoldsTheChartAndTheCapitalFlowPanelSideBySide)
