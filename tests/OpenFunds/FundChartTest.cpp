@@ -138,6 +138,38 @@ TEST_F(FundChartTest, TouchesMapAcrossTheWidthAndTheCursorStays)
     EXPECT_EQ(chart().selindex, -1) << "the date row";
 }
 
+// The cursor stays after the lift: a trend answered again (a refresh, the program active again)
+// under it shows that trend's point there, or no cursor when the trend no longer reaches it.
+TEST_F(FundChartTest, ATrendAnsweredUnderTheCursorShowsWhatTheChartHoldsThen)
+{
+    openFund(0, 30, 250);
+    const double width = chart().bounds().width() - 64 - 1;
+    auto cursorLines = [this] {
+        const gfx::Recording recording = frame();
+        int n = 0;
+        for (const gfx::DrawOp* op : opsOf(recording, &chart(), gfx::DrawOp::Kind::StrokePath))
+            n += op->color == *ColorConstant::Instance().getColorWith("clrCursor");
+        return n;
+    };
+    touch(64 + width * 10.5 / 249, 50);
+    ASSERT_EQ(chart().selindex, 10);
+    FloatPanelFund& panel = *chart().m_floatpanel;
+    ASSERT_EQ(panel.itemAt(0)->value, "20260111");
+    std::vector<Point> later = trend(250);
+    for (Point& p : later)
+        p.date += 1;
+    feedTrend(later);
+    EXPECT_FALSE(panel.isHidden());
+    EXPECT_EQ(panel.itemAt(0)->value, "20260112") << "the day now at the cursor";
+    EXPECT_EQ(cursorLines(), 1);
+
+    touch(64 + width + 0.5, 50);
+    ASSERT_EQ(chart().selindex, 249);
+    feedTrend(trend(200));
+    EXPECT_TRUE(panel.isHidden()) << "no point 249 in a trend of 200";
+    EXPECT_EQ(cursorLines(), 0);
+}
+
 TEST_F(FundChartTest, OnlyTheGridWithoutInformationOrPoints)
 {
     openFund(0, 30, 1);

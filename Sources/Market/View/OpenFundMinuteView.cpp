@@ -155,7 +155,8 @@ void OpenFundMinuteView::drawDates()
 void OpenFundMinuteView::drawCursor(gfx::Context* context)
 {
     const int n = pointCount();
-    if (selindex == -1 || selindex == n)
+    // Past the last point held (a trend shorter than when touched) there is no day to mark.
+    if (selindex < 0 || selindex >= n)
         return;
     const double x = rtMin.x() + double(selindex) * rtMin.width() / double(n);
     chartlines::line(context, x, rtMin.y(), x, rtMin.maxY(), chartlines::colour("clrCursor"));
@@ -168,6 +169,14 @@ void OpenFundMinuteView::responseOpenFundTrend(void*)
     if (!holdsTrend())
         return;
     getMaxMinPriceValue(DataEngine::Instance().openfundtrendlist, prciemaxvalue, priceminvalue);
+    // The cursor stays after the lift: its panel reads the day now at its point, and it goes
+    // when the trend no longer reaches that point.
+    if (m_floatpanel && !m_floatpanel->isHidden() && selindex >= 0) {
+        if (selindex < pointCount())
+            modifyFloatPanelValue();
+        else
+            isShowCursor(false);
+    }
     setNeedsDisplay();
 }
 
