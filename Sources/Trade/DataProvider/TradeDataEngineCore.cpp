@@ -371,8 +371,11 @@ void TradeDataEngine::awaitReply(int function, uint64_t ticket)
 
 void TradeDataEngine::replaceQueries(int function, const std::vector<uint64_t>& neverSent)
 {
+    // Unsent, or out on a connection that has ended: no reply of theirs is coming.
+    const uint64_t serial = WT_getConnectionSerial();
     std::erase_if(m_awaited, [&](const Awaited& a) {
-        return !a.instruction && (!a.handedOn || std::find(neverSent.begin(), neverSent.end(), a.ticket) != neverSent.end());
+        return !a.instruction && (!a.handedOn || a.handedOn < serial
+                                  || std::find(neverSent.begin(), neverSent.end(), a.ticket) != neverSent.end());
     });
     for (Awaited& a : m_awaited) {
         if (a.instruction)
