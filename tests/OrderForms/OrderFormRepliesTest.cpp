@@ -3,7 +3,9 @@
 
 #include "Trade/View/EntrustSellJump.h"
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -155,6 +157,82 @@ TEST_F(OrderForms, OrderSendsWhatTheConfirmationShowed)
     }
 }
 
+// The code changed while its first lookup was on the wire: that lookup's reply answers the code
+// that was replaced, not the one the field holds. A customer who taps "确定" the moment a quote
+// shows is asked about, and orders, the code, name and exchange of one and the same security.
+TEST_F(OrderForms, AReplacedCodesLookupReplyIsNotTakenForTheNewCode)
+{
+    logIn();
+    OrderForm* buy = open(wtscreens::kEntrustBuy);
+    const std::string first = stock("SH"), second = stock("SZ");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    std::string secondName;
+    for (const auto& security : servers.market.securities())
+        if (security.code == "SZ" + second)
+            secondName = security.name;
+    type(buy->field(3), "100");
+
+    // The customer taps "确定" as soon as a quote shows.
+    struct QuickTap : WTDataEngineOberverInterface {
+        OrderForm* form { nullptr };
+        std::vector<std::string> shown; // code field, then name, at each lookup reply
+        void responseC(int function, void*) override
+        {
+            if (function != 11103)
+                return;
+            shown.push_back(form->field(1)->text() + " " + form->nameLabel()->text());
+            if (shown.size() == 1)
+                form->confirmButton()->sendActionsForControlEvents(ui::ControlEventTouchDown);
+        }
+    } quick;
+    quick.form = buy;
+    TradeDataEngine::Instance().observer.attachObserver(&quick);
+    struct Detach {
+        WTDataEngineOberverInterface* o;
+        ~Detach() { TradeDataEngine::Instance().observer.deatchObserver(o); }
+    } detach { &quick };
+
+    // Typed while the program has not yet read any answer: the first lookup reaches the back
+    // office before the code is replaced.
+    host.tap(buy->field(1));
+    settle();
+    auto typeNow = [](const std::string& text) {
+        for (char c : text)
+            ui::Application::Instance().sendText(std::string(1, c));
+    };
+    typeNow(first);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(testing_support::kPatienceSeconds);
+    while (lastSent("11102").find("1036=" + first) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_NE(std::string::npos, lastSent("11102").find("1036=" + first));
+    // A tap on the code field, as the host gives it, with no turn of the run loop.
+    const gfx::Point at = buy->field(1)->convertPointTo(buy->field(1)->bounds().center(), nullptr);
+    host.window().sendTouches(ui::TouchPhase::Began, { { 0, at } });
+    host.window().sendTouches(ui::TouchPhase::Ended, { { 0, at } });
+    ASSERT_TRUE(buy->field(1)->isEditing());
+    for (int i = 0; i < 6; ++i)
+        ui::Application::Instance().sendKey(ui::Key::Backspace);
+    typeNow(second);
+    ASSERT_EQ(second, buy->field(1)->text());
+
+    ASSERT_TRUE(runUntil([&] { return !quick.shown.empty() && !host.alerts().empty(); }));
+    settle(0.3);
+    ASSERT_FALSE(quick.shown.empty());
+    for (const std::string& shown : quick.shown)
+        EXPECT_EQ(second + " " + secondName, shown);
+    ASSERT_FALSE(host.alerts().empty());
+    EXPECT_NE(std::string::npos, host.alerts().front().message.find("股票名称：" + secondName + "\n股票代码：" + second))
+        << host.alerts().front().message;
+    replies.functions.clear();
+    pressAtOnce(ui::AlertView::shownAlerts().front()->buttonAtIndex(1), ui::ControlEventTouchUpInside);
+    ASSERT_TRUE(runUntilReplied(11116));
+    const std::string sent = lastSent("11116");
+    EXPECT_EQ(second, valueOf(sent, 1036));
+    EXPECT_EQ("2", valueOf(sent, 1021));
+    EXPECT_EQ(kShenzhenAccount, valueOf(sent, 1019));
+}
+
 TEST_F(OrderForms, OrderOfACodeWithoutAnsweredLookupIsRefused)
 {
     logIn();
@@ -171,7 +249,11 @@ TEST_F(OrderForms, OrderOfACodeWithoutAnsweredLookupIsRefused)
 
     // A new code whose lookup has not answered yet, after one that had.
     const std::string code = stock("SH");
-    host.tap(buy->field(1));
+    // A tap on the code field, as the host gives it, with no turn of the run loop.
+    const gfx::Point at = buy->field(1)->convertPointTo(buy->field(1)->bounds().center(), nullptr);
+    host.window().sendTouches(ui::TouchPhase::Began, { { 0, at } });
+    host.window().sendTouches(ui::TouchPhase::Ended, { { 0, at } });
+    ASSERT_TRUE(buy->field(1)->isEditing());
     for (int i = 0; i < 6; ++i)
         host.pressKey(ui::Key::Backspace);
     type(buy->field(1), code);

@@ -216,6 +216,66 @@ TEST_F(TradeScriptedServer, HeartbeatReachesTheServerAndItsReplyIsNotBroadcast)
 // The broker goes and comes back while the lost connection's failures still wait for the main
 // thread, which meanwhile starts a new connection for a command: those failures are over. No
 // network alert stands over the working connection, and the next command goes on it.
+// A query followed by a newer one before its reply came: on the same connection its reply answers
+// it, and is dropped when the newer query is of its function (the screens' request type tag
+// names the newer one by then), dispatched when of another; lost with its connection, it takes
+// no later reply.
+TEST_F(TradeScriptedServer, AReplacedQuerysReplyAnswersItAndNoNewerOne)
+{
+    enum class First { AnsweredLate, OtherFunctionAnsweredLate, LostWithItsConnection };
+    struct Case {
+        const char* name;
+        First first;
+        const char* firstText;
+        std::vector<int> heard;
+    } cases[] = {
+        { "same function", First::AnsweredLate, "8=QEL1.0|21004=11146|1277=1|", { 11147 } },
+        { "another function", First::OtherFunctionAnsweredLate, "8=QEL1.0|21004=11104|", { 11105, 11147 } },
+        { "lost", First::LostWithItsConnection, "8=QEL1.0|21004=11146|1277=1|", { 11147 } },
+    };
+    const First* current = nullptr;
+    // Each request's reply carries its own quantity: the first's "1", the second's "2".
+    start([&current](sim::TradeService::Script& s, int function, const std::string& text) {
+        const bool second = text.find("1277=2") != std::string::npos;
+        auto reply = [&](int f, const char* quantity) {
+            return s.sealed(soh("8=QEL1.0|21004=" + std::to_string(f + 1) + "|1289=1|21000=1|21002=0|1061=" + quantity +
+                                "|21003=|"));
+        };
+        if (!second) {
+            if (*current == First::LostWithItsConnection)
+                s.close();
+            return;
+        }
+        // In the order of the requests: the first's, then the second's.
+        std::vector<uint8_t> both = *current == First::LostWithItsConnection ? std::vector<uint8_t> {}
+                                    : *current == First::AnsweredLate       ? reply(11146, "1")
+                                                                             : reply(11104, "1");
+        std::vector<uint8_t> own = reply(function, "2");
+        both.insert(both.end(), own.begin(), own.end());
+        s.write(both);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        current = &c.first;
+        recorder.functions.clear();
+        engine.GFCX1061.clear();
+        const uint64_t serial = WT_getConnectionSerial();
+        ASSERT_TRUE(engine.requestCBase(soh(c.firstText).c_str()));
+        // The first is on the wire (or its connection gone) before the second is built.
+        ASSERT_TRUE(testing_support::waitFor([] { return WT_getAskNum() == 0; }, testing_support::kPatienceSeconds));
+        if (c.first == First::LostWithItsConnection) {
+            ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return WT_getConnectionSerial() > serial; },
+                                                       testing_support::kPatienceSeconds));
+        }
+        ASSERT_TRUE(engine.requestCBase(soh("8=QEL1.0|21004=11146|1277=2|").c_str()));
+        ASSERT_TRUE(waitReplies(c.heard.size()));
+        base::RunLoop::main().runUntil([] { return false; }, 0.2);
+        EXPECT_EQ(c.heard, recorder.functions);
+        EXPECT_EQ("2", engine.GFCX1061);
+        EXPECT_TRUE(engine.awaitedReplies().empty());
+    }
+}
+
 TEST_F(TradeScriptedServer, FailuresOfAnEndedConnectionAreOverOnceANewOneStarts)
 {
     struct OneAttempt {

@@ -577,7 +577,11 @@ private:
     // failure comes, or the time-out tells the user.
     static constexpr int kKeyExchangeReply = -1;
     void awaitReply(int function, uint64_t ticket);
-    void replyArrived(int function);
+    // The queries awaited so far are awaited no more; those that went out wait for their replies
+    // unawaited, stale when the newer query is of their function (0: none is).
+    void replaceQueries(int function, const std::vector<uint64_t>& neverSent = {});
+    // True when the reply answers a query replaced by a newer one of its function: it is dropped.
+    bool replyArrived(int function);
     void replyTimedOut();
     // The awaited reply will not come: for an order, cancel or transfer the screens hear that
     // its outcome is unknown; false for any other function.
@@ -632,9 +636,11 @@ private:
     std::deque<Handed> m_handed;
     // A reply awaited for a request. Each order, cancel or transfer keeps its own until its reply
     // or its failure comes, 30 s pass or its connection ends; of the other requests only the
-    // newest is awaited (a query's later answer is dispatched like any other). An order given up
-    // on by the time-out stays here while its connection lasts, so that its reply, should it still
-    // come, answers it and no later order.
+    // newest is awaited. An order given up on by the time-out stays here while its connection
+    // lasts, so that its reply, should it still come, answers it and no later order. A query that
+    // went out and was replaced by a newer one stays too, unawaited, while its connection lasts and
+    // its 30 s run, so that its reply answers it: dispatched like any other, unless a newer query
+    // of its function went out since (its screen's request type tag now names the newer one).
     struct Awaited {
         int function { 0 };
         uint64_t ticket { 0 };
@@ -642,6 +648,8 @@ private:
         uint64_t handedOn { 0 }; // the layer's connection serial at hand-over; 0 while queued
         bool instruction { false };
         bool givenUp { false };
+        bool replaced { false }; // a query no longer awaited: a newer one is
+        bool stale { false };    // replaced by a newer query of its own function: its reply is dropped
         bool offered { false }; // handed over once: its 30 s run from then
         // An instruction's packet, offered again when an end drops it before its first byte.
         fnd::SecretBytes packet;

@@ -85,7 +85,8 @@ void TradeDataEngine::dropUnsent(std::vector<int>* dropped)
         return std::any_of(m_awaited.begin(), m_awaited.end(),
                            [&](const Awaited& a) { return a.ticket == ticket && a.instruction && !a.givenUp; });
     };
-    for (uint64_t ticket : WT_CancleNetData(instructionAwaited)) {
+    const std::vector<uint64_t> taken = WT_CancleNetData(instructionAwaited);
+    for (uint64_t ticket : taken) {
         // The newer command's reply tells as much of the session as the heartbeat's would.
         if (ticket == m_heartTicket)
             m_heartTicket = 0;
@@ -104,8 +105,8 @@ void TradeDataEngine::dropUnsent(std::vector<int>* dropped)
             dropped->push_back(block.function);
     }
     requestQueue.swap(kept);
-    // Of the replies awaited only those of orders, cancels and transfers are kept.
-    std::erase_if(m_awaited, [](const Awaited& a) { return !a.instruction; });
+    // Of the replies awaited only those of orders, cancels and transfers stay awaited.
+    replaceQueries(0, taken);
     armReplyTimer();
     requestObserver.clear();
     QEL_TRACE("WT_clear requestQ & Observer all items");
@@ -164,7 +165,7 @@ void TradeDataEngine::doSendRequest()
                });
     });
     const bool othersAwaited = std::any_of(m_awaited.begin(), m_awaited.end(),
-                                           [](const Awaited& a) { return a.handedOn && !a.givenUp; });
+                                           [](const Awaited& a) { return a.handedOn && !a.givenUp && !a.replaced; });
     if (inTheWay && !othersAwaited) {
         QEL_TRACE("WT_ending the connection that owes a reply given up on");
         std::erase_if(m_awaited, [](const Awaited& a) { return a.givenUp && a.handedOn; });
@@ -356,9 +357,9 @@ void TradeDataEngine::sessionUnknown(std::string_view reply)
 void TradeDataEngine::awaitReply(int function, uint64_t ticket)
 {
     const bool instruction = unknownOutcomeText(function) != nullptr;
-    // A newer query's wait replaces the older one's; its answer, if it comes, is dispatched.
+    // A newer query's wait replaces the older one's.
     if (!instruction)
-        std::erase_if(m_awaited, [](const Awaited& a) { return !a.instruction; });
+        replaceQueries(function);
     Awaited awaited;
     awaited.function = function;
     awaited.ticket = ticket;
@@ -368,6 +369,22 @@ void TradeDataEngine::awaitReply(int function, uint64_t ticket)
     armReplyTimer();
 }
 
+void TradeDataEngine::replaceQueries(int function, const std::vector<uint64_t>& neverSent)
+{
+    // Unsent, or out on a connection that has ended: no reply of theirs is coming.
+    const uint64_t serial = WT_getConnectionSerial();
+    std::erase_if(m_awaited, [&](const Awaited& a) {
+        return !a.instruction && (!a.handedOn || a.handedOn < serial
+                                  || std::find(neverSent.begin(), neverSent.end(), a.ticket) != neverSent.end());
+    });
+    for (Awaited& a : m_awaited) {
+        if (a.instruction)
+            continue;
+        a.replaced = true;
+        a.stale = a.stale || (function > 0 && a.function == function);
+    }
+}
+
 void TradeDataEngine::armReplyTimer()
 {
     m_replyTimer.invalidate();
@@ -375,7 +392,7 @@ void TradeDataEngine::armReplyTimer()
     bool any = false;
     bool owed = false;
     for (const Awaited& a : m_awaited) {
-        if (a.givenUp)
+        if (a.givenUp || a.replaced)
             continue;
         first = any ? std::min(first, a.deadline) : a.deadline;
         any = true;
@@ -393,7 +410,7 @@ std::vector<int> TradeDataEngine::awaitedReplies() const
 {
     std::vector<int> functions;
     for (const Awaited& a : m_awaited)
-        if (!a.givenUp)
+        if (!a.givenUp && !a.replaced)
             functions.push_back(a.function);
     return functions;
 }
@@ -413,9 +430,12 @@ void TradeDataEngine::takeQueueAsSent()
 }
 
 // Replies come in the order of their requests on a connection: the oldest request of the
-// function takes the reply, also one given up on whose reply comes after all.
-void TradeDataEngine::replyArrived(int function)
+// function takes the reply, also one given up on or replaced whose reply comes after all.
+bool TradeDataEngine::replyArrived(int function)
 {
+    // A replaced query's reply that has not come in its 30 s is not coming.
+    const double now = base::RunLoop::main().now();
+    std::erase_if(m_awaited, [now](const Awaited& a) { return a.replaced && a.deadline <= now; });
     auto answers = [function](const Awaited& a) {
         return function == kKeyExchangeReply ? a.function == kKeyExchangeReply
                                              : a.function > 0 && (function == a.function || function == a.function + 1);
@@ -423,13 +443,19 @@ void TradeDataEngine::replyArrived(int function)
     auto it = std::find_if(m_awaited.begin(), m_awaited.end(), answers);
     lateReply = it != m_awaited.end() && it->givenUp ? it->ticket : 0;
     if (it == m_awaited.end())
-        return;
+        return false;
+    if (it->replaced) {
+        const bool stale = it->stale;
+        m_awaited.erase(it);
+        return stale;
+    }
     if (it->givenUp)
         QEL_TRACE("WT_reply %d came after its outcome was told unknown", function);
     m_awaited.erase(it);
     armReplyTimer();
     if (m_heldBack)
         postSend();
+    return false;
 }
 
 // No reply in time: the activity indicator goes and the user sees why nothing came.
@@ -444,7 +470,7 @@ void TradeDataEngine::replyTimedOut()
     };
     std::vector<Due> due;
     for (const Awaited& a : m_awaited)
-        if (!a.givenUp && a.deadline <= now)
+        if (!a.givenUp && !a.replaced && a.deadline <= now)
             due.push_back({ a.function, a.ticket, a.instruction, a.handedOn });
     if (due.empty()) {
         armReplyTimer();
@@ -579,6 +605,9 @@ bool TradeDataEngine::connectionEnded(uint64_t ended)
         again.push_back({ a.packet, a.function, a.ticket, a.stamp });
     }
     std::erase_if(m_awaited, [&](const Awaited& a) {
+        // A replaced query's reply is lost with its connection.
+        if (a.replaced)
+            return !a.handedOn || a.handedOn < ended || std::find(unsent.begin(), unsent.end(), a.ticket) != unsent.end();
         if (!a.instruction || !a.handedOn)
             return false;
         if (std::find(unsent.begin(), unsent.end(), a.ticket) != unsent.end()) {

@@ -262,7 +262,12 @@ void TradeDataEngine::ExplanFixString(const char* text, size_t length, void*)
     if (error != std::errc() || stop != digits.data() + digits.size())
         function = 0;
     std::string_view fields = end == std::string_view::npos ? std::string_view() : reply.substr(end + 1);
-    replyArrived(function);
+    if (replyArrived(function)) {
+        // Its screen's request type tag names the newer query of its function by now.
+        QEL_TRACE("WT_reply %d dropped: a newer request of its function went out", function);
+        lateReply = 0;
+        return;
+    }
 
     if (isDispatchedReply(function)) {
         QEL_TRACE("--解析交易应答%d开始--", function);
