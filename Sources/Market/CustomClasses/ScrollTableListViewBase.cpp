@@ -275,11 +275,15 @@ void ScrollTableListViewBase::pageUp()
 {
     const int n = pageSize();
     int pos = m_pos - n;
-    if (pos < 0) {
-        const int rest = n > 0 ? m_stockcount % n : 0;
-        pos = rest == 0 ? m_stockcount - n : m_stockcount - rest;
-    }
+    if (pos < 0)
+        pos = lastPageStart();
     requestListData(m_row, m_typeid, m_direct, std::max(pos, 0), n);
+}
+
+int ScrollTableListViewBase::lastPageStart() const
+{
+    const int n = pageSize();
+    return n > 0 && m_stockcount > 0 ? (m_stockcount - 1) / n * n : 0;
 }
 
 void ScrollTableListViewBase::pageDown()

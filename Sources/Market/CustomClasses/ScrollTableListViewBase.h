@@ -69,6 +69,8 @@ public:
     virtual void requestListData(int row, int typeId, int direct, int pos, int num);
     virtual void pageUp();
     virtual void pageDown();
+    // Where the page that holds the list's last row starts (0 for an empty list).
+    int lastPageStart() const;
     virtual void refresh() {}
     virtual int getCanShowRowCount() const { return isDetailIfotype ? 20 : 30; }
     // Rows a page step moves by: the visible rows, less any row a list keeps above its pages.
