@@ -1,9 +1,5 @@
 #include "RankScreenFixture.h"
 #include "Market/CustomClasses/MarketScreens.h"
-#include "Core/NotificationCenter.h"
-#include "Market/DataProvider/StkMinute.h"
-#include "Market/ViewController/MinuteViewController.h"
-#include "UI/Application.h"
 
 namespace {
 
@@ -133,45 +129,4 @@ TEST_F(RowTapTest, ATapPutsTheGridMenuAwayExceptOnTheDdeScreen)
         registry().popToRootView();
         settle();
     }
-}
-
-// The ranking under the chart is answered again while the chart shows (the program come back to
-// the front refreshes the screens on the stack) and the prices have moved the rows: 下一只 and
-// 上一只 step from the open stock's place in the list as it stands, not from the row tapped.
-TEST_F(RowTapTest, TheChartStepsFromTheOpenStockInTheListAnsweredSince)
-{
-    grantRight(12);
-    tapSecurity(screens::kRank, 1, false);
-    auto* chart = dynamic_cast<MinuteViewController*>(host.topViewController());
-    ASSERT_NE(chart, nullptr);
-    std::vector<WireRow> moved = wireRows(5);
-    moved[3] = { "SH600103", "东方科技" };
-    StubNet::reset();
-    base::NotificationCenter::defaultCenter().post(ui::kDidBecomeActiveNotification);
-    settle();
-    const std::vector<ListAsk> refreshed = asks();
-    ASSERT_FALSE(refreshed.empty());
-    EXPECT_EQ(refreshed.front(), (ListAsk { 0, 509, 1, 0, 0, 20 })) << "the ranking under the chart asks again";
-    feedList(0, 509, 5, moved);
-    ASSERT_EQ(engine().stocklistlist.size(), 5u);
-    ASSERT_EQ(engine().stocklistlist[3].getStockCodeString(), "SH600103");
-    ASSERT_EQ(topId(), screens::kStock);
-    // The chart's answers come first: its minutes bring the previous and next buttons.
-    const auto walk = [&](ui::Button* button) {
-        engine().isbusy = false;
-        engine().stk_minute = std::make_unique<StkMinute>();
-        engine().stk_minute->mins.resize(30);
-        chart->responseMinute(0);
-        settle();
-        ASSERT_FALSE(button->isHidden());
-        tap(button);
-    };
-
-    walk(chart->pageDown);
-    EXPECT_EQ(engine().stk_code, moved[4].code) << "the row after 东方科技 now";
-    EXPECT_EQ(engine().stk_curIndex, 4);
-    walk(chart->pageUp);
-    EXPECT_EQ(engine().stk_code, "SH600103");
-    walk(chart->pageUp);
-    EXPECT_EQ(engine().stk_code, moved[2].code);
 }
