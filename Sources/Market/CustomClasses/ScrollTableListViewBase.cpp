@@ -286,6 +286,14 @@ int ScrollTableListViewBase::lastPageStart() const
     return n > 0 && m_stockcount > 0 ? (m_stockcount - 1) / n * n : 0;
 }
 
+bool ScrollTableListViewBase::turnBackToLastPage()
+{
+    if (m_stockcount <= 0 || m_pos < m_stockcount)
+        return false;
+    m_pos = lastPageStart();
+    return true;
+}
+
 void ScrollTableListViewBase::pageDown()
 {
     const int n = pageSize();

@@ -237,12 +237,8 @@ void StockListView::responseList(void*)
     if (isByCodeList(DataEngine::Instance().list_wRow) && !takesByCodeAnswer())
         return;
     setRequestParameters();
-    // A refresh of a page past the end of a list that has shrunk since (the user on its last
-    // page): the page that is its last now is asked for, and counted as the page shown.
-    if (!isByCodeList(m_row) && m_row != kIndexList && m_stockcount > 0 && m_pos >= m_stockcount) {
-        m_pos = lastPageStart();
+    if (!isByCodeList(m_row) && m_row != kIndexList && turnBackToLastPage())
         sendRefresh(m_row, m_typeid, m_direct, m_pos, getCanShowRowCount());
-    }
     FillRows();
     if (m_row != kIndexList)
         offsetpos = 0;
