@@ -328,6 +328,18 @@ ITEM_ROW* ScrollTableListViewBase::getCurSelRow(int n)
     return &m_rows[size_t(n)];
 }
 
+const ITEM_ROW* ScrollTableListViewBase::tappedRow() const
+{
+    if (m_rowidx < 0)
+        return nullptr;
+    if (size_t(m_rowidx) < m_rows.size() && m_rows[size_t(m_rowidx)].code == m_rowCode)
+        return &m_rows[size_t(m_rowidx)];
+    for (const ITEM_ROW& row : m_rows)
+        if (row.code == m_rowCode)
+            return &row;
+    return nullptr;
+}
+
 int ScrollTableListViewBase::getDspFieldCount(const std::vector<int>& shown)
 {
     return int(std::count_if(shown.begin(), shown.end(), [](int v) { return v != 0; }));
@@ -731,6 +743,7 @@ void ScrollTableListViewBase::tableViewRowTouchEndAtIndexPath(MYUITableView&, ui
         base::log::system("planename:%s", row->m_items.front().m_title.c_str());
     }
     m_rowidx = r;
+    m_rowCode = row->code;
     if (m_operation)
         m_operation->onClicked(this, row);
 }

@@ -90,6 +90,9 @@ public:
     int calcEndPos(bool isTop) const;
     // None for an index outside the rows.
     ITEM_ROW* getCurSelRow(int n);
+    // The row tapped last, where it stands in the rows shown now (a refresh may have re-sorted
+    // them); none when no row is tapped or the rows no longer hold its security.
+    const ITEM_ROW* tappedRow() const;
     static int getDspFieldCount(const std::vector<int>& shown);
     void setViewTitle(const std::string& text);
     void setRScrollVProperty();
@@ -131,6 +134,7 @@ public:
     int m_num { 0 };
     int m_stockcount { 0 };
     int m_rowidx { -1 };
+    std::string m_rowCode;  // the security of the row at m_rowidx when it was tapped
 
     std::vector<FIELD> m_Fields;
     std::vector<ITEM_ROW> m_rows;
