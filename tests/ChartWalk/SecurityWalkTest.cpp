@@ -173,7 +173,9 @@ TEST_F(SecurityWalkTest, WrapsAtBothEndsAndLeavesOtherTagsInPlace)
         int from, tag, to;
     } cases[] = { { 0, kPrevious, 2 }, { 2, kNext, 0 }, { 1, kPrevious, 0 }, { 1, kNext, 2 } };
     for (const auto& c : cases) {
+        // The program writes the open security with its place.
         engine().stk_curIndex = c.from;
+        engine().stk_code = code("SA", c.from);
         const auto step = SecurityWalk::step(c.tag, Member {});
         ASSERT_TRUE(step) << c.from << " " << c.tag;
         EXPECT_EQ(engine().stk_curIndex, c.to);

@@ -224,6 +224,9 @@ TEST_F(FuturesScreenTest, PreviousNextWalksItsSourceList)
             engine().responseselfsellist[0].name.clear();
         engine().stk_curType = c.source;
         (c.source == 4 || c.source == 5 ? engine().stk_selfSelIndex : engine().curIndex) = c.from;
+        // The contract open is the row at that place, as its tap leaves it.
+        const std::vector<StockList>& walked = c.source == 4 ? engine().responseselfsellist : engine().responsehistorylist;
+        engine().productCode = c.source == 4 || c.source == 5 ? walked[size_t(c.from)].code : engine().productlist[size_t(c.from)].code;
         FuturesMinuteViewController* s = open();
         ASSERT_NE(s, nullptr);
         holdStatic();

@@ -188,6 +188,9 @@ TEST_F(FuturesLandscapeTest, PreviousNextWalkTheProductListOnly)
         holdProducts({ { kContract, "沪深300期货2612" }, { "IH2612", "上证50期货2612" }, { "CU2612", "沪铜2612" } });
         engine().stk_curType = c.source;
         engine().curIndex = c.from;
+        // The contract open is the row at that place, as the portrait screen has it from the tap.
+        const std::string opened = engine().productlist[size_t(c.from)].code;
+        engine().productCode = engine().tmpProductCode = opened;
         open();
         holdStatic();
         holdMinutes(100);
@@ -202,7 +205,7 @@ TEST_F(FuturesLandscapeTest, PreviousNextWalkTheProductListOnly)
             engine().isbusy = false;
             EXPECT_EQ(engine().curIndex, c.to);
             EXPECT_EQ(engine().productCode, c.code);
-            EXPECT_EQ(engine().tmpProductCode, kContract) << "left for the portrait screen to notice";
+            EXPECT_EQ(engine().tmpProductCode, opened) << "left for the portrait screen to notice";
             if (c.to != c.from) {
                 EXPECT_EQ(sentBuffers(), (std::vector<std::vector<int>> { { 2939, 2940, 2942 } }));
                 EXPECT_FALSE(engine().securityminvallist) << "the chart dropped the old minutes";

@@ -71,9 +71,9 @@ TEST_F(IndexWalkTest, WhereAStepLeadsBySourceAndType)
         SCOPED_TRACE(c.name);
         registry().popToRootView();
         settle();
-        engine().stk_code = "SH000001";
         engine().stk_curType = c.source;
         (c.source == 4 ? engine().stk_selfSelIndex : engine().stk_curIndex) = c.from;
+        engine().stk_code = engine().stocklistlist[size_t(c.from)].code;  // the row open, as its tap leaves it
         MinuteDPViewController* s = open();
         ASSERT_NE(s, nullptr);
         engine().isbusy = true;  // screen 13 steps even so
@@ -92,6 +92,7 @@ TEST_F(IndexWalkTest, StayingClearsThePagesAndStampsTheRefresh)
 {
     engine().stk_curType = 0;
     engine().stk_curIndex = 1;
+    engine().stk_code = "SH600100";
     MinuteDPViewController* s = open();
     ASSERT_NE(s, nullptr);
     holdStatic();
@@ -142,6 +143,7 @@ TEST_F(IndexWalkTest, ScreenThirteenDiffersFromTwelveOnBusyOneRowAndTargets)
             engine().stocklistlist.resize(size_t(c.rows));
             engine().stk_curType = c.source;
             engine().stk_selfSelIndex = engine().stk_curIndex = c.from;
+            engine().stk_code = engine().stocklistlist[size_t(c.from)].code;
             engine().isbusy = c.busy;
         };
         SetUp();

@@ -62,6 +62,7 @@ TEST_F(MinuteWalkTest, NextOnARankingListStaysWithTheShownPanelsDecidingTheBatch
     StubNet::reset();
     engine().isbusy = false;
     engine().stk_curIndex = 0;
+    engine().stk_code = kCode;  // the first row open again, as a tap on it leaves it
     engine().selfselstocklist = { "SH000001" };
     s->pageAction(s->pageUp);
     EXPECT_EQ(engine().stk_code, "SH000001");

@@ -61,14 +61,17 @@ protected:
         }
         deliver(2937, p);
     }
-    // A page of count contracts "合约k" / "SF2612k" from position pos.
-    void feedProducts(int total, int pos)
+    // A page of count contracts "合约k" / "SF2612k" from position pos; or the contracts numbered
+    // in `order`, in that order (a re-sorted answer).
+    void feedProducts(int total, int pos, std::vector<int> order = {})
     {
-        const int count = std::clamp(total - pos, 0, 20);
+        if (order.empty())
+            for (int i = pos; i < pos + std::clamp(total - pos, 0, 20); ++i)
+                order.push_back(i);
         Bytes p;
         put16(p, total);
-        put16(p, count);
-        for (int i = pos; i < pos + count; ++i) {
+        put16(p, int(order.size()));
+        for (int i : order) {
             putString(p, "SF" + std::to_string(26120 + i));
             putString(p, "合约" + std::to_string(i + 1));
             put8(p, 2);

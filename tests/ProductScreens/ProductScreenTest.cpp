@@ -204,6 +204,41 @@ TEST_F(ProductScreenTest, StockIndexFuturesOfferTheirUnderlyingStocks)
     EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kRank }));
 }
 
+// The contract tapped, its chart left; the list refreshed since answers in another order: the
+// underlying-stock button takes the contract tapped where it stands now, not the row at its place.
+TEST_F(ProductScreenTest, TheUnderlyingButtonTakesTheTappedContractInTheListAnsweredSince)
+{
+    openCategory(0, { { "商品市场", 0, 1, 1 }, { "股指期货", 127, 1, 2 }, { "沪深300", 127, 0, 11 } });
+    feedProducts(3, 0);
+    tapListRow(products(), 2);
+    ASSERT_EQ(topId(), screens::kFuturesChart);
+    registry().popView(false);
+    settle();
+    ASSERT_EQ(topId(), screens::kProductList);
+    tap(stripButton(productScreen(), ProductListViewController::kRefreshButton));
+    feedProducts(3, 0, { 2, 0, 1 });
+    ASSERT_EQ(products().m_rows.front().code, "SF26122");
+    engine().productCode = engine().tmpProductCode = "";
+    tap(productScreen().underlyingButton());
+    EXPECT_EQ(engine().productCode, "SF26122");
+    EXPECT_EQ(engine().tmpProductCode, "SF26122");
+    EXPECT_EQ(engine().securityMinuteTitle, "合约3");
+    EXPECT_EQ(topId(), screens::kRank);
+
+    // A contract the answer no longer holds: the first row's, as with none tapped.
+    registry().popToRootView();
+    settle();
+    openCategory(0, { { "商品市场", 0, 1, 1 }, { "股指期货", 127, 1, 2 }, { "沪深300", 127, 0, 11 } });
+    feedProducts(3, 0);
+    tapListRow(products(), 1);
+    registry().popView(false);
+    settle();
+    tap(stripButton(productScreen(), ProductListViewController::kRefreshButton));
+    feedProducts(3, 0, { 2, 0 });
+    tap(productScreen().underlyingButton());
+    EXPECT_EQ(engine().productCode, "SF26122");
+}
+
 TEST_F(ProductScreenTest, AContractOpensTheFuturesChart)
 {
     showProducts(0, 40, 0);

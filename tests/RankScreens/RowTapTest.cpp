@@ -1,5 +1,12 @@
 #include "RankScreenFixture.h"
 #include "Market/CustomClasses/MarketScreens.h"
+#include "Core/NotificationCenter.h"
+#include "Market/DataProvider/StkMinute.h"
+#include "Market/ViewController/MinuteViewController.h"
+#include "Market/ViewController/SelfSelListViewController.h"
+#include "Market/View/SelfSelListView.h"
+#include "Market/DataProvider/StockList.h"
+#include "UI/Application.h"
 
 namespace {
 
@@ -39,6 +46,25 @@ protected:
         StubNet::reset();
         auto& shown = dynamic_cast<MarketListViewController&>(*host.topViewController());
         tapRow(*shown.list(), 1);
+    }
+
+public:
+    void tapRankingRow() { tapSecurity(screens::kRank, 1, false); }
+    // The watch list of five sorted by 涨幅, largest first; its second row tapped.
+    void tapWatchRow()
+    {
+        engine().selfselstocklist.clear();
+        for (const WireRow& row : wireRows(5))
+            engine().selfselstocklist.push_back(row.code);
+        open(screens::kWatchList);
+        auto& watch = dynamic_cast<SelfSelListViewController&>(*host.topViewController());
+        SelfSelListView& list = *watch.selfSelList();
+        list.m_typeid = 1;
+        list.m_direct = 0;
+        list.requestWindow(list.m_typeid, list.m_direct);
+        feedList(107, engine().nSelfSelField, 5, wireRows(5));
+        StubNet::reset();
+        tapRow(list, 1);
     }
 };
 
@@ -126,6 +152,77 @@ TEST_F(RowTapTest, ATapPutsTheGridMenuAwayExceptOnTheDdeScreen)
         shown.onClicked(shown.list(), nullptr);  // no row: nothing is sent
         EXPECT_EQ(shown.customMenuV->frame().y() < 0, screen != screens::kLevel2List);
         EXPECT_EQ(topId(), screen);
+        registry().popToRootView();
+        settle();
+    }
+}
+
+// The list under the chart is answered again while the chart shows (the program come back to the
+// front refreshes the screens on the stack) and the prices have moved its rows: 下一只 and 上一只
+// step from the open stock's place in the list as it stands, not from the row tapped.
+TEST_F(RowTapTest, TheChartStepsFromTheOpenStockInTheListAnsweredSince)
+{
+    struct WalkCase {
+        const char* name;
+        int listId;       // the list asked again
+        int32_t* place;   // where the engine keeps the place in the walked list
+        void (RowTapTest::*tapSecondRow)();
+        std::vector<WireRow> (*answerSince)();  // the open stock moved to the fourth row
+    };
+    DataEngine& e = engine();
+    const WalkCase cases[] = {
+        { "ranking", 0, &e.stk_curIndex, &RowTapTest::tapRankingRow,
+          [] {
+              std::vector<WireRow> rows = wireRows(5);
+              rows[3] = { "SH600103", "东方科技" };
+              return rows;
+          } },
+        // Sorted here by 涨幅 (largest first): its second row fell to fourth.
+        { "watch list", 107, &e.stk_selfSelIndex, &RowTapTest::tapWatchRow,
+          [] {
+              std::vector<WireRow> rows = wireRows(5);
+              rows[1].price = 1032;
+              return rows;
+          } },
+    };
+    grantRight(12);
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        (this->*c.tapSecondRow)();
+        ASSERT_EQ(topId(), screens::kStock);
+        const std::string opened = e.stk_code;
+        StubNet::reset();
+        base::NotificationCenter::defaultCenter().post(ui::kDidBecomeActiveNotification);
+        settle();
+        const std::vector<ListAsk> refreshed = asks();
+        ASSERT_FALSE(refreshed.empty());
+        EXPECT_EQ(refreshed.front().row, c.listId) << "the list under the chart asks again";
+        feedList(c.listId, refreshed.front().field, 5, c.answerSince());
+        const std::vector<StockList>& walked = c.listId == 107 ? e.responseselfsellist : e.stocklistlist;
+        ASSERT_EQ(walked.size(), 5u);
+        ASSERT_EQ(walked[3].getStockCodeString(), opened);
+        ASSERT_EQ(topId(), screens::kStock);
+        // The chart's answers come first: its minutes bring the previous and next buttons.
+        const auto walk = [&](bool next) {
+            auto* chart = dynamic_cast<MinuteViewController*>(host.topViewController());
+            ASSERT_NE(chart, nullptr);
+            e.isbusy = false;
+            e.stk_minute = std::make_unique<StkMinute>();
+            e.stk_minute->mins.resize(30);
+            chart->responseMinute(0);
+            settle();
+            ui::Button* button = next ? chart->pageDown : chart->pageUp;
+            ASSERT_FALSE(button->isHidden());
+            tap(button);
+        };
+        const std::string after = walked[4].getStockCodeString(), before = walked[2].getStockCodeString();
+        walk(true);
+        EXPECT_EQ(e.stk_code, after) << "the row after the open stock now";
+        EXPECT_EQ(*c.place, 4);
+        walk(false);
+        EXPECT_EQ(e.stk_code, opened);
+        walk(false);
+        EXPECT_EQ(e.stk_code, before);
         registry().popToRootView();
         settle();
     }

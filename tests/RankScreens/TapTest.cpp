@@ -248,3 +248,24 @@ TEST_F(TapTest, StageAndDdeButtonsFallBackToTheirListRowSortedByChange)
         settle();
     }
 }
+
+// The user on the last of five pages; when the refresh is answered the list has three: the list
+// asks for the page that is its last now and counts it as the page shown, never "5 / 3".
+TEST_F(TapTest, ARefreshPastTheEndOfAListThatShrankAsksForItsLastPage)
+{
+    open(screens::kRankMenu, 0);
+    engine().requestStockList(25, 509, 3, 1, 80, 20);
+    feedList(25, 509, 100, wireRows(20, 80));
+    EXPECT_EQ(ranking().titleC->titleStr(), "涨跌排行 5 / 5");
+    StubNet::reset();
+    tap(stripButton(ranking(), 0));
+    feedList(25, 509, 50, {});
+    EXPECT_EQ(asks(), (std::vector<ListAsk> { { 25, 509, 3, 1, 80, 20 }, { 25, 509, 3, 1, 40, 20 } }));
+    EXPECT_EQ(StubNet::cancelCalls, 0) << "a refresh keeps the queue";
+    EXPECT_EQ(ranking().titleC->titleStr(), "涨跌排行 3 / 3");
+    feedList(25, 509, 50, wireRows(10, 40));
+    EXPECT_EQ(ranking().titleC->titleStr(), "涨跌排行 3 / 3");
+    ASSERT_EQ(ranking().list()->m_rows.size(), 10u);
+    EXPECT_EQ(ranking().list()->m_rows.front().code, "SZ000041");
+    EXPECT_EQ(asks().size(), 2u) << "the last page's answer asks for nothing more";
+}

@@ -252,6 +252,24 @@ TEST_F(SectorScreenTest, StripButtonsRefreshOrOpenTheWatchList)
     EXPECT_EQ(topId(), screens::kWatchList);
 }
 
+// The user on the last of five pages; when the refresh is answered the sector has three: the list
+// asks for the page that is its last now and counts it as the page shown, never "5 / 3".
+TEST_F(SectorScreenTest, ARefreshPastTheEndOfASectorThatShrankAsksForItsLastPage)
+{
+    showMembers(95, 76);
+    EXPECT_EQ(sectorScreen().titleC->titleStr(), "银行 5 / 5");
+    tap(stripButton(sectorScreen(), PlantListViewController::kRefreshButton));
+    feedMembers(50, 76);
+    EXPECT_EQ(asks(), (std::vector<ListAsk> { { kSector, kMemberMask, 1, 0, 76, 19 }, { kSector, kMemberMask, 1, 0, 38, 19 } }));
+    EXPECT_EQ(StubNet::cancelCalls, 0) << "a refresh keeps the queue";
+    EXPECT_EQ(sectorScreen().titleC->titleStr(), "银行 3 / 3");
+    feedMembers(50, 38);
+    EXPECT_EQ(sectorScreen().titleC->titleStr(), "银行 3 / 3");
+    ASSERT_EQ(rowCodes(members()).size(), 13u) << "the sector's row and its last 12 members";
+    EXPECT_EQ(members().m_rows[1].code, "SZ000039");
+    EXPECT_EQ(asks().size(), 2u) << "the last page's answer asks for nothing more";
+}
+
 TEST_F(SectorScreenTest, LeavingForTheRootClearsTitlesAndRows)
 {
     showMembers(45, 0);

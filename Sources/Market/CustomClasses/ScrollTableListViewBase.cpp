@@ -275,11 +275,23 @@ void ScrollTableListViewBase::pageUp()
 {
     const int n = pageSize();
     int pos = m_pos - n;
-    if (pos < 0) {
-        const int rest = n > 0 ? m_stockcount % n : 0;
-        pos = rest == 0 ? m_stockcount - n : m_stockcount - rest;
-    }
+    if (pos < 0)
+        pos = lastPageStart();
     requestListData(m_row, m_typeid, m_direct, std::max(pos, 0), n);
+}
+
+int ScrollTableListViewBase::lastPageStart() const
+{
+    const int n = pageSize();
+    return n > 0 && m_stockcount > 0 ? (m_stockcount - 1) / n * n : 0;
+}
+
+bool ScrollTableListViewBase::turnBackToLastPage()
+{
+    if (m_stockcount <= 0 || m_pos < m_stockcount)
+        return false;
+    m_pos = lastPageStart();
+    return true;
 }
 
 void ScrollTableListViewBase::pageDown()
@@ -314,6 +326,18 @@ ITEM_ROW* ScrollTableListViewBase::getCurSelRow(int n)
     if (n < 0 || size_t(n) >= m_rows.size())
         return nullptr;
     return &m_rows[size_t(n)];
+}
+
+const ITEM_ROW* ScrollTableListViewBase::tappedRow() const
+{
+    if (m_rowidx < 0)
+        return nullptr;
+    if (size_t(m_rowidx) < m_rows.size() && m_rows[size_t(m_rowidx)].code == m_rowCode)
+        return &m_rows[size_t(m_rowidx)];
+    for (const ITEM_ROW& row : m_rows)
+        if (row.code == m_rowCode)
+            return &row;
+    return nullptr;
 }
 
 int ScrollTableListViewBase::getDspFieldCount(const std::vector<int>& shown)
@@ -719,6 +743,7 @@ void ScrollTableListViewBase::tableViewRowTouchEndAtIndexPath(MYUITableView&, ui
         base::log::system("planename:%s", row->m_items.front().m_title.c_str());
     }
     m_rowidx = r;
+    m_rowCode = row->code;
     if (m_operation)
         m_operation->onClicked(this, row);
 }

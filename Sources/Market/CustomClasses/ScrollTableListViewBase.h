@@ -69,6 +69,12 @@ public:
     virtual void requestListData(int row, int typeId, int direct, int pos, int num);
     virtual void pageUp();
     virtual void pageDown();
+    // Where the page that holds the list's last row starts (0 for an empty list).
+    int lastPageStart() const;
+    // An answer for a page past the end of a list that has shrunk since (a refresh of its last
+    // page): the page that is its last now becomes the page shown. True when it did; the list
+    // then asks for that page.
+    bool turnBackToLastPage();
     virtual void refresh() {}
     virtual int getCanShowRowCount() const { return isDetailIfotype ? 20 : 30; }
     // Rows a page step moves by: the visible rows, less any row a list keeps above its pages.
@@ -84,6 +90,9 @@ public:
     int calcEndPos(bool isTop) const;
     // None for an index outside the rows.
     ITEM_ROW* getCurSelRow(int n);
+    // The row tapped last, where it stands in the rows shown now (a refresh may have re-sorted
+    // them); none when no row is tapped or the rows no longer hold its security.
+    const ITEM_ROW* tappedRow() const;
     static int getDspFieldCount(const std::vector<int>& shown);
     void setViewTitle(const std::string& text);
     void setRScrollVProperty();
@@ -125,6 +134,7 @@ public:
     int m_num { 0 };
     int m_stockcount { 0 };
     int m_rowidx { -1 };
+    std::string m_rowCode;  // the security of the row at m_rowidx when it was tapped
 
     std::vector<FIELD> m_Fields;
     std::vector<ITEM_ROW> m_rows;

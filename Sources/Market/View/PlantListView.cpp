@@ -99,6 +99,8 @@ void PlantListView::setRequestParameters()
 void PlantListView::responsePlaneList(void*)
 {
     setRequestParameters();
+    if (turnBackToLastPage())
+        refresh(m_row, m_typeid, m_direct, m_pos, pageSize());
     FillRows();
     reloadContents();
 }

@@ -237,6 +237,8 @@ void StockListView::responseList(void*)
     if (isByCodeList(DataEngine::Instance().list_wRow) && !takesByCodeAnswer())
         return;
     setRequestParameters();
+    if (!isByCodeList(m_row) && m_row != kIndexList && turnBackToLastPage())
+        sendRefresh(m_row, m_typeid, m_direct, m_pos, getCanShowRowCount());
     FillRows();
     if (m_row != kIndexList)
         offsetpos = 0;

@@ -218,7 +218,10 @@ void ProductListViewController::btnAction(int tag)
     } else if (tag == kWatchButton) {
         openWatchList();
     } else if (tag == kUnderlyingButton && m_list) {
-        const ITEM_ROW* row = m_list->getCurSelRow(m_list->m_rowidx == -1 ? 0 : m_list->m_rowidx);
+        // The contract tapped, else the first row's.
+        const ITEM_ROW* row = m_list->tappedRow();
+        if (!row)
+            row = m_list->getCurSelRow(0);
         if (!row)
             return;
         engine.securityMinuteTitle = row->m_items.empty() ? std::string() : row->m_items[0].m_title;

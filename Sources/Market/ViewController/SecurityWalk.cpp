@@ -60,6 +60,19 @@ public:
     int32_t count() const { return m_count; }
     int32_t& position() const { return *m_position; }
     SecurityWalk::Row rowAt(int32_t i) const { return m_rowAt(i); }
+    // Where the open security stands in the list now: the place stored at the tap while it still
+    // holds it, else its first row, else the stored place. The list may have been answered again
+    // since (a refresh under the chart re-sorts it).
+    int32_t placeOf(const std::string& code) const
+    {
+        const int32_t stored = position();
+        if (code.empty() || (stored >= 0 && stored < m_count && rowAt(stored).code == code))
+            return stored;
+        for (int32_t i = 0; i < m_count; ++i)
+            if (rowAt(i).code == code)
+                return i;
+        return stored;
+    }
 
 private:
     int32_t* m_position;
@@ -128,7 +141,8 @@ std::optional<SecurityWalk::Step> SecurityWalk::step(int tag, const Member& memb
         e.stk_curType = source;
     }
     const Source list = member.productSources ? productSource(e, source) : stockSource(e, source);
-    const int32_t count = list.count(), old = list.position();
+    const int32_t count = list.count();
+    const int32_t old = list.placeOf(member.productSources ? e.productCode : e.stk_code);
     if (count <= 0 || old < 0 || old >= count)
         return std::nullopt;
     int32_t position = old;
