@@ -353,10 +353,12 @@ TEST_F(FuturesKLineTest, PreviousNextWalksTheProductListAndLeavesForScreenFiftyT
 
 TEST_F(FuturesKLineTest, PreviousNextFromTheWatchListKeepsContractsHere)
 {
-    StockList contract, stock;
+    // The contract open is the watch list's first row, as its tap leaves it.
+    StockList contract, other, stock;
     contract.code = kContract, contract.name = "沪铜主力", contract.nType = 8;
+    other.code = "SF000002", other.name = "沪铝主力", other.nType = 8;
     stock.code = kStock, stock.name = "浦发银行", stock.nType = 1;
-    engine().responseselfsellist = { stock, contract };
+    engine().responseselfsellist = { contract, other, stock };
     engine().stk_curType = 4;
     engine().stk_selfSelIndex = 0;
     holdContract(60);
@@ -366,7 +368,7 @@ TEST_F(FuturesKLineTest, PreviousNextFromTheWatchListKeepsContractsHere)
     s->HViewNavToolBarPageAction(s->navbar->nextPage);
     settle();
     EXPECT_EQ(navigation().topViewController(), s);
-    EXPECT_EQ(engine().productCode, kContract);
+    EXPECT_EQ(engine().productCode, "SF000002");
     EXPECT_EQ(sent(), (std::vector<std::vector<int>> { { 2939, 2940, 2944 } }));
     engine().isbusy = false;
     s->HViewNavToolBarPageAction(s->navbar->nextPage);

@@ -354,6 +354,7 @@ TEST_F(LandscapeChartTest, PreviousAndNextStayWithTheChartOrLeaveForTheScreenOfT
                                plant("IF2612", "沪深300期货", 7) };
         engine().stk_curType = 2;
         engine().stk_curIndex = c.from;
+        engine().stk_code = engine().planklist[size_t(c.from)].code;  // the row open, as its tap leaves it
         engine().tmpProductCode = "IF2603";
         holdMinutes(10);
         MinuteHorizontalViewController* s = turn();
