@@ -3,9 +3,7 @@
 
 #include "Trade/View/EntrustSellJump.h"
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -202,10 +200,7 @@ TEST_F(OrderForms, AReplacedCodesLookupReplyIsNotTakenForTheNewCode)
             ui::Application::Instance().sendText(std::string(1, c));
     };
     typeNow(first);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(testing_support::kPatienceSeconds);
-    while (lastSent("11102").find("1036=" + first) == std::string::npos && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_NE(std::string::npos, lastSent("11102").find("1036=" + first));
+    ASSERT_TRUE(waitUntil([&] { return lastSent("11102").find("1036=" + first) != std::string::npos; }));
     // A tap on the code field, as the host gives it, with no turn of the run loop.
     const gfx::Point at = buy->field(1)->convertPointTo(buy->field(1)->bounds().center(), nullptr);
     host.window().sendTouches(ui::TouchPhase::Began, { { 0, at } });

@@ -113,15 +113,25 @@ protected:
     // animations end; false when it never did.
     bool runUntil(const std::function<bool()>& done, double seconds = kPatienceSeconds)
     {
+        if (!waitUntil(done, seconds, [this] { host.step(); }))
+            return false;
+        host.finishAnimations();
+        host.step();
+        return true;
+    }
+    // Waits in real time until done() holds, doing between looks only what each does: with none,
+    // the run loop is not turned and no answer is read. False when it never held.
+    static bool waitUntil(const std::function<bool()>& done, double seconds = kPatienceSeconds,
+                          const std::function<void()>& each = {})
+    {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
-            host.step();
+            if (each)
+                each();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        host.finishAnimations();
-        host.step();
         return true;
     }
     // Until the screens have been handed the reply of function or its failure; true when it came.
