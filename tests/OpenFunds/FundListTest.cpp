@@ -208,6 +208,33 @@ TEST_F(OpenFundTest, RefreshAsksForThePageShownOrTheOpeningPage)
     EXPECT_TRUE(fundAsks().empty());
 }
 
+// On the last of three pages; the refresh's answer says the list has two: the list asks for the
+// page that is its last now, as its refresh does, and counts it as the page shown, never "3 / 2".
+TEST_F(OpenFundTest, ARefreshPastTheEndOfAListThatShrankAsksForItsLastPage)
+{
+    for (const bool money : { false, true }) {
+        SCOPED_TRACE(money ? "money funds" : "open funds");
+        money ? showMoneyFunds(45, 40) : showStockFunds(45, 40);
+        OpenFundListController& screen = money ? static_cast<OpenFundListController&>(moneyScreen()) : stockScreen();
+        const char* word = money ? "货币基金" : "开放基金";
+        EXPECT_EQ(screen.titleC->titleStr(), std::string(word) + " 3 / 3");
+        tap(stripButton(screen, OpenFundListController::kRefreshButton));
+        const int cancels = StubNet::cancelCalls;
+        const auto feed = [&](int total, int pos) { money ? feedMoneyFunds(total, pos) : feedStockFunds(total, pos); };
+        feed(30, 40);
+        const int type = money ? kMoneyList : kStockList;
+        const int sort = money ? 2 : 9;
+        EXPECT_EQ(fundAsks(), (std::vector<FundAsk> { { type, sort, 0, 40, 20 }, { type, sort, 0, 20, 20 } }));
+        EXPECT_EQ(StubNet::cancelCalls, cancels) << "a refresh keeps the queue";
+        EXPECT_EQ(screen.titleC->titleStr(), std::string(word) + " 2 / 2");
+        feed(30, 20);
+        EXPECT_EQ(screen.titleC->titleStr(), std::string(word) + " 2 / 2");
+        EXPECT_EQ(screen.fundList()->m_rows.size(), 10u);
+        EXPECT_EQ(fundAsks().size(), 2u) << "the last page's answer asks for nothing more";
+        backToRoot();
+    }
+}
+
 TEST_F(OpenFundTest, SwitchingListsPopsBackInsteadOfGrowingTheStack)
 {
     showStockFunds(30);

@@ -88,6 +88,26 @@ TEST_F(ProductScreenTest, PagesOfTwentyWrapUnderTheCategoryTitle)
     }
 }
 
+// The user on the last of five pages; when the refresh is answered the category has three
+// contracts' pages (contracts expired): the list asks for the page that is its last now, as its
+// refresh does, and counts it as the page shown, never "5 / 3".
+TEST_F(ProductScreenTest, ARefreshPastTheEndOfACategoryThatShrankAsksForItsLastPage)
+{
+    showProducts(0, 100, 80);
+    EXPECT_EQ(productScreen().titleC->titleStr(), "金属 5 / 5");
+    tap(stripButton(productScreen(), ProductListViewController::kRefreshButton));
+    const int cancels = StubNet::cancelCalls;
+    feedProducts(50, 80);
+    EXPECT_EQ(productAsks(), (std::vector<ProductAsk> { { 41, 1, 0, 80, 20 }, { 41, 1, 0, 40, 20 } }));
+    EXPECT_EQ(StubNet::cancelCalls, cancels) << "a refresh keeps the queue";
+    EXPECT_EQ(productScreen().titleC->titleStr(), "金属 3 / 3");
+    feedProducts(50, 40);
+    EXPECT_EQ(productScreen().titleC->titleStr(), "金属 3 / 3");
+    ASSERT_EQ(products().m_rows.size(), 10u);
+    EXPECT_EQ(products().m_rows.front().code, "SF26160");
+    EXPECT_EQ(productAsks().size(), 2u) << "the last page's answer asks for nothing more";
+}
+
 TEST_F(ProductScreenTest, ThirteenColumnsWithTheCodeLast)
 {
     showProducts(0, 40, 0);

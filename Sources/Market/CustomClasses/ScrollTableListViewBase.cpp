@@ -286,12 +286,15 @@ int ScrollTableListViewBase::lastPageStart() const
     return n > 0 && m_stockcount > 0 ? (m_stockcount - 1) / n * n : 0;
 }
 
-bool ScrollTableListViewBase::turnBackToLastPage()
+void ScrollTableListViewBase::turnBackWhenPastTheEnd()
 {
     if (m_stockcount <= 0 || m_pos < m_stockcount)
-        return false;
-    m_pos = lastPageStart();
-    return true;
+        return;
+    const int last = lastPageStart();
+    if (!askPageAgain(last))
+        return;
+    m_pos = last;
+    reloadTitle();
 }
 
 void ScrollTableListViewBase::pageDown()
@@ -364,6 +367,7 @@ void ScrollTableListViewBase::applyListAnswer(int row, int property, int typeId,
                                               int total)
 {
     setListParameters(row, property, typeId, direct, pos, num, total);
+    turnBackWhenPastTheEnd();
     FillRows();
     reloadContents();
 }

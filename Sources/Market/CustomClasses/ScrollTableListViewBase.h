@@ -72,9 +72,11 @@ public:
     // Where the page that holds the list's last row starts (0 for an empty list).
     int lastPageStart() const;
     // An answer for a page past the end of a list that has shrunk since (a refresh of its last
-    // page): the page that is its last now becomes the page shown. True when it did; the list
-    // then asks for that page.
-    bool turnBackToLastPage();
+    // page): the page that is its last now becomes the page shown, asked for by askPageAgain.
+    void turnBackWhenPastTheEnd();
+    // Asks for the page from pos as the list's refresh does, the request queue kept; false for a
+    // list that never refreshes a page of a longer list (its answers' count is of rows sent).
+    virtual bool askPageAgain(int /*pos*/) { return false; }
     virtual void refresh() {}
     virtual int getCanShowRowCount() const { return isDetailIfotype ? 20 : 30; }
     // Rows a page step moves by: the visible rows, less any row a list keeps above its pages.

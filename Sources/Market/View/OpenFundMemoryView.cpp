@@ -57,6 +57,12 @@ std::string OpenFundMemoryView::getTitle() const
     return OpenFundStockView::pagedTitle("货币基金", m_stockcount, m_pos, getCanShowRowCount());
 }
 
+bool OpenFundMemoryView::askPageAgain(int pos)
+{
+    DataEngine::Instance().requestOpenFundMoneyList(uint8_t(m_typeid), uint8_t(m_direct), uint16_t(pos), uint16_t(m_num));
+    return true;
+}
+
 void OpenFundMemoryView::requestListData(int row, int typeId, int direct, int pos, int num)
 {
     ScrollTableListViewBase::requestListData(row, typeId, direct, pos, num);

@@ -17,5 +17,6 @@ public:
     std::string getTitle() const;
 
     void requestListData(int row, int typeId, int direct, int pos, int num) override;
+    bool askPageAgain(int pos) override;
     void responseOpenFundMemList(void* data) override;
 };

@@ -61,6 +61,12 @@ std::string OpenFundStockView::getTitle() const
     return pagedTitle("开放基金", m_stockcount, m_pos, getCanShowRowCount());
 }
 
+bool OpenFundStockView::askPageAgain(int pos)
+{
+    DataEngine::Instance().requestOpenFundList(uint8_t(m_typeid), uint8_t(m_direct), uint16_t(pos), uint16_t(m_num));
+    return true;
+}
+
 void OpenFundStockView::requestListData(int row, int typeId, int direct, int pos, int num)
 {
     ScrollTableListViewBase::requestListData(row, typeId, direct, pos, num);

@@ -16,6 +16,7 @@ public:
     std::string getTitle() const;
 
     void requestListData(int row, int typeId, int direct, int pos, int num) override;
+    bool askPageAgain(int pos) override;
     void responseOpenFundStockList(void* data) override;
 
     // word alone for one page, else word, the page and the page count.

@@ -99,8 +99,7 @@ void PlantListView::setRequestParameters()
 void PlantListView::responsePlaneList(void*)
 {
     setRequestParameters();
-    if (turnBackToLastPage())
-        refresh(m_row, m_typeid, m_direct, m_pos, pageSize());
+    turnBackWhenPastTheEnd();
     FillRows();
     reloadContents();
 }
@@ -117,6 +116,12 @@ void PlantListView::requestListData(int row, int typeId, int direct, int pos, in
 {
     ScrollTableListViewBase::requestListData(row, typeId, direct, pos, num);
     sendRequest(row, typeId, direct, pos, num);
+}
+
+bool PlantListView::askPageAgain(int pos)
+{
+    refresh(m_row, m_typeid, m_direct, pos, pageSize());
+    return true;
 }
 
 void PlantListView::refresh(int row, int typeId, int direct, int pos, int num)

@@ -26,6 +26,7 @@ public:
     // A refresh keeps the queue; a pending index refresh rides along in one group pack.
     using ScrollTableListViewBase::refresh;
     void refresh(int row, int typeId, int direct, int pos, int num);
+    bool askPageAgain(int pos) override;
 
     void responsePlaneList(void* data) override;
     void responseUpdate(void* timer) override;

@@ -118,11 +118,21 @@ void ProductListView::requestListData(int row, int typeId, int direct, int pos, 
 void ProductListView::responseUpdate(void* timer)
 {
     if (isListRefreshDue(timer)) {
-        DataEngine& engine = DataEngine::Instance();
-        const bool ride = openIndexRide();
-        engine.requestProductList(engine.pdt_wRow, int16_t(engine.pdt_wTypeid), uint8_t(engine.pdt_bDirect),
-                                  engine.pdt_wPos, int16_t(getCanShowRowCount()));
-        closeIndexRide(ride);
+        const DataEngine& engine = DataEngine::Instance();
+        refreshPage(engine.pdt_wRow, engine.pdt_wTypeid, engine.pdt_bDirect, engine.pdt_wPos);
     }
     refreshStockRelInfo(timer);
+}
+
+bool ProductListView::askPageAgain(int pos)
+{
+    refreshPage(m_row, m_typeid, m_direct, pos);
+    return true;
+}
+
+void ProductListView::refreshPage(int row, int typeId, int direct, int pos)
+{
+    const bool ride = openIndexRide();
+    DataEngine::Instance().requestProductList(row, int16_t(typeId), uint8_t(direct), pos, int16_t(getCanShowRowCount()));
+    closeIndexRide(ride);
 }

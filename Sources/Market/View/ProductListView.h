@@ -26,7 +26,11 @@ public:
     void requestListData(int row, int typeId, int direct, int pos, int num) override;
     void responseProductList(void* data) override;
     void responseUpdate(void* timer) override;
+    bool askPageAgain(int pos) override;
 
 private:
+    // A refresh: the queue kept, a pending index refresh riding along.
+    void refreshPage(int row, int typeId, int direct, int pos);
+
     std::string firstColTitle;
 };

@@ -237,8 +237,7 @@ void StockListView::responseList(void*)
     if (isByCodeList(DataEngine::Instance().list_wRow) && !takesByCodeAnswer())
         return;
     setRequestParameters();
-    if (!isByCodeList(m_row) && m_row != kIndexList && turnBackToLastPage())
-        sendRefresh(m_row, m_typeid, m_direct, m_pos, getCanShowRowCount());
+    turnBackWhenPastTheEnd();
     FillRows();
     if (m_row != kIndexList)
         offsetpos = 0;
@@ -284,6 +283,15 @@ void StockListView::sendRefresh(int row, int typeId, int direct, int pos, int nu
     const bool ride = openIndexRide();
     sendListRequest(row, typeId, direct, pos, num);
     closeIndexRide(ride);
+}
+
+bool StockListView::askPageAgain(int pos)
+{
+    // The by-code lists and the index list are paged here, not by the server.
+    if (isByCodeList(m_row) || m_row == kIndexList)
+        return false;
+    sendRefresh(m_row, m_typeid, m_direct, pos, getCanShowRowCount());
+    return true;
 }
 
 void StockListView::refresh(int row, int typeId, int direct, int pos, int num)

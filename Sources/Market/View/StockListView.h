@@ -46,6 +46,7 @@ public:
     void pageDown() override;
     using ScrollTableListViewBase::refresh;
     virtual void refresh(int row, int typeId, int direct, int pos, int num);
+    bool askPageAgain(int pos) override;
     void responseList(void* data) override;
     void responseUpdate(void* timer) override;
 
