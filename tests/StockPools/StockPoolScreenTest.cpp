@@ -103,6 +103,32 @@ TEST_F(StockPoolTest, ListPagesByTwentyWithItsTitle)
     }
 }
 
+// On the last of three pages; the refresh tick's answer says the pool holds two pages now (stocks
+// left it): the list asks for the page that is its last now and counts it as the page shown.
+TEST_F(StockPoolTest, ARefreshPastTheEndOfAPoolThatShrankAsksForItsLastPage)
+{
+    giveConfig();
+    openPools();
+    engine().requestSPoolStockList(11, 40, 20);
+    feed(2950, memberAnswer(11, 45, std::vector<Member>(5, member("甲", 0, 1000, 1000))));
+    EXPECT_EQ(pools().titleC->titleStr(), "强势突破池 3 / 3");
+    DataEngine& e = engine();
+    e.t1 = 15;
+    e.InitTimer();
+    pools().saveCurDistance();
+    host.step(16);
+    e.isbusy = false;
+    StubNet::reset();
+    pools().responseUpdate(e.updatetimer1.get());
+    feed(2950, memberAnswer(11, 30, {}));
+    EXPECT_EQ(poolAsks(), (std::vector<PoolAsk> { { 2950, 11, 40, 20 }, { 2950, 11, 20, 20 } }));
+    EXPECT_EQ(pools().titleC->titleStr(), "强势突破池 2 / 2");
+    feed(2950, memberAnswer(11, 30, std::vector<Member>(10, member("乙", 0, 1000, 1000))));
+    EXPECT_EQ(pools().titleC->titleStr(), "强势突破池 2 / 2");
+    EXPECT_EQ(list().m_rows.size(), 10u);
+    EXPECT_EQ(poolAsks().size(), 2u) << "the last page's answer asks for nothing more";
+}
+
 TEST_F(StockPoolTest, AnEmptyAnswerCoversTheHeaderUntilTheNextPage)
 {
     openPools();

@@ -92,6 +92,12 @@ void StockPoolListView::requestListData(int, int typeId, int direct, int pos, in
         screen->saveCurDistance();
 }
 
+bool StockPoolListView::askPageAgain(int pos)
+{
+    DataEngine::Instance().requestSPoolStockList(m_poolId, pos, getCanShowRowCount());
+    return true;
+}
+
 std::string StockPoolListView::getTitle()
 {
     return StockPoolConfig::pageTitle(m_pos, m_stockcount, getCanShowRowCount());

@@ -21,6 +21,7 @@ public:
     void reloadContents() override;
     // Pages of the pool whose id the view holds, whatever row id the base passes back.
     void requestListData(int row, int typeId, int direct, int pos, int num) override;
+    bool askPageAgain(int pos) override;
     std::string getTitle() override;
     std::string shownList() const override { return std::to_string(m_poolId); }
     void responseNoData() override;

@@ -275,6 +275,7 @@ void StockPoolViewController::responseSPoolStockList(void*)
     listView->m_pos = engine.spl_wPos;
     listView->m_num = engine.spl_wNum;
     listView->m_stockcount = engine.spl_wTotalnum;
+    listView->turnBackWhenPastTheEnd();
     listView->bNoData = false;
     listView->buildListHeader();
     listView->setListHeaderState(-1, -1);
