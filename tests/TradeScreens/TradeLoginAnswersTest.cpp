@@ -7,6 +7,7 @@
 #include "UI/AlertView.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
+#include "tests/Support/FreedBytes.h"
 
 #include <cstdlib>
 #include <functional>
@@ -166,6 +167,51 @@ TEST_F(TradeLoginRoad, ValuesThatCannotBeSentAreRefusedBeforeSending)
     EXPECT_EQ(AccountList::kNoFlags, host.alerts()[0].message);
     ASSERT_TRUE(pressAlertButton("返回"));
     EXPECT_EQ("M0 T11", stack());
+    EXPECT_EQ(0u, sentCount("11100"));
+}
+
+// A refused login lets go of the password it had converted with nothing of it in the freed room,
+// whichever value was refused. The passwords are longer than a text keeps inside itself, so that
+// their copies live on the heap, and made at run time, so that no literal holds them.
+TEST_F(TradeLoginRoad, ARefusedLoginFreesNoCopyOfThePassword)
+{
+    reachAccountList();
+    const auto password = [](size_t length) {
+        std::string text;
+        for (size_t i = 0; i < length; ++i)
+            text += char('a' + (i * 7) % 26);
+        return text;
+    };
+    const struct {
+        const char* name;
+        const char* row;
+        std::string account; // "" on the bound login
+        std::string password;
+    } cases[] = {
+        { "the binding's account is too long", "增加新账户", std::string(20, '1'), password(30) },
+        { "the bound login's password is too long", "10****01", "", password(50) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(tapRow(c.row));
+        TradeLoginBase* screen = login(c.account.empty() ? 39 : 4);
+        if (!c.account.empty())
+            screen->accountField()->setText(c.account);
+        screen->passwordField()->setText(c.password);
+        int found = 0;
+        {
+            // Past its first byte: emptying a text writes its terminator there and leaves the rest.
+            testing_support::FreedBytesWatch freed(std::string_view(c.password).substr(1));
+            ASSERT_TRUE(tapRow("登录"));
+            found = freed.found();
+        }
+        EXPECT_EQ(0, found);
+        ASSERT_EQ(1u, host.alerts().size());
+        EXPECT_EQ(TradeLoginBase::kTooLong, host.alerts()[0].message);
+        ASSERT_TRUE(pressAlertButton("返回"));
+        app.NavController()->popViewControllerAnimated(false);
+        settle();
+    }
     EXPECT_EQ(0u, sentCount("11100"));
 }
 

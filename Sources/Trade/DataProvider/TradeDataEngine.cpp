@@ -415,6 +415,7 @@ void TradeDataEngine::procD(const uint8_t* body, size_t length, void*)
     if (!r.ok()) {
         Judgekey = 0;
         wipeSessionKey();
+        explicit_bzero(pws, sizeof pws);
         return;
     }
     m_seq = sequence;

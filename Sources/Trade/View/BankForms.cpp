@@ -1,5 +1,6 @@
 #include "Trade/View/BankForms.h"
 
+#include "Foundation/Secret.h"
 #include "Trade/View/TradeHelper.h"
 #include "Trade/View/WTAlerts.h"
 #include "Trade/View/WTViewControllerMgr.h"
@@ -37,12 +38,6 @@ using ui::KeyboardType;
 int currencyRow(const std::string& code)
 {
     return code.size() == 1 && code[0] >= '0' && code[0] <= '2' ? code[0] - '0' : -1;
-}
-
-void wipe(std::string& text)
-{
-    std::fill(text.begin(), text.end(), '\0');
-    text.clear();
 }
 
 } // namespace
@@ -225,16 +220,25 @@ bool BankForm::capture()
                       (!m_fundPassword || fit(m_fundField->text(), false, c.fundPassword));
     wipeCaptured();
     if (fits)
-        m_captured = std::move(c);
-    else
-        wipe(c.bankPassword), wipe(c.fundPassword);
+        m_captured = c;
     return fits;
 }
 
 void BankForm::wipeCaptured()
 {
-    wipe(m_captured.bankPassword);
-    wipe(m_captured.fundPassword);
+    fnd::wipe(m_captured.bankPassword);
+    fnd::wipe(m_captured.fundPassword);
+}
+
+void BankForm::confirmationCancelled()
+{
+    wipeCaptured();
+}
+
+BankForm::Captured::~Captured()
+{
+    fnd::wipe(bankPassword);
+    fnd::wipe(fundPassword);
 }
 
 std::optional<FundForm::Confirmation> BankForm::confirmation()

@@ -61,6 +61,7 @@ protected:
     bool reply(int function) override;
     std::optional<Confirmation> confirmation() override;
     bool sendConfirmed() override;
+    void confirmationCancelled() override;
     bool waitsForAnswer() const override { return false; }
     wt::AccountPicker* pickerFor(int which) override { return which == 0 ? &m_picker : which == 1 ? &m_currencies : nullptr; }
     void sheetChosen(int which) override;
@@ -91,8 +92,12 @@ private:
     bool m_bankPassword { true };
     bool m_fundPassword { true };
     bool m_shown { false };
+    // Its passwords wiped however it ends (a refused capture, the form's end).
     struct Captured {
         std::string bank, currency, amount, bankPassword, fundPassword;
+        Captured() = default;
+        Captured& operator=(const Captured&) = default;
+        ~Captured();
     } m_captured;
 };
 

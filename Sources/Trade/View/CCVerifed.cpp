@@ -17,9 +17,10 @@ constexpr size_t kCCField = 100;
 bool storeRegisteredNumber(const std::string& mobile, const std::string& password, size_t passwordWidth)
 {
     MobileAccountList* account = wt::selectedMobileAccountToWrite();
-    std::string unused;
-    const bool fits = account && wt::fieldText(mobile, kCCField, false, unused) && wt::fieldText(password, passwordWidth, false, unused);
-    fnd::wipe(unused);
+    std::string number;
+    fnd::SecretText converted;
+    const bool fits = account && wt::fieldText(mobile, kCCField, false, number) &&
+                      wt::fieldText(password, passwordWidth, false, converted);
     if (!fits)
         return false;
     account->mobile = mobile;

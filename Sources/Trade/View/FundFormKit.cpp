@@ -236,6 +236,8 @@ void FundForm::clickedButtonAtIndex(ui::AlertView& alert, int index)
                 message = wt::showInfo(kSubmitting, this);
             if (!sendConfirmed())
                 wt::closeWaiting(message);
+        } else {
+            confirmationCancelled();
         }
         return;
     }

@@ -150,6 +150,8 @@ protected:
     virtual std::optional<Confirmation> confirmation() = 0;
     // Sends the order the confirmation captured; false when nothing went out.
     virtual bool sendConfirmed() = 0;
+    // The confirmation's cancel button: what it captured is let go.
+    virtual void confirmationCancelled() {}
     // Whether "确定" shows the waiting alert until the answer.
     virtual bool waitsForAnswer() const { return true; }
     // The picker behind "选择" `which`; none for a button the form lacks.

@@ -1,5 +1,6 @@
 #include "Trade/View/HasMobileLogin.h"
 
+#include "Foundation/Secret.h"
 #include "Foundation/Text.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/View/WTAlerts.h"
@@ -84,7 +85,8 @@ void HasMobileLogin::responseD(int, void*)
         return;
     }
     const MobileAccountList* account = wt::selectedMobileAccount();
-    std::string mobile, password;
+    std::string mobile;
+    fnd::SecretText password;
     if (!account || !wt::fieldText(account->mobile, kHasMobileField, true, mobile) ||
         !wt::fieldText(account->password, kHasMobileField, true, password))
         return;
@@ -94,7 +96,7 @@ void HasMobileLogin::responseD(int, void*)
         return;
     }
     if (engine.DType == 2 || engine.DType == 1)
-        engine.request13008("10", mobile.c_str(), password.c_str(), "-1", engine.DType == 2 ? 2 : 4);
+        engine.request13008("10", mobile.c_str(), password.text().c_str(), "-1", engine.DType == 2 ? 2 : 4);
 }
 
 void HasMobileLogin::responseC(int function, void*)
@@ -110,7 +112,8 @@ void HasMobileLogin::responseC(int function, void*)
 void HasMobileLogin::JudgeMethod(std::string_view brokerName)
 {
     const MobileAccountList* account = wt::selectedMobileAccount();
-    std::string mobile, password;
+    std::string mobile;
+    fnd::SecretText password;
     if (account) {
         wt::fieldText(account->mobile, kHasMobileField, true, mobile);
         wt::fieldText(account->password, kHasMobileField, true, password);

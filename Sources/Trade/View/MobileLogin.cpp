@@ -135,14 +135,14 @@ void MobileLogin::iconAction(ui::Button* sender)
         return;
     }
     MobileAccountList* account = wt::selectedMobileAccountToWrite();
-    std::string broker, mobile, unused;
+    std::string broker, mobile;
+    fnd::SecretText unused;
     if (!account || !wt::fieldText(account->qsname, kBrokerField, false, broker)
         || !wt::fieldText(number, kLoginMobileField, false, mobile)) {
         wt::showInfo(HasMobileLogin::kNoAccount);
         return;
     }
     const bool fits = wt::fieldText(password.text(), kAccountField, true, unused);
-    fnd::wipe(unused);
     if (!fits) {
         wt::showInfo(wt::kTooLong);
         return;
@@ -172,16 +172,14 @@ void MobileLogin::responseD(int, void*)
     }
     if (engine.Judgekey != 1 || !account)
         return;
-    std::string mobile, password;
-    if (!wt::fieldText(tx0->text(), kAccountField, true, mobile) || !wt::fieldText(tx1->text(), kAccountField, true, password)) {
-        fnd::wipe(password);
+    std::string mobile;
+    fnd::SecretText password;
+    if (!wt::fieldText(tx0->text(), kAccountField, true, mobile) || !wt::fieldText(tx1->text(), kAccountField, true, password))
         return;
-    }
     account->mobile = tx0->text();
     account->setPassword(tx1->text());
     DataEngine::Instance().saveUserData();
-    engine.request13008("10", mobile.c_str(), password.c_str(), "-1", 0);
-    explicit_bzero(password.data(), password.size());
+    engine.request13008("10", mobile.c_str(), password.text().c_str(), "-1", 0);
 }
 
 void MobileLogin::responseC(int function, void*)

@@ -1,6 +1,7 @@
 #include "Trade/View/PasswordForms.h"
 
 #include "Market/CustomClasses/TradeScreens.h"
+#include "Foundation/Secret.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/View/HasMobileLogin.h"
@@ -19,12 +20,6 @@
 namespace {
 
 constexpr size_t kFormPasswordField = 20;
-
-// A password's request field, wiped when it goes out of scope.
-struct Secret {
-    std::string text;
-    ~Secret() { explicit_bzero(text.data(), text.size()); }
-};
 
 } // namespace
 
@@ -126,13 +121,13 @@ AccountPass::AccountPass() : PasswordForm("修改交易密码", trade_fn::kChang
 
 bool AccountPass::send(const std::string&, const std::string& newPassword)
 {
-    Secret next;
+    fnd::SecretText next;
     // Refused rather than cut: the server would keep another password than the one typed.
-    if (!wt::fieldText(newPassword, kFormPasswordField, true, next.text)) {
+    if (!wt::fieldText(newPassword, kFormPasswordField, true, next)) {
         wt::showInfo(wt::kTooLong);
         return false;
     }
-    return TradeDataEngine::Instance().request11106(next.text.c_str());
+    return TradeDataEngine::Instance().request11106(next.text().c_str());
 }
 
 std::string AccountPass::successText() const
@@ -153,13 +148,13 @@ FundsPass::FundsPass() : PasswordForm("修改资金密码", trade_fn::kChangeFun
 
 bool FundsPass::send(const std::string& oldPassword, const std::string& newPassword)
 {
-    Secret old, next;
-    if (!wt::fieldText(oldPassword, kFormPasswordField, false, old.text) ||
-        !wt::fieldText(newPassword, kFormPasswordField, false, next.text)) {
+    fnd::SecretText old, next;
+    if (!wt::fieldText(oldPassword, kFormPasswordField, false, old) ||
+        !wt::fieldText(newPassword, kFormPasswordField, false, next)) {
         wt::showInfo(wt::kTooLong);
         return false;
     }
-    return TradeDataEngine::Instance().request11108("0", old.text.c_str(), next.text.c_str());
+    return TradeDataEngine::Instance().request11108("0", old.text().c_str(), next.text().c_str());
 }
 
 std::string FundsPass::successText() const

@@ -1,5 +1,6 @@
 #include "Trade/View/RemoveAccount.h"
 
+#include "Foundation/Secret.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/View/HasMobileLogin.h"
 #include "Trade/View/TradeHelper.h"
@@ -16,7 +17,7 @@ constexpr size_t kRemoveField = 20;
 
 // The saved mobile account's number and communication password as they go out; false (after an
 // alert) without a saved account or with a value that does not fit.
-bool mobileFields(std::string& mobile, std::string& password)
+bool mobileFields(std::string& mobile, fnd::SecretText& password)
 {
     const MobileAccountList* saved = wt::selectedMobileAccount();
     if (!saved) {
@@ -62,26 +63,27 @@ void RemoveAccount::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path)
     // The three lists describe one account per index; a row beyond any of them is none.
     if (path.row < 0 || row >= engine.Array1016.size() || row >= engine.Array1005.size() || row >= engine.Array1021.size())
         return;
-    std::string mobile, password, kind, account, branch;
+    std::string mobile, kind, account, branch;
+    fnd::SecretText password;
     if (!mobileFields(mobile, password))
         return;
     if (!wt::fieldText(engine.Array1021[row], kRemoveField, true, kind) || !wt::fieldText(engine.Array1016[row], kRemoveField, true, account) ||
         !wt::fieldText(engine.Array1005[row], kRemoveField, true, branch)) {
         wt::showInfo(wt::kTooLong);
     } else {
-        engine.request13010(mobile.c_str(), password.c_str(), kind.c_str(), account.c_str(), account.c_str(), branch.c_str());
+        engine.request13010(mobile.c_str(), password.text().c_str(), kind.c_str(), account.c_str(), account.c_str(),
+                            branch.c_str());
     }
-    explicit_bzero(password.data(), password.size());
 }
 
 void RemoveAccount::responseC(int function, void*)
 {
     TradeDataEngine& engine = TradeDataEngine::Instance();
     if (function == trade_fn::kUnbindAccountReply) {
-        std::string mobile, password;
+        std::string mobile;
+        fnd::SecretText password;
         if (mobileFields(mobile, password))
-            engine.request13008("10", mobile.c_str(), password.c_str(), "-1", kFetchKind);
-        explicit_bzero(password.data(), password.size());
+            engine.request13008("10", mobile.c_str(), password.text().c_str(), "-1", kFetchKind);
     } else if (function == trade_fn::kBoundAccountsReply && engine.AccoMsgType == kFetchKind) {
         okmsg = wt::showAlert(wt::kInfoTitle, kRemoved, this, wt::kBack);
     }

@@ -1,5 +1,6 @@
 #include "Trade/View/ServiceInfo.h"
 
+#include "Foundation/Secret.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Trade/View/WTAlerts.h"
 #include "UI/Label.h"
@@ -40,12 +41,12 @@ void ServiceInfo::loadView()
     setView(std::move(findView));
 
     const MobileAccountList* account = wt::selectedMobileAccount();
-    std::string mobile, password;
+    std::string mobile;
+    fnd::SecretText password;
     if (!account || !wt::fieldText(account->mobile, kServiceField, false, mobile)
         || !wt::fieldText(account->password, kServiceField, false, password) || mobile.empty() || password.empty())
         return;
-    DataEngine::Instance().requestComService(mobile.c_str(), password.c_str());
-    explicit_bzero(password.data(), password.size());
+    DataEngine::Instance().requestComService(mobile.c_str(), password.text().c_str());
 }
 
 void ServiceInfo::responseComService(void*)

@@ -1,6 +1,7 @@
 #include "Trade/View/SynchCodes.h"
 
 #include "Core/Log.h"
+#include "Foundation/Secret.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Trade/View/HasMobileLogin.h"
 #include "Trade/View/MobileVerifyTexts.h"
@@ -131,7 +132,8 @@ void SynchCodes::sendrequestUpdate(int step)
 void SynchCodes::send(int step, int type)
 {
     const MobileAccountList* account = wt::selectedMobileAccount();
-    std::string mobile, password;
+    std::string mobile;
+    fnd::SecretText password;
     if (!account || !wt::fieldText(account->mobile, kSynchMobileField, false, mobile)
         || !wt::fieldText(account->password, kSynchPasswordField, false, password) || mobile.empty()) {
         wt::showInfo(HasMobileLogin::kNoAccount);
@@ -140,8 +142,7 @@ void SynchCodes::send(int step, int type)
     DataEngine& market = DataEngine::Instance();
     bcode = wt::watchListCodes(market.selfselstocklist);
     base::log::system("--同步自选: 步骤%d 类型%d 代码%zu个 %s--", step, type, bcode.size(), wt::maskedMobile(mobile).c_str());
-    market.requestCrmSelfStock(mobile.c_str(), password.c_str(), type, bcode, step);
-    explicit_bzero(password.data(), password.size());
+    market.requestCrmSelfStock(mobile.c_str(), password.text().c_str(), type, bcode, step);
 }
 
 void SynchCodes::responseCrmSelfStock(void*)

@@ -1,5 +1,6 @@
 #include "Trade/View/TradeLoginBase.h"
 
+#include "Foundation/Secret.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/DataProvider/TradeSession.h"
 #include "Trade/View/WTAlerts.h"
@@ -123,7 +124,9 @@ void TradeLoginBase::item0pressed()
     if (!chosen)
         return;
     const MobileAccountList* saved = wt::selectedMobileAccount();
-    std::string password, branch, account, mobile, kind, comm = "-1", bindAccount;
+    std::string branch, account, mobile, kind, bindAccount;
+    // Wiped on every road out, the refusal's too.
+    fnd::SecretText password, comm("-1");
     // A value is refused rather than cut: a cut password or account logs in as someone else.
     const bool fits = saved && wt::fieldText(tx2->text(), m_passwordField, true, password) &&
                       wt::fieldText(chosen->branch, kCodeField, true, branch) &&
@@ -138,12 +141,11 @@ void TradeLoginBase::item0pressed()
     }
     message = wt::showInfo(kLoggingIn, this);
     std::memset(TRADEPASS, 0, sizeof TRADEPASS);
-    std::memcpy(TRADEPASS, password.data(), password.size());
+    std::memcpy(TRADEPASS, password.text().data(), password.text().size());
     m_sent = std::move(chosen);
-    TradeDataEngine::Instance().request11100(password.c_str(), branch.c_str(), account.c_str(), "10", mobile.c_str(),
-                                             kind.c_str(), account.c_str(), comm.c_str(), "", "1", m_tag);
-    explicit_bzero(password.data(), password.size());
-    explicit_bzero(comm.data(), comm.size());
+    TradeDataEngine::Instance().request11100(password.text().c_str(), branch.c_str(), account.c_str(), "10",
+                                             mobile.c_str(), kind.c_str(), account.c_str(), comm.text().c_str(), "",
+                                             "1", m_tag);
 }
 
 bool TradeLoginBase::isBound(const Account& account) const
@@ -173,13 +175,14 @@ void TradeLoginBase::loggedIn()
     TradeDataEngine& engine = TradeDataEngine::Instance();
     const Account& sent = *m_sent;
     const MobileAccountList* saved = wt::selectedMobileAccount();
-    std::string mobile, comm, kind, account, branch;
+    std::string mobile, kind, account, branch;
+    fnd::SecretText comm;
     if (!isBound(sent) && saved && wt::fieldText(saved->mobile, kLoginField, false, mobile) &&
         wt::fieldText(saved->password, kLoginField, false, comm) && wt::fieldText(sent.kind, kCodeField, true, kind) &&
         wt::fieldText(sent.account, kCodeField, false, account) &&
         wt::fieldText(bindingBranch(sent), kCodeField, true, branch))
-        engine.request13006(mobile.c_str(), comm.c_str(), kind.c_str(), account.c_str(), account.c_str(), branch.c_str());
-    explicit_bzero(comm.data(), comm.size());
+        engine.request13006(mobile.c_str(), comm.text().c_str(), kind.c_str(), account.c_str(), account.c_str(),
+                            branch.c_str());
     wt::closeWaiting(message);
     if (engine.str1416 == "1") {
         msg = wt::showAlert(wt::kInfoTitle, engine.str1292, this, "取消", { "确定" });

@@ -1,5 +1,6 @@
 #include "Trade/View/WTAlerts.h"
 
+#include "Foundation/Secret.h"
 #include "Foundation/Text.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
@@ -158,6 +159,15 @@ bool fieldText(std::string_view utf8, size_t width, bool gb18030, std::string& o
 {
     out = gb18030 ? fnd::utf8ToGB18030(utf8) : std::string(utf8);
     return out.size() < width && out.find('\0') == std::string::npos;
+}
+
+bool fieldText(std::string_view utf8, size_t width, bool gb18030, fnd::SecretText& out)
+{
+    std::string wire;
+    const bool fits = fieldText(utf8, width, gb18030, wire);
+    out.assign(wire);
+    fnd::wipe(wire);
+    return fits;
 }
 
 std::string slotText(const char* slot, size_t width)

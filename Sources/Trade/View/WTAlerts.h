@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+namespace fnd {
+class SecretText;
+}
+
 class MobileAccountList;
 
 namespace ui {
@@ -54,6 +58,8 @@ MobileAccountList* selectedMobileAccountToWrite();
 // false when it does not fit with its terminator or holds a NUL: such a value is refused,
 // never cut.
 bool fieldText(std::string_view utf8, size_t width, bool gb18030, std::string& out);
+// The same for a password: held where every road out of the caller wipes it.
+bool fieldText(std::string_view utf8, size_t width, bool gb18030, fnd::SecretText& out);
 // A zero-terminated slot of a session buffer, as UTF-8 text.
 std::string slotText(const char* slot, size_t width);
 
