@@ -75,6 +75,15 @@ protected:
         StubNet::reset();
     }
 
+    // A finger on the panel from one point to another, in the panel's coordinates.
+    void swipePanel(double x0, double y0, double x1, double y1)
+    {
+        host.touchDown(panel().convertPointTo({ x0, y0 }, nullptr));
+        host.touchMove(panel().convertPointTo({ x1, y1 }, nullptr));
+        host.touchUp(panel().convertPointTo({ x1, y1 }, nullptr));
+        settle();
+    }
+
     static std::vector<PoolAsk> poolAsks()
     {
         std::vector<PoolAsk> out;

@@ -103,30 +103,120 @@ TEST_F(StockPoolTest, ListPagesByTwentyWithItsTitle)
     }
 }
 
-// On the last of three pages; the refresh tick's answer says the pool holds two pages now (stocks
-// left it): the list asks for the page that is its last now and counts it as the page shown.
-TEST_F(StockPoolTest, ARefreshPastTheEndOfAPoolThatShrankAsksForItsLastPage)
+// On the last page of a pool; the refresh tick's answer says the pool holds fewer pages now
+// (stocks left it): the list or the panel asks for the page that is its last now as the tick asks
+// (the queue kept), counts it as the page shown, shows that page's rows when they come, and pages
+// on from there. An emptied pool asks for nothing more.
+TEST_F(StockPoolTest, ARefreshPastTheEndOfAPoolThatShrankTurnsToItsLastPage)
 {
+    struct Case {
+        const char* name;
+        int tab, item;  // the group's tab and the pool's item in its bar
+        int poolId;
+        bool panel;
+        int before, after;  // members before and after stocks left
+        int lastPos, turnedPos, backPos;
+        std::string lastTitle, turnedTitle, backTitle;
+    };
+    const std::vector<Case> cases {
+        { "list", 1, 0, 11, false, 45, 30, 40, 20, 0, "强势突破池 3 / 3", "强势突破池 2 / 2", "强势突破池 1 / 2" },
+        { "panel of minute charts", 1, 1, 12, true, 12, 6, 9, 3, 0, "量价齐升池 4 / 4", "量价齐升池 2 / 2",
+          "量价齐升池 1 / 2" },
+        { "panel of the second group, a short last page", 2, 1, 22, true, 8, 4, 6, 3, 0, "业绩预增池 3 / 3",
+          "业绩预增池 2 / 2", "业绩预增池 1 / 2" },
+        { "panel of the third group, down to one page", 3, 0, 104, true, 7, 2, 6, 0, 0, "能量突破池 3 / 3",
+          "能量突破池", "能量突破池" },
+        { "panel of an emptied pool", 1, 1, 12, true, 12, 0, 9, -1, -1, "量价齐升池 4 / 4", "量价齐升池", "" },
+    };
     giveConfig();
     openPools();
-    engine().requestSPoolStockList(11, 40, 20);
-    feed(2950, memberAnswer(11, 45, std::vector<Member>(5, member("甲", 0, 1000, 1000))));
-    EXPECT_EQ(pools().titleC->titleStr(), "强势突破池 3 / 3");
     DataEngine& e = engine();
     e.t1 = 15;
     e.InitTimer();
-    pools().saveCurDistance();
-    host.step(16);
-    e.isbusy = false;
-    StubNet::reset();
-    pools().responseUpdate(e.updatetimer1.get());
-    feed(2950, memberAnswer(11, 30, {}));
-    EXPECT_EQ(poolAsks(), (std::vector<PoolAsk> { { 2950, 11, 40, 20 }, { 2950, 11, 20, 20 } }));
-    EXPECT_EQ(pools().titleC->titleStr(), "强势突破池 2 / 2");
-    feed(2950, memberAnswer(11, 30, std::vector<Member>(10, member("乙", 0, 1000, 1000))));
-    EXPECT_EQ(pools().titleC->titleStr(), "强势突破池 2 / 2");
-    EXPECT_EQ(list().m_rows.size(), 10u);
-    EXPECT_EQ(poolAsks().size(), 2u) << "the last page's answer asks for nothing more";
+    auto code = [](int i) { return "SH6" + std::to_string(10000 + i); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int perPage = c.panel ? 3 : 20;
+        auto ask = [&](int pos) {
+            return c.panel ? PoolAsk { 2951, c.poolId, pos, 3, 1, 8 } : PoolAsk { 2950, c.poolId, pos, 20 };
+        };
+        // The server's answer for the page from pos of a pool of total members.
+        auto answerPage = [&](int total, int pos) {
+            const int n = std::clamp(total - pos, 0, perPage);
+            if (c.panel) {
+                std::vector<PanelItem> items(static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i) {
+                    items[size_t(i)].quote.code = code(pos + i);
+                    items[size_t(i)].entries = { { c.poolId, packed(kToday, 10, 0), 1000 } };
+                }
+                feed(2951, pageAnswer(c.poolId, total, items));
+            } else {
+                std::vector<Member> members(size_t(n), member("股票", packed(kToday, 10, 0), 1000, 1010));
+                for (int i = 0; i < n; ++i)
+                    members[size_t(i)].quote.code = code(pos + i);
+                feed(2950, memberAnswer(c.poolId, total, members));
+            }
+        };
+        auto shownCodes = [&] {
+            std::vector<std::string> codes;
+            if (c.panel)
+                for (const VITEM_ROW& row : panel().m_rows)
+                    codes.push_back(row.code);
+            else
+                for (const ITEM_ROW& row : list().m_rows)
+                    codes.push_back(row.code);
+            return codes;
+        };
+        auto codesFrom = [&](int pos, int total) {
+            std::vector<std::string> codes;
+            for (int i = pos; i < std::min(pos + perPage, total); ++i)
+                codes.push_back(code(i));
+            return codes;
+        };
+        // Back a page: the swipe down the panel, the pull past the list's top.
+        auto pageBack = [&] {
+            StubNet::reset();
+            if (c.panel)
+                swipePanel(200, 20, 200, 20 + panel().getRowHeight() + 1);
+            else
+                list().pageUp();
+        };
+
+        tapTab(pools(), c.tab);
+        if (c.item)
+            tapBarItem(pools(), c.item);
+        answerPage(c.before, 0);
+        pageBack();
+        EXPECT_EQ(poolAsks(), (std::vector<PoolAsk> { ask(c.lastPos) })) << "to the last page";
+        answerPage(c.before, c.lastPos);
+        EXPECT_EQ(pools().titleC->titleStr(), c.lastTitle);
+
+        host.step(16);
+        e.isbusy = false;
+        StubNet::reset();
+        pools().responseUpdate(e.updatetimer1.get());
+        const int cancels = StubNet::cancelCalls;
+        answerPage(c.after, c.lastPos);
+        if (c.turnedPos < 0) {
+            EXPECT_EQ(poolAsks(), (std::vector<PoolAsk> { ask(c.lastPos) }));
+            EXPECT_EQ(pools().titleC->titleStr(), c.turnedTitle);
+            EXPECT_TRUE(shownCodes().empty());
+            continue;
+        }
+        EXPECT_EQ(poolAsks(), (std::vector<PoolAsk> { ask(c.lastPos), ask(c.turnedPos) }));
+        EXPECT_EQ(StubNet::cancelCalls, cancels) << "the tick's queue kept";
+        EXPECT_EQ(pools().titleC->titleStr(), c.turnedTitle);
+        answerPage(c.after, c.turnedPos);
+        EXPECT_EQ(pools().titleC->titleStr(), c.turnedTitle);
+        EXPECT_EQ(shownCodes(), codesFrom(c.turnedPos, c.after));
+        EXPECT_EQ(poolAsks().size(), 2u) << "the last page's answer asks for nothing more";
+
+        pageBack();
+        EXPECT_EQ(poolAsks(), (std::vector<PoolAsk> { ask(c.backPos) }));
+        answerPage(c.after, c.backPos);
+        EXPECT_EQ(pools().titleC->titleStr(), c.backTitle);
+        EXPECT_EQ(shownCodes(), codesFrom(c.backPos, c.after));
+    }
 }
 
 TEST_F(StockPoolTest, AnEmptyAnswerCoversTheHeaderUntilTheNextPage)
@@ -651,10 +741,7 @@ TEST_F(StockPoolTest, PanelSwipesPageAndTapsOpenTheRowUnderTheLift)
     ASSERT_EQ(row, 89);
     auto swipe = [&](double x0, double y0, double x1, double y1) {
         StubNet::reset();
-        host.touchDown(panel().convertPointTo({ x0, y0 }, nullptr));
-        host.touchMove(panel().convertPointTo({ x1, y1 }, nullptr));
-        host.touchUp(panel().convertPointTo({ x1, y1 }, nullptr));
-        settle();
+        swipePanel(x0, y0, x1, y1);
     };
     struct Case {
         const char* name;

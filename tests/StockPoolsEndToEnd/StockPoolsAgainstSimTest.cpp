@@ -1,6 +1,7 @@
 #include "Graphics/Recording.h"
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScrollViewToolBar.h"
+#include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/UserPower.h"
 #include "Market/View/SearBtn.h"
 #include "Market/View/StockPoolListView.h"
@@ -84,6 +85,23 @@ protected:
     bool panelShows(int poolId)
     {
         return pools().panelView->m_poolId == poolId && !pools().panelView->m_rows.empty();
+    }
+    // A finger down the panel past a third of its height: the previous page.
+    void swipePanelDown()
+    {
+        StockPoolPanelView& panel = *pools().panelView;
+        const double x = 200, from = 20, to = from + panel.getRowHeight() + 1;
+        host.touchDown(panel.convertPointTo({ x, from }, nullptr));
+        host.touchMove(panel.convertPointTo({ x, to }, nullptr));
+        host.touchUp(panel.convertPointTo({ x, to }, nullptr));
+        host.finishAnimations();
+    }
+    std::vector<std::string> panelCodes()
+    {
+        std::vector<std::string> codes;
+        for (const VITEM_ROW& row : pools().panelView->m_rows)
+            codes.push_back(row.code);
+        return codes;
     }
     // The entry marks the panel drew.
     std::vector<std::string> marks()
@@ -245,6 +263,55 @@ TEST_F(StockPoolsAgainstSim, DecisionMenuAndKeypadOpenThePoolsAndEveryKindOfPage
     EXPECT_EQ(engine().stk_code, code);
 }
 
+
+// The panel on the last page of pool 12 when the pool has shrunk since (as if it had held one page
+// more when the user paged there): the refresh tick's answer finds the pool ending before the page
+// shown. The panel turns to the pool's last page, asks for it and shows its rows under "n / n"; a
+// swipe back then shows the page before it.
+TEST_F(StockPoolsAgainstSim, ThePanelPastTheEndOfAPoolThatShrankTurnsToItsLastPage)
+{
+    ASSERT_TRUE(start()) << sim.errors();
+    typeOnKeypad({ 5, 1, 20 });
+    ASSERT_EQ(host.topViewController(), &pools());
+    ASSERT_TRUE(until([&] { return !host.alerts().empty(); })) << "the risk notice";
+    host.pressAlertButton("确定");
+    tapPool(1);
+    ASSERT_TRUE(until([&] { return panelShows(12) && pools().panelView->m_pos == 0; })) << sim.errors();
+    StockPoolPanelView& panel = *pools().panelView;
+    const int total = panel.m_totalnum;
+    ASSERT_GT(total, 3) << "pool 12 pages";
+    const int pages = (total + 2) / 3;
+    const int last = (pages - 1) * 3;
+    const std::string name = "量价齐升池";
+    auto title = [&](int page) { return name + " " + std::to_string(page) + " / " + std::to_string(pages); };
+
+    swipePanelDown();
+    ASSERT_TRUE(until([&] { return panel.m_pos == last && !panel.m_rows.empty(); })) << sim.errors();
+    EXPECT_EQ(pools().titleC->titleStr(), title(pages));
+    const std::vector<std::string> lastPage = panelCodes();
+
+    // The page shown one past the pool's end now.
+    panel.m_pos = last + 3;
+    panel.m_totalnum = total + 3;
+    engine().splp_wPos = last + 3;
+    panel.clearViewData();
+    // The tick, t1 seconds on (the refresh clock put back rather than waited on).
+    ASSERT_TRUE(until([&] { return !engine().isbusy; }));
+    pools().savDistance -= engine().t1 + 1;
+    pools().responseUpdate(engine().updatetimer1.get());
+    EXPECT_EQ(engine().splp_wPos, last + 3);
+    ASSERT_TRUE(until([&] { return !panel.m_rows.empty(); })) << sim.errors();
+    EXPECT_EQ(panel.m_pos, last);
+    EXPECT_EQ(engine().splp_wPos, last) << "the last page asked for";
+    EXPECT_EQ(panelCodes(), lastPage);
+    EXPECT_EQ(pools().titleC->titleStr(), title(pages));
+
+    swipePanelDown();
+    ASSERT_TRUE(until([&] { return panel.m_pos == last - 3 && !panel.m_rows.empty(); })) << sim.errors();
+    EXPECT_EQ(pools().titleC->titleStr(), title(pages - 1));
+    EXPECT_EQ(panel.m_rows.size(), 3u);
+    EXPECT_NE(panelCodes(), lastPage);
+}
 
 // The new-entry alert over a stock's K-lines turned sideways (screen 52, the window turned with
 // the phone): "进入" opens the pool screen whole on an interface turned back upright, which the

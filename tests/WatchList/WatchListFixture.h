@@ -51,6 +51,16 @@ protected:
         feedList(row, 509, count, rows);
     }
 
+    // The watch list's answer to its request sent last, its rows in one packet whether the request
+    // went in one or in several.
+    void feedWindow(int first, int count)
+    {
+        const uint8_t tag = StubNet::sent.empty() ? uint8_t(engine().__ctag & 0x3F) : uint8_t(StubNet::sent.back()[0] & 0x3F);
+        const Bytes packet = answer(tag, 2955, listPayload(107, 509, count, wireRows(count, first)));
+        engine().procResponse(packet.data(), int(packet.size()), nullptr);
+        host.step();
+    }
+
     // Every by-code list request since the last reset, one per request (its packets joined).
     static std::vector<CodesAsked> codesAsked()
     {

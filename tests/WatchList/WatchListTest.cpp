@@ -278,6 +278,72 @@ TEST_F(WatchListScreenTest, TheRefreshTickAsksWithItsSortOnlyWhenDue)
     EXPECT_EQ(tick(), 0u) << "hidden";
 }
 
+// On the watch list's last page when codes were removed since (from a chart, or by the server's
+// copy): the refresh tick's answer turns the list to the page that is its last now, shown from the
+// answer when it holds that page and asked for with the list's sort when not; a pull back then
+// pages on from there.
+TEST_F(WatchListScreenTest, ARefreshPastTheEndOfCodesRemovedTurnsToTheLastPage)
+{
+    struct Case {
+        const char* name;
+        int before, held, offset;  // codes, rows of the answer shown, page shown
+        int after;                 // codes left
+        int turned;
+        std::vector<CodesAsked> asked;  // by the tick, then by the turn
+        std::string title, backTitle;
+        int back;
+    };
+    const std::vector<Case> cases {
+        { "inside the first hundred: held", 45, 45, 40, 30, 20, { { 107, 0, 30 } }, "我的自选 2 / 2", "我的自选 1 / 2",
+          0 },
+        { "beyond them: asked for", 130, 20, 120, 110, 100, { { 107, -1, 0 }, { 107, 100, 10 } }, "我的自选 6 / 6",
+          "我的自选 5 / 6", 80 },
+        { "from beyond them into them: asked for", 130, 20, 120, 90, 80, { { 107, -1, 0 }, { 107, 0, 90 } },
+          "我的自选 5 / 5", "我的自选 4 / 5", 60 },
+    };
+    DataEngine& e = engine();
+    e.t1 = 15;
+    e.InitTimer();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelfSelListView& list = showWatchList(c.before, c.offset < SelfSelListView::kWindow ? c.held : 0, c.offset);
+        if (c.offset >= SelfSelListView::kWindow) {
+            e.requestStockList(107, 509, 0, 0, c.offset, 20);
+            feedCodes(107, c.offset, c.held);
+        }
+        list.m_typeid = 2;
+        engine().selfselstocklist = codes(c.after);
+        watch().saveCurDistance();
+        host.step(16);
+        e.isbusy = false;
+        StubNet::reset();
+        list.responseUpdate(e.updatetimer1.get());
+        const std::vector<CodesAsked> ticked = codesAsked();
+        ASSERT_EQ(ticked.size(), 1u);
+        feedWindow(std::max(ticked[0].first, 0), ticked[0].count);
+        EXPECT_EQ(codesAsked(), c.asked);
+        EXPECT_EQ(list.offsetpos, c.turned);
+        EXPECT_EQ(watch().titleC->titleStr(), c.title);
+        if (c.asked.size() > 1) {
+            EXPECT_EQ(e.list_wTypeid, 2) << "with the list's sort";
+            feedWindow(c.asked.back().first, c.asked.back().count);
+        }
+        EXPECT_EQ(list.m_rows.size(), size_t(c.after - c.turned));
+        EXPECT_EQ(watch().titleC->titleStr(), c.title);
+
+        StubNet::reset();
+        list.pageUp();
+        settle();
+        if (!codesAsked().empty())
+            feedWindow(std::max(codesAsked().back().first, 0), codesAsked().back().count);
+        EXPECT_EQ(list.offsetpos, c.back);
+        EXPECT_EQ(list.m_rows.size(), 20u);
+        EXPECT_EQ(watch().titleC->titleStr(), c.backTitle);
+        registry().popToRootView();
+        settle();
+    }
+}
+
 class HistoryScreenTest : public WatchListTest {};
 
 TEST_F(HistoryScreenTest, AsksForItsWholeListWhenShownAndPagesWithoutAsking)

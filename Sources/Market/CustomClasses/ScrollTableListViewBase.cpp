@@ -5,6 +5,7 @@
 #include "Core/RunLoop.h"
 #include "Graphics/Image.h"
 #include "Market/CustomClasses/ListViewAnimation.h"
+#include "Market/CustomClasses/PageTurn.h"
 #include "Market/CustomClasses/RealInfoComment.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/CustomClasses/ViewBaseController.h"
@@ -282,16 +283,13 @@ void ScrollTableListViewBase::pageUp()
 
 int ScrollTableListViewBase::lastPageStart() const
 {
-    const int n = pageSize();
-    return n > 0 && m_stockcount > 0 ? (m_stockcount - 1) / n * n : 0;
+    return PageTurn::lastPageStart(m_stockcount, pageSize());
 }
 
 void ScrollTableListViewBase::turnBackWhenPastTheEnd()
 {
-    if (m_stockcount <= 0 || m_pos < m_stockcount)
-        return;
-    const int last = lastPageStart();
-    if (!askPageAgain(last))
+    const int last = PageTurn::pastTheEnd(m_pos, m_stockcount, pageSize());
+    if (last < 0 || !askPageAgain(last))
         return;
     m_pos = last;
     reloadTitle();

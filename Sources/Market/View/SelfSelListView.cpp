@@ -1,5 +1,6 @@
 #include "Market/View/SelfSelListView.h"
 
+#include "Market/CustomClasses/PageTurn.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/StockList.h"
@@ -106,8 +107,20 @@ void SelfSelListView::responseList(void*)
     setListHeaderState(m_typeid, m_direct);
     reloadTitle();
     sortStockRows(answer, m_typeid, m_direct);
+    if (turnBackWhenPastTheCodes() && !(offsetpos < kWindow && int(answer.size()) > offsetpos))
+        requestWindow(m_typeid, m_direct);
     FillRows();
     reloadContents();
+}
+
+bool SelfSelListView::turnBackWhenPastTheCodes()
+{
+    const int last = PageTurn::pastTheEnd(offsetpos, codeCount(), getCanShowRowCount());
+    if (last < 0)
+        return false;
+    offsetpos = last;
+    m_pos = last;
+    return true;
 }
 
 void SelfSelListView::responseUpdate(void* timer)

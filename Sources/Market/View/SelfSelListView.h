@@ -49,6 +49,9 @@ protected:
     // Turns to the page at offsetpos, asking for it when it is not held.
     virtual void showPage(bool down);
     void showHeldPage();
+    // An answer while the page shown lies past the codes held (codes were removed since): the page
+    // that is their last now becomes the page shown; true when it did.
+    bool turnBackWhenPastTheCodes();
 
     const Kind& m_kind;
 };

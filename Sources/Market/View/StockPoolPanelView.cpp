@@ -1,5 +1,6 @@
 #include "Market/View/StockPoolPanelView.h"
 
+#include "Market/CustomClasses/PageTurn.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/StockPoolConfig.h"
@@ -154,6 +155,16 @@ void StockPoolPanelView::requestListData(int poolId, int pos, int num, int minOr
         screen->saveCurDistance();
 }
 
+void StockPoolPanelView::turnBackWhenPastTheEnd()
+{
+    const int last = PageTurn::pastTheEnd(m_pos, m_totalnum, VIEW_ROWCOUNT);
+    if (last < 0)
+        return;
+    m_pos = last;
+    m_rowidx = -1;
+    DataEngine::Instance().requestSPoolList(int(uint16_t(m_poolId)), last, VIEW_ROWCOUNT, m_minOrKline, kKlineDays);
+}
+
 void StockPoolPanelView::pageDown()
 {
     int start = m_pos + VIEW_ROWCOUNT;
@@ -168,10 +179,8 @@ void StockPoolPanelView::pageUp()
     if (m_totalnum <= 0)
         return;
     int start = m_pos - VIEW_ROWCOUNT;
-    if (start < 0) {
-        const int rest = m_totalnum % VIEW_ROWCOUNT;
-        start = rest == 0 ? m_totalnum - VIEW_ROWCOUNT : m_totalnum - rest;
-    }
+    if (start < 0)
+        start = PageTurn::lastPageStart(m_totalnum, VIEW_ROWCOUNT);
     requestListData(m_poolId, start, VIEW_ROWCOUNT, 1, kKlineDays);
 }
 

@@ -33,6 +33,9 @@ public:
     VITEM_ROW* getCurSelRow(int index);
 
     void requestListData(int poolId, int pos, int num, int minOrKline, int klineCount);
+    // A page answer past the end of a pool that has shrunk since (stocks left it): the pool's last
+    // page becomes the page shown and is asked for as the refresh asks, the queue kept.
+    void turnBackWhenPastTheEnd();
     void pageUp();
     void pageDown();
     // 1 up, 0 down, 999 neither, from the vertical move of a swipe.

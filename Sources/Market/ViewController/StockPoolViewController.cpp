@@ -295,6 +295,7 @@ void StockPoolViewController::responseSPoolList(void*)
     panelView->m_num = engine.splp_wNum;
     panelView->m_minOrKline = engine.splp_minOrKline;
     panelView->m_totalnum = engine.splp_wTotalnum;
+    panelView->turnBackWhenPastTheEnd();
     panelView->bNoData = false;
     panelView->FillRows();
     setTitles(panelView->getTitle());
