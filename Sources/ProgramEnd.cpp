@@ -25,7 +25,6 @@
 #include <cstring>
 #include <ctime>
 #include <cxxabi.h>
-#include <dlfcn.h>
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -33,7 +32,6 @@
 #include <vector>
 #include <pthread.h>
 #include <unistd.h>
-#include <unwind.h>
 
 // Present in a build with the leak checker only.
 extern "C" __attribute__((weak)) void __lsan_do_leak_check();
@@ -316,37 +314,6 @@ int saveOver(int status, const std::vector<DataEngine::UnsavedFile>& unsaved)
     return status;
 }
 
-// Whether the terminate comes from an exception on its way out: its throw, rethrow or the
-// unwinding that carries it is still on the stack, as when it passed every handler (off a
-// thread's top) or met a step that may not throw. A terminate called while an exception is being
-// handled (a thread left joinable in a catch block) finds none of them: that exception is not
-// what ended the program. Allocates nothing.
-bool thrownOut()
-{
-    static constexpr const char* kThrowers[] = {
-        "__cxa_throw", "__cxa_rethrow", "_ZSt17rethrow_exceptionNSt15__exception_ptr13exception_ptrE",
-        "_Unwind_RaiseException", "_Unwind_Resume", "_Unwind_Resume_or_Rethrow",
-    };
-    struct Walk {
-        int frames { 0 };
-        bool thrower { false };
-    } walk;
-    _Unwind_Backtrace(
-        [](_Unwind_Context* context, void* arg) {
-            auto& w = *static_cast<Walk*>(arg);
-            int before = 0;
-            const uintptr_t ip = _Unwind_GetIPInfo(context, &before);
-            Dl_info info {};
-            // A return address lies past its call: the call's own byte names the caller.
-            if (ip && dladdr(reinterpret_cast<void*>(ip - (before ? 0 : 1)), &info) && info.dli_sname)
-                for (const char* thrower : kThrowers)
-                    w.thrower = w.thrower || std::strcmp(info.dli_sname, thrower) == 0;
-            return w.thrower || ++w.frames >= 64 ? _URC_END_OF_STACK : _URC_NO_REASON;
-        },
-        &walk);
-    return walk.thrower;
-}
-
 int msLeft(std::chrono::steady_clock::time_point deadline)
 {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -444,7 +411,9 @@ void endAtOnceOnUncaughtFailure()
     // Once: a second call would find this handler as the one before it.
     static const std::terminate_handler previous = std::set_terminate([] {
         char words[200];
-        if (abi::__cxa_current_exception_type() && thrownOut() && base::describeFailure(words, sizeof words)) {
+        // The exception under way decides, rethrown here: the frames that carried it tell nothing
+        // once the runtime is linked in statically or a step that may not throw unwound them.
+        if (abi::__cxa_current_exception_type() && base::describeFailure(words, sizeof words)) {
             if (!failureSaid.exchange(true)) {
                 char line[240];
                 const int n = std::clamp(std::snprintf(line, sizeof line, "qel: %s; ending\n", words), 0,
@@ -454,8 +423,7 @@ void endAtOnceOnUncaughtFailure()
             std::fflush(nullptr);
             ::_exit(kOutOfResources);
         }
-        // Another exception, or another cause while one is handled, is a fault of the program:
-        // said and aborted as ever.
+        // Another exception is a fault of the program: said and aborted as ever.
         previous ? previous() : std::abort();
     });
 }

@@ -66,9 +66,12 @@ int runGuarded(const std::function<int()>& run);
 // Memory or a thread lacking where nothing of the program's can take it (in a destructor, under
 // a library's call, in the first steps of main or in the end itself) is said as any other and
 // ends the process at once with kOutOfResources: nothing would be left in order to end it in
-// order. The files keep their last saves. A size read wrong (std::bad_array_new_length), another
-// exception, or a terminate for another cause while such a failure is being handled is a fault of
-// the program and aborts as ever. Installed before anything else of the program runs.
+// order. The files keep their last saves. The exception the terminate finds under way decides,
+// whatever the compiler and however the C++ runtime is linked: a size read wrong
+// (std::bad_array_new_length) or another exception is a fault of the program and aborts as ever.
+// A terminate for another cause while such a failure is being handled (a thread left joinable in
+// its handler) ends as the failure does: it cannot be told from one that met a step that may not
+// throw. Installed before anything else of the program runs.
 void endAtOnceOnUncaughtFailure();
 // Main thread: says a failure some thread handed over (base::handOverFailure), the first one
 // only; whether there was one. The status is then kOutOfResources.

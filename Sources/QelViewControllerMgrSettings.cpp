@@ -46,31 +46,6 @@ constexpr ListSpec kLists[] = {
     { screens::kAutoLockScreen, kAutoLockTitle, false, { "开启自动锁屏", "关闭自动锁屏" } },
 };
 
-// The settings a lost user.plist is rebuilt from: what the engine holds in this run.
-Value userInfoFromEngine(const DataEngine& engine)
-{
-    Value info = Value::makeDictionary();
-    info.set("Phone", Value(engine.reg_mobilephone));
-    info.set("userid", Value(engine.vaild_userid));
-    info.set("Timer1", Value(engine.t1));
-    info.set("Timer2", Value(engine.t2));
-    info.set("Timer3", Value(engine.t3));
-    info.set("Timer4", Value(double(engine.t4)));
-    info.set("SuperSPool1", Value(engine.nSuperSPool1));
-    info.set("SuperSPool2", Value(engine.nSuperSPool2));
-    info.set("SuperSPoolNewer", Value(engine.nSuperSPoolNewer));
-    info.set("MsgSuperSPool", Value(engine.nMsgSuperSPool));
-    info.set("SaveUserName", Value(engine.bSaveUserName));
-    info.set("AutoLogin", Value(engine.bAutoLogin));
-    info.set("EnableRealInfo", Value(engine.isEnableRealInfo));
-    info.set("HomePageID", Value(engine.nHomePageIndex));
-    info.set("F10Settings", Value(engine.nF10InfoIndex));
-    info.set("F10SettingAlert", Value(engine.isShowF10Alert));
-    info.set("DisAutoLockScreen", Value(engine.isDisAutoLockScreen));
-    info.set("verNo", Value(engine.strCurVerNo));
-    return info;
-}
-
 // The ticked row of a single-choice list is found by the cell showing its item's title.
 void tickRow(SimpleListTableViewC& list, int row)
 {
@@ -93,10 +68,8 @@ void saveChoice(const std::vector<std::pair<const char*, Value>>& choice)
 {
     DataEngine& engine = DataEngine::Instance();
     const std::string path = SavedFiles::path(SavedFileId::UserInfo);
+    // A lost or unreadable file is made again from what qel holds, so the choice stays.
     Value info = engine.savedFileContent(path);
-    // A lost or unreadable file is made again from this run's settings, so the choice stays.
-    if (!info.dict())
-        info = userInfoFromEngine(engine);
     for (const auto& [key, value] : choice)
         info.set(key, value);
     if (path.empty() || !engine.writeSaved(path, info))

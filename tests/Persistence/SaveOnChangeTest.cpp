@@ -230,6 +230,48 @@ TEST_F(SaveOnChange, AChangeAfterAFailedSaveIsOnDiskAtOnce)
     }
 }
 
+// A FIFO takes user.plist's place while qel runs: a change of one key is tried and kept failing,
+// the device id asked for meanwhile is the one qel holds, and once the FIFO is moved away the
+// retry writes the change with every other key qel held, never a file of that key alone.
+TEST_F(SaveOnChange, AChangeOfUserPlistWhileItsPlaceIsHeldKeepsEveryKey)
+{
+    base::RunLoop& loop = base::RunLoop::main();
+    const std::string path = SavedFiles::path(SavedFileId::UserInfo);
+    for (const auto& [key, value] : { std::pair<const char*, Value> { "DeviceID", Value("2131234567890123456") },
+                                      { "Name", Value("vip") }, { "Pwd", Value("sealed-elsewhere") },
+                                      { "Phone", Value("13800138000") }, { "userid", Value(42) } })
+        ASSERT_TRUE(engine->setUserInfoValue(key, value));
+    const Value before = fnd::plist::readFile(path);
+    struct Case {
+        const char* name;
+        std::function<void(DataEngine&)> change;
+        const char* key;
+        Value value;
+    } cases[] = {
+        { "a setting", [](DataEngine& e) { e.setUserInfoValue("HomePageID", Value(4)); }, "HomePageID", Value(4) },
+        { "自动登录 off", [](DataEngine& e) { e.saveLoginSwitches(true, false); }, "AutoLogin", Value(false) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(engine->writeSaved(path, before));
+        std::filesystem::remove(path);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        testing::internal::CaptureStderr();
+        c.change(*engine);
+        ASSERT_EQ(engine->unsavedFiles().size(), 1u);
+        EXPECT_EQ(engine->unsavedFiles()[0].error, fnd::notPlainFileError(S_IFIFO));
+        EXPECT_EQ(engine->setDeviceID(), before.getString("DeviceID"));
+        loop.runFor(5);
+        std::filesystem::remove(path);
+        loop.runFor(DataEngine::kLastSaveRetry);
+        testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(engine->hasUnsavedUserData());
+        Value expected = before;
+        expected.set(c.key, c.value);
+        EXPECT_TRUE(fnd::plist::readFile(path) == expected);
+    }
+}
+
 // A change while the disk stays full is tried once, and the file's own schedule goes on as it
 // was: neither put off nor begun again at 1 s, and no try more than the changes and the schedule
 // make. The retries then carry the newest change.

@@ -652,8 +652,10 @@ void threadLeftJoinableWhileNoMemoryHandled()
 
 // Memory or a thread the system cannot give, thrown where nothing of the program's can take it
 // (off the top of a thread, out of a step that may not throw), is said and ends the process at
-// once with the out-of-resources status. Another exception is a fault and still aborts. In
-// children of their own, as each ends the process.
+// once with the out-of-resources status: the exception decides, not the frames that carried it.
+// Another exception is a fault and still aborts; a terminate while a want of memory is handled
+// cannot be told from one out of a step that may not throw, and ends as it does. In children of
+// their own, as each ends the process.
 TEST(UncaughtFailure, WhatTheSystemCannotGiveEndsTheProcessAtOnce)
 {
     struct Case {
@@ -676,7 +678,7 @@ TEST(UncaughtFailure, WhatTheSystemCannotGiveEndsTheProcessAtOnce)
         { "a fault while no memory is handled", faultWhileNoMemoryHandled, false,
           "terminate called after throwing an instance of 'std::logic_error'", true },
         { "a thread left joinable while no memory is handled", threadLeftJoinableWhileNoMemoryHandled, true,
-          "terminate called", true },
+          "qel: out of memory on thread qel-probe; ending", false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

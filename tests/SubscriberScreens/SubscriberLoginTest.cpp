@@ -12,6 +12,7 @@
 #include "Market/CustomClasses/SystemSetTableViewC.h"
 #include "Market/ViewController/SystemSettingsController.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/SocketFile.h"
 #include "UI/ActivityIndicatorView.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -438,6 +440,93 @@ TEST_F(SubscriberLogin, RememberTurnedOffAndOnAgainKeepsTheSavedLogin)
         registry().popToRootView();
         settle();
         clearCredentialsOf(engine());
+    }
+}
+
+// Something that is no plain file takes user.plist's place while qel runs, and a switch is
+// flipped: the change is tried, said in the alert that names what is there, and tried again on
+// the schedule; once the thing is moved away the retry writes the switch with every key qel held
+// (the name, the sealed password, the device id), so the next start still logs in by itself.
+TEST_F(SubscriberLogin, ASwitchFlippedWhileUserPlistsPlaceIsHeldIsSavedWithAllOnceFree)
+{
+    enum class Thing { Fifo, Socket, Folder };
+    enum Flip { Remember, AutoLogin };
+    struct Case {
+        const char* name;
+        Thing thing;
+        mode_t mode;
+        std::vector<Flip> flips;
+        bool remember, autoLogin;
+    };
+    const Case cases[] = {
+        { "a FIFO, 自动登录 off", Thing::Fifo, S_IFIFO, { AutoLogin }, true, false },
+        { "a socket, 记住用户名与密码 off", Thing::Socket, S_IFSOCK, { Remember }, false, true },
+        { "a folder, 自动登录 off and on again", Thing::Folder, S_IFDIR, { AutoLogin, AutoLogin }, true, true },
+        { "a FIFO, 记住用户名与密码 off and on again", Thing::Fifo, S_IFIFO, { Remember, Remember }, true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openFromSettings();
+        logIn("vip", "vip888");
+        deliver(2936, loginAnswer(0));
+        const std::string device = engine().setDeviceID();
+        const Value before = userInfo();
+        ASSERT_EQ(before.getString("DeviceID"), device);
+        ASSERT_TRUE(AccountCipher::isSealed(before.getString("Pwd")));
+
+        const std::string path = userFile();
+        std::filesystem::remove(path);
+        switch (c.thing) {
+        case Thing::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+        case Thing::Socket: ASSERT_TRUE(testing_support::bindSocketFile(path)) << path; break;
+        case Thing::Folder: ASSERT_TRUE(std::filesystem::create_directory(path)); break;
+        }
+        testing::internal::CaptureStderr();
+        open(screens::kSubscriberLogin);
+        EXPECT_EQ(screen33().userNameT->text(), "vip") << "what qel holds is shown";
+        for (Flip flip : c.flips) {
+            host.tap(flip == Remember ? screen33().saveUserData : screen33().autoLogin);
+            settle();
+        }
+        EXPECT_EQ(engine().bSaveUserName, c.remember);
+        EXPECT_EQ(engine().bAutoLogin, c.autoLogin);
+        ASSERT_EQ(engine().unsavedFiles().size(), 1u) << "tried, and failed";
+        EXPECT_EQ(engine().unsavedFiles()[0].path, path);
+        EXPECT_EQ(engine().unsavedFiles()[0].error, fnd::notPlainFileError(c.mode));
+        EXPECT_EQ(engine().setDeviceID(), device) << "the device id qel holds, not a new one";
+        host.step(0.1);
+        ASSERT_EQ(alerts().size(), 1u);
+        EXPECT_EQ(alerts()[0].title, DataEngine::kUnsavedAlertTitle);
+        EXPECT_EQ(alerts()[0].message, std::string("数据无法保存：“user.plist”的位置上是") + fnd::notPlainName(c.mode).chinese
+                                           + "，不是普通文件，程序不会覆盖它。请将其移走。系统将稍后自动重试。");
+        host.pressAlertButton("确定");
+
+        std::filesystem::remove(path);
+        host.step(DataEngine::kFirstSaveRetry);
+        EXPECT_FALSE(engine().hasUnsavedUserData()) << "written at its retry";
+        Value expected = before;
+        expected.set("SaveUserName", Value(c.remember));
+        expected.set("AutoLogin", Value(c.autoLogin));
+        if (!c.remember) {
+            expected.remove("Name");
+            expected.remove("Pwd");
+        }
+        EXPECT_TRUE(userInfo() == expected) << testing_support::readFile(path);
+        testing::internal::GetCapturedStderr();
+
+        // The next start reads the file as this one left it (the saved accounts kept as they are).
+        {
+            const auto accounts = TradeUserData::Instance().MobileAccountArray;
+            const DataEngine next;
+            TradeUserData::Instance().MobileAccountArray = accounts;
+            EXPECT_STREQ(next.reg_username, c.remember && c.autoLogin ? "vip" : "");
+            EXPECT_STREQ(next.reg_userpws, c.remember && c.autoLogin ? "vip888" : "");
+            EXPECT_FALSE(next.bAnnouncement) << "its device id kept";
+        }
+        registry().popToRootView();
+        settle();
+        clearCredentialsOf(engine());
+        engine().bSaveUserName = engine().bAutoLogin = true;
     }
 }
 

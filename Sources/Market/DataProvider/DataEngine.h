@@ -642,7 +642,9 @@ public:
         DataEngine& m_engine;
     };
     // What a file whose save failed should hold, else what is on disk: a read-modify-write of
-    // it keeps what the failed save carried.
+    // it keeps what the failed save carried. For "user.plist" the disk may give no dictionary
+    // (something that is no plain file holds its place, the file is gone): then what qel last
+    // read or wrote there, else this run's settings, so that a change of one key keeps the others.
     fnd::plist::Value savedFileContent(const std::string& path) const;
     // Said once while saves keep failing: the alert's title and text.
     static constexpr const char* kUnsavedAlertTitle = "提示";
@@ -783,6 +785,14 @@ private:
     // kPwdToSeal stands for m_pwdToSeal; kPwdOfLogin for reg_userpws while m_loginCredentials
     // is still the count of the credentials that login carried.
     fnd::plist::Value m_heldLogin;
+    // "user.plist" as qel last read or wrote it whole (the password sealed), and where: what a
+    // change of it builds on while the disk gives none.
+    struct HeldUserInfo {
+        std::string path;
+        fnd::plist::Value value;
+    } m_userInfoHeld;
+    void holdUserInfo(const std::string& path, const fnd::plist::Value& value) { m_userInfoHeld = { path, value }; }
+    fnd::plist::Value userInfoOfThisRun() const;
     unsigned long m_loginCredentials { 0 };
     fnd::plist::Value subscriberPasswordToSave(std::string_view password);
     void releasePwdToSeal();

@@ -253,6 +253,7 @@ void DataEngine::loadUserData()
     if (!info.dict()) {
         bAnnouncement = true;
     } else {
+        holdUserInfo(infoPath, info);
         copyText(reg_mobilephone, sizeof reg_mobilephone, info.getString("Phone"));
         bSaveUserName = info.getBool("SaveUserName", true);
         bAutoLogin = info.getBool("AutoLogin", true);
@@ -429,7 +430,8 @@ SaveWriter::Make DataEngine::userInfoMake(const std::string& path, const Value& 
     // Sealed at each try with the key there is then (made when missing): a password is never
     // written in clear nor blank. Without a key the file keeps the name and password it held, the
     // other settings are written, and the save counts as failed, so its retry seals it.
-    return [value, path, password = m_pwdToSeal, keyPath = SavedFiles::path(SavedFileId::AccountKey)](int& error) mutable {
+    return [value, path, password = m_pwdToSeal, keyPath = SavedFiles::path(SavedFileId::AccountKey),
+            heldInfo = m_userInfoHeld.path == path ? m_userInfoHeld.value : Value()](int& error) mutable {
         Value info = value;
         std::optional<AccountCipher::Key> key;
         // Wiped once forgotten (重新登录): nothing left to seal, and the file keeps what it held.
@@ -444,7 +446,9 @@ SaveWriter::Make DataEngine::userInfoMake(const std::string& path, const Value& 
         }
         if (!error && !password.empty())
             error = EIO;
-        const Value held = fnd::plist::readFile(path);
+        Value held = fnd::plist::readFile(path);
+        if (!held.dict())
+            held = heldInfo;
         for (const char* keep : { "Name", "Pwd" }) {
             if (held.dict() && held.has(keep))
                 info.set(keep, held.get(keep));
@@ -691,6 +695,8 @@ void DataEngine::writeEnded(const SaveWriter::Done& done)
     m_writingFiles.erase(writing);
     auto pending = m_unsavedFiles.find(done.path);
     if (done.written) {
+        if (done.value.dict() && done.path == SavedFiles::path(SavedFileId::UserInfo))
+            holdUserInfo(done.path, done.value);
         if (pending == m_unsavedFiles.end())
             return;
         pending->second.retry.invalidate();
@@ -721,7 +727,36 @@ Value DataEngine::savedFileContent(const std::string& path) const
         return writing->second.value;
     if (auto pending = m_unsavedFiles.find(path); pending != m_unsavedFiles.end())
         return pending->second.value;
-    return fnd::plist::readFile(path);
+    Value onDisk = fnd::plist::readFile(path);
+    if (onDisk.dict() || path.empty() || path != SavedFiles::path(SavedFileId::UserInfo))
+        return onDisk;
+    // A FIFO, a folder or nothing in its place: a change written once it is free must not take
+    // the name, the sealed password and the device id with it.
+    return m_userInfoHeld.path == path && m_userInfoHeld.value.dict() ? m_userInfoHeld.value : userInfoOfThisRun();
+}
+
+Value DataEngine::userInfoOfThisRun() const
+{
+    Value info = Value::makeDictionary();
+    info.set("Phone", Value(std::string(reg_mobilephone, strnlen(reg_mobilephone, sizeof reg_mobilephone))));
+    info.set("userid", Value(vaild_userid));
+    info.set("Timer1", Value(t1));
+    info.set("Timer2", Value(t2));
+    info.set("Timer3", Value(t3));
+    info.set("Timer4", Value(double(t4)));
+    info.set("SuperSPool1", Value(nSuperSPool1));
+    info.set("SuperSPool2", Value(nSuperSPool2));
+    info.set("SuperSPoolNewer", Value(nSuperSPoolNewer));
+    info.set("MsgSuperSPool", Value(nMsgSuperSPool));
+    info.set("SaveUserName", Value(bSaveUserName));
+    info.set("AutoLogin", Value(bAutoLogin));
+    info.set("EnableRealInfo", Value(isEnableRealInfo));
+    info.set("HomePageID", Value(nHomePageIndex));
+    info.set("F10Settings", Value(nF10InfoIndex));
+    info.set("F10SettingAlert", Value(isShowF10Alert));
+    info.set("DisAutoLockScreen", Value(isDisAutoLockScreen));
+    info.set("verNo", Value(strCurVerNo));
+    return info;
 }
 
 void DataEngine::saveFailed(const std::string& path, PendingFile& file)
@@ -857,6 +892,7 @@ void DataEngine::InitUserInfo()
     info.set("F10SettingAlert", Value(true));
     info.set("verNo", Value(strCurVerNo));
     info.set("DisAutoLockScreen", Value(true));
+    holdUserInfo(path, info);
     if (!fnd::plist::writeFile(path, info, fnd::Keep::MadeAgain))
         base::log::system("--保存用户信息到plist文件失败\n--");
 }

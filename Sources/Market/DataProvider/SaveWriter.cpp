@@ -107,6 +107,8 @@ SaveWriter::Done SaveWriter::writeNow(const std::string& path, const Make& make)
     const bool wrote = fnd::plist::writeFile(path, value);
     done.error = wrote ? error : fnd::lastWriteError();
     done.written = wrote && !error;
+    if (done.written)
+        done.value = value;
     return done;
 }
 

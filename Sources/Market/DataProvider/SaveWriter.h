@@ -30,6 +30,8 @@ public:
         unsigned long ticket { 0 };
         bool written { false };
         int error { 0 };
+        // What the file holds now, when written (a secret as sealed).
+        fnd::plist::Value value;
     };
     using Clock = std::chrono::steady_clock;
 
