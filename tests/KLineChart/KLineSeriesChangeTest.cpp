@@ -204,6 +204,7 @@ TEST_F(KLineSeriesChange, ACursorHeldGoesWithItsBar)
         { "the newest bar changing", -1, 0, true },
         { "the newest bar, one new bar", -1, 1, true },
     };
+    // The landscape views at the window's width, so that every touch lands inside it.
     const struct {
         const char* name;
         std::function<KLineView*()> make;
