@@ -1,5 +1,8 @@
 #include "Market/CustomClasses/FloatPanel.h"
 #include "Market/DataProvider/SecurityStatic.h"
+#include "Market/View/FuturesKLineView.h"
+#include "Market/View/HFuturesKLineView.h"
+#include "Market/View/HKLineView.h"
 #include "Foundation/Dates.h"
 #include "KLineFixture.h"
 
@@ -48,6 +51,18 @@ std::vector<Bar> dayBars(int from, int n)
         const int open = 1000 + (i % 50) * 10;
         out.push_back({ day, open, open + 13, open - 5, open + 8 });
     }
+    return out;
+}
+
+// The 1-minute bars of a trading day (yyyymmdd), 240 of them from 09:31 to 11:30 and 13:01 to 15:00.
+std::vector<Bar> minuteBars(int day)
+{
+    std::vector<Bar> out;
+    for (const auto& [from, to] : { std::pair { 9 * 60 + 31, 11 * 60 + 30 }, { 13 * 60 + 1, 15 * 60 } })
+        for (int m = from; m <= to; ++m) {
+            const int open = 1000 + int(out.size() % 50) * 10;
+            out.push_back({ packed(m / 60, m % 60, day % 100, day / 100 % 100), open, open + 13, open - 5, open + 8 });
+        }
     return out;
 }
 
@@ -164,5 +179,89 @@ TEST_F(KLineSeriesChange, TheWindowStaysOnItsBarsOrTheNearestWhateverTheSeriesDo
         KLineItem newest = engine().stk_kline[size_t(chart->firstDrawnIndex() + chart->getNumCanDraw() - 1)];
         const std::vector<std::string> texts = textsOf(recording, chart);
         EXPECT_NE(std::find(texts.begin(), texts.end(), newest.getDateString()), texts.end()) << "the newest drawn date";
+    }
+}
+
+// A finger held on a bar of a 1-minute chart at its newest end while refresh answers come: the
+// cursor goes with its bar, and when the bar leaves the window the cursor lines and the box go
+// with it; otherwise the box reads the bar under the cursor. Every K-line view alike.
+TEST_F(KLineSeriesChange, ACursorHeldGoesWithItsBar)
+{
+    chart->removeFromSuperview();
+    const std::vector<Bar> day = minuteBars(20261211);
+    const size_t held = 200;
+    struct Case {
+        const char* what;
+        int position;  // the window position touched; -1: the newest bar
+        int newBars;   // bars the refresh brings after the newest held, whose figures change
+        bool stays;
+    };
+    const Case cases[] = {
+        { "the leftmost bar, the newest one changing", 0, 0, true },
+        { "the leftmost bar, one new bar", 0, 1, false },
+        { "the leftmost bar, two new bars", 0, 2, false },
+        { "a bar inside, one new bar", 5, 1, true },
+        { "the newest bar changing", -1, 0, true },
+        { "the newest bar, one new bar", -1, 1, true },
+    };
+    // The landscape views at the window's width, so that every touch lands inside it.
+    const struct {
+        const char* name;
+        std::function<KLineView*()> make;
+    } views[] = {
+        { "stock", [&] { return makeChart<KLineView>({ 0, 0, 320, 240 }); } },
+        { "futures", [&] { return makeChart<FuturesKLineView>({ 0, 0, 320, 240 }); } },
+        { "landscape stock", [&] { return makeChart<HKLineView>({ 0, 0, 320, 247 }); } },
+        { "landscape futures", [&] { return makeChart<HFuturesKLineView>({ 0, 0, 320, 247 }); } },
+    };
+    for (const auto& view : views) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(view.name) + ", " + c.what);
+            clearKline();
+            KLineView* kline = view.make();
+            load(kCycleMin1, slice(day, 0, held));
+            ASSERT_GT(int(held), kline->getNumDraw()) << "the window begins after the oldest bar";
+            const int position = c.position >= 0 ? c.position : kline->getNumCanDraw() - 1;
+            const gfx::Point finger { kline->rtKLine.x() + position * kline->m_ksize + 1, kline->rtKLine.midY() };
+            auto cursorLine = [&] {
+                const gfx::Recording recording = host.record();
+                double x = -1;
+                for (const gfx::DrawOp* op : strokesIn(recording, kline, *colour("clrCursor")))
+                    if (op->points.size() == 2 && op->points[0].x == op->points[1].x)
+                        x = op->points[0].x;
+                return x;
+            };
+            host.touchDown(finger);
+            ASSERT_EQ(kline->m_selpos, position);
+            const int touched = kline->firstDrawnIndex() + position;
+            const std::string date = engine().stk_kline[size_t(touched)].getDateString();
+            const double lineBefore = cursorLine();
+            ASSERT_GE(lineBefore, 0);
+
+            // The refresh brings the newest held bar with new figures, and the new bars after it.
+            std::vector<Bar> answer = slice(day, held - 1, held + size_t(c.newBars));
+            answer.front().close += 7;
+            answer.front().high += 7;
+            increment(1, int(answer.size()), answer);
+            ASSERT_EQ(engine().stk_kline.size(), held + size_t(c.newBars));
+
+            const FloatPanelEx* box = kline->m_floatpanel;
+            ASSERT_NE(box, nullptr);
+            if (!c.stays) {
+                EXPECT_TRUE(box->isHidden()) << "the box goes with its bar";
+                EXPECT_EQ(kline->m_selpos, -1);
+                EXPECT_EQ(cursorLine(), -1) << "no cursor lines";
+            } else {
+                ASSERT_FALSE(box->isHidden());
+                EXPECT_EQ(kline->m_selpos, position - c.newBars) << "the cursor on its bar";
+                KLineItem& under = engine().stk_kline[size_t(kline->firstDrawnIndex() + kline->m_selpos)];
+                EXPECT_EQ(under.getDateString(), date);
+                EXPECT_EQ(box->itemAt(0)->value, date) << "the box reads the bar under the cursor";
+                EXPECT_EQ(box->itemAt(4)->value, under.getCloseString());
+                EXPECT_EQ(cursorLine(), lineBefore - c.newBars * kline->m_ksize) << "the lines go with the bar";
+            }
+            host.touchUp(finger);
+            kline->removeFromSuperview();
+        }
     }
 }

@@ -627,16 +627,15 @@ protected:
     void clearLog() { log.clear(); }
     KeptLog log;
 
-    // A request of the other kind than one out waits; asked again once a request's lifetime has
-    // passed (the screens' refresh ticks, the user's next step), it goes out on a new connection.
-    void askAfterALifetime(int margType, int num)
+    // A request of the other kind than one out waits; a request's lifetime after its wait began
+    // it goes out by itself, on a new connection.
+    void askAndWaitALifetime(int margType, int num)
     {
         const size_t sent = FakeNet::current().sent.size();
         const int cuts = FakeNet::current().endCalls;
         engine.requestMargKline(margType, num);
         EXPECT_EQ(FakeNet::current().sent.size(), sent) << "it waits";
         base::RunLoop::main().runFor(engine_limits::kRequestLifetime);
-        engine.requestMargKline(margType, num);
         EXPECT_EQ(FakeNet::current().sent.size(), sent + 1) << "it goes out";
         EXPECT_GT(FakeNet::current().endCalls, cuts) << "on a new connection";
     }
@@ -775,14 +774,14 @@ TEST_F(KlineLogged, ALostAnswerLeavesNoLaterOneTakenForTheWrongRequest)
             engine.requestMargKline(0, 2);  // its answer never comes
             engine.requestMargKline(0, 2);
             deliver(answerOf(c.page), c.tagKind);
-            askAfterALifetime(1, 2);
+            askAndWaitALifetime(1, 2);
             deliver(answerOf(c.refresh, { 3, 4, 3, 9, 7, 8 }), c.tagKind);
         } else {
             engine.requestMargKline(1, 2);  // its answer never comes
             engine.requestMargKline(0, 2);
             engine.requestMargKline(1, 2);
             deliver(answerOf(c.refresh, { 3, 4, 3, 9, 7, 8 }), c.tagKind);
-            askAfterALifetime(0, 2);
+            askAndWaitALifetime(0, 2);
             deliver(answerOf(c.page), c.tagKind);
         }
         EXPECT_EQ(dates(), c.after);
@@ -835,8 +834,7 @@ TEST_F(KlineLogged, APageAndARefreshAreNeverOutTogether)
             ask(second);
             ASSERT_EQ(FakeNet::current().sent.size(), 1u) << "within a request's lifetime";
             base::RunLoop::main().runFor(1);
-            ask(second);
-            ASSERT_EQ(FakeNet::current().sent.size(), 2u) << "past it";
+            ASSERT_EQ(FakeNet::current().sent.size(), 2u) << "at its end, by itself";
             EXPECT_EQ(logged("--K线应答17秒未到, 重新连接--"), 1);
         }
         EXPECT_EQ(engine.klineAnswersAwaited(), 1u);
@@ -856,6 +854,88 @@ TEST_F(KlineLogged, APageAndARefreshAreNeverOutTogether)
         EXPECT_EQ(dates(), all);
         EXPECT_EQ(engine.klineAnswersAwaited(), 0u);
         EXPECT_EQ(FakeNet::current().sent.size(), 2u) << "nothing more";
+    }
+}
+
+// A 5-minute chart after the close, the broker's bars still: the screen refreshes every 15 s and
+// the user steps back every 5 s, and every request is answered at once but one, lost on a
+// connection that stays open. Each refresh out takes a lost one's place, each page out a lost
+// one's, so the requests of that kind out are never a lifetime old; still the request of the other
+// kind waits no longer than a request's lifetime from its wait's beginning: then the connection
+// goes with the lost answer and it goes out on the next. From then on both kinds go as asked.
+TEST_F(KlineLogged, AWaitEndsOnItsOwnClockWhateverTicksAndStepsComeMeanwhile)
+{
+    struct Case {
+        const char* what;
+        int lost;       // margType of the request whose answer never comes, asked first
+        int firstStep;  // seconds to the user's first step back
+    };
+    const Case cases[] = {
+        { "a refresh lost, a page waits", 1, 2 },
+        { "a page lost, a refresh waits", 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearLog();
+        FakeNet::current() = FakeNet {};
+        holdStatic("SH600103");
+        engine.requestKline("SH600103", kCycleMin5, 0, 144);
+        deliver(answerOf(fiveMinuteBars(5, 144, 20)));  // the three days up to the close
+        const std::vector<int> still = { engine.stk_kline[142].date, engine.stk_kline[143].date };
+        size_t handled = FakeNet::current().sent.size();
+        const int cuts = FakeNet::current().endCalls;
+        bool lost = false;
+        // The broker: answers each K-line request it got, but the lost one.
+        auto answerAll = [&] {
+            for (; handled < FakeNet::current().sent.size(); ++handled) {
+                const Bytes& asked = FakeNet::current().sent[handled];
+                const bool page = asked[asked.size() - 6] | asked[asked.size() - 5] | asked[asked.size() - 4] |
+                                  asked[asked.size() - 3];
+                if (!lost && page == (c.lost == 0)) {
+                    lost = true;
+                    continue;
+                }
+                const int oldestDay = (engine.stk_kline.front().date >> 11) & 0x1F;
+                deliver(answerOf(page ? fiveMinuteBars(5, 48, oldestDay - 1) : still));
+            }
+        };
+        const double start = base::RunLoop::main().now();
+        double waitBegan = -1, waitEnded = -1;
+        int waited = 0;  // requests of the waiting kind asked and not sent
+        size_t heldAtCut = 0;
+        int pagesAtCut = 0;
+        for (int t = 0; t <= 60; ++t) {
+            const bool tick = t % 15 == 0, step = t >= c.firstStep && (t - c.firstStep) % 5 == 0;
+            for (int margType : { c.lost, 1 - c.lost }) {
+                if (margType == 1 ? !tick : !step)
+                    continue;
+                const size_t before = FakeNet::current().sent.size();
+                engine.requestMargKline(margType, margType == 0 ? 48 : engine.klineRefreshCount());
+                if (FakeNet::current().sent.size() == before) {
+                    EXPECT_NE(margType, c.lost) << "at " << t << " s: only the other kind waits";
+                    ++waited;
+                    if (waitBegan < 0)
+                        waitBegan = t;
+                }
+                answerAll();
+            }
+            base::RunLoop::main().runFor(1);
+            answerAll();
+            if (waitBegan >= 0 && waitEnded < 0 && FakeNet::current().endCalls > cuts) {
+                waitEnded = base::RunLoop::main().now() - start;
+                heldAtCut = engine.stk_kline.size();
+                pagesAtCut = pagesSent();
+            }
+        }
+        ASSERT_GE(waitBegan, 0) << "a request waited";
+        ASSERT_GE(waitEnded, 0) << "and the connection was cut";
+        EXPECT_LE(waitEnded - waitBegan, engine_limits::kRequestLifetime) << "within a request's lifetime";
+        EXPECT_EQ(logged("--K线应答17秒未到, 重新连接--"), 1);
+        EXPECT_LE(waited, 4) << "nothing waits after the cut";
+        EXPECT_GE(pagesSent() - pagesAtCut, 8) << "the chart pages back";
+        EXPECT_EQ(engine.stk_kline.size(), heldAtCut + 48 * size_t(pagesSent() - pagesAtCut)) << "a day a page";
+        EXPECT_EQ(engine.klineAnswersAwaited(), 0u);
+        engine.clearRequestQueue();
     }
 }
 
@@ -977,10 +1057,10 @@ TEST_F(KlineLogged, AChartPagedBackMonthsKeepsTakingItsRefreshes)
         int newest = c.history.back();
         for (size_t i = 0; i < c.newer.size(); ++i) {
             const std::vector<int> refresh = { newest, c.newer[i] };
-            // A request of the other kind waits behind the lost one's (askAfterALifetime).
+            // A request of the other kind waits behind the lost one's (askAndWaitALifetime).
             if (i == 0 && c.lost == Lost::Page) {
                 engine.requestMargKline(0, c.page);  // its answer never comes
-                askAfterALifetime(1, 2);
+                askAndWaitALifetime(1, 2);
             } else if (i == 0 && c.lost == Lost::Refresh) {
                 engine.requestMargKline(1, 2);  // its answer never comes
                 engine.requestMargKline(0, 2);
@@ -994,7 +1074,7 @@ TEST_F(KlineLogged, AChartPagedBackMonthsKeepsTakingItsRefreshes)
             EXPECT_EQ(engine.stk_kline.back().close, 9);
             ASSERT_EQ(engine.stk_kline.size(), fromHistory + i + 1) << "refresh " << i;
             if (i == 0 && c.lost == Lost::Refresh) {
-                askAfterALifetime(0, 2);
+                askAndWaitALifetime(0, 2);
                 deliver(answerOf(pageBefore(fromHistory, 2)));
                 fromHistory += 2;
                 ASSERT_EQ(engine.stk_kline.size(), fromHistory + i + 1) << "the page";

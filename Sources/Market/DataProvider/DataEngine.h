@@ -332,6 +332,16 @@ private:
     int klineWaitingNum { 0 };
     bool klineKindFree(KlineAsk ask);
     void sendWaitingKline();
+    // A wait ends on its own clock, a request's lifetime after it began (or after the answer it
+    // waits for was asked, when that is older): the answers it waits for are taken as lost then and
+    // their connection is cut. Asking again, a refresh out taking the lost one's place or any
+    // answer meanwhile moves no deadline.
+    double klineWaitingSince { 0 };
+    base::TimerHandle klineWaitTimer;
+    void waitForKline(int margType, int num);
+    void armKlineWait(double since);
+    void stopKlineWait();
+    void klineWaitOver();
     // The minutes the open security trades, which the minute bars are counted in.
     const TradingSession& klineSession() const;
     // Main thread: since when the buffer has held a packet that is not whole (negative: none).

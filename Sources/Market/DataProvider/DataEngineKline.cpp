@@ -213,7 +213,7 @@ void DataEngine::requestKline(const char* code, int8_t type, int32_t enddate, ui
 {
     kline_type = type;
     margKLineRefreshNum = leastRefreshBars(type);
-    klineWaitingType = -1;
+    stopKlineWait();
     stk_kline.clear();
     stk_klineHeld = false;
     klineHistoryEnd = 0;
@@ -258,12 +258,11 @@ void DataEngine::requestMargKline(int margType, int num)
         return;
     const KlineAsk ask = margType == 0 ? KlineAsk::History : KlineAsk::Refresh;
     if (!klineKindFree(ask)) {
-        klineWaitingType = margType;
-        klineWaitingNum = num;
+        waitForKline(margType, num);
         return;
     }
     if (klineWaitingType >= 0 && (klineWaitingType == 0) == (margType == 0))
-        klineWaitingType = -1;
+        stopKlineWait();
     const int codeSize = writeString(code.c_str(), nullptr);
     const int payloadSize = codeSize + 7;
     if (kHeaderSize + payloadSize > kRequestCapacity) {
@@ -320,8 +319,55 @@ void DataEngine::sendWaitingKline()
     const KlineAsk other = margType == 0 ? KlineAsk::Refresh : KlineAsk::History;
     if (klineAsks.oldestOut(int32_t(other)) >= 0)
         return;
+    const int num = margType == 0 ? klineWaitingNum : klineRefreshCount();
+    stopKlineWait();
+    requestMargKline(margType, num);
+}
+
+// The refreshes of the ticks go out while a page waits, each taking a lost one's place: the age
+// of the oldest out never reaches a lifetime, and a wait checked only when asked again would
+// last for ever. So the wait keeps its own deadline from its beginning.
+void DataEngine::waitForKline(int margType, int num)
+{
+    const bool begins = klineWaitingType < 0 || (klineWaitingType == 0) != (margType == 0);
+    klineWaitingType = margType;
+    klineWaitingNum = num;
+    if (!begins)
+        return;
+    const KlineAsk other = margType == 0 ? KlineAsk::Refresh : KlineAsk::History;
+    const double now = base::RunLoop::main().now();
+    const double out = klineAsks.oldestOut(int32_t(other));
+    armKlineWait(out >= 0 ? std::min(now, out) : now);
+}
+
+void DataEngine::armKlineWait(double since)
+{
+    klineWaitingSince = since;
+    const double left = since + engine_limits::kRequestLifetime - base::RunLoop::main().now();
+    klineWaitTimer = base::RunLoop::main().scheduleTimer(left, false, [this](base::Timer&) { klineWaitOver(); });
+}
+
+void DataEngine::stopKlineWait()
+{
     klineWaitingType = -1;
-    requestMargKline(margType, margType == 0 ? klineWaitingNum : klineRefreshCount());
+    klineWaitTimer.invalidate();
+}
+
+void DataEngine::klineWaitOver()
+{
+    if (klineWaitingType < 0)
+        return;
+    const KlineAsk other = klineWaitingType == 0 ? KlineAsk::Refresh : KlineAsk::History;
+    if (klineAsks.oldestOut(int32_t(other)) >= 0) {
+        base::log::system("--K线应答%.0f秒未到, 重新连接--", base::RunLoop::main().now() - klineWaitingSince);
+        cutConnection();
+        // Requests still in the queue were handed to no connection: their answers are to come.
+        if (klineAsks.oldestOut(int32_t(other)) >= 0) {
+            armKlineWait(base::RunLoop::main().now());
+            return;
+        }
+    }
+    sendWaitingKline();
 }
 
 void DataEngine::requestFuturesMargKLine(int margType, int num)
@@ -556,7 +602,7 @@ void DataEngine::clearKlineData()
     stk_kline.clear();
     stk_klineHeld = false;
     klineHistoryEnd = 0;
-    klineWaitingType = -1;
+    stopKlineWait();
     margKLineRefreshNum = leastRefreshBars(kline_type);
     if (m_ktech)
         m_ktech->clear();

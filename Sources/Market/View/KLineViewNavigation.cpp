@@ -119,7 +119,8 @@ void KLineView::followSeries()
     m_offset = std::clamp(m_offset, 0, std::max(count - getNumDraw(), 0));
     if (m_selpos >= 0 && m_selpos == m_mark.selpos && m_mark.cursorBar != 0)
         m_selpos = barNow(m_mark.cursorBar, m_mark.cursorIndex) - firstDrawnIndex();
-    if (m_selpos >= getNumCanDraw() || m_selpos < -1) {
+    // A bar just left of the window is at -1, which reads as no cursor: the panel goes with it.
+    if (m_selpos >= getNumCanDraw() || m_selpos < 0) {
         m_selpos = -1;
         isShowCursor(false);
     }
