@@ -4,6 +4,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Socket/NetProxy.h"
 #include "Socket/Socket.h"
+#include "tests/Support/FailingProxies.h"
 #include "tests/Support/KlineServerThread.h"
 #include "tests/Support/Loopback.h"
 #include "tests/Support/Patience.h"
@@ -145,16 +146,8 @@ TEST_F(ProxyEndToEnd, TinyproxyRefusesAWrongPassword)
 // dial and the alert names the proxy only when it could not be reached.
 TEST_F(ProxyEndToEnd, FailingProxyIsDialledAtTheDirectPace)
 {
-    enum class Proxy { Down, Refuses502, HangsUp };
-    const struct {
-        const char* name;
-        Proxy proxy;
-        int status;
-    } cases[] = {
-        { "down", Proxy::Down, NET_NOTIFY_PROXYFAIL },
-        { "502 to CONNECT", Proxy::Refuses502, NET_NOTIFY_DONOTCON },
-        { "accepts then closes", Proxy::HangsUp, NET_NOTIFY_DONOTCON },
-    };
+    using testing_support::FailingProxy;
+    static_assert(NET_NOTIFY_PROXYFAIL == 3 && NET_NOTIFY_DONOTCON == 1);
     constexpr int kPauseMs = 40;
     constexpr int kDials = 25;
     // Every dial of the proxy asks its name first: the count of dials, whatever the proxy does.
@@ -164,21 +157,21 @@ TEST_F(ProxyEndToEnd, FailingProxyIsDialledAtTheDirectPace)
             ++dials;
         return std::vector<uint32_t> { htonl(INADDR_LOOPBACK) };
     });
-    for (const auto& c : cases) {
+    for (const auto& c : testing_support::kFailingProxies) {
         SCOPED_TRACE(c.name);
         testing_support::ScriptedServer stub;
-        if (c.proxy == Proxy::Refuses502)
+        if (c.proxy == FailingProxy::Refuses502)
             stub.setResponder([](const uint8_t* data, size_t size, std::vector<uint8_t>& reply) -> size_t {
                 const std::string seen(data, data + size);
                 const size_t end = seen.find("\r\n\r\n");
                 if (end == std::string::npos)
                     return 0;
-                const std::string refusal = "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n";
+                const std::string refusal = testing_support::kBadGateway;
                 reply.insert(reply.end(), refusal.begin(), refusal.end());
                 return end + 4;
             });
-        stub.setCloseOnAccept(c.proxy == Proxy::HangsUp);
-        const int port = c.proxy == Proxy::Down ? testing_support::closedLoopbackPort() : stub.port();
+        stub.setCloseOnAccept(c.proxy == FailingProxy::HangsUp);
+        const int port = c.proxy == FailingProxy::Down ? testing_support::closedLoopbackPort() : stub.port();
         setProxySettingsQuery([port] { return httpProxy("proxy.test", port); });
         NetPacing pacing;
         pacing.retryPauseMs = kPauseMs;
@@ -207,7 +200,7 @@ TEST_F(ProxyEndToEnd, FailingProxyIsDialledAtTheDirectPace)
         ASSERT_TRUE(dialled);
         EXPECT_GE(elapsed, (kDials - 1) * kPauseMs / 1000.0) << "a pause after each dial";
         EXPECT_LT(cpu, elapsed / 2) << "idle between dials";
-        EXPECT_EQ(engine.nNetWorkStatus, c.status);
+        EXPECT_EQ(engine.nNetWorkStatus, c.code);
         EXPECT_EQ(printed.find("Connect Server use proxy"), std::string::npos) << printed;
         EXPECT_EQ(printed.find("(error code"), std::string::npos) << printed;
         // The lines of each socket thread, one per ten dials.

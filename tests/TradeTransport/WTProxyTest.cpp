@@ -1,6 +1,8 @@
 #include "tests/TradeTransport/LoopbackPeer.h"
 
+#include "Core/Log.h"
 #include "Trade/DataProvider/WTNetAsk.h"
+#include "tests/Support/FailingProxies.h"
 
 #include <gtest/gtest.h>
 
@@ -179,19 +181,11 @@ TEST_F(WTProxyTest, HttpProxyRepliesOtherThan200AreRefusals)
 // attempts are spent (3 when the proxy itself could not be reached).
 TEST_F(WTProxyTest, FailingProxyIsDialledAtTheDirectPace)
 {
-    enum class Proxy { Down, Refuses502, HangsUp };
-    const struct {
-        const char* name;
-        Proxy proxy;
-        int code;
-    } cases[] = {
-        { "down", Proxy::Down, WT_NET_NOTIFY_PROXYFAIL },
-        { "502 to CONNECT", Proxy::Refuses502, WT_NET_NOTIFY_DONOTCON },
-        { "accepts then closes", Proxy::HangsUp, WT_NET_NOTIFY_DONOTCON },
-    };
+    using testing_support::FailingProxy;
+    static_assert(WT_NET_NOTIFY_PROXYFAIL == 3 && WT_NET_NOTIFY_DONOTCON == 1);
     constexpr int kAttempts = 6;
     constexpr int kPauseMs = 40;
-    for (const auto& c : cases) {
+    for (const auto& c : testing_support::kFailingProxies) {
         SCOPED_TRACE(c.name);
         WT_Timing timing = fastTiming();
         timing.connectAttempts = kAttempts;
@@ -199,18 +193,18 @@ TEST_F(WTProxyTest, FailingProxyIsDialledAtTheDirectPace)
         WT_setTiming(timing);
         freshProxy();
         // Down: the kernel refuses the dials; the code at the end tells the attempts were spent.
-        const int port = c.proxy == Proxy::Down ? unusedPort() : proxy->port();
+        const int port = c.proxy == FailingProxy::Down ? unusedPort() : proxy->port();
         useProxy("http_proxy", "http://127.0.0.1:" + std::to_string(port));
         std::atomic<int> dials { 0 };
-        std::atomic<bool> serving { c.proxy != Proxy::Down };
+        std::atomic<bool> serving { c.proxy != FailingProxy::Down };
         std::thread peer([&] {
             while (serving.load()) {
                 int fd = proxy->accept(50);
                 if (fd < 0)
                     continue;
                 ++dials;
-                if (c.proxy == Proxy::Refuses502 && !readUntil(fd, "\r\n\r\n").empty())
-                    writeAll(fd, "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n");
+                if (c.proxy == FailingProxy::Refuses502 && !readUntil(fd, "\r\n\r\n").empty())
+                    writeAll(fd, testing_support::kBadGateway);
                 closeFd(fd);
             }
         });
@@ -228,7 +222,7 @@ TEST_F(WTProxyTest, FailingProxyIsDialledAtTheDirectPace)
         WT_ClearServerInfo();
 
         EXPECT_EQ(std::vector<int> { c.code }, local.codes());
-        if (c.proxy != Proxy::Down) {
+        if (c.proxy != FailingProxy::Down) {
             EXPECT_EQ(kAttempts, dials.load());
         }
         EXPECT_GE(elapsed, std::chrono::milliseconds((kAttempts - 1) * kPauseMs)) << "a pause after each attempt";
@@ -236,6 +230,33 @@ TEST_F(WTProxyTest, FailingProxyIsDialledAtTheDirectPace)
         EXPECT_EQ(printed.find("WT_ConnectProxyServer"), std::string::npos) << printed;
         EXPECT_LT(printed.size(), 1000u) << printed;
     }
+}
+
+// With the system log on, the lines of each attempt show for the first ten of a run of failed
+// attempts only, however many threads dial after it.
+TEST_F(WTProxyTest, AttemptLinesShowOnceForARunOfFailures)
+{
+    useProxy("http_proxy", "http://127.0.0.1:" + std::to_string(unusedPort()));
+    base::log::setSystemEnabled(true);
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 4; ++round) {
+        Events local;
+        ASSERT_EQ(1, WT_AddServerInfo("127.0.0.1", 4321));
+        ASSERT_EQ(1, WT_InitialInstance(nullptr, 0, local.callback(), 0));
+        EXPECT_TRUE(local.waitCode(WT_NET_NOTIFY_PROXYFAIL));
+        stopLayer();
+        WT_ClearServerInfo();
+    }
+    const std::string logged = testing::internal::GetCapturedStderr();
+    base::log::setSystemEnabled(false);
+    auto count = [&](const std::string& line) {
+        size_t n = 0;
+        for (size_t at = logged.find(line); at != std::string::npos; at = logged.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("WT_Connect Server use proxy"), 10u) << logged;
+    EXPECT_EQ(count("keep failing"), 1u) << logged;
 }
 
 TEST_F(WTProxyTest, EndInstanceStopsAHandshakeThatNeverAnswers)
