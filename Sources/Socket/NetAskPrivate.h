@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Log.h"
 #include "Socket/Socket.h"
 
 #include <cstdint>
@@ -21,11 +22,24 @@ bool SetNoBlockMode(int fd, bool on);
 bool wouldBlock(int code);
 void traceError(const char* function, int line, int code);
 
+// The lines of one connection attempt print only with the system log on, and only until a run of
+// failed attempts has been shown once: a server or proxy that is down is dialled for hours.
+bool traceTries();
+void traceTryError(const char* function, int line, int code);
+
 // The proxy record: rebuilt by InitialInstance, freed by the ending thread, both holding the mutex.
 void setProxyInfoLocked();
 void clearProxyInfoLocked();
 // One connection attempt: through the proxy's tunnel when a record exists, else direct. The
-// connected socket or -1. Bytes that followed the proxy's reply are left in early.
-int ConnectServer(const std::string& addr, uint16_t port, NetCallback callback, std::vector<uint8_t>& early);
+// connected socket or -1, telling nobody: a proxy that is down, refuses the tunnel or hangs up is
+// one failed attempt like a refused connect, paced by the thread. proxyDown is set when the proxy
+// itself could not be reached. Bytes that followed the proxy's reply are left in early.
+int ConnectServer(const std::string& addr, uint16_t port, std::vector<uint8_t>& early, bool& proxyDown);
 
 } // namespace netsock
+
+#define NET_TRY_TRACE(...)                                                                                   \
+    do {                                                                                                     \
+        if (::netsock::traceTries())                                                                         \
+            QEL_TRACE(__VA_ARGS__);                                                                          \
+    } while (0)

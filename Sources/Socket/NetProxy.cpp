@@ -23,7 +23,6 @@ using namespace netsock;
 
 namespace {
 
-constexpr int kProxyAttempts = 10;
 constexpr int kWaitMs = 100;
 constexpr size_t kRequestSize = 4096;
 constexpr size_t kCredentialsSize = 512;
@@ -177,7 +176,7 @@ int Send(int fd, const char* data, int length, Deadline deadline)
             CanWrite(fd, 0, kWaitMs);
         } else {
             if (n < 0)
-                traceError(__func__, __LINE__, errno);
+                traceTryError(__func__, __LINE__, errno);
             break;
         }
     }
@@ -195,7 +194,7 @@ int RecvUnknowLen(int fd, uint8_t* buffer, int capacity, int seconds, int millis
         if (n >= 0)
             return int(n);
         if (!wouldBlock(errno)) {
-            traceError(__func__, __LINE__, errno);
+            traceTryError(__func__, __LINE__, errno);
             return 0;
         }
         if (pass == 0 && CanRead(fd, seconds, milliseconds) <= 0)
@@ -214,26 +213,12 @@ std::string printable(std::string_view line)
     return out;
 }
 
-int ConnectProxyServer(const ProxyInfo& proxy, NetCallback callback)
+// One dial: the thread's own attempts, 200 ms apart, are the retries.
+int ConnectProxyServer(const ProxyInfo& proxy)
 {
-    QEL_TRACE("connect proxy");
-    int fd = -1;
-    int attempts = 0;
-    while (attempts < kProxyAttempts && started()) {
-        ++attempts;
-        fd = Connect(proxy.host, uint16_t(proxy.port), netPacing().connectTimeoutSec);
-        if (fd >= 0) {
-            QEL_TRACE("connect proxy ok");
-            break;
-        }
-    }
-    // A stop cut the attempts short: that is no unreachable proxy.
-    if (fd < 0 && attempts == kProxyAttempts) {
-        QEL_TRACE("connect proxy NET_NOTIFY_DONOTCON");
-        if (callback)
-            callback(nullptr, NET_NOTIFY_PROXYFAIL);
-    }
-    QEL_TRACE("ConnectProxyServer fd:%d", fd);
+    NET_TRY_TRACE("connect proxy");
+    int fd = Connect(proxy.host, uint16_t(proxy.port), netPacing().connectTimeoutSec);
+    NET_TRY_TRACE("ConnectProxyServer fd:%d", fd);
     return fd;
 }
 
@@ -263,23 +248,21 @@ int buildHttpRequest(const ProxyInfo& proxy, const std::string& addr, uint16_t p
     return length > 0 && size_t(length) < out.size() ? length : -1;
 }
 
-int ConnectHttp11(const ProxyInfo& proxy, const std::string& addr, uint16_t port, NetCallback callback,
-                  std::vector<uint8_t>& early)
+int ConnectHttp11(const ProxyInfo& proxy, const std::string& addr, uint16_t port, std::vector<uint8_t>& early,
+                  bool& proxyDown)
 {
     if (!isPlainHost(addr)) {
-        QEL_TRACE("http11 target refused: not a host name");
+        NET_TRY_TRACE("http11 target refused: not a host name");
         return -1;
     }
-    int fd = ConnectProxyServer(proxy, callback);
+    int fd = ConnectProxyServer(proxy);
+    proxyDown = fd < 0;
     if (fd < 0)
         return -1;
     auto fail = [&](const char* text) {
         if (text)
-            QEL_TRACE("%s", text);
+            NET_TRY_TRACE("%s", text);
         ::close(fd);
-        // An ending thread reports nothing: nobody waits for it.
-        if (started() && callback)
-            callback(nullptr, NET_NOTIFY_CONLOST);
         return -1;
     };
 
@@ -311,7 +294,7 @@ int ConnectHttp11(const ProxyInfo& proxy, const std::string& addr, uint16_t port
     }
     if (reply.state() == HttpProxyReply::State::TooLong)
         return fail("http11代理服务器返回数据错误！");
-    QEL_TRACE("%s", printable(reply.statusLine()).c_str());
+    NET_TRY_TRACE("%s", printable(reply.statusLine()).c_str());
     if (reply.state() != HttpProxyReply::State::Accepted)
         return fail(nullptr);
     early.assign(reply.rest().begin(), reply.rest().end());
@@ -347,16 +330,19 @@ void setProxyInfoLocked()
     }
 }
 
-int ConnectServer(const std::string& addr, uint16_t port, NetCallback callback, std::vector<uint8_t>& early)
+int ConnectServer(const std::string& addr, uint16_t port, std::vector<uint8_t>& early, bool& proxyDown)
 {
     early.clear();
+    proxyDown = false;
     const ProxyInfo* proxy = proxyState().gpProxyInfo.get();
     if (!proxy || proxy->type == NET_PROXY_NONE) {
-        QEL_TRACE("Connect Server do not use proxy");
+        NET_TRY_TRACE("Connect Server do not use proxy");
         return Connect(addr, port, netPacing().connectTimeoutSec);
     }
-    if (proxy->type == NET_PROXY_HTTP11)
-        return ConnectHttp11(*proxy, addr, port, callback, early);
+    if (proxy->type == NET_PROXY_HTTP11) {
+        NET_TRY_TRACE("Connect Server use proxy");
+        return ConnectHttp11(*proxy, addr, port, early, proxyDown);
+    }
     QEL_TRACE("proxy type %d unknown", proxy->type);
     return -1;
 }

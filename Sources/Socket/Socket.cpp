@@ -66,6 +66,8 @@ struct NetState {
     // be made: kept across threads, as the engine starts a new one after each failure.
     std::atomic<int> unheard { 0 };
     std::atomic<int64_t> redialAtMs { 0 };  // steady clock
+    // Connection attempts failed in a row, over every thread: only the first run of them is logged.
+    std::atomic<int> failedTries { 0 };
     NetResolver resolver;  // under the mutex
 };
 
@@ -84,6 +86,17 @@ namespace netsock {
 void traceError(const char* function, int line, int code)
 {
     base::log::trace(__FILE__, function, line, "(error code:%d -%s)", code, std::strerror(code));
+}
+
+bool traceTries()
+{
+    return base::log::systemEnabled() && state().failedTries.load() < kConnectAttempts;
+}
+
+void traceTryError(const char* function, int line, int code)
+{
+    if (traceTries())
+        traceError(function, line, code);
 }
 
 bool wouldBlock(int code)
@@ -123,7 +136,7 @@ static bool ConnectTimeOut(int fd, const sockaddr* addr, socklen_t length, int t
     if (::connect(fd, addr, length) == 0) {
         connected = true;
     } else if (errno == EINPROGRESS) {
-        traceError(__func__, __LINE__, errno);
+        traceTryError(__func__, __LINE__, errno);
         if (CanWrite(fd, timeout > 0 ? timeout : 5, 0) > 0) {
             // Writable also means refused: the pending error tells which.
             int error = 0;
@@ -131,10 +144,10 @@ static bool ConnectTimeOut(int fd, const sockaddr* addr, socklen_t length, int t
             if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0)
                 connected = true;
             else if (error)
-                traceError(__func__, __LINE__, error);
+                traceTryError(__func__, __LINE__, error);
         }
     } else {
-        traceError(__func__, __LINE__, errno);
+        traceTryError(__func__, __LINE__, errno);
     }
     if (!wasNonBlocking)
         SetNoBlockMode(fd, false);
@@ -145,10 +158,10 @@ static int connectAddress(const sockaddr_in& addr, int timeout)
 {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        QEL_TRACE("fd < 0");
+        NET_TRY_TRACE("fd < 0");
         return -1;
     }
-    QEL_TRACE("fd:%d", fd);
+    NET_TRY_TRACE("fd:%d", fd);
     bool ok = timeout > 0 ? ConnectTimeOut(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr, timeout)
                           : ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
     if (!ok) {
@@ -186,7 +199,7 @@ static std::vector<uint32_t> lookUp(const std::string& host)
 
 int Connect(const std::string& host, uint16_t port, int timeout)
 {
-    QEL_TRACE("connect");
+    NET_TRY_TRACE("connect");
     sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(port);
@@ -351,19 +364,24 @@ void* NetThreadProc(void*)
             heard = false;
             // A stop ends the attempts too, so that an ending thread neither dials on nor
             // reports a failure nobody waits for.
+            bool proxyDown = false;
             for (int i = 0; i < kConnectAttempts && started(); ++i) {
-                fd = ConnectServer(context->serverAddr, context->serverPort, context->callback, early);
+                fd = ConnectServer(context->serverAddr, context->serverPort, early, proxyDown);
                 if (fd >= 0) {
                     QEL_TRACE("connect ok i:%d", i);
+                    s.failedTries.store(0);
                     break;
                 }
+                if (++s.failedTries == kConnectAttempts && base::log::systemEnabled())
+                    QEL_TRACE("connection attempts keep failing; not logged again until one succeeds");
                 s.thread.pause(s.retryPauseMs.load(), keepGoing);
             }
             if (fd < 0 && !started())
                 break;
             if (fd < 0) {
+                // Told once, when the attempts are spent: the engine starts the next thread.
                 QEL_TRACE("connect NET_NOTIFY_DONOTCON");
-                notify(*context, NET_NOTIFY_DONOTCON);
+                notify(*context, proxyDown ? NET_NOTIFY_PROXYFAIL : NET_NOTIFY_DONOTCON);
                 break;
             }
             SetNoBlockMode(fd, true);
@@ -644,6 +662,7 @@ void setNetPacing(const NetPacing& pacing)
     // New pacing starts with a clean record of failures.
     s.unheard.store(0);
     s.redialAtMs.store(0);
+    s.failedTries.store(0);
 }
 
 NetPacing netPacing()

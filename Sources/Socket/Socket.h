@@ -19,7 +19,7 @@ using NetCallback = void (*)(const uint8_t* data, uint32_t length);
 enum NetNotify : uint32_t {
     NET_NOTIFY_DONOTCON = 1,    // 10 connection attempts failed; the thread has ended
     NET_NOTIFY_CONTIMEOUT = 2,  // idle a second time; the thread has ended
-    NET_NOTIFY_PROXYFAIL = 3,   // proxy unreachable; the thread goes on
+    NET_NOTIFY_PROXYFAIL = 3,   // as 1, the proxy unreachable at the last attempt
     NET_NOTIFY_CONLOST = 4,     // connection lost; the thread reconnects
 };
 
@@ -49,7 +49,8 @@ uint16_t getServerPort();
 
 // Pacing of the thread; tests shorten it. Defaults: 40 s without received data closes the
 // connection, 200 ms between connection attempts, 10 s connect time-out, 10 s for a proxy's
-// CONNECT exchange. A connection that ends before anything was received from it is a failed
+// CONNECT exchange. Through a proxy an attempt dials it once; a proxy down, refusing the tunnel
+// or hanging up fails the attempt as a refused connect does, at the same pace. A connection that ends before anything was received from it is a failed
 // attempt: the next dial waits 1 s, then twice as long after each further one, at most 16 s,
 // until something is received again (a few dials a minute; a server that is back is reached
 // within 16 s).

@@ -1,5 +1,6 @@
 #include "tests/SocketProxy/NetRecorder.h"
 
+#include "Core/Log.h"
 #include "Socket/NetProxy.h"
 #include "Socket/Socket.h"
 #include "tests/Support/ScriptedServer.h"
@@ -139,7 +140,7 @@ TEST_F(StubProxy, SplitReplyOpensTheTunnelAndItsTailIsTheFirstData)
     EXPECT_EQ(proxy.acceptCount(), 1);
 }
 
-TEST_F(StubProxy, RefusedOrBrokenHandshakesReportConnectionLost)
+TEST_F(StubProxy, RefusedOrBrokenHandshakesAreFailedAttemptsToldToNobody)
 {
     struct Case {
         const char* name;
@@ -167,7 +168,9 @@ TEST_F(StubProxy, RefusedOrBrokenHandshakesReportConnectionLost)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             stub.closeConnection();
         }
-        EXPECT_TRUE(events.waitCode(NET_NOTIFY_CONLOST));
+        // One failed attempt like a refused connect: the proxy is dialled again after the pause.
+        EXPECT_TRUE(stub.waitForAccepts(2, kPatienceSeconds));
+        EXPECT_TRUE(events.codesSeen().empty()) << "nothing told per attempt";
         EXPECT_TRUE(events.bytesSeen().empty()) << "nothing of a refused reply is market data";
         EndInstance();
         ASSERT_TRUE(waitThreadEnd());
@@ -182,9 +185,9 @@ TEST_F(StubProxy, SilentProxyTimesOutAndNeverHoldsAnEndingThread)
     setNetPacing(pacing);
     start();
     ASSERT_FALSE(request().empty());
-    // No answer within the time-out: the attempt fails and the thread reconnects.
-    EXPECT_TRUE(events.waitCode(NET_NOTIFY_CONLOST));
+    // No answer within the time-out: the attempt fails and the thread dials again.
     EXPECT_TRUE(proxy.waitForAccepts(2, kPatienceSeconds));
+    EXPECT_TRUE(events.codesSeen().empty());
     EndInstance();
     EXPECT_TRUE(waitThreadEnd());
 
@@ -203,12 +206,48 @@ TEST_F(StubProxy, SilentProxyTimesOutAndNeverHoldsAnEndingThread)
     EXPECT_TRUE(events.codesSeen().empty()) << "an ending thread reports nothing";
 }
 
-TEST_F(StubProxy, UnreachableProxyReportsProxyFailure)
+TEST_F(StubProxy, UnreachableProxyIsToldOnceWhenTheAttemptsAreSpent)
 {
     useProxy(httpProxy("127.0.0.1", testing_support::closedLoopbackPort()));
     start();
     EXPECT_TRUE(events.waitCode(NET_NOTIFY_PROXYFAIL));
+    EXPECT_TRUE(waitThreadEnd());
+    EXPECT_EQ(events.codesSeen(), std::vector<uint32_t> { NET_NOTIFY_PROXYFAIL });
     EXPECT_TRUE(events.bytesSeen().empty());
+}
+
+// With the system log on, the lines of each attempt show for the first run of failed attempts
+// only, however many threads dial after it; without it, none.
+TEST_F(StubProxy, AttemptLinesShowOnceForARunOfFailures)
+{
+    useProxy(httpProxy("127.0.0.1", testing_support::closedLoopbackPort()));
+    auto threeRounds = [&] {
+        testing::internal::CaptureStderr();
+        for (int round = 0; round < 3; ++round) {
+            events.reset();
+            start();
+            EXPECT_TRUE(events.waitCode(NET_NOTIFY_PROXYFAIL));
+            EXPECT_TRUE(waitThreadEnd());
+        }
+        return testing::internal::GetCapturedStderr();
+    };
+    auto count = [](const std::string& text, const std::string& line) {
+        size_t n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    base::log::setSystemEnabled(true);
+    const std::string logged = threeRounds();
+    base::log::setSystemEnabled(false);
+    EXPECT_EQ(count(logged, "Connect Server use proxy"), 10u) << logged;
+    EXPECT_EQ(count(logged, "keep failing"), 1u) << logged;
+
+    setNetPacing(netPacing());  // a new run of failures
+    const std::string quiet = threeRounds();
+    EXPECT_EQ(count(quiet, "Connect Server use proxy"), 0u) << quiet;
+    EXPECT_EQ(count(quiet, "connect proxy"), 0u) << quiet;
+    EXPECT_EQ(count(quiet, "Thread begin"), 3u) << quiet;
 }
 
 TEST_F(StubProxy, TargetThatIsNoHostNameNeverReachesTheProxy)

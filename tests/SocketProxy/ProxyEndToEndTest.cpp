@@ -4,20 +4,34 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Socket/NetProxy.h"
 #include "Socket/Socket.h"
+#include "tests/Support/FailingProxies.h"
 #include "tests/Support/KlineServerThread.h"
 #include "tests/Support/Loopback.h"
 #include "tests/Support/Patience.h"
 #include "tests/Support/ProxyProcess.h"
+#include "tests/Support/ScriptedServer.h"
 #include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 
 namespace {
 
 using namespace proxy_test;
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 std::string fileText(const std::string& path)
 {
@@ -120,8 +134,80 @@ TEST_F(ProxyEndToEnd, TinyproxyRefusesAWrongPassword)
     setSystemProxy("trader:wrong@");
     NetRecorder& events = NetRecorder::instance();
     ASSERT_EQ(InitialInstance(nullptr, 0, &NetRecorder::callback, 0), 1);
-    EXPECT_TRUE(events.waitCode(NET_NOTIFY_CONLOST));
+    // Each refusal is a failed attempt; the thread ends once they are spent, telling it once.
+    EXPECT_TRUE(events.waitCode(NET_NOTIFY_DONOTCON));
+    EXPECT_EQ(events.codesSeen(), std::vector<uint32_t> { NET_NOTIFY_DONOTCON });
     EXPECT_TRUE(events.bytesSeen().empty());
+}
+
+// A proxy that is down, refuses the tunnel or hangs up, met at start-up, where the engine starts
+// a new socket thread after each failure: the proxy is dialled at a direct dial's pace (one dial
+// per attempt, the pause after each), the process idles between dials, nothing is printed per
+// dial and the alert names the proxy only when it could not be reached.
+TEST_F(ProxyEndToEnd, FailingProxyIsDialledAtTheDirectPace)
+{
+    using testing_support::FailingProxy;
+    static_assert(NET_NOTIFY_PROXYFAIL == 3 && NET_NOTIFY_DONOTCON == 1);
+    constexpr int kPauseMs = 40;
+    constexpr int kDials = 25;
+    // Every dial of the proxy asks its name first: the count of dials, whatever the proxy does.
+    static std::atomic<int> dials;
+    setNetResolver([](const std::string& host) {
+        if (host == "proxy.test")
+            ++dials;
+        return std::vector<uint32_t> { htonl(INADDR_LOOPBACK) };
+    });
+    for (const auto& c : testing_support::kFailingProxies) {
+        SCOPED_TRACE(c.name);
+        testing_support::ScriptedServer stub;
+        if (c.proxy == FailingProxy::Refuses502)
+            stub.setResponder([](const uint8_t* data, size_t size, std::vector<uint8_t>& reply) -> size_t {
+                const std::string seen(data, data + size);
+                const size_t end = seen.find("\r\n\r\n");
+                if (end == std::string::npos)
+                    return 0;
+                const std::string refusal = testing_support::kBadGateway;
+                reply.insert(reply.end(), refusal.begin(), refusal.end());
+                return end + 4;
+            });
+        stub.setCloseOnAccept(c.proxy == FailingProxy::HangsUp);
+        const int port = c.proxy == FailingProxy::Down ? testing_support::closedLoopbackPort() : stub.port();
+        setProxySettingsQuery([port] { return httpProxy("proxy.test", port); });
+        NetPacing pacing;
+        pacing.retryPauseMs = kPauseMs;
+        setNetPacing(pacing);
+        dials = 0;
+
+        DataEngine engine;
+        engine.bInitStatus = false;
+        engine.bInit = true;
+        DataEngine::setReceivingEngine(&engine);
+        const std::string code = market.security(stock).code;
+        engine.repeatStartupStep = [&] { engine.requestKline(code.c_str(), 7, 0, 100); };
+        testing::internal::CaptureStderr();
+        const double cpuBefore = cpuSeconds();
+        const auto began = std::chrono::steady_clock::now();
+        engine.requestKline(code.c_str(), 7, 0, 100);
+        const bool dialled = base::RunLoop::main().runUntil([] { return dials.load() >= kDials; },
+                                                            testing_support::kPatienceSeconds);
+        const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        const double cpu = cpuSeconds() - cpuBefore;
+        EXPECT_TRUE(testing_support::endNetThread());
+        const std::string printed = testing::internal::GetCapturedStderr();
+        engine.repeatStartupStep = nullptr;
+        DataEngine::setReceivingEngine(nullptr);
+
+        ASSERT_TRUE(dialled);
+        EXPECT_GE(elapsed, (kDials - 1) * kPauseMs / 1000.0) << "a pause after each dial";
+        EXPECT_LT(cpu, elapsed / 2) << "idle between dials";
+        EXPECT_EQ(engine.nNetWorkStatus, c.code);
+        EXPECT_EQ(printed.find("Connect Server use proxy"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("(error code"), std::string::npos) << printed;
+        // The lines of each socket thread, one per ten dials.
+        EXPECT_LT(printed.size(), size_t(800 * (kDials / 10 + 2))) << printed;
+    }
+    setNetResolver({});
+    setNetPacing(NetPacing {});
 }
 
 } // namespace

@@ -214,7 +214,6 @@ WT_Timing fastTiming()
     WT_Timing t;
     t.retryDelayMs = 10;
     t.connectAttempts = 3;
-    t.proxyAttempts = 2;
     // Peers on a busy machine may be slow: a test that wants a time-out sets its own.
     t.idleSpanMs = 2 * kPatienceMs;
     t.connectTimeoutMs = 2 * kPatienceMs;

@@ -111,7 +111,9 @@ TEST_F(RealProxyTest, TinyproxyRefusesAWrongPassword)
 {
     startTinyproxy(true);
     startTrade(local("http", "trader:wrong@"), "http_proxy");
-    EXPECT_TRUE(events.waitCode(WT_NET_NOTIFY_CONLOST));
+    // Each refusal is a failed attempt, told once when the attempts are spent.
+    EXPECT_TRUE(events.waitCode(WT_NET_NOTIFY_DONOTCON));
+    EXPECT_EQ(std::vector<int> { WT_NET_NOTIFY_DONOTCON }, events.codes());
     EXPECT_EQ(-1, server.accept(100));
 }
 
@@ -142,7 +144,9 @@ TEST_F(RealProxyTest, MicrosocksRefusesAWrongPassword)
 {
     startMicrosocks("trader", "s3cret");
     startTrade(local("socks5", "trader:wrong@"), "all_proxy");
-    EXPECT_TRUE(events.waitCode(WT_NET_NOTIFY_CONLOST));
+    // Each refusal is a failed attempt, told once when the attempts are spent.
+    EXPECT_TRUE(events.waitCode(WT_NET_NOTIFY_DONOTCON));
+    EXPECT_EQ(std::vector<int> { WT_NET_NOTIFY_DONOTCON }, events.codes());
     EXPECT_EQ(-1, server.accept(100));
 }
 
@@ -150,7 +154,9 @@ TEST_F(RealProxyTest, MicrosocksRefusesAClientWithoutCredentials)
 {
     startMicrosocks("trader", "s3cret");
     startTrade(local("socks5"), "all_proxy");
-    EXPECT_TRUE(events.waitCode(WT_NET_NOTIFY_CONLOST));
+    // Each refusal is a failed attempt, told once when the attempts are spent.
+    EXPECT_TRUE(events.waitCode(WT_NET_NOTIFY_DONOTCON));
+    EXPECT_EQ(std::vector<int> { WT_NET_NOTIFY_DONOTCON }, events.codes());
     EXPECT_EQ(-1, server.accept(100));
 }
 

@@ -1,9 +1,13 @@
 #include "tests/TradeTransport/LoopbackPeer.h"
 
+#include "Core/Log.h"
 #include "Trade/DataProvider/WTNetAsk.h"
+#include "tests/Support/FailingProxies.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -52,6 +56,16 @@ protected:
         ASSERT_TRUE(writeAll(fd, "pong"));
         ASSERT_TRUE(events.waitData(alreadyDelivered.size() + 4));
         EXPECT_EQ(alreadyDelivered + "pong", events.data());
+    }
+
+    // A refused handshake is one failed attempt, told to nobody: the proxy is dialled again.
+    void expectDialledAgain(int& fd, Events& local, const std::string& what)
+    {
+        EXPECT_TRUE(waitClosed(fd, kPatienceMs)) << what;
+        closeFd(fd);
+        fd = proxy->accept();
+        EXPECT_GE(fd, 0) << what << ": not dialled again";
+        EXPECT_TRUE(local.codes().empty()) << what;
     }
 
     std::unique_ptr<Listener> proxy { std::make_unique<Listener>() };
@@ -155,25 +169,94 @@ TEST_F(WTProxyTest, HttpProxyRepliesOtherThan200AreRefusals)
             ASSERT_EQ(1, WT_SendNetAsk("ok", 2));
             EXPECT_EQ("ok", readExact(fd, 2)) << reply;
         } else {
-            EXPECT_TRUE(local.waitCode(WT_NET_NOTIFY_CONLOST)) << reply;
-            EXPECT_TRUE(waitClosed(fd, kPatienceMs)) << reply;
+            expectDialledAgain(fd, local, reply);
         }
         endCase(fd);
-        EXPECT_EQ(accepted, local.codes().empty()) << reply;
+        EXPECT_TRUE(local.codes().empty()) << reply;
     }
 }
 
-TEST_F(WTProxyTest, UnreachableProxyReportsCode3EachAttempt)
+// A proxy that is down, refuses the tunnel or hangs up is dialled as a refused trade server is:
+// once per attempt, the pause between, nothing told or printed per attempt, and one code when the
+// attempts are spent (3 when the proxy itself could not be reached).
+TEST_F(WTProxyTest, FailingProxyIsDialledAtTheDirectPace)
 {
-    WT_Timing timing = fastTiming();
-    timing.connectAttempts = 2;
-    timing.proxyAttempts = 3;
-    WT_setTiming(timing);
+    using testing_support::FailingProxy;
+    static_assert(WT_NET_NOTIFY_PROXYFAIL == 3 && WT_NET_NOTIFY_DONOTCON == 1);
+    constexpr int kAttempts = 6;
+    constexpr int kPauseMs = 40;
+    for (const auto& c : testing_support::kFailingProxies) {
+        SCOPED_TRACE(c.name);
+        WT_Timing timing = fastTiming();
+        timing.connectAttempts = kAttempts;
+        timing.retryDelayMs = kPauseMs;
+        WT_setTiming(timing);
+        freshProxy();
+        // Down: the kernel refuses the dials; the code at the end tells the attempts were spent.
+        const int port = c.proxy == FailingProxy::Down ? unusedPort() : proxy->port();
+        useProxy("http_proxy", "http://127.0.0.1:" + std::to_string(port));
+        std::atomic<int> dials { 0 };
+        std::atomic<bool> serving { c.proxy != FailingProxy::Down };
+        std::thread peer([&] {
+            while (serving.load()) {
+                int fd = proxy->accept(50);
+                if (fd < 0)
+                    continue;
+                ++dials;
+                if (c.proxy == FailingProxy::Refuses502 && !readUntil(fd, "\r\n\r\n").empty())
+                    writeAll(fd, testing_support::kBadGateway);
+                closeFd(fd);
+            }
+        });
+        Events local;
+        testing::internal::CaptureStderr();
+        const auto began = std::chrono::steady_clock::now();
+        ASSERT_EQ(1, WT_AddServerInfo("127.0.0.1", 4321));
+        ASSERT_EQ(1, WT_InitialInstance(nullptr, 0, local.callback(), 0));
+        EXPECT_TRUE(local.waitCode(c.code));
+        const auto elapsed = std::chrono::steady_clock::now() - began;
+        stopLayer();
+        const std::string printed = testing::internal::GetCapturedStderr();
+        serving = false;
+        peer.join();
+        WT_ClearServerInfo();
+
+        EXPECT_EQ(std::vector<int> { c.code }, local.codes());
+        if (c.proxy != FailingProxy::Down) {
+            EXPECT_EQ(kAttempts, dials.load());
+        }
+        EXPECT_GE(elapsed, std::chrono::milliseconds((kAttempts - 1) * kPauseMs)) << "a pause after each attempt";
+        EXPECT_EQ(printed.find("WT_Connect Server use proxy"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("WT_ConnectProxyServer"), std::string::npos) << printed;
+        EXPECT_LT(printed.size(), 1000u) << printed;
+    }
+}
+
+// With the system log on, the lines of each attempt show for the first ten of a run of failed
+// attempts only, however many threads dial after it.
+TEST_F(WTProxyTest, AttemptLinesShowOnceForARunOfFailures)
+{
     useProxy("http_proxy", "http://127.0.0.1:" + std::to_string(unusedPort()));
-    start("127.0.0.1", 4321);
-    ASSERT_TRUE(events.waitCode(WT_NET_NOTIFY_DONOTCON));
-    EXPECT_EQ((std::vector<int> { WT_NET_NOTIFY_PROXYFAIL, WT_NET_NOTIFY_PROXYFAIL, WT_NET_NOTIFY_DONOTCON }),
-              events.codes());
+    base::log::setSystemEnabled(true);
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 4; ++round) {
+        Events local;
+        ASSERT_EQ(1, WT_AddServerInfo("127.0.0.1", 4321));
+        ASSERT_EQ(1, WT_InitialInstance(nullptr, 0, local.callback(), 0));
+        EXPECT_TRUE(local.waitCode(WT_NET_NOTIFY_PROXYFAIL));
+        stopLayer();
+        WT_ClearServerInfo();
+    }
+    const std::string logged = testing::internal::GetCapturedStderr();
+    base::log::setSystemEnabled(false);
+    auto count = [&](const std::string& line) {
+        size_t n = 0;
+        for (size_t at = logged.find(line); at != std::string::npos; at = logged.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("WT_Connect Server use proxy"), 10u) << logged;
+    EXPECT_EQ(count("keep failing"), 1u) << logged;
 }
 
 TEST_F(WTProxyTest, EndInstanceStopsAHandshakeThatNeverAnswers)
@@ -202,8 +285,8 @@ TEST_F(WTProxyTest, HandshakeTimesOut)
     start("127.0.0.1", 4321);
     int fd = proxy->accept();
     ASSERT_GE(fd, 0);
-    EXPECT_TRUE(events.waitCode(WT_NET_NOTIFY_CONLOST));
     EXPECT_TRUE(events.waitCode(WT_NET_NOTIFY_DONOTCON));
+    EXPECT_EQ(std::vector<int> { WT_NET_NOTIFY_DONOTCON }, events.codes());
     closeFd(fd);
 }
 
@@ -247,7 +330,7 @@ TEST_F(WTProxyTest, Socks4aHandsTheWholeHostNameOn)
     closeFd(fd);
 }
 
-TEST_F(WTProxyTest, Socks4RefusalReportsCode4)
+TEST_F(WTProxyTest, Socks4RefusalIsAFailedAttempt)
 {
     for (int status : { 91, 92, 93 }) {
         freshProxy();
@@ -259,8 +342,7 @@ TEST_F(WTProxyTest, Socks4RefusalReportsCode4)
         ASSERT_GE(fd, 0);
         readExact(fd, 9);
         ASSERT_TRUE(writeAll(fd, bytes({ 0, status, 0, 0, 0, 0, 0, 0 })));
-        EXPECT_TRUE(local.waitCode(WT_NET_NOTIFY_CONLOST)) << status;
-        EXPECT_TRUE(waitClosed(fd, kPatienceMs));
+        expectDialledAgain(fd, local, std::to_string(status));
         endCase(fd);
     }
 }
@@ -315,7 +397,7 @@ TEST_F(WTProxyTest, Socks5AcceptsNoAuthenticationEvenWhenOfferingCredentials)
     closeFd(fd);
 }
 
-TEST_F(WTProxyTest, Socks5FailuresReportCode4)
+TEST_F(WTProxyTest, Socks5FailuresAreFailedAttempts)
 {
     struct Case {
         const char* name;
@@ -351,8 +433,7 @@ TEST_F(WTProxyTest, Socks5FailuresReportCode4)
             readExact(fd, 10);
             writeAll(fd, c.connectReply);
         }
-        EXPECT_TRUE(local.waitCode(WT_NET_NOTIFY_CONLOST)) << c.name;
-        EXPECT_TRUE(waitClosed(fd, kPatienceMs)) << c.name;
+        expectDialledAgain(fd, local, c.name);
         endCase(fd);
     }
 }

@@ -850,7 +850,7 @@ void TradeDataEngine::netNotify(int code, uint64_t ended)
         ended = WT_getConnectionSerial();
     // The reply of a command goes back on the connection that carried it: with that connection
     // gone, an order's outcome is unknown now, not in 30 s; that is what the user is told.
-    const bool told = code != WT_NET_NOTIFY_PROXYFAIL && connectionEnded(ended);
+    const bool told = connectionEnded(ended);
     // Closed for idleness and dialled again at once: no failure. Closed again before any reply:
     // the first of the run was told as a loss.
     if (code == WT_NET_NOTIFY_IDLECLOSE || code == WT_NET_NOTIFY_NOREPLY)
@@ -862,7 +862,7 @@ void TradeDataEngine::netNotify(int code, uint64_t ended)
         return;
     // The thread gave up dialling once the instruction it dialled for was told not sent, which
     // said as much.
-    if (code == WT_NET_NOTIFY_DONOTCON && std::exchange(m_unreachedTold, false))
+    if ((code == WT_NET_NOTIFY_DONOTCON || code == WT_NET_NOTIFY_PROXYFAIL) && std::exchange(m_unreachedTold, false))
         return;
     showNetWorkTip();
 }

@@ -45,7 +45,11 @@ struct WT_Module {
     std::atomic<std::chrono::steady_clock::rep> holdEnded { 0 };
     // Tags of packets dropped unsent, for the engine.
     std::vector<uint64_t> unsent;
+    // Connection attempts failed in a row, over every thread: only the first run of them is logged.
+    std::atomic<int> failedTries { 0 };
 };
+
+constexpr int kTriesLogged = 10;
 
 constexpr size_t kUnsentKept = 64;
 
@@ -80,14 +84,15 @@ void ignoreSigpipe()
     });
 }
 
-int WT_ConnectServer(WT_NetAskData& ctx, std::vector<uint8_t>& surplus)
+int WT_ConnectServer(WT_NetAskData& ctx, std::vector<uint8_t>& surplus, bool& proxyDown)
 {
+    proxyDown = false;
     if (!ctx.hasProxy || ctx.proxy.type == WT_PROXY_NONE) {
-        QEL_TRACE("WT_Connect Server do not use proxy");
+        WT_TRY_TRACE("WT_Connect Server do not use proxy");
         return WT_Connect(ctx.serverAddr, ctx.port, ctx.timing.connectTimeoutMs);
     }
-    QEL_TRACE("WT_Connect Server use proxy");
-    return WT_ConnectViaProxy(ctx, surplus);
+    WT_TRY_TRACE("WT_Connect Server use proxy");
+    return WT_ConnectViaProxy(ctx, surplus, proxyDown);
 }
 
 // Under the mutex: what has not begun to go out never will; its tag is kept for the engine. A
@@ -242,8 +247,10 @@ void* WT_NetThreadProc(void* arg)
     // came back), and of those the empty connections.
     int failed = 0;
     int empties = 0;
-    // The last failed attempt was a refused connect (not a connection closed unheard).
+    // The last failed attempt was a refused connect (not a connection closed unheard), and of
+    // those one whose proxy could not be reached.
     bool refused = false;
+    bool proxyDown = false;
     bool received = false;
     // The last end dropped a patient packet, which its sender offers again; and whether this run
     // of failures has gone past its attempts for one (logged once).
@@ -304,9 +311,13 @@ void* WT_NetThreadProc(void* arg)
                 }
                 if (!WT_gbStart.load())
                     break;
-                fd = WT_ConnectServer(ctx, surplus);
-                if (fd >= 0)
+                fd = WT_ConnectServer(ctx, surplus, proxyDown);
+                if (fd >= 0) {
+                    M().failedTries.store(0);
                     break;
+                }
+                if (++M().failedTries == kTriesLogged && base::log::systemEnabled())
+                    QEL_TRACE("WT_connection attempts keep failing; not logged again until one succeeds");
                 ++failed;
                 refused = true;
             }
@@ -380,7 +391,7 @@ void* WT_NetThreadProc(void* arg)
 
     if (fd < 0 && failed >= t.connectAttempts && WT_gbStart.load()) {
         QEL_TRACE("WT_connect NET_NOTIFY_DONOTCON");
-        connectionEnd(ctx, WT_NET_NOTIFY_DONOTCON);
+        connectionEnd(ctx, refused && proxyDown ? WT_NET_NOTIFY_PROXYFAIL : WT_NET_NOTIFY_DONOTCON);
     }
     WT_closeSocket(fd);
     {
@@ -405,6 +416,11 @@ void WT_ProxyInfo::wipe()
         explicit_bzero(password.data(), password.size());
     user.clear();
     password.clear();
+}
+
+bool WT_traceTries()
+{
+    return base::log::systemEnabled() && M().failedTries.load() < kTriesLogged;
 }
 
 int64_t WT_nowMs()
@@ -451,7 +467,7 @@ int WT_ConnectTimeOut(const sockaddr* address, socklen_t length, int family, int
         return fd;
     if (errno != EINPROGRESS) {
         int code = errno;
-        QEL_TRACE("(WT_error code:%d -%s)", code, std::strerror(code));
+        WT_TRY_TRACE("(WT_error code:%d -%s)", code, std::strerror(code));
         ::close(fd);
         return -1;
     }
@@ -778,6 +794,7 @@ void WT_setTiming(const WT_Timing& timing)
 {
     std::lock_guard lock(M().WT_gMutexNetAsk);
     M().WT_gTiming = timing;
+    M().failedTries.store(0);
 }
 
 WT_Timing WT_getTiming()

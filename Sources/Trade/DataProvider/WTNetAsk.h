@@ -22,7 +22,7 @@ using WT_NetCallback = std::function<void(const char* data, int length)>;
 enum {
     WT_NET_NOTIFY_DONOTCON = 1,    // its connection attempts failed (WT_Timing); the thread has ended
     WT_NET_NOTIFY_CONTIMEOUT = 2,  // idle a second time; the thread has ended
-    WT_NET_NOTIFY_PROXYFAIL = 3,   // proxy unreachable; the connect loop goes on
+    WT_NET_NOTIFY_PROXYFAIL = 3,   // as 1, the proxy unreachable at the last attempt
     WT_NET_NOTIFY_CONLOST = 4,     // connection lost or handshake refused; reconnects
     WT_NET_NOTIFY_IDLECLOSE = 5,   // idle once: closed here, dials again at once; not a failure
     // Closed again before anything came back: a failed attempt, told as code 4 once a run of
@@ -111,13 +111,14 @@ std::string WT_Curl_base64_encode(std::string_view bytes);
 // The layer's waits and counts. The defaults are the connection's; tests shorten them. A thread
 // keeps the values in force when it started. How the thread dials (the one statement of it; the
 // README and docs/ARCHITECTURE.md point here): its first attempt goes out at once; after each
-// failed one (a refused connect, one still unanswered after connectTimeoutMs, a proxy or its
-// handshake failing, a connection closed before anything came back) it pauses retryDelayMs
-// before the next, a pause that doubles after each connection closed unheard. connectAttempts
-// failures in a row end the thread (WT_NET_NOTIFY_DONOTCON), unless a patient packet waits: then
-// it pauses patientDelayMs before each further attempt until the packet is taken back. So the
-// attempts are retryDelayMs apart only when each fails at once (refused); one that waits for its
-// connect time-out takes that long first.
+// failed one (a refused connect, one still unanswered after connectTimeoutMs, a proxy down or
+// refusing the tunnel, a connection closed before anything came back) it pauses retryDelayMs
+// before the next, a pause that doubles after each connection closed unheard. An attempt through
+// a proxy dials it once and tells nobody of its failure. connectAttempts failures in a row end
+// the thread (WT_NET_NOTIFY_DONOTCON, or WT_NET_NOTIFY_PROXYFAIL when the last could not reach the
+// proxy), unless a patient packet waits: then it pauses patientDelayMs before each further
+// attempt until the packet is taken back. So the attempts are retryDelayMs apart only when each
+// fails at once (refused); one that waits for its connect time-out takes that long first.
 struct WT_Timing {
     int idleSpanMs { 40000 };       // without received data before an idle close
     int retryDelayMs { 200 };       // after a failed connection attempt
@@ -127,8 +128,6 @@ struct WT_Timing {
     int connectAttempts { 10 };
     // Before each attempt once connectAttempts have failed, while a patient packet waits.
     int patientDelayMs { 1000 };
-    // One attempt through a proxy dials it up to this many times, one right after the other.
-    int proxyAttempts { 10 };
     int connectTimeoutMs { 10000 }; // one TCP connect
     int handshakeTimeoutMs { 10000 };
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/Log.h"
 #include "Foundation/Secret.h"
 #include "Trade/DataProvider/WTNetAsk.h"
 
@@ -75,7 +76,18 @@ void WT_closeSocket(int& fd);
 bool WT_Send(int fd, const void* data, size_t size, int64_t deadlineMs);
 bool WT_Recv(int fd, void* data, size_t size, int64_t deadlineMs);
 
-// One proxied connection attempt: the tunnel to ctx's server, or -1. Bytes the proxy sent past
-// its reply are left in surplus as the first trade data.
+// One proxied connection attempt: the tunnel to ctx's server, or -1, telling nobody: a proxy
+// that is down, refuses the tunnel or hangs up is one failed attempt like a refused connect,
+// paced by the thread. proxyDown is set when the proxy itself could not be reached. Bytes the
+// proxy sent past its reply are left in surplus as the first trade data.
 int WT_ConnectProxyServer(WT_NetAskData& ctx);
-int WT_ConnectViaProxy(WT_NetAskData& ctx, std::vector<uint8_t>& surplus);
+int WT_ConnectViaProxy(WT_NetAskData& ctx, std::vector<uint8_t>& surplus, bool& proxyDown);
+
+// The lines of one connection attempt print only with the system log on, and only until a run of
+// failed attempts has been shown once: a server or proxy that is down is dialled for hours.
+bool WT_traceTries();
+#define WT_TRY_TRACE(...)                                                                                    \
+    do {                                                                                                     \
+        if (WT_traceTries())                                                                                 \
+            QEL_TRACE(__VA_ARGS__);                                                                          \
+    } while (0)

@@ -66,7 +66,7 @@ bool WT_ConnectHttp11(int fd, WT_NetAskData& ctx, std::vector<uint8_t>& surplus)
     bool sent = WT_Send(fd, request.data(), request.size(), deadline);
     wipeSecret(request);
     if (!sent) {
-        QEL_TRACE("http11往代理服务器发送数据失败！");
+        WT_TRY_TRACE("http11往代理服务器发送数据失败！");
         return false;
     }
 
@@ -76,7 +76,7 @@ bool WT_ConnectHttp11(int fd, WT_NetAskData& ctx, std::vector<uint8_t>& surplus)
     size_t end = 0;
     while (end == 0) {
         if (got == sizeof reply) {
-            QEL_TRACE("http11代理服务器返回数据错误！");
+            WT_TRY_TRACE("http11代理服务器返回数据错误！");
             return false;
         }
         ssize_t n = ::recv(fd, reply + got, sizeof reply - got, 0);
@@ -92,12 +92,12 @@ bool WT_ConnectHttp11(int fd, WT_NetAskData& ctx, std::vector<uint8_t>& surplus)
             continue;
         }
         if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-            QEL_TRACE("http11代理服务器返回数据错误！");
+            WT_TRY_TRACE("http11代理服务器返回数据错误！");
             return false;
         }
         int64_t left = deadline - WT_nowMs();
         if (left <= 0 || !WT_gbStart.load() || WT_CanRead(fd, 0, int(std::min<int64_t>(left, 100))) < 0) {
-            QEL_TRACE("http11代理服务器返回数据错误！");
+            WT_TRY_TRACE("http11代理服务器返回数据错误！");
             return false;
         }
     }
@@ -105,7 +105,7 @@ bool WT_ConnectHttp11(int fd, WT_NetAskData& ctx, std::vector<uint8_t>& surplus)
         size_t line = 0;
         while (line < end && reply[line] != '\r' && line < 64)
             ++line;
-        QEL_TRACE("http11 proxy refused: %.*s", int(line), reply);
+        WT_TRY_TRACE("http11 proxy refused: %.*s", int(line), reply);
         return false;
     }
     surplus.assign(reinterpret_cast<uint8_t*>(reply) + end, reinterpret_cast<uint8_t*>(reply) + got);
@@ -150,12 +150,12 @@ bool WT_ConnectSock4or4A(int fd, WT_NetAskData& ctx)
     }
     int64_t deadline = WT_nowMs() + ctx.timing.handshakeTimeoutMs;
     if (!WT_Send(fd, request, n, deadline)) {
-        QEL_TRACE("Sock4往代理服务器发送数据失败！");
+        WT_TRY_TRACE("Sock4往代理服务器发送数据失败！");
         return false;
     }
     uint8_t reply[8];
     if (!WT_Recv(fd, reply, sizeof reply, deadline) || reply[0] != 0 || reply[1] != 90) {
-        QEL_TRACE("Sock4代理服务器返回的数据有误！");
+        WT_TRY_TRACE("Sock4代理服务器返回的数据有误！");
         return false;
     }
     return true;
@@ -170,17 +170,17 @@ bool WT_ConnectSock5(int fd, WT_NetAskData& ctx)
     bool sent = proxy.authenticated ? WT_Send(fd, withAuth, sizeof withAuth, deadline)
                                     : WT_Send(fd, plain, sizeof plain, deadline);
     if (!sent) {
-        QEL_TRACE("Sock5往代理服务器发送数据失败！");
+        WT_TRY_TRACE("Sock5往代理服务器发送数据失败！");
         return false;
     }
     uint8_t method[2];
     if (!WT_Recv(fd, method, sizeof method, deadline) || method[0] != 5 || method[1] == 255) {
-        QEL_TRACE("Sock5代理服务器返回数据错误！");
+        WT_TRY_TRACE("Sock5代理服务器返回数据错误！");
         return false;
     }
     if (method[1] == 2 && proxy.authenticated) {
         if (proxy.user.size() > 255 || proxy.password.size() > 255) {
-            QEL_TRACE("Sock5往代理服务器发送用户验证数据失败！");
+            WT_TRY_TRACE("Sock5往代理服务器发送用户验证数据失败！");
             return false;
         }
         std::string exchange;
@@ -192,16 +192,16 @@ bool WT_ConnectSock5(int fd, WT_NetAskData& ctx)
         bool ok = WT_Send(fd, exchange.data(), exchange.size(), deadline);
         wipeSecret(exchange);
         if (!ok) {
-            QEL_TRACE("Sock5往代理服务器发送用户验证数据失败！");
+            WT_TRY_TRACE("Sock5往代理服务器发送用户验证数据失败！");
             return false;
         }
         uint8_t status[2];
         if (!WT_Recv(fd, status, sizeof status, deadline) || status[1] != 0) {
-            QEL_TRACE("Scok5代理服务器返回用户验证数据错误！");
+            WT_TRY_TRACE("Scok5代理服务器返回用户验证数据错误！");
             return false;
         }
     } else if (method[1] != 0) {
-        QEL_TRACE("Sock5代理服务器要求用户验证！");
+        WT_TRY_TRACE("Sock5代理服务器要求用户验证！");
         return false;
     }
 
@@ -222,14 +222,14 @@ bool WT_ConnectSock5(int fd, WT_NetAskData& ctx)
     request[n++] = uint8_t(ctx.port >> 8);
     request[n++] = uint8_t(ctx.port & 0xFF);
     if (!WT_Send(fd, request, n, deadline)) {
-        QEL_TRACE("Sock5往代理服务器发送数据失败！");
+        WT_TRY_TRACE("Sock5往代理服务器发送数据失败！");
         return false;
     }
 
     // The reply is read whole, bound address included, so nothing of it is taken for trade data.
     uint8_t head[4];
     if (!WT_Recv(fd, head, sizeof head, deadline) || head[0] != 5 || head[1] != 0) {
-        QEL_TRACE("Sock5接收代理服务器返回数据失败！");
+        WT_TRY_TRACE("Sock5接收代理服务器返回数据失败！");
         return false;
     }
     size_t rest = 0;
@@ -240,17 +240,17 @@ bool WT_ConnectSock5(int fd, WT_NetAskData& ctx)
     } else if (head[3] == 3) {
         uint8_t length = 0;
         if (!WT_Recv(fd, &length, 1, deadline)) {
-            QEL_TRACE("Sock5接收代理服务器返回数据失败！");
+            WT_TRY_TRACE("Sock5接收代理服务器返回数据失败！");
             return false;
         }
         rest = size_t(length) + 2;
     } else {
-        QEL_TRACE("Sock5接收代理服务器返回数据失败！");
+        WT_TRY_TRACE("Sock5接收代理服务器返回数据失败！");
         return false;
     }
     uint8_t bound[257 + 2];
     if (!WT_Recv(fd, bound, rest, deadline)) {
-        QEL_TRACE("Sock5接收代理服务器返回数据失败！");
+        WT_TRY_TRACE("Sock5接收代理服务器返回数据失败！");
         return false;
     }
     return true;
@@ -343,24 +343,19 @@ int WT_ConnectProxyServer(WT_NetAskData& ctx)
 {
     if (!ctx.hasProxy)
         return -1;
-    int fd = -1;
-    for (int i = 0; i < ctx.timing.proxyAttempts && fd < 0 && WT_gbStart.load(); ++i)
-        fd = WT_Connect(ctx.proxy.host, ctx.proxy.port, ctx.timing.connectTimeoutMs);
-    QEL_TRACE("WT_ConnectProxyServer fd:%d", fd);
-    if (fd < 0 && WT_gbStart.load()) {
-        QEL_TRACE("WT_connect proxy NET_NOTIFY_DONOTCON");
-        if (ctx.callback)
-            ctx.callback(nullptr, WT_NET_NOTIFY_PROXYFAIL);
-    }
+    // One dial: the thread's own attempts, retryDelayMs apart, are the retries.
+    int fd = WT_Connect(ctx.proxy.host, ctx.proxy.port, ctx.timing.connectTimeoutMs);
+    WT_TRY_TRACE("WT_ConnectProxyServer fd:%d", fd);
     return fd;
 }
 
-int WT_ConnectViaProxy(WT_NetAskData& ctx, std::vector<uint8_t>& surplus)
+int WT_ConnectViaProxy(WT_NetAskData& ctx, std::vector<uint8_t>& surplus, bool& proxyDown)
 {
     int type = ctx.proxy.type;
     if (type < WT_PROXY_HTTP || type > WT_PROXY_SOCKS5)
         return -1;
     int fd = WT_ConnectProxyServer(ctx);
+    proxyDown = fd < 0;
     if (fd < 0)
         return -1;
     bool ok = false;
@@ -372,8 +367,6 @@ int WT_ConnectViaProxy(WT_NetAskData& ctx, std::vector<uint8_t>& surplus)
         ok = WT_ConnectSock4or4A(fd, ctx);
     if (!ok) {
         surplus.clear();
-        if (WT_gbStart.load() && ctx.callback)
-            ctx.callback(nullptr, WT_NET_NOTIFY_CONLOST);
         WT_closeSocket(fd);
         return -1;
     }
