@@ -317,20 +317,22 @@ TEST_F(OrderRoad, AnOrderWaitingForTheBrokerIsNotPlacedOnceTheUserLeavesTrading)
         ASSERT_TRUE(pressAlertButton("确定"));
         EXPECT_FALSE(hasTradeSession());
         EXPECT_EQ(0, WT_getAskNum()) << "taken back";
-        EXPECT_EQ((std::vector<std::string> { TradeDataEngine::sessionEndedText(11116) }), alertMessages());
         settle(0.5);
         EXPECT_EQ("M0", stack());
-        settle(TradeDataEngine::kReplyTimeout + 1);
-        EXPECT_EQ((std::vector<std::string> { TradeDataEngine::sessionEndedText(11116) }), alertMessages())
-            << "the last word stays; no notice of an unknown outcome or failed send follows";
-        ASSERT_TRUE(pressAlertButton("返回"));
+        // The socket thread stops dialling for it, and says nothing of the broker's absence.
+        ASSERT_TRUE(runUntil([] { return WT_getThreadStatus() == 0; }, 60));
+        settle();
+        EXPECT_EQ((std::vector<std::string> { TradeDataEngine::sessionEndedText(11116) }), alertMessages());
+        closeAlerts();
 
+        // Back 13 s later, within the order's own 30 s; the next login's connection is made.
+        settle(13);
         ASSERT_TRUE(servers.startTrade());
-        replies.functions.clear();
         ASSERT_NO_FATAL_FAILURE(logInThroughTheScreens());
         EXPECT_EQ(0u, sentCount("11116"));
         EXPECT_TRUE(ordersInTheBackOffice().empty());
-        EXPECT_TRUE(host.alerts().empty());
+        settle(TradeDataEngine::kReplyTimeout + 1);
+        EXPECT_TRUE(host.alerts().empty()) << "nothing more is told of the order";
         WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kRoot);
         settle(0.5);
         clearTradeSession();

@@ -407,6 +407,8 @@ void TradeDataEngine::sessionCleared()
         }
         takeBack(it->ticket);
         it = m_handed.erase(it);
+        // The thread that dialled for it gives up: no network failure to tell.
+        m_unreachedTold = true;
     }
     if (!withdrawn)
         return;
