@@ -6,6 +6,7 @@
 #include "Trade/View/BankForms.h"
 #include "Trade/View/FundFormKit.h"
 #include "Trade/View/TradeQueryList.h"
+#include "Trade/View/TradeMenu.h"
 #include "Trade/View/TradeQueryTable.h"
 #include "tests/Support/SimStocks.h"
 
@@ -251,9 +252,9 @@ TEST_F(OrderRoad, ABuyWhoseReplyIsLateIsOfUnknownOutcomeThenItsContractShows)
 }
 
 // The broker restarts while a confirmation is up: its "确定" meets a server that no longer knows
-// the session. The waiting alert goes with the session, the session-end notice shows, the trade
-// screens close, no order is filled, and neither the trade menu nor a trade request is reachable
-// without a new login.
+// the session. The waiting alert goes with the session, the session-end notice shows with the
+// order's own fate over it (not placed), the trade screens close, no order is filled, and neither
+// the trade menu nor a trade request is reachable without a new login.
 TEST_F(OrderRoad, ABuyConfirmedAcrossABrokerRestartEndsTheSessionCleanly)
 {
     ASSERT_NO_FATAL_FAILURE(confirmationOfABuy());
@@ -266,9 +267,12 @@ TEST_F(OrderRoad, ABuyConfirmedAcrossABrokerRestartEndsTheSessionCleanly)
     ASSERT_TRUE(pressAlertButton("确定"));
     ASSERT_TRUE(runUntil([&] { return !hasTradeSession(); }, 60));
     EXPECT_GT(servers.tradeService().connections(), connections);
-    EXPECT_EQ((std::vector<std::string> { trade_failures::kSessionEnded }), alertMessages())
-        << "the waiting alert went with the session";
+    const std::string notPlaced = TradeDataEngine::sessionEndedText(11116);
+    EXPECT_EQ((std::vector<std::string> { trade_failures::kSessionEnded, notPlaced }), alertMessages())
+        << "the waiting alert went with the session; the order's fate is the last word";
     settle(WTViewControllerMgr::kTimeOutShown + 0.1);
+    EXPECT_EQ((std::vector<std::string> { notPlaced }), alertMessages()) << "read until closed";
+    ASSERT_TRUE(pressAlertButton("返回"));
     EXPECT_TRUE(host.alerts().empty());
     EXPECT_EQ("M0", stack());
     EXPECT_TRUE(ordersInTheBackOffice().empty());
@@ -285,6 +289,54 @@ TEST_F(OrderRoad, ABuyConfirmedAcrossABrokerRestartEndsTheSessionCleanly)
     settle(TradeDataEngine::kReplyTimeout + 1);
     EXPECT_EQ(asked, sentCount("11104")) << "nothing goes out without a session";
     EXPECT_TRUE(host.alerts().empty());
+}
+
+// An order confirmed while the broker is away waits for it; the user closes the waiting alert and
+// leaves trading (退出委托) before the broker is back. The order is taken back with the session
+// and its fate said: not placed. When the broker is back, whether it kept its sessions (the
+// network between went away) or forgot them (it restarted), nothing goes out under the ended
+// session: the next login's connection carries no order, and the back office has none.
+TEST_F(OrderRoad, AnOrderWaitingForTheBrokerIsNotPlacedOnceTheUserLeavesTrading)
+{
+    for (const bool restarted : { false, true }) {
+        SCOPED_TRACE(restarted ? "broker restarted" : "network away");
+        ASSERT_NO_FATAL_FAILURE(confirmationOfABuy());
+        servers.stopTrade(restarted);
+        ASSERT_TRUE(runUntil([] { return TradeDataEngine::Instance().nNetWorkStatus == WT_NET_NOTIFY_CONLOST; }, 60));
+
+        ASSERT_TRUE(pressAlertButton("确定"));
+        EXPECT_EQ((std::vector<std::string> { OrderForm::kSubmitting }), alertMessages());
+        // The order is with the socket thread, which dials for it.
+        ASSERT_TRUE(runUntil([] { return WT_getAskNum() == 1; }, 60));
+        ASSERT_TRUE(pressAlertButton("返回"));
+        settle(0.4);
+        ASSERT_EQ("M0 T0", stack());
+        auto* menu = dynamic_cast<TradeMenu*>(host.topViewController());
+        ASSERT_NE(nullptr, menu);
+        ASSERT_TRUE(tapListRow(menu, TradeMenu::kExitTitle, menu->array));
+        ASSERT_TRUE(pressAlertButton("确定"));
+        EXPECT_FALSE(hasTradeSession());
+        EXPECT_EQ(0, WT_getAskNum()) << "taken back";
+        settle(0.5);
+        EXPECT_EQ("M0", stack());
+        // The socket thread stops dialling for it, and says nothing of the broker's absence.
+        ASSERT_TRUE(runUntil([] { return WT_getThreadStatus() == 0; }, 60));
+        settle();
+        EXPECT_EQ((std::vector<std::string> { TradeDataEngine::sessionEndedText(11116) }), alertMessages());
+        closeAlerts();
+
+        // Back 13 s later, within the order's own 30 s; the next login's connection is made.
+        settle(13);
+        ASSERT_TRUE(servers.startTrade());
+        ASSERT_NO_FATAL_FAILURE(logInThroughTheScreens());
+        EXPECT_EQ(0u, sentCount("11116"));
+        EXPECT_TRUE(ordersInTheBackOffice().empty());
+        settle(TradeDataEngine::kReplyTimeout + 1);
+        EXPECT_TRUE(host.alerts().empty()) << "nothing more is told of the order";
+        WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kRoot);
+        settle(0.5);
+        clearTradeSession();
+    }
 }
 
 // The time-out ends the session while a confirmation is up (an order, a cancel, a fund order, a

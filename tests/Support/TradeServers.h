@@ -66,11 +66,24 @@ public:
     // connection closed, every session forgotten. False when the port could not be taken again.
     bool restartTrade()
     {
+        stopTrade(true);
+        return startTrade();
+    }
+    // The trade server gone until startTrade(): its port closed and every connection with it;
+    // its sessions kept (the network between went away) or forgotten (it went down).
+    void stopTrade(bool forgetSessions)
+    {
         pause();
-        const uint16_t port = trade.port();
         trade.close();
-        service.forgetSessions();
-        const bool listening = trade.listen(port);
+        if (forgetSessions)
+            service.forgetSessions();
+        resume();
+    }
+    // Back on its port; false when the port could not be taken again.
+    bool startTrade()
+    {
+        pause();
+        const bool listening = trade.listen(trade.port());
         resume();
         return listening;
     }

@@ -118,6 +118,83 @@ TEST_F(TradeSessionKeeping, MinutesZeroStartsNothingAndStopsARunningCount)
     EXPECT_TRUE(registry.commands.empty());
 }
 
+// The session's heartbeat and idle count run from its login, with no command after it; minutes
+// chosen afterwards are in force at once, and restarting the count (the time-out form's "确定")
+// counts them from then.
+TEST_F(TradeSessionKeeping, TheLoginStartsTheHeartbeatAndAChoiceTakesEffectAtOnce)
+{
+    std::strcpy(PROTECTOR.minutes, "0");
+    const std::string login = soh("8=QEL1.0|21004=11101|21010=TOKEN|1005=0101|1016=880001|");
+    engine.ExplanFixString(login.c_str(), login.size(), nullptr);
+    ASSERT_TRUE(hasTradeSession());
+    EXPECT_TRUE(engine.isHeartRunning());
+    EXPECT_FALSE(engine.isProtectorRunning());
+    advance(40);
+    std::strcpy(PROTECTOR.minutes, "1");
+    engine.protectorChanged();
+    EXPECT_TRUE(engine.isProtectorRunning());
+    advance(30);
+    engine.setprotecttime(0);
+    advance(20.5);
+    EXPECT_EQ(1, heartbeatsQueued(queuedTexts()));
+    advance(39);
+    EXPECT_TRUE(hasTradeSession());
+    EXPECT_TRUE(registry.commands.empty());
+    advance(1);
+    EXPECT_FALSE(hasTradeSession());
+    EXPECT_EQ(std::vector<int> { 2000 }, registry.commands);
+    EXPECT_FALSE(engine.isHeartRunning());
+    EXPECT_FALSE(engine.isProtectorRunning());
+}
+
+// However the session ends, what it had not yet sent never goes: the orders and cancels are told
+// they were not placed, once, and nothing more is told of them; a query simply goes.
+TEST_F(TradeSessionKeeping, WhatTheSessionHadNotSentNeverGoesAndEachInstructionIsToldSo)
+{
+    const struct {
+        const char* how;
+        std::function<void()> end;
+        std::vector<int> commands;
+    } ends[] = {
+        { "left (退出委托)", [] { clearTradeSession(); }, {} },
+        { "time-out",
+          [this] {
+              engine.setprotecttime(45);
+              advance(15.5);
+          },
+          { 2000 } },
+        { "session unknown to the server",
+          [this] { engine.sessionUnknown(soh("8=QEL1.0|21008=-110|")); }, { 2000 } },
+    };
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.how);
+        registry.commands.clear();
+        fillSession();
+        std::strcpy(PROTECTOR.minutes, "1");
+        for (const char* text : { "8=QEL1.0|21004=11116|", "8=QEL1.0|21004=11114|", "8=QEL1.0|21004=11104|" })
+            ASSERT_TRUE(engine.requestCBase(soh(text).c_str()));
+        advance(0.01);
+        ASSERT_EQ(3u, engine.requestQueue.size());
+        recorder.functions.clear();
+        recorder.errors.clear();
+        e.end();
+        EXPECT_FALSE(hasTradeSession());
+        EXPECT_TRUE(engine.requestQueue.empty());
+        EXPECT_EQ((std::vector<int> { 11116, 11114 }), recorder.functions);
+        EXPECT_EQ((std::vector<std::string> { TradeDataEngine::sessionEndedText(11116),
+                                              TradeDataEngine::sessionEndedText(11114) }),
+                  recorder.errors);
+        EXPECT_EQ(trade_failures::Kind::SessionGone, engine.failureKind);
+        EXPECT_EQ(e.commands, registry.commands);
+        advance(120);
+        EXPECT_EQ(2u, recorder.functions.size()) << "no later notice of them";
+        EXPECT_EQ(0, alert->shown);
+        EXPECT_TRUE(engine.awaitedReplies().empty());
+        EXPECT_FALSE(engine.isHeartRunning());
+        EXPECT_FALSE(engine.isProtectorRunning());
+    }
+}
+
 // The registry's side of a session end: each command, and whether the network alert was still
 // up when it came.
 struct AlertAtCommand : WTScreenRegistry {

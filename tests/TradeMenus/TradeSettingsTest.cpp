@@ -50,6 +50,14 @@ protected:
         host.tap(gfx::Point { shown.midX(), shown.midY() });
         settle();
     }
+    // The back office's count of the commands it received, heartbeats aside.
+    size_t commandsSent() const
+    {
+        size_t n = 0;
+        for (const std::string& text : requestTexts())
+            n += !text.starts_with("8=CTRL1.0|");
+        return n;
+    }
     std::vector<std::string> savedChoice()
     {
         const std::string path = fnd::Paths::documentPath(DataEngine::Instance().QSSX + "protectortime.qel");
@@ -98,42 +106,52 @@ TEST_F(TradeSettings, TimeOutShowsTheChoiceInForce)
     }
 }
 
+// Chosen and confirmed, then no touch: the session ends at its minutes counted from "确定", not
+// from the login before it nor from a next command, and heartbeats go on every 90 s meanwhile,
+// counted on the back office's wire. "不保护" then keeps an idle session.
 TEST_F(TradeSettings, ChosenMinutesEndAnIdleSessionAndNoProtectionKeepsIt)
 {
     logIn();
+    const int beats = servers.tradeService().heartbeats();
+    auto heartbeats = [&](int n) { return runUntil([&] { return servers.tradeService().heartbeats() >= beats + n; }); };
+    settle(40);  // idle since the login
     auto* form = open<ProtectorForm>(wtscreens::kProtectorForm);
     ASSERT_NE(nullptr, form);
-    choose(-8);  // from 15 minutes (row 9) to 1 minute
-    EXPECT_EQ("1分钟", form->choiceField()->text());
-    EXPECT_STREQ("1", PROTECTOR.row);
-    EXPECT_STREQ("1", PROTECTOR.minutes);
+    choose(-6);  // from 15 minutes (row 9) to 3 minutes
+    EXPECT_EQ("3分钟", form->choiceField()->text());
+    EXPECT_STREQ("3", PROTECTOR.row);
+    EXPECT_STREQ("3", PROTECTOR.minutes);
     EXPECT_TRUE(host.renderPNG(renderPath("trade-timeout-form@2x.png"), 2));
     ASSERT_TRUE(tapRow("确定"));
-    EXPECT_EQ((std::vector<std::string> { "1", "1" }), savedChoice());
+    EXPECT_EQ((std::vector<std::string> { "3", "3" }), savedChoice());
     settle(0.4);
     EXPECT_EQ("M0 T0", stack());
 
-    // A command starts the idle count.
     replies.functions.clear();
-    ASSERT_TRUE(TradeDataEngine::Instance().request11104("0", "", 0));
-    ASSERT_TRUE(runUntilReplied(11104));
-    settle(59);
+    const size_t sent = commandsSent();
+    settle(50);  // 90 s after the login
+    ASSERT_TRUE(heartbeats(1));
+    settle(90);
+    ASSERT_TRUE(heartbeats(2));
+    settle(39);  // 3 minutes after the login: the count started again at "确定"
     EXPECT_TRUE(hasTradeSession());
+    EXPECT_TRUE(alertMessages().empty());
     settle(1.5);
     EXPECT_FALSE(hasTradeSession());
     EXPECT_EQ(std::vector<std::string> { "  超时保护，已自动退出委托。" }, alertMessages());
     settle(2);
     EXPECT_EQ("M0", stack());
+    EXPECT_EQ(sent, commandsSent()) << "no command was sent meanwhile";
+    EXPECT_EQ(beats + 2, servers.tradeService().heartbeats());
 
+    std::strcpy(PROTECTOR.row, "1");
+    std::strcpy(PROTECTOR.minutes, "1");
     logIn();
     open<ProtectorForm>(wtscreens::kProtectorForm);
     choose(-1);  // "不保护"
     EXPECT_STREQ("0", PROTECTOR.minutes);
     ASSERT_TRUE(tapRow("确定"));
     EXPECT_EQ((std::vector<std::string> { "0", "0" }), savedChoice());
-    replies.functions.clear();
-    ASSERT_TRUE(TradeDataEngine::Instance().request11104("0", "", 0));
-    ASSERT_TRUE(runUntilReplied(11104));
     settle(65);
     EXPECT_TRUE(hasTradeSession());
     EXPECT_TRUE(alertMessages().empty());

@@ -128,6 +128,7 @@ TradeDataEngine::TradeDataEngine()
         if (requestObserver.empty())
             networkActivityIndicatorVisible = false;
     });
+    center.addObserver(this, WT_kSessionEndNotification, [this](const base::Notification&) { sessionCleared(); });
 }
 
 TradeDataEngine::~TradeDataEngine()
@@ -190,6 +191,10 @@ uint64_t TradeDataEngine::sendRequest(const uint8_t* body, uint32_t length, uint
     fillCommPackHeader(block.data.data(), type, length);
     if (type == TRADE_PACK_COMMAND)
         block.stamp = std::make_shared<TradeCommandStamp>(m_sequence, privatepws);
+    block.underSession = type == TRADE_PACK_COMMAND && hasTradeSession();
+    for (Awaited& a : m_awaited)
+        if (a.ticket == ticket)
+            a.underSession = block.underSession;
     requestQueue.push_back(std::move(block));
     addRequestObserver({ kRequestId, base::RunLoop::main().now() });
     doSendRequest();

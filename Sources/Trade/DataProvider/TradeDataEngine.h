@@ -31,6 +31,8 @@ struct WTDataBlock {
     uint64_t ticket { 0 }; // names the packet to the reply awaited for it
     // A command's: gives it its sequence number as it goes out (data carries a provisional one).
     std::shared_ptr<WT_SendStamp> stamp;
+    // A command built under a trade session: it goes out under that session or not at all.
+    bool underSession { false };
     size_t length() const { return data.size(); }
 };
 
@@ -432,8 +434,13 @@ public:
     // --- End of business functions.
 
     // Session keeping: heartbeat every 90 s while a token exists, time-out after the PROTECTOR
-    // minutes without a command. Both run as timers on the main run loop.
-    void setprotecttime(int seconds) { protecttime = seconds; }
+    // minutes without a command. Both run as timers on the main run loop, each on its own, from
+    // the login on.
+    // Restarts the idle count from `seconds` (0: the time-out form's "确定"), with the minutes now
+    // in PROTECTOR.
+    void setprotecttime(int seconds);
+    // The PROTECTOR minutes were chosen: in force at once, a count not yet running starts.
+    void protectorChanged();
     void doHeart();
     void doSome();
     // The server answered a command under our cookie without naming a function: it no longer
@@ -451,6 +458,10 @@ public:
     // The same, held back all its 30 s because the previous instruction of its function was still
     // unanswered.
     static const char* heldText(int function);
+    // Not carried out because its session ended first: taken back unsent when the session ended
+    // (退出委托, the time-out, a change of account), or refused by a server that no longer knew
+    // the session.
+    static const char* sessionEndedText(int function);
     // The function whose reply was given up on (time-out or lost connection), reported to the
     // screens as that function's failure with unknownOutcomeText in Str21009; 0 once the next
     // command goes out. Nothing of which a byte went out is ever sent again.
@@ -573,6 +584,10 @@ private:
     void stopHeart();
     void stopProtector();
     void protectTick();
+    // The session's buffers were cleared: nothing built under it goes out any more, and an
+    // instruction taken back is told as not placed.
+    void sessionCleared();
+    void tellSessionEnded(const std::vector<int>& functions);
     // A reply is awaited for function (kKeyExchangeReply for a key exchange) until it or its
     // failure comes, or the time-out tells the user.
     static constexpr int kKeyExchangeReply = -1;
@@ -632,6 +647,7 @@ private:
     struct Handed {
         uint64_t ticket;
         int function;
+        bool underSession;
     };
     std::deque<Handed> m_handed;
     // A reply awaited for a request. Each order, cancel or transfer keeps its own until its reply
@@ -651,6 +667,7 @@ private:
         bool replaced { false }; // a query no longer awaited: a newer one is
         bool stale { false };    // replaced by a newer query of its own function: its reply is dropped
         bool offered { false }; // handed over once: its 30 s run from then
+        bool underSession { false };
         // An instruction's packet, offered again when an end drops it before its first byte.
         fnd::SecretBytes packet;
         std::shared_ptr<WT_SendStamp> stamp;

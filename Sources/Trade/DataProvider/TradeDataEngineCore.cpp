@@ -223,7 +223,7 @@ void TradeDataEngine::doSendRequest()
             running = false;
             break;
         }
-        m_handed.push_back({ it->ticket, it->function });
+        m_handed.push_back({ it->ticket, it->function, it->underSession });
         if (m_handed.size() > size_t(WT_RING_SLOTS))
             m_handed.pop_front();
         if (awaited != m_awaited.end()) {
@@ -278,6 +278,17 @@ void TradeDataEngine::startSessionTimers()
         m_heartTimer = base::RunLoop::main().scheduleTimer(heartInterval, true, [this](base::Timer&) { doHeart(); });
     if (protectorMinutes() != 0 && !m_protectTimer.isValid())
         m_protectTimer = base::RunLoop::main().scheduleTimer(1.0, true, [this](base::Timer&) { protectTick(); });
+}
+
+void TradeDataEngine::setprotecttime(int seconds)
+{
+    protecttime = seconds;
+    startSessionTimers();
+}
+
+void TradeDataEngine::protectorChanged()
+{
+    startSessionTimers();
 }
 
 void TradeDataEngine::stopHeart()
@@ -345,13 +356,79 @@ void TradeDataEngine::sessionUnknown(std::string_view reply)
     m_cookie = 0;
     wipeSessionKey();
     // A server that does not know the session reads none of its commands, so nothing awaited
-    // on this connection was carried out (one on an earlier connection was told when it ended);
-    // the session-end notice says what to do.
+    // on this connection was carried out (one on an earlier connection was told when it ended),
+    // nor is anything still waiting to go: each such order, cancel or transfer is told so, after
+    // the session-end notice, which says what to do.
+    std::vector<int> refused;
+    for (const Awaited& a : m_awaited)
+        if (a.instruction && !a.givenUp)
+            refused.push_back(a.function);
     forgetAwaitedReplies();
     clearRequestQueue(true);
     stopProtector();
     protecttime = 0;
     endSession(kSessionEnded);
+    tellSessionEnded(refused);
+}
+
+void TradeDataEngine::sessionCleared()
+{
+    stopHeart();
+    stopProtector();
+    protecttime = 0;
+    std::vector<int> untold;
+    bool withdrawn = false;
+    auto takeBack = [&](uint64_t ticket) {
+        withdrawn = true;
+        if (ticket == m_heartTicket)
+            m_heartTicket = 0;
+        auto a = std::find_if(m_awaited.begin(), m_awaited.end(), [&](const Awaited& w) { return w.ticket == ticket; });
+        if (a == m_awaited.end())
+            return;
+        if (a->instruction && !a->givenUp)
+            untold.push_back(a->function);
+        m_awaited.erase(a);
+    };
+    // What waits for a connection, or behind an earlier instruction, would go under a token the
+    // user has left (or a cookie the server has forgotten): it never goes. What began to go out
+    // before the end keeps its wait.
+    for (auto it = requestQueue.begin(); it != requestQueue.end();) {
+        if (!it->underSession) {
+            ++it;
+            continue;
+        }
+        takeBack(it->ticket);
+        it = requestQueue.erase(it);
+    }
+    for (auto it = m_handed.begin(); it != m_handed.end();) {
+        if (!it->underSession || !WT_WithdrawNetAsk(it->ticket)) {
+            ++it;
+            continue;
+        }
+        takeBack(it->ticket);
+        it = m_handed.erase(it);
+        // The thread that dialled for it gives up: no network failure to tell.
+        m_unreachedTold = true;
+    }
+    if (!withdrawn)
+        return;
+    QEL_TRACE("WT_session ended: what it had not sent was taken back");
+    armReplyTimer();
+    clearRequestObserver(0);
+    tellSessionEnded(untold);
+}
+
+void TradeDataEngine::tellSessionEnded(const std::vector<int>& functions)
+{
+    for (int function : functions) {
+        const char* text = sessionEndedText(function);
+        if (!text)
+            continue;
+        QEL_TRACE("WT_%d not carried out: its session ended", function);
+        unknownOutcome = 0;
+        setFailure(trade_failures::Kind::SessionGone, text);
+        observer.fireC(function, nullptr);
+    }
 }
 
 void TradeDataEngine::awaitReply(int function, uint64_t ticket)
@@ -602,7 +679,7 @@ bool TradeDataEngine::connectionEnded(uint64_t ended)
             continue;
         QEL_TRACE("WT_%d offered again, none of it sent", a.function);
         a.handedOn = 0;
-        again.push_back({ a.packet, a.function, a.ticket, a.stamp });
+        again.push_back({ a.packet, a.function, a.ticket, a.stamp, a.underSession });
     }
     std::erase_if(m_awaited, [&](const Awaited& a) {
         // A replaced query's reply is lost with its connection.
@@ -676,7 +753,9 @@ namespace {
 #define QEL_UNKNOWN(what, list) "  " what "结果未知：未收到服务器的回复，" what "可能已被受理。请到“" list "”查看，确认前请勿重复提交。"
 #define QEL_NOT_SENT(what) "  " what "未发送：未能连接到交易服务器，此笔" what "没有提交。请检查网络后重新提交。"
 #define QEL_HELD(what, list) "  " what "未发送：上一笔" what "尚未收到回复，此笔" what "没有提交。请到“" list "”确认上一笔" what "的结果后重新提交。"
-#define QEL_INSTRUCTION(function, what, list) { function, QEL_UNKNOWN(what, list), QEL_NOT_SENT(what), QEL_HELD(what, list) }
+#define QEL_SESSION_ENDED(what) "  " what "未提交：交易会话已结束，此笔" what "没有被受理。请重新登录委托后重新提交。"
+#define QEL_INSTRUCTION(function, what, list) \
+    { function, QEL_UNKNOWN(what, list), QEL_NOT_SENT(what), QEL_HELD(what, list), QEL_SESSION_ENDED(what) }
 
 // The instructions: what has an effect at the broker, so that a lost reply leaves its outcome
 // unknown, with the words the user is told.
@@ -685,6 +764,7 @@ struct InstructionWords {
     const char* unknown;
     const char* notSent;
     const char* held;
+    const char* sessionEnded;
 };
 constexpr InstructionWords kInstructions[] = {
     QEL_INSTRUCTION(trade_fn::kOrder, "委托", "当日委托"),
@@ -703,6 +783,7 @@ constexpr InstructionWords kInstructions[] = {
 };
 
 #undef QEL_INSTRUCTION
+#undef QEL_SESSION_ENDED
 #undef QEL_HELD
 #undef QEL_NOT_SENT
 #undef QEL_UNKNOWN
@@ -733,6 +814,12 @@ const char* TradeDataEngine::heldText(int function)
 {
     const InstructionWords* words = instructionWords(function);
     return words ? words->held : nullptr;
+}
+
+const char* TradeDataEngine::sessionEndedText(int function)
+{
+    const InstructionWords* words = instructionWords(function);
+    return words ? words->sessionEnded : nullptr;
 }
 
 void TradeDataEngine::tellNotSent(int function, bool held)

@@ -271,8 +271,12 @@ void TradeDataEngine::ExplanFixString(const char* text, size_t length, void*)
 
     if (isDispatchedReply(function)) {
         QEL_TRACE("--解析交易应答%d开始--", function);
-        if (function == trade_fn::kLoginReply)
+        if (function == trade_fn::kLoginReply) {
             getDataChars(reply);
+            // The heartbeat and the idle count run from the login, not from the first command.
+            protecttime = 0;
+            startSessionTimers();
+        }
         if (const Parser parse = parserOf(function))
             (this->*parse)(takesWholeReply(function) ? reply : fields);
         QEL_TRACE("--解析交易应答%d结束--", function);

@@ -22,6 +22,9 @@ enum class Kind : uint8_t {
     OutcomeUnknown, // no reply came to an order, cancel or transfer that may have been done
     Unreached,      // an order, cancel or transfer never left: no connection could carry it
     HeldBack,       // never left: the previous one of its function was still unanswered
+    // An order, cancel or transfer its session's end left undone: taken back unsent, or refused by
+    // a server that no longer knew the session. Told after the session-end notice is gone too.
+    SessionGone,
 };
 
 } // namespace trade_failures

@@ -1,5 +1,7 @@
 #include "Trade/DataProvider/TradeSession.h"
 
+#include "Core/NotificationCenter.h"
+
 #include <charconv>
 #include <cstring>
 #include <strings.h>
@@ -14,6 +16,8 @@ char TRADEPASS[100];
 char TRADE_ACCOUNT[80];
 char MOBILEACCOUNT[120];
 char HOLDTABLECODES[20];
+
+const char* const WT_kSessionEndNotification = "WT_kSessionEndNotification";
 
 bool hasTradeSession()
 {
@@ -67,4 +71,5 @@ void clearTradeSession()
     explicit_bzero(TRADE_ACCOUNT, sizeof TRADE_ACCOUNT);
     wipeTradePass();
     nextTradeSession();
+    base::NotificationCenter::defaultCenter().post(WT_kSessionEndNotification);
 }

@@ -44,6 +44,8 @@ unsigned tradeSessionSerial();
 void nextTradeSession();
 
 // Ends the session: g_head, R11155, R11103, PARAM11925 and TRADE_ACCOUNT wiped, and the trade
-// password with them.
+// password with them; then WT_kSessionEndNotification is posted (the trade engine takes back
+// what the session has not yet sent).
 void clearTradeSession();
+extern const char* const WT_kSessionEndNotification;
 void wipeTradePass();

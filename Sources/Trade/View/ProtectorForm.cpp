@@ -85,6 +85,7 @@ void ProtectorForm::clickedButtonAtIndex(ui::ActionSheet&, int)
     std::snprintf(PROTECTOR.row, sizeof PROTECTOR.row, "%d", m_choices.selectrow);
     std::memset(PROTECTOR.minutes, 0, sizeof PROTECTOR.minutes);
     std::strcpy(PROTECTOR.minutes, kProtectorChoices[m_choices.selectrow].minutes);
+    TradeDataEngine::Instance().protectorChanged();
     DataEngine::Instance().userDataChanged(DataEngine::kTradeFilesPart);
 }
 

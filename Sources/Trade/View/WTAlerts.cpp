@@ -69,7 +69,9 @@ ui::AlertView* showFailure(const std::string& title, const std::string& cancel)
     const TradeDataEngine& engine = TradeDataEngine::Instance();
     // unknownOutcome stays set until the next command: a later refusal is told by its kind.
     const bool unknown = engine.failureKind == trade_failures::Kind::OutcomeUnknown && engine.unknownOutcome != 0;
-    ui::AlertView* shown = show(title, engine.Str21009, nullptr, cancel, {}, unknown);
+    // What the session's end left undone is told as it ends: it must outlive the end.
+    const bool undone = engine.failureKind == trade_failures::Kind::SessionGone;
+    ui::AlertView* shown = show(title, engine.Str21009, nullptr, cancel, {}, unknown || undone);
     if (unknown) {
         std::vector<OpenQuestion>& open = openQuestions();
         open.push_back({ engine.unknownTicket, tradeSessionSerial(), ui::Weak<ui::AlertView>(shown) });

@@ -33,7 +33,8 @@ ui::AlertView* showAlert(const std::string& title, const std::string& message, u
 ui::AlertView* showInfo(const std::string& message, ui::AlertViewDelegate* delegate = nullptr);
 // The engine's report of a refused or failed command (Str21009). When the engine gave up on the
 // reply it is the notice that the instruction's outcome is unknown: it outlives the session and
-// stays until the user closes it or the instruction's answer comes (closeUnknownOutcome).
+// stays until the user closes it or the instruction's answer comes (closeUnknownOutcome). So does
+// the notice of an instruction that the session's end left undone.
 ui::AlertView* showFailure(const std::string& title = kInfoTitle, const std::string& cancel = kBack);
 // Every screen that tells an instruction's answer (its result or the server's refusal) calls this
 // once it has shown it: when the reply answers an instruction given up on, that instruction's
@@ -43,8 +44,8 @@ void closeUnknownOutcome();
 // Closes a waiting alert as a reply does (button 0, not animated), when it is still shown.
 void closeWaiting(const ui::Weak<ui::AlertView>& alert);
 // The session has ended: every alert and picker sheet the trade screens show goes, as from code
-// (no button handler runs), except a notice that an order's outcome is unknown, which the user
-// must still read.
+// (no button handler runs), except a notice that an order's outcome is unknown or that the end
+// left it undone, which the user must still read.
 void closeSessionAlerts();
 // Picker sheets of the trade forms are shown through here, so that a session end closes them.
 void noteSessionSheet(ui::ActionSheet* sheet);
