@@ -149,11 +149,11 @@ TEST_F(MinuteRefreshTest, TheBatchFollowsTheDayTheShownViewsAndWhatIsHeld)
 
 namespace {
 
-// One minute after `held` of a day whose previous close is `close`, as an increment brings it.
-Bytes minuteIncrement(int32_t close, int32_t time)
+// One minute at `time` of a day whose previous close is 10.00, as an increment brings it.
+Bytes minuteIncrement(int32_t time)
 {
     Bytes m;
-    for (int32_t v : { close, 0, 0 })
+    for (int32_t v : { 1000, 0, 0 })
         put32(m, v);
     put8(m, 0);
     put8(m, 0);
@@ -185,7 +185,7 @@ TEST_F(MinuteRefreshTest, ACompleteDayIsLoadedAfreshOnceTheBrokerMayHaveLeftIt)
     };
     const Case cases[] = {
         { "still the broker's day: nothing", [] {}, {} },
-        { "an increment of the same day: nothing", [this] { deliver(2201, minuteIncrement(1000, 1500), 1); }, {} },
+        { "an increment of the same day: nothing", [this] { deliver(2201, minuteIncrement(1500), 1); }, {} },
         { "a minute before the next open: nothing", [&] { fnd::Dates::pin(nextOpen - 60); }, {} },
         { "the clock at the next open", [&] { fnd::Dates::pin(nextOpen); }, { whole } },
         { "a new connection", [] {
@@ -196,8 +196,7 @@ TEST_F(MinuteRefreshTest, ACompleteDayIsLoadedAfreshOnceTheBrokerMayHaveLeftIt)
               engine().requestIndex();
               engine().setNetSocketCalls(StubNet::calls());
           }, { whole } },
-        { "an increment with another previous close", [this] { deliver(2201, minuteIncrement(990, 1500), 1); }, { whole } },
-        { "an increment with another time for the last minute", [this] { deliver(2201, minuteIncrement(1000, 959), 1); },
+        { "an increment with another time for the last minute", [this] { deliver(2201, minuteIncrement(959), 1); },
           { whole } },
     };
     for (const Case& c : cases) {

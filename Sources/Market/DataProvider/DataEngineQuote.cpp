@@ -167,11 +167,11 @@ void DataEngine::mergeMinutes(const uint8_t* payload, int length, size_t start)
         return;
     }
     StkMinute& held = *stk_minute;
-    // Another previous close, or another time for the minute it rewrites: the broker has gone on
-    // to another day, which the held one must not be pieced together with.
+    // Another time for the minute it rewrites: the broker has gone on to another day, which the
+    // held one must not be pieced together with.
     const bool sameMinute = count <= 0 || start >= held.mins.size() || r.remaining() < 4
         || fnd::ByteReader(r).i32() == held.mins[start].time;
-    if (head.closeprice != held.closeprice || !sameMinute) {
+    if (!sameMinute) {
         minutesDay.disowned();
         base::log::system("--增量分钟线属另一交易日--");
         return;
