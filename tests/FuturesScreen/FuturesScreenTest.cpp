@@ -227,14 +227,7 @@ TEST_F(FuturesScreenTest, ACompleteDayTheBrokerMayHaveLeftIsLoadedWhole)
         { "still the broker's day", [] {}, false, {} },
         { "a minute before the next open", [&] { fnd::Dates::pin(nextOpen - 60); }, false, {} },
         { "the clock at the next open", [&] { fnd::Dates::pin(nextOpen); }, false, whole },
-        { "a new connection", [] {
-              // The socket thread ended; the next send (the index ticker's) opens another.
-              NetSocketCalls ended = StubNet::calls();
-              ended.getThreadStatus = []() -> uint8_t { return 0; };
-              engine().setNetSocketCalls(ended);
-              engine().requestIndex();
-              engine().setNetSocketCalls(StubNet::calls());
-          }, false, whole },
+        { "a new connection", [] { sendOnANewConnection(); }, false, whole },
         { "the refresh button", [] {}, true, whole },
     };
     for (const auto& c : cases) {

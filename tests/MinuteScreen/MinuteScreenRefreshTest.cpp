@@ -147,25 +147,6 @@ TEST_F(MinuteRefreshTest, TheBatchFollowsTheDayTheShownViewsAndWhatIsHeld)
     EXPECT_FALSE(engine().isRequestIndexInfo) << "cleared by the batch that took it";
 }
 
-namespace {
-
-// One minute at `time` of a day whose previous close is 10.00, as an increment brings it.
-Bytes minuteIncrement(int32_t time)
-{
-    Bytes m;
-    for (int32_t v : { 1000, 0, 0 })
-        put32(m, v);
-    put8(m, 0);
-    put8(m, 0);
-    put32(m, 0);
-    put16(m, 1);
-    for (int32_t v : { time, 1001, 100, 1005 })
-        put32(m, v);
-    return m;
-}
-
-} // namespace
-
 // A day complete at the close asks for nothing more while it is the broker's; once the broker may
 // have left it (a new connection, the clock at the next session's open, an answer of another day)
 // the refresh loads the day afresh as a fresh screen does.
@@ -185,18 +166,11 @@ TEST_F(MinuteRefreshTest, ACompleteDayIsLoadedAfreshOnceTheBrokerMayHaveLeftIt)
     };
     const Case cases[] = {
         { "still the broker's day: nothing", [] {}, {} },
-        { "an increment of the same day: nothing", [this] { deliver(2201, minuteIncrement(1500), 1); }, {} },
+        { "an increment of the same day: nothing", [this] { deliver(2201, testing_support::minutesAnswer(1, 240), 1); }, {} },
         { "a minute before the next open: nothing", [&] { fnd::Dates::pin(nextOpen - 60); }, {} },
         { "the clock at the next open", [&] { fnd::Dates::pin(nextOpen); }, { whole } },
-        { "a new connection", [] {
-              // The socket thread ended; the next send (the index ticker's) opens another.
-              NetSocketCalls ended = StubNet::calls();
-              ended.getThreadStatus = []() -> uint8_t { return 0; };
-              engine().setNetSocketCalls(ended);
-              engine().requestIndex();
-              engine().setNetSocketCalls(StubNet::calls());
-          }, { whole } },
-        { "an increment with another time for the last minute", [this] { deliver(2201, minuteIncrement(959), 1); },
+        { "a new connection", [] { sendOnANewConnection(); }, { whole } },
+        { "an increment with another time for the last minute", [this] { deliver(2201, testing_support::minutesAnswer(1, 29), 1); },
           { whole } },
     };
     for (const Case& c : cases) {
