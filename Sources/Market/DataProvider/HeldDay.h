@@ -15,12 +15,9 @@ public:
     void continued(uint64_t connection, double moment);
     // An answer spoke of another day than the one held.
     void disowned() { m_disowned = true; }
-    // Nothing held.
-    void forget() { *this = HeldDay {}; }
 
-    // Whether a series loaded before (held: nothing is outlived while nothing is loaded) is of a
-    // day the broker may have left: on `connection` now, at `now`, for a session opening at the
-    // minute of the day `opensAt`.
+    // Whether the series loaded is of a day the broker may have left, on `connection` at `now`,
+    // for a session opening at the minute of the day `opensAt`; never before one was loaded.
     bool outlived(uint64_t connection, double now, int opensAt) const;
     // The first opening of a session at the minute of the day `opensAt` after `moment`, in the
     // exchange's zone.
