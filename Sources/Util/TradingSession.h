@@ -23,6 +23,8 @@ public:
     // open, the minute's own number inside a stretch, the last minute of the stretch before
     // during a break, and on past the close.
     int tradingMinute(int minuteOfDay) const;
+    // The minute of the day the session opens (hour × 60 + minute).
+    int opensAt() const { return m_stretches[0].from; }
 
     struct Stretch {
         int16_t from, to;  // minutes of the day: the stretch trades after `from` up to `to`

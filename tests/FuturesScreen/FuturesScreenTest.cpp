@@ -1,6 +1,7 @@
 #include "tests/FuturesScreen/FuturesScreenFixture.h"
 
 #include "Core/NotificationCenter.h"
+#include "Foundation/Dates.h"
 #include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
@@ -15,6 +16,7 @@
 #include "UI/TabBarItem.h"
 #include "UI/Toolbar.h"
 #include "tests/Support/ChartGestures.h"
+#include "tests/Support/MarketWire.h"
 
 using gfx::Rect;
 
@@ -202,6 +204,60 @@ TEST_F(FuturesScreenTest, RefreshBatchFollowsWhatIsHeld)
         EXPECT_EQ(sentBuffers(), c.buffers);
         EXPECT_EQ(engine().isRequestIndexInfo, c.indexDue && c.buffers.empty()) << "the quotes go out once";
     }
+}
+
+// A contract's day complete at its close asks for nothing more while it is the broker's; once a
+// new connection was made or the clock reached the next session's open, the page loads it whole,
+// and the refresh button asks for a complete day whole.
+TEST_F(FuturesScreenTest, ACompleteDayTheBrokerMayHaveLeftIsLoadedWhole)
+{
+    FuturesMinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    const double pinned = fnd::Dates::now();
+    const double nextOpen = *fnd::Dates::parseMoment("2026-12-12 09:15:00");
+    const std::vector<std::vector<int>> whole { { 2939, 2940, 2942 } };
+    ui::Button refresh;
+    refresh.setTag(0);
+    const struct {
+        const char* name;
+        std::function<void()> signal;
+        bool button;
+        std::vector<std::vector<int>> sent;
+    } cases[] = {
+        { "still the broker's day", [] {}, false, {} },
+        { "a minute before the next open", [&] { fnd::Dates::pin(nextOpen - 60); }, false, {} },
+        { "the clock at the next open", [&] { fnd::Dates::pin(nextOpen); }, false, whole },
+        { "a new connection", [] { sendOnANewConnection(); }, false, whole },
+        { "the refresh button", [] {}, true, whole },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 15:20:00"));
+        dropRecords();
+        holdStatic(9, 7);
+        // The day's 271 minutes (from 09:15) as the market server answers them.
+        StubNet::reset();
+        engine().requestDynamic(kContract);
+        const uint8_t id = StubNet::sent.back()[0] & 0x3F;
+        Bytes day { 0, 0, 0 };
+        put16(day, 0);
+        put16(day, 271);
+        for (int i = 0; i < 271; ++i)
+            for (int32_t v : { (555 + i) / 60 * 100 + (555 + i) % 60, 39000 + i, 10 * (i + 1), 39000 })
+                put32(day, v);
+        const Bytes packet = answer(id, 2942, day);
+        engine().procResponse(packet.data(), int(packet.size()), nullptr);
+        engine().isbusy = false;
+        ASSERT_TRUE(engine().futuresHeldDayComplete());
+        c.signal();
+        StubNet::reset();
+        if (c.button)
+            s->btnAction(&refresh);
+        else
+            s->processRefresh(false);
+        EXPECT_EQ(sentBuffers(), c.sent);
+    }
+    fnd::Dates::pin(pinned);
 }
 
 TEST_F(FuturesScreenTest, IncrementalRefreshAsksFromTheHeldPosition)

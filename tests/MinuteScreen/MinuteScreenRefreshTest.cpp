@@ -1,6 +1,7 @@
 #include "MinuteScreenFixture.h"
 
 #include "Core/RunLoop.h"
+#include "Foundation/Dates.h"
 #include "UI/ScrollView.h"
 #include "Market/CustomClasses/FloatPanel.h"
 #include "Market/DataProvider/BuySellData.h"
@@ -144,6 +145,52 @@ TEST_F(MinuteRefreshTest, TheBatchFollowsTheDayTheShownViewsAndWhatIsHeld)
         EXPECT_EQ(batches(), c.sent);
     }
     EXPECT_FALSE(engine().isRequestIndexInfo) << "cleared by the batch that took it";
+}
+
+// A day complete at the close asks for nothing more while it is the broker's; once the broker may
+// have left it (a new connection, the clock at the next session's open, an answer of another day)
+// the refresh loads the day afresh as a fresh screen does.
+TEST_F(MinuteRefreshTest, ACompleteDayIsLoadedAfreshOnceTheBrokerMayHaveLeftIt)
+{
+    MinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    const double pinned = fnd::Dates::now();
+    // Friday 2026-12-11 after the close; the next session opens Saturday 09:30.
+    const double afterClose = *fnd::Dates::parseMoment("2026-12-11 15:05:00");
+    const double nextOpen = *fnd::Dates::parseMoment("2026-12-12 09:30:00");
+    const Batch whole { { 2939, 0 }, { 2203, 0 }, { 2204, 0 }, { 2201, 0 } };
+    struct Case {
+        const char* name;
+        std::function<void()> signal;
+        std::vector<Batch> sent;
+    };
+    const Case cases[] = {
+        { "still the broker's day: nothing", [] {}, {} },
+        { "an increment of the same day: nothing", [this] { deliver(2201, testing_support::minutesAnswer(1, 240), 1); }, {} },
+        { "a minute before the next open: nothing", [&] { fnd::Dates::pin(nextOpen - 60); }, {} },
+        { "the clock at the next open", [&] { fnd::Dates::pin(nextOpen); }, { whole } },
+        { "a new connection", [] { sendOnANewConnection(); }, { whole } },
+        { "an increment with another time for the last minute", [this] { deliver(2201, testing_support::minutesAnswer(1, 29), 1); },
+          { whole } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fnd::Dates::pin(afterClose);
+        engine().buyselldata.reset();
+        show(s, { "minuteV", "buySellV" });
+        deliverDay(241);
+        engine().buyselldata = std::make_unique<BuySellData>();
+        ASSERT_TRUE(engine().heldDayComplete());
+        c.signal();
+        ASSERT_NE(engine().stk_minute, nullptr);
+        EXPECT_EQ(int(engine().stk_minute->mins.size()), 241) << "the held day is not pieced together with another";
+        EXPECT_EQ(engine().heldDayComplete(), c.sent.empty());
+        StubNet::reset();
+        s->processRefresh(false);
+        EXPECT_EQ(batches(), c.sent);
+        engine().isbusy = false;
+    }
+    fnd::Dates::pin(pinned);
 }
 
 TEST_F(MinuteRefreshTest, TimerTwoRefreshesPageZeroOnlyWhenDue)

@@ -45,6 +45,15 @@ struct ProbeScreen : ViewBaseController {
 // holds every screen and the navigation stack starts on screen 0.
 class ScreenTest : public testing::Test {
 protected:
+    // The socket stand-in's thread ended by itself: the engine's next send (the index ticker's)
+    // goes out on another connection.
+    static void sendOnANewConnection()
+    {
+        DataEngine& engine = DataEngine::Instance();
+        engine.setNetSocketCalls(StubNet::ended());
+        engine.requestIndex();
+        engine.setNetSocketCalls(StubNet::calls());
+    }
     ScreenTest() : app(host.window())
     {
         host.setInstantAnimations(true);

@@ -36,7 +36,8 @@ inline Bytes quoteAnswer()
     return d;
 }
 
-inline Bytes minutesAnswer(int minutes)
+// From minute `from` on: an increment's records.
+inline Bytes minutesAnswer(int minutes, int from = 0)
 {
     Bytes m;
     for (int32_t v : { 1000, 0, 0 })
@@ -45,7 +46,7 @@ inline Bytes minutesAnswer(int minutes)
     put8(m, 0);
     put32(m, 0);
     put16(m, minutes);
-    for (int i = 0; i < minutes; ++i)
+    for (int i = from; i < from + minutes; ++i)
         for (int32_t v : { shanghaiMinuteTime(i), 1000 + i % 20, 100 * (i + 1), 1005 })
             put32(m, v);
     return m;

@@ -32,6 +32,15 @@ struct StubNet {
         return c;
     }
 
+    // As calls(), but the thread has ended by itself (its second idle period): the next send
+    // starts another connection.
+    static NetSocketCalls ended()
+    {
+        NetSocketCalls c = calls();
+        c.getThreadStatus = []() -> uint8_t { return 0; };
+        return c;
+    }
+
     // Keeps nothing: for fuzz targets and benchmarks.
     static NetSocketCalls quiet()
     {

@@ -7,6 +7,7 @@
 #include "Graphics/Image.h"
 #include "Market/DataProvider/DataBlock.h"
 #include "Market/DataProvider/DataEngineObserver.h"
+#include "Market/DataProvider/HeldDay.h"
 #include "Market/DataProvider/KLineItem.h"
 #include "Market/DataProvider/KLinePeriods.h"
 #include "Market/DataProvider/NetworkAlert.h"
@@ -262,6 +263,14 @@ public:
     bool hasKlineData() const;        // stk_kline exists
     bool hasKlineBars() const;        // stk_kline holds bars
     bool hasLevel2MinBuySellVol() const; // level2minbuysellvollist exists and is not empty
+    // The open security's minutes (stk_minute) and the futures chart's (securityminvallist): held
+    // but of a day the broker may have left (HeldDay), so that a refresh loads them afresh; and
+    // the day held complete (every minute of the security's session) and still the broker's, when
+    // a refresh has nothing more to ask of it. The intraday screens ask only these.
+    bool minutesOutlived() const;
+    bool heldDayComplete() const;
+    bool futuresMinutesOutlived() const;
+    bool futuresHeldDayComplete() const;
     void makeL2EXbuySellInfo();
 
     int nNetWorkStatus { 0 };
@@ -354,8 +363,10 @@ private:
     // Guarded by rcvdLock: false from a failure the socket thread reports until the connection
     // is cut; what comes meanwhile belongs to a connection whose requests are forgotten.
     bool acceptingBytes { true };
-    // Counts the connections cut; a parse pass stops at a cut made by one of its answers.
+    // Counts the connections cut; a parse pass stops at a cut made by one of its answers. Every
+    // new connection follows a cut: the answers parsed came on the one after the last.
     uint64_t connectionCuts { 0 };
+    HeldDay minutesDay, futuresMinutesDay;
     std::vector<uint8_t> parseBytes;  // main thread: the whole packets of the running pass
     std::vector<uint8_t> expandBuffer;
 

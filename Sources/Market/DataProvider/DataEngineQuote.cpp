@@ -3,6 +3,7 @@
 #include "Market/DataProvider/MarketWire.h"
 
 #include "Core/Log.h"
+#include "Foundation/Dates.h"
 #include "Foundation/ByteReader.h"
 #include "Foundation/Text.h"
 
@@ -142,6 +143,7 @@ void DataEngine::parseMinute(const uint8_t* payload, int length)
             readQuoteMinute(r, item);
     }
     stk_minute = std::move(minute);
+    minutesDay.loaded(connectionCuts, fnd::Dates::now());
     base::log::system("--解析全量分钟线--");
 }
 
@@ -165,6 +167,15 @@ void DataEngine::mergeMinutes(const uint8_t* payload, int length, size_t start)
         return;
     }
     StkMinute& held = *stk_minute;
+    // Another time for the minute it rewrites: the broker has gone on to another day, which the
+    // held one must not be pieced together with.
+    const bool sameMinute = count <= 0 || start >= held.mins.size() || r.remaining() < 4
+        || fnd::ByteReader(r).i32() == held.mins[start].time;
+    if (!sameMinute) {
+        minutesDay.disowned();
+        base::log::system("--增量分钟线属另一交易日--");
+        return;
+    }
     held.closeprice = head.closeprice;
     held.vol = head.vol;
     held.amount = head.amount;
@@ -176,6 +187,7 @@ void DataEngine::mergeMinutes(const uint8_t* payload, int length, size_t start)
         for (size_t k = start; k < start + size_t(count); ++k)
             readQuoteMinute(r, k < held.mins.size() ? held.mins[k] : held.mins.emplace_back());
     }
+    minutesDay.continued(connectionCuts, fnd::Dates::now());
     base::log::system("--解析增量分钟线--");
 }
 

@@ -1,6 +1,7 @@
 #include "Market/DataProvider/DataEngine.h"
 
 #include "Core/Log.h"
+#include "Foundation/Dates.h"
 #include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/MarketWire.h"
 #include "Util/Util.h"
@@ -344,6 +345,7 @@ void DataEngine::parseSecurityMinValue(const uint8_t* payload, int length, int t
         auto series = std::make_unique<SecurityMinVal>();
         series->minvallist = std::move(minutes);
         securityminvallist = std::move(series);
+        futuresMinutesDay.loaded(connectionCuts, fnd::Dates::now());
     } else {
         // The first minute rewrites the last one held, which may have been incomplete.
         auto& held = securityminvallist->minvallist;
@@ -351,6 +353,7 @@ void DataEngine::parseSecurityMinValue(const uint8_t* payload, int length, int t
         if (!held.empty() && from != minutes.end())
             held.back() = *from++;
         held.insert(held.end(), from, minutes.end());
+        futuresMinutesDay.continued(connectionCuts, fnd::Dates::now());
     }
     securityminvallist->pos = pos;
     securityminvallist->num = num;

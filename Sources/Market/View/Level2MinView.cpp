@@ -123,7 +123,8 @@ void Level2MinView::responseCapitalInfo(void*)
 
 bool Level2MinView::dayComplete() const
 {
-    return DataEngine::Instance().securitystaticlist && minuteCount() >= minutesOfDay();
+    const DataEngine& e = DataEngine::Instance();
+    return e.securitystaticlist && minuteCount() >= minutesOfDay() && !e.minutesOutlived();
 }
 
 int Level2MinView::heldMinutes(int mode) const

@@ -55,9 +55,9 @@ bool FutureMinuteHViewController::holdsMinutes() const
 void FutureMinuteHViewController::processRefresh(bool full)
 {
     const DataEngine& e = DataEngine::Instance();
-    const SecurityStatic* record = e.securitystaticlist.get();
-    const SecurityMinVal* series = e.securityminvallist.get();
-    if (!full && record && series && int(series->minvallist.size()) >= Util::getMinLenEX(record->market, record->type))
+    // Minutes of a day the broker may have left are loaded afresh.
+    full = full || e.futuresMinutesOutlived();
+    if (!full && e.futuresHeldDayComplete())
         return;
     FuturesMinuteViewController::sendMinuteBatch(full);
 }

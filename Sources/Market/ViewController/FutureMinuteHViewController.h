@@ -24,8 +24,9 @@ public:
     void responseUpdate(void* timer) override;
 
     // One group pack for the chart: the quote and the minutes after the held ones, or all of them
-    // (full, or none held); nothing once the day is complete unless full. Unlike the portrait
-    // screen it does not check the static record's code.
+    // (full, none held, or a day the broker may have left); nothing once the day is complete
+    // and still the broker's, unless full. Unlike the portrait screen it does not check the
+    // static record's code.
     void processRefresh(bool full) override;
     // The bar's price line from the contract's quote, once both records are held.
     void setPriceInfo();

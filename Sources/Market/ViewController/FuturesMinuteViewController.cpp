@@ -392,9 +392,9 @@ void FuturesMinuteViewController::processRefresh(bool full)
 {
     const DataEngine& e = DataEngine::Instance();
     const SecurityStatic* record = e.securitystaticlist.get();
-    const SecurityMinVal* series = e.securityminvallist.get();
-    const bool whole = full || !record || record->code != e.productCode;
-    if (!whole && series && int(series->minvallist.size()) >= Util::getMinLenEX(record->market, record->type))
+    // Minutes of a day the broker may have left are loaded afresh.
+    const bool whole = full || !record || record->code != e.productCode || e.futuresMinutesOutlived();
+    if (!whole && e.futuresHeldDayComplete())
         return;
     sendMinuteBatch(whole);
 }
@@ -483,7 +483,8 @@ void FuturesMinuteViewController::btnAction(ui::Button* sender)
         break;
     case ChartWatchStrip::kRefreshTag:
         if (curPage == 0)
-            processRefresh(false);
+            // A complete day is asked for again whole: the button never asks nothing.
+            processRefresh(e.futuresHeldDayComplete());
         else if (curPage == 1)
             klineVC->processRefresh(false);
         else if (curPage == 2)

@@ -55,7 +55,7 @@ public:
     void responseSecurityMinVal(void*) override;
 
     // One group pack for the intraday page: full, or only the quote and the minutes after the held
-    // ones; nothing once the day's minutes are complete (unless full).
+    // ones; nothing once the day's minutes are complete and still the broker's (unless full).
     void processRefresh(bool full);
     // The open contract's group pack, for both futures intraday screens: the quote and the
     // minutes after the held ones, or (whole, or none held) its static data, quote and every

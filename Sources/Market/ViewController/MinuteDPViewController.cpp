@@ -327,8 +327,10 @@ void MinuteDPViewController::processRefresh(bool full)
 {
     DataEngine& e = DataEngine::Instance();
     const SecurityStatic* record = e.securitystaticlist.get();
-    // A complete day asks for nothing more, not even the quote.
-    if (!full && record && e.stk_minute && int(e.stk_minute->mins.size()) >= Util::getMinLen(record->market))
+    // Minutes of a day the broker may have left are loaded afresh; a complete day still the
+    // broker's asks for nothing more, not even the quote.
+    full = full || e.minutesOutlived();
+    if (!full && e.heldDayComplete())
         return;
     const bool chart = isViewShow(minuteView);
     const bool figures = isViewShow(baseInfoV);
@@ -429,7 +431,8 @@ void MinuteDPViewController::btnAction(ui::Button* sender)
     case ChartWatchStrip::kRefreshTag:
         if (curPage == 0) {
             e.clearRequestQueue(1);
-            processRefresh(false);
+            // A complete day is asked for again whole: the button never asks nothing.
+            processRefresh(e.heldDayComplete());
             saveCurDistance();
         } else if (curPage == 1) {
             e.clearRequestQueue(1);

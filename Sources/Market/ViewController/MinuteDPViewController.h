@@ -51,7 +51,8 @@ public:
     void responseUpdate(void* timer) override;
     void responseMinute(int32_t kind) override;
 
-    // One group pack for the chart page of the open index; nothing once the day is complete.
+    // One group pack for the chart page of the open index; nothing once the day is complete and
+    // still the broker's (unless full).
     void processRefresh(bool full);
 
     void btnAction(ui::Button* sender) override;

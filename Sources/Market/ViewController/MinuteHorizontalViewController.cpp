@@ -80,6 +80,8 @@ void MinuteHorizontalViewController::processRefresh(bool full)
     if (!fitsLandscapeRequest(code))
         return;
     const char* c = code.c_str();
+    // Minutes of a day the broker may have left are loaded afresh.
+    full = full || e.minutesOutlived();
     e.beginGroupPack();
     if (full || !e.stk_minute)
         e.requestSecuritySData(c);
@@ -94,9 +96,8 @@ void MinuteHorizontalViewController::responseUpdate(void* timer)
     DataEngine& e = DataEngine::Instance();
     if (!isRefreshDue(timer, e.updatetimer2, e.t2))
         return;
-    // Nothing more comes once the day's minutes are all held.
-    const SecurityStatic* record = e.securitystaticlist.get();
-    if (!record || !e.stk_minute || int(e.stk_minute->mins.size()) >= MinuteView::minutesOfDay())
+    // Nothing more comes once the day's minutes are all held, while that day is the broker's.
+    if (!e.securitystaticlist || !e.stk_minute || e.heldDayComplete())
         return;
     processRefresh(false);
 }

@@ -30,7 +30,7 @@ public:
     void responseUpdate(void* timer) override;
 
     // One group pack for the chart: the static data when asked or without minutes, the quote,
-    // the minutes (the new ones when some are held), the index summary when it is due.
+    // the minutes (the new ones when some of the broker's day are held), the index summary when it is due.
     void processRefresh(bool full) override;
     void setPriceInfo();
     void reCalcMineBtnPos();

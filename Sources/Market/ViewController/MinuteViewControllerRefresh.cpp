@@ -51,12 +51,13 @@ void MinuteViewController::processRefresh(bool full)
         return;
     const char* c = code.c_str();
     const SecurityStatic* record = e.securitystaticlist.get();
+    // Minutes of a day the broker may have left are loaded afresh, with everything shown of it.
+    full = full || e.minutesOutlived();
 
     // A complete day: only the panels' own single requests. The capital-flow page goes on until
     // what it shows is the close: its series and figures may have been left behind the minutes
     // (a pane switched, the page covered, a connection down across the close).
-    const bool dayComplete = record && e.stk_minute && int(e.stk_minute->mins.size()) >= MinuteView::minutesOfDay();
-    if (!full && dayComplete && (!capital || l2C->l2minuteView->showsClosedDay())) {
+    if (!full && e.heldDayComplete() && (!capital || l2C->l2minuteView->showsClosedDay())) {
         if (book && !e.buyselldata)
             e.requestBuySell(c);
         if (ticks)
@@ -174,7 +175,8 @@ void MinuteViewController::btnAction(ui::Button* sender)
     case ChartWatchStrip::kRefreshTag:
         e.clearRequestQueue(1);
         if (curPage == 0) {
-            processRefresh(false);
+            // A complete day is asked for again whole: the button never asks nothing.
+            processRefresh(e.heldDayComplete());
             saveCurDistance();
         } else if (curPage == 1) {
             klineVC->processRefresh(false);
