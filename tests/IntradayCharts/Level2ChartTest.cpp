@@ -246,6 +246,62 @@ TEST_F(Level2Chart, TapsInThePaneCycleTheModesAskingOnlyForWhatIsNotHeld)
     EXPECT_TRUE(engine().stk_minute) << "the minutes stay for the chart";
 }
 
+// The pane's wait for a Level-2 answer lapses a request's lifetime after it began, as the engine
+// forgets the request then: an answer lost on a connection that stays open, after the close when
+// the host asks nothing more, kept every tap ignored for good.
+TEST_F(Level2Chart, AWaitForALostAnswerLapsesOnItsOwnClock)
+{
+    const struct {
+        const char* name;
+        std::function<void()> begin;  // begins the wait, the chart then showing `mode`
+        int mode;
+    } waits[] {
+        { "the host's reset on choosing the page, its DDX lost",
+          [this] {
+              chart->clearViewData();
+              chart->reset();
+          },
+          0 },
+        { "a tap's request, its answer lost", [this] { tapPane(); }, 1 },
+    };
+    for (const auto& w : waits) {
+        SCOPED_TRACE(w.name);
+        openStock();
+        sendDDX(120);
+        ASSERT_FALSE(chart->isbusy);
+        w.begin();
+        ASSERT_TRUE(chart->isbusy);
+        host.step(16.9);
+        StubNet::sent.clear();
+        tapPane();
+        EXPECT_EQ(chart->techtype, w.mode) << "still waiting";
+        EXPECT_TRUE(StubNet::sent.empty());
+        host.step(0.2);
+        EXPECT_FALSE(chart->isbusy);
+        tapPane();
+        EXPECT_EQ(chart->techtype, w.mode + 1);
+        EXPECT_EQ(sentTypes(), std::vector<int> { w.mode == 0 ? 2923 : 2924 }) << "what is not held is asked for";
+        EXPECT_TRUE(chart->isbusy);
+        sendDiffer(120);
+        sendBuySell(120);
+        chart->clearViewData();
+        chart->techtype = 0;
+    }
+
+    // An answer ends the wait with its clock: the next wait has a whole lifetime of its own.
+    tapPane();
+    ASSERT_EQ(chart->techtype, 1);
+    host.step(10);
+    sendDiffer(120);
+    ASSERT_FALSE(chart->isbusy);
+    tapPane();
+    ASSERT_EQ(chart->techtype, 2);
+    host.step(8);
+    EXPECT_TRUE(chart->isbusy) << "past the first wait's lifetime, within its own";
+    host.step(9.1);
+    EXPECT_FALSE(chart->isbusy);
+}
+
 TEST_F(Level2Chart, DDXZeroRowAndBars)
 {
     openStock();

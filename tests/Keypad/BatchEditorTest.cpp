@@ -344,6 +344,49 @@ TEST_F(BatchEditorTest, AddingLooksUpAndPutsTheCodeFirst)
     EXPECT_TRUE(host.alerts().empty());
 }
 
+// The added code's lookup lapses a request's lifetime after it went out, as the engine forgets
+// it then. A lookup lost on a connection that stays open left the editor waiting for good: the
+// next empty answer (a page of an emptied list) said "无此股票!" and the next record looked up
+// (the keypad's, a late answer) was added as the typed code.
+TEST_F(BatchEditorTest, ALostLookupLapsesOnItsOwnClock)
+{
+    openEditor(3);
+    ui::View* add = editor().addTF->superview()->subviews().back();
+    const struct {
+        const char* name;
+        std::function<void()> comes;
+    } strays[] {
+        { "an empty answer", [this] { engine().observer.fireNoData(); } },
+        { "a record", [this] { deliverAnswer(host, 2939, staticAnswer("SH600001", "浦发银行")); } },
+    };
+    for (const auto& stray : strays) {
+        SCOPED_TRACE(stray.name);
+        StubNet::reset();
+        editor().addTF->setText("600001");
+        tap(add);
+        ASSERT_EQ(lookups(), (std::vector<std::string> { "600001" }));
+        host.step(16.9);
+        host.step(0.2);
+        stray.comes();
+        settle();
+        EXPECT_TRUE(host.alerts().empty());
+        EXPECT_EQ(list(), codes(3)) << "nothing added";
+        EXPECT_EQ(editor().addTF->text(), "600001") << "the code stays to be added again";
+        while (!host.alerts().empty() && host.pressAlertButton(0))
+            settle();
+    }
+
+    // 添加 again: a lookup of its own, answered within its lifetime.
+    StubNet::reset();
+    tap(add);
+    EXPECT_EQ(lookups(), (std::vector<std::string> { "600001" }));
+    host.step(16.9);
+    deliverAnswer(host, 2939, staticAnswer("SH600001", "浦发银行"));
+    settle();
+    EXPECT_EQ(list().front(), "SH600001");
+    EXPECT_EQ(editor().addTF->text(), "");
+}
+
 // While "无此股票!" is up, typed keys go nowhere: the code field under it keeps what it showed,
 // and takes keys again once the alert is closed.
 TEST_F(BatchEditorTest, TheNoSuchCodeAlertTakesTheTypedKeys)

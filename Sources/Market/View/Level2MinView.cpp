@@ -60,6 +60,7 @@ Level2MinView::Level2MinView(const gfx::Rect& frame, ui::ViewController* control
     : MinuteView(frame, controller)
 {
     layoutPanes(bounds());
+    awaitAnswer();
 }
 
 void Level2MinView::layoutPanes(const gfx::Rect& b)
@@ -95,19 +96,19 @@ void Level2MinView::responseMinute(int32_t)
 
 void Level2MinView::responseLevel2MinDDX(void*)
 {
-    isbusy = false;
+    answerCame();
     setNeedsDisplay();
 }
 
 void Level2MinView::responseLevel2MinDiffer(void*)
 {
-    isbusy = false;
+    answerCame();
     setNeedsDisplay();
 }
 
 void Level2MinView::responseLevel2BuySellVol(void*)
 {
-    isbusy = false;
+    answerCame();
     setNeedsDisplay();
 }
 
@@ -164,7 +165,19 @@ void Level2MinView::clearViewData()
 void Level2MinView::reset()
 {
     techtype = kDDX;
+    awaitAnswer();
+}
+
+void Level2MinView::awaitAnswer()
+{
     isbusy = true;
+    m_answerWait.begin([this] { isbusy = false; });
+}
+
+void Level2MinView::answerCame()
+{
+    isbusy = false;
+    m_answerWait.end();
 }
 
 // ---- touches
@@ -189,7 +202,7 @@ void Level2MinView::touchesEnded(const ui::Touches& touches, const ui::Event&)
                 none ? e.requestLevel2MinDiffer(code) : e.requestMargLevel2MinDiffer();
             else
                 none ? e.requestLevel2BuySellVol(code) : e.requestMargLevel2BuySellVol();
-            isbusy = true;
+            awaitAnswer();
         }
     }
     selindex = -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Market/DataProvider/AnswerWait.h"
 #include "Market/View/MinuteView.h"
 
 #include <string>
@@ -44,6 +45,8 @@ public:
 
     gfx::Rect rtL2tech;
     int techtype { kDDX };
+    // A Level-2 answer is awaited: taps in the pane are ignored until one comes, or for a
+    // request's lifetime when none does.
     bool isbusy { true };
 
 protected:
@@ -64,7 +67,11 @@ private:
     // x step of the Level-2 series: the pane width over the minutes of the stock's day.
     float seriesStep(const gfx::Rect& r) const;
     bool dayComplete() const;
+    // isbusy on, with the clock that ends it when no Level-2 answer comes: the pane steps again.
+    void awaitAnswer();
+    void answerCame();
 
     // The day's figures held were answered once the day's minutes were all held.
     bool m_figuresAtClose { false };
+    AnswerWait m_answerWait;
 };

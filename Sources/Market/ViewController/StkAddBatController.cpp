@@ -157,7 +157,7 @@ void StkAddBatController::removeSelfView()
     if (addTF)
         addTF->setText("");
     offsetpos = 0;
-    m_awaitingAdd = false;
+    m_addLookup.end();
 
     DataEngine& engine = DataEngine::Instance();
     ScreenNavigator& registry = ScreenNavigator::current();
@@ -407,7 +407,7 @@ void StkAddBatController::addOK()
 {
     if (!addTF || addTF->text().empty())
         return;
-    m_awaitingAdd = true;
+    m_addLookup.begin();
     DataEngine::Instance().requestSecuritySData(addTF->text().c_str());
 }
 
@@ -416,9 +416,9 @@ void StkAddBatController::responseSecurityStatic(void*)
     DataEngine& engine = DataEngine::Instance();
     // Only the lookup this screen sent: the keypad's, answered for this list by the registry,
     // must not add the code a second time.
-    if (!isviewupdate || !m_awaitingAdd || !engine.securitystaticlist)
+    if (!isviewupdate || !m_addLookup.waiting() || !engine.securitystaticlist)
         return;
-    m_awaitingAdd = false;
+    m_addLookup.end();
     const std::string code = engine.securitystaticlist->getCodeString();
     engine.addSelfSelStock(code.c_str());
     addTF->setText("");
@@ -446,9 +446,9 @@ void StkAddBatController::responseSelfStock(void*)
 void StkAddBatController::responseNoData()
 {
     // Only a code typed here goes unanswered this way; an empty page answer is no news.
-    if (!isviewupdate || !m_awaitingAdd)
+    if (!isviewupdate || !m_addLookup.waiting())
         return;
-    m_awaitingAdd = false;
+    m_addLookup.end();
     ui::AlertView::show(std::make_unique<ui::AlertView>("注意", "无此股票!", nullptr, "确定"));
     addTF->setText("");
 }

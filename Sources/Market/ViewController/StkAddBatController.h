@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Market/CustomClasses/MarketScreens.h"
+#include "Market/DataProvider/AnswerWait.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 #include "UI/TableView.h"
 #include "UI/TextField.h"
@@ -82,7 +83,9 @@ private:
     // The watch-list position of the code page row `row` shows; -1 when it shows none.
     int listIndexOfRow(int row) const;
 
-    bool m_awaitingAdd { false };  // an added code's lookup is out
+    // An added code's lookup is out. Lost, it would take a later lookup's record (the keypad's)
+    // or an empty answer as its own: it lapses with the request, the code left in the field.
+    AnswerWait m_addLookup;
     ui::Weak<ui::TextField> m_field;
     ui::Weak<ui::TableView> m_table;
 };
