@@ -43,7 +43,8 @@ inline constexpr SavedFile kSavedFiles[] = {
     { SavedFileId::UserInfo, "user.plist", false,
       "settings and identity: device id, bound phone, subscriber name and sealed password, refresh intervals, "
       "home page, F10 page, stock-pool flags, version",
-      "made with the defaults at a start that cannot read it; one key at a time by its owner, the whole file rewritten",
+      "made with the defaults at a start that cannot read it; one key at a time by its owner, the whole file rewritten "
+      "(from what qel last read or wrote there while its place gives none)",
       "set aside, defaults made again" },
     { SavedFileId::FieldSettings, "FieldSettings.plist", false,
       "the columns of the ranking, watch and history lists: titles, shown flags, sort ids",

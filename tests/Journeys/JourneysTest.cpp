@@ -466,7 +466,7 @@ JOURNEY(TradeUnknownOutcome)
 // after it, then a list paged after another restart. While the broker is down the program says
 // that it cannot connect; once it is back, each time the notice that the session ended stands
 // over the screen with nothing of the ended session left under it (no waiting alert, no rows),
-// the screens go home, and trading takes a new login.
+// the order's own notice (not placed) over it, the screens go home, and trading takes a new login.
 JOURNEY(TradeBrokerRestart)
 {
     const std::string ended = "交易会话已结束，请重新登录委托。";
@@ -498,9 +498,12 @@ JOURNEY(TradeBrokerRestart)
     tap("确定");
     EXPECT_EQ(expectAlert("是否交易").title, "买入确认信息");
     answerAlert("确定");
-    expectAlert(ended, 60);
+    // The session's end, with the order's own fate over it: not placed; it stays until read.
+    const journeys::SeenAlert notPlaced = expectAlert("委托未提交", 60);
+    EXPECT_NE(notPlaced.message.find("交易会话已结束"), std::string::npos) << notPlaced.message;
     EXPECT_FALSE(shows("委托提交中", true)) << "the waiting alert went with the session";
     expectScreen(0);
+    answerAlert("返回");
     EXPECT_TRUE(until([&] { return !alert(); }));
     expectNoAlert();
 

@@ -248,14 +248,17 @@ TEST_F(StartupContent, UserInterfaceTextKeepsItsCheckValueAcrossStarts)
     EXPECT_EQ(engine->nCrcText, 300);
 }
 
-TEST_F(StartupContent, UserInterfaceTextWithoutSettingsFileWritesNothing)
+// A settings file gone while qel runs is written again whole, never as the one key the answer sets.
+TEST_F(StartupContent, UserInterfaceTextWithoutSettingsFileWritesTheRunsSettingsWithIt)
 {
     Bytes p;
     put16(p, 9);
     putString(p, "x");
     deliver(2954, p);
     EXPECT_EQ(engine->nCrcText, 9);
-    EXPECT_TRUE(userInfo().isNone());
+    EXPECT_EQ(userInfo().get("UI_CRC"), Value(9));
+    EXPECT_EQ(userInfo().get("Timer1"), Value(engine->t1));
+    EXPECT_EQ(userInfo().get("AutoLogin"), Value(engine->bAutoLogin));
 }
 
 } // namespace
