@@ -310,6 +310,11 @@ bool klineAsks(KlineAsk ask, std::span<const uint8_t> payload)
     return r.ok() && (date != 0) == (ask == KlineAsk::Page);
 }
 
+std::function<bool(const MarketService::Request&)> klineAsking(KlineAsk ask)
+{
+    return [ask](const MarketService::Request& request) { return klineAsks(ask, request.payload); };
+}
+
 void addKlineAnswers(MarketService& service, const MarketData& market, std::shared_ptr<SessionClock> clock)
 {
     service.handle(datatype::kKline, [&market, clock](Connection& connection, const MarketService::Request& request) {

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "Simulator/MarketService.h"
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 
 namespace sim {
 
 class MarketData;
-class MarketService;
 class SessionClock;
 
 // K-line answers (data type 2944) of every period: day, week and month bars from the history
@@ -21,5 +23,7 @@ void addKlineAnswers(MarketService& service, const MarketData& market, std::shar
 enum class KlineAsk { Any, Page, Newest };
 // Whether a K-line request's payload asks that; a short one asks nothing but Any.
 bool klineAsks(KlineAsk ask, std::span<const uint8_t> payload);
+// The requests asking that, for MarketService::loseAnswers.
+std::function<bool(const MarketService::Request&)> klineAsking(KlineAsk ask);
 
 } // namespace sim

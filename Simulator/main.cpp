@@ -139,10 +139,7 @@ int main(int argc, char** argv)
     sim::addListAnswers(marketService, market, sessionClock,
                         [&subscribers](uint64_t s) { return subscribers.rights(s); });
     if (const auto& loss = options.marketLoss; loss.datatype)
-        marketService.loseAnswers(loss.datatype, loss.count, loss.skip,
-                                  [ask = loss.ask](const sim::MarketService::Request& request) {
-                                      return sim::klineAsks(ask, request.payload);
-                                  });
+        marketService.loseAnswers(loss.datatype, loss.count, loss.skip, sim::klineAsking(loss.ask));
     sim::TradeService tradeService(options.seed);
     tradeService.setSessionExpiry(options.tradeSessionExpiry);
     if (options.loseReplyTo)

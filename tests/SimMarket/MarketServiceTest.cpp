@@ -186,9 +186,7 @@ TEST_F(MarketServiceTest, AnswersLostAsAskedLeaveTheConnectionOpenAndTheNextAnsw
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        service.loseAnswers(c.datatype, c.count, c.skip, [ask = c.ask](const sim::MarketService::Request& request) {
-            return sim::klineAsks(ask, request.payload);
-        });
+        service.loseAnswers(c.datatype, c.count, c.skip, sim::klineAsking(c.ask));
         connectClient();
         sim::setSimLogQuiet(false);
         ::testing::internal::CaptureStderr();
