@@ -457,10 +457,18 @@ void addFundAnswers(MarketService& service, const MarketData& market)
     });
 }
 
-void addPoolAnswers(MarketService& service, const MarketData& market, std::function<uint64_t(uint64_t)> rightsOf)
+void addPoolAnswers(MarketService& service, const MarketData& market, std::function<uint64_t(uint64_t)> rightsOf,
+                    PoolShrink shrink)
 {
     constexpr uint64_t kPoolRight = uint64_t(1) << 11;
     auto hasRight = [rightsOf](const PoolRequest& q) { return q.sessionId != 0 && (rightsOf(q.sessionId) & kPoolRight); };
+    // The members as of the clock's minute: every answer of one moment agrees on them.
+    auto membersNow = [&market, shrink = std::move(shrink)](int subPool) {
+        std::vector<size_t> stocks = members(market, subPool);
+        if (shrink.minute && shrink.minute() >= shrink.from && stocks.size() > shrink.size)
+            stocks.resize(shrink.size);
+        return stocks;
+    };
 
     service.handle(datatype::kPoolConfig, [](Connection& c, const PoolRequest& q) {
         struct Sub {
@@ -503,7 +511,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
         }
         answer(c, q, w);
     });
-    service.handle(datatype::kPoolStocks, [&market, hasRight](Connection& c, const PoolRequest& q) {
+    service.handle(datatype::kPoolStocks, [&market, hasRight, membersNow](Connection& c, const PoolRequest& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const int16_t poolId = r.i16();
         const int16_t pos = r.i16();
@@ -512,7 +520,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
             MarketService::answer(c, q, {});
             return;
         }
-        const std::vector<size_t> stocks = members(market, poolId);
+        const std::vector<size_t> stocks = membersNow(poolId);
         const int total = int(stocks.size());
         const auto [from, count] = pageOf(total, pos, num);
         fnd::ByteWriter w(512);
@@ -529,7 +537,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
         }
         answer(c, q, w);
     });
-    service.handle(datatype::kPoolList, [&market, hasRight](Connection& c, const PoolRequest& q) {
+    service.handle(datatype::kPoolList, [&market, hasRight, membersNow](Connection& c, const PoolRequest& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const int16_t poolId = r.i16();
         const int16_t pos = r.i16();
@@ -540,7 +548,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
             MarketService::answer(c, q, {});
             return;
         }
-        const std::vector<size_t> stocks = members(market, poolId);
+        const std::vector<size_t> stocks = membersNow(poolId);
         const int total = int(stocks.size());
         const auto [from, count] = pageOf(total, pos, num);
         fnd::ByteWriter w(4096);
@@ -556,7 +564,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
             // The page's own pool first, then the stock's other pools.
             std::vector<int> memberOf { poolId };
             for (int sub : pools::subPoolIds()) {
-                const auto m = members(market, sub);
+                const auto m = membersNow(sub);
                 if (sub != poolId && std::find(m.begin(), m.end(), index) != m.end())
                     memberOf.push_back(sub);
             }

@@ -56,9 +56,17 @@ bool minuteChart(int subPool);
 
 } // namespace pools
 
+// Pools that shrink as the session goes on: from the session minute `from` (as `minute` reads the
+// clock) each keeps its first `size` members. No `minute`: they never shrink.
+struct PoolShrink {
+    int from { 0 };
+    size_t size { 0 };
+    std::function<int()> minute;
+};
+
 void addFundAnswers(MarketService& service, const MarketData& market);
 // rightsOf: the rights of a session id (bit 11: stock pools); 0 for none.
 void addPoolAnswers(MarketService& service, const MarketData& market,
-                    std::function<uint64_t(uint64_t)> rightsOf);
+                    std::function<uint64_t(uint64_t)> rightsOf, PoolShrink shrink = {});
 
 } // namespace sim

@@ -299,6 +299,22 @@ void answerKline(const MarketData& market, int clock, Connection& connection, co
 
 } // namespace
 
+bool klineAsks(KlineAsk ask, std::span<const uint8_t> payload)
+{
+    if (ask == KlineAsk::Any)
+        return true;
+    fnd::ByteReader r(payload.data(), payload.size());
+    r.strView();
+    r.i8();
+    const int32_t date = r.i32();
+    return r.ok() && (date != 0) == (ask == KlineAsk::Page);
+}
+
+std::function<bool(const MarketService::Request&)> klineAsking(KlineAsk ask)
+{
+    return [ask](const MarketService::Request& request) { return klineAsks(ask, request.payload); };
+}
+
 void addKlineAnswers(MarketService& service, const MarketData& market, std::shared_ptr<SessionClock> clock)
 {
     service.handle(datatype::kKline, [&market, clock](Connection& connection, const MarketService::Request& request) {

@@ -67,6 +67,27 @@ void MarketService::answer(Connection& connection, const Request& request, std::
         connection.send(std::move(packet));
 }
 
+void MarketService::loseAnswers(uint16_t datatype, int count, int skip, std::function<bool(const Request&)> which)
+{
+    m_lost = { datatype, count, skip, std::move(which) };
+}
+
+// Lost as a broker loses an answer: the request is read, nothing comes back and the connection
+// stays open, so a client waiting on it has only its own clock to end the wait.
+bool MarketService::loseAnswer(const Request& request)
+{
+    if (m_lost.count <= 0 || request.datatype != m_lost.datatype || (m_lost.which && !m_lost.which(request)))
+        return false;
+    if (m_lost.skip > 0) {
+        --m_lost.skip;
+        return false;
+    }
+    --m_lost.count;
+    simLog("qel-sim: %s: the answer to %u is lost, as asked; the connection stays open", m_name,
+           unsigned(request.datatype));
+    return true;
+}
+
 void MarketService::onConnect(Connection& connection)
 {
     simLog("qel-sim: %s connection from %s", m_name, connection.peer().c_str());
@@ -99,6 +120,8 @@ size_t MarketService::onReceive(Connection& connection, std::span<const uint8_t>
     }
     request.sessionId = session.sessionId;
     ++m_requests;
+    if (loseAnswer(request))
+        return consumed;
     auto handler = m_handlers.find(request.datatype);
     if (handler == m_handlers.end()) {
         simLog("qel-sim: %s: no answer for type %u (%zu bytes) from %s", m_name, unsigned(request.datatype), length,

@@ -52,14 +52,27 @@ public:
 
     uint64_t requestCount() const { return m_requests; }
 
+    // The answers to `count` requests of `datatype` (those `which` picks, when given) after the
+    // first `skip` of them are lost: never asked of the handler, logged, the connection left open.
+    void loseAnswers(uint16_t datatype, int count, int skip = 0, std::function<bool(const Request&)> which = {});
+
     void onConnect(Connection& connection) override;
     size_t onReceive(Connection& connection, std::span<const uint8_t> input) override;
     void onClose(Connection& connection) override;
 
 private:
+    bool loseAnswer(const Request& request);
+
+    struct LostAnswers {
+        uint16_t datatype { 0 };
+        int count { 0 };
+        int skip { 0 };
+        std::function<bool(const Request&)> which;
+    };
     const char* m_name;
     std::map<uint16_t, Handler> m_handlers;
     uint64_t m_requests { 0 };
+    LostAnswers m_lost;
 };
 
 // Handles `type`, whose requests start with a security code: an unknown code is logged and

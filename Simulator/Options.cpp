@@ -1,11 +1,14 @@
 #include "Simulator/Options.h"
 
 #include "Simulator/MarketData.h"
+#include "Simulator/MarketTypes.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 namespace sim {
 
@@ -40,6 +43,74 @@ bool parseDay(const char* text, int32_t& out)
     return true;
 }
 
+// The text before the first `separator` (all of it when there is none); `rest` after it, and
+// whether there was one.
+std::string_view headOf(std::string_view text, char separator, std::string_view& rest, bool& found)
+{
+    const size_t at = text.find(separator);
+    found = at != std::string_view::npos;
+    rest = found ? text.substr(at + 1) : std::string_view {};
+    return text.substr(0, at);
+}
+
+bool parseNumber(std::string_view text, unsigned long long max, unsigned long long& out)
+{
+    return parseNumber(std::string(text).c_str(), max, out);
+}
+
+// TYPE[/page|/newest][:COUNT[:SKIP]]: a request type the market answers (the kind only of the
+// K-line's), COUNT 1 by default.
+bool parseMarketLoss(const char* text, Options::MarketLoss& out)
+{
+    std::string_view afterType, kind, afterCount;
+    bool hasCount = false, hasKind = false, hasSkip = false;
+    const std::string_view type = headOf(headOf(text, ':', afterType, hasCount), '/', kind, hasKind);
+    const std::string_view count = headOf(afterType, ':', afterCount, hasSkip);
+    Options::MarketLoss loss;
+    unsigned long long number = 0;
+    if (!parseNumber(type, 65535, number) || number == 0 || number == datatype::kSession)
+        return false;
+    loss.datatype = uint16_t(number);
+    if (hasKind) {
+        if (loss.datatype != datatype::kKline || (kind != "page" && kind != "newest"))
+            return false;
+        loss.ask = kind == "page" ? KlineAsk::Page : KlineAsk::Newest;
+    }
+    if (hasCount) {
+        if (!parseNumber(count, 100000, number) || number == 0)
+            return false;
+        loss.count = int(number);
+    }
+    if (hasSkip) {
+        if (!parseNumber(afterCount, 100000, number))
+            return false;
+        loss.skip = int(number);
+    }
+    out = loss;
+    return true;
+}
+
+// MINUTE[:SIZE]: a session minute and the members a pool keeps from it on.
+bool parsePoolShrink(const char* text, Options& options)
+{
+    std::string_view rest;
+    bool hasSize = false;
+    const std::string_view minute = headOf(text, ':', rest, hasSize);
+    unsigned long long number = 0;
+    if (!parseNumber(minute, TradingSession::kClockMinutes, number) || number == 0)
+        return false;
+    const int at = int(number);
+    int size = options.poolShrinkSize;
+    if (hasSize) {
+        if (!parseNumber(rest, 1000, number))
+            return false;
+        size = int(number);
+    }
+    options.poolShrinkAt = at;
+    options.poolShrinkSize = size;
+    return true;
+}
+
 } // namespace
 
 bool parseOptions(int argc, char** argv, Options& options)
@@ -70,6 +141,10 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.tradeSessionExpiry = double(number);
         else if (ok && parseNumber(value, 13999, number) && number >= 11000 && arg == "--trade-lose-reply")
             options.loseReplyTo = int(number);
+        else if (arg == "--market-lose-reply" && ok && parseMarketLoss(value, options.marketLoss)) {
+        }
+        else if (arg == "--pool-shrink-at" && ok && parsePoolShrink(value, options)) {
+        }
         else if (ok && parseNumber(value, 65535, number) && arg == "--web-port")
             options.webPort = int(number);
         else if (arg == "--login-notice" && ok)
@@ -99,7 +174,8 @@ bool parseOptions(int argc, char** argv, Options& options)
                                  " [--web-port N] [--port-file FILE] [--seed N] [--login-notice TEXT] [--version TEXT]"
                                  " [--download URL] [--upgrade 0|1] [--force-upgrade 0|1] [--level2-session ID]"
                                  " [--faults SEED[:RATE]] [--report FILE] [--trade-session-expiry SECONDS]"
-                                 " [--trade-lose-reply FUNCTION]"
+                                 " [--trade-lose-reply FUNCTION] [--market-lose-reply TYPE[/page|/newest][:COUNT[:SKIP]]]"
+                                 " [--pool-shrink-at MINUTE[:SIZE]]"
                                  " [--static-quotes 0|1] [--trading-day YYYY-MM-DD] [--session-minute 1-301]"
                                  " [--seconds-per-minute N]\n");
             return false;

@@ -2,6 +2,7 @@
 
 #include "Simulator/DispatchService.h"
 #include "Simulator/Faults.h"
+#include "Simulator/KlineAnswers.h"
 #include "Simulator/SessionClock.h"
 #include "Simulator/TradeService.h"
 
@@ -26,6 +27,17 @@ struct Options {
     bool downloadGiven { false };  // else the download page of the sim's own web port
     double tradeSessionExpiry { sim::TradeService::kDefaultSessionExpiry }; // seconds unused
     int loseReplyTo { 0 }; // a trade function (11000 to 13999) whose first reply is lost; 0 none
+    // The market answers lost: to `count` requests of `datatype` (K-lines: of that ask) after the
+    // first `skip` of them; datatype 0 none.
+    struct MarketLoss {
+        uint16_t datatype { 0 };
+        sim::KlineAsk ask { sim::KlineAsk::Any };
+        int count { 1 };
+        int skip { 0 };
+    } marketLoss;
+    // From this session minute on (0: never) each stock pool holds at most poolShrinkSize members.
+    int poolShrinkAt { 0 };
+    int poolShrinkSize { 6 };
     // The one clock: the trading day (0: today's in Beijing, or the last weekday before it), the
     // session minute it starts at, and the seconds a minute lasts (0: frozen).
     int32_t tradingDay { 0 };

@@ -130,9 +130,16 @@ int main(int argc, char** argv)
     sim::addContentAnswers(marketService, market, sessionClock);
     sim::addAccountAnswers(marketService, subscribers, market.tradingDay());
     sim::addFundAnswers(marketService, market);
-    sim::addPoolAnswers(marketService, market, [&subscribers](uint64_t s) { return subscribers.rights(s); });
+    sim::PoolShrink poolShrink;
+    if (options.poolShrinkAt)
+        poolShrink = { options.poolShrinkAt, size_t(options.poolShrinkSize),
+                       [sessionClock] { return sessionClock->clockMinute(); } };
+    sim::addPoolAnswers(marketService, market, [&subscribers](uint64_t s) { return subscribers.rights(s); },
+                        std::move(poolShrink));
     sim::addListAnswers(marketService, market, sessionClock,
                         [&subscribers](uint64_t s) { return subscribers.rights(s); });
+    if (const auto& loss = options.marketLoss; loss.datatype)
+        marketService.loseAnswers(loss.datatype, loss.count, loss.skip, sim::klineAsking(loss.ask));
     sim::TradeService tradeService(options.seed);
     tradeService.setSessionExpiry(options.tradeSessionExpiry);
     if (options.loseReplyTo)

@@ -193,6 +193,20 @@ const std::vector<std::vector<std::string>> kBadArguments {
     { "--seconds-per-minute", "3601" },
     { "--trade-lose-reply", "10999" },
     { "--trade-lose-reply", "14000" },
+    { "--market-lose-reply", "0" },
+    { "--market-lose-reply", "65536" },
+    { "--market-lose-reply", "2925" },
+    { "--market-lose-reply", "2950/page" },
+    { "--market-lose-reply", "2944/older" },
+    { "--market-lose-reply", "2944/" },
+    { "--market-lose-reply", "2944:0" },
+    { "--market-lose-reply", "2944:" },
+    { "--market-lose-reply", "2944:1:x" },
+    { "--market-lose-reply", "2944:1:2:3" },
+    { "--pool-shrink-at", "0" },
+    { "--pool-shrink-at", "302" },
+    { "--pool-shrink-at", "101:" },
+    { "--pool-shrink-at", "101:1001" },
     { "--verbose" },
 };
 
@@ -250,6 +264,24 @@ TEST(SimulatorProgramOptions, ValuesAtTheEdgesAreTaken)
     EXPECT_EQ(parseLine({ "--session-minute", "1", "--seconds-per-minute", "3600" }).options.secondsPerMinute, 3600);
     EXPECT_EQ(parseLine({ "--trade-lose-reply", "11000" }).options.loseReplyTo, 11000);
     EXPECT_EQ(parseLine({ "--trade-lose-reply", "13999" }).options.loseReplyTo, 13999);
+    const sim::Options::MarketLoss plain = parseLine({ "--market-lose-reply", "2950" }).options.marketLoss;
+    EXPECT_EQ(plain.datatype, 2950);
+    EXPECT_EQ(plain.ask, sim::KlineAsk::Any);
+    EXPECT_EQ(plain.count, 1);
+    EXPECT_EQ(plain.skip, 0);
+    const sim::Options::MarketLoss refresh = parseLine({ "--market-lose-reply", "2944/newest:2:1" }).options.marketLoss;
+    EXPECT_EQ(refresh.datatype, 2944);
+    EXPECT_EQ(refresh.ask, sim::KlineAsk::Newest);
+    EXPECT_EQ(refresh.count, 2);
+    EXPECT_EQ(refresh.skip, 1);
+    EXPECT_EQ(parseLine({ "--market-lose-reply", "2944/page" }).options.marketLoss.ask, sim::KlineAsk::Page);
+    EXPECT_EQ(parseLine({ "--market-lose-reply", "65535:100000:100000" }).options.marketLoss.skip, 100000);
+    const sim::Options shrinks = parseLine({ "--pool-shrink-at", "101" }).options;
+    EXPECT_EQ(shrinks.poolShrinkAt, 101);
+    EXPECT_EQ(shrinks.poolShrinkSize, 6) << "by default";
+    const sim::Options empties = parseLine({ "--pool-shrink-at", "301:0" }).options;
+    EXPECT_EQ(empties.poolShrinkAt, 301);
+    EXPECT_EQ(empties.poolShrinkSize, 0);
 }
 
 // The program itself, on a bad value and on an option it does not know.

@@ -34,11 +34,17 @@
 #include <cstring>
 #include <algorithm>
 #include <functional>
+#include <map>
 
 // The program in this process against qel-sim over loopback, the demo subscriber logged in: the
 // pool screen reached from the keypad, its groups and pools switched as a user switches them.
+// qel-sim's pools keep their first six members from the minute after the tests' moment on: a case
+// steps the clock to see them shrink.
 class StockPoolsAgainstSim : public testing_support::SimShellTest {
 protected:
+    static constexpr int kShrunkSize = 6;
+    StockPoolsAgainstSim() : SimShellTest({ "--pool-shrink-at", "101:6" }) {}
+
     // Started (a first start) and the demo subscriber logged in.
     bool start()
     {
@@ -264,10 +270,11 @@ TEST_F(StockPoolsAgainstSim, DecisionMenuAndKeypadOpenThePoolsAndEveryKindOfPage
 }
 
 
-// The panel on the last page of pool 12 when the pool has shrunk since (as if it had held one page
-// more when the user paged there): the refresh tick's answer finds the pool ending before the page
-// shown. The panel turns to the pool's last page, asks for it and shows its rows under "n / n"; a
-// swipe back then shows the page before it.
+// The panel on the last page of pool 12 when the pool shrinks to six members under it (qel-sim's
+// clock stepped to the minute it shrinks at): the refresh tick's answer finds the pool ending
+// before the page shown. The panel turns to the pool's last page now, asks for it and shows its
+// rows, those it showed on that page before, under "n / n"; a swipe back then shows the page
+// before it. The list of pool 11 shows its six members left.
 TEST_F(StockPoolsAgainstSim, ThePanelPastTheEndOfAPoolThatShrankTurnsToItsLastPage)
 {
     ASSERT_TRUE(start()) << sim.errors();
@@ -275,42 +282,58 @@ TEST_F(StockPoolsAgainstSim, ThePanelPastTheEndOfAPoolThatShrankTurnsToItsLastPa
     ASSERT_EQ(host.topViewController(), &pools());
     ASSERT_TRUE(until([&] { return !host.alerts().empty(); })) << "the risk notice";
     host.pressAlertButton("确定");
+    ASSERT_TRUE(until([&] { return !pools().listView->m_rows.empty(); })) << sim.errors();
+    ASSERT_GT(pools().listView->m_rows.size(), size_t(kShrunkSize)) << "pool 11 shrinks";
     tapPool(1);
     ASSERT_TRUE(until([&] { return panelShows(12) && pools().panelView->m_pos == 0; })) << sim.errors();
     StockPoolPanelView& panel = *pools().panelView;
     const int total = panel.m_totalnum;
-    ASSERT_GT(total, 3) << "pool 12 pages";
-    const int pages = (total + 2) / 3;
-    const int last = (pages - 1) * 3;
+    const int pages = (total + 2) / 3, shrunkPages = kShrunkSize / 3;
+    ASSERT_GT(pages, shrunkPages) << "pool 12 loses pages";
+    const int last = (pages - 1) * 3, shrunkLast = (shrunkPages - 1) * 3;
     const std::string name = "量价齐升池";
-    auto title = [&](int page) { return name + " " + std::to_string(page) + " / " + std::to_string(pages); };
+    auto title = [&](int page, int of) { return name + " " + std::to_string(page) + " / " + std::to_string(of); };
 
-    swipePanelDown();
-    ASSERT_TRUE(until([&] { return panel.m_pos == last && !panel.m_rows.empty(); })) << sim.errors();
-    EXPECT_EQ(pools().titleC->titleStr(), title(pages));
-    const std::vector<std::string> lastPage = panelCodes();
+    // Back from the first page to the last, then page by page to the last page the pool will
+    // keep, each page's codes kept; round again to the last page.
+    std::map<int, std::vector<std::string>> codesAt;
+    auto swipeBackTo = [&](int pos) {
+        swipePanelDown();
+        ASSERT_TRUE(until([&] { return panel.m_pos == pos && !panel.m_rows.empty(); })) << sim.errors();
+        codesAt[pos] = panelCodes();
+    };
+    for (int pos = last; pos >= shrunkLast; pos -= 3)
+        swipeBackTo(pos);
+    for (int pos = shrunkLast - 3; pos >= 0; pos -= 3)
+        swipeBackTo(pos);
+    swipeBackTo(last);
+    EXPECT_EQ(pools().titleC->titleStr(), title(pages, pages));
 
-    // The page shown one past the pool's end now.
-    panel.m_pos = last + 3;
-    panel.m_totalnum = total + 3;
-    engine().splp_wPos = last + 3;
-    panel.clearViewData();
-    // The tick, t1 seconds on (the refresh clock put back rather than waited on).
+    // The pool shrinks; the tick, t1 seconds on (the refresh clock put back rather than waited on).
+    ASSERT_TRUE(sim.stepMinute()) << sim.errors();
     ASSERT_TRUE(until([&] { return !engine().isbusy; }));
     pools().savDistance -= engine().t1 + 1;
     pools().responseUpdate(engine().updatetimer1.get());
-    EXPECT_EQ(engine().splp_wPos, last + 3);
-    ASSERT_TRUE(until([&] { return !panel.m_rows.empty(); })) << sim.errors();
-    EXPECT_EQ(panel.m_pos, last);
-    EXPECT_EQ(engine().splp_wPos, last) << "the last page asked for";
-    EXPECT_EQ(panelCodes(), lastPage);
-    EXPECT_EQ(pools().titleC->titleStr(), title(pages));
+    EXPECT_EQ(engine().splp_wPos, last);
+    ASSERT_TRUE(until([&] { return panel.m_totalnum == kShrunkSize && panel.m_pos == shrunkLast && !panel.m_rows.empty(); }))
+        << sim.errors();
+    EXPECT_EQ(engine().splp_wPos, shrunkLast) << "the last page asked for";
+    EXPECT_EQ(panelCodes(), codesAt[shrunkLast]);
+    EXPECT_EQ(pools().titleC->titleStr(), title(shrunkPages, shrunkPages));
 
     swipePanelDown();
-    ASSERT_TRUE(until([&] { return panel.m_pos == last - 3 && !panel.m_rows.empty(); })) << sim.errors();
-    EXPECT_EQ(pools().titleC->titleStr(), title(pages - 1));
+    ASSERT_TRUE(until([&] { return panel.m_pos == shrunkLast - 3 && !panel.m_rows.empty(); })) << sim.errors();
+    EXPECT_EQ(pools().titleC->titleStr(), title(shrunkPages - 1, shrunkPages));
     EXPECT_EQ(panel.m_rows.size(), 3u);
-    EXPECT_NE(panelCodes(), lastPage);
+    EXPECT_EQ(panelCodes(), codesAt[shrunkLast - 3]);
+    EXPECT_NE(panelCodes(), codesAt[shrunkLast]);
+
+    // The list of the group's first pool: its six members left.
+    tapPool(0);
+    ASSERT_TRUE(until([&] {
+        return !pools().listView->isHidden() && pools().listView->m_rows.size() == size_t(kShrunkSize);
+    })) << sim.errors();
+    EXPECT_EQ(pools().listView->m_stockcount, kShrunkSize);
 }
 
 // The new-entry alert over a stock's K-lines turned sideways (screen 52, the window turned with

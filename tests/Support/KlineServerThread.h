@@ -13,6 +13,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Socket/Socket.h"
 #include "tests/Support/NetThread.h"
+#include "tests/Support/Patience.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -21,7 +22,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <span>
 #include <thread>
 
 namespace testing_support {
@@ -48,17 +48,6 @@ public:
             clock->minutesOpen();
         }
         sim::addKlineAnswers(service, market, clock);
-        // History pages (K-line requests with a date) go unanswered while some are to be dropped.
-        service.handle(sim::datatype::kKline, [this, answer = service.handlerOf(sim::datatype::kKline)](
-                                                  sim::Connection& connection, const sim::MarketService::Request& request) {
-            const std::span<const uint8_t>& p = request.payload;
-            const bool page = p.size() >= 6 && (p[p.size() - 6] | p[p.size() - 5] | p[p.size() - 4] | p[p.size() - 3]);
-            if (page && pagesToDrop > 0) {
-                --pagesToDrop;
-                return;
-            }
-            answer(connection, request);
-        });
         if (!listener.listen(0))
             return false;
         server = std::thread([this] {
@@ -148,8 +137,31 @@ public:
             if (sim::Connection* c = listener.connection(id))
                 c->send(kGarbage, sizeof kGarbage);
     }
-    // The next history page asked for is not answered, as by a server that lost it.
-    void dropNextPage() { ++pagesToDrop; }
+    // The next history page asked for is not answered, as by a server that lost it; or the next
+    // request for the newest bars (a refresh, or a full load). The connection stays open.
+    void dropNextPage() { dropNext(sim::KlineAsk::Page); }
+    void dropNextRefresh() { dropNext(sim::KlineAsk::Newest); }
+    // Until the server has read `count` requests in all (real time, whatever the client's clock):
+    // false when it has not within the patience.
+    bool waitForRequestsRead(uint64_t count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+        for (;;) {
+            if (requestsRead() >= count)
+                return true;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    // The requests the server has read so far.
+    uint64_t requestsRead()
+    {
+        hold();
+        const uint64_t read = service.requestCount();
+        release();
+        return read;
+    }
     // Back to the session minute start() was given.
     void rewindToOpening() { stepped = 0; }
 
@@ -158,8 +170,15 @@ public:
     size_t stock { 0 };
 
 private:
+    // Told to the service while it reads nothing.
+    void dropNext(sim::KlineAsk ask)
+    {
+        hold();
+        service.loseAnswers(sim::datatype::kKline, 1, 0, sim::klineAsking(ask));
+        release();
+    }
+
     std::atomic<int> stepped { 0 };
-    std::atomic<int> pagesToDrop { 0 };
     std::shared_ptr<sim::SessionClock> clock;
     sim::EventLoop loop;
     sim::MarketService service;
