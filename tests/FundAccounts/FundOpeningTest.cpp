@@ -122,6 +122,47 @@ TEST_F(FundAccounts, AFailedProfileKeepsTheCompanyList)
     EXPECT_EQ("富源基金", form(35)->field(0)->text());
 }
 
+// The profile opens the form only while its request is awaited: once the engine gave it up at
+// its time-out (a lost reply), or once the user left the list, the profile that comes late opens
+// nothing.
+TEST_F(FundAccounts, ALateProfileOpensNoForm)
+{
+    enum class End { TimeOut, Left };
+    const struct {
+        const char* name;
+        End end;
+        const char* stack; // once the late profile was read
+    } cases[] = {
+        { "time-out", End::TimeOut, "M0 T0 T1 T34" },
+        { "left", End::Left, "M0 T0 T1" },
+    };
+    logIn();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FundCompanyTable* list = openCompanies();
+        ASSERT_NE(nullptr, list);
+        ASSERT_EQ("M0 T0 T1 T34", stack());
+        servers.pause();
+        replies.functions.clear();
+        list->didSelectRowAtIndexPath(*list->tableView(), { 0, 1 });
+        ASSERT_EQ(std::vector<std::string> { "  读取中......" }, alertMessages());
+        ASSERT_TRUE(runUntil([] { return WT_getAskNum() == 0; }, 60));
+        if (c.end == End::TimeOut) {
+            settle(TradeDataEngine::kReplyTimeout + 1);
+            EXPECT_TRUE(TradeDataEngine::Instance().awaitedReplies().empty()) << "given up";
+        } else {
+            closeAlerts();
+            app.NavController()->popViewControllerAnimated(false);
+            settle();
+        }
+        servers.resume();
+        ASSERT_TRUE(runUntilHeard(12053));
+        settle(0.3);
+        EXPECT_EQ(c.stack, stack());
+        closeAlerts();
+    }
+}
+
 // 11918 exactly as sent: the twelve fields in order, 1031 empty, 1293 "0", 1114 only for
 // 增加用户, the profile's texts (Chinese, "-", "@", ".") unchanged, empty rows empty.
 TEST_F(FundAccounts, OpeningRequestOnTheWire)

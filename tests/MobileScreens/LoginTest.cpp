@@ -139,27 +139,72 @@ TEST_F(Login, KeyExchangeResultsCountOnlyOnShowAndForItsOwnExchange)
     }
 }
 
-TEST_F(Login, BoundAccountsHandOverOnceAfterOwnLogin)
+// The bound accounts open the account list only as the answer to this screen's own request, once,
+// while it is awaited: not before any "验证", not after one whose input was refused, not for
+// another screen's tag, not once the engine gave the request up at its time-out (a lost reply)
+// or the user left, and not a second time.
+TEST_F(Login, BoundAccountsHandOverOnlyAsTheAnswerStillAwaited)
 {
     TradeDataEngine& engine = TradeDataEngine::Instance();
     MobileLogin* login = enter();
-    // Before any "验证" on this screen, then another screen's tag.
     engine.AccoMsgType = 0;
     engine.observer.fireC(13009, nullptr);
     login->numberField()->setText("");
     pressAtOnce(button("验证"));
     closeAlerts();
+    engine.observer.fireC(13009, nullptr);
     engine.AccoMsgType = 3;
     engine.observer.fireC(13009, nullptr);
     settle();
     EXPECT_EQ(0u, WTViewControllerMgr::Instance().pendingCommands());
+    EXPECT_EQ("M0 T6", stack());
+
+    // A whole login first: the key the later requests go under.
+    typeInto(login->numberField(), "13800138000");
+    typeInto(login->passwordField(), "123456");
+    pressAtOnce(button("验证"));
+    ASSERT_TRUE(runUntilReplied(12010));
+    settle(0.3);
+    ASSERT_EQ("M0 T11", stack());
     engine.AccoMsgType = 0;
     engine.observer.fireC(13009, nullptr);
-    EXPECT_EQ(1u, WTViewControllerMgr::Instance().pendingCommands());
-    engine.observer.fireC(13009, nullptr);
-    EXPECT_EQ(1u, WTViewControllerMgr::Instance().pendingCommands());
-    settle(0.3);
-    EXPECT_EQ("M0 T11", stack());
+    EXPECT_EQ(0u, WTViewControllerMgr::Instance().pendingCommands()) << "handed over once";
+
+    enum class End { TimeOut, Left };
+    const struct {
+        const char* name;
+        End end;
+        const char* stack; // once the late reply was read
+    } cases[] = {
+        { "time-out", End::TimeOut, "M0 T6" },
+        { "left", End::Left, "M0" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(wtscreens::kMobileLogin);
+        ASSERT_EQ("M0 T6", stack());
+        login->passwordField()->setText("123456");
+        servers.pause();
+        replies.functions.clear();
+        // The key exchange agreed: the bound accounts are asked for from a server that answers late.
+        keyExchange(1, 0);
+        const std::vector<int> awaited = engine.awaitedReplies();
+        ASSERT_NE(awaited.end(), std::find(awaited.begin(), awaited.end(), 13008)) << "asked";
+        ASSERT_TRUE(runUntil([] { return WT_getAskNum() == 0; }, 60));
+        if (c.end == End::TimeOut) {
+            settle(TradeDataEngine::kReplyTimeout + 1);
+            EXPECT_TRUE(engine.awaitedReplies().empty()) << "given up";
+        } else {
+            app.NavController()->popToRootViewControllerAnimated(false);
+            settle();
+        }
+        servers.resume();
+        // The accounts themselves, late: not a failure.
+        ASSERT_TRUE(runUntil([&] { return std::ranges::count(replies.functions, 13009) == 1; }));
+        settle(0.3);
+        EXPECT_EQ(c.stack, stack());
+        closeAlerts();
+    }
 }
 
 TEST_F(Login, AskingForThePasswordKeepsTheNumberThatWasSent)

@@ -143,6 +143,82 @@ TEST_F(TradeLoginRoad, NewAccountThroughRegionAndBranchPickers)
     EXPECT_EQ("M0 T0", stack());
 }
 
+// A picker opens on the reply to its own request only while that request is awaited: the wait
+// ends at the engine's time-out (a lost reply), on "返回" of the waiting alert or when the user
+// goes back, and the reply that comes after that opens nothing. "取消" of the confirmation asks
+// nothing and arms nothing.
+TEST_F(TradeLoginRoad, APickerOpensOnlyForTheReplyStillAwaited)
+{
+    enum class End { TimeOut, WaitingAlertBack, WentBack };
+    const struct {
+        const char* name;
+        int function; // 12058: the account list's regions; 12056: the region picker's branches
+        End end;
+        const char* stack; // once the late reply was read
+    } cases[] = {
+        { "regions, time-out", 12058, End::TimeOut, "M0 T11" },
+        { "regions, 返回", 12058, End::WaitingAlertBack, "M0 T11" },
+        { "branches, time-out", 12056, End::TimeOut, "M0 T11 T12" },
+        { "branches, back", 12056, End::WentBack, "M0 T11" },
+    };
+    useMobile("13900139000", "654321", "临川证券");
+    reachAccountList();
+    auto toAccountList = [&] {
+        app.NavController()->popToRootViewControllerAnimated(false);
+        settle();
+        WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kAccountList);
+        settle(0.3);
+        ASSERT_EQ("M0 T11", stack());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(toAccountList());
+        if (c.function == 12056) {
+            ASSERT_TRUE(tapRow("增加新账户"));
+            replies.functions.clear();
+            ASSERT_TRUE(pressAlertButton("确定"));
+            ASSERT_TRUE(runUntilReplied(12058));
+            ASSERT_EQ("M0 T11 T12", stack());
+        }
+        servers.pause();
+        replies.functions.clear();
+        if (c.function == 12058) {
+            ASSERT_TRUE(tapRow("增加新账户"));
+            ASSERT_TRUE(pressAlertButton("确定"));
+        } else {
+            ASSERT_TRUE(tapRow("上海市"));
+        }
+        EXPECT_EQ(std::vector<std::string> { AccountList::kReading }, alertMessages());
+        // The request out before the clock steps: one still queued at its time-out was not sent.
+        ASSERT_TRUE(runUntil([] { return WT_getAskNum() == 0; }, 60));
+        if (c.end == End::TimeOut) {
+            settle(TradeDataEngine::kReplyTimeout + 1);
+            EXPECT_TRUE(TradeDataEngine::Instance().awaitedReplies().empty()) << "given up";
+        } else if (c.end == End::WaitingAlertBack) {
+            ASSERT_TRUE(pressAlertButton("返回"));
+        } else {
+            app.NavController()->popViewControllerAnimated(false);
+            settle();
+        }
+        const std::string before = stack();
+        servers.resume();
+        // The rows themselves, late: not a failure.
+        ASSERT_TRUE(runUntil([&] { return std::ranges::count(replies.functions, c.function + 1) == 1; }));
+        settle(0.3);
+        EXPECT_EQ(c.stack, stack());
+        EXPECT_EQ(before, stack());
+        closeAlerts();
+    }
+
+    // "取消" arms nothing: a reply of the regions that comes after it opens no picker.
+    ASSERT_NO_FATAL_FAILURE(toAccountList());
+    ASSERT_TRUE(tapRow("增加新账户"));
+    ASSERT_TRUE(pressAlertButton("取消"));
+    reply(12059, "1295=01|1296=北京市|");
+    settle(0.3);
+    EXPECT_EQ("M0 T11", stack());
+}
+
 TEST_F(TradeLoginRoad, TypePickerPresetsTheAccount)
 {
     reachAccountList();

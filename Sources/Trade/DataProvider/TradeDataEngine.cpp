@@ -371,6 +371,7 @@ void TradeDataEngine::procResponse(const uint8_t* data, size_t length, void* use
             replyArrived(kKeyExchangeReply);
             procD(body, size, userdata);
             observer.fireD(0, nullptr);
+            answering = kNotAReply;
         } else if (header.type == TRADE_PACK_COMMAND) {
             procCBase(body, size, userdata);
         } else if (header.type == TRADE_PACK_PLAIN) {

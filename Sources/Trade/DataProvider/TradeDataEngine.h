@@ -471,6 +471,13 @@ public:
     // (0 for any other reply): the screens replace that notice with the reply.
     uint64_t unknownTicket { 0 };
     uint64_t lateReply { 0 };
+    // While a server's reply is told to the screens: the ticket of the request it answers, 0 when
+    // it answers none awaited (a query's reply after its time-out gave it up, or one replaced by a
+    // newer query). kNotAReply while what the screens hear is no reply of the server.
+    static constexpr uint64_t kNotAReply = ~uint64_t(0);
+    uint64_t answering { kNotAReply };
+    // The ticket of the newest request queued: a screen keeps it to know its own reply.
+    uint64_t lastTicket() const { return m_nextTicket; }
     // Replies awaited now, oldest first (tests).
     std::vector<int> awaitedReplies() const;
     // Tests without a socket thread: the queued packets are taken as a socket thread takes and

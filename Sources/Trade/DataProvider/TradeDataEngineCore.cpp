@@ -519,6 +519,7 @@ bool TradeDataEngine::replyArrived(int function)
     };
     auto it = std::find_if(m_awaited.begin(), m_awaited.end(), answers);
     lateReply = it != m_awaited.end() && it->givenUp ? it->ticket : 0;
+    answering = it != m_awaited.end() ? it->ticket : 0;
     if (it == m_awaited.end())
         return false;
     if (it->replaced) {

@@ -266,6 +266,7 @@ void TradeDataEngine::ExplanFixString(const char* text, size_t length, void*)
         // Its screen's request type tag names the newer query of its function by now.
         QEL_TRACE("WT_reply %d dropped: a newer request of its function went out", function);
         lateReply = 0;
+        answering = kNotAReply;
         return;
     }
 
@@ -288,4 +289,5 @@ void TradeDataEngine::ExplanFixString(const char* text, size_t length, void*)
     }
     observer.fireC(function, nullptr);
     lateReply = 0;
+    answering = kNotAReply;
 }

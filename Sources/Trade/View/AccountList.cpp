@@ -122,9 +122,17 @@ void AccountList::openBoundAccount(size_t index)
     WTViewControllerMgr::Instance().switchCurView(kBoundAccountLogin);
 }
 
+void AccountList::viewDidDisappear(bool animated)
+{
+    WTTextListController::viewDidDisappear(animated);
+    bsend.end();
+}
+
 void AccountList::clickedButtonAtIndex(ui::AlertView& alert, int index)
 {
-    bsend = true;
+    // "返回" on the waiting alert gives the regions up.
+    if (&alert == message.get())
+        bsend.end();
     if (&alert != m_confirmation.get() || index != 1)
         return;
     const MobileAccountList* account = wt::selectedMobileAccount();
@@ -134,15 +142,14 @@ void AccountList::clickedButtonAtIndex(ui::AlertView& alert, int index)
         return;
     }
     message = wt::showInfo(kReading, this);
-    TradeDataEngine::Instance().request12058("0", "50", mobile.c_str());
+    bsend.begin(TradeDataEngine::Instance().request12058("0", "50", mobile.c_str()));
 }
 
 void AccountList::responseC(int function, void*)
 {
-    if (function == trade_fn::kRegionsReply && bsend) {
+    if (function == trade_fn::kRegionsReply && bsend.answered()) {
         wt::closeWaiting(message);
         WTViewControllerMgr::Instance().switchCurView(kRegionPicker);
-        bsend = false;
     } else if (function == trade_fn::kBoundAccountsReply) {
         rebuildRows();
     }

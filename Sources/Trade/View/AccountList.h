@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Trade/DataProvider/WTDataEngineOberverInterface.h"
+#include "Trade/View/TradeReplyWait.h"
 #include "Trade/View/WTTextListController.h"
 #include "UI/AlertView.h"
 #include "UI/Weak.h"
@@ -30,6 +31,7 @@ public:
 
 protected:
     void loadView() override;
+    void viewDidDisappear(bool animated) override;
 
 private:
     void rebuildRows();
@@ -38,6 +40,6 @@ private:
 
     ui::Weak<ui::AlertView> message;
     ui::Weak<ui::AlertView> m_confirmation;
-    // Lets reply 12059 open the region picker.
-    bool bsend { false };
+    // The regions asked for on "确定": their reply opens the region picker.
+    TradeReplyWait bsend;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Trade/DataProvider/WTDataEngineOberverInterface.h"
+#include "Trade/View/TradeReplyWait.h"
 #include "Trade/View/WTTextListController.h"
 #include "UI/Weak.h"
 
@@ -26,9 +27,10 @@ public:
 
 protected:
     void loadView() override;
+    void viewDidDisappear(bool animated) override;
 
 private:
     ui::Weak<ui::AlertView> message;
-    // Set while the profile of a tapped company is awaited.
-    bool bsend { false };
+    // The profile of a tapped company.
+    TradeReplyWait bsend;
 };

@@ -97,6 +97,7 @@ void MobileLogin::viewDidDisappear(bool animated)
 {
     WTTableViewBaseController::viewDidDisappear(animated);
     isMobileLogin = false;
+    bsend.end();
     // The communication password typed is the saved account's now, or was given up.
     tx1->setText({});
 }
@@ -121,7 +122,6 @@ void MobileLogin::iconAction(ui::Button* sender)
 {
     TradeDataEngine& engine = TradeDataEngine::Instance();
     engine.clearRequestQueue(true);
-    bsend = true;
     if (!sender || sender->tag() != 0)
         return;
     const std::string number = tx0->text();
@@ -147,6 +147,8 @@ void MobileLogin::iconAction(ui::Button* sender)
         wt::showInfo(wt::kTooLong);
         return;
     }
+    // A new login: the accounts an earlier one asked for are not its answer.
+    bsend.end();
     baseAlert = wt::showInfo(HasMobileLogin::kWaiting, this);
     account->setPassword(password.text());
     engine.requestD(broker.c_str(), 0, mobile.c_str(), 0);
@@ -179,7 +181,7 @@ void MobileLogin::responseD(int, void*)
     account->mobile = tx0->text();
     account->setPassword(tx1->text());
     DataEngine::Instance().saveUserData();
-    engine.request13008("10", mobile.c_str(), password.text().c_str(), "-1", 0);
+    bsend.begin(engine.request13008("10", mobile.c_str(), password.text().c_str(), "-1", 0));
 }
 
 void MobileLogin::responseC(int function, void*)
@@ -197,10 +199,9 @@ void MobileLogin::responseC(int function, void*)
         wt::showInfo(engine.Str21009);
         return;
     }
-    if (function == trade_fn::kBoundAccountsReply && bsend && engine.AccoMsgType == 0) {
+    if (function == trade_fn::kBoundAccountsReply && engine.AccoMsgType == 0 && bsend.answered()) {
         engine.request12010("0", "10", 2);
         wt::closeWaiting(baseAlert);
         WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kAccountList);
-        bsend = false;
     }
 }

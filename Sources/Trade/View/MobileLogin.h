@@ -2,6 +2,7 @@
 
 #include "Trade/DataProvider/WTDataEngineOberverInterface.h"
 #include "Trade/View/TradeInputFilter.h"
+#include "Trade/View/TradeReplyWait.h"
 #include "Trade/View/WTTableViewBaseController.h"
 #include "UI/AlertView.h"
 #include "UI/Weak.h"
@@ -53,8 +54,8 @@ private:
     ui::Weak<ui::AlertView> baseAlert;
     // On show: key-exchange results count only then.
     bool isMobileLogin { false };
-    // A login of this screen waits for its bound accounts.
-    bool bsend { false };
+    // The bound accounts asked for once this screen's key exchange agreed.
+    TradeReplyWait bsend;
     // The number "获取通信密码" sent, kept for its reply.
     std::string m_askedNumber;
 };

@@ -40,9 +40,14 @@ void RegionTable::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path)
         wt::showInfo("  地区代码过长，无法读取营业部。");
         return;
     }
-    bsend = true;
     message = wt::showInfo("  读取中......");
-    engine.request12056("0", "50", mobile.c_str(), region.c_str());
+    bsend.begin(engine.request12056("0", "50", mobile.c_str(), region.c_str()));
+}
+
+void RegionTable::viewDidDisappear(bool animated)
+{
+    WTTextListController::viewDidDisappear(animated);
+    bsend.end();
 }
 
 void RegionTable::responseC(int function, void*)
@@ -50,9 +55,8 @@ void RegionTable::responseC(int function, void*)
     if (function == trade_fn::kRegionsReply) {
         array = TradeDataEngine::Instance().Array1296;
         reload();
-    } else if (function == trade_fn::kBranchesReply && bsend) {
+    } else if (function == trade_fn::kBranchesReply && bsend.answered()) {
         wt::closeWaiting(message);
         WTViewControllerMgr::Instance().switchCurView(kBranchPicker);
-        bsend = false;
     }
 }

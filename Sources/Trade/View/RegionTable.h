@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Trade/DataProvider/WTDataEngineOberverInterface.h"
+#include "Trade/View/TradeReplyWait.h"
 #include "Trade/View/WTTextListController.h"
 #include "UI/Weak.h"
 
@@ -20,9 +21,10 @@ public:
 
 protected:
     void loadView() override;
+    void viewDidDisappear(bool animated) override;
 
 private:
     ui::Weak<ui::AlertView> message;
-    // Set while the branches of a tapped region are awaited.
-    bool bsend { false };
+    // The branches of a tapped region.
+    TradeReplyWait bsend;
 };
