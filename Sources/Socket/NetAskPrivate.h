@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Log.h"
+#include "Core/TryLog.h"
 #include "Socket/Socket.h"
 
 #include <cstdint>
@@ -24,7 +24,7 @@ void traceError(const char* function, int line, int code);
 
 // The lines of one connection attempt print only with the system log on, and only until a run of
 // failed attempts has been shown once: a server or proxy that is down is dialled for hours.
-bool traceTries();
+base::log::TryLog& tryLog();
 void traceTryError(const char* function, int line, int code);
 
 // The proxy record: rebuilt by InitialInstance, freed by the ending thread, both holding the mutex.
@@ -38,8 +38,4 @@ int ConnectServer(const std::string& addr, uint16_t port, std::vector<uint8_t>& 
 
 } // namespace netsock
 
-#define NET_TRY_TRACE(...)                                                                                   \
-    do {                                                                                                     \
-        if (::netsock::traceTries())                                                                         \
-            QEL_TRACE(__VA_ARGS__);                                                                          \
-    } while (0)
+#define NET_TRY_TRACE(...) QEL_TRY_TRACE(::netsock::tryLog(), __VA_ARGS__)

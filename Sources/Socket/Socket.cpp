@@ -66,8 +66,7 @@ struct NetState {
     // be made: kept across threads, as the engine starts a new one after each failure.
     std::atomic<int> unheard { 0 };
     std::atomic<int64_t> redialAtMs { 0 };  // steady clock
-    // Connection attempts failed in a row, over every thread: only the first run of them is logged.
-    std::atomic<int> failedTries { 0 };
+    base::log::TryLog tries { kConnectAttempts };
     NetResolver resolver;  // under the mutex
 };
 
@@ -88,14 +87,14 @@ void traceError(const char* function, int line, int code)
     base::log::trace(__FILE__, function, line, "(error code:%d -%s)", code, std::strerror(code));
 }
 
-bool traceTries()
+base::log::TryLog& tryLog()
 {
-    return base::log::systemEnabled() && state().failedTries.load() < kConnectAttempts;
+    return state().tries;
 }
 
 void traceTryError(const char* function, int line, int code)
 {
-    if (traceTries())
+    if (tryLog().shows())
         traceError(function, line, code);
 }
 
@@ -369,10 +368,10 @@ void* NetThreadProc(void*)
                 fd = ConnectServer(context->serverAddr, context->serverPort, early, proxyDown);
                 if (fd >= 0) {
                     QEL_TRACE("connect ok i:%d", i);
-                    s.failedTries.store(0);
+                    s.tries.succeeded();
                     break;
                 }
-                if (++s.failedTries == kConnectAttempts && base::log::systemEnabled())
+                if (s.tries.failed())
                     QEL_TRACE("connection attempts keep failing; not logged again until one succeeds");
                 s.thread.pause(s.retryPauseMs.load(), keepGoing);
             }
@@ -662,7 +661,7 @@ void setNetPacing(const NetPacing& pacing)
     // New pacing starts with a clean record of failures.
     s.unheard.store(0);
     s.redialAtMs.store(0);
-    s.failedTries.store(0);
+    s.tries.succeeded();
 }
 
 NetPacing netPacing()

@@ -340,6 +340,7 @@ private:
     int klineWaitingType { -1 };
     int klineWaitingNum { 0 };
     bool klineKindFree(KlineAsk ask);
+    bool klineAnswersLost(KlineAsk kind, double waited);
     void sendWaitingKline();
     // A wait ends on its own clock, a request's lifetime after it began (or after the answer it
     // waits for was asked, when that is older): the answers it waits for are taken as lost then and

@@ -304,11 +304,17 @@ bool DataEngine::klineKindFree(KlineAsk ask)
     if (since < 0)
         return true;
     const double waited = base::RunLoop::main().now() - since;
-    if (waited < engine_limits::kRequestLifetime)
-        return false;
+    return waited >= engine_limits::kRequestLifetime && klineAnswersLost(other, waited);
+}
+
+// Answers of one kind waited on a lifetime are taken as lost: their connection is cut, so that
+// nothing more comes from it. Whether none of that kind is out now (requests still in the queue
+// were handed to no connection: their answers are to come).
+bool DataEngine::klineAnswersLost(KlineAsk kind, double waited)
+{
     base::log::system("--K线应答%.0f秒未到, 重新连接--", waited);
     cutConnection();
-    return klineAsks.oldestOut(int32_t(other)) < 0;
+    return klineAsks.oldestOut(int32_t(kind)) < 0;
 }
 
 void DataEngine::sendWaitingKline()
@@ -358,14 +364,10 @@ void DataEngine::klineWaitOver()
     if (klineWaitingType < 0)
         return;
     const KlineAsk other = klineWaitingType == 0 ? KlineAsk::Refresh : KlineAsk::History;
-    if (klineAsks.oldestOut(int32_t(other)) >= 0) {
-        base::log::system("--K线应答%.0f秒未到, 重新连接--", base::RunLoop::main().now() - klineWaitingSince);
-        cutConnection();
-        // Requests still in the queue were handed to no connection: their answers are to come.
-        if (klineAsks.oldestOut(int32_t(other)) >= 0) {
-            armKlineWait(base::RunLoop::main().now());
-            return;
-        }
+    const double now = base::RunLoop::main().now();
+    if (klineAsks.oldestOut(int32_t(other)) >= 0 && !klineAnswersLost(other, now - klineWaitingSince)) {
+        armKlineWait(now);
+        return;
     }
     sendWaitingKline();
 }

@@ -45,11 +45,9 @@ struct WT_Module {
     std::atomic<std::chrono::steady_clock::rep> holdEnded { 0 };
     // Tags of packets dropped unsent, for the engine.
     std::vector<uint64_t> unsent;
-    // Connection attempts failed in a row, over every thread: only the first run of them is logged.
-    std::atomic<int> failedTries { 0 };
+    // The lines of connection attempts: the first ten of a run of failures are logged.
+    base::log::TryLog tries { 10 };
 };
-
-constexpr int kTriesLogged = 10;
 
 constexpr size_t kUnsentKept = 64;
 
@@ -313,10 +311,10 @@ void* WT_NetThreadProc(void* arg)
                     break;
                 fd = WT_ConnectServer(ctx, surplus, proxyDown);
                 if (fd >= 0) {
-                    M().failedTries.store(0);
+                    M().tries.succeeded();
                     break;
                 }
-                if (++M().failedTries == kTriesLogged && base::log::systemEnabled())
+                if (M().tries.failed())
                     QEL_TRACE("WT_connection attempts keep failing; not logged again until one succeeds");
                 ++failed;
                 refused = true;
@@ -418,9 +416,9 @@ void WT_ProxyInfo::wipe()
     password.clear();
 }
 
-bool WT_traceTries()
+base::log::TryLog& WT_tryLog()
 {
-    return base::log::systemEnabled() && M().failedTries.load() < kTriesLogged;
+    return M().tries;
 }
 
 int64_t WT_nowMs()
@@ -794,7 +792,7 @@ void WT_setTiming(const WT_Timing& timing)
 {
     std::lock_guard lock(M().WT_gMutexNetAsk);
     M().WT_gTiming = timing;
-    M().failedTries.store(0);
+    M().tries.succeeded();
 }
 
 WT_Timing WT_getTiming()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/Log.h"
+#include "Core/TryLog.h"
 #include "Foundation/Secret.h"
 #include "Trade/DataProvider/WTNetAsk.h"
 
@@ -83,11 +83,6 @@ bool WT_Recv(int fd, void* data, size_t size, int64_t deadlineMs);
 int WT_ConnectProxyServer(WT_NetAskData& ctx);
 int WT_ConnectViaProxy(WT_NetAskData& ctx, std::vector<uint8_t>& surplus, bool& proxyDown);
 
-// The lines of one connection attempt print only with the system log on, and only until a run of
-// failed attempts has been shown once: a server or proxy that is down is dialled for hours.
-bool WT_traceTries();
-#define WT_TRY_TRACE(...)                                                                                    \
-    do {                                                                                                     \
-        if (WT_traceTries())                                                                                 \
-            QEL_TRACE(__VA_ARGS__);                                                                          \
-    } while (0)
+// The lines of one connection attempt, shown until a run of failed attempts has been shown once.
+base::log::TryLog& WT_tryLog();
+#define WT_TRY_TRACE(...) QEL_TRY_TRACE(WT_tryLog(), __VA_ARGS__)
