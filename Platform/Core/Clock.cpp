@@ -1,14 +1,15 @@
 #include "Core/Clock.h"
 
-#include <chrono>
+#include <ctime>
 #include <new>
 
 namespace base {
 
 double SteadyClock::now() const
 {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
+    timespec t {};
+    clock_gettime(CLOCK_BOOTTIME, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 SteadyClock& SteadyClock::shared()

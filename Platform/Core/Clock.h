@@ -11,6 +11,8 @@ public:
     virtual bool isManual() const { return false; }
 };
 
+// The machine's boot clock (CLOCK_BOOTTIME): it runs on while the process is stopped and while
+// the machine is suspended, so a time-out the user chose counts a closed lid as time gone.
 class SteadyClock final : public Clock {
 public:
     double now() const override;

@@ -1,6 +1,7 @@
 #include "Core/RunLoop.h"
 
 #include "Core/Clock.h"
+#include "Core/NotificationCenter.h"
 
 #include <algorithm>
 #include <chrono>
@@ -113,6 +114,8 @@ bool RunLoop::runPass()
 {
     bool didWork = drainPosts();
     const double passTime = now();
+    if (const Timer* first = nextTimer(); first && passTime - first->fireDate() > kSleepNoticed)
+        NotificationCenter::defaultCenter().post(kWokeNotification, this, passTime - first->fireDate());
     // Each due timer fires once a pass: a repeating one moves past passTime when it fires.
     while (Timer* timer = nextTimer()) {
         if (timer->fireDate() > passTime)
@@ -162,6 +165,15 @@ void RunLoop::runFor(double seconds)
         waitForWork(next >= 0 ? std::min(next, left) : left);
     }
     m_stop = false;
+}
+
+void RunLoop::passAsleep(double seconds)
+{
+    if (!m_clock->isManual())
+        return;
+    auto& manual = static_cast<ManualClock&>(*m_clock);
+    manual.set(manual.now() + std::max(seconds, 0.0));
+    runPass();
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, double timeout)

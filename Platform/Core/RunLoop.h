@@ -13,6 +13,13 @@ namespace base {
 
 class Clock;
 
+// Posted (NotificationCenter, synchronously on the loop's thread, the loop as its object and the
+// seconds it slept as a double in userInfo) when a pass finds a timer overdue by more than
+// kSleepNoticed: the process was stopped or the machine slept, and whatever was shown before may
+// be long out of date. It comes before the overdue timers fire.
+inline constexpr const char* kWokeNotification = "RunLoopWokeNotification";
+inline constexpr double kSleepNoticed = 10.0;
+
 // The main thread's loop: posted work in FIFO order (from any thread) and timers (main thread
 // only), on a Clock that tests replace with a ManualClock. On a manual clock time moves only in
 // runFor(), which fires every timer due on the way in time order.
@@ -45,6 +52,9 @@ public:
     // Runs what is ready now without waiting; true when anything ran.
     bool runOnce();
     void runFor(double seconds);
+    // Tests: on a manual clock, time moves on by `seconds` while nothing runs, as for a stopped
+    // process or a machine asleep, then one pass runs (overdue timers fire once).
+    void passAsleep(double seconds);
     // Runs until done() holds or timeout seconds of real time pass; on a manual clock timers
     // fire only when already due, and the wait is for posted work.
     bool runUntil(const std::function<bool()>& done, double timeout);

@@ -1,4 +1,5 @@
 #include "Core/Clock.h"
+#include "Core/NotificationCenter.h"
 #include "Core/RunLoop.h"
 #include "tests/Support/Patience.h"
 
@@ -218,6 +219,39 @@ TEST_F(ManualLoop, StopEndsTheWaitForPostsAndIsLeftForRun)
     loop.runPostsUntil([] { return false; });
     loop.run();
     EXPECT_TRUE(fired.empty()) << "run() takes the stop before its first pass";
+}
+
+// A stopped process or a machine asleep runs nothing while its clock goes on: the first pass
+// after says so once, before the overdue timers fire (once each); time passing on the loop's own
+// schedule, however long, says nothing.
+TEST_F(ManualLoop, ASleepIsToldOnceBeforeTheOverdueTimersFire)
+{
+    std::vector<double> slept;
+    int ticksAtWake = -1;
+    int ticks = 0;
+    loop.scheduleTimer(1.0, true, [&](Timer&) { ++ticks; });
+    base::NotificationCenter::defaultCenter().addObserver(this, base::kWokeNotification,
+        [&](const base::Notification& n) {
+            if (n.object != &loop)
+                return;
+            slept.push_back(std::any_cast<double>(n.userInfo));
+            ticksAtWake = ticks;
+        });
+    loop.runFor(3600.0);
+    EXPECT_TRUE(slept.empty());
+    EXPECT_EQ(ticks, 3600);
+
+    loop.passAsleep(720.0);
+    base::NotificationCenter::defaultCenter().removeObserver(this);
+    ASSERT_EQ(slept.size(), 1u);
+    EXPECT_NEAR(slept[0], 719.0, 1e-6);
+    EXPECT_EQ(ticksAtWake, 3600);
+    EXPECT_EQ(ticks, 3601);
+
+    // A pause shorter than the mark is an ordinary late pass.
+    ticks = 0;
+    loop.passAsleep(base::kSleepNoticed);
+    EXPECT_EQ(ticks, 1);
 }
 
 TEST(RealLoop, StopFromAnotherThreadEndsRun)
