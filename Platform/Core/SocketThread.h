@@ -6,6 +6,11 @@
 
 namespace base {
 
+// How a connection attempt through a proxy failed, as both socket layers tell it: the proxy not
+// reached, or reached and silent through the whole handshake (hung: every further attempt would
+// wait as long). Any other failure is None, like a refused connect.
+enum class ProxyFault { None, Unreached, Hung };
+
 // A socket layer's worker thread that sleeps until it has something to do: it blocks on its
 // socket and a wake-up descriptor together, and whoever queues a packet, cancels the queue or
 // asks the thread to stop calls wake(). The thread is joinable, so that its owner can wait for it

@@ -11,7 +11,10 @@ namespace base::log {
 // One for each socket layer, shared by its threads.
 class TryLog {
 public:
-    explicit TryLog(int shownRun) : m_shownRun(shownRun) {}
+    // The failed attempts of a run that are shown, in either layer.
+    static constexpr int kShownRun = 10;
+
+    explicit TryLog(int shownRun = kShownRun) : m_shownRun(shownRun) {}
 
     bool shows() const { return systemEnabled() && m_failed.load() < m_shownRun; }
     // An attempt failed: true when it ends the run that is shown, to be said once.

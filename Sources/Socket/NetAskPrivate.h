@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/SocketThread.h"
 #include "Core/TryLog.h"
 #include "Socket/Socket.h"
 
@@ -32,9 +33,10 @@ void setProxyInfoLocked();
 void clearProxyInfoLocked();
 // One connection attempt: through the proxy's tunnel when a record exists, else direct. The
 // connected socket or -1, telling nobody: a proxy that is down, refuses the tunnel or hangs up is
-// one failed attempt like a refused connect, paced by the thread. proxyDown is set when the proxy
-// itself could not be reached. Bytes that followed the proxy's reply are left in early.
-int ConnectServer(const std::string& addr, uint16_t port, std::vector<uint8_t>& early, bool& proxyDown);
+// one failed attempt like a refused connect, paced by the thread. fault tells a proxy that could
+// not be reached and one that stayed silent through the whole handshake (handshakeTimeoutMs).
+// Bytes that followed the proxy's reply are left in early.
+int ConnectServer(const std::string& addr, uint16_t port, std::vector<uint8_t>& early, base::ProxyFault& fault);
 
 } // namespace netsock
 

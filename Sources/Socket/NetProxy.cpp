@@ -249,16 +249,17 @@ int buildHttpRequest(const ProxyInfo& proxy, const std::string& addr, uint16_t p
 }
 
 int ConnectHttp11(const ProxyInfo& proxy, const std::string& addr, uint16_t port, std::vector<uint8_t>& early,
-                  bool& proxyDown)
+                  base::ProxyFault& fault)
 {
     if (!isPlainHost(addr)) {
         NET_TRY_TRACE("http11 target refused: not a host name");
         return -1;
     }
     int fd = ConnectProxyServer(proxy);
-    proxyDown = fd < 0;
-    if (fd < 0)
+    if (fd < 0) {
+        fault = base::ProxyFault::Unreached;
         return -1;
+    }
     auto fail = [&](const char* text) {
         if (text)
             NET_TRY_TRACE("%s", text);
@@ -277,6 +278,8 @@ int ConnectHttp11(const ProxyInfo& proxy, const std::string& addr, uint16_t port
     wipe(request.data(), request.size());
     if (!started())
         return fail(nullptr);
+    if (length > 0 && sent != length && expired(deadline))
+        fault = base::ProxyFault::Hung;
     if (length <= 0 || sent != length)
         return fail("http11往代理服务器发送数据失败！");
 
@@ -284,8 +287,10 @@ int ConnectHttp11(const ProxyInfo& proxy, const std::string& addr, uint16_t port
     while (reply.state() == HttpProxyReply::State::Reading) {
         if (!started())
             return fail(nullptr);
-        if (expired(deadline))
+        if (expired(deadline)) {
+            fault = base::ProxyFault::Hung;
             return fail("http11代理服务器返回数据错误！");
+        }
         int n = RecvUnknowLen(fd, reply.space(), int(reply.room()), 0, kWaitMs);
         if (n == 0)
             return fail("http11代理服务器返回数据错误！");
@@ -330,10 +335,10 @@ void setProxyInfoLocked()
     }
 }
 
-int ConnectServer(const std::string& addr, uint16_t port, std::vector<uint8_t>& early, bool& proxyDown)
+int ConnectServer(const std::string& addr, uint16_t port, std::vector<uint8_t>& early, base::ProxyFault& fault)
 {
     early.clear();
-    proxyDown = false;
+    fault = base::ProxyFault::None;
     const ProxyInfo* proxy = proxyState().gpProxyInfo.get();
     if (!proxy || proxy->type == NET_PROXY_NONE) {
         NET_TRY_TRACE("Connect Server do not use proxy");
@@ -341,7 +346,7 @@ int ConnectServer(const std::string& addr, uint16_t port, std::vector<uint8_t>& 
     }
     if (proxy->type == NET_PROXY_HTTP11) {
         NET_TRY_TRACE("Connect Server use proxy");
-        return ConnectHttp11(*proxy, addr, port, early, proxyDown);
+        return ConnectHttp11(*proxy, addr, port, early, fault);
     }
     QEL_TRACE("proxy type %d unknown", proxy->type);
     return -1;

@@ -66,7 +66,7 @@ struct NetState {
     // be made: kept across threads, as the engine starts a new one after each failure.
     std::atomic<int> unheard { 0 };
     std::atomic<int64_t> redialAtMs { 0 };  // steady clock
-    base::log::TryLog tries { kConnectAttempts };
+    base::log::TryLog tries;
     NetResolver resolver;  // under the mutex
 };
 
@@ -363,9 +363,9 @@ void* NetThreadProc(void*)
             heard = false;
             // A stop ends the attempts too, so that an ending thread neither dials on nor
             // reports a failure nobody waits for.
-            bool proxyDown = false;
+            base::ProxyFault fault = base::ProxyFault::None;
             for (int i = 0; i < kConnectAttempts && started(); ++i) {
-                fd = ConnectServer(context->serverAddr, context->serverPort, early, proxyDown);
+                fd = ConnectServer(context->serverAddr, context->serverPort, early, fault);
                 if (fd >= 0) {
                     QEL_TRACE("connect ok i:%d", i);
                     s.tries.succeeded();
@@ -373,6 +373,12 @@ void* NetThreadProc(void*)
                 }
                 if (s.tries.failed())
                     QEL_TRACE("connection attempts keep failing; not logged again until one succeeds");
+                // A hung proxy would hold every further attempt for a whole handshake: it is told
+                // now, as a server that does not answer is once the attempts are spent.
+                if (fault == base::ProxyFault::Hung) {
+                    QEL_TRACE("proxy silent through the handshake; attempts end");
+                    break;
+                }
                 s.thread.pause(s.retryPauseMs.load(), keepGoing);
             }
             if (fd < 0 && !started())
@@ -380,7 +386,7 @@ void* NetThreadProc(void*)
             if (fd < 0) {
                 // Told once, when the attempts are spent: the engine starts the next thread.
                 QEL_TRACE("connect NET_NOTIFY_DONOTCON");
-                notify(*context, proxyDown ? NET_NOTIFY_PROXYFAIL : NET_NOTIFY_DONOTCON);
+                notify(*context, fault == base::ProxyFault::Unreached ? NET_NOTIFY_PROXYFAIL : NET_NOTIFY_DONOTCON);
                 break;
             }
             SetNoBlockMode(fd, true);

@@ -177,19 +177,24 @@ TEST_F(StubProxy, RefusedOrBrokenHandshakesAreFailedAttemptsToldToNobody)
     }
 }
 
-TEST_F(StubProxy, SilentProxyTimesOutAndNeverHoldsAnEndingThread)
+// A proxy that takes the connection and never answers is hung: when the handshake's span has run
+// out the attempts end, told as a server that does not answer, rather than nine more spans on.
+TEST_F(StubProxy, SilentProxyIsToldAfterOneHandshakeAndNeverHoldsAnEndingThread)
 {
     useProxy(httpProxy("127.0.0.1", proxy.port()));
     NetPacing pacing = netPacing();
     pacing.handshakeTimeoutMs = 300;
     setNetPacing(pacing);
+    const auto began = std::chrono::steady_clock::now();
     start();
     ASSERT_FALSE(request().empty());
-    // No answer within the time-out: the attempt fails and the thread dials again.
-    EXPECT_TRUE(proxy.waitForAccepts(2, kPatienceSeconds));
-    EXPECT_TRUE(events.codesSeen().empty());
-    EndInstance();
+    EXPECT_TRUE(events.waitCode(NET_NOTIFY_DONOTCON));
+    EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(pacing.handshakeTimeoutMs))
+        << "not before the span ran out";
     EXPECT_TRUE(waitThreadEnd());
+    EXPECT_EQ(events.codesSeen(), std::vector<uint32_t> { NET_NOTIFY_DONOTCON });
+    EXPECT_EQ(proxy.acceptCount(), 1) << "dialled once";
+    EXPECT_TRUE(events.bytesSeen().empty());
 
     // With a time-out far longer than the test waits, only ending the thread ends the wait.
     events.reset();

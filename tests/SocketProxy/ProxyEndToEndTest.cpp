@@ -2,6 +2,7 @@
 
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/NetworkAlert.h"
 #include "Socket/NetProxy.h"
 #include "Socket/Socket.h"
 #include "tests/Support/FailingProxies.h"
@@ -208,6 +209,60 @@ TEST_F(ProxyEndToEnd, FailingProxyIsDialledAtTheDirectPace)
     }
     setNetResolver({});
     setNetPacing(NetPacing {});
+}
+
+// The alerts the engine shows, in order.
+class AlertsShown : public NetworkAlert {
+public:
+    void show(const std::string&, const std::string& message) override
+    {
+        messages.push_back(message);
+        visible = true;
+    }
+    void dismiss() override { visible = false; }
+    bool isVisible() const override { return visible; }
+
+    std::vector<std::string> messages;
+    bool visible { false };
+};
+
+// A proxy that takes every connection and never answers, met at start-up: each socket thread
+// gives up on it when its one handshake has run out and tells it as a server that does not
+// answer; the first such failure is counted, the second brings the alert. At the shipped pace
+// that is two handshake spans after the first dial, well within half a minute.
+TEST_F(ProxyEndToEnd, HungProxyBringsTheAlertAfterTwoHandshakes)
+{
+    testing_support::ScriptedServer hung;
+    setProxySettingsQuery([port = hung.port()] { return httpProxy("127.0.0.1", port); });
+    NetPacing pacing;
+    pacing.handshakeTimeoutMs = 300;
+    setNetPacing(pacing);
+
+    DataEngine engine;
+    engine.bInitStatus = false;
+    engine.bInit = true;
+    auto owned = std::make_unique<AlertsShown>();
+    AlertsShown& alert = *owned;
+    engine.setNetworkAlert(std::move(owned));
+    DataEngine::setReceivingEngine(&engine);
+    const std::string code = market.security(stock).code;
+    engine.repeatStartupStep = [&] { engine.requestKline(code.c_str(), 7, 0, 100); };
+    const auto began = std::chrono::steady_clock::now();
+    engine.requestKline(code.c_str(), 7, 0, 100);
+    const bool alerted = base::RunLoop::main().runUntil([&] { return alert.visible; }, testing_support::kPatienceSeconds);
+    const auto elapsed = std::chrono::steady_clock::now() - began;
+    const int dials = hung.acceptCount();
+    engine.repeatStartupStep = nullptr;
+    EXPECT_TRUE(testing_support::endNetThread());
+    DataEngine::setReceivingEngine(nullptr);
+    setNetPacing(NetPacing {});
+
+    ASSERT_TRUE(alerted);
+    EXPECT_EQ(alert.messages, std::vector<std::string> { "似乎无法连接到服务器，正在尝试切换服务器，请检查网络是否畅通" });
+    EXPECT_EQ(dials, 2) << "one handshake for each failure";
+    EXPECT_GE(elapsed, std::chrono::milliseconds(2 * pacing.handshakeTimeoutMs)) << "each handshake ran its span out";
+    EXPECT_EQ(engine.nNetWorkStatus, int(NET_NOTIFY_DONOTCON));
+    EXPECT_LE(dials * NetPacing {}.handshakeTimeoutMs, 30000) << "the alert of a hung proxy at the shipped pace";
 }
 
 } // namespace

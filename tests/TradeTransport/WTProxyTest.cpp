@@ -275,6 +275,38 @@ TEST_F(WTProxyTest, EndInstanceStopsAHandshakeThatNeverAnswers)
     closeFd(fd);
 }
 
+// A proxy that takes the connection and never answers is hung: when the handshake's span has run
+// out the thread ends, told as a server that does not answer, even with an instruction waiting
+// that would otherwise keep it dialling; the proxy is dialled once.
+TEST_F(WTProxyTest, HungProxyIsToldAfterOneHandshake)
+{
+    for (const char* scheme : { "http", "socks5" }) {
+        SCOPED_TRACE(scheme);
+        WT_Timing timing = fastTiming();
+        timing.handshakeTimeoutMs = 200;
+        WT_setTiming(timing);
+        freshProxy();
+        useProxy(std::string(scheme) == "http" ? "http_proxy" : "all_proxy", proxyAt(scheme));
+        Events local;
+        const auto began = std::chrono::steady_clock::now();
+        ASSERT_EQ(1, WT_AddServerInfo("127.0.0.1", 4321));
+        ASSERT_EQ(1, WT_InitialInstance(nullptr, 0, local.callback(), 0));
+        ASSERT_EQ(1, WT_SendNetAsk("ping", 4, 7, nullptr, true));
+        int fd = proxy->accept();
+        ASSERT_GE(fd, 0);
+        EXPECT_TRUE(local.waitCode(WT_NET_NOTIFY_DONOTCON));
+        EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(timing.handshakeTimeoutMs))
+            << "not before the span ran out";
+        EXPECT_TRUE(waitFor([] { return WT_getServerAddr().empty(); })) << "the thread ended";
+        EXPECT_EQ(std::vector<int> { WT_NET_NOTIFY_DONOTCON }, local.codes());
+        EXPECT_LT(proxy->accept(100), 0) << "dialled once";
+        closeFd(fd);
+        stopLayer();
+        WT_ClearServerInfo();
+        clearProxyEnvironment();
+    }
+}
+
 TEST_F(WTProxyTest, HandshakeTimesOut)
 {
     WT_Timing timing = fastTiming();

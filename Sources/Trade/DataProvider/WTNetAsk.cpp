@@ -46,7 +46,7 @@ struct WT_Module {
     // Tags of packets dropped unsent, for the engine.
     std::vector<uint64_t> unsent;
     // The lines of connection attempts: the first ten of a run of failures are logged.
-    base::log::TryLog tries { 10 };
+    base::log::TryLog tries;
 };
 
 constexpr size_t kUnsentKept = 64;
@@ -82,15 +82,15 @@ void ignoreSigpipe()
     });
 }
 
-int WT_ConnectServer(WT_NetAskData& ctx, std::vector<uint8_t>& surplus, bool& proxyDown)
+int WT_ConnectServer(WT_NetAskData& ctx, std::vector<uint8_t>& surplus, base::ProxyFault& fault)
 {
-    proxyDown = false;
+    fault = base::ProxyFault::None;
     if (!ctx.hasProxy || ctx.proxy.type == WT_PROXY_NONE) {
         WT_TRY_TRACE("WT_Connect Server do not use proxy");
         return WT_Connect(ctx.serverAddr, ctx.port, ctx.timing.connectTimeoutMs);
     }
     WT_TRY_TRACE("WT_Connect Server use proxy");
-    return WT_ConnectViaProxy(ctx, surplus, proxyDown);
+    return WT_ConnectViaProxy(ctx, surplus, fault);
 }
 
 // Under the mutex: what has not begun to go out never will; its tag is kept for the engine. A
@@ -248,7 +248,7 @@ void* WT_NetThreadProc(void* arg)
     // The last failed attempt was a refused connect (not a connection closed unheard), and of
     // those one whose proxy could not be reached.
     bool refused = false;
-    bool proxyDown = false;
+    base::ProxyFault fault = base::ProxyFault::None;
     bool received = false;
     // The last end dropped a patient packet, which its sender offers again; and whether this run
     // of failures has gone past its attempts for one (logged once).
@@ -309,7 +309,7 @@ void* WT_NetThreadProc(void* arg)
                 }
                 if (!WT_gbStart.load())
                     break;
-                fd = WT_ConnectServer(ctx, surplus, proxyDown);
+                fd = WT_ConnectServer(ctx, surplus, fault);
                 if (fd >= 0) {
                     M().tries.succeeded();
                     break;
@@ -318,6 +318,14 @@ void* WT_NetThreadProc(void* arg)
                     QEL_TRACE("WT_connection attempts keep failing; not logged again until one succeeds");
                 ++failed;
                 refused = true;
+                // A hung proxy would hold every further attempt for a whole handshake, a waiting
+                // instruction's too: it is told now, as a server that does not answer is once the
+                // attempts are spent.
+                if (fault == base::ProxyFault::Hung) {
+                    QEL_TRACE("WT_proxy silent through the handshake; attempts end");
+                    failed = std::max(failed, t.connectAttempts);
+                    break;
+                }
             }
             if (fd < 0)
                 break;
@@ -389,7 +397,7 @@ void* WT_NetThreadProc(void* arg)
 
     if (fd < 0 && failed >= t.connectAttempts && WT_gbStart.load()) {
         QEL_TRACE("WT_connect NET_NOTIFY_DONOTCON");
-        connectionEnd(ctx, refused && proxyDown ? WT_NET_NOTIFY_PROXYFAIL : WT_NET_NOTIFY_DONOTCON);
+        connectionEnd(ctx, refused && fault == base::ProxyFault::Unreached ? WT_NET_NOTIFY_PROXYFAIL : WT_NET_NOTIFY_DONOTCON);
     }
     WT_closeSocket(fd);
     {

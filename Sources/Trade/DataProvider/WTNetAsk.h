@@ -114,7 +114,10 @@ std::string WT_Curl_base64_encode(std::string_view bytes);
 // failed one (a refused connect, one still unanswered after connectTimeoutMs, a proxy down or
 // refusing the tunnel, a connection closed before anything came back) it pauses retryDelayMs
 // before the next, a pause that doubles after each connection closed unheard. An attempt through
-// a proxy dials it once and tells nobody of its failure. connectAttempts failures in a row end
+// a proxy dials it once and tells nobody of its failure, but for a hung proxy (it took the
+// connection and said nothing through a whole handshake): that ends the thread at once with
+// WT_NET_NOTIFY_DONOTCON, a patient packet waiting or not, as every further attempt would wait as
+// long. connectAttempts failures in a row end
 // the thread (WT_NET_NOTIFY_DONOTCON, or WT_NET_NOTIFY_PROXYFAIL when the last could not reach the
 // proxy), unless a patient packet waits: then it pauses patientDelayMs before each further
 // attempt until the packet is taken back. So the attempts are retryDelayMs apart only when each

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/SocketThread.h"
 #include "Core/TryLog.h"
 #include "Foundation/Secret.h"
 #include "Trade/DataProvider/WTNetAsk.h"
@@ -78,10 +79,11 @@ bool WT_Recv(int fd, void* data, size_t size, int64_t deadlineMs);
 
 // One proxied connection attempt: the tunnel to ctx's server, or -1, telling nobody: a proxy
 // that is down, refuses the tunnel or hangs up is one failed attempt like a refused connect,
-// paced by the thread. proxyDown is set when the proxy itself could not be reached. Bytes the
-// proxy sent past its reply are left in surplus as the first trade data.
+// paced by the thread. fault tells a proxy that could not be reached and one that stayed silent
+// through the whole handshake (timing.handshakeTimeoutMs). Bytes the proxy sent past its reply
+// are left in surplus as the first trade data.
 int WT_ConnectProxyServer(WT_NetAskData& ctx);
-int WT_ConnectViaProxy(WT_NetAskData& ctx, std::vector<uint8_t>& surplus, bool& proxyDown);
+int WT_ConnectViaProxy(WT_NetAskData& ctx, std::vector<uint8_t>& surplus, base::ProxyFault& fault);
 
 // The lines of one connection attempt, shown until a run of failed attempts has been shown once.
 base::log::TryLog& WT_tryLog();

@@ -349,15 +349,18 @@ int WT_ConnectProxyServer(WT_NetAskData& ctx)
     return fd;
 }
 
-int WT_ConnectViaProxy(WT_NetAskData& ctx, std::vector<uint8_t>& surplus, bool& proxyDown)
+int WT_ConnectViaProxy(WT_NetAskData& ctx, std::vector<uint8_t>& surplus, base::ProxyFault& fault)
 {
     int type = ctx.proxy.type;
     if (type < WT_PROXY_HTTP || type > WT_PROXY_SOCKS5)
         return -1;
     int fd = WT_ConnectProxyServer(ctx);
-    proxyDown = fd < 0;
-    if (fd < 0)
+    if (fd < 0) {
+        fault = base::ProxyFault::Unreached;
         return -1;
+    }
+    // Each handshake gives itself the span from its start: one that fails no sooner ran it out.
+    const int64_t began = WT_nowMs();
     bool ok = false;
     if (type == WT_PROXY_HTTP)
         ok = WT_ConnectHttp11(fd, ctx, surplus);
@@ -366,6 +369,8 @@ int WT_ConnectViaProxy(WT_NetAskData& ctx, std::vector<uint8_t>& surplus, bool& 
     else
         ok = WT_ConnectSock4or4A(fd, ctx);
     if (!ok) {
+        if (WT_nowMs() - began >= ctx.timing.handshakeTimeoutMs)
+            fault = base::ProxyFault::Hung;
         surplus.clear();
         WT_closeSocket(fd);
         return -1;
