@@ -37,11 +37,12 @@ int rowOf(int max, int min, int v, int top, int bottom)
 const gfx::Color kSeparator { 0.188, 0.188, 0.188, 1 };
 const gfx::Color kExRightTag = gfx::Color::gray();
 
-// Every K-line chart alive, shown or not: a handful at most.
+// Every K-line chart alive, shown or not: a handful at most. Never destroyed, so that a chart
+// going at the process's end still finds it.
 std::vector<const KLineView*>& liveCharts()
 {
-    static std::vector<const KLineView*> charts;
-    return charts;
+    static auto* charts = new std::vector<const KLineView*>;
+    return *charts;
 }
 
 } // namespace
