@@ -115,36 +115,59 @@ protected:
 
 // A chart always draws the bars it holds: whatever shrinks, replaces, trims or extends the series
 // under a window scrolled back, the window stays within the bars held, on the bars it showed or
-// the nearest to them, and the cursor names the bar under it.
+// the nearest to them, and the cursor names the bar under it or goes with its bar.
 TEST_F(KLineSeriesChange, TheWindowStaysOnItsBarsOrTheNearestWhateverTheSeriesDoes)
 {
     const std::vector<Bar> days = dayBars(20260101, 420);
     const std::vector<Bar> hours = hourBars(20260112, 20261214);
     const size_t friday = hours.size() - 4;  // the bars up to 2026-12-11
+    // 5-minute bars of 2026-12-11 from 09:35 to 11:10, then the bar in progress, labelled by its
+    // newest minute: 11:12, then 11:13.
+    std::vector<Bar> fives;
+    for (int m = 9 * 60 + 35; m <= 11 * 60 + 10; m += 5)
+        fives.push_back({ packed(m / 60, m % 60, 11, 12), 1000, 1013, 995, 1008 });
+    const Bar inProgress { packed(11, 12, 11, 12), 1008, 1015, 1001, 1010 };
+    Bar relabelled = inProgress;
+    relabelled.date = packed(11, 13, 11, 12);
+    relabelled.close = 1012;
+    std::vector<Bar> fivesHeld = fives;
+    fivesHeld.push_back(inProgress);
     struct Road {
         const char* what;
         int period;
         std::vector<Bar> held;
         int offset, cursor;  // the window's offset and the cursor's position before
         std::function<void()> change;
-        // After: the newest drawn bar's date, the cursor bar's date: the bar it was on, or the
-        // nearest after it when that one is gone.
+        // After: the newest drawn bar's date, the cursor bar's date: the bar it was on, 0 when that
+        // one is gone.
         int newestDrawn, cursorBar;
+        int pitch = KLineView::kStartPitch;
     };
     const Road roads[] = {
         { "a refresh after a break of more bars than it asks for: the newest bars in place of the series",
           kCycleDay, slice(days, 0, 300), 150, 10,
           [&] { increment(1, kKLineChartBars, slice(days, 320, 420)); },
-          days[320 + 81].date, days[320].date },
+          days[320 + 81].date, 0 },
+        { "a reload of the newest 100 bars after a sleep, every bar in the window: the cursor's bar gone",
+          kCycleDay, slice(days, 0, 60), 0, 10,
+          [&] {
+              // The refresh's two bars do not reach back: the engine asks for a chart's worth.
+              increment(1, 2, slice(days, 298, 300));
+              deliver(2944, barsPayload(slice(days, 200, 300)));
+          },
+          days[299].date, 0, KLineView::kMinPitch },
         { "a full load again (the period chosen anew, the activation's refresh) with fewer bars", kCycleDay,
           slice(days, 0, 300), 200, 5, [&] { load(kCycleDay, slice(days, 200, 300)); },
-          days[200 + 81].date, days[200].date },
+          days[200 + 81].date, 0 },
         { "a full load of fewer bars than the window has slots", kCycleDay, slice(days, 0, 300), 100, 5,
-          [&] { load(kCycleDay, slice(days, 260, 300)); }, days[299].date, days[260].date },
+          [&] { load(kCycleDay, slice(days, 260, 300)); }, days[299].date, 0 },
         { "the reach letting the oldest days go, the window at the oldest bars", kCycleMin60,
           slice(hours, 0, friday), int(friday) - 82, 0,
           [&] { increment(1, 2, slice(hours, friday - 1, friday + 1)); },
-          hours[12 + 81].date, hours[12].date },
+          hours[12 + 81].date, 0 },
+        { "a refresh relabelling the 5-minute bar in progress: the cursor stays on it", kCycleMin5, fivesHeld, 0,
+          int(fives.size()), [&] { increment(1, 2, { fives.back(), relabelled }); }, relabelled.date,
+          relabelled.date },
         { "the reach letting go of some bars the window showed", kCycleMin60, slice(hours, 0, friday),
           int(friday) - 82 - 5, 80,
           [&] { increment(1, 2, slice(hours, friday - 1, friday + 1)); },
@@ -161,6 +184,7 @@ TEST_F(KLineSeriesChange, TheWindowStaysOnItsBarsOrTheNearestWhateverTheSeriesDo
         SCOPED_TRACE(r.what);
         clearKline();
         chart->reset();
+        chart->m_ksize = r.pitch;
         load(r.period, r.held);
         ASSERT_EQ(int(engine().stk_kline.size()), int(r.held.size()));
         chart->m_offset = r.offset;
@@ -171,6 +195,11 @@ TEST_F(KLineSeriesChange, TheWindowStaysOnItsBarsOrTheNearestWhateverTheSeriesDo
         EXPECT_LE(chart->m_offset, std::max(count - chart->getNumDraw(), 0));
         EXPECT_EQ(newestDrawn(), r.newestDrawn);
         EXPECT_EQ(cursorBar(), r.cursorBar);
+        if (r.cursorBar == 0) {
+            EXPECT_EQ(chart->m_selpos, -1) << "no cursor";
+            ASSERT_NE(chart->m_floatpanel, nullptr);
+            EXPECT_TRUE(chart->m_floatpanel->isHidden()) << "the figures box gone with it";
+        }
         // Drawn: candles and, the cursor gone, the dates of the window's ends under them.
         chart->placeCursor(-1);
         gfx::Recording recording = host.record();

@@ -4,6 +4,7 @@
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
+#include "Market/DataProvider/EngineLimits.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/Stkdynamic.h"
 #include "Market/View/KLineCodes.h"
@@ -14,8 +15,10 @@
 #include "Market/ViewController/KlineInScrollViewController.h"
 #include "UI/AlertView.h"
 #include "UI/Button.h"
+#include "tests/Support/KeptLog.h"
 #include "tests/Support/RequestLog.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -326,4 +329,59 @@ TEST_F(KlineInScrollTest, ResetAndTouchSwitch)
     EXPECT_EQ(page->klineView->m_seltech, kTechVOL);
     EXPECT_TRUE(page->klineView->isUserInteractionEnabled());
     EXPECT_TRUE(engine().stk_kline.empty());
+}
+
+// A page asked by a pinch and the refresh waiting behind it on the stock screen's K-line page,
+// then the screen is left: no chart waits for the refresh any more, so a request's lifetime
+// later nothing cuts the connection under the screen shown and no K-line request goes out. While
+// the page stays on show the wait runs its course.
+TEST_F(KlineInScrollTest, LeavingTheScreenEndsTheKLineWait)
+{
+    const struct {
+        const char* what;
+        bool leaves;
+        int cover;  // the screen opened over it, -1: it is popped
+    } cases[] = {
+        { "the K-line page stays on show", false, -1 },
+        { "the screen left for the first screen", true, -1 },
+        { "the screen covered by the code keypad (查询)", true, screens::kKeypad },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KeptLog log;
+        KlineInScrollViewController* page = open();
+        ASSERT_NE(page, nullptr);
+        engine().kline_type = kCycleDay;
+        hold("SH600000", 1, true, true, true);
+        engine().isbusy = false;
+        // A connection of its own: nothing asked before is out.
+        engine().setNetSocketCalls(StubNet::calls());
+        StubNet::reset();
+        auto klineRequests = [] {
+            const std::vector<SentRequest> all = RequestLog::read();
+            return std::count_if(all.begin(), all.end(), [](const SentRequest& r) { return r.type == 2944; });
+        };
+        page->klineView->zoomOutKLine();
+        ASSERT_EQ(klineRequests(), 1) << "the pinch asks for older bars";
+        page->processRefresh(false);
+        ASSERT_EQ(klineRequests(), 1) << "the refresh waits behind the page";
+        if (c.leaves && c.cover < 0)
+            registry().popToRootView();
+        else if (c.leaves)
+            registry().switchCurView(c.cover, 0);
+        settle();
+        if (c.cover >= 0) {
+            ASSERT_EQ(topId(), c.cover);
+            const std::vector<int> stack = stackIds();
+            ASSERT_NE(std::find(stack.begin(), stack.end(), kStockScreen), stack.end()) << "the stock screen under it";
+        }
+        for (int second = 0; second <= int(engine_limits::kRequestLifetime); ++second)
+            host.step(1);
+        EXPECT_EQ(log.count("秒未到, 重新连接"), c.leaves ? 0 : 1);
+        EXPECT_EQ(StubNet::endCalls > 0, !c.leaves);
+        EXPECT_EQ(klineRequests(), c.leaves ? 1 : 2);
+        registry().popToRootView();
+        settle();
+        engine().clearKlineData();
+    }
 }

@@ -767,15 +767,16 @@ TEST_F(KlineLogged, ALostAnswerLeavesNoLaterOneTakenForTheWrongRequest)
         deliver(answerOf(c.loaded), c.tagKind);
         ASSERT_EQ(dates(), c.loaded);
         // Each request asks for the two bars its answer brings, so the count tells none apart.
-        // The request of the other kind waits behind the one of the lost answer, whose second asking
-        // took the answer that came; when a request's lifetime has passed, the connection goes
-        // with the lost answer and the waiting request goes out on the next one.
+        // The request of the other kind waits behind the one of the lost answer; when a request's
+        // lifetime has passed, the connection goes with the lost answer and the waiting request
+        // goes out on the next one. A page is not asked again while it is out: the step after the
+        // cut asks it anew. A refresh out takes a lost one's place, and its answer is the lost one's.
         if (c.pageLost) {
             engine.requestMargKline(0, 2);  // its answer never comes
-            engine.requestMargKline(0, 2);
-            deliver(answerOf(c.page), c.tagKind);
             askAndWaitALifetime(1, 2);
             deliver(answerOf(c.refresh, { 3, 4, 3, 9, 7, 8 }), c.tagKind);
+            engine.requestMargKline(0, 2);
+            deliver(answerOf(c.page), c.tagKind);
         } else {
             engine.requestMargKline(1, 2);  // its answer never comes
             engine.requestMargKline(0, 2);
@@ -859,10 +860,10 @@ TEST_F(KlineLogged, APageAndARefreshAreNeverOutTogether)
 
 // A 5-minute chart after the close, the broker's bars still: the screen refreshes every 15 s and
 // the user steps back every 5 s, and every request is answered at once but one, lost on a
-// connection that stays open. Each refresh out takes a lost one's place, each page out a lost
-// one's, so the requests of that kind out are never a lifetime old; still the request of the other
-// kind waits no longer than a request's lifetime from its wait's beginning: then the connection
-// goes with the lost answer and it goes out on the next. From then on both kinds go as asked.
+// connection that stays open. Each refresh out takes a lost one's place, so the refreshes out are
+// never a lifetime old (a page out is not asked again); still the request of the other kind waits
+// no longer than a request's lifetime from its wait's beginning: then the connection goes with the
+// lost answer and it goes out on the next. From then on both kinds go as asked.
 TEST_F(KlineLogged, AWaitEndsOnItsOwnClockWhateverTicksAndStepsComeMeanwhile)
 {
     struct Case {
@@ -910,8 +911,12 @@ TEST_F(KlineLogged, AWaitEndsOnItsOwnClockWhateverTicksAndStepsComeMeanwhile)
                 if (margType == 1 ? !tick : !step)
                     continue;
                 const size_t before = FakeNet::current().sent.size();
+                // Out until its connection goes: the lost page, which no step asks a second time.
+                const bool lostPageOut = margType == 0 && c.lost == 0 && lost && FakeNet::current().endCalls == cuts;
                 engine.requestMargKline(margType, margType == 0 ? 48 : engine.klineRefreshCount());
                 if (FakeNet::current().sent.size() == before) {
+                    if (lostPageOut)
+                        continue;
                     EXPECT_NE(margType, c.lost) << "at " << t << " s: only the other kind waits";
                     ++waited;
                     if (waitBegan < 0)
@@ -937,6 +942,43 @@ TEST_F(KlineLogged, AWaitEndsOnItsOwnClockWhateverTicksAndStepsComeMeanwhile)
         EXPECT_EQ(engine.klineAnswersAwaited(), 0u);
         engine.clearRequestQueue();
     }
+}
+
+// A page goes out once: a step asking for the same bars while it is out sends nothing (a second
+// asking's answer would be taken for the next page, whose own answer would be put aside). One
+// out a request's lifetime is taken as lost: the connection goes with it and it is asked anew.
+TEST_F(KlineLogged, APageOutIsAskedOnceUntilItsLifetimeHasPassed)
+{
+    holdStatic("SH600103");
+    const std::vector<int> loaded = { 20261201, 20261202, 20261203, 20261204 };
+    engine.requestKline("SH600103", kCycleDay, 0, 100);
+    deliver(answerOf(loaded), 0);
+    FakeNet::current().sent.clear();
+    const int cuts = FakeNet::current().endCalls;
+    engine.requestMargKline(0, 30);
+    ASSERT_EQ(pagesSent(), 1);
+    for (int step = 0; step < 5; ++step) {
+        base::RunLoop::main().runFor(3);
+        engine.requestMargKline(0, 30);
+    }
+    EXPECT_EQ(pagesSent(), 1) << "not asked again within its lifetime";
+    EXPECT_EQ(FakeNet::current().endCalls, cuts);
+    base::RunLoop::main().runFor(engine_limits::kRequestLifetime - 15);
+    engine.requestMargKline(0, 30);
+    EXPECT_EQ(pagesSent(), 2) << "asked anew a lifetime on";
+    EXPECT_GT(FakeNet::current().endCalls, cuts) << "on a new connection";
+    EXPECT_EQ(logged("--K线应答17秒未到, 重新连接--"), 1);
+    EXPECT_EQ(askedDate(), loaded.front());
+    const std::vector<int> page = { 20261127, 20261130 };
+    deliver(answerOf(page), 0);
+    EXPECT_EQ(engine.klineAnswersAwaited(), 0u);
+    engine.requestMargKline(0, 30);
+    EXPECT_EQ(pagesSent(), 3) << "the next page goes out at once";
+    EXPECT_EQ(askedDate(), page.front());
+    std::vector<int> all = page;
+    all.insert(all.end(), loaded.begin(), loaded.end());
+    EXPECT_EQ(dates(), all);
+    EXPECT_EQ(logged("忽略过期"), 0);
 }
 
 // A broker's gap of a year puts a full load across more than eleven months: the bars past the
@@ -1195,13 +1237,18 @@ protected:
             deliver(broker.answer(packet));
         }
     }
-    // Pages back as the chart does until it asks no more; the pages sent.
+    // Pages back as the chart does until it asks no more; the pages sent. A page out is not asked
+    // again: the steps go on until its lifetime has passed, when a lost one is asked anew.
     int pageBack(const MinuteBroker& broker)
     {
         const int before = pagesSent();
         for (int pages = 0; pages < 300; ++pages) {
             const size_t sent = FakeNet::current().sent.size();
             engine.requestMargKline(0, kKLineChartBars);
+            if (FakeNet::current().sent.size() == sent && engine.klineAnswersAwaited() > 0) {
+                base::RunLoop::main().runFor(engine_limits::kRequestLifetime);
+                engine.requestMargKline(0, kKLineChartBars);
+            }
             if (FakeNet::current().sent.size() == sent)
                 break;
             serve(broker);
@@ -1280,10 +1327,11 @@ TEST_F(KlineAgainstABroker, BrokerKeepingAYearOrMore)
         const int pages = pageBack(broker);
         const std::vector<MinuteBroker::Bar> year = yearless(broker.barsAfter(minuteReachDay(c.day)));
         EXPECT_EQ(held(), year) << "the broker's bars of eleven months, each once";
-        // After a lost page each page's answer goes to the one before it, asked from an older bar
-        // and put aside, so every other page is asked again.
+        // A lost page is asked once more, a request's lifetime on; every other page once.
         const int pagesNeeded = int(year.size() / kKLineChartBars) + 3;
-        EXPECT_LE(pages, c.losePage != 0 ? 2 * pagesNeeded : pagesNeeded) << "paging ends";
+        EXPECT_LE(pages, c.losePage != 0 ? pagesNeeded + 1 : pagesNeeded) << "paging ends";
+        EXPECT_EQ(logged("秒未到, 重新连接"), c.losePage != 0 ? 1 : 0);
+        EXPECT_EQ(logged("忽略过期"), 0) << "no answer put aside";
         EXPECT_EQ(logged("--K线历史已到最早--"), 1);
         expectLinked();
 

@@ -340,7 +340,14 @@ private:
     int klineWaitingType { -1 };
     int klineWaitingNum { 0 };
     bool klineKindFree(KlineAsk ask);
-    bool klineAnswersLost(KlineAsk kind, double waited);
+    // Answers awaited `waited` seconds, past a request's lifetime, are taken as lost: their
+    // connection is cut, so that nothing more comes from it.
+    void cutLostKlineAnswers(double waited);
+    // Whether a request of that kind is out: sent and unanswered, or queued for the next connection.
+    bool klineKindOut(KlineAsk kind) const;
+    // Whether a page before that date is out; one out past a request's lifetime was lost, and its
+    // connection is cut.
+    bool klinePageOut(int32_t before);
     void sendWaitingKline();
     // A wait ends on its own clock, a request's lifetime after it began (or after the answer it
     // waits for was asked, when that is older): the answers it waits for are taken as lost then and
@@ -350,10 +357,16 @@ private:
     base::TimerHandle klineWaitTimer;
     void waitForKline(int margType, int num);
     void armKlineWait(double since);
-    void stopKlineWait();
     void klineWaitOver();
     // The minutes the open security trades, which the minute bars are counted in.
     const TradingSession& klineSession() const;
+    // Where a date's bar stands among the held bars: its index, or the first later bar's, and
+    // whether the bar there is its own.
+    struct KlinePlace {
+        int index;
+        bool held;
+    };
+    KlinePlace klinePlaceOf(int32_t date) const;
     // Main thread: since when the buffer has held a packet that is not whole (negative: none).
     // A lying length that answers keep flowing into never completes nor idles the connection.
     double partialSince { -1 };
@@ -532,11 +545,17 @@ public:
     // of bars when none is after it): where a chart finds again a bar it showed once an answer
     // has changed the series. A minute date lies in the year that puts it at or before the newest bar.
     int klineIndexFrom(int32_t date) const;
+    // The index of the held bar of that date's bar (the same span, whichever minute of it labels
+    // it), -1 when none is held.
+    int klineIndexOf(int32_t date) const;
     // K-line requests whose answers have not come.
     size_t klineAnswersAwaited() const { return klineAsks.outstanding(); }
     // What the next K-line answer will be taken for, as the dispatcher will ask the requests out.
     SeriesAsks::Verdict nextKlineAnswer() const { return klineAsks.next(SIZE_MAX); }
     void clearKlineData();
+    // The request waiting for the other kind's answers is not sent, and its clock ends: no chart
+    // waits for it any more.
+    void stopKlineWait();
     // ==== end of K-line block ====
 
     // ==== lifecycle and server list ====

@@ -256,6 +256,8 @@ void DataEngine::requestMargKline(int margType, int num)
     // An empty page said nothing is older: asking again would only bring another.
     if (margType == 0 && klineHistoryEnd != 0 && stk_kline.front().date == klineHistoryEnd)
         return;
+    if (margType == 0 && klinePageOut(stk_kline.front().date))
+        return;
     const KlineAsk ask = margType == 0 ? KlineAsk::History : KlineAsk::Refresh;
     if (!klineKindFree(ask)) {
         waitForKline(margType, num);
@@ -304,17 +306,36 @@ bool DataEngine::klineKindFree(KlineAsk ask)
     if (since < 0)
         return true;
     const double waited = base::RunLoop::main().now() - since;
-    return waited >= engine_limits::kRequestLifetime && klineAnswersLost(other, waited);
+    if (waited < engine_limits::kRequestLifetime)
+        return false;
+    cutLostKlineAnswers(waited);
+    return !klineKindOut(other);
 }
 
-// Answers of one kind waited on a lifetime are taken as lost: their connection is cut, so that
-// nothing more comes from it. Whether none of that kind is out now (requests still in the queue
-// were handed to no connection: their answers are to come).
-bool DataEngine::klineAnswersLost(KlineAsk kind, double waited)
+void DataEngine::cutLostKlineAnswers(double waited)
 {
     base::log::system("--K线应答%.0f秒未到, 重新连接--", waited);
     cutConnection();
-    return klineAsks.oldestOut(int32_t(kind)) < 0;
+}
+
+// Requests still in the queue after a cut were handed to no connection: their answers are to come.
+bool DataEngine::klineKindOut(KlineAsk kind) const
+{
+    return klineAsks.oldestOut(int32_t(kind)) >= 0;
+}
+
+// A page goes out once: asked again while out, its second answer would be taken for the next
+// page asked (requests of one kind are answered in their order), whose own answer would then be
+// put aside. One out past a request's lifetime was lost: its connection goes, and it is asked anew.
+bool DataEngine::klinePageOut(int32_t before)
+{
+    if (!klineAsks.isOut({ int32_t(KlineAsk::History), before }))
+        return false;
+    const double waited = base::RunLoop::main().now() - klineAsks.oldestOut(int32_t(KlineAsk::History));
+    if (waited < engine_limits::kRequestLifetime)
+        return true;
+    cutLostKlineAnswers(waited);
+    return klineAsks.isOut({ int32_t(KlineAsk::History), before });
 }
 
 void DataEngine::sendWaitingKline()
@@ -323,7 +344,7 @@ void DataEngine::sendWaitingKline()
         return;
     const int margType = klineWaitingType;
     const KlineAsk other = margType == 0 ? KlineAsk::Refresh : KlineAsk::History;
-    if (klineAsks.oldestOut(int32_t(other)) >= 0)
+    if (klineKindOut(other))
         return;
     const int num = margType == 0 ? klineWaitingNum : klineRefreshCount();
     stopKlineWait();
@@ -365,9 +386,12 @@ void DataEngine::klineWaitOver()
         return;
     const KlineAsk other = klineWaitingType == 0 ? KlineAsk::Refresh : KlineAsk::History;
     const double now = base::RunLoop::main().now();
-    if (klineAsks.oldestOut(int32_t(other)) >= 0 && !klineAnswersLost(other, now - klineWaitingSince)) {
-        armKlineWait(now);
-        return;
+    if (klineKindOut(other)) {
+        cutLostKlineAnswers(now - klineWaitingSince);
+        if (klineKindOut(other)) {
+            armKlineWait(now);
+            return;
+        }
     }
     sendWaitingKline();
 }
@@ -502,29 +526,44 @@ void DataEngine::mergeHistory(KLineSeries& answer, int askedDate)
 
 int DataEngine::klineIndexFrom(int32_t date) const
 {
+    return klinePlaceOf(date).index;
+}
+
+int DataEngine::klineIndexOf(int32_t date) const
+{
+    const KlinePlace place = klinePlaceOf(date);
+    return place.held ? place.index : -1;
+}
+
+DataEngine::KlinePlace DataEngine::klinePlaceOf(int32_t date) const
+{
     const KLineSeries& bars = stk_kline;
     if (bars.empty())
-        return 0;
+        return { 0, false };
     const int period = kline_type;
     const TradingSession& session = klineSession();
     if (!hasMinuteDates(period)) {
         const int64_t key = barKey(period, date, 0, session);
-        return int(std::partition_point(bars.begin(), bars.end(),
-                                        [&](const KLineItem& bar) { return barKey(period, bar.date, 0, session) < key; }) -
-                   bars.begin());
+        const auto at = std::partition_point(bars.begin(), bars.end(), [&](const KLineItem& bar) {
+            return barKey(period, bar.date, 0, session) < key;
+        });
+        return { int(at - bars.begin()), at != bars.end() && barKey(period, at->date, 0, session) == key };
     }
     // Going back from the newest bar, a year is gone wherever the month and day go up.
     const int64_t newest = barKey(period, bars.back().date, 0, session);
     const int64_t key = barKey(period, date, barKey(period, date, 0, session) <= newest ? 0 : -1, session);
     int year = 0;
     size_t at = bars.size();
+    bool held = false;
     for (; at > 0; --at) {
         if (at < bars.size() && monthDay(bars[at - 1].date) > monthDay(bars[at].date))
             --year;
-        if (barKey(period, bars[at - 1].date, year, session) < key)
+        const int64_t barKeyNow = barKey(period, bars[at - 1].date, year, session);
+        if (barKeyNow < key)
             break;
+        held = barKeyNow == key;
     }
-    return int(at);
+    return { int(at), held };
 }
 
 // Minute bars fallen eleven months behind the newest as it moved on, or brought so far back by an

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -36,12 +37,20 @@ int rowOf(int max, int min, int v, int top, int bottom)
 const gfx::Color kSeparator { 0.188, 0.188, 0.188, 1 };
 const gfx::Color kExRightTag = gfx::Color::gray();
 
+// Every K-line chart alive, shown or not: a handful at most. Never destroyed, so that a chart
+// going at the process's end still finds it.
+std::vector<const KLineView*>& liveCharts()
+{
+    static auto* charts = new std::vector<const KLineView*>;
+    return *charts;
+}
 
 } // namespace
 
 KLineView::KLineView(const gfx::Rect& frame, ui::ViewController* controller)
     : GraphicViewBase(frame, controller)
 {
+    liveCharts().push_back(this);
     const double W = frame.width();
     const double H = frame.height();
     const int fh = Util::GetSysFontHeight();
@@ -55,7 +64,23 @@ KLineView::KLineView(const gfx::Rect& frame, ui::ViewController* controller)
     rtTech = { L, asFloat(rtKLine.y() + rtKLine.height()), asFloat(W - L), asFloat(panes * 0.3) };
 }
 
-KLineView::~KLineView() = default;
+KLineView::~KLineView()
+{
+    std::erase(liveCharts(), this);
+}
+
+void KLineView::didMoveToWindow()
+{
+    GraphicViewBase::didMoveToWindow();
+    if (window())
+        return;
+    // A page or refresh waits behind the other kind's answer for a chart to take it: with none
+    // left on show, its wait (and the clock that would cut the connection under another screen)
+    // ends. A screen coming in is on show before the one it covers leaves.
+    const auto& charts = liveCharts();
+    if (std::none_of(charts.begin(), charts.end(), [](const KLineView* chart) { return chart->window(); }))
+        DataEngine::Instance().stopKlineWait();
+}
 
 void KLineView::switchKtech(int tech)
 {

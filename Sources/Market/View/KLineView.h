@@ -117,7 +117,7 @@ public:
     // Keeps the window on the bars it showed whatever an answer did to the series under it (bars
     // added at either end, the oldest let go, the whole replaced): scrolled back, its newest drawn
     // bar is found again by its date, or the first bar after it, and the window kept within the
-    // bars held; the cursor stays on its bar, or goes when the bar leaves the window.
+    // bars held; the cursor stays on its bar, or goes when the bar leaves the window or the series.
     void followSeries();
     void responseKline(void*) override;
     void responseStockEXRight(void*) override;
@@ -160,6 +160,8 @@ public:
 
 protected:
     void drawRect(const gfx::Rect& rect) override;
+    // The last chart leaving the window ends the engine's K-line wait.
+    void didMoveToWindow() override;
     void touchesBegan(const ui::Touches& touches, const ui::Event& event) override;
     void touchesMoved(const ui::Touches& touches, const ui::Event& event) override;
     void touchesEnded(const ui::Touches& touches, const ui::Event& event) override;
@@ -283,6 +285,7 @@ private:
     };
     WindowMark m_mark;
     // Where the bar of that date stands now, that stood at `index` of the mark's bars: looked for
-    // at its place, then where bars added or let go in front moved it, then by its date.
-    int barNow(int32_t date, int index) const;
+    // at its place, then where bars added or let go in front moved it, then by its date; when it
+    // is gone, the first bar after it (orNext) or -1.
+    int barNow(int32_t date, int index, bool orNext) const;
 };

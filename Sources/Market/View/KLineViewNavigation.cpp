@@ -98,14 +98,14 @@ void KLineView::markWindow()
     m_mark.cursorBar = m_selpos >= 0 && cursor >= 0 && cursor < count ? bars[size_t(cursor)].date : 0;
 }
 
-int KLineView::barNow(int32_t date, int index) const
+int KLineView::barNow(int32_t date, int index, bool orNext) const
 {
     const DataEngine& e = DataEngine::Instance();
     const int count = int(e.stk_kline.size());
     for (const int at : { index, index + count - m_mark.count })
         if (at >= 0 && at < count && e.stk_kline[size_t(at)].date == date)
             return at;
-    return e.klineIndexFrom(date);
+    return orNext ? e.klineIndexFrom(date) : e.klineIndexOf(date);
 }
 
 void KLineView::followSeries()
@@ -115,10 +115,13 @@ void KLineView::followSeries()
     if (count == 0)
         return;
     if (m_offset > 0 && m_offset == m_mark.offset && m_mark.newestDrawn != 0)
-        m_offset = count - 1 - barNow(m_mark.newestDrawn, m_mark.newestIndex);
+        m_offset = count - 1 - barNow(m_mark.newestDrawn, m_mark.newestIndex, true);
     m_offset = std::clamp(m_offset, 0, std::max(count - getNumDraw(), 0));
-    if (m_selpos >= 0 && m_selpos == m_mark.selpos && m_mark.cursorBar != 0)
-        m_selpos = barNow(m_mark.cursorBar, m_mark.cursorIndex) - firstDrawnIndex();
+    if (m_selpos >= 0 && m_selpos == m_mark.selpos && m_mark.cursorBar != 0) {
+        // The cursor names a bar: one let go takes it away, the next bar is another's figures.
+        const int bar = barNow(m_mark.cursorBar, m_mark.cursorIndex, false);
+        m_selpos = bar < 0 ? -1 : bar - firstDrawnIndex();
+    }
     // A bar just left of the window is at -1, which reads as no cursor: the panel goes with it.
     if (m_selpos >= getNumCanDraw() || m_selpos < 0) {
         m_selpos = -1;
