@@ -13,6 +13,7 @@
 #include "Market/ViewController/MinuteDPViewController.h"
 #include "Market/ViewController/MinuteHorizontalViewController.h"
 #include "Market/ViewController/MinuteViewController.h"
+#include "Core/NotificationCenter.h"
 #include "UI/Button.h"
 #include "UI/NavigationController.h"
 #include "tests/Support/ButtonTitled.h"
@@ -22,7 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <optional>
+#include <tuple>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -159,12 +163,34 @@ Shown shown(const Case& c, const Opened& o)
     return s;
 }
 
-// The screen of the case opened against qel-sim at that moment, its page loaded.
-bool openLoaded(testing_support::HeadlessLookup& run, const Case& c, Opened& o)
+// qel-sim's demo subscriber, remembered as after a login with 记住用户名与密码 on.
+void rememberSubscriber()
+{
+    std::snprintf(engine().reg_username, sizeof engine().reg_username, "%s", "vip");
+    std::snprintf(engine().reg_userpws, sizeof engine().reg_userpws, "%s", "vip888");
+}
+
+void forgetSubscriber()
+{
+    engine().reg_username[0] = '\0';
+    engine().reg_userpws[0] = '\0';
+    engine().cur_sessionid = 0;
+}
+
+// The screen of the case opened against qel-sim at that moment, its page loaded: with the
+// session qel-sim opened at its start (77), or with login the subscriber's own.
+bool openLoaded(testing_support::HeadlessLookup& run, const Case& c, Opened& o, bool login = false)
 {
     if (!run.started() || !run.chartLoaded())
         return false;
     engine().cur_sessionid = 77;
+    if (login) {
+        engine().cur_sessionid = 0;
+        rememberSubscriber();
+        engine().loginSilently();
+        if (!until(run, [] { return engine().cur_sessionid != 0 && quiet(); }))
+            return false;
+    }
     // The refresh ticks are the test's own, below.
     engine().changeTimertime(engine().updatetimer2.get(), 3600);
     if (!until(run, quiet))
@@ -270,3 +296,128 @@ TEST(DayTurnButton, RefreshOnACompleteDayAsksForItWhole)
     EXPECT_TRUE(until(run, [] { return quiet() && engine().stk_minute; })) << run.sim.errors();
     EXPECT_EQ(int(engine().stk_minute->mins.size()), kDayMinutes);
 }
+
+namespace {
+
+enum class Break { CutWithAlert, RestartForgetsSession, Sleep };
+
+struct BreakCase {
+    const char* name;
+    Break kind;
+    std::vector<std::string> before, after;  // qel-sim's clock before and after the break
+};
+
+// qel-sim's arguments for its own ports with another clock, the session 77 kept or forgotten.
+std::vector<std::string> onTheSamePorts(testing_support::HeadlessLookup& run, const std::vector<std::string>& clock,
+                                        bool keepSession)
+{
+    std::vector<std::string> arguments { "--dispatch-port", std::to_string(run.sim.port("dispatch")), "--market-port",
+                                         std::to_string(run.sim.port("market")), "--trade-port",
+                                         std::to_string(run.sim.port("trade")) };
+    arguments.insert(arguments.end(), clock.begin(), clock.end());
+    return keepSession ? simArguments(arguments) : arguments;
+}
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BreakCase& b, std::ostream* out) { *out << b.name; }
+
+class Breaks : public testing::TestWithParam<std::tuple<Case, BreakCase>> {};
+
+} // namespace
+
+// A screen left open across a break shows, once it is over, what a fresh qel shows at the
+// broker's moment after it: a cut long enough for the alert and qel-sim back 70 minutes on, a
+// restart on the next day that forgot the subscriber's session (qel logs the remembered
+// subscriber in again, silently), a sleep while the broker's clock went on. The refresh ticks come
+// as the engine's timer brings them, save across the sleep, which alone must bring the screen on.
+TEST_P(Breaks, AScreenLeftOpenShowsWhatAFreshLookupShowsAfterIt)
+{
+    const auto& [c, b] = GetParam();
+    const bool forgets = b.kind == Break::RestartForgetsSession;
+    Shown expected;
+    {
+        testing_support::HeadlessLookup fresh(QEL_SIM_PATH, c.code, forgets ? b.after : simArguments(b.after));
+        Opened o;
+        ASSERT_TRUE(openLoaded(fresh, c, o, forgets)) << fresh.sim.errors();
+        expected = shown(c, o);
+        forgetSubscriber();
+    }
+
+    testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code, simArguments(b.before));
+    Opened o;
+    ASSERT_TRUE(openLoaded(run, c, o)) << run.sim.errors();
+    rememberSubscriber();
+    ASSERT_NE(shown(c, o), expected);
+    const uint64_t told = engine().breaksTold();
+
+    testing_support::TempDir folder;
+    std::optional<testing_support::SimProcess> next;
+    switch (b.kind) {
+    case Break::CutWithAlert: {
+        const std::string market = std::to_string(run.sim.port("market"));
+        const std::vector<std::string> arguments = onTheSamePorts(run, b.after, true);
+        ASSERT_EQ(run.sim.stop(), 0);
+        // The ticks ask of a broker away until the alert says so.
+        const bool alerted = base::RunLoop::main().runUntil([&] {
+            if (!run.host.alerts().empty())
+                return true;
+            if (quiet())
+                tickTimer2();
+            return false;
+        }, kPatienceSeconds);
+        ASSERT_TRUE(alerted) << "the network alert";
+        next.emplace(QEL_SIM_PATH, folder, arguments);
+        ASSERT_EQ(std::to_string(next->port("market")), market) << next->errors();
+        break;
+    }
+    case Break::RestartForgetsSession:
+    {
+        std::vector<std::string> arguments = onTheSamePorts(run, b.after, false);
+        ASSERT_EQ(run.sim.stop(), 0);
+        next.emplace(QEL_SIM_PATH, folder, arguments);
+        ASSERT_GT(next->port("market"), 0) << next->errors();
+        break;
+    }
+    case Break::Sleep:
+        while (run.sim.minute() < std::stoi(b.after.back()))
+            ASSERT_TRUE(run.sim.stepMinute());
+        base::NotificationCenter::defaultCenter().post(base::kWokeNotification, &base::RunLoop::main(), 600.0);
+        break;
+    }
+
+    const bool ticks = b.kind != Break::Sleep;
+    EXPECT_TRUE(until(run, [&] {
+        if (!quiet())
+            return false;
+        if (shown(c, o) == expected)
+            return true;
+        if (ticks)
+            tickTimer2();
+        return false;
+    })) << "shows " << shown(c, o) << "\nfresh " << expected << "\n" << (next ? next->errors() : run.sim.errors());
+    EXPECT_GT(engine().breaksTold(), told);
+    if (forgets) {
+        EXPECT_NE(engine().cur_sessionid, 77u) << "a session of the new broker";
+    }
+    run.host.step();
+    EXPECT_NE(run.host.record().findText(expected.price), nullptr) << "the new price is drawn: " << expected.price;
+    forgetSubscriber();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreensAcrossBreaks, Breaks,
+    testing::Combine(testing::Values(Case { "StockChartAndBook", "SH600103", Page::Chart },
+                                     Case { "Level2Book", "SH600103", Page::Level2Book },
+                                     Case { "CapitalFlow", "SH600103", Page::CapitalFlow },
+                                     Case { "Landscape", "SH600103", Page::Landscape },
+                                     Case { "IndexChart", "SZ399001", Page::IndexChart }),
+                     testing::Values(BreakCase { "CutWithAlert", Break::CutWithAlert, { "--session-minute", "100" },
+                                                 { "--session-minute", "170" } },
+                                     BreakCase { "RestartForgetsSession", Break::RestartForgetsSession,
+                                                 { "--session-minute", "241" },
+                                                 { "--trading-day", kNextDay, "--session-minute", kNextDayMinute } },
+                                     BreakCase { "Sleep", Break::Sleep, { "--session-minute", "100" },
+                                                 { "--session-minute", "115" } })),
+    [](const testing::TestParamInfo<std::tuple<Case, BreakCase>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });
