@@ -132,7 +132,7 @@ void watchList(Connection& c, const MarketService::Request& q, fnd::ByteReader& 
 
 } // namespace
 
-void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, int32_t today)
+void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, std::function<int32_t()> today)
 {
     using Request = MarketService::Request;
     auto state = std::make_shared<AccountState>();
@@ -177,7 +177,7 @@ void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, int
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const std::string name = r.str();
         const std::string password = r.str();
-        const std::optional<accounts::Subscriber> s = r.ok() ? findSubscriber(name, today) : std::nullopt;
+        const std::optional<accounts::Subscriber> s = r.ok() ? findSubscriber(name, today()) : std::nullopt;
         fnd::ByteWriter w(16);
         if (!s || password != s->password) {
             w.u8(1);
@@ -224,7 +224,7 @@ void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, int
         const uint8_t operation = r.u8();
         const std::string password = r.str();
         const std::string name = r.str();
-        const std::optional<accounts::Subscriber> s = r.ok() ? findSubscriber(name, today) : std::nullopt;
+        const std::optional<accounts::Subscriber> s = r.ok() ? findSubscriber(name, today()) : std::nullopt;
         if (!s || password != s->password || operation > 2) {
             fnd::ByteWriter w(1);
             w.u8(1);
@@ -256,7 +256,7 @@ void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, int
             refuse(10);
             return;
         }
-        const std::optional<accounts::Subscriber> s = findSubscriber(name, today);
+        const std::optional<accounts::Subscriber> s = findSubscriber(name, today());
         if (!s) {
             refuse(1);
             return;
@@ -265,7 +265,7 @@ void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, int
             refuse(2);
             return;
         }
-        const bool current = s->rights && endDateOf(s->period) >= today;
+        const bool current = s->rights && endDateOf(s->period) >= today();
         const uint64_t session = sessions.open(current ? s->rights : 0);
         // Logged in here: the connection that held this subscriber is told it lost the account.
         auto& previous = state->loggedIn[name];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,8 @@ int32_t userIdOf(const std::string& mobile);
 
 } // namespace accounts
 
-// today: YYYYMMDD, against which periods are judged when a session's rights are granted.
-void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, int32_t today);
+// today: the market's day, YYYYMMDD, against which periods are judged when a session's rights
+// are granted.
+void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, std::function<int32_t()> today);
 
 } // namespace sim

@@ -114,6 +114,8 @@ bool EventLoop::runOnce(double maxWait)
         epoll_event events[64];
         int n = epoll_wait(m_epoll, events, 64, waitMilliseconds(maxWait));
         m_passStart = now();
+        if (m_atPassStart)
+            m_atPassStart();
         if (n < 0 && errno != EINTR)
             QEL_TRACE("epoll_wait: %s", std::strerror(errno));
         for (int i = 0; i < n; ++i) {

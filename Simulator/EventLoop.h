@@ -48,6 +48,9 @@ public:
 
     // Runs work after the events of the current pass, in the order deferred.
     void defer(std::function<void()> work);
+    // Runs work at the start of every pass, once passStart() is taken and before any event or
+    // timer: what stands at that moment is settled before anything is answered.
+    void atPassStart(std::function<void()> work) { m_atPassStart = std::move(work); }
 
     // One pass: waits at most maxWait seconds (0 = poll) for events or the next timer, dispatches
     // events, fires due timers, runs deferred work. True when anything ran.
@@ -79,6 +82,7 @@ private:
     TimerId m_nextTimer { 1 };
 
     std::vector<std::function<void()>> m_deferred;
+    std::function<void()> m_atPassStart;
     bool m_stopped { false };
     double m_passStart;
 };

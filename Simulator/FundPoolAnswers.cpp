@@ -312,7 +312,16 @@ void writeFixed(fnd::ByteWriter& w, const Security& s, const Quote& quote)
 
 void addFundAnswers(MarketService& service, const MarketData& market)
 {
-    auto all = std::make_shared<std::vector<funds::Fund>>(funds::generate(market.seed(), market.tradingDay()));
+    // The funds' values of the market's day, made again when the day turns.
+    struct FundsOfDay {
+        int32_t day { 0 };
+        std::vector<funds::Fund> funds;
+    };
+    auto all = [held = std::make_shared<FundsOfDay>(), &market]() -> const std::vector<funds::Fund>& {
+        if (held->day != market.tradingDay())
+            *held = { market.tradingDay(), funds::generate(market.seed(), market.tradingDay()) };
+        return held->funds;
+    };
 
     for (const auto& [type, money] :
          { std::pair { datatype::kOpenFundList, false }, std::pair { datatype::kMoneyFundList, true } }) {
@@ -326,7 +335,7 @@ void addFundAnswers(MarketService& service, const MarketData& market)
                 MarketService::answer(c, q, {});
                 return;
             }
-            MarketService::answer(c, q, fundList(*all, money, typeId, direction, pos, num));
+            MarketService::answer(c, q, fundList(all(), money, typeId, direction, pos, num));
         });
     }
 
@@ -335,7 +344,7 @@ void addFundAnswers(MarketService& service, const MarketData& market)
         service.handle(type, [all, &market, write](Connection& c, const PoolRequest& q) {
             fnd::ByteReader r(q.payload.data(), q.payload.size());
             const std::string code = r.str();
-            const funds::Fund* f = r.ok() ? findFund(*all, code) : nullptr;
+            const funds::Fund* f = r.ok() ? findFund(all(), code) : nullptr;
             if (!f) {
                 simLog("qel-sim: market: fund page %u for unknown \"%s\"", unsigned(q.datatype), code.c_str());
                 MarketService::answer(c, q, {});

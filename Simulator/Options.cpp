@@ -111,6 +111,18 @@ bool parsePoolShrink(const char* text, Options& options)
     return true;
 }
 
+void usage()
+{
+    std::fprintf(stderr, "usage: qel-sim [--dispatch-port N] [--market-port N] [--trade-port N]"
+                         " [--web-port N] [--port-file FILE] [--seed N] [--login-notice TEXT] [--version TEXT]"
+                         " [--download URL] [--upgrade 0|1] [--force-upgrade 0|1] [--level2-session ID]"
+                         " [--faults SEED[:RATE]] [--report FILE] [--trade-session-expiry SECONDS]"
+                         " [--trade-lose-reply FUNCTION] [--market-lose-reply TYPE[/page|/newest][:COUNT[:SKIP]]]"
+                         " [--pool-shrink-at MINUTE[:SIZE]]"
+                         " [--static-quotes 0|1] [--trading-day YYYY-MM-DD] [--session-minute 1-301]"
+                         " [--seconds-per-minute N] [--day-turn-at MINUTE]\n");
+}
+
 } // namespace
 
 bool parseOptions(int argc, char** argv, Options& options)
@@ -169,17 +181,19 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.sessionMinute = int(number);
         else if (ok && parseNumber(value, 3600, number) && arg == "--seconds-per-minute")
             options.secondsPerMinute = double(number);
+        else if (ok && parseNumber(value, TradingSession::kClockMinutes, number) && number > 0 && arg == "--day-turn-at")
+            options.dayTurnAt = int(number);
         else {
-            std::fprintf(stderr, "usage: qel-sim [--dispatch-port N] [--market-port N] [--trade-port N]"
-                                 " [--web-port N] [--port-file FILE] [--seed N] [--login-notice TEXT] [--version TEXT]"
-                                 " [--download URL] [--upgrade 0|1] [--force-upgrade 0|1] [--level2-session ID]"
-                                 " [--faults SEED[:RATE]] [--report FILE] [--trade-session-expiry SECONDS]"
-                                 " [--trade-lose-reply FUNCTION] [--market-lose-reply TYPE[/page|/newest][:COUNT[:SKIP]]]"
-                                 " [--pool-shrink-at MINUTE[:SIZE]]"
-                                 " [--static-quotes 0|1] [--trading-day YYYY-MM-DD] [--session-minute 1-301]"
-                                 " [--seconds-per-minute N]\n");
+            usage();
             return false;
         }
+    }
+    // A day that would turn before the minute it starts at.
+    if (options.dayTurnAt && options.sessionMinute > options.dayTurnAt) {
+        usage();
+        std::fprintf(stderr, "qel-sim: --day-turn-at %d comes before --session-minute %d\n", options.dayTurnAt,
+                     options.sessionMinute);
+        return false;
     }
     return true;
 }

@@ -43,6 +43,9 @@ struct Options {
     int32_t tradingDay { 0 };
     int sessionMinute { sim::SessionClock::kStartMinutes };
     double secondsPerMinute { sim::SessionClock::kSecondsPerMinute };
+    // The last session minute of a day (0: the clock stays on its day): past it the clock turns
+    // to the next trading day at minute 1. Never before the starting minute.
+    int dayTurnAt { 0 };
 };
 
 // False, with the usage line on standard error, for an option it does not know or a value out of

@@ -287,6 +287,7 @@ TradeBackOffice::TradeBackOffice(const MarketData& market, uint64_t seed, std::f
     : m_market(market)
     , m_minuteNow(std::move(minuteNow))
     , m_timeOfDay(std::move(timeOfDay))
+    , m_seed(seed)
     , m_random(seed ^ 0x6261636b6f6666ull)
     , m_directory(makeDirectory(market, seed))
     , m_funds(funds::generate(seed, market.tradingDay()))
@@ -605,6 +606,33 @@ void TradeBackOffice::settleFunds()
         if (account->funds[f.code].shares <= 0)
             account->funds.erase(f.code);
     }
+}
+
+void TradeBackOffice::withdraw(Order& o, TradeAccount& a)
+{
+    o.status = Order::Cancelled;
+    if (o.side == 0)
+        a.frozen[kYuan] -= o.frozen;
+    else if (Holding* h = a.holding(o.code); h && o.fillable)
+        h->available += o.quantity;
+}
+
+void TradeBackOffice::closeDay(int lastMinute)
+{
+    fillOrders(std::clamp(lastMinute, 1, MarketData::kMinutes));
+    settleFunds();
+    for (Order& o : m_orders)
+        if (TradeAccount* account = m_directory.account(o.account);
+            account && o.status == Order::Open && o.date == m_market.tradingDay())
+            withdraw(o, *account);
+    for (TradeAccount& a : m_directory.accounts)
+        for (Holding& h : a.holdings)
+            h.available = h.quantity;
+}
+
+void TradeBackOffice::openDay()
+{
+    m_funds = funds::generate(m_seed, m_market.tradingDay());
 }
 
 void TradeBackOffice::seedHistory()
@@ -1081,11 +1109,7 @@ std::string TradeBackOffice::cancel(const Request& r, TradeAccount& a)
             return Reply::failure(f, kRefused, "该委托已成交，不能撤单");
         if (o.status == Order::Cancelled)
             return Reply::failure(f, kRefused, "该委托已撤单");
-        o.status = Order::Cancelled;
-        if (o.side == 0)
-            a.frozen[kYuan] -= o.frozen;
-        else if (Holding* h = a.holding(o.code); h && o.fillable)
-            h->available += o.quantity;
+        withdraw(o, a);
         return Reply::indexed(f, { { { 1208, "撤单成功" } } });
     }
     return Reply::failure(f, kRefused, "委托不存在");

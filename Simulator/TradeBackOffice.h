@@ -36,6 +36,14 @@ public:
     std::string answer(const trade::Request& request);
     std::string answer(const std::string& text);
 
+    // The market's day ends after lastMinute (its session minute): the orders that cross by then
+    // fill, the day's fund orders are confirmed at its values, what stays open is withdrawn (its
+    // cash and shares freed) and the shares bought that day may be sold. Called before the market
+    // turns to the next day; openDay() after.
+    void closeDay(int lastMinute);
+    // The funds' values stand at the market's new day.
+    void openDay();
+
     trade::Directory& directory() { return m_directory; }
     // The generated funds, each managed by directory().houseOf(fund).
     const std::vector<funds::Fund>& funds() const { return m_funds; }
@@ -79,6 +87,8 @@ private:
     void advance();
     void fillOrders(int now);
     void settleFunds();
+    // The order out of the market: what it held of the account's cash or shares is free again.
+    void withdraw(Order& order, trade::TradeAccount& account);
     // The generated fund of a six-digit code (nullptr when none) and its company.
     const funds::Fund* fundOf(const std::string& code) const;
     const trade::FundCompany& houseOf(const funds::Fund& fund) const;
@@ -165,6 +175,7 @@ private:
     const MarketData& m_market;
     std::function<int()> m_minuteNow;
     std::function<int32_t()> m_timeOfDay;
+    uint64_t m_seed;
     Random m_random;
     trade::Directory m_directory;
     std::vector<funds::Fund> m_funds;

@@ -31,6 +31,7 @@
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -119,7 +120,8 @@ int main(int argc, char** argv)
     // One clock, so that every answer stands at the same moment; read once a pass, so that the
     // parts of one group pack do too.
     auto sessionClock = std::make_shared<sim::SessionClock>([&loop] { return loop.passStart(); }, options.sessionMinute,
-                                                            options.secondsPerMinute, market.tradingDay());
+                                                            options.secondsPerMinute, market.tradingDay(),
+                                                            options.dayTurnAt);
     sim::SubscriberSessions subscribers;
     if (options.level2Session)
         subscribers.grant(options.level2Session, ~uint64_t(0));
@@ -128,7 +130,7 @@ int main(int argc, char** argv)
                           [&subscribers](uint64_t session) { return subscribers.rights(session); });
     sim::addKlineAnswers(marketService, market, sessionClock);
     sim::addContentAnswers(marketService, market, sessionClock);
-    sim::addAccountAnswers(marketService, subscribers, market.tradingDay());
+    sim::addAccountAnswers(marketService, subscribers, [&market] { return market.tradingDay(); });
     sim::addFundAnswers(marketService, market);
     sim::PoolShrink poolShrink;
     if (options.poolShrinkAt)
@@ -181,6 +183,40 @@ int main(int argc, char** argv)
         sim::simLog("qel-sim: faults from seed %llu, rate %g", (unsigned long long)options.faultOptions.seed,
                     options.faultOptions.rate);
     }
+    auto writePorts = [&] {
+        if (!options.portFile.empty()
+            && !writePortFile(options.portFile, dispatch.port(), quotes.port(), trade.port(), web.port(), *sessionClock))
+            std::fprintf(stderr, "qel-sim: cannot write %s: %s\n", options.portFile.c_str(), std::strerror(errno));
+    };
+    // The market follows the clock into its next day: the day's data made as a fresh start on it
+    // would make them, the back office's day closed before and opened after.
+    auto followTheDay = [&] {
+        const int32_t day = sessionClock->tradingDay();
+        if (day == market.tradingDay())
+            return false;
+        backOffice.closeDay(sessionClock->dayTurnAt());
+        market = sim::MarketData(options.seed, day);
+        backOffice.openDay();
+        sim::simLog("qel-sim: day %d, minute %d", int(day), sessionClock->clockMinute());
+        writePorts();
+        return true;
+    };
+    // A running clock turns with nobody asking: a timer wakes the loop then.
+    sim::EventLoop::TimerId turnTimer = 0;
+    std::function<void()> awaitTurn = [&] {
+        loop.cancel(turnTimer);
+        turnTimer = 0;
+        if (const double seconds = sessionClock->secondsToTurn(); seconds >= 0)
+            turnTimer = loop.after(seconds, [&] {
+                turnTimer = 0;
+                followTheDay();
+                awaitTurn();
+            });
+    };
+    loop.atPassStart([&] {
+        if (followTheDay())
+            awaitTurn();
+    });
     loop.watch(signals, EPOLLIN, [&](uint32_t) {
         signalfd_siginfo info {};
         while (::read(signals, &info, sizeof info) == ssize_t(sizeof info)) {
@@ -195,9 +231,9 @@ int main(int argc, char** argv)
             if (info.ssi_signo == SIGUSR2) {
                 sessionClock->step();
                 // The port file says the new minute once every answer stands at it.
-                if (!options.portFile.empty() && !writePortFile(options.portFile, dispatch.port(), quotes.port(),
-                                                                 trade.port(), web.port(), *sessionClock))
-                    std::fprintf(stderr, "qel-sim: cannot write %s: %s\n", options.portFile.c_str(), std::strerror(errno));
+                if (!followTheDay())
+                    writePorts();
+                awaitTurn();
                 sim::simLog("qel-sim: minute %d", sessionClock->clockMinute());
                 continue;
             }
@@ -212,6 +248,7 @@ int main(int argc, char** argv)
         ::close(signals);
         return 1;
     }
+    awaitTurn();
     sim::simLog("qel-sim: seed %llu, %zu securities; dispatch %u, market %u, trade %u, web %u; day %d, minute %d%s",
                 (unsigned long long)options.seed, market.size(), unsigned(dispatch.port()),
                 unsigned(quotes.port()), unsigned(trade.port()), unsigned(web.port()), int(market.tradingDay()),

@@ -34,7 +34,7 @@ protected:
         writeUserInfo(Value::makeDictionary());
         sim::setSimLogQuiet(true);
         sim::addContentAnswers(service, market, clock);
-        sim::addAccountAnswers(service, subscribers, market.tradingDay());
+        sim::addAccountAnswers(service, subscribers, [this] { return market.tradingDay(); });
         sim::addFundAnswers(service, market);
         sim::addPoolAnswers(service, market, [this](uint64_t id) { return subscribers.rights(id); });
         engine->showPoolAlert = [this](const std::string&, const std::string& message) { alerts.push_back(message); };

@@ -1,5 +1,6 @@
 #include "Simulator/FundPoolAnswers.h"
 #include "Simulator/MarketData.h"
+#include "Simulator/SessionClock.h"
 #include "Simulator/SimLog.h"
 #include "Simulator/TradeBackOffice.h"
 #include "Simulator/TradeTexts.h"
@@ -398,6 +399,63 @@ TEST_F(BackOffice, OpenOrderCancelsAndFilledOneDoesNot)
     EXPECT_EQ("已撤", valueOf(command(11134, "1206=0|1277=10|1036=|1026=|"), "1043"));
     now = 241;
     EXPECT_EQ("8=QEL1.0|21004=11114|21008=-2|21009=该委托已撤单|", command(11114, cancel, false));
+}
+
+// Overnight the market's day turns: what stayed open is withdrawn with its money freed, what was
+// bought may be sold, and the new day's lists start empty while the history keeps the old day.
+TEST_F(BackOffice, TheDayTurnWithdrawsWhatStayedOpenAndFreesWhatWasBought)
+{
+    logIn();
+    auto price = [](int32_t p) { return sim::trade::formatDecimal(p, 2); };
+    auto available = [&] {
+        int64_t fen = 0;
+        EXPECT_TRUE(sim::trade::parseDecimal(valueOf(command(11104, "1028=0|1234=1|"), "1078"), 2, fen));
+        return fen;
+    };
+    const int64_t before = available();
+    const testing_support::OpenBuy open = testing_support::buyThatStaysOpen(market, "SZ");
+    ASSERT_FALSE(open.code.empty());
+    const std::string resting = valueOf(command(11116, "1026=0|1021=2|1019=010860010|1003=2|1036=" + open.code
+                                                           + "|1041=" + price(open.price) + "|1029=1|1040=100|"),
+                                        "1042");
+    const size_t stock = size_t(market.indexOf("SH600103"));
+    const int32_t offered = market.minutes(stock)[size_t(now - 1)].price;
+    const std::string bought = valueOf(command(11116, "1026=0|1021=3|1019=A08600101|1003=1|1036=600103|1041="
+                                                          + price(offered) + "|1029=1|1040=300|"),
+                                       "1042");
+    const sim::trade::Holding* held = office.directory().account("10086001")->holding("SH600103");
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->available, held->quantity - 300) << "sellable tomorrow";
+    const int64_t paid = int64_t(offered) * 300;
+    EXPECT_EQ(available(), before - paid - int64_t(open.price) * 100) << "the open order holds its money";
+
+    const int32_t friday = market.tradingDay();
+    office.closeDay(241);
+    market = sim::MarketData(1, sim::nextTradingDay(friday));
+    office.openDay();
+    now = 1;
+
+    EXPECT_EQ(available(), before - paid);
+    EXPECT_EQ(held->available, held->quantity);
+    EXPECT_EQ("8=QEL1.0|21004=11135|1289=0|21000=0|21001=|", command(11134, "1206=0|1277=10|1036=|1026=|"));
+    EXPECT_EQ("8=QEL1.0|21004=11141|1289=0|21000=0|21001=|", command(11140, "1206=0|1277=10|1217=1|1036=|1026=|"));
+    const std::string history = command(11136, "1022=" + std::to_string(friday) + "|1023=" + std::to_string(friday)
+                                                   + "|1206=0|1277=10|", false);
+    std::map<std::string, std::string> statusOf;
+    for (const std::string& row : rowsOf(history))
+        statusOf[valueOf(row, "1042")] = valueOf(row, "1043");
+    EXPECT_EQ(statusOf[resting], "已撤") << history;
+    EXPECT_EQ(statusOf[bought], "已成") << history;
+
+    // Everything held may be sold on the new day; the order is the new day's.
+    const std::string all = std::to_string(held->quantity);
+    const std::string sold = command(11116, "1026=1|1021=3|1019=A08600101|1003=1|1036=600103|1041="
+                                                + price(market.minutes(stock)[0].price) + "|1029=1|1040=" + all + "|");
+    EXPECT_NE(valueOf(sold, "1042"), "<none>") << sold;
+    const std::string todays = command(11134, "1206=0|1277=10|1036=|1026=|");
+    EXPECT_EQ(valueOf(todays, "1038"), std::to_string(market.tradingDay())) << todays;
+    EXPECT_EQ(valueOf(todays, "1040"), all);
+    EXPECT_TRUE(office.audit().balanced);
 }
 
 TEST_F(BackOffice, OrdersOutsideTheRulesAreRefused)

@@ -207,6 +207,12 @@ const std::vector<std::vector<std::string>> kBadArguments {
     { "--pool-shrink-at", "302" },
     { "--pool-shrink-at", "101:" },
     { "--pool-shrink-at", "101:1001" },
+    { "--day-turn-at", "0" },
+    { "--day-turn-at", "302" },
+    { "--day-turn-at", "241x" },
+    { "--day-turn-at", "99" }, // before the starting minute, 100 by default
+    { "--session-minute", "242", "--day-turn-at", "241" },
+    { "--day-turn-at", "241", "--session-minute", "242" },
     { "--verbose" },
 };
 
@@ -282,6 +288,11 @@ TEST(SimulatorProgramOptions, ValuesAtTheEdgesAreTaken)
     const sim::Options empties = parseLine({ "--pool-shrink-at", "301:0" }).options;
     EXPECT_EQ(empties.poolShrinkAt, 301);
     EXPECT_EQ(empties.poolShrinkSize, 0);
+    EXPECT_EQ(parseLine({}).options.dayTurnAt, 0) << "the clock stays on its day";
+    EXPECT_EQ(parseLine({ "--day-turn-at", "100" }).options.dayTurnAt, 100) << "at the default starting minute";
+    EXPECT_EQ(parseLine({ "--session-minute", "1", "--day-turn-at", "1" }).options.dayTurnAt, 1);
+    EXPECT_EQ(parseLine({ "--day-turn-at", "301" }).options.dayTurnAt, 301) << "16:00, the last market's close";
+    EXPECT_EQ(parseLine({ "--session-minute", "301", "--day-turn-at", "301" }).options.dayTurnAt, 301);
 }
 
 // The program itself, on a bad value and on an option it does not know.

@@ -170,6 +170,87 @@ TEST(SimTradingSession, MinutesOpenAtAClockTime)
         ASSERT_EQ(sim::TradingSession::of(Session::Exchange).minutesOpen(k), k) << k;
 }
 
+// Past its turn's minute the clock stands on the next weekday at minute 1, day after day.
+TEST(SimSessionClock, PastTheTurnsMinuteItTurnsToTheNextTradingDay)
+{
+    SessionClock clock([] { return 0.0; }, 240, 0, 20261211, 241); // a Friday
+    struct Case {
+        int step;
+        int32_t day;
+        int minute;
+        int32_t timeOfDay;
+    } cases[] = {
+        { 0, 20261211, 240, 145900 },
+        { 1, 20261211, 241, 150000 },
+        { 1, 20261214, 1, 93000 },     // Monday
+        { 99, 20261214, 100, 110900 },
+        { 141, 20261214, 241, 150000 },
+        { 1, 20261215, 1, 93000 },
+        { 241 * 3, 20261218, 1, 93000 }, // Friday again
+        { 241, 20261221, 1, 93000 },
+    };
+    for (const Case& c : cases) {
+        clock.step(c.step);
+        SCOPED_TRACE(std::to_string(c.day) + " " + std::to_string(c.minute));
+        EXPECT_EQ(clock.tradingDay(), c.day);
+        EXPECT_EQ(clock.clockMinute(), c.minute);
+        EXPECT_EQ(clock.minutesOpen(), std::min(c.minute, MarketData::kMinutes));
+        EXPECT_EQ(clock.timeOfDay(), c.timeOfDay);
+    }
+    EXPECT_EQ(clock.moment(), *fnd::Dates::parseMoment("2026-12-21 09:30:00"));
+    EXPECT_EQ(clock.secondsToTurn(), -1) << "a frozen clock turns only when stepped";
+
+    // Turning at minute 1, every step is a day; at 301, the day runs on to 16:00 first.
+    SessionClock daily([] { return 0.0; }, 1, 0, 20261211, 1);
+    for (int32_t day : { 20261214, 20261215, 20261216, 20261217, 20261218, 20261221 }) {
+        daily.step();
+        EXPECT_EQ(daily.tradingDay(), day);
+        EXPECT_EQ(daily.clockMinute(), 1);
+    }
+    SessionClock late([] { return 0.0; }, 300, 0, 20261211, sim::TradingSession::kClockMinutes);
+    late.step();
+    EXPECT_EQ(late.clockMinute(), 301);
+    late.step();
+    EXPECT_EQ(late.tradingDay(), 20261214);
+    EXPECT_EQ(late.clockMinute(), 1);
+    // Started past the turn's minute, it finishes that day first.
+    SessionClock past([] { return 0.0; }, 250, 0, 20261211, 241);
+    EXPECT_EQ(past.clockMinute(), 250);
+    past.step();
+    EXPECT_EQ(past.tradingDay(), 20261214);
+    EXPECT_EQ(past.clockMinute(), 1);
+}
+
+TEST(SimSessionClock, RunningItTurnsAsTheMinutesPassAndSaysWhenItWill)
+{
+    double now = 100;
+    SessionClock clock([&] { return now; }, 240, 5.0, 20261211, 241);
+    EXPECT_EQ(clock.secondsToTurn(), 10.0) << "minutes 240 and 241 to go";
+    now += 9.5;
+    EXPECT_EQ(clock.tradingDay(), 20261211);
+    EXPECT_EQ(clock.clockMinute(), 241);
+    now += 0.5;
+    EXPECT_EQ(clock.tradingDay(), 20261214);
+    EXPECT_EQ(clock.clockMinute(), 1);
+    EXPECT_EQ(clock.timeOfDay(), 93000);
+    EXPECT_EQ(clock.secondsToTurn(), 241 * 5.0);
+    clock.step();
+    EXPECT_EQ(clock.secondsToTurn(), 240 * 5.0) << "a step brings the turn nearer";
+    // A long sleep: three days at once, half way into the second minute of the fourth.
+    now += 241 * 5.0 * 3 - 5.0 + 2.5;
+    EXPECT_EQ(clock.tradingDay(), 20261217);
+    EXPECT_EQ(clock.clockMinute(), 1);
+    EXPECT_EQ(clock.timeOfDay(), 93030);
+    EXPECT_EQ(clock.secondsToTurn(), 241 * 5.0 - 2.5);
+
+    SessionClock staying([&] { return now; }, 240, 5.0, 20261211);
+    EXPECT_EQ(staying.clockMinute(), 240);
+    EXPECT_EQ(staying.secondsToTurn(), -1);
+    now += 1e6;
+    EXPECT_EQ(staying.tradingDay(), 20261211);
+    EXPECT_EQ(staying.clockMinute(), sim::TradingSession::kClockMinutes);
+}
+
 TEST(SimSessionClock, TheMomentIsTheTradingDayAtTheSessionsTime)
 {
     SessionClock clock([] { return 0.0; }, 100, 0, 20270305);

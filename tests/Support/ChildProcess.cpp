@@ -186,12 +186,18 @@ int SimProcess::minute() const
     return std::max(portFileValue(readFile(m_portFile), "minute"), 0);
 }
 
+int SimProcess::day() const
+{
+    return std::max(portFileValue(readFile(m_portFile), "day"), 0);
+}
+
 bool SimProcess::stepMinute()
 {
     if (port("market") == 0)
         return false;
-    const int before = minute();
-    return signal(SIGUSR2) && waitFor([&] { return minute() > before; }, 30);
+    // The minute goes on, or back to 1 on the next day.
+    const int before = minute(), beforeDay = day();
+    return signal(SIGUSR2) && waitFor([&] { return minute() > before || day() != beforeDay; }, 30);
 }
 
 } // namespace testing_support

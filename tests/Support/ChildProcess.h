@@ -55,9 +55,13 @@ public:
     // The port of a service ("dispatch", "market", "trade", …) from the port file; 0 when it did
     // not appear within a minute.
     int port(const std::string& service) const;
-    // The session minute the port file gives (the start, or the last step); 0 before it is written.
+    // The session minute the port file gives (the start, or the last step or turn of the day); 0
+    // before it is written.
     int minute() const;
-    // The clock one minute on; true once every answer stands at the new minute.
+    // The trading day the port file gives (yyyymmdd); 0 before it is written.
+    int day() const;
+    // The clock one minute on, into the next day past a turn's minute; true once every answer
+    // stands at the new minute.
     bool stepMinute();
     std::string errors() const { return output(); }
 
