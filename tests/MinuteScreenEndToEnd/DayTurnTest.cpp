@@ -14,6 +14,7 @@
 #include "Market/ViewController/MinuteHorizontalViewController.h"
 #include "Market/ViewController/MinuteViewController.h"
 #include "Core/NotificationCenter.h"
+#include "Foundation/Dates.h"
 #include "UI/Button.h"
 #include "UI/NavigationController.h"
 #include "tests/Support/ButtonTitled.h"
@@ -232,6 +233,8 @@ TEST_P(DayTurn, ScreenLeftOpenShowsTheNextDayAsAFreshLookup)
         engine().cur_sessionid = 0;
     }
 
+    const double pinned = fnd::Dates::now();
+    fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 15:05:00"));
     testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code, simArguments({ "--session-minute", "241" }));
     Opened o;
     ASSERT_TRUE(openLoaded(run, c, o)) << run.sim.errors();
@@ -268,6 +271,7 @@ TEST_P(DayTurn, ScreenLeftOpenShowsTheNextDayAsAFreshLookup)
     EXPECT_NE(run.host.record().findText(expected.price), nullptr) << "the new price is drawn: " << expected.price;
     EXPECT_TRUE(run.host.renderPNG(testing::TempDir() + "day-turn-" + c.name + ".png", 2));
     engine().cur_sessionid = 0;
+    fnd::Dates::pin(pinned);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DayTurn,
@@ -281,6 +285,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, DayTurn,
 // The refresh button on a day complete and still the broker's asks for the day again, whole.
 TEST(DayTurnButton, RefreshOnACompleteDayAsksForItWhole)
 {
+    const double pinned = fnd::Dates::now();
+    fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 15:05:00"));
     testing_support::HeadlessLookup run(QEL_SIM_PATH, "SH600103", { "--session-minute", "241" });
     const Case c { "Chart", "SH600103", Page::Chart };
     Opened o;
@@ -295,11 +301,12 @@ TEST(DayTurnButton, RefreshOnACompleteDayAsksForItWhole)
     EXPECT_EQ(engine().stk_minute, nullptr) << "all the minutes asked for again";
     EXPECT_TRUE(until(run, [] { return quiet() && engine().stk_minute; })) << run.sim.errors();
     EXPECT_EQ(int(engine().stk_minute->mins.size()), kDayMinutes);
+    fnd::Dates::pin(pinned);
 }
 
 namespace {
 
-enum class Break { CutWithAlert, RestartForgetsSession, Sleep };
+enum class Break { CutWithAlert, RestartForgetsSession, Sleep, DayTurnOnTheConnection };
 
 struct BreakCase {
     const char* name;
@@ -343,6 +350,10 @@ TEST_P(Breaks, AScreenLeftOpenShowsWhatAFreshLookupShowsAfterIt)
         forgetSubscriber();
     }
 
+    // The device's clock stands with qel-sim's: a day complete at its close is after 15:00.
+    const double pinned = fnd::Dates::now();
+    if (b.before.back() == "241")
+        fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 15:05:00"));
     testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code, simArguments(b.before));
     Opened o;
     ASSERT_TRUE(openLoaded(run, c, o)) << run.sim.errors();
@@ -378,6 +389,12 @@ TEST_P(Breaks, AScreenLeftOpenShowsWhatAFreshLookupShowsAfterIt)
         ASSERT_GT(next->port("market"), 0) << next->errors();
         break;
     }
+    case Break::DayTurnOnTheConnection:
+        // Over the night to the next day's minute, the device's clock with it.
+        for (int turned = 0; turned < 2 || run.sim.minute() < std::stoi(b.after.back()); ++turned)
+            ASSERT_TRUE(run.sim.stepMinute());
+        fnd::Dates::pin(*fnd::Dates::parseMoment(std::string(kNextDay) + " 09:59:30"));
+        break;
     case Break::Sleep:
         while (run.sim.minute() < std::stoi(b.after.back()))
             ASSERT_TRUE(run.sim.stepMinute());
@@ -386,22 +403,23 @@ TEST_P(Breaks, AScreenLeftOpenShowsWhatAFreshLookupShowsAfterIt)
     }
 
     const bool ticks = b.kind != Break::Sleep;
+    // Once the break is told (after the silent login, when that answers), and what the screen
+    // asked then is answered.
+    const auto over = [&] { return engine().breaksTold() > told && (!forgets || engine().cur_sessionid != 77); };
     EXPECT_TRUE(until(run, [&] {
         if (!quiet())
             return false;
-        if (shown(c, o) == expected)
+        if (over() && shown(c, o) == expected)
             return true;
         if (ticks)
             tickTimer2();
         return false;
-    })) << "shows " << shown(c, o) << "\nfresh " << expected << "\n" << (next ? next->errors() : run.sim.errors());
-    EXPECT_GT(engine().breaksTold(), told);
-    if (forgets) {
-        EXPECT_NE(engine().cur_sessionid, 77u) << "a session of the new broker";
-    }
+    })) << "shows " << shown(c, o) << "\nfresh " << expected << "\nbreaks told " << engine().breaksTold() - told
+        << "\n" << (next ? next->errors() : run.sim.errors());
     run.host.step();
     EXPECT_NE(run.host.record().findText(expected.price), nullptr) << "the new price is drawn: " << expected.price;
     forgetSubscriber();
+    fnd::Dates::pin(pinned);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -417,7 +435,10 @@ INSTANTIATE_TEST_SUITE_P(
                                                  { "--session-minute", "241" },
                                                  { "--trading-day", kNextDay, "--session-minute", kNextDayMinute } },
                                      BreakCase { "Sleep", Break::Sleep, { "--session-minute", "100" },
-                                                 { "--session-minute", "115" } })),
+                                                 { "--session-minute", "115" } },
+                                     BreakCase { "DayTurnOnTheConnection", Break::DayTurnOnTheConnection,
+                                                 { "--day-turn-at", "241", "--session-minute", "241" },
+                                                 { "--trading-day", kNextDay, "--session-minute", kNextDayMinute } })),
     [](const testing::TestParamInfo<std::tuple<Case, BreakCase>>& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
