@@ -10,6 +10,10 @@
 #include "Market/View/Level2MinView.h"
 #include "Market/ViewController/ChartScrollBar.h"
 #include "Market/ViewController/Level2MinViewController.h"
+#include "Market/DataProvider/SecurityDynamic.h"
+#include "Market/DataProvider/SecurityMinVal.h"
+#include "Market/ViewController/FutureMinuteHViewController.h"
+#include "Market/ViewController/FuturesMinuteViewController.h"
 #include "Market/ViewController/MinuteDPViewController.h"
 #include "Market/ViewController/MinuteHorizontalViewController.h"
 #include "Market/ViewController/MinuteViewController.h"
@@ -41,7 +45,9 @@ constexpr int kDayMinutes = 241;
 constexpr const char* kNextDay = "2026-12-14";
 constexpr const char* kNextDayMinute = "30";
 
-enum class Page { Chart, Level2Book, CapitalFlow, Landscape, IndexChart };
+enum class Page { Chart, Level2Book, CapitalFlow, Landscape, IndexChart, Futures, FuturesLandscape };
+
+bool futures(Page page) { return page == Page::Futures || page == Page::FuturesLandscape; }
 
 struct Case {
     const char* name;
@@ -79,6 +85,8 @@ struct Opened {
     MinuteDPViewController* index { nullptr };
     MinuteHorizontalViewController* landscape { nullptr };
     Level2MinView* capital { nullptr };
+    FuturesMinuteViewController* futures { nullptr };
+    FutureMinuteHViewController* futuresLandscape { nullptr };
 };
 
 bool quiet()
@@ -108,6 +116,9 @@ bool pageLoaded(const Case& c, const Opened& o)
         return e.l2exbuysellinfo != nullptr;
     case Page::Chart:
         return e.buyselldata != nullptr;
+    case Page::Futures:
+    case Page::FuturesLandscape:
+        return e.securitydynamiclist && e.securityminvallist && !e.securityminvallist->minvallist.empty();
     default:
         return true;
     }
@@ -119,6 +130,15 @@ Opened openPage(testing_support::HeadlessLookup& run, const Case& c)
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
     if (c.page == Page::IndexChart) {
         o.index = dynamic_cast<MinuteDPViewController*>(registry.view_array[screens::kIndex]);
+        return o;
+    }
+    if (futures(c.page)) {
+        o.futures = dynamic_cast<FuturesMinuteViewController*>(registry.view_array[screens::kFuturesChart]);
+        if (!o.futures || run.host.topViewController() != o.futures || c.page == Page::Futures)
+            return o;
+        run.host.rotate(ui::InterfaceOrientationLandscapeRight);
+        run.host.finishAnimations();
+        o.futuresLandscape = dynamic_cast<FutureMinuteHViewController*>(run.host.topViewController());
         return o;
     }
     o.stock = dynamic_cast<MinuteViewController*>(registry.view_array[screens::kStock]);
@@ -147,6 +167,15 @@ Shown shown(const Case& c, const Opened& o)
 {
     DataEngine& e = engine();
     Shown s;
+    if (futures(c.page)) {
+        if (e.securitydynamiclist)
+            s.price = e.securitydynamiclist->getNewPriceStringEx();
+        if (e.securityminvallist && !e.securityminvallist->minvallist.empty()) {
+            s.minutes = int(e.securityminvallist->minvallist.size());
+            s.lastMinute = e.securityminvallist->minvallist.back().dtime;
+        }
+        return s;
+    }
     if (e.stk_dynamic) {
         s.price = e.stk_dynamic->getNewPriceStringEx();
         s.change = e.stk_dynamic->getZDStringEx() + " " + e.stk_dynamic->getZFStringEx();
@@ -182,7 +211,12 @@ void forgetSubscriber()
 // session qel-sim opened at its start (77), or with login the subscriber's own.
 bool openLoaded(testing_support::HeadlessLookup& run, const Case& c, Opened& o, bool login = false)
 {
-    if (!run.started() || !run.chartLoaded())
+    if (!run.started())
+        return false;
+    if (futures(c.page) ? !until(run, [&] {
+            return engine().securitystaticlist && engine().securitystaticlist->code == c.code && pageLoaded(c, o);
+        })
+                        : !run.chartLoaded())
         return false;
     engine().cur_sessionid = 77;
     if (login) {
@@ -194,24 +228,30 @@ bool openLoaded(testing_support::HeadlessLookup& run, const Case& c, Opened& o, 
     }
     // The refresh ticks are the test's own, below.
     engine().changeTimertime(engine().updatetimer2.get(), 3600);
+    engine().changeTimertime(engine().updatetimer1.get(), 3600);
     if (!until(run, quiet))
         return false;
     o = openPage(run, c);
-    if (!o.stock && !o.index)
+    if (!o.stock && !o.index && !o.futures)
+        return false;
+    if (c.page == Page::FuturesLandscape && !o.futuresLandscape)
         return false;
     if (c.page == Page::Landscape && !o.landscape)
         return false;
     if (c.page == Page::CapitalFlow && !o.capital)
         return false;
-    return until(run, [&] { return quiet() && engine().stk_minute && pageLoaded(c, o); });
+    return until(run, [&] { return quiet() && (futures(c.page) || engine().stk_minute) && pageLoaded(c, o); });
 }
 
-// A tick of refresh timer 2 once its interval has passed, as the engine broadcasts it.
+// A tick of refresh timer 2 once its interval has passed, as the engine broadcasts it, and one of
+// timer 1, which the futures screens refresh on.
 void tickTimer2()
 {
     DataEngine& e = engine();
     e.t2 = 0;
     e.updatehandleTimer(*e.updatetimer2.get());
+    e.t1 = 0;
+    e.updatehandleTimer(*e.updatetimer1.get());
 }
 
 class DayTurn : public testing::TestWithParam<Case> {};
@@ -428,7 +468,9 @@ INSTANTIATE_TEST_SUITE_P(
                                      Case { "Level2Book", "SH600103", Page::Level2Book },
                                      Case { "CapitalFlow", "SH600103", Page::CapitalFlow },
                                      Case { "Landscape", "SH600103", Page::Landscape },
-                                     Case { "IndexChart", "SZ399001", Page::IndexChart }),
+                                     Case { "IndexChart", "SZ399001", Page::IndexChart },
+                                     Case { "Futures", "IF2612", Page::Futures },
+                                     Case { "FuturesLandscape", "IF2612", Page::FuturesLandscape }),
                      testing::Values(BreakCase { "CutWithAlert", Break::CutWithAlert, { "--session-minute", "100" },
                                                  { "--session-minute", "170" } },
                                      BreakCase { "RestartForgetsSession", Break::RestartForgetsSession,
