@@ -99,7 +99,7 @@ void MinuteHorizontalViewController::responseUpdate(void* timer)
     // Nothing more comes once the day's minutes are all held, while that day is the broker's.
     // Minutes missing are asked for too: a whole load lost with its connection (a cut, the
     // broker away) leaves none held, and the screen would wait for them for good.
-    if (e.heldDayComplete())
+    if (!e.securitystaticlist || e.heldDayComplete())
         return;
     processRefresh(false);
 }
