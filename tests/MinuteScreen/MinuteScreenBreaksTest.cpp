@@ -1,6 +1,5 @@
 // Breaks over the socket stand-in: the landscape chart's tick after a whole load was lost with
-// its connection, a day reloaded at the next open that is still the day before, and a break told
-// once the new connection is heard.
+// its connection, and a break told once, at the first answers of a new connection or on waking.
 #include "MinuteScreenFixture.h"
 
 #include "Core/NotificationCenter.h"
@@ -11,6 +10,7 @@
 #include "UI/Application.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -113,51 +113,51 @@ TEST_F(MinuteBreaksTest, TheLandscapeChartAsksAgainOnceAWholeLoadWasLostWithItsC
     EXPECT_EQ(tick(landscape), (std::vector<Batch> { { { 2203, 0 }, { 2201, 1 } } })) << "the day goes on";
 }
 
-// The first answers on a new connection tell every screen on view of the break, once: screen 12
-// asks for its page whole, as on activation; a Level-2 page starts cleared.
-TEST_F(MinuteBreaksTest, ANewConnectionHeardIsToldToTheScreenOnViewOnce)
+// A break is told to every screen on view once, and screen 12 asks for its page whole, as on
+// activation: at the first answers on a new connection, or at once after a sleep, which cuts the
+// connection (no session held: no login goes first). The connection the break's requests make is
+// no new break.
+TEST_F(MinuteBreaksTest, ABreakIsToldToTheScreenOnViewOnce)
 {
+    const struct {
+        const char* name;
+        std::function<void()> brk;
+    } cases[] = {
+        { "a new connection heard",
+          [this] {
+              const uint64_t told = engine().breaksTold();
+              connectionFails(NET_NOTIFY_CONLOST);
+              host.step();
+              EXPECT_EQ(engine().breaksTold(), told) << "nothing heard yet";
+              StubNet::reset();
+              received(2203, testing_support::quoteAnswer());
+          } },
+        { "a wake from sleep",
+          [this] {
+              StubNet::reset();
+              base::NotificationCenter::defaultCenter().post(base::kWokeNotification, &base::RunLoop::main(), 40.0);
+              host.step();
+          } },
+    };
     MinuteViewController* s = open();
     ASSERT_NE(s, nullptr);
-    deliverDay(241);
-    engine().buyselldata = std::make_unique<BuySellData>();
-    const uint64_t told = engine().breaksTold();
-    connectionFails(NET_NOTIFY_CONLOST);
-    host.step();
-    EXPECT_EQ(engine().breaksTold(), told) << "nothing heard yet";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        deliverDay(241);
+        engine().buyselldata = std::make_unique<BuySellData>();
+        const uint64_t told = engine().breaksTold();
+        c.brk();
+        EXPECT_EQ(engine().breaksTold(), told + 1);
+        const std::vector<Batch> asked = batches();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].front(), Request(2939, 0)) << "the static record, as a fresh screen asks";
+        EXPECT_NE(std::find(asked[0].begin(), asked[0].end(), Request(2201, 0)), asked[0].end()) << "the whole day";
 
-    StubNet::reset();
-    received(2203, testing_support::quoteAnswer());
-    EXPECT_EQ(engine().breaksTold(), told + 1);
-    const std::vector<Batch> asked = batches();
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].front(), Request(2939, 0)) << "the static record, as a fresh screen asks";
-    EXPECT_NE(std::find(asked[0].begin(), asked[0].end(), Request(2201, 0)), asked[0].end()) << "the whole day";
-
-    // The batch answered on that connection.
-    const size_t sentBefore = StubNet::sent.size();
-    answerWholeDay();
-    EXPECT_EQ(engine().breaksTold(), told + 1) << "told once for the connection";
-    EXPECT_EQ(StubNet::sent.size(), sentBefore) << "nothing asked again";
-    ASSERT_NE(engine().stk_minute, nullptr);
-    EXPECT_EQ(engine().stk_minute->mins.size(), 241u);
-}
-
-// A sleep cuts the connection and tells the break at once (no session held: no login first).
-TEST_F(MinuteBreaksTest, AWakeFromSleepAsksAgainForWhatIsShown)
-{
-    MinuteViewController* s = open();
-    ASSERT_NE(s, nullptr);
-    deliverDay(241);
-    engine().buyselldata = std::make_unique<BuySellData>();
-    const uint64_t told = engine().breaksTold();
-    StubNet::reset();
-    base::NotificationCenter::defaultCenter().post(base::kWokeNotification, &base::RunLoop::main(), 40.0);
-    host.step();
-    EXPECT_EQ(engine().breaksTold(), told + 1);
-    const std::vector<Batch> asked = batches();
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_NE(std::find(asked[0].begin(), asked[0].end(), Request(2201, 0)), asked[0].end()) << "the whole day";
-    answerWholeDay();
-    EXPECT_EQ(engine().breaksTold(), told + 1) << "the connection the break asked on is no new break";
+        const size_t sentBefore = StubNet::sent.size();
+        answerWholeDay();
+        EXPECT_EQ(engine().breaksTold(), told + 1) << "told once";
+        EXPECT_EQ(StubNet::sent.size(), sentBefore) << "nothing asked again";
+        ASSERT_NE(engine().stk_minute, nullptr);
+        EXPECT_EQ(engine().stk_minute->mins.size(), 241u);
+    }
 }
