@@ -425,12 +425,7 @@ void Qel_IphoneAppDelegate::applicationDidBecomeActive(ui::Application&)
     engine.requestMaxFailCount = 1;
     if (engine.bInit)
         return;
-
-    const bool missingLogin = engine.reg_username[0] == '\0' || engine.reg_userpws[0] == '\0';
-    if (missingLogin && engine.userpower && !engine.userpower->powerlist.empty())
-        return;
-    engine.nLoginStatus = 2;
-    engine.requestUserL2Login(engine.vaild_userid, engine.reg_mobilephone, engine.reg_username, engine.reg_userpws);
+    engine.loginSilently();
 }
 
 void Qel_IphoneAppDelegate::applicationWillResignActive(ui::Application&)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Foundation/Dates.h"
 #include "tests/Screens/ScreenFixture.h"
 
 #include "Core/RunLoop.h"
@@ -27,6 +28,9 @@ protected:
 
     void SetUp() override
     {
+        // After every market's close: a complete day held is the day's own.
+        m_pinned = fnd::Dates::now();
+        fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 16:05:00"));
         StubNet::reset();
         DataEngine& e = engine();
         e.setNetSocketCalls(StubNet::calls());
@@ -57,7 +61,9 @@ protected:
         e.productlist.clear();
         e.selfselstocklist.clear();
         dropRecords();
+        fnd::Dates::pin(m_pinned);
     }
+    double m_pinned { 0 };
     static DataEngine& engine() { return DataEngine::Instance(); }
     static void dropRecords()
     {

@@ -1,6 +1,7 @@
 // A Hong Kong share and futures of the two other trading days looked up against qel-sim: each
 // chart holds its own day's minutes at qel-sim's clock, spread over the client's scale for its
 // market, and a finger on a minute of the chart reads that minute's time.
+#include "Foundation/Dates.h"
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/SecurityMinVal.h"
 #include "Market/DataProvider/SecurityStatic.h"
@@ -80,6 +81,13 @@ void touchMinute(ui::HeadlessHost& host, MinuteCursorView& chart, int i, int n)
 void checkDay(const Case& c, bool futures)
 {
     SCOPED_TRACE(std::string(c.code) + " at clock minute " + c.clockMinute);
+    // After every market's close: a complete day held is the day's own.
+    const double pinned = fnd::Dates::now();
+    fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 16:05:00"));
+    struct Unpin {
+        double moment;
+        ~Unpin() { fnd::Dates::pin(moment); }
+    } unpin { pinned };
     testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code, { "--session-minute", c.clockMinute });
     ASSERT_TRUE(run.started()) << run.sim.errors();
     ASSERT_TRUE(base::RunLoop::main().runUntil([&] {

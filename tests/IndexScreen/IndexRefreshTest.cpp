@@ -1,6 +1,7 @@
 #include "tests/IndexScreen/IndexScreenFixture.h"
 
 #include "Core/Clock.h"
+#include "Foundation/Dates.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/View/IndexGXListView.h"
 #include "Market/View/KLineCodes.h"
@@ -45,6 +46,9 @@ TEST_F(IndexScreenTest, RefreshBatchFollowsWhatIsShownAndHeld)
         { "analysis, no minutes", true, false, -1, 1, false, false, false, { { 2939, 2203, 2206, 2929 } } },
         { "analysis, full", true, true, 100, 1, true, false, false, { { 2939, 2203, 2206, 2929 } } },
     };
+    // After the close, where a complete day can be today's.
+    const double pinned = fnd::Dates::now();
+    fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 15:05:00"));
     MinuteDPViewController* s = open();
     ASSERT_NE(s, nullptr);
     for (const RefreshCase& c : cases) {
@@ -66,6 +70,7 @@ TEST_F(IndexScreenTest, RefreshBatchFollowsWhatIsShownAndHeld)
         // The summary goes out once, with the batch that carried it.
         EXPECT_EQ(engine().isRequestIndexInfo, c.indexSummaryDue && c.buffers.empty());
     }
+    fnd::Dates::pin(pinned);
 }
 
 TEST_F(IndexScreenTest, HeldMinutesAreExtendedAndTheContributionListAsksForItsFirstThirty)

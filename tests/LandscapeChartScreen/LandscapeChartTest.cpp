@@ -1,5 +1,6 @@
 #include "tests/IndexScreen/IndexScreenFixture.h"
 
+#include "Foundation/Dates.h"
 #include "Graphics/Recording.h"
 #include "Market/CustomClasses/HorizontalViewNavToolBar.h"
 #include "Market/CustomClasses/MarketScreens.h"
@@ -132,6 +133,9 @@ TEST_F(LandscapeChartTest, TimerTwoStopsAtTheDaysLastMinute)
     MinuteHorizontalViewController* s = turn();
     ASSERT_NE(s, nullptr);
     engine().t2 = 6;
+    // After both markets' close, where a complete day is the day's own.
+    const double pinned = fnd::Dates::now();
+    fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 16:05:00"));
     const struct {
         int market;
         int minutes;
@@ -149,6 +153,7 @@ TEST_F(LandscapeChartTest, TimerTwoStopsAtTheDaysLastMinute)
         engine().observer.fireUpdate(engine().updatetimer2.get());
         EXPECT_EQ(!StubNet::sent.empty(), c.sends);
     }
+    fnd::Dates::pin(pinned);
     // Not before the interval, not while busy, not without static data, not on timer 3.
     holdStatic(1);
     holdMinutes(100);

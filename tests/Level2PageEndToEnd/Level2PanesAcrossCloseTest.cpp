@@ -2,6 +2,7 @@
 // close, against qel-sim stepped across 15:00: each pane shows the day to its close, as a fresh
 // load of the page with the same taps shows it, whether the page stayed on view across the close
 // or the phone was turned to the landscape chart meanwhile.
+#include "Foundation/Dates.h"
 #include "Graphics/Recording.h"
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
@@ -72,6 +73,7 @@ protected:
         : run(QEL_SIM_PATH, kCode, { "--level2-session", "77", "--session-minute", std::to_string(clockMinuteAt(1446)) })
     {
     }
+    ~CapitalFlowPage() override { fnd::Dates::pin(m_pinned); }
 
     DataEngine& engine() { return DataEngine::Instance(); }
     base::RunLoop& loop() { return base::RunLoop::main(); }
@@ -128,6 +130,12 @@ protected:
     void stepMinute(bool landscape)
     {
         ASSERT_TRUE(run.sim.stepMinute()) << run.sim.errors();
+        // The device's clock stands with qel-sim's, half a minute into its minute.
+        fnd::DateComponents now = fnd::Dates::components(m_pinned);
+        now.hour = sim::TradingSession::clockTime(run.sim.minute()) / 100;
+        now.minute = sim::TradingSession::clockTime(run.sim.minute()) % 100;
+        now.second = 30;
+        fnd::Dates::pin(fnd::Dates::fromComponents(now));
         const int open = sim::TradingSession::of(sim::Session::Exchange).minutesOpen(run.sim.minute());
         if (landscape)
             dynamic_cast<MinuteHorizontalViewController&>(*run.host.topViewController()).processRefresh(false);
@@ -172,6 +180,7 @@ protected:
         return panes;
     }
 
+    double m_pinned { fnd::Dates::now() };
     testing_support::HeadlessLookup run;
     MinuteViewController* screen { nullptr };
     Level2MinView* chart { nullptr };

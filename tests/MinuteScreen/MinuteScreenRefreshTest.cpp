@@ -43,6 +43,9 @@ TEST_F(MinuteRefreshTest, TheBatchFollowsTheDayTheShownViewsAndWhatIsHeld)
 {
     MinuteViewController* s = open();
     ASSERT_NE(s, nullptr);
+    // After the close, where a complete day can be today's.
+    const double pinned = fnd::Dates::now();
+    fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 15:05:00"));
     struct Case {
         const char* name;
         bool full;
@@ -145,6 +148,7 @@ TEST_F(MinuteRefreshTest, TheBatchFollowsTheDayTheShownViewsAndWhatIsHeld)
         EXPECT_EQ(batches(), c.sent);
     }
     EXPECT_FALSE(engine().isRequestIndexInfo) << "cleared by the batch that took it";
+    fnd::Dates::pin(pinned);
 }
 
 // A day complete at the close asks for nothing more while it is the broker's; once the broker may
@@ -171,6 +175,11 @@ TEST_F(MinuteRefreshTest, ACompleteDayIsLoadedAfreshOnceTheBrokerMayHaveLeftIt)
         { "the clock at the next open", [&] { fnd::Dates::pin(nextOpen); }, { whole } },
         { "a new connection", [] { sendOnANewConnection(); }, { whole } },
         { "an increment with another time for the last minute", [this] { deliver(2201, testing_support::minutesAnswer(1, 29), 1); },
+          { whole } },
+        { "the day before reloaded inside the next session", [&] {
+              fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-14 09:31:00"));
+              deliverDay(241);
+          },
           { whole } },
     };
     for (const Case& c : cases) {

@@ -10,9 +10,15 @@
 #include "Market/View/Level2MinView.h"
 #include "Market/ViewController/ChartScrollBar.h"
 #include "Market/ViewController/Level2MinViewController.h"
+#include "Market/DataProvider/SecurityDynamic.h"
+#include "Market/DataProvider/SecurityMinVal.h"
+#include "Market/ViewController/FutureMinuteHViewController.h"
+#include "Market/ViewController/FuturesMinuteViewController.h"
 #include "Market/ViewController/MinuteDPViewController.h"
 #include "Market/ViewController/MinuteHorizontalViewController.h"
 #include "Market/ViewController/MinuteViewController.h"
+#include "Core/NotificationCenter.h"
+#include "Foundation/Dates.h"
 #include "UI/Button.h"
 #include "UI/NavigationController.h"
 #include "tests/Support/ButtonTitled.h"
@@ -22,7 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <optional>
+#include <tuple>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -36,7 +45,9 @@ constexpr int kDayMinutes = 241;
 constexpr const char* kNextDay = "2026-12-14";
 constexpr const char* kNextDayMinute = "30";
 
-enum class Page { Chart, Level2Book, CapitalFlow, Landscape, IndexChart };
+enum class Page { Chart, Level2Book, CapitalFlow, Landscape, IndexChart, Futures, FuturesLandscape };
+
+bool futures(Page page) { return page == Page::Futures || page == Page::FuturesLandscape; }
 
 struct Case {
     const char* name;
@@ -74,6 +85,8 @@ struct Opened {
     MinuteDPViewController* index { nullptr };
     MinuteHorizontalViewController* landscape { nullptr };
     Level2MinView* capital { nullptr };
+    FuturesMinuteViewController* futures { nullptr };
+    FutureMinuteHViewController* futuresLandscape { nullptr };
 };
 
 bool quiet()
@@ -103,6 +116,9 @@ bool pageLoaded(const Case& c, const Opened& o)
         return e.l2exbuysellinfo != nullptr;
     case Page::Chart:
         return e.buyselldata != nullptr;
+    case Page::Futures:
+    case Page::FuturesLandscape:
+        return e.securitydynamiclist && e.securityminvallist && !e.securityminvallist->minvallist.empty();
     default:
         return true;
     }
@@ -114,6 +130,15 @@ Opened openPage(testing_support::HeadlessLookup& run, const Case& c)
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
     if (c.page == Page::IndexChart) {
         o.index = dynamic_cast<MinuteDPViewController*>(registry.view_array[screens::kIndex]);
+        return o;
+    }
+    if (futures(c.page)) {
+        o.futures = dynamic_cast<FuturesMinuteViewController*>(registry.view_array[screens::kFuturesChart]);
+        if (!o.futures || run.host.topViewController() != o.futures || c.page == Page::Futures)
+            return o;
+        run.host.rotate(ui::InterfaceOrientationLandscapeRight);
+        run.host.finishAnimations();
+        o.futuresLandscape = dynamic_cast<FutureMinuteHViewController*>(run.host.topViewController());
         return o;
     }
     o.stock = dynamic_cast<MinuteViewController*>(registry.view_array[screens::kStock]);
@@ -142,6 +167,15 @@ Shown shown(const Case& c, const Opened& o)
 {
     DataEngine& e = engine();
     Shown s;
+    if (futures(c.page)) {
+        if (e.securitydynamiclist)
+            s.price = e.securitydynamiclist->getNewPriceStringEx();
+        if (e.securityminvallist && !e.securityminvallist->minvallist.empty()) {
+            s.minutes = int(e.securityminvallist->minvallist.size());
+            s.lastMinute = e.securityminvallist->minvallist.back().dtime;
+        }
+        return s;
+    }
     if (e.stk_dynamic) {
         s.price = e.stk_dynamic->getNewPriceStringEx();
         s.change = e.stk_dynamic->getZDStringEx() + " " + e.stk_dynamic->getZFStringEx();
@@ -159,32 +193,65 @@ Shown shown(const Case& c, const Opened& o)
     return s;
 }
 
-// The screen of the case opened against qel-sim at that moment, its page loaded.
-bool openLoaded(testing_support::HeadlessLookup& run, const Case& c, Opened& o)
+// qel-sim's demo subscriber, remembered as after a login with 记住用户名与密码 on.
+void rememberSubscriber()
 {
-    if (!run.started() || !run.chartLoaded())
+    std::snprintf(engine().reg_username, sizeof engine().reg_username, "%s", "vip");
+    std::snprintf(engine().reg_userpws, sizeof engine().reg_userpws, "%s", "vip888");
+}
+
+void forgetSubscriber()
+{
+    engine().reg_username[0] = '\0';
+    engine().reg_userpws[0] = '\0';
+    engine().cur_sessionid = 0;
+}
+
+// The screen of the case opened against qel-sim at that moment, its page loaded: with the
+// session qel-sim opened at its start (77), or with login the subscriber's own.
+bool openLoaded(testing_support::HeadlessLookup& run, const Case& c, Opened& o, bool login = false)
+{
+    if (!run.started())
+        return false;
+    if (futures(c.page) ? !until(run, [&] {
+            return engine().securitystaticlist && engine().securitystaticlist->code == c.code && pageLoaded(c, o);
+        })
+                        : !run.chartLoaded())
         return false;
     engine().cur_sessionid = 77;
+    if (login) {
+        engine().cur_sessionid = 0;
+        rememberSubscriber();
+        engine().loginSilently();
+        if (!until(run, [] { return engine().cur_sessionid != 0 && quiet(); }))
+            return false;
+    }
     // The refresh ticks are the test's own, below.
     engine().changeTimertime(engine().updatetimer2.get(), 3600);
+    engine().changeTimertime(engine().updatetimer1.get(), 3600);
     if (!until(run, quiet))
         return false;
     o = openPage(run, c);
-    if (!o.stock && !o.index)
+    if (!o.stock && !o.index && !o.futures)
+        return false;
+    if (c.page == Page::FuturesLandscape && !o.futuresLandscape)
         return false;
     if (c.page == Page::Landscape && !o.landscape)
         return false;
     if (c.page == Page::CapitalFlow && !o.capital)
         return false;
-    return until(run, [&] { return quiet() && engine().stk_minute && pageLoaded(c, o); });
+    return until(run, [&] { return quiet() && (futures(c.page) || engine().stk_minute) && pageLoaded(c, o); });
 }
 
-// A tick of refresh timer 2 once its interval has passed, as the engine broadcasts it.
+// A tick of refresh timer 2 once its interval has passed, as the engine broadcasts it, and one of
+// timer 1, which the futures screens refresh on.
 void tickTimer2()
 {
     DataEngine& e = engine();
     e.t2 = 0;
     e.updatehandleTimer(*e.updatetimer2.get());
+    e.t1 = 0;
+    e.updatehandleTimer(*e.updatetimer1.get());
 }
 
 class DayTurn : public testing::TestWithParam<Case> {};
@@ -206,6 +273,8 @@ TEST_P(DayTurn, ScreenLeftOpenShowsTheNextDayAsAFreshLookup)
         engine().cur_sessionid = 0;
     }
 
+    const double pinned = fnd::Dates::now();
+    fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 15:05:00"));
     testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code, simArguments({ "--session-minute", "241" }));
     Opened o;
     ASSERT_TRUE(openLoaded(run, c, o)) << run.sim.errors();
@@ -242,6 +311,7 @@ TEST_P(DayTurn, ScreenLeftOpenShowsTheNextDayAsAFreshLookup)
     EXPECT_NE(run.host.record().findText(expected.price), nullptr) << "the new price is drawn: " << expected.price;
     EXPECT_TRUE(run.host.renderPNG(testing::TempDir() + "day-turn-" + c.name + ".png", 2));
     engine().cur_sessionid = 0;
+    fnd::Dates::pin(pinned);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DayTurn,
@@ -255,6 +325,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, DayTurn,
 // The refresh button on a day complete and still the broker's asks for the day again, whole.
 TEST(DayTurnButton, RefreshOnACompleteDayAsksForItWhole)
 {
+    const double pinned = fnd::Dates::now();
+    fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 15:05:00"));
     testing_support::HeadlessLookup run(QEL_SIM_PATH, "SH600103", { "--session-minute", "241" });
     const Case c { "Chart", "SH600103", Page::Chart };
     Opened o;
@@ -269,4 +341,146 @@ TEST(DayTurnButton, RefreshOnACompleteDayAsksForItWhole)
     EXPECT_EQ(engine().stk_minute, nullptr) << "all the minutes asked for again";
     EXPECT_TRUE(until(run, [] { return quiet() && engine().stk_minute; })) << run.sim.errors();
     EXPECT_EQ(int(engine().stk_minute->mins.size()), kDayMinutes);
+    fnd::Dates::pin(pinned);
 }
+
+namespace {
+
+enum class Break { CutWithAlert, RestartForgetsSession, Sleep, DayTurnOnTheConnection };
+
+struct BreakCase {
+    const char* name;
+    Break kind;
+    std::vector<std::string> before, after;  // qel-sim's clock before and after the break
+};
+
+// qel-sim's arguments for its own ports with another clock, the session 77 kept or forgotten.
+std::vector<std::string> onTheSamePorts(testing_support::HeadlessLookup& run, const std::vector<std::string>& clock,
+                                        bool keepSession)
+{
+    std::vector<std::string> arguments { "--dispatch-port", std::to_string(run.sim.port("dispatch")), "--market-port",
+                                         std::to_string(run.sim.port("market")), "--trade-port",
+                                         std::to_string(run.sim.port("trade")) };
+    arguments.insert(arguments.end(), clock.begin(), clock.end());
+    return keepSession ? simArguments(arguments) : arguments;
+}
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BreakCase& b, std::ostream* out) { *out << b.name; }
+
+class Breaks : public testing::TestWithParam<std::tuple<Case, BreakCase>> {};
+
+} // namespace
+
+// A screen left open across a break shows, once it is over, what a fresh qel shows at the
+// broker's moment after it: a cut long enough for the alert and qel-sim back 70 minutes on, a
+// restart on the next day that forgot the subscriber's session (qel logs the remembered
+// subscriber in again, silently), a sleep while the broker's clock went on. The refresh ticks come
+// as the engine's timer brings them, save across the sleep, which alone must bring the screen on.
+TEST_P(Breaks, AScreenLeftOpenShowsWhatAFreshLookupShowsAfterIt)
+{
+    const auto& [c, b] = GetParam();
+    const bool forgets = b.kind == Break::RestartForgetsSession;
+    Shown expected;
+    {
+        testing_support::HeadlessLookup fresh(QEL_SIM_PATH, c.code, forgets ? b.after : simArguments(b.after));
+        Opened o;
+        ASSERT_TRUE(openLoaded(fresh, c, o, forgets)) << fresh.sim.errors();
+        expected = shown(c, o);
+        forgetSubscriber();
+    }
+
+    // The device's clock stands with qel-sim's: a day complete at its close is after 15:00.
+    const double pinned = fnd::Dates::now();
+    if (b.before.back() == "241")
+        fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 15:05:00"));
+    testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code, simArguments(b.before));
+    Opened o;
+    ASSERT_TRUE(openLoaded(run, c, o)) << run.sim.errors();
+    rememberSubscriber();
+    ASSERT_NE(shown(c, o), expected);
+    const uint64_t told = engine().breaksTold();
+
+    testing_support::TempDir folder;
+    std::optional<testing_support::SimProcess> next;
+    switch (b.kind) {
+    case Break::CutWithAlert: {
+        const std::string market = std::to_string(run.sim.port("market"));
+        const std::vector<std::string> arguments = onTheSamePorts(run, b.after, true);
+        ASSERT_EQ(run.sim.stop(), 0);
+        // The ticks ask of a broker away until the alert says so.
+        const bool alerted = base::RunLoop::main().runUntil([&] {
+            if (!run.host.alerts().empty())
+                return true;
+            if (quiet())
+                tickTimer2();
+            return false;
+        }, kPatienceSeconds);
+        ASSERT_TRUE(alerted) << "the network alert";
+        next.emplace(QEL_SIM_PATH, folder, arguments);
+        ASSERT_EQ(std::to_string(next->port("market")), market) << next->errors();
+        break;
+    }
+    case Break::RestartForgetsSession:
+    {
+        std::vector<std::string> arguments = onTheSamePorts(run, b.after, false);
+        ASSERT_EQ(run.sim.stop(), 0);
+        next.emplace(QEL_SIM_PATH, folder, arguments);
+        ASSERT_GT(next->port("market"), 0) << next->errors();
+        break;
+    }
+    case Break::DayTurnOnTheConnection:
+        // Over the night to the next day's minute, the device's clock with it.
+        for (int turned = 0; turned < 2 || run.sim.minute() < std::stoi(b.after.back()); ++turned)
+            ASSERT_TRUE(run.sim.stepMinute());
+        fnd::Dates::pin(*fnd::Dates::parseMoment(std::string(kNextDay) + " 09:59:30"));
+        break;
+    case Break::Sleep:
+        while (run.sim.minute() < std::stoi(b.after.back()))
+            ASSERT_TRUE(run.sim.stepMinute());
+        base::NotificationCenter::defaultCenter().post(base::kWokeNotification, &base::RunLoop::main(), 600.0);
+        break;
+    }
+
+    const bool ticks = b.kind != Break::Sleep;
+    // Once the break is told (after the silent login, when that answers), and what the screen
+    // asked then is answered.
+    const auto over = [&] { return engine().breaksTold() > told && (!forgets || engine().cur_sessionid != 77); };
+    EXPECT_TRUE(until(run, [&] {
+        if (!quiet())
+            return false;
+        if (over() && shown(c, o) == expected)
+            return true;
+        if (ticks)
+            tickTimer2();
+        return false;
+    })) << "shows " << shown(c, o) << "\nfresh " << expected << "\nbreaks told " << engine().breaksTold() - told
+        << "\n" << (next ? next->errors() : run.sim.errors());
+    run.host.step();
+    EXPECT_NE(run.host.record().findText(expected.price), nullptr) << "the new price is drawn: " << expected.price;
+    forgetSubscriber();
+    fnd::Dates::pin(pinned);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreensAcrossBreaks, Breaks,
+    testing::Combine(testing::Values(Case { "StockChartAndBook", "SH600103", Page::Chart },
+                                     Case { "Level2Book", "SH600103", Page::Level2Book },
+                                     Case { "CapitalFlow", "SH600103", Page::CapitalFlow },
+                                     Case { "Landscape", "SH600103", Page::Landscape },
+                                     Case { "IndexChart", "SZ399001", Page::IndexChart },
+                                     Case { "Futures", "IF2612", Page::Futures },
+                                     Case { "FuturesLandscape", "IF2612", Page::FuturesLandscape }),
+                     testing::Values(BreakCase { "CutWithAlert", Break::CutWithAlert, { "--session-minute", "100" },
+                                                 { "--session-minute", "170" } },
+                                     BreakCase { "RestartForgetsSession", Break::RestartForgetsSession,
+                                                 { "--session-minute", "241" },
+                                                 { "--trading-day", kNextDay, "--session-minute", kNextDayMinute } },
+                                     BreakCase { "Sleep", Break::Sleep, { "--session-minute", "100" },
+                                                 { "--session-minute", "115" } },
+                                     BreakCase { "DayTurnOnTheConnection", Break::DayTurnOnTheConnection,
+                                                 { "--day-turn-at", "241", "--session-minute", "241" },
+                                                 { "--trading-day", kNextDay, "--session-minute", kNextDayMinute } })),
+    [](const testing::TestParamInfo<std::tuple<Case, BreakCase>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+    });

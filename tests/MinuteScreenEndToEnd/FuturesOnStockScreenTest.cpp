@@ -2,6 +2,7 @@
 // clock stepped across 15:00 and their own closes: the screen keeps refreshing until the
 // contract's market closes, not the exchange's, and the chart is scaled to the contract's own
 // day. A share on the same screen keeps the exchange's day and is complete at 15:00.
+#include "Foundation/Dates.h"
 #include "Graphics/Recording.h"
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -146,11 +147,18 @@ protected:
         calls.SendNetAsk = keepScreenRequest;
         e.setNetSocketCalls(calls);
         bool closed = false;
+        const double pinned = fnd::Dates::now();
         for (int k = clockMinuteAt(c.from); k <= clockMinuteAt(c.to); ++k) {
             SCOPED_TRACE(testing::Message() << "at " << sim::TradingSession::clockTime(k));
             if (k > clockMinuteAt(c.from)) {
                 ASSERT_TRUE(sim.stepMinute()) << sim.errors();
             }
+            // The device's clock stands with qel-sim's, half a minute into its minute.
+            fnd::DateComponents now = fnd::Dates::components(pinned);
+            now.hour = sim::TradingSession::clockTime(k) / 100;
+            now.minute = sim::TradingSession::clockTime(k) % 100;
+            now.second = 30;
+            fnd::Dates::pin(fnd::Dates::fromComponents(now));
             const int open = day.minutesOpen(k);
             const bool complete = int(e.stk_minute->mins.size()) >= c.dayMinutes;
             g_screenRequests.clear();
@@ -167,6 +175,7 @@ protected:
                                   << e.stk_dynamic->newprice;
             closed = closed || open == c.dayMinutes;
         }
+        fnd::Dates::pin(pinned);
         EXPECT_TRUE(closed) << "stepped past its close";
         EXPECT_EQ(e.stk_minute->mins.back().time, day.timeOfMinute(c.dayMinutes - 1)) << "the day to its close";
         // The whole day spans the whole chart.

@@ -54,6 +54,7 @@ ViewBaseController::ViewBaseController() : titleC(std::make_unique<TitleViewCont
     center.addObserver(this, ui::kKeyboardWillHideNotification, [this](const base::Notification& n) { hideCloseKeyBoard(n); });
     center.addObserver(this, ui::kDidBecomeActiveNotification, [this](const base::Notification& n) { didBecomeActive(n); });
     center.addObserver(this, ui::kWillResignActiveNotification, [this](const base::Notification& n) { willResignActive(n); });
+    center.addObserver(this, kMarketBreakNotification, [this](const base::Notification& n) { marketBreak(n); });
 }
 
 ViewBaseController::~ViewBaseController()

@@ -66,6 +66,9 @@ public:
     virtual void showCloseKeyBoard(const base::Notification& notification) { (void)notification; }
     virtual void hideCloseKeyBoard(const base::Notification& notification) { (void)notification; }
     virtual void didBecomeActive(const base::Notification& notification) { (void)notification; }
+    // A break (kMarketBreakNotification): what the screen shows may no longer be the broker's.
+    // A screen asks again for what it shows, as a fresh one would: by default as on activation.
+    virtual void marketBreak(const base::Notification& notification) { didBecomeActive(notification); }
     virtual void willResignActive(const base::Notification& notification) { (void)notification; }
     // Only screens that put their own back button into the bar give it a body.
     virtual void backBtn() {}

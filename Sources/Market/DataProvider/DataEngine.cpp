@@ -92,6 +92,7 @@ DataEngine::DataEngine()
     auto& center = base::NotificationCenter::defaultCenter();
     center.addObserver(this, requestName(), [this](const base::Notification& n) { requsetCallBack(n); });
     center.addObserver(this, responseName(), [this](const base::Notification& n) { responseCallback(n); });
+    center.addObserver(this, base::kWokeNotification, [this](const base::Notification&) { wokeFromSleep(); });
     initLifecycle();
 }
 

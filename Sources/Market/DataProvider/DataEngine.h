@@ -5,6 +5,7 @@
 #include "Foundation/PropertyList.h"
 #include "Foundation/Secret.h"
 #include "Graphics/Image.h"
+#include "Market/DataProvider/AnswerWait.h"
 #include "Market/DataProvider/DataBlock.h"
 #include "Market/DataProvider/DataEngineObserver.h"
 #include "Market/DataProvider/HeldDay.h"
@@ -77,6 +78,9 @@ public:
 
 extern const char* const kRequestNotification;
 extern const char* const kResponseNotification;
+// Posted (the engine as its object) when what the open screens show may no longer be what the
+// broker says for now; see DataEngine::breaksTold.
+extern const char* const kMarketBreakNotification;
 
 // The market engine: frames, queues and sends every market request over the market socket
 // thread, and takes in and dispatches the answers. One for the process, reached through
@@ -1028,6 +1032,28 @@ public:
     // The held name and password are gone too, and the password waiting to be sealed is wiped
     // (重新登录, which then writes "Pwd" empty).
     void forgetHeldLogin();
+    // The remembered subscriber logged in again without asking, as on becoming active: sent
+    // unless a name or password is missing while rights are held. False when none was sent.
+    bool loginSilently();
+    // Breaks told to the screens (kMarketBreakNotification): a new connection (the broker may have
+    // restarted, on another day, without the subscriber's session), a wake from sleep, the
+    // device's clock past a session's open. Every screen on view asks again for what it shows,
+    // as a fresh one would. On a new connection while a session was held, the silent login goes
+    // first and the screens are told at its answer (or once it is given up), so that what they
+    // ask carries the session it brings; one refused leaves no session.
+    uint64_t breaksTold() const { return m_breaksTold; }
+private:
+    void connectionHeard();
+    void answerBreak(bool relogin);
+    void tellBreak();
+    void wokeFromSleep();
+    void noteDayTurn();
+    uint64_t m_breakConnection { 0 };  // connectionCuts when the last break was told
+    uint64_t m_breakLoginOn { UINT64_MAX };  // connectionCuts when the break's login was sent
+    AnswerWait m_breakLogin;
+    double m_dayMark { 0 };  // device seconds when the broker's day was last taken as current
+    uint64_t m_breaksTold { 0 };
+public:
     // Counts each change of reg_username and reg_userpws that requestUserL2Login makes.
     unsigned long credentialsChanges() const { return m_credentialsChanges; }
 private:

@@ -172,7 +172,10 @@ void DataEngine::parserData()
         partialSince = base::RunLoop::main().now();
     if (!parseBytes.empty()) {
         base::log::system("parser Data");
+        const uint64_t heardOn = connectionCuts;
         procResponse(parseBytes.data(), static_cast<int>(parseBytes.size()), nullptr);
+        if (connectionCuts == heardOn)
+            connectionHeard();
         base::log::moment("answer");
         base::NotificationCenter::defaultCenter().post(responseNotificationName());
         nNetWorkStatus = 0;

@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
+#include "Foundation/Dates.h"
 #include "Foundation/Reachability.h"
 #include "Foundation/Text.h"
 #include "Market/DataProvider/NetworkAlertView.h"
@@ -112,6 +113,8 @@ void DataEngine::InitTimer()
 {
     auto& loop = base::RunLoop::main();
     auto tick = [this](base::Timer& timer) { updatehandleTimer(timer); };
+    // Start-up has just asked for everything of the broker's day.
+    m_dayMark = fnd::Dates::now();
     updatetimer1 = loop.scheduleTimer(t1, true, tick);
     updatetimer2 = loop.scheduleTimer(t2, true, tick);
     updatetimer3 = loop.scheduleTimer(t3, true, tick);

@@ -123,6 +123,9 @@ void DataEngine::parseNewMobileLogin(const uint8_t* payload, int length)
     power->islogin = ok ? 1 : 0;
     if (!ok) {
         bUserStatus = 1;
+        // The silent login after a break was refused: the broker knows no session of ours.
+        if (m_breakLogin.waiting())
+            cur_sessionid = 0;
         copyField(reg_username, {});
         copyField(reg_userpws, {});
     } else {
@@ -164,4 +167,6 @@ void DataEngine::parseNewMobileLogin(const uint8_t* payload, int length)
     if (path.empty() || !writeSaved(path, info))
         base::log::system("--保存用户信息到plist文件失败\n--");
     releasePwdToSeal();
+    if (m_breakLogin.waiting())
+        tellBreak();
 }

@@ -21,12 +21,33 @@ const TradingSession& sessionOf(const SecurityStatic* record, bool futures)
     return futures ? TradingSession::ofFutures(record->market, record->type) : TradingSession::of(record->market, record->type);
 }
 
+// The device's clock inside the session, on a weekday: a day held complete now is not today's,
+// whenever it was loaded (a broker that turns its day at or after the open still answers with
+// the day before).
+bool sessionUnderway(const TradingSession& session, double now)
+{
+    const fnd::DateComponents c = fnd::Dates::components(now);
+    if (c.weekday == 1 || c.weekday == 7)
+        return false;
+    const int minute = c.hour * 60 + c.minute;
+    return minute >= session.opensAt() && session.tradingMinute(minute) < session.minutesOfDay() - 1;
+}
+
+// Whether a series held, of `held` minutes of `session`'s day, is outlived (HeldDay) or complete
+// while the device's clock says that day is still under way.
+bool outlivedSeries(const HeldDay& day, uint64_t connection, size_t held, const TradingSession& session)
+{
+    const double now = fnd::Dates::now();
+    return day.outlived(connection, now, session.opensAt())
+        || (int(held) >= session.minutesOfDay() && sessionUnderway(session, now));
+}
+
 } // namespace
 
 bool DataEngine::minutesOutlived() const
 {
     return stk_minute
-        && minutesDay.outlived(connectionCuts, fnd::Dates::now(), sessionOf(securitystaticlist.get(), false).opensAt());
+        && outlivedSeries(minutesDay, connectionCuts, stk_minute->mins.size(), sessionOf(securitystaticlist.get(), false));
 }
 
 bool DataEngine::heldDayComplete() const
@@ -39,7 +60,8 @@ bool DataEngine::heldDayComplete() const
 bool DataEngine::futuresMinutesOutlived() const
 {
     return securityminvallist
-        && futuresMinutesDay.outlived(connectionCuts, fnd::Dates::now(), sessionOf(securitystaticlist.get(), true).opensAt());
+        && outlivedSeries(futuresMinutesDay, connectionCuts, securityminvallist->minvallist.size(),
+                          sessionOf(securitystaticlist.get(), true));
 }
 
 bool DataEngine::futuresHeldDayComplete() const

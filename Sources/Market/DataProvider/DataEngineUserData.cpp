@@ -1009,6 +1009,7 @@ void DataEngine::changeTimertime(base::Timer* timer, int seconds)
 
 void DataEngine::updatehandleTimer(base::Timer& timer)
 {
+    noteDayTurn();
     observer.fireUpdate(&timer);
 }
 

@@ -118,14 +118,9 @@ void Level2MinView::responseLevel2BuySellVol(void*)
 // redraw them.
 void Level2MinView::responseCapitalInfo(void*)
 {
-    m_figuresAtClose = DataEngine::Instance().capitalinfoitem && dayComplete();
-    setNeedsDisplay();
-}
-
-bool Level2MinView::dayComplete() const
-{
     const DataEngine& e = DataEngine::Instance();
-    return e.securitystaticlist && minuteCount() >= minutesOfDay() && !e.minutesOutlived();
+    m_figuresAtClose = e.capitalinfoitem && e.heldDayComplete();
+    setNeedsDisplay();
 }
 
 int Level2MinView::heldMinutes(int mode) const
@@ -147,7 +142,7 @@ bool Level2MinView::lacksMinutes(int mode) const
 
 bool Level2MinView::showsClosedDay() const
 {
-    return dayComplete() && heldMinutes(techtype) >= minuteCount() && m_figuresAtClose;
+    return DataEngine::Instance().heldDayComplete() && heldMinutes(techtype) >= minuteCount() && m_figuresAtClose;
 }
 
 void Level2MinView::clearViewData()

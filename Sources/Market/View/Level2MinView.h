@@ -66,7 +66,6 @@ private:
     void layoutPanes(const gfx::Rect& bounds);
     // x step of the Level-2 series: the pane width over the minutes of the stock's day.
     float seriesStep(const gfx::Rect& r) const;
-    bool dayComplete() const;
     // isbusy on, with the clock that ends it when no Level-2 answer comes: the pane steps again.
     void awaitAnswer();
     void answerCame();

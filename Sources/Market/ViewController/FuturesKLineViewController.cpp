@@ -173,6 +173,14 @@ void FuturesKLineViewController::responseKline(void*)
         klineView->setNeedsDisplay();
 }
 
+void FuturesKLineViewController::marketBreak(const base::Notification&)
+{
+    if (!isviewupdate)
+        return;
+    saveCurDistance();
+    processRefresh(true);
+}
+
 void FuturesKLineViewController::responseUpdate(void* timer)
 {
     const DataEngine& e = DataEngine::Instance();

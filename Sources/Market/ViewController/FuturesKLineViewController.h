@@ -42,6 +42,7 @@ public:
     void menuItemClick(ui::Button* button) override;
     void responseKline(void*) override;
     void responseUpdate(void* timer) override;
+    void marketBreak(const base::Notification& notification) override;
 
     FuturesKLineView* klineView { nullptr };  // owned by the page's view
     std::vector<std::string> menuArray;

@@ -209,13 +209,13 @@ void KlineViewController::toolbarAction(ui::BarButtonItem& sender)
 
 // ---- the refresh
 
-void KlineViewController::processRefresh()
+void KlineViewController::processRefresh(bool full)
 {
     DataEngine& e = DataEngine::Instance();
     const std::string code = SecurityCode::fitsRequest(e.stk_code) ? e.stk_code : std::string();
     e.clearRequestQueue(1);
     e.beginGroupPack();
-    if (!e.stk_kline.empty()) {
+    if (!e.stk_kline.empty() && !full) {
         if (!code.empty()) {
             e.requestDynamic(code.c_str());
             e.requestMargKline(1, e.klineRefreshCount());
@@ -233,6 +233,14 @@ void KlineViewController::responseUpdate(void* timer)
     DataEngine& e = DataEngine::Instance();
     if (klineView && isRefreshDue(timer, e.updatetimer3, e.t3))
         processRefresh();
+}
+
+void KlineViewController::marketBreak(const base::Notification&)
+{
+    if (!klineView || !isviewupdate)
+        return;
+    saveCurDistance();
+    processRefresh(true);
 }
 
 void KlineViewController::responseKline(void*)

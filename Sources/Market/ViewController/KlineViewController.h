@@ -45,9 +45,11 @@ public:
     void responseKline(void*) override;
     void responseStockEXRight(void*) override;
     void responseUpdate(void* timer) override;
+    // After a break the bars are loaded whole, as a fresh chart loads them.
+    void marketBreak(const base::Notification& notification) override;
 
     void btnAction(ui::Button* sender);
-    void processRefresh();
+    void processRefresh(bool full = false);
     void refreshAction() { processRefresh(); }
     void reloadMenuItem();
     void setCycleBarOffset();

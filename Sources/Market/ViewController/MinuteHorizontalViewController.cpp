@@ -97,7 +97,9 @@ void MinuteHorizontalViewController::responseUpdate(void* timer)
     if (!isRefreshDue(timer, e.updatetimer2, e.t2))
         return;
     // Nothing more comes once the day's minutes are all held, while that day is the broker's.
-    if (!e.securitystaticlist || !e.stk_minute || e.heldDayComplete())
+    // Minutes missing are asked for too: a whole load lost with its connection (a cut, the
+    // broker away) leaves none held, and the screen would wait for them for good.
+    if (!e.securitystaticlist || e.heldDayComplete())
         return;
     processRefresh(false);
 }

@@ -100,10 +100,15 @@ public:
 
     // Refresh and answers (MinuteViewControllerRefresh.cpp).
     void processRefresh(bool full);
+    // Asks again for the page shown, as on a fresh screen (activation and breaks).
+    void refreshAfresh();
     void responseUpdate(void* timer) override;
     void responseMinute(int32_t kind) override;
     void didBecomeActive(const base::Notification& notification) override;
     void willResignActive(const base::Notification& notification) override;
+    // The Level-2 pages start cleared, as a fresh page does: a broker that lost the session
+    // answers them with nothing, which must not leave the day before on show.
+    void marketBreak(const base::Notification& notification) override;
     void btnAction(ui::Button* sender) override;
 
     // Grid menu, toolbar and the news pages (MinuteViewControllerMenu.cpp).

@@ -51,8 +51,10 @@ void MinuteViewController::processRefresh(bool full)
         return;
     const char* c = code.c_str();
     const SecurityStatic* record = e.securitystaticlist.get();
-    // Minutes of a day the broker may have left are loaded afresh, with everything shown of it.
-    full = full || e.minutesOutlived();
+    // Minutes of a day the broker may have left are loaded afresh, with everything shown of it;
+    // a page that shows none asks for them alone, once, so that the day's close is told again.
+    const bool outlived = e.minutesOutlived();
+    full = full || (outlived && (chart || capital));
 
     // A complete day: only the panels' own single requests. The capital-flow page goes on until
     // what it shows is the close: its series and figures may have been left behind the minutes
@@ -75,6 +77,8 @@ void MinuteViewController::processRefresh(bool full)
         e.requestSecurityMinTrade(c, -1, kRefreshTicksAsked);
     if (chart)
         requestDayMinutes(e, c, full, true);
+    else if (outlived && !capital)
+        e.requestMinute(c);
     if (level2Book) {
         if (e.wtqueryid != 0)
             e.requestDelegateQueue(c, e.wtqueryid);
@@ -127,6 +131,25 @@ void MinuteViewController::didBecomeActive(const base::Notification&)
     if (!isviewupdate || !minuteView)
         return;
     base::log::system("didBecomActive MinuteViewCtrler");
+    refreshAfresh();
+}
+
+void MinuteViewController::marketBreak(const base::Notification&)
+{
+    if (!isviewupdate || !minuteView)
+        return;
+    DataEngine::Instance().wtqueryid = 0;
+    for (ViewBase* view : { l2BuySellC->bView, l2BuySellC->bView2, static_cast<ViewBase*>(ddkzView), l2C->bView, l2C->bView2 }) {
+        if (view) {
+            view->clearViewData();
+            view->reset();
+        }
+    }
+    refreshAfresh();
+}
+
+void MinuteViewController::refreshAfresh()
+{
     saveCurDistance();
     switch (curPage) {
     case 0:

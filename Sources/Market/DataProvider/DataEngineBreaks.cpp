@@ -1,0 +1,86 @@
+#include "Market/DataProvider/DataEngine.h"
+
+#include "Core/Log.h"
+#include "Core/NotificationCenter.h"
+#include "Foundation/Dates.h"
+#include "Util/TradingSession.h"
+
+// Breaks: the moments after which what the screens show may no longer be what the broker says
+// for now, and the one road by which each reaches them.
+
+const char* const kMarketBreakNotification = "kMarketBreakNotification";
+
+bool DataEngine::loginSilently()
+{
+    const bool missingLogin = reg_username[0] == '\0' || reg_userpws[0] == '\0';
+    if (missingLogin && userpower && !userpower->powerlist.empty())
+        return false;
+    nLoginStatus = 2;
+    requestUserL2Login(vaild_userid, reg_mobilephone, reg_username, reg_userpws);
+    return true;
+}
+
+// Answers came on the connection made since the last cut: the broker is there again, and may be
+// one that restarted, on another day, without the subscriber's session.
+void DataEngine::connectionHeard()
+{
+    if (connectionCuts == m_breakConnection)
+        return;
+    if (m_breakLogin.waiting() && m_breakLoginOn == connectionCuts)
+        return;  // its answer tells the screens
+    answerBreak(cur_sessionid != 0 || m_breakLogin.waiting());
+}
+
+void DataEngine::answerBreak(bool relogin)
+{
+    // Start-up asks for everything anyway, and logs in when it is done.
+    if (bInit) {
+        m_breakConnection = connectionCuts;
+        return;
+    }
+    if (relogin && loginSilently()) {
+        m_breakLoginOn = connectionCuts;
+        m_breakLogin.begin([this] { tellBreak(); });
+        return;
+    }
+    tellBreak();
+}
+
+void DataEngine::tellBreak()
+{
+    m_breakLogin.end();
+    // With none open, the screens' requests make the next one (a new connection starts with a
+    // cut): it is the break's own.
+    m_breakConnection = isCreatNewSockCtx ? connectionCuts + 1 : connectionCuts;
+    m_dayMark = fnd::Dates::now();
+    ++m_breaksTold;
+    base::log::system("--行情中断, 各屏重新请求--");
+    // After the pass under way, so that the screens read what it brought.
+    postMain([this] { base::NotificationCenter::defaultCenter().post(kMarketBreakNotification, this); });
+}
+
+// Whatever the connection held across a sleep may be dead, or of a day the broker has left.
+void DataEngine::wokeFromSleep()
+{
+    if (bInit || released)
+        return;
+    base::log::system("--休眠后重新连接--");
+    cutConnection();
+    clearRequestQueue(true);
+    answerBreak(cur_sessionid != 0 || m_breakLogin.waiting());
+}
+
+// The device's clock past a session's open since the broker's day was last taken as current: a
+// broker that keeps its connections turns its day on them.
+void DataEngine::noteDayTurn()
+{
+    const double now = fnd::Dates::now();
+    if (m_dayMark <= 0 || now < m_dayMark) {
+        m_dayMark = now;
+        return;
+    }
+    if (now < HeldDay::nextOpen(m_dayMark, TradingSession::exchange().opensAt()))
+        return;
+    base::log::system("--新交易日开盘--");
+    tellBreak();
+}
