@@ -18,7 +18,7 @@ class Clock;
 // kSleepNoticed: the process was stopped or the machine slept, and whatever was shown before may
 // be long out of date. It comes before the overdue timers fire.
 inline constexpr const char* kWokeNotification = "RunLoopWokeNotification";
-inline constexpr double kSleepNoticed = 10.0;
+inline constexpr double kSleepNoticed = 30.0;
 
 // The main thread's loop: posted work in FIFO order (from any thread) and timers (main thread
 // only), on a Clock that tests replace with a ManualClock. On a manual clock time moves only in
