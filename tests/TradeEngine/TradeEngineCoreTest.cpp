@@ -229,9 +229,8 @@ TEST_F(TradeSessionKeeping, WhatTheSessionHadNotSentNeverGoesAndEachInstructionI
         { "left (退出委托)", [] { clearTradeSession(); }, {} },
         { "time-out",
           [this] {
-              // 45 s idle already: the minute is up 15 s on, at the count's next tick.
               engine.setprotecttime(45);
-              advance(16);
+              advance(15.5);
           },
           { 2000 } },
         { "session unknown to the server",

@@ -436,7 +436,8 @@ public:
     // Session keeping: heartbeat every 90 s while a token exists, time-out after the PROTECTOR
     // minutes without a command. Both run as timers on the main run loop, each on its own, started
     // by the login reply and by any send under a session. The idle count is time on the loop's
-    // clock (the boot clock: a stopped process or a closed lid counts), not ticks that ran.
+    // clock (the boot clock: a stopped process or a closed lid counts), not ticks that ran; it is
+    // looked at every second and at its deadline.
     // Restarts the idle count from `seconds` (0: the time-out form's "确定"), with the minutes now
     // in PROTECTOR.
     void setprotecttime(int seconds);
@@ -598,6 +599,9 @@ private:
     void stopHeart();
     void stopProtector();
     void protectTick();
+    void armProtector();
+    // When the chosen minutes without a command are up, on the run loop's clock.
+    double idleDeadline() const;
     // The session's buffers were cleared: nothing built under it goes out any more, and an
     // instruction taken back is told as not placed.
     void sessionCleared();

@@ -281,7 +281,7 @@ void TradeDataEngine::startSessionTimers()
     if (protectorMinutes() != 0 && !m_protectTimer.isValid()) {
         // A count that was not running (no session, or no minutes chosen) starts from now.
         m_idleSince = base::RunLoop::main().now();
-        m_protectTimer = base::RunLoop::main().scheduleTimer(1.0, true, [this](base::Timer&) { protectTick(); });
+        armProtector();
     }
 }
 
@@ -323,6 +323,19 @@ void TradeDataEngine::doHeart()
     requestheart();
 }
 
+double TradeDataEngine::idleDeadline() const
+{
+    return m_idleSince + protectorMinutes() * 60.0;
+}
+
+// Looks every second (the minutes may change at any time, the session end), and at the deadline.
+void TradeDataEngine::armProtector()
+{
+    const double left = idleDeadline() - base::RunLoop::main().now();
+    m_protectTimer = base::RunLoop::main().scheduleTimer(std::clamp(left, 0.0, 1.0), false,
+                                                         [this](base::Timer&) { protectTick(); });
+}
+
 void TradeDataEngine::protectTick()
 {
     // Leaving trading clears the session head; the idle count ends with the session.
@@ -330,16 +343,16 @@ void TradeDataEngine::protectTick()
         stopProtector();
         return;
     }
-    timeOutIfIdle();
+    if (!timeOutIfIdle())
+        armProtector();
 }
 
 bool TradeDataEngine::timeOutIfIdle()
 {
-    const int minutes = protectorMinutes();
-    if (minutes == 0 || !m_protectTimer.isValid() || !hasTradeSession())
+    if (protectorMinutes() == 0 || !m_protectTimer.isValid() || !hasTradeSession())
         return false;
     // The clock ran on while the process was stopped or the machine slept.
-    if (base::RunLoop::main().now() - m_idleSince < minutes * 60.0)
+    if (base::RunLoop::main().now() < idleDeadline())
         return false;
     stopProtector();
     doSome();
