@@ -449,8 +449,8 @@ public:
     void doHeart();
     void doSome();
     // A session past its chosen minutes ends now (doSome) before anything more goes out on it;
-    // true when it did. Asked at every door out and at waking, not only by the 1 s tick: after a
-    // sleep the tick may fire after a heartbeat, a screen's query or the user's order.
+    // true when it did. Asked at every door out and at waking, not only by the count's timer: after
+    // a sleep that timer may fire after a heartbeat, a screen's query or the user's order.
     bool timeOutIfIdle();
     // The server answered a command under our cookie without naming a function: it no longer
     // knows the session. The user is logged out as by the time-out and told so once.
