@@ -1,5 +1,6 @@
 #include "tests/OrderForms/OrderFormFixture.h"
 
+#include "Core/RunLoop.h"
 #include "Market/CustomClasses/TradeScreens.h"
 #include "Simulator/TradeTexts.h"
 #include "Trade/DataProvider/TradeLocalFailures.h"
@@ -70,6 +71,7 @@ protected:
         ++restingOrders;
     }
     size_t restingOrders { 0 };
+    void wakeWithAConfirmationUp(bool tapFirst, const std::vector<std::string>& notices);
     const sim::trade::Holding* sellable()
     {
         for (const sim::trade::Holding& h : servers.office.directory().account("10086001")->holdings)
@@ -289,6 +291,77 @@ TEST_F(OrderRoad, ABuyConfirmedAcrossABrokerRestartEndsTheSessionCleanly)
     settle(TradeDataEngine::kReplyTimeout + 1);
     EXPECT_EQ(asked, sentCount("11104")) << "nothing goes out without a session";
     EXPECT_TRUE(host.alerts().empty());
+}
+
+// 超时保护 1分钟: the process is stopped for 12 minutes with a buy's confirmation up. On waking,
+// ahead of the waking pass's timers (the heartbeat due while asleep among them), the user taps
+// "确定" and a heartbeat goes again as after a lost connection, in either order (tapFirst). The
+// session ends before anything goes out: the time-out notice shows (with, over it, what else is
+// in `notices`), and the back office gets neither the order nor a heartbeat, as a key exchange
+// sent afterwards shows (what went out before it is read before it).
+void OrderRoad::wakeWithAConfirmationUp(bool tapFirst, const std::vector<std::string>& notices)
+{
+    struct ChoiceBack {
+        ~ChoiceBack()
+        {
+            std::strcpy(PROTECTOR.row, "9");
+            std::strcpy(PROTECTOR.minutes, "15");
+        }
+    } choiceBack;
+    std::strcpy(PROTECTOR.row, "1");
+    std::strcpy(PROTECTOR.minutes, "1");
+    ASSERT_NO_FATAL_FAILURE(confirmationOfABuy());
+    const int beats = servers.tradeService().heartbeats();
+    const int exchanges = servers.tradeService().keyExchanges();
+    ui::AlertView* confirmation = ui::AlertView::shownAlerts().back();
+    ui::Weak<ui::Button> confirm;
+    for (int i = 0; i < confirmation->numberOfButtons(); ++i)
+        if (confirmation->buttonTitleAtIndex(i) == "确定")
+            confirm = confirmation->buttonAtIndex(i);
+    ASSERT_TRUE(confirm);
+    auto tap = [confirm] {
+        if (ui::Button* button = confirm.get())
+            button->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    };
+    auto heartAgain = [] {
+        if (hasTradeSession())
+            TradeDataEngine::Instance().requestheart();
+    };
+    base::RunLoop::main().post([&] {
+        if (tapFirst) {
+            tap();
+            heartAgain();
+        } else {
+            heartAgain();
+            tap();
+        }
+    });
+
+    base::RunLoop::main().passAsleep(12 * 60);
+    EXPECT_FALSE(hasTradeSession());
+    settle();
+    EXPECT_EQ(notices, alertMessages());
+    settle(WTViewControllerMgr::kTimeOutShown + 0.1);
+    EXPECT_EQ(std::vector<std::string>(notices.begin() + 1, notices.end()), alertMessages()) << "read until closed";
+    closeAlerts();
+    EXPECT_EQ("M0", stack());
+
+    TradeDataEngine::Instance().requestD("云岫证券", 0, "13800138000", 2);
+    ASSERT_TRUE(runUntil([&] { return servers.tradeService().keyExchanges() > exchanges; }));
+    EXPECT_EQ(0u, sentCount("11116"));
+    EXPECT_EQ(beats, servers.tradeService().heartbeats());
+    EXPECT_TRUE(ordersInTheBackOffice().empty());
+}
+
+TEST_F(OrderRoad, ABuyConfirmedOnWakingPastTheTimeOutIsNotPlaced)
+{
+    wakeWithAConfirmationUp(true, { WTViewControllerMgr::kTimeOutMessage, TradeDataEngine::sessionEndedText(11116) });
+}
+
+// The heartbeat first: the confirmation goes with the session, and the tap finds nothing.
+TEST_F(OrderRoad, AHeartbeatOnWakingPastTheTimeOutEndsTheSessionFirst)
+{
+    wakeWithAConfirmationUp(false, { WTViewControllerMgr::kTimeOutMessage });
 }
 
 // An order confirmed while the broker is away waits for it; the user closes the waiting alert and

@@ -147,6 +147,76 @@ TEST_F(TradeSessionKeeping, TheLoginStartsTheHeartbeatAndAChoiceTakesEffectAtOnc
     EXPECT_FALSE(engine.isProtectorRunning());
 }
 
+// The process stopped (or the machine asleep) past the chosen minute: on waking the session ends
+// before anything goes out on it, whatever is first in line: the heartbeat due while it slept, an
+// order or a query the user sends at once (posted, it runs in the waking pass before any timer).
+// The order is told it was not placed; a query is told the session ended. A sleep within the
+// minute ends nothing, and the order asked on waking goes.
+TEST_F(TradeSessionKeeping, ASleepPastTheChosenMinutesEndsTheSessionBeforeAnythingGoesOut)
+{
+    const std::string notPlaced = TradeDataEngine::sessionEndedText(trade_fn::kOrder);
+    const struct {
+        const char* how;
+        double asleep;
+        int asked; // sent at once on waking: 0 nothing, else the function
+        bool ends;
+        std::vector<std::string> told;
+    } cases[] = {
+        { "2 minutes, nothing asked", 120, 0, true, {} },
+        { "12 minutes, an order confirmed on waking", 720, trade_fn::kOrder, true, { notPlaced } },
+        { "12 minutes, a query on waking", 720, trade_fn::kAssets, true, { trade_failures::kSessionEnded } },
+        { "30 s, an order confirmed on waking", 30, trade_fn::kOrder, false, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        registry.commands.clear();
+        std::strcpy(PROTECTOR.minutes, "1");
+        const std::string login = soh("8=QEL1.0|21004=11101|21010=TOKEN|1005=0101|1016=880001|");
+        engine.ExplanFixString(login.c_str(), login.size(), nullptr);
+        ASSERT_TRUE(hasTradeSession());
+        ASSERT_TRUE(engine.isProtectorRunning());
+        advance(20);
+        ASSERT_TRUE(engine.requestQueue.empty());
+        recorder.functions.clear();
+        recorder.errors.clear();
+        if (c.asked == trade_fn::kOrder)
+            base::RunLoop::main().post([this] {
+                engine.request11116("0", "1", "A08600101", "3", "600000", "10.00", "1", "100", 9);
+            });
+        else if (c.asked)
+            base::RunLoop::main().post([this] { engine.request11104("", "1", 4); });
+        // A screen's timer that fell due while asleep, ahead of the count's tick.
+        int sessionAtTimer = -1;
+        base::TimerHandle screenTimer = base::RunLoop::main().afterDelay(0.5, [&] { sessionAtTimer = hasTradeSession(); });
+
+        base::RunLoop::main().passAsleep(c.asleep);
+        EXPECT_EQ(!c.ends, sessionAtTimer) << "the session ends on waking, before the timers due";
+        EXPECT_EQ(!c.ends, hasTradeSession());
+        EXPECT_EQ(c.ends ? std::vector<int> { WTScreenRegistry::kTimeOut } : std::vector<int> {}, registry.commands);
+        EXPECT_EQ(0, heartbeatsQueued(queuedTexts())) << "no heartbeat was due, or none went";
+        if (c.ends) {
+            EXPECT_TRUE(engine.requestQueue.empty()) << "nothing goes out on the ended session";
+            EXPECT_TRUE(engine.awaitedReplies().empty());
+            EXPECT_FALSE(engine.isHeartRunning());
+            EXPECT_FALSE(engine.isProtectorRunning());
+        } else {
+            ASSERT_EQ(1u, engine.requestQueue.size());
+            EXPECT_NE(std::string::npos, queuedTexts()[0].find(soh("|21004=11116|")));
+            EXPECT_LT(engine.protecttime(), 1) << "the order restarted the count";
+        }
+        advance(0.01);
+        EXPECT_EQ(c.told, recorder.errors);
+        if (!c.told.empty()) {
+            EXPECT_EQ(std::vector<int> { c.asked }, recorder.functions);
+            EXPECT_EQ(c.asked == trade_fn::kOrder ? trade_failures::Kind::SessionGone : trade_failures::Kind::SessionEnded,
+                      engine.failureKind);
+        }
+        clearTradeSession();
+        engine.forgetAwaitedReplies();
+        engine.clearRequestQueue();
+    }
+}
+
 // However the session ends, what it had not yet sent never goes: the orders and cancels are told
 // they were not placed, once, and nothing more is told of them; a query simply goes.
 TEST_F(TradeSessionKeeping, WhatTheSessionHadNotSentNeverGoesAndEachInstructionIsToldSo)

@@ -1,6 +1,7 @@
 #include "Market/CustomClasses/TradeScreens.h"
 #include "tests/TradeScreens/TradeLoginRoadFixture.h"
 
+#include "Core/RunLoop.h"
 #include "Foundation/Paths.h"
 #include "Foundation/PropertyList.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -155,6 +156,33 @@ TEST_F(TradeSettings, ChosenMinutesEndAnIdleSessionAndNoProtectionKeepsIt)
     settle(65);
     EXPECT_TRUE(hasTradeSession());
     EXPECT_TRUE(alertMessages().empty());
+}
+
+// "1分钟" chosen and confirmed, then the process stopped for 2 minutes (a closed lid): the
+// minute counts while asleep, so the session ends as it wakes, with the time-out notice, and the
+// heartbeat that fell due while it slept never reaches the back office.
+TEST_F(TradeSettings, TheChosenMinuteHoldsAcrossASleep)
+{
+    logIn();
+    auto* form = open<ProtectorForm>(wtscreens::kProtectorForm);
+    ASSERT_NE(nullptr, form);
+    choose(-8);  // from 15 minutes (row 9) to 1 minute
+    EXPECT_EQ("1分钟", form->choiceField()->text());
+    ASSERT_TRUE(tapRow("确定"));
+    settle(0.4);
+    EXPECT_EQ("M0 T0", stack());
+    const int beats = servers.tradeService().heartbeats();
+    const size_t logins = sentCount("11100");
+
+    base::RunLoop::main().passAsleep(120);
+    EXPECT_FALSE(hasTradeSession());
+    settle();
+    EXPECT_EQ(std::vector<std::string> { "  超时保护，已自动退出委托。" }, alertMessages());
+    settle(2);
+    EXPECT_EQ("M0", stack());
+    logIn();
+    EXPECT_EQ(logins + 1, sentCount("11100"));
+    EXPECT_EQ(beats, servers.tradeService().heartbeats()) << "what went out before the login is read before it";
 }
 
 TEST_F(TradeSettings, PasswordChecksComeInTheirOrderAndNothingIsSent)

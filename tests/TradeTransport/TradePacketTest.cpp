@@ -312,9 +312,9 @@ TEST_F(TradePacketTest, SequenceIsTakenAsEachCommandAndHeartbeatGoesOut)
     const std::string command = "8=QEL1.0\x01" "21004=11100\x01";
     const std::string heart = "8=CTRL1.0\x01" "21004=10\x01";
     engine.requestCBase(command.c_str());
-    engine.protecttime = 30;
+    engine.setprotecttime(30);
     engine.requestheart();
-    EXPECT_EQ(30, engine.protecttime) << "a heartbeat is no command";
+    EXPECT_GE(engine.protecttime(), 30) << "a heartbeat is no command";
     // The heartbeat does not clear the queue.
     ASSERT_EQ(2u, engine.requestQueue.size());
     EXPECT_EQ(100u, engine.m_seq);
@@ -338,7 +338,7 @@ TEST_F(TradePacketTest, SequenceIsTakenAsEachCommandAndHeartbeatGoesOut)
     // A command clears the queue; one prepared but dropped unsent leaves its number to the next.
     engine.requestCBase("8=QEL1.0\x01" "21004=11102\x01");
     EXPECT_EQ(1u, engine.requestQueue.size());
-    EXPECT_EQ(0, engine.protecttime);
+    EXPECT_LT(engine.protecttime(), 30) << "a command restarts the idle count";
     WTDataBlock dropped = engine.requestQueue.back();
     dropped.stamp->prepare(dropped.data);
     engine.requestCBase("8=QEL1.0\x01" "21004=11104\x01");

@@ -129,6 +129,12 @@ TradeDataEngine::TradeDataEngine()
             networkActivityIndicatorVisible = false;
     });
     center.addObserver(this, WT_kSessionEndNotification, [this](const base::Notification&) { sessionCleared(); });
+    // Woken from a stop or a sleep: a session past its minutes ends before any overdue timer
+    // (a heartbeat, a screen's refresh) can send on it.
+    center.addObserver(this, base::kWokeNotification, [this](const base::Notification& n) {
+        if (n.object == &base::RunLoop::main())
+            timeOutIfIdle();
+    });
 }
 
 TradeDataEngine::~TradeDataEngine()
@@ -253,7 +259,8 @@ bool TradeDataEngine::requestCBase(const char* text)
     std::vector<int> dropped;
     dropUnsent(&dropped);
     reportDropped(dropped);
-    protecttime = 0;
+    // Every command restarts the idle count; a heartbeat does not.
+    m_idleSince = base::RunLoop::main().now();
     unknownOutcome = 0;
     notePlainForm(function, false);
 

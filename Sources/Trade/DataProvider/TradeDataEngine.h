@@ -434,15 +434,24 @@ public:
     // --- End of business functions.
 
     // Session keeping: heartbeat every 90 s while a token exists, time-out after the PROTECTOR
-    // minutes without a command. Both run as timers on the main run loop, each on its own, from
-    // the login on.
+    // minutes without a command. Both run as timers on the main run loop, each on its own, started
+    // by the login reply and by any send under a session. The idle count is time on the loop's
+    // clock (the boot clock: a stopped process or a closed lid counts), not ticks that ran; it is
+    // looked at every second and at its deadline.
     // Restarts the idle count from `seconds` (0: the time-out form's "确定"), with the minutes now
     // in PROTECTOR.
     void setprotecttime(int seconds);
+    // Seconds since the idle count last started: the last command, the login, or the count's
+    // start with the minutes chosen.
+    double protecttime() const;
     // The PROTECTOR minutes were chosen: in force at once, a count not yet running starts.
     void protectorChanged();
     void doHeart();
     void doSome();
+    // A session past its chosen minutes ends now (doSome) before anything more goes out on it;
+    // true when it did. Asked at every door out and at waking, not only by the count's timer: after
+    // a sleep that timer may fire after a heartbeat, a screen's query or the user's order.
+    bool timeOutIfIdle();
     // The server answered a command under our cookie without naming a function: it no longer
     // knows the session. The user is logged out as by the time-out and told so once.
     void sessionUnknown(std::string_view reply);
@@ -517,7 +526,6 @@ public:
     // What Str21009 stands for; the two are set together, by setFailure.
     trade_failures::Kind failureKind { trade_failures::Kind::Server };
     int32_t TYPE13028 { 0 };
-    int protecttime { 0 };
     std::string str1291;
     std::string str1292;
     std::string str1416;
@@ -591,6 +599,9 @@ private:
     void stopHeart();
     void stopProtector();
     void protectTick();
+    void armProtector();
+    // When the chosen minutes without a command are up, on the run loop's clock.
+    double idleDeadline() const;
     // The session's buffers were cleared: nothing built under it goes out any more, and an
     // instruction taken back is told as not placed.
     void sessionCleared();
@@ -678,6 +689,9 @@ private:
         // An instruction's packet, offered again when an end drops it before its first byte.
         fnd::SecretBytes packet;
         std::shared_ptr<WT_SendStamp> stamp;
+        // An order, cancel or transfer whose user has not yet been told it may be lost: its reply
+        // or its fate is still owed to its screen.
+        bool isOpenInstruction() const { return instruction && !givenUp; }
     };
     std::deque<Awaited> m_awaited;
     // An instruction stays queued behind an earlier one of its function (heldBack).
@@ -700,5 +714,7 @@ private:
     std::string m_reply;
     base::TimerHandle m_heartTimer;
     base::TimerHandle m_protectTimer;
+    // When the idle count started, on the run loop's clock.
+    double m_idleSince { 0 };
     base::TimerHandle m_replyTimer;
 };

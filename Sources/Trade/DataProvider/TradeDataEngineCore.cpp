@@ -83,7 +83,7 @@ void TradeDataEngine::dropUnsent(std::vector<int>* dropped)
 {
     auto instructionAwaited = [this](uint64_t ticket) {
         return std::any_of(m_awaited.begin(), m_awaited.end(),
-                           [&](const Awaited& a) { return a.ticket == ticket && a.instruction && !a.givenUp; });
+                           [&](const Awaited& a) { return a.ticket == ticket && a.isOpenInstruction(); });
     };
     const std::vector<uint64_t> taken = WT_CancleNetData(instructionAwaited);
     for (uint64_t ticket : taken) {
@@ -149,13 +149,15 @@ double TradeDataEngine::heldUntil(const WTDataBlock& block) const
     if (!heldBack(block))
         return until;
     for (const Awaited& a : m_awaited)
-        if (a.instruction && a.handedOn && !a.givenUp && a.function == block.function && a.ticket != block.ticket)
+        if (a.isOpenInstruction() && a.handedOn && a.function == block.function && a.ticket != block.ticket)
             until = std::max(until, a.deadline);
     return until;
 }
 
 void TradeDataEngine::doSendRequest()
 {
+    // Nothing goes out on a session past its minutes: it ends first and takes back what it queued.
+    timeOutIfIdle();
     // Nothing on the wire tells a late reply of an instruction given up on from the next one's of
     // its function: the connection that owes it ends before such an instruction goes out (the
     // one given up on stays unknown, as told), once nothing else awaits a reply on it.
@@ -276,14 +278,22 @@ void TradeDataEngine::startSessionTimers()
     }
     if (!m_heartTimer.isValid())
         m_heartTimer = base::RunLoop::main().scheduleTimer(heartInterval, true, [this](base::Timer&) { doHeart(); });
-    if (protectorMinutes() != 0 && !m_protectTimer.isValid())
-        m_protectTimer = base::RunLoop::main().scheduleTimer(1.0, true, [this](base::Timer&) { protectTick(); });
+    if (protectorMinutes() != 0 && !m_protectTimer.isValid()) {
+        // A count that was not running (no session, or no minutes chosen) starts from now.
+        m_idleSince = base::RunLoop::main().now();
+        armProtector();
+    }
 }
 
 void TradeDataEngine::setprotecttime(int seconds)
 {
-    protecttime = seconds;
     startSessionTimers();
+    m_idleSince = base::RunLoop::main().now() - seconds;
+}
+
+double TradeDataEngine::protecttime() const
+{
+    return base::RunLoop::main().now() - m_idleSince;
 }
 
 void TradeDataEngine::protectorChanged()
@@ -313,20 +323,40 @@ void TradeDataEngine::doHeart()
     requestheart();
 }
 
+double TradeDataEngine::idleDeadline() const
+{
+    return m_idleSince + protectorMinutes() * 60.0;
+}
+
+// Looks every second (the minutes may change at any time, the session end), and at the deadline.
+void TradeDataEngine::armProtector()
+{
+    const double left = idleDeadline() - base::RunLoop::main().now();
+    m_protectTimer = base::RunLoop::main().scheduleTimer(std::clamp(left, 0.0, 1.0), false,
+                                                         [this](base::Timer&) { protectTick(); });
+}
+
 void TradeDataEngine::protectTick()
 {
-    int minutes = protectorMinutes();
     // Leaving trading clears the session head; the idle count ends with the session.
-    if (minutes == 0 || !hasTradeSession()) {
-        protecttime = 0;
+    if (protectorMinutes() == 0 || !hasTradeSession()) {
         stopProtector();
         return;
     }
-    if (++protecttime < minutes * 60)
-        return;
+    if (!timeOutIfIdle())
+        armProtector();
+}
+
+bool TradeDataEngine::timeOutIfIdle()
+{
+    if (protectorMinutes() == 0 || !m_protectTimer.isValid() || !hasTradeSession())
+        return false;
+    // The clock ran on while the process was stopped or the machine slept.
+    if (base::RunLoop::main().now() < idleDeadline())
+        return false;
     stopProtector();
     doSome();
-    protecttime = 0;
+    return true;
 }
 
 void TradeDataEngine::doSome()
@@ -361,12 +391,11 @@ void TradeDataEngine::sessionUnknown(std::string_view reply)
     // the session-end notice, which says what to do.
     std::vector<int> refused;
     for (const Awaited& a : m_awaited)
-        if (a.instruction && !a.givenUp)
+        if (a.isOpenInstruction())
             refused.push_back(a.function);
     forgetAwaitedReplies();
     clearRequestQueue(true);
     stopProtector();
-    protecttime = 0;
     endSession(kSessionEnded);
     tellSessionEnded(refused);
 }
@@ -375,7 +404,6 @@ void TradeDataEngine::sessionCleared()
 {
     stopHeart();
     stopProtector();
-    protecttime = 0;
     std::vector<int> untold;
     bool withdrawn = false;
     auto takeBack = [&](uint64_t ticket) {
@@ -385,7 +413,7 @@ void TradeDataEngine::sessionCleared()
         auto a = std::find_if(m_awaited.begin(), m_awaited.end(), [&](const Awaited& w) { return w.ticket == ticket; });
         if (a == m_awaited.end())
             return;
-        if (a->instruction && !a->givenUp)
+        if (a->isOpenInstruction())
             untold.push_back(a->function);
         m_awaited.erase(a);
     };

@@ -200,10 +200,18 @@ bool TradeDataEngine::sendCommandText(TradeTextBuilder& text, int function)
 {
     // The account's functions need the session a login made: none goes out without one (after a
     // time-out or a server that forgot the session it would go under no token or a dead cookie).
+    // A session past its minutes (the process slept) ends first: what the user just asked goes
+    // nowhere.
+    timeOutIfIdle();
     if (businessParserOf(function + 1) && !hasTradeSession()) {
         QEL_TRACE("WT_request %d refused: no trade session", function);
         text.wipe();
-        reportLocalFailure(function, trade_failures::Kind::SessionEnded, trade_failures::kSessionEnded);
+        // An order, cancel or transfer is told plainly that it was not placed, past the session's
+        // end notice.
+        if (const char* undone = sessionEndedText(function))
+            reportLocalFailure(function, trade_failures::Kind::SessionGone, undone);
+        else
+            reportLocalFailure(function, trade_failures::Kind::SessionEnded, trade_failures::kSessionEnded);
         return false;
     }
     if (!text.ok()) {
@@ -275,8 +283,7 @@ void TradeDataEngine::ExplanFixString(const char* text, size_t length, void*)
         if (function == trade_fn::kLoginReply) {
             getDataChars(reply);
             // The heartbeat and the idle count run from the login, not from the first command.
-            protecttime = 0;
-            startSessionTimers();
+            setprotecttime(0);
         }
         if (const Parser parse = parserOf(function))
             (this->*parse)(takesWholeReply(function) ? reply : fields);

@@ -125,14 +125,14 @@ void AccountList::openBoundAccount(size_t index)
 void AccountList::viewDidDisappear(bool animated)
 {
     WTTextListController::viewDidDisappear(animated);
-    bsend.end();
+    regionsWait.end();
 }
 
 void AccountList::clickedButtonAtIndex(ui::AlertView& alert, int index)
 {
     // "返回" on the waiting alert gives the regions up.
     if (&alert == message.get())
-        bsend.end();
+        regionsWait.end();
     if (&alert != m_confirmation.get() || index != 1)
         return;
     const MobileAccountList* account = wt::selectedMobileAccount();
@@ -142,12 +142,12 @@ void AccountList::clickedButtonAtIndex(ui::AlertView& alert, int index)
         return;
     }
     message = wt::showInfo(kReading, this);
-    bsend.begin(TradeDataEngine::Instance().request12058("0", "50", mobile.c_str()));
+    regionsWait.begin(TradeDataEngine::Instance().request12058("0", "50", mobile.c_str()));
 }
 
 void AccountList::responseC(int function, void*)
 {
-    if (function == trade_fn::kRegionsReply && bsend.answered()) {
+    if (function == trade_fn::kRegionsReply && regionsWait.endIfAnswered()) {
         wt::closeWaiting(message);
         WTViewControllerMgr::Instance().switchCurView(kRegionPicker);
     } else if (function == trade_fn::kBoundAccountsReply) {

@@ -41,5 +41,5 @@ private:
     ui::Weak<ui::AlertView> message;
     ui::Weak<ui::AlertView> m_confirmation;
     // The regions asked for on "确定": their reply opens the region picker.
-    TradeReplyWait bsend;
+    TradeReplyWait regionsWait;
 };

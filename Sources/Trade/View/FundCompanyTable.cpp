@@ -46,13 +46,13 @@ void FundCompanyTable::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath pat
     std::memcpy(PARAM11925 + FundCompanyTable::kCodeAt, code.data(), code.size());
     fnd::safeCopy(PARAM11925 + FundCompanyTable::kNameAt, FundCompanyTable::kNameSize, fnd::utf8ToGB18030(engine.Array1089[row]));
     fnd::safeCopy(PARAM11925 + FundCompanyTable::kRowAt, FundCompanyTable::kRowSize, std::to_string(row));
-    bsend.begin(TradeDataEngine::Instance().request12052());
+    profileWait.begin(TradeDataEngine::Instance().request12052());
 }
 
 void FundCompanyTable::viewDidDisappear(bool animated)
 {
     WTTextListController::viewDidDisappear(animated);
-    bsend.end();
+    profileWait.end();
 }
 
 void FundCompanyTable::responseC(int function, void*)
@@ -60,10 +60,10 @@ void FundCompanyTable::responseC(int function, void*)
     if (function == trade_fn::kFundCompaniesReply) {
         array = TradeDataEngine::Instance().Array1089;
         reload();
-    } else if (function == trade_fn::kCustomerProfileReply && bsend.answered()) {
+    } else if (function == trade_fn::kCustomerProfileReply && profileWait.endIfAnswered()) {
         wt::closeWaiting(message);
         WTViewControllerMgr::Instance().switchCurView(kOpenForm);
-    } else if (function == trade_fn::kCustomerProfile && bsend.answered()) {
+    } else if (function == trade_fn::kCustomerProfile && profileWait.endIfAnswered()) {
         wt::closeWaiting(message);
         wt::showInfo(TradeDataEngine::Instance().Str21009);
     }

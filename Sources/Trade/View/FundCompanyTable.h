@@ -32,5 +32,5 @@ protected:
 private:
     ui::Weak<ui::AlertView> message;
     // The profile of a tapped company.
-    TradeReplyWait bsend;
+    TradeReplyWait profileWait;
 };

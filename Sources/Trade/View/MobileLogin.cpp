@@ -97,7 +97,7 @@ void MobileLogin::viewDidDisappear(bool animated)
 {
     WTTableViewBaseController::viewDidDisappear(animated);
     isMobileLogin = false;
-    bsend.end();
+    boundAccountsWait.end();
     // The communication password typed is the saved account's now, or was given up.
     tx1->setText({});
 }
@@ -148,7 +148,7 @@ void MobileLogin::iconAction(ui::Button* sender)
         return;
     }
     // A new login: the accounts an earlier one asked for are not its answer.
-    bsend.end();
+    boundAccountsWait.end();
     baseAlert = wt::showInfo(HasMobileLogin::kWaiting, this);
     account->setPassword(password.text());
     engine.requestD(broker.c_str(), 0, mobile.c_str(), 0);
@@ -181,7 +181,7 @@ void MobileLogin::responseD(int, void*)
     account->mobile = tx0->text();
     account->setPassword(tx1->text());
     DataEngine::Instance().saveUserData();
-    bsend.begin(engine.request13008("10", mobile.c_str(), password.text().c_str(), "-1", 0));
+    boundAccountsWait.begin(engine.request13008("10", mobile.c_str(), password.text().c_str(), "-1", 0));
 }
 
 void MobileLogin::responseC(int function, void*)
@@ -199,7 +199,7 @@ void MobileLogin::responseC(int function, void*)
         wt::showInfo(engine.Str21009);
         return;
     }
-    if (function == trade_fn::kBoundAccountsReply && engine.AccoMsgType == 0 && bsend.answered()) {
+    if (function == trade_fn::kBoundAccountsReply && engine.AccoMsgType == 0 && boundAccountsWait.endIfAnswered()) {
         engine.request12010("0", "10", 2);
         wt::closeWaiting(baseAlert);
         WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kAccountList);

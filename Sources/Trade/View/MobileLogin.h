@@ -55,7 +55,7 @@ private:
     // On show: key-exchange results count only then.
     bool isMobileLogin { false };
     // The bound accounts asked for once this screen's key exchange agreed.
-    TradeReplyWait bsend;
+    TradeReplyWait boundAccountsWait;
     // The number "获取通信密码" sent, kept for its reply.
     std::string m_askedNumber;
 };

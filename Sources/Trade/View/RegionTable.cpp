@@ -41,13 +41,13 @@ void RegionTable::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath path)
         return;
     }
     message = wt::showInfo("  读取中......");
-    bsend.begin(engine.request12056("0", "50", mobile.c_str(), region.c_str()));
+    branchesWait.begin(engine.request12056("0", "50", mobile.c_str(), region.c_str()));
 }
 
 void RegionTable::viewDidDisappear(bool animated)
 {
     WTTextListController::viewDidDisappear(animated);
-    bsend.end();
+    branchesWait.end();
 }
 
 void RegionTable::responseC(int function, void*)
@@ -55,7 +55,7 @@ void RegionTable::responseC(int function, void*)
     if (function == trade_fn::kRegionsReply) {
         array = TradeDataEngine::Instance().Array1296;
         reload();
-    } else if (function == trade_fn::kBranchesReply && bsend.answered()) {
+    } else if (function == trade_fn::kBranchesReply && branchesWait.endIfAnswered()) {
         wt::closeWaiting(message);
         WTViewControllerMgr::Instance().switchCurView(kBranchPicker);
     }

@@ -26,5 +26,5 @@ protected:
 private:
     ui::Weak<ui::AlertView> message;
     // The branches of a tapped region.
-    TradeReplyWait bsend;
+    TradeReplyWait branchesWait;
 };

@@ -13,9 +13,9 @@ public:
     // The request just sent went out when `sent`; otherwise nothing is awaited.
     void begin(bool sent) { m_ticket = sent ? TradeDataEngine::Instance().lastTicket() : 0; }
     void end() { m_ticket = 0; }
-    // Whether what the screens are told now is this wait's answer: the server's reply to its own
-    // request, or that request's failure told without a reply. An answer ends the wait.
-    bool answered()
+    // Ends the wait when what the screens are told now is its answer (the server's reply to its own
+    // request, or that request's failure told without a reply); whether it was.
+    bool endIfAnswered()
     {
         const TradeDataEngine& engine = TradeDataEngine::Instance();
         const bool own = m_ticket && (engine.answering == TradeDataEngine::kNotAReply || engine.answering == m_ticket);
