@@ -150,8 +150,9 @@ void MobileLogin::iconAction(ui::Button* sender)
     // A new login: the accounts an earlier one asked for are not its answer.
     bsend.end();
     baseAlert = wt::showInfo(HasMobileLogin::kWaiting, this);
-    account->setPassword(password.text());
-    engine.requestD(broker.c_str(), 0, mobile.c_str(), 0);
+    // The exchange runs under the password typed; the saved account takes it only once the
+    // exchange agrees, so no save (nor a kill after one) keeps a password the broker refused.
+    engine.requestD(broker.c_str(), 0, mobile.c_str(), 0, password.text());
 }
 
 void MobileLogin::responseD(int, void*)
@@ -164,20 +165,22 @@ void MobileLogin::responseD(int, void*)
         wt::showInfo(engine.Str21009 + HasMobileLogin::kRefusedTail);
         return;
     }
-    MobileAccountList* account = wt::selectedMobileAccountToWrite();
     if (engine.Judgekey == 0) {
-        if (account)
-            account->setPassword({});
+        // The account's password is no good either way: it is emptied, and written so.
+        const MobileAccountList* held = wt::selectedMobileAccount();
+        if (held && !held->password.empty())
+            wt::selectedMobileAccountToWrite()->setPassword({});
         wt::closeWaiting(baseAlert);
         wt::showInfo(kWrongPassword);
         return;
     }
-    if (engine.Judgekey != 1 || !account)
+    if (engine.Judgekey != 1 || !wt::selectedMobileAccount())
         return;
     std::string mobile;
     fnd::SecretText password;
     if (!wt::fieldText(tx0->text(), kAccountField, true, mobile) || !wt::fieldText(tx1->text(), kAccountField, true, password))
         return;
+    MobileAccountList* account = wt::selectedMobileAccountToWrite();
     account->mobile = tx0->text();
     account->setPassword(tx1->text());
     DataEngine::Instance().saveUserData();
