@@ -6,6 +6,7 @@
 #include "Foundation/PropertyList.h"
 #include "Foundation/Secret.h"
 #include "Market/CustomClasses/ScreenNavigator.h"
+#include "Market/DataProvider/DataEngine.h"
 #include "Trade/DataProvider/TradeDataEngine.h"
 #include "Trade/View/HasMobileLogin.h"
 #include "Trade/View/MobileLogin.h"
@@ -157,6 +158,9 @@ TEST(PasswordMemory, ARefusedCommunicationPasswordIsNeitherSavedNorKept)
         { "the tap on 验证", &MobileLoginPlayer::verify },
         { "the refusal left", &MobileLoginPlayer::refused },
     };
+    // The children start as fresh processes: no engine another case made here goes with them.
+    TradeDataEngine::releaseInstance();
+    DataEngine::releaseInstance();
     testing_support::TempDir simFolder, documents, outputs;
     testing_support::SimProcess sim(QEL_SIM_PATH, simFolder, { "--login-notice", "" });
     const int dispatch = sim.port("dispatch");

@@ -134,7 +134,7 @@ void MobileLogin::iconAction(ui::Button* sender)
         wt::showInfo(MobileNumberEntry::kWrongLength);
         return;
     }
-    MobileAccountList* account = wt::selectedMobileAccountToWrite();
+    const MobileAccountList* account = wt::selectedMobileAccount();
     std::string broker, mobile;
     fnd::SecretText unused;
     if (!account || !wt::fieldText(account->qsname, kBrokerField, false, broker)
@@ -167,9 +167,11 @@ void MobileLogin::responseD(int, void*)
     }
     if (engine.Judgekey == 0) {
         // The account's password is no good either way: it is emptied, and written so.
-        const MobileAccountList* held = wt::selectedMobileAccount();
-        if (held && !held->password.empty())
-            wt::selectedMobileAccountToWrite()->setPassword({});
+        MobileAccountList* account = wt::selectedMobileAccountToWrite();
+        if (account && !account->password.empty()) {
+            account->setPassword({});
+            wt::mobileAccountWritten();
+        }
         wt::closeWaiting(baseAlert);
         wt::showInfo(kWrongPassword);
         return;
@@ -193,6 +195,7 @@ void MobileLogin::responseC(int function, void*)
     if (function == trade_fn::kMobileCheckReply && engine.TYPE13028 == 1) {
         if (MobileAccountList* account = wt::selectedMobileAccountToWrite()) {
             account->mobile = m_askedNumber;
+            wt::mobileAccountWritten();
             DataEngine::Instance().setEntrustName(account->qsname);
         }
         wt::showAlert(wt::kInfoTitle, engine.NSS13029, nullptr, "确定");
