@@ -229,8 +229,7 @@ TEST_F(TradeLoginRoad, ALoginThatDidNotSucceedLeavesNoCopyOfItsPassword)
     reachAccountList();
 
     // Refused: made at run time, and longer than a text keeps inside itself, so that its copies
-    // live on the heap. The back office, in this process, is paused while the client's frees are
-    // watched: its own copies are not the client's.
+    // live on the heap.
     std::string wrong;
     for (int i = 0; i < 24; ++i)
         wrong += char('0' + (9 - i * 2 % 10 + 10) % 10);
@@ -239,27 +238,18 @@ TEST_F(TradeLoginRoad, ALoginThatDidNotSucceedLeavesNoCopyOfItsPassword)
     replies.functions.clear();
     // Past its first byte: emptying a text writes its terminator there and leaves the rest.
     const std::string_view watched = std::string_view(wrong).substr(1);
-    int freed = 0;
-    servers.pause();
-    {
-        testing_support::FreedBytesWatch watch(watched);
-        ASSERT_TRUE(tapRow("登录"));
-        ASSERT_TRUE(runUntil([] { return WT_getAskNum() == 0; }, 60));
-        freed += watch.found();
-    }
-    servers.resume();
+    int freed = freedWhile(watched, [&] {
+        EXPECT_TRUE(tapRow("登录"));
+        EXPECT_TRUE(runUntil([] { return WT_getAskNum() == 0; }, 60));
+    });
     ASSERT_TRUE(runUntilReplied(11100));
-    servers.pause();
-    {
-        testing_support::FreedBytesWatch watch(watched);
+    freed += freedWhile(watched, [&] {
         EXPECT_EQ(std::vector<std::string> { "交易密码错误" }, alertMessages());
         EXPECT_TRUE(tradePassEmpty());
-        ASSERT_TRUE(pressAlertButton("返回"));
+        EXPECT_TRUE(pressAlertButton("返回"));
         app.NavController()->popViewControllerAnimated(false);
         settle();
-        freed += watch.found();
-    }
-    servers.resume();
+    });
     EXPECT_EQ(0, freed);
     EXPECT_FALSE(hasTradeSession());
     EXPECT_TRUE(tradePassEmpty());
