@@ -76,8 +76,6 @@ std::string communicationPassword()
 
 // ---- the child: the program, driven as the user drives it
 
-constexpr const char* kStopped = "stopped at ";
-
 class Player : testing_support::DrivenProgram {
 public:
     Player(const std::string& documents, int dispatch) : DrivenProgram(documents, dispatch)
@@ -188,19 +186,9 @@ public:
         std::string password = wrongTradePassword();
         std::string fault = typeTradePassword(password);
         fnd::wipe(password);
-        if (!fault.empty())
-            return fault;
-        if (!until([&] {
-                const auto alerts = host.alerts();
-                return !alerts.empty() && alerts[0].message == "交易密码错误";
-            }))
-            return "the refusal was not shown";
-        if (!host.pressAlertButton("返回"))
-            return "no 返回 on the refusal";
-        registry().popToRootView();
-        if (!until([&] { return top() == registry().view_array[screens::kHome] && host.alerts().empty(); }))
-            return "the home screen did not come back";
-        return settled();
+        if (fault.empty())
+            fault = refusalBackHome("交易密码错误");
+        return fault.empty() ? settled() : fault;
     }
 
     // "退出委托", confirmed.
@@ -295,23 +283,10 @@ TEST(PasswordMemory, OnlyTheCopiesTheReadmeNamesStay)
 
     const pid_t pid = testing_support::inChild(output, [&] {
         auto* player = new Player(documents.path(), dispatch);  // never ends: the kill takes it
-        std::string fault = player->start();
-        for (const Checkpoint& c : checkpoints) {
-            if (!fault.empty())
-                break;
-            fault = (player->*c.step)();
-            if (fault.empty()) {
-                std::printf("%s%s\n", kStopped, c.name);
-                std::fflush(stdout);
-                ::raise(SIGSTOP);
-            }
-        }
-        if (!fault.empty()) {
-            std::printf("fault: %s\n", fault.c_str());
-            return 1;
-        }
-        for (;;)
-            base::RunLoop::main().runFor(1);
+        std::vector<password_memory::Step> steps;
+        for (const Checkpoint& c : checkpoints)
+            steps.push_back({ c.name, [player, &c] { return (player->*c.step)(); } });
+        return password_memory::stopAfterEach(player->start(), steps);
     });
     ASSERT_GT(pid, 0);
     struct Password {
@@ -327,15 +302,7 @@ TEST(PasswordMemory, OnlyTheCopiesTheReadmeNamesStay)
     };
     for (const Checkpoint& c : checkpoints) {
         SCOPED_TRACE(c.name);
-        const std::string line = std::string(kStopped) + c.name + "\n";
-        const bool stopped = testing_support::waitFor(
-            [&] {
-                const std::string printed = readFile(output);
-                return printed.find("fault: ") != std::string::npos
-                       || (printed.find(line) != std::string::npos && testing_support::stoppedProcess(pid));
-            },
-            4 * testing_support::kPatienceSeconds);
-        ASSERT_TRUE(stopped && readFile(output).find(line) != std::string::npos) << readFile(output) << sim.errors();
+        ASSERT_TRUE(password_memory::stoppedAfter(pid, output, c.name)) << readFile(output) << sim.errors();
         for (const Password& p : passwords) {
             const std::vector<Found> found = search(pid, p.text);
             EXPECT_EQ(int(found.size()), c.*p.allowed) << p.name << " found:\n" << described(found);

@@ -1,12 +1,16 @@
 #pragma once
 
 // The search of a live process's memory for a password, as it goes on the wire.
+#include "Core/RunLoop.h"
 #include "tests/Support/ChildProcess.h"
+#include "tests/Support/Patience.h"
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <sys/types.h>
@@ -96,6 +100,51 @@ inline std::string described(const std::vector<Found>& found)
         out += std::string("  at ") + address + " " + f.where + ": " + f.context + "\n";
     }
     return out;
+}
+
+// ---- a child stopped after each step, for the test to look at it
+
+struct Step {
+    std::string name;
+    std::function<std::string()> run; // empty, or what went wrong
+};
+
+// In the child, after `fault` (what went wrong before the steps, or empty): each step run, and
+// after each that went well the child says so and stops itself until the test continues it; the
+// first fault is said instead and ends it. Otherwise it runs on until the test kills it.
+inline int stopAfterEach(std::string fault, const std::vector<Step>& steps)
+{
+    for (const Step& step : steps) {
+        if (!fault.empty())
+            break;
+        fault = step.run();
+        if (fault.empty()) {
+            std::printf("stopped at %s\n", step.name.c_str());
+            std::fflush(stdout);
+            ::raise(SIGSTOP);
+        }
+    }
+    if (!fault.empty()) {
+        std::printf("fault: %s\n", fault.c_str());
+        return 1;
+    }
+    for (;;)
+        base::RunLoop::main().runFor(1);
+}
+
+// In the test: true once the child writing to `output` has stopped after the step `name`; false
+// when it said a fault instead, or never stopped.
+inline bool stoppedAfter(pid_t pid, const std::string& output, const std::string& name)
+{
+    const std::string line = "stopped at " + name + "\n";
+    testing_support::waitFor(
+        [&] {
+            const std::string printed = testing_support::readFile(output);
+            return printed.find("fault: ") != std::string::npos
+                   || (printed.find(line) != std::string::npos && testing_support::stoppedProcess(pid));
+        },
+        4 * testing_support::kPatienceSeconds);
+    return testing_support::readFile(output).find(line) != std::string::npos && testing_support::stoppedProcess(pid);
 }
 
 } // namespace password_memory

@@ -28,7 +28,6 @@
 namespace refused_comm {
 
 constexpr const char* kMobile = "13800138000";
-constexpr const char* kStoppedAt = "stopped at ";
 
 // Made at run time from pieces: no literal of this program holds it whole.
 std::string refusedPassword()
@@ -111,17 +110,8 @@ public:
     // The refusal, 返回, and back to the home screen.
     std::string refused()
     {
-        if (!until([&] {
-                const auto alerts = host.alerts();
-                return !alerts.empty() && alerts.back().message == MobileLogin::kWrongPassword;
-            }))
-            return "the refusal was not shown";
-        if (!host.pressAlertButton("返回"))
-            return "no 返回 on the refusal";
-        registry().popToRootView();
-        if (!until([&] { return top() == registry().view_array[screens::kHome] && host.alerts().empty(); }))
-            return "the home screen did not come back";
-        return saved();
+        const std::string fault = refusalBackHome(MobileLogin::kWrongPassword);
+        return fault.empty() ? saved() : fault;
     }
 
     // The account as the start read it from disk: its number, no password.
@@ -142,11 +132,11 @@ private:
     }
 };
 
-using Step = std::string (MobileLoginPlayer::*)();
+using PlayerStep = std::string (MobileLoginPlayer::*)();
 
 struct Stop {
     const char* name;
-    Step step;
+    PlayerStep step;
 };
 
 } // namespace refused_comm
@@ -173,35 +163,15 @@ TEST(PasswordMemory, ARefusedCommunicationPasswordIsNeitherSavedNorKept)
         std::string fault = player->start();
         if (fault.empty())
             fault = player->enterTrade();
-        for (const Stop& s : stops) {
-            if (!fault.empty())
-                break;
-            fault = (player->*s.step)();
-            if (fault.empty()) {
-                std::printf("%s%s\n", kStoppedAt, s.name);
-                std::fflush(stdout);
-                ::raise(SIGSTOP);
-            }
-        }
-        if (!fault.empty()) {
-            std::printf("fault: %s\n", fault.c_str());
-            return 1;
-        }
-        for (;;)
-            base::RunLoop::main().runFor(1);
+        std::vector<password_memory::Step> steps;
+        for (const Stop& s : stops)
+            steps.push_back({ s.name, [player, &s] { return (player->*s.step)(); } });
+        return password_memory::stopAfterEach(fault, steps);
     });
     ASSERT_GT(refusing, 0);
     for (const Stop& s : stops) {
         SCOPED_TRACE(s.name);
-        const std::string line = std::string(kStoppedAt) + s.name + "\n";
-        const bool stopped = testing_support::waitFor(
-            [&] {
-                const std::string printed = testing_support::readFile(first);
-                return printed.find("fault: ") != std::string::npos
-                       || (printed.find(line) != std::string::npos && testing_support::stoppedProcess(refusing));
-            },
-            4 * testing_support::kPatienceSeconds);
-        if (!stopped || testing_support::readFile(first).find(line) == std::string::npos) {
+        if (!password_memory::stoppedAfter(refusing, first, s.name)) {
             ::kill(refusing, SIGKILL);
             ::waitpid(refusing, nullptr, 0);
             FAIL() << testing_support::readFile(first) << sim.errors();
