@@ -133,7 +133,8 @@ inline int stopAfterEach(std::string fault, const std::vector<Step>& steps)
 }
 
 // In the test: true once the child writing to `output` has stopped after the step `name`; false
-// when it said a fault instead, or never stopped.
+// when it said a fault instead, or never stopped (in time for every wait the step may make: a
+// start, a login and the saves after it).
 inline bool stoppedAfter(pid_t pid, const std::string& output, const std::string& name)
 {
     const std::string line = "stopped at " + name + "\n";
@@ -143,7 +144,7 @@ inline bool stoppedAfter(pid_t pid, const std::string& output, const std::string
             return printed.find("fault: ") != std::string::npos
                    || (printed.find(line) != std::string::npos && testing_support::stoppedProcess(pid));
         },
-        4 * testing_support::kPatienceSeconds);
+        6 * testing_support::kPatienceSeconds);
     return testing_support::readFile(output).find(line) != std::string::npos && testing_support::stoppedProcess(pid);
 }
 

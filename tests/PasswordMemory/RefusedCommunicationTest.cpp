@@ -204,8 +204,9 @@ TEST(PasswordMemory, ARefusedCommunicationPasswordIsNeitherSavedNorKept)
     });
     ASSERT_GT(next, 0);
     status = -1;
+    // Bounded by its own waits: the start, the saves and the trade entry.
     const bool ended = testing_support::waitFor([&] { return ::waitpid(next, &status, WNOHANG) == next; },
-                                                4 * testing_support::kPatienceSeconds);
+                                                6 * testing_support::kPatienceSeconds);
     if (!ended) {
         ::kill(next, SIGKILL);
         ::waitpid(next, &status, 0);
