@@ -219,6 +219,36 @@ TEST_F(BankForms, PasswordsAreNeitherKeptNorLogged)
         EXPECT_EQ(std::string::npos, line.find("888888")) << line;
 }
 
+// A transfer the bank refused leaves its password in no freed block once the form is left. Made at
+// run time and longer than a text keeps inside itself, so that its copies live on the heap.
+TEST_F(BankForms, ARefusedTransferFreesNoCopyOfItsPassword)
+{
+    logInThird();
+    BankForm* f = openBank(36);
+    std::string wrong;
+    for (int i = 0; i < 19; ++i)
+        wrong += char('0' + (1 + i * 3) % 10);
+    type(f->field(2), "1.00");
+    f->bankPasswordField()->setText(wrong);
+    replies.functions.clear();
+    // Past its first byte: emptying a text writes its terminator there and leaves the rest.
+    const std::string_view secret = std::string_view(wrong).substr(1);
+    int freed = freedWhile(secret, [&] {
+        submit(f);
+        EXPECT_TRUE(pressAlertButton("确定"));
+        EXPECT_TRUE(runUntil([] { return WT_getAskNum() == 0; }, 60));
+    });
+    ASSERT_TRUE(runUntilReplied(11122));
+    freed += freedWhile(secret, [&] {
+        EXPECT_EQ(std::vector<std::string> { "密码错误" }, alertMessages());
+        closeAlerts();
+        app.NavController()->popViewControllerAnimated(false);
+        settle();
+    });
+    EXPECT_EQ(0, freed);
+    EXPECT_EQ("", f->bankPasswordField()->text());
+}
+
 TEST_F(BankForms, FormsRenderTheirRows)
 {
     logInThird();

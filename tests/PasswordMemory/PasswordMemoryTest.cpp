@@ -35,6 +35,7 @@
 #include "tests/Support/DrivenProgram.h"
 #include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
+#include "tests/PasswordMemory/ProcessMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -55,11 +56,16 @@
 namespace {
 
 using testing_support::readFile;
+using password_memory::described;
+using password_memory::Found;
+using password_memory::search;
 
 // The passwords, made at run time from pieces: no literal of this program holds one whole, so
 // what is found is the program's own copy. The child wipes what it typed.
 std::string subscriberPassword() { return std::string("vip") + std::string(3, '8'); }
 std::string tradePassword() { return std::string(6, '1'); }
+// One the broker refuses.
+std::string wrongTradePassword() { return std::string("9753") + std::string("10"); }
 std::string communicationPassword()
 {
     std::string out;
@@ -68,94 +74,7 @@ std::string communicationPassword()
     return out;
 }
 
-// ---- the search
-
-// The sanitizer's shadow of the address space: a picture of the program's memory, never a copy
-// of its bytes, and far too large to read.
-constexpr unsigned long kShadowBegin = 0x7fff8000UL;
-constexpr unsigned long kShadowEnd = 0x10007fff8000UL;
-
-struct Found {
-    unsigned long address;
-    std::string where;    // the mapping's name
-    std::string context;  // the bytes around it, printable
-};
-
-std::string printable(const std::string& bytes)
-{
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (std::isprint(c)) {
-            out += char(c);
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        }
-    }
-    return out;
-}
-
-// Each place of `pattern` in the writable memory of process `pid`. A digits-only password counts
-// only where no other digit stands beside it: a longer run of digits is not that password.
-std::vector<Found> search(pid_t pid, const std::string& pattern)
-{
-    std::vector<Found> found;
-    const bool digits = std::all_of(pattern.begin(), pattern.end(), [](char c) { return std::isdigit((unsigned char)c); });
-    std::istringstream maps(readFile("/proc/" + std::to_string(pid) + "/maps"));
-    const int mem = ::open(("/proc/" + std::to_string(pid) + "/mem").c_str(), O_RDONLY);
-    if (mem < 0)
-        return { { 0, "cannot open the child's memory", "" } };
-    std::string line;
-    std::string chunk;
-    while (std::getline(maps, line)) {
-        unsigned long begin = 0, end = 0;
-        char perms[8] {};
-        if (std::sscanf(line.c_str(), "%lx-%lx %7s", &begin, &end, perms) != 3 || perms[0] != 'r' || perms[1] != 'w')
-            continue;
-        if (begin >= kShadowBegin && end <= kShadowEnd)
-            continue;
-        const size_t nameAt = line.find('/') != std::string::npos ? line.find('/') : line.find('[');
-        const std::string name = nameAt == std::string::npos ? "" : line.substr(nameAt);
-        if (name == "[vvar]" || name == "[vsyscall]")
-            continue;
-        constexpr size_t kChunk = 1 << 20;
-        for (unsigned long at = begin; at < end; at += kChunk) {
-            // Each chunk reads on past its end so that a copy across the edge is seen once.
-            const size_t want = std::min<unsigned long>(kChunk + pattern.size() - 1, end - at);
-            chunk.resize(want);
-            const ssize_t got = ::pread(mem, chunk.data(), want, off_t(at));
-            if (got <= 0)
-                break;
-            chunk.resize(size_t(got));
-            for (size_t i = chunk.find(pattern); i != std::string::npos && i < kChunk; i = chunk.find(pattern, i + 1)) {
-                const size_t after = i + pattern.size();
-                if (digits && ((i > 0 && std::isdigit((unsigned char)chunk[i - 1]))
-                               || (after < chunk.size() && std::isdigit((unsigned char)chunk[after]))))
-                    continue;
-                const size_t from = i >= 24 ? i - 24 : 0;
-                found.push_back({ at + i, name, printable(chunk.substr(from, after + 24 - from)) });
-            }
-        }
-    }
-    ::close(mem);
-    return found;
-}
-
-std::string described(const std::vector<Found>& found)
-{
-    std::string out;
-    for (const Found& f : found) {
-        char address[32];
-        std::snprintf(address, sizeof address, "%#lx", f.address);
-        out += std::string("  at ") + address + " " + f.where + ": " + f.context + "\n";
-    }
-    return out;
-}
-
 // ---- the child: the program, driven as the user drives it
-
-constexpr const char* kStopped = "stopped at ";
 
 class Player : testing_support::DrivenProgram {
 public:
@@ -251,22 +170,25 @@ public:
     // "委托", the saved account's first bound account, its trade password, "登录": the trade menu.
     std::string tradeLogin()
     {
-        registry().popToRootView();
-        host.finishAnimations();
-        ScreenNavigator::current().enterTrade();
-        if (!until([&] { return host.findViewWithText("10****01") != nullptr; }))
-            return "the trade entry did not reach the account list";
-        host.tap(host.findViewWithText("10****01"));
-        auto* login = dynamic_cast<TradeLoginBase*>(top());
-        if (!login)
-            return "the account did not open its login";
         std::string password = tradePassword();
-        type(login->passwordField(), password);
+        std::string fault = typeTradePassword(password);
         fnd::wipe(password);
-        host.tap(host.findViewWithText("登录"));
+        if (!fault.empty())
+            return fault;
         if (!until([&] { return dynamic_cast<TradeMenu*>(top()) != nullptr && host.alerts().empty(); }))
             return "the trade login did not reach the trade menu";
         return settled();
+    }
+
+    // The same with a password the broker refuses: 交易密码错误, 返回, and back to the home screen.
+    std::string refusedTradeLogin()
+    {
+        std::string password = wrongTradePassword();
+        std::string fault = typeTradePassword(password);
+        fnd::wipe(password);
+        if (fault.empty())
+            fault = refusalBackHome("交易密码错误");
+        return fault.empty() ? settled() : fault;
     }
 
     // "退出委托", confirmed.
@@ -287,6 +209,23 @@ public:
     }
 
 private:
+    // "委托", the saved account's first bound account, the password typed, "登录".
+    std::string typeTradePassword(const std::string& password)
+    {
+        registry().popToRootView();
+        host.finishAnimations();
+        ScreenNavigator::current().enterTrade();
+        if (!until([&] { return host.findViewWithText("10****01") != nullptr; }))
+            return "the trade entry did not reach the account list";
+        host.tap(host.findViewWithText("10****01"));
+        auto* login = dynamic_cast<TradeLoginBase*>(top());
+        if (!login)
+            return "the account did not open its login";
+        type(login->passwordField(), password);
+        host.tap(host.findViewWithText("登录"));
+        return {};
+    }
+
     // The saves made and what was sent gone out: every market request queued, handed and
     // answered (a packet is wiped as its last byte goes, before its answer can come), and no trade
     // packet waiting.
@@ -313,6 +252,7 @@ struct Checkpoint {
     int subscriber;
     int trade;
     int communication;
+    int refused;
 };
 
 } // namespace
@@ -326,13 +266,14 @@ struct Checkpoint {
 TEST(PasswordMemory, OnlyTheCopiesTheReadmeNamesStay)
 {
     const Checkpoint checkpoints[] = {
-        { "the subscriber login", &Player::rememberedLogin, 1, 0, 1 },
-        { "the silent login on becoming active", &Player::becomeActive, 1, 0, 1 },
-        { "重新登录", &Player::relogin, 0, 0, 1 },
-        { "a login with 记住用户名与密码 off", &Player::loginNotRemembered, 1, 0, 1 },
-        { "记住用户名与密码 on again", &Player::rememberAgain, 1, 0, 1 },
-        { "the trade login", &Player::tradeLogin, 1, 1, 1 },
-        { "leaving trading", &Player::leaveTrading, 1, 0, 1 },
+        { "the subscriber login", &Player::rememberedLogin, 1, 0, 1, 0 },
+        { "the silent login on becoming active", &Player::becomeActive, 1, 0, 1, 0 },
+        { "重新登录", &Player::relogin, 0, 0, 1, 0 },
+        { "a login with 记住用户名与密码 off", &Player::loginNotRemembered, 1, 0, 1, 0 },
+        { "记住用户名与密码 on again", &Player::rememberAgain, 1, 0, 1, 0 },
+        { "the trade login", &Player::tradeLogin, 1, 1, 1, 0 },
+        { "leaving trading", &Player::leaveTrading, 1, 0, 1, 0 },
+        { "a trade login the broker refused", &Player::refusedTradeLogin, 1, 0, 1, 0 },
     };
     testing_support::TempDir simFolder, documents, outputs;
     testing_support::SimProcess sim(QEL_SIM_PATH, simFolder, { "--login-notice", "" });
@@ -342,23 +283,10 @@ TEST(PasswordMemory, OnlyTheCopiesTheReadmeNamesStay)
 
     const pid_t pid = testing_support::inChild(output, [&] {
         auto* player = new Player(documents.path(), dispatch);  // never ends: the kill takes it
-        std::string fault = player->start();
-        for (const Checkpoint& c : checkpoints) {
-            if (!fault.empty())
-                break;
-            fault = (player->*c.step)();
-            if (fault.empty()) {
-                std::printf("%s%s\n", kStopped, c.name);
-                std::fflush(stdout);
-                ::raise(SIGSTOP);
-            }
-        }
-        if (!fault.empty()) {
-            std::printf("fault: %s\n", fault.c_str());
-            return 1;
-        }
-        for (;;)
-            base::RunLoop::main().runFor(1);
+        std::vector<password_memory::Step> steps;
+        for (const Checkpoint& c : checkpoints)
+            steps.push_back({ c.name, [player, &c] { return (player->*c.step)(); } });
+        return password_memory::stopAfterEach(player->start(), steps);
     });
     ASSERT_GT(pid, 0);
     struct Password {
@@ -370,18 +298,11 @@ TEST(PasswordMemory, OnlyTheCopiesTheReadmeNamesStay)
         { "subscriber password", subscriberPassword(), &Checkpoint::subscriber },
         { "trade password", tradePassword(), &Checkpoint::trade },
         { "communication password", communicationPassword(), &Checkpoint::communication },
+        { "refused trade password", wrongTradePassword(), &Checkpoint::refused },
     };
     for (const Checkpoint& c : checkpoints) {
         SCOPED_TRACE(c.name);
-        const std::string line = std::string(kStopped) + c.name + "\n";
-        const bool stopped = testing_support::waitFor(
-            [&] {
-                const std::string printed = readFile(output);
-                return printed.find("fault: ") != std::string::npos
-                       || (printed.find(line) != std::string::npos && testing_support::stoppedProcess(pid));
-            },
-            4 * testing_support::kPatienceSeconds);
-        ASSERT_TRUE(stopped && readFile(output).find(line) != std::string::npos) << readFile(output) << sim.errors();
+        ASSERT_TRUE(password_memory::stoppedAfter(pid, output, c.name)) << readFile(output) << sim.errors();
         for (const Password& p : passwords) {
             const std::vector<Found> found = search(pid, p.text);
             EXPECT_EQ(int(found.size()), c.*p.allowed) << p.name << " found:\n" << described(found);

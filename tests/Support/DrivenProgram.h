@@ -71,6 +71,22 @@ protected:
             },
             seconds);
     }
+    // The alert saying `message` (the last one shown), its "返回", and back to the home screen:
+    // empty, or what went wrong.
+    std::string refusalBackHome(const std::string& message)
+    {
+        if (!until([&] {
+                const auto alerts = host.alerts();
+                return !alerts.empty() && alerts.back().message == message;
+            }))
+            return "\"" + message + "\" was not shown";
+        if (!host.pressAlertButton("返回"))
+            return "no 返回 on \"" + message + "\"";
+        registry().popToRootView();
+        if (!until([&] { return top() == registry().view_array[screens::kHome] && host.alerts().empty(); }))
+            return "the home screen did not come back";
+        return {};
+    }
     static void closeAlerts()
     {
         for (ui::AlertView* alert : ui::AlertView::shownAlerts())

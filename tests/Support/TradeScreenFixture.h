@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/Support/DocumentsFolder.h"
+#include "tests/Support/FreedBytes.h"
 #include "tests/Support/Patience.h"
 #include "tests/Support/TradeServers.h"
 
@@ -101,6 +102,20 @@ protected:
     {
         if (!hasTradeSession())
             std::strcpy(g_head + head::token, "TOKEN");
+    }
+    // Freed blocks that held `secret` while `step` ran (FreedBytesWatch), the back office paused
+    // meanwhile: it runs in this process, and its own copies are not the client's.
+    int freedWhile(std::string_view secret, const std::function<void()>& step)
+    {
+        servers.pause();
+        int found = 0;
+        {
+            testing_support::FreedBytesWatch watch(secret);
+            step();
+            found = watch.found();
+        }
+        servers.resume();
+        return found;
     }
     // Moves the client's clock on and lets the animations end.
     void settle(double seconds = 0)

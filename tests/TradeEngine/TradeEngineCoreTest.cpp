@@ -124,6 +124,8 @@ TEST_F(TradeSessionKeeping, MinutesZeroStartsNothingAndStopsARunningCount)
 TEST_F(TradeSessionKeeping, TheLoginStartsTheHeartbeatAndAChoiceTakesEffectAtOnce)
 {
     std::strcpy(PROTECTOR.minutes, "0");
+    // As the login screen leaves it: a login reply with no password held makes no session.
+    std::strcpy(TRADEPASS, "111111");
     const std::string login = soh("8=QEL1.0|21004=11101|21010=TOKEN|1005=0101|1016=880001|");
     engine.ExplanFixString(login.c_str(), login.size(), nullptr);
     ASSERT_TRUE(hasTradeSession());

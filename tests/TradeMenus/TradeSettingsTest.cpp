@@ -254,6 +254,46 @@ TEST_F(TradeSettings, FundsPasswordChangeLandsOnThePasswordMenu)
     EXPECT_EQ("", form->field(1)->text());
 }
 
+// A password change the broker refused leaves neither password in a freed block once the form is
+// left, whichever the refusal was about. Both are made at run time and longer than a text keeps
+// inside itself, so that their copies live on the heap.
+TEST_F(TradeSettings, ARefusedPasswordChangeFreesNoCopyOfThePasswords)
+{
+    logIn();
+    const auto made = [](int first) {
+        std::string text;
+        for (int i = 0; i < 19; ++i)
+            text += char('0' + (first + i * 3) % 10);
+        return text;
+    };
+    const std::string wrongOld = made(2), next = made(5);
+    for (const std::string* watched : { &wrongOld, &next }) {
+        SCOPED_TRACE(watched == &wrongOld ? "the refused old password" : "the new password");
+        auto* form = open<PasswordForm>(wtscreens::kFundsPass);
+        ASSERT_NE(nullptr, form);
+        form->field(1)->setText(wrongOld);
+        form->field(2)->setText(next);
+        form->field(3)->setText(next);
+        replies.functions.clear();
+        // Past its first byte: emptying a text writes its terminator there and leaves the rest.
+        const std::string_view secret = std::string_view(*watched).substr(1);
+        int freed = freedWhile(secret, [&] {
+            EXPECT_TRUE(tapRow("修改"));
+            EXPECT_TRUE(runUntil([] { return WT_getAskNum() == 0; }, 60));
+        });
+        ASSERT_TRUE(runUntilReplied(11108));
+        freed += freedWhile(secret, [&] {
+            EXPECT_EQ(std::vector<std::string> { "原资金密码错误" }, alertMessages());
+            closeAlerts();
+            app.NavController()->popViewControllerAnimated(false);
+            settle();
+        });
+        EXPECT_EQ(0, freed);
+        EXPECT_EQ("", form->field(1)->text());
+        EXPECT_EQ("", form->field(2)->text());
+    }
+}
+
 TEST_F(TradeSettings, TradePasswordChangeEndsTheSessionAndTheNewOneLogsIn)
 {
     reachAccountList();

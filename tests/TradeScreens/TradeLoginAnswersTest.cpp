@@ -9,8 +9,10 @@
 #include "UI/Label.h"
 #include "tests/Support/FreedBytes.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <cstring>
 
 namespace {
@@ -213,6 +215,62 @@ TEST_F(TradeLoginRoad, ARefusedLoginFreesNoCopyOfThePassword)
         settle();
     }
     EXPECT_EQ(0u, sentCount("11100"));
+}
+
+// A login that did not succeed leaves its trade password nowhere: not in TRADEPASS (held for the
+// head of the session a success makes), not in a freed block, whether the broker refused it or the
+// engine gave it up at its time-out; the success that comes after that makes no session and
+// opens nothing.
+TEST_F(TradeLoginRoad, ALoginThatDidNotSucceedLeavesNoCopyOfItsPassword)
+{
+    const auto tradePassEmpty = [] {
+        return std::all_of(std::begin(TRADEPASS), std::end(TRADEPASS), [](char c) { return c == 0; });
+    };
+    reachAccountList();
+
+    // Refused: made at run time, and longer than a text keeps inside itself, so that its copies
+    // live on the heap.
+    std::string wrong;
+    for (int i = 0; i < 24; ++i)
+        wrong += char('0' + (9 - i * 2 % 10 + 10) % 10);
+    ASSERT_TRUE(tapRow("10****01"));
+    login(39)->passwordField()->setText(wrong);
+    replies.functions.clear();
+    // Past its first byte: emptying a text writes its terminator there and leaves the rest.
+    const std::string_view watched = std::string_view(wrong).substr(1);
+    int freed = freedWhile(watched, [&] {
+        EXPECT_TRUE(tapRow("登录"));
+        EXPECT_TRUE(runUntil([] { return WT_getAskNum() == 0; }, 60));
+    });
+    ASSERT_TRUE(runUntilReplied(11100));
+    freed += freedWhile(watched, [&] {
+        EXPECT_EQ(std::vector<std::string> { "交易密码错误" }, alertMessages());
+        EXPECT_TRUE(tradePassEmpty());
+        EXPECT_TRUE(pressAlertButton("返回"));
+        app.NavController()->popViewControllerAnimated(false);
+        settle();
+    });
+    EXPECT_EQ(0, freed);
+    EXPECT_FALSE(hasTradeSession());
+    EXPECT_TRUE(tradePassEmpty());
+
+    // Given up: the server answers only after the engine's time-out.
+    ASSERT_TRUE(tapRow("10****01"));
+    servers.pause();
+    type(login(39)->passwordField(), "111111");
+    replies.functions.clear();
+    ASSERT_TRUE(tapRow("登录"));
+    ASSERT_TRUE(runUntil([] { return WT_getAskNum() == 0; }, 60));
+    EXPECT_FALSE(tradePassEmpty()) << "held while its reply is awaited";
+    settle(TradeDataEngine::kReplyTimeout + 1);
+    EXPECT_TRUE(tradePassEmpty());
+    closeAlerts();
+    servers.resume();
+    ASSERT_TRUE(runUntilReplied(11101));
+    settle(0.4);
+    EXPECT_FALSE(hasTradeSession());
+    EXPECT_TRUE(host.alerts().empty());
+    EXPECT_EQ("M0 T11 T39", stack());
 }
 
 TEST_F(TradeLoginRoad, BrokerEntryDecision)

@@ -209,20 +209,28 @@ uint64_t TradeDataEngine::sendRequest(const uint8_t* body, uint32_t length, uint
 
 void TradeDataEngine::requestD(const char* qsname, int version, const char* mobile, int kind)
 {
+    fnd::SecretText password;
+    if (selectedAccountPassword) {
+        std::string given = selectedAccountPassword();
+        password.assign(given);
+        fnd::wipe(given);
+    } else if (const MobileAccountList* account = selectedAccount()) {
+        password.assign(account->password);
+    }
+    requestD(qsname, version, mobile, kind, password.text());
+}
+
+void TradeDataEngine::requestD(const char* qsname, int version, const char* mobile, int kind,
+                               std::string_view commPassword)
+{
     m_compressed = 0;
     m_cookie = 0;
     m_synID = 0;
 
-    std::string password;
-    if (selectedAccountPassword)
-        password = selectedAccountPassword();
-    else if (const MobileAccountList* account = selectedAccount())
-        password = account->password;
-    std::string gb = fnd::utf8ToGB18030(password);
+    std::string gb = fnd::utf8ToGB18030(commPassword);
     explicit_bzero(pws, sizeof pws);
     fnd::safeCopy(pws, gb, fnd::Charset::GB18030);
-    explicit_bzero(password.data(), password.size());
-    explicit_bzero(gb.data(), gb.size());
+    fnd::wipe(gb);
 
     uint8_t body[kKeyExchangeBodySize] {};
     copyField(body, qsname);

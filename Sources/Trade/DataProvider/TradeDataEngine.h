@@ -98,6 +98,9 @@ public:
     // The queued packet's ticket.
     uint64_t sendRequest(const uint8_t* body, uint32_t length, uint8_t type, void* userdata, int function = 0);
     void requestD(const char* qsname, int version, const char* mobile, int kind);
+    // The same under the communication password given (UTF-8) instead of the saved account's: a
+    // password typed on the mobile login becomes the account's only once the exchange agrees.
+    void requestD(const char* qsname, int version, const char* mobile, int kind, std::string_view commPassword);
     // Fills the CHeader in front of the text at buffer + 29, pads, digests and encrypts in place
     // under the session key; the padded length, 0 when it does not fit.
     uint32_t fillCHeader(uint8_t* buffer, uint8_t compressed, uint32_t textLength, size_t capacity);
@@ -616,6 +619,9 @@ private:
     // True when the reply answers a query replaced by a newer one of its function: it is dropped.
     bool replyArrived(int function);
     void replyTimedOut();
+    // The trade password a login leaves in TRADEPASS for the head of its session goes once no
+    // login awaits its reply: refused, given up on or dropped.
+    void forgetLoginPassword();
     // The awaited reply will not come: for an order, cancel or transfer the screens hear that
     // its outcome is unknown; false for any other function.
     bool giveUpOnReply(int function, uint64_t ticket);

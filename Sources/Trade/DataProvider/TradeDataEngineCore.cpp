@@ -77,6 +77,16 @@ void TradeDataEngine::clearRequestQueue(bool)
 {
     std::erase_if(m_awaited, [](const Awaited& a) { return !a.handedOn; });
     dropUnsent(nullptr);
+    forgetLoginPassword();
+}
+
+void TradeDataEngine::forgetLoginPassword()
+{
+    const bool awaited = std::any_of(m_awaited.begin(), m_awaited.end(), [](const Awaited& a) {
+        return a.function == trade_fn::kLogin && !a.givenUp && !a.replaced;
+    });
+    if (!awaited)
+        wipeTradePass();
 }
 
 void TradeDataEngine::dropUnsent(std::vector<int>* dropped)
@@ -646,6 +656,7 @@ void TradeDataEngine::replyTimedOut()
         }
         m_awaited.erase(a);
     }
+    forgetLoginPassword();
     armReplyTimer();
     if (m_heldBack)
         postSend();

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Trade/DataProvider/TradeBusinessRows.h"
 #include "Trade/DataProvider/TradeCommand.h"
+#include "Trade/DataProvider/TradeSession.h"
 #include "Trade/DataProvider/TradeText.h"
 
 #include <charconv>
@@ -110,6 +111,9 @@ bool TradeDataEngine::request11100(const char* password, const char* branch, con
         text.field(1325, kDictionaryList).field(1329, arg(t1329)).field(1330, arg(t1330));
     bool sent = sendCommandText(text, trade_fn::kLogin);
     LoginWTType = type;
+    // The password left for the session head has no login to wait for.
+    if (!sent)
+        wipeTradePass();
     return sent;
 }
 

@@ -161,10 +161,11 @@ void TradeDataEngine::getDataChars(std::string_view reply)
         && putSlot(g_head + head::branch, head::slotSize, branch)
         && putSlot(g_head + head::account, head::slotSize, accountNo)
         && putSlot(g_head + head::password, head::slotSize, password);
-    if (!whole) {
-        // A value that does not fit its slot would make a wrong head: no session instead.
+    if (!whole || password.empty()) {
+        // A value that does not fit its slot would make a wrong head, and so would a login given
+        // up on (its password gone at the time-out): no session instead.
         explicit_bzero(g_head, sizeof g_head);
-        QEL_TRACE("WT_login reply values too long, no session");
+        QEL_TRACE("WT_login reply values too long or its login given up, no session");
     }
     explicit_bzero(TRADELOGIN, sizeof TRADELOGIN);
     if (!accountNo.empty())
@@ -293,6 +294,8 @@ void TradeDataEngine::ExplanFixString(const char* text, size_t length, void*)
         // own, never an earlier failure's.
         std::string_view reason = findTagValue(fields, "21009=");
         setFailure(trade_failures::Kind::Server, reason.empty() ? std::string(kGenericFailure) : std::string(reason));
+        if (function == trade_fn::kLogin)
+            forgetLoginPassword();
     }
     observer.fireC(function, nullptr);
     lateReply = 0;

@@ -58,6 +58,7 @@ void InitVerifed::responseC(int function, void*)
         wt::closeWaiting(message);
         if (MobileAccountList* account = wt::selectedMobileAccountToWrite()) {
             account->mobile = wtgcmobile;
+            wt::mobileAccountWritten();
             DataEngine::Instance().setEntrustName(account->qsname);
         }
         sokAlert = wt::showAlert(wt::kInfoTitle, engine.NSS13029, this, "确定");

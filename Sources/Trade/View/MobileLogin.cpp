@@ -134,7 +134,7 @@ void MobileLogin::iconAction(ui::Button* sender)
         wt::showInfo(MobileNumberEntry::kWrongLength);
         return;
     }
-    MobileAccountList* account = wt::selectedMobileAccountToWrite();
+    const MobileAccountList* account = wt::selectedMobileAccount();
     std::string broker, mobile;
     fnd::SecretText unused;
     if (!account || !wt::fieldText(account->qsname, kBrokerField, false, broker)
@@ -150,8 +150,9 @@ void MobileLogin::iconAction(ui::Button* sender)
     // A new login: the accounts an earlier one asked for are not its answer.
     boundAccountsWait.end();
     baseAlert = wt::showInfo(HasMobileLogin::kWaiting, this);
-    account->setPassword(password.text());
-    engine.requestD(broker.c_str(), 0, mobile.c_str(), 0);
+    // The exchange runs under the password typed; the saved account takes it only once the
+    // exchange agrees, so no save (nor a kill after one) keeps a password the broker refused.
+    engine.requestD(broker.c_str(), 0, mobile.c_str(), 0, password.text());
 }
 
 void MobileLogin::responseD(int, void*)
@@ -164,20 +165,24 @@ void MobileLogin::responseD(int, void*)
         wt::showInfo(engine.Str21009 + HasMobileLogin::kRefusedTail);
         return;
     }
-    MobileAccountList* account = wt::selectedMobileAccountToWrite();
     if (engine.Judgekey == 0) {
-        if (account)
+        // The account's password is no good either way: it is emptied, and written so.
+        MobileAccountList* account = wt::selectedMobileAccountToWrite();
+        if (account && !account->password.empty()) {
             account->setPassword({});
+            wt::mobileAccountWritten();
+        }
         wt::closeWaiting(baseAlert);
         wt::showInfo(kWrongPassword);
         return;
     }
-    if (engine.Judgekey != 1 || !account)
+    if (engine.Judgekey != 1 || !wt::selectedMobileAccount())
         return;
     std::string mobile;
     fnd::SecretText password;
     if (!wt::fieldText(tx0->text(), kAccountField, true, mobile) || !wt::fieldText(tx1->text(), kAccountField, true, password))
         return;
+    MobileAccountList* account = wt::selectedMobileAccountToWrite();
     account->mobile = tx0->text();
     account->setPassword(tx1->text());
     DataEngine::Instance().saveUserData();
@@ -190,6 +195,7 @@ void MobileLogin::responseC(int function, void*)
     if (function == trade_fn::kMobileCheckReply && engine.TYPE13028 == 1) {
         if (MobileAccountList* account = wt::selectedMobileAccountToWrite()) {
             account->mobile = m_askedNumber;
+            wt::mobileAccountWritten();
             DataEngine::Instance().setEntrustName(account->qsname);
         }
         wt::showAlert(wt::kInfoTitle, engine.NSS13029, nullptr, "确定");

@@ -167,6 +167,12 @@ void TradeLoginBase::responseC(int function, void*)
         wt::showInfo(engine.Str21009);
         return;
     }
+    // A reply that made no session (one to a login given up at its time-out, whose password is
+    // gone) leads nowhere: the user was told of the failure then.
+    if (!hasTradeSession()) {
+        wt::closeWaiting(message);
+        return;
+    }
     loggedIn();
 }
 

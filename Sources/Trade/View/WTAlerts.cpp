@@ -150,11 +150,12 @@ const MobileAccountList* selectedMobileAccount()
 
 MobileAccountList* selectedMobileAccountToWrite()
 {
-    auto* account = const_cast<MobileAccountList*>(selectedMobileAccount());
-    // Written by the caller in this same event: saved once it is over.
-    if (account)
-        DataEngine::Instance().userDataChanged(DataEngine::kTradeFilesPart);
-    return account;
+    return const_cast<MobileAccountList*>(selectedMobileAccount());
+}
+
+void mobileAccountWritten()
+{
+    DataEngine::Instance().userDataChanged(DataEngine::kTradeFilesPart);
 }
 
 bool fieldText(std::string_view utf8, size_t width, bool gb18030, std::string& out)

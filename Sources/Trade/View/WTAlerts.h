@@ -52,8 +52,11 @@ void noteSessionSheet(ui::ActionSheet* sheet);
 
 // The saved mobile account at entrustIndex, none when the index names none.
 const MobileAccountList* selectedMobileAccount();
-// The same account for the screens that write the number and password into it.
+// The same account for the screens that write the number and password into it; each saves what
+// it wrote (mobileAccountWritten, or the user data whole) once it has written it: a save made
+// before the write would put the old account on disk, or a password given up just now.
 MobileAccountList* selectedMobileAccountToWrite();
+void mobileAccountWritten();
 
 // The text as it goes into a zero-filled request field of `width` bytes (GB18030 or UTF-8);
 // false when it does not fit with its terminator or holds a NUL: such a value is refused,
