@@ -17,6 +17,7 @@
 #include "UI/NavigationController.h"
 #include "tests/Support/ButtonTitled.h"
 #include "tests/Support/HeadlessLookup.h"
+#include "tests/Support/KeptSends.h"
 #include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 
@@ -265,8 +266,11 @@ TEST(DayTurnButton, RefreshOnACompleteDayAsksForItWhole)
         if (auto* b = dynamic_cast<ui::Button*>(v); b && b->image().name() == "refresh_H20.png")
             refresh = b;
     ASSERT_NE(refresh, nullptr);
+    // What the tap asked for: the pass that takes the tap may already take the answer too.
+    testing_support::KeptSends sends(engine());
     run.host.tap(refresh);
-    EXPECT_EQ(engine().stk_minute, nullptr) << "all the minutes asked for again";
     EXPECT_TRUE(until(run, [] { return quiet() && engine().stk_minute; })) << run.sim.errors();
+    EXPECT_EQ(sends.minuteStarts(), std::vector<int32_t> { 0 }) << "all the minutes asked for again";
+    ASSERT_NE(engine().stk_minute, nullptr);
     EXPECT_EQ(int(engine().stk_minute->mins.size()), kDayMinutes);
 }
