@@ -31,6 +31,7 @@
 namespace {
 
 using testing_support::kPatienceSeconds;
+using testing_support::kStartSeconds;
 
 constexpr int kDayMinutes = 241;
 // The Monday after qel-sim's default Friday, half an hour in.
@@ -82,14 +83,14 @@ bool quiet()
     return !engine().isbusy;
 }
 
-bool until(testing_support::HeadlessLookup& run, const std::function<bool()>& done)
+bool until(testing_support::HeadlessLookup& run, const std::function<bool()>& done, double seconds = kPatienceSeconds)
 {
     return base::RunLoop::main().runUntil([&] {
         while (!run.host.alerts().empty())
             run.host.pressAlertButton(0);
         run.host.finishAnimations();
         return done();
-    }, kPatienceSeconds);
+    }, seconds);
 }
 
 // Whatever the page needs held beyond the quote and the minutes.
@@ -168,7 +169,8 @@ bool openLoaded(testing_support::HeadlessLookup& run, const Case& c, Opened& o)
     engine().cur_sessionid = 77;
     // The refresh ticks are the test's own, below.
     engine().changeTimertime(engine().updatetimer2.get(), 3600);
-    if (!until(run, quiet))
+    // Still the program's start: the first batches of a fresh process.
+    if (!until(run, quiet, kStartSeconds))
         return false;
     o = openPage(run, c);
     if (!o.stock && !o.index)
@@ -177,7 +179,7 @@ bool openLoaded(testing_support::HeadlessLookup& run, const Case& c, Opened& o)
         return false;
     if (c.page == Page::CapitalFlow && !o.capital)
         return false;
-    return until(run, [&] { return quiet() && engine().stk_minute && pageLoaded(c, o); });
+    return until(run, [&] { return quiet() && engine().stk_minute && pageLoaded(c, o); }, kStartSeconds);
 }
 
 // A tick of refresh timer 2 once its interval has passed, as the engine broadcasts it.

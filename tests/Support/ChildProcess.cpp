@@ -1,5 +1,6 @@
 #include "tests/Support/ChildProcess.h"
 
+#include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 #include "tests/Support/TradingMoment.h"
 
@@ -176,8 +177,8 @@ int portFileValue(const std::string& text, const std::string& key)
 int SimProcess::port(const std::string& service) const
 {
     int value = -1;
-    // A sanitized program sharing a loaded core with many others can take seconds to start.
-    waitFor([&] { return !started() || (value = portFileValue(readFile(m_portFile), service)) >= 0; }, 60);
+    // A sanitized program sharing a loaded core with many others can take a minute to start.
+    waitFor([&] { return !started() || (value = portFileValue(readFile(m_portFile), service)) >= 0; }, kStartSeconds);
     return std::max(value, 0);
 }
 

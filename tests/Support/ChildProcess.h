@@ -53,7 +53,7 @@ public:
     SimProcess(const std::string& program, const TempDir& folder, const std::vector<std::string>& extraArguments = {});
 
     // The port of a service ("dispatch", "market", "trade", …) from the port file; 0 when it did
-    // not appear within a minute.
+    // not appear within kStartSeconds.
     int port(const std::string& service) const;
     // The session minute the port file gives (the start, or the last step); 0 before it is written.
     int minute() const;
