@@ -13,6 +13,10 @@ class TempDir;
 std::string readFile(const std::string& path);
 // Polls until done or the time is up; programs just started under sanitizers need a while.
 bool waitFor(const std::function<bool()>& done, double seconds = 20);
+// A loopback port free now and below the system's ephemeral range, which it never hands out by
+// itself: a server stopped and started again on it finds it free, where a port the system chose
+// may meanwhile be the local end of any process's connection. 0 when none was found.
+int fixedLoopbackPort();
 // A process stopped by SIGSTOP has come to rest: every thread of it (the first stops before the
 // others) does nothing more until continued.
 bool stoppedProcess(pid_t pid);
