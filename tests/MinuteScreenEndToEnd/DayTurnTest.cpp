@@ -237,6 +237,12 @@ TEST_P(DayTurn, ScreenLeftOpenShowsTheNextDayAsAFreshLookup)
     const std::string dispatch = std::to_string(run.sim.port("dispatch")), market = std::to_string(run.sim.port("market")),
                       trade = std::to_string(run.sim.port("trade"));
     ASSERT_EQ(run.sim.stop(), 0);
+    // A connection qel-sim closed first holds its port until the program has closed its end: the
+    // program's loop runs until every port can be listened on again.
+    ASSERT_TRUE(until(run, [&] {
+        return testing_support::loopbackPortFree(std::stoi(dispatch)) && testing_support::loopbackPortFree(std::stoi(market))
+            && testing_support::loopbackPortFree(std::stoi(trade));
+    }, kStartSeconds));
     testing_support::TempDir folder;
     testing_support::SimProcess next(QEL_SIM_PATH, folder,
                                      simArguments({ "--dispatch-port", dispatch, "--market-port", market, "--trade-port",

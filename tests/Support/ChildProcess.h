@@ -17,6 +17,10 @@ bool waitFor(const std::function<bool()>& done, double seconds = 20);
 // itself: a server stopped and started again on it finds it free, where a port the system chose
 // may meanwhile be the local end of any process's connection. 0 when none was found.
 int fixedLoopbackPort();
+// A server could listen on the loopback port now (as qel-sim binds, reusing an address whose
+// connections are in TIME_WAIT): false while any other socket holds it, a connection's end that a
+// stopped server closed first among them, until its peer has closed its own.
+bool loopbackPortFree(int port);
 // A process stopped by SIGSTOP has come to rest: every thread of it (the first stops before the
 // others) does nothing more until continued.
 bool stoppedProcess(pid_t pid);
