@@ -24,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -211,18 +210,7 @@ TEST_P(DayTurn, ScreenLeftOpenShowsTheNextDayAsAFreshLookup)
         engine().cur_sessionid = 0;
     }
 
-    // Ports qel-sim is started on again once stopped: ones no connection takes meanwhile.
-    std::vector<std::string> ports;
-    std::vector<int> taken;
-    for (const char* service : { "--dispatch-port", "--market-port", "--trade-port" }) {
-        int port = testing_support::fixedLoopbackPort();
-        while (port && std::find(taken.begin(), taken.end(), port) != taken.end())
-            port = testing_support::fixedLoopbackPort();
-        taken.push_back(port);
-        ports.insert(ports.end(), { service, std::to_string(port) });
-    }
-    ports.insert(ports.end(), { "--session-minute", "241" });
-    testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code, simArguments(ports));
+    testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code, simArguments({ "--session-minute", "241" }));
     Opened o;
     ASSERT_TRUE(openLoaded(run, c, o)) << run.sim.errors();
     const Shown closed = shown(c, o);

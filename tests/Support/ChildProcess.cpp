@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <netinet/in.h>
-#include <random>
 #include <spawn.h>
 #include <sstream>
 #include <sys/socket.h>
@@ -51,22 +50,6 @@ std::string readFile(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-int fixedLoopbackPort()
-{
-    int ephemeral = 32768;
-    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> ephemeral;
-    constexpr int kLowest = 10000;
-    if (ephemeral <= kLowest + 1)
-        return 0;
-    std::mt19937 pick { std::random_device {}() };
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const int port = std::uniform_int_distribution<int>(kLowest, ephemeral - 1)(pick);
-        if (loopbackPortFree(port))
-            return port;
-    }
-    return 0;
 }
 
 bool loopbackPortFree(int port)

@@ -13,10 +13,6 @@ class TempDir;
 std::string readFile(const std::string& path);
 // Polls until done or the time is up; programs just started under sanitizers need a while.
 bool waitFor(const std::function<bool()>& done, double seconds = 20);
-// A loopback port free now and below the system's ephemeral range, which it never hands out by
-// itself: a server stopped and started again on it finds it free, where a port the system chose
-// may meanwhile be the local end of any process's connection. 0 when none was found.
-int fixedLoopbackPort();
 // A server could listen on the loopback port now (as qel-sim binds, reusing an address whose
 // connections are in TIME_WAIT): false while any other socket holds it, a connection's end that a
 // stopped server closed first among them, until its peer has closed its own.
