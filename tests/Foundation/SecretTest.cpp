@@ -1,9 +1,11 @@
 #include "Foundation/Secret.h"
-#include "tests/Support/FreedBytes.h"
+#include "tests/Support/FreedBytes/FreedBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <string>
 
 namespace {
@@ -104,11 +106,49 @@ TEST(Secret, WipedTextsAndBytesKeepNothingButTheirRoom)
     EXPECT_EQ(freed.found(), 0);
 }
 
-// The watch itself: a copy freed unwiped is found.
+// The watch itself: a copy freed unwiped is found, once.
 TEST(Secret, AnUnwipedCopyFreedIsFound)
 {
     const std::string secret = secretText();
     testing_support::FreedBytesWatch freed(secretTail(secret));
     { std::string copy = secret; }
     EXPECT_EQ(freed.found(), 1);
+}
+
+// Each form of operator delete counts a block once: the shared C++ runtime hands its sized and
+// aligned forms on to its plain ones, which are the watch's too.
+TEST(Secret, EachFormOfDeleteCountsTheBlockOnce)
+{
+    const std::string secret = secretText();
+    const size_t size = secret.size();
+    constexpr std::align_val_t align { 64 };
+    struct Case {
+        const char* name;
+        void* (*make)(size_t);
+        void (*free)(void*, size_t);
+    } cases[] = {
+        { "plain", [](size_t n) { return ::operator new(n); }, [](void* p, size_t) { ::operator delete(p); } },
+        { "array", [](size_t n) { return ::operator new[](n); }, [](void* p, size_t) { ::operator delete[](p); } },
+        { "sized", [](size_t n) { return ::operator new(n); }, [](void* p, size_t n) { ::operator delete(p, n); } },
+        { "sized array", [](size_t n) { return ::operator new[](n); },
+          [](void* p, size_t n) { ::operator delete[](p, n); } },
+        { "aligned", [](size_t n) { return ::operator new(n, align); },
+          [](void* p, size_t) { ::operator delete(p, align); } },
+        { "aligned array", [](size_t n) { return ::operator new[](n, align); },
+          [](void* p, size_t) { ::operator delete[](p, align); } },
+        { "sized aligned", [](size_t n) { return ::operator new(n, align); },
+          [](void* p, size_t n) { ::operator delete(p, n, align); } },
+        { "sized aligned array", [](size_t n) { return ::operator new[](n, align); },
+          [](void* p, size_t n) { ::operator delete[](p, n, align); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::FreedBytesWatch freed(secretTail(secret));
+        void* block = c.make(size);
+        std::memcpy(block, secret.data(), size);
+        // The optimiser must not drop the block and the copy as unused.
+        asm volatile("" : : "r"(block) : "memory");
+        c.free(block, size);
+        EXPECT_EQ(freed.found(), 1);
+    }
 }

@@ -14,7 +14,7 @@
 #include "tests/Support/HeadlessLookup.h"
 #include "Socket/Socket.h"
 #include "tests/Support/Patience.h"
-#include "tests/Support/SentRequests.h"
+#include "tests/Support/KeptSends.h"
 
 #include <gtest/gtest.h>
 
@@ -37,20 +37,12 @@ struct Case {
     const char* shown;       // the float panel's time of it
 };
 
-// What the engine sends, kept on the way to the real socket layer.
-std::vector<std::vector<uint8_t>> g_sent;
-
-int sendAndKeep(const uint8_t* data, int length)
-{
-    g_sent.emplace_back(data, data + length);
-    return defaultNetSocketCalls().SendNetAsk(data, length);
-}
-
-int minuteRequests()
+// The stock and the futures minute requests sent.
+int minuteRequests(const testing_support::KeptSends& sends)
 {
     int n = 0;
-    for (const testing_support::SentRequest& r : testing_support::sentRequests(g_sent))
-        n += r.type == 2201 || r.type == 2942;
+    for (const testing_support::SentRequest& r : sends.requests())
+        n += r.type == testing_support::KeptSends::kMinuteType || r.type == 2942;
     return n;
 }
 
@@ -104,28 +96,26 @@ void checkDay(const Case& c, bool futures)
 
     // A refresh asks for more minutes only while the client's day is not complete.
     DataEngine& engine = DataEngine::Instance();
-    NetSocketCalls calls = defaultNetSocketCalls();
-    calls.SendNetAsk = sendAndKeep;
-    engine.setNetSocketCalls(calls);
-    g_sent.clear();
-    ui::ViewController* top = run.host.topViewController();
     MinuteCursorView* chart = nullptr;
-    if (futures) {
-        auto* screen = dynamic_cast<FuturesMinuteViewController*>(top);
-        ASSERT_NE(screen, nullptr) << "the futures chart opened";
-        EXPECT_EQ(FuturesMinuteView::minutesOfDay(), c.dayMinutes);
-        screen->processRefresh(false);
-        chart = screen->fminuteView;
-    } else {
-        auto* screen = dynamic_cast<MinuteViewController*>(top);
-        ASSERT_NE(screen, nullptr) << "the stock chart opened";
-        EXPECT_EQ(screen->minuteView->minutesOfDay(), c.dayMinutes);
-        screen->processRefresh(false);
-        chart = screen->minuteView;
+    {
+        testing_support::KeptSends sends(engine);
+        ui::ViewController* top = run.host.topViewController();
+        if (futures) {
+            auto* screen = dynamic_cast<FuturesMinuteViewController*>(top);
+            ASSERT_NE(screen, nullptr) << "the futures chart opened";
+            EXPECT_EQ(FuturesMinuteView::minutesOfDay(), c.dayMinutes);
+            screen->processRefresh(false);
+            chart = screen->fminuteView;
+        } else {
+            auto* screen = dynamic_cast<MinuteViewController*>(top);
+            ASSERT_NE(screen, nullptr) << "the stock chart opened";
+            EXPECT_EQ(screen->minuteView->minutesOfDay(), c.dayMinutes);
+            screen->processRefresh(false);
+            chart = screen->minuteView;
+        }
+        EXPECT_EQ(minuteRequests(sends) > 0, c.minutes < c.dayMinutes) << "the day complete at the close, not before";
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return !engine.isbusy; }, testing_support::kPatienceSeconds));
     }
-    EXPECT_EQ(minuteRequests() > 0, c.minutes < c.dayMinutes) << "the day complete at the close, not before";
-    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return !engine.isbusy; }, testing_support::kPatienceSeconds));
-    engine.setNetSocketCalls(defaultNetSocketCalls());
     ASSERT_NE(chart, nullptr);
     run.host.step();
     touchMinute(run.host, *chart, c.touched, c.dayMinutes);

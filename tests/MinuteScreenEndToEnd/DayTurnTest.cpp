@@ -22,7 +22,9 @@
 #include "UI/Button.h"
 #include "UI/NavigationController.h"
 #include "tests/Support/ButtonTitled.h"
+#include "tests/Support/ChildProcess.h"
 #include "tests/Support/HeadlessLookup.h"
+#include "tests/Support/KeptSends.h"
 #include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 
@@ -39,6 +41,7 @@
 namespace {
 
 using testing_support::kPatienceSeconds;
+using testing_support::kStartSeconds;
 
 constexpr int kDayMinutes = 241;
 // The Monday after qel-sim's default Friday, half an hour in.
@@ -94,14 +97,14 @@ bool quiet()
     return !engine().isbusy;
 }
 
-bool until(testing_support::HeadlessLookup& run, const std::function<bool()>& done)
+bool until(testing_support::HeadlessLookup& run, const std::function<bool()>& done, double seconds = kPatienceSeconds)
 {
     return base::RunLoop::main().runUntil([&] {
         while (!run.host.alerts().empty())
             run.host.pressAlertButton(0);
         run.host.finishAnimations();
         return done();
-    }, kPatienceSeconds);
+    }, seconds);
 }
 
 // Whatever the page needs held beyond the quote and the minutes.
@@ -229,7 +232,8 @@ bool openLoaded(testing_support::HeadlessLookup& run, const Case& c, Opened& o, 
     // The refresh ticks are the test's own, below.
     engine().changeTimertime(engine().updatetimer2.get(), 3600);
     engine().changeTimertime(engine().updatetimer1.get(), 3600);
-    if (!until(run, quiet))
+    // Still the program's start: the first batches of a fresh process.
+    if (!until(run, quiet, kStartSeconds))
         return false;
     o = openPage(run, c);
     if (!o.stock && !o.index && !o.futures)
@@ -240,7 +244,8 @@ bool openLoaded(testing_support::HeadlessLookup& run, const Case& c, Opened& o, 
         return false;
     if (c.page == Page::CapitalFlow && !o.capital)
         return false;
-    return until(run, [&] { return quiet() && (futures(c.page) || engine().stk_minute) && pageLoaded(c, o); });
+    return until(run, [&] { return quiet() && (futures(c.page) || engine().stk_minute) && pageLoaded(c, o); },
+                 kStartSeconds);
 }
 
 // A tick of refresh timer 2 once its interval has passed, as the engine broadcasts it, and one of
@@ -290,6 +295,12 @@ TEST_P(DayTurn, ScreenLeftOpenShowsTheNextDayAsAFreshLookup)
     const std::string dispatch = std::to_string(run.sim.port("dispatch")), market = std::to_string(run.sim.port("market")),
                       trade = std::to_string(run.sim.port("trade"));
     ASSERT_EQ(run.sim.stop(), 0);
+    // A connection qel-sim closed first holds its port until the program has closed its end: the
+    // program's loop runs until every port can be listened on again.
+    ASSERT_TRUE(until(run, [&] {
+        return testing_support::loopbackPortFree(std::stoi(dispatch)) && testing_support::loopbackPortFree(std::stoi(market))
+            && testing_support::loopbackPortFree(std::stoi(trade));
+    }, kStartSeconds));
     testing_support::TempDir folder;
     testing_support::SimProcess next(QEL_SIM_PATH, folder,
                                      simArguments({ "--dispatch-port", dispatch, "--market-port", market, "--trade-port",
@@ -337,9 +348,12 @@ TEST(DayTurnButton, RefreshOnACompleteDayAsksForItWhole)
         if (auto* b = dynamic_cast<ui::Button*>(v); b && b->image().name() == "refresh_H20.png")
             refresh = b;
     ASSERT_NE(refresh, nullptr);
+    // What the tap asked for: the pass that takes the tap may already take the answer too.
+    testing_support::KeptSends sends(engine());
     run.host.tap(refresh);
-    EXPECT_EQ(engine().stk_minute, nullptr) << "all the minutes asked for again";
     EXPECT_TRUE(until(run, [] { return quiet() && engine().stk_minute; })) << run.sim.errors();
+    EXPECT_EQ(sends.minuteStarts(), std::vector<int32_t> { 0 }) << "all the minutes asked for again";
+    ASSERT_NE(engine().stk_minute, nullptr);
     EXPECT_EQ(int(engine().stk_minute->mins.size()), kDayMinutes);
     fnd::Dates::pin(pinned);
 }

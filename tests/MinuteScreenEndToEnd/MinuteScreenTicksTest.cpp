@@ -10,40 +10,12 @@
 #include "QelViewControllerMgr.h"
 #include "Simulator/MarketData.h"
 #include "Socket/Socket.h"
-#include "tests/Support/SentRequests.h"
+#include "tests/Support/KeptSends.h"
 #include "tests/Support/SimShellFixture.h"
 #include "MinuteScreenEndToEnd.h"
 #include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
-
-namespace {
-
-// What the engine sends, kept on the way to the real socket layer.
-std::vector<std::vector<uint8_t>> g_sent;
-
-int sendAndKeep(const uint8_t* data, int length)
-{
-    g_sent.emplace_back(data, data + length);
-    return defaultNetSocketCalls().SendNetAsk(data, length);
-}
-
-// The minute requests sent since the log was last cleared, by the index of their first minute.
-std::vector<int32_t> minuteRequestStarts()
-{
-    std::vector<int32_t> starts;
-    for (const testing_support::SentRequest& r : testing_support::sentRequests(g_sent))
-        if (r.type == 2201 && r.payload.size() >= 4) {
-            int32_t start = 0;
-            std::memcpy(&start, r.payload.data() + r.payload.size() - 4, 4);
-            starts.push_back(start);
-        }
-    return starts;
-}
-
-} // namespace
 
 TEST_F(MinuteScreenEndToEnd, TimerTicksBringTheMinutesAfterThoseHeld)
 {
@@ -56,9 +28,7 @@ TEST_F(MinuteScreenEndToEnd, TimerTicksBringTheMinutesAfterThoseHeld)
     DataEngine& engine = DataEngine::Instance();
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
 
-    NetSocketCalls calls = defaultNetSocketCalls();
-    calls.SendNetAsk = sendAndKeep;
-    engine.setNetSocketCalls(calls);
+    testing_support::KeptSends sends(engine);
 
     engine.stk_code = market.security(stock).code;
     engine.stk_type = 1;
@@ -74,12 +44,12 @@ TEST_F(MinuteScreenEndToEnd, TimerTicksBringTheMinutesAfterThoseHeld)
     ASSERT_LT(held.size(), size_t(241)) << "the sim's day is under way";
 
     // The sim's clock a minute on; the screen's timer ticks every six seconds.
-    g_sent.clear();
+    sends.clear();
     ASSERT_TRUE(sim.stepMinute()) << sim.errors();
     ASSERT_TRUE(until([&] { return !engine.isbusy && engine.stk_minute && engine.stk_minute->mins.size() > held.size(); },
                       testing_support::kPatienceSeconds))
         << "no new minute";
-    const std::vector<int32_t> starts = minuteRequestStarts();
+    const std::vector<int32_t> starts = sends.minuteStarts();
     ASSERT_FALSE(starts.empty());
     EXPECT_EQ(starts.front(), int32_t(held.size())) << "the tick asked for the minutes after those held";
     const std::vector<StkMinuteItem>& now = engine.stk_minute->mins;
@@ -88,5 +58,4 @@ TEST_F(MinuteScreenEndToEnd, TimerTicksBringTheMinutesAfterThoseHeld)
     EXPECT_GT(now.back().time, held.back().time);
     host.step();
     EXPECT_FALSE(screen->minuteView->needsDisplay()) << "drawn with the new minutes";
-    engine.setNetSocketCalls(defaultNetSocketCalls());
 }

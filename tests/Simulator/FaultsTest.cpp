@@ -240,6 +240,9 @@ TEST_F(FaultsOnTheWire, StaleAnswerComesAfterTheNextOne)
 {
     start(FaultKind::StaleAnswer);
     ask("first");
+    // Held once the server has read the ask, however long that takes; only then is the answer
+    // looked for in vain.
+    ASSERT_TRUE(pumpUntil([&] { return injector->count(FaultKind::StaleAnswer) == 1; }));
     pump(0.1);
     EXPECT_TRUE(received.empty());
     injector->stop(); // the second goes out as made

@@ -1,4 +1,5 @@
 #include "Simulator/Options.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 #include "tests/Support/TradingMoment.h"
 
@@ -28,6 +29,9 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a qel-sim that must end at once is given: its start alone, on busy cores.
+const std::chrono::milliseconds kStartPatience { int64_t(testing_support::kStartSeconds * 1000) };
 
 std::string readFile(const std::string& path)
 {
@@ -303,7 +307,7 @@ TEST(SimulatorProgramOptions, BadArgumentsExitWithUsage)
         SCOPED_TRACE(arguments[0]);
         SimProcess sim(arguments, folder.file("stderr"));
         ASSERT_TRUE(sim.started());
-        EXPECT_EQ(sim.waitForExit(std::chrono::seconds(30)), 2);
+        EXPECT_EQ(sim.waitForExit(kStartPatience), 2);
         EXPECT_NE(readFile(folder.file("stderr")).find("usage: qel-sim"), std::string::npos);
     }
 }
@@ -323,7 +327,7 @@ TEST(SimulatorProgramOptions, BusyPortFailsWithoutWritingThePortFile)
     SimProcess sim({ "--dispatch-port", "0", "--trade-port", std::to_string(ntohs(address.sin_port)),
                      "--port-file", folder.file("ports") }, folder.file("stderr"));
     ASSERT_TRUE(sim.started());
-    EXPECT_EQ(sim.waitForExit(std::chrono::seconds(30)), 1);
+    EXPECT_EQ(sim.waitForExit(kStartPatience), 1);
     EXPECT_NE(readFile(folder.file("stderr")).find("cannot listen"), std::string::npos);
     EXPECT_EQ(::access(folder.file("ports").c_str(), F_OK), -1);
     ::close(busy);

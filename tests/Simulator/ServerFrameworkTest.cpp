@@ -30,7 +30,8 @@ using sim::Listener;
 
 namespace {
 
-const std::chrono::duration<double> kLoopPatience { testing_support::kPatienceSeconds };
+// The 8 MB reply goes through a 64 KB window a pass at a time: on busy cores that takes minutes.
+const std::chrono::duration<double> kLoopPatience { testing_support::kStartSeconds };
 
 // Frames of a 16-bit little-endian length and that many bytes. One frame per call; a few
 // frames are commands.

@@ -1,5 +1,6 @@
 #include "tests/Support/ChildProcess.h"
 
+#include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 #include "tests/Support/TradingMoment.h"
 
@@ -9,10 +10,13 @@
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <fstream>
+#include <netinet/in.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -46,6 +50,22 @@ std::string readFile(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+bool loopbackPortFree(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return free;
 }
 
 bool stoppedProcess(pid_t pid)
@@ -176,8 +196,8 @@ int portFileValue(const std::string& text, const std::string& key)
 int SimProcess::port(const std::string& service) const
 {
     int value = -1;
-    // A sanitized program sharing a loaded core with many others can take seconds to start.
-    waitFor([&] { return !started() || (value = portFileValue(readFile(m_portFile), service)) >= 0; }, 60);
+    // A sanitized program sharing a loaded core with many others can take a minute to start.
+    waitFor([&] { return !started() || (value = portFileValue(readFile(m_portFile), service)) >= 0; }, kStartSeconds);
     return std::max(value, 0);
 }
 

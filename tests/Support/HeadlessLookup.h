@@ -10,6 +10,7 @@
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/DocumentsFolder.h"
 #include "tests/Support/NetThread.h"
+#include "tests/Support/Patience.h"
 #include "tests/Support/TempDir.h"
 
 #include <cstdlib>
@@ -50,7 +51,7 @@ public:
 
     // Waits until the looked-up security's static data and minutes are held, then puts every
     // notice away (a first start brings the server's announcement); false when they never come.
-    bool chartLoaded(double seconds = 30)
+    bool chartLoaded(double seconds = kStartSeconds)
     {
         DataEngine& engine = DataEngine::Instance();
         const bool loaded = base::RunLoop::main().runUntil([&] {

@@ -42,7 +42,12 @@ protected:
     explicit SimShellTest(std::vector<std::string> simOptions) : sim(QEL_SIM_PATH, folder, withoutNotice(std::move(simOptions)))
     {
         base::log::setSystemEnabled(false);
-        setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(sim.port("dispatch"))).c_str(), 1);
+        // Without qel-sim's port the program would dial the built-in dispatch servers, whoever
+        // listens there on this machine.
+        const int dispatch = sim.port("dispatch");
+        if (dispatch <= 0)
+            ADD_FAILURE() << "qel-sim gave no dispatch port within " << kStartSeconds << " s\n" << sim.errors();
+        setenv("QEL_DISPATCH", ("127.0.0.1:" + std::to_string(dispatch > 0 ? dispatch : 1)).c_str(), 1);
         host.setInstantAnimations(true);
         MobileAccountList account;
         account.mobile = "13800138000";
@@ -66,7 +71,8 @@ protected:
     bool startShell(const std::function<void(Qel_IphoneAppDelegate&)>& prepare = {})
     {
         launch(prepare);
-        return until([&] { return !app->welcomeV && host.topViewController() == registry().view_array[screens::kHome]; }, 30);
+        return until([&] { return !app->welcomeV && host.topViewController() == registry().view_array[screens::kHome]; },
+                     kStartSeconds);
     }
     // The program's screens gone and qel-sim stopped: its exit code (0 for a clean stop).
     int stopShell()

@@ -7,7 +7,7 @@
 #include "UI/AlertView.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
-#include "tests/Support/FreedBytes.h"
+#include "tests/Support/FreedBytes/FreedBytes.h"
 
 #include <algorithm>
 #include <cstdlib>

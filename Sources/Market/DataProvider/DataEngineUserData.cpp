@@ -732,30 +732,46 @@ Value DataEngine::savedFileContent(const std::string& path) const
         return onDisk;
     // A FIFO, a folder or nothing in its place: a change written once it is free must not take
     // the name, the sealed password and the device id with it.
-    return m_userInfoHeld.path == path && m_userInfoHeld.value.dict() ? m_userInfoHeld.value : userInfoOfThisRun();
+    return m_userInfoHeld.path == path && m_userInfoHeld.value.dict() ? m_userInfoHeld.value : userInfo(true);
 }
 
-Value DataEngine::userInfoOfThisRun() const
+Value DataEngine::userInfo(bool ofThisRun) const
 {
     Value info = Value::makeDictionary();
-    info.set("Phone", Value(std::string(reg_mobilephone, strnlen(reg_mobilephone, sizeof reg_mobilephone))));
-    info.set("userid", Value(vaild_userid));
-    info.set("Timer1", Value(t1));
-    info.set("Timer2", Value(t2));
-    info.set("Timer3", Value(t3));
-    info.set("Timer4", Value(double(t4)));
-    info.set("SuperSPool1", Value(nSuperSPool1));
-    info.set("SuperSPool2", Value(nSuperSPool2));
-    info.set("SuperSPoolNewer", Value(nSuperSPoolNewer));
-    info.set("MsgSuperSPool", Value(nMsgSuperSPool));
-    info.set("SaveUserName", Value(bSaveUserName));
-    info.set("AutoLogin", Value(bAutoLogin));
-    info.set("EnableRealInfo", Value(isEnableRealInfo));
-    info.set("HomePageID", Value(nHomePageIndex));
-    info.set("F10Settings", Value(nF10InfoIndex));
-    info.set("F10SettingAlert", Value(isShowF10Alert));
-    info.set("DisAutoLockScreen", Value(isDisAutoLockScreen));
-    info.set("verNo", Value(strCurVerNo));
+    // A key a field of the run holds: its new file's value, and the field's.
+    const auto kept = [&](const char* key, Value fresh, Value now) { info.set(key, ofThisRun ? now : fresh); };
+    // A key only its own writers set: in a new file only.
+    const auto fresh = [&](const char* key, Value value) {
+        if (!ofThisRun)
+            info.set(key, value);
+    };
+    kept("Phone", Value(""), Value(std::string(reg_mobilephone, strnlen(reg_mobilephone, sizeof reg_mobilephone))));
+    fresh("Name", Value(""));
+    fresh("Pwd", Value(""));
+    fresh("DeviceID", Value(""));
+    kept("userid", Value(0), Value(vaild_userid));
+    kept("Timer1", Value(15), Value(t1));
+    kept("Timer2", Value(6), Value(t2));
+    kept("Timer3", Value(15), Value(t3));
+    // The engine's home-screen interval, so that field and file agree.
+    kept("Timer4", Value(30.5), Value(double(t4)));
+    kept("SuperSPool1", Value(1), Value(nSuperSPool1));
+    kept("SuperSPool2", Value(1), Value(nSuperSPool2));
+    kept("SuperSPoolNewer", Value(1), Value(nSuperSPoolNewer));
+    kept("MsgSuperSPool", Value(0), Value(nMsgSuperSPool));
+    fresh("UI_CRC", Value(0));
+    fresh("spNewerId", Value(0));
+    kept("SaveUserName", Value(true), Value(bSaveUserName));
+    kept("AutoLogin", Value(true), Value(bAutoLogin));
+    fresh("ChargeTag", Value(false));
+    fresh("startUpTitle", Value(""));
+    kept("EnableRealInfo", Value(false), Value(isEnableRealInfo));
+    kept("HomePageID", Value(0), Value(nHomePageIndex));
+    // A new file asks for the classic page; a file without the key, the chart page.
+    kept("F10Settings", Value(0), Value(nF10InfoIndex));
+    kept("F10SettingAlert", Value(true), Value(isShowF10Alert));
+    kept("verNo", Value(strCurVerNo), Value(strCurVerNo));
+    kept("DisAutoLockScreen", Value(true), Value(isDisAutoLockScreen));
     return info;
 }
 
@@ -865,33 +881,7 @@ void DataEngine::InitUserInfo()
     fnd::plist::FileRead existing = fnd::plist::readFileChecked(path);
     if (existing.value.dict() || existing.status == fnd::plist::FileRead::Status::Denied)
         return;
-    Value info = Value::makeDictionary();
-    info.set("Phone", Value(""));
-    info.set("Name", Value(""));
-    info.set("Pwd", Value(""));
-    info.set("DeviceID", Value(""));
-    info.set("userid", Value(0));
-    info.set("Timer1", Value(15));
-    info.set("Timer2", Value(6));
-    info.set("Timer3", Value(15));
-    // The engine's home-screen interval, so that field and file agree.
-    info.set("Timer4", Value(30.5));
-    info.set("SuperSPool1", Value(1));
-    info.set("SuperSPool2", Value(1));
-    info.set("SuperSPoolNewer", Value(1));
-    info.set("MsgSuperSPool", Value(0));
-    info.set("UI_CRC", Value(0));
-    info.set("spNewerId", Value(0));
-    info.set("SaveUserName", Value(true));
-    info.set("AutoLogin", Value(true));
-    info.set("ChargeTag", Value(false));
-    info.set("startUpTitle", Value(""));
-    info.set("EnableRealInfo", Value(false));
-    info.set("HomePageID", Value(0));
-    info.set("F10Settings", Value(0));
-    info.set("F10SettingAlert", Value(true));
-    info.set("verNo", Value(strCurVerNo));
-    info.set("DisAutoLockScreen", Value(true));
+    const Value info = userInfo(false);
     holdUserInfo(path, info);
     if (!fnd::plist::writeFile(path, info, fnd::Keep::MadeAgain))
         base::log::system("--保存用户信息到plist文件失败\n--");

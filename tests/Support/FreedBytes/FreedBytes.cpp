@@ -1,11 +1,11 @@
 // The program's operator delete, searching what is freed while a FreedBytesWatch lives, then
 // handing the block on to the runtime's own (the sanitizer's where there is one). Only programs
-// that use the watch link this object in.
+// that name the library TestFreedBytes carry it.
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE
 #endif
 
-#include "tests/Support/FreedBytes.h"
+#include "tests/Support/FreedBytes/FreedBytes.h"
 
 #include <atomic>
 #include <cstring>
@@ -29,6 +29,24 @@ void search(void* block, size_t size)
         size = ::malloc_usable_size(block);
     if (::memmem(block, size, secret, secretSize))
         ++g_found;
+}
+
+// Set while a block is with the runtime's delete: the shared C++ runtime's sized and aligned
+// forms hand the block to its plain form, which is this file's again, and the block was searched.
+thread_local bool t_handedOn = false;
+
+// Searches the block once, however many of the runtime's forms it passes through.
+template <typename Free>
+void searchThenFree(void* block, size_t size, Free free)
+{
+    if (t_handedOn) {
+        free();
+        return;
+    }
+    search(block, size);
+    t_handedOn = true;
+    free();
+    t_handedOn = false;
 }
 
 template <typename F>
@@ -69,55 +87,47 @@ int FreedBytesWatch::found() const
 void operator delete(void* p) noexcept
 {
     static const Plain real = next<Plain>("_ZdlPv");
-    search(p, 0);
-    real(p);
+    searchThenFree(p, 0, [&] { real(p); });
 }
 
 void operator delete[](void* p) noexcept
 {
     static const Plain real = next<Plain>("_ZdaPv");
-    search(p, 0);
-    real(p);
+    searchThenFree(p, 0, [&] { real(p); });
 }
 
 void operator delete(void* p, std::size_t size) noexcept
 {
     static const Sized real = next<Sized>("_ZdlPvm");
-    search(p, size);
-    real(p, size);
+    searchThenFree(p, size, [&] { real(p, size); });
 }
 
 void operator delete[](void* p, std::size_t size) noexcept
 {
     static const Sized real = next<Sized>("_ZdaPvm");
-    search(p, size);
-    real(p, size);
+    searchThenFree(p, size, [&] { real(p, size); });
 }
 
 void operator delete(void* p, std::align_val_t align) noexcept
 {
     static const Aligned real = next<Aligned>("_ZdlPvSt11align_val_t");
-    search(p, 0);
-    real(p, align);
+    searchThenFree(p, 0, [&] { real(p, align); });
 }
 
 void operator delete[](void* p, std::align_val_t align) noexcept
 {
     static const Aligned real = next<Aligned>("_ZdaPvSt11align_val_t");
-    search(p, 0);
-    real(p, align);
+    searchThenFree(p, 0, [&] { real(p, align); });
 }
 
 void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept
 {
     static const SizedAligned real = next<SizedAligned>("_ZdlPvmSt11align_val_t");
-    search(p, size);
-    real(p, size, align);
+    searchThenFree(p, size, [&] { real(p, size, align); });
 }
 
 void operator delete[](void* p, std::size_t size, std::align_val_t align) noexcept
 {
     static const SizedAligned real = next<SizedAligned>("_ZdaPvmSt11align_val_t");
-    search(p, size);
-    real(p, size, align);
+    searchThenFree(p, size, [&] { real(p, size, align); });
 }
