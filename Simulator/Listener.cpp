@@ -6,15 +6,41 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <string>
 #include <sys/epoll.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace sim {
+
+namespace {
+
+constexpr auto kPortRetry = std::chrono::milliseconds(100);
+
+// A server restarted on its own ports may find one still held a moment: by the connections of the
+// one before it, or by a client's redial that met itself on the free port.
+int bindWhenFree(int fd, const sockaddr_in& address, const char* service, double patience)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(patience);
+    bool told = false;
+    for (;;) {
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return 0;
+        if (errno != EADDRINUSE || address.sin_port == 0 || std::chrono::steady_clock::now() >= giveUp)
+            return -1;
+        if (!told)
+            simLog("qel-sim: %s: 127.0.0.1:%u in use, waiting for it", service, unsigned(ntohs(address.sin_port)));
+        told = true;
+        std::this_thread::sleep_for(kPortRetry);
+    }
+}
+
+} // namespace
 
 Listener::Listener(EventLoop& loop, Service& service) : m_loop(loop), m_service(service) {}
 
@@ -24,7 +50,7 @@ Listener::~Listener()
     close();
 }
 
-bool Listener::listen(uint16_t port)
+bool Listener::listen(uint16_t port, double patience)
 {
     if (m_fd >= 0)
         return false;
@@ -40,7 +66,7 @@ bool Listener::listen(uint16_t port)
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+    if (bindWhenFree(fd, address, m_service.name(), patience) != 0
         || ::listen(fd, SOMAXCONN) != 0
         || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         simLog("qel-sim: %s: cannot listen on 127.0.0.1:%u: %s", m_service.name(), unsigned(port),

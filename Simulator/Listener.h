@@ -22,8 +22,9 @@ public:
     Listener(const Listener&) = delete;
     Listener& operator=(const Listener&) = delete;
 
-    // 0 picks a free port; port() then tells which. False (with a log line) when it cannot bind.
-    bool listen(uint16_t port);
+    // 0 picks a free port; port() then tells which. A port in use is waited for up to
+    // `patience` seconds. False (with a log line) when it cannot bind.
+    bool listen(uint16_t port, double patience = 0);
     uint16_t port() const { return m_port; }
     bool isListening() const { return m_fd >= 0; }
 

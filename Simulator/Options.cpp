@@ -120,7 +120,7 @@ void usage()
                          " [--trade-lose-reply FUNCTION] [--market-lose-reply TYPE[/page|/newest][:COUNT[:SKIP]]]"
                          " [--pool-shrink-at MINUTE[:SIZE]]"
                          " [--static-quotes 0|1] [--trading-day YYYY-MM-DD] [--session-minute 1-301]"
-                         " [--seconds-per-minute N] [--day-turn-at MINUTE]\n");
+                         " [--seconds-per-minute N] [--day-turn-at MINUTE] [--port-patience SECONDS]\n");
 }
 
 } // namespace
@@ -183,6 +183,8 @@ bool parseOptions(int argc, char** argv, Options& options)
             options.secondsPerMinute = double(number);
         else if (ok && parseNumber(value, TradingSession::kClockMinutes, number) && number > 0 && arg == "--day-turn-at")
             options.dayTurnAt = int(number);
+        else if (ok && parseNumber(value, 3600, number) && arg == "--port-patience")
+            options.portPatience = double(number);
         else {
             usage();
             return false;

@@ -46,6 +46,8 @@ struct Options {
     // The last session minute of a day (0: the clock stays on its day): past it the clock turns
     // to the next trading day at minute 1. Never before the starting minute.
     int dayTurnAt { 0 };
+    // Seconds a port asked for by number is waited for while something else holds it.
+    double portPatience { 20 };
 };
 
 // False, with the usage line on standard error, for an option it does not know or a value out of

@@ -161,9 +161,10 @@ int main(int argc, char** argv)
         webService.pages().setSigningValue(std::string(signing));
     sim::Listener web(loop, webService);
     web.setLimits(64u << 10, 4u << 20);  // requests are small; past the head is never read
-    if (!loop.ok() || !dispatch.listen(uint16_t(options.dispatchPort))
-        || !quotes.listen(uint16_t(options.marketPort)) || !trade.listen(uint16_t(options.tradePort))
-        || !web.listen(uint16_t(options.webPort))) {
+    const double patience = options.portPatience;
+    if (!loop.ok() || !dispatch.listen(uint16_t(options.dispatchPort), patience)
+        || !quotes.listen(uint16_t(options.marketPort), patience) || !trade.listen(uint16_t(options.tradePort), patience)
+        || !web.listen(uint16_t(options.webPort), patience)) {
         ::close(signals);
         return 1;
     }

@@ -312,23 +312,60 @@ TEST(SimulatorProgramOptions, BadArgumentsExitWithUsage)
     }
 }
 
+namespace {
+
+// A port of loopback held by a listening socket of the test's own, until it lets it go.
+struct HeldPort {
+    int fd { ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) };
+    int port { 0 };
+    HeldPort()
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 1) == 0
+            && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port = ntohs(address.sin_port);
+    }
+    ~HeldPort() { release(); }
+    void release()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+};
+
+} // namespace
+
 TEST(SimulatorProgramOptions, BusyPortFailsWithoutWritingThePortFile)
 {
-    int busy = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(busy, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(busy, 1), 0);
-    ASSERT_EQ(::getsockname(busy, reinterpret_cast<sockaddr*>(&address), &length), 0);
-
+    HeldPort busy;
+    ASSERT_NE(busy.port, 0);
     testing_support::TempDir folder;
-    SimProcess sim({ "--dispatch-port", "0", "--trade-port", std::to_string(ntohs(address.sin_port)),
+    SimProcess sim({ "--dispatch-port", "0", "--trade-port", std::to_string(busy.port), "--port-patience", "0",
                      "--port-file", folder.file("ports") }, folder.file("stderr"));
     ASSERT_TRUE(sim.started());
     EXPECT_EQ(sim.waitForExit(kStartPatience), 1);
     EXPECT_NE(readFile(folder.file("stderr")).find("cannot listen"), std::string::npos);
     EXPECT_EQ(::access(folder.file("ports").c_str(), F_OK), -1);
-    ::close(busy);
+}
+
+// Restarted on its own ports, qel-sim waits for one still held a moment, and serves on it.
+TEST(SimulatorProgramOptions, APortHeldAMomentIsWaitedFor)
+{
+    HeldPort held;
+    ASSERT_NE(held.port, 0);
+    testing_support::TempDir folder;
+    SimProcess sim({ "--dispatch-port", "0", "--market-port", std::to_string(held.port), "--port-file",
+                     folder.file("ports") }, folder.file("stderr"));
+    ASSERT_TRUE(sim.started());
+    ASSERT_TRUE(waitFor([&] { return readFile(folder.file("stderr")).find("in use, waiting") != std::string::npos; }))
+        << readFile(folder.file("stderr"));
+    EXPECT_EQ(::access(folder.file("ports").c_str(), F_OK), -1);
+    held.release();
+    ASSERT_TRUE(waitFor([&] { return !readFile(folder.file("ports")).empty(); })) << readFile(folder.file("stderr"));
+    EXPECT_NE(readFile(folder.file("ports")).find("market=" + std::to_string(held.port) + "\n"), std::string::npos)
+        << readFile(folder.file("ports"));
 }

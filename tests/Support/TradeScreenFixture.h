@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tests/Support/DocumentsFolder.h"
-#include "tests/Support/FreedBytes.h"
+#include "tests/Support/FreedBytes/FreedBytes.h"
 #include "tests/Support/Patience.h"
 #include "tests/Support/TradeServers.h"
 
@@ -104,8 +104,10 @@ protected:
             std::strcpy(g_head + head::token, "TOKEN");
     }
     // Freed blocks that held `secret` while `step` ran (FreedBytesWatch), the back office paused
-    // meanwhile: it runs in this process, and its own copies are not the client's.
-    int freedWhile(std::string_view secret, const std::function<void()>& step)
+    // meanwhile: it runs in this process, and its own copies are not the client's. A template, so
+    // that only the programs that call it need the watch's library (TestFreedBytes).
+    template <class Step>
+    int freedWhile(std::string_view secret, const Step& step)
     {
         servers.pause();
         int found = 0;
