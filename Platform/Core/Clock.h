@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 namespace base {
 
 // Seconds on a monotonic time line. The program runs on the steady clock; tests drive a
@@ -19,17 +21,19 @@ public:
     static SteadyClock& shared();
 };
 
+// Read from any thread (a socket thread asks whether a packet's time has passed); moved on the
+// main thread.
 class ManualClock final : public Clock {
 public:
     explicit ManualClock(double start = 1000.0) : m_now(start) {}
 
-    double now() const override { return m_now; }
+    double now() const override { return m_now.load(); }
     bool isManual() const override { return true; }
     // Only the run loop moves the time forward, so that due timers fire in order on the way.
-    void set(double t) { if (t > m_now) m_now = t; }
+    void set(double t) { if (t > m_now.load()) m_now.store(t); }
 
 private:
-    double m_now;
+    std::atomic<double> m_now;
 };
 
 } // namespace base

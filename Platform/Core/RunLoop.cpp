@@ -32,7 +32,7 @@ void RunLoop::setClock(Clock& clock)
 
 double RunLoop::now() const
 {
-    return m_clock->now();
+    return clock().now();
 }
 
 TimerPtr RunLoop::scheduleTimer(double interval, bool repeats, Timer::Callback callback)
@@ -143,8 +143,8 @@ bool RunLoop::runOnce()
 void RunLoop::runFor(double seconds)
 {
     const double end = now() + std::max(seconds, 0.0);
-    if (m_clock->isManual()) {
-        auto& manual = static_cast<ManualClock&>(*m_clock);
+    if (clock().isManual()) {
+        auto& manual = static_cast<ManualClock&>(clock());
         runPass();
         while (Timer* timer = nextTimer()) {
             if (timer->fireDate() > end)
@@ -169,9 +169,9 @@ void RunLoop::runFor(double seconds)
 
 void RunLoop::passAsleep(double seconds)
 {
-    if (!m_clock->isManual())
+    if (!clock().isManual())
         return;
-    auto& manual = static_cast<ManualClock&>(*m_clock);
+    auto& manual = static_cast<ManualClock&>(clock());
     manual.set(manual.now() + std::max(seconds, 0.0));
     runPass();
 }
@@ -190,7 +190,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeout)
         if (left <= 0)
             break;
         double wait = left;
-        if (!m_clock->isManual()) {
+        if (!clock().isManual()) {
             double next = secondsToNextTimer();
             if (next >= 0)
                 wait = std::min(wait, next);
@@ -207,7 +207,7 @@ void RunLoop::run()
         runPass();
         if (m_stop)
             break;
-        double next = m_clock->isManual() ? -1 : secondsToNextTimer();
+        double next = clock().isManual() ? -1 : secondsToNextTimer();
         waitForWork(next >= 0 ? next : 3600.0);
     }
     m_stop = false;
@@ -229,7 +229,7 @@ bool RunLoop::runPostsUntil(const std::function<bool()>& done, double deadline)
             return false;
         // A manual clock moves only by posted work, which wakes the wait.
         if (!drainPosts())
-            waitForWork(m_clock->isManual() ? 3600.0 : left);
+            waitForWork(clock().isManual() ? 3600.0 : left);
     }
     return done();
 }

@@ -32,8 +32,9 @@ public:
     RunLoop(const RunLoop&) = delete;
     RunLoop& operator=(const RunLoop&) = delete;
 
+    // now() may be asked on any thread: a clock replaced must outlive what other threads still ask.
     void setClock(Clock& clock);
-    Clock& clock() const { return *m_clock; }
+    Clock& clock() const { return *m_clock.load(); }
     double now() const;
 
     // Intervals of zero or less are clamped to a tenth of a millisecond.
@@ -84,7 +85,7 @@ private:
     void waitForWork(double seconds);
     void prune();
 
-    Clock* m_clock;
+    std::atomic<Clock*> m_clock;
     std::vector<TimerPtr> m_timers;
     uint64_t m_sequence { 0 };
     std::vector<std::pair<int, std::function<void()>>> m_passObservers;

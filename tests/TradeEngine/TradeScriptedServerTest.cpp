@@ -1028,3 +1028,107 @@ INSTANTIATE_TEST_SUITE_P(QueryHeartbeat, TradeSequenceWhileHeld,
                              return info.param == Between::Query ? "Query"
                                   : info.param == Between::Heartbeat ? "Heartbeat" : "QueryAndHeartbeat";
                          });
+
+namespace {
+
+// A command that waits for the broker while the process sleeps, and how long it sleeps.
+struct SleptOver {
+    const char* name;
+    int function; // an order, a query or the heartbeat
+    double awake; // seconds of the minute used before the command
+    double asleep;
+    bool goes;
+    const char* told; // what the screens hear of the command, nullptr for nothing
+    bool sessionEnds;
+};
+
+void PrintTo(const SleptOver& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TradeWokenSocketThread : public InstructionOutcomes, public testing::WithParamInterface<SleptOver> {};
+
+} // namespace
+
+// 超时保护 1分钟. The broker is away while a command waits in the socket layer for a connection;
+// the process sleeps (the clock moves on, nothing runs on the main thread) and the socket thread,
+// woken first, finds the broker back and the packet at its moment of writing. Past its session's
+// minute, or an order past its own 30 s, the packet stays un-begun: the main thread, waking after,
+// ends the session or the order's wait, takes the packet back and says why; the broker gets
+// nothing, as a key exchange sent after shows (what went out before it is read before it). Within
+// both it goes. Before, the order reached the broker minutes late on a session the time-out had
+// ended. An order late in the minute restarts it, for the socket thread too.
+TEST_P(TradeWokenSocketThread, WritesNothingPastItsDeadline)
+{
+    const SleptOver& c = GetParam();
+    recorder.engine = &engine;
+    FakeRegistry registry;
+    engine.screenRegistry = &registry;
+    fillSession();
+    std::strcpy(PROTECTOR.minutes, "1");
+    start([](sim::TradeService::Script& s, int function, const std::string&) {
+        s.write(s.sealed(function == trade_fn::kAssets ? soh(kAssets) : resultOf(function)));
+    });
+    ASSERT_TRUE(engine.isProtectorRunning());
+    base::RunLoop::main().runFor(c.awake);
+
+    // The broker refuses; a connection of its own dials on quickly for whatever waits.
+    brokerGone();
+    WT_Timing timing;
+    timing.connectAttempts = 1000000;
+    timing.retryDelayMs = 10;
+    timing.patientDelayMs = 10;
+    WT_setTiming(timing);
+    engine.isCreatNewSockCtx = true;
+    const size_t commands = service.sequences().size();
+    const int beats = service.heartbeats();
+    if (c.function == trade_fn::kHeartbeat)
+        engine.doHeart();
+    else
+        ASSERT_TRUE(confirm(c.function));
+    ASSERT_EQ(1, WT_getAskNum());
+
+    clock.set(clock.now() + c.asleep);
+    brokerBack();
+    ASSERT_TRUE(testing_support::waitFor([] { return WT_getAskNum() == 0; }, testing_support::kPatienceSeconds))
+        << "the socket thread came to the packet";
+    // The main thread wakes after it.
+    base::RunLoop::main().runFor(0.01);
+    if (c.told) {
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return told(c.function, c.told) > 0; },
+                                                   testing_support::kPatienceSeconds));
+    }
+    if (c.goes) {
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return results(c.function) > 0; },
+                                                   testing_support::kPatienceSeconds));
+    }
+    EXPECT_EQ(!c.sessionEnds, hasTradeSession());
+    EXPECT_EQ(c.sessionEnds ? std::vector<int> { WTScreenRegistry::kTimeOut } : std::vector<int> {}, registry.commands);
+
+    engine.requestD("云岫证券", 0, "13900000000", 2);
+    ASSERT_TRUE(base::RunLoop::main().runUntil([&] { return recorder.keyReplies > 1; }, testing_support::kPatienceSeconds));
+    EXPECT_EQ(commands + (c.goes ? 1 : 0), service.sequences().size()) << "what reached the broker";
+    if (c.function == trade_fn::kHeartbeat)
+        EXPECT_EQ(beats + (c.goes ? 1 : 0), service.heartbeats());
+    else
+        EXPECT_EQ(c.goes ? 1 : 0, onTheWire(c.function));
+    EXPECT_EQ(c.told ? 1 : 0, std::count(recorder.functions.begin(), recorder.functions.end(), c.function))
+        << "told once";
+    EXPECT_TRUE(engine.awaitedReplies().empty());
+    engine.screenRegistry = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterASleep, TradeWokenSocketThread,
+    testing::Values(
+        SleptOver { "OrderPastTheMinute", trade_fn::kOrder, 0, 12 * 60, false,
+                    TradeDataEngine::sessionEndedText(trade_fn::kOrder), true },
+        SleptOver { "OrderPastItsOwn30s", trade_fn::kOrder, 0, 40, false,
+                    TradeDataEngine::notSentText(trade_fn::kOrder), false },
+        SleptOver { "QueryPastTheMinute", trade_fn::kAssets, 0, 12 * 60, false, nullptr, true },
+        SleptOver { "HeartbeatPastTheMinute", trade_fn::kHeartbeat, 0, 12 * 60, false, nullptr, true },
+        SleptOver { "HeartbeatPastTheMinuteAfterUse", trade_fn::kHeartbeat, 50, 20, false, nullptr, true },
+        SleptOver { "OrderWithinBoth", trade_fn::kOrder, 0, 20, true, nullptr, false },
+        SleptOver { "OrderWithinTheMinuteItRestarted", trade_fn::kOrder, 50, 20, true, nullptr, false }),
+    [](const testing::TestParamInfo<SleptOver>& info) { return std::string(info.param.name); });

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <netinet/in.h>
 #include <poll.h>
@@ -346,6 +347,59 @@ TEST_F(WTRingTest, APacketTakenBackOrKeptByTagAloneGoesOut)
     EXPECT_EQ("", readAll(fd, 100));
     EXPECT_TRUE(WT_takeUnsent().empty()) << "none was dropped by an end";
     closeFd(fd);
+}
+
+// A stamp that holds its packet's time over until told otherwise.
+struct TimedStamp : WT_SendStamp {
+    bool prepare(fnd::SecretBytes&) override
+    {
+        ++asked;
+        return !over.load();
+    }
+    void wentOut() override { ++went; }
+    std::atomic<bool> over { true };
+    std::atomic<int> asked { 0 };
+    std::atomic<int> went { 0 };
+};
+
+// A packet whose time is over when the thread comes to write it (the process slept past it)
+// stays un-begun where it is, and the one behind it waits; the thread waits for a change, not for
+// the writable socket it would find again at once. Taken back, the next goes; its deadline moved
+// later, it goes itself, first.
+TEST_F(WTRingTest, APacketPastItsTimeIsHeldUnbegunUntilTakenBackOrDue)
+{
+    for (const bool takenBack : { true, false }) {
+        SCOPED_TRACE(takenBack ? "taken back" : "its deadline moved later");
+        if (!takenBack) {
+            stopLayer();
+            WT_ClearServerInfo();
+            start(4321);
+        }
+        auto stamp = std::make_shared<TimedStamp>();
+        ASSERT_EQ(1, WT_SendNetAsk("aaa", 3, 1, nullptr, false, stamp));
+        ASSERT_EQ(1, WT_SendNetAsk("bbb", 3, 2));
+        int fd = openGate();
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(waitFor([&] { return stamp->asked.load() > 0; }));
+        EXPECT_EQ(1, WT_getAskNum()) << "the one behind waits";
+        const long before = testing_support::threadWakeups("qel-trade");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_LE(testing_support::threadWakeups("qel-trade") - before, 1) << "the thread sleeps";
+        EXPECT_EQ(1, stamp->asked.load());
+        if (takenBack) {
+            EXPECT_TRUE(WT_WithdrawNetAsk(1));
+            EXPECT_EQ("bbb", readExact(fd, 3));
+            EXPECT_EQ(0, stamp->went.load());
+        } else {
+            stamp->over = false;
+            WT_deadlinesMoved();
+            EXPECT_EQ("aaabbb", readExact(fd, 6));
+            EXPECT_EQ(1, stamp->went.load());
+        }
+        EXPECT_TRUE(waitFor([] { return WT_getAskNum() == 0; }));
+        EXPECT_TRUE(WT_takeUnsent().empty());
+        closeFd(fd);
+    }
 }
 
 // Ended by its owner with packets still waiting for the tunnel: they are told unsent at once,

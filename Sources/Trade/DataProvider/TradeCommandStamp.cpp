@@ -1,11 +1,13 @@
 #include "Trade/DataProvider/TradeCommandStamp.h"
 
+#include "Core/RunLoop.h"
 #include "Trade/DataProvider/TradePacket.h"
 
 #include <cstring>
 
-TradeCommandStamp::TradeCommandStamp(Sequence next, const uint8_t key[16])
+TradeCommandStamp::TradeCommandStamp(Sequence next, const uint8_t key[16], Deadline session)
     : m_next(std::move(next))
+    , m_session(std::move(session))
 {
     std::memcpy(m_key, key, sizeof m_key);
 }
@@ -15,10 +17,16 @@ TradeCommandStamp::~TradeCommandStamp()
     explicit_bzero(m_key, sizeof m_key);
 }
 
-void TradeCommandStamp::prepare(fnd::SecretBytes& packet)
+bool TradeCommandStamp::prepare(fnd::SecretBytes& packet)
 {
+    // The same comparison as the main thread's time-outs, on the same clock: what is held here
+    // is what they take back when they run.
+    const double now = base::RunLoop::main().now();
+    if (now >= m_due.load() || (m_session && now >= m_session->load()))
+        return false;
     m_number = m_next->load();
     m_numbered = renumberCommand(packet.data(), packet.size(), m_number, m_key);
+    return true;
 }
 
 void TradeCommandStamp::wentOut()

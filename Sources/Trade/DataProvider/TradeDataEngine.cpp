@@ -195,9 +195,10 @@ uint64_t TradeDataEngine::sendRequest(const uint8_t* body, uint32_t length, uint
     if (length)
         std::memcpy(block.data.data() + kCommPackHeaderSize, body, length);
     fillCommPackHeader(block.data.data(), type, length);
-    if (type == TRADE_PACK_COMMAND)
-        block.stamp = std::make_shared<TradeCommandStamp>(m_sequence, privatepws);
     block.underSession = type == TRADE_PACK_COMMAND && hasTradeSession();
+    if (type == TRADE_PACK_COMMAND)
+        block.stamp = std::make_shared<TradeCommandStamp>(m_sequence, privatepws,
+                                                          block.underSession ? m_sessionDeadline : nullptr);
     for (Awaited& a : m_awaited)
         if (a.ticket == ticket)
             a.underSession = block.underSession;
@@ -269,6 +270,7 @@ bool TradeDataEngine::requestCBase(const char* text)
     reportDropped(dropped);
     // Every command restarts the idle count; a heartbeat does not.
     m_idleSince = base::RunLoop::main().now();
+    publishIdleDeadline();
     unknownOutcome = 0;
     notePlainForm(function, false);
 

@@ -5,6 +5,7 @@
 #include "Market/DataProvider/MobileAccountList.h"
 #include "Market/DataProvider/NetworkAlert.h"
 #include "Market/DataProvider/ServerInfo.h"
+#include "Trade/DataProvider/TradeCommandStamp.h"
 #include "Trade/DataProvider/TradeFunctions.h"
 #include "Trade/DataProvider/TradeLocalFailures.h"
 #include "Trade/DataProvider/TradeRecords.h"
@@ -29,8 +30,9 @@ struct WTDataBlock {
     fnd::SecretBytes data;
     int function { 0 };
     uint64_t ticket { 0 }; // names the packet to the reply awaited for it
-    // A command's: gives it its sequence number as it goes out (data carries a provisional one).
-    std::shared_ptr<WT_SendStamp> stamp;
+    // A command's: gives it its sequence number as it goes out (data carries a provisional one),
+    // and keeps it from going once its time is over.
+    std::shared_ptr<TradeCommandStamp> stamp;
     // A command built under a trade session: it goes out under that session or not at all.
     bool underSession { false };
     size_t length() const { return data.size(); }
@@ -493,7 +495,8 @@ public:
     // Replies awaited now, oldest first (tests).
     std::vector<int> awaitedReplies() const;
     // Tests without a socket thread: the queued packets are taken as a socket thread takes and
-    // writes them, on the connection in use (commands take their sequence numbers, in order).
+    // writes them, on the connection in use (commands take their sequence numbers, in order; one
+    // past its time stays, and what is behind it).
     void takeQueueAsSent();
     // Forgets every awaited reply without telling anyone: the session is gone and nothing it
     // sent can be carried out (and tests between cases).
@@ -605,6 +608,10 @@ private:
     void armProtector();
     // When the chosen minutes without a command are up, on the run loop's clock.
     double idleDeadline() const;
+    // Hands the deadline timeOutIfIdle holds the session to (none while the count is not running)
+    // to the stamps of its commands; called whenever the count starts, restarts or its minutes
+    // change.
+    void publishIdleDeadline();
     // The session's buffers were cleared: nothing built under it goes out any more, and an
     // instruction taken back is told as not placed.
     void sessionCleared();
@@ -694,7 +701,7 @@ private:
         bool underSession { false };
         // An instruction's packet, offered again when an end drops it before its first byte.
         fnd::SecretBytes packet;
-        std::shared_ptr<WT_SendStamp> stamp;
+        std::shared_ptr<TradeCommandStamp> stamp;
         // An order, cancel or transfer whose user has not yet been told it may be lost: its reply
         // or its fate is still owed to its screen.
         bool isOpenInstruction() const { return instruction && !givenUp; }
@@ -722,5 +729,9 @@ private:
     base::TimerHandle m_protectTimer;
     // When the idle count started, on the run loop's clock.
     double m_idleSince { 0 };
+    // The idle deadline as the socket thread reads it in the stamps of the commands built under
+    // this session (TradeCommandStamp::Deadline); a session that ends sets it past for good and
+    // the next session gets its own.
+    std::shared_ptr<std::atomic<double>> m_sessionDeadline { std::make_shared<std::atomic<double>>(TradeCommandStamp::kNever) };
     base::TimerHandle m_replyTimer;
 };

@@ -230,6 +230,9 @@ void TradeDataEngine::doSendRequest()
         auto awaited = std::find_if(m_awaited.begin(), m_awaited.end(), [&](const Awaited& a) { return a.ticket == it->ticket; });
         // The layer dials on for an instruction until its 30 s end and it is taken back.
         const bool patient = awaited != m_awaited.end() && awaited->instruction;
+        // Nor does it begin after them, whenever the socket thread comes to it.
+        if (patient && it->stamp)
+            it->stamp->setDue(awaited->offered ? awaited->deadline : base::RunLoop::main().now() + kReplyTimeout);
         uint64_t serial = 0;
         if (!WT_SendNetAsk(it->data.data(), int(it->length()), it->ticket, &serial, patient, it->stamp)) {
             running = false;
@@ -299,6 +302,7 @@ void TradeDataEngine::setprotecttime(int seconds)
 {
     startSessionTimers();
     m_idleSince = base::RunLoop::main().now() - seconds;
+    publishIdleDeadline();
 }
 
 double TradeDataEngine::protecttime() const
@@ -309,6 +313,7 @@ double TradeDataEngine::protecttime() const
 void TradeDataEngine::protectorChanged()
 {
     startSessionTimers();
+    publishIdleDeadline();
 }
 
 void TradeDataEngine::stopHeart()
@@ -338,12 +343,22 @@ double TradeDataEngine::idleDeadline() const
     return m_idleSince + protectorMinutes() * 60.0;
 }
 
+void TradeDataEngine::publishIdleDeadline()
+{
+    const bool counting = protectorMinutes() != 0 && m_protectTimer.isValid() && hasTradeSession();
+    const double deadline = counting ? idleDeadline() : TradeCommandStamp::kNever;
+    // A packet the socket thread held for the earlier deadline may go now.
+    if (m_sessionDeadline->exchange(deadline) < deadline)
+        WT_deadlinesMoved();
+}
+
 // Looks every second (the minutes may change at any time, the session end), and at the deadline.
 void TradeDataEngine::armProtector()
 {
     const double left = idleDeadline() - base::RunLoop::main().now();
     m_protectTimer = base::RunLoop::main().scheduleTimer(std::clamp(left, 0.0, 1.0), false,
                                                          [this](base::Timer&) { protectTick(); });
+    publishIdleDeadline();
 }
 
 void TradeDataEngine::protectTick()
@@ -351,6 +366,7 @@ void TradeDataEngine::protectTick()
     // Leaving trading clears the session head; the idle count ends with the session.
     if (protectorMinutes() == 0 || !hasTradeSession()) {
         stopProtector();
+        publishIdleDeadline();
         return;
     }
     if (!timeOutIfIdle())
@@ -412,6 +428,10 @@ void TradeDataEngine::sessionUnknown(std::string_view reply)
 
 void TradeDataEngine::sessionCleared()
 {
+    // Before anything else: no packet built under the ended session may begin from now on, even
+    // one the socket thread comes to before it is taken back below.
+    m_sessionDeadline->store(-TradeCommandStamp::kNever);
+    m_sessionDeadline = std::make_shared<std::atomic<double>>(TradeCommandStamp::kNever);
     stopHeart();
     stopProtector();
     std::vector<int> untold;
@@ -532,16 +552,19 @@ std::vector<int> TradeDataEngine::awaitedReplies() const
 
 void TradeDataEngine::takeQueueAsSent()
 {
-    for (WTDataBlock& block : requestQueue) {
-        if (block.stamp) {
-            block.stamp->prepare(block.data);
-            block.stamp->wentOut();
+    // One past its time is held, and what is behind it waits.
+    auto it = requestQueue.begin();
+    for (; it != requestQueue.end(); ++it) {
+        if (it->stamp) {
+            if (!it->stamp->prepare(it->data))
+                break;
+            it->stamp->wentOut();
         }
         for (Awaited& a : m_awaited)
-            if (a.ticket == block.ticket)
+            if (a.ticket == it->ticket)
                 a.handedOn = WT_getConnectionSerial();
     }
-    requestQueue.clear();
+    requestQueue.erase(requestQueue.begin(), it);
 }
 
 // Replies come in the order of their requests on a connection: the oldest request of the

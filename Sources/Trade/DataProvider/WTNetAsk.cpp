@@ -115,6 +115,7 @@ bool dropUnsentLocked(WT_NetAskData& ctx)
     ctx.taken = {};
     ctx.takenOffset = 0;
     ctx.hasTaken = false;
+    ctx.held = false;
     // Nobody may be taking them (a layer used without the engine): the newest are enough.
     if (unsent.size() > kUnsentKept)
         unsent.erase(unsent.begin(), unsent.end() - long(kUnsentKept));
@@ -161,7 +162,8 @@ bool deliver(WT_NetAskData& ctx, const char* data, int length)
 }
 
 // One write opportunity: the take from the ring, one send. The send is
-// non-blocking and made under the mutex, so that a packet is never both withdrawn and written.
+// non-blocking and made under the mutex, so that a packet is never both withdrawn and written;
+// so is the stamp's word on whether the packet's time is over, asked just before its first byte.
 // False when the connection failed.
 bool sendStep(WT_NetAskData& ctx, int fd)
 {
@@ -180,8 +182,12 @@ bool sendStep(WT_NetAskData& ctx, int fd)
         return true;
     fnd::SecretBytes& bytes = ctx.taken.bytes;
     const bool first = ctx.takenOffset == 0;
-    if (first && ctx.taken.stamp)
-        ctx.taken.stamp->prepare(bytes);
+    if (first && ctx.taken.stamp && !ctx.taken.stamp->prepare(bytes)) {
+        // A sleep outlasted it: its sender takes it back, as it would have had it been awake.
+        QEL_TRACE("WT_packet past its time, held unsent");
+        ctx.held = true;
+        return true;
+    }
     ssize_t n = ::send(fd, bytes.data() + ctx.takenOffset, bytes.size() - ctx.takenOffset, MSG_NOSIGNAL);
     if (n > 0 && first && ctx.taken.stamp)
         ctx.taken.stamp->wentOut();
@@ -201,6 +207,14 @@ bool somethingToSend(const WT_NetAskData& ctx)
 {
     std::lock_guard lock(M().WT_gMutexNetAsk);
     return ctx.hasTaken || ctx.ringCount > 0;
+}
+
+// Something to write, unless the packet in front is held for its time being over: the thread
+// then waits for data or a change, not for a writable socket it would find again at once.
+bool readyToWrite(const WT_NetAskData& ctx)
+{
+    std::lock_guard lock(M().WT_gMutexNetAsk);
+    return (ctx.hasTaken || ctx.ringCount > 0) && !ctx.held;
 }
 
 // The back-off ends early for a packet queued meanwhile: the user's request dials at once. Only
@@ -345,7 +359,7 @@ void* WT_NetThreadProc(void* arg)
             }
         }
 
-        const bool wantWrite = somethingToSend(ctx);
+        const bool wantWrite = readyToWrite(ctx);
         afterHold();
         // Held open, only data, a packet, a stop or the end of the hold wake the thread.
         auto left = std::chrono::ceil<std::chrono::milliseconds>(idleDeadline - Steady::now()).count();
@@ -687,6 +701,7 @@ int WT_SendNetAsk(const void* data, int size, uint64_t tag, uint64_t* serial, bo
     slot.patient = patient;
     slot.stamp = std::move(stamp);
     ++ctx->ringCount;
+    ctx->held = false;
     if (serial)
         *serial = M().connectionSerial.load();
     M().thread.wake();
@@ -715,6 +730,7 @@ std::vector<uint64_t> WT_CancleNetData(const std::function<bool(uint64_t)>& keep
     ctx->ring = std::move(kept);
     ctx->ringCount = count;
     ctx->ringHead = 0;
+    ctx->held = false;
     M().thread.wake();
     return dropped;
 }
@@ -735,6 +751,9 @@ bool WT_WithdrawNetAsk(uint64_t tag)
             return false;
         ctx->taken = {};
         ctx->hasTaken = false;
+        // What waited behind it, if it was held, goes now.
+        ctx->held = false;
+        M().thread.wake();
         return true;
     }
     for (int i = 0; i < ctx->ringCount; ++i) {
@@ -749,6 +768,15 @@ bool WT_WithdrawNetAsk(uint64_t tag)
         return true;
     }
     return false;
+}
+
+void WT_deadlinesMoved()
+{
+    std::lock_guard lock(M().WT_gMutexNetAsk);
+    if (WT_NetAskData* ctx = M().WT_gpNetAskData.get(); ctx && ctx->held) {
+        ctx->held = false;
+        M().thread.wake();
+    }
 }
 
 std::vector<uint64_t> WT_takeUnsent()

@@ -30,15 +30,19 @@ enum {
     WT_NET_NOTIFY_NOREPLY = 6,
 };
 
-// Gives a packet what depends on the order in which packets go out (a command's sequence number)
-// at the moment it goes: not when it is queued, since a packet queued later may pass it and one
-// dropped unsent never goes. Both calls come on the socket thread under the layer's mutex:
-// prepare before each try at the packet's first byte (it may rewrite the bytes, keeping their
-// size), wentOut once that first byte has gone.
+// Gives a packet what depends on the moment it goes out (a command's sequence number, whether
+// its time is over) at that moment: not when it is queued, since a packet queued later may pass
+// it, one dropped unsent never goes, and the process may have been stopped or asleep between.
+// Both calls come on the socket thread under the layer's mutex: prepare before each try at the
+// packet's first byte (it may rewrite the bytes, keeping their size), wentOut once that first
+// byte has gone. prepare false: the packet's time is over and it must not begin; it stays
+// un-begun where it is, for its sender to take back (WT_WithdrawNetAsk), and what is behind it
+// waits. The thread asks again only when woken: a packet queued or taken back, or
+// WT_deadlinesMoved.
 class WT_SendStamp {
 public:
     virtual ~WT_SendStamp() = default;
-    virtual void prepare(fnd::SecretBytes& packet) = 0;
+    virtual bool prepare(fnd::SecretBytes& packet) = 0;
     virtual void wentOut() = 0;
 };
 
@@ -82,6 +86,8 @@ std::vector<uint64_t> WT_CancleNetData(const std::function<bool(uint64_t)>& keep
 // Takes the tagged packet back if no byte of it has been written: true then, and it never goes
 // out (also when an ended connection dropped it unsent). False once it began to go out.
 bool WT_WithdrawNetAsk(uint64_t tag);
+// The deadlines the stamps hold have moved later: a packet held for one is asked about again.
+void WT_deadlinesMoved();
 // The tags of the packets dropped unsent since the last call: by the end of their connection, the
 // thread's end or a full ring. Kept before the connection serial is raised for the end.
 std::vector<uint64_t> WT_takeUnsent();

@@ -50,6 +50,9 @@ struct WT_NetAskData {
     WT_Packet taken;
     size_t takenOffset { 0 };
     bool hasTaken { false };
+    // The taken packet's stamp refused it (its time is over): nothing is written until the
+    // thread is woken for a change (a packet queued or taken back, deadlines moved).
+    bool held { false };
     WT_Timing timing;
     bool hasProxy { false };
     WT_ProxyInfo proxy;        // the thread's own copy of the record taken at start
