@@ -161,3 +161,28 @@ TEST_F(MinuteBreaksTest, ABreakIsToldToTheScreenOnViewOnce)
         EXPECT_EQ(engine().stk_minute->mins.size(), 241u);
     }
 }
+
+// The tick's whole load that opened the new connection is the answer to the break that
+// connection brings: the day is asked once. Only the index ticker, which the load did not carry,
+// is asked at the break.
+TEST_F(MinuteBreaksTest, AWholeLoadThatOpenedTheNewConnectionIsNotAskedAgainAtTheBreak)
+{
+    MinuteHorizontalViewController* landscape = openLandscape();
+    ASSERT_NE(landscape, nullptr);
+    connectionFails(NET_NOTIFY_CONLOST);
+    EXPECT_EQ(tick(landscape), std::vector<Batch> { kWholeLandscape }) << "minutes of an ended connection";
+    const uint64_t told = engine().breaksTold();
+    const size_t sent = StubNet::sent.size();
+    answerWholeDay();
+    host.step();
+    EXPECT_EQ(engine().breaksTold(), told + 1) << "the new connection is a break";
+    const std::vector<Batch> all = batches();
+    ASSERT_GE(all.size(), sent);
+    for (const Batch& asked : std::vector<Batch>(all.begin() + long(sent), all.end())) {
+        EXPECT_EQ(std::find(asked.begin(), asked.end(), Request(2201, 0)), asked.end()) << "no second whole day";
+        EXPECT_EQ(std::find(asked.begin(), asked.end(), Request(2939, 0)), asked.end());
+    }
+    ASSERT_NE(engine().stk_minute, nullptr);
+    EXPECT_EQ(engine().stk_minute->mins.size(), 241u);
+}
+

@@ -414,6 +414,12 @@ void ScrollTableListViewBase::closeIndexRide(bool opened)
     engine.endGroupPack();
 }
 
+void ScrollTableListViewBase::noteOwnerWholeAsk() const
+{
+    if (ViewBaseController* screen = owner())
+        screen->noteWholeAsk();
+}
+
 void ScrollTableListViewBase::responseUpdate(void* timer)
 {
     refreshStockRelInfo(timer);

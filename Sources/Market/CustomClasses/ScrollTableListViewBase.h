@@ -178,6 +178,8 @@ protected:
     // request (true when a group pack was opened), close after it with what open answered.
     static bool openIndexRide();
     static void closeIndexRide(bool opened);
+    // A tick's refresh asked for the page shown, all the owner's break answer would ask.
+    void noteOwnerWholeAsk() const;
 
 private:
     void buildViews();

@@ -54,7 +54,11 @@ ViewBaseController::ViewBaseController() : titleC(std::make_unique<TitleViewCont
     center.addObserver(this, ui::kKeyboardWillHideNotification, [this](const base::Notification& n) { hideCloseKeyBoard(n); });
     center.addObserver(this, ui::kDidBecomeActiveNotification, [this](const base::Notification& n) { didBecomeActive(n); });
     center.addObserver(this, ui::kWillResignActiveNotification, [this](const base::Notification& n) { willResignActive(n); });
-    center.addObserver(this, kMarketBreakNotification, [this](const base::Notification& n) { marketBreak(n); });
+    center.addObserver(this, kMarketBreakNotification, [this](const base::Notification& n) {
+        // Each page asked once: what the screen asked on the break's stand answers it.
+        if (m_wholeAsk != std::optional(DataEngine::Instance().breakStand()))
+            marketBreak(n);
+    });
 }
 
 ViewBaseController::~ViewBaseController()
@@ -129,6 +133,11 @@ void ViewBaseController::viewDidDisappear(bool)
         base::log::system("clear: %s", describe(*market).c_str());
     }
     dropSelfView();
+}
+
+void ViewBaseController::noteWholeAsk()
+{
+    m_wholeAsk = DataEngine::Instance().askStand();
 }
 
 void ViewBaseController::dropSelfView()

@@ -3,12 +3,14 @@
 #include "Market/CustomClasses/CustomMenuOperation.h"
 #include "Market/CustomClasses/HViewNavToolBarOperation.h"
 #include "Market/CustomClasses/MenuButtonOperation.h"
+#include "Market/DataProvider/AskStand.h"
 #include "Market/DataProvider/DataEngineOberverInterface.h"
 #include "UI/AlertView.h"
 #include "UI/ViewController.h"
 #include "UI/Weak.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace base {
@@ -68,11 +70,15 @@ public:
     virtual void didBecomeActive(const base::Notification& notification) { (void)notification; }
     // A break (kMarketBreakNotification): what the screen shows may no longer be the broker's.
     // A screen asks again for what it shows, as a fresh one would: by default as on activation.
+    // Not called when the screen has asked for all it shows on the break's own stand.
     virtual void marketBreak(const base::Notification& notification) { didBecomeActive(notification); }
     virtual void willResignActive(const base::Notification& notification) { (void)notification; }
     // Only screens that put their own back button into the bar give it a body.
     virtual void backBtn() {}
 
+    // The screen has just asked for all it shows, as a fresh one does (a tick that found what
+    // it held outlived, a list's page): a break told for where that request stands is answered.
+    void noteWholeAsk();
     // removeSelfView once per stay on the stack.
     void dropSelfView();
     void clearbtn();
@@ -127,4 +133,5 @@ private:
 
     ui::Weak<ui::View> m_marker;  // the marker this screen put into the bar
     bool m_selfViewDropped { false };
+    std::optional<AskStand> m_wholeAsk;
 };

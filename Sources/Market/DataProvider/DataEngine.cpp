@@ -312,6 +312,9 @@ void DataEngine::clearRequestQueue(int)
     // a screen that has moved on; what is still queued was never handed.
     if (netcalls.getAskNum() > 0)
         cutConnection();
+    // Requests dropped unsent answer no break on the connection they were asked for.
+    if (!requestQueue.empty())
+        ++m_standTurns;
     for (SeriesAsks* asks : allSeriesAsks()) {
         asks->dropFrom(lastHanded + 1);
         asks->voidAll();

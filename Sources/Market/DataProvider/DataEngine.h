@@ -6,6 +6,7 @@
 #include "Foundation/Secret.h"
 #include "Graphics/Image.h"
 #include "Market/DataProvider/AnswerWait.h"
+#include "Market/DataProvider/AskStand.h"
 #include "Market/DataProvider/DataBlock.h"
 #include "Market/DataProvider/DataEngineObserver.h"
 #include "Market/DataProvider/HeldDay.h"
@@ -1044,6 +1045,9 @@ public:
     // first and the screens are told at its answer (or once it is given up), so that what they
     // ask carries the session it brings; one refused leaves no session.
     uint64_t breaksTold() const { return m_breaksTold; }
+    // Where a request asked now stands (AskStand.h); the stand the last break was told for.
+    AskStand askStand() const;
+    AskStand breakStand() const { return m_breakStand; }
 private:
     void connectionHeard();
     void answerBreak(bool relogin);
@@ -1055,6 +1059,8 @@ private:
     AnswerWait m_breakLogin;
     double m_dayMark { 0 };  // device seconds when the broker's day was last taken as current
     uint64_t m_breaksTold { 0 };
+    uint64_t m_standTurns { 0 };
+    AskStand m_breakStand;
 public:
     // Counts each change of reg_username and reg_userpws that requestUserL2Login makes.
     unsigned long credentialsChanges() const { return m_credentialsChanges; }

@@ -40,23 +40,39 @@ void DataEngine::answerBreak(bool relogin)
     }
     if (relogin && loginSilently()) {
         m_breakLoginOn = connectionCuts;
-        m_breakLogin.begin([this] { tellBreak(); });
+        m_breakLogin.begin([this] {
+            ++m_standTurns;
+            tellBreak();
+        });
         return;
     }
     tellBreak();
 }
 
+AskStand DataEngine::askStand() const
+{
+    // With none open, the request makes the next one (a new connection starts with a cut).
+    return { isCreatNewSockCtx ? connectionCuts + 1 : connectionCuts, m_standTurns };
+}
+
 void DataEngine::tellBreak()
 {
+    // What was asked before the login's answer carried a session the broker may not know.
+    if (m_breakLogin.waiting())
+        ++m_standTurns;
     m_breakLogin.end();
-    // With none open, the screens' requests make the next one (a new connection starts with a
-    // cut): it is the break's own.
-    m_breakConnection = isCreatNewSockCtx ? connectionCuts + 1 : connectionCuts;
+    m_breakStand = askStand();
+    m_breakConnection = m_breakStand.connection;
     m_dayMark = fnd::Dates::now();
     ++m_breaksTold;
     base::log::system("--行情中断, 各屏重新请求--");
     // After the pass under way, so that the screens read what it brought.
-    postMain([this] { base::NotificationCenter::defaultCenter().post(kMarketBreakNotification, this); });
+    postMain([this] {
+        base::NotificationCenter::defaultCenter().post(kMarketBreakNotification, this);
+        // A screen's answer that had to drop requests still out cut the connection: the next
+        // one carries the break's answers, and is no new break.
+        m_breakConnection = askStand().connection;
+    });
 }
 
 // Whatever the connection held across a sleep may be dead, or of a day the broker has left.
@@ -82,5 +98,6 @@ void DataEngine::noteDayTurn()
     if (now < HeldDay::nextOpen(m_dayMark, TradingSession::exchange().opensAt()))
         return;
     base::log::system("--新交易日开盘--");
+    ++m_standTurns;
     tellBreak();
 }

@@ -136,6 +136,7 @@ void PlantListView::responseUpdate(void* timer)
     if (isListRefreshDue(timer)) {
         const DataEngine& engine = DataEngine::Instance();
         refresh(engine.pk_wRow, engine.pk_wTypeid, engine.pk_bDirect, engine.pk_wPos, pageSize());
+        noteOwnerWholeAsk();
     }
     refreshStockRelInfo(timer);
 }

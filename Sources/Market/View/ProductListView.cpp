@@ -120,6 +120,7 @@ void ProductListView::responseUpdate(void* timer)
     if (isListRefreshDue(timer)) {
         const DataEngine& engine = DataEngine::Instance();
         refreshPage(engine.pdt_wRow, engine.pdt_wTypeid, engine.pdt_bDirect, engine.pdt_wPos);
+        noteOwnerWholeAsk();
     }
     refreshStockRelInfo(timer);
 }

@@ -136,6 +136,7 @@ void SelfSelListView::responseUpdate(void* timer)
             engine.requestIndex();
             engine.endGroupPack();
         }
+        noteOwnerWholeAsk();
     }
     refreshStockRelInfo(timer);
 }

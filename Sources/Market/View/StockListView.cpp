@@ -308,6 +308,7 @@ void StockListView::responseUpdate(void* timer)
     if (isListRefreshDue(timer)) {
         const DataEngine& engine = DataEngine::Instance();
         refresh(engine.list_wRow, engine.list_wTypeid, engine.list_bDirect, engine.list_wPos, getCanShowRowCount());
+        noteOwnerWholeAsk();
     }
     refreshStockRelInfo(timer);
 }

@@ -53,6 +53,12 @@ void AccountInfoController::addRightTableview()
     DataEngine::Instance().requestUserLevel();
 }
 
+void AccountInfoController::marketBreak(const base::Notification&)
+{
+    if (isviewupdate)
+        DataEngine::Instance().requestUserLevel();
+}
+
 void AccountInfoController::responseUserLevel(void*)
 {
     loadData();

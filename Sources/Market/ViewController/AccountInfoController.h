@@ -22,6 +22,8 @@ public:
     void viewWillAppear(bool animated) override;
     void responseUserLevel(void* data) override;
     void responseNewMobileLogin(void* data) override;
+    // The points and rights asked again, as on showing.
+    void marketBreak(const base::Notification& notification) override;
 
     void addRightTableview();
     void loadData();

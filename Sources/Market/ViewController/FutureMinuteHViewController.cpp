@@ -59,6 +59,8 @@ void FutureMinuteHViewController::processRefresh(bool full)
     full = full || e.futuresMinutesOutlived();
     if (!full && e.futuresHeldDayComplete())
         return;
+    if (full)
+        noteWholeAsk();
     FuturesMinuteViewController::sendMinuteBatch(full);
 }
 

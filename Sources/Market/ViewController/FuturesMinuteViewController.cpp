@@ -396,6 +396,8 @@ void FuturesMinuteViewController::processRefresh(bool full)
     const bool whole = full || !record || record->code != e.productCode || e.futuresMinutesOutlived();
     if (!whole && e.futuresHeldDayComplete())
         return;
+    if (whole && fitsRequest(e.productCode))
+        noteWholeAsk();
     sendMinuteBatch(whole);
 }
 

@@ -48,6 +48,13 @@ void IndexGXListViewController::removeSelfView()
         scrolltext->setViewUpdate(false);
 }
 
+void IndexGXListViewController::marketBreak(const base::Notification&)
+{
+    if (!isviewupdate || !listView || listView->markettype[0] == '\0')
+        return;
+    listView->requestListData(listView->m_row, listView->m_typeid, listView->m_direct, listView->m_pos, listView->m_num);
+}
+
 void IndexGXListViewController::onClicked(ViewBase*, void* userobj)
 {
     const auto* row = static_cast<const ITEM_ROW*>(userobj);

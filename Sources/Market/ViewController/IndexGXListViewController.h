@@ -15,6 +15,8 @@ public:
     void loadSelfView() override;
     void viewWillAppear(bool animated) override;
     void removeSelfView() override;
+    // No ticks: the constituents shown asked again.
+    void marketBreak(const base::Notification& notification) override;
     void onClicked(ViewBase* view, void* userobj) override;
 
     IndexGXListView* listView { nullptr };  // also bView

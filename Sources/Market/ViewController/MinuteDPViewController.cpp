@@ -340,6 +340,8 @@ void MinuteDPViewController::processRefresh(bool full)
     if (!fitsDPRequest(code))
         return;
     const char* c = code.c_str();
+    if (full)
+        noteWholeAsk();
     e.beginGroupPack();
     if (full || figures || !e.stk_minute) {
         if (full || !record)

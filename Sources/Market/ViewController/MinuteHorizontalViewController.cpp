@@ -82,6 +82,8 @@ void MinuteHorizontalViewController::processRefresh(bool full)
     const char* c = code.c_str();
     // Minutes of a day the broker may have left are loaded afresh.
     full = full || e.minutesOutlived();
+    if (full)
+        noteWholeAsk();
     e.beginGroupPack();
     if (full || !e.stk_minute)
         e.requestSecuritySData(c);

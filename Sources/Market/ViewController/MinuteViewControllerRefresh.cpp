@@ -67,6 +67,8 @@ void MinuteViewController::processRefresh(bool full)
         return;
     }
 
+    if (full)
+        noteWholeAsk();
     e.beginGroupPack();
     if ((full || figures || !e.hasMinuteData()) && (!record || full))
         e.requestSecuritySData(c);

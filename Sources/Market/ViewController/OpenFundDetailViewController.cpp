@@ -2,10 +2,13 @@
 
 #include "Market/CustomClasses/ScrollView.h"
 #include "Market/CustomClasses/TitleViewController.h"
+#include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/OpenFundStatic.h"
 #include "Market/View/OpenFundDetailView.h"
 #include "Market/View/OpenFundNewsListView.h"
 #include "UI/NavigationController.h"
 #include "UI/Screen.h"
+#include "Util/SecurityCode.h"
 
 namespace {
 
@@ -44,6 +47,12 @@ void OpenFundDetailViewController::showSelfView()
         navigation->setNavigationBarHidden(false);
 }
 
+void OpenFundDetailViewController::marketBreak(const base::Notification&)
+{
+    if (isviewupdate && SecurityCode::fitsRequest(fundCode))
+        DataEngine::Instance().requestOpenFundDetail(fundCode.c_str());
+}
+
 void OpenFundDetailViewController::reset()
 {
     if (scrollview)
@@ -73,6 +82,13 @@ void OpenFundNewsListViewController::loadSelfView()
     setTitle("新闻列表");
     titleC->setTitleText("新闻列表");
     showNavRightBtn();
+}
+
+void OpenFundNewsListViewController::marketBreak(const base::Notification&)
+{
+    const DataEngine& engine = DataEngine::Instance();
+    if (isviewupdate && engine.openfund_static && SecurityCode::fitsRequest(engine.openfund_static->code))
+        DataEngine::Instance().requestOpenNewsList(engine.openfund_static->code.c_str());
 }
 
 void OpenFundNewsListViewController::removeSelfView()

@@ -4,6 +4,8 @@
 #include "Market/CustomClasses/ViewBase.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 
+#include <string>
+
 class OpenFundDetailView;
 class OpenFundNewsContentView;
 class OpenFundNewsListView;
@@ -25,6 +27,8 @@ public:
     void reset();
     // Off the stack: the next fund's text starts at its top.
     void removeSelfView() override { reset(); }
+    // On its own (screen 24): the fund's overview asked again.
+    void marketBreak(const base::Notification& notification) override;
 
     OpenFundDetailView* detailView() const { return detailview; }
     ScrollView* container() const { return scrollview; }
@@ -33,6 +37,7 @@ public:
     void onDoubleClicked(ViewBase*, void*) override {}
 
     gfx::Rect rtFrame;
+    std::string fundCode;  // the fund the money-fund list opened this screen on
 
 private:
     ScrollView* scrollview { nullptr };          // owned by the screen's view
@@ -71,6 +76,8 @@ public:
     void loadSelfView() override;
     // Off the stack: the next fund's news start at their first title.
     void removeSelfView() override;
+    // The titles of the fund screen's fund asked again.
+    void marketBreak(const base::Notification& notification) override;
     OpenFundNewsListView* listView() const { return newlistview; }
     ScrollView* container() const { return scrollview; }
 

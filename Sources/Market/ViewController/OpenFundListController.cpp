@@ -6,6 +6,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/OpenFundMemoryView.h"
 #include "Market/View/OpenFundStockView.h"
+#include "Market/ViewController/OpenFundDetailViewController.h"
 #include "UI/Button.h"
 #include "Util/SecurityCode.h"
 
@@ -121,15 +122,25 @@ void OpenFundListController::tabBarAction(int tag)
     marketTabAction(tag);
 }
 
+void OpenFundListController::refreshPage()
+{
+    if (holdsList())
+        (DataEngine::Instance().*m_kind.request)(m_list->m_typeid, m_list->m_direct, m_list->m_pos, m_list->m_num);
+    else
+        askOpening(m_kind);
+    saveCurDistance();
+}
+
+void OpenFundListController::marketBreak(const base::Notification&)
+{
+    if (isviewupdate && m_list)
+        refreshPage();
+}
+
 void OpenFundListController::btnAction(int tag)
 {
-    DataEngine& engine = DataEngine::Instance();
     if (tag == kRefreshButton && m_list) {
-        if (holdsList())
-            (engine.*m_kind.request)(m_list->m_typeid, m_list->m_direct, m_list->m_pos, m_list->m_num);
-        else
-            askOpening(m_kind);
-        saveCurDistance();
+        refreshPage();
     } else if (tag == m_kind.switchTag) {
         askOpening(*m_kind.other);
         popFundBackOrOpen(m_kind.other->screen);
@@ -259,5 +270,7 @@ void OpenFundMemoryViewController::onClicked(ViewBase*, void* userdata)
     if (!row)
         return;
     DataEngine::Instance().requestOpenFundDetail(row->code.c_str());
+    if (auto* overview = dynamic_cast<OpenFundDetailViewController*>(ScreenNavigator::current().screenAt(screens::kFundDetail)))
+        overview->fundCode = row->code;
     ScreenNavigator::current().switchCurView(screens::kFundDetail);
 }

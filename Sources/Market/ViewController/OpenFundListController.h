@@ -42,6 +42,8 @@ public:
     void tabBarAction(int tag) override;
     void btnAction(int tag) override;
     void menuItemClick(ui::Button* button) override;
+    // No ticks: the page shown asked again, as the refresh button does.
+    void marketBreak(const base::Notification& notification) override;
 
     ScrollTableListViewBase* fundList() const { return m_list; }
     ui::Button* switchButton() const { return m_switch; }
@@ -60,6 +62,8 @@ protected:
     ScrollTableListViewBase* m_list { nullptr };  // owned by the root view
 
 private:
+    void refreshPage();
+
     const Kind& m_kind;
     ui::Button* m_switch { nullptr };  // owned by the strip
 };

@@ -304,6 +304,12 @@ void OpenFundMinuteViewController::didBecomeActive(const base::Notification&)
     processRefresh();
 }
 
+void OpenFundMinuteViewController::marketBreak(const base::Notification&)
+{
+    if (isviewupdate)
+        processRefresh();
+}
+
 // ---- moving between pages
 
 void OpenFundMinuteViewController::scrollToPage(bool animated)

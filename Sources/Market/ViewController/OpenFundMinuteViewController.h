@@ -49,6 +49,8 @@ public:
     void showSelfView() override;
     void removeSelfView() override;
     void didBecomeActive(const base::Notification& notification) override;
+    // Only on view: a fund screen left for another has nothing shown to keep current.
+    void marketBreak(const base::Notification& notification) override;
 
     // The current page asked again: the chart's trend, information and trend in one pack, or
     // the page's own request.

@@ -26,6 +26,12 @@ void ProductMarketController::responseProductCategroy(void*)
         tableView()->reloadData();
 }
 
+void ProductMarketController::marketBreak(const base::Notification&)
+{
+    if (isviewupdate)
+        DataEngine::Instance().requestProductCategory();
+}
+
 void ProductMarketController::showProductListView(const std::string& title)
 {
     DataEngine& engine = DataEngine::Instance();

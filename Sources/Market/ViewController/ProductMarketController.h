@@ -15,6 +15,8 @@ public:
     ProductMarketController();
 
     void responseProductCategroy(void* data) override;
+    // The categories asked again, as its openers ask.
+    void marketBreak(const base::Notification& notification) override;
     // Opens the category of that title; an unknown title does nothing.
     void showProductListView(const std::string& title);
 

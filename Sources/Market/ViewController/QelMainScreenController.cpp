@@ -1,5 +1,6 @@
 #include "Market/ViewController/QelMainScreenController.h"
 
+#include "Core/RunLoop.h"
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
@@ -217,6 +218,20 @@ void QelMainScreenController::didBecomeActive(const base::Notification&)
     saveCurDistance();
 }
 
+void QelMainScreenController::marketBreak(const base::Notification&)
+{
+    DataEngine& engine = DataEngine::Instance();
+    engine.isRequestIndexInfo = true;
+    // After every screen has answered the break: a request of its own now would be dropped,
+    // and its connection cut, by a screen that starts afresh.
+    base::RunLoop::main().post([&engine] {
+        if (!engine.isRequestIndexInfo || engine.isbusy || engine.bInitStatus)
+            return;
+        engine.isRequestIndexInfo = false;
+        engine.requestIndex();
+    });
+}
+
 void QelMainScreenController::responseIndex(void*)
 {
     saveCurDistance();
@@ -233,6 +248,7 @@ void QelMainScreenController::responseUpdate(void* tick)
         } else {
             engine.isRequestIndexInfo = false;
             engine.requestIndex();
+            noteWholeAsk();
         }
     } else if (tick && tick == engine.updatetimer5.get() && !engine.isbusy) {
         engine.requestScrollWml();

@@ -34,6 +34,9 @@ public:
     void removeSelfView() override;
     void toolbarAction(ui::BarButtonItem& sender) override;
     void didBecomeActive(const base::Notification& notification) override;
+    // The index ticker, shown on most screens, asked again: with what the screen on view asks,
+    // or alone when that asks nothing.
+    void marketBreak(const base::Notification& notification) override;
 
     void switchPage(int page);
     void loadScrollViewWithPage(int page);

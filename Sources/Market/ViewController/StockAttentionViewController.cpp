@@ -111,6 +111,15 @@ void StockAttentionViewController::processRefresh()
     requestSeries(requestNum, true);
 }
 
+void StockAttentionViewController::marketBreak(const base::Notification&)
+{
+    if (!isviewupdate)
+        return;
+    // As many points as are shown: the chart's menu opens the page on five, not on its period's.
+    const size_t shown = DataEngine::Instance().stockAttentionTrendList.size();
+    requestSeries(shown > 0 ? int(shown) : requestNum, true);
+}
+
 void StockAttentionViewController::reset()
 {
     if (stockInfoView) {

@@ -33,6 +33,8 @@ public:
     const std::string& stockCode() const { return m_stockCode; }
     // One group pack: the sector series, then the stock's, then the index quotes when due.
     void processRefresh();
+    // On its own (screen 49): the days or weeks shown asked again.
+    void marketBreak(const base::Notification& notification) override;
     // Empty views, "最近五天" selected without a request, five days asked for next.
     void reset();
     void setSegementIndex(int index);

@@ -325,6 +325,7 @@ void StockPoolViewController::responseUpdate(void* timer)
         return;
     engine.clearRequestQueue(true);
     requestCurrentPages();
+    noteWholeAsk();
 }
 
 void StockPoolViewController::requestCurrentPages()

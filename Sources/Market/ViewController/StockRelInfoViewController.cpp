@@ -79,6 +79,13 @@ void StockRelInfoViewController::nextoperation()
     step(curinfoid + 1 > maxid ? 1 : curinfoid + 1);
 }
 
+void StockRelInfoViewController::marketBreak(const base::Notification&)
+{
+    if (!isviewupdate)
+        return;
+    step(curinfoid == maxid ? 0 : curinfoid);
+}
+
 void StockRelInfoViewController::responseStockRelInfo(void* mark)
 {
     infotype = mark && *static_cast<const char*>(mark) == '#' ? 0 : 1;

@@ -24,6 +24,8 @@ public:
     void preoperation() override;
     void nextoperation() override;
     void responseStockRelInfo(void* mark) override;
+    // The item shown asked again; the newest as the newest, whose number may have moved on.
+    void marketBreak(const base::Notification& notification) override;
 
     StockRelInfoView* detailview { nullptr };
     ScrollView* scrollview { nullptr };

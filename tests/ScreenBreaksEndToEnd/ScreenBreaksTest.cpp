@@ -1,0 +1,360 @@
+// Screens without a refresh tick, left open across a break against qel-sim: once it is over each
+// shows what the same screen opened afresh shows at the broker's moment after it. Nothing but the
+// break brings them on: the one tick given is the home screen's index tick, until the broker is
+// heard again.
+#include "Core/NotificationCenter.h"
+#include "Market/CustomClasses/CustomMenuView.h"
+#include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/PreNextBtn.h"
+#include "Market/DataProvider/AttentionTrendListItem.h"
+#include "Market/DataProvider/IndexItem.h"
+#include "Market/View/IndexGXListView.h"
+#include "Market/View/OpenFundMemoryView.h"
+#include "Market/View/OpenFundStockView.h"
+#include "Market/ViewController/IndexGXListViewController.h"
+#include "Market/ViewController/KlineViewController.h"
+#include "Market/ViewController/MarketMenuController.h"
+#include "Market/ViewController/MinuteDPViewController.h"
+#include "Market/ViewController/MinuteViewController.h"
+#include "Market/ViewController/OpenFundListController.h"
+#include "Market/ViewController/StockAttentionViewController.h"
+#include "Market/ViewController/StockRelInfoViewController.h"
+#include "UI/Button.h"
+#include "UI/NavigationController.h"
+#include "tests/Support/ButtonTitled.h"
+#include "tests/Support/HeadlessLookup.h"
+#include "tests/Support/Patience.h"
+#include "tests/Support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using testing_support::HeadlessLookup;
+using testing_support::kPatienceSeconds;
+
+constexpr const char* kNextDay = "2026-12-14";
+
+DataEngine& engine() { return DataEngine::Instance(); }
+QelViewControllerMgr& registry() { return QelViewControllerMgr::Instance(); }
+
+bool quiet() { return !engine().isbusy; }
+
+bool until(HeadlessLookup& run, const std::function<bool()>& done)
+{
+    return base::RunLoop::main().runUntil([&] {
+        while (!run.host.alerts().empty())
+            run.host.pressAlertButton(0);
+        run.host.finishAnimations();
+        return done();
+    }, kPatienceSeconds);
+}
+
+ViewBaseController* top(HeadlessLookup& run) { return dynamic_cast<ViewBaseController*>(run.host.topViewController()); }
+
+// The grid menu pulled down from the title and the item of that title tapped.
+void tapMenuItem(HeadlessLookup& run, ViewBaseController& screen, const std::string& title)
+{
+    screen.menuButtonClick();
+    run.host.finishAnimations();
+    run.host.step();
+    if (ui::Button* item = screen.customMenuV ? testing_support::buttonTitled(*screen.customMenuV, title) : nullptr)
+        run.host.tap(item);
+    run.host.finishAnimations();
+}
+
+void tapMarketMenuRow(HeadlessLookup& run, int screen, int row)
+{
+    auto& menu = dynamic_cast<MarketMenuController&>(*registry().view_array[size_t(screen)]);
+    menu.didSelectRowAtIndexPath(*menu.tableView(), { 0, row });
+    run.host.finishAnimations();
+}
+
+std::string rowsShown(const ScrollTableListViewBase& list)
+{
+    std::string text = "from " + std::to_string(list.m_pos) + ":";
+    for (const ITEM_ROW& row : list.m_rows) {
+        text += " " + row.code;
+        for (const auto& item : row.m_items)
+            text += "|" + item.m_title;
+    }
+    return text;
+}
+
+// A screen of the table: how the user opens it from the looked-up security, what it shows once
+// its answers are in ("" until then).
+struct Screen {
+    const char* name;
+    const char* code;
+    std::function<bool(HeadlessLookup&)> open;
+    std::function<std::string()> shown;
+};
+
+OpenFundListController* fundList(int screen)
+{
+    return dynamic_cast<OpenFundListController*>(registry().view_array[size_t(screen)]);
+}
+
+// The open funds from the root's fund menu, on their second page.
+bool openFunds(HeadlessLookup& run)
+{
+    registry().popToRootView();
+    registry().switchCurView(screens::kOpenFund);
+    run.host.finishAnimations();
+    tapMarketMenuRow(run, screens::kOpenFund, 0);
+    ScrollTableListViewBase* list = fundList(screens::kFundStock)->fundList();
+    if (!until(run, [&] { return quiet() && list->m_rows.size() == 20; }))
+        return false;
+    list->pageDown();
+    return until(run, [&] { return quiet() && list->m_pos == 20; });
+}
+
+std::string fundsShown(int screen)
+{
+    const OpenFundListController* list = fundList(screen);
+    return list && list->isviewupdate && !list->fundList()->m_rows.empty() ? rowsShown(*list->fundList()) : std::string();
+}
+
+const Screen kFundList { "OpenFunds", "SH600103", openFunds, [] { return fundsShown(screens::kFundStock); } };
+
+const Screen kMoneyFunds { "MoneyFunds", "SH600103",
+                           [](HeadlessLookup& run) {
+                               if (!openFunds(run))
+                                   return false;
+                               fundList(screens::kFundStock)->btnAction(OpenFundListController::kToMoneyButton);
+                               run.host.finishAnimations();
+                               return until(run, [] { return quiet() && !fundsShown(screens::kFundMemory).empty(); });
+                           },
+                           [] { return fundsShown(screens::kFundMemory); } };
+
+// From the index screen's grid menu.
+const Screen kContribution { "IndexContribution", "SZ399001",
+                             [](HeadlessLookup& run) {
+                                 auto* index = dynamic_cast<MinuteDPViewController*>(top(run));
+                                 if (!index)
+                                     return false;
+                                 tapMenuItem(run, *index, "指数贡献");
+                                 return until(run, [] {
+                                     auto* list = dynamic_cast<IndexGXListViewController*>(registry().view_array[screens::kIndexContribution]);
+                                     return quiet() && list->isviewupdate && !list->listView->m_rows.empty();
+                                 });
+                             },
+                             [] {
+                                 auto* list = dynamic_cast<IndexGXListViewController*>(registry().view_array[screens::kIndexContribution]);
+                                 return list->isviewupdate ? rowsShown(*list->listView) : std::string();
+                             } };
+
+StockRelInfoViewController* relatedInfo()
+{
+    return dynamic_cast<StockRelInfoViewController*>(registry().view_array[screens::kRelatedInfo]);
+}
+
+// The intraday screen's "实时解盘", then one item back from the newest: the day's quote.
+const Screen kRelatedInfo { "RelatedInfo", "SH600103",
+                            [](HeadlessLookup& run) {
+                                auto* stock = dynamic_cast<MinuteViewController*>(top(run));
+                                if (!stock)
+                                    return false;
+                                tapMenuItem(run, *stock, "实时解盘");
+                                StockRelInfoViewController* page = relatedInfo();
+                                if (!until(run, [&] { return quiet() && page->curinfoid > 1; }))
+                                    return false;
+                                const int newest = page->curinfoid;
+                                run.host.tap(page->btn->prebtn);
+                                return until(run, [&] { return quiet() && page->curinfoid == newest - 1; });
+                            },
+                            [] {
+                                StockRelInfoViewController* page = relatedInfo();
+                                return page->isviewupdate ? std::to_string(page->curinfoid) + " " + engine().stk_scontent
+                                                          : std::string();
+                            } };
+
+// The K-line screen's "关注度".
+const Screen kAttention { "Attention", "SH600217",
+                          [](HeadlessLookup& run) {
+                              registry().switchCurView(screens::kKline, 0);
+                              run.host.finishAnimations();
+                              auto* chart = dynamic_cast<KlineViewController*>(top(run));
+                              if (!chart || !until(run, quiet))
+                                  return false;
+                              tapMenuItem(run, *chart, "关注度");
+                              return until(run, [] {
+                                  return quiet() && engine().stockAttentionTrendList.size() == 5
+                                      && engine().plantAttentionTrendList.size() == 5;
+                              });
+                          },
+                          [] {
+                              auto* page = dynamic_cast<StockAttentionViewController*>(registry().view_array[screens::kAttention]);
+                              std::string text;
+                              if (!page->isviewupdate)
+                                  return text;
+                              for (const auto* series : { &engine().stockAttentionTrendList, &engine().plantAttentionTrendList })
+                                  for (const AttentionTrendListItem& day : *series)
+                                      text += " " + std::to_string(day.date) + ":" + std::to_string(day.attention) + "@"
+                                          + std::to_string(day.price);
+                              return text;
+                          } };
+
+// The home screen's index ticker, the home screen on view.
+const Screen kTicker { "HomeTicker", "SH600103",
+                       [](HeadlessLookup& run) {
+                           registry().popToRootView();
+                           run.host.finishAnimations();
+                           return until(run, [] { return quiet() && !engine().indexlist.empty(); });
+                       },
+                       [] {
+                           std::string text;
+                           for (const IndexItem& index : engine().indexlist)
+                               text += " " + index.indexname + ":" + std::to_string(index.price);
+                           return text;
+                       } };
+
+enum class Break { CutWithAlert, RestartForgetsSession, Sleep };
+
+struct BreakCase {
+    const char* name;
+    Break kind;
+    std::vector<std::string> before, after;  // qel-sim's clock before and after the break
+};
+
+const BreakCase kCut { "CutWithAlert", Break::CutWithAlert, { "--session-minute", "100" },
+                       { "--trading-day", kNextDay, "--session-minute", "30" } };
+const BreakCase kRestart { "RestartForgetsSession", Break::RestartForgetsSession, { "--session-minute", "100" },
+                           { "--trading-day", kNextDay, "--session-minute", "30" } };
+const BreakCase kSleep { "Sleep", Break::Sleep, { "--session-minute", "100" }, { "--session-minute", "115" } };
+
+std::vector<std::string> withSession(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.end(), { "--level2-session", "77" });
+    return arguments;
+}
+
+std::vector<std::string> onTheSamePorts(HeadlessLookup& run, const std::vector<std::string>& clock, bool keepSession)
+{
+    std::vector<std::string> arguments { "--dispatch-port", std::to_string(run.sim.port("dispatch")), "--market-port",
+                                         std::to_string(run.sim.port("market")), "--trade-port",
+                                         std::to_string(run.sim.port("trade")) };
+    arguments.insert(arguments.end(), clock.begin(), clock.end());
+    return keepSession ? withSession(arguments) : arguments;
+}
+
+// The looked-up security's screen loaded and the engine's own timers out of the way (the test
+// gives the ticks), then the screen opened as the user opens it.
+bool openLoaded(HeadlessLookup& run, const Screen& s)
+{
+    if (!run.started() || !run.chartLoaded())
+        return false;
+    DataEngine& e = engine();
+    for (base::TimerHandle* timer : { &e.updatetimer1, &e.updatetimer2, &e.updatetimer3, &e.updatetimer4,
+                                      &e.updatetimer5, &e.updatetimer6 })
+        e.changeTimertime(timer->get(), 3600);
+    return until(run, quiet) && s.open(run) && until(run, [&] { return quiet() && !s.shown().empty(); });
+}
+
+// The home screen's index tick, due at once.
+void tickIndex()
+{
+    DataEngine& e = engine();
+    e.t4 = 0;
+    e.updatehandleTimer(*e.updatetimer4.get());
+}
+
+void PrintTo(const Screen& s, std::ostream* out) { *out << s.name; }
+void PrintTo(const BreakCase& b, std::ostream* out) { *out << b.name; }
+
+class ScreenBreaks : public testing::TestWithParam<std::tuple<Screen, BreakCase>> {};
+
+} // namespace
+
+TEST_P(ScreenBreaks, AScreenLeftOpenShowsWhatItShowsOpenedAfresh)
+{
+    const auto& [s, b] = GetParam();
+    std::string expected;
+    {
+        HeadlessLookup fresh(QEL_SIM_PATH, s.code, b.after);
+        ASSERT_TRUE(openLoaded(fresh, s)) << fresh.sim.errors();
+        expected = s.shown();
+    }
+
+    HeadlessLookup run(QEL_SIM_PATH, s.code, withSession(b.before));
+    ASSERT_TRUE(run.started()) << run.sim.errors();
+    engine().cur_sessionid = 77;
+    ASSERT_TRUE(openLoaded(run, s)) << run.sim.errors();
+    // qel-sim's demo subscriber, remembered as after a login with 记住用户名与密码 on.
+    std::snprintf(engine().reg_username, sizeof engine().reg_username, "%s", "vip");
+    std::snprintf(engine().reg_userpws, sizeof engine().reg_userpws, "%s", "vip888");
+    ASSERT_NE(s.shown(), expected) << "the broker's moment after the break shows otherwise";
+    ViewBaseController* screen = top(run);
+    const uint64_t told = engine().breaksTold();
+
+    testing_support::TempDir folder;
+    std::optional<testing_support::SimProcess> next;
+    switch (b.kind) {
+    case Break::CutWithAlert: {
+        const std::vector<std::string> arguments = onTheSamePorts(run, b.after, true);
+        ASSERT_EQ(run.sim.stop(), 0);
+        ASSERT_TRUE(base::RunLoop::main().runUntil([&] {
+            if (!run.host.alerts().empty())
+                return true;
+            if (quiet())
+                tickIndex();
+            return false;
+        }, kPatienceSeconds)) << "the network alert";
+        next.emplace(QEL_SIM_PATH, folder, arguments);
+        ASSERT_GT(next->port("market"), 0) << next->errors();
+        break;
+    }
+    case Break::RestartForgetsSession: {
+        const std::vector<std::string> arguments = onTheSamePorts(run, b.after, false);
+        ASSERT_EQ(run.sim.stop(), 0);
+        next.emplace(QEL_SIM_PATH, folder, arguments);
+        ASSERT_GT(next->port("market"), 0) << next->errors();
+        break;
+    }
+    case Break::Sleep:
+        while (run.sim.minute() < std::stoi(b.after.back()))
+            ASSERT_TRUE(run.sim.stepMinute());
+        base::NotificationCenter::defaultCenter().post(base::kWokeNotification, &base::RunLoop::main(), 600.0);
+        break;
+    }
+
+    // The index tick only until the broker is heard again and the break told.
+    const auto over = [&] { return engine().breaksTold() > told; };
+    EXPECT_TRUE(until(run, [&] {
+        if (!quiet())
+            return false;
+        if (over())
+            return s.shown() == expected;
+        if (b.kind != Break::Sleep)
+            tickIndex();
+        return false;
+    })) << "shows " << s.shown() << "\nfresh " << expected << "\nbreaks told " << engine().breaksTold() - told << "\n"
+        << (next ? next->errors() : run.sim.errors());
+    EXPECT_EQ(top(run), screen) << "the screen stays";
+    EXPECT_EQ(engine().breaksTold(), told + 1) << "one break";
+    engine().reg_username[0] = '\0';
+    engine().reg_userpws[0] = '\0';
+    engine().cur_sessionid = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, ScreenBreaks,
+                         testing::Combine(testing::Values(kFundList, kMoneyFunds, kContribution, kRelatedInfo,
+                                                          kAttention, kTicker),
+                                          testing::Values(kCut, kRestart)),
+                         [](const testing::TestParamInfo<std::tuple<Screen, BreakCase>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+// A sleep within the day: the screens whose figures move with the minutes.
+INSTANTIATE_TEST_SUITE_P(WithinTheDay, ScreenBreaks,
+                         testing::Combine(testing::Values(kContribution, kRelatedInfo, kTicker), testing::Values(kSleep)),
+                         [](const testing::TestParamInfo<std::tuple<Screen, BreakCase>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
