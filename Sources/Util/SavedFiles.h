@@ -77,7 +77,8 @@ inline constexpr SavedFile kSavedFiles[] = {
       "at each change, at once", "set aside; the codes before the damage kept, else the two defaults" },
     { SavedFileId::MobileAccounts, "mobileaccount.qel", true,
       "the saved mobile accounts: number, sealed communication password, broker, three texts each",
-      "when an account changes, at once, with the other trade files", "set aside, no account" },
+      "when an account changes, at once (after the change is written: `wt::mobileAccountWritten`), with the other trade files; "
+      "a communication password only once its key exchange agreed", "set aside, no account" },
     { SavedFileId::BrokerName, "qsname.qel", true,
       "the selected broker's name", "when the broker changes, at once, with the other trade files", "set aside, none selected" },
     { SavedFileId::MineBrokers, "mineqs.qel", true,

@@ -173,6 +173,7 @@ TEST_F(TradeSessionKeeping, ASleepPastTheChosenMinutesEndsTheSessionBeforeAnythi
         SCOPED_TRACE(c.how);
         registry.commands.clear();
         std::strcpy(PROTECTOR.minutes, "1");
+        std::strcpy(TRADEPASS, "111111");
         const std::string login = soh("8=QEL1.0|21004=11101|21010=TOKEN|1005=0101|1016=880001|");
         engine.ExplanFixString(login.c_str(), login.size(), nullptr);
         ASSERT_TRUE(hasTradeSession());
