@@ -163,26 +163,42 @@ TEST_F(MinuteBreaksTest, ABreakIsToldToTheScreenOnViewOnce)
 }
 
 // The tick's whole load that opened the new connection is the answer to the break that
-// connection brings: the day is asked once. Only the index ticker, which the load did not carry,
-// is asked at the break.
+// connection brings: the day is asked once, whether the minutes held were of an ended connection
+// or dropped with the alert for the broker away. Only the index ticker, which the load did not
+// carry, is asked at the break.
 TEST_F(MinuteBreaksTest, AWholeLoadThatOpenedTheNewConnectionIsNotAskedAgainAtTheBreak)
 {
+    const struct {
+        const char* name;
+        std::vector<int> failures;
+    } cases[] = {
+        { "the broker away, the alert shown", { NET_NOTIFY_CONLOST, NET_NOTIFY_DONOTCON } },
+        { "a connection ended", { NET_NOTIFY_CONLOST } },
+    };
     MinuteHorizontalViewController* landscape = openLandscape();
     ASSERT_NE(landscape, nullptr);
-    connectionFails(NET_NOTIFY_CONLOST);
-    EXPECT_EQ(tick(landscape), std::vector<Batch> { kWholeLandscape }) << "minutes of an ended connection";
-    const uint64_t told = engine().breaksTold();
-    const size_t sent = StubNet::sent.size();
-    answerWholeDay();
-    host.step();
-    EXPECT_EQ(engine().breaksTold(), told + 1) << "the new connection is a break";
-    const std::vector<Batch> all = batches();
-    ASSERT_GE(all.size(), sent);
-    for (const Batch& asked : std::vector<Batch>(all.begin() + long(sent), all.end())) {
-        EXPECT_EQ(std::find(asked.begin(), asked.end(), Request(2201, 0)), asked.end()) << "no second whole day";
-        EXPECT_EQ(std::find(asked.begin(), asked.end(), Request(2939, 0)), asked.end());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int failure : c.failures)
+            connectionFails(failure);
+        // The index rides along when its half minute is due.
+        const std::vector<Batch> load = tick(landscape);
+        ASSERT_EQ(load.size(), 1u);
+        EXPECT_EQ(Batch(load[0].begin(), load[0].begin() + long(std::min(load[0].size(), kWholeLandscape.size()))), kWholeLandscape)
+            << "minutes of an ended connection";
+        const uint64_t told = engine().breaksTold();
+        const size_t sent = StubNet::sent.size();
+        answerWholeDay();
+        host.step();
+        EXPECT_EQ(engine().breaksTold(), told + 1) << "the new connection is a break";
+        const std::vector<Batch> all = batches();
+        ASSERT_GE(all.size(), sent);
+        for (const Batch& asked : std::vector<Batch>(all.begin() + long(sent), all.end())) {
+            EXPECT_EQ(std::find(asked.begin(), asked.end(), Request(2201, 0)), asked.end()) << "no second whole day";
+            EXPECT_EQ(std::find(asked.begin(), asked.end(), Request(2939, 0)), asked.end());
+        }
+        ASSERT_NE(engine().stk_minute, nullptr);
+        EXPECT_EQ(engine().stk_minute->mins.size(), 241u);
     }
-    ASSERT_NE(engine().stk_minute, nullptr);
-    EXPECT_EQ(engine().stk_minute->mins.size(), 241u);
 }
 

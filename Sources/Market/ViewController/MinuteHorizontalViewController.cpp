@@ -82,7 +82,8 @@ void MinuteHorizontalViewController::processRefresh(bool full)
     const char* c = code.c_str();
     // Minutes of a day the broker may have left are loaded afresh.
     full = full || e.minutesOutlived();
-    if (full)
+    // With no minutes held the tick asks for the day whole (a cut lost them), as a break would.
+    if (full || !e.hasMinuteData())
         noteWholeAsk();
     e.beginGroupPack();
     if (full || !e.stk_minute)
