@@ -295,7 +295,8 @@ TEST_F(WTProxyTest, HungProxyIsToldAfterOneHandshake)
         int fd = proxy->accept();
         ASSERT_GE(fd, 0);
         EXPECT_TRUE(local.waitCode(WT_NET_NOTIFY_DONOTCON));
-        EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(timing.handshakeTimeoutMs))
+        // The layer counts whole milliseconds: its span may end up to one before the exact one.
+        EXPECT_GE(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(timing.handshakeTimeoutMs - 1))
             << "not before the span ran out";
         EXPECT_TRUE(waitFor([] { return WT_getServerAddr().empty(); })) << "the thread ended";
         EXPECT_EQ(std::vector<int> { WT_NET_NOTIFY_DONOTCON }, local.codes());
