@@ -164,23 +164,27 @@ TEST_F(MinuteBreaksTest, ABreakIsToldToTheScreenOnViewOnce)
 
 // The tick's whole load that opened the new connection is the answer to the break that
 // connection brings: the day is asked once, whether the minutes held were of an ended connection
-// or dropped with the alert for the broker away. Only the index ticker, which the load did not
-// carry, is asked at the break.
+// or none are held, a whole load having gone with the alert for the broker away. Only the index
+// ticker, which the load did not carry, is asked at the break.
 TEST_F(MinuteBreaksTest, AWholeLoadThatOpenedTheNewConnectionIsNotAskedAgainAtTheBreak)
 {
     const struct {
         const char* name;
-        std::vector<int> failures;
+        bool loadLostWithTheAlert;
     } cases[] = {
-        { "the broker away, the alert shown", { NET_NOTIFY_CONLOST, NET_NOTIFY_DONOTCON } },
-        { "a connection ended", { NET_NOTIFY_CONLOST } },
+        { "the broker away, the alert shown", true },
+        { "a connection ended", false },
     };
     MinuteHorizontalViewController* landscape = openLandscape();
     ASSERT_NE(landscape, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int failure : c.failures)
-            connectionFails(failure);
+        connectionFails(NET_NOTIFY_CONLOST);
+        if (c.loadLostWithTheAlert) {
+            tick(landscape);
+            connectionFails(NET_NOTIFY_DONOTCON);
+            ASSERT_EQ(engine().stk_minute, nullptr);
+        }
         // The index rides along when its half minute is due.
         const std::vector<Batch> load = tick(landscape);
         ASSERT_EQ(load.size(), 1u);
