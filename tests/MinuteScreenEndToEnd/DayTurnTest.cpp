@@ -372,11 +372,7 @@ struct BreakCase {
 std::vector<std::string> onTheSamePorts(testing_support::HeadlessLookup& run, const std::vector<std::string>& clock,
                                         bool keepSession)
 {
-    std::vector<std::string> arguments { "--dispatch-port", std::to_string(run.sim.port("dispatch")), "--market-port",
-                                         std::to_string(run.sim.port("market")), "--trade-port",
-                                         std::to_string(run.sim.port("trade")) };
-    arguments.insert(arguments.end(), clock.begin(), clock.end());
-    return keepSession ? simArguments(arguments) : arguments;
+    return keepSession ? simArguments(run.samePorts(clock)) : run.samePorts(clock);
 }
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }

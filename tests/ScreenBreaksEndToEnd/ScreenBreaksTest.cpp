@@ -238,11 +238,7 @@ std::vector<std::string> withSession(std::vector<std::string> arguments)
 
 std::vector<std::string> onTheSamePorts(HeadlessLookup& run, const std::vector<std::string>& clock, bool keepSession)
 {
-    std::vector<std::string> arguments { "--dispatch-port", std::to_string(run.sim.port("dispatch")), "--market-port",
-                                         std::to_string(run.sim.port("market")), "--trade-port",
-                                         std::to_string(run.sim.port("trade")) };
-    arguments.insert(arguments.end(), clock.begin(), clock.end());
-    return keepSession ? withSession(arguments) : arguments;
+    return keepSession ? withSession(run.samePorts(clock)) : run.samePorts(clock);
 }
 
 // The looked-up security's screen loaded and the engine's own timers out of the way (the test

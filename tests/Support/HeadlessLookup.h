@@ -63,6 +63,17 @@ public:
         return loaded;
     }
 
+    // qel-sim's options for this run's own ports, then more: a qel-sim started again where this
+    // one listened, so that the program finds it at the same address.
+    std::vector<std::string> samePorts(const std::vector<std::string>& more)
+    {
+        std::vector<std::string> arguments { "--dispatch-port", std::to_string(sim.port("dispatch")), "--market-port",
+                                             std::to_string(sim.port("market")), "--trade-port",
+                                             std::to_string(sim.port("trade")) };
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return arguments;
+    }
+
     // The program's saved files, fresh for each run as for a fresh process.
     DocumentsFolder documents;
     TempDir folder;
