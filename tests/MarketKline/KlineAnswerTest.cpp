@@ -587,10 +587,10 @@ TEST_F(Kline, ALostAnswerDoesNotShiftTheNextLoadsAnswer)
     }
 }
 
-// Refreshes queued behind a socket ring that takes nothing pass the series' bound: it loses
-// track. Once the connection is back its next request is a full load, and that load's answer is
-// the chart.
-TEST_F(Kline, ASeriesPastItsBoundLoadsAfreshOnceTheConnectionIsBack)
+// Refreshes asked while the socket ring takes nothing wait as one: the first is queued for the
+// connection, the others are the one that follows its answer. The series never runs past its
+// bound of requests out, and each answer is taken for its own request.
+TEST_F(Kline, RefreshesBehindAFullRingWaitAsOne)
 {
     holdStatic("SH600103");
     engine.requestKline("SH600103", kCycleDay, 0, 100);
@@ -598,24 +598,29 @@ TEST_F(Kline, ASeriesPastItsBoundLoadsAfreshOnceTheConnectionIsBack)
     ASSERT_EQ(engine.stk_kline.size(), 2u);
     FakeNet::current().askNum = 12;  // the ring is full: nothing more is handed
     for (int i = 0; i < 70; ++i)
-        engine.requestMargKline(1, 1);
+        engine.requestMargKline(1, 2);
+    EXPECT_EQ(engine.klineAnswersAwaited(), 1u);
+    const uint8_t klineTag = engine.__ctag;
     FakeNet::current().askNum = 0;
     FakeNet::current().sent.clear();
-    // The next request drains the queue: a full load leads it, the lost refreshes are gone.
-    engine.requestDynamic("SH600103");
-    ASSERT_FALSE(FakeNet::current().sent.empty());
-    FakeNet::current().sent.resize(1);
+    engine.requestDynamic("SH600103");  // the queue drains from its head: the refresh goes
+    ASSERT_EQ(FakeNet::current().sent.size(), 1u);
     EXPECT_EQ(askedDate(), 0);
-    EXPECT_EQ(askedCount(), kKLineChartBars) << "a full load";
-    EXPECT_EQ(engine.klineAnswersAwaited(), 1u);
-    EXPECT_EQ(engine.nextKlineAnswer().form, SeriesAsks::Form::Whole);
-    deliver(answerOf({ 20261201, 20261202, 20261203 }), 0);
+    EXPECT_EQ(askedCount(), 2);
+    EXPECT_EQ(engine.nextKlineAnswer().form, SeriesAsks::Form::From);
+    engine.__ctag = klineTag;  // the answer carries its own request's tag
+    deliver(answerOf({ 20261202, 20261203 }), 0);
     EXPECT_EQ(dates(), (std::vector<int> { 20261201, 20261202, 20261203 }));
-    EXPECT_EQ(engine.klineAnswersAwaited(), 0u);
-    // And it keeps going: a refresh is answered as one.
-    engine.requestMargKline(1, 2);
+    EXPECT_EQ(engine.klineAnswersAwaited(), 1u) << "the one that waited is asked";
+    engine.requestDynamic("SH600103");
+    engine.requestDynamic("SH600103");
+    int klines = 0;
+    for (const Bytes& b : FakeNet::current().sent)
+        klines += b.size() > 7 && (b[1] | b[2] << 8) == 2944;
+    EXPECT_EQ(klines, 2) << "seventy refreshes asked, two sent";
     deliver(answerOf({ 20261203, 20261204 }), 0);
     EXPECT_EQ(engine.stk_kline.size(), 4u);
+    EXPECT_EQ(engine.klineAnswersAwaited(), 0u);
 }
 
 namespace {
@@ -627,8 +632,8 @@ protected:
     void clearLog() { log.clear(); }
     KeptLog log;
 
-    // A request of the other kind than one out waits; a request's lifetime after its wait began
-    // it goes out by itself, on a new connection.
+    // A request asked while another's answer is awaited waits; a request's lifetime after that
+    // one went out, the connection goes with it and the waiting one goes out by itself.
     void askAndWaitALifetime(int margType, int num)
     {
         const size_t sent = FakeNet::current().sent.size();
@@ -767,10 +772,10 @@ TEST_F(KlineLogged, ALostAnswerLeavesNoLaterOneTakenForTheWrongRequest)
         deliver(answerOf(c.loaded), c.tagKind);
         ASSERT_EQ(dates(), c.loaded);
         // Each request asks for the two bars its answer brings, so the count tells none apart.
-        // The request of the other kind waits behind the one of the lost answer; when a request's
-        // lifetime has passed, the connection goes with the lost answer and the waiting request
-        // goes out on the next one. A page is not asked again while it is out: the step after the
-        // cut asks it anew. A refresh out takes a lost one's place, and its answer is the lost one's.
+        // What is asked waits behind the request of the lost answer; when a request's lifetime
+        // has passed since that one went out, the connection goes with it and the waiting ones go
+        // out on the next, in the order asked. A page is not asked again while it is out: the
+        // step after the cut asks it anew.
         if (c.pageLost) {
             engine.requestMargKline(0, 2);  // its answer never comes
             askAndWaitALifetime(1, 2);
@@ -780,10 +785,9 @@ TEST_F(KlineLogged, ALostAnswerLeavesNoLaterOneTakenForTheWrongRequest)
         } else {
             engine.requestMargKline(1, 2);  // its answer never comes
             engine.requestMargKline(0, 2);
-            engine.requestMargKline(1, 2);
-            deliver(answerOf(c.refresh, { 3, 4, 3, 9, 7, 8 }), c.tagKind);
-            askAndWaitALifetime(0, 2);
+            askAndWaitALifetime(1, 2);  // the page goes, the refresh after its answer
             deliver(answerOf(c.page), c.tagKind);
+            deliver(answerOf(c.refresh, { 3, 4, 3, 9, 7, 8 }), c.tagKind);
         }
         EXPECT_EQ(dates(), c.after);
         EXPECT_EQ(engine.stk_kline.back().close, 9) << "the refresh's figures";
@@ -860,11 +864,11 @@ TEST_F(KlineLogged, APageAndARefreshAreNeverOutTogether)
 
 // A 5-minute chart after the close, the broker's bars still: the screen refreshes every 15 s and
 // the user steps back every 5 s, and every request is answered at once but one, lost on a
-// connection that stays open. Each refresh out takes a lost one's place, so the refreshes out are
-// never a lifetime old (a page out is not asked again); still the request of the other kind waits
-// no longer than a request's lifetime from its wait's beginning: then the connection goes with the
-// lost answer and it goes out on the next. From then on both kinds go as asked.
-TEST_F(KlineLogged, AWaitEndsOnItsOwnClockWhateverTicksAndStepsComeMeanwhile)
+// connection that stays open. What is asked meanwhile waits behind it, a page and a refresh at
+// most, however often asked; a request's lifetime after the lost one went out the connection goes
+// with it, and the waiting ones go out on the next in the order asked. From then on each goes as
+// asked and the chart pages back a day a page.
+TEST_F(KlineLogged, AnAnswerLostHoldsWhatIsAskedALifetimeFromItsRequest)
 {
     struct Case {
         const char* what;
@@ -872,8 +876,8 @@ TEST_F(KlineLogged, AWaitEndsOnItsOwnClockWhateverTicksAndStepsComeMeanwhile)
         int firstStep;  // seconds to the user's first step back
     };
     const Case cases[] = {
-        { "a refresh lost, a page waits", 1, 2 },
-        { "a page lost, a refresh waits", 0, 0 },
+        { "a refresh lost, pages wait", 1, 2 },
+        { "a page lost, refreshes wait", 0, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -886,6 +890,7 @@ TEST_F(KlineLogged, AWaitEndsOnItsOwnClockWhateverTicksAndStepsComeMeanwhile)
         size_t handled = FakeNet::current().sent.size();
         const int cuts = FakeNet::current().endCalls;
         bool lost = false;
+        double lostAt = -1;
         // The broker: answers each K-line request it got, but the lost one.
         auto answerAll = [&] {
             for (; handled < FakeNet::current().sent.size(); ++handled) {
@@ -894,6 +899,7 @@ TEST_F(KlineLogged, AWaitEndsOnItsOwnClockWhateverTicksAndStepsComeMeanwhile)
                                   asked[asked.size() - 3];
                 if (!lost && page == (c.lost == 0)) {
                     lost = true;
+                    lostAt = base::RunLoop::main().now();
                     continue;
                 }
                 const int oldestDay = (engine.stk_kline.front().date >> 11) & 0x1F;
@@ -901,42 +907,45 @@ TEST_F(KlineLogged, AWaitEndsOnItsOwnClockWhateverTicksAndStepsComeMeanwhile)
             }
         };
         const double start = base::RunLoop::main().now();
-        double waitBegan = -1, waitEnded = -1;
-        int waited = 0;  // requests of the waiting kind asked and not sent
-        size_t heldAtCut = 0;
+        double cutAt = -1;
+        size_t sentAtLoss = 0, sentBeforeCut = 0, heldAtCut = 0;
         int pagesAtCut = 0;
-        for (int t = 0; t <= 60; ++t) {
+        std::vector<int> askedWhileLost;  // margTypes, in the order first asked
+        auto isPage = [](const Bytes& b) { return (b[b.size() - 6] | b[b.size() - 5] | b[b.size() - 4] | b[b.size() - 3]) != 0; };
+        for (int t = 0; t <= 90; ++t) {
             const bool tick = t % 15 == 0, step = t >= c.firstStep && (t - c.firstStep) % 5 == 0;
             for (int margType : { c.lost, 1 - c.lost }) {
                 if (margType == 1 ? !tick : !step)
                     continue;
-                const size_t before = FakeNet::current().sent.size();
-                // Out until its connection goes: the lost page, which no step asks a second time.
-                const bool lostPageOut = margType == 0 && c.lost == 0 && lost && FakeNet::current().endCalls == cuts;
+                const bool waiting = lost && cutAt < 0;
                 engine.requestMargKline(margType, margType == 0 ? 48 : engine.klineRefreshCount());
-                if (FakeNet::current().sent.size() == before) {
-                    if (lostPageOut)
-                        continue;
-                    EXPECT_NE(margType, c.lost) << "at " << t << " s: only the other kind waits";
-                    ++waited;
-                    if (waitBegan < 0)
-                        waitBegan = t;
-                }
+                if (waiting && std::find(askedWhileLost.begin(), askedWhileLost.end(), margType) == askedWhileLost.end())
+                    askedWhileLost.push_back(margType);
                 answerAll();
+                if (lost && sentAtLoss == 0)
+                    sentAtLoss = FakeNet::current().sent.size();
             }
+            const size_t sentBeforeRun = FakeNet::current().sent.size();
             base::RunLoop::main().runFor(1);
+            const bool cutNow = cutAt < 0 && FakeNet::current().endCalls > cuts;
             answerAll();
-            if (waitBegan >= 0 && waitEnded < 0 && FakeNet::current().endCalls > cuts) {
-                waitEnded = base::RunLoop::main().now() - start;
+            if (cutNow) {
+                cutAt = base::RunLoop::main().now();
+                sentBeforeCut = sentBeforeRun;
                 heldAtCut = engine.stk_kline.size();
                 pagesAtCut = pagesSent();
             }
         }
-        ASSERT_GE(waitBegan, 0) << "a request waited";
-        ASSERT_GE(waitEnded, 0) << "and the connection was cut";
-        EXPECT_LE(waitEnded - waitBegan, engine_limits::kRequestLifetime) << "within a request's lifetime";
+        ASSERT_GE(lostAt, start) << "an answer was lost";
+        ASSERT_GE(cutAt, 0) << "and the connection was cut";
+        EXPECT_NEAR(cutAt - lostAt, engine_limits::kRequestLifetime, 1) << "a lifetime after its request went out";
+        EXPECT_EQ(sentBeforeCut, sentAtLoss) << "nothing goes out while the lost answer is awaited";
+        ASSERT_EQ(askedWhileLost.size(), 2u) << "both kinds were asked meanwhile";
+        const auto& sent = FakeNet::current().sent;
+        ASSERT_GE(sent.size(), sentAtLoss + 2);
+        for (size_t i = 0; i < 2; ++i)
+            EXPECT_EQ(isPage(sent[sentAtLoss + i]), askedWhileLost[i] == 0) << "the waiting ones go in the order asked";
         EXPECT_EQ(logged("--K线应答17秒未到, 重新连接--"), 1);
-        EXPECT_LE(waited, 4) << "nothing waits after the cut";
         EXPECT_GE(pagesSent() - pagesAtCut, 8) << "the chart pages back";
         EXPECT_EQ(engine.stk_kline.size(), heldAtCut + 48 * size_t(pagesSent() - pagesAtCut)) << "a day a page";
         EXPECT_EQ(engine.klineAnswersAwaited(), 0u);
@@ -1099,14 +1108,16 @@ TEST_F(KlineLogged, AChartPagedBackMonthsKeepsTakingItsRefreshes)
         int newest = c.history.back();
         for (size_t i = 0; i < c.newer.size(); ++i) {
             const std::vector<int> refresh = { newest, c.newer[i] };
-            // A request of the other kind waits behind the lost one's (askAndWaitALifetime).
+            // What is asked waits behind the lost one's request (askAndWaitALifetime).
             if (i == 0 && c.lost == Lost::Page) {
                 engine.requestMargKline(0, c.page);  // its answer never comes
                 askAndWaitALifetime(1, 2);
             } else if (i == 0 && c.lost == Lost::Refresh) {
                 engine.requestMargKline(1, 2);  // its answer never comes
                 engine.requestMargKline(0, 2);
-                engine.requestMargKline(1, 2);
+                askAndWaitALifetime(1, 2);  // the page goes, the refresh after its answer
+                deliver(answerOf(pageBefore(fromHistory, 2)));
+                fromHistory += 2;
             } else {
                 engine.requestMargKline(1, 2);
             }
@@ -1115,12 +1126,6 @@ TEST_F(KlineLogged, AChartPagedBackMonthsKeepsTakingItsRefreshes)
             ASSERT_EQ(engine.stk_kline.back().date, newest) << "refresh " << i;
             EXPECT_EQ(engine.stk_kline.back().close, 9);
             ASSERT_EQ(engine.stk_kline.size(), fromHistory + i + 1) << "refresh " << i;
-            if (i == 0 && c.lost == Lost::Refresh) {
-                askAndWaitALifetime(0, 2);
-                deliver(answerOf(pageBefore(fromHistory, 2)));
-                fromHistory += 2;
-                ASSERT_EQ(engine.stk_kline.size(), fromHistory + i + 1) << "the page";
-            }
         }
         // And on back to the server's oldest bar.
         while (fromHistory < total) {
@@ -1451,4 +1456,135 @@ TEST_F(KlineAgainstABroker, ASuspensionOfWeeksAtEitherEnd)
         while (engine.klineAnswersAwaited() > 0)
             deliver({});
     }
+}
+
+// A break (a new connection, a sleep, the broker restarted, perhaps on another day) is answered
+// by bringing the chart up to the broker's now: a chart's worth of the newest bars joins what is
+// held, so that the months paged back stay and the chart holds what a fresh load paged as far
+// holds; only a gap past that reach stands for the whole series. The bars stay on show until the
+// answer comes.
+TEST_F(KlineAgainstABroker, ABreakBringsAChartPagedBackUpToNowKeepingItsPages)
+{
+    struct Case {
+        const char* what;
+        int period;
+        const std::vector<int>* labels;
+        int day;
+        size_t barsToday;
+        int pages;  // pages back before the break; -1 as far as it goes
+        int next;
+        size_t barsNext;
+        bool gap;  // past a refresh's reach
+    };
+    const std::vector<int> five = fiveMinuteLabels();
+    const Case cases[] = {
+        { "5 minutes, a restart on the same day and minute", kCycleMin5, &five, 20261211, 20, 10, 20261211, 20, false },
+        { "5 minutes, the next day, 48 bars on", kCycleMin5, &five, 20261210, 48, 10, 20261211, 6, false },
+        { "60 minutes paged eleven months, Friday to Monday", kCycleMin60, &kHourLabels, 20261211, 4, -1, 20261214, 2,
+          false },
+        { "5 minutes, three days past the reach", kCycleMin5, &five, 20261208, 48, 10, 20261211, 20, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearLog();
+        holdStatic("SH600103");
+        MinuteBroker broker(*c.labels);
+        broker.stand(c.day, c.barsToday);
+        engine.requestKline("SH600103", int8_t(c.period), 0, kKLineChartBars);
+        serve(broker);
+        if (c.pages < 0) {
+            pageBack(broker);
+        } else {
+            for (int page = 0; page < c.pages; ++page) {
+                engine.requestMargKline(0, kKLineChartBars);
+                serve(broker);
+            }
+        }
+        const std::vector<MinuteBroker::Bar> before = held();
+        ASSERT_GT(before.size(), size_t(kKLineChartBars));
+
+        // The broker back, nothing of the old connection awaited; the screen's refresh batch.
+        broker.stand(c.next, c.barsNext);
+        engine.clearRequestQueue(1);
+        const size_t sent = FakeNet::current().sent.size();
+        engine.requestKlineToNow("SH600103", int8_t(c.period));
+        ASSERT_EQ(FakeNet::current().sent.size(), sent + 1);
+        EXPECT_EQ(askedDate(), 0) << "the newest bars";
+        EXPECT_EQ(askedCount(), kKLineChartBars) << "a chart's worth";
+        EXPECT_EQ(held(), before) << "on show until the answer";
+        serve(broker);
+
+        const std::vector<MinuteBroker::Bar> all = yearless(broker.bars()), shown = held();
+        ASSERT_FALSE(shown.empty());
+        if (c.gap) {
+            EXPECT_EQ(shown, std::vector<MinuteBroker::Bar>(all.end() - kKLineChartBars, all.end())) << "a fresh load";
+        } else {
+            const size_t kept = c.pages < 0 ? broker.barsAfter(minuteReachDay(c.next)).size() : 0;
+            EXPECT_EQ(shown.front().date, kept ? all[all.size() - kept].date : before.front().date) << "the pages stay";
+            EXPECT_EQ(shown, std::vector<MinuteBroker::Bar>(all.end() - ptrdiff_t(shown.size()), all.end()))
+                << "what a fresh load paged as far holds";
+        }
+        EXPECT_EQ(logged("重新全量"), 0);
+        EXPECT_EQ(logged("忽略过期"), 0);
+        expectLinked();
+        while (engine.klineAnswersAwaited() > 0)
+            deliver({});
+    }
+
+    // Nothing of that series held (another period, another security): a whole load.
+    const size_t sent = FakeNet::current().sent.size();
+    engine.requestKlineToNow("SH600103", kCycleDay);
+    ASSERT_EQ(FakeNet::current().sent.size(), sent + 1);
+    EXPECT_EQ(engine.nextKlineAnswer().form, SeriesAsks::Form::Whole);
+    EXPECT_TRUE(engine.stk_kline.empty()) << "another period's bars are not drawn as day bars";
+}
+
+// A broker that answers every K-line request 12 s after it went out, inside a request's
+// lifetime: the screen refreshes every 5 s and ◀ is held (a step a second) for three minutes.
+// The asks go out one at a time; a refresh asked while a page waits goes after it, one for
+// every tick that wanted one; nothing is cut, each page is asked once and the chart pages on.
+TEST_F(KlineAgainstABroker, ALateBrokerIsWaitedForAndPagingMovesOn)
+{
+    holdStatic("SH600103");
+    MinuteBroker broker(fiveMinuteLabels());
+    broker.stand(20261211, 20);
+    engine.requestKline("SH600103", kCycleMin5, 0, kKLineChartBars);
+    serve(broker);
+    const int cuts = FakeNet::current().endCalls;
+    auto& sent = FakeNet::current().sent;
+    std::vector<double> wentOut(sent.size(), 0);
+    std::vector<int32_t> pageDates;
+    size_t mostAwaited = 0;
+    for (int t = 0; t < 180; ++t) {
+        if (t % 5 == 0)
+            engine.requestMargKline(1, engine.klineRefreshCount());
+        engine.requestMargKline(0, kKLineChartBars);
+        mostAwaited = std::max(mostAwaited, engine.klineAnswersAwaited());
+        wentOut.resize(sent.size(), base::RunLoop::main().now());
+        base::RunLoop::main().runFor(1);
+        // The broker answers, in order, what went out 12 s ago; what its answers let go goes now.
+        for (; served < sent.size() && wentOut[served] + 12 <= base::RunLoop::main().now(); ++served) {
+            const Bytes packet = sent[served];
+            if (packet.size() < 16 || (packet[1] | packet[2] << 8) != 2944)
+                continue;
+            int32_t date;
+            std::memcpy(&date, packet.data() + packet.size() - 6, 4);
+            if (date != 0)
+                pageDates.push_back(date);
+            deliver(broker.answer(packet));
+            wentOut.resize(sent.size(), base::RunLoop::main().now());
+        }
+    }
+    EXPECT_EQ(FakeNet::current().endCalls, cuts) << "no cut";
+    EXPECT_EQ(logged("秒未到, 重新连接"), 0);
+    EXPECT_EQ(mostAwaited, 1u) << "one at a time";
+    std::vector<int32_t> distinct = pageDates;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_EQ(distinct.size(), pageDates.size()) << "each page asked once";
+    EXPECT_GE(pageDates.size(), 6u) << "the chart pages on, a page and a refresh every 24 s";
+    const std::vector<MinuteBroker::Bar> all = yearless(broker.bars()), shown = held();
+    EXPECT_EQ(shown.size(), kKLineChartBars * (pageDates.size() + 1)) << "a chart's worth a page";
+    EXPECT_EQ(shown, std::vector<MinuteBroker::Bar>(all.end() - ptrdiff_t(shown.size()), all.end()));
+    EXPECT_EQ(logged("忽略过期"), 0);
 }

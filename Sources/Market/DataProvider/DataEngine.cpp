@@ -285,8 +285,11 @@ void DataEngine::doSendRequest()
             int16_t datatype = head.length() >= 3 ? static_cast<int16_t>(dataTypeOf(head.data.data())) : 0;
             if (datatype < 1)
                 base::log::system("datatype error");
-            else if (netcalls.SendNetAsk(head.data.data(), head.length()))
+            else if (netcalls.SendNetAsk(head.data.data(), head.length())) {
                 lastHanded = head.seq;
+                for (SeriesAsks* asks : allSeriesAsks())
+                    asks->sent(head.seq, base::RunLoop::main().now());
+            }
             if (lastHanded != head.seq) {
                 for (SeriesAsks* asks : allSeriesAsks())
                     asks->dropBlock(head.seq);

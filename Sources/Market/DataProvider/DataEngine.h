@@ -339,30 +339,33 @@ private:
     bool mergeRefresh(KLineSeries& answer, int asked);
     void keepKlineWithinReach();
     void keepKlineWithinReach(const std::vector<int64_t>& keys);
-    // A page and a refresh are never out together (klineKindFree); the later of the two waits
-    // here (margType, and the bars a page asks for; -1: none waits) and goes out when the other
-    // kind's answers have come, the bars it adjoins and a refresh's count taken then.
-    int klineWaitingType { -1 };
-    int klineWaitingNum { 0 };
-    bool klineKindFree(KlineAsk ask);
-    // Answers awaited `waited` seconds, past a request's lifetime, are taken as lost: their
-    // connection is cut, so that nothing more comes from it.
-    void cutLostKlineAnswers(double waited);
-    // Whether a request of that kind is out: sent and unanswered, or queued for the next connection.
-    bool klineKindOut(KlineAsk kind) const;
-    // Whether a page before that date is out; one out past a request's lifetime was lost, and its
-    // connection is cut.
-    bool klinePageOut(int32_t before);
+    // K-line asks go out one at a time, in the order asked: an answer tells which request it
+    // answers only by its bars, and minute dates carry no year. Those asked while another's answer
+    // is awaited wait here, a page and a refresh at most, each once however often the screens ask
+    // meanwhile (a refresh for the most bars asked); the next goes out when the answer has come or
+    // its request is gone.
+    struct KlineWaiting {
+        KlineAsk ask;
+        int num;
+    };
+    std::array<KlineWaiting, 2> klineWaiting {};
+    int klineWaitingCount { 0 };
+    void waitForKline(KlineAsk ask, int num);
     void sendWaitingKline();
-    // A wait ends on its own clock, a request's lifetime after it began (or after the answer it
-    // waits for was asked, when that is older): the answers it waits for are taken as lost then and
-    // their connection is cut. Asking again, a refresh out taking the lost one's place or any
-    // answer meanwhile moves no deadline.
-    double klineWaitingSince { 0 };
-    base::TimerHandle klineWaitTimer;
-    void waitForKline(int margType, int num);
-    void armKlineWait(double since);
-    void klineWaitOver();
+    // Whether an answer is awaited of a K-line request handed to the connection or queued for the
+    // next one; one awaited past a request's lifetime since its request went out was lost, and the
+    // connection goes with it (cutLostKline), so that nothing more comes from it.
+    bool klineAnswerAwaited();
+    void cutLostKline(double waited);
+    // The lifetime of the oldest answer awaited, on a timer of its own: a broker that answers late
+    // within it is waited for, one that does not is cut, whether or not the screens ask again.
+    base::TimerHandle klineLifeTimer;
+    void armKlineLife();
+    void klineLifeOver();
+    // A whole load of that code and period; what is held stays on show until its answer when it
+    // is of the same series.
+    void loadKline(const char* code, int8_t type, int32_t enddate, uint16_t num, bool keepHeld);
+    std::string klineCode;  // the code of the series held or asked for
     // The minutes the open security trades, which the minute bars are counted in.
     const TradingSession& klineSession() const;
     // Where a date's bar stands among the held bars: its index, or the first later bar's, and
@@ -558,8 +561,13 @@ public:
     // What the next K-line answer will be taken for, as the dispatcher will ask the requests out.
     SeriesAsks::Verdict nextKlineAnswer() const { return klineAsks.next(SIZE_MAX); }
     void clearKlineData();
-    // The request waiting for the other kind's answers is not sent, and its clock ends: no chart
-    // waits for it any more.
+    // Brings the chart of that code and period up to the broker's now (a break, an activation):
+    // what is held of it stays, its window and the pages the user reached, and a chart's worth of
+    // the newest bars joins it (a gap past that reach stands for the whole series); without bars
+    // of it held, a whole load.
+    void requestKlineToNow(const char* code, int8_t type);
+    // The asks waiting for another's answer are not sent, and the lifetime's clock stops: no chart
+    // waits for them any more, and no connection is cut under another screen.
     void stopKlineWait();
     // ==== end of K-line block ====
 

@@ -211,13 +211,21 @@ bool readBars(const uint8_t* payload, int length, const char* period, KLineSerie
 
 void DataEngine::requestKline(const char* code, int8_t type, int32_t enddate, uint16_t num)
 {
+    loadKline(code, type, enddate, num, false);
+}
+
+void DataEngine::loadKline(const char* code, int8_t type, int32_t enddate, uint16_t num, bool keepHeld)
+{
+    keepHeld = keepHeld && hasKlineBars() && kline_type == type && code && klineCode == code;
     kline_type = type;
-    margKLineRefreshNum = leastRefreshBars(type);
     stopKlineWait();
-    stk_kline.clear();
-    stk_klineHeld = false;
-    klineHistoryEnd = 0;
-    ddxBeginDate = ddxEndDate = ddyBeginDate = ddyEndDate = ddzBeginDate = ddzEndDate = 0;
+    if (!keepHeld) {
+        margKLineRefreshNum = leastRefreshBars(type);
+        stk_kline.clear();
+        stk_klineHeld = false;
+        klineHistoryEnd = 0;
+        ddxBeginDate = ddxEndDate = ddyBeginDate = ddyEndDate = ddzBeginDate = ddzEndDate = 0;
+    }
 
     const int codeSize = writeString(code, nullptr);
     const int payloadSize = codeSize + 7;
@@ -225,6 +233,7 @@ void DataEngine::requestKline(const char* code, int8_t type, int32_t enddate, ui
         base::log::system("--忽略K线请求: 代码过长--");
         return;
     }
+    klineCode = code;
     uint8_t buffer[kRequestCapacity];
     setHeader(buffer, kKline, payloadSize);
     buffer[3] = 2;  // a compressed answer is welcome
@@ -235,8 +244,20 @@ void DataEngine::requestKline(const char* code, int8_t type, int32_t enddate, ui
     p += 4;
     std::memcpy(p, &num, 2);
     builderTag(tagKindOfPeriod(type), kKline);
-    roomIn(klineAsks).askedWhole(requestBlock(), { 0, 0, __ctag, num });
+    roomIn(klineAsks).askedWhole(requestBlock(), { 0, 0, __ctag, num, 0, 0, base::RunLoop::main().now() });
     sendRequest(buffer, kHeaderSize + payloadSize);
+    armKlineLife();
+}
+
+void DataEngine::requestKlineToNow(const char* code, int8_t type)
+{
+    const bool held = hasKlineBars() && kline_type == type && code && klineCode == code;
+    if (!held || !securitystaticlist || securitystaticlist->code != code || klineAsks.reloading()) {
+        loadKline(code, type, 0, kKLineChartBars, held);
+        return;
+    }
+    base::log::system("--K线补至最新--");
+    requestMargKline(1, kKLineChartBars);
 }
 
 void DataEngine::requestMargKline(int margType, int num)
@@ -245,10 +266,10 @@ void DataEngine::requestMargKline(int margType, int num)
         return;
     const std::string& code = securitystaticlist->code;
     // Answers of the series were dropped while it had lost track: what is held is no base to
-    // build on, and a fresh load takes its place.
+    // build on, and a fresh load takes its place, the bars held on show until it comes.
     if (klineAsks.reloading()) {
         base::log::system("--K线重新全量请求--");
-        requestKline(std::string(code).c_str(), int8_t(kline_type), 0, kKLineChartBars);
+        loadKline(std::string(code).c_str(), int8_t(kline_type), 0, kKLineChartBars, true);
         return;
     }
     if (stk_kline.empty())
@@ -256,15 +277,14 @@ void DataEngine::requestMargKline(int margType, int num)
     // An empty page said nothing is older: asking again would only bring another.
     if (margType == 0 && klineHistoryEnd != 0 && stk_kline.front().date == klineHistoryEnd)
         return;
-    if (margType == 0 && klinePageOut(stk_kline.front().date))
-        return;
     const KlineAsk ask = margType == 0 ? KlineAsk::History : KlineAsk::Refresh;
-    if (!klineKindFree(ask)) {
-        waitForKline(margType, num);
+    // A page out goes out once: asked again, its second answer would be taken for the next page.
+    if (ask == KlineAsk::History && klineAsks.isOut({ int32_t(ask), stk_kline.front().date }))
+        return;
+    if (klineAnswerAwaited()) {
+        waitForKline(ask, num);
         return;
     }
-    if (klineWaitingType >= 0 && (klineWaitingType == 0) == (margType == 0))
-        stopKlineWait();
     const int codeSize = writeString(code.c_str(), nullptr);
     const int payloadSize = codeSize + 7;
     if (kHeaderSize + payloadSize > kRequestCapacity) {
@@ -291,109 +311,80 @@ void DataEngine::requestMargKline(int margType, int num)
                                 { int32_t(ask), ask == KlineAsk::History ? date : num, __ctag, int32_t(count),
                                   stk_kline.front().date, stk_kline.back().date, base::RunLoop::main().now() });
     sendRequest(buffer, kHeaderSize + payloadSize);
+    armKlineLife();
 }
 
-// Minute dates carry no year, and a page's bars can lie a year before a refresh's (a broker's
-// gap of weeks before the oldest bar held, a sleep of weeks after the newest): no distance tells
-// them apart near the reach. One connection answers in order, so a page and a refresh are never
-// out together, and each answer can only be its own kind's. The later waits for the other's
-// answer; one awaited past a request's lifetime was lost, and its connection goes with it, so
-// that nothing more comes from it.
-bool DataEngine::klineKindFree(KlineAsk ask)
+// A refresh asked while a page waits goes after it, and one refresh serves every tick that wanted
+// one; a page asked again waits once, for the bars before the oldest held when it goes.
+void DataEngine::waitForKline(KlineAsk ask, int num)
 {
-    const KlineAsk other = ask == KlineAsk::History ? KlineAsk::Refresh : KlineAsk::History;
-    const double since = klineAsks.oldestOut(int32_t(other));
+    for (int i = 0; i < klineWaitingCount; ++i) {
+        KlineWaiting& waiting = klineWaiting[size_t(i)];
+        if (waiting.ask != ask)
+            continue;
+        waiting.num = ask == KlineAsk::Refresh ? std::max(waiting.num, num) : num;
+        return;
+    }
+    klineWaiting[size_t(klineWaitingCount++)] = { ask, num };
+}
+
+void DataEngine::sendWaitingKline()
+{
+    if (klineWaitingCount == 0 || klineAnswerAwaited())
+        return;
+    const KlineWaiting next = klineWaiting[0];
+    klineWaiting[0] = klineWaiting[1];
+    --klineWaitingCount;
+    // A refresh asks for as many bars as the answers since have made due.
+    requestMargKline(next.ask == KlineAsk::History ? 0 : 1,
+                     next.ask == KlineAsk::History ? next.num : std::max(next.num, klineRefreshCount()));
+}
+
+// Requests still in the queue after a cut were handed to no connection: their answers are to come.
+bool DataEngine::klineAnswerAwaited()
+{
+    const double since = klineAsks.oldestOut();
     if (since < 0)
-        return true;
+        return false;
     const double waited = base::RunLoop::main().now() - since;
     if (waited < engine_limits::kRequestLifetime)
-        return false;
-    cutLostKlineAnswers(waited);
-    return !klineKindOut(other);
+        return true;
+    cutLostKline(waited);
+    return klineAsks.outstanding() > 0;
 }
 
-void DataEngine::cutLostKlineAnswers(double waited)
+void DataEngine::cutLostKline(double waited)
 {
     base::log::system("--K线应答%.0f秒未到, 重新连接--", waited);
     cutConnection();
 }
 
-// Requests still in the queue after a cut were handed to no connection: their answers are to come.
-bool DataEngine::klineKindOut(KlineAsk kind) const
+void DataEngine::armKlineLife()
 {
-    return klineAsks.oldestOut(int32_t(kind)) >= 0;
-}
-
-// A page goes out once: asked again while out, its second answer would be taken for the next
-// page asked (requests of one kind are answered in their order), whose own answer would then be
-// put aside. One out past a request's lifetime was lost: its connection goes, and it is asked anew.
-bool DataEngine::klinePageOut(int32_t before)
-{
-    if (!klineAsks.isOut({ int32_t(KlineAsk::History), before }))
-        return false;
-    const double waited = base::RunLoop::main().now() - klineAsks.oldestOut(int32_t(KlineAsk::History));
-    if (waited < engine_limits::kRequestLifetime)
-        return true;
-    cutLostKlineAnswers(waited);
-    return klineAsks.isOut({ int32_t(KlineAsk::History), before });
-}
-
-void DataEngine::sendWaitingKline()
-{
-    if (klineWaitingType < 0)
+    const double since = klineAsks.oldestOut();
+    if (since < 0 || klineLifeTimer.isValid())
         return;
-    const int margType = klineWaitingType;
-    const KlineAsk other = margType == 0 ? KlineAsk::Refresh : KlineAsk::History;
-    if (klineKindOut(other))
-        return;
-    const int num = margType == 0 ? klineWaitingNum : klineRefreshCount();
-    stopKlineWait();
-    requestMargKline(margType, num);
-}
-
-// The refreshes of the ticks go out while a page waits, each taking a lost one's place: the age
-// of the oldest out never reaches a lifetime, and a wait checked only when asked again would
-// last for ever. So the wait keeps its own deadline from its beginning.
-void DataEngine::waitForKline(int margType, int num)
-{
-    const bool begins = klineWaitingType < 0 || (klineWaitingType == 0) != (margType == 0);
-    klineWaitingType = margType;
-    klineWaitingNum = num;
-    if (!begins)
-        return;
-    const KlineAsk other = margType == 0 ? KlineAsk::Refresh : KlineAsk::History;
     const double now = base::RunLoop::main().now();
-    const double out = klineAsks.oldestOut(int32_t(other));
-    armKlineWait(out >= 0 ? std::min(now, out) : now);
+    // One still awaited after its connection was cut waits for the next: a lifetime from now.
+    const double due = since + engine_limits::kRequestLifetime > now ? since + engine_limits::kRequestLifetime
+                                                                      : now + engine_limits::kRequestLifetime;
+    klineLifeTimer = base::RunLoop::main().scheduleTimer(due - now, false, [this](base::Timer&) { klineLifeOver(); });
 }
 
-void DataEngine::armKlineWait(double since)
+void DataEngine::klineLifeOver()
 {
-    klineWaitingSince = since;
-    const double left = since + engine_limits::kRequestLifetime - base::RunLoop::main().now();
-    klineWaitTimer = base::RunLoop::main().scheduleTimer(left, false, [this](base::Timer&) { klineWaitOver(); });
+    klineLifeTimer.invalidate();
+    const double since = klineAsks.oldestOut();
+    if (since >= 0 && base::RunLoop::main().now() - since >= engine_limits::kRequestLifetime)
+        cutLostKline(base::RunLoop::main().now() - since);
+    sendWaitingKline();
+    armKlineLife();
 }
 
 void DataEngine::stopKlineWait()
 {
-    klineWaitingType = -1;
-    klineWaitTimer.invalidate();
-}
-
-void DataEngine::klineWaitOver()
-{
-    if (klineWaitingType < 0)
-        return;
-    const KlineAsk other = klineWaitingType == 0 ? KlineAsk::Refresh : KlineAsk::History;
-    const double now = base::RunLoop::main().now();
-    if (klineKindOut(other)) {
-        cutLostKlineAnswers(now - klineWaitingSince);
-        if (klineKindOut(other)) {
-            armKlineWait(now);
-            return;
-        }
-    }
-    sendWaitingKline();
+    klineWaitingCount = 0;
+    klineLifeTimer.invalidate();
 }
 
 void DataEngine::requestFuturesMargKLine(int margType, int num)
@@ -458,8 +449,8 @@ const TradingSession& DataEngine::klineSession() const
 // refresh's is no older than the newest bar held then, and lies the nearer the less it goes on.
 // Minute dates carry no year: they are places on the year's round, a page's measured going back
 // from the oldest bar held, a refresh's going on from the newest. The distance orders requests of
-// one kind; a page and a refresh are never out together (klineKindFree), since across a gap of
-// weeks an answer can lie nearer to the other kind's request than to its own.
+// one kind; K-line asks go out one at a time (waitForKline), since across a gap of weeks an answer
+// can lie nearer to the other kind's request than to its own.
 int64_t DataEngine::klineAnswerReach(int tag, int count, int32_t newest, bool whole,
                                      const SeriesAsks::Detail& asked) const
 {

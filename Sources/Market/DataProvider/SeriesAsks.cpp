@@ -89,3 +89,19 @@ double SeriesAsks::oldestOut(int32_t kind) const
     const auto at = std::find_if(m_out.begin(), m_out.end(), [kind](const Ask& a) { return !a.whole && a.detail.kind == kind; });
     return at == m_out.end() ? -1 : at->detail.since;
 }
+
+void SeriesAsks::sent(uint64_t block, double now)
+{
+    for (Ask& a : m_out)
+        if (a.block == block)
+            a.detail.since = now;
+}
+
+double SeriesAsks::oldestOut() const
+{
+    double oldest = -1;
+    for (const Ask& a : m_out)
+        if (oldest < 0 || a.detail.since < oldest)
+            oldest = a.detail.since;
+    return oldest;
+}

@@ -88,7 +88,7 @@ void FuturesKLineHViewController::processRefresh(bool full)
     } else {
         e.requestSecuritySData(code.c_str());
         e.requestSecurityDData(code.c_str());
-        e.requestKline(code.c_str(), int8_t(cycle), 0, kKLineChartBars);
+        e.requestKlineToNow(code.c_str(), int8_t(cycle));
     }
     e.endGroupPack();
 }

@@ -73,7 +73,7 @@ void FuturesKLineViewController::processRefresh(bool full)
         if (full || isStaticStale(e))
             e.requestSecuritySData(code.c_str());
         e.requestSecurityDData(code.c_str());
-        e.requestKline(code.c_str(), int8_t(cycle), 0, kKLineChartBars);
+        e.requestKlineToNow(code.c_str(), int8_t(cycle));
     } else {
         if (isStaticStale(e))
             e.requestSecuritySData(code.c_str());

@@ -127,7 +127,7 @@ void KLineHorizontalViewControlller::processRefresh(bool full)
     } else {
         e.requestSecuritySData(code.c_str());
         e.requestDynamic(code.c_str());
-        e.requestKline(code.c_str(), int8_t(cycle), 0, kKLineChartBars);
+        e.requestKlineToNow(code.c_str(), int8_t(cycle));
     }
     requestIndexWhenDue(e);
     e.endGroupPack();

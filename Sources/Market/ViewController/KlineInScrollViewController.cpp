@@ -85,7 +85,7 @@ void KlineInScrollViewController::processRefresh(bool full)
             e.requestSecuritySData(code.c_str());
         if (full || !e.stk_dynamic)
             e.requestDynamic(code.c_str());
-        e.requestKline(code.c_str(), int8_t(cycle), 0, kKLineChartBars);
+        e.requestKlineToNow(code.c_str(), int8_t(cycle));
         if (!group)
             return;
         requestIndexWhenDue(e);

@@ -223,7 +223,7 @@ void KlineViewController::processRefresh(bool full)
     } else if (!code.empty()) {
         e.requestSecuritySData(code.c_str());
         e.requestDynamic(code.c_str());
-        e.requestKline(code.c_str(), int8_t(klineView->m_selcycle), 0, kKLineChartBars);
+        e.requestKlineToNow(code.c_str(), int8_t(klineView->m_selcycle));
     }
     e.endGroupPack();
 }
