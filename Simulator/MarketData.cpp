@@ -190,6 +190,46 @@ int64_t roundToLot(int64_t volume, int64_t lot)
     return std::max<int64_t>(lot, volume / lot * lot);
 }
 
+// The daily limits around the previous close, on the price grid inside the percentage.
+void setLimits(Security& s)
+{
+    if (s.limitPercent <= 0)
+        return;
+    const int64_t up = (int64_t(s.prevClose) * (100 + s.limitPercent) + 50) / 100;
+    const int64_t down = (int64_t(s.prevClose) * (100 - s.limitPercent) + 50) / 100;
+    s.limitUp = int32_t(up / s.priceStep * s.priceStep);
+    s.limitDown = int32_t((down + s.priceStep - 1) / s.priceStep * s.priceStep);
+}
+
+// A finished day's bar from the close before it and its own close, drawn as every history day is.
+DayBar dayBar(const Security& s, int32_t date, int64_t previous, int64_t closeFine, int64_t spread, int64_t limitBp,
+              int64_t volumeBase, Random& random)
+{
+    const int64_t lot = lotOf(s);
+    const int64_t floor = int64_t(s.priceStep) * kFine;
+    const int64_t up = s.limitUp ? moved(previous, limitBp) : previous * 2;
+    const int64_t down = s.limitUp ? moved(previous, -limitBp) : floor;
+    const int32_t close = toStep(closeFine, s.priceStep);
+    const int32_t open = toStep(std::clamp(moved(previous, random.bell(spread / 3)), down, up), s.priceStep);
+    const int64_t top = moved(std::max<int64_t>(open, close) * kFine, std::abs(random.bell(spread / 2)));
+    const int64_t bottom = moved(std::min<int64_t>(open, close) * kFine, -std::abs(random.bell(spread / 2)));
+    const int32_t high = std::max({ toStep(std::min(top, up), s.priceStep), open, close });
+    const int32_t low = std::min({ toStep(std::max(bottom, down), s.priceStep), open, close });
+    const int64_t volume = roundToLot(volumeBase * random.between(50, 160) / 100, lot);
+    const int64_t typical = (int64_t(open) + high + low + close) / 4;
+    return DayBar { date, open, high, low, close, volume, amountOf(s, volume, typical) };
+}
+
+// The weekday before or after a day.
+int32_t weekdayFrom(int32_t date, int step)
+{
+    int64_t day = MarketData::dayNumber(date);
+    do
+        day += step;
+    while (!MarketData::isWeekday(MarketData::dateOf(day)));
+    return MarketData::dateOf(day);
+}
+
 } // namespace
 
 MarketData::MarketData(uint64_t seed, int32_t tradingDay) : m_seed(seed), m_tradingDay(tradingDay)
@@ -204,13 +244,8 @@ MarketData::MarketData(uint64_t seed, int32_t tradingDay) : m_seed(seed), m_trad
         s.priceStep = listing.step;
         s.contractSize = listing.contractSize;
         s.prevClose = toStep(moved(int64_t(listing.basePrice) * kFine, random.bell(800)), s.priceStep);
-        if (listing.limitPercent > 0) {
-            int64_t up = (int64_t(s.prevClose) * (100 + listing.limitPercent) + 50) / 100;
-            int64_t down = (int64_t(s.prevClose) * (100 - listing.limitPercent) + 50) / 100;
-            // Limits on the price grid, inside the percentage.
-            s.limitUp = int32_t(up / s.priceStep * s.priceStep);
-            s.limitDown = int32_t((down + s.priceStep - 1) / s.priceStep * s.priceStep);
-        }
+        s.limitPercent = listing.limitPercent;
+        setLimits(s);
         if (s.kind == SecurityKind::Stock || s.kind == SecurityKind::HongKong) {
             s.floatShares = random.between(20'000, 1'000'000) * 10'000;
             s.totalShares = s.floatShares / 100 * random.between(100, 250);
@@ -253,9 +288,13 @@ void MarketData::generate(size_t index)
     const int64_t lot = lotOf(s);
     const int64_t floor = int64_t(s.priceStep) * kFine;
 
-    // History, walked backwards from yesterday's close.
+    // History, walked backwards from the listing's close on the anchor day, then on from it to
+    // the trading day and back past the anchor's reach one day at a time, each day drawn from a
+    // stream of its own date: a day's bar is the same whichever trading day is served, as a
+    // broker's past is, and the day before the trading day closes at its previous close.
+    const int32_t anchor = kAnchorDay;
     std::vector<int32_t> dates;
-    for (int64_t day = dayNumber(m_tradingDay) - 1; int(dates.size()) < kHistoryDays; --day) {
+    for (int64_t day = dayNumber(weekdayFrom(anchor, 1)) - 1; int(dates.size()) < kHistoryDays; --day) {
         int32_t date = dateOf(day);
         if (isWeekday(date))
             dates.push_back(date);
@@ -269,21 +308,46 @@ void MarketData::generate(size_t index)
     }
     int64_t volumeBase = typicalVolume(s, history);
     out.days.reserve(kHistoryDays);
-    for (int i = 0; i < kHistoryDays; ++i) {
-        int64_t previous = closes[i > 0 ? i - 1 : 0];
-        int64_t up = s.limitUp ? moved(previous, limitBp) : previous * 2;
-        int64_t down = s.limitUp ? moved(previous, -limitBp) : floor;
-        int32_t close = toStep(closes[i], s.priceStep);
-        int32_t open = toStep(std::clamp(moved(previous, history.bell(spread / 3)), down, up), s.priceStep);
-        int64_t top = moved(std::max<int64_t>(open, close) * kFine, std::abs(history.bell(spread / 2)));
-        int64_t bottom = moved(std::min<int64_t>(open, close) * kFine, -std::abs(history.bell(spread / 2)));
-        int32_t high = std::max({ toStep(std::min(top, up), s.priceStep), open, close });
-        int32_t low = std::min({ toStep(std::max(bottom, down), s.priceStep), open, close });
-        int64_t volume = roundToLot(volumeBase * history.between(50, 160) / 100, lot);
-        int64_t typical = (int64_t(open) + high + low + close) / 4;
-        out.days.push_back(DayBar { dates[size_t(i)], open, high, low, close, volume, amountOf(s, volume, typical) });
-    }
+    for (int i = 0; i < kHistoryDays; ++i)
+        out.days.push_back(dayBar(s, dates[size_t(i)], closes[i > 0 ? i - 1 : 0], closes[i], spread, limitBp,
+                                  volumeBase, history));
     addExRights(index);
+    const auto dayStream = [&](int32_t date) { return Random::forName(m_seed, s.code + "/day/" + std::to_string(date)); };
+    // On from the anchor to the day before the trading day.
+    for (int32_t date = weekdayFrom(anchor, 1); date < m_tradingDay; date = weekdayFrom(date, 1)) {
+        Random random = dayStream(date);
+        const int64_t previous = int64_t(out.days.back().close) * kFine;
+        const int64_t bp = std::clamp(random.bell(spread), -limitBp + 10, limitBp - 10);
+        const int64_t close = std::max(floor * 20, moved(previous, bp));
+        out.days.push_back(dayBar(s, date, previous, close, spread, limitBp, volumeBase, random));
+    }
+    // Back past the anchor's reach for an earlier trading day: each day's close from the one after it.
+    const int32_t firstWanted = [&] {
+        int32_t date = m_tradingDay;
+        for (int n = 0; n < kHistoryDays; ++n)
+            date = weekdayFrom(date, -1);
+        return date;
+    }();
+    std::vector<DayBar> older;
+    for (int32_t date = weekdayFrom(out.days.front().date, -1); date >= firstWanted; date = weekdayFrom(date, -1)) {
+        const DayBar& after = older.empty() ? out.days.front() : older.back();
+        Random random = dayStream(after.date);
+        const int64_t bp = std::clamp(random.bell(spread), -limitBp + 10, limitBp - 10);
+        const int64_t close = std::max(floor * 20, int64_t(after.close) * kFine * 10000 / (10000 + bp));
+        Random own = dayStream(date);
+        own.bell(spread);
+        older.push_back(dayBar(s, date, close, close, spread, limitBp, volumeBase, own));
+    }
+    out.days.insert(out.days.begin(), older.rbegin(), older.rend());
+    // The trading day's: the finished days before it, the last one's close its previous close.
+    std::erase_if(out.days, [&](const DayBar& d) { return d.date >= m_tradingDay; });
+    if (out.days.size() > size_t(kHistoryDays))
+        out.days.erase(out.days.begin(), out.days.end() - kHistoryDays);
+    std::erase_if(out.exRights, [&](const ExRight& e) { return e.date <= out.days.front().date || e.date >= m_tradingDay; });
+    if (!out.days.empty() && out.days.back().close != s.prevClose) {
+        m_securities[index].prevClose = out.days.back().close;
+        setLimits(m_securities[index]);
+    }
 
     // Today's minutes: a walk from the open, held inside the daily limits.
     const int64_t up = s.limitUp ? int64_t(s.limitUp) * kFine : int64_t(s.prevClose) * kFine * 2;

@@ -34,6 +34,7 @@ struct Security {
     int32_t prevClose { 0 };
     int32_t limitUp { 0 };   // 0: no daily limit (indices)
     int32_t limitDown { 0 };
+    int limitPercent { 0 };  // of the previous close; 0: no daily limit
     int64_t floatShares { 0 }; // stocks and Hong Kong shares, for turnover
     int64_t totalShares { 0 }; // stocks and Hong Kong shares: the float and the shares not traded
     // The trading day its market keeps (Hong Kong shares and the futures of two markets have
@@ -140,6 +141,9 @@ public:
     // The day the data stands at unless told otherwise; the tests' trading day too
     // (tests/Support/TradingMoment.h reads it).
     static constexpr int32_t kDefaultTradingDay = 20261211;
+    // The day whose close the listings' prices are: the history is drawn back from it and on from
+    // it, each day the same whichever trading day is served.
+    static constexpr int32_t kAnchorDay = 20261210;
 
     explicit MarketData(uint64_t seed, int32_t tradingDay = kDefaultTradingDay);
 
@@ -156,7 +160,7 @@ public:
     const Security& security(size_t index) const { return m_securities[index]; }
     // Today's minutes, those of the security's trading day: 09:30 to 15:00 on the exchange's.
     const std::vector<MinuteBar>& minutes(size_t index) const { return m_series[index].minutes; }
-    // kHistoryDays finished days, oldest first; the last close is prevClose.
+    // kHistoryDays finished days before the trading day, oldest first; the last close is prevClose.
     const std::vector<DayBar>& days(size_t index) const { return m_series[index].days; }
     // Oldest first; a few stocks have one or two bonus issues in their history, whose bars show
     // the prices as they were traded.

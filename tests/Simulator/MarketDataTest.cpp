@@ -152,6 +152,44 @@ TEST_P(GeneratedMarket, HistoryBarsAreWellFormedAndEndYesterday)
     }
 }
 
+// A broker's past does not change as its days go by: a day's bar is the same whichever trading day
+// is served, before the anchor of the listings' prices or after it, and each trading day's previous
+// close is the day before's close, its limits around it.
+TEST_P(GeneratedMarket, ADaysBarIsTheSameWhicheverTradingDayIsServed)
+{
+    const int32_t days[] = { 20260512, 20261204, 20261211, 20261214, 20270105 };
+    std::vector<MarketData> served;
+    for (int32_t day : days)
+        served.emplace_back(GetParam(), day);
+    for (size_t i = 0; i < market.size(); ++i) {
+        const auto& s = market.security(i);
+        SCOPED_TRACE(s.code);
+        std::map<int32_t, sim::DayBar> seen;
+        for (size_t k = 0; k < served.size(); ++k) {
+            const MarketData& m = served[k];
+            const auto& history = m.days(i);
+            SCOPED_TRACE(days[k]);
+            ASSERT_EQ(history.size(), size_t(MarketData::kHistoryDays));
+            ASSERT_LT(history.back().date, days[k]);
+            EXPECT_EQ(history.back().close, m.security(i).prevClose);
+            if (s.limitUp) {
+                EXPECT_GT(m.security(i).limitUp, m.security(i).prevClose);
+                EXPECT_LT(m.security(i).limitDown, m.security(i).prevClose);
+            }
+            for (const sim::DayBar& bar : history) {
+                const auto [at, fresh] = seen.emplace(bar.date, bar);
+                if (!fresh) {
+                    ASSERT_EQ(at->second, bar) << bar.date;
+                }
+                ASSERT_GT(bar.low, 0) << bar.date;
+                ASSERT_GE(bar.high, std::max(bar.open, bar.close)) << bar.date;
+                ASSERT_LE(bar.low, std::min(bar.open, bar.close)) << bar.date;
+            }
+        }
+        EXPECT_EQ(served[2].security(i).prevClose, s.prevClose) << "the default day's prices stand";
+    }
+}
+
 // Adjusted by its factor, the close before an event lines up with the event day's open; raw, it
 // stands well above it.
 TEST_P(GeneratedMarket, ExRightsEventsLineUpTheHistory)
