@@ -34,6 +34,8 @@ protected:
         StubNet::reset();
         DataEngine& e = engine();
         e.setNetSocketCalls(StubNet::calls());
+        // The minutes each case holds are its own, whatever connections earlier cases cut.
+        e.forgetHeldDays();
         e.productCode = e.tmpProductCode = kContract;
         e.securityMinuteTitle = "沪深300期货2612";
         e.prodcutListTile = "股指期货";

@@ -173,6 +173,8 @@ TEST_F(KLineHorizontalTest, RefreshesOnTimerThreeOnceItsIntervalHasPassed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         StubNet::reset();
+        // Each tick as the first after the answers: no K-line answer awaited holds its refresh.
+        engine().setNetSocketCalls(StubNet::calls());
         engine().isbusy = c.busy;
         if (std::string(c.name).find("again") == std::string::npos)
             s->savDistance = base::RunLoop::main().now() - c.sinceStamp;

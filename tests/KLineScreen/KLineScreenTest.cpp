@@ -449,6 +449,8 @@ TEST_F(KLineScreenTest, TheRefreshBatchAndTheTimer)
     } cases[] = { { 7, 2 }, { 1, 5 } };
     for (const auto& c : cases) {
         StubNet::reset();
+        // As after the full load's answer: no K-line answer awaited holds the refresh.
+        engine().setNetSocketCalls(StubNet::calls());
         engine().kline_type = c.cycle;
         engine().clearKlineData();  // as a full load of the period leaves the engine
         holdBars(10);

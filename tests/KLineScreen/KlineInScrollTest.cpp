@@ -171,6 +171,8 @@ TEST_F(KlineInScrollTest, RefreshBatches)
         engine().isbusy = false;
         page->klineView->switchCycle(c.cycle);
         StubNet::reset();
+        // As after the answers: no K-line answer awaited holds the refresh.
+        engine().setNetSocketCalls(StubNet::calls());
         inGroup.clear();
         page->processRefresh(c.full);
         EXPECT_EQ(sent(), c.sent) << sent();

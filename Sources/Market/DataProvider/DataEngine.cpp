@@ -347,6 +347,12 @@ void DataEngine::setNetSocketCalls(const NetSocketCalls& calls)
     netcalls = calls;
     for (SeriesAsks* asks : allSeriesAsks())
         asks->clear();
+    stopKlineWait();
+}
+
+void DataEngine::forgetHeldDays()
+{
+    minutesDay = futuresMinutesDay = HeldDay {};
 }
 
 std::array<SeriesAsks*, 5> DataEngine::allSeriesAsks()

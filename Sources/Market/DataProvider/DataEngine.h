@@ -138,6 +138,8 @@ public:
 
     // Tests replace the socket layer with a stand-in; what the old one carried is never answered.
     void setNetSocketCalls(const NetSocketCalls& calls);
+    // The minutes held tied to no connection, as at a start: for tests that hold them by hand.
+    void forgetHeldDays();
     // Tells the market socket thread to end; the next send starts a new one.
     void endNetInstance() { netcalls.EndInstance(); }
 
@@ -357,8 +359,9 @@ private:
     // connection goes with it (cutLostKline), so that nothing more comes from it.
     bool klineAnswerAwaited();
     void cutLostKline(double waited);
-    // The lifetime of the oldest answer awaited, on a timer of its own: a broker that answers late
-    // within it is waited for, one that does not is cut, whether or not the screens ask again.
+    // The lifetime of the oldest answer awaited while an ask waits, on a timer of its own: a broker
+    // that answers late within it is waited for, one that does not is cut, whether or not the
+    // screens ask again.
     base::TimerHandle klineLifeTimer;
     void armKlineLife();
     void klineLifeOver();

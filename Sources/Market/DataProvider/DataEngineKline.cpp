@@ -246,7 +246,6 @@ void DataEngine::loadKline(const char* code, int8_t type, int32_t enddate, uint1
     builderTag(tagKindOfPeriod(type), kKline);
     roomIn(klineAsks).askedWhole(requestBlock(), { 0, 0, __ctag, num, 0, 0, base::RunLoop::main().now() });
     sendRequest(buffer, kHeaderSize + payloadSize);
-    armKlineLife();
 }
 
 void DataEngine::requestKlineToNow(const char* code, int8_t type)
@@ -278,10 +277,12 @@ void DataEngine::requestMargKline(int margType, int num)
     if (margType == 0 && klineHistoryEnd != 0 && stk_kline.front().date == klineHistoryEnd)
         return;
     const KlineAsk ask = margType == 0 ? KlineAsk::History : KlineAsk::Refresh;
+    // First, so that a lost answer's connection goes before anything is told by what is out.
+    const bool awaited = klineAnswerAwaited();
     // A page out goes out once: asked again, its second answer would be taken for the next page.
     if (ask == KlineAsk::History && klineAsks.isOut({ int32_t(ask), stk_kline.front().date }))
         return;
-    if (klineAnswerAwaited()) {
+    if (awaited) {
         waitForKline(ask, num);
         return;
     }
@@ -311,7 +312,6 @@ void DataEngine::requestMargKline(int margType, int num)
                                 { int32_t(ask), ask == KlineAsk::History ? date : num, __ctag, int32_t(count),
                                   stk_kline.front().date, stk_kline.back().date, base::RunLoop::main().now() });
     sendRequest(buffer, kHeaderSize + payloadSize);
-    armKlineLife();
 }
 
 // A refresh asked while a page waits goes after it, and one refresh serves every tick that wanted
@@ -326,6 +326,7 @@ void DataEngine::waitForKline(KlineAsk ask, int num)
         return;
     }
     klineWaiting[size_t(klineWaitingCount++)] = { ask, num };
+    armKlineLife();
 }
 
 void DataEngine::sendWaitingKline()
@@ -338,6 +339,7 @@ void DataEngine::sendWaitingKline()
     // A refresh asks for as many bars as the answers since have made due.
     requestMargKline(next.ask == KlineAsk::History ? 0 : 1,
                      next.ask == KlineAsk::History ? next.num : std::max(next.num, klineRefreshCount()));
+    armKlineLife();
 }
 
 // Requests still in the queue after a cut were handed to no connection: their answers are to come.
@@ -359,10 +361,12 @@ void DataEngine::cutLostKline(double waited)
     cutConnection();
 }
 
+// Only a wait needs the clock: an answer lost while nothing waits behind it holds nothing up, and
+// the next ask finds it past its lifetime (klineAnswerAwaited).
 void DataEngine::armKlineLife()
 {
     const double since = klineAsks.oldestOut();
-    if (since < 0 || klineLifeTimer.isValid())
+    if (since < 0 || klineWaitingCount == 0 || klineLifeTimer.isValid())
         return;
     const double now = base::RunLoop::main().now();
     // One still awaited after its connection was cut waits for the next: a lifetime from now.
