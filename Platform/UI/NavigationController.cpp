@@ -108,6 +108,7 @@ bool NavigationController::pushViewController(ViewController* controller, bool a
 {
     if (!controller)
         return false;
+    settleTransitions();
     if (std::find(m_stack.begin(), m_stack.end(), controller) != m_stack.end()) {
         base::log::system("push refused: the controller is already on the navigation stack");
         return false;
@@ -125,6 +126,7 @@ bool NavigationController::pushViewController(ViewController* controller, bool a
 
 ViewController* NavigationController::popViewControllerAnimated(bool animated)
 {
+    settleTransitions();
     if (m_stack.size() < 2)
         return nullptr;
     ViewController* top = m_stack.back();
@@ -135,6 +137,7 @@ ViewController* NavigationController::popViewControllerAnimated(bool animated)
 
 std::vector<ViewController*> NavigationController::popToViewController(ViewController* controller, bool animated)
 {
+    settleTransitions();
     auto it = std::find(m_stack.begin(), m_stack.end(), controller);
     if (it == m_stack.end())
         return {};
@@ -147,6 +150,7 @@ std::vector<ViewController*> NavigationController::popToViewController(ViewContr
 
 std::vector<ViewController*> NavigationController::popToRootViewControllerAnimated(bool animated)
 {
+    settleTransitions();
     if (m_stack.empty())
         return {};
     return popToViewController(m_stack.front(), animated);
@@ -154,6 +158,7 @@ std::vector<ViewController*> NavigationController::popToRootViewControllerAnimat
 
 void NavigationController::setViewControllers(std::vector<ViewController*> controllers, bool animated)
 {
+    settleTransitions();
     std::vector<ViewController*> stack;
     for (ViewController* controller : controllers) {
         if (!controller || std::find(stack.begin(), stack.end(), controller) != stack.end()) {
@@ -177,7 +182,7 @@ void NavigationController::setViewControllers(std::vector<ViewController*> contr
 void NavigationController::transition(std::vector<ViewController*> stack, bool animated, int direction)
 {
     DeletionGuard guard;
-    finishTransition();
+    settleTransitions();
     ViewController* oldTop = topViewController();
     for (ViewController* controller : m_stack)
         if (std::find(stack.begin(), stack.end(), controller) == stack.end())
@@ -272,6 +277,18 @@ void NavigationController::finishTransition()
     if (!m_transition.active)
         return;
     completeTransition(m_transition.id);
+}
+
+// Ending one may start another (a screen that opens another as it appears or leaves): that one
+// is ended too before a new one begins. Otherwise the new one would take its place unended, and
+// its outgoing screen, told it disappears, would never hear that it has.
+void NavigationController::settleTransitions()
+{
+    DeletionGuard guard;
+    for (int round = 0; round < kSettleRounds && m_transition.active; ++round)
+        finishTransition();
+    if (m_transition.active)
+        base::log::system("navigation: screens still open one another as they appear; one transition is cut short");
 }
 
 bool NavigationController::isWindowRoot() const

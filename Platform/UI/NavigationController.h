@@ -25,6 +25,8 @@ public:
 class NavigationController : public ViewController {
 public:
     static constexpr double kTransitionDuration = 0.35;
+    // How many transitions started by ending one another are ended before a new one begins.
+    static constexpr int kSettleRounds = 16;
 
     explicit NavigationController(ViewController* root = nullptr);
     ~NavigationController() override;
@@ -55,6 +57,9 @@ public:
     bool isTransitioning() const { return m_transition.active; }
     // Ends a running push or pop at once (did-appear and did-disappear included).
     void finishTransition();
+    // Ends the running transition and any that ending it starts. Every change of the stack does
+    // so first, so each will-disappear is followed by its did-disappear.
+    void settleTransitions();
 
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;

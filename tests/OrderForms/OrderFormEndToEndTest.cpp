@@ -273,10 +273,15 @@ TEST_F(OrderRoad, ABuyConfirmedAcrossABrokerRestartEndsTheSessionCleanly)
     EXPECT_EQ((std::vector<std::string> { trade_failures::kSessionEnded, notPlaced }), alertMessages())
         << "the waiting alert went with the session; the order's fate is the last word";
     settle(WTViewControllerMgr::kTimeOutShown + 0.1);
-    EXPECT_EQ((std::vector<std::string> { notPlaced }), alertMessages()) << "read until closed";
-    ASSERT_TRUE(pressAlertButton("返回"));
-    EXPECT_TRUE(host.alerts().empty());
+    EXPECT_EQ((std::vector<std::string> { trade_failures::kSessionEnded, notPlaced }), alertMessages())
+        << "neither read yet: the session-end notice waits under the order's";
     EXPECT_EQ("M0", stack());
+    ASSERT_TRUE(pressAlertButton("返回"));
+    EXPECT_EQ((std::vector<std::string> { trade_failures::kSessionEnded }), alertMessages());
+    settle(WTViewControllerMgr::kTimeOutShown - WTViewControllerMgr::kTimeOutLook);
+    EXPECT_EQ((std::vector<std::string> { trade_failures::kSessionEnded }), alertMessages()) << "in front for its span";
+    settle(2 * WTViewControllerMgr::kTimeOutLook);
+    EXPECT_TRUE(host.alerts().empty()) << "read, then gone by itself";
     EXPECT_TRUE(ordersInTheBackOffice().empty());
 
     WTViewControllerMgr::Instance().switchCurView(WTViewControllerMgr::kMainMenu);
@@ -297,8 +302,9 @@ TEST_F(OrderRoad, ABuyConfirmedAcrossABrokerRestartEndsTheSessionCleanly)
 // ahead of the waking pass's timers (the heartbeat due while asleep among them), the user taps
 // "确定" and a heartbeat goes again as after a lost connection, in either order (tapFirst). The
 // session ends before anything goes out: the time-out notice shows (with, over it, what else is
-// in `notices`), and the back office gets neither the order nor a heartbeat, as a key exchange
-// sent afterwards shows (what went out before it is read before it).
+// in `notices`, which the user reads and closes before the time-out's own goes), and the back
+// office gets neither the order nor a heartbeat, as a key exchange sent afterwards shows (what
+// went out before it is read before it).
 void OrderRoad::wakeWithAConfirmationUp(bool tapFirst, const std::vector<std::string>& notices)
 {
     struct ChoiceBack {
@@ -342,9 +348,20 @@ void OrderRoad::wakeWithAConfirmationUp(bool tapFirst, const std::vector<std::st
     settle();
     EXPECT_EQ(notices, alertMessages());
     settle(WTViewControllerMgr::kTimeOutShown + 0.1);
-    EXPECT_EQ(std::vector<std::string>(notices.begin() + 1, notices.end()), alertMessages()) << "read until closed";
-    closeAlerts();
     EXPECT_EQ("M0", stack());
+    // The time-out's notice goes by itself only once it has stood in front for its span: under
+    // the order's, it waits until the user has read and closed that one.
+    if (notices.size() > 1) {
+        EXPECT_EQ(notices, alertMessages()) << "nothing closed unread";
+        while (host.alerts().size() > 1)
+            ASSERT_TRUE(pressAlertButton("返回"));
+        EXPECT_EQ((std::vector<std::string> { WTViewControllerMgr::kTimeOutMessage }), alertMessages());
+        settle(WTViewControllerMgr::kTimeOutShown - WTViewControllerMgr::kTimeOutLook);
+        EXPECT_EQ((std::vector<std::string> { WTViewControllerMgr::kTimeOutMessage }), alertMessages())
+            << "in front for its span";
+        settle(2 * WTViewControllerMgr::kTimeOutLook);
+    }
+    EXPECT_TRUE(host.alerts().empty()) << "each read, the time-out's gone by itself";
 
     TradeDataEngine::Instance().requestD("云岫证券", 0, "13800138000", 2);
     ASSERT_TRUE(runUntil([&] { return servers.tradeService().keyExchanges() > exchanges; }));

@@ -11,7 +11,9 @@
 #include "Market/View/IndexGXListView.h"
 #include "Market/View/OpenFundMemoryView.h"
 #include "Market/View/OpenFundStockView.h"
+#include "Market/View/SearBtn.h"
 #include "Market/ViewController/IndexGXListViewController.h"
+#include "Market/ViewController/KeypadController.h"
 #include "Market/ViewController/KlineViewController.h"
 #include "Market/ViewController/MarketMenuController.h"
 #include "Market/ViewController/MinuteDPViewController.h"
@@ -41,6 +43,7 @@ using testing_support::HeadlessLookup;
 using testing_support::kPatienceSeconds;
 
 constexpr const char* kNextDay = "2026-12-14";
+constexpr int kKeypadDone = 20;
 
 DataEngine& engine() { return DataEngine::Instance(); }
 QelViewControllerMgr& registry() { return QelViewControllerMgr::Instance(); }
@@ -175,6 +178,26 @@ const Screen kRelatedInfo { "RelatedInfo", "SH600103",
                                 return page->isviewupdate ? std::to_string(page->curinfoid) + " " + engine().stk_scontent
                                                           : std::string();
                             } };
+
+// The code keypad from the bar's "查询", then 5, 9 and its done key: the index's comment, whichever
+// security is open.
+const Screen kRelatedInfoByKeypad { "RelatedInfoByKeypad", "SH600103",
+                                    [](HeadlessLookup& run) {
+                                        ui::Button* query = run.app->NavController()->navigationBar()->rightButton();
+                                        if (!query || query->title() != "查询")
+                                            return false;
+                                        run.host.tap(query);
+                                        run.host.finishAnimations();
+                                        auto* keypad = dynamic_cast<KeypadController*>(top(run));
+                                        if (!keypad)
+                                            return false;
+                                        for (int key : { 5, 9, kKeypadDone })
+                                            run.host.tap(keypad->keyWithIndex(key));
+                                        run.host.finishAnimations();
+                                        return top(run) == relatedInfo()
+                                            && until(run, [] { return quiet() && relatedInfo()->curinfoid > 0; });
+                                    },
+                                    kRelatedInfo.shown };
 
 // The K-line screen's "关注度".
 const Screen kAttention { "Attention", "SH600217",
@@ -342,7 +365,7 @@ TEST_P(ScreenBreaks, AScreenLeftOpenShowsWhatItShowsOpenedAfresh)
 
 INSTANTIATE_TEST_SUITE_P(Breaks, ScreenBreaks,
                          testing::Combine(testing::Values(kFundList, kMoneyFunds, kContribution, kRelatedInfo,
-                                                          kAttention, kTicker),
+                                                          kRelatedInfoByKeypad, kAttention, kTicker),
                                           testing::Values(kCut, kRestart)),
                          [](const testing::TestParamInfo<std::tuple<Screen, BreakCase>>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
@@ -350,7 +373,8 @@ INSTANTIATE_TEST_SUITE_P(Breaks, ScreenBreaks,
 
 // A sleep within the day: the screens whose figures move with the minutes.
 INSTANTIATE_TEST_SUITE_P(WithinTheDay, ScreenBreaks,
-                         testing::Combine(testing::Values(kContribution, kRelatedInfo, kTicker), testing::Values(kSleep)),
+                         testing::Combine(testing::Values(kContribution, kRelatedInfo, kRelatedInfoByKeypad, kTicker),
+                                                          testing::Values(kSleep)),
                          [](const testing::TestParamInfo<std::tuple<Screen, BreakCase>>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });

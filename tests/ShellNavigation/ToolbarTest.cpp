@@ -9,6 +9,7 @@
 #include "UI/Animator.h"
 #include "UI/BarButtonItem.h"
 #include "UI/Button.h"
+#include "UI/NavigationController.h"
 #include "UI/Toolbar.h"
 
 #include <cstring>
@@ -170,6 +171,51 @@ TEST_F(Toolbar, TapsAreLostWhileTheScreenDisappears)
     EXPECT_FALSE(bar->isUserInteractionEnabled());
     host.finishAnimations();
     EXPECT_TRUE(bar->isUserInteractionEnabled());
+}
+
+// A screen over the fund screens that, as it leaves, opens the keypad over the one it uncovers:
+// the keypad's push begins as its own pop ends.
+class OpensTheKeypadAsItLeaves : public ui::ViewController {
+public:
+    void viewDidDisappear(bool) override
+    {
+        if (armed && !isOnNavigationStack()) {
+            armed = false;
+            QelViewControllerMgr::Instance().switchCurView(screens::kKeypad, 0);
+        }
+    }
+    bool armed { true };
+};
+
+// The fund road's screens (the menu, the fund list, a fund's chart): each uncovered by a pop whose
+// end opens the keypad over it just as the user's next tap opens the history, then shown again
+// by going back to it. Its departure under the keypad must end, and a screen shown again must take
+// its toolbar's taps: "设置" opens the settings from it.
+TEST_F(Toolbar, AFundScreenShownAgainTakesTapsAfterAPushThatBeganAsAnotherEnded)
+{
+    for (int id : { screens::kOpenFund, screens::kFundStock, screens::kFundChart }) {
+        SCOPED_TRACE(id);
+        push(id);
+        ASSERT_EQ(top(), market(id));
+        OpensTheKeypadAsItLeaves over;
+        ui::NavigationController* navigation = host.navigationController();
+        navigation->pushViewController(&over, false);
+        host.setInstantAnimations(false);
+        navigation->popViewControllerAnimated(true);
+        host.step(0.1);
+        QelViewControllerMgr::Instance().switchCurView(screens::kHistory);
+        host.finishAnimations();
+        host.setInstantAnimations(true);
+        EXPECT_FALSE(over.armed);
+
+        ASSERT_TRUE(QelViewControllerMgr::Instance().popViewEx(false, id));
+        host.finishAnimations();
+        ASSERT_EQ(top(), market(id));
+        tapToolbar(4);
+        EXPECT_EQ(stack(), (std::vector<ui::ViewController*> { market(screens::kHome), market(screens::kSettings) }));
+        QelViewControllerMgr::Instance().popToRootView();
+        host.finishAnimations();
+    }
 }
 
 // The grid menu hides at -(h + 64) and slides 0.6 s with ease-in; the title's tap toggles it only

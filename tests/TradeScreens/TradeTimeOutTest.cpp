@@ -67,6 +67,38 @@ TEST_F(TradeTimeOut, TappingReturnOnlyClosesTheAlert)
     EXPECT_TRUE(host.alerts().empty());
 }
 
+// The timer closes only what the user has had in front for its span: the time-out's notice under
+// another (an order the end left undone) waits until that one is closed, then stands its own
+// span; a notice under the time-out's is left to the user.
+TEST_F(TradeTimeOut, NoAlertIsClosedUnreadByTheTimer)
+{
+    for (const bool over : { true, false }) {
+        SCOPED_TRACE(over ? "another over the time-out's" : "another under the time-out's");
+        setStack("M 0 21");
+        if (!over)
+            ui::AlertView::show(std::make_unique<ui::AlertView>("提示信息", "未提交", nullptr, "确定"));
+        registry->switchCurView(WTViewControllerMgr::kTimeOut);
+        if (over)
+            ui::AlertView::show(std::make_unique<ui::AlertView>("提示信息", "未提交", nullptr, "确定"));
+        settle(WTViewControllerMgr::kTimeOutShown + 0.01);
+        EXPECT_EQ("M", stack());
+        if (!over) {
+            ASSERT_EQ(1u, host.alerts().size()) << "the time-out's read and gone";
+            EXPECT_EQ("未提交", host.alerts()[0].message);
+            ASSERT_TRUE(host.pressAlertButton("确定"));
+            settle(0);
+            continue;
+        }
+        settle(10);
+        ASSERT_EQ(2u, host.alerts().size()) << "neither read";
+        ASSERT_TRUE(host.pressAlertButton("确定"));
+        settle(WTViewControllerMgr::kTimeOutShown - WTViewControllerMgr::kTimeOutLook);
+        expectTimeOutAlert();
+        settle(2 * WTViewControllerMgr::kTimeOutLook);
+        EXPECT_TRUE(host.alerts().empty());
+    }
+}
+
 struct SilentAlert : NetworkAlert {
     void show(const std::string&, const std::string&) override {}
     void dismiss() override {}

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 using namespace ui;
 
 namespace {
@@ -21,7 +24,14 @@ public:
     bool onStackAtDidDisappear { true };
 
     void viewWillAppear(bool) override { g_events.push_back(m_name + " willAppear"); }
-    void viewDidAppear(bool) override { g_events.push_back(m_name + " didAppear"); }
+    void viewDidAppear(bool) override
+    {
+        g_events.push_back(m_name + " didAppear");
+        if (auto hook = std::exchange(onceDidAppear, nullptr))
+            hook();
+    }
+    // What the screen does the next time it has appeared (opens another, as some screens do).
+    std::function<void()> onceDidAppear;
     void viewWillDisappear(bool) override { g_events.push_back(m_name + " willDisappear"); }
     void viewDidDisappear(bool) override
     {
@@ -84,6 +94,23 @@ TEST_F(NavigationTest, TestsCanFinishATransitionAtOnce)
     host.finishAnimations();
     EXPECT_FALSE(navigation.isTransitioning());
     EXPECT_EQ(g_events.back(), "B didAppear");
+}
+
+// A screen that opens another as it appears, while the next push begins: the push that ends the
+// first transition starts a second, which is ended too before the new one goes on. Every screen
+// told it disappears is told it has, and the stack holds all three pushes.
+TEST_F(NavigationTest, ATransitionStartedWhileAnotherEndsIsEndedTooBeforeTheNext)
+{
+    b.onceDidAppear = [this] { navigation.pushViewController(&c, true); };
+    navigation.pushViewController(&b, true);
+    host.step(0.1);
+    navigation.pushViewController(&d, true);
+    host.finishAnimations();
+    EXPECT_EQ(g_events, (std::vector<std::string> { "A willDisappear", "B willAppear", "A didDisappear", "B didAppear",
+                                                    "B willDisappear", "C willAppear", "B didDisappear", "C didAppear",
+                                                    "C willDisappear", "D willAppear", "C didDisappear", "D didAppear" }));
+    EXPECT_EQ(host.navigationStack(), (std::vector<ViewController*> { &a, &b, &c, &d }));
+    EXPECT_FALSE(navigation.isTransitioning());
 }
 
 TEST_F(NavigationTest, PopToRootSkipsTheControllersInBetween)

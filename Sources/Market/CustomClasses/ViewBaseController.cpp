@@ -97,6 +97,9 @@ void ViewBaseController::viewWillAppear(bool)
     if (!(savDistance > kClearedStamp))
         savDistance = now();
     m_selfViewDropped = false;
+    // A screen that comes back takes taps, however its last departure ended.
+    if (toolbar2)
+        toolbar2->setUserInteractionEnabled(true);
 }
 
 void ViewBaseController::viewDidAppear(bool)

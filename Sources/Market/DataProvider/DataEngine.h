@@ -425,6 +425,9 @@ public:
     std::unique_ptr<L2EXbuySellInfo> l2exbuysellinfo;
     int32_t stk_sid { 0 };
     std::string stk_scontent;
+    // The security the last related-information request named: the one whose items screen 16
+    // shows, whichever road opened it (the keypad's and the comment's name the index).
+    std::string stk_relInfoCode;
     // ==== end of quotes and intraday ====
 
     // ==== Level-2, capital flow, information time and ex-rights ====

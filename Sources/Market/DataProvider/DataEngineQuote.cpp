@@ -122,6 +122,7 @@ void DataEngine::requestStockRelInfo(const char* code, int16_t type, int32_t idd
     b.i16(type);
     b.i32(idd);
     b.send(*this, kStockRelInfo, type);
+    stk_relInfoCode = code ? code : "";
 }
 
 // Every parse reads into a fresh record and replaces the held one only when the whole answer

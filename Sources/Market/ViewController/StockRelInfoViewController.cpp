@@ -64,9 +64,14 @@ void StockRelInfoViewController::step(int item)
     DataEngine& engine = DataEngine::Instance();
     if (!engine.securitystaticlist || engine.securitystaticlist->code.empty())
         return;
+    ask(engine.securitystaticlist->code, int16_t(infotype), item);
+}
+
+void StockRelInfoViewController::ask(const std::string& code, int16_t type, int item)
+{
     curinfoid = item;
-    const std::string code = engine.securitystaticlist->code.substr(0, 127);
-    engine.requestStockRelInfo(code.c_str(), int16_t(infotype), curinfoid);
+    const std::string shown = code.substr(0, 127);
+    DataEngine::Instance().requestStockRelInfo(shown.c_str(), type, curinfoid);
 }
 
 void StockRelInfoViewController::preoperation()
@@ -83,7 +88,15 @@ void StockRelInfoViewController::marketBreak(const base::Notification&)
 {
     if (!isviewupdate)
         return;
-    step(curinfoid == maxid ? 0 : curinfoid);
+    // Of the security whose item is shown, which need not be the open one: the keypad's road
+    // and the comment's "更多" show the index's. The newest is asked as its opener asks it.
+    const std::string& code = DataEngine::Instance().stk_relInfoCode;
+    if (code.empty())
+        step(curinfoid == maxid ? 0 : curinfoid);
+    else if (curinfoid == maxid)
+        ask(code, 0, 0);
+    else
+        ask(code, int16_t(infotype), curinfoid);
 }
 
 void StockRelInfoViewController::responseStockRelInfo(void* mark)

@@ -4,6 +4,9 @@
 #include "Market/CustomClasses/ViewBase.h"
 #include "Market/CustomClasses/ViewBaseController.h"
 
+#include <cstdint>
+#include <string>
+
 class PreNextBtn;
 class ScrollView;
 class StockRelInfoView;
@@ -24,7 +27,8 @@ public:
     void preoperation() override;
     void nextoperation() override;
     void responseStockRelInfo(void* mark) override;
-    // The item shown asked again; the newest as the newest, whose number may have moved on.
+    // The item shown asked again, of the security it belongs to; the newest as the newest,
+    // whose number may have moved on.
     void marketBreak(const base::Notification& notification) override;
 
     StockRelInfoView* detailview { nullptr };
@@ -41,4 +45,5 @@ protected:
 private:
     void layOutPage();
     void step(int item);
+    void ask(const std::string& code, int16_t type, int item);
 };

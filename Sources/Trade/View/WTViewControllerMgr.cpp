@@ -69,6 +69,7 @@
 #include "Trade/View/WTShell.h"
 #include "UI/AlertView.h"
 #include "UI/NavigationController.h"
+#include "UI/Window.h"
 
 #include <algorithm>
 #include <array>
@@ -519,7 +520,39 @@ void WTViewControllerMgr::showTimeOut(const char* message)
 void WTViewControllerMgr::performProtector(ui::AlertView* alert)
 {
     if (alert && alert->isVisible())
-        alert->dismissWithClickedButtonIndex(0, false);
+        closeOnceRead(alert);
     if (ui::NavigationController* stack = navigation())
         stack->popToRootViewControllerAnimated(true);
+}
+
+// The notice goes by itself only once it has stood in front for its span: another shown over
+// it (an order the session's end left undone) is read first, and the notice waits its turn.
+void WTViewControllerMgr::closeOnceRead(ui::AlertView* alert)
+{
+    const ui::Window* window = ui::Window::keyWindow();
+    if (!window || window->topModal() == alert) {
+        alert->dismissWithClickedButtonIndex(0, false);
+        return;
+    }
+    std::erase_if(m_pending, [](const base::TimerHandle& timer) { return !timer.isValid(); });
+    m_pending.emplace_back(base::RunLoop::main().scheduleTimer(
+        kTimeOutLook, true, [shown = ui::Weak<ui::AlertView>(alert), front = std::optional<double>()](base::Timer& look) mutable {
+            ui::AlertView* notice = shown.get();
+            const ui::Window* window = ui::Window::keyWindow();
+            if (!notice || !notice->isVisible() || !window) {
+                look.invalidate();
+                return;
+            }
+            if (window->topModal() != notice) {
+                front.reset();
+                return;
+            }
+            const double now = base::RunLoop::main().now();
+            if (!front)
+                front = now;
+            if (now - *front < kTimeOutShown)
+                return;
+            look.invalidate();
+            notice->dismissWithClickedButtonIndex(0, false);
+        }));
 }
