@@ -11,6 +11,10 @@ namespace base {
 // wait as long). Any other failure is None, like a refused connect.
 enum class ProxyFault { None, Unreached, Hung };
 
+// How long both socket layers give a proxy's handshake (a CONNECT exchange, a SOCKS5 greeting and
+// request) before the proxy is hung.
+inline constexpr int kProxyHandshakeMs = 10000;
+
 // A socket layer's worker thread that sleeps until it has something to do: it blocks on its
 // socket and a wake-up descriptor together, and whoever queues a packet, cancels the queue or
 // asks the thread to stop calls wake(). The thread is joinable, so that its owner can wait for it

@@ -56,12 +56,13 @@ struct NetState {
     std::minstd_rand random;
     bool seeded { false };
     base::SocketThread thread;
-    std::atomic<int> idleSpanMs { 40000 };
-    std::atomic<int> retryPauseMs { 200 };
-    std::atomic<int> connectTimeoutSec { 10 };
-    std::atomic<int> handshakeTimeoutMs { 10000 };
-    std::atomic<int> redialFirstMs { 1000 };
-    std::atomic<int> redialMostMs { 16000 };
+    // The shipped pacing until a test sets its own.
+    std::atomic<int> idleSpanMs { NetPacing {}.idleSpanMs };
+    std::atomic<int> retryPauseMs { NetPacing {}.retryPauseMs };
+    std::atomic<int> connectTimeoutSec { NetPacing {}.connectTimeoutSec };
+    std::atomic<int> handshakeTimeoutMs { NetPacing {}.handshakeTimeoutMs };
+    std::atomic<int> redialFirstMs { NetPacing {}.redialFirstMs };
+    std::atomic<int> redialMostMs { NetPacing {}.redialMostMs };
     // Connections in a row that ended before anything came from them, and when the next dial may
     // be made: kept across threads, as the engine starts a new one after each failure.
     std::atomic<int> unheard { 0 };

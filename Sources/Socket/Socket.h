@@ -48,20 +48,20 @@ std::string getServerAddr();
 uint16_t getServerPort();
 
 // Pacing of the thread; tests shorten it. Defaults: 40 s without received data closes the
-// connection, 200 ms between connection attempts, 10 s connect time-out, 10 s for a proxy's
-// CONNECT exchange. Through a proxy an attempt dials it once; a proxy down, refusing the tunnel
-// or hanging up fails the attempt as a refused connect does, at the same pace. A proxy that takes
-// the connection and says nothing through a whole CONNECT exchange is hung: the attempts end
-// there and the thread tells NET_NOTIFY_DONOTCON, as for a server that does not answer, one
-// exchange after the dial rather than ten. A connection that ends before anything was received from it is a failed
-// attempt: the next dial waits 1 s, then twice as long after each further one, at most 16 s,
-// until something is received again (a few dials a minute; a server that is back is reached
-// within 16 s).
+// connection, 200 ms between connection attempts, 10 s connect time-out, both layers' proxy
+// handshake span (base::kProxyHandshakeMs) for a proxy's CONNECT exchange. Through a proxy an
+// attempt dials it once; a proxy down, refusing the tunnel or hanging up fails the attempt as a
+// refused connect does, at the same pace. A proxy that takes the connection and says nothing
+// through a whole CONNECT exchange is hung: the attempts end there and the thread tells
+// NET_NOTIFY_DONOTCON, as for a server that does not answer, one exchange after the dial rather
+// than ten. A connection that ends before anything was received from it is a failed attempt: the
+// next dial waits 1 s, then twice as long after each further one, at most 16 s, until something is
+// received again (a few dials a minute; a server that is back is reached within 16 s).
 struct NetPacing {
     int idleSpanMs { 40000 };
     int retryPauseMs { 200 };
     int connectTimeoutSec { 10 };
-    int handshakeTimeoutMs { 10000 };
+    int handshakeTimeoutMs { base::kProxyHandshakeMs };
     int redialFirstMs { 1000 };
     int redialMostMs { 16000 };
 };

@@ -17,22 +17,19 @@
 #include "Market/ViewController/MinuteDPViewController.h"
 #include "Market/ViewController/MinuteHorizontalViewController.h"
 #include "Market/ViewController/MinuteViewController.h"
-#include "Core/NotificationCenter.h"
 #include "Foundation/Dates.h"
 #include "UI/Button.h"
 #include "UI/NavigationController.h"
 #include "tests/Support/ButtonTitled.h"
-#include "tests/Support/ChildProcess.h"
 #include "tests/Support/HeadlessLookup.h"
 #include "tests/Support/KeptSends.h"
+#include "tests/Support/MarketBreaks.h"
 #include "tests/Support/Patience.h"
-#include "tests/Support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <functional>
-#include <optional>
 #include <tuple>
 #include <ostream>
 #include <string>
@@ -40,13 +37,16 @@
 
 namespace {
 
-using testing_support::kPatienceSeconds;
+using testing_support::Break;
+using testing_support::BreakCase;
+using testing_support::kNextDay;
+using testing_support::kNextDayMinute;
 using testing_support::kStartSeconds;
+using testing_support::quiet;
+using testing_support::until;
+using testing_support::withSession;
 
 constexpr int kDayMinutes = 241;
-// The Monday after qel-sim's default Friday, half an hour in.
-constexpr const char* kNextDay = "2026-12-14";
-constexpr const char* kNextDayMinute = "30";
 
 enum class Page { Chart, Level2Book, CapitalFlow, Landscape, IndexChart, Futures, FuturesLandscape };
 
@@ -76,12 +76,6 @@ std::ostream& operator<<(std::ostream& out, const Shown& s)
 
 DataEngine& engine() { return DataEngine::Instance(); }
 
-std::vector<std::string> simArguments(std::vector<std::string> more)
-{
-    more.insert(more.end(), { "--level2-session", "77" });
-    return more;
-}
-
 // The screen the case opens, on its page.
 struct Opened {
     MinuteViewController* stock { nullptr };
@@ -91,21 +85,6 @@ struct Opened {
     FuturesMinuteViewController* futures { nullptr };
     FutureMinuteHViewController* futuresLandscape { nullptr };
 };
-
-bool quiet()
-{
-    return !engine().isbusy;
-}
-
-bool until(testing_support::HeadlessLookup& run, const std::function<bool()>& done, double seconds = kPatienceSeconds)
-{
-    return base::RunLoop::main().runUntil([&] {
-        while (!run.host.alerts().empty())
-            run.host.pressAlertButton(0);
-        run.host.finishAnimations();
-        return done();
-    }, seconds);
-}
 
 // Whatever the page needs held beyond the quote and the minutes.
 bool pageLoaded(const Case& c, const Opened& o)
@@ -216,9 +195,10 @@ bool openLoaded(testing_support::HeadlessLookup& run, const Case& c, Opened& o, 
 {
     if (!run.started())
         return false;
+    // The program's start ends on its first chart; each wait after it is for answers.
     if (futures(c.page) ? !until(run, [&] {
             return engine().securitystaticlist && engine().securitystaticlist->code == c.code && pageLoaded(c, o);
-        })
+        }, kStartSeconds)
                         : !run.chartLoaded())
         return false;
     engine().cur_sessionid = 77;
@@ -232,8 +212,7 @@ bool openLoaded(testing_support::HeadlessLookup& run, const Case& c, Opened& o, 
     // The refresh ticks are the test's own, below.
     engine().changeTimertime(engine().updatetimer2.get(), 3600);
     engine().changeTimertime(engine().updatetimer1.get(), 3600);
-    // Still the program's start: the first batches of a fresh process.
-    if (!until(run, quiet, kStartSeconds))
+    if (!until(run, quiet))
         return false;
     o = openPage(run, c);
     if (!o.stock && !o.index && !o.futures)
@@ -244,8 +223,7 @@ bool openLoaded(testing_support::HeadlessLookup& run, const Case& c, Opened& o, 
         return false;
     if (c.page == Page::CapitalFlow && !o.capital)
         return false;
-    return until(run, [&] { return quiet() && (futures(c.page) || engine().stk_minute) && pageLoaded(c, o); },
-                 kStartSeconds);
+    return until(run, [&] { return quiet() && (futures(c.page) || engine().stk_minute) && pageLoaded(c, o); });
 }
 
 // A tick of refresh timer 2 once its interval has passed, as the engine broadcasts it, and one of
@@ -270,7 +248,7 @@ TEST_P(DayTurn, ScreenLeftOpenShowsTheNextDayAsAFreshLookup)
     Shown expected;
     {
         testing_support::HeadlessLookup fresh(QEL_SIM_PATH, c.code,
-                                              simArguments({ "--trading-day", kNextDay, "--session-minute", kNextDayMinute }));
+                                              withSession({ "--trading-day", kNextDay, "--session-minute", kNextDayMinute }));
         Opened o;
         ASSERT_TRUE(openLoaded(fresh, c, o)) << fresh.sim.errors();
         expected = shown(c, o);
@@ -280,7 +258,7 @@ TEST_P(DayTurn, ScreenLeftOpenShowsTheNextDayAsAFreshLookup)
 
     const double pinned = fnd::Dates::now();
     fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 15:05:00"));
-    testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code, simArguments({ "--session-minute", "241" }));
+    testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code, withSession({ "--session-minute", "241" }));
     Opened o;
     ASSERT_TRUE(openLoaded(run, c, o)) << run.sim.errors();
     const Shown closed = shown(c, o);
@@ -292,21 +270,8 @@ TEST_P(DayTurn, ScreenLeftOpenShowsTheNextDayAsAFreshLookup)
     tickTimer2();
     EXPECT_TRUE(engine().heldDayComplete());
 
-    const std::string dispatch = std::to_string(run.sim.port("dispatch")), market = std::to_string(run.sim.port("market")),
-                      trade = std::to_string(run.sim.port("trade"));
-    ASSERT_EQ(run.sim.stop(), 0);
-    // A connection qel-sim closed first holds its port until the program has closed its end: the
-    // program's loop runs until every port can be listened on again.
-    ASSERT_TRUE(until(run, [&] {
-        return testing_support::loopbackPortFree(std::stoi(dispatch)) && testing_support::loopbackPortFree(std::stoi(market))
-            && testing_support::loopbackPortFree(std::stoi(trade));
-    }, kStartSeconds));
-    testing_support::TempDir folder;
-    testing_support::SimProcess next(QEL_SIM_PATH, folder,
-                                     simArguments({ "--dispatch-port", dispatch, "--market-port", market, "--trade-port",
-                                                    trade, "--trading-day", kNextDay, "--session-minute",
-                                                    kNextDayMinute }));
-    ASSERT_EQ(std::to_string(next.port("market")), market) << next.errors();
+    testing_support::MarketBreak broker;
+    ASSERT_TRUE(broker.restart(run, { "--trading-day", kNextDay, "--session-minute", kNextDayMinute }, true));
 
     // Timer 2 ticks, each once the last batch is answered, until the screen shows what a fresh
     // lookup shows.
@@ -317,7 +282,7 @@ TEST_P(DayTurn, ScreenLeftOpenShowsTheNextDayAsAFreshLookup)
             return true;
         tickTimer2();
         return false;
-    })) << "shows " << shown(c, o) << "\nfresh " << expected << "\n" << next.errors();
+    })) << "shows " << shown(c, o) << "\nfresh " << expected << "\n" << broker.errors(run);
     run.host.step();
     EXPECT_NE(run.host.record().findText(expected.price), nullptr) << "the new price is drawn: " << expected.price;
     EXPECT_TRUE(run.host.renderPNG(testing::TempDir() + "day-turn-" + c.name + ".png", 2));
@@ -360,23 +325,7 @@ TEST(DayTurnButton, RefreshOnACompleteDayAsksForItWhole)
 
 namespace {
 
-enum class Break { CutWithAlert, RestartForgetsSession, Sleep, DayTurnOnTheConnection };
-
-struct BreakCase {
-    const char* name;
-    Break kind;
-    std::vector<std::string> before, after;  // qel-sim's clock before and after the break
-};
-
-// qel-sim's arguments for its own ports with another clock, the session 77 kept or forgotten.
-std::vector<std::string> onTheSamePorts(testing_support::HeadlessLookup& run, const std::vector<std::string>& clock,
-                                        bool keepSession)
-{
-    return keepSession ? simArguments(run.samePorts(clock)) : run.samePorts(clock);
-}
-
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
-void PrintTo(const BreakCase& b, std::ostream* out) { *out << b.name; }
 
 class Breaks : public testing::TestWithParam<std::tuple<Case, BreakCase>> {};
 
@@ -393,7 +342,7 @@ TEST_P(Breaks, AScreenLeftOpenShowsWhatAFreshLookupShowsAfterIt)
     const bool forgets = b.kind == Break::RestartForgetsSession;
     Shown expected;
     {
-        testing_support::HeadlessLookup fresh(QEL_SIM_PATH, c.code, forgets ? b.after : simArguments(b.after));
+        testing_support::HeadlessLookup fresh(QEL_SIM_PATH, c.code, forgets ? b.after : withSession(b.after));
         Opened o;
         ASSERT_TRUE(openLoaded(fresh, c, o, forgets)) << fresh.sim.errors();
         expected = shown(c, o);
@@ -404,53 +353,15 @@ TEST_P(Breaks, AScreenLeftOpenShowsWhatAFreshLookupShowsAfterIt)
     const double pinned = fnd::Dates::now();
     if (b.before.back() == "241")
         fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 15:05:00"));
-    testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code, simArguments(b.before));
+    testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code, withSession(b.before));
     Opened o;
     ASSERT_TRUE(openLoaded(run, c, o)) << run.sim.errors();
     rememberSubscriber();
     ASSERT_NE(shown(c, o), expected);
     const uint64_t told = engine().breaksTold();
 
-    testing_support::TempDir folder;
-    std::optional<testing_support::SimProcess> next;
-    switch (b.kind) {
-    case Break::CutWithAlert: {
-        const std::string market = std::to_string(run.sim.port("market"));
-        const std::vector<std::string> arguments = onTheSamePorts(run, b.after, true);
-        ASSERT_EQ(run.sim.stop(), 0);
-        // The ticks ask of a broker away until the alert says so.
-        const bool alerted = base::RunLoop::main().runUntil([&] {
-            if (!run.host.alerts().empty())
-                return true;
-            if (quiet())
-                tickTimer2();
-            return false;
-        }, kPatienceSeconds);
-        ASSERT_TRUE(alerted) << "the network alert";
-        next.emplace(QEL_SIM_PATH, folder, arguments);
-        ASSERT_EQ(std::to_string(next->port("market")), market) << next->errors();
-        break;
-    }
-    case Break::RestartForgetsSession:
-    {
-        std::vector<std::string> arguments = onTheSamePorts(run, b.after, false);
-        ASSERT_EQ(run.sim.stop(), 0);
-        next.emplace(QEL_SIM_PATH, folder, arguments);
-        ASSERT_GT(next->port("market"), 0) << next->errors();
-        break;
-    }
-    case Break::DayTurnOnTheConnection:
-        // Over the night to the next day's minute, the device's clock with it.
-        for (int turned = 0; turned < 2 || run.sim.minute() < std::stoi(b.after.back()); ++turned)
-            ASSERT_TRUE(run.sim.stepMinute());
-        fnd::Dates::pin(*fnd::Dates::parseMoment(std::string(kNextDay) + " 09:59:30"));
-        break;
-    case Break::Sleep:
-        while (run.sim.minute() < std::stoi(b.after.back()))
-            ASSERT_TRUE(run.sim.stepMinute());
-        base::NotificationCenter::defaultCenter().post(base::kWokeNotification, &base::RunLoop::main(), 600.0);
-        break;
-    }
+    testing_support::MarketBreak broker;
+    ASSERT_TRUE(broker.take(run, b, tickTimer2));
 
     const bool ticks = b.kind != Break::Sleep;
     // Once the break is told (after the silent login, when that answers), and what the screen
@@ -465,7 +376,7 @@ TEST_P(Breaks, AScreenLeftOpenShowsWhatAFreshLookupShowsAfterIt)
             tickTimer2();
         return false;
     })) << "shows " << shown(c, o) << "\nfresh " << expected << "\nbreaks told " << engine().breaksTold() - told
-        << "\n" << (next ? next->errors() : run.sim.errors());
+        << "\n" << broker.errors(run);
     run.host.step();
     EXPECT_NE(run.host.record().findText(expected.price), nullptr) << "the new price is drawn: " << expected.price;
     forgetSubscriber();

@@ -2,7 +2,6 @@
 // shows what the same screen opened afresh shows at the broker's moment after it. Nothing but the
 // break brings them on: the one tick given is the home screen's index tick, until the broker is
 // heard again.
-#include "Core/NotificationCenter.h"
 #include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/PreNextBtn.h"
@@ -25,13 +24,11 @@
 #include "UI/NavigationController.h"
 #include "tests/Support/ButtonTitled.h"
 #include "tests/Support/HeadlessLookup.h"
-#include "tests/Support/Patience.h"
-#include "tests/Support/TempDir.h"
+#include "tests/Support/MarketBreaks.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -39,26 +36,18 @@
 
 namespace {
 
+using testing_support::Break;
+using testing_support::BreakCase;
 using testing_support::HeadlessLookup;
-using testing_support::kPatienceSeconds;
+using testing_support::kNextDay;
+using testing_support::quiet;
+using testing_support::until;
+using testing_support::withSession;
 
-constexpr const char* kNextDay = "2026-12-14";
 constexpr int kKeypadDone = 20;
 
 DataEngine& engine() { return DataEngine::Instance(); }
 QelViewControllerMgr& registry() { return QelViewControllerMgr::Instance(); }
-
-bool quiet() { return !engine().isbusy; }
-
-bool until(HeadlessLookup& run, const std::function<bool()>& done)
-{
-    return base::RunLoop::main().runUntil([&] {
-        while (!run.host.alerts().empty())
-            run.host.pressAlertButton(0);
-        run.host.finishAnimations();
-        return done();
-    }, kPatienceSeconds);
-}
 
 ViewBaseController* top(HeadlessLookup& run) { return dynamic_cast<ViewBaseController*>(run.host.topViewController()); }
 
@@ -239,30 +228,11 @@ const Screen kTicker { "HomeTicker", "SH600103",
                            return text;
                        } };
 
-enum class Break { CutWithAlert, RestartForgetsSession, Sleep };
-
-struct BreakCase {
-    const char* name;
-    Break kind;
-    std::vector<std::string> before, after;  // qel-sim's clock before and after the break
-};
-
 const BreakCase kCut { "CutWithAlert", Break::CutWithAlert, { "--session-minute", "100" },
                        { "--trading-day", kNextDay, "--session-minute", "30" } };
 const BreakCase kRestart { "RestartForgetsSession", Break::RestartForgetsSession, { "--session-minute", "100" },
                            { "--trading-day", kNextDay, "--session-minute", "30" } };
 const BreakCase kSleep { "Sleep", Break::Sleep, { "--session-minute", "100" }, { "--session-minute", "115" } };
-
-std::vector<std::string> withSession(std::vector<std::string> arguments)
-{
-    arguments.insert(arguments.end(), { "--level2-session", "77" });
-    return arguments;
-}
-
-std::vector<std::string> onTheSamePorts(HeadlessLookup& run, const std::vector<std::string>& clock, bool keepSession)
-{
-    return keepSession ? withSession(run.samePorts(clock)) : run.samePorts(clock);
-}
 
 // The looked-up security's screen loaded and the engine's own timers out of the way (the test
 // gives the ticks), then the screen opened as the user opens it.
@@ -286,7 +256,6 @@ void tickIndex()
 }
 
 void PrintTo(const Screen& s, std::ostream* out) { *out << s.name; }
-void PrintTo(const BreakCase& b, std::ostream* out) { *out << b.name; }
 
 class ScreenBreaks : public testing::TestWithParam<std::tuple<Screen, BreakCase>> {};
 
@@ -313,36 +282,8 @@ TEST_P(ScreenBreaks, AScreenLeftOpenShowsWhatItShowsOpenedAfresh)
     ViewBaseController* screen = top(run);
     const uint64_t told = engine().breaksTold();
 
-    testing_support::TempDir folder;
-    std::optional<testing_support::SimProcess> next;
-    switch (b.kind) {
-    case Break::CutWithAlert: {
-        const std::vector<std::string> arguments = onTheSamePorts(run, b.after, true);
-        ASSERT_EQ(run.sim.stop(), 0);
-        ASSERT_TRUE(base::RunLoop::main().runUntil([&] {
-            if (!run.host.alerts().empty())
-                return true;
-            if (quiet())
-                tickIndex();
-            return false;
-        }, kPatienceSeconds)) << "the network alert";
-        next.emplace(QEL_SIM_PATH, folder, arguments);
-        ASSERT_GT(next->port("market"), 0) << next->errors();
-        break;
-    }
-    case Break::RestartForgetsSession: {
-        const std::vector<std::string> arguments = onTheSamePorts(run, b.after, false);
-        ASSERT_EQ(run.sim.stop(), 0);
-        next.emplace(QEL_SIM_PATH, folder, arguments);
-        ASSERT_GT(next->port("market"), 0) << next->errors();
-        break;
-    }
-    case Break::Sleep:
-        while (run.sim.minute() < std::stoi(b.after.back()))
-            ASSERT_TRUE(run.sim.stepMinute());
-        base::NotificationCenter::defaultCenter().post(base::kWokeNotification, &base::RunLoop::main(), 600.0);
-        break;
-    }
+    testing_support::MarketBreak broker;
+    ASSERT_TRUE(broker.take(run, b, tickIndex));
 
     // The index tick only until the broker is heard again and the break told.
     const auto over = [&] { return engine().breaksTold() > told; };
@@ -355,7 +296,7 @@ TEST_P(ScreenBreaks, AScreenLeftOpenShowsWhatItShowsOpenedAfresh)
             tickIndex();
         return false;
     })) << "shows " << s.shown() << "\nfresh " << expected << "\nbreaks told " << engine().breaksTold() - told << "\n"
-        << (next ? next->errors() : run.sim.errors());
+        << broker.errors(run);
     EXPECT_EQ(top(run), screen) << "the screen stays";
     EXPECT_EQ(engine().breaksTold(), told + 1) << "one break";
     engine().reg_username[0] = '\0';

@@ -30,8 +30,9 @@ using sim::Listener;
 
 namespace {
 
-// The 8 MB reply goes through a 64 KB window a pass at a time: on busy cores that takes minutes.
-const std::chrono::duration<double> kLoopPatience { testing_support::kStartSeconds };
+using testing_support::kAtOnceSeconds;
+using testing_support::kBulkSeconds;
+using testing_support::kPatienceSeconds;
 
 // Frames of a 16-bit little-endian length and that many bytes. One frame per call; a few
 // frames are commands.
@@ -142,9 +143,9 @@ struct ServerFramework : ::testing::Test {
     }
 
     // Runs the loop until done() holds; the real-time limit only bounds a failure.
-    bool pump(const std::function<bool()>& done)
+    bool pump(const std::function<bool()>& done, double seconds = kPatienceSeconds)
     {
-        auto deadline = std::chrono::steady_clock::now() + kLoopPatience;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
@@ -171,14 +172,14 @@ struct ServerFramework : ::testing::Test {
     }
 
     // Pumps the loop while reading until size bytes arrived or the peer closed.
-    std::string readUntil(int fd, size_t size, bool* eof = nullptr)
+    std::string readUntil(int fd, size_t size, bool* eof = nullptr, double seconds = kPatienceSeconds)
     {
         std::string text;
         bool closed = false;
         pump([&] {
             text += readSome(fd, &closed);
             return text.size() >= size || closed;
-        });
+        }, seconds);
         if (eof)
             *eof = closed;
         return text;
@@ -231,7 +232,7 @@ TEST_F(ServerFramework, LargeReplyIsWrittenInPartsAsThePeerReads)
     ASSERT_NE(connection, nullptr);
     EXPECT_TRUE(pump([&] { return connection->pendingOutput() > 0; })) << "the peer has not read; the kernel cannot hold 8 MB";
 
-    std::string reply = readUntil(fd, FramedService::kBigSize);
+    std::string reply = readUntil(fd, FramedService::kBigSize, nullptr, kBulkSeconds);
     ASSERT_EQ(reply.size(), FramedService::kBigSize);
     std::vector<uint8_t> expected = FramedService::bigReply();
     EXPECT_TRUE(std::memcmp(reply.data(), expected.data(), expected.size()) == 0) << "the bytes arrive in order";
@@ -270,7 +271,7 @@ TEST_F(ServerFramework, CloseWhenFlushedDeliversTheWholeReplyFirst)
     int fd = connectClient(64 * 1024);
     write(fd, frame("big-bye"));
     bool eof = false;
-    std::string reply = readUntil(fd, FramedService::kBigSize + 1, &eof);
+    std::string reply = readUntil(fd, FramedService::kBigSize + 1, &eof, kBulkSeconds);
     EXPECT_EQ(reply.size(), FramedService::kBigSize);
     EXPECT_TRUE(eof);
     // The socket lingers for the peer's own close, two seconds at most.
@@ -452,11 +453,11 @@ TEST_F(ManualEventLoop, DueTimerEndsTheWaitAtOnce)
 {
     loop.after(1.0, [&] { fired.push_back("due"); });
     clock.set(clock.now() + 1.0);
-    // A wait far longer than the test's patience: only the due timer can end it in time.
+    // A wait several times what the pass may take: only the due timer can end it in time.
     auto start = std::chrono::steady_clock::now();
-    loop.runOnce(4 * testing_support::kPatienceSeconds);
+    loop.runOnce(4 * kAtOnceSeconds);
     EXPECT_EQ(fired, (std::vector<std::string> { "due" }));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kLoopPatience);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::duration<double>(kAtOnceSeconds));
 }
 
 // What one pass handles stands at the moment the pass began, however long its handlers take.

@@ -262,7 +262,11 @@ TEST_F(ProxyEndToEnd, HungProxyBringsTheAlertAfterTwoHandshakes)
     EXPECT_EQ(dials, 2) << "one handshake for each failure";
     EXPECT_GE(elapsed, std::chrono::milliseconds(2 * pacing.handshakeTimeoutMs)) << "each handshake ran its span out";
     EXPECT_EQ(engine.nNetWorkStatus, int(NET_NOTIFY_DONOTCON));
-    EXPECT_LE(dials * NetPacing {}.handshakeTimeoutMs, 30000) << "the alert of a hung proxy at the shipped pace";
+    // Only the handshakes were shortened: the rest of the road (the pause before the next dial, the
+    // engine's next thread) ran at the shipped pace, and with shipped handshakes in their place
+    // the alert still comes within half a minute of the first dial.
+    const auto shipped = elapsed + dials * std::chrono::milliseconds(NetPacing {}.handshakeTimeoutMs - pacing.handshakeTimeoutMs);
+    EXPECT_LT(shipped, std::chrono::seconds(30)) << "the alert of a hung proxy at the shipped pace";
 }
 
 } // namespace

@@ -10,13 +10,10 @@
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <fstream>
-#include <netinet/in.h>
 #include <spawn.h>
 #include <sstream>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -50,22 +47,6 @@ std::string readFile(const std::string& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-bool loopbackPortFree(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    const int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return free;
 }
 
 bool stoppedProcess(pid_t pid)
@@ -168,6 +149,12 @@ std::vector<std::string> simArguments(const std::string& program, const std::str
 
 } // namespace
 
+bool ChildProcess::running() const
+{
+    siginfo_t info {};
+    return m_pid > 0 && ::waitid(P_PID, id_t(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
 bool ChildProcess::signal(int number) const
 {
     return m_pid > 0 && ::kill(m_pid, number) == 0;
@@ -197,7 +184,7 @@ int SimProcess::port(const std::string& service) const
 {
     int value = -1;
     // A sanitized program sharing a loaded core with many others can take a minute to start.
-    waitFor([&] { return !started() || (value = portFileValue(readFile(m_portFile), service)) >= 0; }, kStartSeconds);
+    waitFor([&] { return (value = portFileValue(readFile(m_portFile), service)) >= 0 || !running(); }, kStartSeconds);
     return std::max(value, 0);
 }
 

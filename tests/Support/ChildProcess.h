@@ -13,10 +13,6 @@ class TempDir;
 std::string readFile(const std::string& path);
 // Polls until done or the time is up; programs just started under sanitizers need a while.
 bool waitFor(const std::function<bool()>& done, double seconds = 20);
-// A server could listen on the loopback port now (as qel-sim binds, reusing an address whose
-// connections are in TIME_WAIT): false while any other socket holds it, a connection's end that a
-// stopped server closed first among them, until its peer has closed its own.
-bool loopbackPortFree(int port);
 // A process stopped by SIGSTOP has come to rest: every thread of it (the first stops before the
 // others) does nothing more until continued.
 bool stoppedProcess(pid_t pid);
@@ -37,6 +33,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return m_pid > 0; }
+    // Started and not yet ended (an end is seen, not reaped: stop() still gives its code).
+    bool running() const;
     // Sends a signal to the running program.
     bool signal(int number) const;
     pid_t pid() const { return m_pid; }
@@ -57,7 +55,7 @@ public:
     SimProcess(const std::string& program, const TempDir& folder, const std::vector<std::string>& extraArguments = {});
 
     // The port of a service ("dispatch", "market", "trade", …) from the port file; 0 when it did
-    // not appear within kStartSeconds.
+    // not appear within kStartSeconds or qel-sim ended without it (a port it could not have).
     int port(const std::string& service) const;
     // The session minute the port file gives (the start, or the last step or turn of the day); 0
     // before it is written.

@@ -64,12 +64,14 @@ public:
     }
 
     // qel-sim's options for this run's own ports, then more: a qel-sim started again where this
-    // one listened, so that the program finds it at the same address.
+    // one listened, so that the program finds it at the same address. A port the program still
+    // holds is waited for there, by qel-sim.
     std::vector<std::string> samePorts(const std::vector<std::string>& more)
     {
         std::vector<std::string> arguments { "--dispatch-port", std::to_string(sim.port("dispatch")), "--market-port",
                                              std::to_string(sim.port("market")), "--trade-port",
-                                             std::to_string(sim.port("trade")) };
+                                             std::to_string(sim.port("trade")), "--port-patience",
+                                             std::to_string(int(kPortFreedSeconds)) };
         arguments.insert(arguments.end(), more.begin(), more.end());
         return arguments;
     }

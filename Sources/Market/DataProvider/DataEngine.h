@@ -854,7 +854,8 @@ private:
     void holdUserInfo(const std::string& path, const fnd::plist::Value& value) { m_userInfoHeld = { path, value }; }
     // "user.plist" as a new file holds it, or as this run's fields hold it (the keys only their
     // own writers set left out): each key is listed once, here.
-    fnd::plist::Value userInfo(bool ofThisRun) const;
+    enum class UserInfoOf { NewFile, ThisRun };
+    fnd::plist::Value userInfo(UserInfoOf of) const;
     unsigned long m_loginCredentials { 0 };
     fnd::plist::Value subscriberPasswordToSave(std::string_view password);
     void releasePwdToSeal();

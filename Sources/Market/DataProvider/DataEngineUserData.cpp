@@ -732,11 +732,14 @@ Value DataEngine::savedFileContent(const std::string& path) const
         return onDisk;
     // A FIFO, a folder or nothing in its place: a change written once it is free must not take
     // the name, the sealed password and the device id with it.
-    return m_userInfoHeld.path == path && m_userInfoHeld.value.dict() ? m_userInfoHeld.value : userInfo(true);
+    if (m_userInfoHeld.path == path && m_userInfoHeld.value.dict())
+        return m_userInfoHeld.value;
+    return userInfo(UserInfoOf::ThisRun);
 }
 
-Value DataEngine::userInfo(bool ofThisRun) const
+Value DataEngine::userInfo(UserInfoOf of) const
 {
+    const bool ofThisRun = of == UserInfoOf::ThisRun;
     Value info = Value::makeDictionary();
     // A key a field of the run holds: its new file's value, and the field's.
     const auto kept = [&](const char* key, Value fresh, Value now) { info.set(key, ofThisRun ? now : fresh); };
@@ -881,7 +884,7 @@ void DataEngine::InitUserInfo()
     fnd::plist::FileRead existing = fnd::plist::readFileChecked(path);
     if (existing.value.dict() || existing.status == fnd::plist::FileRead::Status::Denied)
         return;
-    const Value info = userInfo(false);
+    const Value info = userInfo(UserInfoOf::NewFile);
     holdUserInfo(path, info);
     if (!fnd::plist::writeFile(path, info, fnd::Keep::MadeAgain))
         base::log::system("--保存用户信息到plist文件失败\n--");

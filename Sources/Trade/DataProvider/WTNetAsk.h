@@ -138,7 +138,7 @@ struct WT_Timing {
     // Before each attempt once connectAttempts have failed, while a patient packet waits.
     int patientDelayMs { 1000 };
     int connectTimeoutMs { 10000 }; // one TCP connect
-    int handshakeTimeoutMs { 10000 };
+    int handshakeTimeoutMs { base::kProxyHandshakeMs };
 };
 void WT_setTiming(const WT_Timing& timing);
 WT_Timing WT_getTiming();
