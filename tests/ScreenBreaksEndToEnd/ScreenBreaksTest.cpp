@@ -3,13 +3,13 @@
 // break brings them on: the one tick given is the home screen's index tick, until the broker is
 // heard again.
 #include "Core/NotificationCenter.h"
+#include "Graphics/Recording.h"
 #include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/CustomClasses/PreNextBtn.h"
 #include "Market/DataProvider/AttentionTrendListItem.h"
 #include "Market/DataProvider/IndexItem.h"
-#include "Graphics/Recording.h"
 #include "Market/View/DelegateQueueView.h"
 #include "Market/View/IndexGXListView.h"
 #include "Market/View/OpenFundMemoryView.h"
