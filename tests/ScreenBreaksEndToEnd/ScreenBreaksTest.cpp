@@ -2,11 +2,14 @@
 // shows what the same screen opened afresh shows at the broker's moment after it. Nothing but the
 // break brings them on: the one tick given is the home screen's index tick, until the broker is
 // heard again.
+#include "Graphics/Recording.h"
 #include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/CustomClasses/MarketScreens.h"
+#include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/CustomClasses/PreNextBtn.h"
 #include "Market/DataProvider/AttentionTrendListItem.h"
 #include "Market/DataProvider/IndexItem.h"
+#include "Market/View/DelegateQueueView.h"
 #include "Market/View/IndexGXListView.h"
 #include "Market/View/OpenFundMemoryView.h"
 #include "Market/View/OpenFundStockView.h"
@@ -14,6 +17,7 @@
 #include "Market/ViewController/IndexGXListViewController.h"
 #include "Market/ViewController/KeypadController.h"
 #include "Market/ViewController/KlineViewController.h"
+#include "Market/ViewController/L2BuySellViewController.h"
 #include "Market/ViewController/MarketMenuController.h"
 #include "Market/ViewController/MinuteDPViewController.h"
 #include "Market/ViewController/MinuteViewController.h"
@@ -22,7 +26,10 @@
 #include "Market/ViewController/StockRelInfoViewController.h"
 #include "UI/Button.h"
 #include "UI/NavigationController.h"
+#include "UI/Window.h"
 #include "tests/Support/ButtonTitled.h"
+#include "tests/Support/DemoSubscriber.h"
+#include "tests/Support/DrawnOps.h"
 #include "tests/Support/HeadlessLookup.h"
 #include "tests/Support/MarketBreaks.h"
 
@@ -228,6 +235,39 @@ const Screen kTicker { "HomeTicker", "SH600103",
                            return text;
                        } };
 
+MinuteViewController* stockScreen() { return dynamic_cast<MinuteViewController*>(registry().view_array[screens::kStock]); }
+
+// The intraday screen's Level2 button: its first page, 十档, with the order queues left of the
+// book. A fresh qel holds no session: the user logs the demo subscriber in first.
+const Screen kOrderQueue { "Level2Queue", "SH600103",
+                           [](HeadlessLookup& run) {
+                               MinuteViewController* stock = stockScreen();
+                               if (top(run) != stock)
+                                   return false;
+                               if (engine().cur_sessionid == 0) {
+                                   testing_support::startDemoSubscriberLogin(engine(), run.host);
+                                   if (!until(run, [] { return quiet() && testing_support::demoSubscriberLoggedIn(engine()); }))
+                                       return false;
+                               }
+                               run.host.tap(stock->minInfoBar->BTN2);
+                               run.host.finishAnimations();
+                               return true;
+                           },
+                           // The queues' texts as drawn: each side's price, level volume and 笔,
+                           // its orders and 手/笔.
+                           [] {
+                               MinuteViewController* stock = stockScreen();
+                               DelegateQueueView* queues = stock->l2BuySellC->queueView;
+                               std::string text;
+                               if (!stock->isviewupdate || !queues->window())
+                                   return text;
+                               gfx::Recording drawn;
+                               queues->window()->record(drawn);
+                               for (const gfx::DrawOp* op : testing_support::opsOf(drawn, queues, gfx::DrawOp::Kind::Text))
+                                   text += (text.empty() ? "" : " ") + op->text;
+                               return text;
+                           } };
+
 const BreakCase kCut { "CutWithAlert", Break::CutWithAlert, { "--session-minute", "100" },
                        { "--trading-day", kNextDay, "--session-minute", "30" } };
 const BreakCase kRestart { "RestartForgetsSession", Break::RestartForgetsSession, { "--session-minute", "100" },
@@ -306,7 +346,7 @@ TEST_P(ScreenBreaks, AScreenLeftOpenShowsWhatItShowsOpenedAfresh)
 
 INSTANTIATE_TEST_SUITE_P(Breaks, ScreenBreaks,
                          testing::Combine(testing::Values(kFundList, kMoneyFunds, kContribution, kRelatedInfo,
-                                                          kRelatedInfoByKeypad, kAttention, kTicker),
+                                                          kRelatedInfoByKeypad, kAttention, kTicker, kOrderQueue),
                                           testing::Values(kCut, kRestart)),
                          [](const testing::TestParamInfo<std::tuple<Screen, BreakCase>>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
@@ -314,8 +354,8 @@ INSTANTIATE_TEST_SUITE_P(Breaks, ScreenBreaks,
 
 // A sleep within the day: the screens whose figures move with the minutes.
 INSTANTIATE_TEST_SUITE_P(WithinTheDay, ScreenBreaks,
-                         testing::Combine(testing::Values(kContribution, kRelatedInfo, kRelatedInfoByKeypad, kTicker),
-                                                          testing::Values(kSleep)),
+                         testing::Combine(testing::Values(kContribution, kRelatedInfo, kRelatedInfoByKeypad, kTicker, kOrderQueue),
+                                          testing::Values(kSleep)),
                          [](const testing::TestParamInfo<std::tuple<Screen, BreakCase>>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });

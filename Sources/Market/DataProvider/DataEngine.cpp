@@ -160,6 +160,19 @@ void DataEngine::appendSessionPrefix(fnd::SecretBytes& out) const
     out.insert(out.end(), prefix, prefix + kSessionPrefixSize);
 }
 
+// Behind the session held as it goes: one that changed while the packet waited in the queue (a
+// silent login's answer) is the one the broker knows now.
+bool DataEngine::handOut(const DataBlock& block)
+{
+    if (!cur_sessionid)
+        return netcalls.SendNetAsk(block.data.data(), block.length()) != 0;
+    fnd::SecretBytes packet;
+    packet.reserve(block.data.size() + kSessionPrefixSize);
+    appendSessionPrefix(packet);
+    packet.insert(packet.end(), block.data.begin(), block.data.end());
+    return netcalls.SendNetAsk(packet.data(), int(packet.size())) != 0;
+}
+
 void DataEngine::sendRequest(const uint8_t* data, int length, void*, int, int)
 {
     if (!data || length < kHeaderSize) {
@@ -195,12 +208,8 @@ void DataEngine::sendRequest(const uint8_t* data, int length, void*, int, int)
     if (datatype == kSecurityStatic)
         builderSpecTag();
     DataBlock block;
-    block.data.reserve(length + (cur_sessionid ? kSessionPrefixSize : 0));
-    if (cur_sessionid)
-        appendSessionPrefix(block.data);
-    size_t at = block.data.size();
-    block.data.insert(block.data.end(), data, data + length);
-    block.data[at] = __ctag;
+    block.data.assign(data, data + length);
+    block.data[0] = __ctag;
 
     addRequestObserver(request);
     block.seq = ++blockSeq;
@@ -221,13 +230,6 @@ void DataEngine::endGroupPack()
     if (!isgrouppack)
         return;
     if (!groupdata.data.empty()) {
-        if (cur_sessionid) {
-            fnd::SecretBytes joined;
-            joined.reserve(groupdata.data.size() + kSessionPrefixSize);
-            appendSessionPrefix(joined);
-            joined.insert(joined.end(), groupdata.data.begin(), groupdata.data.end());
-            groupdata.data = std::move(joined);
-        }
         if (cancelgrouppack) {
             base::log::system("cancelgrouppack");
             for (SeriesAsks* asks : allSeriesAsks())
@@ -285,11 +287,14 @@ void DataEngine::doSendRequest()
             int16_t datatype = head.length() >= 3 ? static_cast<int16_t>(dataTypeOf(head.data.data())) : 0;
             if (datatype < 1)
                 base::log::system("datatype error");
-            else if (netcalls.SendNetAsk(head.data.data(), head.length())) {
+            else if (handOut(head)) {
                 lastHanded = head.seq;
                 for (SeriesAsks* asks : allSeriesAsks())
                     asks->sent(head.seq, base::RunLoop::main().now());
             }
+            // A silent login goes on the connection it is handed to, not the one whose dial failed.
+            if (lastHanded == head.seq && head.seq == m_silentLoginBlock)
+                m_silentLoginOn = connectionCuts;
             if (lastHanded != head.seq) {
                 for (SeriesAsks* asks : allSeriesAsks())
                     asks->dropBlock(head.seq);

@@ -1056,9 +1056,11 @@ public:
     // Breaks told to the screens (kMarketBreakNotification): a new connection (the broker may have
     // restarted, on another day, without the subscriber's session), a wake from sleep, the
     // device's clock past a session's open. Every screen on view asks again for what it shows,
-    // as a fresh one would. On a new connection while a session was held, the silent login goes
-    // first and the screens are told at its answer (or once it is given up), so that what they
-    // ask carries the session it brings; one refused leaves no session.
+    // as a fresh one would. On a new connection while a session was held (or a silent login's
+    // answer is owed), the silent login goes first, once, and the screens are told at its answer
+    // (or once it is given up), so that what they ask carries the session it brings; a silent
+    // login refused leaves no session, and one answered after its break was told tells it again
+    // when the session changed.
     uint64_t breaksTold() const { return m_breaksTold; }
     // Where a request asked now stands (AskStand.h); the stand the last break was told for.
     AskStand askStand() const;
@@ -1069,8 +1071,14 @@ private:
     void tellBreak();
     void wokeFromSleep();
     void noteDayTurn();
+    void awaitBreakLogin();
     uint64_t m_breakConnection { 0 };  // connectionCuts when the last break was told
-    uint64_t m_breakLoginOn { UINT64_MAX };  // connectionCuts when the break's login was sent
+    // A silent login sent whose answer has not come: the packet it goes in, and the connection
+    // it was handed to (none while it waits in the queue).
+    bool m_silentLoginOwed { false };
+    uint64_t m_silentLoginBlock { 0 };
+    uint64_t m_silentLoginOn { UINT64_MAX };
+    uint64_t m_breakSession { 0 };  // the session the last break's requests carried
     AnswerWait m_breakLogin;
     double m_dayMark { 0 };  // device seconds when the broker's day was last taken as current
     uint64_t m_breaksTold { 0 };
@@ -1166,6 +1174,8 @@ public:
 
 private:
     void appendSessionPrefix(fnd::SecretBytes& out) const;
+    // Hands a queued packet to the socket layer, behind the session prefix while one is held.
+    bool handOut(const DataBlock& block);
 
     // Which request an incremental answer answers: each series' requests out, by the packet they
     // left in (numbered as queued). One connection answers its requests in order; whatever ends

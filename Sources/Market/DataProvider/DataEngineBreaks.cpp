@@ -5,6 +5,8 @@
 #include "Foundation/Dates.h"
 #include "Util/TradingSession.h"
 
+#include <algorithm>
+
 // Breaks: the moments after which what the screens show may no longer be what the broker says
 // for now, and the one road by which each reaches them.
 
@@ -13,9 +15,14 @@ const char* const kMarketBreakNotification = "kMarketBreakNotification";
 bool DataEngine::loginSilently()
 {
     const bool missingLogin = reg_username[0] == '\0' || reg_userpws[0] == '\0';
-    if (missingLogin && userpower && !userpower->powerlist.empty())
+    if (missingLogin && userpower && !userpower->powerlist.empty()) {
+        m_silentLoginOwed = false;
         return false;
+    }
     nLoginStatus = 2;
+    m_silentLoginOwed = true;
+    m_silentLoginBlock = requestBlock();
+    m_silentLoginOn = UINT64_MAX;
     requestUserL2Login(vaild_userid, reg_mobilephone, reg_username, reg_userpws);
     return true;
 }
@@ -24,11 +31,27 @@ bool DataEngine::loginSilently()
 // one that restarted, on another day, without the subscriber's session.
 void DataEngine::connectionHeard()
 {
-    if (connectionCuts == m_breakConnection)
+    // A silent login on this connection (the break's, or activation's), or still queued for it,
+    // tells the screens with its answer; one dropped unsent, or gone with an earlier connection,
+    // is sent again.
+    const auto queued = [this] {
+        return std::any_of(requestQueue.begin(), requestQueue.end(),
+                           [this](const DataBlock& block) { return block.seq == m_silentLoginBlock; });
+    };
+    const bool loginHere = m_silentLoginOwed && (m_silentLoginOn == connectionCuts || queued());
+    if (connectionCuts == m_breakConnection) {
+        // Told already, the login's wait over: its answer tells the break again should it bring
+        // another session.
+        if (m_silentLoginOwed && !loginHere && loginSilently())
+            awaitBreakLogin();
         return;
-    if (m_breakLogin.waiting() && m_breakLoginOn == connectionCuts)
-        return;  // its answer tells the screens
-    answerBreak(cur_sessionid != 0 || m_breakLogin.waiting());
+    }
+    if (loginHere) {
+        if (!m_breakLogin.waiting())
+            awaitBreakLogin();
+        return;
+    }
+    answerBreak(cur_sessionid != 0 || m_silentLoginOwed);
 }
 
 void DataEngine::answerBreak(bool relogin)
@@ -39,14 +62,18 @@ void DataEngine::answerBreak(bool relogin)
         return;
     }
     if (relogin && loginSilently()) {
-        m_breakLoginOn = connectionCuts;
-        m_breakLogin.begin([this] {
-            ++m_standTurns;
-            tellBreak();
-        });
+        awaitBreakLogin();
         return;
     }
     tellBreak();
+}
+
+void DataEngine::awaitBreakLogin()
+{
+    m_breakLogin.begin([this] {
+        ++m_standTurns;
+        tellBreak();
+    });
 }
 
 AskStand DataEngine::askStand() const
@@ -61,6 +88,7 @@ void DataEngine::tellBreak()
     if (m_breakLogin.waiting())
         ++m_standTurns;
     m_breakLogin.end();
+    m_breakSession = cur_sessionid;
     m_breakStand = askStand();
     m_breakConnection = m_breakStand.connection;
     m_dayMark = fnd::Dates::now();
@@ -96,6 +124,9 @@ void DataEngine::noteDayTurn()
         return;
     }
     if (now < HeldDay::nextOpen(m_dayMark, TradingSession::exchange().opensAt()))
+        return;
+    // The silent login's answer tells the break, and the open with it, under the session it brings.
+    if (m_breakLogin.waiting())
         return;
     base::log::system("--新交易日开盘--");
     ++m_standTurns;

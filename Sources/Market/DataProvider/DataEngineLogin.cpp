@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 // The subscriber (Level-2) login: its request, the rights it grants with their periods and
 // prompts, the session id that precedes later requests, and the credentials kept for the next
@@ -120,11 +121,12 @@ void DataEngine::parseNewMobileLogin(const uint8_t* payload, int length)
     }
     base::log::system("--L2用户登录--");
 
+    const bool silent = std::exchange(m_silentLoginOwed, false);
     power->islogin = ok ? 1 : 0;
     if (!ok) {
         bUserStatus = 1;
-        // The silent login after a break was refused: the broker knows no session of ours.
-        if (m_breakLogin.waiting())
+        // A silent login refused: the broker knows no session of ours, whenever it says so.
+        if (silent)
             cur_sessionid = 0;
         copyField(reg_username, {});
         copyField(reg_userpws, {});
@@ -167,6 +169,12 @@ void DataEngine::parseNewMobileLogin(const uint8_t* payload, int length)
     if (path.empty() || !writeSaved(path, info))
         base::log::system("--保存用户信息到plist文件失败\n--");
     releasePwdToSeal();
-    if (m_breakLogin.waiting())
+    if (m_breakLogin.waiting()) {
         tellBreak();
+    } else if (silent && !bInit && (connectionCuts != m_breakConnection || cur_sessionid != m_breakSession)) {
+        // Its connection's break not told yet (the answer came with the first ones), or told
+        // before it (the wait lapsed): what the screens asked carried a session now gone.
+        ++m_standTurns;
+        tellBreak();
+    }
 }

@@ -82,7 +82,8 @@ void MinuteViewController::processRefresh(bool full)
     else if (outlived && !capital)
         e.requestMinute(c);
     if (level2Book) {
-        if (e.wtqueryid != 0)
+        // A whole load asks the queue as choosing the page does: a break forgets its query id.
+        if (e.wtqueryid != 0 || full)
             e.requestDelegateQueue(c, e.wtqueryid);
         e.requestBuySell(c);
         e.requestLevel2BuySellInfo(c);
