@@ -86,8 +86,9 @@ void DataEngine::wokeFromSleep()
     answerBreak(cur_sessionid != 0 || m_breakLogin.waiting());
 }
 
-// The device's clock past a session's open since the broker's day was last taken as current: a
-// broker that keeps its connections turns its day on them.
+// The device's clock past the open of the followed market's session (a weekday's) since the
+// broker's day was last taken as current: a broker that keeps its connections turns its day on
+// them.
 void DataEngine::noteDayTurn()
 {
     const double now = fnd::Dates::now();
@@ -95,9 +96,18 @@ void DataEngine::noteDayTurn()
         m_dayMark = now;
         return;
     }
-    if (now < HeldDay::nextOpen(m_dayMark, TradingSession::exchange().opensAt()))
+    if (now < HeldDay::nextOpen(m_dayMark, followedSession().opensAt()))
         return;
     base::log::system("--新交易日开盘--");
+    ++m_standTurns;
+    tellBreak();
+}
+
+void DataEngine::brokerDayTurned()
+{
+    base::log::system("--行情方已换交易日--");
+    if (bInit)
+        return;  // start-up asks for everything anyway
     ++m_standTurns;
     tellBreak();
 }

@@ -13,6 +13,12 @@ void requestDayMinutes(DataEngine& e, const char* code, bool full, bool withInfo
     e.requestMinute(code);
 }
 
+void requestDayTurnWatch(DataEngine& e, const char* code)
+{
+    if (e.dayTurnAwaited())
+        e.requestDynamic(code);
+}
+
 void requestIndexWhenDue(DataEngine& e)
 {
     if (!e.isRequestIndexInfo)

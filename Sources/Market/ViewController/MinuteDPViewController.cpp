@@ -328,15 +328,19 @@ void MinuteDPViewController::processRefresh(bool full)
     DataEngine& e = DataEngine::Instance();
     const SecurityStatic* record = e.securitystaticlist.get();
     // Minutes of a day the broker may have left are loaded afresh; a complete day still the
-    // broker's asks for nothing more, not even the quote.
+    // broker's asks for nothing more, not even the quote, but while the device's clock says its
+    // session runs (the quote then tells when the broker turns its day).
     full = full || e.minutesOutlived();
-    if (!full && e.heldDayComplete())
+    const std::string code = e.stk_code;
+    if (!full && e.heldDayComplete()) {
+        if (fitsDPRequest(code))
+            requestDayTurnWatch(e, code.c_str());
         return;
+    }
     const bool chart = isViewShow(minuteView);
     const bool figures = isViewShow(baseInfoV);
     const bool contribution = isViewShow(indexGXV);
     const bool bigOrders = isViewShow(ddkzV.get());
-    const std::string code = e.stk_code;
     if (!fitsDPRequest(code))
         return;
     const char* c = code.c_str();

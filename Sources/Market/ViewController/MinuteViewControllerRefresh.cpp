@@ -56,10 +56,12 @@ void MinuteViewController::processRefresh(bool full)
     const bool outlived = e.minutesOutlived();
     full = full || (outlived && (chart || capital));
 
-    // A complete day: only the panels' own single requests. The capital-flow page goes on until
-    // what it shows is the close: its series and figures may have been left behind the minutes
-    // (a pane switched, the page covered, a connection down across the close).
+    // A complete day: only the panels' own single requests, and the quote while the broker has
+    // not turned its day. The capital-flow page goes on until what it shows is the close: its
+    // series and figures may have been left behind the minutes (a pane switched, the page
+    // covered, a connection down across the close).
     if (!full && e.heldDayComplete() && (!capital || l2C->l2minuteView->showsClosedDay())) {
+        requestDayTurnWatch(e, c);
         if (book && !e.buyselldata)
             e.requestBuySell(c);
         if (ticks)
