@@ -89,8 +89,9 @@ protected:
 };
 
 // The broker went away across the close: the tick's whole load went out on a connection that
-// failed too, the alert showed, and no minutes are held. Every later tick asks for the whole day
-// again until one is answered (it asked for nothing for good).
+// failed too, the alert showed, and no minutes are held. A later tick asks for the whole day again,
+// and so does every tick after one whose connection failed, until one is answered (it asked for
+// nothing for good); a tick while that load is out asks nothing more.
 TEST_F(MinuteBreaksTest, TheLandscapeChartAsksAgainOnceAWholeLoadWasLostWithItsConnection)
 {
     MinuteHorizontalViewController* landscape = openLandscape();
@@ -105,6 +106,8 @@ TEST_F(MinuteBreaksTest, TheLandscapeChartAsksAgainOnceAWholeLoadWasLostWithItsC
     EXPECT_EQ(engine().stk_minute, nullptr);
 
     EXPECT_EQ(tick(landscape), std::vector<Batch> { kWholeLandscape });
+    EXPECT_EQ(tick(landscape), std::vector<Batch> {}) << "the day asked for whole is on its way";
+    connectionFails(NET_NOTIFY_DONOTCON);
     EXPECT_EQ(tick(landscape), std::vector<Batch> { kWholeLandscape });
     deliver(2939, testing_support::staticAnswer(kCode, kName));
     deliver(2203, testing_support::quoteAnswer());

@@ -265,6 +265,7 @@ public:
 
     // What the dispatch rules ask of the held series, and the ladder that follows an order book.
     bool hasMinuteData() const;       // stk_minute exists and holds a minute
+    bool dayAsked() const;            // the open security's minutes are asked for whole, not yet in
     bool hasKlineData() const;        // stk_kline exists
     bool hasKlineBars() const;        // stk_kline holds bars
     bool hasLevel2MinBuySellVol() const; // level2minbuysellvollist exists and is not empty
@@ -1067,7 +1068,8 @@ private:
     void answerBreak(bool relogin);
     void tellBreak();
     void wokeFromSleep();
-    void noteDayTurn();
+    // Whether the device's day turn was told as a break now.
+    bool noteDayTurn();
     // The broker's day turned on the open connection, as a quote said.
     void brokerDayTurned();
     uint64_t m_breakConnection { 0 };  // connectionCuts when the last break was told

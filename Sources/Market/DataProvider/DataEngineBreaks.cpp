@@ -89,18 +89,19 @@ void DataEngine::wokeFromSleep()
 // The device's clock past the open of the followed market's session (a weekday's) since the
 // broker's day was last taken as current: a broker that keeps its connections turns its day on
 // them.
-void DataEngine::noteDayTurn()
+bool DataEngine::noteDayTurn()
 {
     const double now = fnd::Dates::now();
     if (m_dayMark <= 0 || now < m_dayMark) {
         m_dayMark = now;
-        return;
+        return false;
     }
     if (now < HeldDay::nextOpen(m_dayMark, followedSession().opensAt()))
-        return;
+        return false;
     base::log::system("--新交易日开盘--");
     ++m_standTurns;
     tellBreak();
+    return true;
 }
 
 void DataEngine::brokerDayTurned()

@@ -12,6 +12,11 @@ bool DataEngine::hasMinuteData() const
     return stk_minute && !stk_minute->mins.empty();
 }
 
+bool DataEngine::dayAsked() const
+{
+    return minuteAsks.wholeOut();
+}
+
 namespace {
 
 // The session of the held static record's security; the exchange's while none is held.

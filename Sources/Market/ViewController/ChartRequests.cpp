@@ -19,6 +19,11 @@ void requestDayTurnWatch(DataEngine& e, const char* code)
         e.requestDynamic(code);
 }
 
+bool dayOnItsWay(const DataEngine& e)
+{
+    return !e.hasMinuteData() && e.dayAsked();
+}
+
 void requestIndexWhenDue(DataEngine& e)
 {
     if (!e.isRequestIndexInfo)

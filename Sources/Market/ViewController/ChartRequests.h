@@ -9,5 +9,8 @@ void requestDayMinutes(DataEngine& e, const char* code, bool full, bool withInfo
 // A day held complete while the device's clock is inside its session (a holiday, or a broker
 // that turns its day a little after the open): the quote alone, whose move tells the turn.
 void requestDayTurnWatch(DataEngine& e, const char* code);
+// The day's minutes asked for whole and not in yet: a tick meanwhile (the engine is idle between
+// answers) would ask for them a second time.
+bool dayOnItsWay(const DataEngine& e);
 // The index summary, once it is due.
 void requestIndexWhenDue(DataEngine& e);

@@ -344,7 +344,8 @@ void MinuteDPViewController::processRefresh(bool full)
     if (!fitsDPRequest(code))
         return;
     const char* c = code.c_str();
-    if (full)
+    // The chart's minutes asked for whole, none being held, is a whole load too.
+    if (full || (chart && !e.hasMinuteData()))
         noteWholeAsk();
     e.beginGroupPack();
     if (full || figures || !e.stk_minute) {
@@ -371,7 +372,8 @@ void MinuteDPViewController::responseUpdate(void* timer)
     if (!isviewupdate)
         return;
     if (curPage == 0 && isRefreshDue(timer, e.updatetimer2, e.t2)) {
-        processRefresh(false);
+        if (!dayOnItsWay(e))
+            processRefresh(false);
         return;
     }
     if (!isRefreshDue(timer, e.updatetimer3, e.t3))

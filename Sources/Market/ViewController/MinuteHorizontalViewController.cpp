@@ -102,9 +102,9 @@ void MinuteHorizontalViewController::responseUpdate(void* timer)
         return;
     // Nothing more comes once the day's minutes are all held, while that day is the broker's,
     // but the quote while the device's clock says its session runs. Minutes missing are asked
-    // for too: a whole load lost with its connection (a cut, the broker away) leaves none held,
-    // and the screen would wait for them for good.
-    if (!e.securitystaticlist)
+    // for too, unless the day asked for whole is on its way: a whole load lost with its
+    // connection (a cut, the broker away) leaves none held, and the screen would wait for good.
+    if (!e.securitystaticlist || dayOnItsWay(e))
         return;
     if (e.heldDayComplete()) {
         if (const std::string code = e.stk_code; fitsLandscapeRequest(code))

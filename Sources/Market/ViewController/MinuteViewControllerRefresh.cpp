@@ -52,7 +52,8 @@ void MinuteViewController::processRefresh(bool full)
     const char* c = code.c_str();
     const SecurityStatic* record = e.securitystaticlist.get();
     // Minutes of a day the broker may have left are loaded afresh, with everything shown of it;
-    // a page that shows none asks for them alone, once, so that the day's close is told again.
+    // a page that shows none asks for them alone, once (or, none held nor asked, as a later quote
+    // left it), so that the day's close is told again.
     const bool outlived = e.minutesOutlived();
     full = full || (outlived && (chart || capital));
 
@@ -69,7 +70,8 @@ void MinuteViewController::processRefresh(bool full)
         return;
     }
 
-    if (full)
+    // The chart's minutes asked for whole, none being held, is a whole load too.
+    if (full || (chart && !e.hasMinuteData()))
         noteWholeAsk();
     e.beginGroupPack();
     if ((full || figures || !e.hasMinuteData()) && (!record || full))
@@ -81,7 +83,7 @@ void MinuteViewController::processRefresh(bool full)
         e.requestSecurityMinTrade(c, -1, kRefreshTicksAsked);
     if (chart)
         requestDayMinutes(e, c, full, true);
-    else if (outlived && !capital)
+    else if ((outlived || (!e.stk_minute && !e.dayAsked())) && !capital)
         e.requestMinute(c);
     if (level2Book) {
         if (e.wtqueryid != 0)
@@ -123,7 +125,8 @@ void MinuteViewController::responseUpdate(void* timer)
 {
     DataEngine& e = DataEngine::Instance();
     if (curPage == 0 && isRefreshDue(timer, e.updatetimer2, e.t2)) {
-        processRefresh(false);
+        if (!dayOnItsWay(e))
+            processRefresh(false);
         return;
     }
     if (klineVC && isRefreshDue(timer, e.updatetimer3, e.t3) && (isMinutePeriod(klineVC->getKlineCycle()) || curPage == 1))
