@@ -590,3 +590,70 @@ INSTANTIATE_TEST_SUITE_P(Screens, Holiday,
                                          Case { "Futures", "IF2612", Page::Futures },
                                          Case { "FuturesLandscape", "IF2612", Page::FuturesLandscape }),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The landscape chart reached from the landscape K-line chart after the broker restarted on the
+// next day: the K-line chart's break asked for the new day's quote but not the minutes. The
+// intraday chart never draws the day the broker has left under the new day's quote: Friday's
+// minutes go once that quote comes, and turning back to the intraday chart brings the new day
+// at once, no tick needed.
+TEST(DayTurnLandscape, TheChartFromTheKLineScreenNeverShowsTheDayBeforeUnderTheNewQuote)
+{
+    const Case c { "Landscape", "SH600103", Page::Landscape };
+    const std::vector<std::string> monday { "--trading-day", kNextDay, "--session-minute", kNextDayMinute };
+    Shown expected;
+    {
+        testing_support::HeadlessLookup fresh(QEL_SIM_PATH, c.code, simArguments(monday));
+        Opened o;
+        ASSERT_TRUE(openLoaded(fresh, c, o)) << fresh.sim.errors();
+        expected = shown(c, o);
+        engine().cur_sessionid = 0;
+    }
+
+    const double pinned = fnd::Dates::now();
+    fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 15:05:00"));
+    testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code, simArguments({ "--session-minute", "241" }));
+    Opened o;
+    ASSERT_TRUE(openLoaded(run, c, o)) << run.sim.errors();
+    const Shown friday = shown(c, o);
+    ASSERT_EQ(friday.minutes, kDayMinutes);
+    ASSERT_NE(friday.price, expected.price);
+
+    ui::Button* toKLine = testing_support::buttonTitled(*o.landscape->mainView, "K线");
+    ASSERT_NE(toKLine, nullptr);
+    run.host.tap(toKLine);
+    run.host.finishAnimations();
+    auto* kline = dynamic_cast<ViewBaseController*>(run.host.topViewController());
+    ASSERT_TRUE(kline && kline != o.landscape && until(run, [] { return quiet() && engine().hasKlineBars(); }));
+
+    const uint64_t told = engine().breaksTold();
+    const std::vector<std::string> arguments = simArguments(run.samePorts(monday));
+    ASSERT_EQ(run.sim.stop(), 0);
+    testing_support::TempDir folder;
+    testing_support::SimProcess next(QEL_SIM_PATH, folder, arguments);
+    ASSERT_GT(next.port("market"), 0) << next.errors();
+    // The K-line chart asks again of the new connection; the quote it brings is Monday's.
+    const auto newQuote = [&] { return engine().stk_dynamic && engine().stk_dynamic->getNewPriceStringEx() == expected.price; };
+    bool dayBeforeUnderNewQuote = false;
+    const auto watch = [&] {
+        if (newQuote() && engine().stk_minute && int(engine().stk_minute->mins.size()) == kDayMinutes)
+            dayBeforeUnderNewQuote = true;
+    };
+    ASSERT_TRUE(until(run, [&] {
+        watch();
+        return engine().breaksTold() > told && quiet() && newQuote();
+    })) << next.errors();
+
+    ui::Button* toMinutes = testing_support::buttonTitled(*kline->view(), "分时");
+    ASSERT_NE(toMinutes, nullptr);
+    run.host.tap(toMinutes);
+    run.host.finishAnimations();
+    ASSERT_EQ(run.host.topViewController(), o.landscape);
+    watch();
+    EXPECT_TRUE(until(run, [&] {
+        watch();
+        return quiet() && shown(c, o) == expected;
+    })) << "shows " << shown(c, o) << "\nfresh " << expected << "\n" << next.errors();
+    EXPECT_FALSE(dayBeforeUnderNewQuote) << "Friday's minutes held under Monday's quote";
+    engine().cur_sessionid = 0;
+    fnd::Dates::pin(pinned);
+}
