@@ -207,14 +207,15 @@ TEST_F(FuturesScreenTest, RefreshBatchFollowsWhatIsHeld)
 }
 
 // A contract's day complete at its close asks for nothing more while it is the broker's; once a
-// new connection was made or the clock reached the next session's open, the page loads it whole,
-// and the refresh button asks for a complete day whole.
+// new connection was made or the clock reached the next weekday session's open, the page loads it
+// whole, and the refresh button asks for a complete day whole.
 TEST_F(FuturesScreenTest, ACompleteDayTheBrokerMayHaveLeftIsLoadedWhole)
 {
     FuturesMinuteViewController* s = open();
     ASSERT_NE(s, nullptr);
     const double pinned = fnd::Dates::now();
-    const double nextOpen = *fnd::Dates::parseMoment("2026-12-12 09:15:00");
+    // Friday's close; the next session opens on Monday at 09:15.
+    const double nextOpen = *fnd::Dates::parseMoment("2026-12-14 09:15:00");
     const std::vector<std::vector<int>> whole { { 2939, 2940, 2942 } };
     ui::Button refresh;
     refresh.setTag(0);
@@ -225,6 +226,8 @@ TEST_F(FuturesScreenTest, ACompleteDayTheBrokerMayHaveLeftIsLoadedWhole)
         std::vector<std::vector<int>> sent;
     } cases[] = {
         { "still the broker's day", [] {}, false, {} },
+        { "Saturday at the open's hour: no session", [] { fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-12 09:16:00")); },
+          false, {} },
         { "a minute before the next open", [&] { fnd::Dates::pin(nextOpen - 60); }, false, {} },
         { "the clock at the next open", [&] { fnd::Dates::pin(nextOpen); }, false, whole },
         { "a new connection", [] { sendOnANewConnection(); }, false, whole },

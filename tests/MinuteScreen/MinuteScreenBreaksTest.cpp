@@ -89,8 +89,9 @@ protected:
 };
 
 // The broker went away across the close: the tick's whole load went out on a connection that
-// failed too, the alert showed, and no minutes are held. Every later tick asks for the whole day
-// again until one is answered (it asked for nothing for good).
+// failed too, the alert showed, and no minutes are held. A later tick asks for the whole day again,
+// and so does every tick after one whose connection failed, until one is answered (it asked for
+// nothing for good); a tick while that load is out asks nothing more.
 TEST_F(MinuteBreaksTest, TheLandscapeChartAsksAgainOnceAWholeLoadWasLostWithItsConnection)
 {
     MinuteHorizontalViewController* landscape = openLandscape();
@@ -105,6 +106,8 @@ TEST_F(MinuteBreaksTest, TheLandscapeChartAsksAgainOnceAWholeLoadWasLostWithItsC
     EXPECT_EQ(engine().stk_minute, nullptr);
 
     EXPECT_EQ(tick(landscape), std::vector<Batch> { kWholeLandscape });
+    EXPECT_EQ(tick(landscape), std::vector<Batch> {}) << "the day asked for whole is on its way";
+    connectionFails(NET_NOTIFY_DONOTCON);
     EXPECT_EQ(tick(landscape), std::vector<Batch> { kWholeLandscape });
     deliver(2939, testing_support::staticAnswer(kCode, kName));
     deliver(2203, testing_support::quoteAnswer());
@@ -206,3 +209,51 @@ TEST_F(MinuteBreaksTest, AWholeLoadThatOpenedTheNewConnectionIsNotAskedAgainAtTh
     }
 }
 
+
+// The device's clock passing a session's open is a break only on a weekday, at the open of the
+// session the screens follow: the held security's market (the "SF" futures at 09:15, Hong Kong and
+// the exchanges at 09:30), the exchange's while none is held.
+TEST_F(MinuteBreaksTest, TheDayTurnIsToldOnWeekdaysAtTheFollowedMarketsOpen)
+{
+    struct Tick {
+        const char* at;
+        bool told;
+    };
+    const struct {
+        const char* name;
+        int market;  // of the held security; 0: none held
+        int type;
+        std::vector<Tick> ticks;
+    } cases[] = {
+        { "none held: the exchange's open", 0, 0,
+          { { "2026-12-12 09:30:00", false }, { "2026-12-13 10:00:00", false }, { "2026-12-14 09:29:00", false },
+            { "2026-12-14 09:30:00", true }, { "2026-12-14 10:00:00", false } } },
+        { "a Shanghai share", 1, 1,
+          { { "2026-12-12 09:31:00", false }, { "2026-12-14 09:15:00", false }, { "2026-12-14 09:30:00", true } } },
+        { "a Hong Kong share", 3, 1, { { "2026-12-13 09:30:00", false }, { "2026-12-14 09:30:00", true } } },
+        { "an \"SF\" future", 9, 7,
+          { { "2026-12-12 09:15:00", false }, { "2026-12-14 09:14:00", false }, { "2026-12-14 09:15:00", true } } },
+    };
+    MinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The broker's day taken as current after Friday's close: a break told then.
+        fnd::Dates::pin(moment("2026-12-11 15:05:00"));
+        base::NotificationCenter::defaultCenter().post(base::kWokeNotification, &base::RunLoop::main(), 40.0);
+        host.step();
+        engine().securitystaticlist.reset();
+        if (c.market > 0)
+            holdMinutes(100, c.market);
+        if (engine().securitystaticlist)
+            engine().securitystaticlist->type = c.type;
+        for (const Tick& t : c.ticks) {
+            fnd::Dates::pin(moment(t.at));
+            const uint64_t told = engine().breaksTold();
+            engine().isbusy = false;
+            engine().updatehandleTimer(*engine().updatetimer2.get());
+            host.step();
+            EXPECT_EQ(engine().breaksTold() - told, t.told ? 1u : 0u) << t.at;
+        }
+    }
+}

@@ -152,35 +152,41 @@ TEST_F(MinuteRefreshTest, TheBatchFollowsTheDayTheShownViewsAndWhatIsHeld)
 }
 
 // A day complete at the close asks for nothing more while it is the broker's; once the broker may
-// have left it (a new connection, the clock at the next session's open, an answer of another day)
-// the refresh loads the day afresh as a fresh screen does.
+// have left it (a new connection, the clock at the next weekday session's open, an answer of
+// another day) the refresh loads the day afresh as a fresh screen does. The day before loaded
+// again inside the next session is the broker's for now (a holiday, or a broker that turns its
+// day a little after the open): the refresh asks only the quote.
 TEST_F(MinuteRefreshTest, ACompleteDayIsLoadedAfreshOnceTheBrokerMayHaveLeftIt)
 {
     MinuteViewController* s = open();
     ASSERT_NE(s, nullptr);
     const double pinned = fnd::Dates::now();
-    // Friday 2026-12-11 after the close; the next session opens Saturday 09:30.
+    // Friday 2026-12-11 after the close; the next session opens on Monday 09:30.
     const double afterClose = *fnd::Dates::parseMoment("2026-12-11 15:05:00");
-    const double nextOpen = *fnd::Dates::parseMoment("2026-12-12 09:30:00");
+    const double nextOpen = *fnd::Dates::parseMoment("2026-12-14 09:30:00");
     const Batch whole { { 2939, 0 }, { 2203, 0 }, { 2204, 0 }, { 2201, 0 } };
+    const Batch quote { { 2203, 0 } };
     struct Case {
         const char* name;
         std::function<void()> signal;
+        bool complete;  // still the broker's day
         std::vector<Batch> sent;
     };
     const Case cases[] = {
-        { "still the broker's day: nothing", [] {}, {} },
-        { "an increment of the same day: nothing", [this] { deliver(2201, testing_support::minutesAnswer(1, 240), 1); }, {} },
-        { "a minute before the next open: nothing", [&] { fnd::Dates::pin(nextOpen - 60); }, {} },
-        { "the clock at the next open", [&] { fnd::Dates::pin(nextOpen); }, { whole } },
-        { "a new connection", [] { sendOnANewConnection(); }, { whole } },
+        { "still the broker's day: nothing", [] {}, true, {} },
+        { "an increment of the same day: nothing", [this] { deliver(2201, testing_support::minutesAnswer(1, 240), 1); }, true, {} },
+        { "Saturday at the open's hour: no session, nothing",
+          [] { fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-12 09:31:00")); }, true, {} },
+        { "a minute before the next open: nothing", [&] { fnd::Dates::pin(nextOpen - 60); }, true, {} },
+        { "the clock at the next open", [&] { fnd::Dates::pin(nextOpen); }, false, { whole } },
+        { "a new connection", [] { sendOnANewConnection(); }, false, { whole } },
         { "an increment with another time for the last minute", [this] { deliver(2201, testing_support::minutesAnswer(1, 29), 1); },
-          { whole } },
-        { "the day before reloaded inside the next session", [&] {
+          false, { whole } },
+        { "the day before reloaded inside the next session: the quote alone", [&] {
               fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-14 09:31:00"));
               deliverDay(241);
           },
-          { whole } },
+          true, { quote } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,7 +199,7 @@ TEST_F(MinuteRefreshTest, ACompleteDayIsLoadedAfreshOnceTheBrokerMayHaveLeftIt)
         c.signal();
         ASSERT_NE(engine().stk_minute, nullptr);
         EXPECT_EQ(int(engine().stk_minute->mins.size()), 241) << "the held day is not pieced together with another";
-        EXPECT_EQ(engine().heldDayComplete(), c.sent.empty());
+        EXPECT_EQ(engine().heldDayComplete(), c.complete);
         StubNet::reset();
         s->processRefresh(false);
         EXPECT_EQ(batches(), c.sent);

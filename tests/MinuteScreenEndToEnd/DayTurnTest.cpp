@@ -405,3 +405,166 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<std::tuple<Case, BreakCase>>& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
+
+namespace {
+
+// The day's minutes asked for whole among the requests sent: the stock's and index's (2201) and
+// the futures' (2942), each of tag kind 0.
+int wholeDayAsks(const testing_support::KeptSends& sends)
+{
+    int whole = 0;
+    for (const testing_support::SentRequest& r : sends.requests())
+        if ((r.type == 2201 || r.type == 2942) && r.tag >> 6 == 0)
+            ++whole;
+    return whole;
+}
+
+// What was asked, type/kind, for a failure's message.
+std::string asked(const testing_support::KeptSends& sends)
+{
+    std::string text;
+    for (const testing_support::SentRequest& r : sends.requests())
+        text += std::to_string(r.type) + "/" + std::to_string(r.tag >> 6) + " ";
+    return text;
+}
+
+class Holiday : public testing::TestWithParam<Case> {};
+
+} // namespace
+
+// A weekday holiday on the device's clock: the exchange stays closed on Monday and qel-sim keeps
+// serving Friday's day complete while the device's clock runs through Monday's open and on. The
+// day is loaded whole once, at the open of the screen's market; the ticks after ask the quote
+// alone. Once the broker turns its day on the open connection (a broker turning late), the next
+// tick's quote says so and the screen shows the new day as a fresh lookup does, with one whole
+// load more.
+TEST_P(Holiday, TheDayIsLoadedWholeAtMostOnceUntilTheBrokerTurnsIt)
+{
+    const Case& c = GetParam();
+    const double pinned = fnd::Dates::now();
+    Shown expected;
+    {
+        fnd::Dates::pin(*fnd::Dates::parseMoment(std::string(kNextDay) + " 09:31:00"));
+        testing_support::HeadlessLookup fresh(QEL_SIM_PATH, c.code,
+                                              simArguments({ "--trading-day", kNextDay, "--session-minute", "1" }));
+        Opened o;
+        ASSERT_TRUE(openLoaded(fresh, c, o)) << fresh.sim.errors();
+        expected = shown(c, o);
+        engine().cur_sessionid = 0;
+    }
+
+    // Monday before the open; the broker still on Friday at its close, turning only when stepped.
+    const double start = *fnd::Dates::parseMoment(std::string(kNextDay) + " 09:00:00");
+    fnd::Dates::pin(start);
+    testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code,
+                                        simArguments({ "--session-minute", "241", "--day-turn-at", "241" }));
+    Opened o;
+    ASSERT_TRUE(openLoaded(run, c, o)) << run.sim.errors();
+    const Shown friday = shown(c, o);
+    ASSERT_NE(friday, expected);
+
+    testing_support::KeptSends sends(engine());
+    // 45 minutes of the device's clock in ticks 30 s apart, each once the last batch is answered.
+    for (double at = start; at <= start + 45 * 60; at += 30) {
+        fnd::Dates::pin(at);
+        ASSERT_TRUE(until(run, quiet)) << run.sim.errors();
+        tickTimer2();
+    }
+    ASSERT_TRUE(until(run, quiet)) << run.sim.errors();
+    EXPECT_EQ(wholeDayAsks(sends), 1) << "the day loaded whole at the open, and not again: " << asked(sends);
+    EXPECT_EQ(shown(c, o), friday) << "the broker's day, complete";
+    EXPECT_GT(sends.requests().size(), 60u) << "the quote asked on the ticks";
+
+    sends.clear();
+    ASSERT_TRUE(run.sim.stepMinute());
+    ASSERT_EQ(run.sim.minute(), 1) << "the broker's next day";
+    // One tick: its quote says the broker has turned its day, and the break that tells it brings
+    // the new day, no tick more.
+    const uint64_t told = engine().breaksTold();
+    tickTimer2();
+    EXPECT_TRUE(until(run, [&] { return quiet() && shown(c, o) == expected; }))
+        << "shows " << shown(c, o) << "\nfresh " << expected << "\n" << run.sim.errors();
+    EXPECT_EQ(engine().breaksTold(), told + 1) << "the broker's turn told once";
+    EXPECT_EQ(wholeDayAsks(sends), 1) << "the new day loaded whole once: " << asked(sends);
+    run.host.step();
+    EXPECT_NE(run.host.record().findText(expected.price), nullptr) << "the new price is drawn: " << expected.price;
+    engine().cur_sessionid = 0;
+    fnd::Dates::pin(pinned);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Holiday,
+                         testing::Values(Case { "StockChartAndBook", "SH600103", Page::Chart },
+                                         Case { "Level2Book", "SH600103", Page::Level2Book },
+                                         Case { "CapitalFlow", "SH600103", Page::CapitalFlow },
+                                         Case { "Landscape", "SH600103", Page::Landscape },
+                                         Case { "IndexChart", "SZ399001", Page::IndexChart },
+                                         Case { "Futures", "IF2612", Page::Futures },
+                                         Case { "FuturesLandscape", "IF2612", Page::FuturesLandscape }),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The landscape chart reached from the landscape K-line chart after the broker restarted on the
+// next day: the K-line chart's break asked for the new day's quote but not the minutes. The
+// intraday chart never draws the day the broker has left under the new day's quote: Friday's
+// minutes go once that quote comes, and turning back to the intraday chart brings the new day
+// at once, no tick needed.
+TEST(DayTurnLandscape, TheChartFromTheKLineScreenNeverShowsTheDayBeforeUnderTheNewQuote)
+{
+    const Case c { "Landscape", "SH600103", Page::Landscape };
+    const std::vector<std::string> monday { "--trading-day", kNextDay, "--session-minute", kNextDayMinute };
+    Shown expected;
+    {
+        testing_support::HeadlessLookup fresh(QEL_SIM_PATH, c.code, simArguments(monday));
+        Opened o;
+        ASSERT_TRUE(openLoaded(fresh, c, o)) << fresh.sim.errors();
+        expected = shown(c, o);
+        engine().cur_sessionid = 0;
+    }
+
+    const double pinned = fnd::Dates::now();
+    fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 15:05:00"));
+    testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code, simArguments({ "--session-minute", "241" }));
+    Opened o;
+    ASSERT_TRUE(openLoaded(run, c, o)) << run.sim.errors();
+    const Shown friday = shown(c, o);
+    ASSERT_EQ(friday.minutes, kDayMinutes);
+    ASSERT_NE(friday.price, expected.price);
+
+    ui::Button* toKLine = testing_support::buttonTitled(*o.landscape->mainView, "K线");
+    ASSERT_NE(toKLine, nullptr);
+    run.host.tap(toKLine);
+    run.host.finishAnimations();
+    auto* kline = dynamic_cast<ViewBaseController*>(run.host.topViewController());
+    ASSERT_TRUE(kline && kline != o.landscape && until(run, [] { return quiet() && engine().hasKlineBars(); }));
+
+    const uint64_t told = engine().breaksTold();
+    const std::vector<std::string> arguments = simArguments(run.samePorts(monday));
+    ASSERT_EQ(run.sim.stop(), 0);
+    testing_support::TempDir folder;
+    testing_support::SimProcess next(QEL_SIM_PATH, folder, arguments);
+    ASSERT_GT(next.port("market"), 0) << next.errors();
+    // The K-line chart asks again of the new connection; the quote it brings is Monday's.
+    const auto newQuote = [&] { return engine().stk_dynamic && engine().stk_dynamic->getNewPriceStringEx() == expected.price; };
+    bool dayBeforeUnderNewQuote = false;
+    const auto watch = [&] {
+        if (newQuote() && engine().stk_minute && int(engine().stk_minute->mins.size()) == kDayMinutes)
+            dayBeforeUnderNewQuote = true;
+    };
+    ASSERT_TRUE(until(run, [&] {
+        watch();
+        return engine().breaksTold() > told && quiet() && newQuote();
+    })) << next.errors();
+
+    ui::Button* toMinutes = testing_support::buttonTitled(*kline->view(), "分时");
+    ASSERT_NE(toMinutes, nullptr);
+    run.host.tap(toMinutes);
+    run.host.finishAnimations();
+    ASSERT_EQ(run.host.topViewController(), o.landscape);
+    watch();
+    EXPECT_TRUE(until(run, [&] {
+        watch();
+        return quiet() && shown(c, o) == expected;
+    })) << "shows " << shown(c, o) << "\nfresh " << expected << "\n" << next.errors();
+    EXPECT_FALSE(dayBeforeUnderNewQuote) << "Friday's minutes held under Monday's quote";
+    engine().cur_sessionid = 0;
+    fnd::Dates::pin(pinned);
+}

@@ -267,17 +267,26 @@ public:
 
     // What the dispatch rules ask of the held series, and the ladder that follows an order book.
     bool hasMinuteData() const;       // stk_minute exists and holds a minute
+    bool dayAsked() const;            // the open security's minutes are asked for whole, not yet in
     bool hasKlineData() const;        // stk_kline exists
     bool hasKlineBars() const;        // stk_kline holds bars
     bool hasLevel2MinBuySellVol() const; // level2minbuysellvollist exists and is not empty
     // The open security's minutes (stk_minute) and the futures chart's (securityminvallist): held
-    // but of a day the broker may have left (HeldDay), so that a refresh loads them afresh; and
-    // the day held complete (every minute of the security's session) and still the broker's, when
-    // a refresh has nothing more to ask of it. The intraday screens ask only these.
+    // but of a day the broker may have left (HeldDay), so that a refresh loads them afresh; the
+    // day held complete (every minute of the security's session) and still the broker's, when a
+    // refresh has nothing more to ask of it; and such a day while the device's clock is inside its
+    // session, on a weekday (a holiday, or a broker that turns its day a little after the open):
+    // the ticks ask only the quote, whose move off the day's close tells the broker's turn, told
+    // as a break. The intraday screens ask only these.
     bool minutesOutlived() const;
     bool heldDayComplete() const;
+    bool dayTurnAwaited() const;
     bool futuresMinutesOutlived() const;
     bool futuresHeldDayComplete() const;
+    bool futuresDayTurnAwaited() const;
+    // The session of the market the screens follow: the held static record's security's, else
+    // the exchange's. Its open is the device's day turn.
+    const TradingSession& followedSession() const;
     void makeL2EXbuySellInfo();
 
     int nNetWorkStatus { 0 };
@@ -392,6 +401,12 @@ private:
     // new connection follows a cut: the answers parsed came on the one after the last.
     uint64_t connectionCuts { 0 };
     HeldDay minutesDay, futuresMinutesDay;
+    // The security the held static record is of, which the series and quotes parsed are taken for.
+    std::string heldSecurity() const;
+    // A quote of the open security (futures: of the futures chart's) was parsed: a day held
+    // complete that it says the broker has left is turned from; minutes of a day the broker may
+    // have left are not kept under it.
+    void quoteHeard(HeldDay::QuoteMark mark, bool futures);
     std::vector<uint8_t> parseBytes;  // main thread: the whole packets of the running pass
     std::vector<uint8_t> expandBuffer;
 
@@ -1070,7 +1085,10 @@ private:
     void answerBreak(bool relogin);
     void tellBreak();
     void wokeFromSleep();
-    void noteDayTurn();
+    // Whether the device's day turn was told as a break now.
+    bool noteDayTurn();
+    // The broker's day turned on the open connection, as a quote said.
+    void brokerDayTurned();
     void awaitBreakLogin();
     uint64_t m_breakConnection { 0 };  // connectionCuts when the last break was told
     // A silent login sent whose answer has not come: the packet it goes in, and the connection

@@ -114,21 +114,33 @@ void DataEngine::wokeFromSleep()
     answerBreak(cur_sessionid != 0 || m_breakLogin.waiting());
 }
 
-// The device's clock past a session's open since the broker's day was last taken as current: a
-// broker that keeps its connections turns its day on them.
-void DataEngine::noteDayTurn()
+// The device's clock past the open of the followed market's session (a weekday's) since the
+// broker's day was last taken as current: a broker that keeps its connections turns its day on
+// them.
+bool DataEngine::noteDayTurn()
 {
     const double now = fnd::Dates::now();
     if (m_dayMark <= 0 || now < m_dayMark) {
         m_dayMark = now;
-        return;
+        return false;
     }
-    if (now < HeldDay::nextOpen(m_dayMark, TradingSession::exchange().opensAt()))
-        return;
+    if (now < HeldDay::nextOpen(m_dayMark, followedSession().opensAt()))
+        return false;
     // The silent login's answer tells the break, and the open with it, under the session it brings.
     if (m_breakLogin.waiting())
-        return;
+        return false;
     base::log::system("--新交易日开盘--");
+    ++m_standTurns;
+    tellBreak();
+    return true;
+}
+
+void DataEngine::brokerDayTurned()
+{
+    base::log::system("--行情方已换交易日--");
+    // Start-up asks for everything anyway; a silent login's answer tells the break.
+    if (bInit || m_breakLogin.waiting())
+        return;
     ++m_standTurns;
     tellBreak();
 }

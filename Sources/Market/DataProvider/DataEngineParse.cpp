@@ -1,5 +1,6 @@
 #include "Market/DataProvider/DataEngine.h"
 
+#include "Core/Log.h"
 #include "Foundation/Dates.h"
 #include "Market/DataProvider/SecurityMinVal.h"
 #include "Util/TradingSession.h"
@@ -9,6 +10,11 @@
 bool DataEngine::hasMinuteData() const
 {
     return stk_minute && !stk_minute->mins.empty();
+}
+
+bool DataEngine::dayAsked() const
+{
+    return minuteAsks.wholeOut();
 }
 
 namespace {
@@ -21,9 +27,7 @@ const TradingSession& sessionOf(const SecurityStatic* record, bool futures)
     return futures ? TradingSession::ofFutures(record->market, record->type) : TradingSession::of(record->market, record->type);
 }
 
-// The device's clock inside the session, on a weekday: a day held complete now is not today's,
-// whenever it was loaded (a broker that turns its day at or after the open still answers with
-// the day before).
+// The device's clock inside the session, on a weekday.
 bool sessionUnderway(const TradingSession& session, double now)
 {
     const fnd::DateComponents c = fnd::Dates::components(now);
@@ -33,42 +37,53 @@ bool sessionUnderway(const TradingSession& session, double now)
     return minute >= session.opensAt() && session.tradingMinute(minute) < session.minutesOfDay() - 1;
 }
 
-// Whether a series held, of `held` minutes of `session`'s day, is outlived (HeldDay) or complete
-// while the device's clock says that day is still under way.
-bool outlivedSeries(const HeldDay& day, uint64_t connection, size_t held, const TradingSession& session)
-{
-    const double now = fnd::Dates::now();
-    return day.outlived(connection, now, session.opensAt())
-        || (int(held) >= session.minutesOfDay() && sessionUnderway(session, now));
-}
+bool completeDay(size_t held, const TradingSession& session) { return int(held) >= session.minutesOfDay(); }
 
 } // namespace
+
+const TradingSession& DataEngine::followedSession() const
+{
+    return sessionOf(securitystaticlist.get(), false);
+}
+
+std::string DataEngine::heldSecurity() const
+{
+    return securitystaticlist ? securitystaticlist->code : std::string();
+}
 
 bool DataEngine::minutesOutlived() const
 {
     return stk_minute
-        && outlivedSeries(minutesDay, connectionCuts, stk_minute->mins.size(), sessionOf(securitystaticlist.get(), false));
+        && minutesDay.outlived(connectionCuts, fnd::Dates::now(), sessionOf(securitystaticlist.get(), false).opensAt());
 }
 
 bool DataEngine::heldDayComplete() const
 {
     const SecurityStatic* record = securitystaticlist.get();
-    return record && stk_minute && int(stk_minute->mins.size()) >= sessionOf(record, false).minutesOfDay()
-        && !minutesOutlived();
+    return record && stk_minute && completeDay(stk_minute->mins.size(), sessionOf(record, false)) && !minutesOutlived();
+}
+
+bool DataEngine::dayTurnAwaited() const
+{
+    return heldDayComplete() && sessionUnderway(sessionOf(securitystaticlist.get(), false), fnd::Dates::now());
 }
 
 bool DataEngine::futuresMinutesOutlived() const
 {
     return securityminvallist
-        && outlivedSeries(futuresMinutesDay, connectionCuts, securityminvallist->minvallist.size(),
-                          sessionOf(securitystaticlist.get(), true));
+        && futuresMinutesDay.outlived(connectionCuts, fnd::Dates::now(), sessionOf(securitystaticlist.get(), true).opensAt());
 }
 
 bool DataEngine::futuresHeldDayComplete() const
 {
     const SecurityStatic* record = securitystaticlist.get();
-    return record && securityminvallist
-        && int(securityminvallist->minvallist.size()) >= sessionOf(record, true).minutesOfDay() && !futuresMinutesOutlived();
+    return record && securityminvallist && completeDay(securityminvallist->minvallist.size(), sessionOf(record, true))
+        && !futuresMinutesOutlived();
+}
+
+bool DataEngine::futuresDayTurnAwaited() const
+{
+    return futuresHeldDayComplete() && sessionUnderway(sessionOf(securitystaticlist.get(), true), fnd::Dates::now());
 }
 
 // Bars put in place by other means count as a held series too.
@@ -80,4 +95,21 @@ bool DataEngine::hasKlineData() const
 bool DataEngine::hasKlineBars() const
 {
     return !stk_kline.empty();
+}
+
+void DataEngine::quoteHeard(HeldDay::QuoteMark mark, bool futures)
+{
+    HeldDay& day = futures ? futuresMinutesDay : minutesDay;
+    const bool watched = futures ? futuresDayTurnAwaited() : dayTurnAwaited();
+    if (day.quoted(connectionCuts, heldSecurity(), mark, watched))
+        brokerDayTurned();
+    // Minutes of a day the broker may have left would be drawn under this quote, which may be of
+    // its new day: they go, and the screens ask for the day whole as for none held.
+    if (futures ? futuresMinutesOutlived() : minutesOutlived()) {
+        base::log::system("--所持分钟线或属前一交易日, 不与新报价同示--");
+        if (futures)
+            securityminvallist.reset();
+        else
+            stk_minute.reset();
+    }
 }

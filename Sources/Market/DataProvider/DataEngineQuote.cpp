@@ -144,7 +144,7 @@ void DataEngine::parseMinute(const uint8_t* payload, int length)
             readQuoteMinute(r, item);
     }
     stk_minute = std::move(minute);
-    minutesDay.loaded(connectionCuts, fnd::Dates::now());
+    minutesDay.loaded(connectionCuts, fnd::Dates::now(), heldSecurity());
     base::log::system("--解析全量分钟线--");
 }
 
@@ -175,6 +175,10 @@ void DataEngine::mergeMinutes(const uint8_t* payload, int length, size_t start)
     if (!sameMinute) {
         minutesDay.disowned();
         base::log::system("--增量分钟线属另一交易日--");
+        // The quote asked with it is of that day: the held one is not drawn under it, and the
+        // next refresh asks for the day whole.
+        if (minutesDay.quotedSince())
+            stk_minute.reset();
         return;
     }
     held.closeprice = head.closeprice;
@@ -216,8 +220,10 @@ void DataEngine::parseDynamic(const uint8_t* payload, int length)
     d->szindexlast = r.i32();
     d->innervol = r.i32();
     d->xs = r.i32();
+    const HeldDay::QuoteMark mark { d->newprice, d->vol, d->amount, d->open };
     stk_dynamic = std::move(d);
     base::log::system("--解析动态数据--");
+    quoteHeard(mark, false);
 }
 
 void DataEngine::parseBuySell(const uint8_t* payload, int length)

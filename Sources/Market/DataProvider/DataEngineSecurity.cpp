@@ -270,8 +270,10 @@ void DataEngine::parseSecurityDData(const uint8_t* payload, int length)
         level.price = r.i32();
         level.num = r.i32();
     }
+    const HeldDay::QuoteMark mark { d->newprice, d->volume, d->total, d->openprice };
     securitydynamiclist = std::move(d);
     base::log::system("--解析证券动态数据--");
+    quoteHeard(mark, true);
 }
 
 void DataEngine::parseSecurityMinTrade(const uint8_t* payload, int length, int type)
@@ -345,7 +347,7 @@ void DataEngine::parseSecurityMinValue(const uint8_t* payload, int length, int t
         auto series = std::make_unique<SecurityMinVal>();
         series->minvallist = std::move(minutes);
         securityminvallist = std::move(series);
-        futuresMinutesDay.loaded(connectionCuts, fnd::Dates::now());
+        futuresMinutesDay.loaded(connectionCuts, fnd::Dates::now(), heldSecurity());
     } else {
         // The first minute rewrites the last one held, which may have been incomplete.
         auto& held = securityminvallist->minvallist;

@@ -1002,7 +1002,10 @@ void DataEngine::changeTimertime(base::Timer* timer, int seconds)
 
 void DataEngine::updatehandleTimer(base::Timer& timer)
 {
-    noteDayTurn();
+    // The open's break has every screen ask again: the tick would ask the same a second time,
+    // under a request id the break's batches move on.
+    if (noteDayTurn())
+        return;
     observer.fireUpdate(&timer);
 }
 

@@ -2,18 +2,46 @@
 
 #include "Foundation/Dates.h"
 
-void HeldDay::loaded(uint64_t connection, double moment)
+void HeldDay::loaded(uint64_t connection, double moment, const std::string& security)
 {
     m_loaded = true;
     m_disowned = false;
     m_connection = connection;
     m_moment = moment;
+    m_security = security;
+    m_quotedSince = false;
+    m_dayQuote.reset();
+    // A quote asked with the series is answered before it.
+    if (m_lastQuote && m_lastQuote->connection == connection && m_lastQuote->security == security)
+        m_dayQuote = m_lastQuote->mark;
 }
 
 void HeldDay::continued(uint64_t connection, double moment)
 {
-    if (m_loaded && connection == m_connection)
-        m_moment = moment;
+    if (!m_loaded || connection != m_connection)
+        return;
+    m_moment = moment;
+    m_quotedSince = false;
+    // The day moved on: the quote held with it is no longer its close.
+    m_dayQuote.reset();
+}
+
+bool HeldDay::quoted(uint64_t connection, const std::string& security, QuoteMark mark, bool watched)
+{
+    m_lastQuote = Heard { connection, security, mark };
+    if (!m_loaded || connection != m_connection || security != m_security)
+        return false;
+    m_quotedSince = true;
+    if (!watched || m_disowned)
+        return false;
+    if (!m_dayQuote) {
+        m_dayQuote = mark;
+        return false;
+    }
+    if (mark == *m_dayQuote)
+        return false;
+    m_disowned = true;
+    return true;
 }
 
 bool HeldDay::outlived(uint64_t connection, double now, int opensAt) const
@@ -30,9 +58,13 @@ double HeldDay::nextOpen(double moment, int opensAt)
     day.minute = opensAt % 60;
     day.second = 0;
     double open = fnd::Dates::fromComponents(day);
-    if (open <= moment) {
+    // Saturdays and Sundays open no session.
+    constexpr int kSunday = 1, kSaturday = 7;
+    for (;;) {
+        const int weekday = fnd::Dates::components(open).weekday;
+        if (open > moment && weekday != kSunday && weekday != kSaturday)
+            return open;
         ++day.day;  // carries into the next month or year
         open = fnd::Dates::fromComponents(day);
     }
-    return open;
 }

@@ -76,6 +76,12 @@ void SeriesAsks::voidAll()
         a.isVoid = true;
 }
 
+bool SeriesAsks::wholeOut() const
+{
+    return std::any_of(m_out.begin(), m_out.end(),
+                       [this](const Ask& a) { return a.whole && !a.isVoid && a.generation == m_generation; });
+}
+
 bool SeriesAsks::isOut(Detail detail) const
 {
     return std::any_of(m_out.begin(), m_out.end(), [this, detail](const Ask& a) {

@@ -107,6 +107,8 @@ public:
     bool lost() const { return m_lost; }
     // Whether a request asking for that is out and still stands.
     bool isOut(Detail detail) const;
+    // Whether a request for the whole series is out and still stands.
+    bool wholeOut() const;
     // When the oldest increment of that kind still out went out (its detail's `since`), or a
     // negative value when none is out, standing or not: its answer is still to come.
     double oldestOut(int32_t kind) const;

@@ -13,6 +13,17 @@ void requestDayMinutes(DataEngine& e, const char* code, bool full, bool withInfo
     e.requestMinute(code);
 }
 
+void requestDayTurnWatch(DataEngine& e, const char* code)
+{
+    if (e.dayTurnAwaited())
+        e.requestDynamic(code);
+}
+
+bool dayOnItsWay(const DataEngine& e)
+{
+    return !e.hasMinuteData() && e.dayAsked();
+}
+
 void requestIndexWhenDue(DataEngine& e)
 {
     if (!e.isRequestIndexInfo)

@@ -49,7 +49,8 @@ MinuteCursorView* FutureMinuteHViewController::chartView() const
 
 bool FutureMinuteHViewController::holdsMinutes() const
 {
-    return DataEngine::Instance().securityminvallist != nullptr;
+    const DataEngine& e = DataEngine::Instance();
+    return e.securityminvallist != nullptr && !e.futuresMinutesOutlived();
 }
 
 void FutureMinuteHViewController::processRefresh(bool full)
@@ -57,8 +58,10 @@ void FutureMinuteHViewController::processRefresh(bool full)
     const DataEngine& e = DataEngine::Instance();
     // Minutes of a day the broker may have left are loaded afresh.
     full = full || e.futuresMinutesOutlived();
-    if (!full && e.futuresHeldDayComplete())
+    if (!full && e.futuresHeldDayComplete()) {
+        FuturesMinuteViewController::requestFuturesDayTurnWatch();
         return;
+    }
     if (full)
         noteWholeAsk();
     FuturesMinuteViewController::sendMinuteBatch(full);

@@ -40,7 +40,8 @@ void LandscapeMinuteScreen::showSelfView()
 {
     navbar->setActivityViewHidden(true);
     ui::Application::Instance().setStatusBarHidden(true, false);
-    // The portrait screen's minutes are shown as they are; only without any is there a batch.
+    // The portrait screen's minutes are shown as they are; only without any, or with minutes of a
+    // day the broker may have left (a break seen on another screen), is there a batch, at once.
     if (!holdsMinutes()) {
         DataEngine::Instance().clearRequestQueue(1);
         processRefresh(false);

@@ -45,6 +45,7 @@ protected:
     void presentLandscape(bool animated, const std::string& name, const std::string& code);
 
     virtual MinuteCursorView* chartView() const = 0;
+    // Minutes are held, of a day still the broker's.
     virtual bool holdsMinutes() const = 0;
     virtual void turnToPortrait() = 0;
 };

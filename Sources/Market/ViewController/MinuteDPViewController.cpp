@@ -328,19 +328,24 @@ void MinuteDPViewController::processRefresh(bool full)
     DataEngine& e = DataEngine::Instance();
     const SecurityStatic* record = e.securitystaticlist.get();
     // Minutes of a day the broker may have left are loaded afresh; a complete day still the
-    // broker's asks for nothing more, not even the quote.
+    // broker's asks for nothing more, not even the quote, but while the device's clock says its
+    // session runs (the quote then tells when the broker turns its day).
     full = full || e.minutesOutlived();
-    if (!full && e.heldDayComplete())
+    const std::string code = e.stk_code;
+    if (!full && e.heldDayComplete()) {
+        if (fitsDPRequest(code))
+            requestDayTurnWatch(e, code.c_str());
         return;
+    }
     const bool chart = isViewShow(minuteView);
     const bool figures = isViewShow(baseInfoV);
     const bool contribution = isViewShow(indexGXV);
     const bool bigOrders = isViewShow(ddkzV.get());
-    const std::string code = e.stk_code;
     if (!fitsDPRequest(code))
         return;
     const char* c = code.c_str();
-    if (full)
+    // The chart's minutes asked for whole, none being held, is a whole load too.
+    if (full || (chart && !e.hasMinuteData()))
         noteWholeAsk();
     e.beginGroupPack();
     if (full || figures || !e.stk_minute) {
@@ -367,7 +372,8 @@ void MinuteDPViewController::responseUpdate(void* timer)
     if (!isviewupdate)
         return;
     if (curPage == 0 && isRefreshDue(timer, e.updatetimer2, e.t2)) {
-        processRefresh(false);
+        if (!dayOnItsWay(e))
+            processRefresh(false);
         return;
     }
     if (!isRefreshDue(timer, e.updatetimer3, e.t3))

@@ -61,7 +61,8 @@ MinuteCursorView* MinuteHorizontalViewController::chartView() const
 
 bool MinuteHorizontalViewController::holdsMinutes() const
 {
-    return DataEngine::Instance().stk_minute != nullptr;
+    const DataEngine& e = DataEngine::Instance();
+    return e.stk_minute != nullptr && !e.minutesOutlived();
 }
 
 void MinuteHorizontalViewController::removeSelfView()
@@ -99,11 +100,17 @@ void MinuteHorizontalViewController::responseUpdate(void* timer)
     DataEngine& e = DataEngine::Instance();
     if (!isRefreshDue(timer, e.updatetimer2, e.t2))
         return;
-    // Nothing more comes once the day's minutes are all held, while that day is the broker's.
-    // Minutes missing are asked for too: a whole load lost with its connection (a cut, the
-    // broker away) leaves none held, and the screen would wait for them for good.
-    if (!e.securitystaticlist || e.heldDayComplete())
+    // Nothing more comes once the day's minutes are all held, while that day is the broker's,
+    // but the quote while the device's clock says its session runs. Minutes missing are asked
+    // for too, unless the day asked for whole is on its way: a whole load lost with its
+    // connection (a cut, the broker away) leaves none held, and the screen would wait for good.
+    if (!e.securitystaticlist || dayOnItsWay(e))
         return;
+    if (e.heldDayComplete()) {
+        if (const std::string code = e.stk_code; fitsLandscapeRequest(code))
+            requestDayTurnWatch(e, code.c_str());
+        return;
+    }
     processRefresh(false);
 }
 

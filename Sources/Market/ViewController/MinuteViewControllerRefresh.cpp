@@ -52,14 +52,17 @@ void MinuteViewController::processRefresh(bool full)
     const char* c = code.c_str();
     const SecurityStatic* record = e.securitystaticlist.get();
     // Minutes of a day the broker may have left are loaded afresh, with everything shown of it;
-    // a page that shows none asks for them alone, once, so that the day's close is told again.
+    // a page that shows none asks for them alone, once (or, none held nor asked, as a later quote
+    // left it), so that the day's close is told again.
     const bool outlived = e.minutesOutlived();
     full = full || (outlived && (chart || capital));
 
-    // A complete day: only the panels' own single requests. The capital-flow page goes on until
-    // what it shows is the close: its series and figures may have been left behind the minutes
-    // (a pane switched, the page covered, a connection down across the close).
+    // A complete day: only the panels' own single requests, and the quote while the broker has
+    // not turned its day. The capital-flow page goes on until what it shows is the close: its
+    // series and figures may have been left behind the minutes (a pane switched, the page
+    // covered, a connection down across the close).
     if (!full && e.heldDayComplete() && (!capital || l2C->l2minuteView->showsClosedDay())) {
+        requestDayTurnWatch(e, c);
         if (book && !e.buyselldata)
             e.requestBuySell(c);
         if (ticks)
@@ -67,7 +70,8 @@ void MinuteViewController::processRefresh(bool full)
         return;
     }
 
-    if (full)
+    // The chart's minutes asked for whole, none being held, is a whole load too.
+    if (full || (chart && !e.hasMinuteData()))
         noteWholeAsk();
     e.beginGroupPack();
     if ((full || figures || !e.hasMinuteData()) && (!record || full))
@@ -79,7 +83,7 @@ void MinuteViewController::processRefresh(bool full)
         e.requestSecurityMinTrade(c, -1, kRefreshTicksAsked);
     if (chart)
         requestDayMinutes(e, c, full, true);
-    else if (outlived && !capital)
+    else if ((outlived || (!e.stk_minute && !e.dayAsked())) && !capital)
         e.requestMinute(c);
     if (level2Book) {
         // A whole load asks the queue as choosing the page does: a break forgets its query id.
@@ -122,7 +126,8 @@ void MinuteViewController::responseUpdate(void* timer)
 {
     DataEngine& e = DataEngine::Instance();
     if (curPage == 0 && isRefreshDue(timer, e.updatetimer2, e.t2)) {
-        processRefresh(false);
+        if (!dayOnItsWay(e))
+            processRefresh(false);
         return;
     }
     if (klineVC && isRefreshDue(timer, e.updatetimer3, e.t3) && (isMinutePeriod(klineVC->getKlineCycle()) || curPage == 1))
