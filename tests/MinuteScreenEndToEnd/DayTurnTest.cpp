@@ -446,7 +446,7 @@ TEST_P(Holiday, TheDayIsLoadedWholeAtMostOnceUntilTheBrokerTurnsIt)
     {
         fnd::Dates::pin(*fnd::Dates::parseMoment(std::string(kNextDay) + " 09:31:00"));
         testing_support::HeadlessLookup fresh(QEL_SIM_PATH, c.code,
-                                              simArguments({ "--trading-day", kNextDay, "--session-minute", "1" }));
+                                              withSession({ "--trading-day", kNextDay, "--session-minute", "1" }));
         Opened o;
         ASSERT_TRUE(openLoaded(fresh, c, o)) << fresh.sim.errors();
         expected = shown(c, o);
@@ -457,7 +457,7 @@ TEST_P(Holiday, TheDayIsLoadedWholeAtMostOnceUntilTheBrokerTurnsIt)
     const double start = *fnd::Dates::parseMoment(std::string(kNextDay) + " 09:00:00");
     fnd::Dates::pin(start);
     testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code,
-                                        simArguments({ "--session-minute", "241", "--day-turn-at", "241" }));
+                                        withSession({ "--session-minute", "241", "--day-turn-at", "241" }));
     Opened o;
     ASSERT_TRUE(openLoaded(run, c, o)) << run.sim.errors();
     const Shown friday = shown(c, o);
@@ -513,7 +513,7 @@ TEST(DayTurnLandscape, TheChartFromTheKLineScreenNeverShowsTheDayBeforeUnderTheN
     const std::vector<std::string> monday { "--trading-day", kNextDay, "--session-minute", kNextDayMinute };
     Shown expected;
     {
-        testing_support::HeadlessLookup fresh(QEL_SIM_PATH, c.code, simArguments(monday));
+        testing_support::HeadlessLookup fresh(QEL_SIM_PATH, c.code, withSession(monday));
         Opened o;
         ASSERT_TRUE(openLoaded(fresh, c, o)) << fresh.sim.errors();
         expected = shown(c, o);
@@ -522,7 +522,7 @@ TEST(DayTurnLandscape, TheChartFromTheKLineScreenNeverShowsTheDayBeforeUnderTheN
 
     const double pinned = fnd::Dates::now();
     fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 15:05:00"));
-    testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code, simArguments({ "--session-minute", "241" }));
+    testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code, withSession({ "--session-minute", "241" }));
     Opened o;
     ASSERT_TRUE(openLoaded(run, c, o)) << run.sim.errors();
     const Shown friday = shown(c, o);
@@ -537,7 +537,7 @@ TEST(DayTurnLandscape, TheChartFromTheKLineScreenNeverShowsTheDayBeforeUnderTheN
     ASSERT_TRUE(kline && kline != o.landscape && until(run, [] { return quiet() && engine().hasKlineBars(); }));
 
     const uint64_t told = engine().breaksTold();
-    const std::vector<std::string> arguments = simArguments(run.samePorts(monday));
+    const std::vector<std::string> arguments = withSession(run.samePorts(monday));
     ASSERT_EQ(run.sim.stop(), 0);
     testing_support::TempDir folder;
     testing_support::SimProcess next(QEL_SIM_PATH, folder, arguments);

@@ -3,24 +3,26 @@
 // held are what a fresh qel paged back as far holds at the broker's moment after the break.
 // Nothing but the break brings the chart on: the engine's refresh ticks are held back, but for
 // the one that finds the broker gone (a cut) and the ticks until it is heard again.
-#include "Core/NotificationCenter.h"
-#include "Market/CustomClasses/HorizontalViewNavToolBar.h"
 #include "Market/CustomClasses/CustomToolBar.h"
+#include "Market/CustomClasses/HorizontalViewNavToolBar.h"
 #include "Market/CustomClasses/MarketScreens.h"
+#include "Market/View/HFuturesKLineView.h"
 #include "Market/View/HKLineView.h"
+#include "Market/View/KLineView.h"
+#include "Market/ViewController/ChartScrollBar.h"
+#include "Market/ViewController/FuturesKLineHViewController.h"
 #include "Market/ViewController/KLineHorizontalViewControlller.h"
+#include "Market/ViewController/KlineViewController.h"
 #include "Market/ViewController/LandscapeKLineScreen.h"
 #include "Market/ViewController/LandscapeMinuteScreen.h"
-#include "UI/Application.h"
+#include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "tests/Support/HeadlessLookup.h"
-#include "tests/Support/Patience.h"
-#include "tests/Support/TempDir.h"
+#include "tests/Support/MarketBreaks.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -33,21 +35,19 @@ namespace chart_breaks {
 using testing_support::HeadlessLookup;
 using testing_support::kPatienceSeconds;
 
-constexpr const char* kNextDay = "2026-12-14";
+using testing_support::Break;
+using testing_support::BreakCase;
+using testing_support::kNextDay;
+using testing_support::until;
 
 DataEngine& engine() { return DataEngine::Instance(); }
 
-bool quiet() { return !engine().isbusy && engine().klineAnswersAwaited() == 0; }
+// Nothing asked is unanswered, the K-line asks waiting their turn included.
+bool quiet() { return testing_support::quiet() && engine().klineAnswersAwaited() == 0; }
 
-bool until(HeadlessLookup& run, const std::function<bool()>& done, double seconds = kPatienceSeconds)
-{
-    return base::RunLoop::main().runUntil([&] {
-        while (!run.host.alerts().empty())
-            run.host.pressAlertButton(0);
-        run.host.finishAnimations();
-        return done();
-    }, seconds);
-}
+// ◀ held until a chart holds a few hundred bars: the futures chart steps one bar every 0.2 s,
+// 200 bars in 40 s, a stock chart faster.
+constexpr double kHoldSeconds = 120;
 
 ui::Button* tagged(ui::View& parent, int tag)
 {
@@ -57,26 +57,42 @@ ui::Button* tagged(ui::View& parent, int tag)
     return nullptr;
 }
 
-// A chart the user reached: the looked-up stock turned sideways onto its landscape K-line chart,
-// a period chosen there (-1: the day bars it opens on), then ◀ held until that many bars are held.
+// A chart the user reached, and how: opened (false when it could not be), then paged back until
+// the chart holds that many bars.
 struct HeldChart {
     const char* name;
-    int periodItem;
     int cycle;
     size_t bars;
+    bool looksBack;  // paged back off the newest bars, rather than only widened
+    std::function<bool(HeadlessLookup&)> open;
+    std::function<bool(HeadlessLookup&, const std::function<bool()>&)> pageBack;
 };
 
-const HeldChart kFiveMinutes { "FiveMinutesPaged", 1, kCycleMin5, 400 };
-const HeldChart kDays { "DaysPaged", -1, kCycleDay, 350 };
+void tickChart();
 
-LandscapeKLineScreen* chartScreen(HeadlessLookup& run)
+KLineView* chartOf(ui::ViewController* screen)
 {
-    return dynamic_cast<LandscapeKLineScreen*>(run.host.topViewController());
+    if (auto* stock = dynamic_cast<KLineHorizontalViewControlller*>(screen))
+        return stock->klineView;
+    if (auto* contract = dynamic_cast<FuturesKLineHViewController*>(screen))
+        return contract->klineView;
+    if (auto* portrait = dynamic_cast<KlineViewController*>(screen))
+        return portrait->klineView;
+    return nullptr;
 }
 
-bool turnToChart(HeadlessLookup& run, const HeldChart& c)
+KLineView* chartOf(HeadlessLookup& run) { return chartOf(run.host.topViewController()); }
+
+bool loaded(HeadlessLookup& run, int cycle)
 {
     DataEngine& e = engine();
+    return until(run, [&] { return quiet() && e.kline_type == cycle && e.stk_kline.size() == 100; });
+}
+
+// Turned sideways onto the landscape K-line chart from the intraday screen on show, a period
+// chosen there (-1: the day bars it opens on).
+bool turnToChart(HeadlessLookup& run, int periodItem, int cycle)
+{
     run.host.rotate(ui::InterfaceOrientationLandscapeRight);
     run.host.finishAnimations();
     auto* intraday = dynamic_cast<LandscapeMinuteScreen*>(run.host.topViewController());
@@ -84,30 +100,88 @@ bool turnToChart(HeadlessLookup& run, const HeldChart& c)
         return false;
     intraday->navbar->switchBtn->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
     run.host.finishAnimations();
-    LandscapeKLineScreen* screen = chartScreen(run);
-    if (!screen || !until(run, [&] { return quiet() && e.kline_type == kCycleDay && e.stk_kline.size() == 100; }))
+    auto* screen = dynamic_cast<LandscapeKLineScreen*>(run.host.topViewController());
+    if (!screen || !loaded(run, kCycleDay))
         return false;
-    if (c.periodItem >= 0) {
-        ui::Button* item = tagged(*screen->customtoolbar->scrollViews().front(), c.periodItem);
-        if (!item)
-            return false;
-        run.host.tap(item);
-        if (!until(run, [&] { return quiet() && e.kline_type == c.cycle && e.stk_kline.size() == 100; }))
-            return false;
-    }
-    return true;
+    if (periodItem < 0)
+        return true;
+    ui::Button* item = tagged(*screen->customtoolbar->scrollViews().front(), periodItem);
+    if (!item)
+        return false;
+    run.host.tap(item);
+    return loaded(run, cycle);
 }
 
-// ◀ held, as a user holds it, until the chart holds that many bars; then the finger lifts.
-bool pageBack(HeadlessLookup& run, const std::function<bool()>& farEnough)
+// ◀ held, as a user holds it, until far enough; then the finger lifts.
+bool holdBackArrow(HeadlessLookup& run, const std::function<bool()>& farEnough)
 {
-    LandscapeKLineScreen* screen = chartScreen(run);
+    auto* screen = dynamic_cast<LandscapeKLineScreen*>(run.host.topViewController());
+    if (!screen)
+        return false;
     const gfx::Point arrow = screen->prevPage->convertRectTo(screen->prevPage->bounds(), nullptr).center();
     run.host.touchDown(arrow);
-    const bool reached = until(run, farEnough, testing_support::kStartSeconds);
+    const bool reached = until(run, farEnough, kHoldSeconds);
     run.host.touchUp(arrow);
     return reached && until(run, quiet);
 }
+
+// Two fingers drawn together over the portrait chart: it zooms out, and the bars the wider
+// window lacks are asked for.
+bool pinchOut(HeadlessLookup& run, const std::function<bool()>& farEnough)
+{
+    KLineView* chart = chartOf(run);
+    if (!chart)
+        return false;
+    const gfx::Rect r = chart->convertRectTo(chart->bounds(), nullptr);
+    const double y = r.midY();
+    run.host.touches(ui::TouchPhase::Began, { { 0, { r.midX() - 60, y } }, { 1, { r.midX() + 60, y } } });
+    run.host.touches(ui::TouchPhase::Moved, { { 0, { r.midX() - 40, y } }, { 1, { r.midX() + 40, y } } });
+    run.host.touches(ui::TouchPhase::Ended, { { 0, { r.midX() - 40, y } }, { 1, { r.midX() + 40, y } } });
+    return until(run, [&] { return quiet() && farEnough(); });
+}
+
+const HeldChart kFiveMinutes { "FiveMinutesTurned", kCycleMin5, 400, true,
+                               [](HeadlessLookup& run) { return turnToChart(run, 1, kCycleMin5); }, holdBackArrow };
+const HeldChart kDays { "DaysTurned", kCycleDay, 350, true, [](HeadlessLookup& run) { return turnToChart(run, -1, kCycleDay); },
+                        holdBackArrow };
+// Screen 14 upright, on 5-minute bars, zoomed out once.
+const HeldChart kPortrait { "FiveMinutesUprightZoomedOut", kCycleMin5, 101, false,
+                            [](HeadlessLookup& run) {
+                                QelViewControllerMgr::Instance().switchCurView(screens::kKline, 0);
+                                run.host.finishAnimations();
+                                auto* screen = dynamic_cast<KlineViewController*>(run.host.topViewController());
+                                // Its first load comes with the chart's tick.
+                                if (!screen || !until(run, quiet))
+                                    return false;
+                                tickChart();
+                                if (!loaded(run, kCycleDay))
+                                    return false;
+                                screen->scrollToolBarItemClick(tagged(*screen->topScrollBar->getScrollBarObject(), 1), 0);
+                                return loaded(run, kCycleMin5);
+                            },
+                            pinchOut };
+// A contract's landscape chart from the futures screen's K-line page, on 5-minute bars.
+const HeldChart kContract { "ContractFiveMinutesTurned", kCycleMin5, 300, true,
+                            [](HeadlessLookup& run) {
+                                DataEngine& e = engine();
+                                e.productCode = e.tmpProductCode = "IF2612";
+                                e.securityMinuteTitle = "沪深300期货2612";
+                                e.stk_curType = 8;
+                                e.nFuturesMinViewPageNumber = 1;
+                                QelViewControllerMgr::Instance().switchCurView(screens::kFuturesChart);
+                                run.host.finishAnimations();
+                                run.host.rotate(ui::InterfaceOrientationLandscapeRight);
+                                run.host.finishAnimations();
+                                auto* screen = dynamic_cast<LandscapeKLineScreen*>(run.host.topViewController());
+                                if (!screen || !loaded(run, kCycleDay))
+                                    return false;
+                                ui::Button* item = tagged(*screen->customtoolbar->scrollViews().front(), 1);
+                                if (!item)
+                                    return false;
+                                run.host.tap(item);
+                                return loaded(run, kCycleMin5);
+                            },
+                            holdBackArrow };
 
 std::string barText(const KLineItem& b)
 {
@@ -129,31 +203,32 @@ std::vector<std::string> barsFrom(int32_t oldest)
     return out;
 }
 
-// The bars the window draws, oldest first, by date.
-std::pair<int32_t, int32_t> window(LandscapeKLineScreen& screen)
+// The bars the window draws, oldest and newest, by date.
+std::pair<int32_t, int32_t> window(const KLineView& chart)
 {
-    const auto* stock = dynamic_cast<KLineHorizontalViewControlller*>(&screen);
-    if (!stock)
-        return { 0, 0 };
-    const KLineView* chart = stock->klineView;
     const DataEngine& e = engine();
-    const int first = chart->firstDrawnIndex(), drawn = chart->getNumCanDraw();
+    const int first = chart.firstDrawnIndex(), drawn = chart.getNumCanDraw();
     if (first < 0 || drawn <= 0 || size_t(first + drawn) > e.stk_kline.size())
         return { 0, 0 };
     return { e.stk_kline[size_t(first)].date, e.stk_kline[size_t(first + drawn - 1)].date };
 }
 
-enum class Break { RestartSameMoment, RestartNextDay, Sleep, CutWithAlert };
+// The reference paged back by the chart's own road for older bars until it holds that bar.
+bool pageTo(HeadlessLookup& run, int32_t oldest)
+{
+    return until(run, [&] {
+        if (engine().klineIndexOf(oldest) >= 0)
+            return quiet();
+        if (quiet())
+            engine().requestMargKline(0, kKLineChartBars);
+        return false;
+    }, kHoldSeconds);
+}
 
-struct BreakCase {
-    const char* name;
-    Break kind;
-    std::vector<std::string> before, after;  // qel-sim's clock before and after the break
-};
-
-const BreakCase kSameMoment { "RestartSameMoment", Break::RestartSameMoment, { "--session-minute", "100" },
+// No subscriber's session is held: a restart forgets none.
+const BreakCase kSameMoment { "RestartSameMoment", Break::RestartForgetsSession, { "--session-minute", "100" },
                               { "--session-minute", "100" } };
-const BreakCase kNextDayRestart { "RestartNextDay", Break::RestartNextDay, { "--session-minute", "100" },
+const BreakCase kNextDayRestart { "RestartNextDay", Break::RestartForgetsSession, { "--session-minute", "100" },
                                   { "--trading-day", kNextDay, "--session-minute", "30" } };
 const BreakCase kSleep { "Sleep", Break::Sleep, { "--session-minute", "100" }, { "--session-minute", "115" } };
 const BreakCase kCut { "CutWithAlert", Break::CutWithAlert, { "--session-minute", "100" },
@@ -177,7 +252,6 @@ void tickChart()
 }
 
 void PrintTo(const HeldChart& c, std::ostream* out) { *out << c.name; }
-void PrintTo(const BreakCase& b, std::ostream* out) { *out << b.name; }
 
 class ChartBreaks : public testing::TestWithParam<std::tuple<HeldChart, BreakCase>> {};
 
@@ -187,6 +261,9 @@ TEST_P(ChartBreaks, AChartPagedBackKeepsItsWindowAndPagesAndHoldsWhatAFreshOnePa
     const char* code = "SH600103";
     int32_t oldest = 0;
     std::pair<int32_t, int32_t> shownBefore, shownAfter;
+    bool followsNow = false;  // the window ended on the newest bar: it goes on with the new ones
+    int drawnBefore = 0, drawnAfter = 0;
+    int32_t newestAfter = 0;
     std::vector<std::string> held;
     {
         HeadlessLookup run(QEL_SIM_PATH, code, b.before);
@@ -194,46 +271,21 @@ TEST_P(ChartBreaks, AChartPagedBackKeepsItsWindowAndPagesAndHoldsWhatAFreshOnePa
         ASSERT_TRUE(run.chartLoaded()) << run.sim.errors();
         holdTicks();
         ASSERT_TRUE(until(run, quiet));
-        ASSERT_TRUE(turnToChart(run, c)) << engine().stk_kline.size() << " bars of " << engine().kline_type;
-        ASSERT_TRUE(pageBack(run, [&] { return engine().stk_kline.size() >= c.bars; })) << engine().stk_kline.size();
-        LandscapeKLineScreen* screen = chartScreen(run);
-        shownBefore = window(*screen);
+        ASSERT_TRUE(c.open(run)) << engine().stk_kline.size() << " bars of " << engine().kline_type;
+        ASSERT_TRUE(c.pageBack(run, [&] { return engine().stk_kline.size() >= c.bars; })) << engine().stk_kline.size();
+        ui::ViewController* screen = run.host.topViewController();
+        ASSERT_NE(chartOf(screen), nullptr);
+        shownBefore = window(*chartOf(screen));
         oldest = engine().stk_kline.front().date;
         ASSERT_NE(shownBefore.first, 0);
+        followsNow = shownBefore.second == engine().stk_kline.back().date;
+        ASSERT_EQ(followsNow, !c.looksBack) << shownBefore.second;
+        drawnBefore = chartOf(screen)->getNumCanDraw();
         const uint64_t told = engine().breaksTold();
         const size_t heldBefore = engine().stk_kline.size();
 
-        testing_support::TempDir folder;
-        std::optional<testing_support::SimProcess> next;
-        switch (b.kind) {
-        case Break::CutWithAlert: {
-            const std::vector<std::string> arguments = run.samePorts(b.after);
-            ASSERT_EQ(run.sim.stop(), 0);
-            ASSERT_TRUE(base::RunLoop::main().runUntil([&] {
-                if (!run.host.alerts().empty())
-                    return true;
-                if (!engine().isbusy)
-                    tickChart();
-                return false;
-            }, kPatienceSeconds)) << "the network alert";
-            next.emplace(QEL_SIM_PATH, folder, arguments);
-            ASSERT_GT(next->port("market"), 0) << next->errors();
-            break;
-        }
-        case Break::RestartSameMoment:
-        case Break::RestartNextDay: {
-            const std::vector<std::string> arguments = run.samePorts(b.after);
-            ASSERT_EQ(run.sim.stop(), 0);
-            next.emplace(QEL_SIM_PATH, folder, arguments);
-            ASSERT_GT(next->port("market"), 0) << next->errors();
-            break;
-        }
-        case Break::Sleep:
-            while (run.sim.minute() < std::stoi(b.after.back()))
-                ASSERT_TRUE(run.sim.stepMinute());
-            base::NotificationCenter::defaultCenter().post(base::kWokeNotification, &base::RunLoop::main(), 600.0);
-            break;
-        }
+        testing_support::MarketBreak broker;
+        ASSERT_TRUE(broker.take(run, b, tickChart));
         // A tick only until the broker is heard again and the break told: the restarts are found
         // by the tick's request as a user's next tick would.
         EXPECT_TRUE(until(run, [&] {
@@ -244,31 +296,45 @@ TEST_P(ChartBreaks, AChartPagedBackKeepsItsWindowAndPagesAndHoldsWhatAFreshOnePa
             if (b.kind != Break::Sleep)
                 tickChart();
             return false;
-        })) << (next ? next->errors() : run.sim.errors());
+        })) << broker.errors(run);
         ASSERT_TRUE(until(run, quiet));
-        EXPECT_EQ(chartScreen(run), screen) << "the chart stays";
+        ASSERT_EQ(run.host.topViewController(), screen) << "the chart stays";
         EXPECT_GE(engine().stk_kline.size(), heldBefore) << "nothing paged is dropped";
         EXPECT_EQ(engine().klineIndexOf(oldest), 0) << "the oldest page stays";
-        shownAfter = window(*screen);
+        shownAfter = window(*chartOf(screen));
+        drawnAfter = chartOf(screen)->getNumCanDraw();
+        newestAfter = engine().stk_kline.back().date;
         held = barsFrom(oldest);
     }
-    EXPECT_EQ(shownAfter, shownBefore) << "the window stays on the same bars";
+    if (followsNow) {
+        EXPECT_EQ(shownAfter.second, newestAfter) << "a window on the newest bars stays on them";
+        EXPECT_EQ(drawnAfter, drawnBefore) << "as wide";
+    } else {
+        EXPECT_EQ(shownAfter, shownBefore) << "a window looking back stays on the same bars";
+    }
 
     HeadlessLookup fresh(QEL_SIM_PATH, code, b.after);
     ASSERT_TRUE(fresh.started()) << fresh.sim.errors();
     ASSERT_TRUE(fresh.chartLoaded()) << fresh.sim.errors();
     holdTicks();
     ASSERT_TRUE(until(fresh, quiet));
-    ASSERT_TRUE(turnToChart(fresh, c));
-    ASSERT_TRUE(pageBack(fresh, [&] { return engine().klineIndexOf(oldest) >= 0; })) << "paged as far";
+    ASSERT_TRUE(c.open(fresh));
+    ASSERT_TRUE(pageTo(fresh, oldest)) << "paged as far";
     EXPECT_EQ(barsFrom(oldest), held) << "the bars a fresh qel paged as far holds";
 }
 
+std::string caseName(const testing::TestParamInfo<std::tuple<HeldChart, BreakCase>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Breaks, ChartBreaks,
-                         testing::Combine(testing::Values(kFiveMinutes, kDays),
+                         testing::Combine(testing::Values(kFiveMinutes, kDays, kPortrait),
                                           testing::Values(kSameMoment, kNextDayRestart, kSleep, kCut)),
-                         [](const testing::TestParamInfo<std::tuple<HeldChart, BreakCase>>& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-                         });
+                         caseName);
+// The contract's landscape chart asks nothing on the engine's ticks: a broker's restart is found
+// by what the user asks next, and a wake is the break it meets on its own.
+INSTANTIATE_TEST_SUITE_P(ContractBreaks, ChartBreaks, testing::Combine(testing::Values(kContract), testing::Values(kSleep)),
+                         caseName);
 
 } // namespace chart_breaks

@@ -18,6 +18,7 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
@@ -218,12 +219,15 @@ public:
     {
         messages.push_back(message);
         visible = true;
+        if (shown)
+            shown();
     }
     void dismiss() override { visible = false; }
     bool isVisible() const override { return visible; }
 
     std::vector<std::string> messages;
     bool visible { false };
+    std::function<void()> shown;
 };
 
 // A proxy that takes every connection and never answers, met at start-up: each socket thread
@@ -247,11 +251,16 @@ TEST_F(ProxyEndToEnd, HungProxyBringsTheAlertAfterTwoHandshakes)
     DataEngine::setReceivingEngine(&engine);
     const std::string code = market.security(stock).code;
     engine.repeatStartupStep = [&] { engine.requestKline(code.c_str(), 7, 0, 100); };
+    // Counted as the alert shows: the engine dials again at once after it.
+    int dials = 0;
+    std::chrono::steady_clock::duration elapsed {};
     const auto began = std::chrono::steady_clock::now();
+    alert.shown = [&] {
+        dials = hung.acceptCount();
+        elapsed = std::chrono::steady_clock::now() - began;
+    };
     engine.requestKline(code.c_str(), 7, 0, 100);
     const bool alerted = base::RunLoop::main().runUntil([&] { return alert.visible; }, testing_support::kPatienceSeconds);
-    const auto elapsed = std::chrono::steady_clock::now() - began;
-    const int dials = hung.acceptCount();
     engine.repeatStartupStep = nullptr;
     EXPECT_TRUE(testing_support::endNetThread());
     DataEngine::setReceivingEngine(nullptr);
