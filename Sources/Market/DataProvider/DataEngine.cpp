@@ -279,33 +279,28 @@ void DataEngine::doSendRequest()
         }
     }
 
-    // Every packet queued goes while the socket's ring has room: one left behind would wait for
-    // the next request, and a screen waiting for what it holds asks none.
-    while (ok && !requestQueue.empty()) {
+    if (ok && !requestQueue.empty()) {
         if (netcalls.getAskNum() >= kAskNumLimit) {
             base::log::system("getAskNum() oversize");
-            break;
+        } else {
+            const DataBlock& head = requestQueue.front();
+            int16_t datatype = head.length() >= 3 ? static_cast<int16_t>(dataTypeOf(head.data.data())) : 0;
+            if (datatype < 1)
+                base::log::system("datatype error");
+            else if (handOut(head)) {
+                lastHanded = head.seq;
+                for (SeriesAsks* asks : allSeriesAsks())
+                    asks->sent(head.seq, base::RunLoop::main().now());
+            }
+            // A silent login goes on the connection it is handed to, not the one whose dial failed.
+            if (lastHanded == head.seq && head.seq == m_silentLoginBlock)
+                m_silentLoginOn = connectionCuts;
+            if (lastHanded != head.seq) {
+                for (SeriesAsks* asks : allSeriesAsks())
+                    asks->dropBlock(head.seq);
+            }
+            requestQueue.pop_front();
         }
-        const DataBlock& head = requestQueue.front();
-        int16_t datatype = head.length() >= 3 ? static_cast<int16_t>(dataTypeOf(head.data.data())) : 0;
-        if (datatype < 1)
-            base::log::system("datatype error");
-        else if (handOut(head)) {
-            lastHanded = head.seq;
-            for (SeriesAsks* asks : allSeriesAsks())
-                asks->sent(head.seq, base::RunLoop::main().now());
-        }
-        // A silent login goes on the connection it is handed to, not the one whose dial failed.
-        if (lastHanded == head.seq && head.seq == m_silentLoginBlock)
-            m_silentLoginOn = connectionCuts;
-        const bool handed = lastHanded == head.seq;
-        if (!handed) {
-            for (SeriesAsks* asks : allSeriesAsks())
-                asks->dropBlock(head.seq);
-        }
-        requestQueue.pop_front();
-        if (!handed)
-            break;  // the rest waits for the next request, as the connection may be going
     }
     isCreatNewSockCtx = !ok;
 
