@@ -19,9 +19,15 @@ void requestDayTurnWatch(DataEngine& e, const char* code)
         e.requestDynamic(code);
 }
 
-bool dayOnItsWay(const DataEngine& e)
+bool dayOnItsWay(DataEngine& e)
 {
-    return !e.hasMinuteData() && e.dayAsked();
+    if (e.hasMinuteData() || !e.dayAsked())
+        return false;
+    // A packet goes as the next is asked: the whole ask may still wait behind another (a break's
+    // load behind a tick's packet), and with no tick asking it would wait for good.
+    if (!e.requestQueue.empty())
+        e.doSendRequest();
+    return true;
 }
 
 void requestIndexWhenDue(DataEngine& e)

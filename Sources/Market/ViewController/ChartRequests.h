@@ -10,7 +10,7 @@ void requestDayMinutes(DataEngine& e, const char* code, bool full, bool withInfo
 // that turns its day a little after the open): the quote alone, whose move tells the turn.
 void requestDayTurnWatch(DataEngine& e, const char* code);
 // The day's minutes asked for whole and not in yet: a tick meanwhile (the engine is idle between
-// answers) would ask for them a second time.
-bool dayOnItsWay(const DataEngine& e);
+// answers) would ask for them a second time, and hands the oldest packet still waiting instead.
+bool dayOnItsWay(DataEngine& e);
 // The index summary, once it is due.
 void requestIndexWhenDue(DataEngine& e);
