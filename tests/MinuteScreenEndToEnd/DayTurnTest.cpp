@@ -237,6 +237,33 @@ void tickTimer2()
     e.updatehandleTimer(*e.updatetimer1.get());
 }
 
+// What a fresh lookup shows of the case's screen against a qel-sim on that clock, its session
+// held.
+testing::AssertionResult freshLookup(const Case& c, const std::vector<std::string>& clock, Shown& shownThen)
+{
+    testing_support::HeadlessLookup fresh(QEL_SIM_PATH, c.code, withSession(clock));
+    Opened o;
+    if (!openLoaded(fresh, c, o))
+        return testing::AssertionFailure() << fresh.sim.errors();
+    shownThen = shown(c, o);
+    engine().cur_sessionid = 0;
+    return testing::AssertionSuccess();
+}
+
+// The screens of the tables: the stock and index intraday screens and pages, then the futures ones.
+const Case kEveryScreen[] = {
+    { "StockChartAndBook", "SH600103", Page::Chart },     { "Level2Book", "SH600103", Page::Level2Book },
+    { "CapitalFlow", "SH600103", Page::CapitalFlow },     { "Landscape", "SH600103", Page::Landscape },
+    { "IndexChart", "SZ399001", Page::IndexChart },       { "Futures", "IF2612", Page::Futures },
+    { "FuturesLandscape", "IF2612", Page::FuturesLandscape },
+};
+const std::vector<Case> kStockScreens(std::begin(kEveryScreen), std::begin(kEveryScreen) + 5);
+
+std::string caseName(const testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
 class DayTurn : public testing::TestWithParam<Case> {};
 
 } // namespace
@@ -246,15 +273,8 @@ TEST_P(DayTurn, ScreenLeftOpenShowsTheNextDayAsAFreshLookup)
 {
     const Case& c = GetParam();
     Shown expected;
-    {
-        testing_support::HeadlessLookup fresh(QEL_SIM_PATH, c.code,
-                                              withSession({ "--trading-day", kNextDay, "--session-minute", kNextDayMinute }));
-        Opened o;
-        ASSERT_TRUE(openLoaded(fresh, c, o)) << fresh.sim.errors();
-        expected = shown(c, o);
-        EXPECT_LT(expected.minutes, kDayMinutes);
-        engine().cur_sessionid = 0;
-    }
+    ASSERT_TRUE(freshLookup(c, { "--trading-day", kNextDay, "--session-minute", kNextDayMinute }, expected));
+    EXPECT_LT(expected.minutes, kDayMinutes);
 
     const double pinned = fnd::Dates::now();
     fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 15:05:00"));
@@ -291,12 +311,7 @@ TEST_P(DayTurn, ScreenLeftOpenShowsTheNextDayAsAFreshLookup)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DayTurn,
-                         testing::Values(Case { "StockChartAndBook", "SH600103", Page::Chart },
-                                         Case { "Level2Book", "SH600103", Page::Level2Book },
-                                         Case { "CapitalFlow", "SH600103", Page::CapitalFlow },
-                                         Case { "Landscape", "SH600103", Page::Landscape },
-                                         Case { "IndexChart", "SZ399001", Page::IndexChart }),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         testing::ValuesIn(kStockScreens), caseName);
 
 // The refresh button on a day complete and still the broker's asks for the day again, whole.
 TEST(DayTurnButton, RefreshOnACompleteDayAsksForItWhole)
@@ -385,13 +400,7 @@ TEST_P(Breaks, AScreenLeftOpenShowsWhatAFreshLookupShowsAfterIt)
 
 INSTANTIATE_TEST_SUITE_P(
     ScreensAcrossBreaks, Breaks,
-    testing::Combine(testing::Values(Case { "StockChartAndBook", "SH600103", Page::Chart },
-                                     Case { "Level2Book", "SH600103", Page::Level2Book },
-                                     Case { "CapitalFlow", "SH600103", Page::CapitalFlow },
-                                     Case { "Landscape", "SH600103", Page::Landscape },
-                                     Case { "IndexChart", "SZ399001", Page::IndexChart },
-                                     Case { "Futures", "IF2612", Page::Futures },
-                                     Case { "FuturesLandscape", "IF2612", Page::FuturesLandscape }),
+    testing::Combine(testing::ValuesIn(kEveryScreen),
                      testing::Values(BreakCase { "CutWithAlert", Break::CutWithAlert, { "--session-minute", "100" },
                                                  { "--session-minute", "170" } },
                                      BreakCase { "RestartForgetsSession", Break::RestartForgetsSession,
@@ -443,15 +452,8 @@ TEST_P(Holiday, TheDayIsLoadedWholeAtMostOnceUntilTheBrokerTurnsIt)
     const Case& c = GetParam();
     const double pinned = fnd::Dates::now();
     Shown expected;
-    {
-        fnd::Dates::pin(*fnd::Dates::parseMoment(std::string(kNextDay) + " 09:31:00"));
-        testing_support::HeadlessLookup fresh(QEL_SIM_PATH, c.code,
-                                              withSession({ "--trading-day", kNextDay, "--session-minute", "1" }));
-        Opened o;
-        ASSERT_TRUE(openLoaded(fresh, c, o)) << fresh.sim.errors();
-        expected = shown(c, o);
-        engine().cur_sessionid = 0;
-    }
+    fnd::Dates::pin(*fnd::Dates::parseMoment(std::string(kNextDay) + " 09:31:00"));
+    ASSERT_TRUE(freshLookup(c, { "--trading-day", kNextDay, "--session-minute", "1" }, expected));
 
     // Monday before the open; the broker still on Friday at its close, turning only when stepped.
     const double start = *fnd::Dates::parseMoment(std::string(kNextDay) + " 09:00:00");
@@ -493,14 +495,7 @@ TEST_P(Holiday, TheDayIsLoadedWholeAtMostOnceUntilTheBrokerTurnsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, Holiday,
-                         testing::Values(Case { "StockChartAndBook", "SH600103", Page::Chart },
-                                         Case { "Level2Book", "SH600103", Page::Level2Book },
-                                         Case { "CapitalFlow", "SH600103", Page::CapitalFlow },
-                                         Case { "Landscape", "SH600103", Page::Landscape },
-                                         Case { "IndexChart", "SZ399001", Page::IndexChart },
-                                         Case { "Futures", "IF2612", Page::Futures },
-                                         Case { "FuturesLandscape", "IF2612", Page::FuturesLandscape }),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         testing::ValuesIn(kEveryScreen), caseName);
 
 // The landscape chart reached from the landscape K-line chart after the broker restarted on the
 // next day: the K-line chart's break asked for the new day's quote but not the minutes. The
@@ -512,13 +507,7 @@ TEST(DayTurnLandscape, TheChartFromTheKLineScreenNeverShowsTheDayBeforeUnderTheN
     const Case c { "Landscape", "SH600103", Page::Landscape };
     const std::vector<std::string> monday { "--trading-day", kNextDay, "--session-minute", kNextDayMinute };
     Shown expected;
-    {
-        testing_support::HeadlessLookup fresh(QEL_SIM_PATH, c.code, withSession(monday));
-        Opened o;
-        ASSERT_TRUE(openLoaded(fresh, c, o)) << fresh.sim.errors();
-        expected = shown(c, o);
-        engine().cur_sessionid = 0;
-    }
+    ASSERT_TRUE(freshLookup(c, monday, expected));
 
     const double pinned = fnd::Dates::now();
     fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 15:05:00"));
@@ -536,6 +525,8 @@ TEST(DayTurnLandscape, TheChartFromTheKLineScreenNeverShowsTheDayBeforeUnderTheN
     auto* kline = dynamic_cast<ViewBaseController*>(run.host.topViewController());
     ASSERT_TRUE(kline && kline != o.landscape && until(run, [] { return quiet() && engine().hasKlineBars(); }));
 
+    // The chart's refresh ticks are the test's too: the first after the restart finds it.
+    engine().changeTimertime(engine().updatetimer3.get(), 3600);
     const uint64_t told = engine().breaksTold();
     const std::vector<std::string> arguments = withSession(run.samePorts(monday));
     ASSERT_EQ(run.sim.stop(), 0);
@@ -551,7 +542,13 @@ TEST(DayTurnLandscape, TheChartFromTheKLineScreenNeverShowsTheDayBeforeUnderTheN
     };
     ASSERT_TRUE(until(run, [&] {
         watch();
-        return engine().breaksTold() > told && quiet() && newQuote();
+        if (engine().breaksTold() > told)
+            return quiet() && newQuote();
+        if (quiet()) {
+            engine().t3 = 0;
+            engine().updatehandleTimer(*engine().updatetimer3.get());
+        }
+        return false;
     })) << next.errors();
 
     ui::Button* toMinutes = testing_support::buttonTitled(*kline->view(), "分时");
