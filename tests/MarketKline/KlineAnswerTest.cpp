@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -988,6 +989,43 @@ TEST_F(KlineLogged, APageOutIsAskedOnceUntilItsLifetimeHasPassed)
     all.insert(all.end(), loaded.begin(), loaded.end());
     EXPECT_EQ(dates(), all);
     EXPECT_EQ(logged("忽略过期"), 0);
+}
+
+// A page lost at a moment whose lifetime ends across a power of two of the clock's seconds, where
+// the end less the start comes out a hair short of the lifetime: the lifetime is over when its
+// end comes all the same, whether a refresh waits behind the page (the lifetime's timer) or the
+// user steps back again (the next ask). A clock of some 2,000 s after boot crosses 2,048 so.
+TEST_F(KlineLogged, ALifetimeEndingAcrossAPowerOfTwoOfTheClockEndsOnTime)
+{
+    struct Case {
+        const char* what;
+        bool refreshWaits;
+    };
+    for (const Case c : { Case { "a refresh waits", true }, Case { "the next step back", false } }) {
+        SCOPED_TRACE(c.what);
+        FakeNet::current() = FakeNet {};
+        clearLog();
+        holdStatic("SH600103");
+        engine.requestKline("SH600103", kCycleDay, 0, 100);
+        deliver(answerOf({ 20261201, 20261202, 20261203, 20261204 }), 0);
+        // A lifetime short of the next power of two, and one step of the clock's last bit: the sum,
+        // half a step of the power's last bit over it, rounds to even, the power itself.
+        const double power = std::exp2(std::ceil(std::log2(clock.now() + engine_limits::kRequestLifetime + 1)));
+        const double sentAt = power - engine_limits::kRequestLifetime + power * 0x1p-53;
+        ASSERT_LT(sentAt + engine_limits::kRequestLifetime - sentAt, engine_limits::kRequestLifetime) << "the case's moment";
+        clock.set(sentAt);
+        const int cuts = FakeNet::current().endCalls;
+        engine.requestMargKline(0, 30);  // its answer is lost
+        if (c.refreshWaits)
+            engine.requestMargKline(1, 2);
+        base::RunLoop::main().runFor(engine_limits::kRequestLifetime);
+        if (!c.refreshWaits)
+            engine.requestMargKline(0, 30);
+        EXPECT_GT(FakeNet::current().endCalls, cuts) << "cut a lifetime after the page went out";
+        EXPECT_EQ(logged("--K线应答17秒未到, 重新连接--"), 1);
+        EXPECT_EQ(engine.klineAnswersAwaited(), 1u) << (c.refreshWaits ? "the refresh" : "the page") << " out anew";
+        engine.clearRequestQueue();
+    }
 }
 
 // A broker's gap of a year puts a full load across more than eleven months: the bars past the

@@ -419,12 +419,12 @@ void DataEngine::clearRequestObserver(int datatype)
     const double now = base::RunLoop::main().now();
     if (datatype == -1) {
         const size_t expired = std::erase_if(requestObserver, [now](const RequestData& entry) {
-            double age = now - entry.curDistance;
-            return entry.reqId != kPageLoad ? age >= kRequestLifetime : age >= kPageLoadLifetime;
+            return engine_limits::pastLifetime(entry.curDistance, now,
+                                               entry.reqId != kPageLoad ? kRequestLifetime : kPageLoadLifetime);
         });
         // Requests went unanswered while one packet stayed unfinished for as long: the stream
         // is stuck behind a length that lies, and only a new connection gets it going.
-        if (expired && partialSince >= 0 && now - partialSince >= kRequestLifetime) {
+        if (expired && partialSince >= 0 && engine_limits::pastLifetime(partialSince, now)) {
             base::log::system("--数据包长度%.0f秒未完整--", now - partialSince);
             dropCorruptStream();
         }

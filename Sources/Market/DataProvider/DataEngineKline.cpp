@@ -348,10 +348,10 @@ bool DataEngine::klineAnswerAwaited()
     const double since = klineAsks.oldestOut();
     if (since < 0)
         return false;
-    const double waited = base::RunLoop::main().now() - since;
-    if (waited < engine_limits::kRequestLifetime)
+    const double now = base::RunLoop::main().now();
+    if (!engine_limits::pastLifetime(since, now))
         return true;
-    cutLostKline(waited);
+    cutLostKline(now - since);
     return klineAsks.outstanding() > 0;
 }
 
@@ -370,8 +370,8 @@ void DataEngine::armKlineLife()
         return;
     const double now = base::RunLoop::main().now();
     // One still awaited after its connection was cut waits for the next: a lifetime from now.
-    const double due = since + engine_limits::kRequestLifetime > now ? since + engine_limits::kRequestLifetime
-                                                                      : now + engine_limits::kRequestLifetime;
+    const double due = engine_limits::pastLifetime(since, now) ? now + engine_limits::kRequestLifetime
+                                                                : since + engine_limits::kRequestLifetime;
     klineLifeTimer = base::RunLoop::main().scheduleTimer(due - now, false, [this](base::Timer&) { klineLifeOver(); });
 }
 
@@ -379,8 +379,9 @@ void DataEngine::klineLifeOver()
 {
     klineLifeTimer.invalidate();
     const double since = klineAsks.oldestOut();
-    if (since >= 0 && base::RunLoop::main().now() - since >= engine_limits::kRequestLifetime)
-        cutLostKline(base::RunLoop::main().now() - since);
+    const double now = base::RunLoop::main().now();
+    if (since >= 0 && engine_limits::pastLifetime(since, now))
+        cutLostKline(now - since);
     sendWaitingKline();
     armKlineLife();
 }

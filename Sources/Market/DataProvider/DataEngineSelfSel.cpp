@@ -158,7 +158,7 @@ void DataEngine::parseCrmSelfStock(const uint8_t* payload, int length)
     // The answer belongs to the oldest request still waiting; those long past their lifetime
     // were lost on the way.
     const double now = base::RunLoop::main().now();
-    while (crmOperations.size() > 1 && now - crmOperations.front().second >= kRequestLifetime)
+    while (crmOperations.size() > 1 && engine_limits::pastLifetime(crmOperations.front().second, now))
         crmOperations.pop_front();
     int operation = SEND1902COUNT;
     if (!crmOperations.empty()) {
