@@ -42,7 +42,6 @@ using testing_support::BreakCase;
 using testing_support::kNextDay;
 using testing_support::kNextDayMinute;
 using testing_support::kStartSeconds;
-using testing_support::quiet;
 using testing_support::until;
 using testing_support::withSession;
 
@@ -75,6 +74,10 @@ std::ostream& operator<<(std::ostream& out, const Shown& s)
 }
 
 DataEngine& engine() { return DataEngine::Instance(); }
+
+// Nothing to go out and every answer in: the busy flag alone clears once the socket has sent all
+// it was handed, and a tick given then would find the open's whole load still on its way.
+bool quiet() { return testing_support::quiet() && engine().requestObserver.empty(); }
 
 // The screen the case opens, on its page.
 struct Opened {

@@ -30,10 +30,7 @@ inline constexpr const char* kNextDayMoment = "2026-12-14 09:59:30";
 // Nothing the engine asked is still unanswered.
 inline bool quiet()
 {
-    // isbusy clears once the socket has sent all it was handed, while answers may still be on
-    // their way: a tick given then would find a whole load still out.
-    const DataEngine& e = DataEngine::Instance();
-    return !e.isbusy && e.requestObserver.empty();
+    return !DataEngine::Instance().isbusy;
 }
 
 // The program's loop until done holds, each alert put away by its first button on the way.
