@@ -377,6 +377,8 @@ private:
     // A whole load of that code and period; what is held stays on show until its answer when it
     // is of the same series.
     void loadKline(const char* code, int8_t type, int32_t enddate, uint16_t num, bool keepHeld);
+    // Whether the bars held are of that code and period.
+    bool holdsKline(const char* code, int8_t type) const;
     std::string klineCode;  // the code of the series held or asked for
     // The minutes the open security trades, which the minute bars are counted in.
     const TradingSession& klineSession() const;

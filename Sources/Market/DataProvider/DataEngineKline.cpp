@@ -216,7 +216,7 @@ void DataEngine::requestKline(const char* code, int8_t type, int32_t enddate, ui
 
 void DataEngine::loadKline(const char* code, int8_t type, int32_t enddate, uint16_t num, bool keepHeld)
 {
-    keepHeld = keepHeld && hasKlineBars() && kline_type == type && code && klineCode == code;
+    keepHeld = keepHeld && holdsKline(code, type);
     kline_type = type;
     stopKlineWait();
     if (!keepHeld) {
@@ -248,9 +248,14 @@ void DataEngine::loadKline(const char* code, int8_t type, int32_t enddate, uint1
     sendRequest(buffer, kHeaderSize + payloadSize);
 }
 
+bool DataEngine::holdsKline(const char* code, int8_t type) const
+{
+    return hasKlineBars() && kline_type == type && code && klineCode == code;
+}
+
 void DataEngine::requestKlineToNow(const char* code, int8_t type)
 {
-    const bool held = hasKlineBars() && kline_type == type && code && klineCode == code;
+    const bool held = holdsKline(code, type);
     if (!held || !securitystaticlist || securitystaticlist->code != code || klineAsks.reloading()) {
         loadKline(code, type, 0, kKLineChartBars, held);
         return;

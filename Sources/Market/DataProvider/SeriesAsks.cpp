@@ -90,12 +90,6 @@ bool SeriesAsks::isOut(Detail detail) const
     });
 }
 
-double SeriesAsks::oldestOut(int32_t kind) const
-{
-    const auto at = std::find_if(m_out.begin(), m_out.end(), [kind](const Ask& a) { return !a.whole && a.detail.kind == kind; });
-    return at == m_out.end() ? -1 : at->detail.since;
-}
-
 void SeriesAsks::sent(uint64_t block, double now)
 {
     for (Ask& a : m_out)

@@ -109,10 +109,8 @@ public:
     bool isOut(Detail detail) const;
     // Whether a request for the whole series is out and still stands.
     bool wholeOut() const;
-    // When the oldest increment of that kind still out went out (its detail's `since`), or a
+    // When the oldest request still out, a full one too, went out (its detail's `since`), or a
     // negative value when none is out, standing or not: its answer is still to come.
-    double oldestOut(int32_t kind) const;
-    // The same of every request out, a full one too.
     double oldestOut() const;
     // The requests of that packet were handed to the connection at `now`: their answers are
     // awaited from then on.
