@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -72,8 +73,8 @@ public:
         std::lock_guard lock(mutex);
         return requests[i];
     }
-    // A K-line answer of those bars (one date each, the same figures) to the request.
-    void answer(size_t i, const std::vector<int>& dates, int close)
+    // The answer to the request: its tag and type, that payload.
+    void answer(size_t i, const Bytes& payload)
     {
         Bytes packet;
         {
@@ -81,13 +82,6 @@ public:
             requests[i].answered = true;
             packet = requests[i].packet;
         }
-        fnd::ByteWriter w;
-        w.i8(0);
-        w.i16(int16_t(dates.size()));
-        for (int d : dates)
-            for (int v : { d, close - 3, close + 5, close - 7, close, 100, 200 })
-                w.i32(v);
-        const Bytes payload = w.take();
         Bytes reply { packet[0], packet[1], packet[2], 0, 0, uint8_t(payload.size()), uint8_t(payload.size() >> 8) };
         reply.insert(reply.end(), payload.begin(), payload.end());
         server.send(std::move(reply));
@@ -143,7 +137,7 @@ std::vector<int> dayBars()
 // reaching its broker through a proxy over real sockets.
 class Chart {
 public:
-    Chart()
+    explicit Chart(const KeptLog& log) : log(log)
     {
         setProxySettingsQuery([port = broker.port()] { return httpProxy("127.0.0.1", port); });
         handed = 0;
@@ -178,24 +172,40 @@ public:
                                                    testing_support::kPatienceSeconds))
             << broker.requestCount() << " of " << handed.load() << " requests through the proxy";
     }
-    // The broker answers what is due now on the tunnel open (lateness gives, for the n-th answer,
-    // the seconds after its request, none for never), and the chart takes each answer.
-    void answerDue(const std::function<std::optional<double>(int n)>& lateness)
+    // The broker answers what is due now on the tunnel open (lateness gives, for a K-line answer
+    // or another, the seconds after its request, none for never), and the engine takes each answer.
+    void answerDue(const std::function<std::optional<double>(bool kline)>& lateness)
     {
         for (bool again = true; again;) {
             again = false;
             allThrough();
             for (size_t i : broker.unansweredOfTheTunnel()) {
-                const std::optional<double> late = lateness(answers);
                 const ProxiedBroker::Request request = broker.request(i);
+                const Bytes& packet = request.packet;
+                const bool kline = (packet[1] | packet[2] << 8) == 2944;
+                const std::optional<double> late = lateness(kline);
                 if (!late || request.at + *late > base::RunLoop::main().now())
                     continue;
+                const int parsed = log.count("parser Data");
                 const int close = 2000 + ++answers;
-                const Bytes& packet = request.packet;
-                const bool whole = packet[packet.size() - 2] == 100;
-                broker.answer(i, whole ? bars : std::vector<int> { bars.back() }, close);
+                if (kline) {
+                    // Bars of those dates (a whole load's or the newest), the answer's own close.
+                    const bool whole = packet[packet.size() - 2] == 100;
+                    fnd::ByteWriter w;
+                    w.i8(0);
+                    w.i16(int16_t(whole ? bars.size() : 1));
+                    for (int d : whole ? bars : std::vector<int> { bars.back() })
+                        for (int v : { d, close - 3, close + 5, close - 7, close, 100, 200 })
+                            w.i32(v);
+                    broker.answer(i, w.take());
+                } else {
+                    broker.answer(i, {});
+                }
                 ASSERT_TRUE(base::RunLoop::main().runUntil(
-                    [&] { return !engine.stk_kline.empty() && engine.stk_kline.back().close == close; },
+                    [&] {
+                        return log.count("parser Data") > parsed
+                               && (!kline || (!engine.stk_kline.empty() && engine.stk_kline.back().close == close));
+                    },
                     testing_support::kPatienceSeconds))
                     << "answer " << answers;
                 again = true;
@@ -203,6 +213,7 @@ public:
         }
     }
 
+    const KeptLog& log;
     ProxiedBroker broker;
     DataEngine engine;
     AlertsShown* alert { nullptr };
@@ -234,53 +245,64 @@ protected:
 // K-line chart open: the chart's cuts of its unanswered refreshes come before the connection's
 // idle close could, yet the user is told as he is without a chart, by the network alert, and
 // within the time a chart-less screen takes (two idle closes). A broker late within the lifetime
-// is waited for: no cut, no alert.
+// is waited for: no cut, no alert; and one that loses K-line answers but answers the rest is cut
+// each time, but is no network failing.
 TEST_F(ChartThroughProxy, AMarketThatStopsAnsweringIsToldAndALateOneWaitedFor)
 {
     struct Case {
         const char* what;
-        double from, to;  // the span answers come late in, once the broker turns; negative: never
-        bool told;
+        double from, to;  // the span answers come late in once the broker turns; negative: never
+        bool quotesAtOnce;  // the answers other than K-lines come at once all along
+        bool told, cut;
     };
-    const Case c[] = {
-        { "the proxy goes silent", -1, -1, true },
-        { "every answer 20 to 25 s late", 20, 25, true },
-        { "every answer 12 to 16 s late", 12, 16, false },
+    const Case cases[] = {
+        { "the proxy goes silent", -1, -1, false, true, true },
+        { "every answer 20 to 25 s late", 20, 25, false, true, true },
+        { "every answer 12 to 16 s late", 12, 16, false, false, false },
+        { "K-line answers lost, quotes answered", -1, -1, true, false, true },
     };
     const double chartless = 2 * NetPacing {}.idleSpanMs / 1000.0;
-    for (const Case& k : c) {
-        SCOPED_TRACE(k.what);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         log.clear();
-        Chart chart;
+        Chart chart(log);
         DataEngine& engine = chart.engine;
         engine.requestKline("SH600103", 7, 0, 100);
         double turned = -1;
         double toldAt = -1;
         int answersAfterTurn = 0;
-        auto lateness = [&](int n) -> std::optional<double> {
-            if (turned < 0)
+        int mostFailures = 0;  // counted at once
+        // Each late answer comes a second later than the one before within the span, and again.
+        int lateOnes = 0;
+        auto lateness = [&](bool kline) -> std::optional<double> {
+            if (turned < 0 || (!kline && c.quotesAtOnce))
                 return 0.0;
-            if (k.from < 0)
+            if (c.from < 0)
                 return std::nullopt;
-            return k.from + (n % int(k.to - k.from + 1));
+            return c.from + (lateOnes++ % int(c.to - c.from + 1));
         };
-        // A refresh on each tick of the chart's timer; the broker turns after a minute.
+        // The chart's tick asks the quote and a refresh; the broker turns after a minute.
         for (int second = 0; second <= 240; ++second) {
             if (second == 60) {
                 turned = base::RunLoop::main().now();
                 answersAfterTurn = chart.answers;
             }
-            if (second > 0 && second % engine.t3 == 0)
+            if (second > 0 && second % engine.t3 == 0) {
+                engine.requestDynamic("SH600103");
                 engine.requestMargKline(1, engine.klineRefreshCount());
+            }
             chart.answerDue(lateness);
             if (HasFatalFailure())
                 return;
             if (chart.alert->visible && toldAt < 0)
                 toldAt = base::RunLoop::main().now();
             base::RunLoop::main().runFor(1);
+            mostFailures = std::max(mostFailures, engine.requestFailureCount);
         }
         ASSERT_GE(turned, 0);
-        if (k.told) {
+        EXPECT_EQ(log.count("秒未到, 重新连接") >= 2, c.cut) << log.count("秒未到, 重新连接") << " cuts";
+        EXPECT_EQ(chart.broker.tunnels() > 2, c.cut) << chart.broker.tunnels() << " tunnels";
+        if (c.told) {
             EXPECT_GE(toldAt, turned) << "told";
             if (toldAt < turned)
                 continue;
@@ -288,14 +310,15 @@ TEST_F(ChartThroughProxy, AMarketThatStopsAnsweringIsToldAndALateOneWaitedFor)
             EXPECT_EQ(chart.alert->messages.front(), kLost);
             EXPECT_EQ(chart.alert->messages.size(), 1u) << "once for the outage";
             EXPECT_TRUE(chart.alert->visible) << "it stays";
-            EXPECT_GE(log.count("秒未到, 重新连接"), 2);
-            EXPECT_GT(chart.broker.tunnels(), 2) << "the chart goes on trying";
         } else {
             EXPECT_TRUE(chart.alert->messages.empty());
+            EXPECT_EQ(mostFailures, 0) << "no failure counted";
+            EXPECT_EQ(engine.nNetWorkStatus, 0);
+        }
+        if (!c.cut) {
             EXPECT_EQ(log.count("秒未到, 重新连接"), 0) << "no cut";
             EXPECT_EQ(chart.broker.tunnels(), 1) << "one tunnel all along";
-            EXPECT_GE(chart.answers - answersAfterTurn, 10) << "the chart takes its refreshes";
-            EXPECT_EQ(engine.nNetWorkStatus, 0);
+            EXPECT_GE(chart.answers - answersAfterTurn, 20) << "the chart takes its refreshes and quotes";
         }
     }
 }
