@@ -1,3 +1,4 @@
+#include "tests/SocketProxy/AlertsShown.h"
 #include "tests/SocketProxy/NetRecorder.h"
 
 #include "Core/RunLoop.h"
@@ -211,24 +212,6 @@ TEST_F(ProxyEndToEnd, FailingProxyIsDialledAtTheDirectPace)
     setNetResolver({});
     setNetPacing(NetPacing {});
 }
-
-// The alerts the engine shows, in order.
-class AlertsShown : public NetworkAlert {
-public:
-    void show(const std::string&, const std::string& message) override
-    {
-        messages.push_back(message);
-        visible = true;
-        if (shown)
-            shown();
-    }
-    void dismiss() override { visible = false; }
-    bool isVisible() const override { return visible; }
-
-    std::vector<std::string> messages;
-    bool visible { false };
-    std::function<void()> shown;
-};
 
 // A proxy that takes every connection and never answers, met at start-up: each socket thread
 // gives up on it when its one handshake has run out and tells it as a server that does not

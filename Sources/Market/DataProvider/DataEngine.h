@@ -178,6 +178,12 @@ public:
     // The network alert (shown after failures, dismissed by a parsed batch).
     void showNetWorkTip();
     void dismissNetWorkTip();
+    // A failure of the connection (a notify code): counted, and told by the alert as its rule says,
+    // once for a run of failures until something is received again.
+    void countConnectionFailure(int code);
+    // Whether anything was received after that moment of the main loop's clock (bytes still on
+    // their way to the main thread included).
+    bool heardSince(double since);
 
     // Parse operations, one per answer kind: payload behind the header and its length.
     void parseServerlistData(const uint8_t* payload, int length);
@@ -295,6 +301,9 @@ public:
     // Failures reported since anything was last received, and whether the alert showed for them.
     int failuresSinceData { 0 };
     bool failureRunAlerted { false };
+    // When bytes were last received (main loop's clock), and the receive that brought them.
+    double heardAt { -1 };
+    uint64_t receivesHeard { 0 };
     int regresult { 0 };
     int vaild_uservaild { 0 };
     int bUserStatus { 1 };
@@ -396,6 +405,7 @@ private:
 
     std::mutex rcvdLock;
     std::vector<uint8_t> _rcvdBytes;  // guarded by rcvdLock: the socket thread appends
+    uint64_t receives { 0 };  // guarded by rcvdLock: the receives taken in
     // Guarded by rcvdLock: false from a failure the socket thread reports until the connection
     // is cut; what comes meanwhile belongs to a connection whose requests are forgotten.
     bool acceptingBytes { true };

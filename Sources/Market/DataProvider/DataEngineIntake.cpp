@@ -76,14 +76,18 @@ void DataEngine::recvData(const uint8_t* data, uint32_t length)
         handleNotify(length);
         return;
     }
+    uint64_t receive;
     {
         std::lock_guard lock(rcvdLock);
         if (!acceptingBytes)
             return;
         _rcvdBytes.insert(_rcvdBytes.end(), data, data + length);
+        receive = ++receives;
     }
     // The failure counts belong to the main thread like the alert that reads them.
-    postMain([this] {
+    postMain([this, receive] {
+        heardAt = base::RunLoop::main().now();
+        receivesHeard = std::max(receivesHeard, receive);
         requestFailureCount = 0;
         requestMaxFailCount = 1;
         failuresSinceData = 0;
@@ -114,15 +118,7 @@ void DataEngine::handleNotify(uint32_t code)
     postMain([this, code] {
         // The lost connection's requests are never answered, and the thread goes with them.
         cutConnection();
-        nNetWorkStatus = static_cast<int>(code);
-        // A server that keeps failing (dropping each connection as it is made) is one outage to
-        // the user and to the log until something is received again, however often it is dialled.
-        if (failuresSinceData++ == 0)
-            base::log::system("error:%d requestFailureCount:%d", int(code), requestFailureCount);
-        if (!failureRunAlerted) {
-            showNetWorkTip();
-            failureRunAlerted = alertNetwork && alertNetwork->isVisible();
-        }
+        countConnectionFailure(static_cast<int>(code));
         if (bInit) {
             base::log::system("get Err in recvDataFiumc");
             initialRequest();
@@ -131,6 +127,29 @@ void DataEngine::handleNotify(uint32_t code)
             clearRequestQueue(true);
         }
     });
+}
+
+void DataEngine::countConnectionFailure(int code)
+{
+    nNetWorkStatus = code;
+    // A server that keeps failing (dropping each connection as it is made) is one outage to the
+    // user and to the log until something is received again, however often it is dialled.
+    if (failuresSinceData++ == 0)
+        base::log::system("error:%d requestFailureCount:%d", code, requestFailureCount);
+    if (!failureRunAlerted) {
+        showNetWorkTip();
+        failureRunAlerted = alertNetwork && alertNetwork->isVisible();
+    }
+}
+
+bool DataEngine::heardSince(double since)
+{
+    {
+        std::lock_guard lock(rcvdLock);
+        if (receives != receivesHeard)
+            return true;
+    }
+    return heardAt > since;
 }
 
 void DataEngine::doProcResponse()

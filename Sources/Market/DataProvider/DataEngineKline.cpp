@@ -363,7 +363,12 @@ bool DataEngine::klineAnswerAwaited()
 void DataEngine::cutLostKline(double waited)
 {
     base::log::system("--K线应答%.0f秒未到, 重新连接--", waited);
+    // A connection silent since the request went out answers nothing: a failure, as its idle
+    // close would have been, which this cut comes too soon for.
+    const bool silent = !heardSince(klineAsks.oldestOut());
     cutConnection();
+    if (silent)
+        countConnectionFailure(NET_NOTIFY_CONLOST);
 }
 
 // Only a wait needs the clock: an answer lost while nothing waits behind it holds nothing up, and
