@@ -92,9 +92,9 @@ TEST_F(TradeTimeOut, NoAlertIsClosedUnreadByTheTimer)
         settle(10);
         ASSERT_EQ(2u, host.alerts().size()) << "neither read";
         ASSERT_TRUE(host.pressAlertButton("确定"));
-        settle(WTViewControllerMgr::kTimeOutShown - WTViewControllerMgr::kTimeOutLook);
+        settle(WTViewControllerMgr::kTimeOutShown - 0.01);
         expectTimeOutAlert();
-        settle(2 * WTViewControllerMgr::kTimeOutLook);
+        settle(0.02);
         EXPECT_TRUE(host.alerts().empty());
     }
 }
