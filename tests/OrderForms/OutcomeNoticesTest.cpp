@@ -12,12 +12,13 @@
 
 // What became of an instruction (未发送, 未提交, 结果未知 and the late result that replaces it) is
 // told once and stays until the user closes it, whatever ends the session meanwhile: a heartbeat
-// that finds the session gone, the time-out, 退出委托, a broker's restart. The session's end is told
+// that finds the session gone, the time-out, 退出委托, a broker's restart, the program resigning
+// active (the session wiped, the trade screens back to their root). The session's end is told
 // beside it, behind it: it stands in front for its own span only once the user has closed the
 // instruction's notice.
 namespace {
 
-enum class End { Heartbeat, TimeOut, Exit, Restart };
+enum class End { Heartbeat, TimeOut, Exit, Restart, Resign };
 
 struct EndCase {
     const char* name;
@@ -187,6 +188,14 @@ void OutcomeNotices::roadTo(const EndCase& c)
         ASSERT_NO_FATAL_FAILURE(exitTrading());
         settle(TradeDataEngine::kReplyTimeout + 0.5);
         break;
+    case End::Resign:
+        // The program resigns active while the order awaits its reply.
+        ASSERT_NO_FATAL_FAILURE(confirmWithTheBrokerHeld());
+        host.resignActive();
+        settle();
+        ASSERT_FALSE(hasTradeSession());
+        settle(TradeDataEngine::kReplyTimeout + 0.5);
+        break;
     case End::Restart:
         if (c.outcome == kUnknownOrder) {
             // Out, and the broker restarts before it answers: its connection ends unanswered.
@@ -264,6 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EndCase { "TimeOutAfterAnOrderNotSent", End::TimeOut, kNotSentOrder, kTimeOutNotice },
                     EndCase { "TimeOutAfterAnOrderOfUnknownOutcome", End::TimeOut, kUnknownOrder, kTimeOutNotice, true },
                     EndCase { "ExitBeforeAnOrdersOutcomeIsKnown", End::Exit, kUnknownOrder, nullptr, true },
+                    EndCase { "ResignBeforeAnOrdersOutcomeIsKnown", End::Resign, kUnknownOrder, nullptr, true },
                     EndCase { "RestartUnderAnOrderNotSubmitted", End::Restart, kNotSubmittedOrder, kSessionEndNotice },
                     EndCase { "RestartBeforeAnOrderIsAnswered", End::Restart, kUnknownOrder, kSessionEndNotice }),
     [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
