@@ -549,7 +549,8 @@ void WTViewControllerMgr::showTimeOut(const char* message)
     for (ui::ViewController* screen : m_view_array)
         if (auto* list = dynamic_cast<TradeQueryTable*>(screen))
             list->sessionEnded();
-    ui::AlertView* alert = ui::AlertView::show(std::make_unique<TimedNotice>(kTimeOutTitle, message, kTimeOutButton, kTimeOutShown));
+    ui::AlertView* alert =
+        ui::AlertView::show(std::make_unique<TimedNotice>(kTimeOutTitle, message, kTimeOutButton, kTimeOutShown));
     m_message = alert;
     wt::keepOutcomesInFront();
     std::erase_if(m_pending, [](const base::TimerHandle& timer) { return !timer.isValid(); });
