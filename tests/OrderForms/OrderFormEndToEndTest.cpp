@@ -278,9 +278,9 @@ TEST_F(OrderRoad, ABuyConfirmedAcrossABrokerRestartEndsTheSessionCleanly)
     EXPECT_EQ("M0", stack());
     ASSERT_TRUE(pressAlertButton("返回"));
     EXPECT_EQ((std::vector<std::string> { trade_failures::kSessionEnded }), alertMessages());
-    settle(WTViewControllerMgr::kTimeOutShown - WTViewControllerMgr::kTimeOutLook);
+    settle(WTViewControllerMgr::kTimeOutShown - 0.01);
     EXPECT_EQ((std::vector<std::string> { trade_failures::kSessionEnded }), alertMessages()) << "in front for its span";
-    settle(2 * WTViewControllerMgr::kTimeOutLook);
+    settle(0.02);
     EXPECT_TRUE(host.alerts().empty()) << "read, then gone by itself";
     EXPECT_TRUE(ordersInTheBackOffice().empty());
 
@@ -356,10 +356,10 @@ void OrderRoad::wakeWithAConfirmationUp(bool tapFirst, const std::vector<std::st
         while (host.alerts().size() > 1)
             ASSERT_TRUE(pressAlertButton("返回"));
         EXPECT_EQ((std::vector<std::string> { WTViewControllerMgr::kTimeOutMessage }), alertMessages());
-        settle(WTViewControllerMgr::kTimeOutShown - WTViewControllerMgr::kTimeOutLook);
+        settle(WTViewControllerMgr::kTimeOutShown - 0.01);
         EXPECT_EQ((std::vector<std::string> { WTViewControllerMgr::kTimeOutMessage }), alertMessages())
             << "in front for its span";
-        settle(2 * WTViewControllerMgr::kTimeOutLook);
+        settle(0.02);
     }
     EXPECT_TRUE(host.alerts().empty()) << "each read, the time-out's gone by itself";
 

@@ -92,10 +92,38 @@ TEST_F(TradeTimeOut, NoAlertIsClosedUnreadByTheTimer)
         settle(10);
         ASSERT_EQ(2u, host.alerts().size()) << "neither read";
         ASSERT_TRUE(host.pressAlertButton("确定"));
-        settle(WTViewControllerMgr::kTimeOutShown - WTViewControllerMgr::kTimeOutLook);
+        settle(WTViewControllerMgr::kTimeOutShown - 0.01);
         expectTimeOutAlert();
-        settle(2 * WTViewControllerMgr::kTimeOutLook);
+        settle(0.02);
         EXPECT_TRUE(host.alerts().empty());
+    }
+}
+
+// The notice's span counts only while it stands in front: covered for a while (an order's
+// "委托未提交…" shown over it and closed by the user), it stands a whole span once it is back in
+// front, whenever its first span would have ended, however briefly it stood before the cover.
+TEST_F(TradeTimeOut, TheSpanCountsOnlyWhileTheNoticeStandsInFront)
+{
+    const double span = WTViewControllerMgr::kTimeOutShown;
+    const struct {
+        double coveredAt;
+        double uncoveredAt;
+    } covers[] = { { 0.5, 1.9 }, { 0.0, 1.0 }, { 1.99, 2.5 }, { 1.0, 1.01 }, { 0.1, 4.0 } };
+    for (const auto& cover : covers) {
+        SCOPED_TRACE(testing::Message() << "covered from " << cover.coveredAt << " s to " << cover.uncoveredAt << " s");
+        setStack("M 0 21");
+        registry->switchCurView(WTViewControllerMgr::kTimeOut);
+        host.step(cover.coveredAt);
+        ui::AlertView::show(std::make_unique<ui::AlertView>("提示信息", "未提交", nullptr, "确定"));
+        host.step(cover.uncoveredAt - cover.coveredAt);
+        ASSERT_EQ(2u, host.alerts().size());
+        ASSERT_TRUE(host.pressAlertButton("确定"));
+        host.step(span - 0.01);
+        expectTimeOutAlert();
+        host.step(0.02);
+        EXPECT_TRUE(host.alerts().empty());
+        settle(span);
+        EXPECT_EQ("M", stack());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Trade/DataProvider/TradeSession.h"
 #include "UI/ActionSheet.h"
 #include "UI/AlertView.h"
+#include "UI/Window.h"
 
 #include <algorithm>
 #include <cstring>
@@ -67,11 +68,14 @@ ui::AlertView* showAlert(const std::string& title, const std::string& message, u
 ui::AlertView* showFailure(const std::string& title, const std::string& cancel)
 {
     const TradeDataEngine& engine = TradeDataEngine::Instance();
+    using trade_failures::Kind;
     // unknownOutcome stays set until the next command: a later refusal is told by its kind.
-    const bool unknown = engine.failureKind == trade_failures::Kind::OutcomeUnknown && engine.unknownOutcome != 0;
-    // What the session's end left undone is told as it ends: it must outlive the end.
-    const bool undone = engine.failureKind == trade_failures::Kind::SessionGone;
-    ui::AlertView* shown = show(title, engine.Str21009, nullptr, cancel, {}, unknown || undone);
+    const bool unknown = engine.failureKind == Kind::OutcomeUnknown && engine.unknownOutcome != 0;
+    // What became of an instruction is told once: an end of the session, which may come at any
+    // moment after (a heartbeat that finds it gone, the time-out), does not take it down unread.
+    const bool outcome = unknown || engine.failureKind == Kind::Unreached || engine.failureKind == Kind::HeldBack
+                         || engine.failureKind == Kind::SessionGone;
+    ui::AlertView* shown = show(title, engine.Str21009, nullptr, cancel, {}, outcome);
     if (unknown) {
         std::vector<OpenQuestion>& open = openQuestions();
         open.push_back({ engine.unknownTicket, tradeSessionSerial(), ui::Weak<ui::AlertView>(shown) });
@@ -100,6 +104,21 @@ void closeUnknownOutcome()
     closeWaiting(notice);
 }
 
+void keepOutcomesInFront()
+{
+    ui::Window* window = ui::Window::keyWindow();
+    if (!window)
+        return;
+    // Oldest first, so they stand over the newer notice in the order they were told.
+    for (const SessionAlert& shown : sessionAlerts()) {
+        ui::AlertView* notice = shown.alert.get();
+        if (!shown.outlivesSession || !notice || !notice->isVisible() || window->topModal() == notice)
+            continue;
+        if (ui::ViewPtr held = window->dismissModal(notice))
+            window->presentModal(std::move(held));
+    }
+}
+
 void noteSessionSheet(ui::ActionSheet* sheet)
 {
     std::vector<ui::Weak<ui::ActionSheet>>& sheets = sessionSheets();
@@ -112,15 +131,14 @@ void closeSessionAlerts()
 {
     std::vector<SessionAlert> alerts;
     alerts.swap(sessionAlerts());
+    // The notices that stay keep their order, oldest first.
+    for (const SessionAlert& alert : alerts)
+        if (alert.outlivesSession)
+            sessionAlerts().push_back(alert);
     // Newest first, as a user would close a stack of them.
-    for (auto it = alerts.rbegin(); it != alerts.rend(); ++it) {
-        if (it->outlivesSession) {
-            sessionAlerts().push_back(*it);
-            continue;
-        }
-        if (ui::AlertView* alert = it->alert.get(); alert && alert->isVisible())
+    for (auto it = alerts.rbegin(); it != alerts.rend(); ++it)
+        if (ui::AlertView* alert = it->alert.get(); !it->outlivesSession && alert && alert->isVisible())
             alert->dismissWithClickedButtonIndex(0, false);
-    }
     std::vector<ui::Weak<ui::ActionSheet>> sheets;
     sheets.swap(sessionSheets());
     for (const ui::Weak<ui::ActionSheet>& weak : sheets)

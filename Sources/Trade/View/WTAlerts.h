@@ -31,10 +31,10 @@ ui::AlertView* showAlert(const std::string& title, const std::string& message, u
                          const std::string& cancel, std::vector<std::string> others = {});
 // "提示信息" with the single button "返回".
 ui::AlertView* showInfo(const std::string& message, ui::AlertViewDelegate* delegate = nullptr);
-// The engine's report of a refused or failed command (Str21009). When the engine gave up on the
-// reply it is the notice that the instruction's outcome is unknown: it outlives the session and
-// stays until the user closes it or the instruction's answer comes (closeUnknownOutcome). So does
-// the notice of an instruction that the session's end left undone.
+// The engine's report of a refused or failed command (Str21009). When it tells what became of an
+// instruction (its outcome unknown, not sent, or left undone by the session's end) it outlives
+// the session and stays until the user closes it, or, for an unknown outcome, until the
+// instruction's answer comes (closeUnknownOutcome).
 ui::AlertView* showFailure(const std::string& title = kInfoTitle, const std::string& cancel = kBack);
 // Every screen that tells an instruction's answer (its result or the server's refusal) calls this
 // once it has shown it: when the reply answers an instruction given up on, that instruction's
@@ -44,9 +44,12 @@ void closeUnknownOutcome();
 // Closes a waiting alert as a reply does (button 0, not animated), when it is still shown.
 void closeWaiting(const ui::Weak<ui::AlertView>& alert);
 // The session has ended: every alert and picker sheet the trade screens show goes, as from code
-// (no button handler runs), except a notice that an order's outcome is unknown or that the end
-// left it undone, which the user must still read.
+// (no button handler runs), except the notices of what became of an instruction, which the user
+// must still read.
 void closeSessionAlerts();
+// Those notices stand over any newer alert (the session-end notice): the user reads what became
+// of an instruction first, and the end beside it, after it.
+void keepOutcomesInFront();
 // Picker sheets of the trade forms are shown through here, so that a session end closes them.
 void noteSessionSheet(ui::ActionSheet* sheet);
 

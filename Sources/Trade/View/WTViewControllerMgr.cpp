@@ -69,7 +69,6 @@
 #include "Trade/View/WTShell.h"
 #include "UI/AlertView.h"
 #include "UI/NavigationController.h"
-#include "UI/Window.h"
 
 #include <algorithm>
 #include <array>
@@ -175,6 +174,47 @@ public:
         else
             WTViewControllerMgr::Instance().switchCurView(screen);
     }
+};
+
+// A notice that closes by itself once it has stood in front, uncovered, for its whole span: an
+// alert shown over it stops the count, and the span starts again when it is back in front, so
+// it is never closed a moment after the user could first read it.
+class TimedNotice final : public ui::AlertView {
+public:
+    TimedNotice(std::string title, std::string message, std::string button, double span)
+        : ui::AlertView(std::move(title), std::move(message), nullptr, std::move(button)), m_span(span)
+    {
+    }
+    // The window hides a modal while another stands over it.
+    void setHidden(bool hidden) override
+    {
+        ui::AlertView::setHidden(hidden);
+        look();
+    }
+    void didMoveToWindow() override
+    {
+        ui::AlertView::didMoveToWindow();
+        look();
+    }
+
+private:
+    void look()
+    {
+        const bool front = window() && !isHidden() && isVisible();
+        if (front == m_front)
+            return;
+        m_front = front;
+        if (!front) {
+            m_close.invalidate();
+            return;
+        }
+        m_close = base::RunLoop::main().scheduleTimer(m_span, false,
+                                                      [this](base::Timer&) { dismissWithClickedButtonIndex(0, false); });
+    }
+
+    double m_span;
+    bool m_front { false };
+    base::TimerHandle m_close;
 };
 
 bool placeholdersOnly = false;
@@ -502,57 +542,25 @@ void WTViewControllerMgr::showTimeOut(const char* message)
 {
     // Nothing of the ended session stays to be acted on: a confirmation's "确定" would send an
     // order without a session, a waiting alert's "返回" would open the menu, a list would show
-    // another session's rows.
+    // another session's rows. What an instruction came to stays: it is read first.
     wt::closeSessionAlerts();
     if (ui::AlertView* shown = m_message.get(); shown && shown->isVisible())
         shown->dismissWithClickedButtonIndex(0, false);
     for (ui::ViewController* screen : m_view_array)
         if (auto* list = dynamic_cast<TradeQueryTable*>(screen))
             list->sessionEnded();
-    ui::AlertView* alert = ui::AlertView::show(
-        std::make_unique<ui::AlertView>(kTimeOutTitle, message, nullptr, kTimeOutButton));
+    ui::AlertView* alert =
+        ui::AlertView::show(std::make_unique<TimedNotice>(kTimeOutTitle, message, kTimeOutButton, kTimeOutShown));
     m_message = alert;
+    wt::keepOutcomesInFront();
     std::erase_if(m_pending, [](const base::TimerHandle& timer) { return !timer.isValid(); });
-    m_pending.emplace_back(base::RunLoop::main().scheduleTimer(
-        kTimeOutShown, false, [this, shown = ui::Weak<ui::AlertView>(alert)](base::Timer&) { performProtector(shown.get()); }));
+    m_pending.emplace_back(
+        base::RunLoop::main().scheduleTimer(kTimeOutShown, false, [this](base::Timer&) { performProtector(); }));
 }
 
-void WTViewControllerMgr::performProtector(ui::AlertView* alert)
+// The notice closes by itself (TimedNotice); the screens of the ended session go now.
+void WTViewControllerMgr::performProtector()
 {
-    if (alert && alert->isVisible())
-        closeOnceRead(alert);
     if (ui::NavigationController* stack = navigation())
         stack->popToRootViewControllerAnimated(true);
-}
-
-// The notice goes by itself only once it has stood in front for its span: another shown over
-// it (an order the session's end left undone) is read first, and the notice waits its turn.
-void WTViewControllerMgr::closeOnceRead(ui::AlertView* alert)
-{
-    const ui::Window* window = ui::Window::keyWindow();
-    if (!window || window->topModal() == alert) {
-        alert->dismissWithClickedButtonIndex(0, false);
-        return;
-    }
-    std::erase_if(m_pending, [](const base::TimerHandle& timer) { return !timer.isValid(); });
-    m_pending.emplace_back(base::RunLoop::main().scheduleTimer(
-        kTimeOutLook, true, [shown = ui::Weak<ui::AlertView>(alert), front = std::optional<double>()](base::Timer& look) mutable {
-            ui::AlertView* notice = shown.get();
-            const ui::Window* window = ui::Window::keyWindow();
-            if (!notice || !notice->isVisible() || !window) {
-                look.invalidate();
-                return;
-            }
-            if (window->topModal() != notice) {
-                front.reset();
-                return;
-            }
-            const double now = base::RunLoop::main().now();
-            if (!front)
-                front = now;
-            if (now - *front < kTimeOutShown)
-                return;
-            look.invalidate();
-            notice->dismissWithClickedButtonIndex(0, false);
-        }));
 }

@@ -46,9 +46,9 @@ public:
     static constexpr const char* kTimeOutTitle = "提示信息";
     static constexpr const char* kTimeOutMessage = "  超时保护，已自动退出委托。";
     static constexpr const char* kTimeOutButton = "返回";
+    // Seconds the notice stands in front, uncovered, before it closes by itself; the stack returns
+    // to its root this long after the notice was given.
     static constexpr double kTimeOutShown = 2.0;
-    // How often a notice kept behind another looks whether it is in front again.
-    static constexpr double kTimeOutLook = 0.25;
 
     // The first call creates every trade screen, in screen-id order.
     static WTViewControllerMgr& Instance();
@@ -111,8 +111,7 @@ private:
     void performHoldTable();
     void performJumpCPass();
     void showTimeOut(const char* message);
-    void performProtector(ui::AlertView* alert);
-    void closeOnceRead(ui::AlertView* alert);
+    void performProtector();
 
     std::vector<std::unique_ptr<ui::ViewController>> m_screens;
     std::vector<ui::ViewController*> m_view_array;
