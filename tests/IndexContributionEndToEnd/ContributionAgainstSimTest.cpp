@@ -128,12 +128,11 @@ TEST(ContributionAgainstSim, ContributionsAskedAnewStartAtTheirFirstRow)
     EXPECT_EQ(list.m_LScrollV->contentOffset().y, 0) << "chosen again";
     EXPECT_EQ(testing_support::topRowShown(list), list.m_rows[0].m_items[0].m_title);
 
-    // Left drawn up, then opened afresh from the keypad.
+    // Left drawn up, then the index opened afresh from the keypad of the bar's "查询".
     ASSERT_GT(drawUp(), 0);
-    run.app->NavController()->popViewControllerAnimated(false);
-    run.host.finishAnimations();
-    ASSERT_NE(top(), index);
-    registry.switchCurView(screens::kKeypad, 0);
+    ui::Button* query = run.app->NavController()->navigationBar()->rightButton();
+    ASSERT_TRUE(query && query->title() == "查询");
+    run.host.tap(query);
     run.host.finishAnimations();
     auto* keypad = dynamic_cast<KeypadController*>(top());
     ASSERT_NE(keypad, nullptr);
