@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr int kSectorOverview = 105;  // the list row of the sectors' overview
+
 struct PlantColumn {
     const char* title;
     int sort;
@@ -144,7 +146,7 @@ void PlantListView::refresh(int row, int typeId, int direct, int pos, int num)
 void PlantListView::responseList(void*)
 {
     // An overview answer renews the sector's own row.
-    if (!m_rows.empty()) {
+    if (!m_rows.empty() && DataEngine::Instance().list_wRow == kSectorOverview) {
         FillRows();
         reloadContents();
     }
