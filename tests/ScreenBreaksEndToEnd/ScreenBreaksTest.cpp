@@ -601,6 +601,9 @@ TEST(IndexAfterNextDayRestart, QuoteChosenRightAfterTheBreakDrawsTheNewDay)
         tickIndex();
         return false;
     })) << broker.errors(run);
+    // The screens are told on the next pass; what they ask then answered, and nothing more.
+    run.host.step();
+    ASSERT_TRUE(until(run, quiet));
     run.host.tap(indexScreen()->minInfoBar->BTN1);
     run.host.step();
     EXPECT_EQ(indexChartShown(), expected) << "the moment 盘口 is chosen";
