@@ -601,13 +601,15 @@ TEST(IndexAfterNextDayRestart, QuoteChosenRightAfterTheBreakDrawsTheNewDay)
         tickIndex();
         return false;
     })) << broker.errors(run);
-    // The screens are told on the next pass; what they ask then answered, and nothing more.
-    run.host.step();
-    ASSERT_TRUE(until(run, quiet));
+    // 盘口 chosen the moment the break is told: from then on the chart draws nothing (its answers
+    // on their way) or the new day, and the new day once they are in, with no tick given.
     run.host.tap(indexScreen()->minInfoBar->BTN1);
-    run.host.step();
-    EXPECT_EQ(indexChartShown(), expected) << "the moment 盘口 is chosen";
-    EXPECT_TRUE(until(run, quiet));
-    run.host.step();
-    EXPECT_EQ(indexChartShown(), expected) << "once quiet";
+    std::string other;
+    EXPECT_TRUE(until(run, [&] {
+        const std::string now = indexChartShown();
+        if (now != expected && !now.starts_with("0 minutes"))
+            other = now;
+        return quiet() && now == expected;
+    })) << "shows " << indexChartShown() << "\nfresh " << expected;
+    EXPECT_EQ(other, "") << "a moment with the day the broker left drawn";
 }
