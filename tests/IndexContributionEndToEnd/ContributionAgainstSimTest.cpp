@@ -3,12 +3,16 @@
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/View/IndexGXListView.h"
 #include "Market/ViewController/IndexGXListViewController.h"
+#include "Market/ViewController/KeypadController.h"
+#include "Market/View/SearBtn.h"
 #include "Market/ViewController/MinuteDPViewController.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
 #include "UI/NavigationController.h"
+#include "UI/ScrollView.h"
 #include "tests/Support/HeadlessLookup.h"
 #include "tests/Support/Patience.h"
+#include "tests/Support/TopRowShown.h"
 
 #include <gtest/gtest.h>
 
@@ -70,3 +74,75 @@ TEST(ContributionAgainstSim, ContributionScreenShowsTheServedConstituentsAndARow
     EXPECT_NE(engine.stk_type, 0);
 }
 
+
+// The index screen's 贡献 drawn up a few rows: chosen again after 盘口, or the index opened afresh
+// from the keypad after the user left it so, the list asked anew shows from its first row.
+TEST(ContributionAgainstSim, ContributionsAskedAnewStartAtTheirFirstRow)
+{
+    testing_support::HeadlessLookup run(QEL_SIM_PATH, "SZ399001");
+    ASSERT_TRUE(run.started()) << run.sim.errors();
+    ASSERT_TRUE(run.chartLoaded()) << run.sim.errors();
+    DataEngine& engine = DataEngine::Instance();
+    base::RunLoop& loop = base::RunLoop::main();
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    auto* index = dynamic_cast<MinuteDPViewController*>(registry.view_array[screens::kIndex]);
+    ASSERT_NE(index, nullptr);
+    const auto top = [&] { return run.app->NavController()->topViewController(); };
+    const auto until = [&](const std::function<bool()>& done) {
+        return loop.runUntil([&] {
+            run.host.finishAnimations();
+            return done();
+        }, testing_support::kPatienceSeconds);
+    };
+    ASSERT_TRUE(until([&] { return top() == index && !engine.isbusy; }));
+    IndexGXListView& list = *index->indexGXV;
+    const auto answered = [&] { return !engine.isbusy && index->isViewShow(&list) && list.m_rows.size() > 5; };
+    // Drawn up by a finger that rests before it lifts: the grid stays where it left it.
+    const auto drawUp = [&] {
+        const gfx::Rect r = list.m_LScrollV->convertRectTo(list.m_LScrollV->bounds(), nullptr);
+        const double rows = 2.5 * list.getRowHeight();
+        const gfx::Point from { r.midX(), r.midY() + rows / 2 }, to { r.midX(), r.midY() - rows / 2 };
+        run.host.touchDown(from);
+        for (int i = 1; i <= 8; ++i) {
+            run.host.step(0.05);
+            run.host.touchMove({ from.x, from.y + (to.y - from.y) * i / 8 });
+        }
+        run.host.step(0.3);
+        run.host.touchMove(to);
+        run.host.step(0.3);
+        run.host.touchUp(to);
+        run.host.finishAnimations();
+        return list.m_LScrollV->contentOffset().y;
+    };
+
+    run.host.tap(index->minInfoBar->BTN1);
+    ASSERT_TRUE(until(answered)) << run.sim.errors();
+    ASSERT_GT(drawUp(), 0);
+    EXPECT_NE(testing_support::topRowShown(list), list.m_rows[0].m_items[0].m_title);
+
+    // 盘口, then 贡献 again.
+    run.host.tap(index->minInfoBar->BTN1);
+    run.host.tap(index->minInfoBar->BTN1);
+    ASSERT_TRUE(until(answered)) << run.sim.errors();
+    run.host.step();
+    EXPECT_EQ(list.m_LScrollV->contentOffset().y, 0) << "chosen again";
+    EXPECT_EQ(testing_support::topRowShown(list), list.m_rows[0].m_items[0].m_title);
+
+    // Left drawn up, then the index opened afresh from the keypad of the bar's "查询".
+    ASSERT_GT(drawUp(), 0);
+    ui::Button* query = run.app->NavController()->navigationBar()->rightButton();
+    ASSERT_TRUE(query && query->title() == "查询");
+    run.host.tap(query);
+    run.host.finishAnimations();
+    auto* keypad = dynamic_cast<KeypadController*>(top());
+    ASSERT_NE(keypad, nullptr);
+    for (char digit : std::string("399001"))
+        run.host.tap(keypad->keyWithIndex(digit - '0'));
+    ASSERT_TRUE(until([&] { return top() == index && engine.stk_code == "SZ399001" && !engine.isbusy; })) << run.sim.errors();
+    if (!index->isViewShow(&list))
+        run.host.tap(index->minInfoBar->BTN1);
+    ASSERT_TRUE(until(answered)) << run.sim.errors();
+    run.host.step();
+    EXPECT_EQ(list.m_LScrollV->contentOffset().y, 0) << "opened afresh";
+    EXPECT_EQ(testing_support::topRowShown(list), list.m_rows[0].m_items[0].m_title);
+}

@@ -332,9 +332,11 @@ INSTANTIATE_TEST_SUITE_P(Breaks, ChartBreaks,
                          testing::Combine(testing::Values(kFiveMinutes, kDays, kPortrait),
                                           testing::Values(kSameMoment, kNextDayRestart, kSleep, kCut)),
                          caseName);
-// The contract's landscape chart asks nothing on the engine's ticks: a broker's restart is found
-// by what the user asks next, and a wake is the break it meets on its own.
-INSTANTIATE_TEST_SUITE_P(ContractBreaks, ChartBreaks, testing::Combine(testing::Values(kContract), testing::Values(kSleep)),
+// The contract's landscape chart follows breaks as the stock's does: its tick finds a broker
+// gone and back, and the break's answer keeps its window and pages.
+INSTANTIATE_TEST_SUITE_P(ContractBreaks, ChartBreaks,
+                         testing::Combine(testing::Values(kContract),
+                                          testing::Values(kSameMoment, kNextDayRestart, kSleep, kCut)),
                          caseName);
 
 } // namespace chart_breaks

@@ -11,6 +11,9 @@
 #include "Market/DataProvider/IndexItem.h"
 #include "Market/View/DelegateQueueView.h"
 #include "Market/View/IndexGXListView.h"
+#include "Market/View/Level2MinView.h"
+#include "Market/View/PlantListView.h"
+#include "Market/View/StockListView.h"
 #include "Market/View/OpenFundMemoryView.h"
 #include "Market/View/OpenFundStockView.h"
 #include "Market/View/SearBtn.h"
@@ -18,15 +21,21 @@
 #include "Market/ViewController/KeypadController.h"
 #include "Market/ViewController/KlineViewController.h"
 #include "Market/ViewController/L2BuySellViewController.h"
+#include "Market/ViewController/Level2MinViewController.h"
 #include "Market/ViewController/MarketMenuController.h"
 #include "Market/ViewController/MinuteDPViewController.h"
 #include "Market/ViewController/MinuteViewController.h"
 #include "Market/ViewController/OpenFundListController.h"
+#include "Market/ViewController/PlantListViewController.h"
+#include "Market/ViewController/StockListViewController.h"
 #include "Market/ViewController/StockAttentionViewController.h"
 #include "Market/ViewController/StockRelInfoViewController.h"
 #include "UI/Button.h"
 #include "UI/NavigationController.h"
+#include "UI/ScrollView.h"
+#include "UI/TabBar.h"
 #include "UI/Window.h"
+#include "UI/TableView.h"
 #include "tests/Support/ButtonTitled.h"
 #include "tests/Support/DemoSubscriber.h"
 #include "tests/Support/DrawnOps.h"
@@ -268,11 +277,171 @@ const Screen kOrderQueue { "Level2Queue", "SH600103",
                                return text;
                            } };
 
+// ---- what a break must leave as the user had it: a copied row, a pane's choice, a list's place
+
+// A row of a list tapped as a finger does.
+void tapListRow(ScrollTableListViewBase& list, int row)
+{
+    list.tableViewRowTouchBeginAtIndexPath(*list.m_LTableV, { 0, row });
+    list.tableViewRowTouchEndAtIndexPath(*list.m_LTableV, { 0, row });
+}
+
+void tapTab(HeadlessLookup& run, ViewBaseController& screen, int tag)
+{
+    for (ui::TabBarItem* item : screen.mToolbar->items())
+        if (item->tag() == tag) {
+            const gfx::Rect r = screen.mToolbar->frameForItem(item);
+            run.host.tap(screen.mToolbar->convertPointTo({ r.midX(), r.midY() }, nullptr));
+            run.host.finishAnimations();
+        }
+}
+
+PlantListViewController* sectorScreen()
+{
+    return dynamic_cast<PlantListViewController*>(registry().view_array[screens::kSectorList]);
+}
+
+// 涨跌排行 → 板块 → 科技板块: the sector's own row first, copied from the overview, its members after.
+const Screen kSectorList { "SectorList", "SH600103",
+                           [](HeadlessLookup& run) {
+                               registry().popToRootView();
+                               registry().switchCurView(screens::kRankMenu, 0);
+                               run.host.finishAnimations();
+                               auto* ranking = dynamic_cast<StockListViewController*>(top(run));
+                               if (!ranking)
+                                   return false;
+                               tapTab(run, *ranking, MarketListViewController::kTabSector);
+                               StockListView& sectors = *ranking->list();
+                               if (!until(run, [&] { return quiet() && sectors.m_row == 105 && !sectors.m_rows.empty(); }))
+                                   return false;
+                               for (size_t i = 0; i < sectors.m_rows.size(); ++i)
+                                   if (sectors.m_rows[i].m_items[0].m_title == "科技板块") {
+                                       tapListRow(sectors, int(i));
+                                       run.host.finishAnimations();
+                                       return top(run) == sectorScreen();
+                                   }
+                               return false;
+                           },
+                           [] {
+                               PlantListViewController* screen = sectorScreen();
+                               return screen->isviewupdate && screen->memberList()->m_rows.size() > 1
+                                   ? rowsShown(*screen->memberList())
+                                   : std::string();
+                           } };
+
+Level2MinView* capitalChart() { return stockScreen()->l2C->l2minuteView; }
+
+// The intraday screen's Level2 button, then "资金流向", its lower pane tapped on to the series
+// of that mode, each tap's series waited for.
+bool openCapitalPane(HeadlessLookup& run, int mode)
+{
+    MinuteViewController* stock = stockScreen();
+    if (top(run) != stock)
+        return false;
+    if (engine().cur_sessionid == 0) {
+        testing_support::startDemoSubscriberLogin(engine(), run.host);
+        if (!until(run, [] { return quiet() && testing_support::demoSubscriberLoggedIn(engine()); }))
+            return false;
+    }
+    run.host.tap(stock->minInfoBar->BTN2);
+    run.host.finishAnimations();
+    run.host.step();
+    ui::Button* capital = testing_support::buttonTitled(*stock->singleStkAnalyzeBar, "资金流向");
+    if (!capital)
+        return false;
+    run.host.tap(capital);
+    run.host.finishAnimations();
+    Level2MinView* chart = capitalChart();
+    const auto served = [&] { return quiet() && !chart->isbusy && chart->heldMinutes(chart->techtype) > 0; };
+    if (!until(run, served))
+        return false;
+    while (chart->techtype != mode) {
+        const gfx::Rect pane = chart->convertRectTo(chart->rtL2tech, nullptr);
+        run.host.tap({ pane.midX(), pane.midY() });
+        if (!until(run, served))
+            return false;
+    }
+    return true;
+}
+
+// The pane's mode and the series it draws.
+std::string paneShown()
+{
+    Level2MinView* chart = capitalChart();
+    if (!stockScreen()->isviewupdate || chart->heldMinutes(chart->techtype) == 0)
+        return {};
+    const DataEngine& e = engine();
+    std::string text = "mode " + std::to_string(chart->techtype) + ":";
+    if (chart->techtype == Level2MinView::kDDX)
+        for (int i = 0; i < std::min(e.minddx_count, int(e.minddx_ddx.size())); ++i)
+            text += " " + std::to_string(e.minddx_ddx[size_t(i)]);
+    else if (chart->techtype == Level2MinView::kVolDiff)
+        for (int i = 0; i < std::min(e.mindiffer_count, int(e.mindiffer_value.size())); ++i)
+            text += " " + std::to_string(e.mindiffer_value[size_t(i)]);
+    else
+        for (const Level2MinBuySellVolItem& item : e.level2minbuysellvollist)
+            text += " " + std::to_string(item.numbuy) + "/" + std::to_string(item.numsell);
+    return text;
+}
+
+const Screen kPaneOrderCounts { "CapitalPaneOrderCounts", "SH600103",
+                                [](HeadlessLookup& run) { return openCapitalPane(run, Level2MinView::kVolDiff); }, paneShown };
+const Screen kPaneVolumes { "CapitalPaneVolumes", "SH600103",
+                            [](HeadlessLookup& run) { return openCapitalPane(run, Level2MinView::kBuySellVol); }, paneShown };
+
+MinuteDPViewController* indexScreen() { return dynamic_cast<MinuteDPViewController*>(registry().view_array[screens::kIndex]); }
+
+// A list's grid drawn up by a finger that rests before it lifts: it stays where the finger left it.
+void dragListUp(HeadlessLookup& run, ScrollTableListViewBase& list, double distance)
+{
+    const gfx::Rect r = list.m_LScrollV->convertRectTo(list.m_LScrollV->bounds(), nullptr);
+    const gfx::Point from { r.midX(), r.midY() + distance / 2 }, to { r.midX(), r.midY() - distance / 2 };
+    run.host.touchDown(from);
+    for (int i = 1; i <= 8; ++i) {
+        run.host.step(0.05);
+        run.host.touchMove({ from.x, from.y + (to.y - from.y) * i / 8 });
+    }
+    // At rest before the lift: no glide after it.
+    run.host.step(0.3);
+    run.host.touchMove(to);
+    run.host.step(0.3);
+    run.host.touchUp(to);
+    run.host.finishAnimations();
+}
+
+// The index screen's 贡献, the list drawn up two and a half rows.
+const Screen kContributionPlace { "ContributionPlace", "SH000001",
+                                  [](HeadlessLookup& run) {
+                                      MinuteDPViewController* index = indexScreen();
+                                      if (top(run) != index)
+                                          return false;
+                                      run.host.tap(index->minInfoBar->BTN1);
+                                      IndexGXListView* list = index->indexGXV;
+                                      if (!until(run, [&] { return quiet() && list->m_rows.size() > 5; }))
+                                          return false;
+                                      dragListUp(run, *list, 2.5 * list->getRowHeight());
+                                      return list->m_LScrollV->contentOffset().y > 0;
+                                  },
+                                  [] {
+                                      MinuteDPViewController* index = indexScreen();
+                                      IndexGXListView* list = index->indexGXV;
+                                      if (!index->isviewupdate || list->isHidden() || list->m_rows.empty())
+                                          return std::string();
+                                      return "at " + std::to_string(int(list->m_LScrollV->contentOffset().y)) + " "
+                                          + rowsShown(*list);
+                                  } };
+
 const BreakCase kCut { "CutWithAlert", Break::CutWithAlert, { "--session-minute", "100" },
                        { "--trading-day", kNextDay, "--session-minute", "30" } };
 const BreakCase kRestart { "RestartForgetsSession", Break::RestartForgetsSession, { "--session-minute", "100" },
                            { "--trading-day", kNextDay, "--session-minute", "30" } };
 const BreakCase kSleep { "Sleep", Break::Sleep, { "--session-minute", "100" }, { "--session-minute", "115" } };
+
+const BreakCase kRestartSameDay { "RestartSameDay", Break::RestartForgetsSession, { "--session-minute", "100" },
+                                  { "--session-minute", "110" } };
+const BreakCase kDayTurn { "DayTurnOnTheConnection", Break::DayTurnOnTheConnection,
+                           { "--day-turn-at", "241", "--session-minute", "241" },
+                           { "--trading-day", kNextDay, "--session-minute", testing_support::kNextDayMinute } };
 
 // The looked-up security's screen loaded and the engine's own timers out of the way (the test
 // gives the ticks), then the screen opened as the user opens it.
@@ -311,6 +480,10 @@ TEST_P(ScreenBreaks, AScreenLeftOpenShowsWhatItShowsOpenedAfresh)
         expected = s.shown();
     }
 
+    // The device's clock stands with qel-sim's: a day complete at its close is after 15:00.
+    const double pinned = fnd::Dates::now();
+    if (b.before.back() == "241")
+        fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 15:05:00"));
     HeadlessLookup run(QEL_SIM_PATH, s.code, withSession(b.before));
     ASSERT_TRUE(run.started()) << run.sim.errors();
     engine().cur_sessionid = 77;
@@ -342,6 +515,7 @@ TEST_P(ScreenBreaks, AScreenLeftOpenShowsWhatItShowsOpenedAfresh)
     engine().reg_username[0] = '\0';
     engine().reg_userpws[0] = '\0';
     engine().cur_sessionid = 0;
+    fnd::Dates::pin(pinned);
 }
 
 INSTANTIATE_TEST_SUITE_P(Breaks, ScreenBreaks,
@@ -359,3 +533,83 @@ INSTANTIATE_TEST_SUITE_P(WithinTheDay, ScreenBreaks,
                          [](const testing::TestParamInfo<std::tuple<Screen, BreakCase>>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
+
+// What the user chose or was shown as a copy stays the broker's now across every kind of break:
+// the sector's own row, the capital-flow pane's series, the contribution list's place.
+INSTANTIATE_TEST_SUITE_P(KeptAndCopied, ScreenBreaks,
+                         testing::Combine(testing::Values(kSectorList, kPaneOrderCounts, kPaneVolumes, kContributionPlace),
+                                          testing::Values(kCut, kRestart, kRestartSameDay, kSleep, kDayTurn)),
+                         [](const testing::TestParamInfo<std::tuple<Screen, BreakCase>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+namespace {
+
+// The index screen's 贡献 with its rows in.
+const Screen kIndexOnContributions { "IndexOnContributions", "SH000001",
+                                     [](HeadlessLookup& run) {
+                                         MinuteDPViewController* index = indexScreen();
+                                         if (top(run) != index)
+                                             return false;
+                                         run.host.tap(index->minInfoBar->BTN1);
+                                         return until(run, [&] { return quiet() && !index->indexGXV->m_rows.empty(); });
+                                     },
+                                     [] { return rowsShown(*indexScreen()->indexGXV); } };
+
+// What the index chart draws: its labels, the quote's and the scale's, and the minutes held.
+std::string indexChartShown()
+{
+    MinuteDPViewController* index = indexScreen();
+    if (!index->isViewShow(index->minuteView) || !index->minuteView->window())
+        return {};
+    gfx::Recording drawn;
+    index->minuteView->window()->record(drawn);
+    std::string text = std::to_string(engine().stk_minute ? engine().stk_minute->mins.size() : 0) + " minutes:";
+    for (const gfx::DrawOp* op : testing_support::opsOf(drawn, index->minuteView, gfx::DrawOp::Kind::Text))
+        text += " " + op->text;
+    return text;
+}
+
+} // namespace
+
+// 13 on 贡献 while qel-sim restarts on the next trading day: 盘口 chosen the moment the break is
+// answered draws the day a fresh qel draws, never the day the broker left under the new quote.
+TEST(IndexAfterNextDayRestart, QuoteChosenRightAfterTheBreakDrawsTheNewDay)
+{
+    const BreakCase& b = kRestart;
+    std::string expected;
+    {
+        HeadlessLookup fresh(QEL_SIM_PATH, kIndexOnContributions.code, b.after);
+        ASSERT_TRUE(openLoaded(fresh, kIndexOnContributions)) << fresh.sim.errors();
+        fresh.host.tap(indexScreen()->minInfoBar->BTN1);
+        fresh.host.step();
+        expected = indexChartShown();
+    }
+    ASSERT_FALSE(expected.empty() || expected.starts_with("0 minutes")) << expected;
+
+    HeadlessLookup run(QEL_SIM_PATH, kIndexOnContributions.code, b.before);
+    ASSERT_TRUE(openLoaded(run, kIndexOnContributions)) << run.sim.errors();
+    const uint64_t told = engine().breaksTold();
+    testing_support::MarketBreak broker;
+    ASSERT_TRUE(broker.take(run, b, tickIndex));
+    // The home screen's index tick only, until the broker is heard again and the break answered.
+    ASSERT_TRUE(until(run, [&] {
+        if (!quiet())
+            return false;
+        if (engine().breaksTold() > told)
+            return true;
+        tickIndex();
+        return false;
+    })) << broker.errors(run);
+    // 盘口 chosen the moment the break is told: from then on the chart draws nothing (its answers
+    // on their way) or the new day, and the new day once they are in, with no tick given.
+    run.host.tap(indexScreen()->minInfoBar->BTN1);
+    std::string other;
+    EXPECT_TRUE(until(run, [&] {
+        const std::string now = indexChartShown();
+        if (now != expected && !now.starts_with("0 minutes"))
+            other = now;
+        return quiet() && now == expected;
+    })) << "shows " << indexChartShown() << "\nfresh " << expected;
+    EXPECT_EQ(other, "") << "a moment with the day the broker left drawn";
+}

@@ -970,6 +970,15 @@ public:
     int32_t pk_wRow { 0 }, pk_wField { 0 }, pk_wTypeid { 0 }, pk_bDirect { 0 }, pk_wPos { 0 }, pk_wNum { 0 };
     int32_t stocklistcountpk { 0 };
     int32_t parentPlantItemIndex { -1 };
+    // The sector overview page a sector was tapped on: its member list's first row is copied from
+    // it, so it is asked again with the members once its answer is from before a break.
+    struct SectorOverviewAsk {
+        int32_t row { 0 }, field { 0 }, typeId { 0 }, direct { 0 }, pos { 0 }, num { 0 };
+    };
+    void noteSectorOverview(const SectorOverviewAsk& ask) { m_sectorOverview = ask; }
+    // The overview is held from before the stand asks are made on now (or not at all).
+    bool sectorOverviewOutlived() const;
+    void requestSectorOverview();
     // Decimals of the attention trend prices (answers 2960 and 2962).
     int32_t attenBitStock { 0 };
     int32_t attentionBit { 0 };
@@ -1114,6 +1123,10 @@ private:
     uint64_t m_breaksTold { 0 };
     uint64_t m_standTurns { 0 };
     AskStand m_breakStand;
+    const StockList* heldSectorRow(int id);
+    SectorOverviewAsk m_sectorOverview;
+    AskStand m_sectorOverviewStand;
+    bool m_sectorRowLeads { false };  // planklist's first row is the sector's own
 public:
     // Counts each change of reg_username and reg_userpws that requestUserL2Login makes.
     unsigned long credentialsChanges() const { return m_credentialsChanges; }

@@ -180,6 +180,33 @@ void DataEngine::requestStockList(uint16_t row, uint16_t Field, uint16_t TypeId,
         endGroupPack();
 }
 
+// The tapped overview row when it is still the sector's, or the row of the sector wherever an
+// overview asked again has sorted it.
+const StockList* DataEngine::heldSectorRow(int id)
+{
+    const auto ofSector = [id](const StockList& row) { return row.pid == id; };
+    if (parentPlantItemIndex < 0 || size_t(parentPlantItemIndex) >= stocklistlist.size()
+        || !ofSector(stocklistlist[size_t(parentPlantItemIndex)])) {
+        const auto at = std::find_if(stocklistlist.begin(), stocklistlist.end(), ofSector);
+        if (at == stocklistlist.end())
+            return nullptr;
+        parentPlantItemIndex = int32_t(at - stocklistlist.begin());
+    }
+    return &stocklistlist[size_t(parentPlantItemIndex)];
+}
+
+bool DataEngine::sectorOverviewOutlived() const
+{
+    return m_sectorOverview.row == kSectorList && (m_sectorOverviewStand != askStand() || list_wRow != kSectorList);
+}
+
+void DataEngine::requestSectorOverview()
+{
+    const SectorOverviewAsk& a = m_sectorOverview;
+    requestStockList(uint16_t(a.row), uint16_t(a.field), uint16_t(uint8_t(a.typeId)), uint8_t(a.direct), a.pos,
+                     uint16_t(a.num));
+}
+
 void DataEngine::requestSelfStockList(uint16_t Pos, uint16_t Num)
 {
     marketwire::Request request(kMaxPayload);
@@ -214,12 +241,14 @@ void DataEngine::parseStockList(const uint8_t* payload, int length, int type)
         if (type == 0) {
             planklist.clear();
             planklist.reserve(rowsToReserve(r, count) + 1);
+            m_sectorRowLeads = false;
         }
-        // The sector's own row leads only when the overview row held there is this sector's:
-        // another list may have replaced the overview since the tap.
-        if (parentPlantItemIndex >= 0 && size_t(parentPlantItemIndex) < stocklistlist.size()
-            && stocklistlist[size_t(parentPlantItemIndex)].pid == id)
-            planklist.push_back(plantOf(stocklistlist[size_t(parentPlantItemIndex)], false));
+        // The sector's own row leads only when the overview holds this sector: another list may
+        // have replaced the overview since the tap.
+        if (const StockList* sector = heldSectorRow(id)) {
+            m_sectorRowLeads = m_sectorRowLeads || planklist.empty();
+            planklist.push_back(plantOf(*sector, false));
+        }
         for (int i = 0; i < count; ++i) {
             StockList row;
             readRow(r, mask, false, row);
@@ -234,6 +263,8 @@ void DataEngine::parseStockList(const uint8_t* payload, int length, int type)
     }
 
     base::log::system("--解析行情列表--");
+    if (id == kSectorList)
+        m_sectorOverviewStand = askStand();
     list_wRow = id;
     list_wField = mask;
     const bool byCode = id == kHistoryList || id == kSelfSelList;
@@ -259,6 +290,16 @@ void DataEngine::parseStockList(const uint8_t* payload, int length, int type)
             break;
         }
     }
+
+    // The sector's own row is a copy of the overview's: an overview answered later is the newer.
+    if (id == kSectorList && pk_wRow > kMemberListFrom && !planklist.empty())
+        if (const StockList* sector = heldSectorRow(pk_wRow)) {
+            if (m_sectorRowLeads)
+                planklist.front() = plantOf(*sector, false);
+            else
+                planklist.insert(planklist.begin(), plantOf(*sector, false));
+            m_sectorRowLeads = true;
+        }
 
     if (byCode && type == 1) {
         const size_t n = (id == kHistoryList ? historystocklist : selfselstocklist).size();

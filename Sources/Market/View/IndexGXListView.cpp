@@ -89,6 +89,8 @@ void IndexGXListView::clearViewData()
 {
     m_answeredEmpty = false;
     ScrollTableListViewBase::clearViewData();
+    // Cleared for a screen opened afresh: what it is asked next starts at its first row.
+    startAfresh();
 }
 
 void IndexGXListView::reloadContents()

@@ -27,6 +27,8 @@ public:
     void clearViewData() override;
     // Back to DDX, waiting for an answer; no redraw, the cursor stays.
     void reset() override;
+    // Waiting for an answer on the mode the user chose: the break's load afresh asks that one.
+    void awaitSeriesAfresh() { awaitAnswer(); }
 
     // The mode texts for the minute under the cursor, or the day's figures without one.
     std::string getMinDDX() const;

@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr int kSectorOverview = 105;  // the list row of the sectors' overview
+
 struct PlantColumn {
     const char* title;
     int sort;
@@ -126,9 +128,28 @@ bool PlantListView::askPageAgain(int pos)
 
 void PlantListView::refresh(int row, int typeId, int direct, int pos, int num)
 {
-    const bool ride = openIndexRide();
+    DataEngine& engine = DataEngine::Instance();
+    // The sector's own row is the overview's: held from before a break, or gone, the overview
+    // page is asked again ahead of the members, so that the copy is the broker's now.
+    if (!engine.sectorOverviewOutlived()) {
+        const bool ride = openIndexRide();
+        sendRequest(row, typeId, direct, pos, num);
+        closeIndexRide(ride);
+        return;
+    }
+    // Each on its own: a pack that starts with a list while another screen's list is out would
+    // be dropped whole. The index quotes ride the next refresh.
+    engine.requestSectorOverview();
     sendRequest(row, typeId, direct, pos, num);
-    closeIndexRide(ride);
+}
+
+void PlantListView::responseList(void*)
+{
+    // An overview answer renews the sector's own row.
+    if (!m_rows.empty() && DataEngine::Instance().list_wRow == kSectorOverview) {
+        FillRows();
+        reloadContents();
+    }
 }
 
 void PlantListView::responseUpdate(void* timer)

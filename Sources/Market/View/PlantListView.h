@@ -29,6 +29,8 @@ public:
     bool askPageAgain(int pos) override;
 
     void responsePlaneList(void* data) override;
+    // An overview answer: the sector's own row is its copy.
+    void responseList(void* data) override;
     void responseUpdate(void* timer) override;
 
 private:

@@ -93,6 +93,19 @@ void FuturesKLineHViewController::processRefresh(bool full)
     e.endGroupPack();
 }
 
+void FuturesKLineHViewController::responseUpdate(void* timer)
+{
+    const DataEngine& e = DataEngine::Instance();
+    if (isRefreshDue(timer, e.updatetimer3, e.t3))
+        processRefresh(false);
+}
+
+void FuturesKLineHViewController::responseKline(void*)
+{
+    if (isviewupdate)
+        setPriceInfo();
+}
+
 void FuturesKLineHViewController::turnToPortrait()
 {
     DataEngine& e = DataEngine::Instance();

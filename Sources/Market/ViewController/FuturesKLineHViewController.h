@@ -6,9 +6,9 @@
 class HFuturesKLineView;
 
 // Screen 54: the landscape K-line screen of the open futures or product contract
-// (DataEngine::productCode). As screen 52 without the ex-rights button and without any answer
-// handler: the price line is set when the screen appears, the timers refresh nothing, a held
-// arrow steps one bar every 0.2 s, and turning back always opens the futures intraday screen.
+// (DataEngine::productCode). As screen 52 without the ex-rights button: a held arrow steps one
+// bar every 0.2 s, and turning back always opens the futures intraday screen. Like 52 it
+// refreshes on the K-line timer, so that a broker gone and back is found and the break answered.
 class FuturesKLineHViewController : public LandscapeKLineScreen {
 public:
     static constexpr int kScreenId = screens::kFuturesLandscapeKline;
@@ -25,6 +25,9 @@ public:
     void HViewNavToolBarSwitchAction(ui::Button* sender) override;
 
     void processRefresh(bool full) override;
+    void responseUpdate(void* timer) override;
+    // The price line follows the bars.
+    void responseKline(void*) override;
     void buildToolBarContents();
     void setPriceInfo();
 

@@ -358,6 +358,9 @@ void MinuteDPViewController::processRefresh(bool full)
     }
     if (chart)
         requestDayMinutes(e, c, full, true);
+    else if (full || (!e.stk_minute && !e.dayAsked()))
+        // Under the contributions too: the chart shown again must draw the day of the quote.
+        e.requestMinute(c);
     if (contribution)
         e.requestIndexGX(c, kContributionType, 0, kContributionRows);
     if (bigOrders)
@@ -465,6 +468,8 @@ void MinuteDPViewController::InfoBarClick(ui::Button* sender, int buttonIndex, i
         const int market = marketNumber(code);
         if (fitsDPRequest(code) && !SecurityCode::market(code).empty() && market <= 2)
             DataEngine::Instance().requestIndexGX(code.c_str(), kContributionType, 0, kContributionRows);
+        // Chosen again, the list is asked from its first row: it shows from there.
+        indexGXV->startAfresh();
         indexGXV->setHidden(false);
         dpAnalyzeBar->setHidden(false);
         mScrollView->bringSubviewToFront(indexGXV);
@@ -690,8 +695,11 @@ void MinuteDPViewController::menuItemClick(ui::Button* button)
         if (known) {
             e.requestIndexGX(c, kContributionType, 0, kContributionRows);
             openScreen(screens::kIndexContribution);
-            if (auto* list = dynamic_cast<ViewBaseController*>(ScreenNavigator::current().screenAt(screens::kIndexContribution)))
+            if (auto* list = dynamic_cast<IndexGXListViewController*>(ScreenNavigator::current().screenAt(screens::kIndexContribution))) {
                 list->titleC->setTitleText(savename);
+                if (list->listView)
+                    list->listView->startAfresh();
+            }
         }
         break;
     case 2:

@@ -150,7 +150,11 @@ void MinuteViewController::marketBreak(const base::Notification&)
     for (ViewBase* view : { l2BuySellC->bView, l2BuySellC->bView2, static_cast<ViewBase*>(ddkzView), l2C->bView, l2C->bView2 }) {
         if (view) {
             view->clearViewData();
-            view->reset();
+            // The capital-flow pane stays on the series the user tapped to; it is asked afresh.
+            if (view == l2C->l2minuteView)
+                l2C->l2minuteView->awaitSeriesAfresh();
+            else
+                view->reset();
         }
     }
     refreshAfresh();

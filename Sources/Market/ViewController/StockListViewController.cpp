@@ -423,6 +423,8 @@ void StockListViewController::onClicked(ViewBase*, void* userdata)
         engine.stk_curIndex = row->rowId;
         engine.list_infoMine = row->bInfoMine;
         engine.parentPlantItemIndex = listRowView->m_rowidx;
+        engine.noteSectorOverview({ listRowView->m_row, listRowView->m_property, listRowView->m_typeid,
+                                    listRowView->m_direct, listRowView->m_pos, listRowView->m_num });
         engine.planklist.clear();
         ScreenNavigator::current().switchCurView(kSectorScreen);
         engine.clearRequestQueue(true);
