@@ -284,6 +284,9 @@ public:
     bool futuresMinutesOutlived() const;
     bool futuresHeldDayComplete() const;
     bool futuresDayTurnAwaited() const;
+    // The futures chart's day asked for whole and its answer still to come (within a request's
+    // lifetime): a tick meanwhile asks nothing of the minutes.
+    bool futuresDayAsked() const;
     // The session of the market the screens follow: the held static record's security's, else
     // the exchange's. Its open is the device's day turn.
     const TradingSession& followedSession() const;
@@ -1201,7 +1204,7 @@ private:
     // left in (numbered as queued). One connection answers its requests in order; whatever ends
     // a connection, or may leave one of its requests unanswered, cuts it, and the requests
     // handed to it are forgotten with it.
-    std::array<SeriesAsks*, 5> allSeriesAsks();
+    std::array<SeriesAsks*, 6> allSeriesAsks();
     // The packet the request about to be sent goes out in (alone, or the open group pack).
     uint64_t requestBlock() const { return blockSeq + 1; }
     // Ends the connection with everything bound to it: nothing handed to it is answered, and
@@ -1212,6 +1215,8 @@ private:
     // since the answers of the requests out may still come and could not be told apart.
     SeriesAsks& roomIn(SeriesAsks& asks);
     SeriesAsks minuteAsks, minddxAsks, minDifferAsks, minBuySellVolAsks;
+    // The futures chart's minutes (2942): a whole day asked and not in yet.
+    SeriesAsks futuresMinuteAsks;
     // A K-line answer names its request only by its place: the full load, a history page and a
     // refresh are told apart by the requests out. They stay out when a screen clears the queue:
     // a refresh tick clears it while a history page is on its way, and a held connection sees a

@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Market/DataProvider/MarketCommands.h"
+#include "Market/DataProvider/SecurityMinVal.h"
 
 #if __has_include("Decompression/Expand.h")
 #include "Decompression/Expand.h"
@@ -475,6 +476,8 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         break;
 
     case kSecurityMinValue:
+        futuresMinuteAsks.answered(a.kind == 1 ? SeriesAsks::Hint::Increment : SeriesAsks::Hint::Whole,
+                                   securityminvallist ? securityminvallist->minvallist.size() : 0);
         if (a.length == 0 || isStale(a, currentId))
             break;
         if (!expandAnswer(a, payload, length)) {
