@@ -1073,6 +1073,11 @@ public:
     // The remembered subscriber logged in again without asking, as on becoming active: sent
     // unless a name or password is missing while rights are held. False when none was sent.
     bool loginSilently();
+    // 自动登录: once start-up is over (the activation that came while starting sent nothing), the
+    // subscriber whose name and password were loaded at start (both switches on) logs in silently,
+    // once a run; what the screens show is asked again at its answer, under the session it
+    // brings. False when none was sent.
+    bool loginAfterStart();
     // Breaks told to the screens (kMarketBreakNotification): a new connection (the broker may have
     // restarted, on another day, without the subscriber's session), a wake from sleep, the
     // device's clock past a session's open. Every screen on view asks again for what it shows,
@@ -1099,6 +1104,7 @@ private:
     // A silent login sent whose answer has not come: the packet it goes in, and the connection
     // it was handed to (none while it waits in the queue).
     bool m_silentLoginOwed { false };
+    bool m_startLoginTried { false };
     uint64_t m_silentLoginBlock { 0 };
     uint64_t m_silentLoginOn { UINT64_MAX };
     uint64_t m_breakSession { 0 };  // the session the last break's requests carried

@@ -6,6 +6,7 @@
 #include "Util/TradingSession.h"
 
 #include <algorithm>
+#include <utility>
 
 // Breaks: the moments after which what the screens show may no longer be what the broker says
 // for now, and the one road by which each reaches them.
@@ -24,6 +25,20 @@ bool DataEngine::loginSilently()
     m_silentLoginBlock = requestBlock();
     m_silentLoginOn = UINT64_MAX;
     requestUserL2Login(vaild_userid, reg_mobilephone, reg_username, reg_userpws);
+    return true;
+}
+
+bool DataEngine::loginAfterStart()
+{
+    if (bInit || std::exchange(m_startLoginTried, true))
+        return false;
+    // The name and password are loaded only with both switches on; a login on its way (a break's)
+    // is the one.
+    if (!bAutoLogin || !bSaveUserName || reg_username[0] == '\0' || reg_userpws[0] == '\0' || m_silentLoginOwed)
+        return false;
+    if (!loginSilently())
+        return false;
+    awaitBreakLogin();
     return true;
 }
 
