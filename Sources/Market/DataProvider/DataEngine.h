@@ -1100,6 +1100,9 @@ private:
     // The broker's day turned on the open connection, as a quote said.
     void brokerDayTurned();
     void awaitBreakLogin();
+    // A break still to be told for the connection answering now (its first answers), or told at
+    // a silent login's answer: the screens' catch-up asks for what is missing, once.
+    bool breakDue() const;
     uint64_t m_breakConnection { 0 };  // connectionCuts when the last break was told
     // A silent login sent whose answer has not come: the packet it goes in, and the connection
     // it was handed to (none while it waits in the queue).
@@ -1108,6 +1111,7 @@ private:
     uint64_t m_silentLoginBlock { 0 };
     uint64_t m_silentLoginOn { UINT64_MAX };
     uint64_t m_breakSession { 0 };  // the session the last break's requests carried
+    bool m_breakPosted { false };   // told, the screens not yet reached
     AnswerWait m_breakLogin;
     double m_dayMark { 0 };  // device seconds when the broker's day was last taken as current
     uint64_t m_breaksTold { 0 };

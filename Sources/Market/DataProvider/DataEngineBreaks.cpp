@@ -83,6 +83,11 @@ void DataEngine::answerBreak(bool relogin)
     tellBreak();
 }
 
+bool DataEngine::breakDue() const
+{
+    return !bInit && (connectionCuts != m_breakConnection || m_breakLogin.waiting() || m_breakPosted);
+}
+
 void DataEngine::awaitBreakLogin()
 {
     m_breakLogin.begin([this] {
@@ -110,7 +115,9 @@ void DataEngine::tellBreak()
     ++m_breaksTold;
     base::log::system("--行情中断, 各屏重新请求--");
     // After the pass under way, so that the screens read what it brought.
+    m_breakPosted = true;
     postMain([this] {
+        m_breakPosted = false;
         base::NotificationCenter::defaultCenter().post(kMarketBreakNotification, this);
         // A screen's answer that had to drop requests still out cut the connection: the next
         // one carries the break's answers, and is no new break.

@@ -204,7 +204,7 @@ void DataEngine::dispatchKline(const Answer& a, int currentId)
     } else if (asked.form == SeriesAsks::Form::Unasked) {
         parseMargKline(payload, length, period);
     } else if (applyMargKline(payload, length, period, KlineAsk(asked.detail.kind), asked.detail.value) &&
-               !klineAsks.isOut({ int32_t(KlineAsk::Refresh), klineRefreshCount() })) {
+               !klineAsks.isOut({ int32_t(KlineAsk::Refresh), klineRefreshCount() }) && !breakDue()) {
         base::log::system("--增量K线未接上, 重新请求%d根--", klineRefreshCount());
         requestMargKline(1, klineRefreshCount());
     }
