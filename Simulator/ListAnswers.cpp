@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <string>
 
 namespace sim {
 
@@ -831,6 +832,7 @@ void addListAnswers(MarketService& service, const MarketData& market, std::share
     // the answer rewrites); 0 asks for the whole day. The answer carries it back.
     bySecurity(datatype::kMinuteValues, [](fnd::ByteReader& r, const ListPayloads& p, size_t i) {
         const int16_t from = r.i16();
+        simLog("qel-sim: market: 2942 minute values %s", from > 0 ? ("from minute " + std::to_string(from)).c_str() : "of the whole day");
         return p.minuteValues(i, from > 0 ? from : 0);
     });
     service.handle(datatype::kSearch, [payloads](Connection& c, const Request& q) {
