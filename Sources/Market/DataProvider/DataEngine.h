@@ -1112,6 +1112,7 @@ private:
     uint64_t m_silentLoginOn { UINT64_MAX };
     uint64_t m_breakSession { 0 };  // the session the last break's requests carried
     bool m_breakPosted { false };   // told, the screens not yet reached
+    bool m_hearing { false };       // the socket's bytes are being parsed
     AnswerWait m_breakLogin;
     double m_dayMark { 0 };  // device seconds when the broker's day was last taken as current
     uint64_t m_breaksTold { 0 };

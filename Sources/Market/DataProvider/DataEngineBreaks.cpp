@@ -85,7 +85,7 @@ void DataEngine::answerBreak(bool relogin)
 
 bool DataEngine::breakDue() const
 {
-    return !bInit && (connectionCuts != m_breakConnection || m_breakLogin.waiting() || m_breakPosted);
+    return !bInit && ((m_hearing && connectionCuts != m_breakConnection) || m_breakLogin.waiting() || m_breakPosted);
 }
 
 void DataEngine::awaitBreakLogin()
