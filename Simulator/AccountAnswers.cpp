@@ -251,6 +251,7 @@ void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, std
             refuse(5);
             return;
         }
+        simLog("qel-sim: market: subscriber login \"%s\" from %s", name.c_str(), c.peer().c_str());
         if (name.empty()) {
             // A mobile user without a subscription: accepted, no session.
             refuse(10);

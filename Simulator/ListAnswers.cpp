@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <string>
 
 namespace sim {
 
@@ -827,9 +828,12 @@ void addListAnswers(MarketService& service, const MarketData& market, std::share
         const int16_t num = r.i16();
         return p.trades(i, pos, num);
     });
+    // The position is the index of the first minute asked for (the client's last one held, which
+    // the answer rewrites); 0 asks for the whole day. The answer carries it back.
     bySecurity(datatype::kMinuteValues, [](fnd::ByteReader& r, const ListPayloads& p, size_t i) {
-        const int16_t held = r.i16();
-        return p.minuteValues(i, held > 0 ? held - 1 : 0);
+        const int16_t from = r.i16();
+        simLog("qel-sim: market: 2942 minute values %s", from > 0 ? ("from minute " + std::to_string(from)).c_str() : "of the whole day");
+        return p.minuteValues(i, from > 0 ? from : 0);
     });
     service.handle(datatype::kSearch, [payloads](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());

@@ -192,6 +192,8 @@ void Qel_IphoneAppDelegate::progressRun()
         progTimer.invalidate();
         activityView->stopAnimating();
         engine.InitTimer();
+        // 自动登录: the activation that came while starting sent no login.
+        engine.loginAfterStart();
         const double delay = engine.bAnnouncement ? kAlertDelayFirstStart : kAlertDelay;
         m_delayTimer = base::RunLoop::main().scheduleTimer(delay, false, [this](base::Timer&) { showDelayShowInfo(); });
         // On the next pass, once this tick's frame is out.

@@ -129,6 +129,7 @@ TEST_F(FuturesLandscapeTest, RefreshSkipsTheCodeCheckAndStopsAtTheDaysEnd)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        forgetAsks();
         holdStatic(c.market, c.type, c.staticCode);
         holdMinutes(c.minutes, 12);
         StubNet::reset();

@@ -67,8 +67,11 @@ protected:
     }
     double m_pinned { 0 };
     static DataEngine& engine() { return DataEngine::Instance(); }
+    // Requests of earlier cases never answered: a fresh stand-in socket forgets them.
+    static void forgetAsks() { engine().setNetSocketCalls(StubNet::calls()); }
     static void dropRecords()
     {
+        forgetAsks();
         engine().securitystaticlist.reset();
         engine().securitydynamiclist.reset();
         engine().securityminvallist.reset();

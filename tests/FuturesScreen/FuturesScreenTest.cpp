@@ -263,25 +263,121 @@ TEST_F(FuturesScreenTest, ACompleteDayTheBrokerMayHaveLeftIsLoadedWhole)
     fnd::Dates::pin(pinned);
 }
 
+// The position asked from is the index of the last minute held (which the answer rewrites), not
+// the position the last answer started at: after a whole answer (position 0) that would be the
+// whole day again.
 TEST_F(FuturesScreenTest, IncrementalRefreshAsksFromTheHeldPosition)
 {
     FuturesMinuteViewController* s = open();
     ASSERT_NE(s, nullptr);
     holdStatic();
-    holdMinutes(100, 0x0123);
-    StubNet::reset();
-    s->processRefresh(false);
-    const std::vector<SentRequest> sent = RequestLog::read();
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[1].type, 2942);
-    Bytes tail { 0x23, 0x01 };
-    ASSERT_GE(sent[1].payload.size(), 2u);
-    EXPECT_EQ(Bytes(sent[1].payload.end() - 2, sent[1].payload.end()), tail);
+    for (int pos : { 0, 0x0123 }) {
+        SCOPED_TRACE(pos);
+        holdMinutes(200, pos);
+        StubNet::reset();
+        s->processRefresh(false);
+        const std::vector<SentRequest> sent = RequestLog::read();
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[1].type, 2942);
+        EXPECT_EQ(sent[1].kind, 1) << "an incremental request";
+        Bytes tail { 0xC7, 0x00 };  // minute 199
+        ASSERT_GE(sent[1].payload.size(), 2u);
+        EXPECT_EQ(Bytes(sent[1].payload.end() - 2, sent[1].payload.end()), tail);
+    }
     // A code too long for a request counts as missing: nothing goes out.
     engine().productCode = std::string(200, 'A');
     StubNet::reset();
     s->processRefresh(true);
     EXPECT_TRUE(StubNet::sent.empty());
+}
+
+namespace {
+
+// A 2942 answer of minutes first..first+count-1 starting at the answer's position, each priced
+// base + its index.
+Bytes minuteValues(int position, int first, int count, int base)
+{
+    Bytes day { 0, 0, 0 };
+    put16(day, position);
+    put16(day, count);
+    for (int i = first; i < first + count; ++i)
+        for (int64_t v : { int64_t((555 + i) / 60 * 100 + (555 + i) % 60), int64_t(base + i), int64_t(10 * (i + 1)), int64_t(39000) })
+            put32(day, v);
+    return day;
+}
+
+} // namespace
+
+// The day is asked for whole once: a tick before its answer asks nothing of the minutes; then each
+// tick asks from the last minute held, and each answer lands where its position says, also one
+// that comes late.
+TEST_F(FuturesScreenTest, TheDayIsAskedWholeOnceThenOnlyWhatIsNew)
+{
+    FuturesMinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    holdStatic();
+    DataEngine& e = engine();
+    const auto deliver = [&](int kind, const Bytes& payload) {
+        const uint8_t id = e.__ctag & 0x3F;
+        const Bytes packet = answer(uint8_t(id | kind << 6), 2942, payload);
+        e.procResponse(packet.data(), int(packet.size()), nullptr);
+        e.isbusy = false;
+    };
+    const auto lastPosition = [] {
+        const std::vector<SentRequest> sent = RequestLog::read();
+        if (sent.empty() || sent.back().type != 2942 || sent.back().payload.size() < 2)
+            return -1;
+        return int(sent.back().payload.end()[-2] | sent.back().payload.end()[-1] << 8);
+    };
+    const std::vector<std::vector<int>> whole { { 2939, 2940, 2942 } }, increment { { 2940, 2942 } };
+
+    StubNet::reset();
+    s->processRefresh(false);
+    EXPECT_EQ(sentBuffers(), whole);
+    for (int tick = 0; tick < 3; ++tick) {
+        StubNet::reset();
+        s->processRefresh(false);
+        EXPECT_EQ(sentBuffers(), std::vector<std::vector<int>> {}) << "the whole day is on its way";
+    }
+    deliver(0, minuteValues(0, 0, 50, 39000));
+    ASSERT_TRUE(e.securityminvallist);
+    ASSERT_EQ(e.securityminvallist->minvallist.size(), 50u);
+
+    StubNet::reset();
+    s->processRefresh(false);
+    EXPECT_EQ(sentBuffers(), increment);
+    EXPECT_EQ(lastPosition(), 49);
+    // A second tick before the answer asks again from the same minute.
+    StubNet::reset();
+    s->processRefresh(false);
+    EXPECT_EQ(sentBuffers(), increment);
+    EXPECT_EQ(lastPosition(), 49);
+
+    const struct {
+        const char* name;
+        int position, first, count, base;
+        size_t held;
+        int32_t lastPrice;  // of the newest minute held
+        int asked;          // where the next tick asks from
+    } answers[] = {
+        { "minute 49 rewritten, two new", 49, 49, 3, 40000, 52, 40051, 51 },
+        { "the second tick's, late: rewrites what it holds, keeps the newer", 49, 49, 2, 41000, 52, 40051, 51 },
+        { "past the minutes held: a hole, not taken", 60, 60, 2, 42000, 52, 40051, 51 },
+        { "the next", 51, 51, 4, 43000, 55, 43054, 54 },
+    };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.name);
+        deliver(1, minuteValues(a.position, a.first, a.count, a.base));
+        const auto& held = e.securityminvallist->minvallist;
+        ASSERT_EQ(held.size(), a.held);
+        EXPECT_EQ(held.back().newprice, a.lastPrice);
+        for (size_t i = 1; i < held.size(); ++i)
+            ASSERT_EQ(held[i].dtime, (555 + int(i)) / 60 * 100 + (555 + int(i)) % 60) << "minute " << i << " in its place";
+        StubNet::reset();
+        s->processRefresh(false);
+        EXPECT_EQ(lastPosition(), a.asked);
+    }
+    EXPECT_EQ(e.securityminvallist->minvallist[50].newprice, 41050) << "the late answer's minute 50";
 }
 
 // A tab tap and a swipe to each page: what goes out and what loads.

@@ -14,6 +14,8 @@
 #include "UI/NavigationController.h"
 #include "UI/TabBar.h"
 #include "tests/Support/HeadlessLookup.h"
+#include "tests/Support/ChildProcess.h"
+#include "tests/Support/KeptSends.h"
 #include "tests/Support/Patience.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 // A futures contract looked up against qel-sim in the middle of its trading day: screen 38 fills,
 // titled by name and code, its book priced beside the last price,
@@ -119,3 +122,90 @@ TEST(FuturesScreenAgainstSim, LooksUpRefreshesTurnsAndSteps)
     ASSERT_TRUE(loop.runUntil([&] { return !engine.isbusy; }, testing_support::kPatienceSeconds));
 }
 
+
+namespace {
+
+// The minute-value requests (2942) sent: the position each asks from, -1 for the whole day.
+std::vector<int> minuteValueAsks(const testing_support::KeptSends& sends)
+{
+    std::vector<int> asks;
+    for (const testing_support::SentRequest& r : sends.requests())
+        if (r.type == 2942 && r.payload.size() >= 2) {
+            const int position = r.payload.end()[-2] | r.payload.end()[-1] << 8;
+            asks.push_back((r.tag >> 6) == 0 ? -1 : position);
+        }
+    return asks;
+}
+
+bool sameMinutes(const std::vector<SecurityMinValItem>& a, const std::vector<SecurityMinValItem>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SecurityMinValItem& x, const SecurityMinValItem& y) {
+        return x.dtime == y.dtime && x.newprice == y.newprice && x.volume == y.volume && x.avgprice == y.avgprice &&
+               x.position == y.position;
+    });
+}
+
+} // namespace
+
+// Screens 38 and 53 with qel-sim's clock moving: the day is loaded whole once (a tick before its
+// answer asks nothing of the minutes), then each tick asks only from the last minute held, qel-sim
+// answering from that minute, and what is held then is the day a whole load brings.
+TEST(FuturesScreenAgainstSim, TicksAskOnlyTheNewMinutes)
+{
+    testing_support::HeadlessLookup run(QEL_SIM_PATH, "IF2612");
+    ASSERT_TRUE(run.started()) << run.sim.errors();
+    DataEngine& engine = DataEngine::Instance();
+    base::RunLoop& loop = base::RunLoop::main();
+    auto* screen = dynamic_cast<FuturesMinuteViewController*>(QelViewControllerMgr::Instance().view_array[screens::kFuturesChart]);
+    ASSERT_NE(screen, nullptr);
+    const auto held = [&] { return engine.securityminvallist ? engine.securityminvallist->minvallist.size() : size_t(0); };
+    ASSERT_TRUE(loop.runUntil([&] {
+        return run.host.topViewController() == screen && engine.securitystaticlist && held() > 1 && !engine.isbusy;
+    }, 30)) << run.sim.errors();
+    while (!run.host.alerts().empty())
+        ASSERT_TRUE(run.host.pressAlertButton(0));
+    // No tick of the engine's own comes during the steps: the test ticks.
+    engine.changeTimertime(engine.updatetimer2.get(), 3600);
+
+    testing_support::KeptSends sends(engine);
+    // Asked whole (as activation does), then ticks once it has left for qel-sim and before its
+    // answer, which waits for the main loop.
+    engine.securityminvallist.reset();
+    screen->processRefresh(true);
+    ASSERT_TRUE(testing_support::waitFor([] { return getAskNum() == 0; }, testing_support::kPatienceSeconds));
+    screen->processRefresh(false);
+    screen->processRefresh(false);
+    ASSERT_TRUE(loop.runUntil([&] { return held() > 1 && !engine.futuresDayAsked() && !engine.isbusy; },
+                              testing_support::kPatienceSeconds)) << run.sim.errors();
+    EXPECT_EQ(minuteValueAsks(sends), std::vector<int> { -1 }) << "one whole load";
+
+    const auto tickAfterAMinute = [&](auto tick) {
+        const size_t before = held();
+        sends.clear();
+        EXPECT_TRUE(run.sim.stepMinute()) << run.sim.errors();
+        tick();
+        EXPECT_EQ(minuteValueAsks(sends), std::vector<int> { int(before) - 1 }) << "from the last minute held";
+        EXPECT_TRUE(loop.runUntil([&] { return held() == before + 1 && !engine.isbusy; }, testing_support::kPatienceSeconds))
+            << held() << " held, " << before << " before\n" << run.sim.errors();
+        EXPECT_EQ(engine.securityminvallist->pos, int(before) - 1) << "qel-sim answered from the minute asked";
+    };
+    for (int i = 0; i < 3; ++i)
+        tickAfterAMinute([&] { screen->processRefresh(false); });
+
+    run.host.rotate(ui::InterfaceOrientationLandscapeRight);
+    run.host.finishAnimations();
+    auto* landscape = dynamic_cast<FutureMinuteHViewController*>(run.host.topViewController());
+    ASSERT_NE(landscape, nullptr);
+    ASSERT_TRUE(loop.runUntil([&] { return !engine.isbusy; }, testing_support::kPatienceSeconds));
+    for (int i = 0; i < 2; ++i)
+        tickAfterAMinute([&] { landscape->processRefresh(false); });
+
+    // What the increments built is the day a whole load brings now.
+    const std::vector<SecurityMinValItem> built = engine.securityminvallist->minvallist;
+    sends.clear();
+    landscape->processRefresh(true);
+    ASSERT_TRUE(loop.runUntil([&] { return !engine.futuresDayAsked() && !engine.isbusy && held() > 0; },
+                              testing_support::kPatienceSeconds)) << run.sim.errors();
+    EXPECT_EQ(minuteValueAsks(sends), std::vector<int> { -1 });
+    EXPECT_TRUE(sameMinutes(engine.securityminvallist->minvallist, built)) << held() << " against " << built.size();
+}

@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <chrono>
 #include <string>
 
 namespace {
@@ -409,6 +410,115 @@ TEST_F(Kline, RefreshThatDoesNotReachBackAsksAgainUntilItDoes)
     EXPECT_EQ(dates(), fiveMinuteBars(5, 100, 14)) << "stands for the whole series";
     EXPECT_EQ(engine.klineRefreshCount(), 2);
     expectLinked();
+}
+
+namespace {
+
+// n weekdays as yyyymmdd, the first on or after `from` (going back: the last on or before it).
+std::vector<int> weekdays(std::chrono::year_month_day from, int n, bool back = false)
+{
+    std::vector<int> dates;
+    for (std::chrono::sys_days d { from }; int(dates.size()) < n; d += std::chrono::days(back ? -1 : 1)) {
+        const unsigned w = std::chrono::weekday(d).c_encoding();
+        if (w == 0 || w == 6)
+            continue;
+        const std::chrono::year_month_day ymd(d);
+        dates.push_back(int(ymd.year()) * 10000 + int(unsigned(ymd.month())) * 100 + int(unsigned(ymd.day())));
+    }
+    if (back)
+        std::reverse(dates.begin(), dates.end());
+    return dates;
+}
+
+// n week bars (each Friday) from that Friday on; n month bars (each on the 28th) from January of
+// that year on; n 1-minute bars from that minute of the day on (the morning's session up to
+// 11:30).
+std::vector<int> weekly(int friday, int n)
+{
+    using namespace std::chrono;
+    std::vector<int> dates;
+    sys_days d { year_month_day { year(friday / 10000), month(unsigned(friday / 100 % 100)), day(unsigned(friday % 100)) } };
+    for (int i = 0; i < n; ++i, d += days(7)) {
+        const year_month_day ymd(d);
+        dates.push_back(int(ymd.year()) * 10000 + int(unsigned(ymd.month())) * 100 + int(unsigned(ymd.day())));
+    }
+    return dates;
+}
+std::vector<int> monthly(int fromYear, int n)
+{
+    std::vector<int> dates;
+    for (int i = 0; i < n; ++i)
+        dates.push_back((fromYear + i / 12) * 10000 + (i % 12 + 1) * 100 + 28);
+    return dates;
+}
+std::vector<int> oneMinuteBars(int minuteOfDay, int n)
+{
+    std::vector<int> dates;
+    for (int i = 0; i < n; ++i)
+        dates.push_back(packed((minuteOfDay + i) / 60, (minuteOfDay + i) % 60));
+    return dates;
+}
+
+} // namespace
+
+// A refresh of a chart's worth whose oldest bar comes right after the newest held bar joins it,
+// none missing: the pages held stay. One that starts a bar later may have left bars out and stands
+// for the whole series; fewer than asked left nothing out. Fewer asked for, an answer that does not
+// reach back is put aside and a chart's worth asked for, which brings the newest held bar again.
+TEST_F(Kline, ARefreshStartingRightAfterTheNewestHeldBarJoinsIt)
+{
+    using namespace std::chrono;
+    const std::vector<int> held = weekdays(2026y / December / 11, 150, true);  // to Friday 12-11
+    ASSERT_EQ(held.back(), 20261211);
+    const std::vector<int> fridays { 20261127, 20261204, 20261211 };
+    const struct {
+        const char* name;
+        int period, tagKind;
+        std::vector<int> held, answer;
+        int asked;
+        size_t after;       // bars held after the answer
+        bool askedAgain;    // a chart's worth asked for at once
+    } cases[] = {
+        { "a chart's worth from Monday: joins", kCycleDay, 0, held, weekdays(2026y / December / 14, 100), 100, 250, false },
+        { "a chart's worth from Tuesday: Monday missing, the whole series", kCycleDay, 0, held,
+          weekdays(2026y / December / 15, 100), 100, 100, false },
+        { "99 from Tuesday, 100 asked: nothing left out", kCycleDay, 0, held, weekdays(2026y / December / 15, 99), 100, 249, false },
+        { "a day after Thursday", kCycleDay, 0, weekdays(2026y / December / 10, 150, true), weekdays(2026y / December / 11, 100),
+          100, 250, false },
+        { "the next week", kCycleWeek, 1, fridays, weekly(20261218, 100), 100, 103, false },
+        { "a week missing", kCycleWeek, 1, fridays, weekly(20261225, 100), 100, 100, false },
+        { "the next month across the year", kCycleMonth, 1, { 20261030, 20261130, 20261231 }, monthly(2027, 100), 100, 103, false },
+        { "5-minute bars right after 10:20", kCycleMin5, 2, fiveMinuteBars(5, 10), fiveMinuteBars(55, 100), 100, 110, false },
+        { "5-minute bars from 10:30", kCycleMin5, 2, fiveMinuteBars(5, 10), fiveMinuteBars(60, 100), 100, 100, false },
+        { "1-minute bars across the lunch break", kCycleMin1, 2, { packed(11, 28), packed(11, 29), packed(11, 30) },
+          oneMinuteBars(13 * 60 + 1, 100), 100, 103, false },
+        { "5-minute bars of the next day: not told adjacent", kCycleMin5, 2, fiveMinuteBars(5, 48), fiveMinuteBars(5, 100, 12), 100, 100, false },
+        { "fewer asked for, right after: a chart's worth asked for, which brings the newest held bar", kCycleMin5, 2,
+          fiveMinuteBars(5, 10), fiveMinuteBars(55, 2), 2, 10, true },
+    };
+    holdStatic("SH600103");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.requestKline("SH600103", int8_t(c.period), 0, uint16_t(c.held.size()));
+        deliver(answerOf(c.held), c.tagKind);
+        ASSERT_EQ(dates(), c.held);
+        engine.margKLineRefreshNum = c.asked;
+        engine.requestMargKline(1, c.asked);
+        const size_t sent = FakeNet::current().sent.size();
+        deliver(answerOf(c.answer, { 3, 4, 3, 9, 7, 8 }), c.tagKind);
+        EXPECT_EQ(engine.stk_kline.size(), c.after);
+        const std::vector<int> now = dates();
+        if (c.after == c.held.size() + c.answer.size() && now.size() == c.after) {
+            EXPECT_TRUE(std::equal(c.held.begin(), c.held.end(), now.begin())) << "the pages held stay";
+            EXPECT_EQ(now.back(), c.answer.back());
+        }
+        EXPECT_EQ(FakeNet::current().sent.size() > sent, c.askedAgain);
+        if (c.askedAgain) {
+            EXPECT_EQ(askedCount(), kKLineChartBars);
+            deliver(answerOf(c.answer), c.tagKind);  // its answer: the same bars, put aside again at worst
+        }
+        expectLinked();
+    }
 }
 
 // Minute dates carry month and day but no year: across the year's turn the bars of 12-31 stay

@@ -48,6 +48,7 @@ enum class Step {
     Leave,          // "取消": the login screen left
     BecomeActive,   // the window away and back: the stored subscriber logs in by itself
     ShowForm,       // the login screen opened: what it fills in
+    AfterStart,     // what the start logged in by itself, once a request of its own is answered
 };
 
 constexpr const char* kWaiting = "waiting for the kill\n";
@@ -120,6 +121,19 @@ private:
                 return "no login answer after becoming active";
             say("login: result " + std::to_string(engine().userpower->login_result) + ", session "
                 + (engine().cur_sessionid ? "yes" : "no"));
+            return {};
+        }
+        case Step::AfterStart: {
+            // The connection answers in order: a login the start sent is answered before this.
+            engine().indexlist.clear();
+            engine().requestIndex();
+            if (!until([&] { return !engine().indexlist.empty(); }))
+                return "no index answer";
+            if (!engine().userpower)
+                say("start login: none");
+            else
+                say("start login: result " + std::to_string(engine().userpower->login_result) + ", session "
+                    + (engine().cur_sessionid ? "yes" : "no"));
             return {};
         }
         case Step::ShowForm: {
@@ -256,6 +270,51 @@ TEST(RememberedLogin, TheSwitchesAcrossAKillAndTheNextStart)
             }
             EXPECT_EQ(readFile(path).find("vip888"), std::string::npos) << "never in the clear";
         }
+    }
+    EXPECT_EQ(sim.stop(), 0) << sim.errors();
+}
+
+namespace {
+
+size_t countOf(const std::string& text, const std::string& line)
+{
+    size_t n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size()))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// Logged in on the login screen with "自动登录" on (or turned off), killed: the next start logs the
+// subscriber in by itself once start-up is over, once, so the Level-2 session is there from the
+// start (or, with it off, sends no login at all), as qel-sim counts the logins it is sent.
+TEST(RememberedLogin, TheNextStartLogsInOnceByItselfWithAutoLoginOn)
+{
+    const struct {
+        const char* name;
+        std::vector<Step> first;
+        const char* shown;
+        size_t logins;
+    } cases[] = {
+        { "自动登录 on", { Step::LogIn }, "start login: result 0, session yes", 1 },
+        { "自动登录 off", { Step::LogIn, Step::FlipAutoLogin }, "start login: none", 0 },
+    };
+    testing_support::TempDir simFolder;
+    testing_support::SimProcess sim(QEL_SIM_PATH, simFolder, { "--login-notice", "" });
+    const int dispatch = sim.port("dispatch");
+    ASSERT_GT(dispatch, 0) << sim.errors();
+    const std::string login = "qel-sim: market: subscriber login ";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir documents, outputs;
+        Outcome outcome = startPlayAndKill(documents.path(), dispatch, outputs.file("first"), c.first);
+        ASSERT_EQ(outcome.fault, "") << outcome.printed << sim.errors();
+        const size_t before = countOf(sim.errors(), login);
+        outcome = startPlayAndKill(documents.path(), dispatch, outputs.file("second"), { Step::AfterStart });
+        ASSERT_EQ(outcome.fault, "") << outcome.printed << sim.errors();
+        EXPECT_NE(outcome.printed.find(std::string(c.shown) + "\n"), std::string::npos) << outcome.printed;
+        EXPECT_EQ(countOf(sim.errors(), login) - before, c.logins) << sim.errors();
     }
     EXPECT_EQ(sim.stop(), 0) << sim.errors();
 }

@@ -18,6 +18,7 @@
 #include "QelViewControllerMgr.h"
 #include "UI/Button.h"
 #include "tests/Support/HeadlessLookup.h"
+#include "tests/Support/KeptSends.h"
 #include "tests/Support/MarketBreaks.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,20 @@ void tickChart()
     e.updatehandleTimer(*e.updatetimer3.get());
 }
 
+// K-line asks of a chart's worth of the newest bars (date 0, 100 bars).
+int catchUps(const testing_support::KeptSends& sends)
+{
+    int n = 0;
+    for (const testing_support::SentRequest& r : sends.requests()) {
+        const std::vector<uint8_t>& p = r.payload;
+        if (r.type != 2944 || p.size() < 6)
+            continue;
+        const bool newest = (p[p.size() - 6] | p[p.size() - 5] | p[p.size() - 4] | p[p.size() - 3]) == 0;
+        n += newest && (p[p.size() - 2] | p[p.size() - 1] << 8) == kKLineChartBars;
+    }
+    return n;
+}
+
 void PrintTo(const HeldChart& c, std::ostream* out) { *out << c.name; }
 
 class ChartBreaks : public testing::TestWithParam<std::tuple<HeldChart, BreakCase>> {};
@@ -284,6 +299,9 @@ TEST_P(ChartBreaks, AChartPagedBackKeepsItsWindowAndPagesAndHoldsWhatAFreshOnePa
         const uint64_t told = engine().breaksTold();
         const size_t heldBefore = engine().stk_kline.size();
 
+        // What the chart asks from the break on: its catch-up, a chart's worth of the newest
+        // bars, goes out once, however the tick's answer on the new connection fell short.
+        testing_support::KeptSends sends(engine());
         testing_support::MarketBreak broker;
         ASSERT_TRUE(broker.take(run, b, tickChart));
         // A tick only until the broker is heard again and the break told: the restarts are found
@@ -298,6 +316,7 @@ TEST_P(ChartBreaks, AChartPagedBackKeepsItsWindowAndPagesAndHoldsWhatAFreshOnePa
             return false;
         })) << broker.errors(run);
         ASSERT_TRUE(until(run, quiet));
+        EXPECT_EQ(catchUps(sends), 1) << "one catch-up for the break";
         ASSERT_EQ(run.host.topViewController(), screen) << "the chart stays";
         EXPECT_GE(engine().stk_kline.size(), heldBefore) << "nothing paged is dropped";
         EXPECT_EQ(engine().klineIndexOf(oldest), 0) << "the oldest page stays";

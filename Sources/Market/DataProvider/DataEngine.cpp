@@ -360,9 +360,9 @@ void DataEngine::forgetHeldDays()
     minutesDay = futuresMinutesDay = HeldDay {};
 }
 
-std::array<SeriesAsks*, 5> DataEngine::allSeriesAsks()
+std::array<SeriesAsks*, 6> DataEngine::allSeriesAsks()
 {
-    return { &minuteAsks, &minddxAsks, &minDifferAsks, &minBuySellVolAsks, &klineAsks };
+    return { &minuteAsks, &minddxAsks, &minDifferAsks, &minBuySellVolAsks, &klineAsks, &futuresMinuteAsks };
 }
 
 void DataEngine::cutConnection()

@@ -290,6 +290,9 @@ public:
     bool futuresMinutesOutlived() const;
     bool futuresHeldDayComplete() const;
     bool futuresDayTurnAwaited() const;
+    // The futures chart's day asked for whole and its answer still to come (within a request's
+    // lifetime): a tick meanwhile asks nothing of the minutes.
+    bool futuresDayAsked() const;
     // The session of the market the screens follow: the held static record's security's, else
     // the exchange's. Its open is the device's day turn.
     const TradingSession& followedSession() const;
@@ -1089,6 +1092,11 @@ public:
     // The remembered subscriber logged in again without asking, as on becoming active: sent
     // unless a name or password is missing while rights are held. False when none was sent.
     bool loginSilently();
+    // 自动登录: once start-up is over (the activation that came while starting sent nothing), the
+    // subscriber whose name and password were loaded at start (both switches on) logs in silently,
+    // once a run; what the screens show is asked again at its answer, under the session it
+    // brings. False when none was sent.
+    bool loginAfterStart();
     // Breaks told to the screens (kMarketBreakNotification): a new connection (the broker may have
     // restarted, on another day, without the subscriber's session), a wake from sleep, the
     // device's clock past a session's open. Every screen on view asks again for what it shows,
@@ -1111,13 +1119,19 @@ private:
     // The broker's day turned on the open connection, as a quote said.
     void brokerDayTurned();
     void awaitBreakLogin();
+    // A break still to be told for the connection answering now (its first answers), or told at
+    // a silent login's answer: the screens' catch-up asks for what is missing, once.
+    bool breakDue() const;
     uint64_t m_breakConnection { 0 };  // connectionCuts when the last break was told
     // A silent login sent whose answer has not come: the packet it goes in, and the connection
     // it was handed to (none while it waits in the queue).
     bool m_silentLoginOwed { false };
+    bool m_startLoginTried { false };
     uint64_t m_silentLoginBlock { 0 };
     uint64_t m_silentLoginOn { UINT64_MAX };
     uint64_t m_breakSession { 0 };  // the session the last break's requests carried
+    bool m_breakPosted { false };   // told, the screens not yet reached
+    bool m_hearing { false };       // the socket's bytes are being parsed
     AnswerWait m_breakLogin;
     double m_dayMark { 0 };  // device seconds when the broker's day was last taken as current
     uint64_t m_breaksTold { 0 };
@@ -1224,7 +1238,7 @@ private:
     // left in (numbered as queued). One connection answers its requests in order; whatever ends
     // a connection, or may leave one of its requests unanswered, cuts it, and the requests
     // handed to it are forgotten with it.
-    std::array<SeriesAsks*, 5> allSeriesAsks();
+    std::array<SeriesAsks*, 6> allSeriesAsks();
     // The packet the request about to be sent goes out in (alone, or the open group pack).
     uint64_t requestBlock() const { return blockSeq + 1; }
     // Ends the connection with everything bound to it: nothing handed to it is answered, and
@@ -1235,6 +1249,8 @@ private:
     // since the answers of the requests out may still come and could not be told apart.
     SeriesAsks& roomIn(SeriesAsks& asks);
     SeriesAsks minuteAsks, minddxAsks, minDifferAsks, minBuySellVolAsks;
+    // The futures chart's minutes (2942): a whole day asked and not in yet.
+    SeriesAsks futuresMinuteAsks;
     // A K-line answer names its request only by its place: the full load, a history page and a
     // refresh are told apart by the requests out. They stay out when a screen clears the queue:
     // a refresh tick clears it while a history page is on its way, and a held connection sees a

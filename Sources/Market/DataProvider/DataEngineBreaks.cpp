@@ -6,6 +6,7 @@
 #include "Util/TradingSession.h"
 
 #include <algorithm>
+#include <utility>
 
 // Breaks: the moments after which what the screens show may no longer be what the broker says
 // for now, and the one road by which each reaches them.
@@ -24,6 +25,20 @@ bool DataEngine::loginSilently()
     m_silentLoginBlock = requestBlock();
     m_silentLoginOn = UINT64_MAX;
     requestUserL2Login(vaild_userid, reg_mobilephone, reg_username, reg_userpws);
+    return true;
+}
+
+bool DataEngine::loginAfterStart()
+{
+    if (bInit || std::exchange(m_startLoginTried, true))
+        return false;
+    // The name and password are loaded only with both switches on; a login on its way (a break's)
+    // is the one.
+    if (!bAutoLogin || !bSaveUserName || reg_username[0] == '\0' || reg_userpws[0] == '\0' || m_silentLoginOwed)
+        return false;
+    if (!loginSilently())
+        return false;
+    awaitBreakLogin();
     return true;
 }
 
@@ -68,6 +83,11 @@ void DataEngine::answerBreak(bool relogin)
     tellBreak();
 }
 
+bool DataEngine::breakDue() const
+{
+    return !bInit && ((m_hearing && connectionCuts != m_breakConnection) || m_breakLogin.waiting() || m_breakPosted);
+}
+
 void DataEngine::awaitBreakLogin()
 {
     m_breakLogin.begin([this] {
@@ -95,7 +115,9 @@ void DataEngine::tellBreak()
     ++m_breaksTold;
     base::log::system("--行情中断, 各屏重新请求--");
     // After the pass under way, so that the screens read what it brought.
+    m_breakPosted = true;
     postMain([this] {
+        m_breakPosted = false;
         base::NotificationCenter::defaultCenter().post(kMarketBreakNotification, this);
         // A screen's answer that had to drop requests still out cut the connection: the next
         // one carries the break's answers, and is no new break.

@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Market/DataProvider/MarketCommands.h"
+#include "Market/DataProvider/SecurityMinVal.h"
 
 #if __has_include("Decompression/Expand.h")
 #include "Decompression/Expand.h"
@@ -203,7 +204,7 @@ void DataEngine::dispatchKline(const Answer& a, int currentId)
     } else if (asked.form == SeriesAsks::Form::Unasked) {
         parseMargKline(payload, length, period);
     } else if (applyMargKline(payload, length, period, KlineAsk(asked.detail.kind), asked.detail.value) &&
-               !klineAsks.isOut({ int32_t(KlineAsk::Refresh), klineRefreshCount() })) {
+               !klineAsks.isOut({ int32_t(KlineAsk::Refresh), klineRefreshCount() }) && !breakDue()) {
         base::log::system("--增量K线未接上, 重新请求%d根--", klineRefreshCount());
         requestMargKline(1, klineRefreshCount());
     }
@@ -475,6 +476,8 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         break;
 
     case kSecurityMinValue:
+        futuresMinuteAsks.answered(a.kind == 1 ? SeriesAsks::Hint::Increment : SeriesAsks::Hint::Whole,
+                                   securityminvallist ? securityminvallist->minvallist.size() : 0);
         if (a.length == 0 || isStale(a, currentId))
             break;
         if (!expandAnswer(a, payload, length)) {

@@ -141,6 +141,34 @@ int seriesKeys(int period, const KLineSeries& bars, int newestYear, const Tradin
     return year;
 }
 
+// Whether the bar of key `next` is the one right after the bar of key `held` (keys of one
+// series, barKey), none between: the next week or month; a day bar the next weekday (a holiday
+// between counts as a bar missing); a minute bar the next bar of the same day. Across days the
+// minute bars of a session's close and the next open cannot be told adjacent: a gap.
+bool barFollows(int period, int64_t held, int64_t next, const TradingSession& session)
+{
+    if (period == kCycleWeek)
+        return next == held + 1;
+    if (period == kCycleMonth)
+        return next == (held % 100 == 12 ? (held / 100 + 1) * 100 + 1 : held + 1);
+    if (!hasMinuteDates(period)) {
+        const int64_t from = dayNumber(int(held)), to = dayNumber(int(next));
+        // Days since 1970-01-01, a Thursday: 1 is a Friday.
+        const bool friday = ((from % 7) + 7) % 7 == 1;
+        return to - from == (friday ? 3 : 1);
+    }
+    if (floorDiv(held, kPlacesOfDayKey) != floorDiv(next, kPlacesOfDayKey))
+        return false;
+    const int a = int(held - floorDiv(held, kPlacesOfDayKey) * kPlacesOfDayKey);
+    const int b = int(next - floorDiv(next, kPlacesOfDayKey) * kPlacesOfDayKey);
+    // 1-minute bars are placed by their minute of the day; the others by their bucket.
+    if (minutesOfPeriod(period) <= 0) {
+        const int from = session.tradingMinute(a);
+        return from > 0 && session.tradingMinute(b) == from + 1 && b > a;
+    }
+    return b == a + 1;
+}
+
 // The first key a minute bar within the chart's reach may have (minuteReachMonth), its newest
 // bar's key given.
 int64_t minuteReachKey(int64_t newestKey)
@@ -615,7 +643,11 @@ bool DataEngine::mergeRefresh(KLineSeries& answer, int asked)
     seriesKeys(period, answer, monthDay(answer.back().date) < monthDay(stk_kline.back().date) ? 1 : 0, session,
                fresh);
     const int64_t newestHeld = held.back();
-    if (fresh.front() > newestHeld && asked > 0 && int(answer.size()) >= asked) {
+    // A chart's worth whose oldest bar comes right after the newest held bar joins it: nothing is
+    // missing, and the pages held stay. Fewer asked for, a chart's worth brings the newest held bar
+    // again, with what it became since.
+    const bool joins = asked >= kKLineChartBars && barFollows(period, newestHeld, fresh.front(), session);
+    if (fresh.front() > newestHeld && asked > 0 && int(answer.size()) >= asked && !joins) {
         if (asked < kKLineChartBars) {
             margKLineRefreshNum = kKLineChartBars;
             return true;

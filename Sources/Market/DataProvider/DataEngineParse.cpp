@@ -1,7 +1,9 @@
 #include "Market/DataProvider/DataEngine.h"
 
 #include "Core/Log.h"
+#include "Core/RunLoop.h"
 #include "Foundation/Dates.h"
+#include "Market/DataProvider/EngineLimits.h"
 #include "Market/DataProvider/SecurityMinVal.h"
 #include "Util/TradingSession.h"
 
@@ -84,6 +86,16 @@ bool DataEngine::futuresHeldDayComplete() const
 bool DataEngine::futuresDayTurnAwaited() const
 {
     return futuresHeldDayComplete() && sessionUnderway(sessionOf(securitystaticlist.get(), true), fnd::Dates::now());
+}
+
+bool DataEngine::futuresDayAsked() const
+{
+    if (!futuresMinuteAsks.wholeOut())
+        return false;
+    // Not handed yet (no send time) it is still on its way; one past its lifetime is lost, and
+    // the day is asked again.
+    const double since = futuresMinuteAsks.oldestOut();
+    return since <= 0 || !engine_limits::pastLifetime(since, base::RunLoop::main().now());
 }
 
 // Bars put in place by other means count as a held series too.

@@ -137,6 +137,11 @@ void DataEngine::requestSecurityMinValue(const char* code, int16_t Pos)
     request.str(code);
     request.i16(Pos);
     request.setAttribute(marketwire::kAcceptCompressed);
+    // Pos is the index of the first minute asked for: the last one held, which the answer rewrites.
+    if (Pos != 0)
+        roomIn(futuresMinuteAsks).askedFrom(int32_t(Pos) + 1, requestBlock());
+    else
+        roomIn(futuresMinuteAsks).askedWhole(requestBlock());
     request.send(*this, kSecurityMinValue, Pos != 0 ? 1 : 0);
 }
 
@@ -349,12 +354,22 @@ void DataEngine::parseSecurityMinValue(const uint8_t* payload, int length, int t
         securityminvallist = std::move(series);
         futuresMinutesDay.loaded(connectionCuts, fnd::Dates::now(), heldSecurity());
     } else {
-        // The first minute rewrites the last one held, which may have been incomplete.
+        // The answer's minutes start at its position, the index of the last minute held when it
+        // was asked for (which may have been incomplete): they rewrite the held ones from there
+        // and the rest are appended. One that starts past the minutes held would leave a hole.
         auto& held = securityminvallist->minvallist;
-        auto from = minutes.begin();
-        if (!held.empty() && from != minutes.end())
-            held.back() = *from++;
-        held.insert(held.end(), from, minutes.end());
+        if (pos < 0 || size_t(pos) > held.size()) {
+            base::log::system("--忽略证券增量分钟线: 未接上--");
+            return;
+        }
+        size_t at = size_t(pos);
+        for (SecurityMinValItem& m : minutes) {
+            if (at < held.size())
+                held[at] = m;
+            else
+                held.push_back(m);
+            ++at;
+        }
         futuresMinutesDay.continued(connectionCuts, fnd::Dates::now());
     }
     securityminvallist->pos = pos;

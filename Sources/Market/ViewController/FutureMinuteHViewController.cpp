@@ -57,14 +57,16 @@ void FutureMinuteHViewController::processRefresh(bool full)
 {
     const DataEngine& e = DataEngine::Instance();
     // Minutes of a day the broker may have left are loaded afresh.
-    full = full || e.futuresMinutesOutlived();
-    if (!full && e.futuresHeldDayComplete()) {
+    const bool whole = full || e.futuresMinutesOutlived();
+    if (!whole && e.futuresHeldDayComplete()) {
         FuturesMinuteViewController::requestFuturesDayTurnWatch();
         return;
     }
-    if (full)
+    if (!full && FuturesMinuteViewController::futuresDayOnItsWay())
+        return;
+    if (whole)
         noteWholeAsk();
-    FuturesMinuteViewController::sendMinuteBatch(full);
+    FuturesMinuteViewController::sendMinuteBatch(whole);
 }
 
 void FutureMinuteHViewController::setPriceInfo()

@@ -398,6 +398,8 @@ void FuturesMinuteViewController::processRefresh(bool full)
         requestFuturesDayTurnWatch();
         return;
     }
+    if (!full && futuresDayOnItsWay())
+        return;
     if (whole && fitsRequest(e.productCode))
         noteWholeAsk();
     sendMinuteBatch(whole);
@@ -412,6 +414,19 @@ void FuturesMinuteViewController::requestFuturesDayTurnWatch()
         e.requestSecurityDData(e.productCode.c_str());
 }
 
+bool FuturesMinuteViewController::futuresDayOnItsWay()
+{
+    DataEngine& e = DataEngine::Instance();
+    const SecurityMinVal* series = e.securityminvallist.get();
+    // Minutes held of the broker's day go on from the last one.
+    if ((series && !series->minvallist.empty() && !e.futuresMinutesOutlived()) || !e.futuresDayAsked())
+        return false;
+    // A packet goes as the next is asked: the whole ask may still wait behind another.
+    if (!e.requestQueue.empty())
+        e.doSendRequest();
+    return true;
+}
+
 void FuturesMinuteViewController::sendMinuteBatch(bool whole)
 {
     DataEngine& e = DataEngine::Instance();
@@ -423,7 +438,7 @@ void FuturesMinuteViewController::sendMinuteBatch(bool whole)
     e.beginGroupPack();
     if (!whole && series && !series->minvallist.empty()) {
         e.requestSecurityDData(c);
-        e.requestSecurityMinValue(c, int16_t(series->pos));
+        e.requestSecurityMinValue(c, int16_t(series->askFrom()));
     } else {
         e.requestSecuritySData(c);
         e.requestSecurityDData(c);

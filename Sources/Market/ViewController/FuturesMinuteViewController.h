@@ -64,6 +64,9 @@ public:
     // minutes after the held ones, or (whole, or none held) its static data, quote and every
     // minute; the index quotes when they are due. Nothing for a code a request cannot carry.
     static void sendMinuteBatch(bool whole);
+    // The day asked for whole and not in yet, no minutes of the broker's day held: a tick meanwhile (the engine is idle between
+    // answers) would ask for it a second time, and hands the oldest packet still waiting instead.
+    static bool futuresDayOnItsWay();
 
     void didSelectItem(ui::TabBar& bar, ui::TabBarItem& item) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
