@@ -1,6 +1,7 @@
 #include "Market/ViewController/ChartRequests.h"
 
 #include "Market/DataProvider/DataEngine.h"
+#include "Util/SecurityCode.h"
 
 void requestDayMinutes(DataEngine& e, const char* code, bool full, bool withInfoMine)
 {
@@ -13,13 +14,21 @@ void requestDayMinutes(DataEngine& e, const char* code, bool full, bool withInfo
     e.requestMinute(code);
 }
 
-void requestDayTurnWatch(DataEngine& e, const char* code)
+bool refreshCompleteDay(DataEngine& e, DaySeries series, const std::string& code)
 {
-    if (e.dayTurnAwaited())
-        e.requestDynamic(code);
+    const bool futures = series == DaySeries::Futures;
+    if (!(futures ? e.futuresHeldDayComplete() : e.heldDayComplete()))
+        return false;
+    if (!(futures ? e.futuresDayTurnAwaited() : e.dayTurnAwaited()) || code.empty() || !SecurityCode::fitsRequest(code))
+        return true;
+    if (futures)
+        e.requestSecurityDData(code.c_str());
+    else
+        e.requestDynamic(code.c_str());
+    return true;
 }
 
-bool dayOnItsWay(DataEngine& e)
+bool hurryDayOnItsWay(DataEngine& e)
 {
     if (e.hasMinuteData() || !e.dayAsked())
         return false;

@@ -390,26 +390,15 @@ void FuturesMinuteViewController::loadF10Page()
 
 void FuturesMinuteViewController::processRefresh(bool full)
 {
-    const DataEngine& e = DataEngine::Instance();
+    DataEngine& e = DataEngine::Instance();
     const SecurityStatic* record = e.securitystaticlist.get();
     // Minutes of a day the broker may have left are loaded afresh.
     const bool whole = full || !record || record->code != e.productCode || e.futuresMinutesOutlived();
-    if (!whole && e.futuresHeldDayComplete()) {
-        requestFuturesDayTurnWatch();
+    if (!whole && refreshCompleteDay(e, DaySeries::Futures, e.productCode))
         return;
-    }
     if (whole && fitsRequest(e.productCode))
         noteWholeAsk();
     sendMinuteBatch(whole);
-}
-
-void FuturesMinuteViewController::requestFuturesDayTurnWatch()
-{
-    DataEngine& e = DataEngine::Instance();
-    // The broker has not turned the contract's day though its session runs on the device's
-    // clock: the quote alone, whose move tells the turn.
-    if (e.futuresDayTurnAwaited() && fitsRequest(e.productCode))
-        e.requestSecurityDData(e.productCode.c_str());
 }
 
 void FuturesMinuteViewController::sendMinuteBatch(bool whole)

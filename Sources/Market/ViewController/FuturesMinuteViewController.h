@@ -58,8 +58,6 @@ public:
     // ones; nothing once the day's minutes are complete and still the broker's (unless full), but
     // the quote while the device's clock says that day's session runs.
     void processRefresh(bool full);
-    // That quote, for both futures intraday screens, when it is due.
-    static void requestFuturesDayTurnWatch();
     // The open contract's group pack, for both futures intraday screens: the quote and the
     // minutes after the held ones, or (whole, or none held) its static data, quote and every
     // minute; the index quotes when they are due. Nothing for a code a request cannot carry.
