@@ -535,11 +535,8 @@ TEST(DayTurnLandscape, TheChartFromTheKLineScreenNeverShowsTheDayBeforeUnderTheN
     // The chart's refresh ticks are the test's too (openLoaded held them): the first after the
     // restart finds it.
     const uint64_t told = engine().breaksTold();
-    const std::vector<std::string> arguments = withSession(run.samePorts(monday));
-    ASSERT_EQ(run.sim.stop(), 0);
-    testing_support::TempDir folder;
-    testing_support::SimProcess next(QEL_SIM_PATH, folder, arguments);
-    ASSERT_GT(next.port("market"), 0) << next.errors();
+    testing_support::MarketBreak broker;
+    ASSERT_TRUE(broker.restart(run, monday, true));
     // The K-line chart asks again of the new connection; the quote it brings is Monday's.
     const auto newQuote = [&] { return engine().stk_dynamic && engine().stk_dynamic->getNewPriceStringEx() == expected.price; };
     bool dayBeforeUnderNewQuote = false;
@@ -556,7 +553,7 @@ TEST(DayTurnLandscape, TheChartFromTheKLineScreenNeverShowsTheDayBeforeUnderTheN
             engine().updatehandleTimer(*engine().updatetimer3.get());
         }
         return false;
-    })) << next.errors();
+    })) << broker.errors(run);
 
     ui::Button* toMinutes = testing_support::buttonTitled(*kline->view(), "分时");
     ASSERT_NE(toMinutes, nullptr);
@@ -567,7 +564,7 @@ TEST(DayTurnLandscape, TheChartFromTheKLineScreenNeverShowsTheDayBeforeUnderTheN
     EXPECT_TRUE(until(run, [&] {
         watch();
         return quiet() && shown(c, o) == expected;
-    })) << "shows " << shown(c, o) << "\nfresh " << expected << "\n" << next.errors();
+    })) << "shows " << shown(c, o) << "\nfresh " << expected << "\n" << broker.errors(run);
     EXPECT_FALSE(dayBeforeUnderNewQuote) << "Friday's minutes held under Monday's quote";
     engine().cur_sessionid = 0;
     fnd::Dates::pin(pinned);

@@ -159,15 +159,7 @@ public:
                     return false;
                 }, kPatienceSeconds);
             });
-            if (!back)
-                return back;
-            // The break's own alert, closed as the user closes it; any other fails the break.
-            const auto shown = run.host.alerts();
-            if (shown.size() != 1 || shown.front().title != "提示" || shown.front().message.find("网络") == std::string::npos)
-                return testing::AssertionFailure() << "not the network alert alone: "
-                                                   << (shown.empty() ? "none" : alertText(shown.front()));
-            run.host.pressAlertButton(0);
-            return testing::AssertionSuccess();
+            return back;
         }
         case Break::RestartForgetsSession:
             return restart(run, b.after, b.keepsSession());
@@ -190,7 +182,9 @@ public:
     }
 
     // qel-sim stopped and started again on its ports with the clock `after`, the session 77 kept
-    // or forgotten; `away` runs between (false: the break failed there).
+    // or forgotten; `away` runs between (false: the break failed there) and brings the network
+    // alert. Without it the alert may come all the same: while qel-sim starts again (seconds
+    // under load) the program may dial it in vain twice. The user closes it.
     testing::AssertionResult restart(HeadlessLookup& run, const std::vector<std::string>& after, bool keepSession,
                                      const std::function<bool()>& away = {})
     {
@@ -203,6 +197,25 @@ public:
         m_next.emplace(QEL_SIM_PATH, m_folder, arguments);
         if (m_next->port("market") != market)
             return testing::AssertionFailure() << "qel-sim is not back on its ports\n" << m_next->errors();
+        return closeNetworkAlert(run, bool(away));
+    }
+
+    // The network alert of the broker's absence, closed as the user closes it, once the program
+    // has taken what its connection told it while qel-sim was away; `shown`: it must have come.
+    // Any other alert fails the break.
+    static testing::AssertionResult closeNetworkAlert(HeadlessLookup& run, bool shown)
+    {
+        bool told = false;
+        base::RunLoop::main().post([&] { told = true; });
+        if (!base::RunLoop::main().runUntil([&] { return told; }, kAtOnceSeconds))
+            return testing::AssertionFailure() << "the program's loop stood";
+        const auto alerts = run.host.alerts();
+        if (alerts.empty() && !shown)
+            return testing::AssertionSuccess();
+        if (alerts.size() != 1 || alerts.front().title != "提示" || alerts.front().message.find("网络") == std::string::npos)
+            return testing::AssertionFailure() << "not the network alert alone: "
+                                               << (alerts.empty() ? "none" : alertText(alerts.front()));
+        run.host.pressAlertButton(0);
         return testing::AssertionSuccess();
     }
 
