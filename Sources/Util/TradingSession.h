@@ -25,6 +25,9 @@ public:
     int tradingMinute(int minuteOfDay) const;
     // The minute of the day the session opens (hour × 60 + minute).
     int opensAt() const { return m_stretches[0].from; }
+    // Whether a day of that weekday (1 = Sunday to 7 = Saturday, as the calendar counts them)
+    // opens a session: Saturdays and Sundays open none.
+    static constexpr bool opensOn(int weekday) { return weekday != 1 && weekday != 7; }
 
     struct Stretch {
         int16_t from, to;  // minutes of the day: the stretch trades after `from` up to `to`

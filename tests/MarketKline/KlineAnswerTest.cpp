@@ -1688,14 +1688,16 @@ TEST_F(KlineAgainstABroker, ABreakBringsAChartPagedBackUpToNowKeepingItsPages)
 }
 
 // A broker that answers every K-line request 12 s after it went out, inside a request's
-// lifetime: the screen refreshes every 5 s and ◀ is held (a step a second) for three minutes.
-// The asks go out one at a time; a refresh asked while a page waits goes after it, one for
-// every tick that wanted one; nothing is cut, each page is asked once and the chart pages on.
+// lifetime, and adds a 5-minute bar every 20 s of the first two minutes: the screen refreshes
+// every 5 s and ◀ is held (a step a second) for three minutes. The asks go out one at a time; a
+// refresh asked while a page waits goes after it, one for every tick that wanted one, and
+// brings the broker's new bars; nothing is cut, each page is asked once and the chart pages on.
 TEST_F(KlineAgainstABroker, ALateBrokerIsWaitedForAndPagingMovesOn)
 {
     holdStatic("SH600103");
     MinuteBroker broker(fiveMinuteLabels());
-    broker.stand(20261211, 20);
+    constexpr size_t kBarsAtStart = 20, kBarsAdded = 6;
+    broker.stand(20261211, kBarsAtStart);
     engine.requestKline("SH600103", kCycleMin5, 0, kKLineChartBars);
     serve(broker);
     const int cuts = FakeNet::current().endCalls;
@@ -1704,9 +1706,13 @@ TEST_F(KlineAgainstABroker, ALateBrokerIsWaitedForAndPagingMovesOn)
     std::vector<int32_t> pageDates;
     size_t mostAwaited = 0;
     for (int t = 0; t < 180; ++t) {
+        if (t > 0 && t % 20 == 0 && t / 20 <= int(kBarsAdded))
+            broker.stand(20261211, kBarsAtStart + size_t(t / 20));
+        // The step first: each refresh is asked while a page is out, and only one that waits for
+        // it brings the new bars.
+        engine.requestMargKline(0, kKLineChartBars);
         if (t % 5 == 0)
             engine.requestMargKline(1, engine.klineRefreshCount());
-        engine.requestMargKline(0, kKLineChartBars);
         mostAwaited = std::max(mostAwaited, engine.klineAnswersAwaited());
         wentOut.resize(sent.size(), base::RunLoop::main().now());
         base::RunLoop::main().runFor(1);
@@ -1732,7 +1738,9 @@ TEST_F(KlineAgainstABroker, ALateBrokerIsWaitedForAndPagingMovesOn)
     EXPECT_EQ(distinct.size(), pageDates.size()) << "each page asked once";
     EXPECT_GE(pageDates.size(), 6u) << "the chart pages on, a page and a refresh every 24 s";
     const std::vector<MinuteBroker::Bar> all = yearless(broker.bars()), shown = held();
-    EXPECT_EQ(shown.size(), kKLineChartBars * (pageDates.size() + 1)) << "a chart's worth a page";
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), all.back()) << "the refreshes brought the broker's newest bar";
+    EXPECT_EQ(shown.size(), kKLineChartBars * (pageDates.size() + 1) + kBarsAdded) << "a chart's worth a page, and the new bars";
     EXPECT_EQ(shown, std::vector<MinuteBroker::Bar>(all.end() - ptrdiff_t(shown.size()), all.end()));
     EXPECT_EQ(logged("忽略过期"), 0);
 }

@@ -42,6 +42,7 @@ using testing_support::BreakCase;
 using testing_support::kNextDay;
 using testing_support::kNextDayMinute;
 using testing_support::kStartSeconds;
+using testing_support::quiet;
 using testing_support::until;
 using testing_support::withSession;
 
@@ -74,10 +75,6 @@ std::ostream& operator<<(std::ostream& out, const Shown& s)
 }
 
 DataEngine& engine() { return DataEngine::Instance(); }
-
-// Nothing to go out and every answer in: the busy flag alone clears once the socket has sent all
-// it was handed, and a tick given then would find the open's whole load still on its way.
-bool quiet() { return testing_support::quiet() && engine().requestObserver.empty(); }
 
 // The screen the case opens, on its page.
 struct Opened {
@@ -198,10 +195,11 @@ bool openLoaded(testing_support::HeadlessLookup& run, const Case& c, Opened& o, 
 {
     if (!run.started())
         return false;
-    // The program's start ends on its first chart; each wait after it is for answers.
-    if (futures(c.page) ? !until(run, [&] {
+    // The program's start ends on its first chart, the notices it brings put away; each wait
+    // after it is for answers.
+    if (futures(c.page) ? !base::RunLoop::main().runUntil([&] {
             return engine().securitystaticlist && engine().securitystaticlist->code == c.code && pageLoaded(c, o);
-        }, kStartSeconds)
+        }, kStartSeconds) || !run.putNoticesAway()
                         : !run.chartLoaded())
         return false;
     engine().cur_sessionid = 77;
@@ -213,8 +211,7 @@ bool openLoaded(testing_support::HeadlessLookup& run, const Case& c, Opened& o, 
             return false;
     }
     // The refresh ticks are the test's own, below.
-    engine().changeTimertime(engine().updatetimer2.get(), 3600);
-    engine().changeTimertime(engine().updatetimer1.get(), 3600);
+    testing_support::holdRefreshTimers();
     if (!until(run, quiet))
         return false;
     o = openPage(run, c);
@@ -293,19 +290,15 @@ TEST_P(DayTurn, ScreenLeftOpenShowsTheNextDayAsAFreshLookup)
     tickTimer2();
     EXPECT_TRUE(engine().heldDayComplete());
 
+    const uint64_t told = engine().breaksTold();
     testing_support::MarketBreak broker;
     ASSERT_TRUE(broker.restart(run, { "--trading-day", kNextDay, "--session-minute", kNextDayMinute }, true));
 
     // Timer 2 ticks, each once the last batch is answered, until the screen shows what a fresh
-    // lookup shows.
-    EXPECT_TRUE(until(run, [&] {
-        if (!quiet())
-            return false;
-        if (shown(c, o) == expected)
-            return true;
-        tickTimer2();
-        return false;
-    })) << "shows " << shown(c, o) << "\nfresh " << expected << "\n" << broker.errors(run);
+    // lookup shows, and one more a moment after.
+    EXPECT_TRUE(testing_support::settles(run, [&] { return shown(c, o) == expected; }, tickTimer2))
+        << "shows " << shown(c, o) << "\nfresh " << expected << "\n" << broker.errors(run);
+    EXPECT_EQ(engine().breaksTold(), told + 1) << "one break";
     run.host.step();
     EXPECT_NE(run.host.record().findText(expected.price), nullptr) << "the new price is drawn: " << expected.price;
     EXPECT_TRUE(run.host.renderPNG(testing::TempDir() + "day-turn-" + c.name + ".png", 2));
@@ -381,20 +374,14 @@ TEST_P(Breaks, AScreenLeftOpenShowsWhatAFreshLookupShowsAfterIt)
     testing_support::MarketBreak broker;
     ASSERT_TRUE(broker.take(run, b, tickTimer2));
 
-    const bool ticks = b.kind != Break::Sleep;
     // Once the break is told (after the silent login, when that answers), and what the screen
-    // asked then is answered.
+    // asked then is answered; and again a moment after.
     const auto over = [&] { return engine().breaksTold() > told && (!forgets || engine().cur_sessionid != 77); };
-    EXPECT_TRUE(until(run, [&] {
-        if (!quiet())
-            return false;
-        if (over() && shown(c, o) == expected)
-            return true;
-        if (ticks)
-            tickTimer2();
-        return false;
-    })) << "shows " << shown(c, o) << "\nfresh " << expected << "\nbreaks told " << engine().breaksTold() - told
+    EXPECT_TRUE(testing_support::settles(run, [&] { return over() && shown(c, o) == expected; },
+                                         b.kind != Break::Sleep ? std::function<void()>(tickTimer2) : nullptr))
+        << "shows " << shown(c, o) << "\nfresh " << expected << "\nbreaks told " << engine().breaksTold() - told
         << "\n" << broker.errors(run);
+    EXPECT_EQ(engine().breaksTold(), told + 1) << "one break";
     run.host.step();
     EXPECT_NE(run.host.record().findText(expected.price), nullptr) << "the new price is drawn: " << expected.price;
     forgetSubscriber();
@@ -409,8 +396,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      BreakCase { "RestartForgetsSession", Break::RestartForgetsSession,
                                                  { "--session-minute", "241" },
                                                  { "--trading-day", kNextDay, "--session-minute", kNextDayMinute } },
-                                     BreakCase { "Sleep", Break::Sleep, { "--session-minute", "100" },
-                                                 { "--session-minute", "115" } },
+                                     testing_support::kSleep,
                                      BreakCase { "DayTurnOnTheConnection", Break::DayTurnOnTheConnection,
                                                  { "--day-turn-at", "241", "--session-minute", "241" },
                                                  { "--trading-day", kNextDay, "--session-minute", kNextDayMinute } })),
@@ -420,15 +406,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// The day's minutes asked for whole among the requests sent: the stock's and index's (2201) and
-// the futures' (2942), each of tag kind 0.
-int wholeDayAsks(const testing_support::KeptSends& sends)
+// The day's minutes among the requests sent, the stock's and index's (2201) and the futures'
+// (2942): those asked for whole (tag kind 0), or any.
+int dayAsks(const testing_support::KeptSends& sends, bool wholeOnly)
 {
-    int whole = 0;
+    int asked = 0;
     for (const testing_support::SentRequest& r : sends.requests())
-        if ((r.type == 2201 || r.type == 2942) && r.tag >> 6 == 0)
-            ++whole;
-    return whole;
+        if ((r.type == 2201 || r.type == 2942) && (!wholeOnly || r.tag >> 6 == 0))
+            ++asked;
+    return asked;
+}
+
+int wholeDayAsks(const testing_support::KeptSends& sends) { return dayAsks(sends, true); }
+
+// The quotes among the requests sent: the stock's and index's (2203), the futures' (2940).
+int quoteAsks(const testing_support::KeptSends& sends)
+{
+    int asked = 0;
+    for (const testing_support::SentRequest& r : sends.requests())
+        if (r.type == 2203 || r.type == 2940)
+            ++asked;
+    return asked;
 }
 
 // What was asked, type/kind, for a failure's message.
@@ -469,16 +467,22 @@ TEST_P(Holiday, TheDayIsLoadedWholeAtMostOnceUntilTheBrokerTurnsIt)
     ASSERT_NE(friday, expected);
 
     testing_support::KeptSends sends(engine());
-    // 45 minutes of the device's clock in ticks 30 s apart, each once the last batch is answered.
+    // 45 minutes of the device's clock in ticks 30 s apart, each once the last batch is answered;
+    // the stocks' and the contract's sessions open at 09:30.
+    const double open = start + 30 * 60;
+    int ticksFromTheOpen = 0;
     for (double at = start; at <= start + 45 * 60; at += 30) {
         fnd::Dates::pin(at);
         ASSERT_TRUE(until(run, quiet)) << run.sim.errors();
         tickTimer2();
+        ticksFromTheOpen += at >= open;
     }
     ASSERT_TRUE(until(run, quiet)) << run.sim.errors();
     EXPECT_EQ(wholeDayAsks(sends), 1) << "the day loaded whole at the open, and not again: " << asked(sends);
+    EXPECT_EQ(dayAsks(sends, false), 1) << "no minutes asked on the ticks but that load: " << asked(sends);
     EXPECT_EQ(shown(c, o), friday) << "the broker's day, complete";
-    EXPECT_GT(sends.requests().size(), 60u) << "the quote asked on the ticks";
+    EXPECT_EQ(quoteAsks(sends), ticksFromTheOpen) << "the quote asked on each tick from the open, the load's own the first: "
+                                                  << asked(sends);
 
     sends.clear();
     ASSERT_TRUE(run.sim.stepMinute());
@@ -487,7 +491,7 @@ TEST_P(Holiday, TheDayIsLoadedWholeAtMostOnceUntilTheBrokerTurnsIt)
     // the new day, no tick more.
     const uint64_t told = engine().breaksTold();
     tickTimer2();
-    EXPECT_TRUE(until(run, [&] { return quiet() && shown(c, o) == expected; }))
+    EXPECT_TRUE(testing_support::settles(run, [&] { return shown(c, o) == expected; }))
         << "shows " << shown(c, o) << "\nfresh " << expected << "\n" << run.sim.errors();
     EXPECT_EQ(engine().breaksTold(), told + 1) << "the broker's turn told once";
     EXPECT_EQ(wholeDayAsks(sends), 1) << "the new day loaded whole once: " << asked(sends);
@@ -528,14 +532,11 @@ TEST(DayTurnLandscape, TheChartFromTheKLineScreenNeverShowsTheDayBeforeUnderTheN
     auto* kline = dynamic_cast<ViewBaseController*>(run.host.topViewController());
     ASSERT_TRUE(kline && kline != o.landscape && until(run, [] { return quiet() && engine().hasKlineBars(); }));
 
-    // The chart's refresh ticks are the test's too: the first after the restart finds it.
-    engine().changeTimertime(engine().updatetimer3.get(), 3600);
+    // The chart's refresh ticks are the test's too (openLoaded held them): the first after the
+    // restart finds it.
     const uint64_t told = engine().breaksTold();
-    const std::vector<std::string> arguments = withSession(run.samePorts(monday));
-    ASSERT_EQ(run.sim.stop(), 0);
-    testing_support::TempDir folder;
-    testing_support::SimProcess next(QEL_SIM_PATH, folder, arguments);
-    ASSERT_GT(next.port("market"), 0) << next.errors();
+    testing_support::MarketBreak broker;
+    ASSERT_TRUE(broker.restart(run, monday, true));
     // The K-line chart asks again of the new connection; the quote it brings is Monday's.
     const auto newQuote = [&] { return engine().stk_dynamic && engine().stk_dynamic->getNewPriceStringEx() == expected.price; };
     bool dayBeforeUnderNewQuote = false;
@@ -552,7 +553,7 @@ TEST(DayTurnLandscape, TheChartFromTheKLineScreenNeverShowsTheDayBeforeUnderTheN
             engine().updatehandleTimer(*engine().updatetimer3.get());
         }
         return false;
-    })) << next.errors();
+    })) << broker.errors(run);
 
     ui::Button* toMinutes = testing_support::buttonTitled(*kline->view(), "分时");
     ASSERT_NE(toMinutes, nullptr);
@@ -563,7 +564,7 @@ TEST(DayTurnLandscape, TheChartFromTheKLineScreenNeverShowsTheDayBeforeUnderTheN
     EXPECT_TRUE(until(run, [&] {
         watch();
         return quiet() && shown(c, o) == expected;
-    })) << "shows " << shown(c, o) << "\nfresh " << expected << "\n" << next.errors();
+    })) << "shows " << shown(c, o) << "\nfresh " << expected << "\n" << broker.errors(run);
     EXPECT_FALSE(dayBeforeUnderNewQuote) << "Friday's minutes held under Monday's quote";
     engine().cur_sessionid = 0;
     fnd::Dates::pin(pinned);

@@ -2,7 +2,8 @@
 // answered the window is on the bars it was on, every page reached is still held, and the bars
 // held are what a fresh qel paged back as far holds at the broker's moment after the break.
 // Nothing but the break brings the chart on: the engine's refresh ticks are held back, but for
-// the one that finds the broker gone (a cut) and the ticks until it is heard again.
+// the one that finds the broker gone (a cut) and the ticks until it is heard again; one more a
+// moment after must leave the chart as it was.
 #include "Market/CustomClasses/CustomToolBar.h"
 #include "Market/CustomClasses/HorizontalViewNavToolBar.h"
 #include "Market/CustomClasses/MarketScreens.h"
@@ -38,13 +39,13 @@ using testing_support::kPatienceSeconds;
 
 using testing_support::Break;
 using testing_support::BreakCase;
-using testing_support::kNextDay;
+using testing_support::kCut;
+using testing_support::kRestart;
+using testing_support::kSleep;
+using testing_support::quiet;
 using testing_support::until;
 
 DataEngine& engine() { return DataEngine::Instance(); }
-
-// Nothing asked is unanswered, the K-line asks waiting their turn included.
-bool quiet() { return testing_support::quiet() && engine().klineAnswersAwaited() == 0; }
 
 // ◀ held until a chart holds a few hundred bars: the futures chart steps one bar every 0.2 s,
 // 200 bars in 40 s, a stock chart faster.
@@ -214,6 +215,20 @@ std::pair<int32_t, int32_t> window(const KLineView& chart)
     return { e.stk_kline[size_t(first)].date, e.stk_kline[size_t(first + drawn - 1)].date };
 }
 
+// What the chart holds and draws: the bars, first and last, and the window.
+std::string chartState(HeadlessLookup& run)
+{
+    const DataEngine& e = engine();
+    const KLineView* chart = chartOf(run);
+    if (!chart || e.stk_kline.empty())
+        return "no chart";
+    const auto [first, last] = window(*chart);
+    std::ostringstream out;
+    out << e.stk_kline.size() << " bars " << barText(e.stk_kline.front()) << " to " << barText(e.stk_kline.back())
+        << ", drawn " << first << " to " << last << " (" << chart->getNumCanDraw() << ")";
+    return out.str();
+}
+
 // The reference paged back by the chart's own road for older bars until it holds that bar.
 bool pageTo(HeadlessLookup& run, int32_t oldest)
 {
@@ -229,20 +244,6 @@ bool pageTo(HeadlessLookup& run, int32_t oldest)
 // No subscriber's session is held: a restart forgets none.
 const BreakCase kSameMoment { "RestartSameMoment", Break::RestartForgetsSession, { "--session-minute", "100" },
                               { "--session-minute", "100" } };
-const BreakCase kNextDayRestart { "RestartNextDay", Break::RestartForgetsSession, { "--session-minute", "100" },
-                                  { "--trading-day", kNextDay, "--session-minute", "30" } };
-const BreakCase kSleep { "Sleep", Break::Sleep, { "--session-minute", "100" }, { "--session-minute", "115" } };
-const BreakCase kCut { "CutWithAlert", Break::CutWithAlert, { "--session-minute", "100" },
-                       { "--trading-day", kNextDay, "--session-minute", "30" } };
-
-// The engine's own refresh timers out of the way: the test gives the ticks.
-void holdTicks()
-{
-    DataEngine& e = engine();
-    for (base::TimerHandle* timer : { &e.updatetimer1, &e.updatetimer2, &e.updatetimer3, &e.updatetimer4,
-                                      &e.updatetimer5, &e.updatetimer6 })
-        e.changeTimertime(timer->get(), 3600);
-}
 
 // The chart's refresh tick, due at once.
 void tickChart()
@@ -284,7 +285,7 @@ TEST_P(ChartBreaks, AChartPagedBackKeepsItsWindowAndPagesAndHoldsWhatAFreshOnePa
         HeadlessLookup run(QEL_SIM_PATH, code, b.before);
         ASSERT_TRUE(run.started()) << run.sim.errors();
         ASSERT_TRUE(run.chartLoaded()) << run.sim.errors();
-        holdTicks();
+        testing_support::holdRefreshTimers();
         ASSERT_TRUE(until(run, quiet));
         ASSERT_TRUE(c.open(run)) << engine().stk_kline.size() << " bars of " << engine().kline_type;
         ASSERT_TRUE(c.pageBack(run, [&] { return engine().stk_kline.size() >= c.bars; })) << engine().stk_kline.size();
@@ -305,16 +306,19 @@ TEST_P(ChartBreaks, AChartPagedBackKeepsItsWindowAndPagesAndHoldsWhatAFreshOnePa
         testing_support::MarketBreak broker;
         ASSERT_TRUE(broker.take(run, b, tickChart));
         // A tick only until the broker is heard again and the break told: the restarts are found
-        // by the tick's request as a user's next tick would.
-        EXPECT_TRUE(until(run, [&] {
-            if (!quiet())
+        // by the tick's request as a user's next tick would. The chart as it is then must stay.
+        std::string over;
+        EXPECT_TRUE(testing_support::settles(run, [&] {
+            if (engine().breaksTold() == told)
                 return false;
-            if (engine().breaksTold() > told)
-                return true;
-            if (b.kind != Break::Sleep)
-                tickChart();
-            return false;
-        })) << broker.errors(run);
+            const std::string now = chartState(run);
+            if (over.empty())
+                over = now;
+            return now == over;
+        }, b.kind != Break::Sleep ? std::function<void()>(tickChart) : nullptr))
+            << "told " << engine().breaksTold() - told << " breaks; the chart " << chartState(run) << ", at first " << over
+            << "\n" << broker.errors(run);
+        EXPECT_EQ(engine().breaksTold(), told + 1) << "one break";
         ASSERT_TRUE(until(run, quiet));
         EXPECT_EQ(catchUps(sends), 1) << "one catch-up for the break";
         ASSERT_EQ(run.host.topViewController(), screen) << "the chart stays";
@@ -335,7 +339,7 @@ TEST_P(ChartBreaks, AChartPagedBackKeepsItsWindowAndPagesAndHoldsWhatAFreshOnePa
     HeadlessLookup fresh(QEL_SIM_PATH, code, b.after);
     ASSERT_TRUE(fresh.started()) << fresh.sim.errors();
     ASSERT_TRUE(fresh.chartLoaded()) << fresh.sim.errors();
-    holdTicks();
+    testing_support::holdRefreshTimers();
     ASSERT_TRUE(until(fresh, quiet));
     ASSERT_TRUE(c.open(fresh));
     ASSERT_TRUE(pageTo(fresh, oldest)) << "paged as far";
@@ -349,13 +353,13 @@ std::string caseName(const testing::TestParamInfo<std::tuple<HeldChart, BreakCas
 
 INSTANTIATE_TEST_SUITE_P(Breaks, ChartBreaks,
                          testing::Combine(testing::Values(kFiveMinutes, kDays, kPortrait),
-                                          testing::Values(kSameMoment, kNextDayRestart, kSleep, kCut)),
+                                          testing::Values(kSameMoment, kRestart, kSleep, kCut)),
                          caseName);
 // The contract's landscape chart follows breaks as the stock's does: its tick finds a broker
 // gone and back, and the break's answer keeps its window and pages.
 INSTANTIATE_TEST_SUITE_P(ContractBreaks, ChartBreaks,
                          testing::Combine(testing::Values(kContract),
-                                          testing::Values(kSameMoment, kNextDayRestart, kSleep, kCut)),
+                                          testing::Values(kSameMoment, kRestart, kSleep, kCut)),
                          caseName);
 
 } // namespace chart_breaks

@@ -55,7 +55,9 @@ namespace {
 using testing_support::Break;
 using testing_support::BreakCase;
 using testing_support::HeadlessLookup;
-using testing_support::kNextDay;
+using testing_support::kCut;
+using testing_support::kRestart;
+using testing_support::kSleep;
 using testing_support::quiet;
 using testing_support::until;
 using testing_support::withSession;
@@ -431,17 +433,11 @@ const Screen kContributionPlace { "ContributionPlace", "SH000001",
                                           + rowsShown(*list);
                                   } };
 
-const BreakCase kCut { "CutWithAlert", Break::CutWithAlert, { "--session-minute", "100" },
-                       { "--trading-day", kNextDay, "--session-minute", "30" } };
-const BreakCase kRestart { "RestartForgetsSession", Break::RestartForgetsSession, { "--session-minute", "100" },
-                           { "--trading-day", kNextDay, "--session-minute", "30" } };
-const BreakCase kSleep { "Sleep", Break::Sleep, { "--session-minute", "100" }, { "--session-minute", "115" } };
-
 const BreakCase kRestartSameDay { "RestartSameDay", Break::RestartForgetsSession, { "--session-minute", "100" },
                                   { "--session-minute", "110" } };
 const BreakCase kDayTurn { "DayTurnOnTheConnection", Break::DayTurnOnTheConnection,
                            { "--day-turn-at", "241", "--session-minute", "241" },
-                           { "--trading-day", kNextDay, "--session-minute", testing_support::kNextDayMinute } };
+                           { "--trading-day", testing_support::kNextDay, "--session-minute", testing_support::kNextDayMinute } };
 
 // The looked-up security's screen loaded and the engine's own timers out of the way (the test
 // gives the ticks), then the screen opened as the user opens it.
@@ -449,10 +445,7 @@ bool openLoaded(HeadlessLookup& run, const Screen& s)
 {
     if (!run.started() || !run.chartLoaded())
         return false;
-    DataEngine& e = engine();
-    for (base::TimerHandle* timer : { &e.updatetimer1, &e.updatetimer2, &e.updatetimer3, &e.updatetimer4,
-                                      &e.updatetimer5, &e.updatetimer6 })
-        e.changeTimertime(timer->get(), 3600);
+    testing_support::holdRefreshTimers();
     return until(run, quiet) && s.open(run) && until(run, [&] { return quiet() && !s.shown().empty(); });
 }
 
@@ -498,17 +491,11 @@ TEST_P(ScreenBreaks, AScreenLeftOpenShowsWhatItShowsOpenedAfresh)
     testing_support::MarketBreak broker;
     ASSERT_TRUE(broker.take(run, b, tickIndex));
 
-    // The index tick only until the broker is heard again and the break told.
-    const auto over = [&] { return engine().breaksTold() > told; };
-    EXPECT_TRUE(until(run, [&] {
-        if (!quiet())
-            return false;
-        if (over())
-            return s.shown() == expected;
-        if (b.kind != Break::Sleep)
-            tickIndex();
-        return false;
-    })) << "shows " << s.shown() << "\nfresh " << expected << "\nbreaks told " << engine().breaksTold() - told << "\n"
+    // The index tick only until the broker is heard again and the break told, and once more a
+    // moment after.
+    EXPECT_TRUE(testing_support::settles(run, [&] { return engine().breaksTold() > told && s.shown() == expected; },
+                                         b.kind != Break::Sleep ? std::function<void()>(tickIndex) : nullptr))
+        << "shows " << s.shown() << "\nfresh " << expected << "\nbreaks told " << engine().breaksTold() - told << "\n"
         << broker.errors(run);
     EXPECT_EQ(top(run), screen) << "the screen stays";
     EXPECT_EQ(engine().breaksTold(), told + 1) << "one break";

@@ -57,10 +57,16 @@ public:
         const bool loaded = base::RunLoop::main().runUntil([&] {
             return engine.securitystaticlist && engine.securitystaticlist->code == m_code && engine.stk_minute;
         }, seconds);
-        while (loaded && !host.alerts().empty())
+        return loaded && putNoticesAway();
+    }
+
+    // Every notice on show put away by its first button, as a user closes what a start brings.
+    bool putNoticesAway()
+    {
+        while (!host.alerts().empty())
             if (!host.pressAlertButton(0))
                 return false;
-        return loaded;
+        return true;
     }
 
     // qel-sim's options for this run's own ports, then more: a qel-sim started again where this

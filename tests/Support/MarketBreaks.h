@@ -27,21 +27,71 @@ inline constexpr const char* kNextDay = "2026-12-14";
 inline constexpr const char* kNextDayMinute = "30";
 inline constexpr const char* kNextDayMoment = "2026-12-14 09:59:30";
 
-// Nothing the engine asked is still unanswered.
+// Every answer the engine asked for is in: nothing waits to go out or is on its way out (the busy
+// flag alone clears once the socket has sent what it was handed), no kind asked is unanswered,
+// and no K-line ask is out (one waiting its turn waits for one that is).
 inline bool quiet()
 {
-    return !DataEngine::Instance().isbusy;
+    const DataEngine& e = DataEngine::Instance();
+    return !e.isbusy && e.requestQueue.empty() && e.requestObserver.empty() && e.klineAnswersAwaited() == 0;
 }
 
-// The program's loop until done holds, each alert put away by its first button on the way.
+// An alert shown, for a failure's message.
+inline std::string alertText(const ui::HeadlessHost::ShownAlert& alert)
+{
+    return "the alert \"" + alert.title + "\": " + alert.message;
+}
+
+// The program's loop until done holds. An alert is no part of it: one shown fails the case and
+// ends the wait, the alert left on show.
 inline bool until(HeadlessLookup& run, const std::function<bool()>& done, double seconds = kPatienceSeconds)
 {
-    return base::RunLoop::main().runUntil([&] {
-        while (!run.host.alerts().empty())
-            run.host.pressAlertButton(0);
+    std::string alert;
+    const bool held = base::RunLoop::main().runUntil([&] {
         run.host.finishAnimations();
+        if (const auto shown = run.host.alerts(); !shown.empty()) {
+            alert = alertText(shown.front());
+            return true;
+        }
         return done();
     }, seconds);
+    if (!alert.empty()) {
+        ADD_FAILURE() << "nobody expected " << alert;
+        return false;
+    }
+    return held;
+}
+
+// How long the program runs on after a verdict first held before it is looked at again: a late
+// answer or a break told again comes within it (qel-sim answers on loopback in milliseconds).
+inline constexpr double kAMomentSeconds = 1;
+
+// The verdict `done`, looked at whenever every answer asked is in, `tick` (if any) given each
+// time until it holds; then the program runs on a moment, `tick` given once more, and the
+// verdict must hold again once everything asked since is in: a late answer that overwrites what
+// was shown, or a second break, fails it.
+inline testing::AssertionResult settles(HeadlessLookup& run, const std::function<bool()>& done,
+                                        const std::function<void()>& tick = {})
+{
+    const bool held = until(run, [&] {
+        if (!quiet())
+            return false;
+        if (done())
+            return true;
+        if (tick)
+            tick();
+        return false;
+    });
+    if (!held)
+        return testing::AssertionFailure() << "the verdict did not hold within " << kPatienceSeconds << " s";
+    const double from = base::RunLoop::main().now();
+    if (tick)
+        tick();
+    if (!until(run, [&] { return base::RunLoop::main().now() >= from + kAMomentSeconds && quiet(); }))
+        return testing::AssertionFailure() << "answers still awaited a moment after the verdict held";
+    if (!done())
+        return testing::AssertionFailure() << "the verdict held once every answer was in, and no more a moment later";
+    return testing::AssertionSuccess();
 }
 
 // qel-sim's arguments with the Level-2 session it opens at its start (77), which the tests give
@@ -72,6 +122,23 @@ inline void PrintTo(const BreakCase& b, std::ostream* out)
     *out << b.name;
 }
 
+// The breaks of the chart and screen tables, from minute 100 of qel-sim's Friday: a cut and a
+// restart that forgot the sessions, each over on the next trading day, and a sleep of 15 minutes.
+inline const BreakCase kCut { "CutWithAlert", Break::CutWithAlert, { "--session-minute", "100" },
+                              { "--trading-day", kNextDay, "--session-minute", kNextDayMinute } };
+inline const BreakCase kRestart { "RestartForgetsSession", Break::RestartForgetsSession, { "--session-minute", "100" },
+                                  { "--trading-day", kNextDay, "--session-minute", kNextDayMinute } };
+inline const BreakCase kSleep { "Sleep", Break::Sleep, { "--session-minute", "100" }, { "--session-minute", "115" } };
+
+// The engine's own refresh timers out of the way: the test gives the ticks.
+inline void holdRefreshTimers()
+{
+    DataEngine& e = DataEngine::Instance();
+    for (base::TimerHandle* timer : { &e.updatetimer1, &e.updatetimer2, &e.updatetimer3, &e.updatetimer4,
+                                      &e.updatetimer5, &e.updatetimer6 })
+        e.changeTimertime(timer->get(), 3600);
+}
+
 // A break taken, and the qel-sim that serves once it is over: the run's own, or the one started
 // again where it listened.
 class MarketBreak {
@@ -81,8 +148,8 @@ public:
     testing::AssertionResult take(HeadlessLookup& run, const BreakCase& b, const std::function<void()>& tick)
     {
         switch (b.kind) {
-        case Break::CutWithAlert:
-            return restart(run, b.after, b.keepsSession(), [&] {
+        case Break::CutWithAlert: {
+            testing::AssertionResult back = restart(run, b.after, b.keepsSession(), [&] {
                 // The ticks ask of a broker away until the alert says so.
                 return base::RunLoop::main().runUntil([&] {
                     if (!run.host.alerts().empty())
@@ -92,6 +159,8 @@ public:
                     return false;
                 }, kPatienceSeconds);
             });
+            return back;
+        }
         case Break::RestartForgetsSession:
             return restart(run, b.after, b.keepsSession());
         case Break::DayTurnOnTheConnection:
@@ -113,7 +182,9 @@ public:
     }
 
     // qel-sim stopped and started again on its ports with the clock `after`, the session 77 kept
-    // or forgotten; `away` runs between (false: the break failed there).
+    // or forgotten; `away` runs between (false: the break failed there) and brings the network
+    // alert. Without it the alert may come all the same: while qel-sim starts again (seconds
+    // under load) the program may dial it in vain twice. The user closes it.
     testing::AssertionResult restart(HeadlessLookup& run, const std::vector<std::string>& after, bool keepSession,
                                      const std::function<bool()>& away = {})
     {
@@ -126,6 +197,25 @@ public:
         m_next.emplace(QEL_SIM_PATH, m_folder, arguments);
         if (m_next->port("market") != market)
             return testing::AssertionFailure() << "qel-sim is not back on its ports\n" << m_next->errors();
+        return closeNetworkAlert(run, bool(away));
+    }
+
+    // The network alert of the broker's absence, closed as the user closes it, once the program
+    // has taken what its connection told it while qel-sim was away; `shown`: it must have come.
+    // Any other alert fails the break.
+    static testing::AssertionResult closeNetworkAlert(HeadlessLookup& run, bool shown)
+    {
+        bool told = false;
+        base::RunLoop::main().post([&] { told = true; });
+        if (!base::RunLoop::main().runUntil([&] { return told; }, kAtOnceSeconds))
+            return testing::AssertionFailure() << "the program's loop stood";
+        const auto alerts = run.host.alerts();
+        if (alerts.empty() && !shown)
+            return testing::AssertionSuccess();
+        if (alerts.size() != 1 || alerts.front().title != "提示" || alerts.front().message.find("网络") == std::string::npos)
+            return testing::AssertionFailure() << "not the network alert alone: "
+                                               << (alerts.empty() ? "none" : alertText(alerts.front()));
+        run.host.pressAlertButton(0);
         return testing::AssertionSuccess();
     }
 

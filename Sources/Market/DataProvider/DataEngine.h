@@ -375,10 +375,11 @@ private:
     int klineWaitingCount { 0 };
     void waitForKline(KlineAsk ask, int num);
     void sendWaitingKline();
-    // Whether an answer is awaited of a K-line request handed to the connection or queued for the
-    // next one; one awaited past a request's lifetime since its request went out was lost, and the
-    // connection goes with it (cutLostKline), so that nothing more comes from it.
-    bool klineAnswerAwaited();
+    // An answer awaited of a K-line request past a request's lifetime since its request went out
+    // was lost: the connection goes with it (cutLostKline), so that nothing more comes from it.
+    // Answers whether an answer is still awaited then, of a request handed to the connection or
+    // queued for the next one.
+    bool cutKlineIfLost();
     void cutLostKline(double waited);
     // The lifetime of the oldest answer awaited while an ask waits, on a timer of its own: a broker
     // that answers late within it is waited for, one that does not is cut, whether or not the

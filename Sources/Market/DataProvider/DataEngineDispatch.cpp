@@ -498,7 +498,7 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
 
     case kKline:
         dispatchKline(a, currentId);
-        // Whatever the answer was, the kind waiting for it may go now.
+        // Whatever the answer was, the K-line ask waiting its turn may go now.
         sendWaitingKline();
         break;
 

@@ -311,7 +311,7 @@ void DataEngine::requestMargKline(int margType, int num)
         return;
     const KlineAsk ask = margType == 0 ? KlineAsk::History : KlineAsk::Refresh;
     // First, so that a lost answer's connection goes before anything is told by what is out.
-    const bool awaited = klineAnswerAwaited();
+    const bool awaited = cutKlineIfLost();
     // A page out goes out once: asked again, its second answer would be taken for the next page.
     if (ask == KlineAsk::History && klineAsks.isOut({ int32_t(ask), stk_kline.front().date }))
         return;
@@ -364,7 +364,7 @@ void DataEngine::waitForKline(KlineAsk ask, int num)
 
 void DataEngine::sendWaitingKline()
 {
-    if (klineWaitingCount == 0 || klineAnswerAwaited())
+    if (klineWaitingCount == 0 || cutKlineIfLost())
         return;
     const KlineWaiting next = klineWaiting[0];
     klineWaiting[0] = klineWaiting[1];
@@ -376,7 +376,7 @@ void DataEngine::sendWaitingKline()
 }
 
 // Requests still in the queue after a cut were handed to no connection: their answers are to come.
-bool DataEngine::klineAnswerAwaited()
+bool DataEngine::cutKlineIfLost()
 {
     const double since = klineAsks.oldestOut();
     if (since < 0)
@@ -400,7 +400,7 @@ void DataEngine::cutLostKline(double waited)
 }
 
 // Only a wait needs the clock: an answer lost while nothing waits behind it holds nothing up, and
-// the next ask finds it past its lifetime (klineAnswerAwaited).
+// the next ask finds it past its lifetime (cutKlineIfLost).
 void DataEngine::armKlineLife()
 {
     const double since = klineAsks.oldestOut();

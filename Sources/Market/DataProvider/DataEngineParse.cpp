@@ -33,7 +33,7 @@ const TradingSession& sessionOf(const SecurityStatic* record, bool futures)
 bool sessionUnderway(const TradingSession& session, double now)
 {
     const fnd::DateComponents c = fnd::Dates::components(now);
-    if (c.weekday == 1 || c.weekday == 7)
+    if (!TradingSession::opensOn(c.weekday))
         return false;
     const int minute = c.hour * 60 + c.minute;
     return minute >= session.opensAt() && session.tradingMinute(minute) < session.minutesOfDay() - 1;

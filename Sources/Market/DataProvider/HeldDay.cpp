@@ -1,6 +1,7 @@
 #include "Market/DataProvider/HeldDay.h"
 
 #include "Foundation/Dates.h"
+#include "Util/TradingSession.h"
 
 void HeldDay::loaded(uint64_t connection, double moment, const std::string& security)
 {
@@ -58,11 +59,8 @@ double HeldDay::nextOpen(double moment, int opensAt)
     day.minute = opensAt % 60;
     day.second = 0;
     double open = fnd::Dates::fromComponents(day);
-    // Saturdays and Sundays open no session.
-    constexpr int kSunday = 1, kSaturday = 7;
     for (;;) {
-        const int weekday = fnd::Dates::components(open).weekday;
-        if (open > moment && weekday != kSunday && weekday != kSaturday)
+        if (open > moment && TradingSession::opensOn(fnd::Dates::components(open).weekday))
             return open;
         ++day.day;  // carries into the next month or year
         open = fnd::Dates::fromComponents(day);

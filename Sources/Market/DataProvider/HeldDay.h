@@ -39,8 +39,8 @@ public:
     // Whether the series loaded is of a day the broker may have left, on `connection` at `now`,
     // for a session opening at the minute of the day `opensAt`; never before one was loaded.
     bool outlived(uint64_t connection, double now, int opensAt) const;
-    // The first opening of a session at the minute of the day `opensAt` after `moment` on a
-    // weekday (Monday to Friday), in the exchange's zone.
+    // The first opening of a session at the minute of the day `opensAt` after `moment` on a day
+    // that opens one (TradingSession::opensOn), in the exchange's zone.
     static double nextOpen(double moment, int opensAt);
 
 private:

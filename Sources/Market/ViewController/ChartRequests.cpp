@@ -1,6 +1,8 @@
 #include "Market/ViewController/ChartRequests.h"
 
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/SecurityMinVal.h"
+#include "Util/SecurityCode.h"
 
 void requestDayMinutes(DataEngine& e, const char* code, bool full, bool withInfoMine)
 {
@@ -13,15 +15,28 @@ void requestDayMinutes(DataEngine& e, const char* code, bool full, bool withInfo
     e.requestMinute(code);
 }
 
-void requestDayTurnWatch(DataEngine& e, const char* code)
+bool refreshCompleteDay(DataEngine& e, DaySeries series, const std::string& code)
 {
-    if (e.dayTurnAwaited())
-        e.requestDynamic(code);
+    const bool futures = series == DaySeries::Futures;
+    if (!(futures ? e.futuresHeldDayComplete() : e.heldDayComplete()))
+        return false;
+    if (!(futures ? e.futuresDayTurnAwaited() : e.dayTurnAwaited()) || code.empty() || !SecurityCode::fitsRequest(code))
+        return true;
+    if (futures)
+        e.requestSecurityDData(code.c_str());
+    else
+        e.requestDynamic(code.c_str());
+    return true;
 }
 
-bool dayOnItsWay(DataEngine& e)
+bool hurryDayOnItsWay(DataEngine& e, DaySeries series)
 {
-    if (e.hasMinuteData() || !e.dayAsked())
+    const bool futures = series == DaySeries::Futures;
+    const SecurityMinVal* contract = e.securityminvallist.get();
+    // A contract's minutes held of the broker's day go on from the last one.
+    const bool held = futures ? contract && !contract->minvallist.empty() && !e.futuresMinutesOutlived()
+                              : e.hasMinuteData();
+    if (held || !(futures ? e.futuresDayAsked() : e.dayAsked()))
         return false;
     // A packet goes as the next is asked: the whole ask may still wait behind another (a break's
     // load behind a tick's packet), and with no tick asking it would wait for good.

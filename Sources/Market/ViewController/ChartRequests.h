@@ -1,16 +1,24 @@
 #pragma once
 // Requests the intraday screens add to their refresh batches.
 
+#include <string>
+
 class DataEngine;
+
+// The intraday day a screen shows: a stock's or an index's minutes, or a contract's.
+enum class DaySeries { Minutes, Futures };
 
 // The day's minutes of code: only the new ones while some are held (unless full), else all of
 // them, the information-mine times first when withInfoMine and the list has them.
 void requestDayMinutes(DataEngine& e, const char* code, bool full, bool withInfoMine);
-// A day held complete while the device's clock is inside its session (a holiday, or a broker
-// that turns its day a little after the open): the quote alone, whose move tells the turn.
-void requestDayTurnWatch(DataEngine& e, const char* code);
-// The day's minutes asked for whole and not in yet: a tick meanwhile (the engine is idle between
-// answers) would ask for them a second time, and hands the oldest packet still waiting instead.
-bool dayOnItsWay(DataEngine& e);
+// A tick on a day held complete and still the broker's asks nothing more of the day but, while
+// the device's clock is inside its session (a holiday, or a broker that turns its day a little
+// after the open), the quote of `code`, whose move tells the turn. False, nothing asked, when the
+// day held is not complete: the screen refreshes it as usual.
+bool refreshCompleteDay(DataEngine& e, DaySeries series, const std::string& code);
+// While the day's minutes asked for whole are not in (none of the broker's day held), a tick (the
+// engine is idle between answers) would ask for them a second time: it hands the oldest packet
+// still waiting instead and answers true.
+bool hurryDayOnItsWay(DataEngine& e, DaySeries series = DaySeries::Minutes);
 // The index summary, once it is due.
 void requestIndexWhenDue(DataEngine& e);

@@ -7,6 +7,7 @@
 #include "Market/DataProvider/SecurityMinVal.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/View/FuturesMinuteFullScreen.h"
+#include "Market/ViewController/ChartRequests.h"
 #include "Market/ViewController/FuturesMinuteViewController.h"
 #include "Market/ViewController/LandscapeTurn.h"
 #include "Market/ViewController/SecurityWalk.h"
@@ -55,14 +56,12 @@ bool FutureMinuteHViewController::holdsMinutes() const
 
 void FutureMinuteHViewController::processRefresh(bool full)
 {
-    const DataEngine& e = DataEngine::Instance();
+    DataEngine& e = DataEngine::Instance();
     // Minutes of a day the broker may have left are loaded afresh.
     const bool whole = full || e.futuresMinutesOutlived();
-    if (!whole && e.futuresHeldDayComplete()) {
-        FuturesMinuteViewController::requestFuturesDayTurnWatch();
+    if (!whole && refreshCompleteDay(e, DaySeries::Futures, e.productCode))
         return;
-    }
-    if (!full && FuturesMinuteViewController::futuresDayOnItsWay())
+    if (!full && hurryDayOnItsWay(e, DaySeries::Futures))
         return;
     if (whole)
         noteWholeAsk();

@@ -390,41 +390,17 @@ void FuturesMinuteViewController::loadF10Page()
 
 void FuturesMinuteViewController::processRefresh(bool full)
 {
-    const DataEngine& e = DataEngine::Instance();
+    DataEngine& e = DataEngine::Instance();
     const SecurityStatic* record = e.securitystaticlist.get();
     // Minutes of a day the broker may have left are loaded afresh.
     const bool whole = full || !record || record->code != e.productCode || e.futuresMinutesOutlived();
-    if (!whole && e.futuresHeldDayComplete()) {
-        requestFuturesDayTurnWatch();
+    if (!whole && refreshCompleteDay(e, DaySeries::Futures, e.productCode))
         return;
-    }
-    if (!full && futuresDayOnItsWay())
+    if (!full && hurryDayOnItsWay(e, DaySeries::Futures))
         return;
     if (whole && fitsRequest(e.productCode))
         noteWholeAsk();
     sendMinuteBatch(whole);
-}
-
-void FuturesMinuteViewController::requestFuturesDayTurnWatch()
-{
-    DataEngine& e = DataEngine::Instance();
-    // The broker has not turned the contract's day though its session runs on the device's
-    // clock: the quote alone, whose move tells the turn.
-    if (e.futuresDayTurnAwaited() && fitsRequest(e.productCode))
-        e.requestSecurityDData(e.productCode.c_str());
-}
-
-bool FuturesMinuteViewController::futuresDayOnItsWay()
-{
-    DataEngine& e = DataEngine::Instance();
-    const SecurityMinVal* series = e.securityminvallist.get();
-    // Minutes held of the broker's day go on from the last one.
-    if ((series && !series->minvallist.empty() && !e.futuresMinutesOutlived()) || !e.futuresDayAsked())
-        return false;
-    // A packet goes as the next is asked: the whole ask may still wait behind another.
-    if (!e.requestQueue.empty())
-        e.doSendRequest();
-    return true;
 }
 
 void FuturesMinuteViewController::sendMinuteBatch(bool whole)

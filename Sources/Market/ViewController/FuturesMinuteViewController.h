@@ -58,15 +58,10 @@ public:
     // ones; nothing once the day's minutes are complete and still the broker's (unless full), but
     // the quote while the device's clock says that day's session runs.
     void processRefresh(bool full);
-    // That quote, for both futures intraday screens, when it is due.
-    static void requestFuturesDayTurnWatch();
     // The open contract's group pack, for both futures intraday screens: the quote and the
     // minutes after the held ones, or (whole, or none held) its static data, quote and every
     // minute; the index quotes when they are due. Nothing for a code a request cannot carry.
     static void sendMinuteBatch(bool whole);
-    // The day asked for whole and not in yet, no minutes of the broker's day held: a tick meanwhile (the engine is idle between
-    // answers) would ask for it a second time, and hands the oldest packet still waiting instead.
-    static bool futuresDayOnItsWay();
 
     void didSelectItem(ui::TabBar& bar, ui::TabBarItem& item) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;

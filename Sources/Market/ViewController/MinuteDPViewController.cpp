@@ -332,11 +332,8 @@ void MinuteDPViewController::processRefresh(bool full)
     // session runs (the quote then tells when the broker turns its day).
     full = full || e.minutesOutlived();
     const std::string code = e.stk_code;
-    if (!full && e.heldDayComplete()) {
-        if (fitsDPRequest(code))
-            requestDayTurnWatch(e, code.c_str());
+    if (!full && refreshCompleteDay(e, DaySeries::Minutes, code))
         return;
-    }
     const bool chart = isViewShow(minuteView);
     const bool figures = isViewShow(baseInfoV);
     const bool contribution = isViewShow(indexGXV);
@@ -375,7 +372,7 @@ void MinuteDPViewController::responseUpdate(void* timer)
     if (!isviewupdate)
         return;
     if (curPage == 0 && isRefreshDue(timer, e.updatetimer2, e.t2)) {
-        if (!dayOnItsWay(e))
+        if (!hurryDayOnItsWay(e))
             processRefresh(false);
         return;
     }

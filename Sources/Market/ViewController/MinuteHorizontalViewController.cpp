@@ -104,13 +104,8 @@ void MinuteHorizontalViewController::responseUpdate(void* timer)
     // but the quote while the device's clock says its session runs. Minutes missing are asked
     // for too, unless the day asked for whole is on its way: a whole load lost with its
     // connection (a cut, the broker away) leaves none held, and the screen would wait for good.
-    if (!e.securitystaticlist || dayOnItsWay(e))
+    if (!e.securitystaticlist || hurryDayOnItsWay(e) || refreshCompleteDay(e, DaySeries::Minutes, e.stk_code))
         return;
-    if (e.heldDayComplete()) {
-        if (const std::string code = e.stk_code; fitsLandscapeRequest(code))
-            requestDayTurnWatch(e, code.c_str());
-        return;
-    }
     processRefresh(false);
 }
 
