@@ -44,7 +44,8 @@ TEST_F(IndexScreenTest, RefreshBatchFollowsWhatIsShownAndHeld)
         { "analysis, minutes held, index summary due", true, true, 100, 1, false, true, true,
           { { 2203, 2929, 2207 } } },
         { "analysis, no minutes", true, false, -1, 1, false, false, false, { { 2939, 2203, 2206, 2929 } } },
-        { "analysis, full", true, true, 100, 1, true, false, false, { { 2939, 2203, 2206, 2929 } } },
+        // A whole load asks the day under the contributions too: the chart shown again draws it.
+        { "analysis, full", true, true, 100, 1, true, false, false, { { 2939, 2203, 2206, 2201, 2929 } } },
     };
     // After the close, where a complete day can be today's.
     const double pinned = fnd::Dates::now();

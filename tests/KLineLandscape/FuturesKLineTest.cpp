@@ -99,16 +99,24 @@ TEST_F(FuturesKLineTest, LandscapeAppearanceLoadsTheChartsPeriodUnlessItsBarsAre
     }
 }
 
-TEST_F(FuturesKLineTest, LandscapeIgnoresEveryRefreshTimer)
+// The contract's landscape chart follows the broker as the stock's does: on the K-line timer
+// alone, its quote and the bars after the held ones in one pack; the other timers ask nothing.
+TEST_F(FuturesKLineTest, LandscapeRefreshesOnTheKlineTimerOnly)
 {
     engine().InitTimer();
     holdContract(30);
     FuturesKLineHViewController* s = open54();
     StubNet::reset();
     s->savDistance = base::RunLoop::main().now() - 1000;
-    for (int t = 1; t <= 6; ++t)
+    for (int t = 1; t <= 6; ++t) {
+        if (t == 3)
+            continue;
         s->responseUpdate(timer(t));
+    }
     EXPECT_TRUE(sent().empty());
+    s->responseUpdate(timer(3));
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(sent()[0].size(), 2u) << "the quote and the newer bars";
 }
 
 TEST_F(FuturesKLineTest, LandscapeArrowStepsOneBarATickAndTheLiftStoresNone)

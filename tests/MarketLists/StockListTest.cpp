@@ -288,7 +288,7 @@ TEST_F(QuoteLists, MemberListStartsWithItsSector)
         put8(row, 0);
         for (int i = 0; i < 6; ++i)
             put32(row, 1000 + i);
-        put16(row, 4001);
+        put16(row, code[7] == '1' ? 4000 : 4001);
         put16(row, 100);
         put32(row, 5555);
         put8(row, 1);
@@ -328,13 +328,16 @@ TEST_F(QuoteLists, MemberListStartsWithItsSector)
     EXPECT_EQ(engine->stocklistcountpk, 40);
     EXPECT_EQ(engine->pk_wRow, 4001);
 
-    engine->parentPlantItemIndex = -1;
-    deliver(answer(0x3B, 2955, members(19)));
-    EXPECT_EQ(engine->planklist.size(), 19u);
-    engine->parentPlantItemIndex = 2;
-    deliver(answer(0x3B, 2955, members(19)));
-    EXPECT_EQ(engine->planklist.size(), 19u);
-    // The overview row held at the tapped index belongs to another sector: it does not lead.
+    // No place tapped, or one past the overview (asked again, sorted anew): the sector is found by
+    // its list id wherever the overview holds it.
+    for (int place : { -1, 2 }) {
+        engine->parentPlantItemIndex = place;
+        deliver(answer(0x3B, 2955, members(19)));
+        ASSERT_EQ(engine->planklist.size(), 20u) << place;
+        EXPECT_EQ(engine->planklist[0].code, "BI000002") << place;
+        EXPECT_EQ(engine->parentPlantItemIndex, 1) << place;
+    }
+    // The overview holds the sector no more (another list replaced it): the members lead.
     engine->parentPlantItemIndex = 1;
     engine->stocklistlist[1].pid = 4002;
     deliver(answer(0x3B, 2955, members(19)));
