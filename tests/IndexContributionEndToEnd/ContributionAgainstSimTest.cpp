@@ -11,6 +11,7 @@
 #include "UI/NavigationController.h"
 #include "UI/ScrollView.h"
 #include "tests/Support/HeadlessLookup.h"
+#include "tests/Support/ListGestures.h"
 #include "tests/Support/Patience.h"
 #include "tests/Support/TopRowShown.h"
 
@@ -97,21 +98,8 @@ TEST(ContributionAgainstSim, ContributionsAskedAnewStartAtTheirFirstRow)
     ASSERT_TRUE(until([&] { return top() == index && !engine.isbusy; }));
     IndexGXListView& list = *index->indexGXV;
     const auto answered = [&] { return !engine.isbusy && index->isViewShow(&list) && list.m_rows.size() > 5; };
-    // Drawn up by a finger that rests before it lifts: the grid stays where it left it.
     const auto drawUp = [&] {
-        const gfx::Rect r = list.m_LScrollV->convertRectTo(list.m_LScrollV->bounds(), nullptr);
-        const double rows = 2.5 * list.getRowHeight();
-        const gfx::Point from { r.midX(), r.midY() + rows / 2 }, to { r.midX(), r.midY() - rows / 2 };
-        run.host.touchDown(from);
-        for (int i = 1; i <= 8; ++i) {
-            run.host.step(0.05);
-            run.host.touchMove({ from.x, from.y + (to.y - from.y) * i / 8 });
-        }
-        run.host.step(0.3);
-        run.host.touchMove(to);
-        run.host.step(0.3);
-        run.host.touchUp(to);
-        run.host.finishAnimations();
+        testing_support::dragListUp(run.host, list, 2.5 * list.getRowHeight());
         return list.m_LScrollV->contentOffset().y;
     };
 

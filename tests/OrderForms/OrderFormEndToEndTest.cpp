@@ -19,15 +19,6 @@ namespace {
 
 class OrderRoad : public OrderForms {
 protected:
-    // From the market's trade entry through the bound account's login to the trade menu.
-    void logInThroughTheScreens()
-    {
-        reachAccountList();
-        ASSERT_TRUE(tapRow("10****01"));
-        ASSERT_TRUE(logInWith(39, "111111"));
-        settle(0.4);
-        ASSERT_EQ("M0 T0", stack());
-    }
     // Logged in, a buy of 100 of a Shanghai stock filled in and "确定" tapped: its confirmation up.
     void confirmationOfABuy()
     {

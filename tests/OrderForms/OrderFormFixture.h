@@ -28,6 +28,15 @@ protected:
         TradeLoginRoad::logIn();
         ASSERT_EQ((std::vector<std::string> { kShanghaiAccount, kShenzhenAccount }), TradeDataEngine::Instance().GDYD1019);
     }
+    // From the market's trade entry through the bound account's login to the trade menu.
+    void logInThroughTheScreens()
+    {
+        reachAccountList();
+        ASSERT_TRUE(tapRow("10****01"));
+        ASSERT_TRUE(logInWith(39, "111111"));
+        settle(0.4);
+        ASSERT_EQ("M0 T0", stack());
+    }
     OrderForm* form(int screen)
     {
         return dynamic_cast<OrderForm*>(WTViewControllerMgr::Instance().CatchUIViewControl(screen));

@@ -43,14 +43,6 @@ protected:
         std::strcpy(PROTECTOR.minutes, "15");
         OrderForms::TearDown();
     }
-    void logInThroughTheScreens()
-    {
-        reachAccountList();
-        ASSERT_TRUE(tapRow("10****01"));
-        ASSERT_TRUE(logInWith(39, "111111"));
-        settle(0.4);
-        ASSERT_EQ("M0 T0", stack());
-    }
     // From the menu: a buy of 100 of a Shanghai stock, its confirmation up.
     void confirmationOfABuy()
     {

@@ -40,6 +40,7 @@
 #include "tests/Support/DemoSubscriber.h"
 #include "tests/Support/DrawnOps.h"
 #include "tests/Support/HeadlessLookup.h"
+#include "tests/Support/ListGestures.h"
 #include "tests/Support/MarketBreaks.h"
 
 #include <gtest/gtest.h>
@@ -248,22 +249,26 @@ const Screen kTicker { "HomeTicker", "SH600103",
 
 MinuteViewController* stockScreen() { return dynamic_cast<MinuteViewController*>(registry().view_array[screens::kStock]); }
 
-// The intraday screen's Level2 button: its first page, 十档, with the order queues left of the
-// book. A fresh qel holds no session: the user logs the demo subscriber in first.
+// The intraday screen's Level2 button. A fresh qel holds no session: the user logs the demo
+// subscriber in first.
+bool openLevel2(HeadlessLookup& run)
+{
+    MinuteViewController* stock = stockScreen();
+    if (top(run) != stock)
+        return false;
+    if (engine().cur_sessionid == 0) {
+        testing_support::startDemoSubscriberLogin(engine(), run.host);
+        if (!until(run, [] { return quiet() && testing_support::demoSubscriberLoggedIn(engine()); }))
+            return false;
+    }
+    run.host.tap(stock->minInfoBar->BTN2);
+    run.host.finishAnimations();
+    return true;
+}
+
+// The Level2 pages' first, 十档, with the order queues left of the book.
 const Screen kOrderQueue { "Level2Queue", "SH600103",
-                           [](HeadlessLookup& run) {
-                               MinuteViewController* stock = stockScreen();
-                               if (top(run) != stock)
-                                   return false;
-                               if (engine().cur_sessionid == 0) {
-                                   testing_support::startDemoSubscriberLogin(engine(), run.host);
-                                   if (!until(run, [] { return quiet() && testing_support::demoSubscriberLoggedIn(engine()); }))
-                                       return false;
-                               }
-                               run.host.tap(stock->minInfoBar->BTN2);
-                               run.host.finishAnimations();
-                               return true;
-                           },
+                           openLevel2,
                            // The queues' texts as drawn: each side's price, level volume and 笔,
                            // its orders and 手/笔.
                            [] {
@@ -337,16 +342,9 @@ Level2MinView* capitalChart() { return stockScreen()->l2C->l2minuteView; }
 // of that mode, each tap's series waited for.
 bool openCapitalPane(HeadlessLookup& run, int mode)
 {
-    MinuteViewController* stock = stockScreen();
-    if (top(run) != stock)
+    if (!openLevel2(run))
         return false;
-    if (engine().cur_sessionid == 0) {
-        testing_support::startDemoSubscriberLogin(engine(), run.host);
-        if (!until(run, [] { return quiet() && testing_support::demoSubscriberLoggedIn(engine()); }))
-            return false;
-    }
-    run.host.tap(stock->minInfoBar->BTN2);
-    run.host.finishAnimations();
+    MinuteViewController* stock = stockScreen();
     run.host.step();
     ui::Button* capital = testing_support::buttonTitled(*stock->singleStkAnalyzeBar, "资金流向");
     if (!capital)
@@ -393,24 +391,6 @@ const Screen kPaneVolumes { "CapitalPaneVolumes", "SH600103",
 
 MinuteDPViewController* indexScreen() { return dynamic_cast<MinuteDPViewController*>(registry().view_array[screens::kIndex]); }
 
-// A list's grid drawn up by a finger that rests before it lifts: it stays where the finger left it.
-void dragListUp(HeadlessLookup& run, ScrollTableListViewBase& list, double distance)
-{
-    const gfx::Rect r = list.m_LScrollV->convertRectTo(list.m_LScrollV->bounds(), nullptr);
-    const gfx::Point from { r.midX(), r.midY() + distance / 2 }, to { r.midX(), r.midY() - distance / 2 };
-    run.host.touchDown(from);
-    for (int i = 1; i <= 8; ++i) {
-        run.host.step(0.05);
-        run.host.touchMove({ from.x, from.y + (to.y - from.y) * i / 8 });
-    }
-    // At rest before the lift: no glide after it.
-    run.host.step(0.3);
-    run.host.touchMove(to);
-    run.host.step(0.3);
-    run.host.touchUp(to);
-    run.host.finishAnimations();
-}
-
 // The index screen's 贡献, the list drawn up two and a half rows.
 const Screen kContributionPlace { "ContributionPlace", "SH000001",
                                   [](HeadlessLookup& run) {
@@ -421,7 +401,7 @@ const Screen kContributionPlace { "ContributionPlace", "SH000001",
                                       IndexGXListView* list = index->indexGXV;
                                       if (!until(run, [&] { return quiet() && list->m_rows.size() > 5; }))
                                           return false;
-                                      dragListUp(run, *list, 2.5 * list->getRowHeight());
+                                      testing_support::dragListUp(run.host, *list, 2.5 * list->getRowHeight());
                                       return list->m_LScrollV->contentOffset().y > 0;
                                   },
                                   [] {
