@@ -390,13 +390,7 @@ TEST_F(OrderRoad, AnOrderWaitingForTheBrokerIsNotPlacedOnceTheUserLeavesTrading)
         // The order is with the socket thread, which dials for it.
         ASSERT_TRUE(runUntil([] { return WT_getAskNum() == 1; }, 60));
         ASSERT_TRUE(pressAlertButton("返回"));
-        settle(0.4);
-        ASSERT_EQ("M0 T0", stack());
-        auto* menu = dynamic_cast<TradeMenu*>(host.topViewController());
-        ASSERT_NE(nullptr, menu);
-        ASSERT_TRUE(tapListRow(menu, TradeMenu::kExitTitle, menu->array));
-        ASSERT_TRUE(pressAlertButton("确定"));
-        EXPECT_FALSE(hasTradeSession());
+        ASSERT_NO_FATAL_FAILURE(exitTrading());
         EXPECT_EQ(0, WT_getAskNum()) << "taken back";
         settle(0.5);
         EXPECT_EQ("M0", stack());

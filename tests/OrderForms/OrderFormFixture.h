@@ -3,6 +3,7 @@
 #include "tests/TradeScreens/TradeLoginRoadFixture.h"
 
 #include "Trade/View/OrderForm.h"
+#include "Trade/View/TradeMenu.h"
 #include "UI/AlertView.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
@@ -36,6 +37,17 @@ protected:
         ASSERT_TRUE(logInWith(39, "111111"));
         settle(0.4);
         ASSERT_EQ("M0 T0", stack());
+    }
+    // 退出委托 on the trade menu, confirmed.
+    void exitTrading()
+    {
+        settle(0.4);
+        ASSERT_EQ("M0 T0", stack());
+        auto* menu = dynamic_cast<TradeMenu*>(host.topViewController());
+        ASSERT_NE(nullptr, menu);
+        ASSERT_TRUE(tapListRow(menu, TradeMenu::kExitTitle, menu->array));
+        ASSERT_TRUE(pressAlertButton("确定"));
+        ASSERT_FALSE(hasTradeSession());
     }
     OrderForm* form(int screen)
     {

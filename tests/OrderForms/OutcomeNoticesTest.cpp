@@ -110,17 +110,6 @@ protected:
         }
         ASSERT_TRUE(runUntil([] { return !hasTradeSession(); }, 60));
     }
-    // 退出委托 on the trade menu, confirmed.
-    void exitTrading()
-    {
-        settle(0.4);
-        ASSERT_EQ("M0 T0", stack());
-        auto* menu = dynamic_cast<TradeMenu*>(host.topViewController());
-        ASSERT_NE(nullptr, menu);
-        ASSERT_TRUE(tapListRow(menu, TradeMenu::kExitTitle, menu->array));
-        ASSERT_TRUE(pressAlertButton("确定"));
-        ASSERT_FALSE(hasTradeSession());
-    }
     static void chooseOneMinute()
     {
         std::strcpy(PROTECTOR.row, "1");

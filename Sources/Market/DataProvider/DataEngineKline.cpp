@@ -152,10 +152,12 @@ bool barFollows(int period, int64_t held, int64_t next, const TradingSession& se
     if (period == kCycleMonth)
         return next == (held % 100 == 12 ? (held / 100 + 1) * 100 + 1 : held + 1);
     if (!hasMinuteDates(period)) {
-        const int64_t from = dayNumber(int(held)), to = dayNumber(int(next));
-        // Days since 1970-01-01, a Thursday: 1 is a Friday.
-        const bool friday = ((from % 7) + 7) % 7 == 1;
-        return to - from == (friday ? 3 : 1);
+        // The first day after the held one that opens a session. Days since 1970-01-01, a
+        // Thursday (weekday 5, Sunday counted 1).
+        int64_t day = dayNumber(int(held)) + 1;
+        while (!TradingSession::opensOn(int(((day + 4) % 7 + 7) % 7) + 1))
+            ++day;
+        return dayNumber(int(next)) == day;
     }
     if (floorDiv(held, kPlacesOfDayKey) != floorDiv(next, kPlacesOfDayKey))
         return false;
