@@ -137,8 +137,15 @@ TEST_F(Outbound, RepeatedPendingTypeRefreshesItsTimeAndStillGoesOut)
     EXPECT_EQ(engine.requestObserver.size(), 1u);  // 8 s since the refresh
 }
 
+// The connection open (a new one with a session held starts with the silent login).
+void connected(DataEngine& engine)
+{
+    engine.doSendRequest();
+}
+
 TEST_F(Outbound, SessionPrefixLeadsASingleRequest)
 {
+    connected(engine);
     engine.cur_sessionid = 0x0102030405060708ULL;
     send(request(2940, { 0x41 }));
     ASSERT_EQ(net().sent.size(), 1u);
@@ -149,6 +156,7 @@ TEST_F(Outbound, SessionPrefixLeadsASingleRequest)
 
 TEST_F(Outbound, GroupOfThreeLeavesAsOneBufferBehindOnePrefix)
 {
+    connected(engine);
     engine.cur_sessionid = 0x1122334455667788ULL;
     engine.beginGroupPack();
     send(request(2939, { 0x01 }));

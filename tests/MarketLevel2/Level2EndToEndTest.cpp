@@ -26,8 +26,10 @@ TEST(Level2EndToEnd, SessionWithTheRightFollowsAStock)
     {
         DataEngine engine;
         engine.bInitStatus = false;
-        engine.cur_sessionid = 77;
         DataEngine::setReceivingEngine(&engine);
+        // The session given on the connection open (a new one would start with the silent login).
+        engine.doSendRequest();
+        engine.cur_sessionid = 77;
         Level2Listener level2;
         QuoteListener quotes;
         engine.observer.attachObserver(&level2);

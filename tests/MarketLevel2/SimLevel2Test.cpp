@@ -75,6 +75,14 @@ protected:
         engine.procResponse(got.data(), int(parsed), nullptr);
     }
 
+    // The subscriber's session, given on the connection open (a new connection made while one is
+    // held starts with the silent login).
+    void holdSession()
+    {
+        engine.doSendRequest();
+        engine.cur_sessionid = kSession;
+    }
+
     size_t stock() const { return size_t(market.indexOf(kCode)); }
     sim::Level2Payloads payloads() const { return sim::Level2Payloads(market, stock(), clock->minutesOpen()); }
 
@@ -135,7 +143,7 @@ TEST_F(SimLevel2, WithoutTheRightLevel2AnswersAreEmpty)
 
 TEST_F(SimLevel2, EngineHoldsWhatTheSimulatorGenerated)
 {
-    engine.cur_sessionid = kSession;
+    holdSession();
     askEverything(engine, kCode);
     exchange();
     askDaily(engine, kCode);
@@ -217,7 +225,7 @@ TEST_F(SimLevel2, EngineHoldsWhatTheSimulatorGenerated)
 TEST_F(SimLevel2, OrderQueuesComeInEveryLayout)
 {
     using Layout = sim::Level2Payloads::QueueLayout;
-    engine.cur_sessionid = kSession;
+    holdSession();
     std::vector<Layout> seen;
     for (size_t i = 0; i < market.size() && seen.size() < 4; ++i) {
         const sim::Security& security = market.security(i);
@@ -257,7 +265,7 @@ TEST_F(SimLevel2, OrderQueuesComeInEveryLayout)
 
 TEST_F(SimLevel2, IndexListsInformationTimeAndExRights)
 {
-    engine.cur_sessionid = kSession;
+    holdSession();
     now = 100 * 60.0;  // 160 minutes open
     engine.beginGroupPack();
     engine.requestIndexGX("SH000001", 1, 0, 30);

@@ -19,6 +19,8 @@ namespace {
 constexpr int kLogin = 2936;
 constexpr int kSession = 2925;
 constexpr int kQueue = 2917;
+constexpr int kQuote = 2203;
+constexpr int kComPws = 1904;
 constexpr uint64_t kHeld = 77;
 constexpr uint64_t kGiven = 88;
 
@@ -174,14 +176,25 @@ protected:
         engine().recvData(nullptr, NET_NOTIFY_CONLOST);
         host.step();
         tick(screen);
-        received(2203, testing_support::quoteAnswer());
+        received(kQuote, testing_support::quoteAnswer());
     }
 
     double m_pinned { 0 };
 };
 
-// The silent login on a new connection (or activation's) and what comes before its answer; at
-// the answer the screen asks again for its page, queue and all, under the answer's session.
+// Every type sent, in order.
+std::vector<int> typesOf(const std::vector<Sent>& sent)
+{
+    std::vector<int> types;
+    for (const Sent& s : sent)
+        types.insert(types.end(), s.types.begin(), s.types.end());
+    return types;
+}
+
+// The silent login on a new connection (or activation's) and what comes before its answer: on a
+// new connection it goes first and alone, what the screen asks waits, and what the user gave to
+// be sent meanwhile goes after it. At the answer the screen asks again for its page, queue and
+// all, once, under the answer's session.
 TEST_F(SilentLoginTest, AtTheLoginsAnswerTheScreenAsksAgainUnderItsSession)
 {
     MinuteViewController* s = nullptr;
@@ -192,25 +205,26 @@ TEST_F(SilentLoginTest, AtTheLoginsAnswerTheScreenAsksAgainUnderItsSession)
         std::function<void()> brk, before;
         bool accepted;
         int toldBefore;  // breaks told before the answer
+        bool newConnection;
     } cases[] = {
-        { "the answer in time", brokerBack, {}, true, 0 },
-        { "refused in time", brokerBack, {}, false, 0 },
+        { "the answer in time", brokerBack, {}, true, 0, true },
+        { "refused in time", brokerBack, {}, false, 0, true },
         { "the day's open before the answer", brokerBack,
           [this, &s] {
               fnd::Dates::pin(sessionMoment("2026-12-14 09:31:00"));
               tick(s);
           },
-          true, 0 },
-        { "accepted after the wait lapsed", brokerBack, lapse, true, 1 },
-        { "refused after the wait lapsed", brokerBack, lapse, false, 1 },
+          true, 0, true },
+        { "accepted after the wait lapsed", brokerBack, lapse, true, 1, true },
+        { "refused after the wait lapsed", brokerBack, lapse, false, 1, true },
         { "activation's login",
           [this] {
               host.resignActive();
               host.becomeActive();
               host.step();
-              received(2203, testing_support::quoteAnswer());
+              received(kQuote, testing_support::quoteAnswer());
           },
-          {}, true, 0 },
+          {}, true, 0, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,9 +237,19 @@ TEST_F(SilentLoginTest, AtTheLoginsAnswerTheScreenAsksAgainUnderItsSession)
 
         c.brk();
         EXPECT_EQ(engine().breaksTold(), told) << "told at the login's answer";
+        if (c.newConnection) {
+            // The user asks for a communication password while the login is on its way.
+            engine().requestComPws("13800138000", 1);
+            host.step();
+            EXPECT_EQ(typesOf(sentSince(sentAtBreak)), std::vector<int> { kLogin })
+                << "the new connection's first packet, alone until its answer";
+        }
         if (c.before)
             c.before();
         EXPECT_EQ(engine().breaksTold(), told + uint64_t(c.toldBefore));
+        if (c.newConnection && !c.toldBefore) {
+            EXPECT_EQ(typesOf(sentSince(sentAtBreak)), std::vector<int> { kLogin }) << "still alone";
+        }
 
         const size_t sentAtAnswer = StubNet::sent.size();
         received(kLogin, loginAnswer(c.accepted));
@@ -235,7 +259,14 @@ TEST_F(SilentLoginTest, AtTheLoginsAnswerTheScreenAsksAgainUnderItsSession)
         EXPECT_EQ(countOf(sentSince(sentAtBreak), kLogin), 1) << "one silent login";
 
         const std::vector<Sent> after = sentSince(sentAtAnswer);
+        EXPECT_TRUE(engine().requestQueue.empty()) << "nothing left waiting";
         EXPECT_EQ(queueAskedAfresh(after), 1) << "the queue asked again";
+        if (c.newConnection) {
+            EXPECT_EQ(countOf(sentSince(sentAtBreak), kComPws), 1) << "the user's request goes, once";
+            if (!c.toldBefore) {
+                EXPECT_EQ(countOf(after, kQuote), 1) << "the quote the tick asked is asked once, at the break";
+            }
+        }
         for (const Sent& sent : after)
             EXPECT_EQ(sent.session, session) << "asked under the session the answer gave";
         tick(s);
@@ -266,7 +297,7 @@ TEST_F(SilentLoginTest, AWakesSilentLoginHeldBackGoesOutOnce)
     } cases[] = {
         { "the dial failed", failingDial, [] {}, 0 },
         { "the socket's queue full", fullQueue, [this, &s] {
-              received(2203, testing_support::quoteAnswer());
+              received(kQuote, testing_support::quoteAnswer());
               asksOut = 0;
               tick(s);
               tick(s);
@@ -295,7 +326,7 @@ TEST_F(SilentLoginTest, AWakesSilentLoginHeldBackGoesOutOnce)
 
         engine().setNetSocketCalls(StubNet::calls());
         tick(s);
-        received(2203, testing_support::quoteAnswer());
+        received(kQuote, testing_support::quoteAnswer());
         EXPECT_EQ(engine().breaksTold(), told + uint64_t(c.toldBefore));
         EXPECT_EQ(countOf(sentSince(sentAtBreak), kLogin), 1);
         const size_t sentAtAnswer = StubNet::sent.size();

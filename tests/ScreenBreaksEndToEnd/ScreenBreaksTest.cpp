@@ -580,3 +580,59 @@ TEST(IndexAfterNextDayRestart, QuoteChosenRightAfterTheBreakDrawsTheNewDay)
     })) << "shows " << indexChartShown() << "\nfresh " << expected;
     EXPECT_EQ(other, "") << "a moment with the day the broker left drawn";
 }
+
+namespace {
+
+// The stock screen's own refresh tick, due at once.
+void tickStock()
+{
+    DataEngine& e = engine();
+    e.t2 = 0;
+    e.updatehandleTimer(*e.updatetimer2.get());
+}
+
+int timesSaid(const std::string& log, const std::string& line)
+{
+    int n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + line.size()))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// 十档 with its order queue while qel-sim restarts, its sessions forgotten: the screen's own tick
+// finds the broker back. The silent login is the new connection's first request; nothing of the
+// screen's is asked under the session the broker no longer knows, and the page is what a fresh
+// qel shows.
+TEST(Level2AfterRestart, NothingIsAskedUnderTheForgottenSession)
+{
+    const BreakCase& b = kRestart;
+    std::string expected;
+    {
+        HeadlessLookup fresh(QEL_SIM_PATH, kOrderQueue.code, b.after);
+        ASSERT_TRUE(openLoaded(fresh, kOrderQueue)) << fresh.sim.errors();
+        expected = kOrderQueue.shown();
+    }
+
+    HeadlessLookup run(QEL_SIM_PATH, kOrderQueue.code, withSession(b.before));
+    ASSERT_TRUE(run.started()) << run.sim.errors();
+    engine().cur_sessionid = 77;
+    ASSERT_TRUE(openLoaded(run, kOrderQueue)) << run.sim.errors();
+    std::snprintf(engine().reg_username, sizeof engine().reg_username, "%s", "vip");
+    std::snprintf(engine().reg_userpws, sizeof engine().reg_userpws, "%s", "vip888");
+    const uint64_t told = engine().breaksTold();
+
+    testing_support::MarketBreak broker;
+    ASSERT_TRUE(broker.take(run, b, tickStock));
+    EXPECT_TRUE(testing_support::settles(run, [&] { return engine().breaksTold() > told && kOrderQueue.shown() == expected; },
+                                         tickStock))
+        << "shows " << kOrderQueue.shown() << "\nfresh " << expected << "\n" << broker.errors(run);
+    const std::string said = broker.errors(run);
+    EXPECT_EQ(timesSaid(said, "not served"), 0) << said;
+    EXPECT_EQ(timesSaid(said, "subscriber login"), 1) << said;
+    EXPECT_EQ(engine().breaksTold(), told + 1) << "one break";
+    engine().reg_username[0] = '\0';
+    engine().reg_userpws[0] = '\0';
+    engine().cur_sessionid = 0;
+}

@@ -309,6 +309,8 @@ TEST_F(MarketServiceTest, EngineGroupPackReachesTheSimulatorThroughTheSocketThre
     {
         DataEngine engine;
         engine.bInitStatus = false;
+        // The session given on the connection open (a new one would start with the silent login).
+        engine.doSendRequest();
         engine.cur_sessionid = 77;
         engine.beginGroupPack();
         for (int type : { 2939, 2942 }) {

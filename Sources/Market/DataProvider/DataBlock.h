@@ -9,6 +9,7 @@
 struct DataBlock {
     fnd::SecretBytes data;
     uint64_t seq { 0 };  // its place in the order of queuing, from 1
+    bool instruction { false };  // carries a request marketcmd::isInstruction names
 
     int length() const { return static_cast<int>(data.size()); }
 };

@@ -189,6 +189,7 @@ void DataEngine::sendRequest(const uint8_t* data, int length, void*, int, int)
         bool added = addRequestObserver(request);
         if (datatype == kSecurityStatic && added)
             builderSpecTag();
+        groupdata.instruction = groupdata.instruction || marketcmd::isInstruction(datatype);
         if (firstgrouppack) {
             if (!added && netcalls.getAskNum() > 0)
                 cancelgrouppack = true;
@@ -210,11 +211,15 @@ void DataEngine::sendRequest(const uint8_t* data, int length, void*, int, int)
     DataBlock block;
     block.data.assign(data, data + length);
     block.data[0] = __ctag;
+    block.instruction = marketcmd::isInstruction(datatype);
 
     addRequestObserver(request);
     block.seq = ++blockSeq;
     requestQueue.push_back(std::move(block));
-    doSendRequest();
+    // Asked while a packet is being handed (the silent login a new connection starts with): the
+    // hand-out under way takes it.
+    if (!m_handing)
+        doSendRequest();
 }
 
 void DataEngine::beginGroupPack()
@@ -223,40 +228,43 @@ void DataEngine::beginGroupPack()
     firstgrouppack = true;
     cancelgrouppack = false;
     fnd::wipe(groupdata.data);
+    groupdata.instruction = false;
 }
 
 void DataEngine::endGroupPack()
 {
     if (!isgrouppack)
         return;
-    if (!groupdata.data.empty()) {
-        if (cancelgrouppack) {
-            base::log::system("cancelgrouppack");
-            for (SeriesAsks* asks : allSeriesAsks())
-                asks->dropBlock(blockSeq + 1);
-        } else {
-            groupdata.seq = ++blockSeq;
-            requestQueue.push_back(std::move(groupdata));
-            doSendRequest();
-        }
-        groupdata = DataBlock {};
-    }
+    // The group is closed before it goes: a request asked as it is handed is a packet of its own.
+    DataBlock group = std::exchange(groupdata, DataBlock {});
+    const bool cancelled = cancelgrouppack;
     isgrouppack = false;
     firstgrouppack = false;
     cancelgrouppack = false;
+    if (group.data.empty())
+        return;
+    if (cancelled) {
+        base::log::system("cancelgrouppack");
+        for (SeriesAsks* asks : allSeriesAsks())
+            asks->dropBlock(blockSeq + 1);
+        return;
+    }
+    group.seq = ++blockSeq;
+    requestQueue.push_back(std::move(group));
+    doSendRequest();
 }
 
 void DataEngine::doSendRequest()
 {
     bool ok = true;
+    bool dialed = false;
     if (isCreatNewSockCtx || netcalls.getThreadStatus() != 1) {
         cutConnection();
         int retries = 0;
-        bool started = false;
         for (int attempt = 0; attempt < kMaxInitialTries; ++attempt) {
             // A previous thread may still be ending; its context goes with it.
             if (netcalls.InitialInstance(serverAddr, static_cast<uint16_t>(serverPort), &DataEngine::recvDataFunc, 0)) {
-                started = true;
+                dialed = true;
                 break;
             }
             if (attempt + 1 < kMaxInitialTries) {
@@ -265,7 +273,7 @@ void DataEngine::doSendRequest()
             }
         }
         base::log::system("initialinstance times:%d maxConnNum:%d", retries, kMaxInitialTries - 1);
-        if (started) {
+        if (dialed) {
             std::string addr = netcalls.getServerAddr();
             if (!addr.empty())
                 fnd::safeCopy(serverAddr, addr, fnd::Charset::UTF8);
@@ -273,36 +281,50 @@ void DataEngine::doSendRequest()
                 serverPort = port;
         } else {
             ok = false;
-            isCreatNewSockCtx = true;
             netcalls.EndInstance();
             base::log::system("InitialInstance socket error");
         }
     }
+    isCreatNewSockCtx = !ok;
 
-    if (ok && !requestQueue.empty()) {
+    m_handing = true;
+    // One packet a call, and the silent login a new connection starts with besides: one left
+    // behind would make every later packet wait for the request after its own.
+    int toHand = 1;
+    if (dialed && loginFirst())
+        ++toHand;
+    for (; toHand > 0 && ok && !requestQueue.empty(); --toHand) {
         if (netcalls.getAskNum() >= kAskNumLimit) {
             base::log::system("getAskNum() oversize");
-        } else {
-            const DataBlock& head = requestQueue.front();
-            int16_t datatype = head.length() >= 3 ? static_cast<int16_t>(dataTypeOf(head.data.data())) : 0;
-            if (datatype < 1)
-                base::log::system("datatype error");
-            else if (handOut(head)) {
-                lastHanded = head.seq;
-                for (SeriesAsks* asks : allSeriesAsks())
-                    asks->sent(head.seq, base::RunLoop::main().now());
-            }
-            // A silent login goes on the connection it is handed to, not the one whose dial failed.
-            if (lastHanded == head.seq && head.seq == m_silentLoginBlock)
-                m_silentLoginOn = connectionCuts;
-            if (lastHanded != head.seq) {
-                for (SeriesAsks* asks : allSeriesAsks())
-                    asks->dropBlock(head.seq);
-            }
-            requestQueue.pop_front();
+            break;
         }
+        const auto next = nextToHand();
+        if (next == requestQueue.end())
+            break;
+        const DataBlock& head = *next;
+        bool handed = false;
+        int16_t datatype = head.length() >= 3 ? static_cast<int16_t>(dataTypeOf(head.data.data())) : 0;
+        if (datatype < 1)
+            base::log::system("datatype error");
+        else if (handOut(head)) {
+            handed = true;
+            lastHanded = std::max(lastHanded, head.seq);
+            for (SeriesAsks* asks : allSeriesAsks())
+                asks->sent(head.seq, base::RunLoop::main().now());
+        }
+        // A silent login goes on the connection it is handed to, not the one whose dial failed.
+        if (handed && head.seq == m_silentLoginBlock)
+            m_silentLoginOn = connectionCuts;
+        if (!handed) {
+            for (SeriesAsks* asks : allSeriesAsks())
+                asks->dropBlock(head.seq);
+        }
+        requestQueue.erase(next);
+        // The socket took nothing: the rest waits for the next request, which dials again.
+        if (!handed)
+            break;
     }
-    isCreatNewSockCtx = !ok;
+    m_handing = false;
 
     if (bInitStatus || bInit) {
         // Each drain moves the deadline; the replaced watchdog could never act, so it goes.
@@ -311,6 +333,16 @@ void DataEngine::doSendRequest()
         timeout = base::RunLoop::main().scheduleTimer(bInitStatus ? kWatchdogServerList : kWatchdogStartup, false,
                                                       [this](base::Timer& timer) { timerouttimer(timer); });
     }
+}
+
+std::deque<DataBlock>::iterator DataEngine::nextToHand()
+{
+    // While the break's silent login that replaces a session is awaited it alone goes: what else
+    // was asked waits for the session its answer brings.
+    if (!m_holdForLogin)
+        return requestQueue.begin();
+    return std::find_if(requestQueue.begin(), requestQueue.end(),
+                        [this](const DataBlock& block) { return block.seq == m_silentLoginBlock; });
 }
 
 void DataEngine::clearRequestQueue(int)

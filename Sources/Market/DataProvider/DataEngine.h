@@ -1102,8 +1102,10 @@ public:
     // restarted, on another day, without the subscriber's session), a wake from sleep, the
     // device's clock past a session's open. Every screen on view asks again for what it shows,
     // as a fresh one would. On a new connection while a session was held (or a silent login's
-    // answer is owed), the silent login goes first, once, and the screens are told at its answer
-    // (or once it is given up), so that what they ask carries the session it brings; a silent
+    // answer is owed), the silent login is the connection's first packet, once; nothing else goes
+    // until its answer (or until it is given up), when the screens are told, so that what they
+    // ask carries the session it brings (what the user gave to be sent meanwhile goes then, what
+    // a screen asked meanwhile is asked again at the break); a silent
     // login refused leaves no session, and one answered after its break was told tells it again
     // when the session changed.
     uint64_t breaksTold() const { return m_breaksTold; }
@@ -1120,6 +1122,10 @@ private:
     // The broker's day turned on the open connection, as a quote said.
     void brokerDayTurned();
     void awaitBreakLogin();
+    // True when it queued a login.
+    bool loginFirst();
+    void sendHeld();
+    bool silentLoginQueued() const;
     // A break still to be told for the connection answering now (its first answers), or told at
     // a silent login's answer: the screens' catch-up asks for what is missing, once.
     bool breakDue() const;
@@ -1132,8 +1138,10 @@ private:
     uint64_t m_silentLoginOn { UINT64_MAX };
     uint64_t m_breakSession { 0 };  // the session the last break's requests carried
     bool m_breakPosted { false };   // told, the screens not yet reached
+    bool m_answeringBreak { false }; // the screens are asking again for a break told
     bool m_hearing { false };       // the socket's bytes are being parsed
     AnswerWait m_breakLogin;
+    bool m_holdForLogin { false };  // the login awaited replaces a session: only it is handed
     double m_dayMark { 0 };  // device seconds when the broker's day was last taken as current
     uint64_t m_breaksTold { 0 };
     uint64_t m_standTurns { 0 };
@@ -1234,6 +1242,10 @@ private:
     void appendSessionPrefix(fnd::SecretBytes& out) const;
     // Hands a queued packet to the socket layer, behind the session prefix while one is held.
     bool handOut(const DataBlock& block);
+    // The queued packet that goes next: the first, or while the break's login that replaces a
+    // session is awaited that login alone (end() when it is not queued).
+    std::deque<DataBlock>::iterator nextToHand();
+    bool m_handing { false };  // a packet is being handed; one asked meanwhile waits in the queue
 
     // Which request an incremental answer answers: each series' requests out, by the packet they
     // left in (numbered as queued). One connection answers its requests in order; whatever ends

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Core/NotificationCenter.h"
 #include "Foundation/Dates.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Util/TradingSession.h"
 
 #include <algorithm>
@@ -28,6 +29,12 @@ bool DataEngine::loginSilently()
     return true;
 }
 
+bool DataEngine::silentLoginQueued() const
+{
+    return std::any_of(requestQueue.begin(), requestQueue.end(),
+                       [this](const DataBlock& block) { return block.seq == m_silentLoginBlock; });
+}
+
 bool DataEngine::loginAfterStart()
 {
     if (bInit || std::exchange(m_startLoginTried, true))
@@ -42,6 +49,55 @@ bool DataEngine::loginAfterStart()
     return true;
 }
 
+// A new connection while a subscriber's session is held: the broker may have restarted without
+// it. The silent login is the connection's first packet, and nothing else goes until its answer
+// (or until the wait for it is given up), so that nothing is asked under a session it replaces.
+// Not for the connection a break was told for already (or one the screens' answer to a break
+// makes), unless its login is still owed. Activation's login, with no session held, sends what
+// the screens ask alongside, and the connection's first answers begin the wait.
+bool DataEngine::loginFirst()
+{
+    if (bInit || isgrouppack)
+        return false;
+    bool sent = false;
+    if (!m_silentLoginOwed || !silentLoginQueued()) {
+        if (!m_silentLoginOwed && (cur_sessionid == 0 || m_answeringBreak || connectionCuts == m_breakConnection))
+            return false;
+        // The user's own login, asked for now, is the one whose answer brings the session.
+        if (std::any_of(requestQueue.begin(), requestQueue.end(), [](const DataBlock& block) {
+                return block.length() >= kHeaderSize
+                    && (block.data[1] | block.data[2] << 8) == marketcmd::kNewMobileLogin;
+            }))
+            return false;
+        // The kind of the request asked next stays its own.
+        const uint8_t tag = __ctag;
+        sent = loginSilently();
+        __ctag = tag;
+        if (!sent)
+            return false;
+    }
+    if (cur_sessionid != 0 || m_breakLogin.waiting()) {
+        if (sent || !m_breakLogin.waiting())
+            awaitBreakLogin();
+    }
+    return sent;
+}
+
+// The break's login answered or given up: what waited for it goes under the session it brought,
+// but for what every screen asks again at the break.
+void DataEngine::sendHeld()
+{
+    std::erase_if(requestQueue, [this](const DataBlock& block) {
+        if (block.instruction)
+            return false;
+        for (SeriesAsks* asks : allSeriesAsks())
+            asks->dropBlock(block.seq);
+        return true;
+    });
+    for (size_t n = requestQueue.size(); n > 0 && !requestQueue.empty(); --n)
+        doSendRequest();
+}
+
 // Answers came on the connection made since the last cut: the broker is there again, and may be
 // one that restarted, on another day, without the subscriber's session.
 void DataEngine::connectionHeard()
@@ -49,11 +105,7 @@ void DataEngine::connectionHeard()
     // A silent login on this connection (the break's, or activation's), or still queued for it,
     // tells the screens with its answer; one dropped unsent, or gone with an earlier connection,
     // is sent again.
-    const auto queued = [this] {
-        return std::any_of(requestQueue.begin(), requestQueue.end(),
-                           [this](const DataBlock& block) { return block.seq == m_silentLoginBlock; });
-    };
-    const bool loginHere = m_silentLoginOwed && (m_silentLoginOn == connectionCuts || queued());
+    const bool loginHere = m_silentLoginOwed && (m_silentLoginOn == connectionCuts || silentLoginQueued());
     if (connectionCuts == m_breakConnection) {
         // Told already, the login's wait over: its answer tells the break again should it bring
         // another session.
@@ -90,6 +142,8 @@ bool DataEngine::breakDue() const
 
 void DataEngine::awaitBreakLogin()
 {
+    // A session held is one the login replaces: nothing goes under it meanwhile.
+    m_holdForLogin = m_holdForLogin || cur_sessionid != 0;
     m_breakLogin.begin([this] {
         ++m_standTurns;
         tellBreak();
@@ -104,9 +158,11 @@ AskStand DataEngine::askStand() const
 
 void DataEngine::tellBreak()
 {
-    // What was asked before the login's answer carried a session the broker may not know.
+    // What was asked before the login's answer waited for it, or carried a session the broker
+    // may not know.
     if (m_breakLogin.waiting())
         ++m_standTurns;
+    const bool held = std::exchange(m_holdForLogin, false);
     m_breakLogin.end();
     m_breakSession = cur_sessionid;
     m_breakStand = askStand();
@@ -118,11 +174,15 @@ void DataEngine::tellBreak()
     m_breakPosted = true;
     postMain([this] {
         m_breakPosted = false;
+        m_answeringBreak = true;
         base::NotificationCenter::defaultCenter().post(kMarketBreakNotification, this);
+        m_answeringBreak = false;
         // A screen's answer that had to drop requests still out cut the connection: the next
         // one carries the break's answers, and is no new break.
         m_breakConnection = askStand().connection;
     });
+    if (held)
+        sendHeld();
 }
 
 // Whatever the connection held across a sleep may be dead, or of a day the broker has left.

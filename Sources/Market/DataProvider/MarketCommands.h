@@ -111,4 +111,31 @@ constexpr uint16_t kStockEXRight = 2958;
 constexpr uint16_t kAttentionTrendStock = 2960;
 constexpr uint16_t kAttentionTrendPlate = 2962;  // of the stock's sector
 
+// What the user gave to be sent (a login, an edit of the watch list, a search, a setting): a
+// break does not ask it again, so it is never dropped for the break's sake.
+constexpr bool isInstruction(int type)
+{
+    switch (type) {
+    case kServerList:
+    case kDelegateInfo:
+    case kCrmSelfStock:
+    case kComService:
+    case kComPws:
+    case kKeyQuery:
+    case kUserReg:
+    case kValidReg:
+    case kPcUserLogin:
+    case kMobilePhone:
+    case kUserLevel:
+    case kMobileSelStock:
+    case kNameSelStock:
+    case kNewMobileLogin:
+    case kLoginId:
+    case kSPoolMessageNote:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace marketcmd
