@@ -106,6 +106,8 @@ struct Screen {
     const char* code;
     std::function<bool(HeadlessLookup&)> open;
     std::function<std::string()> shown;
+    // The refresh tick that finds the broker back (default: the home screen's index tick).
+    std::function<void()> tick {};
 };
 
 OpenFundListController* fundList(int screen)
@@ -266,7 +268,16 @@ bool openLevel2(HeadlessLookup& run)
     return true;
 }
 
-// The Level2 pages' first, 十档, with the order queues left of the book.
+// The stock screen's own refresh tick, due at once.
+void tickStock()
+{
+    DataEngine& e = engine();
+    e.t2 = 0;
+    e.updatehandleTimer(*e.updatetimer2.get());
+}
+
+// The Level2 pages' first, 十档, with the order queues left of the book; its own tick finds the
+// broker back, asking the Level-2 book and queue.
 const Screen kOrderQueue { "Level2Queue", "SH600103",
                            openLevel2,
                            // The queues' texts as drawn: each side's price, level volume and 笔,
@@ -282,7 +293,8 @@ const Screen kOrderQueue { "Level2Queue", "SH600103",
                                for (const gfx::DrawOp* op : testing_support::opsOf(drawn, queues, gfx::DrawOp::Kind::Text))
                                    text += (text.empty() ? "" : " ") + op->text;
                                return text;
-                           } };
+                           },
+                           tickStock };
 
 // ---- what a break must leave as the user had it: a copied row, a pane's choice, a list's place
 
@@ -439,6 +451,14 @@ void tickIndex()
 
 void PrintTo(const Screen& s, std::ostream* out) { *out << s.name; }
 
+int timesSaid(const std::string& log, const std::string& line)
+{
+    int n = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + line.size()))
+        ++n;
+    return n;
+}
+
 class ScreenBreaks : public testing::TestWithParam<std::tuple<Screen, BreakCase>> {};
 
 } // namespace
@@ -469,16 +489,22 @@ TEST_P(ScreenBreaks, AScreenLeftOpenShowsWhatItShowsOpenedAfresh)
     const uint64_t told = engine().breaksTold();
 
     testing_support::MarketBreak broker;
-    ASSERT_TRUE(broker.take(run, b, tickIndex));
+    const std::function<void()> tick = s.tick ? s.tick : tickIndex;
+    ASSERT_TRUE(broker.take(run, b, tick));
 
-    // The index tick only until the broker is heard again and the break told, and once more a
-    // moment after.
+    // The tick only until the broker is heard again and the break told, and once more a moment
+    // after.
     EXPECT_TRUE(testing_support::settles(run, [&] { return engine().breaksTold() > told && s.shown() == expected; },
-                                         b.kind != Break::Sleep ? std::function<void()>(tickIndex) : nullptr))
+                                         b.kind != Break::Sleep ? tick : nullptr))
         << "shows " << s.shown() << "\nfresh " << expected << "\nbreaks told " << engine().breaksTold() - told << "\n"
         << broker.errors(run);
     EXPECT_EQ(top(run), screen) << "the screen stays";
     EXPECT_EQ(engine().breaksTold(), told + 1) << "one break";
+    // The silent login comes first on a new connection: nothing is asked under a session the
+    // broker no longer knows, and the login goes once (none while the connection stays).
+    const std::string said = broker.errors(run);
+    EXPECT_EQ(timesSaid(said, "not served"), 0) << said;
+    EXPECT_EQ(timesSaid(said, "subscriber login"), b.kind != Break::DayTurnOnTheConnection) << said;
     engine().reg_username[0] = '\0';
     engine().reg_userpws[0] = '\0';
     engine().cur_sessionid = 0;
@@ -581,58 +607,3 @@ TEST(IndexAfterNextDayRestart, QuoteChosenRightAfterTheBreakDrawsTheNewDay)
     EXPECT_EQ(other, "") << "a moment with the day the broker left drawn";
 }
 
-namespace {
-
-// The stock screen's own refresh tick, due at once.
-void tickStock()
-{
-    DataEngine& e = engine();
-    e.t2 = 0;
-    e.updatehandleTimer(*e.updatetimer2.get());
-}
-
-int timesSaid(const std::string& log, const std::string& line)
-{
-    int n = 0;
-    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + line.size()))
-        ++n;
-    return n;
-}
-
-} // namespace
-
-// 十档 with its order queue while qel-sim restarts, its sessions forgotten: the screen's own tick
-// finds the broker back. The silent login is the new connection's first request; nothing of the
-// screen's is asked under the session the broker no longer knows, and the page is what a fresh
-// qel shows.
-TEST(Level2AfterRestart, NothingIsAskedUnderTheForgottenSession)
-{
-    const BreakCase& b = kRestart;
-    std::string expected;
-    {
-        HeadlessLookup fresh(QEL_SIM_PATH, kOrderQueue.code, b.after);
-        ASSERT_TRUE(openLoaded(fresh, kOrderQueue)) << fresh.sim.errors();
-        expected = kOrderQueue.shown();
-    }
-
-    HeadlessLookup run(QEL_SIM_PATH, kOrderQueue.code, withSession(b.before));
-    ASSERT_TRUE(run.started()) << run.sim.errors();
-    engine().cur_sessionid = 77;
-    ASSERT_TRUE(openLoaded(run, kOrderQueue)) << run.sim.errors();
-    std::snprintf(engine().reg_username, sizeof engine().reg_username, "%s", "vip");
-    std::snprintf(engine().reg_userpws, sizeof engine().reg_userpws, "%s", "vip888");
-    const uint64_t told = engine().breaksTold();
-
-    testing_support::MarketBreak broker;
-    ASSERT_TRUE(broker.take(run, b, tickStock));
-    EXPECT_TRUE(testing_support::settles(run, [&] { return engine().breaksTold() > told && kOrderQueue.shown() == expected; },
-                                         tickStock))
-        << "shows " << kOrderQueue.shown() << "\nfresh " << expected << "\n" << broker.errors(run);
-    const std::string said = broker.errors(run);
-    EXPECT_EQ(timesSaid(said, "not served"), 0) << said;
-    EXPECT_EQ(timesSaid(said, "subscriber login"), 1) << said;
-    EXPECT_EQ(engine().breaksTold(), told + 1) << "one break";
-    engine().reg_username[0] = '\0';
-    engine().reg_userpws[0] = '\0';
-    engine().cur_sessionid = 0;
-}
