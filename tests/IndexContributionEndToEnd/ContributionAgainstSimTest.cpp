@@ -106,7 +106,9 @@ TEST(ContributionAgainstSim, ContributionsAskedAnewStartAtTheirFirstRow)
     run.host.tap(index->minInfoBar->BTN1);
     ASSERT_TRUE(until(answered)) << run.sim.errors();
     ASSERT_GT(drawUp(), 0);
-    EXPECT_NE(testing_support::topRowShown(list), list.m_rows[0].m_items[0].m_title);
+    const std::string moved = testing_support::topRowShown(list);
+    EXPECT_FALSE(moved.empty());
+    EXPECT_NE(moved, list.m_rows[0].m_items[0].m_title);
 
     // 盘口, then 贡献 again.
     run.host.tap(index->minInfoBar->BTN1);

@@ -397,9 +397,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                  { "--session-minute", "241" },
                                                  { "--trading-day", kNextDay, "--session-minute", kNextDayMinute } },
                                      testing_support::kSleep,
-                                     BreakCase { "DayTurnOnTheConnection", Break::DayTurnOnTheConnection,
-                                                 { "--day-turn-at", "241", "--session-minute", "241" },
-                                                 { "--trading-day", kNextDay, "--session-minute", kNextDayMinute } })),
+                                     testing_support::kDayTurn)),
     [](const testing::TestParamInfo<std::tuple<Case, BreakCase>>& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });

@@ -403,16 +403,22 @@ const Screen kPaneVolumes { "CapitalPaneVolumes", "SH600103",
 
 MinuteDPViewController* indexScreen() { return dynamic_cast<MinuteDPViewController*>(registry().view_array[screens::kIndex]); }
 
+// The index screen's 贡献 tapped, until more than `rows` rows are in.
+bool showContributions(HeadlessLookup& run, size_t rows)
+{
+    MinuteDPViewController* index = indexScreen();
+    if (top(run) != index)
+        return false;
+    run.host.tap(index->minInfoBar->BTN1);
+    return until(run, [&] { return quiet() && index->indexGXV->m_rows.size() > rows; });
+}
+
 // The index screen's 贡献, the list drawn up two and a half rows.
 const Screen kContributionPlace { "ContributionPlace", "SH000001",
                                   [](HeadlessLookup& run) {
-                                      MinuteDPViewController* index = indexScreen();
-                                      if (top(run) != index)
+                                      if (!showContributions(run, 5))
                                           return false;
-                                      run.host.tap(index->minInfoBar->BTN1);
-                                      IndexGXListView* list = index->indexGXV;
-                                      if (!until(run, [&] { return quiet() && list->m_rows.size() > 5; }))
-                                          return false;
+                                      IndexGXListView* list = indexScreen()->indexGXV;
                                       testing_support::dragListUp(run.host, *list, 2.5 * list->getRowHeight());
                                       return list->m_LScrollV->contentOffset().y > 0;
                                   },
@@ -427,9 +433,6 @@ const Screen kContributionPlace { "ContributionPlace", "SH000001",
 
 const BreakCase kRestartSameDay { "RestartSameDay", Break::RestartForgetsSession, { "--session-minute", "100" },
                                   { "--session-minute", "110" } };
-const BreakCase kDayTurn { "DayTurnOnTheConnection", Break::DayTurnOnTheConnection,
-                           { "--day-turn-at", "241", "--session-minute", "241" },
-                           { "--trading-day", testing_support::kNextDay, "--session-minute", testing_support::kNextDayMinute } };
 
 // The looked-up security's screen loaded and the engine's own timers out of the way (the test
 // gives the ticks), then the screen opened as the user opens it.
@@ -460,6 +463,11 @@ int timesSaid(const std::string& log, const std::string& line)
 }
 
 class ScreenBreaks : public testing::TestWithParam<std::tuple<Screen, BreakCase>> {};
+
+std::string caseName(const testing::TestParamInfo<std::tuple<Screen, BreakCase>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
 
 } // namespace
 
@@ -515,38 +523,26 @@ INSTANTIATE_TEST_SUITE_P(Breaks, ScreenBreaks,
                          testing::Combine(testing::Values(kFundList, kMoneyFunds, kContribution, kRelatedInfo,
                                                           kRelatedInfoByKeypad, kAttention, kTicker, kOrderQueue),
                                           testing::Values(kCut, kRestart)),
-                         [](const testing::TestParamInfo<std::tuple<Screen, BreakCase>>& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-                         });
+                         caseName);
 
 // A sleep within the day: the screens whose figures move with the minutes.
 INSTANTIATE_TEST_SUITE_P(WithinTheDay, ScreenBreaks,
                          testing::Combine(testing::Values(kContribution, kRelatedInfo, kRelatedInfoByKeypad, kTicker, kOrderQueue),
                                           testing::Values(kSleep)),
-                         [](const testing::TestParamInfo<std::tuple<Screen, BreakCase>>& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-                         });
+                         caseName);
 
 // What the user chose or was shown as a copy stays the broker's now across every kind of break:
 // the sector's own row, the capital-flow pane's series, the contribution list's place.
 INSTANTIATE_TEST_SUITE_P(KeptAndCopied, ScreenBreaks,
                          testing::Combine(testing::Values(kSectorList, kPaneOrderCounts, kPaneVolumes, kContributionPlace),
-                                          testing::Values(kCut, kRestart, kRestartSameDay, kSleep, kDayTurn)),
-                         [](const testing::TestParamInfo<std::tuple<Screen, BreakCase>>& info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-                         });
+                                          testing::Values(kCut, kRestart, kRestartSameDay, kSleep, testing_support::kDayTurn)),
+                         caseName);
 
 namespace {
 
 // The index screen's 贡献 with its rows in.
 const Screen kIndexOnContributions { "IndexOnContributions", "SH000001",
-                                     [](HeadlessLookup& run) {
-                                         MinuteDPViewController* index = indexScreen();
-                                         if (top(run) != index)
-                                             return false;
-                                         run.host.tap(index->minInfoBar->BTN1);
-                                         return until(run, [&] { return quiet() && !index->indexGXV->m_rows.empty(); });
-                                     },
+                                     [](HeadlessLookup& run) { return showContributions(run, 0); },
                                      [] { return rowsShown(*indexScreen()->indexGXV); } };
 
 // What the index chart draws: its labels, the quote's and the scale's, and the minutes held.

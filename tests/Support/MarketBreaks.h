@@ -129,6 +129,10 @@ inline const BreakCase kCut { "CutWithAlert", Break::CutWithAlert, { "--session-
 inline const BreakCase kRestart { "RestartForgetsSession", Break::RestartForgetsSession, { "--session-minute", "100" },
                                   { "--trading-day", kNextDay, "--session-minute", kNextDayMinute } };
 inline const BreakCase kSleep { "Sleep", Break::Sleep, { "--session-minute", "100" }, { "--session-minute", "115" } };
+// qel-sim's day turned on the open connection at its close, over to the next trading day.
+inline const BreakCase kDayTurn { "DayTurnOnTheConnection", Break::DayTurnOnTheConnection,
+                                  { "--day-turn-at", "241", "--session-minute", "241" },
+                                  { "--trading-day", kNextDay, "--session-minute", kNextDayMinute } };
 
 // The engine's own refresh timers out of the way: the test gives the ticks.
 inline void holdRefreshTimers()

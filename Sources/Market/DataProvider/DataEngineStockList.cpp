@@ -12,10 +12,10 @@
 namespace {
 
 using marketcmd::kStockList;
-constexpr int kSectorList = 105;
+constexpr int kSectorList = marketcmd::kSectorListRow;
 constexpr int kHistoryList = 106;
 constexpr int kSelfSelList = 107;
-constexpr int kMemberListFrom = 200;  // row ids above it are sector member lists
+constexpr int kMemberListFrom = marketcmd::kSectorMembersFrom;
 constexpr size_t kPageCodes = 50;
 constexpr size_t kListCodeLimit = 99;
 constexpr size_t kRowText = 255;

@@ -104,6 +104,10 @@ constexpr uint16_t kSPoolMessageNote = 2953;
 
 // Quote lists: ranking, sector, watch and history lists.
 constexpr uint16_t kStockList = 2955;
+// List rows of kStockList: the sectors' overview; the row ids above kSectorMembersFrom are the
+// member lists of one sector each.
+constexpr int kSectorListRow = 105;
+constexpr int kSectorMembersFrom = 200;
 
 // Information time, ex-rights data and attention trends.
 constexpr uint16_t kInfoMinTime = 2957;

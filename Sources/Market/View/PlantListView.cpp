@@ -1,6 +1,7 @@
 #include "Market/View/PlantListView.h"
 
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/PlantList.h"
 #include "Market/View/ThemeColour.h"
 
@@ -8,8 +9,6 @@
 #include <iterator>
 
 namespace {
-
-constexpr int kSectorOverview = 105;  // the list row of the sectors' overview
 
 struct PlantColumn {
     const char* title;
@@ -146,7 +145,7 @@ void PlantListView::refresh(int row, int typeId, int direct, int pos, int num)
 void PlantListView::responseList(void*)
 {
     // An overview answer renews the sector's own row.
-    if (!m_rows.empty() && DataEngine::Instance().list_wRow == kSectorOverview) {
+    if (!m_rows.empty() && DataEngine::Instance().list_wRow == marketcmd::kSectorListRow) {
         FillRows();
         reloadContents();
     }

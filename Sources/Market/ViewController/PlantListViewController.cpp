@@ -3,12 +3,11 @@
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/View/PlantListView.h"
 #include "UI/TabBar.h"
 
 namespace {
-
-constexpr int kMemberListFrom = 200;  // list row ids above it are sectors
 
 // The navigation item shows the sector's name alone, without the page counter.
 std::string nameOnly(const std::string& title)
@@ -106,7 +105,7 @@ void PlantListViewController::btnAction(int tag)
             // Without rows: the sector asked for last, if any was (the list row of a sector
             // is what reaches this list; any other would answer another screen's list).
             const int row = listType.value_or(engine.pk_wRow);
-            if (row > kMemberListFrom)
+            if (row > marketcmd::kSectorMembersFrom)
                 m_list->refresh(row, 1, 0, 0, m_list->pageSize());
         }
         saveCurDistance();

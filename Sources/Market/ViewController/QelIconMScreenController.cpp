@@ -6,6 +6,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/CustomClasses/TradeScreens.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/ViewController/BroPageController.h"
 #include "Market/ViewController/HomePageSettings.h"
 #include "Market/ViewController/IconBtnFile.h"
@@ -149,7 +150,7 @@ void QelIconMScreenController::runIconTag(int tag, std::optional<int>& listType,
         openPage(HomePageSettings::Instance().attentionAddress, "关注度");
         break;
     case 1002:
-        listType = 105;
+        listType = marketcmd::kSectorListRow;
         resetRows();
         emptyRows();
         registry.switchCurView(screens::kSectorMenu, listType);

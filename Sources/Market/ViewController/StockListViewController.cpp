@@ -6,6 +6,7 @@
 #include "Market/CustomClasses/ScrollViewToolBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/View/StockListView.h"
 #include "UI/Button.h"
 #include "UI/TabBar.h"
@@ -162,7 +163,7 @@ void StockListViewController::loadMenuItem(int menu, int row)
         title = "涨跌排行";
         break;
     case kListSectorMenu:
-        listRow = 105;
+        listRow = marketcmd::kSectorListRow;
         title = "板块监测";
         break;
     case kListIndexMenu:
