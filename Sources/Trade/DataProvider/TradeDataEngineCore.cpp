@@ -594,10 +594,10 @@ bool TradeDataEngine::replyArrived(int function)
     auto it = std::find_if(m_awaited.begin(), m_awaited.end(), answers);
     lateReply = it != m_awaited.end() && it->givenUp ? it->ticket : 0;
     answering = it != m_awaited.end() ? it->ticket : 0;
-    // An instruction's reply that nothing awaits any more (its session forgotten) is still its
-    // outcome, of a session that has gone.
+    // An instruction's reply that nothing awaits is still its outcome, told as of the session now.
     const bool ofInstruction = unknownOutcomeText(function) != nullptr || unknownOutcomeText(function - 1) != nullptr;
-    telling = it != m_awaited.end() && it->instruction ? it->told().second : Instruction { ofInstruction };
+    telling = it != m_awaited.end() && it->instruction ? it->told().second
+                                                       : Instruction { ofInstruction, 0, sessionOfNewCommand() };
     if (it == m_awaited.end())
         return false;
     if (it->replaced) {
